@@ -1,0 +1,11 @@
+# Outside libraries. Only src/platform links the OS and UI ones directly;
+# zlib and libjpeg are the document engine's own dependencies.
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+find_package(ICU REQUIRED COMPONENTS uc i18n data)
+find_package(ZLIB REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(GIF REQUIRED)
+find_package(CURL REQUIRED)
+find_package(Fontconfig REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(Threads REQUIRED)

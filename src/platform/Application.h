@@ -1,0 +1,25 @@
+#pragma once
+// The process-wide UI application object of the platform layer.
+#include <string>
+
+namespace platform {
+
+// Creates the UI application object once (no-op afterwards). Headless runs
+// set QT_QPA_PLATFORM=offscreen; painting, fonts and controls need it.
+void EnsureApplication(int argc = 0, char** argv = nullptr);
+bool ApplicationExists();
+// Destroys the application object made by EnsureApplication; call before
+// main returns (destroying it from a static destructor is not safe).
+void ShutdownApplication();
+
+// Runs the UI event loop until QuitApplication; returns the exit code.
+int RunEventLoop();
+void QuitApplication(int code = 0);
+
+// Processes pending UI events once (tests and modal helpers use it).
+void ProcessPendingEvents();
+
+// The version of the build ("0.1.0").
+std::string BuildVersion();
+
+} // namespace platform

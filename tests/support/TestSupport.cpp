@@ -1,0 +1,59 @@
+#include "support/TestSupport.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+TempDir::TempDir() {
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    for (int i = 0; i < 100; ++i) {
+        auto p = base / ("vel-test-" + std::to_string(rd()) + "-" + std::to_string(i));
+        std::error_code ec;
+        if (std::filesystem::create_directory(p, ec)) { path_ = p; return; }
+    }
+    throw std::runtime_error("cannot create a temporary test folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // Make read-only folders left by a test removable again.
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+    }
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+MessageCatcher::MessageCatcher(uint16_t a) : answer(a) {
+    previous_ = SetMessagePresenter([this](const TMessageRequest& r) -> uint16_t {
+        messages.push_back(r);
+        return answer ? answer : DefaultMessageResult(r.Buttons);
+    });
+}
+
+MessageCatcher::~MessageCatcher() { SetMessagePresenter(std::move(previous_)); }
+
+std::filesystem::path FixturePath(const std::string& relative) {
+    return std::filesystem::path(VEL_FIXTURES_DIR) / relative;
+}
+
+std::string ReadFileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace testing_support

@@ -1,0 +1,43 @@
+#pragma once
+// Shared helpers for the tests: a private temporary folder, a message
+// catcher, and the fixtures folder.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/ui/MessageBox.h"
+
+namespace testing_support {
+
+// A fresh folder removed with everything in it when the object dies.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+private:
+    std::filesystem::path path_;
+};
+
+// Records every message shown while alive and answers with `answer`
+// (0: the request's default button).
+class MessageCatcher {
+public:
+    explicit MessageCatcher(uint16_t answer = 0);
+    ~MessageCatcher();
+    std::vector<TMessageRequest> messages;
+    uint16_t answer;
+private:
+    TMessagePresenter previous_;
+};
+
+std::filesystem::path FixturePath(const std::string& relative);
+std::string ReadFileBytes(const std::filesystem::path& p);
+void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
+
+} // namespace testing_support
