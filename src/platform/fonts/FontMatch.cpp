@@ -1,0 +1,287 @@
+// Face lookup over fontconfig. We read fontconfig's list of faces once per
+// font generation and choose faces ourselves, so the choice is the same with
+// or without the system's alias rules (tests run with a bare configuration).
+#include "platform/fonts/FontMatch.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace platform::fontmatch {
+namespace {
+
+struct FaceEntry {
+    std::string Path;
+    int Index = 0;
+    int Weight = 400;
+    bool Italic = false;
+    int Width = 100;
+};
+
+struct FamilyEntry {
+    std::string Name;
+    std::vector<FaceEntry> Faces;
+    FontFamilyInfo Info;
+};
+
+struct Catalog {
+    std::map<std::string, FamilyEntry> byKey; // lower-case name -> family
+    std::vector<FontFamilyInfo> families;     // sorted by name
+};
+
+std::unique_ptr<Catalog> g_catalog;
+
+std::string Lower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return r;
+}
+
+// The character sets a face covers, judged by one telling character each,
+// in the order a family reports them (its main one first).
+std::vector<uint8_t> CharSetsOf(FcCharSet* cs) {
+    std::vector<uint8_t> sets;
+    if (!cs) return sets;
+    auto has = [&](FcChar32 c) { return FcCharSetHasChar(cs, c) != 0; };
+    const bool latin = has(0x41) && has(0xE9);
+    if (!latin && has(0xF041)) {
+        sets.push_back(kSymbolCharset);
+        return sets;
+    }
+    if (latin) sets.push_back(kAnsiCharset);
+    struct Probe { uint8_t set; FcChar32 a, b; };
+    static const Probe probes[] = {
+        {kEastEuropeCharset, 0x141, 0x159}, {kRussianCharset, 0x416, 0x44F},
+        {kGreekCharset, 0x3A9, 0x3C9},      {kTurkishCharset, 0x11F, 0x131},
+        {kHebrewCharset, 0x5D0, 0x5EA},     {kArabicCharset, 0x627, 0x644},
+        {kBalticCharset, 0x173, 0x117},     {kVietnameseCharset, 0x1EA0, 0x1B0},
+        {kThaiCharset, 0xE01, 0xE2E},       {kShiftJisCharset, 0x3042, 0x65E5},
+        {kHangulCharset, 0xAC00, 0xD55C},   {kGb2312Charset, 0x56FD, 0x4E2D},
+        {kBig5Charset, 0x570B, 0x4E2D},
+    };
+    for (const Probe& p : probes)
+        if (has(p.a) && has(p.b)) sets.push_back(p.set);
+    if (sets.empty()) sets.push_back(kAnsiCharset);
+    return sets;
+}
+
+uint8_t FamilyBits(int spacing, const std::string& lowerName) {
+    uint8_t bits = kTmVector | kTmTrueType;
+    if (spacing != FC_MONO && spacing != FC_CHARCELL) bits |= kTmVariablePitch;
+    if (spacing == FC_MONO || spacing == FC_CHARCELL) bits |= kFamilyModern;
+    else if (lowerName.find("sans") != std::string::npos || lowerName.find("carlito") != std::string::npos)
+        bits |= kFamilySwiss;
+    else if (lowerName.find("serif") != std::string::npos || lowerName.find("caladea") != std::string::npos)
+        bits |= kFamilyRoman;
+    return bits;
+}
+
+Catalog& Cat() {
+    if (g_catalog) return *g_catalog;
+    g_catalog = std::make_unique<Catalog>();
+    FcConfig* config = FcConfigGetCurrent();
+    FcPattern* pat = FcPatternCreate();
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
+                                       FC_SPACING, FC_OUTLINE, FC_CHARSET, nullptr);
+    FcFontSet* fs = (pat && os) ? FcFontList(config, pat, os) : nullptr;
+    if (fs) {
+        for (int i = 0; i < fs->nfont; ++i) {
+            FcPattern* p = fs->fonts[i];
+            FcBool outline = FcTrue;
+            if (FcPatternGetBool(p, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline) continue;
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+            FaceEntry face;
+            face.Path = reinterpret_cast<const char*>(file);
+            int v = 0;
+            if (FcPatternGetInteger(p, FC_INDEX, 0, &v) == FcResultMatch) face.Index = v;
+            if (FcPatternGetInteger(p, FC_WEIGHT, 0, &v) == FcResultMatch) face.Weight = FcWeightToOpenType(v);
+            if (FcPatternGetInteger(p, FC_SLANT, 0, &v) == FcResultMatch) face.Italic = v != FC_SLANT_ROMAN;
+            if (FcPatternGetInteger(p, FC_WIDTH, 0, &v) == FcResultMatch) face.Width = v;
+            int spacing = FC_PROPORTIONAL;
+            FcPatternGetInteger(p, FC_SPACING, 0, &spacing);
+            FcCharSet* cs = nullptr;
+            FcPatternGetCharSet(p, FC_CHARSET, 0, &cs);
+            for (int n = 0;; ++n) {
+                FcChar8* fam = nullptr;
+                if (FcPatternGetString(p, FC_FAMILY, n, &fam) != FcResultMatch) break;
+                std::string name = reinterpret_cast<const char*>(fam);
+                if (name.empty() || name[0] == '@') continue;
+                std::string key = Lower(name);
+                FamilyEntry& e = g_catalog->byKey[key];
+                if (e.Name.empty()) {
+                    e.Name = name;
+                    e.Info.Name = name;
+                    e.Info.PitchAndFamily = FamilyBits(spacing, key);
+                }
+                // the upright regular face speaks for the family's coverage
+                if (e.Info.CharSets.empty() || (!face.Italic && face.Weight == 400 && face.Width == 100))
+                    e.Info.CharSets = CharSetsOf(cs);
+                e.Faces.push_back(face);
+            }
+        }
+        FcFontSetDestroy(fs);
+    }
+    if (os) FcObjectSetDestroy(os);
+    if (pat) FcPatternDestroy(pat);
+    for (auto& [key, fam] : g_catalog->byKey) {
+        // a stable order of faces, so the same request always gets the same file
+        std::sort(fam.Faces.begin(), fam.Faces.end(), [](const FaceEntry& a, const FaceEntry& b) {
+            if (a.Path != b.Path) return a.Path < b.Path;
+            return a.Index < b.Index;
+        });
+        g_catalog->families.push_back(fam.Info);
+    }
+    return *g_catalog;
+}
+
+// Faces that are not installed but have an installed metric twin: the same
+// advance widths, so documents keep their line breaks and page counts.
+struct Twin { const char* face; const char* twins[2]; };
+const Twin kTwins[] = {
+    {"times new roman", {"Liberation Serif", "Tinos"}},
+    {"times", {"Liberation Serif", "Tinos"}},
+    {"arial", {"Liberation Sans", "Arimo"}},
+    {"helvetica", {"Liberation Sans", "Arimo"}},
+    {"arial narrow", {"Liberation Sans Narrow", nullptr}},
+    {"courier new", {"Liberation Mono", "Cousine"}},
+    {"courier", {"Liberation Mono", "Cousine"}},
+    {"calibri", {"Carlito", nullptr}},
+    {"cambria", {"Caladea", nullptr}},
+};
+
+const FamilyEntry* Find(std::string_view face) {
+    Catalog& c = Cat();
+    auto it = c.byKey.find(Lower(face));
+    return it == c.byKey.end() ? nullptr : &it->second;
+}
+
+const FamilyEntry* FindTwin(std::string_view face) {
+    std::string key = Lower(face);
+    for (const Twin& t : kTwins) {
+        if (key != t.face) continue;
+        for (const char* twin : t.twins)
+            if (twin)
+                if (const FamilyEntry* e = Find(twin)) return e;
+    }
+    return nullptr;
+}
+
+const FamilyEntry* Fallback(uint8_t pitchAndFamily) {
+    const char* order[4] = {"Arial", "Times New Roman", "Courier New", "DejaVu Sans"};
+    const uint8_t family = pitchAndFamily & 0xF0;
+    if ((pitchAndFamily & 3) == kFixedPitch || family == kFamilyModern) std::swap(order[0], order[2]);
+    else if (family == kFamilyRoman) std::swap(order[0], order[1]);
+    for (const char* name : order) {
+        if (const FamilyEntry* e = Find(name)) return e;
+        if (const FamilyEntry* e = FindTwin(name)) return e;
+    }
+    // Whatever fontconfig itself prefers for a sans face.
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    const FamilyEntry* result = nullptr;
+    if (pat) {
+        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult res = FcResultNoMatch;
+        if (FcPattern* m = FcFontMatch(nullptr, pat, &res)) {
+            FcChar8* fam = nullptr;
+            if (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch && fam)
+                result = Find(reinterpret_cast<const char*>(fam));
+            FcPatternDestroy(m);
+        }
+        FcPatternDestroy(pat);
+    }
+    if (!result) {
+        Catalog& c = Cat();
+        if (!c.byKey.empty()) result = &c.byKey.begin()->second;
+    }
+    return result;
+}
+
+} // namespace
+
+FaceFile MatchFace(std::string_view face, int weight, bool italic, uint8_t pitchAndFamily) {
+    if (face.size() > 31) face = face.substr(0, 31);
+    const FamilyEntry* fam = face.empty() ? nullptr : Find(face);
+    if (!fam && !face.empty()) fam = FindTwin(face);
+    if (!fam) fam = Fallback(pitchAndFamily);
+    FaceFile out;
+    if (!fam || fam->Faces.empty()) return out;
+    if (weight <= 0) weight = 400;
+    const FaceEntry* best = nullptr;
+    long bestScore = 0;
+    for (const FaceEntry& f : fam->Faces) {
+        long score = (f.Italic != italic ? 100000L : 0L) + std::labs(long(f.Width) - 100) * 100L;
+        int dw = f.Weight - weight;
+        // a bold request prefers heavier faces, a light one lighter faces
+        if (weight >= 600 ? dw < 0 : dw > 0) score += 2000;
+        score += std::labs(long(dw));
+        if (!best || score < bestScore) {
+            best = &f;
+            bestScore = score;
+        }
+    }
+    out.Path = best->Path;
+    out.Index = best->Index;
+    out.Family = fam->Name;
+    out.Weight = best->Weight;
+    out.Italic = best->Italic;
+    return out;
+}
+
+bool FindFamily(std::string_view face, std::string* canonical) {
+    const FamilyEntry* e = Find(face);
+    if (e && canonical) *canonical = e->Name;
+    return e != nullptr;
+}
+
+const std::vector<FontFamilyInfo>& Families() { return Cat().families; }
+
+std::string TwinOf(std::string_view face) {
+    if (Find(face)) return {};
+    const FamilyEntry* e = FindTwin(face);
+    return e ? e->Name : std::string();
+}
+
+namespace {
+std::vector<std::string>& AppFonts() {
+    static std::vector<std::string> files;
+    return files;
+}
+} // namespace
+
+bool AddAppFont(const std::string& path) {
+    if (path.empty()) return false;
+    // fontconfig takes any file it can open; only faces it can read count
+    int count = 0;
+    FcPattern* probe = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
+    if (!probe) return false;
+    FcPatternDestroy(probe);
+    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str())))
+        return false;
+    AppFonts().push_back(path);
+    Invalidate();
+    return true;
+}
+
+bool RemoveAppFont(const std::string& path) {
+    auto& files = AppFonts();
+    auto it = std::find(files.begin(), files.end(), path);
+    if (it == files.end()) return false;
+    files.erase(it);
+    // fontconfig cannot forget one file: forget all and add the others back
+    FcConfig* config = FcConfigGetCurrent();
+    FcConfigAppFontClear(config);
+    for (const std::string& f : files)
+        FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(f.c_str()));
+    Invalidate();
+    return true;
+}
+
+void Invalidate() { g_catalog.reset(); }
+
+} // namespace platform::fontmatch

@@ -1,0 +1,42 @@
+#pragma once
+// Platform-internal: which installed face file serves a face name, weight and
+// slant, and the list of installed families (fontconfig behind it).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fonts/Font.h"
+
+namespace platform::fontmatch {
+
+struct FaceFile {
+    std::string Path;
+    int Index = 0;
+    std::string Family;   // the family name the face was chosen under
+    int Weight = 400;     // the face's own weight (OpenType scale)
+    bool Italic = false;  // the face's own slant
+};
+
+// The face file for a request. Never fails while any font is installed;
+// Path is empty only on a system without fonts.
+FaceFile MatchFace(std::string_view face, int weight, bool italic, uint8_t pitchAndFamily);
+
+// Installed family with that name (case-insensitive); its canonical spelling
+// in `canonical` when found.
+bool FindFamily(std::string_view face, std::string* canonical = nullptr);
+
+const std::vector<FontFamilyInfo>& Families();
+
+// The installed metric twin of a face that is not installed ("" if none).
+std::string TwinOf(std::string_view face);
+
+// Private font files: added to and removed from fontconfig's application
+// fonts of this process. Both drop the family and face lists.
+bool AddAppFont(const std::string& path);
+bool RemoveAppFont(const std::string& path);
+
+// Drops the family and face lists (fonts were added or removed).
+void Invalidate();
+
+} // namespace platform::fontmatch

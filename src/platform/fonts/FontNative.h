@@ -1,0 +1,29 @@
+#pragma once
+// Platform-internal: the native Qt objects behind a platform::Font, for the
+// device-context code that paints text. Only src/platform/ includes this.
+//
+// Painting must match measuring: the layout places every glyph with the
+// integer widths of Font::CharWidths/CharWidth, so draw glyph runs from
+// NativeRawFont with those x positions (baseline = top + Metrics().Ascent),
+// scale x by HorizontalScale() when it is not 1, and simulate bold (draw
+// again 1 pixel to the right; widths already include that pixel) and italic
+// (shear about the baseline) when SimulatedBold()/SimulatedItalic() say so.
+// NativeQFont is the same family, style and pixel size for plain drawText
+// where exact positions do not matter (controls, previews).
+// Both need the application object (platform::EnsureApplication).
+#include <QFont>
+#include <QRawFont>
+
+#include "platform/fonts/Font.h"
+
+namespace platform {
+
+// The very face file measured, at PixelSize(), hinted as measured. Cached per
+// face and size. Invalid (isValid() false) only when the file cannot be read.
+QRawFont NativeRawFont(const Font& font);
+
+// A QFont for the same family, weight, slant and pixel size; underline and
+// strike-out as requested.
+QFont NativeQFont(const Font& font);
+
+} // namespace platform
