@@ -26,7 +26,8 @@ std::u16string MapLowerSimple(std::u16string_view text);
 // Document bytes in a code page: every byte whose character has a simple
 // upper/lower case counterpart in the same page is replaced by it; other
 // bytes (and both bytes of double-byte characters) stay as they are, so
-// the length never changes.
+// the length never changes (UTF-8 text maps character by character and may
+// change its length).
 std::string UpperBytes(std::string_view bytes, uint32_t codePage);
 std::string LowerBytes(std::string_view bytes, uint32_t codePage);
 
