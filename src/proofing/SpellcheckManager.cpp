@@ -1,0 +1,6 @@
+#include "proofing/SpellcheckManager.h"
+
+TSpellcheckManager* GetSpellcheckManager() {
+    static TSpellcheckManager manager;
+    return &manager;
+}
