@@ -1,0 +1,953 @@
+#include "platform/gdi/DeviceContext.h"
+
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QRawFont>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Application.h"
+#include "platform/fonts/FontNative.h"
+#include "platform/gdi/BitmapNative.h"
+#include "platform/gdi/DeviceContextNative.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/RegionNative.h"
+
+namespace platform {
+
+namespace {
+
+QColor ToQColor(ColorRef c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
+
+Qt::PenStyle ToQtPenStyle(PenStyle s) {
+    switch (s) {
+    case PenStyle::Dash: return Qt::DashLine;
+    case PenStyle::Dot: return Qt::DotLine;
+    case PenStyle::DashDot: return Qt::DashDotLine;
+    case PenStyle::DashDotDot: return Qt::DashDotDotLine;
+    case PenStyle::Null: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+
+Qt::BrushStyle ToQtHatch(HatchStyle h) {
+    switch (h) {
+    case HatchStyle::Vertical: return Qt::VerPattern;
+    case HatchStyle::ForwardDiagonal: return Qt::FDiagPattern;
+    case HatchStyle::BackwardDiagonal: return Qt::BDiagPattern;
+    case HatchStyle::Cross: return Qt::CrossPattern;
+    case HatchStyle::DiagonalCross: return Qt::DiagCrossPattern;
+    default: return Qt::HorPattern;
+    }
+}
+
+QBrush ToQBrush(const Brush& b) {
+    switch (b.style) {
+    case BrushStyle::Null: return QBrush(Qt::NoBrush);
+    case BrushStyle::Hatched: return QBrush(ToQColor(b.color), ToQtHatch(b.hatch));
+    default: return QBrush(ToQColor(b.color));
+    }
+}
+
+// Pixels are handled as 0x00RRGGBB inside the blit loops; raster
+// operations are bitwise, so the packing only has to be consistent.
+inline uint32_t Packed(ColorRef c) { return (uint32_t(ColorRed(c)) << 16) | (uint32_t(ColorGreen(c)) << 8) | ColorBlue(c); }
+
+uint32_t EvalRop(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
+    switch (rop) {
+    case 0xCC: return s;
+    case 0x88: return s & d;
+    case 0xEE: return s | d;
+    case 0x66: return s ^ d;
+    case 0x55: return ~d;
+    case 0xF0: return p;
+    case 0x5A: return p ^ d;
+    case 0x00: return 0;
+    case 0xFF: return ~0u;
+    case 0x33: return ~s;
+    case 0x44: return s & ~d;
+    case 0x11: return ~(s | d);
+    case 0xC0: return p & s;
+    case 0xBB: return ~s | d;
+    case 0xFB: return p | ~s | d;
+    case 0xAA: return d;
+    default: break;
+    }
+    uint32_t r = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!(rop & (1 << i))) continue;
+        r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    }
+    return r;
+}
+
+bool RopUsesSource(uint8_t rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
+
+// Reads and writes one pixel of a 24/32-bit image as 0x00RRGGBB.
+inline uint32_t ReadPacked(const uchar* row, int x, int bpp) {
+    const uchar* p = row + x * bpp;
+    return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+}
+inline void WritePacked(uchar* row, int x, int bpp, uint32_t v) {
+    uchar* p = row + x * bpp;
+    p[0] = uchar(v); p[1] = uchar(v >> 8); p[2] = uchar(v >> 16);
+    if (bpp == 4) p[3] = 0xFF;
+}
+
+int BytesPerPixel(const QImage& img) {
+    switch (img.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: return 4;
+    case QImage::Format_BGR888: return 3;
+    default: return 0;
+    }
+}
+
+struct DcState {
+    Pen pen;
+    Brush brush;
+    FontHandle font;
+    ColorRef textColor = 0;
+    ColorRef bkColor = 0xFFFFFF;
+    BkMode bkMode = BkMode::Opaque;
+    uint32_t align = 0;
+    FillMode fillMode = FillMode::Alternate;
+    int32_t charExtra = 0;
+    Point pos;
+    bool hasClip = false;
+    QRegion clip;
+};
+
+const FontHandle& DefaultFont() {
+    static FontHandle font = [] {
+        EnsureApplication();
+        LogicalFont lf;
+        lf.Height = -13;
+        lf.FaceName = "DejaVu Sans";
+        return Font::Create(lf);
+    }();
+    return font;
+}
+
+} // namespace
+
+struct DeviceContext::Impl final : DeviceContextListener {
+    Bitmap* bitmap = nullptr;
+    QtPaintSurface* surface = nullptr;
+    Metafile* meta = nullptr;
+    Size metaSize;
+    QPainter painter;
+    bool penApplied = false;
+    bool brushApplied = false;
+    bool clipApplied = false;
+    DcState s;
+    std::vector<DcState> stack;
+
+    ~Impl() {
+        End();
+        if (bitmap) bitmap->impl().dc = nullptr;
+    }
+
+    void BitmapChanging() override { End(); }
+    void BitmapDestroyed() override {
+        End();
+        bitmap = nullptr;
+    }
+
+    void End() {
+        if (painter.isActive()) painter.end();
+    }
+
+    QPaintDevice* Device() {
+        if (bitmap) return bitmap->IsEmpty() ? nullptr : &bitmap->impl().image;
+        if (surface) return surface->Device();
+        return nullptr;
+    }
+
+    // The image painted on, when the target has directly reachable pixels.
+    QImage* Image() {
+        QImage* img = nullptr;
+        if (bitmap && !bitmap->IsEmpty()) img = &bitmap->impl().image;
+        else if (surface) {
+            QPaintDevice* d = surface->Device();
+            if (d && d->devType() == QInternal::Image) img = static_cast<QImage*>(d);
+        }
+        if (img && BytesPerPixel(*img) == 0) return nullptr;
+        return img;
+    }
+
+    Size TargetSize() {
+        if (meta) return metaSize;
+        QPaintDevice* d = Device();
+        return d ? Size{d->width(), d->height()} : Size{};
+    }
+
+    QPainter* P() {
+        if (!painter.isActive()) {
+            QPaintDevice* d = Device();
+            if (!d || !painter.begin(d)) return nullptr;
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            penApplied = brushApplied = clipApplied = false;
+        }
+        if (!clipApplied) {
+            if (s.hasClip) painter.setClipRegion(s.clip);
+            else painter.setClipping(false);
+            clipApplied = true;
+        }
+        return &painter;
+    }
+
+    QPainter* ShapePainter() {
+        QPainter* p = P();
+        if (!p) return nullptr;
+        if (!penApplied) {
+            if (s.pen.style == PenStyle::Null) p->setPen(Qt::NoPen);
+            else {
+                QPen pen(ToQColor(s.pen.color));
+                pen.setStyle(ToQtPenStyle(s.pen.style));
+                if (s.pen.width <= 1) { pen.setWidth(1); pen.setCosmetic(true); }
+                else pen.setWidth(s.pen.width);
+                pen.setCapStyle(Qt::FlatCap);
+                pen.setJoinStyle(Qt::MiterJoin);
+                p->setPen(pen);
+            }
+            p->setBackground(ToQColor(s.bkColor));
+            p->setBackgroundMode(s.bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+            penApplied = true;
+        }
+        if (!brushApplied) {
+            p->setBrush(ToQBrush(s.brush));
+            brushApplied = true;
+        }
+        return p;
+    }
+
+    void StateChanged() {
+        penApplied = brushApplied = false;
+        clipApplied = false;
+    }
+
+    // The parts of r that painting may touch: the target bounds and the clip.
+    std::vector<QRect> PaintableRects(const QRect& r, const QImage& img) {
+        std::vector<QRect> out;
+        QRect bounded = r.intersected(img.rect());
+        if (bounded.isEmpty()) return out;
+        if (!s.hasClip) {
+            out.push_back(bounded);
+            return out;
+        }
+        const QRegion visible = s.clip.intersected(QRegion(bounded));
+        for (const QRect& q : visible) out.push_back(q);
+        return out;
+    }
+
+    void Record(MetafileRecord r) { meta->AddRecord(std::move(r)); }
+
+    void FillRectNow(const QRect& r, const Brush& b) {
+        if (b.style == BrushStyle::Null || r.isEmpty()) return;
+        QPainter* p = P();
+        if (!p) return;
+        if (b.style == BrushStyle::Hatched && s.bkMode == BkMode::Opaque) p->fillRect(r, ToQColor(s.bkColor));
+        if (b.style == BrushStyle::Solid) p->fillRect(r, ToQColor(b.color));
+        else p->fillRect(r, ToQBrush(b));
+    }
+
+    bool PixelBlit(const QRect& dst, const QImage* src, int sx, int sy, int sw, int sh, uint8_t rop,
+                   bool transparent, uint32_t transparentKey);
+    bool PainterBlit(const QRect& dst, const QImage* src, const QRect& srcRect, uint8_t rop);
+    void DrawGlyphs(int32_t x, int32_t y, uint32_t options, const Rect* rect, const std::vector<quint32>& glyphs,
+                    const std::vector<int32_t>& advances);
+};
+
+bool DeviceContext::Impl::PixelBlit(const QRect& dst, const QImage* src, int sx, int sy, int sw, int sh, uint8_t rop,
+                                    bool transparent, uint32_t transparentKey) {
+    QImage* img = Image();
+    if (!img) return false;
+    // Raster painting writes straight to the pixels, so the painter can stay active.
+    const int bpp = BytesPerPixel(*img);
+    const uint32_t pat = Packed(s.brush.color);
+    const bool usesSource = RopUsesSource(rop);
+    if (usesSource && (!src || src->isNull() || sw <= 0 || sh <= 0)) return false;
+    const int sbpp = src ? BytesPerPixel(*src) : 0;
+    const bool sameSize = sw == dst.width() && sh == dst.height();
+    for (const QRect& r : PaintableRects(dst, *img)) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            uchar* drow = img->scanLine(y);
+            const int syy = sameSize ? sy + (y - dst.top()) : sy + int((int64_t(y - dst.top()) * sh) / dst.height());
+            const uchar* srow = nullptr;
+            if (usesSource) {
+                if (syy < 0 || syy >= src->height()) continue;
+                srow = src->constScanLine(syy);
+            }
+            for (int x = r.left(); x <= r.right(); ++x) {
+                uint32_t sv = 0;
+                if (usesSource) {
+                    const int sxx = sameSize ? sx + (x - dst.left()) : sx + int((int64_t(x - dst.left()) * sw) / dst.width());
+                    if (sxx < 0 || sxx >= src->width()) continue;
+                    sv = sbpp ? ReadPacked(srow, sxx, sbpp) : (src->pixel(sxx, syy) & 0xFFFFFF);
+                    if (transparent && sv == transparentKey) continue;
+                }
+                const uint32_t dv = ReadPacked(drow, x, bpp);
+                WritePacked(drow, x, bpp, EvalRop(rop, pat, sv, dv) & 0xFFFFFF);
+            }
+        }
+    }
+    return true;
+}
+
+bool DeviceContext::Impl::PainterBlit(const QRect& dst, const QImage* src, const QRect& srcRect, uint8_t rop) {
+    QPainter* p = P();
+    if (!p) return false;
+    QPainter::CompositionMode mode;
+    switch (rop) {
+    case 0xCC: mode = QPainter::CompositionMode_Source; break;
+    case 0x88: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case 0xEE: mode = QPainter::RasterOp_SourceOrDestination; break;
+    case 0x66: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case 0x33: mode = QPainter::RasterOp_NotSource; break;
+    case 0x55: mode = QPainter::RasterOp_NotDestination; break;
+    case 0xF0: mode = QPainter::CompositionMode_Source; break;
+    case 0x5A: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case 0x00: case 0xFF: mode = QPainter::CompositionMode_Source; break;
+    default: return false;
+    }
+    p->save();
+    p->setCompositionMode(mode);
+    if (rop == 0xCC || rop == 0x88 || rop == 0xEE || rop == 0x66 || rop == 0x33) {
+        if (!src) { p->restore(); return false; }
+        p->drawImage(dst, *src, srcRect);
+    } else if (rop == 0x55) {
+        p->fillRect(dst, Qt::white);
+    } else if (rop == 0x00 || rop == 0xFF) {
+        p->fillRect(dst, rop ? Qt::white : Qt::black);
+    } else {
+        p->fillRect(dst, ToQColor(s.brush.color));
+    }
+    p->restore();
+    return true;
+}
+
+void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, const Rect* rect,
+                                     const std::vector<quint32>& glyphs, const std::vector<int32_t>& advances) {
+    const FontHandle& font = s.font ? s.font : DefaultFont();
+    const TextMetrics& tm = font->Metrics();
+    int32_t total = 0;
+    for (int32_t a : advances) total += a;
+    int32_t x0 = x;
+    if ((s.align & kAlignCenter) == kAlignCenter) x0 = x - total / 2;
+    else if (s.align & kAlignRight) x0 = x - total;
+    int32_t baseline = y + tm.Ascent;
+    if ((s.align & kAlignBaseline) == kAlignBaseline) baseline = y;
+    else if (s.align & kAlignBottom) baseline = y - tm.Descent;
+
+    QPainter* p = P();
+    if (!p) return;
+    if ((options & kTextOpaque) && rect) {
+        p->fillRect(ToQRect(*rect), ToQColor(s.bkColor));
+    } else if (s.bkMode == BkMode::Opaque && total > 0) {
+        p->fillRect(QRect(x0, baseline - tm.Ascent, total, tm.Height), ToQColor(s.bkColor));
+    }
+    if (glyphs.empty()) return;
+    p->save();
+    if ((options & kTextClipped) && rect) p->setClipRect(ToQRect(*rect), s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
+    QRawFont raw = NativeRawFont(*font);
+    if (raw.isValid()) {
+        QVector<quint32> indexes(static_cast<int>(glyphs.size()));
+        QVector<QPointF> positions(static_cast<int>(glyphs.size()));
+        const double scale = font->HorizontalScale() > 0 ? font->HorizontalScale() : 1.0;
+        int32_t pen = 0;
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            indexes[static_cast<int>(i)] = glyphs[i];
+            positions[static_cast<int>(i)] = QPointF(pen / scale, 0);
+            pen += advances[i];
+        }
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        QTransform t;
+        t.translate(x0, baseline);
+        if (font->SimulatedItalic()) t.shear(-0.2, 0);
+        if (scale != 1.0) t.scale(scale, 1.0);
+        p->setTransform(t);
+        p->setPen(ToQColor(s.textColor));
+        p->drawGlyphRun(QPointF(0, 0), run);
+        if (font->SimulatedBold()) p->drawGlyphRun(QPointF(1.0 / scale, 0), run);
+        p->resetTransform();
+    }
+    const LogicalFont& req = font->Request();
+    if (req.Underline || req.StrikeOut) {
+        const int thick = std::max(1, font->PixelSize() / 16);
+        const QColor c = ToQColor(s.textColor);
+        if (req.Underline) p->fillRect(QRect(x0, baseline + std::max(1, tm.Descent / 2), total, thick), c);
+        if (req.StrikeOut) p->fillRect(QRect(x0, baseline - std::max(1, tm.Ascent / 3), total, thick), c);
+    }
+    p->restore();
+    penApplied = brushApplied = false;
+}
+
+// ---- Construction and targets --------------------------------------------
+
+DeviceContext::DeviceContext() : impl_(std::make_unique<Impl>()) {}
+
+DeviceContext::DeviceContext(Bitmap& bitmap) : DeviceContext() { SelectBitmap(&bitmap); }
+
+DeviceContext::DeviceContext(PaintSurface& surface) : DeviceContext() {
+    impl_->surface = dynamic_cast<QtPaintSurface*>(&surface);
+}
+
+DeviceContext::DeviceContext(Metafile& metafile, Size size) : DeviceContext() {
+    impl_->meta = &metafile;
+    impl_->metaSize = size;
+    metafile.SetFrameSize(size);
+}
+
+DeviceContext::~DeviceContext() = default;
+
+Bitmap* DeviceContext::SelectBitmap(Bitmap* bitmap) {
+    Impl& m = *impl_;
+    Bitmap* previous = m.bitmap;
+    if (bitmap == previous) return previous;
+    m.End();
+    if (previous) previous->impl().dc = nullptr;
+    m.bitmap = nullptr;
+    if (bitmap) {
+        // A bitmap is painted through one context at a time.
+        if (bitmap->impl().dc) bitmap->impl().dc->BitmapDestroyed();
+        PaintableImage(*bitmap);
+        bitmap->impl().dc = &m;
+        m.bitmap = bitmap;
+    }
+    return previous;
+}
+
+Bitmap* DeviceContext::SelectedBitmap() const { return impl_->bitmap; }
+bool DeviceContext::IsRecording() const { return impl_->meta != nullptr; }
+Size DeviceContext::TargetSize() const { return impl_->TargetSize(); }
+
+// ---- State ------------------------------------------------------------------
+
+Pen DeviceContext::SelectPen(const Pen& pen) {
+    Pen old = impl_->s.pen;
+    if (!(old == pen)) {
+        impl_->s.pen = pen;
+        impl_->penApplied = false;
+        if (impl_->meta) { MetafileRecord r; r.kind = MetafileRecord::kPen; r.pen = pen; impl_->Record(std::move(r)); }
+    }
+    return old;
+}
+
+Brush DeviceContext::SelectBrush(const Brush& brush) {
+    Brush old = impl_->s.brush;
+    if (!(old == brush)) {
+        impl_->s.brush = brush;
+        impl_->brushApplied = false;
+        if (impl_->meta) { MetafileRecord r; r.kind = MetafileRecord::kBrush; r.brush = brush; impl_->Record(std::move(r)); }
+    }
+    return old;
+}
+
+FontHandle DeviceContext::SelectFont(FontHandle font) {
+    FontHandle old = impl_->s.font;
+    if (impl_->meta && old != font) { MetafileRecord r; r.kind = MetafileRecord::kFont; r.font = font; impl_->Record(std::move(r)); }
+    impl_->s.font = std::move(font);
+    return old;
+}
+
+const Pen& DeviceContext::CurrentPen() const { return impl_->s.pen; }
+const Brush& DeviceContext::CurrentBrush() const { return impl_->s.brush; }
+const FontHandle& DeviceContext::CurrentFont() const { return impl_->s.font; }
+
+#define VEL_RECORD_VALUE(KIND, VALUE)                                                                             \
+    if (impl_->meta) {                                                                                            \
+        MetafileRecord r; r.kind = MetafileRecord::KIND; r.v[0] = static_cast<int32_t>(VALUE);                   \
+        impl_->Record(std::move(r));                                                                              \
+    }
+
+ColorRef DeviceContext::SetTextColor(ColorRef c) {
+    ColorRef old = impl_->s.textColor;
+    impl_->s.textColor = c;
+    VEL_RECORD_VALUE(kTextColor, c)
+    return old;
+}
+ColorRef DeviceContext::TextColor() const { return impl_->s.textColor; }
+
+ColorRef DeviceContext::SetBkColor(ColorRef c) {
+    ColorRef old = impl_->s.bkColor;
+    impl_->s.bkColor = c;
+    impl_->penApplied = false;
+    VEL_RECORD_VALUE(kBkColor, c)
+    return old;
+}
+ColorRef DeviceContext::BkColor() const { return impl_->s.bkColor; }
+
+BkMode DeviceContext::SetBkMode(BkMode mode) {
+    BkMode old = impl_->s.bkMode;
+    impl_->s.bkMode = mode;
+    impl_->penApplied = false;
+    VEL_RECORD_VALUE(kBkMode, mode)
+    return old;
+}
+BkMode DeviceContext::GetBkMode() const { return impl_->s.bkMode; }
+
+uint32_t DeviceContext::SetTextAlign(uint32_t flags) {
+    uint32_t old = impl_->s.align;
+    impl_->s.align = flags;
+    VEL_RECORD_VALUE(kTextAlign, flags)
+    return old;
+}
+uint32_t DeviceContext::TextAlign() const { return impl_->s.align; }
+
+FillMode DeviceContext::SetPolyFillMode(FillMode mode) {
+    FillMode old = impl_->s.fillMode;
+    impl_->s.fillMode = mode;
+    VEL_RECORD_VALUE(kFillMode, mode)
+    return old;
+}
+
+int32_t DeviceContext::SetTextCharacterExtra(int32_t extra) {
+    int32_t old = impl_->s.charExtra;
+    impl_->s.charExtra = extra;
+    return old;
+}
+
+int DeviceContext::SaveDC() {
+    impl_->stack.push_back(impl_->s);
+    if (impl_->meta) { MetafileRecord r; r.kind = MetafileRecord::kSaveDC; impl_->Record(std::move(r)); }
+    return static_cast<int>(impl_->stack.size());
+}
+
+bool DeviceContext::RestoreDC(int saved) {
+    auto& st = impl_->stack;
+    if (st.empty()) return false;
+    size_t index;
+    if (saved < 0) {
+        if (static_cast<size_t>(-static_cast<int64_t>(saved)) > st.size()) return false;
+        index = st.size() - static_cast<size_t>(-static_cast<int64_t>(saved));
+    } else {
+        if (saved == 0 || static_cast<size_t>(saved) > st.size()) return false;
+        index = static_cast<size_t>(saved) - 1;
+    }
+    impl_->s = st[index];
+    st.resize(index);
+    impl_->StateChanged();
+    if (impl_->meta) { MetafileRecord r; r.kind = MetafileRecord::kRestoreDC; impl_->Record(std::move(r)); }
+    return true;
+}
+
+// ---- Clipping ---------------------------------------------------------------
+
+bool DeviceContext::HasClipRegion() const { return impl_->s.hasClip; }
+
+Region DeviceContext::ClipRegion() const {
+    Region r;
+    if (impl_->s.hasClip) NativeRegion(r) = impl_->s.clip;
+    return r;
+}
+
+void DeviceContext::SelectClipRegion(const Region* region) {
+    impl_->s.hasClip = region != nullptr;
+    impl_->s.clip = region ? NativeRegion(*region) : QRegion();
+    impl_->clipApplied = false;
+}
+
+void DeviceContext::CombineClipRegion(const Region& region, RegionOp op) {
+    DcState& s = impl_->s;
+    const QRegion& other = NativeRegion(region);
+    if (op == RegionOp::Copy) {
+        s.clip = other;
+        s.hasClip = true;
+    } else {
+        // Without a clip region the whole target is visible.
+        const Size sz = impl_->TargetSize();
+        QRegion cur = s.hasClip ? s.clip : QRegion(0, 0, sz.cx, sz.cy);
+        switch (op) {
+        case RegionOp::And: cur = cur.intersected(other); break;
+        case RegionOp::Or: cur = cur.united(other); break;
+        case RegionOp::Xor: cur = cur.xored(other); break;
+        case RegionOp::Diff: cur = cur.subtracted(other); break;
+        default: break;
+        }
+        s.clip = cur;
+        s.hasClip = true;
+    }
+    impl_->clipApplied = false;
+}
+
+void DeviceContext::IntersectClipRect(const Rect& r) {
+    if (impl_->meta) {
+        MetafileRecord rec; rec.kind = MetafileRecord::kIntersectClip;
+        rec.v[0] = r.left; rec.v[1] = r.top; rec.v[2] = r.right; rec.v[3] = r.bottom;
+        impl_->Record(std::move(rec));
+        return;
+    }
+    CombineClipRegion(Region(r), RegionOp::And);
+}
+
+void DeviceContext::ExcludeClipRect(const Rect& r) { CombineClipRegion(Region(r), RegionOp::Diff); }
+
+Rect DeviceContext::ClipBox() const {
+    const Size sz = impl_->TargetSize();
+    const Rect whole{0, 0, sz.cx, sz.cy};
+    if (!impl_->s.hasClip) return whole;
+    return IntersectRects(whole, FromQRect(impl_->s.clip.boundingRect()));
+}
+
+bool DeviceContext::IsVisible(Point p) const {
+    const Size sz = impl_->TargetSize();
+    if (p.x < 0 || p.y < 0 || p.x >= sz.cx || p.y >= sz.cy) return false;
+    return !impl_->s.hasClip || impl_->s.clip.contains(QPoint(p.x, p.y));
+}
+
+// ---- Text -----------------------------------------------------------------
+
+void DeviceContext::TextOut(int32_t x, int32_t y, std::string_view bytes) { ExtTextOut(x, y, 0, nullptr, bytes, nullptr); }
+void DeviceContext::TextOutW(int32_t x, int32_t y, std::u16string_view text) { ExtTextOutW(x, y, 0, nullptr, text, nullptr); }
+
+void DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::string_view bytes,
+                               const int32_t* dx) {
+    Impl& m = *impl_;
+    if (m.meta) {
+        MetafileRecord r; r.kind = MetafileRecord::kText;
+        r.v[0] = x; r.v[1] = y; r.v[2] = static_cast<int32_t>(options);
+        if (rect) { r.v[3] = 1; r.points = {{rect->left, rect->top}, {rect->right, rect->bottom}}; }
+        r.bytes.assign(bytes);
+        if (dx) r.dx.assign(dx, dx + bytes.size());
+        m.Record(std::move(r));
+        return;
+    }
+    const FontHandle& font = m.s.font ? m.s.font : DefaultFont();
+    std::vector<quint32> glyphs(bytes.size());
+    std::vector<int32_t> advances(bytes.size());
+    int32_t widths[256];
+    if (!dx) font->CharWidths(0, 255, widths);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const uint8_t b = static_cast<uint8_t>(bytes[i]);
+        glyphs[i] = font->GlyphIndexForByte(b);
+        advances[i] = dx ? dx[i] : widths[b] + m.s.charExtra;
+    }
+    m.DrawGlyphs(x, y, options, rect, glyphs, advances);
+}
+
+void DeviceContext::ExtTextOutW(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,
+                                const int32_t* dx) {
+    Impl& m = *impl_;
+    if (m.meta) {
+        MetafileRecord r; r.kind = MetafileRecord::kTextW;
+        r.v[0] = x; r.v[1] = y; r.v[2] = static_cast<int32_t>(options);
+        if (rect) { r.v[3] = 1; r.points = {{rect->left, rect->top}, {rect->right, rect->bottom}}; }
+        r.text.assign(text);
+        if (dx) r.dx.assign(dx, dx + text.size());
+        m.Record(std::move(r));
+        return;
+    }
+    const FontHandle& font = m.s.font ? m.s.font : DefaultFont();
+    std::vector<quint32> glyphs;
+    std::vector<int32_t> advances;
+    glyphs.reserve(text.size());
+    advances.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t ch = text[i];
+        int32_t adv = dx ? dx[i] : 0;
+        // A surrogate pair is one glyph; its advance is the sum of both entries.
+        if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+            if (dx) adv += dx[i];
+        }
+        if (!dx) adv = font->CharWidth(ch) + m.s.charExtra;
+        glyphs.push_back(font->GlyphIndex(ch));
+        advances.push_back(adv);
+    }
+    m.DrawGlyphs(x, y, options, rect, glyphs, advances);
+}
+
+Size DeviceContext::TextExtent(std::string_view bytes) const {
+    const FontHandle& font = impl_->s.font ? impl_->s.font : DefaultFont();
+    int32_t w = font->TextWidth(bytes) + impl_->s.charExtra * static_cast<int32_t>(bytes.size());
+    return Size{w, font->Metrics().Height};
+}
+
+Size DeviceContext::TextExtentW(std::u16string_view text) const {
+    const FontHandle& font = impl_->s.font ? impl_->s.font : DefaultFont();
+    int32_t w = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t ch = text[i];
+        if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        w += font->CharWidth(ch) + impl_->s.charExtra;
+    }
+    return Size{w, font->Metrics().Height};
+}
+
+TextMetrics DeviceContext::GetTextMetrics() const {
+    const FontHandle& font = impl_->s.font ? impl_->s.font : DefaultFont();
+    return font->Metrics();
+}
+
+// ---- Lines and shapes -----------------------------------------------------
+
+Point DeviceContext::MoveTo(int32_t x, int32_t y) {
+    Point old = impl_->s.pos;
+    impl_->s.pos = {x, y};
+    if (impl_->meta) { MetafileRecord r; r.kind = MetafileRecord::kMoveTo; r.v[0] = x; r.v[1] = y; impl_->Record(std::move(r)); }
+    return old;
+}
+
+Point DeviceContext::CurrentPosition() const { return impl_->s.pos; }
+
+void DeviceContext::LineTo(int32_t x, int32_t y) {
+    Impl& m = *impl_;
+    const Point from = m.s.pos;
+    m.s.pos = {x, y};
+    if (m.meta) { MetafileRecord r; r.kind = MetafileRecord::kLineTo; r.v[0] = x; r.v[1] = y; m.Record(std::move(r)); return; }
+    if (m.s.pen.style == PenStyle::Null || (from.x == x && from.y == y)) return;
+    if (QPainter* p = m.ShapePainter()) p->drawLine(from.x, from.y, x, y);
+}
+
+void DeviceContext::Polyline(const Point* points, size_t count) {
+    Impl& m = *impl_;
+    if (!points || count < 2) return;
+    if (m.meta) { MetafileRecord r; r.kind = MetafileRecord::kPolyline; r.points.assign(points, points + count); m.Record(std::move(r)); return; }
+    if (m.s.pen.style == PenStyle::Null) return;
+    QPainter* p = m.ShapePainter();
+    if (!p) return;
+    QPolygon poly(static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i) poly.setPoint(static_cast<int>(i), points[i].x, points[i].y);
+    p->drawPolyline(poly);
+}
+
+void DeviceContext::Polygon(const Point* points, size_t count) {
+    Impl& m = *impl_;
+    if (!points || count < 2) return;
+    if (m.meta) { MetafileRecord r; r.kind = MetafileRecord::kPolygon; r.points.assign(points, points + count); m.Record(std::move(r)); return; }
+    QPainter* p = m.ShapePainter();
+    if (!p) return;
+    QPolygon poly(static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i) poly.setPoint(static_cast<int>(i), points[i].x, points[i].y);
+    p->drawPolygon(poly, m.s.fillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
+void DeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    Impl& m = *impl_;
+    if (m.meta) {
+        MetafileRecord r; r.kind = MetafileRecord::kRectangle;
+        r.v[0] = left; r.v[1] = top; r.v[2] = right; r.v[3] = bottom;
+        m.Record(std::move(r));
+        return;
+    }
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    if (right - left < 2 || bottom - top < 2) return;
+    if (m.s.pen.style == PenStyle::Null) {
+        // Without an outline the filled area is one pixel smaller each way.
+        m.FillRectNow(QRect(left, top, right - left - 1, bottom - top - 1), m.s.brush);
+        return;
+    }
+    if (QPainter* p = m.ShapePainter()) p->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void DeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    Impl& m = *impl_;
+    if (m.meta) {
+        MetafileRecord r; r.kind = MetafileRecord::kEllipse;
+        r.v[0] = left; r.v[1] = top; r.v[2] = right; r.v[3] = bottom;
+        m.Record(std::move(r));
+        return;
+    }
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    if (right - left < 2 || bottom - top < 2) return;
+    if (QPainter* p = m.ShapePainter()) p->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void DeviceContext::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t rx, int32_t ry) {
+    Impl& m = *impl_;
+    if (m.meta) {
+        MetafileRecord r; r.kind = MetafileRecord::kRoundRect;
+        r.v[0] = left; r.v[1] = top; r.v[2] = right; r.v[3] = bottom; r.v[4] = rx; r.v[5] = ry;
+        m.Record(std::move(r));
+        return;
+    }
+    if (right - left < 2 || bottom - top < 2) return;
+    if (QPainter* p = m.ShapePainter())
+        p->drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), rx / 2.0, ry / 2.0);
+}
+
+void DeviceContext::FillRect(const Rect& r, const Brush& brush) {
+    Impl& m = *impl_;
+    if (m.meta) {
+        MetafileRecord rec; rec.kind = MetafileRecord::kFillRect;
+        rec.v[0] = r.left; rec.v[1] = r.top; rec.v[2] = r.right; rec.v[3] = r.bottom; rec.brush = brush;
+        m.Record(std::move(rec));
+        return;
+    }
+    if (r.IsEmpty()) return;
+    m.FillRectNow(ToQRect(r), brush);
+}
+
+void DeviceContext::FillRegion(const Region& region, const Brush& brush) {
+    for (const Rect& r : region.Rects()) FillRect(r, brush);
+}
+
+void DeviceContext::FrameRect(const Rect& r, const Brush& brush) {
+    if (r.IsEmpty()) return;
+    FillRect({r.left, r.top, r.right, r.top + 1}, brush);
+    FillRect({r.left, r.bottom - 1, r.right, r.bottom}, brush);
+    FillRect({r.left, r.top, r.left + 1, r.bottom}, brush);
+    FillRect({r.right - 1, r.top, r.right, r.bottom}, brush);
+}
+
+void DeviceContext::InvertRect(const Rect& r) { PatBlt(r.left, r.top, r.Width(), r.Height(), ropDstInvert); }
+
+void DeviceContext::DrawFocusRect(const Rect& r) {
+    Impl& m = *impl_;
+    if (m.meta || r.IsEmpty()) return;
+    QImage* img = m.Image();
+    if (!img) {
+        if (QPainter* p = m.P()) {
+            p->save();
+            p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            QPen pen(Qt::white);
+            pen.setStyle(Qt::DotLine);
+            pen.setCosmetic(true);
+            p->setPen(pen);
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+            p->restore();
+        }
+        return;
+    }
+    const int bpp = BytesPerPixel(*img);
+    auto flip = [&](int x, int y) {
+        if (!img->rect().contains(x, y)) return;
+        if (m.s.hasClip && !m.s.clip.contains(QPoint(x, y))) return;
+        uchar* row = img->scanLine(y);
+        WritePacked(row, x, bpp, ReadPacked(row, x, bpp) ^ 0xFFFFFF);
+    };
+    for (int x = r.left; x < r.right; x += 2) { flip(x, r.top); if (r.bottom - 1 > r.top) flip(x, r.bottom - 1); }
+    for (int y = r.top + 2; y < r.bottom - 1; y += 2) { flip(r.left, y); if (r.right - 1 > r.left) flip(r.right - 1, y); }
+}
+
+// ---- Pixels and block transfers ------------------------------------------------
+
+ColorRef DeviceContext::GetPixel(int32_t x, int32_t y) const {
+    Impl& m = *impl_;
+    if (m.bitmap) {
+        if (x < 0 || y < 0 || x >= m.bitmap->Width() || y >= m.bitmap->Height()) return 0xFFFFFFFF;
+        return m.bitmap->Pixel(x, y);
+    }
+    if (QImage* img = m.Image()) {
+        if (!img->rect().contains(x, y)) return 0xFFFFFFFF;
+        return FromQRgb(img->pixel(x, y));
+    }
+    return 0xFFFFFFFF;
+}
+
+void DeviceContext::SetPixel(int32_t x, int32_t y, ColorRef c) {
+    Impl& m = *impl_;
+    if (m.meta) {
+        MetafileRecord r; r.kind = MetafileRecord::kPixel; r.v[0] = x; r.v[1] = y; r.v[2] = static_cast<int32_t>(c);
+        m.Record(std::move(r));
+        return;
+    }
+    if (m.s.hasClip && !m.s.clip.contains(QPoint(x, y))) return;
+    if (m.bitmap) {
+        // Raster painting writes straight to the pixels, so the painter may stay active.
+        m.bitmap->SetPixel(x, y, c);
+        return;
+    }
+    if (QImage* img = m.Image()) {
+        if (img->rect().contains(x, y)) WritePacked(img->scanLine(y), x, BytesPerPixel(*img), Packed(c));
+        return;
+    }
+    if (QPainter* p = m.P()) p->fillRect(QRect(x, y, 1, 1), ToQColor(c));
+}
+
+bool DeviceContext::BitBlt(int32_t x, int32_t y, int32_t w, int32_t h, const DeviceContext* source, int32_t sx,
+                           int32_t sy, uint32_t rop) {
+    return StretchBlt(x, y, w, h, source, sx, sy, w, h, rop);
+}
+
+bool DeviceContext::StretchBlt(int32_t x, int32_t y, int32_t w, int32_t h, const DeviceContext* source, int32_t sx,
+                               int32_t sy, int32_t sw, int32_t sh, uint32_t rop) {
+    const uint8_t code = static_cast<uint8_t>(rop >> 16);
+    if (!RopUsesSource(code)) return PatBlt(x, y, w, h, rop);
+    if (!source) return false;
+    const Bitmap* src = source->impl_->bitmap;
+    if (!src || src->IsEmpty()) return false;
+    Bitmap copy;
+    if (source == this) { copy = *src; src = &copy; } // overlapping copies read the old pixels
+    return StretchDrawBitmap({x, y, x + w, y + h}, *src, {sx, sy, sx + sw, sy + sh}, rop);
+}
+
+bool DeviceContext::DrawBitmap(int32_t x, int32_t y, const Bitmap& bitmap, uint32_t rop) {
+    return StretchDrawBitmap({x, y, x + bitmap.Width(), y + bitmap.Height()}, bitmap,
+                             {0, 0, bitmap.Width(), bitmap.Height()}, rop);
+}
+
+bool DeviceContext::StretchDrawBitmap(const Rect& dst, const Bitmap& bitmap, const Rect& src, uint32_t rop) {
+    Impl& m = *impl_;
+    if (dst.IsEmpty() || src.IsEmpty() || bitmap.IsEmpty()) return false;
+    const uint8_t code = static_cast<uint8_t>(rop >> 16);
+    if (m.meta) {
+        MetafileRecord r; r.kind = MetafileRecord::kBitmap;
+        r.v[0] = dst.left; r.v[1] = dst.top; r.v[2] = dst.right; r.v[3] = dst.bottom; r.v[4] = static_cast<int32_t>(rop);
+        // Only the part of the bitmap that is drawn is kept.
+        const Rect part = IntersectRects(src, {0, 0, bitmap.Width(), bitmap.Height()});
+        auto piece = std::make_shared<Bitmap>(part.Width(), part.Height(), 32);
+        for (int32_t yy = 0; yy < part.Height(); ++yy)
+            for (int32_t xx = 0; xx < part.Width(); ++xx) piece->SetPixel(xx, yy, bitmap.Pixel(part.left + xx, part.top + yy));
+        piece->SetTransparent(bitmap.Transparent());
+        if (bitmap.Transparent()) piece->SetTransparentColor(bitmap.TransparentColor());
+        r.points = {{src.left - part.left, src.top - part.top}, {src.Width(), src.Height()}};
+        r.bitmap = std::move(piece);
+        m.Record(std::move(r));
+        return true;
+    }
+    const QImage& img = NativeImage(bitmap);
+    const bool transparent = bitmap.Transparent() && code == 0xCC;
+    const uint32_t key = transparent ? Packed(bitmap.TransparentColor()) : 0;
+    if (m.Image()) return m.PixelBlit(ToQRect(dst), &img, src.left, src.top, src.Width(), src.Height(), code, transparent, key);
+    if (transparent) {
+        QImage masked = img.convertToFormat(QImage::Format_ARGB32);
+        const QRgb k = ToQRgb(bitmap.TransparentColor()) & 0xFFFFFF;
+        for (int yy = 0; yy < masked.height(); ++yy) {
+            QRgb* row = reinterpret_cast<QRgb*>(masked.scanLine(yy));
+            for (int xx = 0; xx < masked.width(); ++xx)
+                if ((row[xx] & 0xFFFFFF) == k) row[xx] = 0;
+        }
+        QPainter* p = m.P();
+        if (!p) return false;
+        p->drawImage(ToQRect(dst), masked, ToQRect(src));
+        return true;
+    }
+    return m.PainterBlit(ToQRect(dst), &img, ToQRect(src), code);
+}
+
+bool DeviceContext::PatBlt(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rop) {
+    Impl& m = *impl_;
+    if (w < 0) { x += w; w = -w; }
+    if (h < 0) { y += h; h = -h; }
+    if (w == 0 || h == 0) return true;
+    const uint8_t code = static_cast<uint8_t>(rop >> 16);
+    if (RopUsesSource(code)) return false;
+    if (m.meta) {
+        MetafileRecord r; r.kind = MetafileRecord::kPatBlt;
+        r.v[0] = x; r.v[1] = y; r.v[2] = w; r.v[3] = h; r.v[4] = static_cast<int32_t>(rop);
+        m.Record(std::move(r));
+        return true;
+    }
+    const QRect dst(x, y, w, h);
+    if (m.Image()) return m.PixelBlit(dst, nullptr, 0, 0, 0, 0, code, false, 0);
+    return m.PainterBlit(dst, nullptr, QRect(), code);
+}
+
+} // namespace platform

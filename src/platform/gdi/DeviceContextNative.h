@@ -1,0 +1,29 @@
+#pragma once
+// The Qt side of DeviceContext: surfaces over Qt paint devices, for the
+// window and printing code of the platform layer.
+#include <QPaintDevice>
+
+#include "platform/gdi/DeviceContext.h"
+
+namespace platform {
+
+class QtPaintSurface : public PaintSurface {
+public:
+    virtual QPaintDevice* Device() = 0;
+    Size SurfaceSize() const override {
+        auto* self = const_cast<QtPaintSurface*>(this);
+        QPaintDevice* d = self->Device();
+        return d ? Size{d->width(), d->height()} : Size{};
+    }
+};
+
+// A surface over any paint device the caller keeps alive.
+class DevicePaintSurface final : public QtPaintSurface {
+public:
+    explicit DevicePaintSurface(QPaintDevice* device) : device_(device) {}
+    QPaintDevice* Device() override { return device_; }
+private:
+    QPaintDevice* device_;
+};
+
+} // namespace platform

@@ -1,0 +1,82 @@
+#pragma once
+// A picture made of drawing calls. Recorded pictures hold our own record
+// list (what a recording DeviceContext was asked to draw) and replay it onto
+// any context, scaled into a rectangle. A picture loaded from an EMF or WMF
+// file keeps the file's bytes as they are (so they can be written back) and
+// its frame size; until the records of such a file can be interpreted it
+// plays as an empty frame. A damaged picture never fails worse than that.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fonts/Font.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/GdiTypes.h"
+
+namespace platform {
+
+class DeviceContext;
+
+struct MetafileRecord {
+    enum Kind : uint8_t {
+        kTextColor, kBkColor, kBkMode, kTextAlign, kPen, kBrush, kFont, kMoveTo, kLineTo, kPolyline,
+        kPolygon, kRectangle, kEllipse, kRoundRect, kFillRect, kPixel, kText, kTextW, kBitmap, kPatBlt,
+        kIntersectClip, kSaveDC, kRestoreDC, kFillMode,
+    };
+    Kind kind = kTextColor;
+    int32_t v[6] = {0, 0, 0, 0, 0, 0};
+    std::vector<Point> points;
+    std::string bytes;
+    std::u16string text;
+    std::vector<int32_t> dx;
+    Pen pen;
+    Brush brush;
+    FontHandle font;
+    std::shared_ptr<const Bitmap> bitmap;
+};
+
+class Metafile {
+public:
+    enum class Kind : uint8_t { Empty, Recorded, Enhanced, Windows };
+
+    Metafile();
+    ~Metafile();
+    Metafile(const Metafile&);
+    Metafile& operator=(const Metafile&);
+
+    Kind GetKind() const { return kind_; }
+    // Frame size in pixels of the reference device.
+    Size FrameSize() const { return frame_; }
+    void SetFrameSize(Size s) { frame_ = s; }
+    // Pixels per inch of the reference device (96 unless a file says more).
+    int32_t ReferenceDpiX() const { return dpiX_; }
+    int32_t ReferenceDpiY() const { return dpiY_; }
+
+    // Keeps the bytes of an EMF or WMF file (placeable or not) and reads
+    // the frame from its header; false, and the metafile left empty, when
+    // the bytes are not a metafile.
+    bool LoadFromBytes(std::string_view bytes);
+    const std::string& RawBytes() const { return raw_; }
+
+    void Clear();
+    void AddRecord(MetafileRecord r);
+    const std::vector<MetafileRecord>& Records() const { return records_; }
+
+    // Whether Play draws the picture itself (and not just an empty frame).
+    bool CanPlay() const { return kind_ == Kind::Recorded; }
+    // Replays the picture scaled into dst; a picture that cannot be played
+    // draws an empty frame round dst. The context's state is left as found.
+    void Play(DeviceContext& dc, const Rect& dst) const;
+
+private:
+    Kind kind_ = Kind::Empty;
+    Size frame_;
+    int32_t dpiX_ = 96;
+    int32_t dpiY_ = 96;
+    std::string raw_;
+    std::vector<MetafileRecord> records_;
+};
+
+} // namespace platform
