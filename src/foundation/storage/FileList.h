@@ -4,6 +4,7 @@
 // one-letter names "A", "B", ... ("A" is the most recent), and for folder
 // lists "Locked".
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ public:
     void Trim(int maxItems);
     // Drops items that no longer exist (folders on removable drives stay).
     void RemoveMissing();
+
+    // Items are stored in the stored path form (paths relative to the
+    // documents folder or the portable drive); the program's start-up
+    // installs the encoder, the decoder and the removable-drive test once.
+    // Until then paths are stored as they are and no drive is removable.
+    using TPathCodec = std::function<std::string(const std::string&)>;
+    using TRemovableTest = std::function<bool(const std::string&)>;
+    static void SetPathForms(TPathCodec encode, TPathCodec decode, TRemovableTest removable);
 
     uint8_t Kind;
     std::vector<std::string> Items;  // full paths, most recent first

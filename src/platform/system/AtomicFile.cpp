@@ -12,6 +12,8 @@ namespace platform {
 
 namespace {
 
+long long gDiskFullAfter = -1;
+
 std::string ErrnoText(const std::string& what, int err) {
     return what + ": " + std::strerror(err);
 }
@@ -46,6 +48,8 @@ bool MakeFolders(const std::filesystem::path& folder, unsigned folderMode, std::
 
 }  // namespace
 
+void SimulateDiskFullAfter(long long bytes) { gDiskFullAfter = bytes < 0 ? -1 : bytes; }
+
 AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode,
                                       unsigned folderMode) {
     AtomicWriteResult result;
@@ -62,6 +66,11 @@ AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string
     }
     int err = 0;
     bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 || (err = errno, false);
+    if (ok && gDiskFullAfter >= 0 && static_cast<unsigned long long>(gDiskFullAfter) < bytes.size()) {
+        WriteAll(fd, bytes.data(), static_cast<size_t>(gDiskFullAfter), err);
+        ok = false;
+        err = ENOSPC;
+    }
     ok = ok && WriteAll(fd, bytes.data(), bytes.size(), err);
     ok = ok && (::fsync(fd) == 0 || (err = errno, false));
     if (::close(fd) != 0 && ok) {

@@ -17,6 +17,11 @@ struct AtomicWriteResult {
 AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string& bytes,
                                       unsigned mode = 0644, unsigned folderMode = 0);
 
+// Tests: every atomic write made after this fails with "no space left"
+// once `bytes` bytes of the file are written (as a full disk would);
+// a negative count switches the fault off.
+void SimulateDiskFullAfter(long long bytes);
+
 // Reads a whole file; false with a reason when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error = nullptr);
 
