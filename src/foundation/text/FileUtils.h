@@ -12,7 +12,9 @@ constexpr uint64_t kInvalidFileSizeValue = UINT64_MAX;
 
 uint64_t GetFileSizeByName(const std::string& fileName);   // kInvalidFileSizeValue when unreadable
 uint64_t GetFileSizeOnDisk(const std::string& fileName);   // rounded up to whole allocation units
-std::string FormatByteSize(uint64_t size);
+std::string FormatByteSize(uint64_t size);   // with the user locale's decimal separator
+std::string FormatByteSizeWith(uint64_t size, const std::string& decimalSeparator);
+uint64_t GetFolderSizeOnDiskOf(const std::string& folder);   // links are not followed
 std::string FormatFileSize(const std::string& fileName);
 std::string FormatFolderSize(const std::string& folder);
 
