@@ -1,0 +1,3 @@
+#include "foundation/storage/Options.h"
+
+TOptions Options;
