@@ -417,6 +417,8 @@ std::string Font::FontData(uint32_t tag) const { return face_->Table(tag); }
 
 std::vector<FontFamilyInfo> EnumerateFontFamilies() { return fontmatch::Families(); }
 
+std::vector<std::string> InstalledFontFiles() { return fontmatch::Files(); }
+
 std::string MetricCompatibleFace(std::string_view face) { return fontmatch::TwinOf(face); }
 
 bool IsFontFamilyInstalled(std::string_view face) { return fontmatch::FindFamily(face); }

@@ -193,6 +193,9 @@ struct FontFamilyInfo {
 // in the order fontconfig lists them.
 std::vector<FontFamilyInfo> EnumerateFontFamilies();
 
+// Every installed font file (outline faces, private files included), sorted.
+std::vector<std::string> InstalledFontFiles();
+
 // The metric-compatible installed face standing in for a common face that is
 // not installed ("Times New Roman" -> "Liberation Serif"); empty when the
 // face is installed or has no such stand-in.

@@ -241,6 +241,15 @@ bool FindFamily(std::string_view face, std::string* canonical) {
 
 const std::vector<FontFamilyInfo>& Families() { return Cat().families; }
 
+std::vector<std::string> Files() {
+    std::vector<std::string> files;
+    for (const auto& [key, fam] : Cat().byKey)
+        for (const FaceEntry& f : fam.Faces) files.push_back(f.Path);
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    return files;
+}
+
 std::string TwinOf(std::string_view face) {
     if (Find(face)) return {};
     const FamilyEntry* e = FindTwin(face);

@@ -27,6 +27,7 @@ FaceFile MatchFace(std::string_view face, int weight, bool italic, uint8_t pitch
 bool FindFamily(std::string_view face, std::string* canonical = nullptr);
 
 const std::vector<FontFamilyInfo>& Families();
+std::vector<std::string> Files();
 
 // The installed metric twin of a face that is not installed ("" if none).
 std::string TwinOf(std::string_view face);
