@@ -90,16 +90,19 @@ void TTabManager::PrepareParTabs(int32_t defaultTabInterval, const TParFormat& p
     cachedTable_ = i;
     cachedInterval_ = d;
 
-    const int64_t r = par[paRightIndent] == NotSet ? 0 : par[paRightIndent];
-    // Positions are 24-bit; a right indent far out of range must not make
-    // the default stops run on.
-    const int64_t limit = std::clamp<int64_t>(31680 - r, INT32_MIN, TabEndMarker - 1);
+    // A line is never wider than the widest page (22 inches), so a right
+    // indent reaching further out than that is damage; it must not make the
+    // default stops run on for millions of entries.
+    constexpr int64_t kMaxPageWidth = 31680;
+    const int64_t r = par[paRightIndent] == NotSet ? 0 : std::max<int64_t>(par[paRightIndent], -kMaxPageWidth);
+    const int64_t limit = kMaxPageWidth - r;
 
-    // Duplicate checks go through a set: a small interval can mean many stops.
-    std::unordered_set<int32_t> present;
-    auto add = [&](int32_t packed) {
+    // Default stops rise strictly, so only the explicit ones can repeat a value.
+    std::unordered_set<int32_t> explicitStops;
+    auto add = [&](int32_t packed, bool isExplicit) {
         packed = RaisePosition(packed);
-        if (present.insert(packed).second) effective_.stops_.push_back(packed);
+        if (isExplicit ? !explicitStops.insert(packed).second : explicitStops.count(packed) != 0) return;
+        effective_.stops_.push_back(packed);
     };
 
     int64_t c = 0;
@@ -108,7 +111,7 @@ void TTabManager::PrepareParTabs(int32_t defaultTabInterval, const TParFormat& p
             if (TabType(s) == ttBar) continue;
             c = TabPosition(s);
             if (c >= limit && effective_.Count() > 0) break;
-            add(s);
+            add(s, true);
         }
     }
     // A non-positive interval would divide by zero; such a paragraph keeps
@@ -117,6 +120,6 @@ void TTabManager::PrepareParTabs(int32_t defaultTabInterval, const TParFormat& p
     while (effective_.Count() == 0 || (c / d + 1) * d <= limit) {
         c = (c / d + 1) * d;
         if (c > TabEndMarker - 1) break;
-        add(PackTabStop(static_cast<int32_t>(c), ttLeft, tlNone));
+        add(PackTabStop(static_cast<int32_t>(c), ttLeft, tlNone), false);
     }
 }

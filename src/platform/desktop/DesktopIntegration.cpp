@@ -1,0 +1,281 @@
+#include "platform/desktop/DesktopIntegration.h"
+
+#include <QMimeDatabase>
+#include <QMimeType>
+#include <QString>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <sstream>
+
+#include "platform/files/Files.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/Folders.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr const char* kDefaultSection = "[Default Applications]";
+
+// One argument of an Exec line: quoted when it holds anything but plain
+// characters, with the characters the quoting reserves escaped, and '%'
+// doubled so it is no field code.
+std::string QuoteExecArgument(const std::string& arg) {
+    if (arg == "%f" || arg == "%F" || arg == "%u" || arg == "%U") return arg;
+    bool plain = !arg.empty();
+    for (unsigned char c : arg)
+        if (!(std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '+' || c == ',' || c >= 0x80))
+            plain = false;
+    if (plain) return arg;
+    std::string q = "\"";
+    for (char c : arg) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') q += '\\';
+        if (c == '%') q += '%';
+        q += c;
+    }
+    q += '"';
+    return q;
+}
+
+// The general escapes of a desktop-entry string value.
+std::string EscapeValue(const std::string& v) {
+    std::string r;
+    for (char c : v) {
+        switch (c) {
+        case '\\': r += "\\\\"; break;
+        case '\n': r += "\\n"; break;
+        case '\t': r += "\\t"; break;
+        case '\r': r += "\\r"; break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
+std::string ExecLine(const std::vector<std::string>& exec) {
+    std::string line;
+    for (const std::string& a : exec) {
+        if (!line.empty()) line += ' ';
+        line += QuoteExecArgument(a);
+    }
+    return EscapeValue(line);
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string r;
+    for (const std::string& i : items) r += EscapeValue(i) + ";";
+    return r;
+}
+
+std::string XmlEscape(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        switch (c) {
+        case '&': r += "&amp;"; break;
+        case '<': r += "&lt;"; break;
+        case '>': r += "&gt;"; break;
+        case '"': r += "&quot;"; break;
+        case '\'': r += "&apos;"; break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
+// A file id or package name becomes part of a path: one plain name only.
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char c : name)
+        if (c == '/' || c < 0x20) return false;
+    return true;
+}
+
+void RunTool(const char* tool, const std::string& argument) {
+    std::vector<char*> argv = {const_cast<char*>(tool), const_cast<char*>(argument.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, tool, nullptr, nullptr, argv.data(), environ) != 0) return;
+    int status = 0;
+    while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {}
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    return WriteFileAtomically(path, text, 0644, 0755).Ok;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// Index range of the default-applications section's lines: [first, end).
+bool FindDefaultSection(const std::vector<std::string>& lines, size_t& first, size_t& end) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (Trim(lines[i]) != kDefaultSection) continue;
+        first = i + 1;
+        end = first;
+        while (end < lines.size() && !(Trim(lines[end]).size() && Trim(lines[end])[0] == '[')) ++end;
+        return true;
+    }
+    return false;
+}
+
+bool IsKeyLine(const std::string& line, const std::string& key) {
+    const size_t eq = line.find('=');
+    return eq != std::string::npos && Trim(line.substr(0, eq)) == key;
+}
+
+} // namespace
+
+DesktopFolders DesktopFolders::FromEnvironment() {
+    DesktopFolders f;
+    f.DataHome = platform::DataHome();
+    f.ConfigHome = platform::ConfigHome();
+    f.RefreshDatabases = true;
+    return f;
+}
+
+std::string FormatDesktopEntry(const DesktopEntry& e) {
+    std::string t = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
+    t += "Name=" + EscapeValue(e.Name) + "\n";
+    if (!e.Comment.empty()) t += "Comment=" + EscapeValue(e.Comment) + "\n";
+    if (!e.Icon.empty()) t += "Icon=" + EscapeValue(e.Icon) + "\n";
+    t += "Exec=" + ExecLine(e.Exec) + "\n";
+    if (!e.MimeTypes.empty()) t += "MimeType=" + Joined(e.MimeTypes) + "\n";
+    if (!e.Categories.empty()) t += "Categories=" + Joined(e.Categories) + "\n";
+    std::vector<std::string> ids;
+    for (const DesktopAction& a : e.Actions) ids.push_back(a.Id);
+    if (!ids.empty()) t += "Actions=" + Joined(ids) + "\n";
+    for (const DesktopAction& a : e.Actions) {
+        t += "\n[Desktop Action " + a.Id + "]\n";
+        t += "Name=" + EscapeValue(a.Name) + "\n";
+        t += "Exec=" + ExecLine(a.Exec) + "\n";
+    }
+    return t;
+}
+
+std::string DesktopEntryPath(const DesktopFolders& folders, const std::string& fileId) {
+    return folders.ApplicationsFolder() + "/" + fileId;
+}
+
+bool WriteDesktopEntry(const DesktopFolders& folders, const DesktopEntry& entry) {
+    if (!IsPlainName(entry.FileId)) return false;
+    if (!WriteText(DesktopEntryPath(folders, entry.FileId), FormatDesktopEntry(entry))) return false;
+    if (folders.RefreshDatabases) RunTool("update-desktop-database", folders.ApplicationsFolder());
+    return true;
+}
+
+bool RemoveDesktopEntry(const DesktopFolders& folders, const std::string& fileId) {
+    if (!IsPlainName(fileId)) return false;
+    const std::string path = DesktopEntryPath(folders, fileId);
+    if (!PathExistsNoFollow(path)) return true;
+    const bool ok = RemoveFileNoFollow(path);
+    if (ok && folders.RefreshDatabases) RunTool("update-desktop-database", folders.ApplicationsFolder());
+    return ok;
+}
+
+std::string FormatMimePackage(const std::vector<MimeTypeDef>& types) {
+    std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    for (const MimeTypeDef& m : types) {
+        t += "  <mime-type type=\"" + XmlEscape(m.Type) + "\">\n";
+        if (!m.Comment.empty()) t += "    <comment>" + XmlEscape(m.Comment) + "</comment>\n";
+        if (!m.Icon.empty()) t += "    <icon name=\"" + XmlEscape(m.Icon) + "\"/>\n";
+        for (const std::string& g : m.Globs) t += "    <glob pattern=\"" + XmlEscape(g) + "\"/>\n";
+        t += "  </mime-type>\n";
+    }
+    t += "</mime-info>\n";
+    return t;
+}
+
+std::string MimePackagePath(const DesktopFolders& folders, const std::string& packageName) {
+    return folders.MimePackagesFolder() + "/" + packageName + ".xml";
+}
+
+bool WriteMimePackage(const DesktopFolders& folders, const std::string& packageName,
+                      const std::vector<MimeTypeDef>& types) {
+    if (!IsPlainName(packageName)) return false;
+    if (!WriteText(MimePackagePath(folders, packageName), FormatMimePackage(types))) return false;
+    if (folders.RefreshDatabases) RunTool("update-mime-database", folders.DataHome + "/mime");
+    return true;
+}
+
+bool RemoveMimePackage(const DesktopFolders& folders, const std::string& packageName) {
+    if (!IsPlainName(packageName)) return false;
+    const std::string path = MimePackagePath(folders, packageName);
+    if (!PathExistsNoFollow(path)) return true;
+    const bool ok = RemoveFileNoFollow(path);
+    if (ok && folders.RefreshDatabases) RunTool("update-mime-database", folders.DataHome + "/mime");
+    return ok;
+}
+
+std::string MimeTypeForFileName(const std::string& fileName) {
+    QMimeDatabase db;
+    const QMimeType t = db.mimeTypeForFile(QString::fromUtf8(fileName.c_str()), QMimeDatabase::MatchExtension);
+    if (!t.isValid() || t.isDefault()) return {};
+    return t.name().toStdString();
+}
+
+std::string DefaultApplicationFor(const DesktopFolders& folders, const std::string& mimeType) {
+    std::string text;
+    if (!ReadWholeFile(folders.MimeAppsListPath(), text)) return {};
+    const std::vector<std::string> lines = SplitLines(text);
+    size_t first = 0, end = 0;
+    if (!FindDefaultSection(lines, first, end)) return {};
+    for (size_t i = first; i < end; ++i)
+        if (IsKeyLine(lines[i], mimeType)) return Trim(lines[i].substr(lines[i].find('=') + 1));
+    return {};
+}
+
+bool SetDefaultApplication(const DesktopFolders& folders, const std::string& mimeType, const std::string& value) {
+    if (mimeType.empty() || mimeType.find_first_of("=\n\r[]") != std::string::npos ||
+        value.find_first_of("\n\r") != std::string::npos)
+        return false;
+    std::string text;
+    const std::string path = folders.MimeAppsListPath();
+    if (PathExists(path) && !ReadWholeFile(path, text)) return false;  // never replace a file we cannot read
+    std::vector<std::string> lines = SplitLines(text);
+    size_t first = 0, end = 0;
+    if (!FindDefaultSection(lines, first, end)) {
+        if (value.empty()) return true;
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
+        lines.push_back(kDefaultSection);
+        first = end = lines.size();
+    }
+    bool found = false;
+    for (size_t i = first; i < end; ++i) {
+        if (!IsKeyLine(lines[i], mimeType)) continue;
+        found = true;
+        if (value.empty()) lines.erase(lines.begin() + static_cast<long>(i));
+        else lines[i] = mimeType + "=" + value;
+        break;
+    }
+    if (!found && !value.empty()) {
+        // After the section's last entry, before any blank lines that end it.
+        size_t at = end;
+        while (at > first && Trim(lines[at - 1]).empty()) --at;
+        lines.insert(lines.begin() + static_cast<long>(at), mimeType + "=" + value);
+    }
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return WriteFileAtomically(path, out, 0644, 0700).Ok;
+}
+
+} // namespace platform

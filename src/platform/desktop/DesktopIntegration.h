@@ -1,0 +1,77 @@
+#pragma once
+// The program's place on the Linux desktop: a desktop entry (which files the
+// program opens and how it is started for them), a shared-mime-info package
+// (the program's own file types), and the user's default applications
+// (mimeapps.list). Everything is written below the user's XDG folders; the
+// folders are injectable so tests work in a temporary folder.
+//
+// Strings and paths are UTF-8.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct DesktopFolders {
+    std::string DataHome;    // $XDG_DATA_HOME: applications/, mime/packages/
+    std::string ConfigHome;  // $XDG_CONFIG_HOME: mimeapps.list
+    // After a change, run update-mime-database and update-desktop-database
+    // on the user's folders when they are installed (an argument vector, no
+    // shell). Off in tests.
+    bool RefreshDatabases = false;
+
+    static DesktopFolders FromEnvironment();
+    std::string ApplicationsFolder() const { return DataHome + "/applications"; }
+    std::string MimePackagesFolder() const { return DataHome + "/mime/packages"; }
+    std::string MimeAppsListPath() const { return ConfigHome + "/mimeapps.list"; }
+};
+
+struct DesktopAction {
+    std::string Id;                 // letters, digits and '-'
+    std::string Name;
+    std::vector<std::string> Exec;  // program and arguments; "%f" / "%F" pass as field codes
+};
+
+struct DesktopEntry {
+    std::string FileId;             // "velmoria.desktop"
+    std::string Name;
+    std::string Comment;
+    std::string Icon;
+    std::vector<std::string> Exec;
+    std::vector<std::string> MimeTypes;
+    std::vector<std::string> Categories;
+    std::vector<DesktopAction> Actions;
+};
+
+// The file's text (exposed for tests). Arguments are quoted and escaped by
+// the desktop-entry rules, so a path with spaces, quotes or '%' in it stays
+// one argument and runs nothing else.
+std::string FormatDesktopEntry(const DesktopEntry& entry);
+// Written atomically; false when the folder or file cannot be written.
+bool WriteDesktopEntry(const DesktopFolders& folders, const DesktopEntry& entry);
+std::string DesktopEntryPath(const DesktopFolders& folders, const std::string& fileId);
+bool RemoveDesktopEntry(const DesktopFolders& folders, const std::string& fileId);
+
+struct MimeTypeDef {
+    std::string Type;                 // "application/x-velmoria-sound-scheme"
+    std::string Comment;              // empty: leave the system's description alone
+    std::string Icon;
+    std::vector<std::string> Globs;   // "*.vsn"
+};
+std::string FormatMimePackage(const std::vector<MimeTypeDef>& types);
+bool WriteMimePackage(const DesktopFolders& folders, const std::string& packageName,
+                      const std::vector<MimeTypeDef>& types);
+std::string MimePackagePath(const DesktopFolders& folders, const std::string& packageName);
+bool RemoveMimePackage(const DesktopFolders& folders, const std::string& packageName);
+
+// The type the system's MIME database gives a file name by its extension;
+// empty when it knows none.
+std::string MimeTypeForFileName(const std::string& fileName);
+
+// The user's default application entry for a type as mimeapps.list holds
+// it ("a.desktop;b.desktop;"), empty when none.
+std::string DefaultApplicationFor(const DesktopFolders& folders, const std::string& mimeType);
+// Sets the entry (an empty value removes it), keeping every other line of
+// the file; written atomically.
+bool SetDefaultApplication(const DesktopFolders& folders, const std::string& mimeType, const std::string& value);
+
+} // namespace platform
