@@ -126,6 +126,10 @@ std::string ToPicture(const std::u16string& pattern) {
         case u'G': case u'z': case u'Z': case u'v': case u'V': case u'O': case u'X': case u'x':
         case u'S':
             break;   // eras, zones and fractions have no picture letter
+        case u'\u202F':
+        case u'\u00A0':
+            out += std::string(run, ' ');   // pictures use plain blanks
+            break;
         default:
             out += Utf16ToUtf8(std::u16string(run, c));
             break;
@@ -155,17 +159,18 @@ std::string Pattern(uint16_t langId, UDateFormatStyle timeStyle, UDateFormatStyl
 } // namespace
 
 bool IsKnownLocale(uint16_t langId) {
-    return langId != 0 && !IcuLocaleName(langId).empty();
+    if (langId == 0) langId = UserDefaultLangId();
+    return !IcuLocaleName(langId).empty();
 }
 
 uint16_t UserDefaultLangId() {
-    uint32_t id = uloc_getLCID(uloc_getDefault());
-    if (id == 0 || id > 0xFFFF) return 1033;
+    uint32_t id = uloc_getLCID(IcuLocaleName(0).c_str());
+    if (id == 0 || id == 0x7F || id > 0xFFFF) return 1033;   // 0x7F: the invariant locale
     return static_cast<uint16_t>(id);
 }
 
 std::string LocaleTag(uint16_t langId) {
-    if (langId == 0) return {};
+    if (langId == 0) langId = UserDefaultLangId();
     const std::string loc = IcuLocaleName(langId);
     if (loc.empty()) return {};
     char tag[ULOC_FULLNAME_CAPACITY] = {};
@@ -200,7 +205,8 @@ uint32_t LocaleDefaultAnsiCodePage(uint16_t langId) {
 }
 
 std::string LocaleLanguageDisplayName(uint16_t langId) {
-    if (langId != 0 && !IsKnownLocale(langId)) return {};
+    if (langId == 0) langId = UserDefaultLangId();
+    if (!IsKnownLocale(langId)) return {};
     const std::string loc = IcuLocaleName(langId);
     UChar buf[160];
     UErrorCode err = U_ZERO_ERROR;

@@ -16,7 +16,12 @@ namespace platform {
 namespace text_detail {
 
 std::string IcuLocaleName(uint16_t langId) {
-    if (langId == 0) return uloc_getDefault();
+    if (langId == 0) {
+        // The C/POSIX locale of a bare environment stands for US English.
+        const std::string def = uloc_getDefault();
+        if (def.empty() || def == "en_US_POSIX" || def == "c" || def == "root") return "en_US";
+        return def;
+    }
     char name[ULOC_FULLNAME_CAPACITY] = {};
     UErrorCode err = U_ZERO_ERROR;
     int32_t n = uloc_getLocaleForLCID(langId, name, sizeof name, &err);
