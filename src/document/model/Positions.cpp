@@ -89,6 +89,12 @@ int FragmentDifference(TFragment& out1, TFragment& out2, const TFragment& a, con
     return 2;
 }
 
+bool DocPosInSelection(const TDocPos& pos, const TCompoundFragment& selection) {
+    for (int32_t i = selection.Count() - 1; i >= 0; --i)
+        if (DocPosInFragment(pos, selection.Items(i))) return true;
+    return false;
+}
+
 void SpanToFragment(const TDocSpan& span, TFragment& fragment) {
     fragment.Start = span.Pos;
     fragment.End = span.Pos;

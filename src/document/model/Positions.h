@@ -40,6 +40,9 @@ bool DocPosInFragment(const TDocPos& pos, const TFragment& fragment);
 bool IntersectFragments(TFragment* out, const TFragment& a, const TFragment& b);
 // The text covered by exactly one of a and b, as 0, 1 or 2 fragments.
 int FragmentDifference(TFragment& out1, TFragment& out2, const TFragment& a, const TFragment& b);
+class TCompoundFragment;
+// Some fragment of the selection contains pos (tested from the last one back).
+bool DocPosInSelection(const TDocPos& pos, const TCompoundFragment& selection);
 void SpanToFragment(const TDocSpan& span, TFragment& fragment);
 bool ContainsBreakChar(const char* chars, int32_t count);  // page, line or column break
 bool ContainsTabChar(const char* chars, int32_t count);

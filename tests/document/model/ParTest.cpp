@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/layout/Line.h"
+#include "document/model/FontTableLink.h"
+#include "document/model/Par.h"
+#include "document/model/ParObjectLink.h"
+#include "proofing/SpellcheckManager.h"
+
+namespace {
+
+// A tiny notation for tagged buffers, space-separated:
+//   'text'   a text run          A<k>=<v>  attribute tag of kind k
+//   S<v>     special character   U<v>      Unicode character (hex)
+//   F<v>     field start         E<v>      field end
+//   X<v>     section break       P<v>      picture
+void Build(TPar& par, const std::string& notation) {
+    par.Content.Clear();
+    std::istringstream in(notation);
+    std::string token;
+    while (in >> token) {
+        char c = token[0];
+        if (c == '\'') {
+            std::string text = token.substr(1, token.size() - 2);
+            par.Content.Append(text.data(), int32_t(text.size()));
+        } else if (c == 'A') {
+            size_t eq = token.find('=');
+            AppendParagraphTag(par.Content, uint8_t(std::stoi(token.substr(1, eq - 1))),
+                               std::stoi(token.substr(eq + 1)));
+        } else {
+            int32_t v = int32_t(std::stol(token.substr(1), nullptr, c == 'U' ? 16 : 10));
+            uint8_t kind = c == 'S' ? tkSpecialChar : c == 'U' ? tkUnicodeChar : c == 'F' ? tkFieldStart
+                         : c == 'E' ? tkFieldEnd : c == 'X' ? tkSectionBreak : tkPicture;
+            AppendParagraphTag(par.Content, kind, v);
+        }
+    }
+    BuildPlainText(par.Content, par.Text);
+    par.Flags = 0;
+}
+
+std::string Dump(const TPar& par) {
+    std::string out, run;
+    const uint8_t* d = par.Content.Data;
+    for (int32_t i = 0; i < par.Content.Size;) {
+        if (d[i] != 0) {
+            run += char(d[i++]);
+            continue;
+        }
+        if (!run.empty()) out += (out.empty() ? "'" : " '") + run + "'", run.clear();
+        uint8_t kind = TagKindAt(d + i);
+        int32_t v = TagValueAt(d + i);
+        std::string t;
+        if (IsAttributeKind(kind)) t = "A" + std::to_string(kind) + "=" + std::to_string(v);
+        else if (kind == tkSpecialChar) t = "S" + std::to_string(v);
+        else if (kind == tkFieldStart) t = "F" + std::to_string(v);
+        else if (kind == tkFieldEnd) t = "E" + std::to_string(v);
+        else if (kind == tkSectionBreak) t = "X" + std::to_string(v);
+        else if (kind == tkPicture) t = "P" + std::to_string(v);
+        else if (kind == tkUnicodeChar) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U%X", unsigned(v));
+            t = hex;
+        } else t = "K" + std::to_string(kind) + ":" + std::to_string(v);
+        out += (out.empty() ? "" : " ") + t;
+        i += ParTagSize;
+    }
+    if (!run.empty()) out += (out.empty() ? "'" : " '") + run + "'";
+    return out;
+}
+
+// Fields 5 note reference, 6 hyperlink, 7 bookmark, 8 note text, 9 SYMBOL;
+// section 1 is the object below.
+class TestObjects : public TParObjectView {
+public:
+    bool FieldFacts(const TPar&, int32_t value, TTagFieldFacts& f) const override {
+        switch (value) {
+        case 5: f.Kind = fkNoteReference; return true;
+        case 6: f.Kind = fkField; f.FieldType = 88; return true;
+        case 7: f.Kind = fkBookmark; return true;
+        case 8: f.Kind = fkNoteText; return true;
+        case 9: f.Kind = fkField; f.FieldType = FieldTypeSymbol; return true;
+        default: return false;
+        }
+    }
+    TSection* SectionOf(const TPar&, int32_t value) const override {
+        return value == 1 ? section : nullptr;
+    }
+    TSection* section = reinterpret_cast<TSection*>(&dummy);
+    int dummy = 0;
+};
+
+// Font entries: 0 ANSI, 1 Cyrillic, 2 symbol, 3 Thai.
+class TestFonts : public TFontTableView {
+public:
+    int32_t FontIdOf(int32_t index) const override { return index; }
+    int32_t CharsetOf(int32_t index) const override {
+        static const int32_t charsets[] = {0, 204, 2, 222};
+        return index >= 0 && index < 4 ? charsets[index] : 0;
+    }
+};
+
+class ParTest : public ::testing::Test {
+protected:
+    ParTest() : oldObjects_(SetParObjectView(&objects)), oldFonts_(SetFontTableView(&fonts)) {}
+    ~ParTest() override {
+        SetParObjectView(oldObjects_);
+        SetFontTableView(oldFonts_);
+    }
+    TestObjects objects;
+    TestFonts fonts;
+    TPar par{nullptr};
+private:
+    const TParObjectView* oldObjects_;
+    const TFontTableView* oldFonts_;
+};
+
+// Offsets: A2 0, 'ab' 8, U 10, F5 18, 'cd' 26, E5 28, S9 36, A3 44, 'e' 52, S2 53.
+const char* kMixed = "A2=1 'ab' U263A F6 'cd' E6 S9 A3=1 'e' S2";
+const int32_t kMixedOffsets[] = {8, 9, 10, 26, 27, 36, 52, 53};
+
+} // namespace
+
+TEST_F(ParTest, TagsAreEightBytesAndPlainTextFollowsThem) {
+    TMemory buffer;
+    InsertParagraphTag(buffer, 0, tkSpecialChar, scTab);
+    EXPECT_EQ(buffer.Size, 8);
+    AppendParagraphTag(buffer, caSize, -2);
+    InsertParagraphTag(buffer, 8, tkUnicodeChar, 0x263A);
+    ASSERT_EQ(buffer.Size, 24);
+    EXPECT_EQ(buffer.Data[0], 0);
+    EXPECT_EQ(buffer.Data[7], 1);
+    EXPECT_EQ(TagKindAt(buffer.Data + 8), tkUnicodeChar);
+    EXPECT_EQ(TagValueAt(buffer.Data + 16), -2);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.Data + 19), 4), std::string("\xFE\xFF\xFF\xFF", 4));
+    EXPECT_TRUE(IsTagBefore(buffer, 24));
+
+    Build(par, "'a' X1 P3 F2 S17 E2 U41");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(par.Text.Data), size_t(par.Text.Size)),
+              std::string("a\x03\x0a\x11\x12", 5));
+    EXPECT_TRUE(par.ContainsNoteMark());
+}
+
+TEST_F(ParTest, CharToBufferOffsetAcrossTagsWithAndWithoutIndex) {
+    Build(par, kMixed);
+    ASSERT_EQ(par.Text.Size, 8);
+    for (int pass = 0; pass < 2; ++pass) {
+        // Pass 0 walks the buffer; pass 1 answers from the normalised index.
+        if (pass == 1) {
+            par.NormalizeTags();
+            ASSERT_EQ(Dump(par), kMixed);
+        }
+        for (int32_t n = 0; n < 8; ++n) {
+            EXPECT_EQ(par.CharToBufferOffset(n), kMixedOffsets[n]) << "pass " << pass << " char " << n;
+            EXPECT_EQ(par.BufferOffsetToChar(kMixedOffsets[n]), n) << "pass " << pass << " char " << n;
+        }
+        EXPECT_EQ(par.CharToBufferOffset(-5), 8);   // clamped to the first character
+        EXPECT_EQ(par.CharToBufferOffset(99), 53);  // and to the paragraph mark
+        EXPECT_EQ(par.BufferOffsetToChar(0), 0);
+        EXPECT_EQ(par.BufferOffsetToChar(14), 3);   // inside the Unicode tag: it lies before
+        EXPECT_EQ(par.BufferOffsetToChar(20), 3);   // inside the field start
+        EXPECT_EQ(par.BufferOffsetToChar(61), 8);
+        EXPECT_EQ(par.BufferOffsetToChar(500), 8);
+    }
+
+    TPar empty(nullptr);
+    EXPECT_EQ(empty.CharToBufferOffset(3), 0);
+    empty.NormalizeTags();
+    EXPECT_EQ(empty.CharToBufferOffset(0), 0);
+    EXPECT_EQ(empty.BufferOffsetToChar(0), 0);
+}
+
+TEST_F(ParTest, ByteLevelEditsKeepTheMappingCurrent) {
+    Build(par, "A0=1 F6 'abcdef' S2");
+    par.NormalizeTags();
+    EXPECT_EQ(par.CharToBufferOffset(0), 16);  // skips the font tag and the field mark
+    EXPECT_EQ(par.CharToBufferOffset(4), 20);  // builds the index
+
+    // Insert a Unicode character tag before "e" (buffer and plain text alike),
+    // then text at the very start; each edit clears the normalised flag.
+    InsertParagraphTag(par.Content, 20, tkUnicodeChar, 0x3A9);
+    uint8_t unicode = scUnicodeChar;
+    par.Text.Insert(&unicode, 4, 1);
+    par.Flags &= uint8_t(~pfNormalized);
+    EXPECT_EQ(par.CharToBufferOffset(4), 20);
+    EXPECT_EQ(par.CharToBufferOffset(5), 28);
+    par.Content.Insert("XY", 0, 2);
+    par.Text.Insert("XY", 0, 2);
+    par.Flags &= uint8_t(~pfNormalized);
+    EXPECT_EQ(par.CharToBufferOffset(0), 0);
+    EXPECT_EQ(par.CharToBufferOffset(2), 18);
+
+    par.NormalizeTags();
+    EXPECT_EQ(Dump(par), "'XY' F6 A0=1 'abcd' U3A9 'ef' S2");
+    const int32_t expected[] = {0, 1, 18, 19, 20, 21, 22, 30, 31, 32};
+    for (int32_t n = 0; n < 10; ++n) {
+        EXPECT_EQ(par.CharToBufferOffset(n), expected[n]) << n;
+        EXPECT_EQ(par.BufferOffsetToChar(expected[n]), n) << n;
+    }
+
+    // Deleting the Unicode tag again; the writer restores the flag itself
+    // and says so.
+    par.Content.Delete(22, 8);
+    par.Text.Delete(6, 1);
+    par.ContentChanged();
+    EXPECT_EQ(par.CharToBufferOffset(6), 22);
+    EXPECT_EQ(par.CharToBufferOffset(8), 24);
+}
+
+TEST_F(ParTest, NormalizeTags) {
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"A2=1 A2=1 'x' S2", "A2=1 'x' S2"},                  // set twice: one tag
+        {"A2=1 A2=0 'x' S2", "'x' S2"},                       // set and back: none
+        {"A2=0 'x' S2", "'x' S2"},                            // repeats the running value
+        {"A2=1 'x' A2=0 A2=1 'y' S2", "A2=1 'xy' S2"},        // undone before any character
+        {"A2=1 'x' A2=0 A3=1 A2=2 'y' S2", "A2=1 'x' A3=1 A2=2 'y' S2"},
+        {"'x' S2 A2=1 A3=1", "'x' S2"},                       // nothing after the mark
+        {"S2 A2=1", "S2"},
+        {"A2=1", "A2=1"},
+        // Field marks go before attribute tags, in their own order.
+        {"'x' A2=1 A3=1 F6 E6 'y' S2", "'x' F6 E6 A2=1 A3=1 'y' S2"},
+        // Note fields are kept outside the others that start or end at the same place.
+        {"'x' F6 F5 'y' S2", "'x' F5 F6 'y' S2"},
+        {"'x' E7 F8 'y' S2", "'x' F8 E7 'y' S2"},
+        {"'x' E5 E6 S2", "'x' E6 E5 S2"},
+        {"'x' F5 F6 'y' E6 E5 S2", "'x' F5 F6 'y' E6 E5 S2"},
+        {"'x' F6 F7 'y' S2", "'x' F6 F7 'y' S2"},
+    };
+    for (const Case& c : cases) {
+        Build(par, c.in);
+        par.NormalizeTags();
+        EXPECT_EQ(Dump(par), c.out) << c.in;
+        EXPECT_TRUE(par.Flags & pfNormalized);
+    }
+
+    // Normalisation runs once per change.
+    Build(par, "A2=1 A2=1 'x' S2");
+    par.Flags |= pfNormalized;
+    par.NormalizeTags();
+    EXPECT_EQ(Dump(par), "A2=1 A2=1 'x' S2");
+}
+
+TEST_F(ParTest, NormalizationRecomputesSymbolAndRaisedFlags) {
+    struct Case { const char* in; uint8_t flags; };
+    const Case cases[] = {
+        {"'x' S2", 0},
+        {"A0=2 'x' S2", pfHasSymbols},       // a symbol-charset font
+        {"'x' U263A S2", pfHasSymbols},
+        {"F9 'x' E9 S2", pfHasSymbols},      // a SYMBOL field
+        {"A20=3 'x' S2", pfHasRaisedText},
+        {"A20=0 'x' S2", 0},
+    };
+    for (const Case& c : cases) {
+        Build(par, c.in);
+        par.Flags = pfHasSymbols | pfHasRaisedText | pfWideTextValid | pfWordListValid;
+        par.NormalizeTags();
+        EXPECT_EQ(par.Flags & (pfHasSymbols | pfHasRaisedText | pfWideTextValid | pfWordListValid), c.flags) << c.in;
+    }
+}
+
+TEST_F(ParTest, WideTextUsesEachRunsCodePage) {
+    Build(par, "'\xC0' A0=1 '\xC0' A0=2 '\xC0' A0=3 '\xC0' U263A S9 X1 P4 S2");
+    par.BuildWideText();
+    ASSERT_TRUE(par.WideText);
+    ASSERT_EQ(par.WideText->Size, 2 * par.Text.Size);
+    std::u16string wide(reinterpret_cast<const char16_t*>(par.WideText->Data), size_t(par.Text.Size));
+    // 1252, Cyrillic 1251, symbol read as 1252, Thai 874 read as 1252.
+    EXPECT_EQ(wide, std::u16string(u"\u00C0\u0410\u00C0\u00C0\u263A\t\u0003\u000A\u0002"));
+    EXPECT_TRUE(par.Flags & pfWideTextValid);
+
+    // A plain buffer shorter than the tags say is never overrun.
+    par.Text.SetSize(2);
+    par.Flags &= uint8_t(~pfWideTextValid);
+    par.BuildWideText();
+    EXPECT_EQ(par.WideText->Size, 4);
+}
+
+TEST_F(ParTest, StartFormatSectionBreakAndSymbolIndexes) {
+    Build(par, "A2=1 F6 A1=30 'ab' A3=1 'c' X1 E6");
+    TCharFormat start;
+    par.StartCharFormat(start);
+    EXPECT_EQ(start[caBold], 1);
+    EXPECT_EQ(start[caSize], 30);
+    EXPECT_EQ(start[caItalic], 0);
+    EXPECT_EQ(par.SectionBreak(), objects.section);  // the field end after it is skipped
+    Build(par, "'ab' S2");
+    EXPECT_EQ(par.SectionBreak(), nullptr);
+
+    // Symbol font run, Unicode tag, a SYMBOL field whose font change lasts past it.
+    Build(par, "'a' A0=2 'bc' A0=0 'd' U41 F9 'e' A0=2 E9 'f' A0=0 'g' S2");
+    EXPECT_TRUE(par.SymbolCharIndexes().empty());  // not known before normalisation
+    par.NormalizeTags();
+    EXPECT_EQ(par.SymbolCharIndexes(), (std::vector<int32_t>{1, 2, 4, 5, 6}));
+}
+
+TEST_F(ParTest, WordDelimitersFollowTheLanguageAtTheOffset) {
+    Build(par, "A22=1033 'l'x' A22=1036 'l'x' S2");
+    par.NormalizeTags();
+    EXPECT_TRUE(par.IsWordDelimiter(' ', 0));
+    EXPECT_FALSE(par.IsWordDelimiter('l', 0));
+    EXPECT_FALSE(par.IsWordDelimiter('\'', 1));  // English keeps the apostrophe in the word
+    EXPECT_TRUE(par.IsWordDelimiter('\'', 4));   // French elides before it
+    EXPECT_EQ(par.LanguageAt(4), 1036);
+}
+
+TEST_F(ParTest, LinesLookUpAndLayoutRoundTrip) {
+    Build(par, "'abc' S7 'defghij' S2");  // "abc<line break>defghij<mark>"
+    par.Lines = std::make_unique<TLineList>();
+    auto addLine = [&](int32_t start, int32_t count) {
+        auto line = std::make_unique<TLine>(&par);
+        line->Start = start;
+        line->Count = count;
+        line->Index = int32_t(par.Lines->size());
+        par.Lines->push_back(std::move(line));
+    };
+    addLine(0, 4);  // ends with the line break
+    addLine(4, 4);  // "defg" ends softly
+    addLine(8, 4);
+    par.Flags |= pfLaidOut;
+    EXPECT_EQ(par.LineCount(), 3);
+    EXPECT_FALSE(par.IsPaginated());
+
+    struct Case { int32_t offset, minLine; bool preferEnd; int32_t line; };
+    const Case cases[] = {
+        {4, 0, false, 1}, {4, 0, true, 0},   // after a hard break the start stays put
+        {8, 0, false, 1}, {8, 1, false, 1},  // a soft start belongs to the line before ...
+        {8, 2, false, 2}, {2, 0, false, 0},  // ... but never below minLine
+        {10, 0, false, 2}, {0, 0, true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(par.LineAtOffset(c.offset, c.minLine, c.preferEnd), c.line)
+            << c.offset << " " << c.minLine << " " << c.preferEnd;
+
+    par.NormalizeTags();
+    par.BuildWideText();
+    std::string before = Dump(par);
+    TSavedParLayout saved;
+    uint8_t old = par.DetachLayout(saved);
+    EXPECT_EQ(par.LineCount(), 0);
+    EXPECT_FALSE(par.Flags & pfLaidOut);
+    // The paragraph is changed and its wide text rebuilt meanwhile ...
+    par.Content.Insert("zz", 0, 2);
+    par.Text.Insert("zz", 0, 2);
+    par.Flags &= uint8_t(~pfNormalized);
+    par.BuildWideText();
+    EXPECT_EQ(par.CharToBufferOffset(2), 2);
+    // ... and put back: buffers, lines and flags return, the wide text is made again.
+    par.RestoreLayout(saved);
+    EXPECT_EQ(Dump(par), before);
+    EXPECT_EQ(par.LineCount(), 3);
+    EXPECT_EQ(par.Flags, uint8_t(old & ~pfWideTextValid));
+    EXPECT_EQ(par.CharToBufferOffset(2), 2);
+    EXPECT_EQ(par.CharToBufferOffset(4), 11);
+    par.BuildWideText();
+    EXPECT_EQ(reinterpret_cast<const char16_t*>(par.WideText->Data)[0], u'a');
+    par.Invalidate();
+    EXPECT_EQ(par.LineCount(), 0);
+    EXPECT_FALSE(par.Flags & (pfLaidOut | pfNormalized));
+}
+
+TEST_F(ParTest, SpellingState) {
+    struct Case { int32_t from0, to0, from, to, outFrom, outTo; };
+    const Case cases[] = {
+        {10, 20, 50, 60, 10, 20},  // disjoint: ignored
+        {0, 0, 50, 60, 50, 60},
+        {10, 20, 15, 30, 10, 30},
+        {10, 20, 5, 10, 5, 20},    // touching
+        {10, 20, 5, 25, 5, 25},    // covering
+    };
+    for (const Case& c : cases) {
+        TPar p(nullptr);
+        p.AddCheckedRange(c.from0, c.to0);
+        p.AddCheckedRange(c.from, c.to);
+        EXPECT_EQ(p.SpellCheckedFrom, c.outFrom);
+        EXPECT_EQ(p.SpellCheckedTo, c.outTo);
+    }
+
+    par.AddCheckedRange(0, 12);
+    par.AddProblem(2, 5, SpellKindMisspelled);
+    par.AddProblem(2, 5, SpellKindNoChecker);  // same range: nothing added
+    EXPECT_EQ(par.SpellProblemCount, 1);
+    EXPECT_EQ(par.HasMisspellings, 1);
+    EXPECT_EQ(par.HasUncheckedText, 0);
+    par.AddProblem(6, 9, SpellKindNoChecker);
+    EXPECT_EQ(par.SpellProblemCount, 2);
+    EXPECT_EQ(par.Problem(1).Start, 6);
+    EXPECT_EQ(par.HasUncheckedText, 1);
+    EXPECT_TRUE(par.IsSpellChecked(3, 12));
+    EXPECT_FALSE(par.IsSpellChecked(3, 13));
+
+    // Other dictionaries make the stored state void.
+    GetSpellcheckManager()->ReplaceDictionaries();
+    EXPECT_FALSE(par.IsSpellChecked(3, 12));
+    par.AddProblem(1, 2, SpellKindMisspelled);
+    EXPECT_EQ(par.SpellProblemCount, 1);
+    EXPECT_EQ(par.SpellCheckedTo, 0);
+    EXPECT_EQ(par.HasUncheckedText, 0);
+}
