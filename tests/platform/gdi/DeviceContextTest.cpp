@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Metafile.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr ColorRef kWhite = 0xFFFFFF;
+constexpr ColorRef kBlack = 0x000000;
+constexpr ColorRef kRed = 0x0000FF;
+
+Bitmap WhiteBitmap(int w, int h) {
+    Bitmap b(w, h, 32);
+    b.Fill(kWhite);
+    return b;
+}
+
+// The pixels of one row as a string: '#' for the given colour, '.' otherwise.
+std::string Row(const Bitmap& b, int y, ColorRef ink, int from = 0, int to = -1) {
+    if (to < 0) to = b.Width();
+    std::string s;
+    for (int x = from; x < to; ++x) s += b.Pixel(x, y) == ink ? '#' : '.';
+    return s;
+}
+
+int CountInk(const Bitmap& b, ColorRef background) {
+    int n = 0;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) n += b.Pixel(x, y) != background;
+    return n;
+}
+
+// Columns holding any pixel that is not the background.
+std::vector<int> InkColumns(const Bitmap& b, ColorRef background) {
+    std::vector<int> cols;
+    for (int x = 0; x < b.Width(); ++x)
+        for (int y = 0; y < b.Height(); ++y)
+            if (b.Pixel(x, y) != background) { cols.push_back(x); break; }
+    return cols;
+}
+
+} // namespace
+
+TEST(DeviceContext, LinesAndRectanglesFollowRasterRules) {
+    Bitmap b = WhiteBitmap(12, 8);
+    DeviceContext dc(b);
+    dc.SelectPen({PenStyle::Solid, 1, kBlack});
+    dc.MoveTo(1, 1);
+    dc.LineTo(6, 1); // the end point is not drawn
+    EXPECT_EQ(Row(b, 1, kBlack), ".#####......");
+    dc.MoveTo(9, 0);
+    dc.LineTo(9, 4);
+    for (int y = 0; y < 8; ++y) EXPECT_EQ(b.Pixel(9, y) == kBlack, y < 4) << y;
+
+    Bitmap r = WhiteBitmap(10, 6);
+    DeviceContext rc(r);
+    rc.SelectPen({PenStyle::Solid, 1, kBlack});
+    rc.SelectBrush(SolidBrush(kRed));
+    rc.Rectangle(1, 1, 7, 5); // outline on columns 1..6, rows 1..4
+    EXPECT_EQ(Row(r, 1, kBlack), ".######...");
+    EXPECT_EQ(Row(r, 4, kBlack), ".######...");
+    EXPECT_EQ(Row(r, 2, kRed), "..####....");
+    EXPECT_EQ(Row(r, 5, kBlack), "..........");
+
+    // A filled rectangle covers exactly its pixels, the right and bottom edges excluded.
+    Bitmap f = WhiteBitmap(6, 4);
+    DeviceContext fc(f);
+    fc.FillRect({1, 1, 4, 3}, SolidBrush(kBlack));
+    EXPECT_EQ(CountInk(f, kWhite), 6);
+    EXPECT_EQ(Row(f, 1, kBlack), ".###..");
+    EXPECT_EQ(Row(f, 3, kBlack), "......");
+}
+
+TEST(DeviceContext, ClippingLimitsEveryKindOfPainting) {
+    Bitmap b = WhiteBitmap(10, 4);
+    DeviceContext dc(b);
+    dc.IntersectClipRect({2, 0, 8, 4});
+    dc.ExcludeClipRect({4, 0, 6, 4});
+    dc.FillRect({0, 0, 10, 1}, SolidBrush(kBlack));
+    for (int x = 0; x < 10; ++x) dc.SetPixel(x, 1, kBlack);
+    Bitmap src(10, 1, 32);
+    src.Fill(kBlack);
+    DeviceContext sdc(src);
+    dc.BitBlt(0, 2, 10, 1, &sdc, 0, 0, ropSrcCopy);
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(Row(b, y, kBlack), "..##..##..") << y;
+    EXPECT_EQ(dc.ClipBox(), (Rect{2, 0, 8, 4}));
+
+    // Saved state brings the old clip back.
+    const int saved = dc.SaveDC();
+    Region none;
+    dc.SelectClipRegion(&none);
+    dc.FillRect({0, 3, 10, 4}, SolidBrush(kBlack));
+    EXPECT_EQ(Row(b, 3, kBlack), "..........");
+    ASSERT_TRUE(dc.RestoreDC(saved));
+    dc.FillRect({0, 3, 10, 4}, SolidBrush(kBlack));
+    EXPECT_EQ(Row(b, 3, kBlack), "..##..##..");
+    dc.SelectClipRegion(nullptr);
+    EXPECT_FALSE(dc.HasClipRegion());
+}
+
+TEST(DeviceContext, BlockTransfersApplyRasterOperations) {
+    // Source pixels, destination pixels and brush colour per column.
+    const ColorRef srcPx[4] = {0x000000, 0xFFFFFF, 0x00FF00, 0x0F0F0F};
+    const ColorRef dstPx[4] = {0xFFFFFF, 0x0000FF, 0x00FF00, 0xF0F0F0};
+    const ColorRef brush = 0x123456;
+    struct Case {
+        uint32_t rop;
+        ColorRef expected[4];
+    };
+    const Case cases[] = {
+        {ropSrcCopy, {0x000000, 0xFFFFFF, 0x00FF00, 0x0F0F0F}},
+        {ropSrcAnd, {0x000000, 0x0000FF, 0x00FF00, 0x000000}},
+        {ropSrcPaint, {0xFFFFFF, 0xFFFFFF, 0x00FF00, 0xFFFFFF}},
+        {ropSrcInvert, {0xFFFFFF, 0xFFFF00, 0x000000, 0xFFFFFF}},
+        {ropDstInvert, {0x000000, 0xFFFF00, 0xFF00FF, 0x0F0F0F}},
+        {ropNotSrcCopy, {0xFFFFFF, 0x000000, 0xFF00FF, 0xF0F0F0}},
+        {ropPatCopy, {brush, brush, brush, brush}},
+        {ropPatInvert, {0xFFFFFF ^ brush, 0x0000FF ^ brush, 0x00FF00 ^ brush, 0xF0F0F0 ^ brush}},
+        {ropBlackness, {0, 0, 0, 0}},
+        {ropWhiteness, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}},
+        {ropSrcErase, {0x000000, 0xFFFF00, 0x000000, 0x0F0F0F}},    // S and not D
+        {ropMergePaint, {0xFFFFFF, 0x0000FF, 0xFFFFFF, 0xF0F0F0}},  // not S or D
+        {0x00AA0029, {0xFFFFFF, 0x0000FF, 0x00FF00, 0xF0F0F0}},     // D unchanged (generic path)
+    };
+    Bitmap src(4, 1, 32);
+    for (int x = 0; x < 4; ++x) src.SetPixel(x, 0, srcPx[x]);
+    DeviceContext sdc(src);
+    for (const Case& c : cases) {
+        Bitmap dst(4, 1, 32);
+        for (int x = 0; x < 4; ++x) dst.SetPixel(x, 0, dstPx[x]);
+        DeviceContext dc(dst);
+        dc.SelectBrush(SolidBrush(brush));
+        EXPECT_TRUE(dc.BitBlt(0, 0, 4, 1, &sdc, 0, 0, c.rop)) << std::hex << c.rop;
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.Pixel(x, 0), c.expected[x]) << std::hex << c.rop << " column " << x;
+    }
+    // 24-bit targets take the same operations.
+    Bitmap d24(4, 1, 24);
+    for (int x = 0; x < 4; ++x) d24.SetPixel(x, 0, dstPx[x]);
+    DeviceContext dc24(d24);
+    ASSERT_TRUE(dc24.BitBlt(0, 0, 4, 1, &sdc, 0, 0, ropSrcAnd));
+    EXPECT_EQ(d24.Pixel(1, 0), 0x0000FFu);
+    EXPECT_EQ(d24.BitCount(), 24);
+}
+
+TEST(DeviceContext, StretchAndTransparentTransfers) {
+    Bitmap src(2, 2, 32);
+    src.SetPixel(0, 0, kRed);
+    src.SetPixel(1, 0, kBlack);
+    src.SetPixel(0, 1, kBlack);
+    src.SetPixel(1, 1, kWhite);
+    Bitmap dst = WhiteBitmap(4, 4);
+    DeviceContext dc(dst);
+    DeviceContext sdc(src);
+    ASSERT_TRUE(dc.StretchBlt(0, 0, 4, 4, &sdc, 0, 0, 2, 2, ropSrcCopy));
+    EXPECT_EQ(Row(dst, 0, kRed), "##..");
+    EXPECT_EQ(Row(dst, 1, kRed), "##..");
+    EXPECT_EQ(Row(dst, 3, kBlack), "##..");
+
+    // A transparent bitmap leaves its transparent colour out.
+    Bitmap icon(2, 1, 32);
+    icon.SetPixel(0, 0, kRed);
+    icon.SetPixel(1, 0, 0x00FF00);
+    icon.SetTransparent(true);
+    icon.SetTransparentColor(0x00FF00);
+    Bitmap target(2, 1, 32);
+    target.Fill(kBlack);
+    DeviceContext tc(target);
+    ASSERT_TRUE(tc.DrawBitmap(0, 0, icon));
+    EXPECT_EQ(target.Pixel(0, 0), kRed);
+    EXPECT_EQ(target.Pixel(1, 0), kBlack);
+
+    // A context copying onto itself reads the pixels as they were.
+    Bitmap self(4, 1, 32);
+    for (int x = 0; x < 4; ++x) self.SetPixel(x, 0, static_cast<ColorRef>(x * 0x10));
+    DeviceContext sc(self);
+    ASSERT_TRUE(sc.BitBlt(1, 0, 3, 1, &sc, 0, 0, ropSrcCopy));
+    EXPECT_EQ(self.Pixel(1, 0), 0x00u);
+    EXPECT_EQ(self.Pixel(3, 0), 0x20u);
+    EXPECT_FALSE(dc.BitBlt(0, 0, 1, 1, nullptr, 0, 0, ropSrcCopy));
+}
+
+TEST(DeviceContext, ExtTextOutPlacesEachGlyphAtItsAdvance) {
+    LogicalFont lf;
+    lf.Height = -24;
+    lf.FaceName = "Liberation Sans";
+    FontHandle font = Font::Create(lf);
+    ASSERT_TRUE(font);
+
+    auto draw = [&](std::string_view text, const int32_t* dx) {
+        Bitmap b = WhiteBitmap(200, 40);
+        DeviceContext dc(b);
+        dc.SelectFont(font);
+        dc.SetBkMode(BkMode::Transparent);
+        dc.SetTextColor(kBlack);
+        dc.ExtTextOut(10, 5, 0, nullptr, text, dx);
+        return b;
+    };
+    const Bitmap one = draw("I", nullptr);
+    const std::vector<int> single = InkColumns(one, kWhite);
+    ASSERT_FALSE(single.empty());
+
+    const int32_t dx[3] = {37, 51, 0};
+    const Bitmap three = draw("III", dx);
+    std::vector<int> expected;
+    for (int offset : {0, 37, 88})
+        for (int c : single) expected.push_back(c + offset);
+    EXPECT_EQ(InkColumns(three, kWhite), expected);
+
+    // Without dx the font's own widths are used, so the glyph after one "I"
+    // starts exactly that width further on.
+    const int32_t w = font->CharWidth(U'I');
+    const Bitmap two = draw("II", nullptr);
+    std::vector<int> expectedTwo;
+    for (int offset : {0, w})
+        for (int c : single) expectedTwo.push_back(c + offset);
+    std::sort(expectedTwo.begin(), expectedTwo.end());
+    expectedTwo.erase(std::unique(expectedTwo.begin(), expectedTwo.end()), expectedTwo.end());
+    EXPECT_EQ(InkColumns(two, kWhite), expectedTwo);
+    EXPECT_EQ(DeviceContext().TextExtent("II").cx > 0, true);
+}
+
+TEST(DeviceContext, TextBackgroundFollowsModeAndOpaqueRectangle) {
+    LogicalFont lf;
+    lf.Height = -16;
+    lf.FaceName = "Liberation Sans";
+    FontHandle font = Font::Create(lf);
+    Bitmap b = WhiteBitmap(100, 30);
+    DeviceContext dc(b);
+    dc.SelectFont(font);
+    dc.SetTextColor(kBlack);
+    dc.SetBkColor(kRed);
+    dc.SetBkMode(BkMode::Opaque);
+    dc.TextOut(0, 0, "ab");
+    const Size ext = dc.TextExtent("ab");
+    EXPECT_EQ(b.Pixel(ext.cx - 1, ext.cy - 1), kRed);
+    EXPECT_EQ(b.Pixel(ext.cx, 0), kWhite);
+    EXPECT_EQ(b.Pixel(0, ext.cy), kWhite);
+
+    dc.SetBkMode(BkMode::Transparent);
+    const Rect box{50, 0, 90, 20};
+    dc.ExtTextOut(52, 2, kTextOpaque | kTextClipped, &box, "Wide text past the box");
+    EXPECT_EQ(b.Pixel(89, 19), kRed);
+    for (int y = 0; y < 30; ++y) EXPECT_EQ(b.Pixel(95, y), kWhite) << y; // clipped at the box
+}
+
+TEST(Metafile, RecordedPictureReplaysScaled) {
+    Metafile mf;
+    {
+        DeviceContext rec(mf, {10, 10});
+        rec.FillRect({0, 0, 5, 5}, SolidBrush(kRed));
+        rec.SelectPen({PenStyle::Solid, 1, kBlack});
+        rec.MoveTo(0, 9);
+        rec.LineTo(10, 9);
+        Bitmap dot(1, 1, 32);
+        dot.SetPixel(0, 0, 0x00FF00);
+        rec.DrawBitmap(9, 0, dot);
+    }
+    ASSERT_TRUE(mf.CanPlay());
+    EXPECT_EQ(mf.FrameSize(), (Size{10, 10}));
+    Bitmap b = WhiteBitmap(30, 30);
+    DeviceContext dc(b);
+    const Pen before = dc.CurrentPen();
+    mf.Play(dc, {5, 5, 25, 25});
+    EXPECT_EQ(b.Pixel(5, 5), kRed);
+    EXPECT_EQ(b.Pixel(14, 14), kRed);
+    EXPECT_EQ(b.Pixel(15, 15), kWhite);
+    EXPECT_EQ(b.Pixel(10, 23), kBlack);
+    EXPECT_EQ(b.Pixel(23, 6), 0x00FF00u);
+    EXPECT_EQ(b.Pixel(4, 4), kWhite); // nothing outside the target rectangle
+    EXPECT_EQ(dc.CurrentPen(), before);
+    EXPECT_FALSE(dc.HasClipRegion());
+}
+
+TEST(Metafile, DamagedOrForeignPicturesDrawAnEmptyFrame) {
+    Metafile garbage;
+    EXPECT_FALSE(garbage.LoadFromBytes("not a picture at all, just some text bytes"));
+    EXPECT_EQ(garbage.GetKind(), Metafile::Kind::Empty);
+
+    // An enhanced-metafile header whose records we do not interpret.
+    std::string emf(88, '\0');
+    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) emf[at + i] = char((v >> (8 * i)) & 0xFF); };
+    put32(0, 1);
+    put32(4, 88);
+    put32(32, 2540); // frame: one inch square
+    put32(36, 2540);
+    put32(40, 0x464D4520);
+    put32(72, 960); put32(76, 960); put32(80, 254); put32(84, 254); // 96 dpi reference
+    Metafile foreign;
+    ASSERT_TRUE(foreign.LoadFromBytes(emf));
+    EXPECT_EQ(foreign.FrameSize(), (Size{96, 96}));
+    EXPECT_FALSE(foreign.CanPlay());
+    EXPECT_EQ(foreign.RawBytes(), emf);
+    put32(4, 4000); // header claims more bytes than there are
+    EXPECT_FALSE(Metafile().LoadFromBytes(emf));
+
+    for (const Metafile* m : {&garbage, &foreign}) {
+        Bitmap b = WhiteBitmap(20, 20);
+        DeviceContext dc(b);
+        m->Play(dc, {2, 2, 18, 18});
+        EXPECT_NE(b.Pixel(2, 2), kWhite);
+        EXPECT_NE(b.Pixel(17, 17), kWhite);
+        EXPECT_EQ(b.Pixel(10, 10), kWhite);
+        EXPECT_EQ(b.Pixel(1, 1), kWhite);
+    }
+}
+
+TEST(Bitmap, SelectedBitmapSurvivesResizeAndDestruction) {
+    auto b = std::make_unique<Bitmap>(4, 4, 32);
+    DeviceContext dc(*b);
+    dc.FillRect({0, 0, 4, 4}, SolidBrush(kRed));
+    ASSERT_TRUE(b->SetSize(8, 2)); // replaces the pixels under the context
+    dc.FillRect({0, 0, 8, 2}, SolidBrush(kBlack));
+    EXPECT_EQ(b->Pixel(7, 1), kBlack);
+    b.reset();
+    EXPECT_EQ(dc.SelectedBitmap(), nullptr);
+    dc.FillRect({0, 0, 8, 2}, SolidBrush(kBlack)); // draws nothing, no crash
+    EXPECT_EQ(dc.GetPixel(0, 0), 0xFFFFFFFFu);
+
+    // A palette bitmap becomes paintable when selected.
+    Bitmap pal(2, 2, 8);
+    pal.SetPalette({kBlack, kWhite});
+    DeviceContext pc(pal);
+    pc.FillRect({0, 0, 1, 1}, SolidBrush(kRed));
+    EXPECT_EQ(pal.BitCount(), 32);
+    EXPECT_EQ(pal.Pixel(0, 0), kRed);
+}
