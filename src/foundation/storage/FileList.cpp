@@ -5,6 +5,7 @@
 
 #include "foundation/storage/RegistryEx.h"
 #include "foundation/storage/SettingsStorage.h"
+#include "foundation/text/FileUtils.h"
 #include "platform/text/Unicode.h"
 
 namespace {
@@ -13,24 +14,14 @@ namespace {
 // "[", "\", "]", "^".
 std::string SlotName(int i) { return std::string(1, static_cast<char>(65 + i)); }
 
-TFileList::TPathCodec gEncode, gDecode;
-TFileList::TRemovableTest gRemovable;
-
 }  // namespace
 
 TFileList::TFileList(uint8_t kind) : Kind(kind) {}
 
-void TFileList::SetPathForms(TPathCodec encode, TPathCodec decode, TRemovableTest removable) {
-    gEncode = std::move(encode);
-    gDecode = std::move(decode);
-    gRemovable = std::move(removable);
-}
-
 void TFileList::Load(TSettingsStorage& store) {
     int32_t count = store.ReadInteger("Count", 0, MaxStored, 0);
     for (int32_t i = count - 1; i >= 0; --i) {
-        std::string path = store.ReadString(SlotName(i), std::string());
-        if (gDecode) path = gDecode(path);
+        std::string path = DecodePathVars(store.ReadString(SlotName(i), std::string()));
         if (!path.empty()) Items.insert(Items.begin(), path);
     }
     if (Kind == flkFolders) Locked = store.ReadBool("Locked", false);
@@ -46,7 +37,7 @@ void TFileList::Save(TSettingsStorage& store) const {
     // reads thirty items at most anyway.
     int count = static_cast<int>(std::min<size_t>(Items.size(), MaxStored));
     store.WriteInteger("Count", count);
-    for (int i = 0; i < count; ++i) store.WriteString(SlotName(i), gEncode ? gEncode(Items[static_cast<size_t>(i)]) : Items[static_cast<size_t>(i)]);
+    for (int i = 0; i < count; ++i) store.WriteString(SlotName(i), EncodePathVars(Items[static_cast<size_t>(i)]));
     if (Kind == flkFolders) store.WriteBool("Locked", Locked);
 }
 
@@ -73,7 +64,7 @@ void TFileList::RemoveMissing() {
         const std::string& item = Items[i];
         bool keep = Kind == flkFiles ? std::filesystem::is_regular_file(item, ec)
                                      // A folder on a removable drive may just be unplugged.
-                                     : (gRemovable && gRemovable(item)) || std::filesystem::is_directory(item, ec);
+                                     : IsRemovableDrive(item) || std::filesystem::is_directory(item, ec);
         if (!keep) Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }

@@ -4,7 +4,6 @@
 // one-letter names "A", "B", ... ("A" is the most recent), and for folder
 // lists "Locked".
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,14 +26,8 @@ public:
     // Drops items that no longer exist (folders on removable drives stay).
     void RemoveMissing();
 
-    // Items are stored in the stored path form (paths relative to the
-    // documents folder or the portable drive); the program's start-up
-    // installs the encoder, the decoder and the removable-drive test once.
-    // Until then paths are stored as they are and no drive is removable.
-    using TPathCodec = std::function<std::string(const std::string&)>;
-    using TRemovableTest = std::function<bool(const std::string&)>;
-    static void SetPathForms(TPathCodec encode, TPathCodec decode, TRemovableTest removable);
-
+    // Items are kept in settings in the stored path form (relative to the
+    // documents folder or the portable drive, see FileUtils.h).
     uint8_t Kind;
     std::vector<std::string> Items;  // full paths, most recent first
     bool Locked = false;             // persisted by folder lists only

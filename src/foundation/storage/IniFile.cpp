@@ -86,7 +86,9 @@ void TIniFile::Parse(const std::string& bytes) {
         pos = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() <= 2) continue;
-        if (line[0] == '[') {
+        // "[=" is a value named "[" (the 27th slot of a recent-file list),
+        // never a section: key paths do not begin with "=".
+        if (line[0] == '[' && line[1] != '=') {
             std::string name = line.substr(1, line.size() - 2);
             auto [it, added] = byName.emplace(NameKey(name), sections.size());
             if (added) sections.push_back({name, {}});

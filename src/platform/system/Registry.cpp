@@ -176,7 +176,8 @@ void RegistryStore::EnsureLoaded() {
     if (Loaded_) return;
     Loaded_ = true;
     struct stat st {};
-    if (::lstat(FilePath_.c_str(), &st) != 0 && errno == ENOENT) return;  // first start: nothing stored yet
+    if (::lstat(FilePath_.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return;  // first start: nothing stored yet
     std::string bytes, error;
     if (!ReadWholeFile(FilePath_, bytes, &error)) {
         std::string aside = SetFileAside(FilePath_, "unreadable");

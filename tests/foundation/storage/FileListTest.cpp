@@ -66,6 +66,25 @@ TEST(FileList, LoadsAtMostThirtyAndSavesNoMore) {
     EXPECT_EQ(list.Items.front(), "/f0");
     EXPECT_EQ(list.Items.back(), "/f29");  // "^"
 
+    // A full folder list through the ini store: the slot named "[" must
+    // not read as a section header, or the items after it and the lock
+    // would be lost.
+    TFileList full(TFileList::flkFolders);
+    full.Items = Paths(30);
+    full.Locked = true;
+    {
+        TIniFile out((dir / "full.ini").string(), true);
+        out.OpenKey("L");
+        full.Save(out);
+        ASSERT_TRUE(out.UpdateFile());
+    }
+    TIniFile in((dir / "full.ini").string(), false);
+    in.OpenKey("L");
+    TFileList fullBack(TFileList::flkFolders);
+    fullBack.Load(in);
+    EXPECT_EQ(fullBack.Items, Paths(30));
+    EXPECT_TRUE(fullBack.Locked);
+
     // Thirty-five items: only thirty slots are written, so no slot name
     // reaches the lower-case letters that read back as "A", "B", ...
     platform::RegistryStore store((dir / "registry").string());
