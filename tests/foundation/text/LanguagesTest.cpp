@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/model/Formats.h"
 #include "foundation/storage/RegistryEx.h"
 #include "foundation/text/Languages.h"
 #include "platform/system/Registry.h"
