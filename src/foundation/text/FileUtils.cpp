@@ -347,6 +347,18 @@ bool OnDrive(std::string_view path, std::string_view drive) {
 }
 } // namespace
 
+TPathVarFolders MakePathVarFolders(const std::string& documentsFolder, bool portable,
+                                   const std::string& programFolder) {
+    TPathVarFolders f;
+    f.documentsFolder = WithSlash(documentsFolder);
+    f.portable = portable;
+    if (portable) {
+        f.portableDrive = platform::DriveOf(programFolder);
+        if (f.portableDrive == "/") f.portableDrive.clear();   // "%%" must not stand for the root
+    }
+    return f;
+}
+
 void SetPathVarFolders(const TPathVarFolders& folders) { gPathVarFolders = folders; }
 const TPathVarFolders& PathVarFolders() { return gPathVarFolders; }
 

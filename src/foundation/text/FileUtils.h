@@ -83,6 +83,10 @@ struct TPathVarFolders {
     std::string portableDrive;     // mount point of the portable copy's drive, no trailing "/"
     bool suppressDriveForm = false; // set while a new portable copy's settings are written
 };
+// The folders of a program whose documents program folder and own folder
+// are given: a portable copy's drive is the mount its own folder lives on.
+TPathVarFolders MakePathVarFolders(const std::string& documentsFolder, bool portable,
+                                   const std::string& programFolder);
 // The folders the program's start-up records; used by the calls without one.
 void SetPathVarFolders(const TPathVarFolders& folders);
 const TPathVarFolders& PathVarFolders();
