@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/storage/OptionsHolder.h"
+
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -27,11 +29,6 @@ std::string TrimSpaces(const std::string& s) {
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
     for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) s.replace(pos, from.size(), to);
-}
-
-std::vector<std::string>& DomainList() {
-    static std::vector<std::string> list = {"au", "com", "de", "edu", "fr", "gov", "net", "nz", "org", "tv", "uk"};
-    return list;
 }
 
 // Removes the dot segments of a merged path (kept without its leading "/").
@@ -83,9 +80,6 @@ const std::vector<std::string>& KnownUrlSchemes() {
     return schemes;
 }
 
-void SetTopLevelDomains(std::vector<std::string> domains) { DomainList() = std::move(domains); }
-const std::vector<std::string>& TopLevelDomains() { return DomainList(); }
-
 bool HasUrlScheme(const std::string& text) {
     if (StartsWithNoCase(text, "www")) return true;
     for (const std::string& scheme : KnownUrlSchemes())
@@ -110,7 +104,7 @@ bool EndsWithTopLevelDomain(const std::string& text) {
     bool capitalised = IsUpper(tail[0]) && std::none_of(tail.begin() + 1, tail.end(), IsUpper);
     if (capitalised) return false;
     std::string lower = Lower(tail);
-    const auto& list = TopLevelDomains();
+    const auto& list = OptionsHolder().TopLevelDomains;
     return std::any_of(list.begin(), list.end(), [&](const std::string& d) { return Lower(d) == lower; });
 }
 

@@ -19,19 +19,13 @@ struct TURLComponents {
 // "wais", "file", "prospero", in this order.
 const std::vector<std::string>& KnownUrlSchemes();
 
-// The top-level domains that make a text end like a web address. The
-// options holder owns the list and hands it over at start-up; until then
-// the built-in one ("au", "com", "de", "edu", "fr", "gov", "net", "nz",
-// "org", "tv", "uk") is used.
-void SetTopLevelDomains(std::vector<std::string> domains);
-const std::vector<std::string>& TopLevelDomains();
-
 // The text begins (case ignored) with a known scheme and ":", or with "www".
 bool HasUrlScheme(const std::string& text);
 // A "." followed by two letters or by a digit.
 bool HasDomainDot(const std::string& text);
 // The part after the last "." is a known top-level domain, unless it is a
-// capitalised word (the start of a sentence after a full stop).
+// capitalised word (the start of a sentence after a full stop). The list
+// is the options holder's.
 bool EndsWithTopLevelDomain(const std::string& text);
 bool LooksLikeUrl(const std::string& text);
 std::string AddHttpScheme(const std::string& text);

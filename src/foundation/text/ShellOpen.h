@@ -1,0 +1,43 @@
+#pragma once
+// Following a hyperlink or an address found in a document: web and mail
+// addresses go to the desktop's handlers, files are activated when open,
+// opened in place when the options ask, and otherwise handed to the
+// desktop after the user agreed. Targets come from documents, so only
+// absolute paths of existing files and well-formed URLs reach the handler,
+// always as one argument (never through a shell), and a file that could
+// run something when opened is always asked about.
+#include <functional>
+#include <string>
+
+// What the dispatcher and the picture classes of the program provide; each
+// may be left empty (then: no document is open, nothing opens in place,
+// no picture extensions beyond the built-in list, no clipboard).
+struct TShellOpenServices {
+    // Activates the document when it is open; true when it was.
+    std::function<bool(const std::string& fileName)> ActivateOpenDocument;
+    // Opens the file as a document of the program.
+    std::function<bool(const std::string& fileName)> OpenDocument;
+    // The extension (lower case, without ".") names a picture format.
+    std::function<bool(const std::string& extension)> IsPictureExtension;
+    std::function<void(const std::string& text)> CopyTextToClipboard;
+};
+void SetShellOpenServices(TShellOpenServices services);
+
+enum TOpenTargetResult {
+    otrOpened,       // handed to the desktop
+    otrActivated,    // an open document was activated
+    otrOpenedHere,   // opened as a document of the program
+    otrCancelled,    // the user said no
+    otrFailed,       // could not be opened (the user was told)
+};
+TOpenTargetResult OpenUrlOrFile(const std::string& target);
+
+// A local path from a "file:" URL (percent forms decoded; the host empty or
+// "localhost"); empty when it names no local absolute path.
+std::string FileUrlToPath(const std::string& url);
+
+// Shell shortcuts of the other desktop (".lnk", case ignored).
+bool IsShortcutFile(const std::string& name);
+// The text after "URL=" of the first line that begins with it (an Internet
+// shortcut); `content`, when given, is searched instead of the file.
+bool ReadUrlFromShortcut(const std::string& fileName, const std::string* content, std::string& url);
