@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "foundation/storage/Options.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/text/CodePages.h"
 
@@ -133,4 +134,9 @@ std::string ShortenPathToWidth(const std::string& path, const platform::DeviceCo
         path,
         [&canvas](std::string_view text) { return canvas.TextExtentW(platform::Utf8ToUtf16(text)).cx; },
         width, fullPaths);
+}
+
+std::string ShortenPathToWidth(const std::string& path, const platform::DeviceContext& canvas,
+                               int32_t width) {
+    return ShortenPathToWidth(path, canvas, width, Options.General.FullPaths);
 }

@@ -34,3 +34,6 @@ std::string ShortenPathToWidth(const std::string& path, const TTextMeasure& meas
 // The same, measured with the font selected into the context.
 std::string ShortenPathToWidth(const std::string& path, const platform::DeviceContext& canvas,
                                int32_t width, bool fullPaths);
+// ... with full paths as the user's "show full paths" option says.
+std::string ShortenPathToWidth(const std::string& path, const platform::DeviceContext& canvas,
+                               int32_t width);
