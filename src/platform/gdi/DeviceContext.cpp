@@ -257,12 +257,110 @@ struct DeviceContext::Impl final : DeviceContextListener {
         else p->fillRect(r, ToQBrush(b));
     }
 
+    void ThinLine(Point a, Point b, uint32_t& patternPos);
     bool PixelBlit(const QRect& dst, const QImage* src, int sx, int sy, int sw, int sh, uint8_t rop,
                    bool transparent, uint32_t transparentKey);
     bool PainterBlit(const QRect& dst, const QImage* src, const QRect& srcRect, uint8_t rop);
     void DrawGlyphs(int32_t x, int32_t y, uint32_t options, const Rect* rect, const std::vector<quint32>& glyphs,
                     const std::vector<int32_t>& advances);
 };
+
+namespace {
+
+// On/off run lengths of the one-pixel pen styles; the pattern runs on from
+// segment to segment of a polyline.
+const std::vector<int>& PenPattern(PenStyle s) {
+    static const std::vector<int> solid{};
+    static const std::vector<int> dash{18, 6};
+    static const std::vector<int> dot{3, 3};
+    static const std::vector<int> dashDot{9, 6, 3, 6};
+    static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
+    switch (s) {
+    case PenStyle::Dash: return dash;
+    case PenStyle::Dot: return dot;
+    case PenStyle::DashDot: return dashDot;
+    case PenStyle::DashDotDot: return dashDotDot;
+    default: return solid;
+    }
+}
+
+bool PatternOn(const std::vector<int>& pattern, uint32_t pos) {
+    if (pattern.empty()) return true;
+    int total = 0;
+    for (int n : pattern) total += n;
+    int t = static_cast<int>(pos % static_cast<uint32_t>(total));
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (t < pattern[i]) return (i % 2) == 0;
+        t -= pattern[i];
+    }
+    return true;
+}
+
+} // namespace
+
+// One-pixel lines are rasterised here, not by the painter: the layout and
+// the drawing helpers rely on the exact pixels, the start point drawn and
+// the end point left out, whichever way the line runs.
+void DeviceContext::Impl::ThinLine(Point a, Point b, uint32_t& patternPos) {
+    const std::vector<int>& pattern = PenPattern(s.pen.style);
+    const ColorRef ink = s.pen.color;
+    const bool opaqueGaps = !pattern.empty() && s.bkMode == BkMode::Opaque;
+    QImage* img = Image();
+    const int bpp = img ? BytesPerPixel(*img) : 0;
+    // Straight solid lines are rectangles: one fill, clipped by the painter.
+    if (pattern.empty() && (a.x == b.x || a.y == b.y) && !img) {
+        QPainter* p = P();
+        if (!p) return;
+        QRect r = a.y == b.y ? (a.x < b.x ? QRect(a.x, a.y, b.x - a.x, 1) : QRect(b.x + 1, a.y, a.x - b.x, 1))
+                             : (a.y < b.y ? QRect(a.x, a.y, 1, b.y - a.y) : QRect(a.x, b.y + 1, 1, a.y - b.y));
+        p->fillRect(r, ToQColor(ink));
+        return;
+    }
+    std::vector<QPoint> on, off;
+    const QRect bounds = img ? img->rect() : QRect();
+    auto plot = [&](int x, int y) {
+        const bool inkOn = PatternOn(pattern, patternPos++);
+        if (!inkOn && !opaqueGaps) return;
+        if (img) {
+            if (!bounds.contains(x, y)) return;
+            if (s.hasClip && !s.clip.contains(QPoint(x, y))) return;
+            WritePacked(img->scanLine(y), x, bpp, Packed(inkOn ? ink : s.bkColor));
+        } else {
+            (inkOn ? on : off).push_back(QPoint(x, y));
+        }
+    };
+    int x = a.x, y = a.y;
+    const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    if (dx >= dy) {
+        int err = dx / 2;
+        for (int i = 0; i < dx; ++i) {
+            plot(x, y);
+            x += sx;
+            err -= dy;
+            if (err < 0) { y += sy; err += dx; }
+        }
+    } else {
+        int err = dy / 2;
+        for (int i = 0; i < dy; ++i) {
+            plot(x, y);
+            y += sy;
+            err -= dx;
+            if (err < 0) { x += sx; err += dy; }
+        }
+    }
+    if (img) return;
+    QPainter* p = P();
+    if (!p) return;
+    p->save();
+    p->setPen(QPen(ToQColor(ink), 0));
+    if (!on.empty()) p->drawPoints(on.data(), static_cast<int>(on.size()));
+    if (!off.empty()) {
+        p->setPen(QPen(ToQColor(s.bkColor), 0));
+        p->drawPoints(off.data(), static_cast<int>(off.size()));
+    }
+    p->restore();
+}
 
 bool DeviceContext::Impl::PixelBlit(const QRect& dst, const QImage* src, int sx, int sy, int sw, int sh, uint8_t rop,
                                     bool transparent, uint32_t transparentKey) {
@@ -709,6 +807,11 @@ void DeviceContext::LineTo(int32_t x, int32_t y) {
     m.s.pos = {x, y};
     if (m.meta) { MetafileRecord r; r.kind = MetafileRecord::kLineTo; r.v[0] = x; r.v[1] = y; m.Record(std::move(r)); return; }
     if (m.s.pen.style == PenStyle::Null || (from.x == x && from.y == y)) return;
+    if (m.s.pen.width <= 1 && m.s.pen.style != PenStyle::InsideFrame) {
+        uint32_t pattern = 0;
+        m.ThinLine(from, {x, y}, pattern);
+        return;
+    }
     if (QPainter* p = m.ShapePainter()) p->drawLine(from.x, from.y, x, y);
 }
 
@@ -717,6 +820,11 @@ void DeviceContext::Polyline(const Point* points, size_t count) {
     if (!points || count < 2) return;
     if (m.meta) { MetafileRecord r; r.kind = MetafileRecord::kPolyline; r.points.assign(points, points + count); m.Record(std::move(r)); return; }
     if (m.s.pen.style == PenStyle::Null) return;
+    if (m.s.pen.width <= 1 && m.s.pen.style != PenStyle::InsideFrame) {
+        uint32_t pattern = 0;
+        for (size_t i = 0; i + 1 < count; ++i) m.ThinLine(points[i], points[i + 1], pattern);
+        return;
+    }
     QPainter* p = m.ShapePainter();
     if (!p) return;
     QPolygon poly(static_cast<int>(count));
