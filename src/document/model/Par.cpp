@@ -411,6 +411,42 @@ bool TPar::IsWordDelimiter(uint8_t c, int32_t offset) const {
     return IsApostrophe(c, language) && IsElisionLanguage(language);
 }
 
+// --- Lists ---
+
+bool TPar::IsNumbered() const {
+    const TParObjectView* view = GetParObjectView();
+    return Format[paList] != 0 && view && view->LevelIsNumbered(*this);
+}
+
+std::u16string TPar::GetListLabelText() const {
+    std::u16string label;
+    if (!IsNumbered() || !LabelPar) return label;
+    const TMemory& c = LabelPar->Content;
+    for (int32_t off = 0; off < c.Size;) {
+        if (c.Data[off] != 0) {
+            int32_t end = RunEnd(c.Data, off, c.Size);
+            label += platform::BytesToUtf16(
+                std::string_view(reinterpret_cast<const char*>(c.Data + off), size_t(end - off)), 1252);
+            off = end;
+            continue;
+        }
+        if (off + ParTagSize > c.Size) break;
+        uint8_t kind = TagKindAt(c.Data + off);
+        int32_t value = TagValueAt(c.Data + off);
+        if (kind == tkUnicodeChar || kind == tkSpecialChar)
+            label += char16_t(value & 0xFFFF);
+        else if (IsCharacterKind(kind))
+            label += char16_t(PlainCharOfTag(kind, value));
+        off += ParTagSize;
+    }
+    if (GetParObjectView()->LabelFollowKind(*this) != LabelFollowNothing) {
+        // The follow character is the label paragraph's last; a space stands for it.
+        if (!label.empty()) label.pop_back();
+        if (Text.Size > 1) label += u' ';
+    }
+    return label;
+}
+
 // --- Lines ---
 
 int32_t TPar::LineCount() const { return Lines ? int32_t(Lines->size()) : 0; }

@@ -108,6 +108,11 @@ public:
     // For writers that edit the buffers and restore the normalised flag themselves.
     void ContentChanged();
 
+    // Lists: a numbered paragraph's label as text, followed by one space
+    // when something follows the label and the paragraph holds more than its mark.
+    bool IsNumbered() const;
+    std::u16string GetListLabelText() const;
+
     // Lines.
     int32_t LineCount() const;
     bool IsPaginated() const;

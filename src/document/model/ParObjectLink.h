@@ -3,7 +3,8 @@
 // are 32-bit, so section breaks, fields and objects are named by handles
 // that the document hands out; the document installs a view that resolves
 // them. Until one is installed, no field is known (every field mark counts
-// as a plain field of no particular type) and no section is found.
+// as a plain field of no particular type), no section is found and no
+// paragraph is numbered.
 #include <cstdint>
 
 class TPar;
@@ -36,7 +37,13 @@ public:
     virtual bool FieldFacts(const TPar& par, int32_t value, TTagFieldFacts& facts) const = 0;
     // The section named by a section break's value, or nullptr.
     virtual TSection* SectionOf(const TPar& par, int32_t value) const = 0;
+    // The paragraph's list level has a numbering (not a bullet) format.
+    virtual bool LevelIsNumbered(const TPar& /*par*/) const { return false; }
+    // The follow-character kind of the paragraph's list level (2: nothing follows the label).
+    virtual int32_t LabelFollowKind(const TPar& /*par*/) const { return 0; }
 };
+
+inline constexpr int32_t LabelFollowNothing = 2;
 
 // Installs the view (nullptr restores the stand-in); returns the previous one.
 const TParObjectView* SetParObjectView(const TParObjectView* view);

@@ -89,6 +89,10 @@ public:
     TSection* SectionOf(const TPar&, int32_t value) const override {
         return value == 1 ? section : nullptr;
     }
+    // List 3 is numbered, list 4 bulleted.
+    bool LevelIsNumbered(const TPar& par) const override { return par.Format[paList] == 3; }
+    int32_t LabelFollowKind(const TPar&) const override { return followKind; }
+    int32_t followKind = 0;
     TSection* section = reinterpret_cast<TSection*>(&dummy);
     int dummy = 0;
 };
@@ -399,4 +403,23 @@ TEST_F(ParTest, SpellingState) {
     EXPECT_EQ(par.SpellProblemCount, 1);
     EXPECT_EQ(par.SpellCheckedTo, 0);
     EXPECT_EQ(par.HasUncheckedText, 0);
+}
+
+TEST_F(ParTest, ListLabelText) {
+    struct Case { int32_t list, followKind; const char* text; std::u16string label; };
+    const Case cases[] = {
+        {3, 0, "'x' S2", u"1.\u2160 "},  // the follow tab becomes one space
+        {3, 0, "S2", u"1.\u2160"},       // only the mark: no trailing space
+        {3, 2, "'x' S2", u"1.\u2160\t"}, // nothing follows: every label character
+        {4, 0, "'x' S2", u""},           // bullets are not numbered
+        {0, 0, "'x' S2", u""},           // not in a list
+    };
+    for (const Case& c : cases) {
+        Build(par, c.text);
+        par.Format[paList] = c.list;
+        objects.followKind = c.followKind;
+        par.LabelPar = std::make_unique<TPar>(nullptr);
+        Build(*par.LabelPar, "U31 U2E U2160 S9");
+        EXPECT_EQ(par.GetListLabelText(), c.label) << c.text << " " << c.followKind;
+    }
 }

@@ -147,6 +147,10 @@ TEST(Memory, FilesRoundTripAndFailuresKeepWhatWasThere) {
     EXPECT_THROW(loaded.LoadFromFile((dir / "missing").string()), EFileError);
     EXPECT_EQ(Bytes(loaded), Bytes(m));
 
+    // So does a folder given as a file.
+    EXPECT_THROW(loaded.LoadFromFile(dir.str()), EFileError);
+    EXPECT_EQ(Bytes(loaded), Bytes(m));
+
     // A save that cannot replace its target raises and leaves no temporary file behind.
     std::filesystem::create_directory(dir / "folder");
     EXPECT_THROW(m.SaveToFile((dir / "folder").string()), EFileError);
