@@ -6,7 +6,7 @@ namespace {
 
 // A class is listed as ranges of control codes plus printable members; the
 // printable members are spelled out as characters where that is readable.
-struct TClassSpec {
+struct TClassMembers {
     std::string_view ranges;   // pairs of first/last codes
     std::string_view chars;    // single members
 };
@@ -17,7 +17,7 @@ constexpr std::string_view L(const char (&s)[N]) { return std::string_view(s, N 
 
 // Every table below is built by constexpr code, so the tables hold their
 // default contents before any static constructor runs.
-constexpr TClassSpec kClassSpecs[kCharClassCount] = {
+constexpr TClassMembers kClassMembers[kCharClassCount] = {
     // 0: word separators
     {L("\x02\x0F\x11\x11\x13\x15"),
      L(" !\"#$%()*+,-./:;<=>?@[\\]^_{|}~\x80\x82\x84\x85\x93\x94\x99\xA9\xAB\xAE\xBB")},
@@ -49,12 +49,12 @@ constexpr TClassSpec kClassSpecs[kCharClassCount] = {
     {L(""), L("\"*/:<>?[\\]{|}\x84\x93\x94\xAB\xBB")},
 };
 
-constexpr TCharTable MakeClassTable(const TClassSpec& spec) {
+constexpr TCharTable MakeClassTable(const TClassMembers& members) {
     TCharTable t{};
-    for (std::size_t i = 0; i + 1 < spec.ranges.size(); i += 2)
-        for (unsigned c = static_cast<uint8_t>(spec.ranges[i]); c <= static_cast<uint8_t>(spec.ranges[i + 1]); ++c)
+    for (std::size_t i = 0; i + 1 < members.ranges.size(); i += 2)
+        for (unsigned c = static_cast<uint8_t>(members.ranges[i]); c <= static_cast<uint8_t>(members.ranges[i + 1]); ++c)
             t[c] = 1;
-    for (char ch : spec.chars)
+    for (char ch : members.chars)
         t[static_cast<uint8_t>(ch)] = 1;
     return t;
 }
@@ -62,7 +62,7 @@ constexpr TCharTable MakeClassTable(const TClassSpec& spec) {
 constexpr std::array<TCharTable, kCharClassCount> MakeClassTables(bool spanish) {
     std::array<TCharTable, kCharClassCount> all{};
     for (std::size_t cls = 0; cls < kCharClassCount; ++cls)
-        all[cls] = MakeClassTable(kClassSpecs[cls]);
+        all[cls] = MakeClassTable(kClassMembers[cls]);
     if (spanish) {
         for (uint8_t cls : {uint8_t{ccWordSeparators}, uint8_t{ccSpaceBefore}}) {
             all[cls][0xA1] = 1;
@@ -73,7 +73,7 @@ constexpr std::array<TCharTable, kCharClassCount> MakeClassTables(bool spanish) 
 }
 
 constexpr TCharTable MakePrintable() {
-    TCharTable t = MakeClassTable(kClassSpecs[ccNonPrintable]);
+    TCharTable t = MakeClassTable(kClassMembers[ccNonPrintable]);
     for (auto& v : t) v = v ? 0 : 1;
     return t;
 }
