@@ -2,27 +2,70 @@
 
 #include <memory>
 
+#include "foundation/UtilsStartup.h"
+#include "foundation/graphics/Colors.h"
+#include "foundation/graphics/FontSubstitutes.h"
+#include "foundation/graphics/Fonts.h"
+#include "foundation/graphics/Kerning.h"
+#include "foundation/styles/Styles.h"
+#include "foundation/styles/TabStops.h"
+#include "foundation/text/KeyboardLayouts.h"
 #include "foundation/text/Languages.h"
 
 TStyleManager* StyleManager = nullptr;
 TTabManager* TabManager = nullptr;
 TLayoutManager* LayoutManager = nullptr;
-TMemory* GrowExternalScratch = nullptr;
 TFontSubstitutes* FontSubstitutes = nullptr;
 
 namespace {
 std::unique_ptr<TLangManager> gLangManager;
 TSettingsSource gLangSettings = nullptr;
 bool gCreated = false;
+
+template <class T>
+void Free(T*& p) {
+    delete p;
+    p = nullptr;
+}
 } // namespace
 
-std::string TFontSubstitutes::Find(const std::string&) const { return {}; }
+std::string TFontSubstitutes::Find(const std::string& face) const { return LookUpFontSubstitute(*this, face); }
 
-void CreateManagers() { gCreated = true; }
+void CreateManagers() {
+    if (gCreated) return;
+    FontSubstitutes = new TFontSubstitutes;
+    FillFontSubstitutes(*FontSubstitutes);
+    // Still to come here, in this order, as their owners write them: the line
+    // layout's and painter's scratch buffers (one pre-sized to 253440 bytes),
+    // the two service bitmaps, the user locale's code-page values, the caret
+    // bitmap and three more scratch buffers.
+    FontManager = new TFontManager(IsPortableCopyRunning() ? ProgramFolder() : std::string());
+    CreateColorManager();
+    KerningManager = new TKerningManager;
+    StyleManager = new TStyleManager(FontManager->Arial >= 0 ? FontManager->Arial : 0);
+    TabManager = new TTabManager;
+    LayoutManager = new TLayoutManager;
+    gCreated = true;
+}
+
 void FreeManagers() {
+    if (!gCreated) return;
+    Free(FontSubstitutes);
+    // Scratch buffers, service bitmaps, the format-attributes bitmap and the
+    // caret bitmap are freed here once they exist.
+    FreeColorManager();
+    Free(KerningManager);
+    CurrentKerningPairs = nullptr;
+    Free(StyleManager);
+    Free(TabManager);
+    Free(LayoutManager);
+    Free(FontManager);
+    CurrentFont = nullptr;
+    // The status-bar icons go here once they exist; then the language manager.
     gLangManager.reset();
     gCreated = false;
 }
+
 bool ManagersCreated() { return gCreated; }
 
 TLangManager& LangManager() {

@@ -10,7 +10,6 @@ class TStyleManager;
 class TTabManager;
 class TLayoutManager;
 class TLangManager;
-class TMemory;
 class TSettingsStorage;
 
 // Globals the rest of the program reads; nullptr outside CreateManagers /
@@ -18,8 +17,6 @@ class TSettingsStorage;
 extern TStyleManager* StyleManager;
 extern TTabManager* TabManager;
 extern TLayoutManager* LayoutManager;
-// The scratch buffer TMemory::GrowExternal works through.
-extern TMemory* GrowExternalScratch;
 
 // Font substitution table: names sorted (case-insensitively), each with its
 // entry number; Substitutes[entry] is what that name maps to.
