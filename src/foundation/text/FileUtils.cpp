@@ -1,6 +1,8 @@
 #include "foundation/text/FileUtils.h"
 
+#include "foundation/text/SystemFolders.h"
 #include "platform/files/Files.h"
+#include "platform/system/Folders.h"
 #include "platform/text/Locale.h"
 
 #include <cmath>
@@ -71,31 +73,10 @@ std::string FormatFileSize(const std::string& fileName) {
     return FormatByteSize(GetFileSizeByName(fileName));
 }
 
-uint64_t GetFolderSizeOnDiskOf(const std::string& folder) {
-    // Iterative walk; links are not followed, so a loop of links cannot
-    // make it run forever.
-    uint64_t total = 0;
-    std::vector<std::string> pending{WithSlash(folder)};
-    size_t visited = 0;
-    while (!pending.empty() && visited++ < 1000000) {
-        const std::string dir = pending.back();
-        pending.pop_back();
-        for (const auto& e : platform::ListFolder(dir)) {
-            if (e.isLink) continue;
-            const std::string path = dir + e.name;
-            if (e.isFolder) {
-                pending.push_back(path + "/");
-            } else {
-                const uint64_t s = GetFileSizeOnDisk(path);
-                if (s != kInvalidFileSizeValue) total += s;
-            }
-        }
-    }
-    return total;
-}
-
 std::string FormatFolderSize(const std::string& folder) {
-    return FormatByteSize(GetFolderSizeOnDiskOf(folder));
+    uint64_t size = 0;
+    if (!GetFolderSizeOnDisk(folder, size)) size = 0;
+    return FormatByteSize(size);
 }
 
 namespace {
@@ -338,6 +319,7 @@ uint32_t GetDriveTypeOf(const std::string& path) {
 // --- Stored path form -------------------------------------------------------
 
 namespace {
+bool gPathVarFoldersSet = false;
 TPathVarFolders gPathVarFolders;
 constexpr std::string_view kOldDeviceVar = "%U3_DEVICE_PATH%";
 
@@ -359,8 +341,23 @@ TPathVarFolders MakePathVarFolders(const std::string& documentsFolder, bool port
     return f;
 }
 
-void SetPathVarFolders(const TPathVarFolders& folders) { gPathVarFolders = folders; }
-const TPathVarFolders& PathVarFolders() { return gPathVarFolders; }
+void SetPathVarFolders(const TPathVarFolders& folders) {
+    gPathVarFolders = folders;
+    gPathVarFoldersSet = true;
+}
+
+const TPathVarFolders& PathVarFolders() {
+    if (!gPathVarFoldersSet) {
+        // The documents program folder: the program's own folder in a
+        // portable copy, else "Velmoria" in the user's documents folder.
+        const bool portable = platform::IsPortableCopy();
+        const std::string program = WithSlash(platform::ExecutableFolder());
+        const std::string docs = portable ? program : WithSlash(platform::DocumentsFolder()) + "Velmoria/";
+        gPathVarFolders = MakePathVarFolders(docs, portable, program);
+        gPathVarFoldersSet = true;
+    }
+    return gPathVarFolders;
+}
 
 std::string EncodePathVars(const std::string& path, const TPathVarFolders& folders) {
     // File names on Linux are case-sensitive: a folder that differs only in
@@ -379,8 +376,8 @@ std::string DecodePathVars(const std::string& text, const TPathVarFolders& folde
     return text;
 }
 
-std::string EncodePathVars(const std::string& path) { return EncodePathVars(path, gPathVarFolders); }
-std::string DecodePathVars(const std::string& text) { return DecodePathVars(text, gPathVarFolders); }
+std::string EncodePathVars(const std::string& path) { return EncodePathVars(path, PathVarFolders()); }
+std::string DecodePathVars(const std::string& text) { return DecodePathVars(text, PathVarFolders()); }
 
 void AdjustPortableDriveLetter(std::string& path, const TPathVarFolders& folders) {
     if (!folders.portable || path.empty() || folders.portableDrive.empty()) return;
@@ -398,7 +395,7 @@ void AdjustPortableDriveLetter(std::string& path, const TPathVarFolders& folders
     if (platform::PathExists(candidate)) path = candidate;
 }
 
-void AdjustPortableDriveLetter(std::string& path) { AdjustPortableDriveLetter(path, gPathVarFolders); }
+void AdjustPortableDriveLetter(std::string& path) { AdjustPortableDriveLetter(path, PathVarFolders()); }
 
 // --- Process and identity ---------------------------------------------------
 

@@ -14,7 +14,6 @@ uint64_t GetFileSizeByName(const std::string& fileName);   // kInvalidFileSizeVa
 uint64_t GetFileSizeOnDisk(const std::string& fileName);   // rounded up to whole allocation units
 std::string FormatByteSize(uint64_t size);   // with the user locale's decimal separator
 std::string FormatByteSizeWith(uint64_t size, const std::string& decimalSeparator);
-uint64_t GetFolderSizeOnDiskOf(const std::string& folder);   // links are not followed
 std::string FormatFileSize(const std::string& fileName);
 std::string FormatFolderSize(const std::string& folder);
 
@@ -88,6 +87,8 @@ struct TPathVarFolders {
 TPathVarFolders MakePathVarFolders(const std::string& documentsFolder, bool portable,
                                    const std::string& programFolder);
 // The folders the program's start-up records; used by the calls without one.
+// Until it is called they are worked out from the desktop's documents folder
+// and the portable-copy test, without creating anything.
 void SetPathVarFolders(const TPathVarFolders& folders);
 const TPathVarFolders& PathVarFolders();
 
