@@ -263,12 +263,11 @@ std::vector<std::string> BuildInflectedForms(TInflectionIndex& index, const std:
         std::string line = wordList.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         start = nl == std::string::npos ? wordList.size() : nl + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) {
-            unsigned char c = uint8_t(line[0]);
-            if (c >= 14 && c <= 31) line = previous.substr(0, std::min<size_t>(c - 13, previous.size())) + line.substr(1);
-        }
-        previous = line;
+        // Blank lines carry nothing and do not break the front coding.
         if (line.empty()) continue;
+        unsigned char c = uint8_t(line[0]);
+        if (c >= 14 && c <= 31) line = previous.substr(0, std::min<size_t>(c - 13, previous.size())) + line.substr(1);
+        previous = line;
         int32_t number = int32_t(groups.size());
         groups.push_back(line);
         for (const auto& form : Split(line, ',')) index.emplace_back(form, number);
