@@ -137,6 +137,10 @@ void TCompoundFragment::Reset() {
 }
 
 void TCompoundFragment::Bounds(TFragment& fragment) const {
+    if (Count() == 0) {
+        fragment = TFragment{};
+        return;
+    }
     fragment.Start = Items(0).Start;
     fragment.End = Items(Count() - 1).End;
 }

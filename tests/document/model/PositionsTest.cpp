@@ -95,8 +95,12 @@ TEST(Positions, FragmentDifferenceCases) {
         TFragment out1{}, out2{};
         int r = FragmentDifference(out1, out2, c.a, c.b);
         EXPECT_EQ(r, c.result) << Str(c.a) << " / " << Str(c.b);
-        if (r >= 1) EXPECT_EQ(Str(out1), c.out1) << Str(c.a) << " / " << Str(c.b);
-        if (r == 2) EXPECT_EQ(Str(out2), c.out2) << Str(c.a) << " / " << Str(c.b);
+        if (r >= 1) {
+            EXPECT_EQ(Str(out1), c.out1) << Str(c.a) << " / " << Str(c.b);
+        }
+        if (r == 2) {
+            EXPECT_EQ(Str(out2), c.out2) << Str(c.a) << " / " << Str(c.b);
+        }
     }
 }
 
