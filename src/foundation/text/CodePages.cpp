@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <map>
 
 namespace {
 
@@ -143,18 +142,23 @@ bool NeutralDashesAndSpace() { return gNeutral.load(); }
 
 namespace {
 
-// Which code page a character suggests, for the characters outside ASCII
-// that tell one Windows page from another. Built once from the lists below.
+// Which code page a character suggests, for the characters outside Latin-1
+// that tell one Windows page from another. Nearly all of them lie below
+// U+0700, so a flat table answers those; the few punctuation marks above
+// are listed on their own.
+constexpr char16_t kTableEnd = 0x700;
+
 struct TCharPageTable {
-    std::map<char16_t, uint16_t> pages;
+    std::array<uint16_t, kTableEnd> pages{};   // 0: no page
     void Add(uint16_t page, std::initializer_list<std::pair<char16_t, char16_t>> ranges) {
         for (const auto& r : ranges)
-            for (uint32_t c = r.first; c <= r.second; ++c) pages.emplace(static_cast<char16_t>(c), page);
+            for (uint32_t c = r.first; c <= r.second; ++c)
+                if (c < kTableEnd && pages[c] == 0) pages[c] = page;
     }
     TCharPageTable() {
         Add(1252, {{272, 272}, {338, 339}, {352, 353}, {376, 376}, {381, 382}, {393, 393}, {401, 402},
                    {710, 710}, {713, 714}, {730, 730}, {732, 732}, {769, 769}, {772, 773}, {776, 776},
-                   {778, 778}, {807, 807}, {8216, 8217}, {8220, 8222}, {8230, 8230}, {8364, 8364}});
+                   {778, 778}, {807, 807}});
         Add(1257, {{256, 257}, {274, 275}, {278, 279}, {290, 291}, {298, 299}, {302, 303}, {310, 311},
                    {315, 316}, {325, 326}, {332, 333}, {342, 343}, {362, 363}, {370, 371}});
         Add(1250, {{258, 263}, {268, 271}, {273, 273}, {280, 283}, {313, 314}, {317, 318}, {321, 324},
@@ -184,23 +188,31 @@ uint32_t CodePageOfChar(char16_t c, uint32_t defaultCodePage) {
         if (c <= 149 || (c >= 152 && c <= 159) || c >= 161) return 1252;
         return defaultCodePage;
     }
-    const auto& pages = CharPages().pages;
-    auto it = pages.find(c);
-    return it == pages.end() ? defaultCodePage : it->second;
+    if (c < kTableEnd) {
+        const uint16_t page = CharPages().pages[c];
+        return page ? page : defaultCodePage;
+    }
+    switch (c) {
+    case 8216: case 8217: case 8220: case 8221: case 8222: case 8230: case 8364:
+        return 1252;   // quotes, ellipsis and the euro sign
+    default:
+        return defaultCodePage;
+    }
 }
 
 uint32_t BestCodePageFor(const char16_t* chars, size_t count, uint32_t defaultCodePage) {
-    std::map<uint32_t, size_t> counts;   // ordered: the lowest page wins a tie
+    // CodePageOfChar only ever names the pages 1250 to 1257.
+    size_t counts[8] = {};
     for (size_t i = 0; i < count; ++i) {
         const uint32_t page = CodePageOfChar(chars[i], kCodePageNotSet);
-        if (page != kCodePageNotSet) ++counts[page];
+        if (page >= 1250 && page <= 1257) ++counts[page - 1250];
     }
     uint32_t best = defaultCodePage;
     size_t bestCount = 0;
-    for (const auto& [page, n] : counts) {
-        if (n > bestCount) {
-            best = page;
-            bestCount = n;
+    for (uint32_t k = 0; k < 8; ++k) {   // ascending: the lowest page wins a tie
+        if (counts[k] > bestCount) {
+            best = 1250 + k;
+            bestCount = counts[k];
         }
     }
     return best;

@@ -6,6 +6,7 @@
 #include "platform/text/Locale.h"
 
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -39,6 +40,18 @@ std::string GroupDigits(uint64_t v) {
 } // namespace
 
 // --- Sizes and times --------------------------------------------------------
+
+std::string ShellNormalizePath(const std::string& text) {
+    std::error_code ec;
+    const std::filesystem::path p(text);
+    if (text.empty() || !std::filesystem::exists(p, ec)) return text;
+    std::filesystem::path full = std::filesystem::absolute(p, ec);
+    if (ec) return text;
+    std::string out = full.lexically_normal().string();
+    // Keep a folder's trailing "/" only when it was given.
+    if (out.size() > 1 && out.back() == '/' && text.back() != '/') out.pop_back();
+    return out;
+}
 
 uint64_t GetFileSizeByName(const std::string& fileName) {
     const uint64_t size = platform::FileSize(fileName);
@@ -173,9 +186,15 @@ std::string gTempFolder;       // with a trailing "/"; empty until worked out
 TOtherInstanceCheck gOtherInstance = nullptr;
 
 std::string WorkOutTempFolder() {
+    // A portable copy keeps its temporary files with it; a file system that
+    // cannot be made private (a FAT stick) falls back to the system's.
+    if (platform::IsPortableCopy()) {
+        const std::string own = GetProgramFolder(pfkUserSettings) + "Temp";
+        if (platform::EnsurePrivateFolder(own)) return WithSlash(own);
+    }
     // A folder of our own below the system's temporary folder: nobody else
     // can create, replace or redirect names in it.
-    std::string folder = platform::PrivateTempFolder(platform::SystemTempFolder());
+    std::string folder = platform::PrivateTempFolder(ShellNormalizePath(platform::SystemTempFolder()));
     if (folder.empty()) {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         if (runtime && runtime[0] == '/') folder = platform::PrivateTempFolder(runtime);

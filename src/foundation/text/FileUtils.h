@@ -8,6 +8,10 @@
 #include <string_view>
 
 // --- Sizes and times --------------------------------------------------------
+// The full, tidy path of something that exists ("~" is not expanded: the
+// shell did that before we saw it); the text unchanged otherwise.
+std::string ShellNormalizePath(const std::string& text);
+
 constexpr uint64_t kInvalidFileSizeValue = UINT64_MAX;
 
 uint64_t GetFileSizeByName(const std::string& fileName);   // kInvalidFileSizeValue when unreadable
@@ -36,7 +40,9 @@ std::string MenuCaptionToHint(const std::string& caption);
 
 // --- Temporary files and folders --------------------------------------------
 // The program's private temporary folder (mode 0700, owned by the user),
-// worked out once. Tests (and a portable copy) set the base it is made in.
+// worked out once: "Temp" in the settings folder of a portable copy, else
+// "velmoria-<uid>" in the system's temporary folder; empty when no private
+// folder can be had. Tests set their own with SetTempFolderBase.
 std::string GetTempFolder();
 // Replaces the folder GetTempFolder returns; the folder is made private
 // (0700) here. False, keeping the old folder, when it cannot be.

@@ -226,3 +226,16 @@ TEST(ProcessIdentity, GuidTextAndUser) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShellPaths, ExistingPathsBecomeFullAndTidy) {
+    TempDir dir;
+    fs::create_directories(dir / "a" / "b");
+    EXPECT_EQ(ShellNormalizePath(dir.str() + "/a/./b/../b"), dir.str() + "/a/b");
+    EXPECT_EQ(ShellNormalizePath(dir.str() + "/a/"), dir.str() + "/a/");
+    EXPECT_EQ(ShellNormalizePath(dir.str() + "/missing/../a"), dir.str() + "/missing/../a");
+    EXPECT_EQ(ShellNormalizePath("no such thing"), "no such thing");
+}
+
+} // namespace
