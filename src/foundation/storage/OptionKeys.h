@@ -38,6 +38,9 @@ struct TOptionsEnvironment {
     int32_t TodayDayNumber = 0;  // year*365 + month*31 + day
     int32_t RtfClipboardFormat = 0xC0A0;
     int32_t PictureSaveFormatCount = 8;
+
+    // The running desktop's and account's answers (OptionsHolder.cpp).
+    static TOptionsEnvironment FromProcess();
 };
 
 // Every place the holder keeps a stored setting.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "foundation/storage/IniFile.h"
@@ -11,6 +12,9 @@
 #include "foundation/text/CommandLine.h"
 #include "foundation/text/OverusedWordsData.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/system/Desktop.h"
+#include "platform/system/Folders.h"
+#include "platform/text/MeasurementSystem.h"
 
 const char* const kSettingsRootPath = "\\Software\\Velmoria Word Processor\\";
 const char* const kDefaultSettingsFileName = "Velmoria.ini";
@@ -186,6 +190,22 @@ struct RootScope {
 } // namespace
 
 // --- Start-up inputs -----------------------------------------------------------
+
+TOptionsEnvironment TOptionsEnvironment::FromProcess() {
+    TOptionsEnvironment e;
+    platform::Rect area = platform::DesktopWorkArea();
+    if (!area.IsEmpty()) {
+        e.ScreenWidth = area.Width();
+        e.ScreenHeight = area.Height();
+    }
+    e.MetricLocale = platform::UserLocaleIsMetric();
+    e.UserName = platform::CurrentUserName();
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    e.TodayDayNumber = (tm.tm_year + 1900) * 365 + (tm.tm_mon + 1) * 31 + tm.tm_mday;
+    return e;
+}
 
 TOptionsStartup TOptionsStartup::FromProcess() {
     TOptionsStartup s;
@@ -504,6 +524,7 @@ void TOptionsHolder::AfterLoad() {
 }
 
 void TOptionsHolder::LoadOptionsFrom(TSettingsStorage& store) {
+    if (!EnvSet_) SetEnvironment(TOptionsEnvironment::FromProcess());
     store.RootPath = kSettingsRootPath;
     std::string section;
     for (const TOptionKey& key : OptionKeyTable()) {

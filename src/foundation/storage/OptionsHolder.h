@@ -74,7 +74,7 @@ public:
     TOptionsHolder& operator=(const TOptionsHolder&) = delete;
 
     void SetStartup(const TOptionsStartup& startup) { Startup = startup; StartupSet_ = true; }
-    void SetEnvironment(const TOptionsEnvironment& env) { Env = env; }
+    void SetEnvironment(const TOptionsEnvironment& env) { Env = env; EnvSet_ = true; }
     // Replaces how a registry store is made (tests use a store of their own file).
     void SetRegistryFactory(TStoreFactory factory) { RegistryFactory_ = std::move(factory); }
     // Parts with keys of their own write them at the end of every save.
@@ -159,6 +159,7 @@ private:
     std::vector<TWriteHook> WriteHooks_;
     std::vector<TApplyHook> ApplyHooks_;
     bool StartupSet_ = false;
+    bool EnvSet_ = false;
     std::vector<uint8_t> PackedOverusedWords_;
 };
 
