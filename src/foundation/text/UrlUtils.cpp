@@ -203,8 +203,13 @@ void ResolveRelativeUrl(const std::string& baseText, const std::string& relative
             } else {
                 r.Path = b.Path;
                 r.AbsolutePath = b.AbsolutePath;
-                if (r.Params.empty()) r.Params = b.Params;
-                if (r.Query.empty()) r.Query = b.Query;
+                // A reference with parameters keeps its own (and no query of
+                // the base); one without takes the base's, and then the
+                // base's query unless it has its own.
+                if (r.Params.empty()) {
+                    r.Params = b.Params;
+                    if (r.Query.empty()) r.Query = b.Query;
+                }
             }
         }
     }
