@@ -274,9 +274,14 @@ std::string Utf16ToBytes(std::u16string_view text, uint32_t codePage, char defau
     }
     if (IsSingleByteCodePage(codePage)) {
         out.resize(text.size());
+        const TSingleByteTable* table = codePage == kCodePageSymbol ? nullptr : TableFor(codePage);
+        const bool asciiSame = table && codePage != kCodePageMacRoman;   // Windows pages keep ASCII
         for (size_t i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i];
             uint8_t b = 0;
-            if (Utf16ToByte(codePage, text[i], b)) {
+            if (asciiSame && c < 0x80) {
+                out[i] = static_cast<char>(c);
+            } else if (table ? (c != 0xFFFD && table->Lookup(c, b)) : Utf16ToByte(codePage, c, b)) {
                 out[i] = static_cast<char>(b);
             } else {
                 out[i] = defaultChar;
