@@ -91,11 +91,18 @@ void TPar::NormalizeTags() {
     TCharFormat atLastChar = DefaultCharFormat;
     int32_t pending[CharAttributeCount];
     std::fill(std::begin(pending), std::end(pending), NotSet);
+    // The character-run index is built in the same pass: a text run or a
+    // character tag is never moved again once written.
+    runs_.clear();
+    int32_t chars = 0;
+    bool truncated = false;
     int32_t r = 0, w = 0;
     while (r < size) {
         if (d[r] != 0) {
             int32_t end = RunEnd(d, r, size);
             if (w != r) std::memmove(d + w, d + r, size_t(end - r));
+            runs_.push_back({chars, w});
+            chars += end - r;
             w += end - r;
             r = end;
             atLastChar = running;
@@ -106,6 +113,7 @@ void TPar::NormalizeTags() {
             // A truncated tag: keep its bytes, nothing follows it.
             std::memmove(d + w, d + r, size_t(size - r));
             w += size - r;
+            truncated = true;
             break;
         }
         uint8_t kind = TagKindAt(d + r);
@@ -140,6 +148,8 @@ void TPar::NormalizeTags() {
             TTagFieldFacts facts = FieldFactsOf(*this, value);
             if (facts.Kind == fkField && facts.FieldType == FieldTypeSymbol) Flags |= pfHasSymbols;
         } else if (IsCharacterKind(kind)) {
+            runs_.push_back({chars, w});
+            ++chars;
             atLastChar = running;
             std::fill(std::begin(pending), std::end(pending), NotSet);
             if (kind == tkUnicodeChar) Flags |= pfHasSymbols;
@@ -154,6 +164,10 @@ void TPar::NormalizeTags() {
     Content.SetSize(w);
     Flags |= pfNormalized;
     ++contentStamp_;
+    indexedChars_ = chars;
+    indexedEnd_ = w;
+    // A damaged tail is left to the index's own walk.
+    indexStamp_ = truncated ? 0 : contentStamp_;
 }
 
 void TPar::ContentChanged() {
@@ -243,10 +257,24 @@ int32_t TPar::CharToBufferOffset(int32_t n) const {
     n = std::max(n, 0);
     if (!OffsetIndexUsable()) return WalkCharToBufferOffset(n);
     if (n >= indexedChars_) return indexedEnd_;
-    auto it = std::upper_bound(runs_.begin(), runs_.end(), n,
-                               [](int32_t c, const TCharRun& run) { return c < run.Char; });
-    const TCharRun& run = *(it - 1);
-    return run.Byte + (n - run.Char);
+    // Layout and painting walk a paragraph in order: try the run of the
+    // last answer and the one after it before searching.
+    size_t count = runs_.size();
+    size_t i = lastRun_ < count ? lastRun_ : 0;
+    auto holds = [&](size_t k) {
+        return runs_[k].Char <= n && (k + 1 == count || n < runs_[k + 1].Char);
+    };
+    if (!holds(i)) {
+        if (i + 1 < count && holds(i + 1)) {
+            ++i;
+        } else {
+            auto it = std::upper_bound(runs_.begin(), runs_.end(), n,
+                                       [](int32_t c, const TCharRun& run) { return c < run.Char; });
+            i = size_t(it - runs_.begin()) - 1;
+        }
+    }
+    lastRun_ = i;
+    return runs_[i].Byte + (n - runs_[i].Char);
 }
 
 int32_t TPar::BufferOffsetToChar(int32_t offset) const {

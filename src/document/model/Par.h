@@ -145,6 +145,7 @@ private:
     int32_t WalkBufferOffsetToChar(int32_t offset) const;
 
     mutable std::vector<TCharRun> runs_;
+    mutable size_t lastRun_ = 0;         // run of the last answer
     mutable int32_t indexedChars_ = 0;   // characters the index covers
     mutable int32_t indexedEnd_ = 0;     // offset where the walk ends
     mutable uint32_t indexStamp_ = 0;    // stamp the index was built for

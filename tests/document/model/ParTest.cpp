@@ -122,6 +122,17 @@ private:
     const TFontTableView* oldFonts_;
 };
 
+// The normalised paragraph's index gives what a walk over the same bytes gives.
+void ExpectIndexMatchesWalk(const TPar& normalised) {
+    TPar walked(nullptr);
+    walked.Content.Assign(normalised.Content);
+    walked.Text.Assign(normalised.Text);
+    for (int32_t n = -1; n <= normalised.Text.Size; ++n)
+        EXPECT_EQ(normalised.CharToBufferOffset(n), walked.CharToBufferOffset(n)) << "char " << n;
+    for (int32_t off = -1; off <= normalised.Content.Size + 1; ++off)
+        EXPECT_EQ(normalised.BufferOffsetToChar(off), walked.BufferOffsetToChar(off)) << "offset " << off;
+}
+
 // Offsets: A2 0, 'ab' 8, U 10, F5 18, 'cd' 26, E5 28, S9 36, A3 44, 'e' 52, S2 53.
 const char* kMixed = "A2=1 'ab' U263A F6 'cd' E6 S9 A3=1 'e' S2";
 const int32_t kMixedOffsets[] = {8, 9, 10, 26, 27, 36, 52, 53};
@@ -239,7 +250,16 @@ TEST_F(ParTest, NormalizeTags) {
         par.NormalizeTags();
         EXPECT_EQ(Dump(par), c.out) << c.in;
         EXPECT_TRUE(par.Flags & pfNormalized);
+        ExpectIndexMatchesWalk(par);
     }
+
+    // A damaged tail (a tag cut short) is kept and never read past.
+    Build(par, "A2=1 'ab' S2");
+    par.Content.Append("\0\x17\x09", 3);
+    par.NormalizeTags();
+    EXPECT_EQ(par.Content.Size, 21);
+    EXPECT_EQ(par.CharToBufferOffset(2), 10);
+    ExpectIndexMatchesWalk(par);
 
     // Normalisation runs once per change.
     Build(par, "A2=1 A2=1 'x' S2");
