@@ -164,9 +164,9 @@ std::string LowerBytes(std::string_view bytes, uint32_t codePage) { return MapBy
 
 int CompareText(std::u16string_view a, std::u16string_view b, bool ignoreCase, uint16_t langId) {
     const UCollator* c = CollatorFor(langId, ignoreCase);
-    if (!c) {
-        int r = ignoreCase ? SameTextNoCase(a, b) ? 0 : a.compare(b) : a.compare(b);
-        return Sign(r);
+    if (!c) {   // no collator at all: code-unit order, still honouring ignoreCase for equality
+        if (ignoreCase && SameTextNoCase(a, b)) return 0;
+        return Sign(a.compare(b));
     }
     UCollationResult r = ucol_strcoll(c, reinterpret_cast<const UChar*>(a.data()),
                                       static_cast<int32_t>(a.size()),

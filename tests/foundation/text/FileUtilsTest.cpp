@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace {
 
@@ -101,9 +100,9 @@ protected:
 
 TEST_F(TempFolderTest, FolderIsPrivate) {
     EXPECT_EQ(GetTempFolder(), folder_ + "/");
-    struct stat st {};
-    ASSERT_EQ(::lstat(folder_.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const auto status = fs::symlink_status(folder_);
+    ASSERT_TRUE(fs::is_directory(status));
+    EXPECT_EQ(static_cast<unsigned>(status.permissions()) & 0777, 0700u);
 
     // A temporary folder that is a link to somewhere else is refused.
     fs::create_directory(dir_ / "other");

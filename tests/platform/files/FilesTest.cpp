@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace {
 
@@ -15,9 +14,7 @@ using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
 unsigned ModeOf(const fs::path& p) {
-    struct stat st {};
-    ::lstat(p.c_str(), &st);
-    return st.st_mode & 07777;
+    return static_cast<unsigned>(fs::symlink_status(p).permissions()) & 07777;
 }
 
 TEST(PlatformPrivateFolder, CreatedNarrowedOrRefused) {
