@@ -166,8 +166,10 @@ RegistryStore::RegistryStore(std::string filePath) : FilePath_(std::move(filePat
 RegistryStore::~RegistryStore() = default;
 
 RegistryStore& RegistryStore::User() {
-    static RegistryStore store(DefaultPath());
-    return store;
+    // Never destroyed: stores that outlive main (the options holder's is a
+    // function-local static) still flush into it at exit.
+    static RegistryStore* store = new RegistryStore(DefaultPath());
+    return *store;
 }
 
 std::string RegistryStore::DefaultPath() { return ConfigHome() + "/velmoria/registry"; }
