@@ -4,6 +4,10 @@
 #include <stdexcept>
 
 #include "foundation/Managers.h"
+#include "foundation/graphics/Colors.h"
+#include "foundation/graphics/Fonts.h"
+#include "foundation/styles/TabStops.h"
+#include "foundation/text/FormatDescription.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/text/Unicode.h"
 
@@ -98,7 +102,20 @@ std::string TStyle::Describe(bool withBase) const {
     const TStyle* base = Owner ? Owner->Style(BasedOn) : nullptr;
     if (base == this) base = nullptr;
     std::string text;
-    if (Describer()) text = Describer()(CharFormat, ParFormat, "; ", withBase && !base);
+    if (Describer()) {
+        text = Describer()(CharFormat, ParFormat, "; ", withBase && !base);
+    } else {
+        // Names come from whichever managers exist at the time.
+        TFormatDescriptionContext ctx;
+        ctx.ForStyle = true;
+        ctx.FontName = [](int32_t font) { return FontManager ? FontManager->FaceNameOf(font) : std::to_string(font); };
+        ctx.ColorName = [](uint32_t color) { return TColorManager::ColorName(color); };
+        ctx.TabStops = [](int32_t table) {
+            const TTabTable* t = TabManager ? TabManager->Table(table) : nullptr;
+            return t ? t->Stops() : std::vector<int32_t>();
+        };
+        text = DescribeFormat(CharFormat, ParFormat, "; ", withBase && !base, ctx);
+    }
     if (withBase && base) text = text.empty() ? base->DisplayName : base->DisplayName + " + " + text;
     if (withBase && HotKey != 0 && HotKeyTexter()) {
         const std::string key = HotKeyTexter()(HotKey);

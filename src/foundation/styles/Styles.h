@@ -143,9 +143,11 @@ private:
     TStyleList defaultList_;
 };
 
-// Neighbours a style description and list indents need; the parts that own
-// them install these. Until then a description has only the based-on name
-// and list indents are left alone.
+// Neighbours a style description and list indents need. A describer
+// replaces the standard format description (the styles dialog may want its
+// own); the hot-key text comes from the hot-key manager and the list-level
+// indents from the list definitions, which install theirs when they exist.
+// Until then a description has no hot-key line and list indents stay.
 using TFormatDescriber = std::function<std::string(const TCharFormat&, const TParFormat&, const std::string& separator,
                                                    bool defaultsForUnset)>;
 using THotKeyTexter = std::function<std::string(int32_t key)>;

@@ -204,6 +204,23 @@ TEST(StylesList, LookUpsAndDescendants) {
     EXPECT_EQ(d, (std::vector<int32_t>{1, 3}));
 }
 
+TEST(StylesList, DescribeNamesTheBaseAndTheHotKey) {
+    TStyleList list;
+    AddStyle(list, "Normal", -1);
+    TStyle& quote = AddStyle(list, "Quote", 0);
+    quote.CharFormat[caBold] = 1;
+    TStyle& plain = AddStyle(list, "Plain", 0);
+    EXPECT_EQ(quote.Describe(true), "Normal + bold");
+    EXPECT_EQ(quote.Describe(false), "bold");
+    EXPECT_EQ(plain.Describe(true), "Normal");
+    SetStyleHotKeyTexter([](int32_t key) { return key == 66 ? std::string("Ctrl+B") : std::string(); });
+    quote.HotKey = 66;
+    plain.HotKey = 67;
+    EXPECT_EQ(quote.Describe(true), "Normal + bold\r\nHot key: Ctrl+B");
+    EXPECT_EQ(plain.Describe(true), "Normal");
+    SetStyleHotKeyTexter({});
+}
+
 struct ImportFixture {
     TStyleList source, dest;
     ImportFixture() {
