@@ -12,6 +12,7 @@
 #include "foundation/text/CommandLine.h"
 #include "foundation/text/OverusedWordsData.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/files/Files.h"
 #include "platform/system/Desktop.h"
 #include "platform/system/Folders.h"
 #include "platform/text/MeasurementSystem.h"
@@ -22,6 +23,7 @@ const char* const kDefaultSettingsFileName = "Velmoria.ini";
 namespace {
 
 constexpr size_t kOptionalMessageCount = 49;
+constexpr int32_t kMaxUserColorSchemes = 1000;
 
 const char kHexLower[] = "0123456789abcdef";
 const char kHexUpper[] = "0123456789ABCDEF";
@@ -479,7 +481,9 @@ void TOptionsHolder::ReadCustom(const TOptionKey& key, TSettingsStorage& store) 
         else
             CustomColors.fill(0xFFFFFF);
     } else if (sec == "ColorScheme\\UsrSchemes") {
-        int32_t n = readInt();
+        // A damaged count must not keep the start-up reading absent values
+        // for hours: nobody keeps more schemes than this.
+        int32_t n = std::min(readInt(), kMaxUserColorSchemes);
         UserColorSchemes.clear();
         // Read from the last down and put each in front, so the schemes keep
         // the order they were saved in from one run to the next.
@@ -599,15 +603,26 @@ void TOptionsHolder::WriteCustom(const TOptionKey& key, const TOptions& record, 
     const std::string name = key.Name;
     const std::string sec = key.Section;
     if (sec == "Internal") {
-        if (name == "RunCount") store.WriteInteger("RunCount", record.Internal.RunCount + 1);
-        else if (name == "InitDir") store.WriteString("InitDir", EncodeStoredPath(record.Internal.InitDir));
+        if (name == "RunCount") {
+            store.WriteInteger("RunCount", record.Internal.RunCount + 1);
+            store.WriteInteger("LastRunVer", kProgramVersionNumber);
+        } else if (name == "InitDir") {
+            std::string dir = record.Internal.InitDir;
+            if (Startup.ChangeCurrentDirectory) {
+                // The folder the user worked in last, unless an installed copy
+                // would then start on a medium that may be gone next time.
+                std::error_code ec;
+                dir = WithSlash(std::filesystem::current_path(ec).string());
+                if (!Startup.Portable && platform::IsOnRemovableDrive(dir)) dir = WithSlash(Startup.ProgramDocumentsFolder);
+            }
+            store.WriteString("InitDir", EncodeStoredPath(dir));
+        }
         else if (name == "SaveSelAs_DefDocFmt") store.WriteString(key.Name, FormatName(record.Internal.SaveSelAs_DefDocFmt));
         else if (name == "NoteKind") store.WriteBool("NoteKind", record.Internal.NoteKind == 2);
         else if (name == "OptMsgs")
             store.WriteString("OptMsgs", BytesToHex(OptionalMessageAnswers.data(), OptionalMessageAnswers.size()));
         else if (name == "FloatTlbrPos1") {
             if (Settings.FloatTlbrPos1 != kOptionNotSet) store.WriteInteger("FloatTlbrPos1", Settings.FloatTlbrPos1);
-            store.WriteInteger("LastRunVer", kProgramVersionNumber);
         }
     } else if (sec == "Internal\\MainWnd" && name == "State") {
         store.WriteInteger("State", Settings.MainWnd.State);

@@ -4,6 +4,7 @@
 // rules of their own (lists, folders, colours, blobs) keep them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -20,6 +21,23 @@ using testing_support::MessageCatcher;
 using testing_support::TempDir;
 
 namespace {
+
+// Sets an environment variable for a scope and restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) { had_ = true; old_ = old; }
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
 
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
@@ -349,6 +367,11 @@ TEST_F(OptionsFixture, LoadingAppliesTheOptionRules) {
         w.WriteString("Template_RTF", "Brouillon.rtf");
         w.OpenKey("Internal\\MainWnd");
         w.WriteInteger("State", 1);
+        // A damaged scheme count: the schemes that are there still load, at once.
+        w.OpenKey("ColorScheme\\UsrSchemes");
+        w.WriteInteger("Count", 2147483647);
+        w.WriteString("Name0", "First");
+        w.WriteString("Name1", "Second");
         ASSERT_TRUE(w.UpdateFile());
     }
     TIniFile r(iniFile, false);
@@ -368,6 +391,7 @@ TEST_F(OptionsFixture, LoadingAppliesTheOptionRules) {
     EXPECT_EQ(Options.General.DefDocTemplates.DefDocFmt, 0);
     EXPECT_EQ(Options.General.DefDocTemplates.Template_RTF, "Plain.rtf");
     EXPECT_EQ(holder->Settings.MainWnd.State, 0);
+    EXPECT_EQ(holder->UserColorSchemes, (std::vector<TUserColorScheme>{{"First", ""}, {"Second", ""}}));
 
     // Booklets: multiples of 4 up to 64; "all pages" stays.
     for (auto [stored, loaded] : {std::pair{100, 64}, std::pair{2147483647, 2147483647}, std::pair{3, 4}}) {
@@ -508,6 +532,10 @@ TEST_F(OptionsFixture, PortableCopyMovesItsSettingsIntoTheIniFile) {
 }
 
 TEST_F(OptionsFixture, StartupReadsTheSwitchesAndTheRawSettingsFileName) {
+    // The program folders are worked out from the environment: keep them in
+    // the test's own folder.
+    ScopedEnv home("HOME", tmp.str());
+    ScopedEnv config("XDG_CONFIG_HOME", tmp.str() + "/config");
     ParseCommandLine(std::vector<std::string>{"-lsi", "/SSR", "-sfn", "sub/rel.ini", "-dss"});
     TOptionsStartup s = TOptionsStartup::FromProcess();
     EXPECT_TRUE(s.LoadSettingsFromIni);
