@@ -18,11 +18,12 @@ TRegistryEx::TRegistryEx(platform::RegistryStore& store) : Store_(&store) {
 }
 
 TRegistryEx::~TRegistryEx() {
-    if (Store_->Dirty()) Flush();
+    if (Store_->Dirty() && !FlushFailed_) Flush();
 }
 
 bool TRegistryEx::Flush() {
-    if (Store_->Save()) return true;
+    FlushFailed_ = !Store_->Save();
+    if (!FlushFailed_) return true;
     ShowMessageBox("Cannot save the settings.\r" + Store_->LastError(), mkError, mbOK);
     return false;
 }

@@ -38,6 +38,7 @@ public:
     // their slots before writing).
     bool DeleteValue(const std::string& name);
     // Writes the store's file now; false (after a message) when it failed.
+    // After a failed flush the destructor does not try (and tell) again.
     bool Flush();
 
     // The key that reads and writes address, as a full path; empty when none.
@@ -47,4 +48,5 @@ private:
     platform::RegistryStore* Store_;
     std::string CurrentKey_;
     bool HasCurrentKey_ = false;
+    bool FlushFailed_ = false;  // told the user already
 };

@@ -267,8 +267,16 @@ TEST(SettingsStorage, RegistryThatCannotBeSavedSaysSo) {
         reg.OpenKey("K");
         reg.WriteInteger("v", 1);
         EXPECT_FALSE(reg.Flush());
-    }  // the destructor tries once more and says so again, without throwing
-    ASSERT_EQ(catcher.messages.size(), 2u);
+    }  // told once: the destructor does not say it again
+    ASSERT_EQ(catcher.messages.size(), 1u);
     EXPECT_EQ(catcher.messages[0].Kind, mkError);
     EXPECT_NE(catcher.messages[0].Text.find("Cannot save the settings"), std::string::npos);
+
+    // A store nobody flushed flushes itself when freed, and says when that failed.
+    {
+        TRegistryEx reg(store);
+        reg.OpenKey("K");
+        reg.WriteInteger("w", 2);
+    }
+    EXPECT_EQ(catcher.messages.size(), 2u);
 }
