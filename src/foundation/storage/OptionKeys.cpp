@@ -4,7 +4,6 @@
 #include <limits>
 #include <vector>
 
-#include "foundation/storage/OptionsHolder.h"
 
 namespace {
 
