@@ -129,7 +129,10 @@ InstanceListener::InstanceListener(Handler handler, const std::string& base) : h
     const std::string folder = InstanceChannelFolder(base);
     if (folder.empty()) return;
     // The name sorts by start time, so the newest copy is asked first.
-    path_ = folder + "/" + kPrefix + std::to_string(time(nullptr)) + "-" + std::to_string(getpid());
+    // (and is unique: a process may listen more than once, as tests do)
+    static unsigned sequence = 0;
+    path_ = folder + "/" + kPrefix + std::to_string(time(nullptr)) + "-" + std::to_string(getpid()) + "-" +
+            std::to_string(++sequence);
     sockaddr_un addr;
     if (!FillAddress(path_, addr)) {
         path_.clear();
