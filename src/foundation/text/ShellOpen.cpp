@@ -7,6 +7,7 @@
 #include "foundation/text/UrlUtils.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/FolderDialog.h"
 #include "platform/system/Shell.h"
 
 namespace {
@@ -194,6 +195,19 @@ TOpenTargetResult OpenUrlOrFile(const std::string& target) {
 }
 
 bool IsShortcutFile(const std::string& name) { return LowerExtension(name) == "lnk"; }
+
+bool ResolveShortcut(const std::string& lnkFile, std::string& target) {
+    target = lnkFile;
+    return false;
+}
+
+bool BrowseForFolder(const std::string& title, std::string& folder) {
+    std::string chosen = folder;
+    if (!platform::ChooseFolder(title, chosen)) return false;
+    if (!chosen.empty() && chosen.back() != '/') chosen += '/';
+    folder = chosen;
+    return true;
+}
 
 bool ReadUrlFromShortcut(const std::string& fileName, const std::string* content, std::string& url) {
     std::string bytes;

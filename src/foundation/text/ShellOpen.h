@@ -38,6 +38,13 @@ std::string FileUrlToPath(const std::string& url);
 
 // Shell shortcuts of the other desktop (".lnk", case ignored).
 bool IsShortcutFile(const std::string& name);
+// Such shortcuts point at paths of that desktop, which mean nothing here:
+// the target is the shortcut file itself, and the result false.
+bool ResolveShortcut(const std::string& lnkFile, std::string& target);
+
+// The desktop's folder chooser, the current folder preselected; true with
+// `folder` set (ending with "/") when one was chosen.
+bool BrowseForFolder(const std::string& title, std::string& folder);
 // The text after "URL=" of the first line that begins with it (an Internet
 // shortcut); `content`, when given, is searched instead of the file.
 bool ReadUrlFromShortcut(const std::string& fileName, const std::string* content, std::string& url);

@@ -167,9 +167,26 @@ void ResetProgramFolders() {
     for (auto& slot : FolderCache()) slot.reset();
 }
 
-std::string GetSpecialFolderPath(int specialFolder) {
-    if (specialFolder < 0 || specialFolder > static_cast<int>(platform::SpecialFolder::Fonts)) return {};
-    std::string path = platform::SpecialFolderPath(static_cast<platform::SpecialFolder>(specialFolder), true);
+std::string GetSpecialFolderPath(int csidl) {
+    using platform::SpecialFolder;
+    std::string path;
+    switch (csidl) {
+    case CSIDL_DESKTOP:
+    case CSIDL_DESKTOPDIRECTORY: path = platform::SpecialFolderPath(SpecialFolder::Desktop, true); break;
+    case CSIDL_PERSONAL:
+    case CSIDL_COMMON_DOCUMENTS: path = platform::SpecialFolderPath(SpecialFolder::Documents, true); break;
+    case CSIDL_MYMUSIC: path = platform::SpecialFolderPath(SpecialFolder::Music, true); break;
+    case CSIDL_MYVIDEO: path = platform::SpecialFolderPath(SpecialFolder::Videos, true); break;
+    case CSIDL_MYPICTURES: path = platform::SpecialFolderPath(SpecialFolder::Pictures, true); break;
+    case CSIDL_FONTS: path = platform::SpecialFolderPath(SpecialFolder::Fonts, true); break;
+    case CSIDL_TEMPLATES: path = platform::SpecialFolderPath(SpecialFolder::Templates, true); break;
+    case CSIDL_APPDATA: path = platform::SpecialFolderPath(SpecialFolder::UserConfig, true); break;
+    case CSIDL_LOCAL_APPDATA:
+    case CSIDL_COMMON_APPDATA: path = platform::SpecialFolderPath(SpecialFolder::UserData, true); break;
+    case CSIDL_INTERNET_CACHE: path = platform::SpecialFolderPath(SpecialFolder::Cache, true); break;
+    case CSIDL_PROFILE: path = platform::HomeFolder(); break;
+    default: return {};
+    }
     return path.empty() ? path : WithSlash(path);
 }
 

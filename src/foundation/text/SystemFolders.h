@@ -26,9 +26,17 @@ void ResetProgramFolders();
 // The folder of the executable, with "/".
 std::string GetProgramPath();
 
-// Special folders of the desktop (platform::SpecialFolder numbers), created
-// when missing; empty on failure.
-std::string GetSpecialFolderPath(int specialFolder);
+// Special folders by the shell's folder numbers, mapped onto this
+// desktop's folders.
+enum : int {
+    CSIDL_DESKTOP = 0x00, CSIDL_PERSONAL = 0x05, CSIDL_MYMUSIC = 0x0d, CSIDL_MYVIDEO = 0x0e,
+    CSIDL_DESKTOPDIRECTORY = 0x10, CSIDL_FONTS = 0x14, CSIDL_TEMPLATES = 0x15, CSIDL_APPDATA = 0x1a,
+    CSIDL_LOCAL_APPDATA = 0x1c, CSIDL_INTERNET_CACHE = 0x20, CSIDL_COMMON_APPDATA = 0x23,
+    CSIDL_MYPICTURES = 0x27, CSIDL_PROFILE = 0x28, CSIDL_COMMON_DOCUMENTS = 0x2e,
+};
+// The folder (with "/"), created when missing; empty for a number this
+// desktop has no folder for, or when it cannot be made.
+std::string GetSpecialFolderPath(int csidl);
 
 bool FolderExists(const std::string& folder);
 // Creates the folder and every missing parent; true when it exists afterwards.

@@ -62,6 +62,13 @@ TEST(SystemFolders, ProgramFoldersFollowTheXdgFolders) {
     }
     EXPECT_EQ(fs::status(d + "/run/velmoria").permissions() & fs::perms::all, fs::perms::owner_all);
     ResetProgramFolders();
+
+    // The shell's folder numbers the program asks for: the browser cache
+    // and the pictures folder, created on demand.
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_INTERNET_CACHE), d + "/cache/");
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_MYPICTURES), d + "/home/Pictures/");
+    EXPECT_TRUE(fs::is_directory(d + "/home/Pictures"));
+    EXPECT_EQ(GetSpecialFolderPath(0x3f), "");
 }
 
 TEST(SystemFolders, FindFilesRecursiveOrderMaskAndEmptyFolders) {
