@@ -37,7 +37,9 @@ TEST(Bmp, EveryBitCountSurvivesWriteAndRead) {
         ASSERT_TRUE(ReadBmp(file, out)) << bits;
         EXPECT_EQ(out.BitCount(), bits);
         EXPECT_TRUE(out.SamePixels(in)) << bits;
-        if (bits <= 8) EXPECT_EQ(out.PixelIndex(1, 0), in.PixelIndex(1, 0));
+        if (bits <= 8) {
+            EXPECT_EQ(out.PixelIndex(1, 0), in.PixelIndex(1, 0));
+        }
         Bitmap dib;
         ASSERT_TRUE(ReadPackedDib(WritePackedDib(in), dib));
         EXPECT_TRUE(dib.SamePixels(in));
