@@ -5,6 +5,9 @@
 #include "document/model/Formats.h"
 #include "foundation/storage/SettingsStorage.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/text/CodePages.h"
 #include "platform/text/Locale.h"
 #include "platform/text/Unicode.h"
 
@@ -15,6 +18,19 @@ TSpellcheckLanguagesProvider& SpellcheckLanguages() {
     return provider;
 }
 
+TSpellcheckerQuery& SpellcheckerQuery() {
+    static TSpellcheckerQuery query;
+    return query;
+}
+
+TCommandImageDrawer& CommandImageDrawer() {
+    static TCommandImageDrawer drawer;
+    return drawer;
+}
+
+// The spelling command whose toolbar image marks languages with a spellchecker.
+constexpr int32_t kSpellingCommand = 800;
+
 std::string HistoryValueName(int index) { return std::string(1, static_cast<char>('A' + index)); }
 
 } // namespace
@@ -22,6 +38,8 @@ std::string HistoryValueName(int index) { return std::string(1, static_cast<char
 void SetSpellcheckLanguagesProvider(TSpellcheckLanguagesProvider provider) {
     SpellcheckLanguages() = std::move(provider);
 }
+void SetSpellcheckerQuery(TSpellcheckerQuery query) { SpellcheckerQuery() = std::move(query); }
+void SetCommandImageDrawer(TCommandImageDrawer drawer) { CommandImageDrawer() = std::move(drawer); }
 
 TLangManager::TLangManager() = default;
 
@@ -84,6 +102,38 @@ void TLangManager::LoadHistory(TSettingsStorage* store) {
     }
     for (int i = count - 1; i >= 0; --i)
         AddToHistory(store->ReadInteger(HistoryValueName(i), INT32_MIN + 1, INT32_MAX, userDefault));
+}
+
+void TLangManager::DrawLanguageItem(int32_t langId, platform::DeviceContext& canvas, bool separatorBelow,
+                                    const platform::Rect& rect) const {
+    canvas.FillRect(rect, canvas.CurrentBrush());
+    int32_t x = rect.left + 3;
+    bool hasSpellchecker = false;
+    if (SpellcheckerQuery()) {
+        // Asking may try to load an engine; whatever it would say stays quiet
+        // while a list is being painted.
+        const bool wasSuppressed = MessagesSuppressed();
+        SetMessagesSuppressed(true);
+        hasSpellchecker = SpellcheckerQuery()(langId);
+        SetMessagesSuppressed(wasSuppressed);
+    }
+    if (hasSpellchecker && CommandImageDrawer()) {
+        const int32_t width = CommandImageDrawer()(kSpellingCommand, canvas, x, rect);
+        if (width > 0) x += width + 3;
+    }
+    const std::u16string name = platform::Utf8ToUtf16(LanguageName(langId));
+    const int32_t textHeight = canvas.TextExtentW(name).cy;
+    const platform::BkMode oldMode = canvas.SetBkMode(platform::BkMode::Transparent);
+    canvas.TextOutW(x, rect.top + (rect.Height() - textHeight) / 2, name);
+    canvas.SetBkMode(oldMode);
+    if (separatorBelow) {
+        const platform::Pen old = canvas.SelectPen(platform::Pen{platform::PenStyle::Solid, 1, canvas.TextColor()});
+        for (int32_t y : {rect.bottom - 3, rect.bottom - 1}) {
+            canvas.MoveTo(rect.left, y);
+            canvas.LineTo(rect.right, y);
+        }
+        canvas.SelectPen(old);
+    }
 }
 
 int TLangManager::IndexOfLanguageEntry(const std::vector<std::pair<int32_t, int32_t>>& table, int lastIndex,

@@ -12,6 +12,10 @@
 #include <vector>
 
 class TSettingsStorage;
+namespace platform {
+class DeviceContext;
+struct Rect;
+} // namespace platform
 
 class TLangManager {
 public:
@@ -35,6 +39,13 @@ public:
     // Most recent first, at most MaxHistory.
     const std::vector<int32_t>& History() const { return history_; }
 
+    // One item of a language list: the spelling icon when a spellchecker
+    // exists for the language, then its name, both centred vertically; with
+    // separatorBelow two lines in the text colour close the recent-languages
+    // part of the list. Drawn with the context's brush and text colour.
+    void DrawLanguageItem(int32_t langId, platform::DeviceContext& canvas, bool separatorBelow,
+                          const platform::Rect& rect) const;
+
     // The first of table[0..lastIndex] whose id is langId and whose count is
     // above 0; -1 when none.
     static int IndexOfLanguageEntry(const std::vector<std::pair<int32_t, int32_t>>& table, int lastIndex,
@@ -50,3 +61,13 @@ private:
 // its provider; until it does there are none.
 using TSpellcheckLanguagesProvider = std::function<std::vector<int32_t>()>;
 void SetSpellcheckLanguagesProvider(TSpellcheckLanguagesProvider provider);
+
+// Whether a spellchecker exists for a language (the spellchecker installs
+// it), and the drawer of a command's toolbar image, which draws it
+// transparently, vertically centred in the rectangle at x, and returns its
+// width (the toolbar installs it). Without them list items have no icon.
+using TSpellcheckerQuery = std::function<bool(int32_t langId)>;
+using TCommandImageDrawer =
+    std::function<int32_t(int32_t command, platform::DeviceContext& canvas, int32_t x, const platform::Rect& rect)>;
+void SetSpellcheckerQuery(TSpellcheckerQuery query);
+void SetCommandImageDrawer(TCommandImageDrawer drawer);

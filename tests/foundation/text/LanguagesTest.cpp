@@ -5,6 +5,7 @@
 #include "document/model/Formats.h"
 #include "foundation/storage/RegistryEx.h"
 #include "foundation/text/Languages.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/system/Registry.h"
 #include "platform/text/Unicode.h"
 #include "support/TestSupport.h"
@@ -63,6 +64,44 @@ TEST(Languages, IndexOfLanguageEntry) {
     EXPECT_EQ(TLangManager::IndexOfLanguageEntry(table, 3, 0x409), 2);
     EXPECT_EQ(TLangManager::IndexOfLanguageEntry(table, 2, 0x419), -1);
     EXPECT_EQ(TLangManager::IndexOfLanguageEntry(table, 99, 0x419), 3);
+}
+
+TEST(Languages, DrawLanguageItemMarksSpellcheckedLanguagesAndTheSeparator) {
+    TLangManager m;
+    m.Load(nullptr);
+    platform::Bitmap bitmap(200, 20);
+    platform::DeviceContext dc(bitmap);
+    dc.SelectBrush(platform::SolidBrush(0xFFFFFF));
+    dc.SetTextColor(0x0000FF);
+    const platform::Rect item{0, 0, 200, 20};
+
+    std::vector<std::pair<int32_t, int32_t>> drawn;  // command, x
+    bool quietWhileAsked = false;
+    SetSpellcheckerQuery([&](int32_t id) {
+        quietWhileAsked = MessagesSuppressed();
+        return id == 0x407;
+    });
+    SetCommandImageDrawer([&](int32_t command, platform::DeviceContext&, int32_t x, const platform::Rect&) {
+        drawn.emplace_back(command, x);
+        return 16;
+    });
+    m.DrawLanguageItem(0x407, dc, true, item);
+    m.DrawLanguageItem(0x409, dc, false, item);
+    SetSpellcheckerQuery({});
+    SetCommandImageDrawer({});
+
+    EXPECT_TRUE(quietWhileAsked);
+    EXPECT_FALSE(MessagesSuppressed());
+    EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{800, 3}}));
+    // The last item drawn had no separator; draw one and look at its lines.
+    m.DrawLanguageItem(0x409, dc, true, item);
+    EXPECT_EQ(dc.GetPixel(199, 17), 0x0000FFu);
+    EXPECT_EQ(dc.GetPixel(199, 18), 0xFFFFFFu);
+    EXPECT_EQ(dc.GetPixel(199, 19), 0x0000FFu);
+    bool textPainted = false;
+    for (int x = 3; x < 120 && !textPainted; ++x)
+        for (int y = 2; y < 16 && !textPainted; ++y) textPainted = dc.GetPixel(x, y) != 0xFFFFFFu;
+    EXPECT_TRUE(textPainted);
 }
 
 } // namespace
