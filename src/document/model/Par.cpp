@@ -5,6 +5,7 @@
 
 #include "document/layout/Line.h"
 #include "document/model/FontTableLink.h"
+#include "document/model/ParLayoutLink.h"
 #include "document/model/ParObjectLink.h"
 #include "foundation/text/CharTables.h"
 #include "platform/text/CodePages.h"
@@ -483,9 +484,24 @@ bool TPar::IsPaginated() const {
     return (Flags & pfLaidOut) && Lines && !Lines->empty() && (*Lines)[0]->Page != nullptr;
 }
 
-void TPar::Invalidate() {
+void TPar::Invalidate(bool relayout, int32_t width) {
     Lines.reset();
-    Flags &= uint8_t(~(pfLaidOut | pfNormalized));
+    if (!relayout) {
+        Flags &= uint8_t(~(pfLaidOut | pfNormalized));
+        return;
+    }
+    NormalizeTags();
+    if (BreakIntoLines(0, width - Format[paRightIndent]))
+        Flags |= pfLaidOut;
+    else
+        Flags &= uint8_t(~pfLaidOut);
+}
+
+bool TPar::BreakIntoLines(int32_t first, int32_t widthTwips) {
+    TParLineBreaker breaker = GetParLineBreaker();
+    if (!breaker) return false;
+    breaker(*this, first, widthTwips);
+    return true;
 }
 
 int32_t TPar::LineAtOffset(int32_t offset, int32_t minLine, bool preferLineEnd) const {

@@ -116,9 +116,13 @@ public:
     // Lines.
     int32_t LineCount() const;
     bool IsPaginated() const;
-    // Frees all lines and clears "laid out" and "normalised"; laying the
-    // paragraph out again is the line breaker's.
-    void Invalidate();
+    // Frees all lines. With relayout: normalises and breaks the paragraph
+    // into lines again for the text width `width` (twips) and sets "laid
+    // out"; without: clears "laid out" and "normalised".
+    void Invalidate(bool relayout = false, int32_t width = 0);
+    // Lays the paragraph out from line `first` on through the installed
+    // line breaker (ParLayoutLink.h); false when none is installed.
+    bool BreakIntoLines(int32_t first, int32_t widthTwips);
     int32_t LineAtOffset(int32_t offset, int32_t minLine, bool preferLineEnd) const;
     uint8_t DetachLayout(TSavedParLayout& saved);
     void RestoreLayout(TSavedParLayout& saved);

@@ -8,6 +8,7 @@
 #include "document/layout/Line.h"
 #include "document/model/FontTableLink.h"
 #include "document/model/Par.h"
+#include "document/model/ParLayoutLink.h"
 #include "document/model/ParObjectLink.h"
 #include "proofing/SpellcheckManager.h"
 
@@ -381,9 +382,29 @@ TEST_F(ParTest, LinesLookUpAndLayoutRoundTrip) {
     EXPECT_EQ(par.CharToBufferOffset(4), 11);
     par.BuildWideText();
     EXPECT_EQ(reinterpret_cast<const char16_t*>(par.WideText->Data)[0], u'a');
-    par.Invalidate();
+    par.Invalidate(false);
     EXPECT_EQ(par.LineCount(), 0);
     EXPECT_FALSE(par.Flags & (pfLaidOut | pfNormalized));
+
+    // Relayout normalises and hands the width less the right indent to the breaker.
+    static int32_t seenWidth;
+    TParLineBreaker oldBreaker = SetParLineBreaker([](TPar& p, int32_t first, int32_t width) {
+        seenWidth = width;
+        p.Lines = std::make_unique<TLineList>();
+        p.Lines->push_back(std::make_unique<TLine>(&p));
+        p.Lines->back()->Index = first;
+    });
+    par.Format[paRightIndent] = 720;
+    par.Invalidate(true, 9000);
+    EXPECT_EQ(seenWidth, 8280);
+    EXPECT_EQ(par.LineCount(), 1);
+    EXPECT_TRUE(par.Flags & pfLaidOut);
+    EXPECT_TRUE(par.Flags & pfNormalized);
+    SetParLineBreaker(nullptr);
+    par.Invalidate(true, 9000);  // no breaker: no lines, and not reported as laid out
+    EXPECT_EQ(par.LineCount(), 0);
+    EXPECT_FALSE(par.Flags & pfLaidOut);
+    SetParLineBreaker(oldBreaker);
 }
 
 TEST_F(ParTest, SpellingState) {
