@@ -179,6 +179,12 @@ std::vector<std::string> BuiltInFileExts() {
     return {s.begin(), s.end()};
 }
 
+// Rows whose readers and writers leave another key current (long strings);
+// the next row must open its section again.
+bool OpensKeysOfItsOwn(const TOptionKey& key) {
+    return key.Type == oktLongString;
+}
+
 // A store's root is reset after a part lengthened it.
 struct RootScope {
     TSettingsStorage& store;
@@ -325,16 +331,19 @@ std::string TOptionsHolder::DefaultDocFolder() const {
 
 void TOptionsHolder::ReadTableRow(const TOptionKey& key, TSettingsStorage& store, std::string& section) {
     if (key.Flags & okfWriteOnly) return;
+    if (std::strcmp(key.Section, "DateTime") == 0) {
+        // The date/time object reads its whole section and numbered keys at once.
+        if (std::strcmp(key.Name, "LastUsedDateTimeCaseFormat") == 0) DateTimeFormats->Load(store);
+        section.clear();
+        return;
+    }
     if (key.Type != oktLongString && section != key.Section) {
         store.OpenKey(key.Section);
         section = key.Section;
     }
     if (key.Flags & okfCustom) {
         ReadCustom(key, store);
-        // Custom readers may open keys of their own.
-        section.clear();
-        store.OpenKey(key.Section);
-        section = key.Section;
+        if (OpensKeysOfItsOwn(key)) section.clear();
         return;
     }
     TOptionFieldRef ref = key.Field(Options, Settings);
@@ -503,10 +512,7 @@ void TOptionsHolder::ReadCustom(const TOptionKey& key, TSettingsStorage& store) 
         std::string text = store.ReadString("FileExts", "");
         FileExts = text.empty() ? BuiltInFileExts() : SplitBars(text);
         std::sort(FileExts.begin(), FileExts.end(), LessNoCase);
-    } else if (sec == "DateTime" && name == "LastUsedDateTimeCaseFormat") {
-        DateTimeFormats->Load(store);
     }
-    // "UpdDtTm" and "Count" of DateTime are read with the section above.
 }
 
 void TOptionsHolder::AfterLoad() {
@@ -566,15 +572,18 @@ void TOptionsHolder::LoadBlobs(TSettingsStorage& store) {
 
 void TOptionsHolder::WriteTableRow(const TOptionKey& key, TOptions& record, TSettingsStorage& store,
                                    std::string& section) {
+    if (std::strcmp(key.Section, "DateTime") == 0) {
+        if (std::strcmp(key.Name, "LastUsedDateTimeCaseFormat") == 0) DateTimeFormats->Save(store);
+        section.clear();
+        return;
+    }
     if (key.Type != oktLongString && section != key.Section) {
         store.OpenKey(key.Section);
         section = key.Section;
     }
     if (key.Flags & okfCustom) {
         WriteCustom(key, record, store);
-        section.clear();
-        store.OpenKey(key.Section);
-        section = key.Section;
+        if (OpensKeysOfItsOwn(key)) section.clear();
         return;
     }
     TOptionFieldRef ref = key.Field(record, Settings);
@@ -687,8 +696,6 @@ void TOptionsHolder::WriteCustom(const TOptionKey& key, const TOptions& record, 
         store.WriteInteger("Flags2", record.Flags2);
     } else if (name == "FileExts") {
         store.WriteString("FileExts", JoinBars(FileExts));
-    } else if (sec == "DateTime" && name == "LastUsedDateTimeCaseFormat") {
-        DateTimeFormats->Save(store);
     }
 }
 
