@@ -6,6 +6,7 @@
 #include "foundation/graphics/Colors.h"
 #include "foundation/graphics/FontSubstitutes.h"
 #include "foundation/graphics/Fonts.h"
+#include "foundation/graphics/InterfaceResources.h"
 #include "foundation/graphics/Kerning.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/styles/TabStops.h"
@@ -15,6 +16,7 @@
 TStyleManager* StyleManager = nullptr;
 TTabManager* TabManager = nullptr;
 TLayoutManager* LayoutManager = nullptr;
+TCaretBitmap* CaretBitmap = nullptr;
 TFontSubstitutes* FontSubstitutes = nullptr;
 
 namespace {
@@ -37,8 +39,9 @@ void CreateManagers() {
     FillFontSubstitutes(*FontSubstitutes);
     // Still to come here, in this order, as their owners write them: the line
     // layout's and painter's scratch buffers (one pre-sized to 253440 bytes),
-    // the two service bitmaps, the user locale's code-page values, the caret
-    // bitmap and three more scratch buffers.
+    // the two service bitmaps and the user locale's code-page values.
+    CaretBitmap = new TCaretBitmap;
+    // Then three more scratch buffers of the layout.
     FontManager = new TFontManager(IsPortableCopyRunning() ? ProgramFolder() : std::string());
     CreateColorManager();
     KerningManager = new TKerningManager;
@@ -51,8 +54,9 @@ void CreateManagers() {
 void FreeManagers() {
     if (!gCreated) return;
     Free(FontSubstitutes);
-    // Scratch buffers, service bitmaps, the format-attributes bitmap and the
-    // caret bitmap are freed here once they exist.
+    // Scratch buffers, service bitmaps and the format-attributes bitmap are
+    // freed here once they exist.
+    Free(CaretBitmap);
     FreeColorManager();
     Free(KerningManager);
     CurrentKerningPairs = nullptr;
@@ -61,7 +65,7 @@ void FreeManagers() {
     Free(LayoutManager);
     Free(FontManager);
     CurrentFont = nullptr;
-    // The status-bar icons go here once they exist; then the language manager.
+    FreeStatusBarIcons();
     gLangManager.reset();
     gCreated = false;
 }

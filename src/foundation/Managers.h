@@ -10,6 +10,7 @@ class TStyleManager;
 class TTabManager;
 class TLayoutManager;
 class TLangManager;
+class TCaretBitmap;
 class TSettingsStorage;
 
 // Globals the rest of the program reads; nullptr outside CreateManagers /
@@ -17,6 +18,8 @@ class TSettingsStorage;
 extern TStyleManager* StyleManager;
 extern TTabManager* TabManager;
 extern TLayoutManager* LayoutManager;
+// The off-screen bitmap the caret is drawn from.
+extern TCaretBitmap* CaretBitmap;
 
 // Font substitution table: names sorted (case-insensitively), each with its
 // entry number; Substitutes[entry] is what that name maps to.

@@ -5,6 +5,7 @@
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/Kerning.h"
 #include "foundation/graphics/Colors.h"
+#include "foundation/graphics/InterfaceResources.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/styles/TabStops.h"
 #include "foundation/text/KeyboardLayouts.h"
@@ -22,6 +23,7 @@ TEST(Managers, CreatedTogetherAndFreedTogether) {
     EXPECT_NE(LayoutManager, nullptr);
     EXPECT_NE(KerningManager, nullptr);
     EXPECT_NE(GetColorManager(), nullptr);
+    EXPECT_NE(CaretBitmap, nullptr);
     ASSERT_NE(FontSubstitutes, nullptr);
     EXPECT_EQ(FontSubstitutes->Names.size(), 71u);
     EXPECT_EQ(FontSubstitutes->Find("tms rmn"), "Times Roman");
@@ -40,6 +42,7 @@ TEST(Managers, CreatedTogetherAndFreedTogether) {
     EXPECT_EQ(LayoutManager, nullptr);
     EXPECT_EQ(KerningManager, nullptr);
     EXPECT_EQ(GetColorManager(), nullptr);
+    EXPECT_EQ(CaretBitmap, nullptr);
     EXPECT_EQ(FontSubstitutes, nullptr);
     FreeManagers();  // and freeing twice is harmless
 }

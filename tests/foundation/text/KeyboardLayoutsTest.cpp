@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "foundation/storage/RegistryEx.h"
 #include "foundation/text/KeyboardLayouts.h"
+#include "platform/system/Registry.h"
+#include "support/TestSupport.h"
 #include "platform/keyboard/KeyTables.h"
 #include "platform/text/CodePages.h"
 
@@ -68,6 +71,22 @@ TEST(KeyboardLayouts, PlatformTablesAndSetting) {
     EXPECT_EQ(platform::KeyboardLayoutList(), (std::vector<uint32_t>{kUs}));
     EXPECT_EQ(platform::KeyboardLayoutFromShortName("RU"), kRu);
     EXPECT_EQ(platform::KeyboardLayoutShortName(kGr), "gr");
+}
+
+TEST(KeyboardLayouts, LayoutListComesFromTheSetting) {
+    LayoutListGuard guard;
+    testing_support::TempDir dir;
+    platform::RegistryStore store((dir / "registry").string());
+    TRegistryEx reg(store);
+    TLayoutManager::SaveLayoutSetting(reg, "ru, xx gr", "gr");
+    TLayoutManager m;
+    m.LoadLayoutSetting(reg);
+    ASSERT_EQ(m.Count(), 2);  // the unknown name is skipped
+    EXPECT_EQ(m.Layouts()[0]->Handle, kRu);
+    EXPECT_EQ(m.Layouts()[0]->Charset, 204);  // Cyrillic
+    EXPECT_EQ(m.ActiveIndex(), 1);
+    EXPECT_EQ(m.IndexOfLanguage(0x409), 1);   // none: the active one
+    EXPECT_EQ(TLayoutManager::ActiveLayout(), kGr);
 }
 
 } // namespace
