@@ -14,6 +14,7 @@
 
 #include "platform/fonts/FontMatch.h"
 #include "platform/fonts/SfntKerning.h"
+#include "platform/text/CodePages.h"
 
 namespace platform {
 
@@ -147,6 +148,15 @@ const ByteMap& ByteMapFor(uint16_t codePage) {
     if (it != maps.end()) return it->second;
     ByteMap m{};
     for (int b = 0; b < 256; ++b) m[size_t(b)] = b < 0x80 ? char32_t(b) : 0;
+    // Single-byte pages read exactly as the document text converts, so the
+    // width measured for a byte is the width of the character it shows.
+    if (platform::IsSingleByteCodePage(codePage) && platform::IsCodePageSupported(codePage)) {
+        for (int b = 0; b < 256; ++b) {
+            const char16_t c = platform::ByteToUtf16(codePage, uint8_t(b));
+            m[size_t(b)] = c == 0xFFFD ? 0 : char32_t(c);
+        }
+        return maps.emplace(codePage, m).first->second;
+    }
     std::string name;
     switch (codePage) {
     case 874: name = "windows-874-2000"; break;
@@ -282,7 +292,12 @@ Font::Font(const Init& init) : request_(init.request), faceName_(init.family), f
 
     uint8_t charset = request_.CharSet;
     if (f.symbol) charset = kSymbolCharset;
-    else if (charset == kDefaultCharset || charset == kSymbolCharset) charset = kAnsiCharset;
+    else if (charset == kDefaultCharset || charset == kSymbolCharset) {
+        // the default set is the one of the user's ANSI code page
+        uint8_t ansi = kAnsiCharset;
+        if (!platform::CodePageToCharset(platform::SystemAnsiCodePage(), ansi) || ansi == kSymbolCharset) ansi = kAnsiCharset;
+        charset = ansi;
+    }
     codePage_ = CodePageOfCharset(charset);
 
     // Pixel size: a negative height is the em, a positive one the cell.
