@@ -16,8 +16,6 @@ namespace {
 // Section and value names match without regard to case.
 std::string NameKey(const std::string& name) { return platform::ToLowerUtf8(name); }
 
-bool LessNoCase(const std::string& a, const std::string& b) { return NameKey(a) < NameKey(b); }
-
 // Signed decimal, the whole text; false for anything else or out of range.
 bool ParseInt32(const std::string& text, int32_t& value) {
     size_t i = 0;
@@ -66,6 +64,14 @@ TIniFile::TIniFile(const std::string& fileName, bool writeMode) : FileName(fileN
     if (platform::ReadWholeFile(FileName, bytes)) Parse(bytes);
 }
 
+void TIniFile::LoadText(const std::string& bytes) {
+    if (WriteMode) return;
+    Lines.clear();
+    Groups_.clear();
+    CurrentGroup = nullptr;
+    Parse(bytes);
+}
+
 TIniFile::~TIniFile() {
     // A writing store that nobody saved saves itself here; a failure can
     // only be shown, not returned.
@@ -98,21 +104,26 @@ void TIniFile::Parse(const std::string& bytes) {
         }
     }
     // `Lines` holds the sorted section names; groups follow the same order.
-    std::vector<size_t> order(sections.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return LessNoCase(sections[a].first, sections[b].first); });
-    for (size_t index : order) {
+    // Keys are folded once: folding in every comparison would make a large
+    // file slow to load.
+    std::vector<std::pair<std::string, size_t>> order;
+    for (const auto& [folded, index] : byName) order.emplace_back(folded, index);
+    for (const auto& [folded, index] : order) {
         auto group = std::make_unique<TIniFileGroup>();
+        std::vector<std::pair<std::string, size_t>> keys;
         for (const std::string& line : sections[index].second) {
             size_t eq = line.find('=');
             if (eq == std::string::npos) continue;
+            keys.emplace_back(NameKey(line.substr(0, eq)), keys.size());
             group->Names.emplace_back(line.substr(0, eq), static_cast<int32_t>(group->Values.size()));
             group->Values.push_back(line.substr(eq + 1));
         }
         // Stable: of a name given twice the first in the file comes first.
-        std::stable_sort(group->Names.begin(), group->Names.end(),
-                         [](const auto& a, const auto& b) { return LessNoCase(a.first, b.first); });
+        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::pair<std::string, int32_t>> sorted;
+        sorted.reserve(keys.size());
+        for (const auto& key : keys) sorted.push_back(std::move(group->Names[key.second]));
+        group->Names = std::move(sorted);
         Lines.push_back(sections[index].first);
         Groups_.push_back(std::move(group));
     }

@@ -67,6 +67,11 @@ public:
     const std::string& LastError() const { return LastError_; }
     void SetWriter(TWriter writer) { Writer_ = std::move(writer); }
 
+    // Read mode: replaces what the store holds by the settings in `bytes`
+    // (the file's text); the one entry of the reader, shared with the fuzz
+    // target.
+    void LoadText(const std::string& bytes);
+
     // The bytes write mode would save (for tests and the options editor).
     std::string Text() const;
 

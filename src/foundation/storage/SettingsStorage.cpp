@@ -5,8 +5,8 @@
 namespace {
 
 // A hostile store can claim any chunk count; no real text has more chunks
-// than this (about 512 MB).
-constexpr int32_t kMaxLongStringChunks = 1 << 20;
+// than this (32 MB and more).
+constexpr int32_t kMaxLongStringChunks = 1 << 16;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
