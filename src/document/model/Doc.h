@@ -1,0 +1,337 @@
+#pragma once
+// TDoc: one document. All its text lives in one paragraph list holding the
+// four stories one after another (main text, footnote texts, endnote texts,
+// headers and footers); beside it the document keeps its sections, pages,
+// styles, embedded objects, fields and lists, its selection and caret, its
+// undo machinery, its view state and its file identity.
+//
+// A document normally has a window, reached only through
+// TDocFormInterface; a hidden document has none. The view code works in
+// twips (1440 per inch) and in pixels at the zoomed resolution
+// PixelsPerInchY/X = BasePixelsPerInch * Zoom / 100.
+//
+// Several units fill in TDoc: each concern has its own .cpp file (Doc.cpp
+// lifetime and flags, DocStories.cpp stories and sections, DocView.cpp zoom,
+// scrolling and unit conversions, DocNames.cpp names). Members that belong
+// to units not written yet are declared here with forward-declared types.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/DocFormInterface.h"
+#include "document/model/Formats.h"
+#include "document/model/Par.h"
+#include "document/model/Positions.h"
+#include "document/model/Section.h"
+#include "platform/gdi/GdiTypes.h"
+
+class TAutoList;
+class TDocObject;
+class TField;
+class TOperation;
+class TPage;
+class TStyleList;
+
+namespace platform {
+class Region;
+}
+
+// An owning pointer to an object whose class lives in another unit: whoever
+// creates the object supplies the deleter (MakeOwned), so the document can
+// free it without seeing the class.
+template <class T>
+using TOwned = std::unique_ptr<T, void (*)(T*)>;
+template <class T>
+TOwned<T> MakeOwned(T* object) {
+    return TOwned<T>(object, [](T* p) { delete p; });
+}
+
+// Document state flags: 132 byte flags that callers set around work and
+// deep routines read. Only the widely used ones have names.
+inline constexpr int32_t DocFlagCount = 132;
+enum TDocFlag : int32_t {
+    dfConstructing = 0,
+    dfRenderForOutput = 3,       // printing or a preview: no selection, marks or editing
+    dfSyncScrolling = 10,        // this scroll came from the synchronous-scrolling partner
+    dfScreenUpdates = 11,        // scrolling, repainting and caret updates reach the window
+    dfNoViewUpdate = 13,         // view and rulers are not updated
+    dfNoFitZoom = 14,            // fit-zoom client measurements are not refreshed
+    dfNoRelayout = 15,           // SetZoom does not repaint
+    dfNoScrollClamp = 17,        // ClampScrollPos leaves the origin alone
+    dfNoViewLayout = 19,         // view geometry is not maintained
+    dfZoomChanged = 20,          // a fit mode computed a new zoom
+    dfPaginated = 21,
+    dfSectionsDirty = 23,        // UpdateSections must run
+    dfSectionColumnsDirty = 24,  // column widths must be refitted before SectionOf
+    dfPristine = 30,             // no operation since creation
+    dfNoCaretScroll = 32,
+    dfUntitled = 45,
+    dfNoWindow = 56,
+    dfHasWindow = 57,
+    dfHasSafeCopy = 64,
+    dfFieldTableDirty = 83,
+    dfRareviVize = 93,
+    dfOutlineChanged = 115,
+    dfClosing = 118,
+    dfZoomedMeasure = 131,
+};
+
+enum TStory : int32_t { stMain = 0, stFootnotes = 1, stEndnotes = 2, stHeadersFooters = 3 };
+inline constexpr int32_t StoryCount = 4;
+
+enum TViewMode : uint8_t { vmPrintLayout = 0, vmDraft = 1 };
+enum TZoomMode : uint8_t { zmFixed = 0, zmPageWidth = 1, zmTextWidth = 2, zmWholePage = 3, zmTwoPages = 4 };
+inline constexpr int32_t MinZoom = 10;
+inline constexpr int32_t MaxZoom = 500;
+
+// Document format numbers.
+enum TDocFormat : int32_t {
+    dfmtRtf = 0, dfmtDoc = 1, dfmtDocx = 2, dfmtOdt = 3, dfmtEncrypted = 4, dfmtWrite = 5, dfmtText = 6,
+};
+// "rtf", "doc", … by format number; "rtf" for numbers outside the table.
+const char* DefaultExtensionOfFormat(int32_t format);
+
+struct TDocProps {
+    std::u16string Title;
+    std::u16string Subject;
+    std::u16string Author;
+    std::u16string LastAuthor;
+    std::u16string Keywords;
+    std::u16string Comments;
+    double Created = 0;   // days since 1899-12-30
+    double Revised = 0;
+    double Printed = 0;
+    int32_t FileSize = 0;
+};
+
+struct TSavedZoom {
+    int32_t Zoom;
+    int32_t ZoomMode;
+};
+
+// A point of the view to keep in place while zooming.
+struct TZoomAnchor {
+    int32_t X;        // zoomed pixels
+    int32_t Y;
+    int32_t Page;     // page index the point is relative to, or NotSet
+    int32_t ClientX;  // the point's offset in the client area
+    int32_t ClientY;
+};
+
+// What the document's look-ups need of its fields. The field table installs
+// these; until it does, notes count as belonging to the end of the main text
+// and no header or footer is found around a paragraph.
+struct TDocFieldLookups {
+    // Paragraph of the reference of the note whose text holds notePar; -1 when none.
+    int32_t (*NoteReferencePar)(const TDoc& doc, int32_t notePar) = nullptr;
+    // The range of a field; false when unknown.
+    bool (*FieldRange)(const TField& field, TFragment& range) = nullptr;
+};
+void SetDocFieldLookups(const TDocFieldLookups& lookups);
+const TDocFieldLookups& GetDocFieldLookups();
+
+class TDoc {
+public:
+    // A hidden document has no window; otherwise the installed window
+    // factory makes one (none installed: the document stays hidden).
+    explicit TDoc(bool hidden = true);
+    ~TDoc();
+    TDoc(const TDoc&) = delete;
+    TDoc& operator=(const TDoc&) = delete;
+
+    // --- Lifetime (Doc.cpp) ----------------------------------------------------
+    void FinishInit();
+    void SetModified(bool modified);
+    bool NeedsSaving() const;
+    void BeginChange();
+    void EndChange();
+
+    // --- State flags (Doc.cpp) -----------------------------------------------
+    uint8_t Flag(int32_t n) const { return n >= 0 && n < DocFlagCount ? Flags[n] : 0; }
+    void SetFlag(int32_t n, bool on);
+    void PushFlag(int32_t n);
+    void PushFlagOff(int32_t n);
+    void PopFlags(int32_t count);
+    void PopFlag() { PopFlags(1); }
+
+    // --- Building (DocStories.cpp) -------------------------------------------
+    // Readers, templates and tests build documents with these. A new
+    // paragraph has the default format and empty buffers.
+    TPar& InsertParagraph(int32_t story, int32_t index);  // index inside the story's range
+    TPar& AppendParagraph(int32_t story);
+    // Appends a section (handle assigned) after the last one.
+    TSection& AddSection();
+    // Ends the main-story paragraph with a break tag of the section: its
+    // paragraph mark becomes the section-break character.
+    void SetSectionBreak(int32_t par, TSection& section);
+    TSection* SectionByHandle(int32_t handle) const;
+    int32_t ParCount() const { return int32_t(Paragraphs.size()); }
+    TPar* Par(int32_t i) const { return i >= 0 && i < ParCount() ? Paragraphs[size_t(i)].get() : nullptr; }
+
+    // --- Stories and sections (DocStories.cpp) --------------------------------
+    int32_t StoryOf(int32_t par) const;
+    int32_t StoryStart(int32_t story) const;
+    int32_t StoryEnd(int32_t story) const;
+    bool IsDimmedParagraph(int32_t par) const;
+    void UpdateSections();
+    TSection* SectionOf(int32_t par);
+    TSection* PageSectionOf(int32_t par);
+    // The first section of the run of continuous breaks that holds the section.
+    const TSection* PageSectionOfSection(const TSection* section) const;
+    TSection* SectionOfPage(int32_t page);
+    std::vector<TSection*> SectionsOfRange(const TFragment& range);
+    std::vector<TSection*> SectionsOfFragments(const TCompoundFragment& fragments);
+    void GetSelectionSectFormat(TSectFormat& format);
+    void GetCaretPageParams(TPageParams& params);
+    void GetPageExtents(int32_t (&extents)[7]);
+    // Largest page size and text width over the page sections, in twips and pixels.
+    void ComputePageExtents();
+    // Index of a page in Pages, -1 when it is not one of them.
+    int32_t PageIndexOf(const TPage* page) const;
+
+    // --- View and zoom (DocView.cpp) --------------------------------------------
+    void SetZoom(int32_t percent) { SetZoomAnchored(percent, nullptr); }
+    void SetZoomAnchored(int32_t percent, const TZoomAnchor* anchor);
+    void SetZoomState(int32_t zoom, int32_t zoomMode);
+    void ApplyPreviewZoom();
+    void RestoreNormalZoom();
+    void SetPrintPreview(bool on);
+    void SetViewMode(uint8_t mode);
+    int32_t FitZoom();
+    void ClampScrollPos(platform::Point& origin);
+    void ScrollTo(platform::Point origin);
+    void UpdatePixelMetrics();
+    // The whole view extent from the page extents (the view geometry unit refines it).
+    void UpdateViewExtent();
+    // Asks the window to repaint everything.
+    void Repaint();
+    bool MouseTracking() const;
+    bool MouseTrackingExceptSelect() const;
+
+    // --- Conversions (DocView.cpp) ----------------------------------------------
+    int32_t TwipsToPixelsY(int32_t t) const;
+    int32_t TwipsToPixelsX(int32_t t) const;
+    int32_t TwipsToBasePixels(int32_t t) const;
+    int32_t ScaledTwipsToPixelsY(int32_t t, int32_t percent) const;
+    int32_t ScaledTwipsToPixelsX(int32_t t, int32_t percent) const;
+    int32_t ScaledTwipsToBasePixels(int32_t t, int32_t percent) const;
+    int32_t BasePixelsToTwips(int32_t px) const;
+    int32_t PixelsToTwips(int32_t px) const;
+    int32_t ApplyZoom(int32_t px) const;
+    int32_t ApplyZoomX(int32_t px) const;
+    int32_t FontHeightForSize(int32_t halfPoints) const;
+    int32_t ZoomedFontHeight(int32_t halfPoints) const;
+
+    // --- Names, titles and searching (DocNames.cpp) ------------------------------
+    void MakeDefaultName(std::string& name);
+    void SetSearchOrigin();
+    void ClearSearchOrigin();
+    bool HasSearchOrigin() const { return SearchOrigin->First->Start.Par != NotSet; }
+
+    // ======================= Members ==========================================
+
+    // Identity and file.
+    uint8_t Modified = 0;
+    int32_t Number = 0;       // serial, from 1
+    std::string FileName;     // empty while untitled
+    int32_t Format = dfmtRtf;
+    std::string SafeCopyFileName;
+    // The held-open Safe Copy; the writer that opens it gives the closing
+    // deleter, so releasing the handle closes the file.
+    std::shared_ptr<void> SafeCopyHandle;
+    TDocProps DocProps;
+
+    // Text and structure.
+    std::vector<std::unique_ptr<TPar>> Paragraphs;
+    int32_t StoryParCount[StoryCount] = {0, 0, 0, 0};
+    std::vector<std::unique_ptr<TSection>> Sections;
+    std::vector<TSection*> SortedSections;
+    std::vector<TOwned<TPage>> Pages;
+    // Largest page width and height in twips, base pixels and zoomed pixels,
+    // and the largest text width in twips.
+    int32_t PageExtents[7] = {};
+    std::unique_ptr<TStyleList> Styles;
+    std::vector<TOwned<TDocObject>> Objects;
+    int32_t DefaultTabWidth = 720;
+    TCharFormat FootnoteRefFormat{};
+    TCharFormat EndnoteRefFormat{};
+    uint8_t AutoHyphenate = 0;
+    uint8_t HyphenateCaps = 1;
+    int32_t HyphenationZone = 360;
+    int32_t ConsecutiveHyphenLimit = 0;
+    std::vector<TOwned<TField>> FieldTable;  // sorted by start paragraph, then offset
+    std::vector<TField*> Bookmarks;          // bookmark fields, also in the field table
+    std::vector<TOwned<TAutoList>> Lists;    // list definitions
+
+    // Selection and caret.
+    std::unique_ptr<TCompoundFragment> Selection;
+    TDocPos Caret{};
+    std::unique_ptr<TCompoundFragment> SearchOrigin;
+    TCharFormat TypingFormat{};
+
+    // Header and footer editing.
+    TField* EditedHeaderFooter = nullptr;
+    int32_t EditedHeaderFooterPage = 0;
+
+    // Undo.
+    std::vector<TOwned<TOperation>> UndoList;  // oldest first
+    int32_t UndoIndex = -1;
+    int32_t SavedUndoIndex = -1;
+    int32_t SafeCopyUndoIndex = NotSet;
+    int32_t BackupUndoIndex = NotSet;
+    std::vector<TOperation*> OpenOperations;  // nullptr: a scope that records nothing
+    std::unique_ptr<TPostActions> PostActions;     // collected by the running operation
+    std::unique_ptr<TPostActions> PendingActions;  // accumulated for the refresh
+
+    // View.
+    uint8_t ViewMode = vmPrintLayout;
+    uint8_t PrintPreview = 0;
+    uint8_t ViewModeBeforePreview = vmPrintLayout;
+    int32_t ScrollOriginBeforePreview[2] = {0, 0};
+    int32_t Zoom = 100;
+    uint8_t ZoomMode = zmFixed;
+    TSavedZoom SavedZoom{100, zmFixed};
+    int32_t ZoomX = 100;
+    int32_t PixelsPerInchY = 96;
+    int32_t PixelsPerInchX = 96;
+    int32_t BasePixelsPerInch = 96;
+    platform::Rect ViewExtent{};
+    // x and y of the view's top-left corner in zoomed pixels, and the
+    // vertical offset to the partner document while scrolling synchronously.
+    int32_t ScrollOrigin[3] = {0, 0, 0};
+    std::unique_ptr<platform::Region> UpdateRegion;
+    TDocFormInterface* Form = nullptr;  // not owned: the window releases itself
+
+    // State flags.
+    uint8_t Flags[DocFlagCount] = {};
+    std::vector<int32_t> FlagStack;
+
+private:
+    void RenumberParagraphs(int32_t from);
+    void ReleaseForm();
+    std::vector<TSection*> SectionsBetween(int32_t firstPar, int32_t lastPar);
+    int32_t nextSectionHandle_ = 1;
+};
+
+// Options of the view switches that the options record does not hold yet.
+struct TDocViewSwitches {
+    bool RelayoutOnPreviewSwitch = false;  // lay the document out again on every Print Preview switch
+    bool PreviewScrollsToCaret = true;     // entering Print Preview shows the caret's page
+};
+extern TDocViewSwitches DocViewSwitches;
+
+// Hooks of the units that lay the document out; until they exist the
+// document only keeps its view state.
+struct TDocLayoutHooks {
+    void (*RelayoutAll)(TDoc& doc) = nullptr;            // lay out, paginate and repaint everything
+    void (*UpdateViewLayout)(TDoc& doc) = nullptr;       // page rectangles, view extent, scroll bars
+    void (*ScrollToCaretPage)(TDoc& doc) = nullptr;
+    // The left edge of the caret's page plus its left margin, in zoomed pixels; false when not laid out.
+    bool (*CaretPageTextLeft)(TDoc& doc, int32_t& x) = nullptr;
+    // The top of the page at a view y, and the page index (zoomed pixels); false when none.
+    bool (*PageAtY)(TDoc& doc, int32_t y, int32_t& page, int32_t& pageTop) = nullptr;
+    bool (*PageTop)(TDoc& doc, int32_t page, int32_t& top) = nullptr;
+};
+void SetDocLayoutHooks(const TDocLayoutHooks& hooks);
+const TDocLayoutHooks& GetDocLayoutHooks();
