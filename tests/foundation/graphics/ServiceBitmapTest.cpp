@@ -48,3 +48,28 @@ TEST(ServiceBitmap, DibSectionsKeepTheirBitCount) {
 }
 
 } // namespace
+
+#include "foundation/graphics/FontManagers.h"
+#include "foundation/graphics/Fonts.h"
+#include "foundation/graphics/Kerning.h"
+
+namespace {
+
+TEST(FontManagers, MadeAndFreedTogether) {
+    const TCharFormat saved = DefaultCharFormat;
+    CreateFontManagers();
+    ASSERT_NE(FontManager, nullptr);
+    ASSERT_NE(KerningManager, nullptr);
+    ASSERT_NE(ServiceBitmap, nullptr);
+    EXPECT_EQ(DrawingDC(), ServiceBitmap->DC.get());
+    TCharFormat f = DefaultCharFormat;
+    FontManager->SelectFont(f, -16, DrawingDC());
+    EXPECT_EQ(DrawingDC()->CurrentFont(), CurrentFont->Handle);
+    FreeFontManagers();
+    EXPECT_EQ(FontManager, nullptr);
+    EXPECT_EQ(CurrentFont, nullptr);
+    EXPECT_NE(DrawingDC(), nullptr); // a measuring context of its own
+    DefaultCharFormat = saved;
+}
+
+} // namespace
