@@ -139,7 +139,9 @@ TEST(FontFiles, ListingFillsTheMissingStyles) {
         const auto& f = files[size_t(file)];
         ++styles[f.second];
         // italic and bold italic fall back to the regular file
-        if (f.second >= 2) EXPECT_EQ(f.first, (dir / "r.ttf").string());
+        if (f.second >= 2) {
+            EXPECT_EQ(f.first, (dir / "r.ttf").string());
+        }
     }
     EXPECT_EQ(std::count(styles, styles + 4, 1), 4);
     std::vector<std::pair<std::string, int32_t>> installedNames, installedFiles;

@@ -11,7 +11,9 @@ namespace {
 TEST(UnicodeRanges, TableIsSortedAndLookUpsFindTheirBlock) {
     for (int i = 0; i < UnicodeRangeCount; ++i) {
         EXPECT_LE(UnicodeRanges[i].First, UnicodeRanges[i].Last) << i;
-        if (i) EXPECT_GT(UnicodeRanges[i].First, UnicodeRanges[i - 1].Last) << i;
+        if (i) {
+            EXPECT_GT(UnicodeRanges[i].First, UnicodeRanges[i - 1].Last) << i;
+        }
     }
     struct Case { uint32_t cp; const char* name; };
     const Case cases[] = {
