@@ -373,6 +373,31 @@ bool DeviceContext::Impl::PixelBlit(const QRect& dst, const QImage* src, int sx,
     if (usesSource && (!src || src->isNull() || sw <= 0 || sh <= 0)) return false;
     const int sbpp = src ? BytesPerPixel(*src) : 0;
     const bool sameSize = sw == dst.width() && sh == dst.height();
+    // The copy of a finished line to the window runs for every line painted:
+    // same-size copies between like formats go row by row.
+    if (usesSource && sameSize && !transparent && sbpp == bpp && sbpp != 0) {
+        for (const QRect& r : PaintableRects(dst, *img)) {
+            const int x0 = std::max(r.left(), dst.left() - sx), x1 = std::min(r.right(), dst.left() - sx + src->width() - 1);
+            if (x1 < x0) continue;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const int syy = sy + (y - dst.top());
+                if (syy < 0 || syy >= src->height()) continue;
+                uchar* d = img->scanLine(y) + x0 * bpp;
+                const uchar* sp = src->constScanLine(syy) + (sx + (x0 - dst.left())) * bpp;
+                const size_t bytes = static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(bpp);
+                if (rop == 0xCC) {
+                    std::memmove(d, sp, bytes);
+                    continue;
+                }
+                for (size_t i = 0; i < bytes; ++i) {
+                    if (bpp == 4 && (i & 3) == 3) continue; // the unused byte stays opaque
+                    const uint32_t pv = (i % static_cast<size_t>(bpp)) == 0 ? pat : (i % static_cast<size_t>(bpp)) == 1 ? pat >> 8 : pat >> 16;
+                    d[i] = static_cast<uchar>(EvalRop(rop, pv, sp[i], d[i]));
+                }
+            }
+        }
+        return true;
+    }
     for (const QRect& r : PaintableRects(dst, *img)) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             uchar* drow = img->scanLine(y);
