@@ -23,7 +23,9 @@ TEST(SystemUtils, IsoDateTimeTexts) {
         SCOPED_TRACE(c.text);
         double parsed = -1;
         EXPECT_EQ(ParseIsoDateTime(c.text, parsed), c.ok);
-        if (c.ok) EXPECT_NEAR(parsed, when, 1e-9);
+        if (c.ok) {
+            EXPECT_NEAR(parsed, when, 1e-9);
+        }
     }
     double leap = 0;
     ASSERT_TRUE(ParseIsoDateTime("2024-02-29T12:00:00Z", leap));
