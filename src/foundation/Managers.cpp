@@ -4,6 +4,7 @@
 
 #include "foundation/UtilsStartup.h"
 #include "foundation/graphics/Colors.h"
+#include "foundation/graphics/FontManagers.h"
 #include "foundation/graphics/FontSubstitutes.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/InterfaceResources.h"
@@ -37,14 +38,13 @@ void CreateManagers() {
     if (gCreated) return;
     FontSubstitutes = new TFontSubstitutes;
     FillFontSubstitutes(*FontSubstitutes);
-    // Still to come here, in this order, as their owners write them: the line
-    // layout's and painter's scratch buffers (one pre-sized to 253440 bytes),
-    // the two service bitmaps and the user locale's code-page values.
+    // Still to come here, as their owners write them: the line layout's and
+    // painter's scratch buffers (one pre-sized to 253440 bytes), the user
+    // locale's code-page values and three more scratch buffers.
+    // The service bitmaps, the font manager and the kerning manager.
+    CreateFontManagers(IsPortableCopyRunning() ? ProgramFolder() : std::string());
     CaretBitmap = new TCaretBitmap;
-    // Then three more scratch buffers of the layout.
-    FontManager = new TFontManager(IsPortableCopyRunning() ? ProgramFolder() : std::string());
     CreateColorManager();
-    KerningManager = new TKerningManager;
     StyleManager = new TStyleManager(FontManager->Arial >= 0 ? FontManager->Arial : 0);
     TabManager = new TTabManager;
     LayoutManager = new TLayoutManager;
@@ -54,17 +54,15 @@ void CreateManagers() {
 void FreeManagers() {
     if (!gCreated) return;
     Free(FontSubstitutes);
-    // Scratch buffers, service bitmaps and the format-attributes bitmap are
-    // freed here once they exist.
+    // Scratch buffers and the format-attributes bitmap are freed here once
+    // they exist.
     Free(CaretBitmap);
     FreeColorManager();
-    Free(KerningManager);
-    CurrentKerningPairs = nullptr;
     Free(StyleManager);
     Free(TabManager);
     Free(LayoutManager);
-    Free(FontManager);
-    CurrentFont = nullptr;
+    // The kerning and font managers and the service bitmaps.
+    FreeFontManagers();
     FreeStatusBarIcons();
     gLangManager.reset();
     gCreated = false;

@@ -4,6 +4,7 @@
 #include "foundation/UtilsStartup.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/Kerning.h"
+#include "foundation/graphics/ServiceBitmap.h"
 #include "foundation/graphics/Colors.h"
 #include "foundation/graphics/InterfaceResources.h"
 #include "foundation/styles/Styles.h"
@@ -24,6 +25,7 @@ TEST(Managers, CreatedTogetherAndFreedTogether) {
     EXPECT_NE(KerningManager, nullptr);
     EXPECT_NE(GetColorManager(), nullptr);
     EXPECT_NE(CaretBitmap, nullptr);
+    EXPECT_NE(ServiceBitmap, nullptr);
     ASSERT_NE(FontSubstitutes, nullptr);
     EXPECT_EQ(FontSubstitutes->Names.size(), 71u);
     EXPECT_EQ(FontSubstitutes->Find("tms rmn"), "Times Roman");
@@ -43,6 +45,7 @@ TEST(Managers, CreatedTogetherAndFreedTogether) {
     EXPECT_EQ(KerningManager, nullptr);
     EXPECT_EQ(GetColorManager(), nullptr);
     EXPECT_EQ(CaretBitmap, nullptr);
+    EXPECT_EQ(ServiceBitmap, nullptr);
     EXPECT_EQ(FontSubstitutes, nullptr);
     FreeManagers();  // and freeing twice is harmless
 }
