@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/EmfReader.h"
 
 namespace platform {
 
@@ -75,6 +76,22 @@ bool Metafile::LoadFromBytes(std::string_view b) {
         }
         raw_.assign(b);
         kind_ = Kind::Enhanced;
+        // Reference-device pixels per hundredth of a millimetre, and the
+        // frame's corner in those pixels: the records are drawn relative to it.
+        const double perX = (devX > 0 && mmX > 0) ? devX / (mmX * 100.0) : 96.0 / 2540.0;
+        const double perY = (devY > 0 && mmY > 0) ? devY / (mmY * 100.0) : 96.0 / 2540.0;
+        EmfFrame ef;
+        if (w > 0 && h > 0) {
+            ef.left = fl * perX;
+            ef.top = ft * perY;
+            ef.scaleX = static_cast<double>(w) * perX / frame_.cx;
+            ef.scaleY = static_cast<double>(h) * perY / frame_.cy;
+        } else {
+            ef.left = I32(b, 8);
+            ef.top = I32(b, 12);
+        }
+        if (ef.scaleX <= 0 || ef.scaleY <= 0) ef.scaleX = ef.scaleY = 1;
+        TranslateEmfRecords(b, ef, records_);
         return true;
     }
     // Placeable Windows metafile: a 22-byte preamble with the bounds.

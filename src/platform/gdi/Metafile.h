@@ -3,8 +3,9 @@
 // list (what a recording DeviceContext was asked to draw) and replay it onto
 // any context, scaled into a rectangle. A picture loaded from an EMF or WMF
 // file keeps the file's bytes as they are (so they can be written back) and
-// its frame size; until the records of such a file can be interpreted it
-// plays as an empty frame. A damaged picture never fails worse than that.
+// its frame size; the common records of an EMF file are turned into our own
+// records and play the same way. A picture with nothing we can draw (a WMF
+// file for now, or a damaged one) plays as an empty frame, never worse.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,7 +66,7 @@ public:
     const std::vector<MetafileRecord>& Records() const { return records_; }
 
     // Whether Play draws the picture itself (and not just an empty frame).
-    bool CanPlay() const { return kind_ == Kind::Recorded; }
+    bool CanPlay() const { return !records_.empty(); }
     // Replays the picture scaled into dst; a picture that cannot be played
     // draws an empty frame round dst. The context's state is left as found.
     void Play(DeviceContext& dc, const Rect& dst) const;

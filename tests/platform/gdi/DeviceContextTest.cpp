@@ -330,3 +330,67 @@ TEST(Bitmap, SelectedBitmapSurvivesResizeAndDestruction) {
     EXPECT_EQ(pal.BitCount(), 32);
     EXPECT_EQ(pal.Pixel(0, 0), kRed);
 }
+
+namespace {
+
+// A small enhanced metafile: a one-inch frame on a 96-dpi reference device.
+struct EmfBuilder {
+    std::string bytes = std::string(88, '\0');
+    EmfBuilder() {
+        Put(0, 1); Put(4, 88); Put(32, 2540); Put(36, 2540); Put(40, 0x464D4520);
+        Put(72, 960); Put(76, 960); Put(80, 254); Put(84, 254);
+    }
+    void Put(size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) bytes[at + i] = char((v >> (8 * i)) & 0xFF); }
+    void Record(uint32_t type, std::vector<uint32_t> body) {
+        const size_t at = bytes.size();
+        bytes.resize(at + 8 + 4 * body.size());
+        Put(at, type);
+        Put(at + 4, static_cast<uint32_t>(8 + 4 * body.size()));
+        for (size_t i = 0; i < body.size(); ++i) Put(at + 8 + 4 * i, body[i]);
+    }
+};
+
+} // namespace
+
+TEST(Metafile, LoadedEnhancedMetafilePlaysItsRecords) {
+    for (bool scaled : {false, true}) {
+        EmfBuilder e;
+        if (scaled) {
+            e.Record(17, {8});          // anisotropic mapping
+            e.Record(9, {1000, 1000});  // window extent
+            e.Record(11, {96, 96});     // viewport extent
+        }
+        e.Record(39, {1, 0, 0x0000FF, 0});   // red solid brush as object 1
+        e.Record(37, {1});
+        e.Record(37, {0x80000008});          // stock null pen
+        const uint32_t r = scaled ? 499 : 47;
+        e.Record(43, {0, 0, r, r});          // rectangle, edges included
+        e.Record(14, {0, 0, 0});
+        Metafile mf;
+        ASSERT_TRUE(mf.LoadFromBytes(e.bytes));
+        EXPECT_EQ(mf.GetKind(), Metafile::Kind::Enhanced);
+        EXPECT_EQ(mf.FrameSize(), (Size{96, 96}));
+        ASSERT_TRUE(mf.CanPlay());
+        Bitmap b = WhiteBitmap(96, 96);
+        DeviceContext dc(b);
+        mf.Play(dc, {0, 0, 96, 96});
+        EXPECT_EQ(b.Pixel(10, 10), kRed) << scaled;
+        EXPECT_EQ(b.Pixel(40, 40), kRed) << scaled;
+        EXPECT_EQ(b.Pixel(60, 60), kWhite) << scaled;
+        EXPECT_EQ(mf.RawBytes(), e.bytes);
+    }
+    // A record that claims to run past the end stops the reading; what came
+    // before still plays.
+    EmfBuilder cut;
+    cut.Record(39, {1, 0, 0x0000FF, 0});
+    cut.Record(37, {1});
+    cut.Record(43, {0, 0, 47, 47});
+    cut.Record(86, {0, 0, 0, 0, 1000000}); // more points than the record holds
+    cut.Put(cut.bytes.size() - 24, 0x7FFFFFF0); // its size field
+    Metafile mf;
+    ASSERT_TRUE(mf.LoadFromBytes(cut.bytes));
+    Bitmap b = WhiteBitmap(96, 96);
+    DeviceContext dc(b);
+    mf.Play(dc, {0, 0, 96, 96});
+    EXPECT_EQ(b.Pixel(10, 10), kRed);
+}

@@ -1,0 +1,300 @@
+#include "platform/gdi/EmfReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "platform/gdi/Bmp.h"
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kMaxRecords = 1'000'000;
+
+struct Reader {
+    std::string_view b;
+    uint32_t U32(size_t at) const {
+        if (at + 4 > b.size()) return 0;
+        return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
+    }
+    int32_t I32(size_t at) const { return static_cast<int32_t>(U32(at)); }
+    int16_t I16(size_t at) const {
+        if (at + 2 > b.size()) return 0;
+        return static_cast<int16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+    }
+    uint16_t U16(size_t at) const { return static_cast<uint16_t>(I16(at)); }
+    float F32(size_t at) const {
+        const uint32_t v = U32(at);
+        float f;
+        std::memcpy(&f, &v, 4);
+        return f;
+    }
+};
+
+struct Mapping {
+    int mode = 1; // MM_TEXT
+    double winOrgX = 0, winOrgY = 0, winExtX = 1, winExtY = 1;
+    double vpOrgX = 0, vpOrgY = 0, vpExtX = 1, vpExtY = 1;
+};
+
+enum class ObjKind { Pen, Brush, Font };
+struct Obj {
+    ObjKind kind;
+    Pen pen;
+    Brush brush;
+    LogicalFont font;
+};
+
+std::string Utf16ToUtf8(const std::u16string& s) {
+    std::string out;
+    for (char16_t c : s) {
+        if (c == 0) break;
+        if (c < 0x80) out += static_cast<char>(c);
+        else if (c < 0x800) { out += static_cast<char>(0xC0 | (c >> 6)); out += static_cast<char>(0x80 | (c & 0x3F)); }
+        else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+int32_t Round(double v) {
+    if (!std::isfinite(v)) return 0;
+    v = std::clamp(v, -1e8, 1e8);
+    return static_cast<int32_t>(std::lround(v));
+}
+
+} // namespace
+
+void TranslateEmfRecords(std::string_view bytes, const EmfFrame& frame, std::vector<MetafileRecord>& out) {
+    const Reader r{bytes};
+    Mapping map;
+    std::vector<Mapping> saved;
+    std::map<uint32_t, Obj> objects;
+    auto sx = [&] {
+        if (map.mode == 1 || map.winExtX == 0) return 1.0;
+        return map.vpExtX / map.winExtX;
+    };
+    auto sy = [&] {
+        if (map.mode == 1 || map.winExtY == 0) return 1.0;
+        double s = map.vpExtY / map.winExtY;
+        if (map.mode == 7) { // isotropic: one scale for both axes
+            const double a = std::abs(sx()), c = std::abs(s);
+            s = (s < 0 ? -1 : 1) * std::min(a, c);
+        }
+        return s;
+    };
+    auto X = [&](double lx) { return Round(((lx - map.winOrgX) * sx() + map.vpOrgX - frame.left) / frame.scaleX); };
+    auto Y = [&](double ly) { return Round(((ly - map.winOrgY) * sy() + map.vpOrgY - frame.top) / frame.scaleY); };
+    auto W = [&](double lw) { return Round(std::abs(lw * sx() / frame.scaleX)); };
+    auto H = [&](double lh) { return Round(std::abs(lh * sy() / frame.scaleY)); };
+    auto emit = [&](MetafileRecord rec) { out.push_back(std::move(rec)); };
+    auto value = [&](MetafileRecord::Kind k, int32_t v) {
+        MetafileRecord rec;
+        rec.kind = k;
+        rec.v[0] = v;
+        emit(std::move(rec));
+    };
+
+    size_t pos = 0, count = 0;
+    while (pos + 8 <= bytes.size() && count++ < kMaxRecords) {
+        const uint32_t type = r.U32(pos);
+        const uint32_t size = r.U32(pos + 4);
+        if (size < 8 || size % 4 != 0 || size > bytes.size() - pos) return;
+        const size_t p = pos + 8;  // record body
+        const size_t end = pos + size;
+        auto has = [&](size_t n) { return p + n <= end; };
+        switch (type) {
+        case 14: return; // end of file
+        case 9: if (has(8)) { map.winExtX = r.I32(p); map.winExtY = r.I32(p + 4); } break;
+        case 10: if (has(8)) { map.winOrgX = r.I32(p); map.winOrgY = r.I32(p + 4); } break;
+        case 11: if (has(8)) { map.vpExtX = r.I32(p); map.vpExtY = r.I32(p + 4); } break;
+        case 12: if (has(8)) { map.vpOrgX = r.I32(p); map.vpOrgY = r.I32(p + 4); } break;
+        case 17: if (has(4)) map.mode = static_cast<int>(r.U32(p)) == 8 || r.U32(p) == 7 ? static_cast<int>(r.U32(p)) : 1; break;
+        case 18: if (has(4)) value(MetafileRecord::kBkMode, r.U32(p) == 1 ? 1 : 2); break;
+        case 19: if (has(4)) value(MetafileRecord::kFillMode, r.U32(p) == 2 ? 2 : 1); break;
+        case 22: if (has(4)) value(MetafileRecord::kTextAlign, static_cast<int32_t>(r.U32(p) & 0x1E)); break;
+        case 24: if (has(4)) value(MetafileRecord::kTextColor, static_cast<int32_t>(r.U32(p) & 0xFFFFFF)); break;
+        case 25: if (has(4)) value(MetafileRecord::kBkColor, static_cast<int32_t>(r.U32(p) & 0xFFFFFF)); break;
+        case 33: saved.push_back(map); value(MetafileRecord::kSaveDC, 0); break;
+        case 34:
+            if (!saved.empty()) {
+                map = saved.back();
+                saved.pop_back();
+                value(MetafileRecord::kRestoreDC, 0);
+            }
+            break;
+        case 27: // move to
+        case 54: // line to
+            if (has(8)) {
+                MetafileRecord rec;
+                rec.kind = type == 27 ? MetafileRecord::kMoveTo : MetafileRecord::kLineTo;
+                rec.v[0] = X(r.I32(p));
+                rec.v[1] = Y(r.I32(p + 4));
+                emit(std::move(rec));
+            }
+            break;
+        case 38: // create pen: handle, style, width, colour
+            if (has(20)) {
+                Obj o{ObjKind::Pen, {}, {}, {}};
+                const uint32_t style = r.U32(p + 4) & 0x0F;
+                o.pen.style = style == 1 ? PenStyle::Dash : style == 2 ? PenStyle::Dot : style == 3 ? PenStyle::DashDot
+                            : style == 4 ? PenStyle::DashDotDot : style == 5 ? PenStyle::Null : PenStyle::Solid;
+                o.pen.width = std::max(1, W(r.I32(p + 8)));
+                o.pen.color = r.U32(p + 16) & 0xFFFFFF;
+                objects[r.U32(p)] = o;
+            }
+            break;
+        case 39: // create brush: handle, style, colour, hatch
+            if (has(16)) {
+                Obj o{ObjKind::Brush, {}, {}, {}};
+                const uint32_t style = r.U32(p + 4);
+                o.brush.style = style == 1 ? BrushStyle::Null : style == 2 ? BrushStyle::Hatched : BrushStyle::Solid;
+                o.brush.color = r.U32(p + 8) & 0xFFFFFF;
+                o.brush.hatch = static_cast<HatchStyle>(std::min<uint32_t>(r.U32(p + 12), 5));
+                objects[r.U32(p)] = o;
+            }
+            break;
+        case 82: // create font: handle, then the logical font (92 bytes)
+            if (has(4 + 92)) {
+                Obj o{ObjKind::Font, {}, {}, {}};
+                const size_t f = p + 4;
+                const int32_t h = r.I32(f);
+                o.font.Height = h < 0 ? -std::max(1, H(-h)) : h > 0 ? std::max(1, H(h)) : 0;
+                o.font.Width = W(r.I32(f + 4));
+                o.font.Weight = r.I32(f + 16);
+                o.font.Italic = static_cast<uint8_t>(bytes[f + 20]);
+                o.font.Underline = static_cast<uint8_t>(bytes[f + 21]);
+                o.font.StrikeOut = static_cast<uint8_t>(bytes[f + 22]);
+                o.font.CharSet = static_cast<uint8_t>(bytes[f + 23]);
+                o.font.PitchAndFamily = static_cast<uint8_t>(bytes[f + 27]);
+                std::u16string face;
+                for (size_t i = 0; i < 32; ++i) face += static_cast<char16_t>(r.U16(f + 28 + 2 * i));
+                o.font.FaceName = Utf16ToUtf8(face);
+                objects[r.U32(p)] = o;
+            }
+            break;
+        case 40: if (has(4)) objects.erase(r.U32(p)); break;
+        case 37: // select object
+            if (has(4)) {
+                const uint32_t h = r.U32(p);
+                MetafileRecord rec;
+                if (h & 0x80000000u) {
+                    const uint32_t stock = h & 0x7FFFFFFF;
+                    static const ColorRef greys[5] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+                    if (stock <= 4) { rec.kind = MetafileRecord::kBrush; rec.brush = SolidBrush(greys[stock]); }
+                    else if (stock == 5) { rec.kind = MetafileRecord::kBrush; rec.brush = NullBrush(); }
+                    else if (stock == 6 || stock == 7) { rec.kind = MetafileRecord::kPen; rec.pen = Pen{PenStyle::Solid, 1, stock == 6 ? 0xFFFFFFu : 0u}; }
+                    else if (stock == 8) { rec.kind = MetafileRecord::kPen; rec.pen = Pen{PenStyle::Null, 1, 0}; }
+                    else break;
+                } else {
+                    auto it = objects.find(h);
+                    if (it == objects.end()) break;
+                    const Obj& o = it->second;
+                    if (o.kind == ObjKind::Pen) { rec.kind = MetafileRecord::kPen; rec.pen = o.pen; }
+                    else if (o.kind == ObjKind::Brush) { rec.kind = MetafileRecord::kBrush; rec.brush = o.brush; }
+                    else { rec.kind = MetafileRecord::kFont; rec.font = Font::Create(o.font); }
+                }
+                emit(std::move(rec));
+            }
+            break;
+        case 42: // ellipse
+        case 43: // rectangle
+        case 44: // rounded rectangle
+            if (has(16)) {
+                MetafileRecord rec;
+                rec.kind = type == 42 ? MetafileRecord::kEllipse : type == 43 ? MetafileRecord::kRectangle : MetafileRecord::kRoundRect;
+                // The file's rectangles include their right and bottom edges.
+                rec.v[0] = X(r.I32(p));
+                rec.v[1] = Y(r.I32(p + 4));
+                rec.v[2] = X(r.I32(p + 8)) + 1;
+                rec.v[3] = Y(r.I32(p + 12)) + 1;
+                if (type == 44 && has(24)) { rec.v[4] = W(r.I32(p + 16)); rec.v[5] = H(r.I32(p + 20)); }
+                emit(std::move(rec));
+            }
+            break;
+        case 3: case 4: case 86: case 87: { // polygon / polyline, 32- or 16-bit points
+            if (!has(20)) break;
+            const uint32_t n = r.U32(p + 16);
+            const bool small = type >= 86;
+            const size_t each = small ? 4 : 8;
+            if (n < 2 || n > (end - (p + 20)) / each) break;
+            MetafileRecord rec;
+            rec.kind = (type == 3 || type == 86) ? MetafileRecord::kPolygon : MetafileRecord::kPolyline;
+            rec.points.reserve(n);
+            for (uint32_t i = 0; i < n; ++i) {
+                const size_t at = p + 20 + i * each;
+                const double lx = small ? r.I16(at) : r.I32(at);
+                const double ly = small ? r.I16(at + 2) : r.I32(at + 4);
+                rec.points.push_back({X(lx), Y(ly)});
+            }
+            emit(std::move(rec));
+            break;
+        }
+        case 84: { // text: bounds, graphics mode, scales, then the text record
+            if (!has(16 + 12 + 40)) break;
+            const size_t t = p + 28;
+            const double rx = r.I32(t), ry = r.I32(t + 4);
+            const uint32_t n = r.U32(t + 8), offString = r.U32(t + 12), options = r.U32(t + 16), offDx = r.U32(t + 36);
+            if (n == 0 || n > 65536 || offString > size || n * 2ull > size - offString) break;
+            MetafileRecord rec;
+            rec.kind = MetafileRecord::kTextW;
+            rec.v[0] = X(rx);
+            rec.v[1] = Y(ry);
+            rec.v[2] = static_cast<int32_t>(options & (kTextOpaque | kTextClipped));
+            if (rec.v[2]) {
+                rec.v[3] = 1;
+                rec.points = {{X(r.I32(t + 20)), Y(r.I32(t + 24))}, {X(r.I32(t + 28)), Y(r.I32(t + 32))}};
+            }
+            for (uint32_t i = 0; i < n; ++i) rec.text += static_cast<char16_t>(r.U16(pos + offString + 2 * i));
+            if (offDx != 0 && offDx <= size && n * 4ull <= size - offDx) {
+                // Advances become frame pixels through their running sum.
+                double sum = 0;
+                int32_t prev = 0;
+                for (uint32_t i = 0; i < n; ++i) {
+                    sum += r.I32(pos + offDx + 4 * i);
+                    const int32_t next = W(sum);
+                    rec.dx.push_back(next - prev);
+                    prev = next;
+                }
+            }
+            emit(std::move(rec));
+            break;
+        }
+        case 81: { // stretched device-independent bits
+            if (!has(72)) break;
+            const int32_t xd = r.I32(p + 16), yd = r.I32(p + 20), xs = r.I32(p + 24), ys = r.I32(p + 28);
+            const int32_t cxs = r.I32(p + 32), cys = r.I32(p + 36);
+            const uint32_t offBmi = r.U32(p + 40), cbBmi = r.U32(p + 44), offBits = r.U32(p + 48), cbBits = r.U32(p + 52);
+            const uint32_t rop = r.U32(p + 60);
+            const int32_t cxd = r.I32(p + 64), cyd = r.I32(p + 68);
+            if (offBmi > size || cbBmi > size - offBmi || offBits > size || cbBits > size - offBits || cbBmi < 12) break;
+            std::string dib(bytes.substr(pos + offBmi, cbBmi));
+            dib.append(bytes.substr(pos + offBits, cbBits));
+            auto bmp = std::make_shared<Bitmap>();
+            if (!ReadPackedDib(dib, *bmp)) break;
+            MetafileRecord rec;
+            rec.kind = MetafileRecord::kBitmap;
+            rec.v[0] = X(xd);
+            rec.v[1] = Y(yd);
+            rec.v[2] = X(static_cast<double>(xd) + cxd);
+            rec.v[3] = Y(static_cast<double>(yd) + cyd);
+            rec.v[4] = static_cast<int32_t>(rop);
+            // The file counts source rows from the bottom of the bitmap.
+            rec.points = {{xs, bmp->Height() - ys - cys}, {cxs, cys}};
+            rec.bitmap = std::move(bmp);
+            emit(std::move(rec));
+            break;
+        }
+        default: break;
+        }
+        pos = end;
+    }
+}
+
+} // namespace platform
