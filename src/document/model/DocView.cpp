@@ -132,6 +132,8 @@ void TDoc::RestoreNormalZoom() {
 
 int32_t TDoc::FitZoom() {
     if (!Form) return Zoom;
+    UpdateSections();
+    if (PageExtents[0] == 0) ComputePageExtents();
     platform::Rect client = Form->TextArea();
     int32_t pw = PageExtents[2];
     int32_t ph = PageExtents[3];
