@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "foundation/graphics/FontNames.h"
 #include "foundation/graphics/Fonts.h"
@@ -258,6 +259,54 @@ TEST_F(FontsTest, CoveredCharactersComeFromTheFace) {
     EXPECT_NE(std::find(codes.begin(), codes.end(), uint16_t(0x0416)), codes.end());
     EXPECT_EQ(std::find(codes.begin(), codes.end(), uint16_t(0xAD)), codes.end());
     EXPECT_EQ(&codes, &m().CoveredCharsOf(m().FindFontByName("Liberation Serif"))); // kept with the entry
+}
+
+} // namespace
+
+namespace {
+
+// A font of a family nobody has installed: Carlito renamed in its own
+// name table (same length, so nothing else moves).
+std::string RenamedFont() {
+    std::string bytes = testing_support::ReadFileBytes("/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf");
+    auto replaceAll = [&](const std::string& from, const std::string& to) {
+        for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+            bytes.replace(at, from.size(), to);
+    };
+    replaceAll("Carlito", "Velmtst");
+    std::string wideFrom, wideTo;
+    for (char c : std::string("Carlito")) wideFrom += std::string(1, '\0') + c;
+    for (char c : std::string("Velmtst")) wideTo += std::string(1, '\0') + c;
+    replaceAll(wideFrom, wideTo);
+    return bytes;
+}
+
+TEST(FontManagerPortable, FontFilesOfThePortableFolderArePrivateFonts) {
+    const TCharFormat saved = DefaultCharFormat;
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir / "fonts" / "more");
+    testing_support::WriteFileBytes(dir / "fonts" / "more" / "Velmtst.TTF", RenamedFont());
+    testing_support::WriteFileBytes(dir / "broken.ttf", "not a font");
+    EXPECT_FALSE(platform::IsFontFamilyInstalled("Velmtst"));
+    {
+        TFontManager fonts(dir.str());
+        ASSERT_EQ(fonts.PrivateFontFiles.size(), 1u);
+        EXPECT_GE(fonts.FamilyIndex("Velmtst"), 0);
+        const int32_t idx = fonts.FindFontByName("Velmtst");
+        ASSERT_GE(idx, 0);
+        EXPECT_TRUE(fonts.Entry(idx)->Installed);
+        FontManager = &fonts;
+        TCharFormat f = DefaultCharFormat;
+        f[caFont] = idx;
+        fonts.SelectFont(f, -16, nullptr);
+        EXPECT_EQ(CurrentFont->Handle->FaceName(), "Velmtst");
+        EXPECT_NE(CurrentFont->Handle->FilePath().find("Velmtst.TTF"), std::string::npos);
+        CurrentFont = nullptr;
+        FontManager = nullptr;
+    }
+    // the manager takes its private fonts away again
+    EXPECT_FALSE(platform::IsFontFamilyInstalled("Velmtst"));
+    DefaultCharFormat = saved;
 }
 
 } // namespace
