@@ -7,6 +7,7 @@
 #include "foundation/UtilsStartup.h"
 #include "foundation/storage/OptionsPaths.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/ui/RunningInstance.h"
 #include "platform/files/Files.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Folders.h"
@@ -74,6 +75,7 @@ TUninstallContext DefaultUninstallContext() {
     c.DocumentsFolder = StoredPathFoldersOfProcess().ProgramDocumentsFolder;
     c.OwnFolders = {platform::DataHome() + "/velmoria", platform::ConfigHome() + "/velmoria",
                     platform::CacheHome() + "/velmoria"};
+    c.OtherInstanceRunning = [] { return !FindRunningInstance(rmAny).empty(); };
     return c;
 }
 

@@ -28,7 +28,8 @@ struct TUninstallContext {
     std::function<bool()> OtherInstanceRunning;   // empty: none assumed
 };
 
-// The context of the running program.
+// The context of the running program. The common data folder is left
+// empty (nothing removed) until the program folders say where it is.
 TUninstallContext DefaultUninstallContext();
 
 struct TUninstallResult {
