@@ -99,3 +99,34 @@ TEST(InstanceChannel, StaleSocketsAreRemoved) {
 }
 
 } // namespace
+
+#include <chrono>
+
+#include "platform/Application.h"
+
+namespace {
+
+TEST(InstanceChannel, TheEventLoopAnswers) {
+    testing_support::TempDir base;
+    int calls = 0;
+    platform::InstanceListener listener([&](const platform::InstanceRequest& r) {
+        ++calls;
+        return r.Argument + 1;
+    }, base.str());
+    listener.AttachToEventLoop();
+    std::atomic<bool> answered{false};
+    int64_t answer = 0;
+    std::thread sender([&] {
+        platform::InstanceRequest req;
+        req.Argument = 41;
+        platform::SendInstanceMessage(listener.Address(), req, answer);
+        answered = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!answered && std::chrono::steady_clock::now() < until) platform::ProcessPendingEvents();
+    sender.join();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(answer, 42);
+}
+
+} // namespace
