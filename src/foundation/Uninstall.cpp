@@ -5,7 +5,7 @@
 
 #include "foundation/Associations.h"
 #include "foundation/UtilsStartup.h"
-#include "foundation/storage/OptionsPaths.h"
+#include "foundation/text/SystemFolders.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/RunningInstance.h"
 #include "platform/files/Files.h"
@@ -72,7 +72,9 @@ TUninstallContext DefaultUninstallContext() {
     TUninstallContext c;
     c.ProgramPath = ProgramPath();
     c.ProgramFolder = ProgramFolder();
-    c.DocumentsFolder = StoredPathFoldersOfProcess().ProgramDocumentsFolder;
+    c.CommonDataFolder = GetProgramFolder(pfkSharedData);
+    c.DocumentsFolder = GetProgramFolder(pfkDocuments);
+    // Fixed XDG places named after the program, whatever a setting says.
     c.OwnFolders = {platform::DataHome() + "/velmoria", platform::ConfigHome() + "/velmoria",
                     platform::CacheHome() + "/velmoria"};
     c.OtherInstanceRunning = [] { return !FindRunningInstance(rmAny).empty(); };

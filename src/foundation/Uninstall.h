@@ -28,8 +28,7 @@ struct TUninstallContext {
     std::function<bool()> OtherInstanceRunning;   // empty: none assumed
 };
 
-// The context of the running program. The common data folder is left
-// empty (nothing removed) until the program folders say where it is.
+// The context of the running program.
 TUninstallContext DefaultUninstallContext();
 
 struct TUninstallResult {
