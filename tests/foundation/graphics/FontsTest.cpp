@@ -99,6 +99,29 @@ TEST_F(FontsTest, SymbolFamiliesKeepTheSymbolCharset) {
     EXPECT_EQ(m().FontIndexForCharset(m().Entry(s)->Id, 0), s);
 }
 
+TEST_F(FontsTest, DamagedOrOddRequestsStaySound) {
+    // a face found only by its short name keeps it through the symbol redirect
+    AddFamily("Symbol", 2);
+    const int32_t s = m().FontIndex("Symbol Regular", 0, true);
+    EXPECT_TRUE(m().Entry(s)->Installed);
+    EXPECT_EQ(m().Entry(s)->Charset, 2);
+    // format words a damaged file leaves NotSet make a font, not an overflow
+    TCharFormat f = Format(m().FindFontByName("Liberation Sans"));
+    f[caBold] = NotSet;
+    f[caItalic] = 5;
+    const platform::LogicalFont lf = CharFormatToLogFont(f);
+    EXPECT_EQ(lf.Weight, 400);
+    EXPECT_EQ(lf.Italic, 1);
+    // a missing face is recorded once, however many sizes are made of it
+    for (int32_t h : {-10, -12, -14}) m().SelectFont(Format(m().TimesNewRoman), h, &dc_);
+    EXPECT_EQ(std::count(m().SubstitutedNames.begin(), m().SubstitutedNames.end(), "Times New Roman"), 1);
+    // a suppressed question (Cancel) does not accept an absent name
+    testing_support::MessageCatcher catcher(mrCancel);
+    int32_t index = s;
+    EXPECT_FALSE(m().ChangeFontName(index, "Absent Face"));
+    EXPECT_EQ(index, s);
+}
+
 TEST_F(FontsTest, SubstitutesWalkTheChainAndStopOnARepeat) {
     // nothing of the chain installed: Times New Roman -> Times -> Times Roman -> back
     EXPECT_EQ(m().ResolveSubstitute("Times New Roman", true), "");
