@@ -1,6 +1,7 @@
 // TDoc: creation, completion and release, the modified state and the state flags.
 #include "document/model/Doc.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "app/DocDispatcher.h"
@@ -129,8 +130,15 @@ void TDoc::FinishInit() {
     } else {
         TStyleManager::ApplyBuiltInTypes(*Styles);
     }
-    Caret = TDocPos{0, 0, 0, 0};
-    Selection->SetSingle(0, 0, 0, 0);
+    // A loader may have placed the caret (a remembered position); keep it
+    // where it is as long as it lies inside the text.
+    const TPar* caretPar = Par(Caret.Par);
+    if (!caretPar || StoryOf(Caret.Par) != stMain) {
+        Caret = TDocPos{0, 0, 0, 0};
+        caretPar = Par(0);
+    }
+    Caret.Offset = std::clamp(Caret.Offset, 0, std::max(0, caretPar->Text.Size - 1));
+    Selection->SetSingle(Caret.Par, Caret.Offset, Caret.Par, Caret.Offset);
     for (int32_t n : {7, 9, int32_t(dfScreenUpdates), int32_t(dfPristine), int32_t(dfUntitled), 46}) Flags[n] = 1;
     for (int32_t n : {dfNoViewUpdate, dfNoFitZoom, dfNoRelayout, dfNoViewLayout, dfNoCaretScroll}) Flags[n] = 0;
 }

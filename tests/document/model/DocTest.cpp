@@ -449,3 +449,31 @@ TEST(DocSearchOrigin, SetOnlyWhenNoneIsRemembered) {
     doc.ClearSearchOrigin();
     EXPECT_FALSE(doc.HasSearchOrigin());
 }
+
+TEST(DocCreate, FinishInitKeepsACaretInsideTheTextAndMendsOneOutside) {
+    TDoc loaded;
+    SetParText(*loaded.Par(0), "Hello");
+    SetParText(loaded.AppendParagraph(stMain), "World");
+    loaded.Caret = TDocPos{1, 3, 0, 0};
+    loaded.FinishInit();
+    EXPECT_EQ(loaded.Caret.Par, 1);
+    EXPECT_EQ(loaded.Caret.Offset, 3);
+    EXPECT_TRUE(loaded.Selection->IsCaret());
+    EXPECT_EQ(loaded.Selection->First->Start.Par, 1);
+
+    struct Case { TDocPos caret; int32_t par, offset; } cases[] = {
+        {{7, 2, 0, 0}, 0, 0},    // past the last paragraph
+        {{-1, 0, 0, 0}, 0, 0},
+        {{1, 99, 0, 0}, 1, 5},   // past the end: the paragraph mark
+        {{0, -4, 0, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TDoc doc;
+        SetParText(*doc.Par(0), "Hello");
+        SetParText(doc.AppendParagraph(stMain), "World");
+        doc.Caret = c.caret;
+        doc.FinishInit();
+        EXPECT_EQ(doc.Caret.Par, c.par) << c.caret.Par << "," << c.caret.Offset;
+        EXPECT_EQ(doc.Caret.Offset, c.offset) << c.caret.Par << "," << c.caret.Offset;
+    }
+}
