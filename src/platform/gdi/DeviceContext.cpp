@@ -319,7 +319,7 @@ void DeviceContext::Impl::ThinLine(Point a, Point b, uint32_t& patternPos) {
     std::vector<QPoint> on, off;
     const QRect bounds = img ? img->rect() : QRect();
     auto plot = [&](int x, int y) {
-        const bool inkOn = PatternOn(pattern, patternPos++);
+        const bool inkOn = PatternOn(pattern, patternPos);
         if (!inkOn && !opaqueGaps) return;
         if (img) {
             if (!bounds.contains(x, y)) return;
@@ -329,26 +329,43 @@ void DeviceContext::Impl::ThinLine(Point a, Point b, uint32_t& patternPos) {
             (inkOn ? on : off).push_back(QPoint(x, y));
         }
     };
-    int x = a.x, y = a.y;
-    const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+    // Walk only the part of the line that can land on the target: the
+    // major axis is cut to the target's extent (plus a pixel), and the
+    // minor axis and the pen pattern are worked out for the first step kept,
+    // so a line with far-away end points costs no more than a short one.
+    const int64_t dx = std::abs(int64_t{b.x} - a.x), dy = std::abs(int64_t{b.y} - a.y);
     const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    if (dx >= dy) {
-        int err = dx / 2;
-        for (int i = 0; i < dx; ++i) {
-            plot(x, y);
-            x += sx;
-            err -= dy;
-            if (err < 0) { y += sy; err += dx; }
-        }
+    const bool xMajor = dx >= dy;
+    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const Size target = TargetSize();
+    const int64_t limit = xMajor ? target.cx : target.cy;
+    const int64_t start = xMajor ? a.x : a.y;
+    const int dir = xMajor ? sx : sy;
+    // Steps i in [0, major) put the major coordinate at start + dir * i.
+    int64_t first = 0, last = major; // half-open
+    if (dir > 0) {
+        first = std::max<int64_t>(first, -1 - start);
+        last = std::min<int64_t>(last, limit + 1 - start);
     } else {
-        int err = dy / 2;
-        for (int i = 0; i < dy; ++i) {
-            plot(x, y);
-            y += sy;
-            err -= dx;
-            if (err < 0) { x += sx; err += dy; }
-        }
+        first = std::max<int64_t>(first, start - limit - 1);
+        last = std::min<int64_t>(last, start + 2);
     }
+    const int64_t e0 = major / 2;
+    auto minorSteps = [&](int64_t i) -> int64_t {
+        // Both factors can approach 2^32, so the product needs more than 64 bits.
+        const __int128 need = static_cast<__int128>(i) * minor - e0;
+        return need > 0 ? static_cast<int64_t>((need + major - 1) / major) : 0;
+    };
+    const uint32_t basePos = patternPos;
+    for (int64_t i = std::max<int64_t>(first, 0); i < last; ++i) {
+        patternPos = basePos + static_cast<uint32_t>(i);
+        const int64_t mj = start + dir * i;
+        const int64_t mn = (xMajor ? a.y : a.x) + (xMajor ? sy : sx) * minorSteps(i);
+        const int64_t px = xMajor ? mj : mn, py = xMajor ? mn : mj;
+        if (px < INT32_MIN || px > INT32_MAX || py < INT32_MIN || py > INT32_MAX) continue;
+        plot(static_cast<int>(px), static_cast<int>(py));
+    }
+    patternPos = basePos + static_cast<uint32_t>(major);
     if (img) return;
     QPainter* p = P();
     if (!p) return;

@@ -57,6 +57,22 @@ TEST(DeviceContext, LinesAndRectanglesFollowRasterRules) {
     dc.MoveTo(9, 0);
     dc.LineTo(9, 4);
     for (int y = 0; y < 8; ++y) EXPECT_EQ(b.Pixel(9, y) == kBlack, y < 4) << y;
+    // End points far outside cost nothing extra and land where the full line would.
+    dc.MoveTo(-2000000000, 6);
+    dc.LineTo(2000000000, 6);
+    EXPECT_EQ(Row(b, 6, kBlack), "############");
+    dc.MoveTo(-2000000000, -2000000000);
+    dc.LineTo(2000000000, 2000000000);
+    EXPECT_EQ(b.Pixel(7, 7), kBlack);
+    EXPECT_EQ(b.Pixel(11, 7), kWhite);
+    // Patterned pens run their rhythm on from segment to segment.
+    Bitmap d = WhiteBitmap(12, 1);
+    DeviceContext dd(d);
+    dd.SetBkMode(BkMode::Transparent);
+    dd.SelectPen({PenStyle::Dot, 1, kBlack});
+    const Point path[3] = {{0, 0}, {4, 0}, {12, 0}};
+    dd.Polyline(path, 3);
+    EXPECT_EQ(Row(d, 0, kBlack), "###...###...");
 
     Bitmap r = WhiteBitmap(10, 6);
     DeviceContext rc(r);
