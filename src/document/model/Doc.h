@@ -131,6 +131,15 @@ struct TDocFieldLookups {
 void SetDocFieldLookups(const TDocFieldLookups& lookups);
 const TDocFieldLookups& GetDocFieldLookups();
 
+// What the titles need of the text access: the ANSI text of the sentence
+// that starts at a paragraph's beginning, without its leading skipped
+// characters. Installed by the text access; until then no sentence is found.
+struct TDocTextLookups {
+    bool (*FirstSentenceText)(TDoc& doc, int32_t par, std::string& ansi) = nullptr;
+};
+void SetDocTextLookups(const TDocTextLookups& lookups);
+const TDocTextLookups& GetDocTextLookups();
+
 class TDoc {
 public:
     // A hidden document has no window; otherwise the installed window
@@ -225,6 +234,11 @@ public:
 
     // --- Names, titles and searching (DocNames.cpp) ------------------------------
     void MakeDefaultName(std::string& name);
+    // A title or file name from the first sentence of the main text (UTF-8).
+    // For a file name (forTitle false) characters that file names cannot
+    // hold become spaces, the text is cut to 100 characters and the
+    // extension of defaultName follows; no sentence gives defaultName.
+    void TitleFromText(const std::string& defaultName, bool forTitle, std::string& text);
     void SetSearchOrigin();
     void ClearSearchOrigin();
     bool HasSearchOrigin() const { return SearchOrigin->First->Start.Par != NotSet; }

@@ -477,3 +477,49 @@ TEST(DocCreate, FinishInitKeepsACaretInsideTheTextAndMendsOneOutside) {
         EXPECT_EQ(doc.Caret.Offset, c.offset) << c.caret.Par << "," << c.caret.Offset;
     }
 }
+
+namespace {
+// A plain sentence finder for the title tests: the text up to the first period.
+bool FirstSentenceToPeriod(TDoc& doc, int32_t par, std::string& ansi) {
+    const TMemory& t = doc.Par(par)->Text;
+    std::string text(reinterpret_cast<const char*>(t.Data), size_t(t.Size));
+    size_t end = text.find('.');
+    ansi = text.substr(0, end == std::string::npos ? text.size() - 1 : end + 1);
+    return true;
+}
+
+class TextLookupsScope {
+public:
+    explicit TextLookupsScope(const TDocTextLookups& l) : old_(GetDocTextLookups()) { SetDocTextLookups(l); }
+    ~TextLookupsScope() { SetDocTextLookups(old_); }
+private:
+    TDocTextLookups old_;
+};
+}  // namespace
+
+TEST(DocNames, TitleFromTheFirstSentence) {
+    TDoc doc;
+    SetParText(*doc.Par(0), "");
+    SetParText(doc.AppendParagraph(stMain), "  Caf\xE9: report?\tdraft. More text");
+    SetParText(doc.AppendParagraph(stMain), "Second.");
+    std::string text;
+    doc.TitleFromText("Doc01.rtf", true, text);
+    EXPECT_EQ(text, "Doc01.rtf");  // without the text access no sentence is found
+
+    TDocTextLookups lookups;
+    lookups.FirstSentenceText = FirstSentenceToPeriod;
+    TextLookupsScope scope(lookups);
+    doc.TitleFromText("Doc01.rtf", true, text);
+    EXPECT_EQ(text, "Caf\xC3\xA9: report? draft.");
+    doc.TitleFromText("/home/a/Doc01.rtf", false, text);
+    EXPECT_EQ(text, "Caf\xC3\xA9  report  draft..rtf");
+
+    SetParText(*doc.Par(1), std::string(150, 'x') + " y.");
+    doc.TitleFromText("Doc01.rtf", false, text);
+    EXPECT_EQ(text, std::string(100, 'x') + ".rtf");
+
+    SetParText(*doc.Par(1), "?*:");  // nothing left for a file name
+    SetParText(*doc.Par(2), "");
+    doc.TitleFromText("Doc01.rtf", false, text);
+    EXPECT_EQ(text, "Doc01.rtf");
+}
