@@ -107,13 +107,14 @@ Bitmap& Bitmap::operator=(const Bitmap& other) {
 }
 
 Bitmap::Bitmap(Bitmap&& other) noexcept : Bitmap() {
-    // Only the pixels and settings move; a DC selection stays with the object.
+    // Only the pixels and settings move; a DC selection stays with the object,
+    // whose painter lets go of the pixels first.
+    if (other.impl_->dc) other.impl_->dc->BitmapChanging();
     std::swap(impl_->image, other.impl_->image);
     std::swap(impl_->bitCount, other.impl_->bitCount);
     std::swap(impl_->transparent, other.impl_->transparent);
     std::swap(impl_->hasTransparentColor, other.impl_->hasTransparentColor);
     std::swap(impl_->transparentColor, other.impl_->transparentColor);
-    if (other.impl_->dc) other.impl_->dc->BitmapChanging();
 }
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
