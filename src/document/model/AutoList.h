@@ -55,6 +55,9 @@ public:
     // from ParHistoryCount on are stale (the list is reused, not freed).
     std::vector<TPar*> ParHistory;
     int32_t ParHistoryCount = 0;
+    // The 32-bit value paList holds for this list (format words cannot hold
+    // an address); handed out by the document that owns the list.
+    int32_t Handle = 0;
 
     // The level a paragraph of this list uses: 0 for a single-level list,
     // else the level named, brought into 0..8 (files may name any number).
