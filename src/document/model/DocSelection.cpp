@@ -84,11 +84,8 @@ void MergeAttribute(TCharFormat& format, int kind, int32_t value) {
     if (!SameAttribute(kind, format[kind], value)) format[kind] = NotSet;
 }
 
-TFragment FieldRangeOf(const TField& field) {
-    TFragment range = field.Range;
-    if (auto lookup = GetDocFieldLookups().FieldRange) lookup(field, range);
-    return range;
-}
+// The field table keeps the ranges current.
+TFragment FieldRangeOf(const TField& field) { return field.Range; }
 
 bool InsideSomeField(const TDoc& doc, int32_t par, int32_t k) {
     TDocPos pos = MakePos(par, k);
