@@ -5,6 +5,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/EmfReader.h"
+#include "platform/gdi/WmfReader.h"
 
 namespace platform {
 
@@ -105,6 +106,7 @@ bool Metafile::LoadFromBytes(std::string_view b) {
                   ClampSide(std::abs(static_cast<int64_t>(bt) - t) * 96 / inch)};
         raw_.assign(b);
         kind_ = Kind::Windows;
+        TranslateWmfRecords(b.substr(22 + 18), WmfBounds{l, t, r, bt}, frame_, records_);
         return true;
     }
     // A bare Windows metafile knows no size of its own.

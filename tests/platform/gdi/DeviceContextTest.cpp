@@ -410,3 +410,43 @@ TEST(Metafile, LoadedEnhancedMetafilePlaysItsRecords) {
     mf.Play(dc, {0, 0, 96, 96});
     EXPECT_EQ(b.Pixel(10, 10), kRed);
 }
+
+TEST(Metafile, PlaceableWindowsMetafilePlaysItsRecords) {
+    std::string w;
+    auto u16 = [&](uint32_t v) { w.push_back(char(v & 0xFF)); w.push_back(char((v >> 8) & 0xFF)); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    auto rec = [&](uint16_t fn, std::vector<uint16_t> params) {
+        u32(static_cast<uint32_t>(3 + params.size()));
+        u16(fn);
+        for (uint16_t p : params) u16(p);
+    };
+    u32(0x9AC6CDD7); u16(0);
+    u16(0); u16(0); u16(1000); u16(1000); // bounds
+    u16(1000);                            // units per inch: the picture is one inch, 96 pixels
+    u32(0); u16(0);
+    u16(1); u16(9); u16(0x300); u32(0); u16(2); u32(0); u16(0); // header
+    rec(0x020B, {0, 0});                 // window origin
+    rec(0x020C, {1000, 1000});           // window extent
+    rec(0x02FC, {0, 0x00FF, 0x0000, 0}); // red solid brush: object 0
+    rec(0x012D, {0});
+    rec(0x02FA, {5, 0, 0, 0, 0});        // null pen: object 1
+    rec(0x012D, {1});
+    rec(0x041B, {500, 500, 0, 0});       // rectangle: bottom, right, top, left
+    rec(0x0000, {});
+    Metafile mf;
+    ASSERT_TRUE(mf.LoadFromBytes(w));
+    EXPECT_EQ(mf.GetKind(), Metafile::Kind::Windows);
+    EXPECT_EQ(mf.FrameSize(), (Size{96, 96}));
+    ASSERT_TRUE(mf.CanPlay());
+    Bitmap b = WhiteBitmap(96, 96);
+    DeviceContext dc(b);
+    mf.Play(dc, {0, 0, 96, 96});
+    EXPECT_EQ(b.Pixel(10, 10), kRed);
+    EXPECT_EQ(b.Pixel(40, 40), kRed);
+    EXPECT_EQ(b.Pixel(60, 60), kWhite);
+
+    // Cut inside a record: what came before still loads and plays.
+    Metafile cut;
+    ASSERT_TRUE(cut.LoadFromBytes(std::string_view(w).substr(0, w.size() - 10)));
+    EXPECT_TRUE(cut.CanPlay());
+}

@@ -1,0 +1,25 @@
+// Placeable Windows-metafile reader: whatever loads plays into a small bitmap.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/Application.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Metafile.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::EnsureApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The placeable preamble is fixed; the fuzzer varies what follows it.
+    std::string bytes("\xD7\xCD\xC6\x9A\0\0\0\0\0\0\xE8\x03\xE8\x03\xE8\x03\0\0\0\0\0\0", 22);
+    bytes.append(reinterpret_cast<const char*>(data), size);
+    platform::Metafile mf;
+    if (!mf.LoadFromBytes(bytes)) return 0;
+    platform::Bitmap b(64, 64, 32);
+    platform::DeviceContext dc(b);
+    mf.Play(dc, {0, 0, 64, 64});
+    return 0;
+}
