@@ -119,9 +119,9 @@ struct TZoomAnchor {
     int32_t ClientY;
 };
 
-// What the document's look-ups need of its fields. The field table installs
-// these; until it does, notes count as belonging to the end of the main text
-// and no header or footer is found around a paragraph.
+// What the document's look-ups need of its field table. The field table
+// installs these; until it does, notes count as belonging to the end of the
+// main text.
 struct TDocFieldLookups {
     // Paragraph of the reference of the note whose text holds notePar; -1 when none.
     int32_t (*NoteReferencePar)(const TDoc& doc, int32_t notePar) = nullptr;

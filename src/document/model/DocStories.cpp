@@ -5,6 +5,7 @@
 
 #include "document/layout/Line.h"
 #include "document/model/Doc.h"
+#include "document/model/Field.h"
 
 namespace {
 
@@ -216,10 +217,10 @@ TSection* TDoc::SectionOf(int32_t par) {
         }
     }
 
-    if (story == stHeadersFooters && EditedHeaderFooter && fields.FieldRange) {
-        TFragment range;
-        if (fields.FieldRange(*EditedHeaderFooter, range) && par >= range.Start.Par && par <= range.End.Par &&
-            EditedHeaderFooterPage >= 0 && size_t(EditedHeaderFooterPage) < Pages.size())
+    if (story == stHeadersFooters && EditedHeaderFooter) {
+        const TFragment& range = EditedHeaderFooter->Range;
+        if (par >= range.Start.Par && par <= range.End.Par && EditedHeaderFooterPage >= 0 &&
+            size_t(EditedHeaderFooterPage) < Pages.size())
             return SectionOfPage(EditedHeaderFooterPage);
     }
     return result;

@@ -8,6 +8,7 @@
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "document/model/Doc.h"
+#include "document/model/Field.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "support/TestSupport.h"
@@ -195,8 +196,9 @@ TEST(DocStories, DimmedParagraphsFollowHeaderFooterEditing) {
     TDoc& doc = b.doc;
     EXPECT_FALSE(doc.IsDimmedParagraph(0));
     EXPECT_TRUE(doc.IsDimmedParagraph(8));
-    int dummy = 0;
-    doc.EditedHeaderFooter = reinterpret_cast<TField*>(&dummy);  // only compared with nullptr here
+    TField header;
+    header.Kind = fkHeaderFooter;
+    doc.EditedHeaderFooter = &header;
     EXPECT_TRUE(doc.IsDimmedParagraph(0));
     EXPECT_FALSE(doc.IsDimmedParagraph(8));
     doc.SetFlag(dfRenderForOutput, true);

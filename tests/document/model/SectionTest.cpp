@@ -7,6 +7,7 @@
 #include "DocTestSupport.h"
 #include "document/layout/Line.h"
 #include "document/model/Doc.h"
+#include "document/model/Field.h"
 #include "document/model/Section.h"
 #include "foundation/text/FileUtils.h"
 
@@ -198,7 +199,8 @@ void BuildSections(TDoc& doc, int32_t paragraphs, std::vector<int32_t> breaks) {
 }  // namespace
 
 TEST(ApplyTo, ScopesFollowSelectionAndSections) {
-    int dummyField = 0;
+    TField header;
+    header.Kind = fkHeaderFooter;
     struct Case {
         const char* what;
         std::vector<int32_t> breaks;
@@ -239,8 +241,8 @@ TEST(ApplyTo, ScopesFollowSelectionAndSections) {
          },
          awColumns, {3, 0}, 3},
         {"editing a header", {1},
-         [&dummyField](TDoc& d) {
-             d.EditedHeaderFooter = reinterpret_cast<TField*>(&dummyField);  // only compared with nullptr
+         [&header](TDoc& d) {
+             d.EditedHeaderFooter = &header;
              d.Selection->SetSingle(0, 0, 0, 2);
          },
          awPageSettings, {3, 0}, 3},
@@ -314,6 +316,20 @@ TEST(SectionPages, PageLookUpAndPageCountFromTheLines) {
     EXPECT_EQ(doc.SectionOfPage(99), s1);
     EXPECT_EQ(s0->PageCount(), 2);
     EXPECT_EQ(s1->PageCount(), 2);
+
+    // A header being edited on a page belongs to that page's section.
+    SetParText(doc.AppendParagraph(stHeadersFooters), "Header");
+    TField header;
+    header.Kind = fkHeaderFooter;
+    MakeFragment(4, 0, 4, 6, header.Range);
+    EXPECT_EQ(doc.SectionOf(4), s1);  // not edited: the last section
+    doc.EditedHeaderFooter = &header;
+    doc.EditedHeaderFooterPage = 0;
+    EXPECT_EQ(doc.SectionOf(4), s0);
+    doc.EditedHeaderFooterPage = 7;  // no such page
+    EXPECT_EQ(doc.SectionOf(4), s1);
+    doc.EditedHeaderFooter = nullptr;
+
     doc.Par(2)->Lines.reset();
     EXPECT_EQ(s1->PageCount(), 1);  // its first paragraph is on no page
 }
