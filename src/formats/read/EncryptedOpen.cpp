@@ -1,0 +1,110 @@
+#include "formats/read/EncryptedOpen.h"
+
+#include "foundation/ui/MessageBox.h"
+#include "platform/text/Unicode.h"
+
+const char* const kIncorrectPasswordText =
+    "Incorrect password. Would you like to try opening this encrypted document with another password?";
+
+namespace {
+
+TPasswordPrompt& Prompt() {
+    static TPasswordPrompt prompt;
+    return prompt;
+}
+
+bool AskPassword(const std::string& fileName, std::string& password) {
+    return Prompt() ? Prompt()(fileName, password) : false;
+}
+
+bool IsEncryptedFile(TEncryptedFileSource& file) {
+    uint64_t size = 0, pos = file.Position();
+    char start[kEncryptedSignatureLength] = {};
+    size_t got = 0;
+    const bool ok = file.GetSize(size) && file.Seek(0) && file.Read(start, sizeof start, got) &&
+                    LooksLikeEncryptedDocument(std::string_view(start, got), size);
+    file.Seek(pos);
+    return ok;
+}
+
+} // namespace
+
+TPasswordPrompt SetPasswordPrompt(TPasswordPrompt prompt) {
+    TPasswordPrompt previous = std::move(Prompt());
+    Prompt() = std::move(prompt);
+    return previous;
+}
+
+bool AskPasswordAndVerify(TEncryptedLoad& load) {
+    if (!load.File || !load.DocPassword) return false;
+    std::string& password = *load.DocPassword;
+    TEncryptionManager& m = EncryptionManager();
+
+    // Asking for a password of something that is no encrypted document
+    // would only end in "incorrect password" forever.
+    if (!IsEncryptedFile(*load.File)) {
+        WipeString(password);
+        ShowMessageBox("The file \"" + load.FileName + "\" is not a valid encrypted document.", mkError, mbOK);
+        return false;
+    }
+
+    bool remembered = false;
+    if (password.empty()) {
+        if (load.PreviewFileName && load.PreviewPassword && !load.PreviewPassword->empty() &&
+            platform::SameTextNoCaseUtf8(*load.PreviewFileName, load.FileName)) {
+            password = *load.PreviewPassword;
+            remembered = true;
+        } else if ((load.ReuseEncPass & 1) && load.RememberedPassword && !load.RememberedPassword->empty()) {
+            password = *load.RememberedPassword;
+            remembered = true;
+        }
+    }
+
+    bool valid = false;
+    for (;;) {
+        if (password.empty()) {
+            std::string typed;
+            const bool ok = AskPassword(load.FileName, typed);
+            if (ok && !typed.empty()) {
+                std::string key = PasswordKeyBytes(typed);
+                password = m.EncryptString(key);
+                WipeString(key);
+            }
+            WipeString(typed);
+            if (!ok) break;
+            if (password.empty()) {
+                // No password cannot open anything: the same question as a wrong one.
+                if (ShowMessageBox(kIncorrectPasswordText, mkConfirmation, mbYes | mbNo) != mrYes) break;
+                continue;
+            }
+            remembered = false;
+        }
+        const TEncryptionProgress& progress = EncryptionProgress();
+        if (!load.Batch && progress.End) progress.End(false);
+        const uint64_t position = load.File->Position();
+        valid = CheckEncryptedFile(*load.File, load.FileName, password, load.Batch);
+        load.File->Seek(position);
+        if (!load.Batch && progress.Start) {
+            uint64_t size = 0;
+            load.File->GetSize(size);
+            progress.Start(static_cast<int64_t>(size), "Loading document \"" + load.FileName + "\" ...");
+        }
+        if (valid) break;
+        WipeString(password);
+        if (remembered) {
+            remembered = false;
+            continue;
+        }
+        if (ShowMessageBox(kIncorrectPasswordText, mkConfirmation, mbYes | mbNo) != mrYes) break;
+    }
+    if (!valid) {
+        WipeString(password);
+        return false;
+    }
+    if (load.Header) {
+        std::string key = m.DecryptString(password);
+        m.OpenHeader(load.Header, key);
+        WipeString(key);
+    }
+    return true;
+}
