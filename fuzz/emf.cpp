@@ -1,6 +1,7 @@
 // Enhanced-metafile reader: any input loads or fails, and whatever loads
 // plays into a small bitmap without reading outside its records.
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +11,13 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::EnsureApplication();
+    // Text made here fills the font caches before the exit hook below is
+    // registered, so the hook runs first at exit: a fuzz run ends without
+    // tearing the caches down after the UI library has gone.
+    platform::Bitmap b(8, 8, 32);
+    platform::DeviceContext dc(b);
+    dc.TextOut(0, 0, "a");
+    std::atexit([] { std::_Exit(0); });
     return 0;
 }
 
