@@ -1,0 +1,70 @@
+#pragma once
+// The working state the line breaker, the painter and the font manager use
+// in turn (the layout is single-threaded): the character format being
+// applied while a paragraph's tags are walked, the metrics of the last
+// display font, and the table of start formats that lines refer to.
+#include <cstdint>
+#include <string>
+
+#include "document/model/Formats.h"
+
+class TDoc;
+class TDocObject;
+class TField;
+class TPar;
+
+// The format being applied (sizes and kerning thresholds in measure scale
+// while lines are broken).
+inline TCharFormat& CurrentFormat = LineLayoutCharFormat;
+// Ascent and descent of the full-size font of the last SelectDisplayFont.
+extern int32_t CurrentAscent;
+extern int32_t CurrentDescent;
+
+struct TLayoutWorkState {
+    // Measuring a line again at the display zoom: every character fits.
+    bool MeasuringAtDisplayZoom = false;
+};
+extern TLayoutWorkState LayoutWorkState;
+
+// Flags of SelectDisplayFont.
+enum : int {
+    sdfZoomed = 1,       // zoomed height, else the base height
+    sdfKerning = 2,      // make the font's kerning pairs current
+    sdfVertPos = 4,      // make the superscript/subscript font
+    sdfSmallCaps = 8,    // small caps use the reduced size
+    sdfSelectInDC = 16,  // the font goes into the target DC (kerning read there)
+};
+// Makes the font of a character format current for measuring and drawing.
+void SelectDisplayFont(TDoc& doc, const TCharFormat& format, int flags);
+
+// Horizontal and vertical measure scale: eighths, or the zoom percentage
+// while the document measures at display zoom.
+int32_t ToMeasureScaleX(const TDoc& doc, int32_t v);
+int32_t ToMeasureScaleY(const TDoc& doc, int32_t v);
+int32_t FromMeasureScaleX(const TDoc& doc, int32_t v);
+int32_t FromMeasureScaleY(const TDoc& doc, int32_t v);
+
+// Start formats of lines. Lines name the format in effect at their first
+// byte by an index into one table of distinct records, so that painting
+// and the display-zoom pass start from the same format the breaker had.
+// Records are interned by all 92 bytes; the table only grows.
+int32_t FormatTableIndex(const TCharFormat& format);
+// The record with size and kerning threshold back in half-points.
+void FormatTableRecord(int32_t index, TCharFormat& format);
+int32_t FormatTableCount();
+
+// What the layout needs of embedded objects and notes; the units that own
+// them install these. Until they do, an object measures as an empty box
+// and a note mark as "?".
+struct TLineLayoutLinks {
+    // The object a picture or OLE tag names (kind 28 or 29), or nullptr.
+    TDocObject* (*ObjectOfTag)(const TPar& par, uint8_t kind, int32_t value) = nullptr;
+    // The mark text of the note whose mark tag starts at `offset` of the
+    // paragraph's tagged buffer; false when none is found.
+    bool (*NoteMarkText)(const TPar& par, int32_t offset, std::string& text) = nullptr;
+    // For a field-end value: the note-reference field it closes (nullptr
+    // when it is none) and whether its note is an endnote.
+    TField* (*NoteReferenceOf)(const TPar& par, int32_t value, bool& endnote) = nullptr;
+};
+void SetLineLayoutLinks(const TLineLayoutLinks& links);
+const TLineLayoutLinks& GetLineLayoutLinks();
