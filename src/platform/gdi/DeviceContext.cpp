@@ -15,6 +15,7 @@
 #include "platform/gdi/BitmapNative.h"
 #include "platform/gdi/DeviceContextNative.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/PixmapSurface.h"
 #include "platform/gdi/RegionNative.h"
 
 namespace platform {
@@ -136,9 +137,12 @@ const FontHandle& DefaultFont() {
 
 } // namespace
 
+QPaintDevice* PixmapSurfaceDevice(PixmapSurface& s); // PixmapSurface.cpp
+
 struct DeviceContext::Impl final : DeviceContextListener {
     Bitmap* bitmap = nullptr;
     QtPaintSurface* surface = nullptr;
+    std::unique_ptr<QtPaintSurface> ownedSurface;
     Metafile* meta = nullptr;
     Size metaSize;
     QPainter painter;
@@ -539,6 +543,10 @@ DeviceContext::DeviceContext(Bitmap& bitmap) : DeviceContext() { SelectBitmap(&b
 
 DeviceContext::DeviceContext(PaintSurface& surface) : DeviceContext() {
     impl_->surface = dynamic_cast<QtPaintSurface*>(&surface);
+    if (auto* pix = dynamic_cast<PixmapSurface*>(&surface)) {
+        impl_->ownedSurface = std::make_unique<DevicePaintSurface>(PixmapSurfaceDevice(*pix));
+        impl_->surface = impl_->ownedSurface.get();
+    }
 }
 
 DeviceContext::DeviceContext(Metafile& metafile, Size size) : DeviceContext() {

@@ -6,6 +6,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/PixmapSurface.h"
 
 using namespace platform;
 
@@ -449,4 +450,61 @@ TEST(Metafile, PlaceableWindowsMetafilePlaysItsRecords) {
     Metafile cut;
     ASSERT_TRUE(cut.LoadFromBytes(std::string_view(w).substr(0, w.size() - 10)));
     EXPECT_TRUE(cut.CanPlay());
+}
+
+TEST(DeviceContext, WindowSurfacesPaintLikeBitmaps) {
+    LogicalFont lf;
+    lf.Height = -14;
+    lf.FaceName = "Liberation Sans";
+    FontHandle font = Font::Create(lf);
+    Bitmap src(6, 4, 32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) src.SetPixel(x, y, static_cast<ColorRef>(0x203040 * (x + y)));
+    auto paint = [&](DeviceContext& dc) {
+        DeviceContext sdc(src);
+        dc.FillRect({2, 2, 30, 12}, SolidBrush(0x00C0FF));
+        dc.SelectPen({PenStyle::Solid, 1, kBlack});
+        dc.SelectBrush(SolidBrush(kRed));
+        dc.Rectangle(34, 2, 50, 14);
+        dc.MoveTo(1, 20);
+        dc.LineTo(40, 31); // diagonal
+        dc.MoveTo(0, 34);
+        dc.LineTo(60, 34);
+        dc.SetBkMode(BkMode::Transparent);
+        dc.SelectPen({PenStyle::Dot, 1, 0x008000});
+        const Point path[3] = {{0, 38}, {30, 38}, {30, 50}};
+        dc.Polyline(path, 3);
+        dc.BitBlt(52, 2, 6, 4, &sdc, 0, 0, ropSrcCopy);
+        dc.BitBlt(52, 8, 6, 4, &sdc, 0, 0, ropSrcInvert);
+        dc.SelectBrush(SolidBrush(0x0F0F0F));
+        dc.PatBlt(40, 40, 10, 6, ropPatInvert);
+        dc.SelectFont(font);
+        dc.SetTextColor(0x800000);
+        const int32_t dx[4] = {9, 11, 9, 10};
+        dc.ExtTextOut(2, 52, 0, nullptr, "Wave", dx);
+        dc.IntersectClipRect({0, 0, 20, 70});
+        dc.FillRect({0, 66, 70, 70}, SolidBrush(kBlack));
+    };
+    Bitmap onBitmap = WhiteBitmap(70, 70);
+    {
+        DeviceContext dc(onBitmap);
+        paint(dc);
+    }
+    PixmapSurface window(70, 70);
+    {
+        DeviceContext dc(window);
+        EXPECT_EQ(dc.TargetSize(), (Size{70, 70}));
+        paint(dc);
+    }
+    const Bitmap onWindow = window.ToBitmap();
+    int differing = 0;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 70; ++x)
+            if (onWindow.Pixel(x, y) != onBitmap.Pixel(x, y)) {
+                if (++differing <= 5) ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": window "
+                                                    << onWindow.Pixel(x, y) << " bitmap " << onBitmap.Pixel(x, y);
+            }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(onWindow.Pixel(19, 67), kBlack);
+    EXPECT_EQ(onWindow.Pixel(20, 67), kWhite);
 }
