@@ -348,6 +348,18 @@ TEST(Bitmap, SelectedBitmapSurvivesResizeAndDestruction) {
     pc.FillRect({0, 0, 1, 1}, SolidBrush(kRed));
     EXPECT_EQ(pal.BitCount(), 32);
     EXPECT_EQ(pal.Pixel(0, 0), kRed);
+
+    // 24-bit bitmaps are painted in place and stay 24-bit.
+    Bitmap b24 = Bitmap(6, 3, 24);
+    DeviceContext c24(b24);
+    c24.FillRect({1, 0, 5, 3}, SolidBrush(kRed));
+    c24.SelectPen({PenStyle::Solid, 1, 0x00FF00});
+    c24.MoveTo(0, 1);
+    c24.LineTo(3, 1);
+    EXPECT_EQ(b24.BitCount(), 24);
+    EXPECT_EQ(b24.Pixel(4, 2), kRed);
+    EXPECT_EQ(b24.Pixel(2, 1), 0x00FF00u);
+    EXPECT_EQ(b24.Pixel(0, 0), kBlack);
 }
 
 namespace {
