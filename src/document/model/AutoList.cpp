@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/model/DocObjects.h"
 #include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/text/Numbering.h"
 
@@ -21,11 +22,19 @@ TSmartColorState& SmartColors() {
     return state;
 }
 
-bool SamePictureBullet(const TDocObject* a, const TDocObject* b) {
+// Pictures compare by their packed bytes, so both are packed first. A
+// picture that cannot be packed has no bytes to compare and equals only
+// itself.
+bool SamePictureBullet(TDocObject* a, TDocObject* b) {
     if (!a || !b) return a == b;
     if (a == b) return true;
-    auto same = PictureHooks().SamePicture;
-    return same && same(*a, *b);
+    if (!a->Image || !b->Image) return !a->Image && !b->Image;
+    TDocObjectImage& x = *a->Image;
+    TDocObjectImage& y = *b->Image;
+    x.SetPacked(true);
+    y.SetPacked(true);
+    auto hasBytes = [](const TDocObjectImage& i) { return i.Packed || i.Kind == TDocObjectImage::ikUnread; };
+    return hasBytes(x) && hasBytes(y) && x.Kind == y.Kind && x.PackedData == y.PackedData;
 }
 
 bool SameLevel(const TListLevel& a, const TListLevel& b, bool ignoreStart) {

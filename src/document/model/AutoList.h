@@ -100,13 +100,11 @@ struct TTypedListNumber {
 };
 bool DetectTypedListNumber(std::string_view text, TTypedListNumber& result);
 
-// Picture bullets belong to the embedded objects; their unit installs how
-// to copy one into a document and how to compare two. Until then a copy
-// into another document has no picture bullet and two pictures are the
-// same only when they are the same object.
+// Copying a picture bullet into another document is the object list's
+// (it owns the copy); it installs the copier. Until then a copy into
+// another document has no picture bullet.
 struct TListPictureHooks {
     TDocObject* (*Clone)(TDoc& target, const TDocObject& picture) = nullptr;
-    bool (*SamePicture)(const TDocObject& a, const TDocObject& b) = nullptr;
 };
 void SetListPictureHooks(const TListPictureHooks& hooks);
 

@@ -6,13 +6,18 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "document/model/ListNumberText.h"
 #include "foundation/graphics/DrawingHelpers.h"
 
 namespace {
 
-// Picture bullets are only compared and handed to hooks here, never read.
-TDocObject* FakePicture(int& storage) { return reinterpret_cast<TDocObject*>(&storage); }
+// A picture bullet holding the given bytes as its packed picture.
+std::unique_ptr<TDocPicture> Picture(const std::string& bytes) {
+    auto picture = std::make_unique<TDocPicture>(nullptr);
+    picture->Image->SetPackedPng(bytes);
+    return picture;
+}
 
 } // namespace
 
@@ -139,16 +144,26 @@ TEST(AutoList, SameAutoListComparesTheUsedLevels) {
     EXPECT_FALSE(SameAutoList(a, b, false));
     b.SingleLevel = 1;
 
-    int p1 = 0, p2 = 0;
-    a.Levels[0].PictureBullet = FakePicture(p1);
+    auto p1 = Picture("picture one"), p1Copy = Picture("picture one"), p2 = Picture("picture two");
+    auto shorter = Picture("picture on");
+    a.Levels[0].PictureBullet = p1.get();
     EXPECT_FALSE(SameAutoList(a, b, false));  // one picture, one none
-    b.Levels[0].PictureBullet = FakePicture(p1);
+    struct Case {
+        TDocObject* other;
+        bool same;
+    } cases[] = {{p1.get(), true}, {p1Copy.get(), true}, {p2.get(), false}, {shorter.get(), false}};
+    for (const Case& c : cases) {
+        b.Levels[0].PictureBullet = c.other;
+        EXPECT_EQ(SameAutoList(a, b, false), c.same);
+    }
+    // A picture without bytes to compare (an empty live metafile) equals only itself.
+    auto live = std::make_unique<TDocPicture>(nullptr);
+    auto live2 = std::make_unique<TDocPicture>(nullptr);
+    a.Levels[0].PictureBullet = live.get();
+    b.Levels[0].PictureBullet = live2.get();
+    EXPECT_FALSE(SameAutoList(a, b, false));
+    b.Levels[0].PictureBullet = live.get();
     EXPECT_TRUE(SameAutoList(a, b, false));
-    b.Levels[0].PictureBullet = FakePicture(p2);
-    EXPECT_FALSE(SameAutoList(a, b, false));  // no way to compare their data yet
-    SetListPictureHooks({nullptr, [](const TDocObject&, const TDocObject&) { return true; }});
-    EXPECT_TRUE(SameAutoList(a, b, false));
-    SetListPictureHooks({});
 }
 
 TEST(AutoList, AssignCopiesLevelsAndPictureBulletsMoveToTheTargetDocument) {
@@ -159,9 +174,9 @@ TEST(AutoList, AssignCopiesLevelsAndPictureBulletsMoveToTheTargetDocument) {
     source.Levels[0].LevelText = u"\x00)";
     source.Levels[0].WordCharProps = "raw";
     source.Levels[5].StartAt = 9;
-    int picture = 0, clone = 0;
-    source.Levels[0].PictureBullet = FakePicture(picture);
-    source.Levels[5].PictureBullet = FakePicture(picture);  // unused in a single-level list
+    auto picture = Picture("bullet");
+    source.Levels[0].PictureBullet = picture.get();
+    source.Levels[5].PictureBullet = picture.get();  // unused in a single-level list
 
     TAutoList copy;
     copy.Assign(source);
@@ -177,19 +192,19 @@ TEST(AutoList, AssignCopiesLevelsAndPictureBulletsMoveToTheTargetDocument) {
     EXPECT_EQ(other.Levels[0].PictureBullet, nullptr);
     EXPECT_EQ(other.Levels[0].LevelText, source.Levels[0].LevelText);
 
+    auto clone = Picture("bullet");
     static TDocObject* cloned = nullptr;
     static TDoc* target = nullptr;
-    cloned = FakePicture(clone);
+    cloned = clone.get();
     SetListPictureHooks({[](TDoc& d, const TDocObject&) {
-                             target = &d;
-                             return cloned;
-                         },
-                         nullptr});
+        target = &d;
+        return cloned;
+    }});
     other.AssignToDoc(source, doc);
     SetListPictureHooks({});
     EXPECT_EQ(target, &doc);
     EXPECT_EQ(other.Levels[0].PictureBullet, cloned);
-    EXPECT_EQ(other.Levels[5].PictureBullet, FakePicture(picture));  // unused level left as copied
+    EXPECT_EQ(other.Levels[5].PictureBullet, picture.get());  // unused level left as copied
 }
 
 TEST(AutoList, LevelNumberPositions) {
