@@ -196,6 +196,36 @@ TEST(DocObjects, DisplayRenderingFollowsScaleZoomAndDimming) {
     EXPECT_TRUE(image.UpdateDisplayBitmap(canvas.At({0, 0, 1, 1}, headerPar)));
 }
 
+TEST(DocObjects, PrintingStretchesStraightIntoTheTarget) {
+    Doc96 d;
+    // A recorded picture that covers its whole 10 x 10 frame in black.
+    platform::Metafile recorded;
+    {
+        platform::DeviceContext rec(recorded, {10, 10});
+        rec.FillRect({0, 0, 10, 10}, platform::SolidBrush(0));
+    }
+    TDocPicture meta(&d.doc);
+    meta.Width = meta.Height = 150;
+    meta.Image->SetMetafile(recorded);
+    Canvas canvas;
+    meta.Draw(canvas.At({0, 0, 20, 20}, 0, odDirect));
+    // Played at its own size and stretched with its right and bottom edge one pixel inside.
+    EXPECT_EQ(canvas.bitmap.Pixel(0, 0), 0u);
+    EXPECT_EQ(canvas.bitmap.Pixel(18, 18), 0u);
+    EXPECT_EQ(canvas.bitmap.Pixel(19, 5), kWhite);
+    EXPECT_EQ(canvas.bitmap.Pixel(5, 19), kWhite);
+    EXPECT_EQ(meta.Image->DisplayBitmap, nullptr);
+
+    // A bitmap fills the whole rectangle, also when selected (printing draws no selection).
+    const Bitmap source = Checker(10, 5);
+    auto pic = BitmapPicture(&d.doc, source);
+    Canvas printed;
+    pic->Draw(printed.At({10, 10, 30, 20}, 0, odDirect | odSelected));
+    EXPECT_EQ(printed.bitmap.Pixel(10, 10), source.Pixel(0, 0));
+    EXPECT_EQ(printed.bitmap.Pixel(29, 19), source.Pixel(9, 4));
+    EXPECT_EQ(pic->Image->DisplayBitmap, nullptr);
+}
+
 TEST(DocObjects, BitmapPacksToPngAndComesBackUnchanged) {
     Doc96 d;
     Bitmap source = Checker(13, 9);
