@@ -12,7 +12,7 @@
 #include "document/model/ListNumberText.h"
 
 class TDoc;
-class TDocObject;
+class TDocPicture;
 class TPar;
 
 inline constexpr int32_t ListLevelCount = 9;
@@ -23,7 +23,7 @@ enum TListFollow : uint8_t { lfTab = 0, lfSpace = 1, lfNothing = 2 };
 struct TListLevel {
     int32_t StartAt = 1;
     int32_t NumberFormat = lnfDecimal;  // Word number-format code
-    TDocObject* PictureBullet = nullptr;  // owned by the document's object list
+    TDocPicture* PictureBullet = nullptr;  // owned by the document's object list
     TCharFormat CharFormat;              // all NotSet at creation
     TParFormat ParFormat;                // indents of the level; all NotSet at creation
     int32_t Justification = ljLeft;
@@ -104,7 +104,7 @@ bool DetectTypedListNumber(std::string_view text, TTypedListNumber& result);
 // (it owns the copy); it installs the copier. Until then a copy into
 // another document has no picture bullet.
 struct TListPictureHooks {
-    TDocObject* (*Clone)(TDoc& target, const TDocObject& picture) = nullptr;
+    TDocPicture* (*Clone)(TDoc& target, const TDocPicture& picture) = nullptr;
 };
 void SetListPictureHooks(const TListPictureHooks& hooks);
 

@@ -149,7 +149,7 @@ TEST(AutoList, SameAutoListComparesTheUsedLevels) {
     a.Levels[0].PictureBullet = p1.get();
     EXPECT_FALSE(SameAutoList(a, b, false));  // one picture, one none
     struct Case {
-        TDocObject* other;
+        TDocPicture* other;
         bool same;
     } cases[] = {{p1.get(), true}, {p1Copy.get(), true}, {p2.get(), false}, {shorter.get(), false}};
     for (const Case& c : cases) {
@@ -193,10 +193,10 @@ TEST(AutoList, AssignCopiesLevelsAndPictureBulletsMoveToTheTargetDocument) {
     EXPECT_EQ(other.Levels[0].LevelText, source.Levels[0].LevelText);
 
     auto clone = Picture("bullet");
-    static TDocObject* cloned = nullptr;
+    static TDocPicture* cloned = nullptr;
     static TDoc* target = nullptr;
     cloned = clone.get();
-    SetListPictureHooks({[](TDoc& d, const TDocObject&) {
+    SetListPictureHooks({[](TDoc& d, const TDocPicture&) {
         target = &d;
         return cloned;
     }});
