@@ -69,7 +69,6 @@ public:
     const uint8_t* CheckSum() const { return CheckSumBytes; }
 
 private:
-    friend struct TEncryptionManagerAccess;   // tests look at the pool
     void KeyBoth(const uint8_t keyA[16], const uint8_t keyB[16]);
     void ResetCheckSum();
 
