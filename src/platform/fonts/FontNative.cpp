@@ -12,7 +12,9 @@ namespace platform {
 
 QRawFont NativeRawFont(const Font& font) {
     // One raw font per file, face and pixel size; painting asks per run.
-    static std::map<std::pair<std::string, int>, QRawFont> cache;
+    // Deliberately never destroyed: Qt's font engines may already be gone
+    // when static destructors run.
+    static auto& cache = *new std::map<std::pair<std::string, int>, QRawFont>;
     const auto key = std::make_pair(font.FilePath() + '\n' + std::to_string(font.FaceIndex()), font.PixelSize());
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
