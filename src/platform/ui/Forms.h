@@ -1,0 +1,146 @@
+#pragma once
+// Forms: top-level windows (normal, modal, tool windows, pop-ups that go away
+// when they lose activation) and child windows inside a main window's
+// document area. A form is a control whose children sit in its client area
+// (below its menu bar).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+
+namespace platform::ui {
+
+class MainMenu;
+class Button;
+
+// Modal results (the values dialogs and message boxes return).
+using ModalResult = int32_t;
+inline constexpr ModalResult kModalNone = 0, kModalOk = 1, kModalCancel = 2, kModalAbort = 3, kModalRetry = 4,
+                             kModalIgnore = 5, kModalYes = 6, kModalNo = 7, kModalAll = 8, kModalNoToAll = 9,
+                             kModalYesToAll = 10;
+
+enum BorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum FormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+// fkPopup: a borderless window that the toolkit closes when the user clicks
+// outside it; it gets WM_CANCELMODE and then closes like any form.
+enum FormKind : uint8_t { fkNormal, fkPopup };
+enum Position : uint8_t { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum CloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
+enum WindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
+
+using CloseEvent = std::function<void(Component* sender, CloseAction& action)>;
+using CloseQueryEvent = std::function<void(Component* sender, bool& canClose)>;
+
+class Form : public Control {
+public:
+    explicit Form(Component* owner, FormStyle style = fsNormal, FormKind kind = fkNormal);
+    ~Form() override;
+
+    FormStyle Style() const { return style_; }
+    FormKind Kind() const { return kind_; }
+    BorderStyle GetBorderStyle() const { return border_; }
+    void SetBorderStyle(BorderStyle b);
+    Position GetPosition() const { return position_; }
+    void SetPosition(Position p) { position_ = p; }
+    WindowState GetWindowState() const;
+    void SetWindowState(WindowState s);
+    bool Active() const; // the active window (or the active child window)
+    // The title bar's help button (the program sends itself WM_HELP for it).
+    void SetHelpButton(bool on);
+
+    std::string GetText() const override;
+    void SetText(const std::string& text) override;
+    void SetVisible(bool v) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void SetClientSize(int width, int height) override;
+    void SetColor(ColorRef c) override;
+
+    // Shows the form and runs its own event loop until ModalResult is set
+    // (by code, by a button with a modal result, by Esc through a Cancel
+    // button, or by the close box: 2) and the close query agrees. The form
+    // is hidden again, not freed. Returns the modal result.
+    ModalResult ShowModal();
+    bool IsModal() const { return modalLoop_ != nullptr; }
+    ModalResult GetModalResult() const { return modalResult_; }
+    void SetModalResult(ModalResult r);
+    // Asks OnCloseQuery, then OnClose with its action (caHide by default),
+    // then does it. A modal form gets modal result 2 instead.
+    void Close();
+    virtual bool CloseQuery();
+    // Frees the form from the event loop (safe inside its own handlers).
+    void Release();
+    void BringToFront();
+
+    // Measures designed at 96 dpi scale to the screen: the form's bounds and
+    // every child's (fonts scale by themselves).
+    void ScaleToDpi();
+
+    bool KeyPreview = false;
+    Control* ActiveControl() const;
+    void SetActiveControl(Control* c);
+    Button* DefaultButton() const;
+    Button* CancelButton() const;
+
+    MainMenu* Menu() const { return menu_; }
+    void SetMenu(MainMenu* menu);
+
+    // Child windows (fsMDIForm only).
+    int MDIChildCount() const;
+    Form* MDIChildren(int index) const;
+    Form* ActiveMDIChild() const;
+    void Cascade();
+    void Tile();
+
+    NotifyEvent OnShow, OnHide, OnActivate, OnDeactivate, OnCreate, OnDestroy;
+    CloseEvent OnClose;
+    CloseQueryEvent OnCloseQuery;
+
+    void WndProc(Message& m) override;
+    void DefaultHandler(Message& m) override;
+    // Called by controls when the tab chain needs to be built again.
+    void TabOrderChanged();
+
+    // Puts the menu's bar on the window again after the menu changed.
+    void AttachMenuWidget();
+
+protected:
+    void AlignRemainder(const Rect& rest) override;
+    void ApplyBounds() override;
+    // Enter and Esc: the default and cancel buttons (CM_DIALOGKEY).
+    virtual bool DialogKey(uint16_t key, ShiftState shift);
+
+private:
+    void ApplyWindowFlags();
+    void PlaceForShow();
+    void LayoutClient();
+    void RebuildTabChain();
+    void EnsureMdiArea();
+    FormStyle style_;
+    FormKind kind_;
+    BorderStyle border_ = bsSizeable;
+    Position position_ = poDesigned;
+    ModalResult modalResult_ = kModalNone;
+    void* modalLoop_ = nullptr; // the toolkit's event loop while ShowModal runs
+    MainMenu* menu_ = nullptr;
+    bool tabChainDirty_ = true;
+    bool placed_ = false;
+    bool closing_ = false;
+    bool releasing_ = false;
+    bool helpButton_ = false;
+    std::string caption_;
+    friend class MainMenu;
+public:
+    struct FormNative;
+};
+
+// The program's main form (child windows live in its document area; the
+// default owner of poMainFormCenter). Set by the program once.
+void SetMainForm(Form* form);
+Form* MainForm();
+// The active top-level form, or nullptr.
+Form* ActiveForm();
+
+} // namespace platform::ui

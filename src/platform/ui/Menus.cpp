@@ -1,0 +1,215 @@
+#include "platform/ui/Menus.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCursor>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+
+#include "platform/ui/Forms.h"
+#include "platform/ui/UiNative.h"
+
+namespace platform::ui {
+
+MenuNative::~MenuNative() {
+    delete menu.data();
+    delete action;
+}
+
+struct MainMenu::Bar {
+    QPointer<QMenuBar> bar;
+};
+
+QMenuBar* MenuBarOf(MainMenu* menu) {
+    return (menu && menu->NativeBar()) ? menu->NativeBar()->bar.data() : nullptr;
+}
+
+namespace {
+
+QKeySequence ToKeySequence(ShortCut s) {
+    if (!s) return {};
+    const int key = QtKeyFromVirtual(static_cast<uint16_t>(s & 0xFF));
+    if (!key) return {};
+    int mods = 0;
+    if (s & scShift) mods |= Qt::SHIFT;
+    if (s & scCtrl) mods |= Qt::CTRL;
+    if (s & scAlt) mods |= Qt::ALT;
+    return QKeySequence(key | mods);
+}
+
+} // namespace
+
+ShortCut MakeShortCut(uint16_t virtualKey, ShiftState shift) {
+    ShortCut s = static_cast<ShortCut>(virtualKey & 0xFF);
+    if (shift & ssShift) s |= scShift;
+    if (shift & ssCtrl) s |= scCtrl;
+    if (shift & ssAlt) s |= scAlt;
+    return s;
+}
+
+std::string ShortCutToText(ShortCut s) { return FromQ(ToKeySequence(s).toString(QKeySequence::NativeText)); }
+
+// ---- MenuItem ---------------------------------------------------------------
+
+MenuItem::MenuItem(Component* owner) : Component(owner), native_(std::make_unique<MenuNative>()) {
+    native_->action = new QAction();
+    QAction* a = native_->action;
+    QObject::connect(a, &QAction::triggered, a, [this] {
+        // The program sets the check mark itself; the toolkit must not
+        // toggle it on a click.
+        native_->action->setChecked(checked_);
+        Click();
+    });
+}
+
+MenuItem::~MenuItem() {
+    MarkDestroying();
+    DestroyComponents(); // sub-items first, while our menu exists
+    if (parent_) {
+        auto& sib = parent_->items_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        if (!parent_->Destroying()) parent_->Rebuild();
+        parent_ = nullptr;
+    }
+    for (MenuItem* i : items_) i->parent_ = nullptr;
+}
+
+void MenuItem::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    native_->action->setSeparator(caption == "-");
+    native_->action->setText(ToQ(caption));
+    if (native_->menu) native_->menu->setTitle(ToQ(caption));
+}
+
+void MenuItem::SetShortCut(ShortCut s) {
+    shortCut_ = s;
+    native_->action->setShortcut(ToKeySequence(s));
+}
+
+void MenuItem::SetChecked(bool v) {
+    checked_ = v;
+    native_->action->setCheckable(v || RadioItem);
+    native_->action->setChecked(v);
+}
+
+void MenuItem::SetEnabled(bool v) {
+    enabled_ = v;
+    native_->action->setEnabled(v);
+}
+
+void MenuItem::SetVisible(bool v) {
+    visible_ = v;
+    native_->action->setVisible(v);
+}
+
+MenuItem* MenuItem::Items(int index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return items_[static_cast<size_t>(index)];
+}
+
+void MenuItem::Add(MenuItem* item) { Insert(Count(), item); }
+
+void MenuItem::Insert(int index, MenuItem* item) {
+    if (!item || item == this || item->parent_ == this) return;
+    for (MenuItem* p = this; p; p = p->parent_)
+        if (p == item) return; // no cycles
+    if (item->parent_) item->parent_->Remove(item);
+    index = std::clamp(index, 0, Count());
+    items_.insert(items_.begin() + index, item);
+    item->parent_ = this;
+    item->SetOwner(this);
+    Rebuild();
+}
+
+void MenuItem::Remove(MenuItem* item) {
+    auto it = std::find(items_.begin(), items_.end(), item);
+    if (it == items_.end()) return;
+    items_.erase(it);
+    item->parent_ = nullptr;
+    item->SetOwner(nullptr);
+    Rebuild();
+}
+
+void MenuItem::Delete(int index) {
+    if (MenuItem* i = Items(index)) delete i;
+}
+
+void MenuItem::Clear() {
+    while (!items_.empty()) delete items_.back();
+}
+
+int MenuItem::IndexOf(const MenuItem* item) const {
+    auto it = std::find(items_.begin(), items_.end(), item);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+MenuItem* MenuItem::FindByCommand(int32_t command) {
+    for (MenuItem* i : items_) {
+        if (i->Command == command) return i;
+        if (MenuItem* f = i->FindByCommand(command)) return f;
+    }
+    return nullptr;
+}
+
+void MenuItem::Click() {
+    if (OnClick) OnClick(this);
+}
+
+void MenuItem::Rebuild() {
+    MenuNative& n = *native_;
+    if (n.bar) {
+        n.bar->clear();
+        for (MenuItem* i : items_) n.bar->addAction(i->native_->action);
+        return;
+    }
+    if (items_.empty() && !n.menu) return;
+    if (!n.menu) {
+        n.menu = new QMenu();
+        n.menu->setTitle(ToQ(caption_));
+        n.action->setMenu(n.menu.data());
+    }
+    n.menu->clear();
+    for (MenuItem* i : items_) n.menu->addAction(i->native_->action);
+}
+
+// ---- MainMenu and PopupMenu ---------------------------------------------------
+
+MainMenu::MainMenu(Component* owner) : Component(owner), root_(new MenuItem(this)), bar_(std::make_unique<Bar>()) {
+    bar_->bar = new QMenuBar();
+    bar_->bar->setNativeMenuBar(false); // ours, inside the window, on every desktop
+    root_->Native()->bar = bar_->bar;
+}
+
+MainMenu::~MainMenu() {
+    if (form_) form_->SetMenu(nullptr);
+    MarkDestroying();
+    DestroyComponents(); // the items, then the bar they showed in
+    delete bar_->bar.data();
+}
+
+PopupMenu::PopupMenu(Component* owner) : Component(owner), root_(new MenuItem(this)) {
+    root_->Native()->menu = new QMenu();
+}
+
+PopupMenu::~PopupMenu() = default;
+
+void PopupMenu::Popup(int x, int y) {
+    if (OnPopup) OnPopup(this);
+    QPointer<QMenu> menu = root_->Native()->menu;
+    if (!menu || menu->isVisible()) return;
+    menu->exec(QPoint(x, y));
+}
+
+void PopupMenu::CloseMenu() {
+    if (QMenu* m = root_->Native()->menu) m->close();
+}
+
+bool PopupMenu::IsShown() const {
+    QMenu* m = root_->Native()->menu;
+    return m && m->isVisible();
+}
+
+} // namespace platform::ui

@@ -1,0 +1,105 @@
+#pragma once
+// Menus: a main menu (the form's menu bar) and pop-up menus, made of items
+// with a caption ("&" marks the access key, "-" makes a separator), a
+// shortcut, a check mark, an enabled state, a command tag and OnClick.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+
+namespace platform::ui {
+
+class Form;
+struct MenuNative;
+
+class MenuItem : public Component {
+public:
+    explicit MenuItem(Component* owner);
+    ~MenuItem() override;
+
+    std::string Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    bool IsSeparator() const { return caption_ == "-"; }
+    ShortCut GetShortCut() const { return shortCut_; }
+    void SetShortCut(ShortCut s);
+    bool Checked() const { return checked_; }
+    void SetChecked(bool v);
+    // Checked radio items of one parent are exclusive by the program's own
+    // setting; the mark is drawn as a bullet.
+    bool RadioItem = false;
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool v);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    std::string Hint;
+    int32_t Command = 0; // the command the item runs (the program's tag)
+
+    // Sub-items. An added item is owned (and freed) by this item.
+    int Count() const { return static_cast<int>(items_.size()); }
+    MenuItem* Items(int index) const;
+    MenuItem* Parent() const { return parent_; }
+    void Add(MenuItem* item);
+    void Insert(int index, MenuItem* item);
+    void Remove(MenuItem* item); // detaches without freeing (the caller owns it then)
+    void Delete(int index);      // frees
+    void Clear();                // frees every sub-item
+    int IndexOf(const MenuItem* item) const;
+    MenuItem* FindByCommand(int32_t command);
+
+    // Runs OnClick (the toolkit's trigger comes here too).
+    virtual void Click();
+    NotifyEvent OnClick;
+
+    MenuNative* Native() const { return native_.get(); }
+
+private:
+    void Rebuild();
+    std::unique_ptr<MenuNative> native_;
+    MenuItem* parent_ = nullptr;
+    std::vector<MenuItem*> items_;
+    std::string caption_;
+    ShortCut shortCut_ = 0;
+    bool checked_ = false;
+    bool enabled_ = true;
+    bool visible_ = true;
+    friend struct MenuNative;
+};
+
+// The menu bar of a form: the items of Root are its titles.
+class MainMenu : public Component {
+public:
+    explicit MainMenu(Component* owner);
+    ~MainMenu() override;
+    MenuItem* Items() const { return root_; }
+    struct Bar;
+    Bar* NativeBar() const { return bar_.get(); }
+private:
+    friend class Form;
+    MenuItem* root_;
+    std::unique_ptr<Bar> bar_;
+    Form* form_ = nullptr; // the form whose menu bar this is
+};
+
+class PopupMenu : public Component {
+public:
+    explicit PopupMenu(Component* owner);
+    ~PopupMenu() override;
+    MenuItem* Items() const { return root_; }
+    // Shows the menu at a screen point and returns when it closes (an item's
+    // OnClick has run by then). OnPopup runs first.
+    void Popup(int x, int y);
+    // Closes the menu while it is shown.
+    void CloseMenu();
+    bool IsShown() const;
+    Component* PopupComponent = nullptr;
+    NotifyEvent OnPopup;
+private:
+    MenuItem* root_;
+};
+
+// The display text of a shortcut ("Ctrl+Shift+F5"); empty for 0.
+std::string ShortCutToText(ShortCut s);
+ShortCut MakeShortCut(uint16_t virtualKey, ShiftState shift);
+
+} // namespace platform::ui

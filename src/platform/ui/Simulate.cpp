@@ -1,0 +1,139 @@
+#include "platform/ui/Simulate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QThread>
+
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiNative.h"
+
+namespace platform::ui {
+
+namespace {
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+    QMouseEvent ev(type, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &ev);
+}
+
+QPoint Where(QWidget* w, int x, int y) {
+    return QPoint(x < 0 ? w->width() / 2 : x, y < 0 ? w->height() / 2 : y);
+}
+
+QWidget* KeyTarget() {
+    if (QWidget* f = QApplication::focusWidget()) return f;
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+    return QApplication::activeWindow();
+}
+
+QString KeyText(uint16_t vk, ShiftState shift) {
+    if (shift & (ssCtrl | ssAlt)) return {};
+    if (vk >= 'A' && vk <= 'Z') return QString(QChar((shift & ssShift) ? vk : vk + 32));
+    if (vk >= '0' && vk <= '9') return QString(QChar(vk));
+    switch (vk) {
+    case VK_SPACE: return QStringLiteral(" ");
+    case VK_RETURN: return QStringLiteral("\r");
+    case VK_ESCAPE: return QString(QChar(27));
+    case VK_TAB: return QStringLiteral("\t");
+    case VK_BACK: return QString(QChar(8));
+    default: return {};
+    }
+}
+
+Qt::KeyboardModifiers Mods(ShiftState s) {
+    Qt::KeyboardModifiers m;
+    if (s & ssShift) m |= Qt::ShiftModifier;
+    if (s & ssCtrl) m |= Qt::ControlModifier;
+    if (s & ssAlt) m |= Qt::AltModifier;
+    return m;
+}
+
+bool SendKey(int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
+    QWidget* target = KeyTarget();
+    if (!target) return false;
+    QPointer<QWidget> alive = target;
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
+    if (alive) QApplication::sendEvent(alive, &release);
+    return true;
+}
+
+} // namespace
+
+void SimulateClick(Control& control, int x, int y) {
+    QPointer<QWidget> w = control.Native()->widget;
+    if (!w) return;
+    const QPoint p = Where(w, x, y);
+    SendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
+    if (w) SendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
+}
+
+void SimulateDoubleClick(Control& control, int x, int y) {
+    QPointer<QWidget> w = control.Native()->widget;
+    if (!w) return;
+    const QPoint p = Where(w, x, y);
+    SendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
+    if (w) SendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
+    if (w) SendMouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+    if (w) SendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
+}
+
+bool SimulateKey(uint16_t virtualKey, ShiftState shift) {
+    int key = QtKeyFromVirtual(virtualKey);
+    if (virtualKey == VK_TAB && (shift & ssShift)) key = Qt::Key_Backtab;
+    if (!key) return false;
+    return SendKey(key, Mods(shift), KeyText(virtualKey, shift));
+}
+
+bool SimulateTyping(const std::string& text) {
+    const QString s = ToQ(text);
+    for (QChar c : s) {
+        int key = 0;
+        const char16_t u = c.unicode();
+        if (u >= 'a' && u <= 'z') key = Qt::Key_A + (u - 'a');
+        else if (u >= 'A' && u <= 'Z') key = Qt::Key_A + (u - 'A');
+        else if (u >= '0' && u <= '9') key = Qt::Key_0 + (u - '0');
+        else if (u == ' ') key = Qt::Key_Space;
+        const Qt::KeyboardModifiers mods = (u >= 'A' && u <= 'Z') ? Qt::ShiftModifier : Qt::NoModifier;
+        if (!SendKey(key, mods, QString(c))) return false;
+    }
+    return true;
+}
+
+void SimulateMenuChoice(MenuItem& item) {
+    QAction* action = nullptr;
+    // The item's action is the one its parent's menu shows.
+    MenuItem* parent = item.Parent();
+    if (parent && parent->Native()->menu) {
+        QMenu* menu = parent->Native()->menu;
+        for (QAction* a : menu->actions())
+            if (a == item.Native()->action) action = a;
+        if (action && menu->isVisible()) {
+            menu->setActiveAction(action);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &press);
+            return;
+        }
+    }
+    item.Native()->action->trigger();
+}
+
+void PumpEvents(int ms) {
+    QApplication::sendPostedEvents();
+    QApplication::processEvents(QEventLoop::AllEvents);
+    if (ms <= 0) return;
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    QApplication::sendPostedEvents();
+    QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace platform::ui

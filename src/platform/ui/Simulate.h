@@ -1,0 +1,29 @@
+#pragma once
+// Input as the user gives it, for tests and demos: real toolkit events sent
+// to the windows, so the whole road (native window, message path, events)
+// runs as it does for a person at the keyboard.
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/Controls.h"
+
+namespace platform::ui {
+
+class MenuItem;
+
+// A left click (press and release) at a client point; -1 means the centre.
+void SimulateClick(Control& control, int x = -1, int y = -1);
+void SimulateDoubleClick(Control& control, int x = -1, int y = -1);
+// A key press and release at the control with the keyboard focus (or the
+// active window). Printable keys carry their character. False when no
+// window could take it.
+bool SimulateKey(uint16_t virtualKey, ShiftState shift = 0);
+// Types the text (UTF-8) key by key at the focused control.
+bool SimulateTyping(const std::string& text);
+// Picks a menu item as the user does: in its open menu when it is shown,
+// else by triggering it.
+void SimulateMenuChoice(MenuItem& item);
+// Runs the event loop for `ms` milliseconds (0: only what is pending).
+void PumpEvents(int ms = 0);
+
+} // namespace platform::ui

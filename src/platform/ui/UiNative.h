@@ -1,0 +1,99 @@
+#pragma once
+// The toolkit side of our controls, for the files of platform/ui only.
+// Every control's native window is a toolkit widget subclassed with Hooked<>,
+// whose event() turns toolkit events into our messages (TranslateEvent).
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/ui/Controls.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+class QTimer;
+
+namespace platform::ui {
+
+struct NativeWidget {
+    Control* control = nullptr;
+    QPointer<QWidget> widget; // the control's own window (geometry, visibility)
+    QPointer<QWidget> client; // where children's windows go (usually the same)
+    // Set while a toolkit event is being translated: runs the toolkit's own
+    // handling of it (what DefaultHandler calls).
+    std::function<void()> callDefault;
+    bool defaultReached = false;
+    std::map<uintptr_t, QTimer*> timers;
+    // Forms paint and take the mouse in a client window of their own (below
+    // the menu bar); the outer window passes those events on untranslated.
+    bool hasClientArea = false;
+    virtual ~NativeWidget();
+    QWidget* Client() const { return client ? client.data() : widget.data(); }
+};
+
+// Our own event carrying a posted message.
+inline const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::User + 0x2A5);
+class PostedMessageEvent : public QEvent {
+public:
+    explicit PostedMessageEvent(const Message& m) : QEvent(kPostedMessageEvent), message(m) {}
+    Message message;
+};
+
+// Translates one toolkit event for the control behind `native`. `base` runs
+// the widget class's own event handling. Returns what event() returns.
+bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std::function<bool(QEvent*)>& base,
+                    bool clientArea);
+
+template <class Base>
+class Hooked : public Base {
+public:
+    template <class... A>
+    explicit Hooked(NativeWidget* n, A&&... a) : Base(std::forward<A>(a)...), native_(n) {}
+    NativeWidget* native_;
+    bool clientArea_ = false;
+protected:
+    bool event(QEvent* e) override {
+        if (!native_ || !native_->control) return Base::event(e);
+        return TranslateEvent(native_, this, e, [this](QEvent* ev) { return Base::event(ev); }, clientArea_);
+    }
+};
+
+// Makes the native side of a control whose window is a Hooked<W>.
+template <class W, class... A>
+std::unique_ptr<NativeWidget> MakeNative(A&&... a) {
+    auto n = std::make_unique<NativeWidget>();
+    n->widget = new Hooked<W>(n.get(), std::forward<A>(a)...);
+    return n;
+}
+
+template <class W>
+W* NativeAs(const Control* c) {
+    return (c && c->Native()) ? qobject_cast<W*>(c->Native()->widget.data()) : nullptr;
+}
+
+QString ToQ(const std::string& utf8);
+std::string FromQ(const QString& s);
+QColor ToQColor(ColorRef c);
+uint16_t VirtualKeyFromQt(int key);
+int QtKeyFromVirtual(uint16_t vk);
+ShiftState ShiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton);
+// "&Open" stays "&Open" (both use &); "&&" is a literal ampersand in both.
+QString CaptionToQ(const std::string& caption);
+Control* ControlOfWidget(QWidget* w); // walks up to the nearest hooked widget
+class MainMenu;
+QMenuBar* MenuBarOf(MainMenu* menu);
+
+struct MenuNative {
+    QAction* action = nullptr;   // the item as it shows in its parent's menu
+    QPointer<QMenu> menu;        // its sub-items (made when it has any)
+    QPointer<QMenuBar> bar;      // the root of a main menu shows here
+    ~MenuNative();
+};
+
+} // namespace platform::ui
