@@ -295,6 +295,23 @@ TEST(DocObjects, MetafilePacksWithZlibAndRepacksForFree) {
     ASSERT_TRUE(UnpackPictureBytes(image.PackedData, image.UncompressedSize, inflated));
     EXPECT_EQ(inflated, bits);
 
+    // Bare Windows-metafile bits take their frame from the mapping extents.
+    std::string wmf(18 + 6, '\0');
+    wmf[0] = 1;
+    wmf[2] = 9;
+    wmf[5] = 3;     // version 0x300
+    wmf[18] = 3;    // end record: three words, function 0
+    image.SetPackedMetafile(wmf, false, 0, true);
+    image.MetafilePict = TMetafilePict{8, 2540, 1270};
+    image.SetPacked(false);
+    ASSERT_NE(image.Metafile, nullptr);
+    EXPECT_EQ(image.Metafile->FrameSize(), (platform::Size{96, 48}));
+    image.SetPacked(true);
+    EXPECT_EQ(image.IsWindowsMetafile, 1);
+    image.SetPacked(false);
+    ASSERT_NE(image.Metafile, nullptr);
+    EXPECT_EQ(image.Metafile->RawBytes(), wmf);
+
     // A picture recorded in memory has no file form: it stays live.
     platform::Metafile recorded;
     {
