@@ -8,6 +8,7 @@
 #include "document/model/Field.h"
 #include "document/model/FontTableLink.h"
 #include "document/model/ParTags.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/text/CharTables.h"
 
 namespace {
@@ -257,6 +258,56 @@ bool AllWholeWordRanges(const TDoc& doc, const TCompoundFragment& fragments) {
     for (int32_t i = 0; i < fragments.Count(); ++i)
         if (!IsWholeWordRange(doc, fragments.Items(i))) return false;
     return true;
+}
+
+namespace {
+bool InNoteStoryPar(const TDoc& doc, int32_t par) {
+    int32_t story = doc.StoryOf(par);
+    return story == stFootnotes || story == stEndnotes;
+}
+} // namespace
+
+bool RangeCoversNoteEnd(const TDoc& doc, const TFragment& range) {
+    if (!InNoteStoryPar(doc, range.Start.Par) && !InNoteStoryPar(doc, range.End.Par)) return false;
+    for (const auto& f : doc.FieldTable) {
+        if (!f || f->Kind != fkNoteText) continue;
+        int32_t last = f->Range.End.Par;
+        int32_t length = PlainLength(doc, last);
+        if (length <= 0) continue;
+        TFragment mark = MakeRange(MakePos(last, length - 1), MakePos(last, length));
+        if (IntersectFragments(nullptr, range, mark)) return true;
+    }
+    return false;
+}
+
+bool SelectionCoversNoteEnd(const TDoc& doc) {
+    if (!HasSelection(doc)) return false;
+    for (int32_t i = 0; i < doc.Selection->Count(); ++i)
+        if (RangeCoversNoteEnd(doc, doc.Selection->Items(i))) return true;
+    return false;
+}
+
+std::vector<TField*> ListNoteTexts(const TDoc& doc, int32_t story) {
+    std::vector<TField*> list;
+    for (const auto& f : doc.FieldTable)
+        if (f && f->Kind == fkNoteText && doc.StoryOf(f->Range.Start.Par) == story) list.push_back(f.get());
+    return list;
+}
+
+bool SelectionHasListStyle(const TDoc& doc) {
+    if (!doc.Styles) return false;
+    auto hasList = [&](int32_t p) {
+        const TPar* par = doc.Par(p);
+        const TStyle* style = par ? doc.Styles->Style(par->Format[paStyle]) : nullptr;
+        return style && style->HasList();
+    };
+    if (!HasSelection(doc)) return hasList(doc.Caret.Par);
+    for (int32_t i = 0; i < doc.Selection->Count(); ++i) {
+        const TFragment& f = doc.Selection->Items(i);
+        for (int32_t p = f.Start.Par; p <= f.End.Par && p < doc.ParCount(); ++p)
+            if (hasList(p)) return true;
+    }
+    return false;
 }
 
 // --- Story ranges ---

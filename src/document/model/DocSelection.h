@@ -9,12 +9,14 @@
 // lives in TSelectionState, reached through SelectionStateOf.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "document/model/Doc.h"
 #include "document/model/Formats.h"
 #include "document/model/Positions.h"
 
 class TDocObject;
+class TField;
 
 // Document state flags read and set here.
 enum TSelectionDocFlag : int32_t {
@@ -105,6 +107,13 @@ std::unique_ptr<TCompoundFragment> SelectionOrCaretParagraph(const TDoc& doc);
 // A non-empty range, not a single object, whose ends lie at word boundaries.
 bool IsWholeWordRange(const TDoc& doc, const TFragment& range);
 bool AllWholeWordRanges(const TDoc& doc, const TCompoundFragment& fragments);
+// The range lies in a note story and overlaps the paragraph mark that ends a note text.
+bool RangeCoversNoteEnd(const TDoc& doc, const TFragment& range);
+bool SelectionCoversNoteEnd(const TDoc& doc);
+// The note-text fields of a note story, in document order.
+std::vector<TField*> ListNoteTexts(const TDoc& doc, int32_t story);
+// A selected paragraph (or the caret's) has a style that carries a list.
+bool SelectionHasListStyle(const TDoc& doc);
 
 // --- Story ranges ------------------------------------------------------------------
 void WholeRange(const TDoc& doc, TFragment& range);

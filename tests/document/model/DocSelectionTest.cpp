@@ -5,6 +5,7 @@
 #include "TextTestSupport.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Field.h"
+#include "foundation/styles/Styles.h"
 
 using namespace text_test;
 
@@ -421,4 +422,36 @@ TEST_F(DocSelection, QueriesOverStoriesObjectsAndFields) {
     EXPECT_TRUE(RangeCutsField(doc, Range(0, 3, 0, 5)));
     EXPECT_FALSE(RangeCutsField(doc, Range(0, 1, 0, 5)));
     EXPECT_FALSE(RangeCutsField(doc, Range(0, 0, 0, 2)));
+}
+
+TEST_F(DocSelection, NoteEndsAndListStyles) {
+    TDoc doc;
+    Track(doc);
+    Build(*doc.Par(0), {T("Main")});
+    Build(doc.AppendParagraph(stFootnotes), {T("First")});
+    Build(doc.AppendParagraph(stFootnotes), {T("note")});
+    auto note = MakeOwned(new TField);
+    note->Kind = fkNoteText;
+    note->Range = Range(1, 0, 2, 4);
+    TField* noteText = note.get();
+    doc.FieldTable.push_back(std::move(note));
+
+    EXPECT_TRUE(RangeCoversNoteEnd(doc, Range(2, 2, 2, 5)));   // takes the note's last mark
+    EXPECT_FALSE(RangeCoversNoteEnd(doc, Range(2, 0, 2, 4)));  // stops before it
+    EXPECT_FALSE(RangeCoversNoteEnd(doc, Range(1, 0, 1, 6)));  // an inner paragraph's mark
+    Select(doc, 2, 0, 0, 5, 2);
+    EXPECT_TRUE(SelectionCoversNoteEnd(doc));
+    EXPECT_EQ(ListNoteTexts(doc, stFootnotes), std::vector<TField*>{noteText});
+    EXPECT_TRUE(ListNoteTexts(doc, stEndnotes).empty());
+
+    TStyle& plain = doc.Styles->Add();
+    TStyle& listed = doc.Styles->Add();
+    listed.ParFormat[paList] = 3;
+    for (int32_t p = 0; p < doc.ParCount(); ++p) doc.Par(p)->Format[paStyle] = plain.ParFormat[paStyle];
+    EXPECT_FALSE(SelectionHasListStyle(doc));
+    doc.Par(2)->Format[paStyle] = listed.ParFormat[paStyle];
+    EXPECT_TRUE(SelectionHasListStyle(doc));
+    Deselect(doc, 0);
+    doc.Caret = TDocPos{0, 1, 0, 0};
+    EXPECT_FALSE(SelectionHasListStyle(doc));
 }
