@@ -1,0 +1,162 @@
+#include "document/layout/ViewGeometry.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "document/model/Doc.h"
+#include "document/model/Section.h"
+#include "foundation/text/SystemUtils.h"
+
+namespace {
+
+// Placeholder slots are only an estimate of pages to come; a damaged
+// previous height must not make the view allocate without end.
+constexpr int32_t MaxPlaceholderSlots = 10000;
+
+}  // namespace
+
+void ComputeViewLayout(const TViewLayoutInput& in, TViewLayout& out) {
+    out = TViewLayout{};
+    const bool draft = in.ViewMode == 1;
+    const bool hideWs = !draft && in.HideWhiteSpace && !in.PrintPreview;
+    const int32_t w = std::max(0, in.LargestWidth);
+    const int32_t h = std::max(0, in.LargestHeight);
+    const auto zoomed = [&](int32_t px) { return MulDiv(px, in.Zoom, 100); };
+
+    int32_t perRow;
+    if (draft || (in.ZoomMode >= 1 && in.ZoomMode <= 3))
+        perRow = 1;
+    else if (in.ZoomMode == 4)
+        perRow = 2;
+    else
+        perRow = std::max(1, (in.ClientWidth - 10) / (w + 10));
+    out.PagesPerRow = perRow;
+
+    out.Width = (draft && in.WrapToWindow) ? in.ClientWidth : std::max(in.ClientWidth, (w + 10) * perRow + 10);
+
+    // the slots: an empty one first in two-pages mode, so that the first
+    // page stands alone on the right
+    const int32_t lead = (!draft && in.ZoomMode == 4) ? 1 : 0;
+    const int32_t pageCount = int32_t(in.Pages.size());
+
+    auto slotHeight = [&](int32_t page) -> int32_t {
+        if (pageCount == 0) return in.FirstSectionHeight;
+        if (page < 0 || page >= pageCount) return h;  // an empty or placeholder slot
+        const TViewPage& p = in.Pages[size_t(page)];
+        if (draft) return p.DraftHeight;
+        if (!hideWs) return p.Height;
+        if (!p.HasLines) return -2;
+        int32_t height = std::min(zoomed(5) + p.VisibleHeight + zoomed(5), p.Height);
+        if (in.Complete && page == pageCount - 1) height = std::max(height, p.Height - p.TopMargin);
+        return height;
+    };
+    const int32_t rowGap = draft ? 0 : (hideWs ? 2 : 10);
+    const int32_t firstTop = hideWs ? 5 : 10;
+
+    int32_t top = firstTop;
+    int32_t bottom = firstTop;
+    if (pageCount == 0) {
+        // no pages yet: one row of the first section's page height
+        out.RowTops.push_back(top);
+        out.LastRow = 0;
+        bottom = top + std::max(0, in.FirstSectionHeight);
+    }
+    for (int32_t row = 0; pageCount > 0; ++row) {
+        const int32_t rowStart = row * perRow;
+        int32_t rowHeight = 0, placeholders = 0;
+        bool hasPage = false;
+        for (int32_t i = 0; i < perRow; ++i) {
+            const int32_t s = rowStart + i;
+            if (s < lead) {
+                hasPage = true;  // the empty slot before the first page
+            } else if (s - lead < pageCount) {
+                hasPage = true;
+                rowHeight = std::max(rowHeight, slotHeight(s - lead));
+            } else if (!in.Complete) {
+                ++placeholders;
+            }
+        }
+        // placeholders stand for pages to come, but only as far as the
+        // previous view reached, and never in numbers a damaged height asks for
+        if (placeholders > 0 && row >= 1 &&
+            (top + std::max(rowHeight, h) + 10 > in.PreviousHeight ||
+             int32_t(out.Placeholders.size()) + placeholders > MaxPlaceholderSlots))
+            placeholders = 0;
+        if (placeholders > 0) rowHeight = std::max(rowHeight, h);
+        if (!hasPage && placeholders == 0) break;
+        out.RowTops.push_back(top);
+        out.LastRow = row;
+        int32_t x;
+        if (draft) {
+            const int32_t first = rowStart - lead;
+            x = MulDiv(28, in.ScreenDpi, 96) - (first >= 0 && first < pageCount ? in.Pages[size_t(first)].LeftMargin : 0);
+        } else {
+            x = (out.Width - perRow * (w + 10) + 10) / 2;
+        }
+        for (int32_t i = 0; i < perRow; ++i, x += w + 10) {
+            const int32_t page = rowStart + i - lead;
+            if (page < 0) continue;
+            if (page < pageCount) {
+                const TViewPage& p = in.Pages[size_t(page)];
+                int32_t left = x;
+                if (!draft && perRow == 1 && p.Width < w) left = 10 + (in.ClientWidth - 20 - p.Width) / 2;
+                out.PageRects.push_back(platform::Rect{left, top, left + p.Width, top + slotHeight(page)});
+            } else if (placeholders-- > 0) {
+                out.Placeholders.push_back(platform::Rect{x, top, x + w, top + h});
+            }
+        }
+        bottom = top + rowHeight;
+        top = bottom + rowGap;
+    }
+    out.Height = bottom + (hideWs ? zoomed(5) : 10);
+    out.Width = std::max(out.Width, in.ClientWidth);
+    out.Height = std::max(out.Height, in.ClientHeight);
+    if (!in.Complete) out.Height = std::max(out.Height, in.PreviousHeight);
+
+    out.LargeChangeX = in.ClientWidth * 9 / 10;
+    out.LargeChangeY = (!draft && (in.ZoomMode == 3 || in.ZoomMode == 4)) ? h + 10 : in.ClientHeight * 9 / 10;
+}
+
+bool ScrollRepaintsWhole(int32_t distance, int32_t clientExtent) {
+    return int64_t(std::abs(int64_t(distance))) * 20 >= int64_t(clientExtent) * 17;
+}
+
+namespace {
+void ScrollAxis(TDoc& doc, int axis, int32_t to) {
+    const int32_t from = doc.ScrollOrigin[axis];
+    if (from == to) return;
+    TDocFormInterface* form = doc.Form;
+    const platform::Rect client = form ? form->TextArea() : platform::Rect{};
+    const int32_t extent = axis == 0 ? client.Width() : client.Height();
+    if (!form || ScrollRepaintsWhole(to - from, extent)) {
+        doc.ScrollOrigin[axis] = to;
+        if (form) form->InvalidateView();
+        return;
+    }
+    if (axis == 0)
+        form->ScrollView(from - to, 0);
+    else
+        form->ScrollView(0, from - to);
+    doc.ScrollOrigin[axis] = to;
+    form->RefreshRulers();
+}
+}  // namespace
+
+void ScrollVert(TDoc& doc, int32_t y) { ScrollAxis(doc, 1, y); }
+void ScrollHorz(TDoc& doc, int32_t x) { ScrollAxis(doc, 0, x); }
+
+void PageSideMargins(const TDoc& doc, const TPageParams& params, int32_t pageIndex, int32_t& leftTwips,
+                     int32_t& rightTwips, int32_t& leftPx, int32_t& rightPx) {
+    leftTwips = params.LeftMargin;
+    rightTwips = params.RightMargin;
+    if (params.MirrorMargins && (pageIndex & 1)) std::swap(leftTwips, rightTwips);
+    leftPx = doc.TwipsToPixelsX(leftTwips);
+    rightPx = doc.TwipsToPixelsX(rightTwips);
+}
+
+void SetZoomMode(TDoc& doc, uint8_t mode) {
+    const bool changed = doc.ZoomMode != mode;
+    doc.ZoomMode = mode;
+    const int32_t fit = doc.FitZoom();
+    if (fit != doc.Zoom || changed) doc.SetZoom(fit);
+}
