@@ -1,6 +1,7 @@
 #include "document/model/Words.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "document/model/ParTags.h"
@@ -19,7 +20,7 @@ struct TScan {
     int32_t Index;
     const uint8_t* Plain = nullptr;
     int32_t Length = 0;
-    std::vector<bool> Symbol;
+    std::vector<int32_t> Symbols;  // ascending; empty for most paragraphs
 
     TScan(const TDoc& doc, int32_t index) : Doc(doc), Index(index) {
         TPar* par = doc.Par(index);
@@ -27,12 +28,11 @@ struct TScan {
         par->NormalizeTags();
         Plain = par->Text.Data;
         Length = par->Text.Size;
-        Symbol.assign(size_t(Length), false);
-        for (int32_t k : par->SymbolCharIndexes())
-            if (k >= 0 && k < Length) Symbol[size_t(k)] = true;
+        Symbols = par->SymbolCharIndexes();
+        std::sort(Symbols.begin(), Symbols.end());
     }
     uint8_t At(int32_t k) const { return k >= 0 && k < Length ? Plain[k] : 0; }
-    bool Sym(int32_t k) const { return k >= 0 && k < Length && Symbol[size_t(k)]; }
+    bool Sym(int32_t k) const { return !Symbols.empty() && std::binary_search(Symbols.begin(), Symbols.end(), k); }
     bool Sep(int32_t k, const TCharTable& table) const { return table[At(k)] != 0 || Sym(k); }
     bool Sep(int32_t k) const { return Sep(k, CharClassTables[ccWordSeparators]); }
     bool Punct(int32_t k) const { return PunctuationChars[At(k)] != 0 || Sym(k); }
@@ -90,22 +90,28 @@ TDocPos NextWordStartImpl(const TDoc& doc, const TDocPos& pos, bool links) {
         }
         return p;
     }
+    std::unique_ptr<TScan> next;
+    const TScan* at = &scan;
     if (p.Offset >= length) {
+        // After the mark: the word rules go on at the next paragraph's start.
         if (p.Par + 1 >= doc.ParCount()) return p;
         ++p.Par;
         p.Offset = 0;
-        return NextWordStartImpl(doc, p, links);
+        next = std::make_unique<TScan>(doc, p.Par);
+        at = next.get();
+        length = next->Length;
     }
+    const TScan& scan2 = *at;
     int32_t passed = 0;
-    while (p.Offset < length - 1 && !scan.Sep(p.Offset)) {
+    while (p.Offset < length - 1 && !scan2.Sep(p.Offset)) {
         ++p.Offset;
         ++passed;
-        if (!scan.Alnum(p.Offset - 1)) break;
+        if (!scan2.Alnum(p.Offset - 1)) break;
     }
     if (passed == 0) {
         bool first = true;
-        while (p.Offset < length - 1 && scan.Punct(p.Offset)) {
-            if (IsBreakChar(scan.At(p.Offset))) {
+        while (p.Offset < length - 1 && scan2.Punct(p.Offset)) {
+            if (IsBreakChar(scan2.At(p.Offset))) {
                 if (first) ++p.Offset;
                 break;
             }
@@ -113,7 +119,7 @@ TDocPos NextWordStartImpl(const TDoc& doc, const TDocPos& pos, bool links) {
             first = false;
         }
     }
-    while (p.Offset < length - 1 && scan.At(p.Offset) == ' ') ++p.Offset;
+    while (p.Offset < length - 1 && scan2.At(p.Offset) == ' ') ++p.Offset;
     if (links) {
         TDocSpan link = LinkTokenAt(doc, pos);
         if (link.Length > 0 && link.Pos.Par == p.Par && link.Pos.Offset + link.Length > p.Offset) {
@@ -147,6 +153,7 @@ TDocPos PrevWordStart(const TDoc& doc, const TDocPos& pos) {
         return p;
     }
     TScan scan(doc, p.Par);
+    if (scan.Length == 0) return p;
     p.Offset = std::min(p.Offset, scan.Length) - 1;
     while (p.Offset > 0 && scan.At(p.Offset) == ' ') --p.Offset;
     int32_t run = 0;

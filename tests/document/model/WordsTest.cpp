@@ -111,6 +111,17 @@ TEST(Words, WordStartsForNavigation) {
     EXPECT_EQ(back.Offset, 22);
     EXPECT_EQ(PrevWordStart(doc, At(0, 0)).Offset, 0);
     EXPECT_EQ(PrevWordStart(doc, At(0, 0)).Par, 0);
+
+    // From after a mark the next paragraph's start is a stop even when
+    // that paragraph is empty.
+    TDoc three;
+    BuildMarked(*three.Par(0), "ab");
+    BuildMarked(three.AppendParagraph(stMain), "");
+    BuildMarked(three.AppendParagraph(stMain), "cd");
+    TDocPos after = NextWordStart(three, At(0, 3));
+    EXPECT_EQ(after.Par, 1);
+    EXPECT_EQ(after.Offset, 0);
+    EXPECT_EQ(NextWordStart(three, At(1, 0)).Par, 2);
 }
 
 TEST(Words, FileNamesAndListNumbers) {
