@@ -132,6 +132,41 @@ std::string MakeJpeg(int w, int h, int quality = 95) {
     return out;
 }
 
+// A flat CMYK picture stored the way Adobe writes it: ink amounts inverted,
+// with the Adobe marker (the library writes one for CMYK).
+std::string MakeAdobeCmykJpeg(int w, int h, uint8_t c, uint8_t m, uint8_t y, uint8_t k) {
+    jpeg_compress_struct cs;
+    jpeg_error_mgr err;
+    cs.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cs);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cs, &mem, &size);
+    cs.image_width = JDIMENSION(w);
+    cs.image_height = JDIMENSION(h);
+    cs.input_components = 4;
+    cs.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cs);
+    jpeg_set_quality(&cs, 95, TRUE);
+    jpeg_start_compress(&cs, TRUE);
+    std::vector<uint8_t> row(size_t(w) * 4);
+    for (int x = 0; x < w; ++x) {
+        row[size_t(x) * 4] = uint8_t(255 - c);
+        row[size_t(x) * 4 + 1] = uint8_t(255 - m);
+        row[size_t(x) * 4 + 2] = uint8_t(255 - y);
+        row[size_t(x) * 4 + 3] = uint8_t(255 - k);
+    }
+    while (cs.next_scanline < cs.image_height) {
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&cs, &p, 1);
+    }
+    jpeg_finish_compress(&cs);
+    std::string out(reinterpret_cast<char*>(mem), size);
+    jpeg_destroy_compress(&cs);
+    free(mem);
+    return out;
+}
+
 } // namespace
 
 // ============================================================================
@@ -320,6 +355,26 @@ TEST(JpegCodec, DecodesAndKeepsTheFile) {
     image.ReleaseBitmap();
     EXPECT_FALSE(image.HasBitmap());
     EXPECT_EQ(image.Data(), jpeg);
+}
+
+TEST(JpegCodec, AdobeCmykBecomesRgb) {
+    struct Case {
+        uint8_t c, m, y, k;
+        platform::ColorRef rgb;
+    } cases[] = {
+        {0, 255, 255, 0, MakeColor(255, 0, 0)},
+        {255, 0, 255, 0, MakeColor(0, 255, 0)},
+        {0, 0, 0, 0, MakeColor(255, 255, 255)},
+        {0, 0, 0, 255, MakeColor(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        Bitmap b;
+        ASSERT_TRUE(DecodeJpeg(MakeAdobeCmykJpeg(16, 16, c.c, c.m, c.y, c.k), b));
+        const platform::ColorRef got = b.Pixel(8, 8);
+        EXPECT_LT(std::abs(platform::ColorRed(got) - platform::ColorRed(c.rgb)), 12) << std::hex << got;
+        EXPECT_LT(std::abs(platform::ColorGreen(got) - platform::ColorGreen(c.rgb)), 12) << std::hex << got;
+        EXPECT_LT(std::abs(platform::ColorBlue(got) - platform::ColorBlue(c.rgb)), 12) << std::hex << got;
+    }
 }
 
 TEST(JpegCodec, DamagedFilesFailWithAReason) {
