@@ -337,6 +337,12 @@ Control::~Control() {
         for (auto& [id, t] : native_->timers) t->stop();
         QWidget* w = native_->widget;
         native_->callDefault = nullptr;
+        if (w) {
+            // Our classes are gone already: nothing the window says while
+            // it is torn down may reach their handlers.
+            for (QObject* o : w->findChildren<QObject*>()) o->blockSignals(true);
+            w->blockSignals(true);
+        }
         delete w;
     }
 }

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QThread>
 
+#include "platform/gdi/BitmapNative.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiNative.h"
 
@@ -121,6 +123,32 @@ void SimulateMenuChoice(MenuItem& item) {
         }
     }
     item.Native()->action->trigger();
+}
+
+platform::Bitmap CaptureControl(Control& control) {
+    QWidget* w = control.Native()->widget;
+    if (!w || w->width() <= 0 || w->height() <= 0) return {};
+    const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    platform::Bitmap bmp(img.width(), img.height(), 32);
+    QImage& dst = platform::PaintableImage(bmp);
+    for (int y = 0; y < img.height() && y < dst.height(); ++y)
+        for (int x = 0; x < img.width() && x < dst.width(); ++x) dst.setPixel(x, y, img.pixel(x, y));
+    return bmp;
+}
+
+bool SaveControlImage(Control& control, const std::string& path) {
+    QWidget* w = control.Native()->widget;
+    if (!w) return false;
+    // Written beside the target and renamed over it, so a failed write never
+    // leaves half a picture in its place.
+    const QString target = ToQ(path);
+    const QString temp = target + ".part";
+    if (!w->grab().toImage().save(temp, "PNG")) {
+        QFile::remove(temp);
+        return false;
+    }
+    QFile::remove(target);
+    return QFile::rename(temp, target);
 }
 
 void PumpEvents(int ms) {

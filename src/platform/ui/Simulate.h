@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/Controls.h"
 
 namespace platform::ui {
@@ -23,6 +24,11 @@ bool SimulateTyping(const std::string& text);
 // Picks a menu item as the user does: in its open menu when it is shown,
 // else by triggering it.
 void SimulateMenuChoice(MenuItem& item);
+// What the control shows now, painted afresh (32-bit bitmap).
+platform::Bitmap CaptureControl(Control& control);
+// Saves that picture as a PNG file; false when it cannot be written.
+bool SaveControlImage(Control& control, const std::string& path);
+
 // Runs the event loop for `ms` milliseconds (0: only what is pending).
 void PumpEvents(int ms = 0);
 

@@ -1,0 +1,71 @@
+#pragma once
+// The common dialogs: open, save, folder and colour choosers. Each runs the
+// desktop's dialog, unless a hook is installed: the hook gets the request
+// and answers in its place (tests and scripted runs use it; without a
+// display and without a hook a dialog answers "cancelled" at once).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/GdiTypes.h"
+#include "platform/ui/Component.h"
+
+namespace platform::ui {
+
+enum FileDialogOption : uint32_t {
+    ofOverwritePrompt = 1u << 1, ofHideReadOnly = 1u << 2, ofAllowMultiSelect = 1u << 9,
+    ofPathMustExist = 1u << 11, ofFileMustExist = 1u << 12,
+};
+
+enum class DialogKind : uint8_t { Open, Save, Folder, Color };
+
+struct DialogRequest {
+    DialogKind Kind = DialogKind::Open;
+    std::string Title;
+    std::string InitialDir;
+    std::string FileName;                  // in: proposed; out: chosen
+    std::vector<std::string> Files;        // out: every chosen file (multi-select)
+    std::string Filter;                    // "Text files|*.txt|All files|*.*"
+    int FilterIndex = 1;                   // 1-based; out: the filter used
+    std::string DefaultExt;                // without the dot
+    uint32_t Options = 0;
+    ColorRef Color = 0;                    // colour dialog: in and out
+};
+
+// Returns true when the user accepted; fills the out fields.
+using DialogHook = std::function<bool(DialogRequest& request)>;
+// Installs a hook (empty: the desktop's dialogs); returns the previous one.
+DialogHook SetDialogHook(DialogHook hook);
+
+// Runs the request through the hook or the desktop.
+bool RunDialog(DialogRequest& request);
+
+class OpenDialog : public Component {
+public:
+    explicit OpenDialog(Component* owner) : Component(owner) {}
+    std::string Title, InitialDir, FileName, Filter, DefaultExt;
+    std::vector<std::string> Files;
+    int FilterIndex = 1;
+    uint32_t Options = ofHideReadOnly;
+    virtual bool Execute();
+protected:
+    bool Run(DialogKind kind);
+};
+
+class SaveDialog : public OpenDialog {
+public:
+    explicit SaveDialog(Component* owner) : OpenDialog(owner) { Options |= ofOverwritePrompt; }
+    bool Execute() override;
+};
+
+// A folder chooser; true with `folder` set when the user chose one.
+bool SelectFolder(const std::string& title, std::string& folder);
+// A colour chooser starting at `color`; true with it set on OK.
+bool SelectColor(ColorRef& color);
+
+// The file patterns of filter entry `index` (1-based) of a "name|pattern|..."
+// filter, split at ";" ("*.txt;*.text" gives both); empty when out of range.
+std::vector<std::string> FilterPatterns(const std::string& filter, int index);
+
+} // namespace platform::ui

@@ -1,0 +1,397 @@
+// Ownership, alignment, menus, timers, lists, scroll bars and pages of the
+// window classes, on the headless platform.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Simulate.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace pu = platform::ui;
+
+namespace {
+
+// Counts its own destructions so a test sees "freed exactly once".
+struct Counted : pu::Panel {
+    Counted(pu::Component* owner, std::vector<std::string>& log, std::string name) : pu::Panel(owner), log_(log), name_(std::move(name)) {}
+    ~Counted() override { log_.push_back(name_); }
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+} // namespace
+
+TEST(UiControls, OwnerFreesOwnedComponentsOnceNewestFirst) {
+    std::vector<std::string> log;
+    auto* form = new pu::Form(nullptr);
+    auto* a = new Counted(form, log, "a");
+    auto* b = new Counted(form, log, "b");
+    auto* c = new Counted(form, log, "c");
+    a->SetParent(form);
+    b->SetParent(a);  // shown inside a, still owned by the form
+    c->SetParent(b);
+    auto* early = new Counted(form, log, "early");
+    delete early;     // freed on its own: the owner forgets it
+    EXPECT_EQ(form->ComponentCount(), 3);
+    delete form;
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "c", "b", "a"}));
+}
+
+TEST(UiControls, ParentFreedBeforeOwnedChildLeavesTheChildAlive) {
+    std::vector<std::string> log;
+    pu::Form owner(nullptr);
+    auto* panel = new pu::Panel(nullptr);  // nobody owns it
+    auto* child = new Counted(&owner, log, "child");
+    child->SetParent(panel);
+    delete panel;                          // the child is only unparented
+    EXPECT_EQ(child->Parent(), nullptr);
+    EXPECT_TRUE(log.empty());
+    child->SetParent(&owner);
+    EXPECT_EQ(owner.ControlCount(), 1);
+}
+
+TEST(UiControls, AlignPlacesChildrenTopBottomLeftRightThenClient) {
+    pu::Form form(nullptr);
+    form.SetClientSize(400, 300);
+    auto make = [&](pu::Align a, int w, int h) {
+        auto* p = new pu::Panel(&form);
+        p->SetBounds(0, 0, w, h);
+        p->SetParent(&form);
+        p->SetAlign(a);
+        return p;
+    };
+    auto* top = make(pu::alTop, 10, 30);
+    auto* bottom = make(pu::alBottom, 10, 20);
+    auto* left = make(pu::alLeft, 50, 10);
+    auto* right = make(pu::alRight, 60, 10);
+    auto* client = make(pu::alClient, 1, 1);
+    EXPECT_EQ(top->BoundsRect(), (platform::Rect{0, 0, 400, 30}));
+    EXPECT_EQ(bottom->BoundsRect(), (platform::Rect{0, 280, 400, 300}));
+    EXPECT_EQ(left->BoundsRect(), (platform::Rect{0, 30, 50, 280}));
+    EXPECT_EQ(right->BoundsRect(), (platform::Rect{340, 30, 400, 280}));
+    EXPECT_EQ(client->BoundsRect(), (platform::Rect{50, 30, 340, 280}));
+
+    form.SetClientSize(500, 200); // a resize lays everything out again
+    EXPECT_EQ(client->BoundsRect(), (platform::Rect{50, 30, 440, 180}));
+    top->Hide();                  // a hidden child gives its room back
+    EXPECT_EQ(client->BoundsRect(), (platform::Rect{50, 0, 440, 180}));
+}
+
+TEST(UiControls, PopupMenuItemClickRunsOnceAndClosesTheMenu) {
+    pu::Form form(nullptr);
+    pu::PopupMenu menu(&form);
+    auto* open = new pu::MenuItem(nullptr);
+    open->SetCaption("&Open");
+    auto* sep = new pu::MenuItem(nullptr);
+    sep->SetCaption("-");
+    auto* close = new pu::MenuItem(nullptr);
+    close->SetCaption("&Close");
+    close->Command = 3200;
+    menu.Items()->Add(open);
+    menu.Items()->Add(sep);
+    menu.Items()->Add(close);
+    std::vector<int32_t> ran;
+    close->OnClick = [&](pu::Component* s) { ran.push_back(static_cast<pu::MenuItem*>(s)->Command); };
+    open->OnClick = [&](pu::Component*) { ran.push_back(-1); };
+    bool popped = false;
+    menu.OnPopup = [&](pu::Component*) { popped = true; };
+
+    pu::Timer t(&form);
+    t.SetInterval(30);
+    t.OnTimer = [&](pu::Component*) {
+        t.SetEnabled(false);
+        EXPECT_TRUE(menu.IsShown());
+        pu::SimulateMenuChoice(*close);
+    };
+    menu.Popup(100, 100); // returns when the menu closes
+    EXPECT_TRUE(popped);
+    EXPECT_EQ(ran, (std::vector<int32_t>{3200}));
+    EXPECT_FALSE(menu.IsShown());
+    EXPECT_EQ(menu.Items()->FindByCommand(3200), close);
+    EXPECT_TRUE(sep->IsSeparator());
+}
+
+TEST(UiControls, CheckedMenuItemKeepsTheProgramsMarkWhenClicked) {
+    pu::MainMenu menu(nullptr);
+    auto* view = new pu::MenuItem(nullptr);
+    view->SetCaption("&View");
+    auto* ruler = new pu::MenuItem(nullptr);
+    ruler->SetCaption("&Ruler");
+    ruler->SetShortCut(pu::MakeShortCut('R', pu::ssCtrl));
+    ruler->SetChecked(true);
+    menu.Items()->Add(view);
+    view->Add(ruler);
+    int clicks = 0;
+    ruler->OnClick = [&](pu::Component*) { ++clicks; };
+    pu::SimulateMenuChoice(*ruler);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(ruler->Checked()); // the program, not the click, changes it
+    EXPECT_FALSE(pu::ShortCutToText(ruler->GetShortCut()).empty());
+    delete view; // frees its sub-items with it
+    EXPECT_EQ(menu.Items()->Count(), 0);
+}
+
+TEST(UiControls, TimersFireComponentAndWindowTimersById) {
+    pu::Form form(nullptr);
+    pu::Timer t(&form);
+    int ticks = 0;
+    t.SetInterval(10);
+    t.OnTimer = [&](pu::Component*) {
+        if (++ticks == 3) t.SetEnabled(false);
+    };
+    std::vector<uintptr_t> ids;
+    form.SetMessageHandler(pu::WM_TIMER, [&](pu::Message& m) {
+        ids.push_back(m.WParam);
+        form.KillTimer(m.WParam);
+        return true;
+    });
+    ASSERT_TRUE(form.SetTimer(7, 5));
+    pu::PumpEvents(120);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(ids, (std::vector<uintptr_t>{7}));
+    EXPECT_FALSE(form.KillTimer(7));
+
+    pu::Timer idle(&form);
+    idle.SetInterval(0); // never fires
+    int idleTicks = 0;
+    idle.OnTimer = [&](pu::Component*) { ++idleTicks; };
+    pu::PumpEvents(30);
+    EXPECT_EQ(idleTicks, 0);
+}
+
+TEST(UiControls, OwnerDrawnListBoxPaintsItemsThroughADeviceContext) {
+    pu::Form form(nullptr);
+    form.SetClientSize(200, 120);
+    auto* list = new pu::ListBox(&form, pu::lbOwnerDrawFixed);
+    list->SetParent(&form);
+    list->SetBounds(0, 0, 200, 120);
+    list->SetItemHeight(18);
+    const platform::ColorRef colors[] = {platform::MakeColor(255, 0, 0), platform::MakeColor(0, 0, 255)};
+    list->AddItem("red", 0);
+    list->AddItem("blue", 1);
+    std::vector<int> painted;
+    list->OnDrawItem = [&](pu::Control*, int index, platform::DeviceContext& dc, const platform::Rect& r, uint8_t) {
+        painted.push_back(index);
+        EXPECT_EQ(r.Height(), 18);
+        dc.FillRect(r, platform::SolidBrush(colors[list->ItemObject(index)]));
+    };
+    form.Show();
+    pu::PumpEvents(20);
+    platform::Bitmap shot = pu::CaptureControl(*list);
+    ASSERT_FALSE(shot.IsEmpty());
+    EXPECT_NE(std::find(painted.begin(), painted.end(), 0), painted.end());
+    EXPECT_NE(std::find(painted.begin(), painted.end(), 1), painted.end());
+    const platform::Rect first = list->ItemRect(0);
+    const platform::Rect second = list->ItemRect(1);
+    EXPECT_EQ(second.top - first.top, 18);
+    EXPECT_EQ(shot.Pixel(first.left + 10, first.top + 9), colors[0]);
+    EXPECT_EQ(shot.Pixel(second.left + 10, second.top + 9), colors[1]);
+    EXPECT_EQ(list->ItemAtPos({second.left + 10, second.top + 9}), 1);
+}
+
+TEST(UiControls, PaintBoxOnPaintDrawsOnTheWindow) {
+    pu::Form form(nullptr);
+    form.SetClientSize(100, 100);
+    auto* box = new pu::PaintBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(10, 10, 50, 40);
+    box->OnPaint = [](pu::Control* self, platform::DeviceContext& dc) {
+        dc.FillRect({0, 0, self->Width(), self->Height()}, platform::SolidBrush(platform::MakeColor(0, 128, 0)));
+    };
+    form.Show();
+    pu::PumpEvents(20);
+    platform::Bitmap shot = pu::CaptureControl(*box);
+    ASSERT_EQ(shot.Width(), 50);
+    EXPECT_EQ(shot.Pixel(25, 20), platform::MakeColor(0, 128, 0));
+}
+
+TEST(UiControls, ScrollBarKeepsThirtyTwoBitPositionsAndRunsOnScroll) {
+    pu::ScrollBar bar(nullptr, pu::sbVertical);
+    bar.SetParams(0, 0, 5000000);
+    bar.SetPageSize(1000);
+    bar.SmallChange = 10;
+    bar.LargeChange = 900;
+    int changes = 0;
+    bar.OnChange = [&](pu::Component*) { ++changes; };
+    std::vector<pu::ScrollCode> codes;
+    bar.OnScroll = [&](pu::Component*, pu::ScrollCode code, int32_t& pos) {
+        codes.push_back(code);
+        if (code == pu::scTrack) pos -= pos % 100; // a handler may snap
+    };
+    bar.Scroll(pu::scTrack, 4000123);
+    EXPECT_EQ(bar.Position(), 4000100);
+    bar.Scroll(pu::scLineDown);
+    EXPECT_EQ(bar.Position(), 4000110);
+    bar.Scroll(pu::scBottom);
+    EXPECT_EQ(bar.Position(), 5000000);
+    bar.Scroll(pu::scPageDown); // clamped, no change
+    EXPECT_EQ(bar.Position(), 5000000);
+    bar.SetPosition(-5);
+    EXPECT_EQ(bar.Position(), 0);
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(codes.size(), 4u);
+}
+
+TEST(UiControls, PageControlChangesPagesAndOnChangingCanRefuse) {
+    pu::Form form(nullptr);
+    form.SetClientSize(300, 200);
+    auto* pc = new pu::PageControl(&form);
+    pc->SetParent(&form);
+    pc->SetAlign(pu::alClient);
+    std::vector<pu::TabSheet*> sheets;
+    for (const char* name : {"&General", "&View", "&Save"}) {
+        auto* s = new pu::TabSheet(&form);
+        s->SetText(name);
+        s->SetPageControl(pc);
+        sheets.push_back(s);
+    }
+    EXPECT_EQ(pc->ActivePageIndex(), 0);
+    EXPECT_TRUE(sheets[0]->Visible());
+    EXPECT_FALSE(sheets[1]->Visible());
+    bool allow = false;
+    int changes = 0;
+    pc->OnChanging = [&](pu::Component*, bool& a) { a = allow; };
+    pc->OnChange = [&](pu::Component*) { ++changes; };
+    pc->SelectNextPage(true);
+    EXPECT_EQ(pc->ActivePageIndex(), 0);
+    allow = true;
+    pc->SelectNextPage(true);
+    pc->SelectNextPage(true);
+    EXPECT_EQ(pc->ActivePageIndex(), 2);
+    EXPECT_TRUE(sheets[2]->Visible());
+    EXPECT_EQ(changes, 2);
+    delete sheets[1];
+    EXPECT_EQ(pc->PageCount(), 2);
+    EXPECT_EQ(pc->ActivePage(), sheets[2]);
+}
+
+TEST(UiControls, RadioButtonsOfOneParentAreExclusive) {
+    pu::Form form(nullptr);
+    auto* g1 = new pu::GroupBox(&form);
+    auto* g2 = new pu::GroupBox(&form);
+    g1->SetParent(&form);
+    g2->SetParent(&form);
+    std::vector<pu::RadioButton*> r;
+    for (pu::Control* parent : {static_cast<pu::Control*>(g1), static_cast<pu::Control*>(g1), static_cast<pu::Control*>(g2)}) {
+        auto* b = new pu::RadioButton(&form);
+        b->SetParent(parent);
+        b->SetText("&Choice");
+        b->SetBounds(8, 20 + 24 * static_cast<int>(r.size()), 100, 17);
+        r.push_back(b);
+    }
+    int clicks = 0;
+    r[1]->OnClick = [&](pu::Component*) { ++clicks; };
+    r[0]->SetChecked(true);
+    r[2]->SetChecked(true);
+    form.Show();
+    pu::PumpEvents(20);
+    pu::SimulateClick(*r[1], 6, 8); // on the round button itself
+    EXPECT_FALSE(r[0]->Checked());
+    EXPECT_TRUE(r[1]->Checked());
+    EXPECT_TRUE(r[2]->Checked()); // another parent, another group
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(UiControls, ClipboardMessagesReachTheEditAndHandlersFirst) {
+    pu::Form form(nullptr);
+    auto* e = new pu::Edit(&form);
+    e->SetParent(&form);
+    e->SetText("hello world");
+    e->SetSelStart(0);
+    e->SetSelLength(6);
+    e->ClearSelection(); // WM_CLEAR through the message path
+    EXPECT_EQ(e->GetText(), "world");
+    std::vector<uint32_t> routed;
+    e->SetMessageHandler(pu::WM_PASTE, [&](pu::Message& m) {
+        routed.push_back(m.Msg);
+        m.Result = 1;
+        return true; // taken over: the edit does not paste
+    });
+    EXPECT_EQ(pu::SendMessage(e, pu::WM_PASTE), 1);
+    EXPECT_EQ(routed, (std::vector<uint32_t>{pu::WM_PASTE}));
+    EXPECT_EQ(e->GetText(), "world");
+}
+
+TEST(UiControls, PopupFormGetsCancelModeAndCanReleaseItself) {
+    bool freed = false;
+    struct Popup : pu::Form {
+        explicit Popup(bool& f) : pu::Form(nullptr, pu::fsNormal, pu::fkPopup), freed(f) {
+            SetMessageHandler(pu::WM_CANCELMODE, [this](pu::Message&) {
+                Release();
+                return false;
+            });
+        }
+        ~Popup() override { freed = true; }
+        bool& freed;
+    };
+    auto* p = new Popup(freed);
+    p->SetBounds(10, 10, 100, 80);
+    p->Show();
+    pu::PumpEvents(10);
+    pu::SendMessage(p, pu::WM_CLOSE); // what the toolkit does on a click outside
+    EXPECT_FALSE(freed);               // released from the event loop, not at once
+    pu::PumpEvents();
+    EXPECT_TRUE(freed);
+}
+
+TEST(UiControls, ChildWindowsLiveInTheMainWindowsArea) {
+    pu::Form main(nullptr, pu::fsMDIForm);
+    main.SetClientSize(600, 400);
+    pu::SetMainForm(&main);
+    auto* bar = new pu::StatusBar(&main);
+    bar->SetParent(&main);
+    auto* a = new pu::Form(&main, pu::fsMDIChild);
+    auto* b = new pu::Form(&main, pu::fsMDIChild);
+    a->SetText("one");
+    b->SetText("two");
+    main.Show();
+    a->Show();
+    b->Show();
+    pu::PumpEvents(20);
+    EXPECT_EQ(main.MDIChildCount(), 2);
+    std::vector<std::string> activations;
+    a->OnActivate = [&](pu::Component*) { activations.push_back("a"); };
+    a->BringToFront();
+    pu::PumpEvents(10);
+    EXPECT_EQ(main.ActiveMDIChild(), a);
+    EXPECT_EQ(activations, (std::vector<std::string>{"a"}));
+    delete a;
+    EXPECT_EQ(main.MDIChildCount(), 1);
+    EXPECT_EQ(bar->Top() + bar->Height(), main.ClientHeight());
+    pu::SetMainForm(nullptr);
+}
+
+TEST(UiControls, DialogHookAnswersFileDialogs) {
+    std::vector<pu::DialogKind> asked;
+    auto previous = pu::SetDialogHook([&](pu::DialogRequest& r) {
+        asked.push_back(r.Kind);
+        if (r.Kind == pu::DialogKind::Save) return false;
+        r.FileName = "/tmp/a.rtf";
+        r.FilterIndex = 2;
+        return true;
+    });
+    pu::OpenDialog open(nullptr);
+    open.Filter = "Text|*.txt;*.text|Rich text|*.rtf";
+    ASSERT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName, "/tmp/a.rtf");
+    EXPECT_EQ(open.Files, (std::vector<std::string>{"/tmp/a.rtf"}));
+    EXPECT_EQ(open.FilterIndex, 2);
+    pu::SaveDialog save(nullptr);
+    save.FileName = "keep.rtf";
+    EXPECT_FALSE(save.Execute());
+    EXPECT_EQ(save.FileName, "keep.rtf");
+    pu::SetDialogHook(previous);
+    EXPECT_EQ(asked, (std::vector<pu::DialogKind>{pu::DialogKind::Open, pu::DialogKind::Save}));
+    EXPECT_EQ(pu::FilterPatterns(open.Filter, 1), (std::vector<std::string>{"*.txt", "*.text"}));
+    EXPECT_TRUE(pu::FilterPatterns(open.Filter, 3).empty());
+    pu::SaveDialog headless(nullptr);
+    EXPECT_FALSE(headless.Execute()); // nobody to answer without a display
+}
