@@ -1,0 +1,79 @@
+#pragma once
+// What a line shows besides its text: the backgrounds of highlighted text
+// and shaded fields, formatting marks (paragraph marks, spaces, tabs and
+// their leaders, breaks, optional hyphens) and the zigzag under misspelt
+// words. The painter (LinePainter.cpp) calls these during and after its
+// walk over the line's tags; they share its painting state.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/layout/LinePainter.h"
+#include "document/model/Formats.h"
+#include "platform/gdi/DeviceContext.h"
+
+class TDoc;
+class TLine;
+
+// The state of one PaintLine call.
+struct TLinePaintState {
+    TDoc* Doc = nullptr;
+    TLine* Line = nullptr;
+    platform::DeviceContext* DC = nullptr;  // what the band is drawn on
+    TLinePaintView View;
+    int32_t BandLeft = 0;     // the band's top-left on DC
+    int32_t BandTop = 0;
+    int32_t BandWidth = 0;
+    int32_t TextLeft = 0;     // DC x where the band's text starts
+    int32_t PaintHeight = 1;
+    bool Printing = false;
+    bool Dimmed = false;
+    platform::ColorRef PageBackground = 0xFFFFFF;
+    platform::ColorRef AutoText = 0;
+    platform::ColorRef TextColor = 0;      // of the text being walked
+    std::vector<int32_t> X;   // DC x of every character boundary 0..Count
+    // Display copy of the line's characters (marks replace what they show).
+    std::string Chars;
+};
+
+// DC x of the boundary before character n (clamped to the line).
+int32_t StateX(const TLinePaintState& s, int32_t n);
+// The rectangle of characters first..last (inclusive) over the line's text
+// band, in DC pixels.
+platform::Rect RunRect(const TLinePaintState& s, int32_t first, int32_t last);
+// DC y of the line's baseline for a format (its raise or lower applied).
+int32_t LineBaseline(const TLinePaintState& s, const TCharFormat& format);
+
+// The character that stands for a special character while marks show
+// (0 when it shows none).
+uint8_t MarkDisplayChar(uint8_t code);
+// The character a tab leader repeats ("." for dots ...), by leader code.
+char LeaderChar(int32_t leader);
+// Whether a mark kind is shown under the view.
+bool MarkShown(const TLinePaintView& view, uint8_t bit);
+// The colour formatting marks are drawn in.
+platform::ColorRef MarkColor(const TLinePaintState& s);
+// A colour as painted: automatic gives the palette's text colour, others
+// pass the smart-colour rule.
+platform::ColorRef PaintColor(const TLinePaintState& s, uint32_t color);
+
+// Backgrounds, before the text.
+void PaintHighlight(TLinePaintState& s);
+void PaintFieldShading(TLinePaintState& s);
+
+// A tab of the line (character k): the arrow when tab marks show and the
+// leader; the font of the tab's format must be selected into the DC.
+// textTop and ascent describe the tab's text cell.
+void PaintTab(TLinePaintState& s, int32_t k, uint8_t tagByte2, int32_t textTop, int32_t ascent);
+// The bent arrow of a line break in the cell of character k.
+void PaintLineBreakMark(TLinePaintState& s, int32_t k, int32_t textTop, int32_t ascent);
+// A page, column or section break's label between dotted lines; kind 0
+// page, 1 column, 2.. section breaks by the kind of the section they end.
+void PaintBreakMark(TLinePaintState& s, int32_t k, int32_t kind, int32_t textTop, int32_t ascent);
+// An optional hyphen's mark in the cell of character k.
+void PaintOptionalHyphenMark(TLinePaintState& s, int32_t k, int32_t textTop, int32_t ascent, int32_t descent);
+// Zigzags under the paragraph's recorded spelling problems on this line.
+void PaintMisspellings(TLinePaintState& s);
+
+// The label of a break mark.
+const char* BreakLabel(int32_t kind);
