@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "LineBreakTestSupport.h"
+#include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
 #include "foundation/Managers.h"
 #include "foundation/styles/TabStops.h"
@@ -691,6 +692,98 @@ TEST_F(LineBreakerTest, ParagraphsLayOutThroughTheInstalledBreaker) {
     EXPECT_EQ(Line(indented, 1).Positions[0], otherX);
     // the first line's break follows the model from its indent
     EXPECT_EQ(Line(indented, 1).Start, ModelBreaks(kProse, w, Avail(5040), firstX)[1]);
+}
+
+TEST_F(LineBreakerTest, KerningAndUnicodeCharactersAreMeasuredWithTheFont) {
+    TKerningManager kerning;
+    KerningManager = &kerning;
+    const auto w = Widths(serif_, 24);
+    const int32_t kern = CurrentFont->Handle->KernAmount(U'A', U'V');
+    ASSERT_LT(kern, 0);
+    const int32_t omega = CurrentFont->Handle->CharWidth(U'\u03A9');
+    for (int32_t threshold : {0, 1, 30}) {
+        ParBuilder* b;
+        TPar& par = NewPar(b, serif_, 24);
+        b->Attr(caKerning, threshold).Text("AV");
+        AppendParagraphTag(par.Content, tkUnicodeChar, 0x03A9);
+        b->End();
+        Break(par, 9000);
+        const TLine& l = Line(par, 0);
+        // kerning from the threshold size on: 12 points kern at 0.5, not at 15
+        const int32_t expected = threshold >= 1 && threshold <= 24 ? kern : 0;
+        EXPECT_EQ(l.Positions[1], w['A'] + expected) << threshold;
+        EXPECT_EQ(l.Positions[2] - l.Positions[1], w['V']);
+        EXPECT_EQ(l.Positions[3] - l.Positions[2], omega);
+        EXPECT_EQ(l.CharAt(2), scUnicodeChar);
+    }
+    KerningManager = nullptr;
+    CurrentKerningPairs = nullptr;
+}
+
+TEST_F(LineBreakerTest, ObjectsTakeTheirScaledSizeAndFittedOnesALineOfTheirOwn) {
+    TDocObject picture(&doc());
+    picture.Width = 1440;
+    picture.Height = 2880;
+    picture.ScaleX = 50;
+    picture.ScaleY = 25;
+    static TDocObject* current = nullptr;
+    current = &picture;
+    TLineLayoutLinks links;
+    links.ObjectOfTag = [](const TPar&, uint8_t, int32_t) { return current; };
+    SetLineLayoutLinks(links);
+    ParBuilder* b;
+    TPar& par = NewPar(b, serif_, 24);
+    b->Text("a");
+    AppendParagraphTag(par.Content, tkPicture, 1);
+    b->Text("b");
+    b->End();
+    Break(par, 9000);
+    ASSERT_EQ(par.LineCount(), 1);
+    const TLine& l = Line(par, 0);
+    const int32_t width = doc().ScaledTwipsToBasePixels(ToMeasureScale(1440), 50);
+    const int32_t height = doc().ScaledTwipsToBasePixels(ToMeasureScale(2880), 25);
+    EXPECT_EQ(l.Positions[2] - l.Positions[1], width);
+    EXPECT_EQ(l.AscentMeasured, height);  // the object is taller than the text
+    EXPECT_FALSE(l.HasFittedObject);
+
+    // an object zoomed to fit the page stands on a line of its own
+    picture.Fitted = 1;
+    Break(par, 9000);
+    ASSERT_EQ(par.LineCount(), 3);
+    EXPECT_EQ(Line(par, 1).Count, 1);
+    EXPECT_TRUE(Line(par, 1).HasFittedObject);
+    EXPECT_EQ(Line(par, 2).CharAt(0), 'b');
+    SetLineLayoutLinks(TLineLayoutLinks{});
+}
+
+TEST_F(LineBreakerTest, DamagedContentStillTilesTheParagraph) {
+    // character tags with arbitrary values, text, and a truncated tag at the
+    // end: lines must still cover every byte once, and the walk must end
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 20; ++round) {
+        ParBuilder* b;
+        TPar& par = NewPar(b, round % 2 ? serif_ : sans_, 20);
+        for (int i = 0; i < 300; ++i) {
+            if (next() % 4 == 0) {
+                const uint8_t kind = uint8_t(23 + next() % 9);
+                AppendParagraphTag(par.Content, kind, int32_t(next() * 65536u + next()));
+            } else {
+                const char c = char(32 + next() % 95);
+                par.Content.Append(&c, 1);
+            }
+        }
+        par.Content.Append("\0\x17\x09", 3);  // a tag cut short
+        BuildPlainText(par.Content, par.Text);
+        Break(par, 1000 + int32_t(next() % 6000));
+        int32_t bytes = 0;
+        for (auto& l : *par.Lines) {
+            EXPECT_EQ(l->StartByte, bytes);
+            bytes += l->ByteCount;
+        }
+        EXPECT_EQ(bytes, par.Content.Size) << "round " << round;
+        for (auto& l : *par.Lines) l->CalcCharPositions();
+    }
 }
 
 TEST(LineHelpers, TextRunsAndWidths) {
