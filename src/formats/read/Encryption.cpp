@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -313,6 +314,38 @@ bool TMemoryFileSource::Read(void* buffer, size_t length, size_t& got) {
     if (got) std::memcpy(buffer, Bytes.data() + Pos, got);
     Pos += got;
     return true;
+}
+
+TPathFileSource::TPathFileSource(const std::string& path) : File(std::fopen(path.c_str(), "rb")) {}
+
+TPathFileSource::~TPathFileSource() {
+    if (File) std::fclose(File);
+}
+
+bool TPathFileSource::GetSize(uint64_t& size) {
+    if (!File) return false;
+    const long here = std::ftell(File);
+    if (here < 0 || std::fseek(File, 0, SEEK_END) != 0) return false;
+    const long end = std::ftell(File);
+    const bool ok = end >= 0 && std::fseek(File, here, SEEK_SET) == 0;
+    if (ok) size = static_cast<uint64_t>(end);
+    return ok;
+}
+
+bool TPathFileSource::Seek(uint64_t position) {
+    if (!File || position > static_cast<uint64_t>(LONG_MAX) ||
+        std::fseek(File, static_cast<long>(position), SEEK_SET) != 0)
+        return false;
+    Pos = position;
+    return true;
+}
+
+bool TPathFileSource::Read(void* buffer, size_t length, size_t& got) {
+    got = 0;
+    if (!File) return false;
+    got = std::fread(buffer, 1, length, File);
+    Pos += got;
+    return got == length || !std::ferror(File);
 }
 
 bool CheckEncryptedFile(TEncryptedFileSource& file, const std::string& fileName,

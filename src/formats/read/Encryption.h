@@ -13,6 +13,7 @@
 // (EncryptString) and wipes every clear copy after use.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -127,6 +128,23 @@ public:
     bool Read(void* buffer, size_t length, size_t& got) override;
 private:
     std::string_view Bytes;
+    uint64_t Pos = 0;
+};
+
+// A file on disk, opened for reading by its path (UTF-8).
+class TPathFileSource : public TEncryptedFileSource {
+public:
+    explicit TPathFileSource(const std::string& path);
+    ~TPathFileSource() override;
+    TPathFileSource(const TPathFileSource&) = delete;
+    TPathFileSource& operator=(const TPathFileSource&) = delete;
+    bool IsOpen() const { return File != nullptr; }
+    bool GetSize(uint64_t& size) override;
+    bool Seek(uint64_t position) override;
+    uint64_t Position() const override { return Pos; }
+    bool Read(void* buffer, size_t length, size_t& got) override;
+private:
+    std::FILE* File = nullptr;
     uint64_t Pos = 0;
 };
 

@@ -274,6 +274,20 @@ TEST(CheckEncryptedFile, ReadErrorsOfferRetryAndCancel) {
     }
 }
 
+TEST(CheckEncryptedFile, ChecksAFileOnDisk) {
+    testing_support::TempDir dir;
+    std::string file;
+    ASSERT_TRUE(EncryptDocumentBytes(std::string(20000, 'd'), "pw", file));
+    testing_support::WriteFileBytes(dir / "d.cod", file);
+    testing_support::WriteFileBytes(dir / "cut.cod", file.substr(0, file.size() - 5));
+    TPathFileSource good((dir / "d.cod").string()), cut((dir / "cut.cod").string()), missing((dir / "none.cod").string());
+    ASSERT_TRUE(good.IsOpen());
+    EXPECT_TRUE(CheckEncryptedFile(good, "d.cod", EncryptionManager().EncryptString("pw"), true));
+    EXPECT_FALSE(CheckEncryptedFile(cut, "cut.cod", EncryptionManager().EncryptString("pw"), true));
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_FALSE(CheckEncryptedFile(missing, "none.cod", EncryptionManager().EncryptString("pw"), true));
+}
+
 TEST(CheckEncryptedFile, ReportsProgress) {
     std::string file;
     ASSERT_TRUE(EncryptDocumentBytes(std::string(40000, 'z'), "pw", file));
