@@ -243,6 +243,12 @@ bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std:
         RunWithDefault(native, m, runBase);
         return true;
     }
+    case QEvent::Move: {
+        if (clientArea) return base(e);
+        Message m{WM_MOVE, 0, MakePointParam(widget->x(), widget->y()), 0};
+        RunWithDefault(native, m, runBase);
+        return true;
+    }
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
         if (clientArea) return base(e);
@@ -569,11 +575,11 @@ void Control::SetHint(const std::string& hint) {
 }
 
 int Control::TabOrder() const {
-    if (!parent_) return -1;
+    if (!parent_ || !IsWindowed()) return -1;
     int order = 0;
     for (Control* c : parent_->children_) {
         if (c == this) return order;
-        if (c->tabStop_ || c->ControlCount() > 0) ++order;
+        if (c->IsWindowed()) ++order;
     }
     return -1;
 }
@@ -587,7 +593,7 @@ void Control::SetTabOrder(int order) {
     auto it = sib.begin();
     int seen = 0;
     for (; it != sib.end() && seen < order; ++it)
-        if ((*it)->tabStop_ || (*it)->ControlCount() > 0) ++seen;
+        if ((*it)->IsWindowed()) ++seen;
     sib.insert(it, this);
     if (Form* f = ParentForm()) f->TabOrderChanged();
 }
@@ -723,6 +729,12 @@ void Control::HandleKeyDown(Message& m) {
         SendMessage(target, WM_HELP, 0, reinterpret_cast<intptr_t>(&info));
         return;
     }
+    if ((shift & ssAlt) && !(shift & ssCtrl) && form &&
+        ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
+        // Alt + letter: an access key of the form (the toolkit's own
+        // mnemonics take real key strokes before they reach us).
+        if (SendMessage(form, CM_DIALOGCHAR, key, 0) != 0) return;
+    }
     if ((key == VK_RETURN || key == VK_ESCAPE || key == VK_TAB) && !(shift & (ssCtrl | ssAlt)) &&
         !WantsKey(key, shift) && form) {
         if (SendMessage(form, CM_DIALOGKEY, key, shift) != 0) return;
@@ -743,6 +755,10 @@ void Control::HandleChar(Message& m) {
         if (!ch) return;
     }
     // Enter and Esc already went to the dialog keys at key-down.
+    if (!WantsChars() && form && ch > 32) {
+        const char16_t upper = QChar(ch).toUpper().unicode();
+        if (SendMessage(form, CM_DIALOGCHAR, upper, 0) != 0) return;
+    }
     m.WParam = ch;
     DefaultHandler(m);
 }
@@ -789,6 +805,19 @@ void Control::DefaultHandler(Message&) {
 }
 
 bool Control::WantsKey(uint16_t, ShiftState) const { return false; }
+bool Control::WantsChars() const { return true; }
+bool Control::IsWindowed() const { return true; }
+bool Control::Accelerate(char16_t) { return false; }
+
+char16_t AccelChar(const std::string& caption) {
+    const QString s = ToQ(caption);
+    for (qsizetype i = 0; i + 1 < s.size(); ++i) {
+        if (s[i] != '&') continue;
+        if (s[i + 1] == '&') { ++i; continue; }
+        return s[i + 1].toUpper().unicode();
+    }
+    return 0;
+}
 
 void Control::PaintControl(platform::DeviceContext& dc) {
     if (OnPaint) OnPaint(this, dc);

@@ -181,6 +181,17 @@ protected:
     // True when the control handles the key itself rather than the form
     // (a memo wants Return, a list wants the arrows).
     virtual bool WantsKey(uint16_t key, ShiftState shift) const;
+    // False for controls that take no typed characters (buttons): a letter
+    // typed there is an access key of the form.
+    virtual bool WantsChars() const;
+    // Runs the control's access key (the letter after "&" in its caption);
+    // true when it is this control's.
+    virtual bool Accelerate(char16_t upperChar);
+public:
+    // Windowed controls count in the tab order; painted-only ones (labels,
+    // bevels, paint boxes, images, speed buttons) do not.
+    virtual bool IsWindowed() const;
+protected:
     // Paints after the native window; the default runs OnPaint.
     virtual void PaintControl(platform::DeviceContext& dc);
     // What is left of the client area after the aligned children (a form
@@ -220,6 +231,9 @@ Rect ScreenWorkArea();
 Size ScreenSize();
 // Scales a 96-dpi measure to the screen (rounded to nearest).
 int ScaleFrom96(int value);
+
+// The access-key letter of a caption ("&Open" gives 'O'; "&&" is no key), 0 when none.
+char16_t AccelChar(const std::string& caption);
 
 // The device font of a font description at the screen's resolution.
 platform::FontHandle MakeFontHandle(const FontDesc& font);

@@ -1,5 +1,7 @@
 #include "platform/ui/ExtCtrls.h"
 
+#include <QApplication>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -101,6 +103,32 @@ void Image::PaintControl(platform::DeviceContext& dc) {
         }
     }
     Control::PaintControl(dc);
+}
+
+platform::Bitmap SystemIconBitmap(SystemIcon icon, int size) {
+    size = std::clamp(size, 1, 256);
+    QStyle::StandardPixmap sp = QStyle::SP_MessageBoxInformation;
+    switch (icon) {
+    case siWarning: sp = QStyle::SP_MessageBoxWarning; break;
+    case siError: sp = QStyle::SP_MessageBoxCritical; break;
+    case siQuestion: sp = QStyle::SP_MessageBoxQuestion; break;
+    default: break;
+    }
+    const QImage img = QApplication::style()->standardIcon(sp).pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+    // Our bitmaps have no alpha: the see-through parts get a key colour
+    // that the icons never use, marked as the transparent colour.
+    const platform::ColorRef key = platform::MakeColor(255, 0, 255);
+    platform::Bitmap bmp(size, size, 32);
+    bmp.Fill(key);
+    for (int y = 0; y < std::min(size, img.height()); ++y)
+        for (int x = 0; x < std::min(size, img.width()); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (qAlpha(p) >= 128)
+                bmp.SetPixel(x, y, platform::MakeColor(static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)), static_cast<uint8_t>(qBlue(p))));
+        }
+    bmp.SetTransparentColor(key);
+    bmp.SetTransparent(true);
+    return bmp;
 }
 
 // ---- SpeedButton ---------------------------------------------------------------------

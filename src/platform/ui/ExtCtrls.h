@@ -35,6 +35,7 @@ enum BevelShape : uint8_t { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine,
 class Bevel : public Control {
 public:
     explicit Bevel(Component* owner);
+    bool IsWindowed() const override { return false; }
     BevelShape Shape() const { return shape_; }
     void SetShape(BevelShape s);
     BevelCut Style() const { return style_; }
@@ -50,11 +51,18 @@ private:
 class PaintBox : public Control {
 public:
     explicit PaintBox(Component* owner);
+    bool IsWindowed() const override { return false; }
 };
+
+enum SystemIcon : uint8_t { siWarning, siError, siInformation, siQuestion };
+// The desktop's icon of a message kind at a pixel size (transparent
+// background marked with the bitmap's transparent colour).
+platform::Bitmap SystemIconBitmap(SystemIcon icon, int size = 32);
 
 class Image : public Control {
 public:
     explicit Image(Component* owner);
+    bool IsWindowed() const override { return false; }
     const platform::Bitmap& Picture() const { return picture_; }
     void SetPicture(const platform::Bitmap& bitmap);
     bool Stretch = false;
@@ -71,6 +79,7 @@ private:
 class SpeedButton : public Control {
 public:
     explicit SpeedButton(Component* owner);
+    bool IsWindowed() const override { return false; }
     void SetText(const std::string& text) override;
     bool Flat() const { return flat_; }
     void SetFlat(bool v);

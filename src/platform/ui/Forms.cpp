@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -147,6 +148,9 @@ void Form::ApplyWindowFlags() {
     Qt::WindowFlags f;
     if (kind_ == fkPopup) {
         f = Qt::Popup | Qt::FramelessWindowHint;
+    } else if (kind_ == fkHint) {
+        f = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
     } else {
         switch (border_) {
         case bsNone: f = Qt::Window | Qt::FramelessWindowHint; break;
@@ -280,7 +284,7 @@ void Form::SetVisible(bool v) {
         } else {
             w->show();
             if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
-            if (kind_ != fkPopup) w->activateWindow();
+            if (kind_ == fkNormal) w->activateWindow();
         }
     } else {
         if (n.sub) n.sub->hide();
@@ -429,6 +433,15 @@ Button* Form::CancelButton() const {
     return found;
 }
 
+bool Form::DialogChar(char16_t upperChar) {
+    if (!upperChar) return false;
+    bool done = false;
+    ForEachDescendant(this, [&](Control* c) {
+        if (!done && !dynamic_cast<Form*>(c) && c->CanFocus() && c->Accelerate(upperChar)) done = true;
+    });
+    return done;
+}
+
 bool Form::DialogKey(uint16_t key, ShiftState) {
     if (key == VK_RETURN) {
         Button* target = dynamic_cast<Button*>(FocusedControl());
@@ -508,10 +521,28 @@ void Form::WndProc(Message& m) {
     switch (m.Msg) {
     case CM_RELEASE:
         if (releasing_) {
-            delete this;
+            // Not from inside our own window's event: the toolkit still
+            // holds the window while it delivers that. A zero timer runs
+            // outside it; a form freed meanwhile by someone else is skipped.
+            QPointer<QWidget> alive = Native()->widget;
+            QTimer::singleShot(0, QCoreApplication::instance(), [this, alive] {
+                if (alive) delete this;
+            });
             return;
         }
         break;
+    case CM_DIALOGCHAR:
+        m.Result = DialogChar(static_cast<char16_t>(m.WParam)) ? 1 : 0;
+        if (m.Result) return;
+        break;
+    case WM_MOVE: {
+        auto& n = FN(this);
+        if (n.widget && !n.sub && n.widget->isVisible()) {
+            left_ = n.widget->x();
+            top_ = n.widget->y();
+        }
+        break;
+    }
     case CM_DIALOGKEY:
         m.Result = DialogKey(static_cast<uint16_t>(m.WParam), static_cast<ShiftState>(m.LParam)) ? 1 : 0;
         if (m.Result) return;

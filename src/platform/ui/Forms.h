@@ -24,7 +24,9 @@ enum BorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindo
 enum FormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 // fkPopup: a borderless window that the toolkit closes when the user clicks
 // outside it; it gets WM_CANCELMODE and then closes like any form.
-enum FormKind : uint8_t { fkNormal, fkPopup };
+// fkHint: a borderless window shown on top without taking the activation
+// (previews beside an open list).
+enum FormKind : uint8_t { fkNormal, fkPopup, fkHint };
 enum Position : uint8_t { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
 enum CloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
 enum WindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
@@ -111,6 +113,9 @@ protected:
     void ApplyBounds() override;
     // Enter and Esc: the default and cancel buttons (CM_DIALOGKEY).
     virtual bool DialogKey(uint16_t key, ShiftState shift);
+    // An access key (CM_DIALOGCHAR): the first control, in tab order, whose
+    // caption has it runs it.
+    virtual bool DialogChar(char16_t upperChar);
 
 private:
     void ApplyWindowFlags();

@@ -139,6 +139,12 @@ void Label::SetFocusControl(Control* c) {
     }
 }
 
+bool Label::Accelerate(char16_t upperChar) {
+    if (!focusControl_ || AccelChar(GetText()) != upperChar || !focusControl_->CanFocus()) return false;
+    focusControl_->SetFocus();
+    return true;
+}
+
 void Label::SetTransparent(bool v) {
     if (auto* l = NativeAs<QLabel>(this)) l->setAutoFillBackground(!v);
 }
@@ -172,6 +178,26 @@ void Button::Click() {
 }
 
 bool Button::WantsKey(uint16_t, ShiftState) const { return false; }
+
+bool Button::Accelerate(char16_t upperChar) {
+    if (AccelChar(GetText()) != upperChar) return false;
+    Click();
+    return true;
+}
+
+bool CheckBox::Accelerate(char16_t upperChar) {
+    if (AccelChar(GetText()) != upperChar) return false;
+    SetFocus();
+    SetChecked(!Checked());
+    return true;
+}
+
+bool RadioButton::Accelerate(char16_t upperChar) {
+    if (AccelChar(GetText()) != upperChar) return false;
+    SetFocus();
+    SetChecked(true);
+    return true;
+}
 
 // ---- CheckBox and RadioButton ------------------------------------------------------
 
@@ -607,6 +633,13 @@ void ComboBox::SetDroppedDown(bool v) {
     if (!c || v == DroppedDown()) return;
     if (v) c->showPopup();
     else c->hidePopup();
+}
+
+void ComboBox::DefaultHandler(Message& m) {
+    Control::DefaultHandler(m);
+    // Cancelling the mode closes an open list (a combo box that opens a
+    // window of its own in its place posts itself this).
+    if (m.Msg == WM_CANCELMODE) SetDroppedDown(false);
 }
 
 void ComboBox::SetMaxLength(int n) {

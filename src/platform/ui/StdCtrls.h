@@ -27,6 +27,9 @@ public:
     Control* FocusControl() const { return focusControl_; }
     void SetFocusControl(Control* c);
     void SetTransparent(bool v);
+    bool IsWindowed() const override { return false; }
+protected:
+    bool Accelerate(char16_t upperChar) override;
 private:
     void Fit();
     Alignment alignment_ = taLeftJustify;
@@ -51,6 +54,8 @@ public:
     void Click() override;
 protected:
     bool WantsKey(uint16_t key, ShiftState shift) const override;
+    bool WantsChars() const override { return false; }
+    bool Accelerate(char16_t upperChar) override;
 private:
     bool default_ = false;
     bool cancel_ = false;
@@ -69,6 +74,9 @@ public:
     void SetState(CheckBoxState s);   // fires OnClick when it changes, as a click does
     bool AllowGrayed() const { return allowGrayed_; }
     void SetAllowGrayed(bool v);
+protected:
+    bool WantsChars() const override { return false; }
+    bool Accelerate(char16_t upperChar) override;
 private:
     friend struct CheckBoxAccess;
     CheckBoxState state_ = cbUnchecked;
@@ -83,6 +91,9 @@ public:
     bool Checked() const { return checked_; }
     // Checking one unchecks the other radio buttons of the same parent.
     void SetChecked(bool v);
+protected:
+    bool WantsChars() const override { return false; }
+    bool Accelerate(char16_t upperChar) override;
 private:
     friend struct RadioAccess;
     bool checked_ = false;
@@ -184,6 +195,7 @@ public:
     void SetDroppedDown(bool v);
     void SetMaxLength(int n);
     int ItemHeight = 16;
+    void DefaultHandler(Message& m) override;
     NotifyEvent OnDropDown, OnCloseUp, OnSelect;
     DrawItemEvent OnDrawItem; // csOwnerDrawFixed
 protected:

@@ -338,7 +338,7 @@ TEST(UiControls, PopupFormGetsCancelModeAndCanReleaseItself) {
     pu::PumpEvents(10);
     pu::SendMessage(p, pu::WM_CLOSE); // what the toolkit does on a click outside
     EXPECT_FALSE(freed);               // released from the event loop, not at once
-    pu::PumpEvents();
+    pu::PumpEvents(20);
     EXPECT_TRUE(freed);
 }
 

@@ -229,3 +229,61 @@ TEST(UiForms, KeyPreviewSeesKeysBeforeTheControl) {
     EXPECT_EQ(order, (std::vector<std::string>{"form", "edit", "form"}));
     EXPECT_EQ(e->GetText(), "a");
 }
+
+TEST(UiForms, AccessKeysRunButtonsCheckBoxesAndLabelsFocusControls) {
+    Dialog d;
+    d.ok->SetText("&Apply");
+    auto* check = new pu::CheckBox(&d.form);
+    check->SetParent(&d.form);
+    check->SetText("&Wrap");
+    check->SetBounds(8, 40, 100, 17);
+    auto* name = new pu::Label(&d.form);
+    name->SetParent(&d.form);
+    name->SetText("&Name:");
+    auto* other = new pu::Edit(&d.form);
+    other->SetParent(&d.form);
+    other->SetTop(60);
+    name->SetFocusControl(other);
+    int checkClicks = 0;
+    check->OnClick = [&](pu::Component*) { ++checkClicks; };
+    Later(d.form, 20, [&] {
+        d.edit->SetFocus();
+        pu::PumpEvents();
+        pu::SimulateKey('W', pu::ssAlt);
+        pu::PumpEvents(250); // a button's access key presses it for a moment
+        EXPECT_TRUE(check->Checked());
+        EXPECT_EQ(checkClicks, 1);
+        pu::SimulateKey('N', pu::ssAlt);
+        EXPECT_TRUE(other->Focused());
+        d.cancel->SetFocus(); // a button takes no letters: plain W is the access key
+        pu::PumpEvents();
+        pu::SimulateTyping("w");
+        EXPECT_FALSE(check->Checked());
+        EXPECT_EQ(checkClicks, 2);
+        pu::SimulateKey('A', pu::ssAlt);   // the button: closes with its result
+    });
+    EXPECT_EQ(d.form.ShowModal(), pu::kModalOk);
+    EXPECT_EQ(d.okClicks, 1);
+    EXPECT_EQ(pu::AccelChar("Save &&As"), 0);
+    EXPECT_EQ(pu::AccelChar("Fish && &chips"), u'C');
+}
+
+TEST(UiForms, ScreenCentredAndOwnerCentredPlacement) {
+    const platform::Rect area = pu::ScreenWorkArea();
+    pu::Form owner(nullptr);
+    owner.SetBounds(area.left + 10, area.top + 10, 400, 300);
+    owner.Show();
+    pu::PumpEvents(10);
+    pu::Form centred(&owner);
+    centred.SetBounds(0, 0, 200, 100);
+    centred.SetPosition(pu::poScreenCenter);
+    centred.Show();
+    EXPECT_EQ(centred.Left(), area.left + (area.Width() - 200) / 2);
+    EXPECT_EQ(centred.Top(), area.top + (area.Height() - 100) / 2);
+    pu::Form over(&owner);
+    over.SetBounds(0, 0, 200, 100);
+    over.SetPosition(pu::poOwnerFormCenter);
+    over.Show();
+    EXPECT_EQ(over.Left(), owner.Left() + 100);
+    EXPECT_EQ(over.Top(), owner.Top() + 100);
+}
