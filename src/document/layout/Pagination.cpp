@@ -1,0 +1,845 @@
+#include "document/layout/Pagination.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include "document/layout/LayoutState.h"
+#include "document/layout/Line.h"
+#include "document/layout/LineBreaker.h"
+#include "document/layout/Page.h"
+#include "document/model/Doc.h"
+#include "document/model/Field.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+
+namespace {
+
+TPaginationProgress progressSink = nullptr;
+
+// Space above the first footnote and the first endnote line of a page, for
+// the separator line.
+constexpr int32_t kNoteSeparator = 18;
+// Column balancing shortens the columns in steps of this many base pixels.
+constexpr int32_t kBalanceStep = 5;
+
+enum TNoteStory : int32_t { nsFoot = 0, nsEnd = 1 };
+
+// A column page while it is filled: the lines placed in one column of one
+// section band, its note areas and the note text still pending after it.
+struct TColumn {
+    int32_t Column = -1;
+    int32_t BandY = 0;   // top of the section band on the page
+    int32_t Band = 0;    // index of the band on the page
+    std::vector<TLine*> Body;
+    std::vector<TLine*> Notes[2];
+    int32_t Used = 0;    // body height
+    int32_t NoteHeight[2] = {0, 0};
+    std::vector<TFragment> Pending[2];
+
+    bool HasNotes() const { return !Notes[0].empty() || !Notes[1].empty(); }
+    int32_t NotesTotal() const { return NoteHeight[0] + NoteHeight[1]; }
+    int32_t Total() const { return Used + NotesTotal(); }
+};
+
+// A paragraph line's height without what pagination added to it.
+void ResetExtras(TLine& line) {
+    line.Height -= line.ExtraTop1 + line.ExtraTop2;
+    line.ExtraTop1 = 0;
+    line.ExtraTop2 = 0;
+}
+
+class TPaginator {
+public:
+    TPaginator(TDoc& doc, int32_t untilPage, int32_t basePageCount)
+        : doc_(doc), until_(untilPage), base_(basePageCount) {
+        mainEnd_ = doc.StoryParCount[stMain];
+        printLayout_ = doc.ViewMode == vmPrintLayout;
+        CollectNoteReferences();
+    }
+
+    void Run(int32_t fromPage);
+
+private:
+    // --- Set-up ---------------------------------------------------------------------
+    void CollectNoteReferences() {
+        for (const auto& owned : doc_.FieldTable) {
+            TField* f = owned.get();
+            if (!f || f->Kind != fkNoteReference || !f->NoteText) continue;
+            const int32_t par = f->Range.End.Par;
+            if (par < 0 || par >= mainEnd_) continue;
+            refs_[par].push_back(f);
+            (f->NoteText->NoteKind == nkEndnote ? endnoteRefs_ : footnoteRefs_).push_back(f);
+        }
+        auto byPosition = [](const TField* a, const TField* b) { return CompareDocPos(a->Range.End, b->Range.End) < 0; };
+        for (auto& [par, list] : refs_) std::stable_sort(list.begin(), list.end(), byPosition);
+        std::stable_sort(endnoteRefs_.begin(), endnoteRefs_.end(), byPosition);
+        std::stable_sort(footnoteRefs_.begin(), footnoteRefs_.end(), byPosition);
+    }
+
+    // --- Geometry -------------------------------------------------------------------
+    TSection* SectionOfPar(int32_t par) {
+        if (mainEnd_ == 0) return doc_.Sections.empty() ? nullptr : doc_.Sections.front().get();
+        return doc_.SectionOf(std::clamp(par, 0, mainEnd_ - 1));
+    }
+    TSection* PageSection(int32_t par) {
+        TSection* s = SectionOfPar(par);
+        return s ? const_cast<TSection*>(doc_.PageSectionOfSection(s)) : nullptr;
+    }
+    int32_t TopOfText() const { return printLayout_ ? params_->TopMarginPx : 0; }
+    int32_t TextHeight() const { return params_->TextHeightPx; }
+
+    // --- Pages ------------------------------------------------------------------------
+    void SetPageSection() {
+        int32_t par = par_;
+        if (!columns_.empty() && !columns_.front().Body.empty()) par = columns_.front().Body.front()->Par->Index;
+        TSection* s = PageSection(par);
+        static TPageParams fallback = [] {
+            TPageParams p;
+            SetDefaultPageParams(p);
+            return p;
+        }();
+        params_ = s ? &s->PageParams : &fallback;
+        pageSection_ = s;
+    }
+
+    void StartPage() {
+        columns_.clear();
+        header_ = footer_ = nullptr;
+        headerExtra_ = footerExtra_ = 0;
+        bands_ = 0;
+        if (!printLayout_ || doc_.Flag(5)) return;
+        const int32_t firstPar = std::min(par_, std::max(0, mainEnd_ - 1));
+        TSection* section = SectionOfPar(firstPar);
+        if (!section) return;
+        const TPageParams& own = section->PageParams;
+        int32_t headerKind = hfHeader, footerKind = hfFooter;
+        if (own.DifferentFirstPage && firstPar == section->FirstPar && line_ == 0 && par_ < mainEnd_) {
+            headerKind = hfFirstHeader;
+            footerKind = hfFirstFooter;
+        } else if (own.DifferentOddEven && doc_.Pages.size() % 2 == 1) {
+            headerKind = hfEvenHeader;
+            footerKind = hfEvenFooter;
+        }
+        if ((header_ = HeaderFooterOfSection(doc_, *section, headerKind))) {
+            const int32_t stacked = StackHeaderFooter(doc_, *header_, true, *params_, nullptr);
+            headerExtra_ = std::max(0, doc_.TwipsToBasePixels(params_->HeaderDistance) + stacked - params_->TopMarginPx);
+        }
+        if ((footer_ = HeaderFooterOfSection(doc_, *section, footerKind))) {
+            const int32_t stacked = StackHeaderFooter(doc_, *footer_, false, *params_, nullptr);
+            footerExtra_ =
+                std::max(0, doc_.TwipsToBasePixels(params_->FooterDistance) + stacked - params_->BottomMarginPx);
+        }
+    }
+
+    void ClosePage();
+    void ShowProgress();
+
+    // --- Filling ----------------------------------------------------------------------
+    int32_t FitSection(int32_t y, int32_t height, int32_t& usedHeight);
+    int32_t FillColumns(const TSection& section, int32_t y, int32_t height);
+    int32_t FillColumn(TColumn& col, const TSection& section, int32_t width, int32_t height);
+    int32_t PlaceParagraph(TColumn& col, TPar& par, int32_t width, int32_t height);
+    int32_t PlaceLines(TColumn& col, TPar& par, int32_t first, int32_t maxCount, int32_t width, int32_t height,
+                       bool& forced);
+    bool PlaceNewNotes(TColumn& col, const std::vector<TField*>& refs, int32_t refBottom, int32_t width,
+                       int32_t height, bool mustPlace);
+    void PlaceContinuedNotes(TColumn& col, int32_t story, int32_t width, int32_t height);
+    void PrepareParagraph(TPar& par, int32_t width);
+    void PrepareNoteParagraph(TPar& par, int32_t width) { PrepareParagraph(par, width); }
+    std::vector<TLine*> NoteLines(const TFragment& range, int32_t width);
+    void QueueEndOfText(TColumn& col);
+
+    bool PageHasContent() const {
+        for (const TColumn& c : columns_)
+            if (!c.Body.empty() || c.HasNotes()) return true;
+        return false;
+    }
+    bool ColumnHasLines(const TColumn& col) const { return !col.Body.empty() || col.BandY > 0; }
+    bool AnythingPending() const { return !pending_[0].empty() || !pending_[1].empty(); }
+
+    TDoc& doc_;
+    int32_t until_;
+    int32_t base_;
+    int32_t mainEnd_ = 0;
+    bool printLayout_ = true;
+    bool showProgress_ = false;
+    std::unordered_map<int32_t, std::vector<TField*>> refs_;  // note references by paragraph
+    std::vector<TField*> footnoteRefs_;
+    std::vector<TField*> endnoteRefs_;
+    bool endQueued_ = false;
+
+    // where the walk stands
+    int32_t par_ = 0;
+    int32_t line_ = 0;
+    std::vector<TFragment> pending_[2];
+    bool columnBreakSeen_ = false;
+    bool pageBreakSeen_ = false;
+
+    // the page being built
+    std::vector<TColumn> columns_;
+    int32_t bands_ = 0;
+    const TPageParams* params_ = nullptr;
+    TSection* pageSection_ = nullptr;
+    TField* header_ = nullptr;
+    TField* footer_ = nullptr;
+    int32_t headerExtra_ = 0;
+    int32_t footerExtra_ = 0;
+};
+
+// --- Paragraph preparation ----------------------------------------------------------------
+
+void TPaginator::PrepareParagraph(TPar& par, int32_t width) {
+    const bool laidOut = (par.Flags & pfLaidOut) && par.Lines && !par.Lines->empty();
+    if (laidOut) {
+        // lines already on a kept page must stay as they are
+        if (par.Lines->front()->Page) return;
+        const int32_t indent = par.Format[paRightIndent] == NotSet ? 0 : par.Format[paRightIndent];
+        const int32_t avail = ToMeasureScaleX(doc_, doc_.TwipsToBasePixels(std::max(0, width - indent)));
+        if (par.Lines->front()->AvailWidth == avail) return;
+    }
+    RelayoutParagraph(par, width);
+}
+
+// --- Notes ------------------------------------------------------------------------------------
+
+std::vector<TLine*> TPaginator::NoteLines(const TFragment& range, int32_t width) {
+    std::vector<TLine*> lines;
+    const int32_t first = std::max(range.Start.Par, 0);
+    int32_t last = std::min(range.End.Par, doc_.ParCount() - 1);
+    if (last > first && range.End.Offset <= 0) --last;
+    for (int32_t p = first; p <= last; ++p) {
+        TPar& par = *doc_.Paragraphs[size_t(p)];
+        PrepareNoteParagraph(par, width);
+        if (!par.Lines) continue;
+        for (auto& line : *par.Lines) {
+            if (p == first && line->Start + line->Count <= range.Start.Offset && !line->IsLastLine()) continue;
+            lines.push_back(line.get());
+        }
+    }
+    return lines;
+}
+
+// The range of a note's text that is still to place from `line` on.
+TFragment RestOfNote(const TFragment& range, const TLine& line) {
+    TFragment rest = range;
+    rest.Start.Par = line.Par->Index;
+    rest.Start.Offset = line.Start;
+    return rest;
+}
+
+TFragment NoteRange(const TField& ref) {
+    const TField& text = *ref.NoteText;
+    return text.Range;
+}
+
+// Appends a note line to the column's note area of `story`.
+void AddNoteLine(TColumn& col, int32_t story, TLine& line, int32_t overlap) {
+    ResetExtras(line);
+    if (col.Notes[story].empty()) {
+        line.ExtraTop1 = kNoteSeparator;
+        line.Height += kNoteSeparator;
+    }
+    line.Column = col.Column;
+    line.SpaceOverlap = overlap;
+    col.Notes[story].push_back(&line);
+    col.NoteHeight[story] += line.Height - overlap;
+}
+
+// The space a note paragraph's first line gives up to the note before it.
+int32_t NoteOverlap(TDoc& doc, const TColumn& col, int32_t story, const TLine& line) {
+    if (line.Index != 0 || col.Notes[story].empty()) return 0;
+    const int32_t before = EffectiveSpaceBefore(*line.Par);
+    if (before <= 0) return 0;
+    const TLine& previous = *col.Notes[story].back();
+    if (previous.Par == line.Par) return 0;
+    return doc.TwipsToBasePixels(std::min(EffectiveSpaceAfter(*previous.Par), before));
+}
+
+// Height a note line will take when added to the column.
+int32_t NoteLineHeight(const TColumn& col, int32_t story, const TLine& line) {
+    const int32_t plain = line.Height - line.ExtraTop1 - line.ExtraTop2;
+    return plain + (col.Notes[story].empty() ? kNoteSeparator : 0);
+}
+
+void TPaginator::PlaceContinuedNotes(TColumn& col, int32_t story, int32_t width, int32_t height) {
+    std::vector<TFragment>& pending = col.Pending[story];
+    while (!pending.empty()) {
+        const TFragment range = pending.front();
+        std::vector<TLine*> lines = NoteLines(range, width);
+        size_t placed = 0;
+        for (TLine* line : lines) {
+            const bool empty = col.Body.empty() && !col.HasNotes() && col.BandY == 0;
+            const int32_t overlap = NoteOverlap(doc_, col, story, *line);
+            const int32_t h = NoteLineHeight(col, story, *line) - overlap;
+            if (!empty && col.Total() + h > height) break;
+            AddNoteLine(col, story, *line, overlap);
+            ++placed;
+        }
+        if (placed == lines.size()) {
+            pending.erase(pending.begin());
+            continue;
+        }
+        if (placed > 0) pending.front() = RestOfNote(range, *lines[placed]);
+        return;  // the column is full of note text
+    }
+}
+
+bool TPaginator::PlaceNewNotes(TColumn& col, const std::vector<TField*>& refs, int32_t refHeight, int32_t width,
+                               int32_t height, bool mustPlace) {
+    for (size_t r = 0; r < refs.size(); ++r) {
+        const TFragment range = NoteRange(*refs[r]);
+        if (!col.Pending[nsFoot].empty()) {
+            // older note text waits: this one follows it
+            col.Pending[nsFoot].push_back(range);
+            continue;
+        }
+        std::vector<TLine*> lines = NoteLines(range, width);
+        // how many lines fit below the reference line
+        size_t fit = 0;
+        int32_t sum = 0;
+        {
+            TColumn probe;
+            probe.Notes[nsFoot] = col.Notes[nsFoot];
+            for (TLine* line : lines) {
+                const int32_t overlap = NoteOverlap(doc_, probe, nsFoot, *line);
+                const int32_t h = NoteLineHeight(probe, nsFoot, *line) - overlap;
+                if (col.Used + refHeight + col.NotesTotal() + sum + h > height) break;
+                sum += h;
+                probe.Notes[nsFoot].push_back(line);
+                ++fit;
+            }
+        }
+        if (fit < lines.size()) {
+            // a note is split only where its own paragraph allows it
+            const TPar* splitPar = lines[fit]->Par;
+            const bool keepLines = splitPar->Format[paKeepLines] != 0;
+            const bool widow = splitPar->Format[paWidowControl] != 0;
+            const size_t remaining = lines.size() - fit;
+            if (widow && remaining == 1 && fit >= 3) --fit;
+            const bool acceptable = fit > 0 && !keepLines && (!widow || (fit >= 2 && lines.size() - fit >= 2));
+            if (!acceptable) {
+                if (!mustPlace) return false;
+                // the reference line stands alone at the top of a column:
+                // its note continues on the next page rather than never
+                fit = std::min(fit, lines.size());
+            }
+        }
+        for (size_t i = 0; i < fit; ++i)
+            AddNoteLine(col, nsFoot, *lines[i], NoteOverlap(doc_, col, nsFoot, *lines[i]));
+        if (fit < lines.size()) col.Pending[nsFoot].push_back(RestOfNote(range, *lines[fit]));
+    }
+    return true;
+}
+
+void TPaginator::QueueEndOfText(TColumn& col) {
+    if (endQueued_) return;
+    endQueued_ = true;
+    // In Draft view every note goes to the end; in Print Layout footnotes
+    // are placed with their reference and only endnotes collect here.
+    if (!printLayout_)
+        for (TField* f : footnoteRefs_) col.Pending[nsFoot].push_back(NoteRange(*f));
+    for (TField* f : endnoteRefs_) col.Pending[nsEnd].push_back(NoteRange(*f));
+}
+
+// --- Lines -----------------------------------------------------------------------------------
+
+int32_t TPaginator::PlaceLines(TColumn& col, TPar& par, int32_t first, int32_t maxCount, int32_t width,
+                               int32_t height, bool& forced) {
+    forced = false;
+    TLineList& lines = *par.Lines;
+    const int32_t count = int32_t(lines.size());
+    int32_t placed = 0;
+    const auto refsIt = refs_.find(par.Index);
+    for (int32_t k = first; k < count && placed < maxCount; ++k) {
+        TLine& line = *lines[size_t(k)];
+        if (line.HasFittedObject && k != first && ColumnHasLines(col)) break;
+        int32_t overlap = 0;
+        if (k == 0) {
+            const bool top = col.Used == 0 && col.BandY == 0 && col.Body.empty();
+            const TPar* prev = doc_.Par(par.Index - 1);
+            const bool prevBreak = prev && prev->Lines && !prev->Lines->empty() &&
+                                   prev->Lines->back()->EndsWithPageOrColumnBreak() &&
+                                   doc_.StoryOf(prev->Index) == stMain;
+            if (top && printLayout_) {
+                if (!par.Format[paPageBreakBefore] && !prevBreak) overlap = line.SpaceAbove();
+            } else if (!col.Body.empty() && col.Body.back()->Par == prev && prev) {
+                const int32_t before = EffectiveSpaceBefore(par);
+                if (before > 0 && SectionOfPar(prev->Index) == SectionOfPar(par.Index))
+                    overlap = doc_.TwipsToBasePixels(std::min(EffectiveSpaceAfter(*prev), before));
+            }
+        }
+        const int32_t counted = (col.HasNotes() ? line.Height : line.TextBottom()) - overlap;
+        bool fits = col.Used + col.NotesTotal() + counted <= height;
+        const bool mustPlace = col.Body.empty() && col.BandY == 0 && !col.HasNotes();
+        if (!fits && (mustPlace || (line.IsBreakOnly() && !col.HasNotes()))) fits = true;
+        if (!fits) break;
+        // footnotes referenced in the line go on the same page
+        if (printLayout_ && refsIt != refs_.end()) {
+            std::vector<TField*> here;
+            for (TField* f : refsIt->second) {
+                // the reference's end mark is the character before its range end
+                int32_t at = std::max(f->Range.End.Offset - 1, 0);
+                if (f->Range.Start.Par == par.Index) at = std::max(at, f->Range.Start.Offset);
+                if (f->NoteText->NoteKind == nkFootnote && at >= line.Start && at < line.Start + line.Count)
+                    here.push_back(f);
+            }
+            if (!here.empty()) {
+                const TColumn saved = col;
+                if (!PlaceNewNotes(col, here, counted, width, height, mustPlace)) {
+                    col = saved;
+                    break;
+                }
+            }
+        }
+        line.Column = col.Column;
+        line.SpaceOverlap = overlap;
+        line.Top = TopOfText() + headerExtra_ + col.BandY + col.Used - overlap;
+        col.Used += line.Height - overlap;
+        col.Body.push_back(&line);
+        ++placed;
+        if (line.EndsWithPageOrColumnBreak() && k < count - 1) {
+            forced = true;
+            break;
+        }
+        if (line.EndsWithPageOrColumnBreak()) forced = true;
+        if (line.HasFittedObject) break;  // nothing follows an object scaled to the page
+    }
+    return placed;
+}
+
+// 0 nothing placed, 2 placed partly, 3 placed completely.
+int32_t TPaginator::PlaceParagraph(TColumn& col, TPar& par, int32_t width, int32_t height) {
+    if (!par.Lines || par.Lines->empty()) return 3;  // nothing to show
+    const int32_t first = std::clamp(line_, 0, int32_t(par.Lines->size()));
+    const int32_t total = int32_t(par.Lines->size());
+    if (first >= total) return 3;
+    if (printLayout_ && first == 0 && par.Format[paPageBreakBefore] && PageHasContent()) return 0;
+    // Try all lines on a copy; the keep and widow rules then decide how
+    // many are placed for real, with the notes that come with them.
+    TColumn trial = col;
+    bool forced = false;
+    const int32_t fitted = PlaceLines(trial, par, first, total, width, height, forced);
+    const int32_t remaining = total - first;
+    int32_t take = fitted;
+    if (fitted < remaining && !forced) {
+        const bool hasLines = ColumnHasLines(col);
+        if (par.Format[paKeepLines] && first == 0 && hasLines) take = 0;
+        if (take > 0 && par.Format[paWidowControl]) {
+            if (first == 0 && fitted == 1 && hasLines) {
+                take = 0;
+            } else if (remaining - fitted == 1) {
+                if (first == 0 && total == 3 && fitted == 2 && hasLines)
+                    take = 0;
+                else if (fitted >= 3)
+                    take = fitted - 1;
+            }
+        }
+    }
+    if (take == fitted) {
+        col = std::move(trial);
+    } else if (take > 0) {
+        PlaceLines(col, par, first, take, width, height, forced);
+    }
+    if (take == 0) return 0;
+    line_ = first + take;
+    return line_ >= total ? 3 : 2;
+}
+
+// --- Columns ----------------------------------------------------------------------------------
+
+// 0 column full, 1 section ended, 4 past the text with nothing pending.
+int32_t TPaginator::FillColumn(TColumn& col, const TSection& section, int32_t width, int32_t height) {
+    for (int32_t s : {int32_t(nsFoot), int32_t(nsEnd)}) {
+        if (s == nsEnd && !col.Pending[nsFoot].empty()) break;
+        PlaceContinuedNotes(col, s, width, height);
+    }
+    if (!col.Pending[nsFoot].empty() || !col.Pending[nsEnd].empty()) return 0;
+    if (par_ >= mainEnd_) return 4;
+
+    // the keep-with-next chain: where it starts and the column as it was
+    bool chain = false;
+    int32_t chainPar = 0;
+    TColumn chainColumn;
+    bool chainAtTop = false;
+    auto breakChain = [&]() {
+        col = std::move(chainColumn);
+        par_ = chainPar;
+        line_ = 0;
+        chain = false;
+        return 0;
+    };
+
+    while (par_ < mainEnd_) {
+        TPar& par = *doc_.Paragraphs[size_t(par_)];
+        PrepareParagraph(par, width);
+        const TSection* parSection = SectionOfPar(par_);
+        const bool startsSection = parSection && parSection->FirstPar == par_ && par_ > 0;
+        const bool keepWithNext = printLayout_ && par.Format[paKeepWithNext] && !par.SectionBreak();
+        const TColumn before = chain || !keepWithNext ? TColumn{} : col;
+        const int32_t first = line_;
+        const int32_t r = PlaceParagraph(col, par, width, height);
+        bool endsInBreak = false;
+        if (r != 0)
+            for (size_t i = col.Body.size(); i-- > 0 && col.Body[i]->Par == &par;)
+                if (col.Body[i]->EndsWithPageOrColumnBreak() && !col.Body[i]->IsLastLine()) endsInBreak = true;
+        if (chain) {
+            const bool stays = keepWithNext && !startsSection;
+            if (r == 0) {
+                if (!chainAtTop && !par.Format[paPageBreakBefore] && !startsSection) return breakChain();
+                chain = false;
+            } else if (r == 2) {
+                if (stays && !chainAtTop && !endsInBreak) return breakChain();
+                chain = false;
+            } else if (!stays || endsInBreak) {
+                chain = false;
+            }
+        } else if (keepWithNext && first == 0 && r == 3 && !endsInBreak) {
+            chain = true;
+            chainPar = par_;
+            chainColumn = before;
+            chainAtTop = before.Body.empty() && before.BandY == 0;
+        }
+        if (r == 0) return 0;
+        if (r == 2) return 0;
+        // the paragraph is placed completely
+        ++par_;
+        line_ = 0;
+        if (par_ >= mainEnd_) {
+            QueueEndOfText(col);
+            for (int32_t s : {int32_t(nsFoot), int32_t(nsEnd)}) {
+                if (s == nsEnd && !col.Pending[nsFoot].empty()) break;
+                PlaceContinuedNotes(col, s, width, height);
+            }
+            return col.Pending[nsFoot].empty() && col.Pending[nsEnd].empty() ? 4 : 0;
+        }
+        if (par.SectionBreak() || (SectionOfPar(par_) != &section)) return col.Pending[nsFoot].empty() ? 1 : 0;
+        if (!col.Body.empty() && col.Body.back()->EndsWithPageOrColumnBreak()) return 0;
+    }
+    return 4;
+}
+
+// The section's band on the page: its columns from left to right.
+int32_t TPaginator::FillColumns(const TSection& section, int32_t y, int32_t height) {
+    const int32_t n = printLayout_ ? std::clamp(section.Format.ColumnCount, 1, MaxSectionColumns) : 1;
+    for (int32_t i = 0; i < n; ++i) {
+        TColumn col;
+        col.Column = n == 1 ? -1 : i;
+        col.BandY = y;
+        col.Band = bands_;
+        const TColumn* previous = columns_.empty() ? nullptr : &columns_.back();
+        col.Pending[0] = previous ? previous->Pending[0] : pending_[0];
+        col.Pending[1] = previous ? previous->Pending[1] : pending_[1];
+        int32_t width = params_->TextWidth;
+        if (n > 1) {
+            TColumnRect r{};
+            section.ColumnGeometry(i, r);
+            width = r.Width;
+        }
+        const int32_t r = FillColumn(col, section, width, height);
+        const bool empty = col.Body.empty() && !col.HasNotes();
+        columns_.push_back(std::move(col));
+        const TColumn& done = columns_.back();
+        if (r == 1 || r == 4) return r;
+        if (!done.Body.empty()) {
+            const TLine& last = *done.Body.back();
+            if (last.Count > 0 && last.CharAt(last.Count - 1) == scColumnBreak) columnBreakSeen_ = true;
+            if (last.EndsWithPageOrColumnBreak() && last.CharAt(last.Count - 1) != scColumnBreak) {
+                pageBreakSeen_ = true;
+                return 0;
+            }
+        }
+        if (i == 0 && empty) return 0;
+    }
+    return 0;
+}
+
+int32_t TPaginator::FitSection(int32_t y, int32_t height, int32_t& usedHeight) {
+    usedHeight = 0;
+    const std::vector<TFragment>& carried = columns_.empty() ? pending_[0] : columns_.back().Pending[0];
+    const std::vector<TFragment>& carriedEnd = columns_.empty() ? pending_[1] : columns_.back().Pending[1];
+    if (par_ >= mainEnd_ && carried.empty() && carriedEnd.empty()) return 4;
+    TSection* section = SectionOfPar(par_);
+    if (!section) return 4;
+    columnBreakSeen_ = pageBreakSeen_ = false;
+
+    // the state to go back to when the band is laid out again
+    const int32_t startPar = par_, startLine = line_;
+    const size_t startColumns = columns_.size();
+    const bool startEndQueued = endQueued_;
+    auto rewind = [&]() {
+        par_ = startPar;
+        line_ = startLine;
+        columns_.resize(startColumns);
+        endQueued_ = startEndQueued;
+    };
+    auto tallest = [&]() {
+        int32_t t = 0;
+        for (size_t i = startColumns; i < columns_.size(); ++i) t = std::max(t, columns_[i].Total());
+        return t;
+    };
+
+    int32_t r = FillColumns(*section, y, height);
+    const int32_t columnCount = std::clamp(section->Format.ColumnCount, 1, MaxSectionColumns);
+    if (r == 1 && printLayout_ && columnCount >= 2 && section->Format.BreakKind == sbContinuous &&
+        !columnBreakSeen_ && columns_.size() > startColumns) {
+        const TColumn& firstColumn = columns_[startColumns];
+        if (firstColumn.Body.size() + firstColumn.Notes[0].size() + firstColumn.Notes[1].size() >= 2) {
+            // balance: shorten the columns while the section still ends here
+            int32_t best = tallest(), bestHeight = height;
+            for (int32_t h = firstColumn.Total() - kBalanceStep; h > 0; h -= kBalanceStep) {
+                rewind();
+                if (FillColumns(*section, y, h) != 1) break;
+                if (const int32_t t = tallest(); t < best) {
+                    best = t;
+                    bestHeight = h;
+                }
+            }
+            rewind();
+            r = FillColumns(*section, y, bestHeight);
+        }
+    }
+    usedHeight = tallest();
+    ++bands_;
+    return r;
+}
+
+// --- Closing a page ---------------------------------------------------------------------------
+
+void TPaginator::ClosePage() {
+    auto page = new TPage(&doc_, int32_t(doc_.Pages.size()));
+    TOwned<TPage> owned(page, [](TPage* p) { delete p; });
+    const TPageParams* params = params_;
+    if (columns_.empty() || (!PageHasContent())) {
+        // a page without lines takes its sizes from the page before
+        if (!doc_.Pages.empty())
+            if (TSection* s = doc_.SectionOfPage(int32_t(doc_.Pages.size()) - 1)) params = &doc_.PageSectionOfSection(s)->PageParams;
+    }
+    int32_t bodyHeight = 0;
+    for (int32_t band = 0; band < bands_ || (band == 0 && !columns_.empty()); ++band) {
+        int32_t t = 0;
+        for (const TColumn& c : columns_)
+            if (c.Band == band) t = std::max(t, c.Used);
+        bodyHeight += t;
+    }
+    const int32_t textTop = TopOfText() + headerExtra_;
+    const int32_t textBottom = TopOfText() + params->TextHeightPx - footerExtra_;
+    for (TColumn& col : columns_) {
+        page->BodyLines.insert(page->BodyLines.end(), col.Body.begin(), col.Body.end());
+        page->Lines.insert(page->Lines.end(), col.Body.begin(), col.Body.end());
+        int32_t y = col.Body.empty() ? textTop + col.BandY : col.Body.back()->Top + col.Body.back()->Height;
+        if (!printLayout_) y = 0;
+        // footnotes at the bottom of the page sit on the text area's bottom edge
+        if (printLayout_ && !col.Notes[nsFoot].empty()) {
+            TLine& firstNote = *col.Notes[nsFoot].front();
+            const TSection* s = col.Body.empty() ? pageSection_ : SectionOfPar(col.Body.front()->Par->Index);
+            if (!s || s->FootnoteOptions.Position != 2) {
+                int32_t push = textBottom - y - col.NoteHeight[nsFoot] - col.NoteHeight[nsEnd];
+                const TLine& lastNote = *col.Notes[nsFoot].back();
+                if (lastNote.IsLastLine()) push += doc_.TwipsToBasePixels(EffectiveSpaceAfter(*lastNote.Par));
+                if (push > firstNote.ExtraTop2) {
+                    const int32_t grow = push - firstNote.ExtraTop2;
+                    firstNote.ExtraTop2 = push;
+                    firstNote.Height += grow;
+                    col.NoteHeight[nsFoot] += grow;
+                }
+            }
+        }
+        for (int32_t story : {int32_t(nsFoot), int32_t(nsEnd)}) {
+            for (TLine* line : col.Notes[story]) {
+                line->Top = y - line->SpaceOverlap;
+                y = line->Top + line->Height;
+                page->Lines.push_back(line);
+            }
+            auto& target = story == nsFoot ? page->FootnoteLines : page->EndnoteLines;
+            target.insert(target.end(), col.Notes[story].begin(), col.Notes[story].end());
+        }
+        page->FootnoteHeight += col.NoteHeight[nsFoot];
+        page->EndnoteHeight += col.NoteHeight[nsEnd];
+    }
+    if (!columns_.empty()) {
+        page->Column = columns_.front().Column;
+        for (int32_t story : {0, 1}) {
+            TMemory& out = story == 0 ? page->PendingFootnotes : page->PendingEndnotes;
+            for (const TFragment& f : columns_.back().Pending[story]) out.Append(&f, int32_t(sizeof f));
+            pending_[story] = columns_.back().Pending[story];
+        }
+    }
+    page->BodyHeight = bodyHeight + page->FootnoteHeight + page->EndnoteHeight;
+    for (size_t i = 0; i < page->Lines.size(); ++i) {
+        page->Lines[i]->Page = page;
+        page->Lines[i]->PageLineIndex = int32_t(i);
+    }
+    page->PageWidth = params->Width;
+    page->PageHeight = params->Height;
+    page->LeftMargin = params->LeftMargin;
+    page->HeaderExtra = headerExtra_;
+    page->FooterExtra = footerExtra_;
+    page->Header = header_;
+    page->Footer = footer_;
+    doc_.Pages.push_back(std::move(owned));
+    columns_.clear();
+    bands_ = 0;
+    ShowProgress();
+}
+
+void TPaginator::ShowProgress() {
+    const int32_t count = int32_t(doc_.Pages.size());
+    if (!showProgress_ || !progressSink || count - base_ <= 10 || count % 7 != 0) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "Creating pages: %d", count);
+    progressSink(doc_, text);
+}
+
+// --- The walk ---------------------------------------------------------------------------------
+
+void TPaginator::Run(int32_t fromPage) {
+    int32_t count = int32_t(doc_.Pages.size());
+    int32_t a = std::clamp(fromPage, 0, count);
+    // note text may have flowed onto page a from the page before
+    while (a > 0 && a < count && doc_.Pages[size_t(a)]->HasNoteLines()) --a;
+    doc_.Pages.erase(doc_.Pages.begin() + a, doc_.Pages.end());
+    doc_.Flags[FlagPageListChanged] = 1;
+
+    // continue after the last body line on a kept page
+    par_ = 0;
+    line_ = 0;
+    for (int32_t i = a - 1; i >= 0; --i) {
+        const TPage& page = *doc_.Pages[size_t(i)];
+        if (page.BodyLines.empty()) continue;
+        const TLine& last = *page.BodyLines.back();
+        par_ = last.Par->Index;
+        line_ = last.Index + 1;
+        if (last.IsLastLine()) {
+            ++par_;
+            line_ = 0;
+        }
+        break;
+    }
+    if (a > 0) {
+        const TPage& previous = *doc_.Pages[size_t(a - 1)];
+        for (int32_t story : {0, 1}) {
+            const TMemory& m = story == 0 ? previous.PendingFootnotes : previous.PendingEndnotes;
+            const auto* f = reinterpret_cast<const TFragment*>(m.Data);
+            pending_[story].assign(f, f + m.Size / int32_t(sizeof(TFragment)));
+        }
+    }
+    // endnotes are queued once, after the last paragraph of the text
+    endQueued_ = par_ >= mainEnd_ && a > 0;
+    if (a > 0 && par_ >= mainEnd_ && !AnythingPending()) return;  // nothing left to lay out
+
+    showProgress_ = !doc_.Flag(FlagPaginatingForPrint) && int64_t(until_) - base_ >= 10 && !doc_.EditedHeaderFooter &&
+                    printLayout_;
+
+    SetPageSection();
+    StartPage();
+    int32_t y = 0;
+    int32_t emptyRun = 0;
+    for (;;) {
+        // a section that starts on an even or odd page may need an empty page first
+        if (y == 0 && columns_.empty() && printLayout_ && !doc_.Pages.empty() && par_ < mainEnd_) {
+            const TPage& previous = *doc_.Pages.back();
+            if (!previous.BodyLines.empty()) {
+                const TSection* ended = SectionOfPar(previous.BodyLines.back()->Par->Index);
+                const int32_t index = int32_t(doc_.Pages.size());
+                if (ended && ended != SectionOfPar(par_) &&
+                    ((ended->Format.BreakKind == sbEvenPage && index % 2 == 0) ||
+                     (ended->Format.BreakKind == sbOddPage && index % 2 == 1))) {
+                    ClosePage();
+                    SetPageSection();
+                    StartPage();
+                }
+            }
+        }
+        const TSection* section = SectionOfPar(par_);
+        int32_t used = 0;
+        const int32_t r = FitSection(y, TextHeight() - footerExtra_ - headerExtra_ - y, used);
+        if (r == 1 && section && section->Format.BreakKind == sbContinuous && par_ < mainEnd_ &&
+            !pageBreakSeen_) {
+            y += used;
+            continue;
+        }
+        ClosePage();
+        if (r == 4) break;
+        const TPage& last = *doc_.Pages.back();
+        emptyRun = last.Lines.empty() ? emptyRun + 1 : 0;
+        const bool more = int64_t(until_) >= int64_t(doc_.Pages.size()) || last.Lines.empty() ||
+                          last.HasPendingNotes();
+        if (!more || emptyRun > 2) break;
+        SetPageSection();
+        StartPage();
+        y = 0;
+    }
+}
+
+}  // namespace
+
+void Paginate(TDoc& doc, int32_t fromPage, int32_t untilPage, int32_t basePageCount) {
+    doc.BeginChange();
+    doc.UpdateSections();
+    doc.UpdatePixelMetrics();
+    // The header or footer being edited is laid out like any other while
+    // the pages are rebuilt: its lines leave every page first.
+    TField* edited = doc.EditedHeaderFooter;
+    if (edited)
+        for (auto& page : doc.Pages) page->RemoveHeaderFooterLines();
+    const int32_t before = int32_t(doc.Pages.size());
+    {
+        TPaginator paginator(doc, untilPage, basePageCount);
+        paginator.Run(fromPage);
+    }
+    if (edited) {
+        const int32_t at = doc.EditedHeaderFooterPage;
+        if (at >= 0 && at < int32_t(doc.Pages.size())) doc.Pages[size_t(at)]->LayoutHeaderFooter(*edited);
+    }
+    const bool complete = LayoutComplete(doc);
+    doc.SetFlag(dfPaginated, complete);
+    if (complete) {
+        doc.SetFlag(FlagPageListChanged, false);
+        doc.SetFlag(FlagPageFieldsStale, std::min(fromPage, before) < int32_t(doc.Pages.size()));
+    }
+    if (const auto hook = GetDocLayoutHooks().UpdateViewLayout) hook(doc);
+    doc.EndChange();
+}
+
+bool LayoutComplete(const TDoc& doc) {
+    if (doc.Pages.empty()) return false;
+    if (doc.Pages.back()->HasPendingNotes()) return false;
+    const int32_t mainCount = doc.StoryParCount[stMain];
+    if (mainCount <= 0) return true;
+    // the last paragraph with lines must have its last line on a page
+    for (int32_t p = mainCount - 1; p >= 0; --p) {
+        const TPar* par = doc.Par(p);
+        if (!par || !par->Lines || par->Lines->empty()) continue;
+        const TPage* page = par->Lines->back()->Page;
+        return page && doc.PageIndexOf(page) >= 0;
+    }
+    return true;
+}
+
+bool ContinuePagination(TDoc& doc) {
+    if (doc.Flag(dfPaginated)) return true;
+    const int32_t n = int32_t(doc.Pages.size());
+    Paginate(doc, n, n + 5, n);
+    return doc.Flag(dfPaginated) != 0;
+}
+
+bool ContinuePaginationFor(TDoc& doc, int32_t budgetMs) {
+    if (doc.Flag(FlagSpellPainting)) return doc.Flag(dfPaginated) != 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, budgetMs));
+    while (!doc.Flag(dfPaginated)) {
+        const int32_t pages = int32_t(doc.Pages.size());
+        ContinuePagination(doc);
+        if (doc.Flag(dfPaginated) || int32_t(doc.Pages.size()) <= pages) break;  // done, or no progress
+        if (std::chrono::steady_clock::now() >= end) break;
+    }
+    return doc.Flag(dfPaginated) != 0;
+}
+
+TPaginationProgress SetPaginationProgress(TPaginationProgress progress) {
+    TPaginationProgress old = progressSink;
+    progressSink = progress;
+    return old;
+}
