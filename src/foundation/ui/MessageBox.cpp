@@ -2,28 +2,122 @@
 
 #include <cstdio>
 #include <deque>
+#include <exception>
+
+#include "foundation/storage/Options.h"
+#include "foundation/ui/MessageDlg.h"
+#include "foundation/ui/OptionalMessages.h"
+#include "foundation/ui/UiServices.h"
+#include "platform/dialogs/MessageSupport.h"
+#include "platform/ui/Forms.h"
 
 namespace {
+
 bool g_suppressed = false;
 TMessagePresenter g_presenter;
+TMessageBoxHooks g_hooks;
+TMessageDialogMode g_dialogMode = mdmAuto;
 std::deque<TMessageRequest> g_queue;
 
-const char* KindCaption(TMessageKind kind) {
+// What the next message takes over from its caller's set-up.
+std::string g_nextCaption;
+uint8_t g_nextDefault = 255;
+uint8_t g_nextLast = 255;
+// The identifier ShowOptionalMessage is showing; 255 outside it.
+uint8_t g_currentOptionalId = kNotOptional;
+
+// The spellchecker must not treat the box's focus change as the user leaving
+// the document, so its "check on focus" bit is parked in the spellcheck
+// manager while a box is shown, and put back afterwards however the box ends.
+class SpellcheckFlagsGuard {
+public:
+    SpellcheckFlagsGuard() : saved_(Options.Flags2) {
+        if (g_hooks.SpellcheckMessageBit) g_hooks.SpellcheckMessageBit((saved_ & 0x80) != 0);
+        Options.Flags2 = static_cast<uint16_t>(saved_ & ~0x80);
+    }
+    ~SpellcheckFlagsGuard() {
+        Options.Flags2 = saved_;
+        if (g_hooks.SpellcheckMessageBit) g_hooks.SpellcheckMessageBit(false);
+    }
+    SpellcheckFlagsGuard(const SpellcheckFlagsGuard&) = delete;
+    SpellcheckFlagsGuard& operator=(const SpellcheckFlagsGuard&) = delete;
+private:
+    uint16_t saved_;
+};
+
+bool DialogUsable() {
+    switch (g_dialogMode) {
+    case mdmAlways: return true;
+    case mdmNever: return false;
+    default: return !platform::DisplayIsHeadless();
+    }
+}
+
+std::string PlainCaption(const TMessageRequest& r) {
+    if (!r.Caption.empty()) return r.Caption;
+    const std::string k = MessageKindCaption(r.Kind);
+    return k.empty() ? "Velmoria" : k;
+}
+
+uint16_t PlainBox(const TMessageRequest& r) {
+    platform::ShowPlainMessage("Velmoria", r.Text);
+    return mrOk;
+}
+
+uint16_t Present(const TMessageRequest& r) {
+    if (g_presenter) return g_presenter(r);
+    if (DialogUsable()) {
+        try {
+            return static_cast<uint16_t>(RunMessageDialog(r));
+        } catch (const std::exception&) {
+            return PlainBox(r);
+        }
+    }
+    std::fprintf(stderr, "%s: %s\n", PlainCaption(r).c_str(), r.Text.c_str());
+    return DefaultMessageResult(r.Buttons);
+}
+
+uint16_t Show(TMessageRequest r) {
+    // The set-up of the next message belongs to this one, whatever happens.
+    r.Caption = std::move(g_nextCaption);
+    r.DefaultButton = g_nextDefault;
+    r.LastButton = g_nextLast;
+    g_nextCaption.clear();
+    g_nextDefault = g_nextLast = 255;
+    if (g_suppressed) return mrCancel;
+
+    uint16_t result = mrCancel;
+    {
+        SpellcheckFlagsGuard guard;
+        const uint16_t remembered =
+            r.OptionalId != kNotOptional ? RememberedOptionalResult(r.OptionalId, r.Buttons) : uint16_t{mrNone};
+        const bool terminated = g_hooks.ApplicationTerminated && g_hooks.ApplicationTerminated();
+        if (remembered == mrNone) {
+            if (!terminated)
+                if (platform::ui::Form* f = platform::ui::ActiveForm()) f->BringToFront();
+            if (const int32_t sound = MessageKindSound(r.Kind)) PlayEvent(sound);
+        }
+        if (terminated) result = PlainBox(r);
+        else if (remembered != mrNone) result = remembered;
+        else result = ClosedMessageResult(Present(r), r.Buttons);
+    }
+    if (g_hooks.AfterMessage) g_hooks.AfterMessage();
+    return result;
+}
+
+} // namespace
+
+std::string MessageKindCaption(TMessageKind kind) {
     switch (kind) {
     case mkWarning: return "Warning";
     case mkError: return "Error";
     case mkInformation: return "Information";
     case mkConfirmation: return "Confirm";
-    default: return "Velmoria";
+    default: return "";
     }
 }
 
-uint16_t Present(const TMessageRequest& request) {
-    if (g_presenter) return g_presenter(request);
-    std::fprintf(stderr, "%s: %s\n", KindCaption(request.Kind), request.Text.c_str());
-    return DefaultMessageResult(request.Buttons);
-}
-} // namespace
+int32_t MessageKindSound(TMessageKind kind) { return kind <= mkConfirmation ? 1000 + static_cast<int32_t>(kind) : 0; }
 
 uint16_t DefaultMessageResult(TMessageButtons buttons) {
     if (buttons & mbOK) return mrOk;
@@ -34,38 +128,74 @@ uint16_t DefaultMessageResult(TMessageButtons buttons) {
     return mrOk;
 }
 
+uint16_t ClosedMessageResult(uint16_t result, TMessageButtons buttons) {
+    if (result != mrCancel || (buttons & mbCancel)) return result;
+    return (buttons & mbNo) ? mrNo : mrOk;
+}
+
 TMessagePresenter SetMessagePresenter(TMessagePresenter presenter) {
     TMessagePresenter old = std::move(g_presenter);
     g_presenter = std::move(presenter);
     return old;
 }
 
+TMessageBoxHooks SetMessageBoxHooks(TMessageBoxHooks hooks) {
+    TMessageBoxHooks old = std::move(g_hooks);
+    g_hooks = std::move(hooks);
+    return old;
+}
+
+TMessageDialogMode SetMessageDialogMode(TMessageDialogMode mode) {
+    const TMessageDialogMode old = g_dialogMode;
+    g_dialogMode = mode;
+    return old;
+}
+
+void SetNextMessageCaption(const std::string& caption) { g_nextCaption = caption; }
+void SetNextMessageDefaultButton(uint8_t buttonBit) { g_nextDefault = buttonBit; }
+void SetNextMessageLastButton(uint8_t buttonBit) { g_nextLast = buttonBit; }
+
 void SetMessagesSuppressed(bool suppressed) { g_suppressed = suppressed; }
 bool MessagesSuppressed() { return g_suppressed; }
 
 uint16_t ShowMessageBox(const std::string& text, TMessageKind kind, TMessageButtons buttons) {
-    if (g_suppressed) return mrCancel;
-    return Present({text, kind, buttons, 255});
+    TMessageRequest r;
+    r.Text = text;
+    r.Kind = kind;
+    r.Buttons = buttons;
+    r.OptionalId = g_currentOptionalId;
+    return Show(std::move(r));
 }
 
 uint16_t ShowOptionalMessage(const std::string& text, TMessageKind kind, uint8_t optionalId) {
-    if (g_suppressed) return mrCancel;
-    // The optional-message table with its button sets and remembered answers
-    // arrives with the message dialog; until then an optional message asks
-    // Yes/No.
-    return Present({text, kind, static_cast<TMessageButtons>(mbYes | mbNo), optionalId});
+    const TOptionalMessage* entry = OptionalMessageEntry(optionalId);
+    // An identifier past the table has no buttons and no place for an
+    // answer: it is asked as a plain Yes/No question.
+    const TMessageButtons buttons = entry ? entry->Buttons : static_cast<TMessageButtons>(mbYes | mbNo);
+    const uint8_t saved = g_currentOptionalId;
+    g_currentOptionalId = entry ? optionalId : kNotOptional;
+    struct Restore {
+        uint8_t v;
+        ~Restore() { g_currentOptionalId = v; }
+    } restore{saved};
+    return ShowMessageBox(text, kind, buttons);
 }
 
 void QueueMessageBox(const std::string& text, TMessageKind kind, TMessageButtons buttons, uint8_t optionalId) {
     if (g_suppressed) return;
-    g_queue.push_back({text, kind, buttons, optionalId});
+    TMessageRequest r;
+    r.Text = text;
+    r.Kind = kind;
+    r.Buttons = buttons;
+    r.OptionalId = optionalId;
+    g_queue.push_back(std::move(r));
 }
 
 bool ShowNextQueuedMessage() {
     if (g_queue.empty()) return false;
     TMessageRequest r = std::move(g_queue.front());
     g_queue.pop_front();
-    if (r.OptionalId != 255) ShowOptionalMessage(r.Text, r.Kind, r.OptionalId);
+    if (r.OptionalId != kNotOptional) ShowOptionalMessage(r.Text, r.Kind, r.OptionalId);
     else ShowMessageBox(r.Text, r.Kind, r.Buttons);
     return true;
 }

@@ -1,13 +1,17 @@
 #pragma once
 // The one road for every message the program shows the user: a text, a kind
-// (caption, icon, event sound), a set of buttons; the result is the modal
-// result of the button pressed (1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore,
-// 6 Yes, 7 No, 8 All, 9 No to All, 10 Yes to All).
+// (caption, icon, event sound 1000 + kind), a set of buttons; the result is
+// the modal result of the button pressed (1 OK, 2 Cancel, 3 Abort, 4 Retry,
+// 5 Ignore, 6 Yes, 7 No, 8 All, 9 No to All, 10 Yes to All).
 //
-// Until the program's own message dialog is in place, the message is handed
-// to a presenter that can be replaced (tests install one to see and answer
-// messages); the default presenter writes the text to standard error and
-// answers with the default button.
+// Optional messages (identifiers 0..48, OptionalMessages.h) take their
+// buttons from the built-in table and offer "Do not ask again"; a remembered
+// answer is returned at once, with no sound and no window.
+//
+// The message is shown by a presenter when one is installed (tests install
+// one to see and answer messages), else by the program's message dialog
+// (MessageDlg.h) when there is a display someone can answer, else it is
+// written to standard error and answered with the default button.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,10 +32,13 @@ enum : uint16_t {
 };
 
 struct TMessageRequest {
-    std::string Text;           // UTF-8
+    std::string Text;           // UTF-8, as the caller wrote it ("\r" or "\n" break lines)
     TMessageKind Kind = mkInformation;
     TMessageButtons Buttons = mbOK;
     uint8_t OptionalId = 255;   // 255: not an optional message
+    std::string Caption;        // empty: the kind's caption
+    uint8_t DefaultButton = 255; // button bit; 255: chosen from the set
+    uint8_t LastButton = 255;    // button bit placed after the others; 255: none
 };
 
 // A presenter shows the request and returns the modal result.
@@ -50,6 +57,13 @@ uint16_t ShowInfo(const std::string& text);
 uint16_t ShowWarning(const std::string& text);
 uint16_t ShowError(const std::string& text);
 
+// The next message only: a caption in place of the kind's (custom messages
+// name their own), and the default and last button (bit numbers). Cleared by
+// the next message shown.
+void SetNextMessageCaption(const std::string& caption);
+void SetNextMessageDefaultButton(uint8_t buttonBit);
+void SetNextMessageLastButton(uint8_t buttonBit);
+
 // While messages are suppressed every call returns Cancel (2) and shows nothing.
 void SetMessagesSuppressed(bool suppressed);
 bool MessagesSuppressed();
@@ -57,3 +71,30 @@ bool MessagesSuppressed();
 // The default modal result for a request nobody answers: the first of
 // OK, Yes, Retry, Cancel, No that the set has.
 uint16_t DefaultMessageResult(TMessageButtons buttons);
+// A box closed without a button (Cancel) whose set has no Cancel answers No
+// when it has No, else OK.
+uint16_t ClosedMessageResult(uint16_t result, TMessageButtons buttons);
+
+// The kind's caption ("Warning", "Error", "Information", "Confirm"; empty for
+// custom) and its event sound (1000 + kind; 0 for custom).
+std::string MessageKindCaption(TMessageKind kind);
+int32_t MessageKindSound(TMessageKind kind);
+
+// What the box asks of the windows above it; each hook may stay empty.
+struct TMessageBoxHooks {
+    // After every message: the main window clears status panel 6, requests a
+    // user-interface update and marks an operation in progress as having
+    // shown a message.
+    std::function<void()> AfterMessage;
+    // The spellcheck manager's "message box shown" bit (value 4).
+    std::function<void(bool on)> SpellcheckMessageBit;
+    // True once the application has terminated: the plain box is used then.
+    std::function<bool()> ApplicationTerminated;
+};
+TMessageBoxHooks SetMessageBoxHooks(TMessageBoxHooks hooks);
+
+// Whether the program's dialog is used when no presenter is installed:
+// automatically (only on a display someone can answer), always (the
+// dialog's own tests drive it headless), or never.
+enum TMessageDialogMode : uint8_t { mdmAuto, mdmAlways, mdmNever };
+TMessageDialogMode SetMessageDialogMode(TMessageDialogMode mode);
