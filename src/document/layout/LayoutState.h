@@ -55,7 +55,7 @@ int32_t FormatTableCount();
 
 // What the layout needs of embedded objects and notes; the units that own
 // them install these. Until they do, an object measures as an empty box
-// and a note mark as "?".
+// and a note mark as "?"; a SYMBOL field keeps the surrounding font.
 struct TLineLayoutLinks {
     // The object a picture or OLE tag names (kind 28 or 29), or nullptr.
     TDocObject* (*ObjectOfTag)(const TPar& par, uint8_t kind, int32_t value) = nullptr;
@@ -65,6 +65,9 @@ struct TLineLayoutLinks {
     // For a field-end value: the note-reference field it closes (nullptr
     // when it is none) and whether its note is an endnote.
     TField* (*NoteReferenceOf)(const TPar& par, int32_t value, bool& endnote) = nullptr;
+    // For a field-start value: the font a SYMBOL field names for its
+    // character; false when the field is none or names no font.
+    bool (*SymbolFieldFont)(const TPar& par, int32_t value, std::string& fontName) = nullptr;
 };
 void SetLineLayoutLinks(const TLineLayoutLinks& links);
 const TLineLayoutLinks& GetLineLayoutLinks();

@@ -7,6 +7,7 @@
 
 #include "document/layout/LayoutState.h"
 #include "document/layout/LineBreaker.h"
+#include "document/layout/Page.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
@@ -15,7 +16,17 @@
 
 TLine::TLine(TPar* par) : Par(par) {}
 
-TLine::~TLine() { std::free(Positions); }
+TLine::~TLine() {
+    // the page keeps its list's length, but must not point at a freed line
+    if (Page) {
+        std::vector<TLine*>& lines = Page->Lines;
+        if (PageLineIndex >= 0 && size_t(PageLineIndex) < lines.size() && lines[size_t(PageLineIndex)] == this)
+            lines[size_t(PageLineIndex)] = nullptr;
+        else
+            std::replace(lines.begin(), lines.end(), this, static_cast<TLine*>(nullptr));
+    }
+    std::free(Positions);
+}
 
 std::unique_ptr<TLine> TLine::Create(TPar& par) {
     auto line = std::make_unique<TLine>(&par);

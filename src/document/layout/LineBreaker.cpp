@@ -157,11 +157,22 @@ private:
     int32_t pendingTab = -1;
     int32_t pendingBudget = 0;
     uint8_t pendingType = 0;
+    // a SYMBOL field's font, for the next measured character only
+    bool symbolPending = false;
+    int32_t symbolRestoreFont = 0;
+    int32_t symbolFieldPos = -1;  // byte offset of that field's start tag
+    int32_t refusedFrom = -1;     // a refused symbol character ends the line before its field
     // hyphenation pass
     bool hyphPass = false;
     std::vector<int32_t> hyphPoints;  // paragraph characters a line may end after
 
     void StartLine();
+    void UndoSymbolFont() {
+        if (!symbolPending) return;
+        symbolPending = false;
+        CurrentFormat[caFont] = symbolRestoreFont;
+        reselect = true;
+    }
     void Reselect() {
         if (reselect) {
             SelectDisplayFont(doc, CurrentFormat, sdfKerning | sdfVertPos | sdfSmallCaps);
@@ -399,6 +410,7 @@ void TLineWalk::Rewind() {
     wordOverflowed = false;
     prevCode = brk.PrevCode;
     kern = 0;
+    symbolPending = false;  // the walk meets the field start again
     if (pendingTab >= L.Count) pendingTab = -1;
     if (fittedObjectMet) {
         fittedObjectMet = false;
@@ -413,6 +425,7 @@ void TLineWalk::Rewind() {
 }
 
 void TLineWalk::EndBefore() {
+    if (refusedFrom >= 0 && refusedFrom < pos) pos = refusedFrom;
     AlignPendingTab();
     ApplyFallback();
     EndLine(pos);
@@ -506,7 +519,11 @@ void TLineWalk::Text(uint8_t c) {
     }
     int32_t width;
     int32_t codePage = 1252;
-    if (UsesWideWidths(codePage) && CurrentFont) {
+    const bool wideWidths = UsesWideWidths(codePage);
+    refusedFrom = symbolPending ? symbolFieldPos : -1;
+    // the symbol font made current above measures this character only
+    UndoSymbolFont();
+    if (wideWidths && CurrentFont) {
         const char byte = char(measured);
         const std::u16string wide = platform::BytesToUtf16(std::string_view(&byte, 1), uint32_t(codePage));
         width = wide.empty() ? FontWidth(measured) : CurrentFont->Handle->CharWidth(wide[0]);
@@ -517,6 +534,7 @@ void TLineWalk::Text(uint8_t c) {
     if (restoreFull) reselect = true;
     const int fit = AddChar(measured, width + spacing, ascent, ascent, descent, 1);
     if (fit != fitAccept) Refused(fit);
+    refusedFrom = -1;
 }
 
 void TLineWalk::Tag(const uint8_t* tag) {
@@ -545,14 +563,30 @@ void TLineWalk::Tag(const uint8_t* tag) {
     case tkUnicodeChar: {
         Reselect();
         kern = 0;
+        refusedFrom = symbolPending ? symbolFieldPos : -1;
+        UndoSymbolFont();
         const int32_t w = CurrentFont ? CurrentFont->Handle->CharWidth(char32_t(value & 0xFFFF)) : 0;
         const int fit = AddChar(scUnicodeChar, w + Spacing(), CurrentAscent, CurrentAscent, CurrentDescent, ParTagSize);
         if (fit != fitAccept) Refused(fit);
+        refusedFrom = -1;
         return;
     }
     case tkPicture:
     case tkOleObject: Object(kind, value); return;
-    case tkFieldStart: pos += ParTagSize; return;
+    case tkFieldStart: {
+        const auto& links = GetLineLayoutLinks();
+        std::string face;
+        if (links.SymbolFieldFont && FontManager && links.SymbolFieldFont(par, value, face) && !face.empty()) {
+            if (!symbolPending) symbolRestoreFont = CurrentFormat[caFont];
+            symbolFieldPos = pos;
+            SaveState();
+            CurrentFormat[caFont] = FontManager->FontIndex(face, platform::kDefaultCharset, false);
+            reselect = true;
+            symbolPending = true;
+        }
+        pos += ParTagSize;
+        return;
+    }
     case tkFieldEnd: {
         const auto& links = GetLineLayoutLinks();
         if (links.NoteReferenceOf) {
@@ -564,7 +598,9 @@ void TLineWalk::Tag(const uint8_t* tag) {
         return;
     }
     default:
-        if (IsAttributeKind(kind)) {
+        if (kind == caFont && symbolPending) {
+            symbolRestoreFont = value;  // applies once the symbol character is measured
+        } else if (IsAttributeKind(kind)) {
             SaveState();
             CurrentFormat[kind] = value;
             reselect = true;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
 #include "document/model/Doc.h"
 #include "document/model/Section.h"
+#include "foundation/storage/Options.h"
 #include "foundation/text/SystemUtils.h"
 
 namespace {
@@ -159,4 +162,65 @@ void SetZoomMode(TDoc& doc, uint8_t mode) {
     doc.ZoomMode = mode;
     const int32_t fit = doc.FitZoom();
     if (fit != doc.Zoom || changed) doc.SetZoom(fit);
+}
+
+void UpdateViewLayout(TDoc& doc) {
+    if (doc.Flag(dfNoViewLayout)) return;
+    TDocFormInterface* form = doc.Form;
+    const platform::Rect client = form ? form->TextArea() : platform::Rect{};
+    TViewLayoutInput in;
+    in.ViewMode = doc.ViewMode;
+    in.ZoomMode = doc.ZoomMode;
+    in.Zoom = doc.Zoom;
+    in.ScreenDpi = doc.BasePixelsPerInch;
+    in.ClientWidth = client.Width();
+    in.ClientHeight = client.Height();
+    in.LargestWidth = doc.PageExtents[4];
+    in.LargestHeight = doc.PageExtents[5];
+    in.FirstSectionHeight = doc.Sections.empty() ? 0 : doc.Sections.front()->PageParams.ZoomedHeightPx;
+    in.Complete = doc.Flag(dfPaginated) != 0;
+    in.HideWhiteSpace = Options.View.HideWhiteSpace;
+    in.PrintPreview = doc.PrintPreview != 0;
+    in.WrapToWindow = Options.View.Draft_WrapToWnd;
+    in.PreviousHeight = doc.ViewExtent.Height();
+    in.Pages.reserve(doc.Pages.size());
+    for (const auto& owned : doc.Pages) {
+        const TPage& page = *owned;
+        TViewPage v;
+        v.Width = doc.TwipsToPixelsX(page.PageWidth);
+        v.Height = doc.TwipsToPixelsY(page.PageHeight);
+        v.LeftMargin = doc.TwipsToPixelsX(page.LeftMargin);
+        const TSection* section = page.FirstSection();
+        const TSection* pageSection = section ? doc.PageSectionOfSection(section) : nullptr;
+        v.TopMargin = pageSection ? pageSection->PageParams.ZoomedTopMarginPx : 0;
+        const TLine* last = nullptr;
+        for (const TLine* line : page.BodyLines)
+            if (line) last = line;
+        v.HasLines = last != nullptr;
+        v.DraftHeight = last ? doc.ApplyZoom(last->Top + last->Height) : doc.ApplyZoom(page.BodyHeight);
+        v.VisibleHeight = doc.ApplyZoom(page.VisibleHeight);
+        in.Pages.push_back(v);
+    }
+    TViewLayout out;
+    ComputeViewLayout(in, out);
+    for (size_t i = 0; i < doc.Pages.size() && i < out.PageRects.size(); ++i) doc.Pages[i]->Rect = out.PageRects[i];
+    doc.ViewExtent = platform::Rect{0, 0, out.Width, out.Height};
+
+    platform::Point origin{doc.ScrollOrigin[0], doc.ScrollOrigin[1]};
+    doc.ClampScrollPos(origin);
+    if (origin.x != doc.ScrollOrigin[0] || origin.y != doc.ScrollOrigin[1]) {
+        doc.PushFlag(dfNoViewUpdate);
+        doc.ScrollTo(origin);
+        doc.PopFlag();
+    }
+    if (form) {
+        form->SetScrollRanges(out.Width, out.LargeChangeX, out.Height, out.LargeChangeY);
+        form->UpdateScrollPageSizes();
+    }
+}
+
+void InstallViewGeometry() {
+    TDocLayoutHooks hooks = GetDocLayoutHooks();
+    hooks.UpdateViewLayout = &UpdateViewLayout;
+    SetDocLayoutHooks(hooks);
 }

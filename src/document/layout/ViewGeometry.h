@@ -70,5 +70,12 @@ void ScrollHorz(TDoc& doc, int32_t x);
 void PageSideMargins(const TDoc& doc, const TPageParams& params, int32_t pageIndex, int32_t& leftTwips,
                      int32_t& rightTwips, int32_t& leftPx, int32_t& rightPx);
 
+// Recomputes pages per row, the pages' rectangles, the view extent and the
+// scroll bars of a document from its laid-out pages (nothing while the
+// document does not maintain its view geometry).
+void UpdateViewLayout(TDoc& doc);
+// Makes UpdateViewLayout the document's view-layout hook.
+void InstallViewGeometry();
+
 // Stores the zoom mode and applies its fitting zoom when it differs.
 void SetZoomMode(TDoc& doc, uint8_t mode);

@@ -15,6 +15,7 @@
 #include "document/layout/LineBreaker.h"
 #include "document/model/Doc.h"
 #include "document/model/ParLayoutLink.h"
+#include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/Kerning.h"
 #include "foundation/text/Units.h"

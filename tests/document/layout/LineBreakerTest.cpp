@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "LineBreakTestSupport.h"
+#include "document/layout/Page.h"
 #include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
 #include "foundation/Managers.h"
@@ -784,6 +785,91 @@ TEST_F(LineBreakerTest, DamagedContentStillTilesTheParagraph) {
         EXPECT_EQ(bytes, par.Content.Size) << "round " << round;
         for (auto& l : *par.Lines) l->CalcCharPositions();
     }
+}
+
+TEST_F(LineBreakerTest, ASymbolFieldSetsOnlyItsCharacterInItsFont) {
+    TLineLayoutLinks links;
+    links.SymbolFieldFont = [](const TPar&, int32_t value, std::string& face) {
+        if (value != 7) return false;
+        face = "Liberation Sans";
+        return true;
+    };
+    SetLineLayoutLinks(links);
+    const auto serif = Widths(serif_, 24);
+    const auto sans = Widths(sans_, 24);
+    ASSERT_NE(serif['e'], sans['e']);
+    auto build = [&] {
+        ParBuilder* b;
+        TPar& par = NewPar(b, serif_, 24);
+        b->Text("aaaa");
+        AppendParagraphTag(par.Content, tkFieldStart, 7);
+        b->Text("e");
+        AppendParagraphTag(par.Content, tkFieldEnd, 7);
+        b->Text("e");
+        b->End();
+        return &par;
+    };
+    TPar* par = build();
+    Break(*par, 9000);
+    const TLine& l = Line(*par, 0);
+    EXPECT_EQ(l.Positions[5] - l.Positions[4], sans['e']);
+    EXPECT_EQ(l.Positions[6] - l.Positions[5], serif['e']);
+    // cut just before the symbol: the next line walks the field start again
+    par = build();
+    Break(*par, doc().BasePixelsToTwips((TextWidth(serif, "aaaa") + sans['e'] / 2) / 8));
+    ASSERT_GE(par->LineCount(), 2);
+    EXPECT_EQ(Line(*par, 1).Start, 4);
+    EXPECT_EQ(Line(*par, 1).StartByte, 16 + 4);
+    EXPECT_EQ(Line(*par, 1).Positions[1] - Line(*par, 1).Positions[0], sans['e']);
+    SetLineLayoutLinks(TLineLayoutLinks{});
+}
+
+TEST_F(LineBreakerTest, AListLabelMovesTheFirstLineStart) {
+    ParBuilder* b;
+    TPar& par = NewPar(b, serif_, 24);
+    par.Format[paLeftIndent] = 720;
+    par.Format[paFirstIndent] = -360;
+    b->Text(kProse);
+    b->End();
+    par.LabelPar = std::make_unique<TPar>(&doc());
+    TPar& label = *par.LabelPar;
+    label.Flags |= pfLabel;
+    label.Owner = &par;
+    ParBuilder lb(label);
+    lb.Attr(caFont, serif_).Attr(caSize, 24).Text("12.");
+    lb.End();
+    Break(label, 9000);
+    par.LabelOffset = 40;
+    Break(par, 6000);
+    const auto w = Widths(serif_, 24);
+    const int32_t labelWidth = TextWidth(w, "12.") + w[182];  // the text and the mark's stand-in
+    const TLine& labelLine = Line(label, 0);
+    EXPECT_EQ(labelLine.Positions[labelLine.Count] - labelLine.Positions[0], labelWidth);
+    EXPECT_EQ(Line(par, 0).Positions[0], ToMeasureScale(doc().TwipsToBasePixels(360)) + labelWidth - 40);
+    EXPECT_EQ(Line(par, 1).Positions[0], ToMeasureScale(doc().TwipsToBasePixels(720)));
+    EXPECT_TRUE(Line(par, 0).ShowsListLabel());
+    EXPECT_FALSE(Line(par, 1).ShowsListLabel());
+}
+
+TEST_F(LineBreakerTest, AFreedLineLeavesNoPointerOnItsPage) {
+    ParBuilder* b;
+    TPar& par = NewPar(b, serif_, 24);
+    b->Text(kProse);
+    b->End();
+    Break(par, 4320);
+    auto page = std::make_unique<TPage>(&doc(), 0);
+    for (auto& l : *par.Lines) {
+        l->Page = page.get();
+        l->PageLineIndex = int32_t(page->Lines.size());
+        page->Lines.push_back(l.get());
+    }
+    const size_t count = page->Lines.size();
+    BreakParagraphIntoLines(par, 1, 4320);  // frees every line after the first
+    ASSERT_EQ(page->Lines.size(), count);  // the list keeps its length
+    EXPECT_EQ(page->Lines[0], Line(par, 0).Page ? &Line(par, 0) : nullptr);
+    for (size_t i = 1; i < count; ++i) EXPECT_EQ(page->Lines[i], nullptr);
+    page.reset();  // the page lets go of the line it still holds
+    EXPECT_EQ(Line(par, 0).Page, nullptr);
 }
 
 TEST(LineHelpers, TextRunsAndWidths) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LineBreakTestSupport.h"
+#include "document/layout/Page.h"
 #include "document/layout/ViewGeometry.h"
 #include "document/model/DocTestSupport.h"
 #include "document/model/Section.h"
@@ -161,6 +162,35 @@ TEST(ViewMargins, MirrorMarginsSwapOnEvenPageNumbers) {
             EXPECT_EQ(rp, doc.TwipsToPixelsX(rt));
         }
     }
+}
+
+TEST(ViewLayout, TheDocumentsPagesGetTheirRectanglesAndTheViewItsExtent) {
+    TDoc doc;
+    doc_test::FakeForm form;  // 800 x 600
+    doc.Form = &form;
+    doc.PageExtents[4] = doc.TwipsToPixelsX(12240);
+    doc.PageExtents[5] = doc.TwipsToPixelsY(15840);
+    for (int i = 0; i < 2; ++i) {
+        doc.Pages.push_back(MakeOwned(new TPage(&doc, i)));
+        doc.Pages.back()->PageWidth = 12240;
+        doc.Pages.back()->PageHeight = 15840;
+    }
+    doc.SetFlag(dfPaginated, true);
+    doc.SetFlag(dfNoViewLayout, false);
+    doc.ScrollOrigin[1] = 100000;  // beyond the new extent
+    UpdateViewLayout(doc);
+    const int32_t x0 = 10;  // one page per row in 836 pixels of view
+    EXPECT_EQ(doc.Pages[0]->Rect, (platform::Rect{x0, 10, x0 + 816, 10 + 1056}));
+    EXPECT_EQ(doc.Pages[1]->Rect.top, 10 + 1066);
+    EXPECT_EQ(doc.ViewExtent.Height(), 10 + 2 * 1066);
+    EXPECT_EQ(doc.ViewExtent.Width(), 836);
+    EXPECT_EQ(doc.ScrollOrigin[1], doc.ViewExtent.Height() - 600);  // clamped
+    // a document that does not keep its view geometry is left alone
+    doc.Pages[0]->Rect = {};
+    doc.SetFlag(dfNoViewLayout, true);
+    UpdateViewLayout(doc);
+    EXPECT_EQ(doc.Pages[0]->Rect, platform::Rect{});
+    doc.Form = nullptr;
 }
 
 class DisplayFontTest : public LayoutFixture {};
