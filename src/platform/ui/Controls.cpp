@@ -307,8 +307,11 @@ bool PostMessage(Control* control, uint32_t msg, uintptr_t wParam, intptr_t lPar
 
 // ---- Control ----------------------------------------------------------------------
 
-Control::Control(Component* owner) : Control(owner, MakeNative<QWidget>()) {
-    tabStop_ = false;
+Control::Control(Component* owner) : Control(owner, MakeNative<QWidget>()) { SetClickFocus(false); }
+
+void Control::SetClickFocus(bool v) {
+    clickFocus_ = v;
+    if (native_->widget) native_->widget->setFocusPolicy(tabStop_ ? Qt::StrongFocus : v ? Qt::ClickFocus : Qt::NoFocus);
 }
 
 Control::Control(Component* owner, std::unique_ptr<NativeWidget> native) : Component(owner), native_(std::move(native)) {
@@ -600,7 +603,7 @@ void Control::SetTabOrder(int order) {
 
 void Control::SetTabStop(bool v) {
     tabStop_ = v;
-    if (native_->widget) native_->widget->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
+    SetClickFocus(clickFocus_);
     if (Form* f = ParentForm()) f->TabOrderChanged();
 }
 

@@ -199,6 +199,9 @@ protected:
     virtual void AlignRemainder(const Rect& rest);
     // Moves the native window to the stored bounds.
     virtual void ApplyBounds();
+    // Whether a click gives the control the focus when it is no tab stop
+    // (edits and lists: yes; painted and custom controls: only by code).
+    void SetClickFocus(bool v);
 
 private:
     friend struct NativeWidget;
@@ -219,6 +222,7 @@ private:
     bool parentFont_ = true;
     bool tabStop_ = false;
     bool aligning_ = false;
+    bool clickFocus_ = true;
     FontDesc font_;
     ColorRef color_ = clBtnFace;
     std::string hint_;

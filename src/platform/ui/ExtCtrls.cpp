@@ -135,7 +135,7 @@ platform::Bitmap SystemIconBitmap(SystemIcon icon, int size) {
 
 SpeedButton::SpeedButton(Component* owner) : Control(owner, MakeNative<QToolButton>()) {
     auto* b = NativeAs<QToolButton>(this);
-    b->setFocusPolicy(Qt::NoFocus);
+    SetClickFocus(false);
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QObject::connect(b, &QToolButton::clicked, b, [this] { Click(); });
     SetBounds(0, 0, 23, 22);

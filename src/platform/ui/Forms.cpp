@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWhatsThis>
 
 #include <algorithm>
 #include <functional>
@@ -177,7 +178,38 @@ void Form::SetBorderStyle(BorderStyle b) {
     ApplyWindowFlags();
 }
 
+namespace {
+
+// The title bar's help button asks the application to enter the pointer
+// help mode; the active form gets it as WM_SYSCOMMAND / SC_CONTEXTHELP
+// first, and only when that reaches its default handling does the mode start.
+class ContextHelpFilter : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::EnterWhatsThisMode || o != QCoreApplication::instance() || busy_)
+            return QObject::eventFilter(o, e);
+        Form* f = ActiveForm();
+        if (!f) return false;
+        busy_ = true;
+        f->Perform(WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
+        busy_ = false;
+        return true;
+    }
+    bool busy_ = false;
+};
+
+void InstallContextHelpFilter() {
+    static QPointer<ContextHelpFilter> filter;
+    if (filter || !QCoreApplication::instance()) return;
+    filter = new ContextHelpFilter();
+    filter->setParent(QCoreApplication::instance()); // goes with the application
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
+} // namespace
+
 void Form::SetHelpButton(bool on) {
+    if (on) InstallContextHelpFilter();
     if (on == helpButton_) return;
     helpButton_ = on;
     ApplyWindowFlags();
@@ -572,6 +604,9 @@ void Form::DefaultHandler(Message& m) {
     Control::DefaultHandler(m);
     switch (m.Msg) {
     case WM_CLOSE: Close(); break;
+    case WM_SYSCOMMAND:
+        if ((m.WParam & 0xFFF0) == SC_CONTEXTHELP) QWhatsThis::enterWhatsThisMode();
+        break;
     case WM_ACTIVATE:
         if (m.WParam == WA_INACTIVE) {
             if (OnDeactivate) OnDeactivate(this);

@@ -151,6 +151,11 @@ bool SaveControlImage(Control& control, const std::string& path) {
     return QFile::rename(temp, target);
 }
 
+void SimulateContextHelpButton() {
+    QEvent e(QEvent::EnterWhatsThisMode);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &e);
+}
+
 void PumpEvents(int ms) {
     QApplication::sendPostedEvents();
     QApplication::processEvents(QEventLoop::AllEvents);

@@ -29,6 +29,9 @@ platform::Bitmap CaptureControl(Control& control);
 // Saves that picture as a PNG file; false when it cannot be written.
 bool SaveControlImage(Control& control, const std::string& path);
 
+// What the title bar's help button does (the active form is asked first).
+void SimulateContextHelpButton();
+
 // Runs the event loop for `ms` milliseconds (0: only what is pending).
 void PumpEvents(int ms = 0);
 

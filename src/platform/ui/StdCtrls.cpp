@@ -90,6 +90,7 @@ private:
 // ---- Label ----------------------------------------------------------------------
 
 Label::Label(Component* owner) : Control(owner, MakeNative<QLabel>()) {
+    SetClickFocus(false);
     SetBounds(0, 0, 65, 13);
 }
 

@@ -395,3 +395,63 @@ TEST(UiControls, DialogHookAnswersFileDialogs) {
     pu::SaveDialog headless(nullptr);
     EXPECT_FALSE(headless.Execute()); // nobody to answer without a display
 }
+
+TEST(UiControls, TreeAndReportListsKeepTheirItemsAndData) {
+    pu::Form form(nullptr);
+    auto* tree = new pu::TreeView(&form);
+    tree->SetParent(&form);
+    auto* root = tree->AddChild(nullptr, "Styles", 1);
+    auto* heading = tree->AddChild(root, "Heading 1", 2);
+    tree->AddChild(heading, "Heading 2", 3);
+    tree->AddChild(root, "Normal", 4);
+    EXPECT_EQ(tree->Count(), 4);
+    EXPECT_EQ(root->Count(), 2);
+    EXPECT_EQ(root->Item(1)->Index(), 1);
+    int changes = 0;
+    tree->OnChange = [&](pu::Component*) { ++changes; };
+    tree->SetSelected(heading); // by the program: no OnChange
+    EXPECT_EQ(tree->Selected(), heading);
+    tree->DeleteNode(heading);  // with its child
+    EXPECT_EQ(tree->Count(), 2);
+    EXPECT_EQ(root->Count(), 1);
+    EXPECT_EQ(root->Item(0)->Text(), "Normal");
+    EXPECT_EQ(changes, 0);
+
+    auto* list = new pu::ListView(&form);
+    list->SetParent(&form);
+    list->AddColumn("Name", 100);
+    list->AddColumn("Size", 60);
+    const int row = list->AddItem("a.rtf", 77);
+    list->SetSubItem(row, 1, "12 KB");
+    list->AddItem("b.rtf");
+    EXPECT_EQ(list->ItemCount(), 2);
+    EXPECT_EQ(list->ItemText(0, 1), "12 KB");
+    EXPECT_EQ(list->ItemData(0), 77);
+    list->SetItemIndex(1);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    list->DeleteItem(0);
+    EXPECT_EQ(list->ItemText(0), "b.rtf");
+}
+
+TEST(UiControls, StatusBarPanelsAndProgressSteps) {
+    pu::StatusBar bar(nullptr);
+    bar.SetBounds(0, 0, 300, 19);
+    bar.AddPanel({"Page 1", 100});
+    bar.AddPanel({"Ins", 40});
+    bar.AddPanel({"", 50});
+    EXPECT_EQ(bar.PanelAt(99), 0);
+    EXPECT_EQ(bar.PanelAt(100), 1);
+    EXPECT_EQ(bar.PanelAt(250), 2); // the last panel takes the rest
+    EXPECT_EQ(bar.PanelAt(300), -1);
+    bar.SetSimplePanel(true);
+    EXPECT_EQ(bar.PanelAt(10), -1);
+
+    pu::ProgressBar p(nullptr);
+    p.SetRange(0, 25);
+    p.Step = 10;
+    p.StepIt();
+    p.StepIt();
+    EXPECT_EQ(p.Position(), 20);
+    p.StepIt(); // past the end it starts again
+    EXPECT_EQ(p.Position(), 5);
+}

@@ -73,8 +73,11 @@ void BuildDemo(pu::Form& form) {
     const platform::ColorRef colors[] = {platform::MakeColor(192, 0, 0), platform::MakeColor(0, 128, 0),
                                          platform::MakeColor(0, 0, 192)};
     for (const char* name : {"Red", "Green", "Blue"}) list->AddItem(name);
-    list->OnDrawItem = [colors](pu::Control*, int index, platform::DeviceContext& dc, const platform::Rect& r, uint8_t) {
+    list->OnDrawItem = [colors, list](pu::Control*, int index, platform::DeviceContext& dc, const platform::Rect& r, uint8_t) {
         dc.FillRect({r.left + 2, r.top + 2, r.left + 16, r.bottom - 2}, platform::SolidBrush(colors[index % 3]));
+        dc.SelectFont(pu::MakeFontHandle(list->Font()));
+        const std::string name = list->Item(index);
+        dc.TextOut(r.left + 22, r.top + 2, name);
     };
     auto* progress = new pu::ProgressBar(&form);
     progress->SetParent(general);

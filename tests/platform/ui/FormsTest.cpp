@@ -287,3 +287,18 @@ TEST(UiForms, ScreenCentredAndOwnerCentredPlacement) {
     EXPECT_EQ(over.Left(), owner.Left() + 100);
     EXPECT_EQ(over.Top(), owner.Top() + 100);
 }
+
+TEST(UiForms, TitleBarHelpButtonReachesTheActiveFormAsSysCommand) {
+    pu::Form form(nullptr);
+    form.SetHelpButton(true);
+    std::vector<uintptr_t> commands;
+    form.SetMessageHandler(pu::WM_SYSCOMMAND, [&](pu::Message& m) {
+        commands.push_back(m.WParam);
+        return true; // answered here: no pointer help mode
+    });
+    form.Show();
+    pu::PumpEvents(20);
+    ASSERT_EQ(pu::ActiveForm(), &form);
+    pu::SimulateContextHelpButton();
+    EXPECT_EQ(commands, (std::vector<uintptr_t>{pu::SC_CONTEXTHELP}));
+}
