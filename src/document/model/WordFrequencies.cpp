@@ -221,8 +221,11 @@ private:
                 dropped[i] = true;
         }
         size_t w = 0;
-        for (size_t i = 0; i < list.size(); ++i)
-            if (!dropped[i]) list[w++] = std::move(list[i]);
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (dropped[i]) continue;
+            if (w != i) list[w] = std::move(list[i]);
+            ++w;
+        }
         list.resize(w);
     }
 
