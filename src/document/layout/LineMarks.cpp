@@ -147,7 +147,10 @@ void PaintTab(TLinePaintState& s, int32_t k, uint8_t tagByte2, int32_t textTop, 
     const int32_t left = StateX(s, k), right = StateX(s, k + 1);
     const int32_t width = right - left;
     const int32_t type = tagByte2 % 16, leader = tagByte2 / 16;
-    const Rect cell{left, textTop, right, textTop + std::max(1, ascent)};
+    // The leader is cut at the tab's ends only: the underscores of a line
+    // leader lie below the baseline, outside the ascent.
+    const int32_t descent = CurrentFont ? CurrentFont->Metrics.Descent : 0;
+    const Rect cell{left, textTop, right, textTop + std::max(1, ascent + descent)};
 
     if (MarkShown(s.View, lmTabs) && width > 0) {
         // a 10 x 5 arrow: the shaft, then the head narrowing to its point
@@ -253,8 +256,6 @@ void PaintMisspellings(TLinePaintState& s) {
     plain[caPosition] = 0;
     const int32_t c = LineBaseline(s, plain) + 2;
     platform::DeviceContext& dc = *s.DC;
-    const platform::Pen savedPen = dc.CurrentPen();
-    std::vector<platform::Point> points;
     for (int32_t i = count - 1; i >= 0; --i) {
         const TSpellProblem& p = par.Problem(i);
         const int32_t a = std::max(p.Start - line.Start, 0);
@@ -262,21 +263,14 @@ void PaintMisspellings(TLinePaintState& s) {
         if (a >= b) continue;
         const int32_t x1 = StateX(s, a), x2 = StateX(s, b);
         if (x2 <= x1) continue;
-        // the zigzag is phased by the band's left edge so that pieces of
-        // neighbouring lines and ranges meet
-        auto yAt = [&](int32_t x) {
-            const int32_t d = x - s.BandLeft;
-            const int32_t m = ((d % 4) + 4) % 4;
-            return m == 0 ? c - 1 : m == 2 ? c + 1 : c;
-        };
-        points.clear();
-        points.push_back({x1, yAt(x1)});
-        for (int32_t x = x1 + 1; x < x2; ++x)
-            if (((x - s.BandLeft) & 1) == 0) points.push_back({x, yAt(x)});
-        points.push_back({x2, yAt(x2)});
+        // The zigzag's corners lie on even distances from the band's left
+        // edge (above the centre at multiples of 4, below it between), so
+        // pieces of neighbouring lines and ranges meet. Set pixel by pixel:
+        // the 45-degree strokes are exactly one pixel per column.
         const ColorRef color = ApplySmartColor(uint32_t(p.Kind) & 0xFFFFFF);
-        dc.SelectPen(platform::Pen{platform::PenStyle::Solid, 1, color});
-        dc.Polyline(points.data(), points.size());
+        for (int32_t x = x1; x < x2; ++x) {
+            const int32_t m = (((x - s.BandLeft) % 4) + 4) % 4;
+            dc.SetPixel(x, m == 0 ? c - 1 : m == 2 ? c + 1 : c, color);
+        }
     }
-    dc.SelectPen(savedPen);
 }

@@ -339,11 +339,6 @@ void TPainter::FlushRun() {
                 s_.DC->FillRect(Rect{x1, y1, x2, y1 + t}, brush);
             }
         }
-        // a line broken at a hyphenation point shows the hyphen the text lacks
-        if (line_.EndsHyphenated && runStart_ + runCount_ >= line_.Count) {
-            const int32_t hw = s_.DC->TextExtent("-").cx;
-            s_.DC->TextOut(StateX(s_, line_.Count) - hw, top, "-");
-        }
     }
     runStart_ += runCount_;
     runCount_ = 0;
@@ -558,6 +553,16 @@ void TPainter::WalkTags() {
         }
     }
     FlushRun();
+    // a line broken at a hyphenation point shows the hyphen the text lacks,
+    // in the width the breaker reserved at the line's end
+    if (line_.EndsHyphenated) {
+        EnsureFont();
+        if (CurrentFont) {
+            const int32_t top = TextTopForCurrentFont(LineBaseline(s_, f_));
+            const int32_t hw = s_.DC->TextExtent("-").cx;
+            s_.DC->TextOut(StateX(s_, line_.Count) - hw, top, "-");
+        }
+    }
 }
 
 // --- Underlines ------------------------------------------------------------------------

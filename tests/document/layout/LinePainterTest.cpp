@@ -1,0 +1,356 @@
+// Painting laid-out lines into an image and reading the pixels back: the
+// expected places come from the line's own measured positions.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "LineBreakTestSupport.h"
+#include "document/layout/LinePainter.h"
+#include "document/model/Positions.h"
+#include "foundation/Managers.h"
+#include "foundation/styles/TabStops.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+
+using namespace layout_test;
+
+namespace {
+
+bool IsInk(platform::ColorRef c) {
+    return c != 0xFFFFFFFFu && platform::ColorRed(c) < 128 && platform::ColorGreen(c) < 128 &&
+           platform::ColorBlue(c) < 128;
+}
+
+// An image to paint lines on, white to start with.
+struct Canvas {
+    platform::Bitmap bitmap;
+    platform::DeviceContext dc;
+    Canvas(int32_t w, int32_t h) : bitmap(w, h, 32), dc(bitmap) {
+        dc.FillRect(platform::Rect{0, 0, w, h}, platform::SolidBrush(0xFFFFFF));
+    }
+    platform::ColorRef At(int32_t x, int32_t y) const { return dc.GetPixel(x, y); }
+    bool InkIn(int32_t x1, int32_t x2, int32_t y1, int32_t y2) const {
+        for (int32_t y = y1; y < y2; ++y)
+            for (int32_t x = x1; x < x2; ++x)
+                if (IsInk(At(x, y))) return true;
+        return false;
+    }
+    // The share of inked pixels of row y between x1 and x2.
+    double RowInk(int32_t y, int32_t x1, int32_t x2) const {
+        int32_t n = 0;
+        for (int32_t x = x1; x < x2; ++x) n += IsInk(At(x, y));
+        return x2 > x1 ? double(n) / (x2 - x1) : 0;
+    }
+};
+
+class LinePainterTest : public LayoutFixture {
+protected:
+    void SetZoom(int32_t z) {
+        doc().Zoom = doc().ZoomX = z;
+        doc().PixelsPerInchX = doc().PixelsPerInchY = 96 * z / 100;
+    }
+    // x on the canvas of boundary k, from the layout's own positions.
+    static int32_t ExpectedX(const TLine& l, int32_t k, int32_t origin, int32_t zoom) {
+        return origin + int32_t((int64_t(l.Positions[k]) * zoom + 400) / 800);
+    }
+    static int32_t ExpectedBaseline(const TLine& l, int32_t top, int32_t zoom) {
+        return top + int32_t((int64_t(l.AscentMeasured) * zoom + 400) / 800);
+    }
+    TPar& Par(std::string_view text, std::initializer_list<std::pair<int, int32_t>> attrs = {}) {
+        ParBuilder* b;
+        TPar& par = NewPar(b, sans_, 24);
+        for (auto [kind, value] : attrs) b->Attr(kind, value);
+        b->Text(text);
+        b->End();
+        Break(par, 9000);
+        return par;
+    }
+    TLinePaintView Plain() {
+        TLinePaintView v;
+        v.ShowMarks = false;
+        v.FieldShading = 0;
+        v.MarkMisspellings = false;
+        return v;
+    }
+    static constexpr int32_t kTextLeft = 12;
+};
+
+TEST_F(LinePainterTest, TextLandsWhereTheMeasuredPositionsSayAtEveryZoom) {
+    const std::string text = "HH  HHH  H  HHHH";
+    for (int32_t zoom : {50, 100, 200}) {
+        for (int32_t x0 : {8, -14}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " x " << x0);
+            SetZoom(zoom);
+            TPar& par = Par(text);
+            TLine& l = Line(par, 0);
+            Canvas c(700, 120);
+            const int32_t y0 = 20;
+            PaintLine(l, c.dc, x0, y0, TLineBand{kTextLeft, 600}, Plain());
+            const int32_t origin = x0 + kTextLeft;
+            const int32_t base = ExpectedBaseline(l, y0, zoom);
+            const int32_t bottom = y0 + LinePaintHeight(l);
+            for (int32_t k = 0; k < int32_t(text.size()); ++k) {
+                const int32_t a = ExpectedX(l, k, origin, zoom), b = ExpectedX(l, k + 1, origin, zoom);
+                if (text[size_t(k)] == 'H') {
+                    // the glyph is inked inside its own cell and sits on the baseline
+                    EXPECT_TRUE(c.InkIn(a + (b - a) / 2 - 1, a + (b - a) / 2 + 2, y0, base)) << "char " << k;
+                    EXPECT_TRUE(c.InkIn(a, b, base - 2, base)) << "char " << k;
+                    EXPECT_FALSE(c.InkIn(a, b, base + 1, bottom)) << "char " << k;
+                } else {
+                    EXPECT_FALSE(c.InkIn(a + 1, b - 1, y0, bottom)) << "space " << k;
+                }
+            }
+            // nothing left of the text nor above the band
+            EXPECT_FALSE(c.InkIn(0, std::max(0, ExpectedX(l, 0, origin, zoom) - 1), 0, 120));
+            EXPECT_FALSE(c.InkIn(0, 700, 0, y0));
+        }
+    }
+}
+
+TEST_F(LinePainterTest, SelectionInvertsTheSelectedCharactersWithSlantedItalicEdges) {
+    SetZoom(200);
+    for (bool italic : {false, true}) {
+        SCOPED_TRACE(italic ? "italic" : "upright");
+        TPar& par = Par("abcdefghij klmnop", {{caItalic, italic ? 1 : 0}});
+        TLine& l = Line(par, 0);
+        doc().Selection->SetSingle(par.Index, 2, par.Index, 6);
+        Canvas c(800, 120);
+        PaintLine(l, c.dc, 0, 10, TLineBand{kTextLeft, 700}, Plain());
+        const int32_t x2 = ExpectedX(l, 2, kTextLeft, 200), x6 = ExpectedX(l, 6, kTextLeft, 200);
+        const int32_t top = 10, bottom = 10 + LinePaintHeight(l);
+        // the background above the letters is inverted inside the selection only
+        EXPECT_EQ(c.At((x2 + x6) / 2, top), 0u);
+        EXPECT_EQ(c.At(x2 - 4, top), 0xFFFFFFu);
+        EXPECT_EQ(c.At(x6 + 24, top), 0xFFFFFFu);
+        // the letters stay visible: inverted ink is white
+        bool white = false;
+        for (int32_t x = x2 + 2; x < x6 - 2 && !white; ++x)
+            for (int32_t y = top + 2; y < bottom - 2 && !white; ++y) white = c.At(x, y) == 0xFFFFFFu;
+        EXPECT_TRUE(white);
+        // italic edges lean right at the top
+        EXPECT_EQ(c.At(x2 + 1, top) == 0u, !italic);
+        EXPECT_EQ(c.At(x6 + 1, top) == 0u, italic);
+        doc().Selection->Reset();
+    }
+    // no selection, nothing inverted
+    TPar& par = Par("abcdefghij");
+    Canvas c(800, 120);
+    PaintLine(Line(par, 0), c.dc, 0, 10, TLineBand{kTextLeft, 700}, Plain());
+    EXPECT_EQ(c.At(ExpectedX(Line(par, 0), 4, kTextLeft, 200), 10), 0xFFFFFFu);
+}
+
+TEST_F(LinePainterTest, UnderlineStylesHaveTheirShapesBelowTheBaseline) {
+    SetZoom(200);
+    struct Case {
+        int32_t style;
+        int minSolid, maxSolid;  // fully inked rows
+        bool twoBands;      // the solid rows fall in two groups
+        double minShare;    // of the most inked row
+        double maxShare;
+        bool wavy;          // ink spread over several rows that vary along x
+    } cases[] = {
+        {ulSingle, 1, 2, false, 1.0, 1.0, false},  {ulThick, 3, 4, false, 1.0, 1.0, false},
+        {ulDouble, 2, 4, true, 1.0, 1.0, false},   {ulDotted, 0, 0, false, 0.3, 0.7, false},
+        {ulDash, 0, 0, false, 0.6, 0.95, false},   {ulWave, 0, 0, false, 0.1, 0.9, true},
+        {ulWords, 1, 2, false, 1.0, 1.0, false},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << cs.style);
+        TPar& par = Par("mmmmmmmmmm", {{caUnderline, cs.style}});
+        TLine& l = Line(par, 0);
+        Canvas c(800, 140);
+        PaintLine(l, c.dc, 0, 10, TLineBand{kTextLeft, 700}, Plain());
+        const int32_t x1 = ExpectedX(l, 0, kTextLeft, 200) + 1, x2 = ExpectedX(l, 10, kTextLeft, 200) - 1;
+        const int32_t base = ExpectedBaseline(l, 10, 200), bottom = 10 + LinePaintHeight(l);
+        std::vector<int32_t> solid;
+        std::set<int32_t> inkRows;
+        double best = 0;
+        for (int32_t y = base; y < bottom; ++y) {
+            const double share = c.RowInk(y, x1, x2);
+            if (share > 0) inkRows.insert(y);
+            best = std::max(best, share);
+            if (share >= 0.999) solid.push_back(y);
+        }
+        ASSERT_FALSE(inkRows.empty());
+        EXPECT_GT(*inkRows.begin(), base);  // below the baseline, not through the letters
+        EXPECT_GE(int(solid.size()), cs.minSolid);
+        EXPECT_LE(int(solid.size()), cs.maxSolid);
+        if (cs.twoBands) {
+            ASSERT_GE(solid.size(), 2u);
+            EXPECT_GT(solid.back() - solid.front() + 1, int32_t(solid.size()));
+        }
+        EXPECT_GE(best, cs.minShare);
+        EXPECT_LE(best, cs.maxShare);
+        if (cs.wavy) {
+            EXPECT_GE(inkRows.size(), 3u);
+            std::set<int32_t> topRows;
+            for (int32_t x = x1; x < x2; ++x)
+                for (int32_t y = base; y < bottom; ++y)
+                    if (IsInk(c.At(x, y))) {
+                        topRows.insert(y);
+                        break;
+                    }
+            EXPECT_GE(topRows.size(), 2u);
+        }
+    }
+    // thick is heavier than single; an underline colour is used as given
+    auto solidCount = [&](int32_t style, platform::ColorRef colour) {
+        TPar& par = Par("mmmmmmmmmm", {{caUnderline, style}, {caUnderlineColor, int32_t(colour)}});
+        TLine& l = Line(par, 0);
+        Canvas c(800, 140);
+        PaintLine(l, c.dc, 0, 10, TLineBand{kTextLeft, 700}, Plain());
+        const int32_t x = (ExpectedX(l, 0, kTextLeft, 200) + ExpectedX(l, 10, kTextLeft, 200)) / 2;
+        int n = 0;
+        for (int32_t y = ExpectedBaseline(l, 10, 200) + 1; y < 10 + LinePaintHeight(l); ++y) n += c.At(x, y) == colour;
+        return n;
+    };
+    EXPECT_GT(solidCount(ulThick, 0xFF0000), solidCount(ulSingle, 0xFF0000));
+    EXPECT_GE(solidCount(ulSingle, 0x0000FF), 1);
+}
+
+TEST_F(LinePainterTest, WordsOnlyUnderlineSkipsTheSpaces) {
+    SetZoom(200);
+    TPar& par = Par("mmm   mmm", {{caUnderline, ulWords}});
+    TLine& l = Line(par, 0);
+    Canvas c(800, 140);
+    PaintLine(l, c.dc, 0, 10, TLineBand{kTextLeft, 700}, Plain());
+    const int32_t base = ExpectedBaseline(l, 10, 200), bottom = 10 + LinePaintHeight(l);
+    EXPECT_TRUE(c.InkIn(ExpectedX(l, 0, kTextLeft, 200), ExpectedX(l, 3, kTextLeft, 200), base + 1, bottom));
+    EXPECT_FALSE(c.InkIn(ExpectedX(l, 3, kTextLeft, 200) + 1, ExpectedX(l, 6, kTextLeft, 200) - 1, base + 1, bottom));
+}
+
+TEST_F(LinePainterTest, MisspellingsGetARedZigzagUnderTheirWordOnly) {
+    SetZoom(200);
+    auto paint = [&](bool marked, bool current, Canvas& c, TLine*& line) {
+        TPar& par = Par("good bda word");
+        par.AddProblem(5, 8, SpellKindMisspelled);
+        par.SpellDictionaries = current ? GetSpellcheckManager()->Dictionaries() : 0;
+        TLinePaintView v = Plain();
+        v.MarkMisspellings = marked;
+        line = &Line(par, 0);
+        PaintLine(*line, c.dc, 0, 10, TLineBand{kTextLeft, 500}, v);
+    };
+    auto red = [](platform::ColorRef p) {
+        return platform::ColorRed(p) > 200 && platform::ColorGreen(p) < 60 && platform::ColorBlue(p) < 60;
+    };
+    Canvas c(600, 120);
+    TLine* l = nullptr;
+    paint(true, true, c, l);
+    const int32_t base = ExpectedBaseline(*l, 10, 200);
+    std::set<int32_t> rows;
+    bool outside = false;
+    for (int32_t y = 10; y < 10 + LinePaintHeight(*l); ++y)
+        for (int32_t x = 0; x < 600; ++x) {
+            if (!red(c.At(x, y))) continue;
+            if (x >= ExpectedX(*l, 5, kTextLeft, 200) - 1 && x <= ExpectedX(*l, 8, kTextLeft, 200) + 1)
+                rows.insert(y);
+            else
+                outside = true;
+        }
+    EXPECT_FALSE(outside);
+    // the zigzag's three rows lie around two pixels below the baseline
+    EXPECT_EQ(rows, (std::set<int32_t>{base + 1, base + 2, base + 3}));
+
+    for (auto [marked, current] : {std::pair{false, true}, std::pair{true, false}}) {
+        Canvas d(600, 120);
+        paint(marked, current, d, l);
+        bool any = false;
+        for (int32_t y = 0; y < 120 && !any; ++y)
+            for (int32_t x = 0; x < 600 && !any; ++x) any = red(d.At(x, y));
+        EXPECT_FALSE(any) << "marked " << marked << " current " << current;
+    }
+}
+
+TEST_F(LinePainterTest, TabLeadersFillTheTabWithTheirCharacter) {
+    SetZoom(200);
+    TTabManager tabs;
+    TTabManager* saved = TabManager;
+    TabManager = &tabs;
+    struct Case {
+        uint8_t type, leader;
+        int minClusters;   // separate inked stretches on the leader's densest row
+        double minShare;
+    } cases[] = {
+        {ttLeft, tlNone, 0, 0.0},  {ttLeft, tlDots, 4, 0.1}, {ttLeft, tlHyphens, 3, 0.2},
+        {ttLeft, tlLine, 1, 0.9},  {ttCenter, tlDots, 4, 0.1},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int(cs.type) << " leader " << int(cs.leader));
+        ParBuilder* b;
+        TPar& par = NewPar(b, sans_, 24);
+        TTabTable table;
+        table.Add(PackTabStop(4320, cs.type, cs.leader));
+        par.Format[paTabTable] = tabs.InternTable(table);
+        b->Text("ab").Tab().Text("cd");
+        b->End();
+        Break(par, 9000);
+        TLine& l = Line(par, 0);
+        Canvas c(900, 140);
+        PaintLine(l, c.dc, 0, 10, TLineBand{kTextLeft, 800}, Plain());
+        const int32_t x1 = ExpectedX(l, 2, kTextLeft, 200) + 2, x2 = ExpectedX(l, 3, kTextLeft, 200) - 2;
+        ASSERT_GT(x2 - x1, 40);
+        int bestClusters = 0;
+        double bestShare = 0;
+        for (int32_t y = 10; y < 10 + LinePaintHeight(l); ++y) {
+            int clusters = 0;
+            bool in = false;
+            for (int32_t x = x1; x < x2; ++x) {
+                const bool ink = IsInk(c.At(x, y));
+                clusters += ink && !in;
+                in = ink;
+            }
+            bestClusters = std::max(bestClusters, clusters);
+            bestShare = std::max(bestShare, c.RowInk(y, x1, x2));
+        }
+        if (cs.leader == tlNone)
+            EXPECT_EQ(bestClusters, 0);
+        else
+            EXPECT_GE(bestClusters, cs.minClusters);
+        EXPECT_GE(bestShare, cs.minShare);
+    }
+    TabManager = saved;
+}
+
+TEST_F(LinePainterTest, UnderlinedTextFollowedByATabUnderlinesTheTab) {
+    SetZoom(200);
+    TTabManager tabs;
+    TTabManager* saved = TabManager;
+    TabManager = &tabs;
+    ParBuilder* b;
+    TPar& par = NewPar(b, sans_, 24);
+    TTabTable table;
+    table.Add(PackTabStop(4320, ttLeft, tlNone));
+    par.Format[paTabTable] = tabs.InternTable(table);
+    b->Attr(caUnderline, ulSingle).Text("ab").Tab().Text("cd");
+    b->End();
+    Break(par, 9000);
+    TLine& l = Line(par, 0);
+    Canvas c(900, 140);
+    PaintLine(l, c.dc, 0, 10, TLineBand{kTextLeft, 800}, Plain());
+    const int32_t x1 = ExpectedX(l, 2, kTextLeft, 200) + 1, x2 = ExpectedX(l, 3, kTextLeft, 200) - 1;
+    double best = 0;
+    for (int32_t y = ExpectedBaseline(l, 10, 200) + 1; y < 10 + LinePaintHeight(l); ++y)
+        best = std::max(best, c.RowInk(y, x1, x2));
+    EXPECT_DOUBLE_EQ(best, 1.0);
+    TabManager = saved;
+}
+
+TEST_F(LinePainterTest, AHyphenatedLineShowsItsHyphenAtTheEnd) {
+    SetZoom(200);
+    TPar& par = Par("mmmm mmmm");
+    TLine& l = Line(par, 0);
+    Canvas plain(800, 140), hyphenated(800, 140);
+    PaintLine(l, plain.dc, 0, 10, TLineBand{kTextLeft, 700}, Plain());
+    l.EndsHyphenated = 1;
+    PaintLine(l, hyphenated.dc, 0, 10, TLineBand{kTextLeft, 700}, Plain());
+    l.EndsHyphenated = 0;
+    // the hyphen is drawn just left of the line's end, over the reserved width
+    const int32_t end = ExpectedX(l, l.Count, kTextLeft, 200);
+    const int32_t base = ExpectedBaseline(l, 10, 200);
+    int differ = 0;
+    for (int32_t y = 10; y < base; ++y)
+        for (int32_t x = end - 40; x < end + 2; ++x) differ += plain.At(x, y) != hyphenated.At(x, y);
+    EXPECT_GT(differ, 0);
+}
+
+}  // namespace
