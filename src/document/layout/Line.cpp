@@ -8,6 +8,7 @@
 #include "document/layout/LayoutState.h"
 #include "document/layout/LineBreaker.h"
 #include "document/layout/Page.h"
+#include "document/layout/ViewGeometry.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
@@ -105,6 +106,29 @@ int32_t TLine::SpaceAbove() const {
             space += Par->Doc->TwipsToBasePixels(EffectiveSpaceBefore(*Par));
     }
     return space;
+}
+
+int32_t TLine::ColumnOffsetX() const {
+    if (Column < 0 || !Par || !Par->Doc) return 0;
+    TDoc& doc = *Par->Doc;
+    const TSection* section = doc.SectionOf(Par->Index);
+    if (!section) return 0;
+    TColumnRect r{};
+    section->ColumnGeometry(Column, r);
+    int32_t x = doc.TwipsToPixelsX(r.X);
+    if (Column > 0) {
+        const TSection* pageSection = doc.PageSectionOfSection(section);
+        int32_t lt = 0, rt = 0, lp = 0, rp = 0;
+        PageSideMargins(doc, (pageSection ? pageSection : section)->PageParams, Page ? Page->Index : 0, lt, rt, lp, rp);
+        x += lp;
+    }
+    return x;
+}
+
+bool TLine::HoldsSelectedObject() const {
+    if (!Par || !Par->Doc || !Par->Doc->Selection || !IsObjectSelected(*Par->Doc)) return false;
+    const TFragment& f = *Par->Doc->Selection->First;
+    return f.Start.Par == Par->Index && f.Start.Offset >= Start && f.Start.Offset < Start + Count;
 }
 
 // --- Justification and vertical metrics --------------------------------------------

@@ -86,6 +86,11 @@ public:
     // window holds it) as characters of the line; equal values give 0, 0.
     void CharRangeOfXRange(int32_t x1, int32_t x2, int32_t& first, int32_t& last);
     int32_t SpaceAbove() const;
+    // Display pixels from the page's text left edge to the line's column
+    // (plus the left margin for columns after the first); 0 without a column.
+    int32_t ColumnOffsetX() const;
+    // The selection is one object of this paragraph, inside this line.
+    bool HoldsSelectedObject() const;
     int32_t TextBottom() const { return SpaceAbove() + Ascent + Descent; }
 
     bool EndsWithBreak() const;

@@ -872,6 +872,38 @@ TEST_F(LineBreakerTest, AFreedLineLeavesNoPointerOnItsPage) {
     EXPECT_EQ(Line(par, 0).Page, nullptr);
 }
 
+TEST_F(LineBreakerTest, ColumnOffsetsAndTheSelectedObject) {
+    ParBuilder* b;
+    TPar& par = NewPar(b, serif_, 24);
+    b->Text("ab");
+    AppendParagraphTag(par.Content, tkPicture, 1);
+    b->Text("cd");
+    b->End();
+    Break(par, 9000);
+    TLine& l = Line(par, 0);
+    TSection* section = doc().SectionOf(par.Index);
+    ASSERT_NE(section, nullptr);
+    section->Format.ColumnCount = 2;
+    section->Format.EqualColumns = 1;
+    section->Format.ColumnSpacing = 720;
+    section->PageParams.MirrorMargins = 0;
+    EXPECT_EQ(l.ColumnOffsetX(), 0);  // no column: 0
+    for (int32_t column : {0, 1}) {
+        l.Column = column;
+        TColumnRect r{};
+        section->ColumnGeometry(column, r);
+        const int32_t margin = column > 0 ? doc().TwipsToPixelsX(section->PageParams.LeftMargin) : 0;
+        EXPECT_EQ(l.ColumnOffsetX(), doc().TwipsToPixelsX(r.X) + margin) << column;
+    }
+    EXPECT_FALSE(l.HoldsSelectedObject());
+    TFragment& f = *doc().Selection->First;
+    f.Start = TDocPos{par.Index, 2, 0, 0};
+    f.End = TDocPos{par.Index, 3, 0, 0};
+    EXPECT_TRUE(l.HoldsSelectedObject());
+    f.Start.Offset = 0;  // more than the object
+    EXPECT_FALSE(l.HoldsSelectedObject());
+}
+
 TEST(LineHelpers, TextRunsAndWidths) {
     const uint8_t bytes[] = {'a', 'b', 0, 1, 'c'};
     EXPECT_EQ(TextRunLength(bytes, 5), 2);
