@@ -640,10 +640,12 @@ void Control::SetMessageHandler(uint32_t msg, MessageHandler handler) {
 
 intptr_t Control::Perform(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     Message m{msg, wParam, lParam, 0};
-    auto savedCall = std::move(native_->callDefault);
-    native_->callDefault = nullptr; // sent from code: no toolkit event behind it
+    NativeWidget* native = native_.get();
+    auto savedCall = std::move(native->callDefault);
+    native->callDefault = nullptr; // sent from code: no toolkit event behind it
+    QPointer<QWidget> alive = native->widget;
     WndProc(m);
-    native_->callDefault = std::move(savedCall);
+    if (alive) native->callDefault = std::move(savedCall); // unless a handler freed us
     return m.Result;
 }
 

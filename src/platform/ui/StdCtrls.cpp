@@ -518,6 +518,33 @@ protected:
     }
 };
 
+// The edit part of an editable combo box is the toolkit's own child window;
+// its keys go through our message path as the combo box's, and what the
+// edit leaves alone (arrows, F4) goes on to the combo box itself.
+class EditPartKeys : public QObject {
+public:
+    EditPartKeys(NativeWidget* n, Hooked<NativeCombo>* combo, QLineEdit* edit)
+        : QObject(edit), native_(n), combo_(combo), edit_(edit) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != edit_ || !native_->control || (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease))
+            return false;
+        TranslateEvent(native_, edit_, e, [this](QEvent* ev) {
+            ev->accept();
+            bool r = static_cast<QObject*>(edit_)->event(ev);
+            if (!ev->isAccepted() && combo_) {
+                ev->accept();
+                r = combo_->BaseEvent(ev);
+            }
+            return r;
+        }, false);
+        return true;
+    }
+private:
+    NativeWidget* native_;
+    QPointer<Hooked<NativeCombo>> combo_;
+    QLineEdit* edit_;
+};
+
 } // namespace
 
 ComboBox::ComboBox(Component* owner, ComboStyle style) : Control(owner, MakeNative<NativeCombo>()), style_(style) {
@@ -538,8 +565,10 @@ ComboBox::ComboBox(Component* owner, ComboStyle style) : Control(owner, MakeNati
         if (OnSelect) OnSelect(this);
         else Changed();
     });
-    if (QLineEdit* le = c->lineEdit())
+    if (QLineEdit* le = c->lineEdit()) {
         QObject::connect(le, &QLineEdit::textEdited, le, [this] { Changed(); });
+        le->installEventFilter(new EditPartKeys(Native(), static_cast<Hooked<NativeCombo>*>(c), le));
+    }
     SetTabStop(true);
     SetColor(clWindow);
     SetBounds(0, 0, 145, 21);

@@ -57,6 +57,8 @@ public:
     explicit Hooked(NativeWidget* n, A&&... a) : Base(std::forward<A>(a)...), native_(n) {}
     NativeWidget* native_;
     bool clientArea_ = false;
+    // The widget class's own handling, without our translation.
+    bool BaseEvent(QEvent* e) { return Base::event(e); }
 protected:
     bool event(QEvent* e) override {
         if (!native_ || !native_->control) return Base::event(e);

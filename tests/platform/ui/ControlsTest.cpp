@@ -455,3 +455,26 @@ TEST(UiControls, StatusBarPanelsAndProgressSteps) {
     p.StepIt(); // past the end it starts again
     EXPECT_EQ(p.Position(), 5);
 }
+
+TEST(UiControls, EditableComboBoxTakesTypedKeysThroughItsOwnEvents) {
+    pu::Form form(nullptr);
+    auto* combo = new pu::ComboBox(&form, pu::csDropDown);
+    combo->SetParent(&form);
+    combo->SetItems({"Arial", "Times"});
+    std::string keys;
+    combo->OnKeyPress = [&](pu::Component*, char16_t& ch) {
+        keys += static_cast<char>(ch);
+        if (ch == u'9') ch = 0; // no digits in a font name
+    };
+    int changes = 0;
+    combo->OnChange = [&](pu::Component*) { ++changes; };
+    form.Show();
+    pu::PumpEvents(20);
+    combo->SetFocus();
+    pu::PumpEvents();
+    ASSERT_TRUE(combo->Focused());
+    pu::SimulateTyping("Ta9");
+    EXPECT_EQ(keys, "Ta9");
+    EXPECT_EQ(combo->GetText(), "Ta");
+    EXPECT_EQ(changes, 2);
+}
