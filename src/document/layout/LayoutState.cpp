@@ -66,9 +66,13 @@ void SelectDisplayFont(TDoc& doc, const TCharFormat& f, int flags) {
         FontManager->SelectFont(f, h2, dc);
     }
     if ((flags & sdfKerning) && KerningManager && f[caKerning] > 0 && f[caSize] >= f[caKerning] && CurrentFont) {
-        // the pairs are read from the font the DC holds, so it must be the current one
-        if (!(flags & sdfSelectInDC) && dc) dc->SelectFont(CurrentFont->Handle);
+        // the pairs are read from the font the DC holds, so the current one
+        // goes in for the call and the DC gets its own font back afterwards
+        platform::FontHandle previous;
+        const bool lend = !(flags & sdfSelectInDC) && dc;
+        if (lend) previous = dc->SelectFont(CurrentFont->Handle);
         KerningManager->SelectPairs(CurrentFont->Format, CurrentFont->Format[caSize], dc);
+        if (lend && previous) dc->SelectFont(previous);
     } else if (flags & sdfKerning) {
         CurrentKerningPairs = nullptr;
     }
