@@ -1,6 +1,8 @@
 #include "document/model/DocStatistics.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -14,6 +16,7 @@
 #include "document/model/Sentences.h"
 #include "document/model/TextAccess.h"
 #include "document/model/Words.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/DateFormats.h"
 #include "foundation/text/TextUtils.h"
 #include "foundation/ui/MessageBox.h"
@@ -344,4 +347,37 @@ void AccumulateEditingTime(TDoc& doc) {
     int32_t tick = int32_t(uint32_t(uint64_t(ms.count())));
     if (tick == 0) tick = 1;  // 0 means "no edit yet"
     AccumulateEditingTime(doc, tick);
+}
+
+namespace {
+void PutInt(TWritingRecord& rec, size_t at, int32_t value) {
+    uint32_t v = uint32_t(value);
+    for (size_t i = 0; i < 4; ++i) rec[at + i] = uint8_t(v >> (8 * i));
+}
+int32_t GetInt(const TWritingRecord& rec, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= uint32_t(rec[at + i]) << (8 * i);
+    return int32_t(v);
+}
+} // namespace
+
+void StoreEditStatistics(const TDoc& doc) {
+    // An untitled document has nothing to be found by later.
+    if (doc.FileName.empty()) return;
+    const TEditStatistics& e = EditStatisticsOf(doc);
+    TWritingRecord& rec = OptionsHolder().WritingData[doc.FileName];
+    double seconds = std::nearbyint(e.EditingTime / 1000.0);  // halves to even
+    seconds = std::clamp(seconds, double(INT32_MIN), double(INT32_MAX));
+    PutInt(rec, 0, int32_t(seconds));
+    PutInt(rec, 4, e.TypedCharCount);
+    PutInt(rec, 8, OptionsHolder().TodayDayNumber());
+}
+
+void RestoreEditStatistics(const TDoc& doc) {
+    TEditStatistics& e = EditStatisticsOf(doc);
+    auto& table = OptionsHolder().WritingData;
+    auto it = table.find(doc.FileName);
+    if (doc.FileName.empty() || it == table.end()) return;
+    e.EditingTime = double(GetInt(it->second, 0)) * 1000.0;
+    e.TypedCharCount = GetInt(it->second, 4);
 }

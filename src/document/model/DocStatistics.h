@@ -62,3 +62,9 @@ void ForgetEditStatistics(const TDoc& doc);
 // one second. `nowTick` is a millisecond tick count.
 void AccumulateEditingTime(TDoc& doc, int32_t nowTick);
 void AccumulateEditingTime(TDoc& doc);
+
+// Stores the document's editing time (whole seconds) and typed characters
+// with today's day number in the writing data kept per file name;
+// RestoreEditStatistics reads them back when the file is opened.
+void StoreEditStatistics(const TDoc& doc);
+void RestoreEditStatistics(const TDoc& doc);

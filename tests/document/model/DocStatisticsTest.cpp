@@ -6,6 +6,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/model/Field.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "support/TestSupport.h"
 
 using namespace text_test;
@@ -142,4 +143,32 @@ TEST(DocStatistics, EditingTimeCountsShortPausesOnly) {
         EXPECT_DOUBLE_EQ(EditStatisticsOf(doc).EditingTime, s.total) << s.tick;
     }
     ForgetEditStatistics(doc);
+}
+
+TEST(DocStatistics, EditStatisticsTravelWithTheFileName) {
+    TDoc doc;
+    doc.FileName = "/nowhere/edit-statistics-test.rtf";
+    auto& table = OptionsHolder().WritingData;
+    table.erase(doc.FileName);
+    struct Case {
+        double ms;
+        int32_t seconds;
+    };
+    const Case cases[] = {{2500, 2}, {3500, 4}, {1499, 1}};  // halves go to the even second
+    for (const Case& c : cases) {
+        EditStatisticsOf(doc).EditingTime = c.ms;
+        EditStatisticsOf(doc).TypedCharCount = 42;
+        StoreEditStatistics(doc);
+        ForgetEditStatistics(doc);
+        RestoreEditStatistics(doc);
+        EXPECT_DOUBLE_EQ(EditStatisticsOf(doc).EditingTime, c.seconds * 1000.0) << c.ms;
+        EXPECT_EQ(EditStatisticsOf(doc).TypedCharCount, 42);
+    }
+    table.erase(doc.FileName);
+    ForgetEditStatistics(doc);
+
+    TDoc untitled;
+    size_t before = table.size();
+    StoreEditStatistics(untitled);
+    EXPECT_EQ(table.size(), before);
 }
