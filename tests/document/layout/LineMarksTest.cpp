@@ -1,0 +1,191 @@
+// Formatting marks, backgrounds and break labels of painted lines, read
+// back from the pixels of an image.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "LineBreakTestSupport.h"
+#include "document/layout/LineMarks.h"
+#include "document/layout/LinePainter.h"
+#include "document/model/Field.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+
+using namespace layout_test;
+
+namespace {
+
+bool IsInk(platform::ColorRef c) {
+    return c != 0xFFFFFFFFu && platform::ColorRed(c) < 128 && platform::ColorGreen(c) < 128 &&
+           platform::ColorBlue(c) < 128;
+}
+
+struct Canvas {
+    platform::Bitmap bitmap;
+    platform::DeviceContext dc;
+    Canvas(int32_t w, int32_t h) : bitmap(w, h, 32), dc(bitmap) {
+        dc.FillRect(platform::Rect{0, 0, w, h}, platform::SolidBrush(0xFFFFFF));
+    }
+    platform::ColorRef At(int32_t x, int32_t y) const { return dc.GetPixel(x, y); }
+    bool InkIn(int32_t x1, int32_t x2, int32_t y1, int32_t y2) const {
+        for (int32_t y = y1; y < y2; ++y)
+            for (int32_t x = x1; x < x2; ++x)
+                if (IsInk(At(x, y))) return true;
+        return false;
+    }
+    bool SameAs(const Canvas& other) const {
+        const platform::Size s = dc.TargetSize();
+        for (int32_t y = 0; y < s.cy; ++y)
+            for (int32_t x = 0; x < s.cx; ++x)
+                if (At(x, y) != other.At(x, y)) return false;
+        return true;
+    }
+};
+
+constexpr int32_t kTextLeft = 10;
+constexpr int32_t kTop = 10;
+
+class LineMarksTest : public LayoutFixture {
+protected:
+    void SetUp() override {
+        LayoutFixture::SetUp();
+        doc().Zoom = doc().ZoomX = 200;
+        doc().PixelsPerInchX = doc().PixelsPerInchY = 192;
+    }
+    TPar& Par(const std::function<void(ParBuilder&)>& build, int32_t alignment = 0) {
+        ParBuilder* b;
+        TPar& par = NewPar(b, sans_, 24);
+        par.Format[paAlignment] = alignment;
+        build(*b);
+        b->End();
+        Break(par, 9000);
+        return par;
+    }
+    static TLinePaintView View(bool marks, uint8_t types = 255, uint8_t shading = 0) {
+        TLinePaintView v;
+        v.ShowMarks = marks;
+        v.MarkTypes = types;
+        v.FieldShading = shading;
+        v.MarkMisspellings = false;
+        return v;
+    }
+    // Canvas x of boundary k, from the line's display widths.
+    static int32_t X(TLine& l, int32_t k) { return kTextLeft + LineDisplayX(l, k); }
+    void Paint(TLine& l, Canvas& c, const TLinePaintView& v) {
+        PaintLine(l, c.dc, 0, kTop, TLineBand{kTextLeft, 880}, v);
+    }
+};
+
+TEST_F(LineMarksTest, EachMarkShowsOnlyWithMarksOnAndItsKindChosen) {
+    struct Case {
+        const char* name;
+        uint8_t bit;   // 0: shown with formatting marks whatever the kinds
+        int32_t cell;  // the mark's character on line 0 (-1: the last)
+    } cases[] = {
+        {"space dot", lmSpaces, 2},
+        {"tab arrow", lmTabs, 5},
+        {"paragraph mark", lmParagraphMarks, -1},
+        {"line break arrow", 0, 8},
+    };
+    TPar& par = Par([](ParBuilder& b) { b.Text("ab cd").Tab().Text("ef").Special(scLineBreak).Text("gh"); });
+    TPar& last = Par([](ParBuilder& b) { b.Text("ab cd").Tab().Text("ef"); });
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        TLine& l = cs.cell < 0 ? Line(last, 0) : Line(par, 0);
+        const int32_t k = cs.cell < 0 ? l.Count - 1 : cs.cell;
+        const int32_t x1 = X(l, k), x2 = X(l, k + 1);
+        ASSERT_GT(x2 - x1, 2);
+        const int32_t bottom = kTop + LinePaintHeight(l);
+        auto inkWith = [&](const TLinePaintView& v) {
+            Canvas c(900, 120);
+            Paint(l, c, v);
+            return c.InkIn(x1, x2, kTop, bottom);
+        };
+        EXPECT_FALSE(inkWith(View(false)));
+        EXPECT_TRUE(inkWith(View(true, cs.bit ? cs.bit : 0)));
+        if (cs.bit) EXPECT_FALSE(inkWith(View(true, uint8_t(255 & ~cs.bit))));
+    }
+}
+
+TEST_F(LineMarksTest, AnOptionalHyphenInsideALineIsInvisibleUnlessItsMarkIsShown) {
+    TPar& par = Par([](ParBuilder& b) { b.Text("abc").Special(scOptionalHyphen).Text("def"); });
+    TLine& l = Line(par, 0);
+    ASSERT_EQ(X(l, 3), X(l, 4));  // no width inside the line
+    Canvas off(900, 120), otherMarks(900, 120), shown(900, 120);
+    Paint(l, off, View(false));
+    Paint(l, otherMarks, View(true, uint8_t(255 & ~(lmOptionalHyphens | lmParagraphMarks | lmSpaces))));
+    Paint(l, shown, View(true, lmOptionalHyphens));
+    EXPECT_TRUE(off.SameAs(otherMarks));
+    EXPECT_FALSE(off.SameAs(shown));
+}
+
+TEST_F(LineMarksTest, APageBreakMarkIsAtLeastItsLabelWideOnANarrowBreak) {
+    // in a centred paragraph the break character is narrow
+    TPar& par = Par([](ParBuilder& b) { b.Text("ab").Special(scPageBreak); }, 1);
+    TLine& l = Line(par, 0);
+    const int32_t k = l.Count - 1;
+    const int32_t bottom = kTop + LinePaintHeight(l);
+    Canvas off(900, 120), on(900, 120);
+    Paint(l, off, View(false));
+    Paint(l, on, View(true));
+    EXPECT_FALSE(off.InkIn(X(l, k), 900, kTop, bottom));
+    // the label runs on past the break's own narrow cell
+    EXPECT_TRUE(on.InkIn(X(l, k + 1) + 4, 900, kTop, bottom));
+}
+
+TEST_F(LineMarksTest, FieldShadingFollowsTheShadingOptionAndSkipsSymbolsAndHyperlinks) {
+    struct Case {
+        uint8_t shading;
+        bool marks;
+        uint8_t type;
+        bool shaded;
+    } cases[] = {
+        {2, false, 33, true}, {1, false, 33, false}, {1, true, 33, true},
+        {0, true, 33, false}, {2, false, 88, false}, {2, false, 57, false},
+    };
+    TPar& par = Par([](ParBuilder& b) { b.Text("abcdefghij"); });
+    TLine& l = Line(par, 0);
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(testing::Message() << "shading " << int(cs.shading) << " marks " << cs.marks << " type "
+                                        << int(cs.type));
+        doc().FieldTable.clear();
+        auto* field = new TField;
+        field->Kind = fkField;
+        field->Type = cs.type;
+        MakeFragment(par.Index, 2, par.Index, 6, field->Range);
+        doc().FieldTable.push_back(MakeOwned(field));
+        Canvas c(900, 120);
+        Paint(l, c, View(cs.marks, 0, cs.shading));
+        EXPECT_EQ(c.At((X(l, 2) + X(l, 6)) / 2, kTop) == 0xC0C0C0u, cs.shaded);
+        EXPECT_EQ(c.At(X(l, 8), kTop), 0xFFFFFFu);
+        EXPECT_EQ(c.At(X(l, 1), kTop), 0xFFFFFFu);
+    }
+    doc().FieldTable.clear();
+}
+
+TEST_F(LineMarksTest, HighlightCoversItsCharactersButNeverTheParagraphMark) {
+    constexpr int32_t yellow = 0x00FFFF;
+    TPar& par = Par([](ParBuilder& b) {
+        b.Text("ab").Attr(caHighlight, yellow).Text("cdef").Attr(caHighlight, int32_t(platform::kAutoColor)).Text("gh");
+        b.Attr(caHighlight, yellow).Text("ij");
+    });
+    TLine& l = Line(par, 0);
+    Canvas c(900, 120);
+    Paint(l, c, View(true, lmParagraphMarks));
+    auto yellowAt = [&](int32_t k) { return c.At((X(l, k) + X(l, k + 1)) / 2, kTop) == platform::ColorRef(yellow); };
+    EXPECT_FALSE(yellowAt(1));
+    EXPECT_TRUE(yellowAt(2));
+    EXPECT_TRUE(yellowAt(5));
+    EXPECT_FALSE(yellowAt(6));
+    EXPECT_TRUE(yellowAt(9));
+    EXPECT_FALSE(yellowAt(l.Count - 1));  // the paragraph mark
+}
+
+TEST(LineMarkTables, ALeaderCodeOutsideTheTableDrawsBlanks) {
+    // byte 2 of a tab tag comes from the file; codes past the table must not read past it
+    for (int32_t leader : {7, 15, -1}) EXPECT_EQ(LeaderChar(leader), ' ');
+    EXPECT_EQ(LeaderChar(6), '_');
+    EXPECT_STREQ(BreakLabel(99), "Page Break");
+}
+
+}  // namespace
