@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QWhatsThis>
 
 #include <algorithm>
@@ -76,6 +77,9 @@ Form::Form(Component* owner, FormStyle style, FormKind kind)
     : Control(owner, MakeFormNative()), style_(style), kind_(kind) {
     QWidget* outer = Native()->widget;
     SetColor(clBtnFace);
+    // The form's font is what its controls show unless they set their own.
+    parentFont_ = false;
+    ApplyFont();
     if (style_ == fsMDIChild) {
         Form* parent = dynamic_cast<Form*>(owner);
         if (!parent || parent->style_ != fsMDIForm) parent = g_mainForm;
@@ -314,6 +318,13 @@ void Form::SetVisible(bool v) {
             n.sub->show();
             w->show();
         } else {
+            // A dialog stays above the form that owns it.
+            if (auto* owner = dynamic_cast<Form*>(Owner()); owner && owner->Native()->widget && owner->Showing()) {
+                w->winId();
+                owner->Native()->widget->winId();
+                if (w->windowHandle() && owner->Native()->widget->windowHandle())
+                    w->windowHandle()->setTransientParent(owner->Native()->widget->windowHandle());
+            }
             w->show();
             if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
             if (kind_ == fkNormal) w->activateWindow();
