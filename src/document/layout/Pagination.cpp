@@ -152,6 +152,12 @@ private:
     std::vector<TLine*> NoteLines(const TFragment& range, int32_t width);
     void QueueEndOfText(TColumn& col);
 
+    // The paragraph ends its section with a break (the text's last one does not).
+    bool EndsSection(int32_t par) {
+        if (par < 0 || par >= mainEnd_ - 1) return false;
+        const TSection* s = SectionOfPar(par);
+        return s && s->LastPar == par;
+    }
     bool PageHasContent() const {
         for (const TColumn& c : columns_)
             if (!c.Body.empty() || c.HasNotes()) return true;
@@ -416,7 +422,9 @@ int32_t TPaginator::PlaceParagraph(TColumn& col, TPar& par, int32_t width, int32
     const int32_t first = std::clamp(line_, 0, int32_t(par.Lines->size()));
     const int32_t total = int32_t(par.Lines->size());
     if (first >= total) return 3;
-    if (printLayout_ && first == 0 && par.Format[paPageBreakBefore] && PageHasContent()) return 0;
+    if (printLayout_ && first == 0 && par.Format[paPageBreakBefore] &&
+        (PageHasContent() || !col.Body.empty() || col.HasNotes()))
+        return 0;
     // Try all lines on a copy; the keep and widow rules then decide how
     // many are placed for real, with the notes that come with them.
     TColumn trial = col;
@@ -477,7 +485,7 @@ int32_t TPaginator::FillColumn(TColumn& col, const TSection& section, int32_t wi
         PrepareParagraph(par, width);
         const TSection* parSection = SectionOfPar(par_);
         const bool startsSection = parSection && parSection->FirstPar == par_ && par_ > 0;
-        const bool keepWithNext = printLayout_ && par.Format[paKeepWithNext] && !par.SectionBreak();
+        const bool keepWithNext = printLayout_ && par.Format[paKeepWithNext] && !EndsSection(par_);
         const TColumn before = chain || !keepWithNext ? TColumn{} : col;
         const int32_t first = line_;
         const int32_t r = PlaceParagraph(col, par, width, height);
@@ -515,7 +523,7 @@ int32_t TPaginator::FillColumn(TColumn& col, const TSection& section, int32_t wi
             }
             return col.Pending[nsFoot].empty() && col.Pending[nsEnd].empty() ? 4 : 0;
         }
-        if (par.SectionBreak() || (SectionOfPar(par_) != &section)) return col.Pending[nsFoot].empty() ? 1 : 0;
+        if (EndsSection(par_ - 1) || SectionOfPar(par_) != &section) return col.Pending[nsFoot].empty() ? 1 : 0;
         if (!col.Body.empty() && col.Body.back()->EndsWithPageOrColumnBreak()) return 0;
     }
     return 4;

@@ -1,0 +1,117 @@
+// Pages: the header or footer being edited laid onto a page, the
+// header/footer spacing and height rules, and the page's hold on its lines.
+#include <gtest/gtest.h>
+
+#include "PaginationTestSupport.h"
+
+using namespace layout_test;
+
+namespace {
+
+class PageTest : public PageFixture {
+protected:
+    // A header/footer range of two paragraphs with automatic spacing.
+    TField& TwoParagraphs() {
+        TPar& a = Lines(doc().AppendParagraph(stHeadersFooters), 1, "First");
+        TPar& b = Lines(doc().AppendParagraph(stHeadersFooters), 1, "Second");
+        for (TPar* p : {&a, &b}) p->Format[paSpaceBefore] = p->Format[paSpaceAfter] = -20;
+        auto* field = new TField;
+        field->Kind = fkHeaderFooter;
+        MakeFragment(a.Index, 0, b.Index, b.Text.Size, field->Range);
+        doc().FieldTable.push_back(MakeOwned(field));
+        return *field;
+    }
+};
+
+TEST_F(PageTest, EditedHeaderStacksDownAndFooterUpWithAutomaticSpacing) {
+    const Metrics m = Measure();
+    const int32_t space = doc().TwipsToBasePixels(280);
+    const int32_t distance = doc().TwipsToBasePixels(360);
+    const int32_t pageHeight = doc().TwipsToBasePixels(4320);
+    for (bool header : {true, false}) {
+        SCOPED_TRACE(header ? "header" : "footer");
+        TearDown();
+        SetUp();
+        AddLines(1);
+        TField& field = TwoParagraphs();
+        doc().Sections.front()->HeaderFooter[header ? hfHeader : hfFooter] = &field;
+        doc().UpdatePixelMetrics();
+        TPage page(&doc(), 0);
+        page.LayoutHeaderFooter(field);
+        ASSERT_EQ(page.Lines.size(), 2u);
+        const TLine& a = *page.Lines[0];
+        const TLine& b = *page.Lines[1];
+        EXPECT_EQ(a.Page, &page);
+        EXPECT_EQ(b.PageLineIndex, 1);
+        // automatic spacing: none before a header's first paragraph, none
+        // after a footer's last, 280 twips between the two
+        EXPECT_EQ(a.Height, m.Height + space + (header ? 0 : space));
+        EXPECT_EQ(b.Height, m.Height + space + (header ? space : 0));
+        EXPECT_EQ(b.SpaceOverlap, space);
+        EXPECT_EQ(b.Top, a.Top + a.Height - space);
+        if (header) {
+            EXPECT_EQ(a.Top, distance);
+        } else {
+            EXPECT_EQ(b.Top + b.Height, pageHeight - distance);
+        }
+        page.RemoveHeaderFooterLines();
+        EXPECT_TRUE(page.Lines.empty());
+        EXPECT_EQ(a.Page, nullptr);
+    }
+}
+
+TEST_F(PageTest, AHeaderBeyondEightyPercentOfThePageIsCut) {
+    const Metrics m = Measure();
+    AddLines(1);
+    TField& field = AddHeaderFooter(30);
+    doc().Sections.front()->HeaderFooter[hfHeader] = &field;
+    doc().UpdatePixelMetrics();
+    TPage page(&doc(), 0);
+    page.LayoutHeaderFooter(field);
+    ASSERT_EQ(page.Lines.size(), 30u);
+    const int32_t limit = doc().TwipsToBasePixels(4320) * 80 / 100;
+    int32_t shown = 0;
+    for (const TLine* l : page.Lines) shown += l->Height > 0;
+    EXPECT_EQ(shown, limit / m.Height);
+    for (size_t i = 0; i < page.Lines.size(); ++i) EXPECT_EQ(page.Lines[i]->Height > 0, int32_t(i) < shown) << i;
+    // pagination shows the cut header too: the body starts below what is left
+    PaginateAll();
+    const TPageParams& p = doc().Sections.front()->PageParams;
+    EXPECT_EQ(Page(0).HeaderExtra, doc().TwipsToBasePixels(360) + shown * m.Height - p.TopMarginPx);
+}
+
+TEST_F(PageTest, SectionsWithoutTheirOwnHeaderUseTheEarlierOne) {
+    TSection& first = *doc().Sections.front();
+    TSection& second = doc().AddSection();
+    SmallPage(second);
+    AddLines(1);
+    doc().SetSectionBreak(0, first);
+    AddLines(1);
+    TField& header = AddHeaderFooter(1);
+    TField& footer = AddHeaderFooter(1, "Foot");
+    first.HeaderFooter[hfHeader] = &header;
+    second.HeaderFooter[hfFooter] = &footer;
+    doc().UpdateSections();
+    EXPECT_EQ(HeaderFooterOfSection(doc(), second, hfHeader), &header);
+    EXPECT_EQ(HeaderFooterOfSection(doc(), first, hfFooter), nullptr);
+    EXPECT_EQ(HeaderFooterKindOf(doc(), footer), int32_t(hfFooter));
+    PaginateAll();
+    ASSERT_EQ(PageCount(), 2);
+    EXPECT_EQ(Page(1).Header, &header);
+    EXPECT_EQ(Page(1).Footer, &footer);
+    EXPECT_EQ(Page(0).Footer, nullptr);
+    EXPECT_EQ(Page(1).FirstSection(), &second);
+}
+
+TEST_F(PageTest, FreeingPagesReleasesTheirLines) {
+    AddLines(3);
+    PaginateAll();
+    ASSERT_EQ(PageCount(), 1);
+    TLine* line = (*doc().Par(0)->Lines)[1].get();
+    EXPECT_EQ(line->Page, &Page(0));
+    doc().Pages.clear();
+    EXPECT_EQ(line->Page, nullptr);
+    EXPECT_FALSE(LayoutComplete(doc()));
+}
+
+}  // namespace

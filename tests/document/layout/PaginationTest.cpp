@@ -1,0 +1,379 @@
+// Pagination with the real test fonts: every expected page content is
+// worked out here from the measured line heights of the test paragraphs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PaginationTestSupport.h"
+
+using namespace layout_test;
+
+namespace {
+
+class PaginationTest : public PageFixture {};
+
+TEST_F(PaginationTest, LinesFillPagesByTheirMeasuredHeights) {
+    const Metrics m = Measure();
+    const int32_t perPage = m.Fit(m.TextArea);
+    ASSERT_GE(perPage, 3);
+    // 2.5 pages of one-line paragraphs
+    const int32_t total = perPage * 2 + perPage / 2;
+    AddFiller(total);
+    PaginateAll();
+    ASSERT_EQ(PageCount(), 3);
+    EXPECT_TRUE(doc().Flag(dfPaginated));
+    const int32_t top = doc().Sections.front()->PageParams.TopMarginPx;
+    for (int32_t p = 0; p < 3; ++p) {
+        const TPage& page = Page(p);
+        EXPECT_EQ(int32_t(page.BodyLines.size()), p < 2 ? perPage : total - 2 * perPage) << p;
+        EXPECT_EQ(page.Index, p);
+        EXPECT_EQ(page.PageHeight, 4320);
+        for (size_t i = 0; i < page.BodyLines.size(); ++i) {
+            const TLine& l = *page.BodyLines[i];
+            EXPECT_EQ(l.Top, top + int32_t(i) * m.Height) << p << "/" << i;
+            EXPECT_EQ(l.Page, &page);
+            EXPECT_EQ(l.PageLineIndex, int32_t(i));
+        }
+        EXPECT_EQ(page.BodyHeight, int32_t(page.BodyLines.size()) * m.Height);
+    }
+    // a second run over the same document gives the same pages
+    PaginateAll();
+    EXPECT_EQ(PageCount(), 3);
+    EXPECT_EQ(int32_t(Page(1).BodyLines.size()), perPage);
+}
+
+// How a paragraph of `lines` lines behaves when `room` lines are left on
+// the first page, by its keep and widow settings.
+struct SplitCase {
+    const char* name;
+    int lines;
+    int room;
+    int attribute;  // paWidowControl, paKeepLines, paPageBreakBefore or -1
+    int onFirstPage;
+};
+
+TEST_F(PaginationTest, SplitRulesDecideHowManyLinesStayOnThePage) {
+    const SplitCase cases[] = {
+        {"plain split", 5, 4, -1, 4},
+        {"widow control: 3 lines, 2 fit, all move", 3, 2, paWidowControl, 0},
+        {"widow control: 5 lines, 4 fit, 3 stay", 5, 4, paWidowControl, 3},
+        {"widow control: a lone first line moves", 4, 1, paWidowControl, 0},
+        {"widow control: 6 lines, 3 fit, all 3 stay", 6, 3, paWidowControl, 3},
+        {"keep lines together moves the paragraph", 5, 4, paKeepLines, 0},
+        {"keep lines together with room stays", 3, 4, paKeepLines, 3},
+        {"page break before starts a new page", 2, 4, paPageBreakBefore, 0},
+    };
+    const Metrics m = Measure();
+    const int32_t perPage = m.Fit(m.TextArea);
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        AddFiller(perPage - c.room);
+        TPar& par = AddLines(c.lines);
+        if (c.attribute >= 0) par.Format[c.attribute] = 1;
+        AddFiller(perPage);
+        PaginateAll();
+        ASSERT_GE(PageCount(), 2);
+        EXPECT_EQ(LinesOn(par, 0), c.onFirstPage);
+        EXPECT_EQ(LinesOn(par, 1), c.lines - c.onFirstPage);
+    }
+}
+
+TEST_F(PaginationTest, PageBreakBeforeAtTheTopMakesNoEmptyPage) {
+    TPar& first = AddLines(2);
+    first.Format[paPageBreakBefore] = 1;
+    PaginateAll();
+    EXPECT_EQ(PageCount(), 1);
+    EXPECT_EQ(PageOf(first), 0);
+}
+
+TEST_F(PaginationTest, KeepWithNextTakesTheHeadingAlong) {
+    const Metrics m = Measure();
+    const int32_t perPage = m.Fit(m.TextArea);
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "keep with next" : "no keep");
+        TearDown();
+        SetUp();
+        AddFiller(perPage - 2);
+        TPar& heading = AddLines(1);
+        heading.Format[paKeepWithNext] = keep;
+        // one line of it would fit after the heading; widow control moves it
+        TPar& body = AddLines(4);
+        body.Format[paWidowControl] = 1;
+        PaginateAll();
+        EXPECT_EQ(PageOf(heading), keep ? 1 : 0);
+        EXPECT_EQ(PageOf(body), 1);
+        EXPECT_EQ(Page(1).BodyLines.front()->Par, keep ? &heading : &body);
+    }
+    // a chain that already starts at the top of a page stays: the page is filled
+    TearDown();
+    SetUp();
+    TPar& heading = AddLines(1);
+    heading.Format[paKeepWithNext] = 1;
+    TPar& body = AddLines(perPage * 2);
+    PaginateAll();
+    EXPECT_EQ(PageOf(heading), 0);
+    EXPECT_EQ(LinesOn(body, 0), perPage - 1);
+    EXPECT_EQ(PageCount(), 3);
+}
+
+TEST_F(PaginationTest, HeadersAndFootersMoveTheBodyAndChangeByPage) {
+    const Metrics m = Measure();
+    TSection& s = *doc().Sections.front();
+    const int32_t perPage = m.Fit(m.TextArea);
+    AddFiller(perPage * 3);
+    TField& header = AddHeaderFooter(4, "Head");
+    TField& evenHeader = AddHeaderFooter(1, "Even");
+    TField& footer = AddHeaderFooter(1, "Foot");
+    s.HeaderFooter[hfHeader] = &header;
+    s.HeaderFooter[hfEvenHeader] = &evenHeader;
+    s.HeaderFooter[hfFooter] = &footer;
+    s.PageParams.DifferentOddEven = 1;
+    s.PageParams.DifferentFirstPage = 1;  // no first-page header given: none on page 1
+    PaginateAll();
+    doc().UpdatePixelMetrics();
+    const TPageParams& p = s.PageParams;
+    const int32_t distance = doc().TwipsToBasePixels(360);
+    // four header lines reach 4 lines - (margin - distance) below the margin
+    const int32_t headerExtra = std::max(0, distance + 4 * m.Height - p.TopMarginPx);
+    const int32_t evenExtra = std::max(0, distance + m.Height - p.TopMarginPx);
+    ASSERT_GT(headerExtra, 0);
+    ASSERT_GE(PageCount(), 4);
+    EXPECT_EQ(Page(0).Header, nullptr);
+    EXPECT_EQ(Page(0).HeaderExtra, 0);
+    EXPECT_EQ(Page(0).Footer, nullptr);
+    EXPECT_EQ(int32_t(Page(0).BodyLines.size()), perPage);
+    EXPECT_EQ(Page(1).Header, &evenHeader);  // page 2 is an even page
+    EXPECT_EQ(Page(1).HeaderExtra, evenExtra);
+    EXPECT_EQ(Page(2).Header, &header);
+    EXPECT_EQ(Page(2).HeaderExtra, headerExtra);
+    EXPECT_EQ(Page(2).Footer, &footer);
+    const int32_t footerExtra = std::max(0, distance + m.Height - p.BottomMarginPx);
+    EXPECT_EQ(Page(2).FooterExtra, footerExtra);
+    EXPECT_EQ(Page(2).BodyLines.front()->Top, p.TopMarginPx + headerExtra);
+    EXPECT_EQ(int32_t(Page(2).BodyLines.size()), m.Fit(m.TextArea - headerExtra - footerExtra));
+    // the header's lines are only measured: they stand on no page
+    for (auto& l : *doc().Par(header.Range.Start.Par)->Lines) EXPECT_EQ(l->Page, nullptr);
+}
+
+TEST_F(PaginationTest, FootnotesStandOnThePageOfTheirReference) {
+    const Metrics m = Measure();
+    const int32_t textBottom = doc().TwipsToBasePixels(720) + m.TextArea;
+    // with a two-line note on the page, lines count their full height
+    const int32_t noteArea = 18 + 2 * m.Height;
+    const int32_t withNote = (m.TextArea - noteArea) / m.Height;
+    ASSERT_GE(withNote, 3);
+    TPar& ref = AddLines(1);
+    AddFiller(withNote - 2);
+    // the last line that fits: its own note does not fit below it
+    TPar& late = AddLines(1);
+    AddFiller(3);
+    TField& note = AddFootnote(ref.Index, 2, 2);
+    TField& lateNote = AddFootnote(late.Index, 0, 1);
+    PaginateAll();
+    TPar& notePar = *doc().Par(note.Range.Start.Par);
+    TPar& lateNotePar = *doc().Par(lateNote.Range.Start.Par);
+    ASSERT_EQ(PageOf(ref), 0);
+    EXPECT_EQ(PageOf(notePar, 0), 0);
+    EXPECT_EQ(PageOf(notePar, 1), 0);
+    const TPage& first = Page(0);
+    ASSERT_EQ(first.FootnoteLines.size(), 2u);
+    // separator space on the first note line; the notes sit on the text bottom
+    EXPECT_EQ(first.FootnoteLines[0]->ExtraTop1, 18);
+    const TLine& lastNote = *first.FootnoteLines.back();
+    EXPECT_EQ(lastNote.Top + lastNote.Height, textBottom);
+    EXPECT_EQ(first.Lines.back(), &lastNote);  // body first, then the notes
+    EXPECT_EQ(first.FootnoteHeight, textBottom - (first.BodyLines.back()->Top + m.Height));
+    // the late reference moved to the next page together with its note
+    EXPECT_EQ(int32_t(first.BodyLines.size()), withNote - 1);
+    EXPECT_EQ(PageOf(late), 1);
+    EXPECT_EQ(PageOf(lateNotePar), 1);
+}
+
+TEST_F(PaginationTest, ALongFootnoteContinuesAboveTheNextPagesOwnNotes) {
+    const Metrics m = Measure();
+    const int32_t perPage = m.Fit(m.TextArea);
+    TPar& ref = AddLines(1);
+    AddFiller(1);
+    TPar& second = AddLines(1);
+    AddFiller(2);
+    TField& longNote = AddFootnote(ref.Index, 0, perPage + 1);
+    TField& shortNote = AddFootnote(second.Index, 0, 1);
+    PaginateAll();
+    TPar& longPar = *doc().Par(longNote.Range.Start.Par);
+    TPar& shortPar = *doc().Par(shortNote.Range.Start.Par);
+    ASSERT_EQ(PageOf(ref), 0);
+    const TPage& first = Page(0);
+    ASSERT_FALSE(first.FootnoteLines.empty());
+    EXPECT_EQ(first.PendingFootnoteCount(), 1);
+    const size_t placed = first.FootnoteLines.size();
+    ASSERT_LT(int32_t(placed), longPar.LineCount());
+    ASSERT_GE(PageCount(), 2);
+    const TPage& next = Page(1);
+    EXPECT_EQ(PageOf(second), 1);
+    ASSERT_EQ(next.FootnoteLines.size(), size_t(longPar.LineCount()) - placed + 1);
+    EXPECT_EQ(next.FootnoteLines.front(), (*longPar.Lines)[placed].get());
+    EXPECT_EQ(next.FootnoteLines.back()->Par, &shortPar);
+    EXPECT_EQ(next.FootnoteLines.front()->ExtraTop1, 18);
+    EXPECT_EQ(next.PendingFootnoteCount(), 0);
+    EXPECT_TRUE(doc().Flag(dfPaginated));
+}
+
+TEST_F(PaginationTest, ColumnsFillLeftToRightAndBalanceBeforeAContinuousBreak) {
+    TSection& s = *doc().Sections.front();
+    s.Format.ColumnCount = 2;
+    s.Format.EqualColumns = 1;
+    s.Format.ColumnSpacing = 720;
+    TColumnRect r{};
+    s.ColumnGeometry(0, r);
+    const Metrics m = Measure(r.Width);
+    const int32_t perColumn = m.Fit(m.TextArea);
+    AddFiller(2 * perColumn + 3);
+    PaginateAll();
+    ASSERT_EQ(PageCount(), 2);
+    const int32_t top = s.PageParams.TopMarginPx;
+    std::vector<int32_t> perCol(2, 0);
+    for (const TLine* l : Page(0).BodyLines) {
+        ASSERT_TRUE(l->Column == 0 || l->Column == 1);
+        EXPECT_EQ(l->Top, top + perCol[size_t(l->Column)]++ * m.Height);
+    }
+    EXPECT_EQ(perCol, (std::vector<int32_t>{perColumn, perColumn}));
+    EXPECT_EQ(int32_t(Page(1).BodyLines.size()), 3);
+
+    // seven lines in two columns, then a continuous break: 4 and 3
+    TearDown();
+    SetUp();
+    TSection& cols = *doc().Sections.front();
+    cols.Format.ColumnCount = 2;
+    cols.Format.EqualColumns = 1;
+    cols.Format.ColumnSpacing = 720;
+    cols.Format.BreakKind = sbContinuous;
+    TSection& rest = doc().AddSection();
+    SmallPage(rest);
+    AddFiller(7);
+    const int32_t lastOfColumns = doc().StoryEnd(stMain);
+    TPar& after = AddLines(1);
+    doc().SetSectionBreak(lastOfColumns, cols);
+    PaginateAll();
+    ASSERT_EQ(PageCount(), 1);
+    int32_t left = 0, right = 0;
+    for (const TLine* l : Page(0).BodyLines)
+        if (l->Par != &after) (l->Column == 0 ? left : right)++;
+    EXPECT_EQ(left, 4);
+    EXPECT_EQ(right, 3);
+    EXPECT_EQ((*after.Lines)[0]->Top, top + 4 * m.Height);
+}
+
+TEST_F(PaginationTest, SectionBreaksStartNewAndOddPages) {
+    for (int32_t kind : {int32_t(sbNextPage), int32_t(sbOddPage), int32_t(sbEvenPage)}) {
+        SCOPED_TRACE(kind);
+        TearDown();
+        SetUp();
+        TSection& first = *doc().Sections.front();
+        first.Format.BreakKind = kind;
+        SmallPage(doc().AddSection());
+        AddLines(1);
+        doc().SetSectionBreak(0, first);
+        TPar& next = AddLines(1);
+        PaginateAll();
+        // page 1 is odd: the next odd page is page 3, the next even page 2
+        const int32_t expected = kind == sbOddPage ? 2 : 1;
+        EXPECT_EQ(PageOf(next), expected);
+        EXPECT_EQ(PageCount(), expected + 1);
+        if (expected == 2) {
+            EXPECT_TRUE(Page(1).Lines.empty());
+        }
+    }
+}
+
+// Paragraph index and first line of every page's body, to compare layouts.
+std::vector<std::pair<int32_t, int32_t>> PageStarts(TDoc& doc) {
+    std::vector<std::pair<int32_t, int32_t>> starts;
+    for (auto& page : doc.Pages) {
+        if (page->BodyLines.empty())
+            starts.emplace_back(-1, -1);
+        else
+            starts.emplace_back(page->BodyLines.front()->Par->Index, page->BodyLines.front()->Index);
+    }
+    return starts;
+}
+
+TEST_F(PaginationTest, ForegroundToAPageThenBackgroundStepsUntilComplete) {
+    for (int i = 0; i < 40; ++i) {
+        ParBuilder b(MainPar());
+        b.Attr(caFont, serif_).Attr(caSize, 24).Text(kProse);
+        b.End();
+    }
+    TField& note = AddFootnote(3, 10, 12);
+    (void)note;
+    PaginateAll();
+    const auto full = PageStarts(doc());
+    ASSERT_GT(full.size(), 20u);
+
+    // the view asks for the first three pages only
+    Paginate(doc(), 0, 2, 0);
+    EXPECT_EQ(PageCount(), 3);
+    EXPECT_FALSE(doc().Flag(dfPaginated));
+    TPage* kept = &Page(1);
+    int steps = 0;
+    while (!ContinuePagination(doc()) && steps < 100) ++steps;
+    EXPECT_TRUE(doc().Flag(dfPaginated));
+    EXPECT_GT(steps, 2);
+    EXPECT_EQ(&Page(1), kept);  // background steps leave earlier pages alone
+    EXPECT_EQ(PageStarts(doc()), full);
+    // a step on a complete layout does nothing
+    const size_t count = doc().Pages.size();
+    EXPECT_TRUE(ContinuePagination(doc()));
+    EXPECT_EQ(doc().Pages.size(), count);
+
+    // repaginating from the middle keeps the pages before and gives the same rest
+    TPage* page4 = &Page(4);
+    Paginate(doc(), 10, PaginateToEnd, 10);
+    EXPECT_EQ(&Page(4), page4);
+    EXPECT_EQ(PageStarts(doc()), full);
+    EXPECT_TRUE(doc().Flag(dfPaginated));
+    EXPECT_TRUE(ContinuePaginationFor(doc(), 50));
+}
+
+TEST_F(PaginationTest, RepaginationFromAPageWithContinuedNotesStartsEarlier) {
+    const Metrics m = Measure();
+    const int32_t perPage = m.Fit(m.TextArea);
+    TPar& ref = AddLines(1);
+    AddFiller(perPage * 4);
+    AddFootnote(ref.Index, 0, perPage + 4);
+    PaginateAll();
+    ASSERT_FALSE(Page(1).FootnoteLines.empty());
+    TPage* page0 = &Page(0);
+    TPage* page1 = &Page(1);
+    const auto full = PageStarts(doc());
+    // page 1 holds note text that flowed from page 0: both are rebuilt
+    Paginate(doc(), 1, PaginateToEnd, 1);
+    EXPECT_NE(&Page(0), page0);
+    (void)page1;
+    EXPECT_EQ(PageStarts(doc()), full);
+}
+
+std::vector<std::string> progressTexts;
+void CatchProgress(TDoc&, const std::string& text) { progressTexts.push_back(text); }
+
+TEST_F(PaginationTest, ProgressOnEverySeventhPageOfLongRunsOnly) {
+    const Metrics m = Measure();
+    const int32_t perPage = m.Fit(m.TextArea);
+    AddFiller(perPage * 22);
+    TPaginationProgress old = SetPaginationProgress(&CatchProgress);
+    progressTexts.clear();
+    Paginate(doc(), 0, 4, 0);  // a short run shows nothing
+    EXPECT_TRUE(progressTexts.empty());
+    PaginateAll();
+    EXPECT_EQ(progressTexts, (std::vector<std::string>{"Creating pages: 14", "Creating pages: 21"}));
+    progressTexts.clear();
+    doc().PushFlag(FlagPaginatingForPrint);
+    PaginateAll();
+    doc().PopFlag();
+    EXPECT_TRUE(progressTexts.empty());
+    SetPaginationProgress(old);
+}
+
+}  // namespace
