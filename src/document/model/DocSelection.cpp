@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "document/layout/LayoutState.h"
 #include "document/model/Field.h"
 #include "document/model/FontTableLink.h"
 #include "document/model/ParTags.h"
@@ -215,6 +216,41 @@ bool IsObjectRange(const TDoc& doc, const TFragment& range) {
 
 bool IsObjectSelected(const TDoc& doc) {
     return HasSingleSelection(doc) && IsObjectRange(doc, doc.Selection->Items(0));
+}
+
+TDocObject* ObjectAt(const TDoc& doc, const TDocPos& pos) {
+    TPar* par = doc.Par(pos.Par);
+    if (!par || pos.Offset < 0 || pos.Offset >= par->Text.Size) return nullptr;
+    uint8_t c = par->Text.Data[pos.Offset];
+    if (c != scPicture && c != scOleObject) return nullptr;
+    par->NormalizeTags();
+    int32_t off = par->CharToBufferOffset(pos.Offset);
+    if (!IsTagAt(par->Content, off)) return nullptr;
+    uint8_t kind = TagKindAt(par->Content.Data + off);
+    if (kind != tkPicture && kind != tkOleObject) return nullptr;
+    auto lookup = GetLineLayoutLinks().ObjectOfTag;
+    return lookup ? lookup(*par, kind, TagValueAt(par->Content.Data + off)) : nullptr;
+}
+
+bool SelectedObjects(const TDoc& doc, std::vector<TSelectedObject>* list) {
+    if (!HasSelection(doc)) return false;
+    bool found = false;
+    for (int32_t i = 0; i < doc.Selection->Count(); ++i) {
+        const TFragment& f = doc.Selection->Items(i);
+        for (int32_t p = std::max(f.Start.Par, 0); p <= f.End.Par && p < doc.ParCount(); ++p) {
+            const TPar& par = *doc.Par(p);
+            int32_t from = p == f.Start.Par ? f.Start.Offset : 0;
+            int32_t to = std::min(p == f.End.Par ? f.End.Offset : par.Text.Size, par.Text.Size);
+            for (int32_t k = std::max(from, 0); k < to; ++k) {
+                uint8_t c = par.Text.Data[k];
+                if (c != scPicture && c != scOleObject) continue;
+                found = true;
+                if (!list) return true;
+                if (TDocObject* object = ObjectAt(doc, MakePos(p, k))) list->push_back({object, p});
+            }
+        }
+    }
+    return found;
 }
 
 bool RangeContainsControlChar(const TDoc& doc, const TFragment& range) {

@@ -99,6 +99,15 @@ bool InNoteStory(const TDoc& doc);
 // Exactly one picture or object character of one paragraph.
 bool IsObjectRange(const TDoc& doc, const TFragment& range);
 bool IsObjectSelected(const TDoc& doc);
+// The picture or OLE object whose character is at pos, else nullptr.
+TDocObject* ObjectAt(const TDoc& doc, const TDocPos& pos);
+struct TSelectedObject {
+    TDocObject* Object;
+    int32_t Par;
+};
+// True when a selected character is a picture or an OLE object; the list
+// (when given) receives those whose object is known.
+bool SelectedObjects(const TDoc& doc, std::vector<TSelectedObject>* list);
 bool RangeContainsControlChar(const TDoc& doc, const TFragment& range);
 // A field of the field table overlaps the range without lying inside it.
 bool RangeCutsField(const TDoc& doc, const TFragment& range);

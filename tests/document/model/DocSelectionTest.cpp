@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "TextTestSupport.h"
+#include "document/layout/LayoutState.h"
+#include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Field.h"
 #include "foundation/styles/Styles.h"
@@ -454,4 +456,33 @@ TEST_F(DocSelection, NoteEndsAndListStyles) {
     Deselect(doc, 0);
     doc.Caret = TDocPos{0, 1, 0, 0};
     EXPECT_FALSE(SelectionHasListStyle(doc));
+}
+
+TEST_F(DocSelection, ObjectsOfTheSelection) {
+    TDoc doc;
+    Track(doc);
+    static TDocPicture* picture = nullptr;
+    auto owned = std::make_unique<TDocPicture>(&doc);
+    picture = owned.get();
+    TLineLayoutLinks saved = GetLineLayoutLinks();
+    TLineLayoutLinks links = saved;
+    links.ObjectOfTag = [](const TPar&, uint8_t kind, int32_t value) -> TDocObject* {
+        return kind == tkPicture && value == 7 ? picture : nullptr;
+    };
+    SetLineLayoutLinks(links);
+    Build(*doc.Par(0), {T("a"), Tag(tkPicture, 7), T("b"), Tag(tkOleObject, 9)});
+    EXPECT_EQ(ObjectAt(doc, TDocPos{0, 1, 0, 0}), picture);
+    EXPECT_EQ(ObjectAt(doc, TDocPos{0, 0, 0, 0}), nullptr);
+    EXPECT_EQ(ObjectAt(doc, TDocPos{0, 3, 0, 0}), nullptr);  // an object nobody knows
+
+    EXPECT_FALSE(SelectedObjects(doc, nullptr));  // a caret selects nothing
+    Select(doc, 0, 0, 0, 2, 0);
+    std::vector<TSelectedObject> list;
+    EXPECT_TRUE(SelectedObjects(doc, &list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Object, picture);
+    EXPECT_EQ(list[0].Par, 0);
+    Select(doc, 0, 2, 0, 3, 0);
+    EXPECT_FALSE(SelectedObjects(doc, nullptr));
+    SetLineLayoutLinks(saved);
 }
