@@ -323,6 +323,16 @@ bool SelectionCoversNoteEnd(const TDoc& doc) {
     return false;
 }
 
+bool IsNoteReferenceAt(const TDoc& doc, const TDocPos& pos) {
+    if (doc.StoryParCount[stFootnotes] == 0 && doc.StoryParCount[stEndnotes] == 0) return false;
+    for (const auto& f : doc.FieldTable) {
+        if (!f || f->Kind != fkNoteReference) continue;
+        const TFragment& r = f->Range;
+        if (CompareDocPos(r.Start, pos) == 0 && r.End.Par == r.Start.Par && r.End.Offset == r.Start.Offset + 1) return true;
+    }
+    return false;
+}
+
 std::vector<TField*> ListNoteTexts(const TDoc& doc, int32_t story) {
     std::vector<TField*> list;
     for (const auto& f : doc.FieldTable)

@@ -119,6 +119,8 @@ bool AllWholeWordRanges(const TDoc& doc, const TCompoundFragment& fragments);
 // The range lies in a note story and overlaps the paragraph mark that ends a note text.
 bool RangeCoversNoteEnd(const TDoc& doc, const TFragment& range);
 bool SelectionCoversNoteEnd(const TDoc& doc);
+// The document has notes and a one-character note reference starts at pos.
+bool IsNoteReferenceAt(const TDoc& doc, const TDocPos& pos);
 // The note-text fields of a note story, in document order.
 std::vector<TField*> ListNoteTexts(const TDoc& doc, int32_t story);
 // A selected paragraph (or the caret's) has a style that carries a list.

@@ -444,6 +444,12 @@ TEST_F(DocSelection, NoteEndsAndListStyles) {
     Select(doc, 2, 0, 0, 5, 2);
     EXPECT_TRUE(SelectionCoversNoteEnd(doc));
     EXPECT_EQ(ListNoteTexts(doc, stFootnotes), std::vector<TField*>{noteText});
+    auto reference = MakeOwned(new TField);
+    reference->Kind = fkNoteReference;
+    reference->Range = Range(0, 2, 0, 3);
+    doc.FieldTable.push_back(std::move(reference));
+    EXPECT_TRUE(IsNoteReferenceAt(doc, TDocPos{0, 2, 0, 0}));
+    EXPECT_FALSE(IsNoteReferenceAt(doc, TDocPos{0, 3, 0, 0}));
     EXPECT_TRUE(ListNoteTexts(doc, stEndnotes).empty());
 
     TStyle& plain = doc.Styles->Add();
