@@ -123,6 +123,9 @@ int32_t StackHeaderFooter(TDoc& doc, TField& field, bool header, const TPagePara
     int32_t stacked = 0;
     int32_t previousAfter = 0;
     for (int32_t p = first; p <= last; ++p) {
+        // only header/footer text is laid out here: a damaged range must not
+        // re-break paragraphs whose lines stand on pages
+        if (doc.StoryOf(p) != stHeadersFooters) continue;
         TPar& par = *doc.Paragraphs[size_t(p)];
         const int32_t before = HeaderFooterSpaceBefore(doc, par, header, first);
         const int32_t after = HeaderFooterSpaceAfter(doc, par, header, last);

@@ -217,6 +217,10 @@ std::vector<TLine*> TPaginator::NoteLines(const TFragment& range, int32_t width)
     int32_t last = std::min(range.End.Par, doc_.ParCount() - 1);
     if (last > first && range.End.Offset <= 0) --last;
     for (int32_t p = first; p <= last; ++p) {
+        // a note range that strays out of the note stories is damaged: its
+        // paragraphs may stand on pages already
+        const int32_t story = doc_.StoryOf(p);
+        if (story != stFootnotes && story != stEndnotes) continue;
         TPar& par = *doc_.Paragraphs[size_t(p)];
         PrepareNoteParagraph(par, width);
         if (!par.Lines) continue;

@@ -221,6 +221,44 @@ TEST_F(PaginationTest, ALongFootnoteContinuesAboveTheNextPagesOwnNotes) {
     EXPECT_TRUE(doc().Flag(dfPaginated));
 }
 
+TEST_F(PaginationTest, EndnotesFollowTheLastParagraph) {
+    const Metrics m = Measure();
+    const int32_t perPage = m.Fit(m.TextArea);
+    TPar& ref = AddLines(1);
+    AddFiller(perPage);  // the reference's page is not the last one
+    TField& note = AddFootnote(ref.Index, 0, 2, true);
+    PaginateAll();
+    TPar& notePar = *doc().Par(note.Range.Start.Par);
+    ASSERT_EQ(PageCount(), 2);
+    EXPECT_TRUE(Page(0).EndnoteLines.empty());
+    const TPage& last = Page(1);
+    ASSERT_EQ(last.EndnoteLines.size(), 2u);
+    EXPECT_EQ(last.EndnoteLines[0], (*notePar.Lines)[0].get());
+    EXPECT_EQ(last.EndnoteLines[0]->ExtraTop1, 18);
+    // the endnotes stand right below the text
+    const TLine& body = *last.BodyLines.back();
+    EXPECT_EQ(last.EndnoteLines[0]->Top, body.Top + body.Height);
+    EXPECT_EQ(last.EndnoteHeight, 18 + 2 * m.Height);
+    EXPECT_TRUE(doc().Flag(dfPaginated));
+}
+
+TEST_F(PaginationTest, DamagedNoteAndHeaderRangesLeaveTheBodyAlone) {
+    const Metrics m = Measure();
+    const int32_t perPage = m.Fit(m.TextArea);
+    AddFiller(perPage + 2);
+    // a note and a header whose ranges name main-text paragraphs
+    TField& note = AddFootnote(0, 0, 1);
+    MakeFragment(1, 0, 3, 1, note.Range);
+    TField& header = AddHeaderFooter(1);
+    MakeFragment(0, 0, 2, 1, header.Range);
+    doc().Sections.front()->HeaderFooter[hfHeader] = &header;
+    PaginateAll();
+    ASSERT_EQ(PageCount(), 2);
+    EXPECT_TRUE(Page(0).FootnoteLines.empty());
+    EXPECT_EQ(int32_t(Page(0).BodyLines.size()), perPage);
+    for (int32_t p = 0; p < perPage + 2; ++p) EXPECT_EQ(PageOf(*doc().Par(p)), p < perPage ? 0 : 1) << p;
+}
+
 TEST_F(PaginationTest, ColumnsFillLeftToRightAndBalanceBeforeAContinuousBreak) {
     TSection& s = *doc().Sections.front();
     s.Format.ColumnCount = 2;

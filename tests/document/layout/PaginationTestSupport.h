@@ -59,13 +59,13 @@ protected:
         for (int i = 0; i < count; ++i) AddLines(1);
     }
 
-    // A note text of `lines` lines in the footnote story, referenced from
+    // A note text of `lines` lines in the footnote (endnote) story, referenced from
     // character `offset` of main paragraph `refPar`.
-    TField& AddFootnote(int32_t refPar, int32_t offset, int lines) {
-        TPar& text = Lines(doc().AppendParagraph(stFootnotes), lines, "Note");
+    TField& AddFootnote(int32_t refPar, int32_t offset, int lines, bool endnote = false) {
+        TPar& text = Lines(doc().AppendParagraph(endnote ? stEndnotes : stFootnotes), lines, "Note");
         auto* noteText = new TField;
         noteText->Kind = fkNoteText;
-        noteText->NoteKind = nkFootnote;
+        noteText->NoteKind = endnote ? nkEndnote : nkFootnote;
         MakeFragment(text.Index, 0, text.Index, text.Text.Size, noteText->Range);
         auto* ref = new TField;
         ref->Kind = fkNoteReference;
