@@ -541,7 +541,10 @@ void Control::SetParentFont(bool v) {
 void Control::ApplyFont() {
     QWidget* w = native_->widget;
     if (!w) return;
-    QFont f(ToQ(font_.Name));
+    // The face our device contexts use for the name, so that a control
+    // shows the same letters the program measures and paints with.
+    const platform::FontHandle device = MakeFontHandle(font_);
+    QFont f(ToQ(device && !device->FaceName().empty() ? device->FaceName() : font_.Name));
     if (font_.Height != 0) {
         // Negative: character height; positive: cell height (close enough:
         // the toolkit sizes by the em).

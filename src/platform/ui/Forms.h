@@ -96,7 +96,8 @@ public:
     void Cascade();
     void Tile();
 
-    NotifyEvent OnShow, OnHide, OnActivate, OnDeactivate, OnCreate, OnDestroy;
+    NotifyEvent OnShow, OnHide, OnActivate, OnDeactivate;
+    NotifyEvent OnDestroy; // at the start of the destructor, with every control still there
     CloseEvent OnClose;
     CloseQueryEvent OnCloseQuery;
 
