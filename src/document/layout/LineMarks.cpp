@@ -13,6 +13,8 @@
 #include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/ServiceBitmap.h"
+#include "foundation/Managers.h"
+#include "foundation/styles/TabStops.h"
 #include "foundation/text/Units.h"
 #include "proofing/SpellcheckManager.h"
 
@@ -272,5 +274,21 @@ void PaintMisspellings(TLinePaintState& s) {
             const int32_t m = (((x - s.BandLeft) % 4) + 4) % 4;
             dc.SetPixel(x, m == 0 ? c - 1 : m == 2 ? c + 1 : c, color);
         }
+    }
+}
+
+// --- Bar tabs -----------------------------------------------------------------------
+
+void PaintBarTabs(TLinePaintState& s) {
+    const TPar& par = *s.Line->Par;
+    if ((par.Flags & pfLabel) || !TabManager) return;
+    const TTabTable* table = TabManager->Table(par.Format[paTabTable]);
+    if (!table) return;
+    const TDoc& doc = *s.Doc;
+    const int32_t width = std::max(1, doc.TwipsToPixelsX(20));
+    for (int32_t stop : table->Stops()) {
+        if (TabType(stop) != ttBar) continue;
+        const int32_t x = s.TextLeft + doc.TwipsToPixelsX(TabPosition(stop));
+        s.DC->InvertRect(Rect{x, s.BandTop, x + width, s.BandTop + s.PaintHeight});
     }
 }

@@ -206,6 +206,7 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
     PaintHighlight(s_);
     WalkTags();
     PaintUnderlines();
+    PaintBarTabs(s_);
     if (!(line_.Par->Flags & pfLabel)) PaintMisspellings(s_);
     if (!s_.Printing) PaintSelection();
     dc->RestoreDC(savedState);

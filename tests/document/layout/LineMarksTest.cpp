@@ -8,6 +8,8 @@
 #include "document/layout/LineMarks.h"
 #include "document/layout/LinePainter.h"
 #include "document/model/Field.h"
+#include "foundation/Managers.h"
+#include "foundation/styles/TabStops.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 
@@ -103,7 +105,9 @@ TEST_F(LineMarksTest, EachMarkShowsOnlyWithMarksOnAndItsKindChosen) {
         };
         EXPECT_FALSE(inkWith(View(false)));
         EXPECT_TRUE(inkWith(View(true, cs.bit ? cs.bit : 0)));
-        if (cs.bit) EXPECT_FALSE(inkWith(View(true, uint8_t(255 & ~cs.bit))));
+        if (cs.bit) {
+            EXPECT_FALSE(inkWith(View(true, uint8_t(255 & ~cs.bit))));
+        }
     }
 }
 
@@ -186,6 +190,32 @@ TEST(LineMarkTables, ALeaderCodeOutsideTheTableDrawsBlanks) {
     for (int32_t leader : {7, 15, -1}) EXPECT_EQ(LeaderChar(leader), ' ');
     EXPECT_EQ(LeaderChar(6), '_');
     EXPECT_STREQ(BreakLabel(99), "Page Break");
+}
+
+TEST_F(LineMarksTest, BarTabsInvertABandAtTheirStop) {
+    TTabManager tabs;
+    TTabManager* saved = TabManager;
+    TabManager = &tabs;
+    TTabTable table;
+    table.Add(PackTabStop(1440, ttBar, tlNone));
+    ParBuilder* b;
+    TPar& par = NewPar(b, sans_, 24);
+    par.Format[paTabTable] = tabs.InternTable(table);
+    b->Text("ab");
+    b->End();
+    Break(par, 9000);
+    TLine& l = Line(par, 0);
+    Canvas c(900, 120);
+    Paint(l, c, View(false));
+    const int32_t x = kTextLeft + 192;  // one inch at 200 %
+    const int32_t bottom = kTop + LinePaintHeight(l);
+    for (int32_t y : {kTop, bottom - 1}) {
+        EXPECT_EQ(c.At(x, y), 0u);
+        EXPECT_EQ(c.At(x + 2, y), 0u);  // 20 twips are 3 pixels here
+        EXPECT_EQ(c.At(x + 3, y), 0xFFFFFFu);
+        EXPECT_EQ(c.At(x - 1, y), 0xFFFFFFu);
+    }
+    TabManager = saved;
 }
 
 }  // namespace

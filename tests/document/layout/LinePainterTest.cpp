@@ -353,4 +353,45 @@ TEST_F(LinePainterTest, AHyphenatedLineShowsItsHyphenAtTheEnd) {
     EXPECT_GT(differ, 0);
 }
 
+TEST_F(LinePainterTest, EmbossedWhiteTextIsStruckThroughInTheAutomaticColour) {
+    SetZoom(200);
+    for (bool emboss : {true, false}) {
+        SCOPED_TRACE(emboss ? "embossed" : "plain");
+        TPar& par = Par("mmmmmm", {{caColor, 0xFFFFFF}, {caEmboss, emboss ? 1 : 0}, {caStrike, 1}});
+        TLine& l = Line(par, 0);
+        Canvas c(800, 140);
+        PaintLine(l, c.dc, 0, 10, TLineBand{kTextLeft, 700}, Plain());
+        const int32_t x1 = ExpectedX(l, 0, kTextLeft, 200) + 1, x2 = ExpectedX(l, 6, kTextLeft, 200) - 1;
+        bool blackBar = false;
+        for (int32_t y = 10; y < 10 + LinePaintHeight(l) && !blackBar; ++y) {
+            bool all = true;
+            for (int32_t x = x1; x < x2 && all; ++x) all = c.At(x, y) == 0u;
+            blackBar = all;
+        }
+        // white on its grey copy keeps a visible bar; plain white text keeps its own colour
+        EXPECT_EQ(blackBar, emboss);
+    }
+}
+
+TEST_F(LinePainterTest, ADimmedParagraphIsDrawnInSilver) {
+    SetZoom(200);
+    TPar& par = doc().AppendParagraph(stHeadersFooters);  // dimmed while the body is edited
+    ParBuilder b(par);
+    b.Attr(caFont, sans_).Attr(caSize, 24).Text("Header text");
+    b.End();
+    Break(par, 9000);
+    ASSERT_TRUE(doc().IsDimmedParagraph(par.Index));
+    Canvas c(800, 140);
+    PaintLine(Line(par, 0), c.dc, 0, 10, TLineBand{kTextLeft, 700}, Plain());
+    int silver = 0, darker = 0;
+    for (int32_t y = 0; y < 140; ++y)
+        for (int32_t x = 0; x < 800; ++x) {
+            const platform::ColorRef p = c.At(x, y);
+            silver += p == 0xC0C0C0u;
+            darker += platform::ColorRed(p) < 0xB0;
+        }
+    EXPECT_GT(silver, 20);
+    EXPECT_EQ(darker, 0);
+}
+
 }  // namespace
