@@ -110,3 +110,19 @@ TEST(WordFrequencies, RebuiltOnlyAfterAnOperationAndNothingKeptWhenCancelled) {
     EXPECT_EQ(Texts(doc).size(), 3u);
     ForgetWordFrequencyState(doc);
 }
+
+TEST(WordFrequencies, EnglishPhrasesWithSmallWords) {
+    TDoc doc;
+    Text(*doc.Par(0), "We like to go home. They want to go home.");
+    CountWordFrequencies(doc);
+    std::vector<std::string> phrases;
+    const TWordFrequencyState& s = WordFrequencyStateOf(doc);
+    for (const TFrequencyEntry& e : *s.Frequencies) {
+        int32_t n = 0;
+        if (OccurrencesOf(s, e, n)->Record.Phrase) phrases.push_back(e.Text);
+    }
+    // "to go" starts with a small word; "to go home" is judged by "home";
+    // "go home" only ever stands inside "to go home".
+    EXPECT_EQ(phrases, (std::vector<std::string>{"to go home"}));
+    ForgetWordFrequencyState(doc);
+}
