@@ -221,6 +221,24 @@ TEST_F(PaginationTest, ALongFootnoteContinuesAboveTheNextPagesOwnNotes) {
     EXPECT_TRUE(doc().Flag(dfPaginated));
 }
 
+TEST_F(PaginationTest, AnUnsplittableNoteTallerThanAPageStillEnds) {
+    // the note may not be split and never fits: its reference line at the
+    // top of a page is placed anyway and the note runs on, instead of the
+    // reference waiting for a page that never comes
+    const Metrics m = Measure();
+    const int32_t perPage = m.Fit(m.TextArea);
+    TPar& ref = AddLines(1);
+    AddFiller(2);
+    TField& note = AddFootnote(ref.Index, 0, perPage + 2);
+    TPar& notePar = *doc().Par(note.Range.Start.Par);
+    notePar.Format[paKeepLines] = 1;
+    PaginateAll();
+    EXPECT_EQ(PageOf(ref), 0);
+    EXPECT_TRUE(doc().Flag(dfPaginated));
+    EXPECT_LE(PageCount(), 4);
+    EXPECT_GE(PageOf(notePar, notePar.LineCount() - 1), 1);
+}
+
 TEST_F(PaginationTest, EndnotesFollowTheLastParagraph) {
     const Metrics m = Measure();
     const int32_t perPage = m.Fit(m.TextArea);
