@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TextTestSupport.h"
+#include "document/layout/Line.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/model/Field.h"
@@ -171,4 +172,29 @@ TEST(DocStatistics, EditStatisticsTravelWithTheFileName) {
     size_t before = table.size();
     StoreEditStatistics(untitled);
     EXPECT_EQ(table.size(), before);
+}
+
+TEST(DocStatistics, LinesTouchedByASelection) {
+    TDoc doc;
+    TPar& par = *doc.Par(0);
+    Build(par, {T("aaaa bbbb cccc dddd")});
+    par.NormalizeTags();
+    par.Lines = std::make_unique<TLineList>();
+    for (int32_t start : {0, 5, 10, 15}) {
+        auto line = std::make_unique<TLine>(&par);
+        line->Start = start;
+        line->Count = 5;
+        par.Lines->push_back(std::move(line));
+    }
+    struct Case {
+        int32_t from, to, lines;
+    };
+    // A range starting at a line's start begins on that line; one ending
+    // at a line's start ends on the line before.
+    const Case cases[] = {{5, 12, 2}, {10, 15, 1}, {0, 20, 4}, {2, 3, 1}};
+    for (const Case& c : cases) {
+        Select(doc, 0, c.from, 0, c.to, 0);
+        EXPECT_EQ(CountStatistics(doc).Lines, c.lines) << c.from << ".." << c.to;
+    }
+    ForgetSelectionState(doc);
 }
