@@ -8,6 +8,7 @@
 #include "document/layout/LayoutState.h"
 #include "document/layout/Line.h"
 #include "document/layout/LineMarks.h"
+#include "document/layout/Page.h"
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
@@ -77,6 +78,9 @@ public:
     TPainter(TLine& line, const TLinePaintView& view) : line_(line), doc_(*line.Par->Doc) { s_.View = view; }
 
     void Paint(platform::DeviceContext& target, int32_t x, int32_t y, const TLineBand& band);
+    // Draws the line into another line's surface, band top-left at
+    // (bandLeft, bandTop): no background, no selection, no neighbours.
+    void PaintAsNeighbour(platform::DeviceContext& dc, int32_t bandLeft, int32_t bandTop, const TLineBand& band);
 
 private:
     void Setup(const TLineBand& band);
@@ -93,6 +97,8 @@ private:
     void UpdateTextColor();
     void PaintSelection();
     void EnsureFont();
+    void PaintNeighbours(const TLineBand& band);
+    void PaintContent();
 
     TLine& line_;
     TDoc& doc_;
@@ -204,16 +210,69 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
     }
     PaintFieldShading(s_);
     PaintHighlight(s_);
-    WalkTags();
-    PaintUnderlines();
-    PaintBarTabs(s_);
-    if (!(line_.Par->Flags & pfLabel)) PaintMisspellings(s_);
+    if (!direct) PaintNeighbours(band);
+    PaintContent();
     if (!s_.Printing) PaintSelection();
     dc->RestoreDC(savedState);
     if (!direct) target.BitBlt(std::max(0, x), std::max(0, y), copyW, copyH, dc, 0, 0, platform::ropSrcCopy);
 
     CurrentFormat = savedCurrent;
     line_.Painted = 0;
+}
+
+void TPainter::PaintContent() {
+    WalkTags();
+    PaintUnderlines();
+    PaintBarTabs(s_);
+    if (!(line_.Par->Flags & pfLabel)) PaintMisspellings(s_);
+}
+
+void TPainter::PaintAsNeighbour(platform::DeviceContext& dc, int32_t bandLeft, int32_t bandTop,
+                                const TLineBand& band) {
+    line_.Painted = 1;
+    s_.BandLeft = bandLeft;
+    s_.BandTop = bandTop;
+    Setup(band);
+    s_.DC = &dc;
+    PaintFieldShading(s_);
+    PaintHighlight(s_);
+    PaintContent();
+    line_.Painted = 0;
+}
+
+// Ink of the lines around this one may reach into its band: descenders and
+// zigzags of the line above, tall letters of exactly spaced lines below.
+// They are drawn into this line's surface before its own text so that the
+// copy to the window does not cut them off.
+void TPainter::PaintNeighbours(const TLineBand& band) {
+    TPage* page = line_.Page;
+    if (!page || line_.PageLineIndex < 0) return;
+    const auto& lines = page->Lines;
+    const size_t index = size_t(line_.PageLineIndex);
+    if (index >= lines.size() || lines[index] != &line_) return;
+    const int32_t story = doc_.StoryOf(line_.Par->Index);
+    auto sameBand = [&](const TLine* other) {
+        return other && other->Par && other->Column == line_.Column && doc_.StoryOf(other->Par->Index) == story;
+    };
+    auto paint = [&](TLine& other) {
+        const int32_t dy = doc_.ApplyZoom(other.Top) - doc_.ApplyZoom(line_.Top);
+        TPainter neighbour(other, s_.View);
+        neighbour.PaintAsNeighbour(*s_.DC, s_.BandLeft, s_.BandTop + dy, band);
+    };
+    if (index > 0) {
+        TLine* previous = lines[index - 1];
+        if (sameBand(previous) && (previous->Overhangs || s_.View.MarkMisspellings)) paint(*previous);
+    }
+    for (size_t j = 1; j <= 2 && index + j < lines.size(); ++j) {
+        TLine* next = lines[index + j];
+        if (!sameBand(next)) break;
+        if (j == 2) {
+            const TParFormat& pf = next->Par->Format;
+            if (!(pf[paLineSpacingMultiple] == 0 && pf[paLineSpacing] < 0 && pf[paLineSpacing] != NotSet)) break;
+        }
+        paint(*next);
+    }
+    reselect_ = true;
 }
 
 // --- Text colour and fonts ------------------------------------------------------------
@@ -854,6 +913,18 @@ TLinePaintView TLinePaintView::FromOptions() {
 int32_t LinePaintHeight(const TLine& line) {
     const TDoc& doc = *line.Par->Doc;
     int32_t h = doc.ApplyZoom(line.Height);
+    // reach down to the next line of the same column and story, so that no
+    // gap between them is left unpainted
+    if (const TPage* page = line.Page; page && line.PageLineIndex >= 0 &&
+                                       size_t(line.PageLineIndex) + 1 < page->Lines.size()) {
+        const TLine* next = page->Lines[size_t(line.PageLineIndex) + 1];
+        if (next && next->Par) {
+            const bool sameColumn = next->Column == line.Column || (line.Column < 0 && next->Column == 0);
+            const bool hf = doc.StoryOf(line.Par->Index) == stHeadersFooters;
+            const bool nextHf = doc.StoryOf(next->Par->Index) == stHeadersFooters;
+            if (sameColumn && hf == nextHf) h = std::max(h, doc.ApplyZoom(next->Top) - doc.ApplyZoom(line.Top));
+        }
+    }
     // the enlarged page-last line of previews
     if (doc.Flag(60)) h = MulDiv32(h, 115, 100);
     return std::max(1, h);

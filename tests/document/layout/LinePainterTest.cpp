@@ -6,6 +6,7 @@
 
 #include "LineBreakTestSupport.h"
 #include "document/layout/LinePainter.h"
+#include "document/layout/Page.h"
 #include "document/model/Positions.h"
 #include "foundation/Managers.h"
 #include "foundation/styles/TabStops.h"
@@ -392,6 +393,44 @@ TEST_F(LinePainterTest, ADimmedParagraphIsDrawnInSilver) {
         }
     EXPECT_GT(silver, 20);
     EXPECT_EQ(darker, 0);
+}
+
+TEST_F(LinePainterTest, TheZigzagBelowALineSurvivesThePaintingOfTheNextLine) {
+    // at 100 % the zigzag's lowest row lies in the next line's band
+    SetZoom(100);
+    ParBuilder* b;
+    TPar& par = NewPar(b, sans_, 24);
+    b->Text("bda good words that wrap onto a second line of text here");
+    b->End();
+    Break(par, 2000);
+    ASSERT_GE(par.LineCount(), 2);
+    par.AddProblem(0, 3, SpellKindMisspelled);
+    par.SpellDictionaries = GetSpellcheckManager()->Dictionaries();
+    TLine& l0 = Line(par, 0);
+    TLine& l1 = Line(par, 1);
+    TPage page(&doc(), 0);
+    page.Lines = {&l0, &l1};
+    l0.Page = l1.Page = &page;
+    l0.PageLineIndex = 0;
+    l1.PageLineIndex = 1;
+    l0.Top = 0;
+    l1.Top = l0.Height;
+    TLinePaintView v = Plain();
+    v.MarkMisspellings = true;
+    Canvas c(600, 120);
+    PaintLine(l0, c.dc, 0, 10, TLineBand{kTextLeft, 500}, v);
+    PaintLine(l1, c.dc, 0, 10 + LinePaintHeight(l0), TLineBand{kTextLeft, 500}, v);
+    const int32_t base = ExpectedBaseline(l0, 10, 100);
+    ASSERT_GE(base + 3, 10 + LinePaintHeight(l0));  // the fixture shows the case
+    std::set<int32_t> rows;
+    for (int32_t y = base; y < base + 5; ++y)
+        for (int32_t x = ExpectedX(l0, 0, kTextLeft, 100); x < ExpectedX(l0, 3, kTextLeft, 100); ++x) {
+            const platform::ColorRef p = c.At(x, y);
+            if (platform::ColorRed(p) > 200 && platform::ColorGreen(p) < 60) rows.insert(y);
+        }
+    EXPECT_EQ(rows, (std::set<int32_t>{base + 1, base + 2, base + 3}));
+    page.Lines.clear();
+    l0.Page = l1.Page = nullptr;
 }
 
 }  // namespace
