@@ -8,40 +8,13 @@
 #include "document/model/Doc.h"
 #include "document/model/ParTags.h"
 
+#include "document/undo/TagEdit.h"
+
 namespace {
-// The offset just after character k's own byte or tag; 0 for k < 0.
-int32_t ByteAfterChar(const TPar& p, int32_t k) {
-    if (k < 0) return 0;
-    int32_t off = p.CharToBufferOffset(k);
-    if (off >= p.Content.Size) return p.Content.Size;
-    return p.Content.Data[off] == 0 ? std::min(off + ParTagSize, p.Content.Size) : off + 1;
-}
-
-// Moves over at most max attribute tags; returns how many.
-int32_t SkipAttributeTags(const TMemory& c, int32_t& off, int32_t max) {
-    int32_t n = 0;
-    while (n < max && IsTagAt(c, off) && IsAttributeKind(TagKindAt(c.Data + off))) {
-        off += ParTagSize;
-        ++n;
-    }
-    return n;
-}
-
-// The character format the attribute tags before end establish.
-void FormatAtByte(const TMemory& c, int32_t end, TCharFormat& f) {
-    f = DefaultCharFormat;
-    int32_t off = 0;
-    while (off < end && off < c.Size) {
-        if (c.Data[off] == 0) {
-            if (off + ParTagSize > end || off + ParTagSize > c.Size) break;
-            uint8_t kind = TagKindAt(c.Data + off);
-            if (IsAttributeKind(kind)) f[kind] = TagValueAt(c.Data + off);
-            off += ParTagSize;
-        } else {
-            ++off;
-        }
-    }
-}
+using undo_tags::ByteAfterChar;
+using undo_tags::FormatAtByte;
+using undo_tags::SkipAttributeTags;
+using undo_tags::Touch;
 
 // Tags at the join that give the text after it the format it had.
 int32_t InsertJoinTags(TMemory& c, int32_t at, const TCharFormat& have, const TCharFormat& want) {
@@ -66,11 +39,6 @@ void PlainOf(const uint8_t* data, int32_t size, TMemory& text) {
     BuildPlainText(part, text);
 }
 
-void Touch(TPar& p) {
-    p.Invalidate(false);
-    p.Flags &= uint8_t(~(pfWideTextValid | pfWordListValid));
-    p.ResetSpellState();
-}
 
 // A content buffer split at its separators.
 struct TContentPart {

@@ -1,0 +1,48 @@
+// Byte-level helpers for the steps that edit tagged content.
+#include "document/undo/TagEdit.h"
+
+#include <algorithm>
+
+#include "document/model/Par.h"
+#include "document/model/ParTags.h"
+
+namespace undo_tags {
+
+int32_t ByteAfterChar(const TPar& p, int32_t k) {
+    if (k < 0) return 0;
+    int32_t off = p.CharToBufferOffset(k);
+    if (off >= p.Content.Size) return p.Content.Size;
+    return p.Content.Data[off] == 0 ? std::min(off + ParTagSize, p.Content.Size) : off + 1;
+}
+
+int32_t SkipAttributeTags(const TMemory& c, int32_t& off, int32_t max) {
+    int32_t n = 0;
+    while (n < max && IsTagAt(c, off) && IsAttributeKind(TagKindAt(c.Data + off))) {
+        off += ParTagSize;
+        ++n;
+    }
+    return n;
+}
+
+void FormatAtByte(const TMemory& c, int32_t end, TCharFormat& f) {
+    f = DefaultCharFormat;
+    int32_t off = 0;
+    while (off < end && off < c.Size) {
+        if (c.Data[off] == 0) {
+            if (off + ParTagSize > end || off + ParTagSize > c.Size) break;
+            uint8_t kind = TagKindAt(c.Data + off);
+            if (IsAttributeKind(kind)) f[kind] = TagValueAt(c.Data + off);
+            off += ParTagSize;
+        } else {
+            ++off;
+        }
+    }
+}
+
+void Touch(TPar& p) {
+    p.Invalidate(false);
+    p.Flags &= uint8_t(~(pfWideTextValid | pfWordListValid));
+    p.ResetSpellState();
+}
+
+}  // namespace undo_tags

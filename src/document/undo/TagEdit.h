@@ -1,0 +1,22 @@
+#pragma once
+// Small byte-level edits of a paragraph's tagged content that the steps
+// share: where a character's bytes end, runs of attribute tags, the format
+// the tags before a byte offset establish, and the caches an edit voids.
+#include <cstdint>
+
+#include "document/model/Formats.h"
+#include "foundation/storage/Memory.h"
+
+class TPar;
+
+namespace undo_tags {
+// The offset just after character k's own byte or tag; 0 for k < 0.
+int32_t ByteAfterChar(const TPar& p, int32_t k);
+// Moves off over at most max attribute tags; returns how many.
+int32_t SkipAttributeTags(const TMemory& c, int32_t& off, int32_t max);
+// The character format the attribute tags before end establish.
+void FormatAtByte(const TMemory& c, int32_t end, TCharFormat& f);
+// The paragraph's lines, normalisation, wide text, word list and spelling
+// state no longer match its buffers.
+void Touch(TPar& p);
+}  // namespace undo_tags
