@@ -1,13 +1,19 @@
 #include "document/layout/Page.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "document/layout/Line.h"
 #include "document/layout/LineBreaker.h"
+#include "document/layout/LinePainter.h"
+#include "document/layout/ViewGeometry.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "foundation/graphics/Colors.h"
+#include "foundation/storage/Options.h"
+#include "platform/gdi/DeviceContext.h"
 
 TPage::TPage(TDoc* doc, int32_t index) : Doc(doc), Index(index) {}
 
@@ -166,4 +172,130 @@ int32_t StackHeaderFooter(TDoc& doc, TField& field, bool header, const TPagePara
     }
     if (out) out->insert(out->end(), lines.begin(), lines.end());
     return stacked;
+}
+
+// --- Painting -------------------------------------------------------------------------
+
+namespace {
+
+platform::ColorRef PaletteColor(int slot, platform::ColorRef fallback) {
+    TColorManager* colors = GetColorManager();
+    if (!colors) return fallback;
+    const TColor c = colors->CurrentPalette()[slot].Color;
+    return (c & 0xFF000000u) ? fallback : platform::ColorRef(c);
+}
+
+// Paints the lines of a header or footer laid out for this page. Lines of
+// the header or footer being edited elsewhere keep their own page: their
+// layouts are put aside while this page's copy is made and painted.
+void PaintHeaderFooter(TPage& page, TField& field, bool header, const TPageParams& params,
+                       platform::DeviceContext& dc, int32_t x, int32_t y, const TLineBand& band) {
+    TDoc& doc = *page.Doc;
+    if (doc.EditedHeaderFooter == &field && doc.EditedHeaderFooterPage == page.Index) return;  // in Lines
+    int32_t first = 0, last = -1;
+    if (!FieldParRange(doc, field, first, last)) return;
+    std::vector<TPar*> savedPars;
+    std::vector<std::unique_ptr<TSavedParLayout>> saved;
+    if (doc.EditedHeaderFooter)
+        for (int32_t p = first; p <= last; ++p) {
+            if (doc.StoryOf(p) != stHeadersFooters) continue;
+            savedPars.push_back(doc.Paragraphs[size_t(p)].get());
+            saved.push_back(std::make_unique<TSavedParLayout>());
+            savedPars.back()->DetachLayout(*saved.back());
+        }
+    std::vector<TLine*> lines;
+    StackHeaderFooter(doc, field, header, params, &lines);
+    const platform::Rect clip = dc.ClipBox();
+    for (TLine* line : lines) {
+        if (line->Height <= 0) continue;
+        const int32_t top = y + doc.ApplyZoom(line->Top);
+        if (top >= clip.bottom || top + LinePaintHeight(*line) <= clip.top) continue;
+        PaintLine(*line, dc, x, top, band);
+    }
+    for (size_t i = 0; i < saved.size(); ++i) savedPars[i]->RestoreLayout(*saved[i]);
+}
+
+}  // namespace
+
+void TPage::Paint(platform::DeviceContext& dc, int32_t x, int32_t y, int32_t fromParagraph) {
+    if (!Doc) return;
+    TDoc& doc = *Doc;
+    TSection* section = FirstSection();
+    if (!section) section = doc.SectionOfPage(Index);
+    if (!section) return;
+    const TPageParams& params = doc.PageSectionOfSection(section)->PageParams;
+    const bool printing = doc.Flag(dfRenderForOutput) != 0;
+    const int32_t width = doc.TwipsToPixelsX(PageWidth > 0 ? PageWidth : params.Width);
+    const int32_t height = doc.TwipsToPixelsY(PageHeight > 0 ? PageHeight : params.Height);
+    int32_t leftTwips = 0, rightTwips = 0, leftPx = 0, rightPx = 0;
+    PageSideMargins(doc, params, Index, leftTwips, rightTwips, leftPx, rightPx);
+
+    const int saved = dc.SaveDC();
+    if (!printing) {
+        dc.IntersectClipRect(platform::Rect{x, y, x + width, y + height});
+        dc.FillRect(platform::Rect{x, y, x + width, y + height},
+                    platform::SolidBrush(PaletteColor(csPageBackground, 0xFFFFFF)));
+    }
+    const TLineBand pageBand{leftPx, width};
+    const bool hideWhiteSpace = Options.View.HideWhiteSpace && doc.ViewMode == vmPrintLayout && !doc.PrintPreview;
+    if (!hideWhiteSpace || doc.PrintPreview) {
+        if (Header) PaintHeaderFooter(*this, *Header, true, params, dc, x, y, pageBand);
+        if (Footer) PaintHeaderFooter(*this, *Footer, false, params, dc, x, y, pageBand);
+    }
+
+    // the lines, from the one before fromParagraph's first line
+    size_t start = 0;
+    if (fromParagraph != PaintAllParagraphs) {
+        for (size_t i = 0; i < Lines.size(); ++i)
+            if (Lines[i] && Lines[i]->Par && Lines[i]->Par->Index == fromParagraph) {
+                start = i > 0 ? i - 1 : 0;
+                break;
+            }
+    }
+    const platform::Rect clip = dc.ClipBox();
+    for (size_t i = start; i < Lines.size(); ++i) {
+        TLine& line = *Lines[i];
+        if (!line.Par) continue;
+        TLineBand band = pageBand;
+        if (line.Column >= 0) {
+            if (TSection* own = doc.SectionOf(line.Par->Index)) {
+                TColumnRect r{};
+                own->ColumnGeometry(line.Column, r);
+                band.TextLeft = leftPx + doc.TwipsToPixelsX(r.X);
+            }
+        }
+        const int32_t top = y + doc.ApplyZoom(line.Top);
+        if (!printing && (top >= clip.bottom || top + LinePaintHeight(line) <= clip.top)) continue;
+        PaintLine(line, dc, x, top, band);
+    }
+
+    // lines between the columns of every section that asks for them
+    const platform::ColorRef ink = PaletteColor(csAutoText, 0x000000);
+    const int32_t thickness = printing ? std::max(1, doc.TwipsToPixelsX(20)) : 1;
+    for (const auto& s : doc.Sections) {
+        const int32_t columns = std::clamp(s->Format.ColumnCount, 1, MaxSectionColumns);
+        if (!s->Format.LineBetween || columns < 2 || doc.ViewMode != vmPrintLayout) continue;
+        int32_t bandTop = INT32_MAX, bandBottom = INT32_MIN;
+        std::vector<bool> used(size_t(columns), false);
+        for (TLine* line : BodyLines) {
+            if (!line->Par || line->Column < 0 || line->Column >= columns) continue;
+            if (line->Par->Index < s->FirstPar || line->Par->Index > s->LastPar) continue;
+            bandTop = std::min(bandTop, line->Top);
+            bandBottom = std::max(bandBottom, line->Top + line->Height);
+            used[size_t(line->Column)] = true;
+        }
+        if (bandTop > bandBottom) continue;
+        const platform::Pen old = dc.SelectPen(platform::Pen{platform::PenStyle::Solid, thickness, ink});
+        for (int32_t c = 1; c < columns; ++c) {
+            if (!used[size_t(c)]) continue;
+            TColumnRect previous{};
+            s->ColumnGeometry(c - 1, previous);
+            const int32_t middle = x + leftPx + doc.TwipsToPixelsX(previous.X + previous.Width + previous.Spacing / 2);
+            const int32_t lx = middle + thickness / 2;
+            dc.MoveTo(lx, y + doc.ApplyZoom(bandTop));
+            dc.LineTo(lx, y + doc.ApplyZoom(bandBottom));
+        }
+        dc.SelectPen(old);
+    }
+    dc.RestoreDC(saved);
 }

@@ -13,12 +13,18 @@
 #include "foundation/storage/Memory.h"
 #include "platform/gdi/GdiTypes.h"
 
+namespace platform {
+class DeviceContext;
+}
+
 class TDoc;
 class TField;
 class TLine;
 class TPar;
 class TSection;
 struct TPageParams;
+
+inline constexpr int32_t PaintAllParagraphs = int32_t(0x80000000);
 
 class TPage {
 public:
@@ -59,6 +65,13 @@ public:
     void LayoutHeaderFooter(TField& field);
     // Takes the lines of the header or footer being edited off the page.
     void RemoveHeaderFooterLines();
+
+    // Paints the page with its top-left corner at (x, y) of dc: the page
+    // background, the header and footer (laid out for this page and taken
+    // off again), the lines and the lines between columns. fromParagraph
+    // (PaintAllParagraphs: everything) starts the line painting one line
+    // before the first line of that paragraph.
+    void Paint(platform::DeviceContext& dc, int32_t x, int32_t y, int32_t fromParagraph);
 
     int32_t PendingFootnoteCount() const { return PendingFootnotes.Size / int32_t(sizeof(TFragment)); }
     int32_t PendingEndnoteCount() const { return PendingEndnotes.Size / int32_t(sizeof(TFragment)); }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "PaginationTestSupport.h"
+#include "document/layout/LinePainter.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "document/layout/ViewGeometry.h"
 
 using namespace layout_test;
 
@@ -112,6 +116,63 @@ TEST_F(PageTest, FreeingPagesReleasesTheirLines) {
     doc().Pages.clear();
     EXPECT_EQ(line->Page, nullptr);
     EXPECT_FALSE(LayoutComplete(doc()));
+}
+
+// Whether anything but white was painted in the rectangle.
+bool InkIn(const platform::DeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x)
+            if ((dc.GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return true;
+    return false;
+}
+
+TEST_F(PageTest, PaintingShowsHeaderLinesAndColumnRulesWithoutKeepingTheHeader) {
+    for (bool columns : {false, true}) {
+        SCOPED_TRACE(columns ? "two columns with a line between" : "one column");
+        TearDown();
+        SetUp();
+        TSection& s = *doc().Sections.front();
+        if (columns) {
+            s.Format.ColumnCount = 2;
+            s.Format.EqualColumns = 1;
+            s.Format.ColumnSpacing = 720;
+            s.Format.LineBetween = 1;
+        }
+        AddLines(columns ? 14 : 3);
+        TField& header = AddHeaderFooter(1);
+        s.HeaderFooter[hfHeader] = &header;
+        PaginateAll();
+        TPage& page = Page(0);
+        const size_t lineCount = page.Lines.size();
+        const int32_t w = doc().TwipsToPixelsX(4320), h = doc().TwipsToPixelsY(4320);
+        platform::Bitmap bitmap(w + 20, h + 20);
+        platform::DeviceContext dc(bitmap);
+        dc.FillRect(platform::Rect{0, 0, w + 20, h + 20}, platform::SolidBrush(0xFFFFFF));
+        page.Paint(dc, 10, 10, PaintAllParagraphs);
+        // the header's line, measured as pagination laid it out
+        TLine& head = *(*doc().Par(header.Range.Start.Par)->Lines)[0];
+        const int32_t headTop = 10 + doc().ApplyZoom(head.Top);
+        EXPECT_TRUE(InkIn(dc, 10, headTop, 10 + w, headTop + LinePaintHeight(head)));
+        EXPECT_EQ(head.Page, nullptr);
+        EXPECT_EQ(page.Lines.size(), lineCount);
+        const TLine& firstBody = *page.BodyLines.front();
+        const TLine& lastBody = *page.BodyLines.back();
+        const int32_t bodyTop = 10 + doc().ApplyZoom(firstBody.Top);
+        EXPECT_TRUE(InkIn(dc, 10, bodyTop, 10 + w, bodyTop + LinePaintHeight(firstBody)));
+        // nothing above the header, nothing below the text
+        EXPECT_FALSE(InkIn(dc, 0, 0, w + 20, headTop));
+        int32_t bottom = 0;
+        for (const TLine* l : page.BodyLines) bottom = std::max(bottom, l->Top + l->Height);
+        EXPECT_FALSE(InkIn(dc, 0, 10 + doc().ApplyZoom(bottom) + 1, w + 20, h + 20));
+        // the rule stands in the middle of the gap, over the band
+        TColumnRect r{};
+        s.ColumnGeometry(0, r);
+        int32_t left = 0, right = 0, leftPx = 0, rightPx = 0;
+        PageSideMargins(doc(), s.PageParams, 0, left, right, leftPx, rightPx);
+        const int32_t middle = 10 + leftPx + doc().TwipsToPixelsX(r.X + r.Width + r.Spacing / 2);
+        const int32_t midY = 10 + doc().ApplyZoom((firstBody.Top + lastBody.Top) / 2);
+        EXPECT_EQ(InkIn(dc, middle - 1, midY, middle + 2, midY + 1), columns);
+    }
 }
 
 }  // namespace
