@@ -14,6 +14,7 @@
 #include "document/model/Field.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "foundation/storage/Options.h"
 
 namespace {
 
@@ -642,7 +643,6 @@ void TPaginator::ClosePage() {
         page->BodyLines.insert(page->BodyLines.end(), col.Body.begin(), col.Body.end());
         page->Lines.insert(page->Lines.end(), col.Body.begin(), col.Body.end());
         int32_t y = col.Body.empty() ? textTop + col.BandY : col.Body.back()->Top + col.Body.back()->Height;
-        if (!printLayout_) y = 0;
         // footnotes at the bottom of the page sit on the text area's bottom edge
         if (printLayout_ && !col.Notes[nsFoot].empty()) {
             TLine& firstNote = *col.Notes[nsFoot].front();
@@ -683,6 +683,18 @@ void TPaginator::ClosePage() {
     for (size_t i = 0; i < page->Lines.size(); ++i) {
         page->Lines[i]->Page = page;
         page->Lines[i]->PageLineIndex = int32_t(i);
+    }
+    // Hidden white space: the page is cut to the span of its lines, 5 base
+    // pixels above the first line's top
+    if (printLayout_ && !doc_.PrintPreview && Options.View.HideWhiteSpace && !page->Lines.empty()) {
+        int32_t highest = INT32_MAX, lowest = INT32_MIN;
+        for (const TLine* l : page->Lines) {
+            highest = std::min(highest, l->Top);
+            lowest = std::max(lowest, l->Top + l->Height);
+        }
+        page->TopCut = std::max(page->Lines.front()->Top, params->TopMarginPx) - 5;
+        page->VisibleHeight = (lowest - page->TopCut - 5) - std::max(0, highest - page->TopCut - 5);
+        for (TLine* l : page->Lines) l->Top -= page->TopCut;
     }
     page->PageWidth = params->Width;
     page->PageHeight = params->Height;

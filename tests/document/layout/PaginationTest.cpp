@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PaginationTestSupport.h"
+#include "foundation/storage/Options.h"
 
 using namespace layout_test;
 
@@ -275,6 +276,42 @@ TEST_F(PaginationTest, DamagedNoteAndHeaderRangesLeaveTheBodyAlone) {
     EXPECT_TRUE(Page(0).FootnoteLines.empty());
     EXPECT_EQ(int32_t(Page(0).BodyLines.size()), perPage);
     for (int32_t p = 0; p < perPage + 2; ++p) EXPECT_EQ(PageOf(*doc().Par(p)), p < perPage ? 0 : 1) << p;
+}
+
+TEST_F(PaginationTest, DraftViewStacksFromTheTopAndCollectsNotesAtTheEnd) {
+    const Metrics m = Measure();
+    const int32_t perPage = m.Fit(m.TextArea);
+    doc().ViewMode = vmDraft;
+    TPar& ref = AddLines(1);
+    AddFiller(perPage);
+    TField& note = AddFootnote(ref.Index, 0, 1);
+    TField& header = AddHeaderFooter(3);
+    doc().Sections.front()->HeaderFooter[hfHeader] = &header;
+    PaginateAll();
+    ASSERT_EQ(PageCount(), 2);
+    EXPECT_EQ(Page(0).BodyLines.front()->Top, 0);
+    EXPECT_EQ(Page(0).Header, nullptr);
+    EXPECT_TRUE(Page(0).FootnoteLines.empty());
+    // the note follows the last line of the text
+    const TPage& last = Page(1);
+    ASSERT_EQ(last.FootnoteLines.size(), 1u);
+    EXPECT_EQ(last.FootnoteLines[0]->Par->Index, note.Range.Start.Par);
+    const TLine& body = *last.BodyLines.back();
+    EXPECT_EQ(last.FootnoteLines[0]->Top, body.Top + body.Height);
+}
+
+TEST_F(PaginationTest, HiddenWhiteSpaceCutsThePageToItsLines) {
+    const Metrics m = Measure();
+    AddFiller(3);
+    const bool saved = Options.View.HideWhiteSpace;
+    Options.View.HideWhiteSpace = true;
+    PaginateAll();
+    Options.View.HideWhiteSpace = saved;
+    ASSERT_EQ(PageCount(), 1);
+    const TPage& page = Page(0);
+    EXPECT_EQ(page.TopCut, doc().Sections.front()->PageParams.TopMarginPx - 5);
+    EXPECT_EQ(page.BodyLines.front()->Top, 5);
+    EXPECT_EQ(page.VisibleHeight, 3 * m.Height);
 }
 
 TEST_F(PaginationTest, ColumnsFillLeftToRightAndBalanceBeforeAContinuousBreak) {
