@@ -19,8 +19,14 @@ TSelectionHooks& Hooks() {
     return hooks;
 }
 
-std::map<const TDoc*, std::unique_ptr<TSelectionState>>& States() {
-    static std::map<const TDoc*, std::unique_ptr<TSelectionState>> states;
+// Keyed by address; the document's serial number tells a new document at
+// the address of a freed one, which starts with a fresh state.
+struct TStateSlot {
+    int32_t Number = 0;
+    std::unique_ptr<TSelectionState> State;
+};
+std::map<const TDoc*, TStateSlot>& States() {
+    static std::map<const TDoc*, TStateSlot> states;
     return states;
 }
 
@@ -139,9 +145,12 @@ bool IsWordBoundary(const TDoc& doc, const TDocPos& pos) {
 // --- State and hooks ---
 
 TSelectionState& SelectionStateOf(const TDoc& doc) {
-    auto& slot = States()[&doc];
-    if (!slot) slot = std::make_unique<TSelectionState>();
-    return *slot;
+    TStateSlot& slot = States()[&doc];
+    if (!slot.State || slot.Number != doc.Number) {
+        slot.State = std::make_unique<TSelectionState>();
+        slot.Number = doc.Number;
+    }
+    return *slot.State;
 }
 
 void ForgetSelectionState(const TDoc& doc) { States().erase(&doc); }

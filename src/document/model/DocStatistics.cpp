@@ -30,8 +30,9 @@ TStatisticsHooks& Hooks() {
     return hooks;
 }
 
-std::map<const TDoc*, TEditStatistics>& EditStats() {
-    static std::map<const TDoc*, TEditStatistics> stats;
+// Keyed by address; the serial number tells a new document at a freed one's address.
+std::map<const TDoc*, std::pair<int32_t, TEditStatistics>>& EditStats() {
+    static std::map<const TDoc*, std::pair<int32_t, TEditStatistics>> stats;
     return stats;
 }
 
@@ -327,7 +328,11 @@ void ShowStatistics(TDoc& doc) {
     ShowMessageBox(text, mkCustom, mbOK);
 }
 
-TEditStatistics& EditStatisticsOf(const TDoc& doc) { return EditStats()[&doc]; }
+TEditStatistics& EditStatisticsOf(const TDoc& doc) {
+    auto& slot = EditStats()[&doc];
+    if (slot.first != doc.Number) slot = {doc.Number, TEditStatistics{}};
+    return slot.second;
+}
 
 void ForgetEditStatistics(const TDoc& doc) { EditStats().erase(&doc); }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <utility>
 
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/CharTables.h"
@@ -18,8 +19,9 @@ TWordFrequencyHooks& Hooks() {
     return hooks;
 }
 
-std::map<const TDoc*, TWordFrequencyState>& States() {
-    static std::map<const TDoc*, TWordFrequencyState> states;
+// Keyed by address; the serial number tells a new document at a freed one's address.
+std::map<const TDoc*, std::pair<int32_t, std::unique_ptr<TWordFrequencyState>>>& States() {
+    static std::map<const TDoc*, std::pair<int32_t, std::unique_ptr<TWordFrequencyState>>> states;
     return states;
 }
 
@@ -238,7 +240,11 @@ private:
 
 } // namespace
 
-TWordFrequencyState& WordFrequencyStateOf(const TDoc& doc) { return States()[&doc]; }
+TWordFrequencyState& WordFrequencyStateOf(const TDoc& doc) {
+    auto& slot = States()[&doc];
+    if (!slot.second || slot.first != doc.Number) slot = {doc.Number, std::make_unique<TWordFrequencyState>()};
+    return *slot.second;
+}
 
 void ForgetWordFrequencyState(const TDoc& doc) { States().erase(&doc); }
 

@@ -492,3 +492,16 @@ TEST_F(DocSelection, ObjectsOfTheSelection) {
     EXPECT_FALSE(SelectedObjects(doc, nullptr));
     SetLineLayoutLinks(saved);
 }
+
+TEST_F(DocSelection, ANewDocumentStartsWithAFreshState) {
+    auto first = std::make_unique<TDoc>();
+    const TDoc* address = first.get();
+    SelectionStateOf(*first).AnchorPar = 7;
+    first.reset();
+    // Whether or not the new document lands at the same address, it must
+    // not inherit the old one's anchor.
+    auto second = std::make_unique<TDoc>();
+    Track(*second);
+    EXPECT_EQ(SelectionStateOf(*second).AnchorPar, 0) << (second.get() == address);
+    ForgetSelectionState(*second);
+}
