@@ -1,0 +1,298 @@
+// Shared reader routines: ordinary bytes, style clean-up, fields from
+// instructions and the small mappings.
+#include "formats/read/ReaderUtils.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_map>
+
+#include "document/model/Doc.h"
+#include "document/model/Field.h"
+#include "document/model/FieldTypes.h"
+#include "document/model/ParTags.h"
+#include "foundation/styles/Styles.h"
+#include "platform/text/CodePages.h"
+#include "platform/text/Locale.h"
+#include "platform/text/Unicode.h"
+
+namespace {
+
+constexpr std::array<bool, 256> MakeOrdinaryTable() {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[size_t(b)] = !(b < 32 || b == 92 || b == 123 || b == 125 || b == 150 || b == 151 || b == 160);
+    return t;
+}
+constexpr std::array<bool, 256> kOrdinary = MakeOrdinaryTable();
+
+// The twelve rows of localised format switches: canonical word first.
+struct TSwitchAliases {
+    const char* Canonical;
+    const char* Aliases[3];  // French, German, Spanish (UTF-8)
+};
+constexpr TSwitchAliases kSwitchAliases[] = {
+    {"ALPHABETIC", {"ALPHABETIQUE", "ALPHABETISCH", "ALFABÉTICO"}},
+    {"ARABIC", {"ARABE", "ARABISCH", "ARÁBIGO"}},
+    {"CAPS", {"INITIALESMAJ", "INITIAL", "MAYÚSCULAS"}},
+    {"CARDTEXT", {"TEXTECARD", "GRUNDTEXT", "CARDTEXTO"}},
+    {"CHARFORMAT", {"FORMATCAR", "ZEICHENFORMAT", "FORMATOCARÁC"}},
+    {"DOLLARTEXT", {"TEXTEMONNAIE", "WÄHRUNGSTEXT", "TEXTOMONEDA"}},
+    {"FIRSTCAP", {"PREMIEREMAJ", "SATZANFANGGROSS", "PRIMERAMAYÚS"}},
+    {"HEXLOWER", {"HEXMINUSCULE", "HEXKLEINBUCHSTABEN", "HEXMINÚS"}},
+    {"MERGEFORMAT", {"FUSIONFORMAT", "FORMATVERBINDEN", "COMFORMATO"}},
+    {"ORDINAL", {"ORDINAL", "ORDNUNGSZAHL", "ORDINAL"}},
+    {"ORDTEXT", {"TEXTEORD", "ORDTEXT", "ORDTEXTO"}},
+    {"ROMANUPPER", {"ROMAINMAJUSCULE", "RÖMISCHGROSSBUCHSTABEN", "ROMANOMAYÚS"}},
+};
+
+bool IsSwitchWordByte(uint8_t b) { return (b >= 'A' && b <= 'Z') || b >= 97; }
+
+// Toggle attributes a style may store as 129.
+constexpr int kToggleAttributes[] = {caBold, caItalic, caStrike, caDoubleStrike, caSmallCaps,
+                                     caAllCaps, caShadow, caOutline, caEmboss, caEngrave};
+
+}  // namespace
+
+bool IsOrdinaryTextByte(uint8_t b) { return kOrdinary[b]; }
+
+int32_t PlainRunLength(const char* bytes, size_t maximum) {
+    size_t n = 0;
+    while (n < maximum && kOrdinary[uint8_t(bytes[n])]) ++n;
+    return int32_t(n);
+}
+
+// --- Styles ----------------------------------------------------------------------
+
+int32_t StyleIndexOfNumber(const TStyleList& styles, int32_t number) {
+    for (int i = styles.Count() - 1; i >= 0; --i)
+        if (styles[i].FileNumber == number) return i;
+    return 0;
+}
+
+void ResolveNextStyles(TStyleList& styles) {
+    for (int i = 0; i < styles.Count(); ++i) {
+        TStyle& s = styles[i];
+        s.Next = StyleIndexOfNumber(styles, s.Next);
+        s.ParFormat[paStyle] = i;
+    }
+}
+
+void CleanStyleInheritance(TStyleList& styles, const TCharFormat& defaults) {
+    const int n = styles.Count();
+    if (n == 0) return;
+    for (int i = 0; i < n; ++i) {
+        int32_t& b = styles[i].BasedOn;
+        if (b == i || b < -1 || b >= n) b = -1;
+    }
+    // Walk each chain with a mark per style; the style whose based-on leads
+    // back into the walk closes a cycle and is re-based on Normal.
+    std::vector<int> seenIn(size_t(n), -1);
+    for (int i = 0; i < n; ++i) {
+        int cur = i;
+        while (cur >= 0) {
+            seenIn[size_t(cur)] = i;
+            int next = styles[cur].BasedOn;
+            if (next < 0) break;
+            if (seenIn[size_t(next)] == i) {
+                styles[cur].BasedOn = cur == 0 ? -1 : 0;
+                if (cur != 0 && styles[0].BasedOn >= 0) styles[0].BasedOn = -1;
+                break;
+            }
+            cur = next;
+        }
+    }
+    // Toggles: each style after its whole based-on chain.
+    std::vector<uint8_t> done(size_t(n), 0);
+    std::vector<int> chain;
+    for (int i = n - 1; i >= 0; --i) {
+        chain.clear();
+        for (int cur = i; cur >= 0 && !done[size_t(cur)] && chain.size() <= size_t(n); cur = styles[cur].BasedOn)
+            chain.push_back(cur);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            TStyle& s = styles[*it];
+            for (int attr : kToggleAttributes) {
+                if (s.CharFormat[attr] != 129) continue;
+                int32_t inherited = NotSet;
+                int guard = 0;
+                for (int a = s.BasedOn; a >= 0 && guard <= n; a = styles[a].BasedOn, ++guard)
+                    if (styles[a].CharFormat[attr] != NotSet) {
+                        inherited = styles[a].CharFormat[attr];
+                        break;
+                    }
+                if (inherited == NotSet) inherited = defaults[attr];
+                s.CharFormat[attr] = (inherited & 0x7F) ^ 1;
+            }
+            done[size_t(*it)] = 1;
+        }
+    }
+}
+
+// --- Fields ----------------------------------------------------------------------
+
+int32_t ReaderFieldMark(const TReaderFields& fields, const TField* field) {
+    if (!field) return 0;
+    for (size_t i = fields.Created.size(); i-- > 0;)
+        if (fields.Created[i] == field) return int32_t(i + 1);
+    return 0;
+}
+
+int32_t RegisterReaderField(TReaderFields& fields, TField* field) {
+    fields.Doc->FieldTable.push_back(MakeOwned(field));
+    if (field->Kind == fkBookmark) fields.Doc->Bookmarks.push_back(field);
+    fields.Created.push_back(field);
+    return int32_t(fields.Created.size());
+}
+
+void DropReaderField(TReaderFields& fields, TField* field) {
+    if (!field) return;
+    std::erase(fields.PendingFields, field);
+    std::erase(fields.Doc->Bookmarks, field);
+    for (TField*& f : fields.Created)
+        if (f == field) f = nullptr;
+    auto& table = fields.Doc->FieldTable;
+    for (auto it = table.begin(); it != table.end(); ++it)
+        if (it->get() == field) {
+            table.erase(it);
+            break;
+        }
+}
+
+bool IsFieldStartInPar(const TReaderFields& fields, const TField* field) {
+    const int32_t mark = ReaderFieldMark(fields, field);
+    if (!fields.CurPar || mark == 0) return false;
+    const TMemory& c = fields.CurPar->Content;
+    for (int32_t off = 0; IsTagAt(c, off); off += ParTagSize) {
+        const uint8_t kind = TagKindAt(c.Data + off);
+        if (!(IsAttributeKind(kind) || IsFieldMarkKind(kind))) break;
+        if (kind == tkFieldStart && TagValueAt(c.Data + off) == mark) return true;
+    }
+    return false;
+}
+
+void ClosePendingFields(TReaderFields& fields) {
+    if (!fields.CurPar) return;
+    for (size_t i = fields.PendingFields.size(); i-- > 0;) {
+        const int32_t mark = ReaderFieldMark(fields, fields.PendingFields[i]);
+        if (mark) AppendParagraphTag(fields.CurPar->Content, tkFieldEnd, mark);
+    }
+}
+
+void FinishReaderFields(TReaderFields& fields) {
+    TDoc& doc = *fields.Doc;
+    std::unordered_map<const TField*, int32_t> position;
+    for (size_t i = 0; i < doc.FieldTable.size(); ++i) position[doc.FieldTable[i].get()] = int32_t(i + 1);
+    for (auto& par : doc.Paragraphs) {
+        TMemory& c = par->Content;
+        bool changed = false;
+        int32_t off = 0;
+        while (off < c.Size) {
+            if (!IsTagAt(c, off)) {
+                ++off;
+                continue;
+            }
+            uint8_t* tag = c.Data + off;
+            if (IsFieldMarkKind(TagKindAt(tag))) {
+                const int32_t serial = TagValueAt(tag);
+                const TField* f =
+                    serial >= 1 && size_t(serial) <= fields.Created.size() ? fields.Created[size_t(serial - 1)] : nullptr;
+                auto it = f ? position.find(f) : position.end();
+                if (it == position.end()) {
+                    c.Delete(off, ParTagSize);
+                    changed = true;
+                    continue;
+                }
+                SetTagValueAt(tag, it->second);
+                changed = true;
+            }
+            off += ParTagSize;
+        }
+        if (changed) par->Flags &= uint8_t(~pfNormalized);
+    }
+}
+
+std::string CanonicalFieldInstruction(std::string instruction, int32_t type) {
+    const std::string_view canonical = FieldTypeNameOf(type);
+    if (!canonical.empty()) {
+        size_t nameLength = 0;
+        while (nameLength < instruction.size()) {
+            const char ch = instruction[nameLength];
+            if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))) break;
+            ++nameLength;
+        }
+        instruction.replace(0, nameLength, canonical);
+    }
+    // Localised switch words, scanned from the end.
+    size_t end = instruction.size();
+    while (end > 0) {
+        while (end > 0 && !IsSwitchWordByte(uint8_t(instruction[end - 1]))) --end;
+        size_t start = end;
+        while (start > 0 && IsSwitchWordByte(uint8_t(instruction[start - 1]))) --start;
+        if (start == end) break;
+        const std::u16string word = platform::ToUpper(
+            platform::BytesToUtf16(std::string_view(instruction).substr(start, end - start), platform::SystemAnsiCodePage()),
+            platform::UserDefaultLangId());
+        for (const TSwitchAliases& row : kSwitchAliases) {
+            bool hit = false;
+            for (const char* alias : row.Aliases)
+                if (platform::Utf8ToUtf16(alias) == word) hit = true;
+            if (hit) {
+                instruction.replace(start, end - start, row.Canonical);
+                break;
+            }
+        }
+        end = start;
+    }
+    return instruction;
+}
+
+TField* FieldFromInstruction(std::string instruction, int32_t type, TReaderFields& fields) {
+    size_t first = 0, last = instruction.size();
+    while (first < last && uint8_t(instruction[first]) <= 32) ++first;
+    while (last > first && uint8_t(instruction[last - 1]) <= 32) --last;
+    std::string cleaned;
+    for (size_t i = first; i < last; ++i)
+        if (uint8_t(instruction[i]) >= 32) cleaned.push_back(instruction[i]);
+    if (cleaned.empty() || !fields.Doc || !fields.CurPar) return nullptr;
+    if (type == 255) {
+        const std::string_view word = std::string_view(cleaned).substr(0, cleaned.find(' '));
+        type = -1;
+        std::string upper(word);
+        for (char& ch : upper)
+            if (ch >= 'a' && ch <= 'z') ch = char(ch - 32);
+        for (int32_t t = 0; t < FieldTypeCount; ++t)
+            if (upper == FieldTypeNames[t]) {
+                type = t;
+                break;
+            }
+        if (type < 0) return nullptr;
+    }
+    if (type < 0 || type > 255) return nullptr;
+    auto* field = new TField;
+    field->Kind = fkField;
+    field->Type = uint8_t(type);
+    field->Instruction = CanonicalFieldInstruction(std::move(cleaned), type);
+    const int32_t mark = RegisterReaderField(fields, field);
+    fields.PendingFields.push_back(field);
+    AppendParagraphTag(fields.CurPar->Content, tkFieldStart, mark);
+    return field;
+}
+
+// --- Small mappings -------------------------------------------------------------
+
+int32_t LanguageToLcid(int32_t n) {
+    if (n == 0) return int32_t(platform::UserDefaultLangId());
+    if (n >= 1 && n <= 99) return 0x400 + n;
+    return n;
+}
+
+std::string NormalizePathSeparators(std::string path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char ch : path) {
+        if (ch == '/') ch = '\\';
+        if (ch == '\\' && !out.empty() && out.back() == '\\') continue;
+        out.push_back(ch);
+    }
+    return out;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Routines several document readers share: the table of ordinary text
+// bytes, style-reference clean-up after a style sheet was read, fields made
+// from field instructions and closed at the end of a paragraph, and small
+// mappings (language numbers, package paths).
+//
+// Field marks in paragraph text carry a 32-bit value, never an address.
+// While a document is read, a mark's value is the field's serial number in
+// TReaderFields::Created (from 1); FinishReaderFields turns every mark into
+// the field's final position in TDoc::FieldTable (from 1) once the readers
+// have dropped the fields they do not keep.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/model/Formats.h"
+
+class TDoc;
+class TPar;
+class TField;
+class TStyleList;
+
+// The part of a load that fields need: the document, the paragraph being
+// filled, the fields whose end has not been read yet and every field made,
+// in the order made.
+struct TReaderFields {
+    TDoc* Doc = nullptr;
+    TPar* CurPar = nullptr;
+    std::vector<TField*> PendingFields;
+    std::vector<TField*> Created;  // nullptr where a field was dropped
+    TCharFormat DefaultCharFormat = DefaultCharFormat;
+};
+
+// Ordinary bytes: everything a reader may copy as a run of text (not the
+// control codes, backslash, braces, the 1252 dashes and the no-break space).
+bool IsOrdinaryTextByte(uint8_t b);
+// The number of leading ordinary bytes, at most `maximum`.
+int32_t PlainRunLength(const char* bytes, size_t maximum);
+
+// Index of the last style whose file number is `number`; 0 (Normal) when none.
+int32_t StyleIndexOfNumber(const TStyleList& styles, int32_t number);
+// Next-style numbers become indexes; paragraph-format word 13 := own index.
+void ResolveNextStyles(TStyleList& styles);
+// Breaks based-on cycles (the style closing one is re-based on Normal) and
+// resolves toggle attributes stored as 129 ("the opposite of inherited").
+void CleanStyleInheritance(TStyleList& styles, const TCharFormat& defaults);
+
+// The field mark value of a field made through `fields` (0 when unknown).
+int32_t ReaderFieldMark(const TReaderFields& fields, const TField* field);
+// Adds a field to the document's field table and to Created; returns its mark value.
+int32_t RegisterReaderField(TReaderFields& fields, TField* field);
+// Removes a field the reader does not keep (its marks must be gone already).
+void DropReaderField(TReaderFields& fields, TField* field);
+// True when CurPar opens `field` among its leading tags.
+bool IsFieldStartInPar(const TReaderFields& fields, const TField* field);
+// Appends an end mark for every pending field (last first) to CurPar.
+void ClosePendingFields(TReaderFields& fields);
+// Rewrites every field mark of the document from serial numbers to field
+// table positions and drops marks of fields that are gone.
+void FinishReaderFields(TReaderFields& fields);
+
+// Makes a field from an instruction (type 255: look the type up by the
+// first word); nullptr for an empty instruction or an unknown name. The
+// field is registered, pending, and its start mark is appended to CurPar.
+TField* FieldFromInstruction(std::string instruction, int32_t type, TReaderFields& fields);
+// The instruction with the field name made canonical and localised format
+// switches replaced (exposed for the tests and the other readers).
+std::string CanonicalFieldInstruction(std::string instruction, int32_t type);
+
+// 0 the system default; 1..99 the primary language with its default
+// sublanguage (0x400 + n); other values unchanged.
+int32_t LanguageToLcid(int32_t n);
+// "/" becomes "\", and every run of backslashes a single one.
+std::string NormalizePathSeparators(std::string path);

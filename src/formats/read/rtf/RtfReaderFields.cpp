@@ -1,0 +1,317 @@
+// The RTF reader's fields, bookmarks, footnotes and endnotes, headers and
+// footers. Notes and headers and footers are read into paragraph lists of
+// their own and then appended to their stories.
+#include <algorithm>
+
+#include "document/model/Doc.h"
+#include "document/model/Field.h"
+#include "document/model/FieldInstruction.h"
+#include "document/model/ParTags.h"
+#include "foundation/graphics/Fonts.h"
+#include "formats/read/rtf/RtfReaderState.h"
+#include "platform/text/CodePages.h"
+
+namespace {
+
+// Offset of the field mark of `kind` with `value` in a paragraph, -1 when none.
+int32_t FindMark(const TPar& par, uint8_t kind, int32_t value) {
+    const TMemory& c = par.Content;
+    for (int32_t off = 0; off < c.Size;) {
+        if (IsTagAt(c, off)) {
+            if (TagKindAt(c.Data + off) == kind && TagValueAt(c.Data + off) == value) return off;
+            off += ParTagSize;
+        } else {
+            ++off;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+// The paragraph before the current one in the list being filled, or nullptr.
+static TPar* PreviousParagraph(TRtfReader& r) {
+    const int32_t n = r.ListParCount();
+    if (n < 2) return nullptr;
+    if (r.List) return (*r.List)[size_t(n - 2)].get();
+    return r.Doc.Par(n - 2);
+}
+
+// --- Fields ------------------------------------------------------------------------
+
+void TRtfReader::OpenField() {
+    if (Has(rfDeleted) || Has(rfInFieldInstruction)) {
+        SkipRest();
+        return;
+    }
+    TRtfFrame frame;
+    frame.Kind = TRtfFrameKind::Field;
+    frame.SavedField = CurField;
+    frame.ParCountBefore = ListParCount();
+    frame.PlainBefore = PlainLength();
+    frame.TocBefore = Has(rfInTocField);
+    CurField = nullptr;
+    PushState();
+    frame.Pushed = true;
+    Frames.push_back(std::move(frame));
+}
+
+void TRtfReader::ReadFieldInstruction() {
+    const bool before = Has(rfInFieldInstruction);
+    Set(rfInFieldInstruction, true);
+    const std::string text = ReadGroupText();
+    Set(rfInFieldInstruction, before);
+    if (Has(rfDeleted)) return;
+    if (TField* field = FieldFromInstruction(text, 255, Fields)) {
+        CurField = field;
+        if (field->Type == ftToc) Set(rfInTocField, true);
+    }
+}
+
+void TRtfReader::CloseField(TRtfFrame& frame) {
+    TField* field = CurField;
+    if (field && ReaderFieldMark(Fields, field) != 0) {
+        const int32_t mark = ReaderFieldMark(Fields, field);
+        bool dropped = false;
+        const bool emptyResult = ListParCount() == frame.ParCountBefore && PlainLength() == frame.PlainBefore;
+        TPar& par = CurPar();
+        auto dropField = [&]() {
+            const int32_t start = FindMark(par, tkFieldStart, mark);
+            if (start >= 0) par.Content.Delete(start, ParTagSize);
+            DropReaderField(Fields, field);
+            dropped = true;
+        };
+        if (emptyResult) {
+            switch (field->Type) {
+            case ftSymbol: {
+                int32_t code = 0;
+                std::string face;
+                ParseSymbolField(field->Instruction, code, face);
+                code = std::clamp(code, 32, 0xFFFF);
+                const int32_t font = CharFmt[caFont];
+                int32_t symbolFont = font;
+                if (FontManager && !face.empty()) symbolFont = FontManager->FontIndex(face, 1, false);
+                if (symbolFont < 0) symbolFont = font;
+                AppendParagraphTag(par.Content, caFont, symbolFont);
+                if (code >= 256) {
+                    AppendParagraphTag(par.Content, tkUnicodeChar, code);
+                    par.Text.AppendByte(scUnicodeChar);
+                } else {
+                    par.Content.AppendByte(uint8_t(code));
+                    par.Text.AppendByte(uint8_t(code));
+                }
+                AppendParagraphTag(par.Content, caFont, font);
+                break;
+            }
+            case 77:  // PRIVATE: data of another program, nothing to show
+                dropField();
+                break;
+            case ftHyperlink: {
+                // A link around a picture: the picture is written before the
+                // field by some programs and becomes the link's result.
+                const int32_t start = FindMark(par, tkFieldStart, mark);
+                int32_t picture = -1;
+                if (par.Text.Size > 0 && par.Text.Data[par.Text.Size - 1] == scPicture)
+                    picture = par.CharToBufferOffset(par.Text.Size - 1);
+                bool moved = false;
+                if (start >= 0 && picture >= 0 && picture < start && IsTagAt(par.Content, picture) &&
+                    TagKindAt(par.Content.Data + picture) == tkPicture) {
+                    bool otherLinkEnds = false;
+                    for (int32_t off = picture + ParTagSize; off < par.Content.Size;) {
+                        if (IsTagAt(par.Content, off)) {
+                            if (TagKindAt(par.Content.Data + off) == tkFieldEnd) {
+                                const int32_t v = TagValueAt(par.Content.Data + off);
+                                const TField* f = v >= 1 && size_t(v) <= Fields.Created.size()
+                                                      ? Fields.Created[size_t(v - 1)] : nullptr;
+                                if (f && f->Kind == fkField && f->Type == ftHyperlink) otherLinkEnds = true;
+                            }
+                            off += ParTagSize;
+                        } else {
+                            ++off;
+                        }
+                    }
+                    if (!otherLinkEnds) {
+                        uint8_t tag[ParTagSize];
+                        std::copy(par.Content.Data + picture, par.Content.Data + picture + ParTagSize, tag);
+                        par.Content.Delete(picture, ParTagSize);
+                        par.Content.Append(tag, ParTagSize);
+                        moved = true;
+                    }
+                }
+                if (!moved) dropField();
+                break;
+            }
+            default: AppendTextByte('?'); break;
+            }
+        }
+        std::erase(Fields.PendingFields, field);
+        if (!dropped) {
+            TPar* target = &CurPar();
+            if (CurPar().Text.Size == 0)
+                if (TPar* previous = PreviousParagraph(*this)) target = previous;
+            AppendParagraphTag(target->Content, tkFieldEnd, mark);
+        }
+    }
+    Set(rfInTocField, frame.TocBefore);
+    CurField = frame.SavedField;
+}
+
+// --- Bookmarks ---------------------------------------------------------------------
+
+void TRtfReader::ReadBookmark(bool start) {
+    std::string name = ReadGroupText();
+    while (!name.empty() && uint8_t(name.back()) <= ' ') name.pop_back();
+    if (start) {
+        if (Has(rfInHeaderFooter) || name.empty()) return;
+        for (const TField* b : Doc.Bookmarks)
+            if (b->Instruction == name) return;
+        auto* field = new TField;
+        field->Kind = fkBookmark;
+        field->Instruction = name;
+        const int32_t mark = RegisterReaderField(Fields, field);
+        Fields.PendingFields.push_back(field);
+        AppendParagraphTag(CurPar().Content, tkFieldStart, mark);
+        return;
+    }
+    if (Has(rfDeleted)) return;
+    for (size_t i = Fields.PendingFields.size(); i-- > 0;) {
+        TField* f = Fields.PendingFields[i];
+        if (f->Kind != fkBookmark || f->Instruction != name) continue;
+        TPar* target = &CurPar();
+        if (CurPar().Text.Size == 0 && !IsFieldStartInPar(Fields, f))
+            if (TPar* previous = PreviousParagraph(*this)) target = previous;
+        AppendParagraphTag(target->Content, tkFieldEnd, ReaderFieldMark(Fields, f));
+        Fields.PendingFields.erase(Fields.PendingFields.begin() + std::ptrdiff_t(i));
+        return;
+    }
+}
+
+// --- Stories of their own ------------------------------------------------------------
+
+void TRtfReader::MoveStoryPars(TRtfStoryFrame& story, int32_t storyIndex) {
+    int32_t at = 0;
+    for (int32_t s = 0; s <= storyIndex; ++s) at += Doc.StoryParCount[s];
+    const int32_t n = int32_t(story.Pars.size());
+    Doc.Paragraphs.insert(Doc.Paragraphs.begin() + at, std::make_move_iterator(story.Pars.begin()),
+                          std::make_move_iterator(story.Pars.end()));
+    story.Pars.clear();
+    Doc.StoryParCount[storyIndex] += n;
+    for (int32_t i = at; i < Doc.ParCount(); ++i) Doc.Paragraphs[size_t(i)]->Index = i;
+}
+
+namespace {
+
+// Starts a paragraph list for a note or a header or footer.
+std::unique_ptr<TRtfStoryFrame> BeginStory(TRtfReader& r) {
+    auto story = std::make_unique<TRtfStoryFrame>();
+    story->SavedCurPar = r.Fields.CurPar;
+    story->SavedList = r.List;
+    r.List = &story->Pars;
+    TPar& par = r.NewParagraph();
+    par.Format = DefaultParFormat;
+    par.Format[paWidowControl] = r.WidowControlDefault;
+    r.Fields.CurPar = &par;
+    // The story's text starts in the format in force, as every paragraph does.
+    for (int a = CharAttributeCount - 1; a >= 0; --a)
+        if (r.CharFmt[a] != DefaultCharFormat[a]) AppendParagraphTag(par.Content, uint8_t(a), r.CharFmt[a]);
+    return story;
+}
+
+void EndStory(TRtfReader& r, TRtfStoryFrame& story) {
+    r.List = story.SavedList;
+    r.Fields.CurPar = story.SavedCurPar;
+}
+
+}  // namespace
+
+void TRtfReader::OpenNote() {
+    if (Options.Restricted) {
+        SkipRest();
+        return;
+    }
+    PushState();
+    TPar& par = CurPar();
+    if (par.Text.Size == 0) AppendSpecial(scNoteMark);
+    auto* reference = new TField;
+    reference->Kind = fkNoteReference;
+    reference->AutoNumber = par.Text.Data[par.Text.Size - 1] == scNoteMark ? 1 : 0;
+    const int32_t refMark = RegisterReaderField(Fields, reference);
+    InsertParagraphTag(par.Content, par.CharToBufferOffset(par.Text.Size - 1), tkFieldStart, refMark);
+    AppendParagraphTag(par.Content, tkFieldEnd, refMark);
+
+    TRtfFrame frame;
+    frame.Kind = TRtfFrameKind::Note;
+    frame.Pushed = true;
+    frame.Story = BeginStory(*this);
+    auto* text = new TField;
+    text->Kind = fkNoteText;
+    text->Reference = reference;
+    reference->NoteText = text;
+    AppendParagraphTag(CurPar().Content, tkFieldStart, RegisterReaderField(Fields, text));
+    frame.Story->Field = text;
+    frame.Story->Reference = reference;
+    Set(rfEndnoteText, false);
+    Frames.push_back(std::move(frame));
+}
+
+void TRtfReader::CloseNote(TRtfFrame& frame) {
+    TRtfStoryFrame& story = *frame.Story;
+    AppendSpecial(scParagraphEnd);
+    AppendParagraphTag(CurPar().Content, tkFieldEnd, ReaderFieldMark(Fields, story.Field));
+    const bool endnote = Has(rfEndnoteText);
+    story.Field->NoteKind = endnote ? nkEndnote : nkFootnote;
+    EndStory(*this, story);
+    MoveStoryPars(story, endnote ? stEndnotes : stFootnotes);
+    PopState();
+}
+
+void TRtfReader::OpenHeaderFooter(int32_t slot) {
+    if (Options.Restricted) {
+        SkipRest();
+        return;
+    }
+    TRtfFrame frame;
+    frame.Kind = TRtfFrameKind::HeaderFooter;
+    frame.Pushed = true;
+    frame.Count = Has(rfInHeaderFooter) ? 1 : 0;
+    Set(rfInHeaderFooter, true);
+    PushState();
+    frame.Story = BeginStory(*this);
+    frame.Story->Slot = slot;
+    auto* field = new TField;
+    field->Kind = uint8_t(fkHeaderFooter);
+    AppendParagraphTag(CurPar().Content, tkFieldStart, RegisterReaderField(Fields, field));
+    frame.Story->Field = field;
+    Frames.push_back(std::move(frame));
+}
+
+void TRtfReader::CloseHeaderFooter(TRtfFrame& frame) {
+    TRtfStoryFrame& story = *frame.Story;
+    // The paragraph begun after the last paragraph end holds no text; text
+    // without a closing "\par" is kept.
+    if (!story.Pars.empty() && story.Pars.back()->Text.Size == 0) story.Pars.pop_back();
+    if (!story.Pars.empty()) {
+        TPar& last = *story.Pars.back();
+        Fields.CurPar = &last;
+        if (last.Text.Size == 0 || last.Text.Data[last.Text.Size - 1] != scParagraphEnd) AppendSpecial(scParagraphEnd);
+        AppendParagraphTag(last.Content, tkFieldEnd, ReaderFieldMark(Fields, story.Field));
+        Doc.Sections.back()->HeaderFooter[story.Slot] = story.Field;
+        EndStory(*this, story);
+        MoveStoryPars(story, stHeadersFooters);
+    } else {
+        EndStory(*this, story);
+        DropReaderField(Fields, story.Field);
+    }
+    PopState();
+    Set(rfInHeaderFooter, frame.Count != 0);
+}
+
+// --- Pictures and objects -----------------------------------------------------------
+
+void TRtfReader::ReadPicture() { SkipRest(); }
+
+void TRtfReader::OpenObject() { SkipRest(); }
+
+void TRtfReader::CloseObject(TRtfFrame&) {}
+
+void TRtfReader::InsertObject(std::unique_ptr<TDocObject>, bool) {}
