@@ -593,6 +593,30 @@ void CaretToSelectionStart(TDoc& doc) {
     doc.Caret.Offset = first.Start.Offset;
 }
 
+void ShowMoreSelections(TDoc& doc) {
+    const TSelectionHooks& h = Hooks();
+    if (!h.IsRangeVisible || !h.GoTo) return;
+    if (h.RepaginateAll) h.RepaginateAll(doc);
+    std::vector<TFragment> hidden;
+    for (int32_t i = 0; i < doc.Selection->Count(); ++i)
+        if (!h.IsRangeVisible(doc, doc.Selection->Items(i))) hidden.push_back(doc.Selection->Items(i));
+    if (hidden.empty()) return;
+    for (const TFragment& f : hidden) {
+        // The caret stands at the fragment only while its place is measured.
+        TDocPos saved = doc.Caret;
+        doc.PushFlag(dfNoScrollClamp);
+        doc.Caret = f.Start;
+        bool below = h.CaretBelowWindow && h.CaretBelowWindow(doc, f.Start);
+        doc.PopFlag();
+        doc.Caret = saved;
+        if (below) {
+            h.GoTo(doc, f.End, LineHintFromEnd);
+            return;
+        }
+    }
+    h.GoTo(doc, hidden.back().Start, 0);
+}
+
 // --- Repainting ---
 
 void RepaintRange(TDoc& doc, const TFragment& range) {

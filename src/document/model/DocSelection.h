@@ -83,6 +83,13 @@ struct TSelectionHooks {
     // The keyboard's language and its font applied to a typing format.
     void (*ApplyKeyboardLanguage)(TDoc& doc, TCharFormat& format) = nullptr;
     bool (*PointerMode)(TPointerModeState& state) = nullptr;
+    // For ShowMoreSelections: the layout's full pagination, whether a range
+    // shows in the window, whether the caret rectangle at pos (laid out
+    // first) lies below the window's bottom, and moving the caret.
+    void (*RepaginateAll)(TDoc& doc) = nullptr;
+    bool (*IsRangeVisible)(TDoc& doc, const TFragment& range) = nullptr;
+    bool (*CaretBelowWindow)(TDoc& doc, const TDocPos& pos) = nullptr;
+    void (*GoTo)(TDoc& doc, const TDocPos& pos, int32_t lineHint) = nullptr;
 };
 // Installs the hooks; returns the previous ones.
 TSelectionHooks SetSelectionHooks(const TSelectionHooks& hooks);
@@ -142,6 +149,9 @@ void Deselect(TDoc& doc, int32_t flags);
 void InvertSelection(TDoc& doc);
 void ComplementFragments(const TDoc& doc, TCompoundFragment& fragments, const TFragment& bounds);
 void CaretToSelectionStart(TDoc& doc);
+// Brings the next selected fragment that is out of view into it: the first
+// one below the window, else the last one out of view.
+void ShowMoreSelections(TDoc& doc);
 void NormalizeFragment(TDoc& doc, int32_t& startPar, int32_t& startOffset, int32_t& endOffset,
                        int32_t& endPar);
 

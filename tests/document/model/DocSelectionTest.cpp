@@ -505,3 +505,33 @@ TEST_F(DocSelection, ANewDocumentStartsWithAFreshState) {
     EXPECT_EQ(SelectionStateOf(*second).AnchorPar, 0) << (second.get() == address);
     ForgetSelectionState(*second);
 }
+
+TEST_F(DocSelection, ShowMoreSelectionsGoesToTheNextFragmentBelow) {
+    TDoc doc;
+    Track(doc);
+    Build(*doc.Par(0), {T("one")});
+    for (int i = 0; i < 4; ++i) Build(doc.AppendParagraph(stMain), {T("more")});
+    static std::vector<Frag> went;
+    static int32_t windowTop = 0, windowBottom = 0;  // paragraphs in view
+    TSelectionHooks hooks;
+    hooks.IsRangeVisible = [](TDoc&, const TFragment& r) { return r.Start.Par >= windowTop && r.End.Par <= windowBottom; };
+    hooks.CaretBelowWindow = [](TDoc&, const TDocPos& p) { return p.Par > windowBottom; };
+    hooks.GoTo = [](TDoc&, const TDocPos& p, int32_t hint) { went.push_back({p.Par, p.Offset, hint == LineHintFromEnd, 0}); };
+    SetSelectionHooks(hooks);
+    Select(doc, 0, 0, 0, 2, 0);
+    Select(doc, 2, 0, sfAddFragment, 2, 2);
+    Select(doc, 4, 1, sfAddFragment, 3, 4);
+
+    windowTop = 1, windowBottom = 2;  // the first is above, the last below
+    ShowMoreSelections(doc);
+    EXPECT_EQ(went, (std::vector<Frag>{{4, 3, 1, 0}}));  // the end of the one below
+    went.clear();
+    windowTop = 3, windowBottom = 4;  // only the first two are out of view, both above
+    ShowMoreSelections(doc);
+    EXPECT_EQ(went, (std::vector<Frag>{{2, 0, 0, 0}}));  // the start of the last one out of view
+    went.clear();
+    windowTop = 0;
+    ShowMoreSelections(doc);
+    EXPECT_TRUE(went.empty());
+    EXPECT_EQ(doc.Caret.Par, 0);
+}
