@@ -78,6 +78,8 @@ private:
         for (auto& [par, list] : refs_) std::stable_sort(list.begin(), list.end(), byPosition);
         std::stable_sort(endnoteRefs_.begin(), endnoteRefs_.end(), byPosition);
         std::stable_sort(footnoteRefs_.begin(), footnoteRefs_.end(), byPosition);
+        for (size_t i = 0; i < footnoteRefs_.size(); ++i) refOrder_[footnoteRefs_[i]] = i;
+        for (size_t i = 0; i < endnoteRefs_.size(); ++i) refOrder_[endnoteRefs_[i]] = i;
     }
 
     // --- Geometry -------------------------------------------------------------------
@@ -152,6 +154,8 @@ private:
     void PrepareNoteParagraph(TPar& par, int32_t width) { PrepareParagraph(par, width); }
     std::vector<TLine*> NoteLines(const TFragment& range, int32_t width);
     void QueueEndOfText(TColumn& col);
+    bool NumberNotesInLine(const TLine& line, const std::vector<TField*>& refs);
+    const TLine* RefLine(const TField& ref);
 
     // The paragraph ends its section with a break (the text's last one does not).
     bool EndsSection(int32_t par) {
@@ -174,6 +178,7 @@ private:
     bool printLayout_ = true;
     bool showProgress_ = false;
     std::unordered_map<int32_t, std::vector<TField*>> refs_;  // note references by paragraph
+    std::unordered_map<const TField*, size_t> refOrder_;  // position in footnoteRefs_ or endnoteRefs_
     std::vector<TField*> footnoteRefs_;
     std::vector<TField*> endnoteRefs_;
     bool endQueued_ = false;
@@ -355,16 +360,83 @@ void TPaginator::QueueEndOfText(TColumn& col) {
     for (TField* f : endnoteRefs_) col.Pending[nsEnd].push_back(NoteRange(*f));
 }
 
+// --- Note numbers ------------------------------------------------------------------------------
+
+// The reference's end mark is the character before its range end.
+bool RefInLine(const TField& ref, const TLine& line) {
+    int32_t at = std::max(ref.Range.End.Offset - 1, 0);
+    if (ref.Range.Start.Par == ref.Range.End.Par) at = std::max(at, ref.Range.Start.Offset);
+    return line.Par && ref.Range.End.Par == line.Par->Index && at >= line.Start && at < line.Start + line.Count;
+}
+
+const TLine* TPaginator::RefLine(const TField& ref) {
+    const TPar* par = doc_.Par(ref.Range.End.Par);
+    if (!par || !par->Lines) return nullptr;
+    for (const auto& line : *par->Lines)
+        if (RefInLine(ref, *line)) return line.get();
+    return nullptr;
+}
+
+// Numbers the automatically numbered notes referenced in the line: one
+// more than the reference before, or the start number where the section's
+// numbering restarts (each section, or for footnotes each page). True when
+// a number text changed.
+bool TPaginator::NumberNotesInLine(const TLine& line, const std::vector<TField*>& refs) {
+    bool changed = false;
+    for (TField* ref : refs) {
+        if (!ref->AutoNumber || !RefInLine(*ref, line)) continue;
+        const bool endnote = ref->NoteText->NoteKind == nkEndnote;
+        const std::vector<TField*>& order = endnote ? endnoteRefs_ : footnoteRefs_;
+        const TField* previous = nullptr;
+        for (size_t i = refOrder_[ref]; i-- > 0;)
+            if (order[i]->AutoNumber) {
+                previous = order[i];
+                break;
+            }
+        TSection* section = SectionOfPar(ref->Range.End.Par);
+        if (!section) continue;
+        const TNoteOptions& options = endnote ? section->EndnoteOptions : section->FootnoteOptions;
+        int32_t number = options.StartAt;
+        if (previous) {
+            number = previous->Number + 1;
+            if (printLayout_ && options.Restart == 1 && SectionOfPar(previous->Range.End.Par) != section)
+                number = options.StartAt;
+            // a reference line with a page stands on a page already closed
+            if (!endnote && options.Restart == 2) {
+                const TLine* at = RefLine(*previous);
+                if (at && at->Page) number = options.StartAt;
+            }
+        }
+        if (!SetNoteNumber(*ref, *section, number)) continue;
+        changed = true;
+        // the note text shows the number too: lay it out again unless it stands on a page
+        int32_t first = 0, last = -1;
+        if (FieldParRange(doc_, *ref->NoteText, first, last)) {
+            TPar& text = *doc_.Paragraphs[size_t(first)];
+            const int32_t story = doc_.StoryOf(first);
+            if ((story == stFootnotes || story == stEndnotes) && !(text.Lines && !text.Lines->empty() && text.Lines->front()->Page))
+                text.Flags &= uint8_t(~pfLaidOut);
+        }
+    }
+    return changed;
+}
+
 // --- Lines -----------------------------------------------------------------------------------
 
 int32_t TPaginator::PlaceLines(TColumn& col, TPar& par, int32_t first, int32_t maxCount, int32_t width,
                                int32_t height, bool& forced) {
     forced = false;
     TLineList& lines = *par.Lines;
-    const int32_t count = int32_t(lines.size());
     int32_t placed = 0;
     const auto refsIt = refs_.find(par.Index);
-    for (int32_t k = first; k < count && placed < maxCount; ++k) {
+    for (int32_t k = first; k < int32_t(lines.size()) && placed < maxCount; ++k) {
+        // note numbers follow the reference before; a changed number text
+        // changes the line, which is then broken again from here
+        if (refsIt != refs_.end()) {
+            for (int guard = 0; guard < 8 && NumberNotesInLine(*lines[size_t(k)], refsIt->second); ++guard)
+                par.BreakIntoLines(k, std::max(0, width - (par.Format[paRightIndent] == NotSet ? 0 : par.Format[paRightIndent])));
+            if (k >= int32_t(lines.size())) break;
+        }
         TLine& line = *lines[size_t(k)];
         if (line.HasFittedObject && k != first && ColumnHasLines(col)) break;
         int32_t overlap = 0;
@@ -390,13 +462,8 @@ int32_t TPaginator::PlaceLines(TColumn& col, TPar& par, int32_t first, int32_t m
         // footnotes referenced in the line go on the same page
         if (printLayout_ && refsIt != refs_.end()) {
             std::vector<TField*> here;
-            for (TField* f : refsIt->second) {
-                // the reference's end mark is the character before its range end
-                int32_t at = std::max(f->Range.End.Offset - 1, 0);
-                if (f->Range.Start.Par == par.Index) at = std::max(at, f->Range.Start.Offset);
-                if (f->NoteText->NoteKind == nkFootnote && at >= line.Start && at < line.Start + line.Count)
-                    here.push_back(f);
-            }
+            for (TField* f : refsIt->second)
+                if (f->NoteText->NoteKind == nkFootnote && RefInLine(*f, line)) here.push_back(f);
             if (!here.empty()) {
                 const TColumn saved = col;
                 if (!PlaceNewNotes(col, here, counted, width, height, mustPlace)) {
@@ -411,7 +478,7 @@ int32_t TPaginator::PlaceLines(TColumn& col, TPar& par, int32_t first, int32_t m
         col.Used += line.Height - overlap;
         col.Body.push_back(&line);
         ++placed;
-        if (line.EndsWithPageOrColumnBreak() && k < count - 1) {
+        if (line.EndsWithPageOrColumnBreak() && k < int32_t(lines.size()) - 1) {
             forced = true;
             break;
         }

@@ -222,6 +222,36 @@ TEST_F(PaginationTest, ALongFootnoteContinuesAboveTheNextPagesOwnNotes) {
     EXPECT_TRUE(doc().Flag(dfPaginated));
 }
 
+TEST_F(PaginationTest, FootnoteNumbersRunOnOrRestartOnEachPage) {
+    const Metrics m = Measure();
+    const int32_t perPage = m.Fit(m.TextArea);
+    for (uint8_t restart : {uint8_t(0), uint8_t(2)}) {
+        SCOPED_TRACE(int(restart));
+        TearDown();
+        SetUp();
+        TSection& s = *doc().Sections.front();
+        s.FootnoteOptions.Restart = restart;
+        s.FootnoteOptions.StartAt = 1;
+        TPar& a = AddLines(1);
+        TPar& b = AddLines(1);
+        AddFiller(perPage);
+        TPar& c = AddLines(1);
+        TField& na = AddFootnote(a.Index, 0, 1);
+        TField& nb = AddFootnote(b.Index, 0, 1);
+        TField& nc = AddFootnote(c.Index, 0, 1);
+        // a custom mark takes no number
+        nb.Reference->AutoNumber = 0;
+        nb.Reference->NumberText = "*";
+        PaginateAll();
+        ASSERT_EQ(PageOf(a), 0);
+        ASSERT_GE(PageOf(c), 1);
+        EXPECT_EQ(na.Reference->NumberText, "1");
+        EXPECT_EQ(nb.Reference->NumberText, "*");
+        EXPECT_EQ(nc.Reference->NumberText, restart == 2 ? "1" : "2");
+        EXPECT_EQ(nc.Reference->Number, restart == 2 ? 1 : 2);
+    }
+}
+
 TEST_F(PaginationTest, AnUnsplittableNoteTallerThanAPageStillEnds) {
     // the note may not be split and never fits: its reference line at the
     // top of a page is placed anyway and the note runs on, instead of the

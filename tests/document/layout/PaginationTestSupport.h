@@ -70,6 +70,7 @@ protected:
         auto* ref = new TField;
         ref->Kind = fkNoteReference;
         ref->NoteText = noteText;
+        ref->AutoNumber = 1;
         noteText->Reference = ref;
         MakeFragment(refPar, offset, refPar, offset + 1, ref->Range);
         doc().FieldTable.push_back(MakeOwned(noteText));
