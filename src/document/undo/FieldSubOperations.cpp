@@ -46,7 +46,7 @@ void TInsDelFieldOperation::InsertMark(int32_t par, int32_t offset, uint8_t kind
     if (!p) return;
     int32_t off = ByteAfterChar(*p, offset - 1);
     for (int32_t n = 0; n < tagIndex && IsMarkOrAttributeTag(p->Content, off); ++n) off += ParTagSize;
-    InsertParagraphTag(p->Content, off, kind, Mark);
+    undo_tags::InsertTag(p->Content, off, kind, Mark);
     Touch(*p);
     MarkRewrapFrom(*Doc, par);
 }

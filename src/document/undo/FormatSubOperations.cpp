@@ -139,14 +139,14 @@ void TFormatFontOperation::Redo() {
     startTagPos_ = ByteAfterChar(first, StartOffset - 1);
     startTagCount_ = 0;
     for (int i = 0; i < CharAttributeCount; ++i)
-        if (Format[i] != NotSet) InsertParagraphTag(first.Content, startTagPos_ + ParTagSize * startTagCount_++, uint8_t(i), Format[i]);
+        if (Format[i] != NotSet) undo_tags::InsertTag(first.Content, startTagPos_ + ParTagSize * startTagCount_++, uint8_t(i), Format[i]);
     TPar& last = *doc.Par(EndPar);
     endTagPos_ = endTo + (StartPar == EndPar ? ParTagSize * startTagCount_ : 0);
     endTagCount_ = 0;
     // At the paragraph's end nothing follows whose format must come back.
     if (EndOffset < std::max(0, last.Text.Size - 1)) {
         for (int i = 0; i < CharAttributeCount; ++i)
-            if (Format[i] != NotSet) InsertParagraphTag(last.Content, endTagPos_ + ParTagSize * endTagCount_++, uint8_t(i), EndFormat[i]);
+            if (Format[i] != NotSet) undo_tags::InsertTag(last.Content, endTagPos_ + ParTagSize * endTagCount_++, uint8_t(i), EndFormat[i]);
     }
     Touch(first);
     Touch(last);
@@ -167,7 +167,7 @@ void TFormatFontOperation::Undo() {
             int32_t off = ReadInt(Removed, pos);
             int32_t kind = ReadInt(Removed, pos);
             int32_t value = ReadInt(Removed, pos);
-            if (p && off >= 0 && off <= p->Content.Size) InsertParagraphTag(p->Content, off, uint8_t(kind), value);
+            if (p && off >= 0 && off <= p->Content.Size) undo_tags::InsertTag(p->Content, off, uint8_t(kind), value);
         }
     }
     for (int32_t par = StartPar; par <= EndPar; ++par) Touch(*doc.Par(par));

@@ -24,6 +24,12 @@ int32_t SkipAttributeTags(const TMemory& c, int32_t& off, int32_t max) {
     return n;
 }
 
+void InsertTag(TMemory& c, int32_t offset, uint8_t kind, int32_t value) {
+    uint8_t tag[ParTagSize] = {0, kind, 0, 0, 0, 0, 0, 1};
+    SetTagValueAt(tag, value);
+    c.Insert(tag, offset, ParTagSize);
+}
+
 void FormatAtByte(const TMemory& c, int32_t end, TCharFormat& f) {
     f = DefaultCharFormat;
     int32_t off = 0;

@@ -14,6 +14,8 @@ namespace undo_tags {
 int32_t ByteAfterChar(const TPar& p, int32_t k);
 // Moves off over at most max attribute tags; returns how many.
 int32_t SkipAttributeTags(const TMemory& c, int32_t& off, int32_t max);
+// Inserts a whole tag, its third byte 0 as written tags have it.
+void InsertTag(TMemory& c, int32_t offset, uint8_t kind, int32_t value);
 // The character format the attribute tags before end establish.
 void FormatAtByte(const TMemory& c, int32_t end, TCharFormat& f);
 // The paragraph's lines, normalisation, wide text, word list and spelling

@@ -21,7 +21,7 @@ int32_t InsertJoinTags(TMemory& c, int32_t at, const TCharFormat& have, const TC
     int32_t n = 0;
     for (int i = 0; i < CharAttributeCount; ++i) {
         if (have[i] == want[i]) continue;
-        InsertParagraphTag(c, at + n * ParTagSize, uint8_t(i), want[i]);
+        undo_tags::InsertTag(c, at + n * ParTagSize, uint8_t(i), want[i]);
         ++n;
     }
     return n;
