@@ -213,7 +213,7 @@ void FinishReaderFields(TReaderFields& fields) {
 
 std::string CanonicalFieldInstruction(std::string instruction, int32_t type) {
     const std::string_view canonical = FieldTypeNameOf(type);
-    if (!canonical.empty()) {
+    if (!canonical.empty() && instruction.compare(0, canonical.size(), canonical) != 0) {
         size_t nameLength = 0;
         while (nameLength < instruction.size()) {
             const char ch = instruction[nameLength];
