@@ -18,6 +18,7 @@
 #include "foundation/graphics/Colors.h"
 #include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/Fonts.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/TextUtils.h"
@@ -91,6 +92,7 @@ private:
     void DrawRunText(int32_t dx, int32_t dy, ColorRef color);
     void DrawPiece(int32_t first, int32_t count, int32_t dx, int32_t dy);
     void DrawMarkChar(int32_t k, uint8_t shown);
+    bool IsSymbolFont() const;
     void RecordUnderline(int32_t first, int32_t last, int32_t textTop);
     void PaintUnderlines();
     void DrawUnderline(const TUnderlineRecord& r, int32_t x1, int32_t x2, int32_t dx, int32_t dy);
@@ -406,10 +408,42 @@ void TPainter::FlushRun() {
     wideText_.clear();
 }
 
+// The Unicode character a mark byte shows (the marks are Windows-1252 bytes).
+char16_t MarkUnicode(uint8_t shown) {
+    switch (shown) {
+        case 149: return u'\u2022';
+        case 150: return u'\u2013';
+        case 151: return u'\u2014';
+        default: return char16_t(shown);
+    }
+}
+
+bool TPainter::IsSymbolFont() const {
+    const TRegFont* entry = FontManager ? FontManager->Entry(f_[caFont]) : nullptr;
+    return entry && (entry->Charset & 0xFF) == platform::kSymbolCharset;
+}
+
 void TPainter::DrawMarkChar(int32_t k, uint8_t shown) {
     EnsureFont();
     if (!CurrentFont) return;
-    const int32_t top = TextTopForCurrentFont(LineBaseline(s_, f_));
+    const int32_t baseline = LineBaseline(s_, f_);
+    // A symbol font or a face without the mark's character would show some
+    // other glyph; the mark then takes the format of the document's first style.
+    bool own = !IsSymbolFont();
+    if (own && FontManager) {
+        const std::vector<uint16_t>& codes = FontManager->CoveredCharsOf(f_[caFont]);
+        own = codes.empty() || std::find(codes.begin(), codes.end(), uint16_t(MarkUnicode(shown))) != codes.end();
+    }
+    int32_t top = TextTopForCurrentFont(baseline);
+    if (!own) {
+        TCharFormat markFormat = DefaultCharFormat;
+        if (doc_.Styles && doc_.Styles->Count() > 0) GetEffectiveStyleFormat((*doc_.Styles)[0], &markFormat, nullptr, 0);
+        SelectDisplayFont(doc_, markFormat, sdfZoomed);
+        if (!CurrentFont) return;
+        s_.DC->SelectFont(CurrentFont->Handle);
+        top = baseline - CurrentFont->Metrics.Ascent;
+        reselect_ = true;
+    }
     const char c = char(shown);
     s_.DC->SetTextColor(MarkColor(s_));
     s_.DC->TextOut(StateX(s_, k), top, std::string_view(&c, 1));
@@ -443,6 +477,14 @@ void TPainter::WalkTags() {
     for (int32_t i = begin; i < end && k < count;) {
         const uint8_t* p = content.Data + i;
         if (*p != 0) {
+            if (*p == ' ' && MarkShown(s_.View, lmSpaces) && IsSymbolFont()) {
+                // the space dot of a symbol font would be one of its symbols
+                FlushRun();
+                DrawMarkChar(k, 183);
+                ++i;
+                skipChar();
+                continue;
+            }
             if (wide_) FlushRun();
             if (k < count) italic_[size_t(k)] = f_[caItalic] > 0;
             ++runCount_;
@@ -603,7 +645,16 @@ void TPainter::WalkTags() {
                 if (!links.NoteMarkText || !links.NoteMarkText(par, i - ParTagSize, text) || text.empty()) text = "?";
                 int32_t top, a, d;
                 cellOf(top, a, d);
-                s_.DC->TextOut(StateX(s_, k), top, text);
+                // the mark's characters one after another, each at its own width
+                int32_t x = StateX(s_, k);
+                for (char ch : text) {
+                    s_.DC->TextOut(x, top, std::string_view(&ch, 1));
+                    x += s_.DC->TextExtent(std::string_view(&ch, 1)).cx;
+                }
+                if (MarkShown(s_.View, lmNoteFrames)) {
+                    const Rect cell{StateX(s_, k), std::max(top, s_.BandTop), StateX(s_, k + 1), top + a + d};
+                    if (!cell.IsEmpty()) s_.DC->DrawFocusRect(cell);
+                }
                 skipChar();
                 break;
             }

@@ -2,6 +2,7 @@
 // back from the pixels of an image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "LineBreakTestSupport.h"
@@ -216,6 +217,45 @@ TEST_F(LineMarksTest, BarTabsInvertABandAtTheirStop) {
         EXPECT_EQ(c.At(x - 1, y), 0xFFFFFFu);
     }
     TabManager = saved;
+}
+
+TEST_F(LineMarksTest, AParagraphMarkTakesTheFirstStylesFontWhenTheRunsFontLacksIt) {
+    TPar& par = Par([](ParBuilder& b) { b.Text("abc"); });
+    TLine& l = Line(par, 0);
+    const int32_t k = l.Count - 1;
+    auto markCell = [&]() {
+        Canvas c(900, 120);
+        Paint(l, c, View(true, lmParagraphMarks));
+        std::vector<platform::ColorRef> cell;
+        for (int32_t y = kTop; y < kTop + LinePaintHeight(l); ++y)
+            for (int32_t x = X(l, k) - 2; x < X(l, k + 1) + 8; ++x) cell.push_back(c.At(x, y));
+        return cell;
+    };
+    const auto own = markCell();
+    // the face now says it has no pilcrow
+    auto& covered = fonts_->FontTable[size_t(sans_)]->CoveredChars;
+    covered = std::make_unique<std::vector<uint16_t>>(std::vector<uint16_t>{'a', 'b', 'c'});
+    const auto fallback = markCell();
+    covered.reset();
+    EXPECT_NE(own, fallback);
+    EXPECT_TRUE(std::any_of(fallback.begin(), fallback.end(), IsInk));
+}
+
+TEST_F(LineMarksTest, ANoteMarkShowsItsTextAndItsFrameOnlyWhenFramesAreChosen) {
+    TPar& par = Par([](ParBuilder& b) { b.Text("ab").Special(scNoteMark).Text("cd"); });
+    TLine& l = Line(par, 0);
+    const int32_t x1 = X(l, 2), x2 = X(l, 3);
+    ASSERT_GT(x2 - x1, 2);
+    const int32_t bottom = kTop + LinePaintHeight(l);
+    Canvas plain(900, 120), framed(900, 120);
+    Paint(l, plain, View(true, uint8_t(255 & ~lmNoteFrames)));
+    Paint(l, framed, View(true, lmNoteFrames));
+    // without a note to name it, the mark reads "?"
+    EXPECT_TRUE(plain.InkIn(x1, x2, kTop, bottom));
+    // the frame's left edge runs down the cell's first column
+    int frameInk = 0;
+    for (int32_t y = kTop; y < bottom; ++y) frameInk += IsInk(framed.At(x1, y)) && !IsInk(plain.At(x1, y));
+    EXPECT_GT(frameInk, 3);
 }
 
 }  // namespace
