@@ -24,6 +24,10 @@ void RequestSectionPageRefreshNow(TDoc& doc) {
     if (gHooks.RequestSectionPageRefresh) gHooks.RequestSectionPageRefresh(doc);
 }
 
+void RequestStyleListRefreshNow(TDoc& doc) {
+    if (gHooks.RequestStyleListRefresh) gHooks.RequestStyleListRefresh(doc);
+}
+
 void MarkRewrapFrom(TDoc& doc, int32_t par) {
     TPostActions& actions = *doc.PostActions;
     if (par < 0) par = 0;

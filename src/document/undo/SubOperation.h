@@ -45,8 +45,10 @@ struct TUndoServiceHooks {
     void (*RestartSpellcheck)(TDoc& doc) = nullptr;
     // Recomputes the derived page values of a section's parameters.
     void (*ApplyZoomMode)(TDoc& doc) = nullptr;
-    // The Control Board's section page and the main window's style lists.
+    // The Control Board's section page.
     void (*RequestSectionPageRefresh)(TDoc& doc) = nullptr;
+    // The main window's style lists.
+    void (*RequestStyleListRefresh)(TDoc& doc) = nullptr;
 };
 void SetUndoServiceHooks(const TUndoServiceHooks& hooks);
 const TUndoServiceHooks& GetUndoServiceHooks();
@@ -54,3 +56,4 @@ void RenumberListsNow(TDoc& doc);
 void RestartSpellcheckNow(TDoc& doc);
 void ApplyZoomModeNow(TDoc& doc);
 void RequestSectionPageRefreshNow(TDoc& doc);
+void RequestStyleListRefreshNow(TDoc& doc);

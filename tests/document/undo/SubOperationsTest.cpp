@@ -13,7 +13,9 @@
 #include "document/undo/Operation.h"
 #include "document/undo/ParagraphSubOperations.h"
 #include "document/undo/SectionSubOperations.h"
+#include "document/undo/StructureSubOperations.h"
 #include "document/undo/TextSubOperations.h"
+#include "foundation/styles/Styles.h"
 #include "document/undo/UndoTestSupport.h"
 
 using undo_test::Fill;
@@ -262,6 +264,28 @@ std::vector<Case> Cases() {
          }},
         {"sorting paragraphs", [](TDoc& d) { Fill(d, {"pear", "apple", "fig", "apple", "kiwi"}); },
          [](TDoc& d) { return Applied(std::make_unique<TSortParsOperation>(d, 0, 0, 4)); }},
+        {"tab settings", [](TDoc& d) { Fill(d, {"a", "b", "c"}); },
+         [](TDoc& d) {
+             TFragment two;
+             MakeFragment(0, 0, 1, 0, two);
+             return Applied(std::make_unique<TFormatTabsOperation>(d, TFormatTabsRecord{360, 3, two}));
+         }},
+        {"style list with its re-application", [](TDoc& d) { Fill(d, {"a", "b"}); },
+         [](TDoc& d) {
+             auto info = std::make_unique<TFormatStyleListInfo>();
+             info->Styles = std::make_unique<TStyleList>(&d);
+             info->Styles->Add().Name = "Fancy";
+             SetStyleListReapply([](TDoc& doc, TFormatStyleListInfo&) {
+                 auto step = std::make_unique<TFormatParsOperation>(doc);
+                 step->AddGroup(1, {{paStyle, 0}, {paAlignment, 3}});
+                 step->Redo();
+                 AddSubOperation(doc, std::move(step));
+             });
+             auto op = Applied(std::make_unique<TFormatStyleListOperation>(d, std::move(info)));
+             SetStyleListReapply(nullptr);
+             return op;
+         },
+         false},
         {"moving paragraphs", [](TDoc& d) { Fill(d, {"a", "b", "c", "d"}); },
          [](TDoc& d) { return Applied(std::make_unique<TMoveParsOperation>(d, 0, 2, 2)); }},
     };

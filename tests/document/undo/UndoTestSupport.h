@@ -9,6 +9,7 @@
 #include "document/model/DocObjects.h"
 #include "document/model/Field.h"
 #include "document/model/ParTags.h"
+#include "foundation/styles/Styles.h"
 
 namespace undo_test {
 
@@ -107,7 +108,9 @@ inline std::string Snapshot(const TDoc& doc) {
         for (TField* f : sec->HeaderFooter) s += f ? "x" : "-";
         s += "\n";
     }
-    s += "hyph:" + std::to_string(doc.AutoHyphenate) + "," + std::to_string(doc.HyphenateCaps) + "," +
+    s += "tabs:" + std::to_string(doc.DefaultTabWidth) + "\nstyles:";
+    for (int i = 0; doc.Styles && i < doc.Styles->Count(); ++i) s += (*doc.Styles)[i].Name + ",";
+    s += "\nhyph:" + std::to_string(doc.AutoHyphenate) + "," + std::to_string(doc.HyphenateCaps) + "," +
          std::to_string(doc.HyphenationZone) + "," + std::to_string(doc.ConsecutiveHyphenLimit) + "\n";
     s += "refs:" + Ints(doc.FootnoteRefFormat, CharAttributeCount) + Ints(doc.EndnoteRefFormat, CharAttributeCount) + "\n";
     for (const auto& f : doc.FieldTable)
