@@ -9,6 +9,7 @@
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 #include "document/model/Par.h"
+#include "document/model/ParObjectLink.h"
 #include "document/model/ParTags.h"
 #include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/Fonts.h"
@@ -291,4 +292,26 @@ void PaintBarTabs(TLinePaintState& s) {
         const int32_t x = s.TextLeft + doc.TwipsToPixelsX(TabPosition(stop));
         s.DC->InvertRect(Rect{x, s.BandTop, x + width, s.BandTop + s.PaintHeight});
     }
+}
+
+// --- Bookmark brackets --------------------------------------------------------------
+
+void PaintBookmarkBracket(TLinePaintState& s, int32_t k, bool isStart) {
+    const TLine& line = *s.Line;
+    const TDoc& doc = *s.Doc;
+    TCharFormat plain = DefaultCharFormat;
+    plain[caPosition] = 0;
+    const int32_t baseline = LineBaseline(s, plain);
+    const int32_t top = baseline - doc.ApplyZoom(line.TextAscent);
+    const int32_t bottom = baseline + doc.ApplyZoom(line.Descent);
+    if (bottom - top < 4) return;
+    const ColorRef c = s.Dimmed ? ApplySmartColor(kSilver) : s.AutoText;
+    const int32_t x = StateX(s, k);
+    platform::DeviceContext& dc = *s.DC;
+    // "[" stands left of a bookmark's start, "]" right of its end
+    const int32_t left = isStart ? x - 5 : x;
+    const int32_t bar = isStart ? left : left + 3;
+    FillSolid(dc, bar, top, 2, bottom - top, c);
+    FillSolid(dc, left, top, 5, 2, c);
+    FillSolid(dc, left, bottom - 2, 5, 2, c);
 }

@@ -72,6 +72,9 @@ void PaintLineBreakMark(TLinePaintState& s, int32_t k, int32_t textTop, int32_t 
 void PaintBreakMark(TLinePaintState& s, int32_t k, int32_t kind, int32_t textTop, int32_t ascent);
 // An optional hyphen's mark in the cell of character k.
 void PaintOptionalHyphenMark(TLinePaintState& s, int32_t k, int32_t textTop, int32_t ascent, int32_t descent);
+// A bookmark's bracket at the boundary before character k: "[" left of a
+// start, "]" right of an end, over the line's text.
+void PaintBookmarkBracket(TLinePaintState& s, int32_t k, bool isStart);
 // The paragraph's bar tabs as inverted bands over the line.
 void PaintBarTabs(TLinePaintState& s);
 // Zigzags under the paragraph's recorded spelling problems on this line.

@@ -13,6 +13,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
 #include "document/model/Par.h"
+#include "document/model/ParObjectLink.h"
 #include "document/model/ParTags.h"
 #include "document/model/Positions.h"
 #include "foundation/graphics/Colors.h"
@@ -513,7 +514,17 @@ void TPainter::WalkTags() {
             if (kind == caColor) UpdateTextColor();
             continue;
         }
-        if (kind == tkFieldStart || kind == tkFieldEnd) continue;
+        if (kind == tkFieldStart || kind == tkFieldEnd) {
+            if (MarkShown(s_.View, lmBookmarkBrackets)) {
+                TTagFieldFacts facts;
+                const TParObjectView* objects = GetParObjectView();
+                if (objects && objects->FieldFacts(par, value, facts) && facts.Kind == fkBookmark) {
+                    FlushRun();
+                    PaintBookmarkBracket(s_, k, kind == tkFieldStart);
+                }
+            }
+            continue;
+        }
         if (k < count) italic_[size_t(k)] = f_[caItalic] > 0;
         if (kind == tkUnicodeChar) {
             if (!wide_) FlushRun();

@@ -9,6 +9,7 @@
 #include "document/layout/LineMarks.h"
 #include "document/layout/LinePainter.h"
 #include "document/model/Field.h"
+#include "document/model/ParObjectLink.h"
 #include "foundation/Managers.h"
 #include "foundation/styles/TabStops.h"
 #include "platform/gdi/Bitmap.h"
@@ -256,6 +257,40 @@ TEST_F(LineMarksTest, ANoteMarkShowsItsTextAndItsFrameOnlyWhenFramesAreChosen) {
     int frameInk = 0;
     for (int32_t y = kTop; y < bottom; ++y) frameInk += IsInk(framed.At(x1, y)) && !IsInk(plain.At(x1, y));
     EXPECT_GT(frameInk, 3);
+}
+
+// Field marks whose value is 7 are bookmarks; any other is a plain field.
+class BookmarkSeven : public TParObjectView {
+public:
+    bool FieldFacts(const TPar&, int32_t value, TTagFieldFacts& facts) const override {
+        facts.Kind = value == 7 ? fkBookmark : fkField;
+        return true;
+    }
+    TSection* SectionOf(const TPar&, int32_t) const override { return nullptr; }
+};
+
+TEST_F(LineMarksTest, BookmarkBracketsStandOutsideTheBookmarkedText) {
+    BookmarkSeven view;
+    const TParObjectView* saved = SetParObjectView(&view);
+    TPar& par = Par([](ParBuilder& b) {
+        b.Text("aaaa").Attr(tkFieldStart, 7).Text("bb").Attr(tkFieldEnd, 7).Text("cccc");
+        b.Attr(tkFieldStart, 3).Text("dd").Attr(tkFieldEnd, 3);
+    });
+    TLine& l = Line(par, 0);
+    const int32_t bottom = kTop + LinePaintHeight(l);
+    Canvas off(900, 120), on(900, 120);
+    Paint(l, off, View(true, uint8_t(255 & ~lmBookmarkBrackets)));
+    Paint(l, on, View(true, lmBookmarkBrackets));
+    auto added = [&](int32_t x1, int32_t x2) {
+        int n = 0;
+        for (int32_t y = kTop; y < bottom; ++y)
+            for (int32_t x = x1; x < x2; ++x) n += IsInk(on.At(x, y)) && !IsInk(off.At(x, y));
+        return n;
+    };
+    EXPECT_GT(added(X(l, 4) - 5, X(l, 4)), 4);   // "[" before the start
+    EXPECT_GT(added(X(l, 6), X(l, 6) + 5), 4);   // "]" after the end
+    EXPECT_EQ(added(X(l, 10) - 5, X(l, 12) + 5), 0);  // the plain field has none
+    SetParObjectView(saved);
 }
 
 }  // namespace
