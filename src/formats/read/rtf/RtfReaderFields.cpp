@@ -2,13 +2,17 @@
 // footers. Notes and headers and footers are read into paragraph lists of
 // their own and then appended to their stories.
 #include <algorithm>
+#include <cstdlib>
 
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "document/model/Field.h"
 #include "document/model/FieldInstruction.h"
 #include "document/model/ParTags.h"
 #include "foundation/graphics/Fonts.h"
+#include "formats/read/pictures/PngCodec.h"
 #include "formats/read/rtf/RtfReaderState.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/text/CodePages.h"
 
 namespace {
@@ -307,11 +311,218 @@ void TRtfReader::CloseHeaderFooter(TRtfFrame& frame) {
 }
 
 // --- Pictures and objects -----------------------------------------------------------
+//
+// Picture and object marks carry the object's place in TDoc::Objects (from
+// 1); the reader only ever appends to that list.
 
-void TRtfReader::ReadPicture() { SkipRest(); }
+namespace {
 
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+// Hex digits to the end of the group (its "}" is passed); anything else is
+// passed over. The output never grows past the picture limit.
+static void ReadHexData(TRtfReader& r, std::string& out) {
+    out.reserve(std::min(kMaxPictureBytes, (r.End - r.Pos) / 2));
+    int high = -1;
+    while (r.Pos < r.End) {
+        const char c = r.Input[r.Pos];
+        if (c == '}') {
+            ++r.Pos;
+            return;
+        }
+        if (c == '{') {
+            r.SkipGroup();
+            continue;
+        }
+        if (c == '\\') {
+            if ((r.Peek(1) >= 'a' && r.Peek(1) <= 'z') || (r.Peek(1) >= 'A' && r.Peek(1) <= 'Z')) {
+                TRtfToken token;
+                r.TakeControlWord(token);
+            } else {
+                r.Pos = std::min(r.End, r.Pos + 2);
+            }
+            continue;
+        }
+        ++r.Pos;
+        const int v = HexValue(c);
+        if (v < 0) continue;
+        if (high < 0) {
+            high = v;
+        } else {
+            if (out.size() < kMaxPictureBytes) out.push_back(char(high * 16 + v));
+            high = -1;
+        }
+    }
+}
+
+// "{\sp{\sn NAME}{\sv VALUE}}" groups: only the aspect-ratio lock is used.
+static void ReadPictureProps(TRtfReader& r, TDocObject& picture) {
+    std::string name;
+    int32_t depth = 0;
+    while (r.Pos < r.End) {
+        const char c = r.Input[r.Pos];
+        if (c == '}') {
+            ++r.Pos;
+            if (--depth < 0) return;
+            continue;
+        }
+        if (c == '{') {
+            bool star = false;
+            size_t len = 0;
+            const int32_t w = r.PeekGroupWord(star, len);
+            if (w == rwSn || w == rwSv) {
+                ++r.Pos;
+                TRtfToken token;
+                r.TakeControlWord(token);
+                std::string text = r.ReadGroupText();
+                while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+                if (w == rwSn) {
+                    name = text;
+                } else {
+                    std::string lower = name;
+                    for (char& ch : lower)
+                        if (ch >= 'A' && ch <= 'Z') ch = char(ch + 32);
+                    if (lower == "flockaspectratio") picture.LockAspectRatio = uint8_t(std::atoi(text.c_str()) != 0);
+                }
+                continue;
+            }
+            if (w == rwSp) {
+                ++r.Pos;
+                ++depth;
+                continue;
+            }
+            r.SkipGroup();
+            continue;
+        }
+        ++r.Pos;
+    }
+}
+
+void TRtfReader::ReadPicture() {
+    int32_t kind = 0, mapMode = 8, picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+    std::string data, jpeg;
+    auto picture = std::make_unique<TDocPicture>(&Doc);
+    while (Pos < End) {
+        const char c = Input[Pos];
+        if (c == '}') {
+            ++Pos;
+            break;
+        }
+        if (c == '\\' && ((Peek(1) >= 'a' && Peek(1) <= 'z') || (Peek(1) >= 'A' && Peek(1) <= 'Z'))) {
+            TRtfToken token;
+            const size_t wordStart = Pos;
+            const int32_t index = TakeControlWord(token);
+            const int32_t n = RtfWordParameter(token);
+            switch (index) {
+            case rwEmfblip: kind = 1; break;
+            case rwWmetafile: kind = 2; mapMode = n; break;
+            case rwJpegblip: kind = 3; break;
+            case rwPngblip: kind = 4; break;
+            case rwPicw: picw = n; break;
+            case rwPich: pich = n; break;
+            case rwPicwgoal: goalw = n; break;
+            case rwPichgoal: goalh = n; break;
+            case rwPicscalex: scalex = std::clamp(n, 1, 1000); break;
+            case rwPicscaley: scaley = std::clamp(n, 1, 1000); break;
+            default:
+                if (index < 0 && token.LettersLength == 3 && std::string_view(token.Text, 3) == "bin") {
+                    // Binary picture data: the bytes TakeControlWord passed over.
+                    const size_t dataStart = std::min(End, wordStart + 1 + size_t(token.TotalLength));
+                    if (Pos > dataStart) data.assign(&Input[dataStart], std::min(Pos - dataStart, kMaxPictureBytes));
+                }
+                break;
+            }
+            continue;
+        }
+        if (c == '{') {
+            bool star = false;
+            size_t len = 0;
+            const int32_t w = PeekGroupWord(star, len);
+            if (w == rwJpegdata || w == rwPicprop) {
+                Pos += star ? 3 : 1;
+                TRtfToken token;
+                if (Peek() == '\\') TakeControlWord(token);
+                if (w == rwJpegdata) {
+                    ReadHexData(*this, jpeg);
+                    kind = 3;
+                } else {
+                    ReadPictureProps(*this, *picture);
+                }
+                continue;
+            }
+            SkipGroup();
+            continue;
+        }
+        if (c == '\\') {
+            Pos = std::min(End, Pos + 2);
+            continue;
+        }
+        if (HexValue(c) >= 0) {
+            ReadHexData(*this, data);
+            break;
+        }
+        ++Pos;
+    }
+    if (kind == 0 || (data.empty() && jpeg.empty())) return;
+
+    TDocObjectImage& image = *picture->Image;
+    platform::Size pixels{0, 0};
+    bool sized = false;
+    switch (kind) {
+    case 1:
+    case 2:
+        image.SetPackedMetafile(data, false, int32_t(data.size()), kind == 2);
+        image.MetafilePict = {mapMode, picw, pich};
+        break;
+    case 3:
+        if (!image.SetJpeg(jpeg.empty() ? data : jpeg)) return;
+        break;
+    default:
+        // The bytes must at least be a PNG file that says its size.
+        if (!ReadPngSize(data, pixels)) return;
+        image.SetPackedPng(data);
+        sized = true;
+        break;
+    }
+    picture->Width = goalw;
+    picture->Height = goalh;
+    picture->ScaleX = scalex;
+    picture->ScaleY = scaley;
+    if (goalw < 1 || goalh < 1) {
+        image.SetPacked(false);
+        picture->ScaleX = picture->ScaleY = 100;
+        if (image.Bitmap) {
+            pixels = {image.Bitmap->Width(), image.Bitmap->Height()};
+            sized = true;
+        }
+        if (sized) {
+            picture->Width = Doc.BasePixelsToTwips(pixels.cx);
+            picture->Height = Doc.BasePixelsToTwips(pixels.cy);
+        } else {
+            // Metafile extents are hundredths of a millimetre.
+            picture->Width = int32_t(int64_t(picw) * 1440 / 2540);
+            picture->Height = int32_t(int64_t(pich) * 1440 / 2540);
+        }
+    }
+    if (Has(rfDeleted) || Has(rfInListPicture) || Has(rfInObject)) return;
+    InsertObject(std::move(picture), true);
+}
+
+void TRtfReader::InsertObject(std::unique_ptr<TDocObject> object, bool picture) {
+    if (Doc.Objects.size() >= 1000000) return;
+    Doc.Objects.push_back(MakeOwned(object.release()));
+    AppendParagraphTag(CurPar().Content, picture ? tkPicture : tkOleObject, int32_t(Doc.Objects.size()));
+    CurPar().Text.AppendByte(picture ? scPicture : scOleObject);
+}
+
+// Objects keep only what their result shows; their native data is not read yet.
 void TRtfReader::OpenObject() { SkipRest(); }
 
 void TRtfReader::CloseObject(TRtfFrame&) {}
-
-void TRtfReader::InsertObject(std::unique_ptr<TDocObject>, bool) {}
