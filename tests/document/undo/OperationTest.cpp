@@ -300,6 +300,86 @@ TEST_F(OperationTest, SerialsCaptionsAndOverrides) {
     EXPECT_EQ(UndoCaption(doc), "&Undo delete text");
 }
 
+TEST_F(OperationTest, AMoveBetweenDocumentsUndoesBothHalves) {
+    TDoc source, target;
+    Fill(source, {"abc"});
+    Fill(target, {"xyz"});
+    DeleteFirst(source);
+    DeleteFirst(target);
+    TOperation& s = *source.UndoList.back();
+    TOperation& t = *target.UndoList.back();
+    s.PairedOperation = &t;
+    t.PairedOperation = &s;
+    t.ActivateAfterUndo = &source;
+    static TDoc* activated = nullptr;
+    TOperationHooks hooks;
+    hooks.ActivateLater = [](TDoc* doc) { activated = doc; };
+    SetOperationHooks(hooks);
+
+    UndoOperations(target, true);
+    EXPECT_EQ(Plain(target, 0), "xyz");
+    EXPECT_EQ(Plain(source, 0), "abc");
+    EXPECT_EQ(source.UndoIndex, -1);
+    EXPECT_EQ(activated, &source);
+    RedoOperations(source);  // the pair comes back from either side
+    EXPECT_EQ(Plain(source, 0), "bc");
+    EXPECT_EQ(Plain(target, 0), "yz");
+    SetOperationHooks({});
+    // Freeing one half unlinks the other.
+    ClearUndo(source);
+    EXPECT_EQ(t.PairedOperation, nullptr);
+}
+
+TEST_F(OperationTest, FollowUpsRunAfterACommitAndEndActionsAlways) {
+    static int followUps = 0, endActions = 0;
+    followUps = endActions = 0;
+    static bool doSomething = true;
+    SetOperationWorker(okFormatParagraphs,
+                       {[](TDoc& doc, TOperationArgs) { return doSomething && DeleteFirstWorker(doc, {}); },
+                        [](TDoc& doc, TOperationArgs) {
+                            ++followUps;
+                            ExecuteOperation(doc, okDeleteText);  // a second operation, linked to the first
+                            if (doc.Flag(ufCommitted)) LinkLastOperation(doc);
+                        },
+                        [](TDoc&, TOperationArgs, bool) { ++endActions; }});
+    TDoc doc;
+    Fill(doc, {"abcd"});
+    ExecuteOperation(doc, okFormatParagraphs);
+    EXPECT_EQ(followUps, 1);
+    EXPECT_EQ(Plain(doc, 0), "cd");
+    doSomething = false;
+    ExecuteOperation(doc, okFormatParagraphs);
+    EXPECT_EQ(followUps, 1);
+    EXPECT_EQ(endActions, 2);
+    UndoOperations(doc, true);
+    EXPECT_EQ(Plain(doc, 0), "abcd");
+    doSomething = true;
+}
+
+TEST_F(OperationTest, LongOperationsShowProgress) {
+    static std::string text;
+    static int steps = 0;
+    steps = 0;
+    TOperationHooks hooks;
+    hooks.ProgressStart = [](int32_t, const std::string& t) { text = t; };
+    hooks.ProgressStep = [] { ++steps; };
+    SetOperationHooks(hooks);
+    TDoc doc;
+    Fill(doc, {std::string(60, 'x')});
+    auto op = std::make_unique<TOperation>(doc, 20);
+    BeginOperation(doc, op.get());
+    for (int i = 0; i < 50; ++i) DeleteFirstWorker(doc, {});
+    EndOperationScope(doc);
+    CommitOperation(doc, std::move(op));
+    UndoOperations(doc, true);
+    EXPECT_EQ(text, "Undoing delete text ...");
+    EXPECT_EQ(steps, 50);
+    RedoOperations(doc);
+    EXPECT_EQ(text, "Redoing delete text ...");
+    EXPECT_EQ(Plain(doc, 0), std::string(10, 'x'));
+    SetOperationHooks({});
+}
+
 TEST(OperationKinds, ArgumentDependentKinds) {
     uint8_t six = 6, zero = 0, three = 3;
     int32_t styleInfo[2] = {0, 1};
