@@ -1,6 +1,10 @@
 // TDoc: creation, completion and release, the modified state and the state flags.
 #include "document/model/Doc.h"
 
+#include "document/model/DocSelection.h"
+#include "document/model/DocStatistics.h"
+#include "document/model/WordFrequencies.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -88,6 +92,11 @@ TDoc::~TDoc() {
     }
     ReleaseForm();
     GetDocDispatcher().ForgetDoc(this);
+    // Per-document state kept beside the document by the selection, the
+    // statistics and the word-frequency tools.
+    ForgetSelectionState(*this);
+    ForgetEditStatistics(*this);
+    ForgetWordFrequencyState(*this);
     // The fields point into the paragraphs and the sections point at fields:
     // drop the references before the owners go.
     Bookmarks.clear();
