@@ -59,6 +59,7 @@ public:
         mainEnd_ = doc.StoryParCount[stMain];
         printLayout_ = doc.ViewMode == vmPrintLayout;
         CollectNoteReferences();
+        PlanNoteQueues();
     }
 
     void Run(int32_t fromPage);
@@ -153,7 +154,8 @@ private:
     void PrepareParagraph(TPar& par, int32_t width);
     void PrepareNoteParagraph(TPar& par, int32_t width) { PrepareParagraph(par, width); }
     std::vector<TLine*> NoteLines(const TFragment& range, int32_t width);
-    void QueueEndOfText(TColumn& col);
+    void QueueNotesAfter(TColumn& col, int32_t par);
+    void PlanNoteQueues();
     bool NumberNotesInLine(const TLine& line, const std::vector<TField*>& refs);
     const TLine* RefLine(const TField& ref);
 
@@ -181,7 +183,9 @@ private:
     std::unordered_map<const TField*, size_t> refOrder_;  // position in footnoteRefs_ or endnoteRefs_
     std::vector<TField*> footnoteRefs_;
     std::vector<TField*> endnoteRefs_;
-    bool endQueued_ = false;
+    // note texts queued once a paragraph is placed: endnotes after their
+    // section or the text, in Draft view every note after the text
+    std::unordered_map<int32_t, std::vector<TField*>> queueAt_;
 
     // where the walk stands
     int32_t par_ = 0;
@@ -350,14 +354,40 @@ bool TPaginator::PlaceNewNotes(TColumn& col, const std::vector<TField*>& refs, i
     return true;
 }
 
-void TPaginator::QueueEndOfText(TColumn& col) {
-    if (endQueued_) return;
-    endQueued_ = true;
-    // In Draft view every note goes to the end; in Print Layout footnotes
-    // are placed with their reference and only endnotes collect here.
-    if (!printLayout_)
-        for (TField* f : footnoteRefs_) col.Pending[nsFoot].push_back(NoteRange(*f));
-    for (TField* f : endnoteRefs_) col.Pending[nsEnd].push_back(NoteRange(*f));
+void TPaginator::PlanNoteQueues() {
+    if (mainEnd_ == 0) return;
+    const int32_t end = mainEnd_ - 1;
+    if (!printLayout_) {
+        for (TField* f : footnoteRefs_) queueAt_[end].push_back(f);
+        for (TField* f : endnoteRefs_) queueAt_[end].push_back(f);
+        return;
+    }
+    // The last section decides whether endnotes wait for the end of the
+    // text. Otherwise a section that places them at its end collects its
+    // own and those of the sections just before it that suppress theirs.
+    const TSection* last = SectionOfPar(end);
+    const bool atDocumentEnd = !last || last->EndnoteOptions.Position == EndnotesAtDocumentEnd;
+    for (TField* f : endnoteRefs_) {
+        int32_t at = end;
+        if (!atDocumentEnd) {
+            size_t steps = 0;
+            for (const TSection* s = SectionOfPar(f->Range.End.Par); s && steps++ < doc_.Sections.size();
+                 s = SectionOfPar(s->LastPar + 1)) {
+                if (s->LastPar >= end) break;
+                if (s->PageParams.SuppressEndnotes) continue;
+                if (s->EndnoteOptions.Position == 0) at = s->LastPar;
+                break;
+            }
+        }
+        queueAt_[at].push_back(f);
+    }
+}
+
+void TPaginator::QueueNotesAfter(TColumn& col, int32_t par) {
+    const auto it = queueAt_.find(par);
+    if (it == queueAt_.end()) return;
+    for (TField* f : it->second)
+        col.Pending[f->NoteText->NoteKind == nkEndnote ? nsEnd : nsFoot].push_back(NoteRange(*f));
 }
 
 // --- Note numbers ------------------------------------------------------------------------------
@@ -587,15 +617,16 @@ int32_t TPaginator::FillColumn(TColumn& col, const TSection& section, int32_t wi
         // the paragraph is placed completely
         ++par_;
         line_ = 0;
-        if (par_ >= mainEnd_) {
-            QueueEndOfText(col);
+        if (queueAt_.count(par_ - 1)) {
+            QueueNotesAfter(col, par_ - 1);
             for (int32_t s : {int32_t(nsFoot), int32_t(nsEnd)}) {
                 if (s == nsEnd && !col.Pending[nsFoot].empty()) break;
                 PlaceContinuedNotes(col, s, width, height);
             }
-            return col.Pending[nsFoot].empty() && col.Pending[nsEnd].empty() ? 4 : 0;
         }
-        if (EndsSection(par_ - 1) || SectionOfPar(par_) != &section) return col.Pending[nsFoot].empty() ? 1 : 0;
+        const bool pending = !col.Pending[nsFoot].empty() || !col.Pending[nsEnd].empty();
+        if (par_ >= mainEnd_) return pending ? 0 : 4;
+        if (EndsSection(par_ - 1) || SectionOfPar(par_) != &section) return pending ? 0 : 1;
         if (!col.Body.empty() && col.Body.back()->EndsWithPageOrColumnBreak()) return 0;
     }
     return 4;
@@ -648,12 +679,10 @@ int32_t TPaginator::FitSection(int32_t y, int32_t height, int32_t& usedHeight) {
     // the state to go back to when the band is laid out again
     const int32_t startPar = par_, startLine = line_;
     const size_t startColumns = columns_.size();
-    const bool startEndQueued = endQueued_;
     auto rewind = [&]() {
         par_ = startPar;
         line_ = startLine;
         columns_.resize(startColumns);
-        endQueued_ = startEndQueued;
     };
     auto tallest = [&]() {
         int32_t t = 0;
@@ -817,8 +846,6 @@ void TPaginator::Run(int32_t fromPage) {
             pending_[story].assign(f, f + m.Size / int32_t(sizeof(TFragment)));
         }
     }
-    // endnotes are queued once, after the last paragraph of the text
-    endQueued_ = par_ >= mainEnd_ && a > 0;
     if (a > 0 && par_ >= mainEnd_ && !AnythingPending()) return;  // nothing left to lay out
 
     showProgress_ = !doc_.Flag(FlagPaginatingForPrint) && int64_t(until_) - base_ >= 10 && !doc_.EditedHeaderFooter &&

@@ -291,6 +291,37 @@ TEST_F(PaginationTest, EndnotesFollowTheLastParagraph) {
     EXPECT_TRUE(doc().Flag(dfPaginated));
 }
 
+TEST_F(PaginationTest, EndnotesAtTheEndOfTheirSection) {
+    // three sections: the first places its endnotes at its end, the second
+    // suppresses its own (they go with the third's, at the end of the text)
+    TSection& first = *doc().Sections.front();
+    TSection& second = doc().AddSection();
+    TSection& third = doc().AddSection();
+    for (TSection* s : {&second, &third}) SmallPage(*s);
+    for (TSection* s : {&first, &second, &third}) s->EndnoteOptions.Position = 0;
+    second.PageParams.SuppressEndnotes = 1;
+    TPar& a = AddLines(1);
+    doc().SetSectionBreak(a.Index, first);
+    TPar& b = AddLines(1);
+    doc().SetSectionBreak(b.Index, second);
+    TPar& c = AddLines(1);
+    TField& na = AddFootnote(a.Index, 0, 1, true);
+    TField& nb = AddFootnote(b.Index, 0, 1, true);
+    TField& nc = AddFootnote(c.Index, 0, 1, true);
+    PaginateAll();
+    ASSERT_EQ(PageCount(), 3);
+    auto pageOfNote = [&](TField& n) { return PageOf(*doc().Par(n.Range.Start.Par)); };
+    EXPECT_EQ(pageOfNote(na), 0);
+    EXPECT_EQ(pageOfNote(nb), 2);
+    EXPECT_EQ(pageOfNote(nc), 2);
+    EXPECT_EQ(Page(2).EndnoteLines.front()->Par->Index, nb.Range.Start.Par);
+    // rebuilding from the middle queues nothing twice
+    Paginate(doc(), 1, PaginateToEnd, 1);
+    EXPECT_EQ(Page(2).EndnoteLines.size(), 2u);
+    EXPECT_EQ(Page(0).EndnoteLines.size(), 1u);
+    EXPECT_TRUE(doc().Flag(dfPaginated));
+}
+
 TEST_F(PaginationTest, DamagedNoteAndHeaderRangesLeaveTheBodyAlone) {
     const Metrics m = Measure();
     const int32_t perPage = m.Fit(m.TextArea);
