@@ -42,6 +42,11 @@ bool NoScrollCode(uint8_t code) {
     return code == okChangePageSettings || code == okShrinkPageCount || code == okUpdateStyle;
 }
 
+// A message box shown during the operation took the caret away.
+void RecreateCaretAfterMessage(TDoc& doc) {
+    if (doc.Flag(ufMessageShown) && doc.Form && doc.Form->CanShowCaret()) doc.Form->RecreateCaret();
+}
+
 // Puts the document back as it was before a failed worker and reports it.
 void RecoverFromWorkerFailure(TDoc& doc, std::unique_ptr<TOperation> op, size_t openDepth, size_t flagDepth,
                               const std::string& what) {
@@ -62,6 +67,7 @@ void RecoverFromWorkerFailure(TDoc& doc, std::unique_ptr<TOperation> op, size_t 
     for (int32_t n : {ufInOperation, ufPaintRequested, ufNoPaint, ufCommitted}) doc.SetFlag(n, false);
     std::string text = "The operation could not be completed:\r" + what + "\rThe document has not been changed.";
     ShowError(text);
+    RecreateCaretAfterMessage(doc);
 }
 }  // namespace
 
@@ -144,8 +150,11 @@ void ExecuteOperation(TDoc& doc, uint8_t code, TOperationArgs args) {
     EndOperationScope(doc);
 
     if (doc.Flag(ufPaintRequested)) {
+        // The window and rulers were asked to paint while painting was held:
+        // everything is repainted.
         doc.PostActions->FullRefresh = 1;
         MergePostActions(doc);
+        if (doc.Form) doc.Form->RefreshRulers();
     }
 
     bool committed = false;
@@ -175,4 +184,5 @@ void ExecuteOperation(TDoc& doc, uint8_t code, TOperationArgs args) {
     doc.EndChange();
     for (int32_t n : {ufInOperation, ufPaintRequested, ufNoPaint}) doc.SetFlag(n, false);
     if (worker && worker->EndAction) worker->EndAction(doc, args, result);
+    RecreateCaretAfterMessage(doc);
 }
