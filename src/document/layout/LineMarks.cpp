@@ -71,7 +71,9 @@ ColorRef PaintColor(const TLinePaintState& s, uint32_t color) {
     return ApplySmartColor(color & 0xFFFFFF);
 }
 
-ColorRef MarkColor(const TLinePaintState& s) { return s.TextColor; }
+ColorRef MarkColor(const TLinePaintState& s) { return s.SymbolColorForDrawn ? s.SymbolColorDrawn : s.TextColor; }
+
+ColorRef CharMarkColor(const TLinePaintState& s) { return s.SymbolColorForChars ? s.SymbolColorChars : s.TextColor; }
 
 const char* BreakLabel(int32_t kind) {
     static const char* const kLabels[] = {"Page Break", "Column Break", "Section Break (Continuous)",

@@ -31,6 +31,13 @@ struct TLinePaintState {
     platform::ColorRef PageBackground = 0xFFFFFF;
     platform::ColorRef AutoText = 0;
     platform::ColorRef TextColor = 0;      // of the text being walked
+    // The colour scheme's Special Symbol colour for marks drawn as
+    // characters and for drawn marks, when it applies (not dimmed, the
+    // scheme names one; characters only from the scheme's own palette).
+    bool SymbolColorForChars = false;
+    bool SymbolColorForDrawn = false;
+    platform::ColorRef SymbolColorChars = 0;
+    platform::ColorRef SymbolColorDrawn = 0;
     std::vector<int32_t> X;   // DC x of every character boundary 0..Count
     // Display copy of the line's characters (marks replace what they show).
     std::string Chars;
@@ -51,8 +58,10 @@ uint8_t MarkDisplayChar(uint8_t code);
 char LeaderChar(int32_t leader);
 // Whether a mark kind is shown under the view.
 bool MarkShown(const TLinePaintView& view, uint8_t bit);
-// The colour formatting marks are drawn in.
+// The colour of drawn formatting marks (arrows, break marks, hyphen marks).
 platform::ColorRef MarkColor(const TLinePaintState& s);
+// The colour of marks drawn as characters (paragraph marks, space dots ...).
+platform::ColorRef CharMarkColor(const TLinePaintState& s);
 // A colour as painted: automatic gives the palette's text colour, others
 // pass the smart-colour rule.
 platform::ColorRef PaintColor(const TLinePaintState& s, uint32_t color);

@@ -22,6 +22,7 @@
 #include "foundation/styles/Styles.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "foundation/storage/Options.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/TextUtils.h"
 #include "foundation/text/Units.h"
 #include "platform/gdi/Bitmap.h"
@@ -61,6 +62,22 @@ struct TUnderlineRecord {
     int32_t Descent = 0;
     TCharFormat Format{};
 };
+
+// Whether the user's colour scheme names a Special Symbol colour. Parsed
+// once per stored text: lines are painted far more often than it changes.
+bool SchemeSetsSpecialSymbol() {
+    static std::string parsedText;
+    static bool parsed = false, sets = false;
+    const std::string& text = OptionsHolder().ColorSchemeText;
+    if (!parsed || text != parsedText) {
+        TColorScheme scheme;
+        scheme.LoadFromHex(text);
+        sets = scheme.Colors[csSpecialSymbol] != -1;
+        parsedText = text;
+        parsed = true;
+    }
+    return sets;
+}
 
 int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
 
@@ -129,6 +146,12 @@ void TPainter::Setup(const TLineBand& band) {
         TColorPalette& palette = s_.Printing ? colors->DefaultPalette() : colors->CurrentPalette();
         s_.PageBackground = palette[csPageBackground].Color & 0xFFFFFF;
         s_.AutoText = palette[csAutoText].Color & 0xFFFFFF;
+        if (!s_.Dimmed && SchemeSetsSpecialSymbol()) {
+            s_.SymbolColorForDrawn = true;
+            s_.SymbolColorDrawn = palette[csSpecialSymbol].Color & 0xFFFFFF;
+            s_.SymbolColorForChars = !s_.Printing && colors->UsingUserPalette();
+            s_.SymbolColorChars = colors->UserPalette()[csSpecialSymbol].Color & 0xFFFFFF;
+        }
     } else {
         s_.PageBackground = kWhite;
         s_.AutoText = 0;
@@ -446,7 +469,7 @@ void TPainter::DrawMarkChar(int32_t k, uint8_t shown) {
         reselect_ = true;
     }
     const char c = char(shown);
-    s_.DC->SetTextColor(MarkColor(s_));
+    s_.DC->SetTextColor(CharMarkColor(s_));
     s_.DC->TextOut(StateX(s_, k), top, std::string_view(&c, 1));
     s_.DC->SetTextColor(s_.TextColor);
 }
@@ -478,8 +501,9 @@ void TPainter::WalkTags() {
     for (int32_t i = begin; i < end && k < count;) {
         const uint8_t* p = content.Data + i;
         if (*p != 0) {
-            if (*p == ' ' && MarkShown(s_.View, lmSpaces) && IsSymbolFont()) {
-                // the space dot of a symbol font would be one of its symbols
+            if (*p == ' ' && MarkShown(s_.View, lmSpaces) && (s_.SymbolColorForChars || IsSymbolFont())) {
+                // the space dot takes the marks' colour; in a symbol font it
+                // would be one of its symbols
                 FlushRun();
                 DrawMarkChar(k, 183);
                 ++i;

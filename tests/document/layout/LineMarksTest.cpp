@@ -11,6 +11,8 @@
 #include "document/model/Field.h"
 #include "document/model/ParObjectLink.h"
 #include "foundation/Managers.h"
+#include "foundation/graphics/Colors.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "foundation/styles/TabStops.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
@@ -291,6 +293,41 @@ TEST_F(LineMarksTest, BookmarkBracketsStandOutsideTheBookmarkedText) {
     EXPECT_GT(added(X(l, 6), X(l, 6) + 5), 4);   // "]" after the end
     EXPECT_EQ(added(X(l, 10) - 5, X(l, 12) + 5), 0);  // the plain field has none
     SetParObjectView(saved);
+}
+
+TEST_F(LineMarksTest, MarksTakeTheSchemesSpecialSymbolColourExceptInDimmedParagraphs) {
+    const bool made = GetColorManager() == nullptr;
+    if (made) CreateColorManager();
+    TColorManager& colors = *GetColorManager();
+    const std::string savedText = OptionsHolder().ColorSchemeText;
+    TColorScheme scheme;
+    scheme.Colors[csSpecialSymbol] = 0x0000FF;
+    OptionsHolder().ColorSchemeText = scheme.SaveToHex();
+    colors.ApplyScheme(scheme);
+    colors.UseSchemeColors();
+
+    auto redIn = [&](TPar& par) {
+        TLine& l = Line(par, 0);
+        Canvas c(900, 120);
+        Paint(l, c, View(true));
+        int red = 0;
+        for (int32_t k : {2, l.Count - 1})  // the tab arrow and the paragraph mark
+            for (int32_t y = kTop; y < kTop + LinePaintHeight(l); ++y)
+                for (int32_t x = X(l, k); x < X(l, k + 1); ++x) red += c.At(x, y) == 0x0000FFu;
+        return red;
+    };
+    TPar& body = Par([](ParBuilder& b) { b.Text("ab").Tab().Text("cd"); });
+    EXPECT_GT(redIn(body), 4);
+    TPar& header = doc().AppendParagraph(stHeadersFooters);  // dimmed while the body is edited
+    ParBuilder hb(header);
+    hb.Attr(caFont, sans_).Attr(caSize, 24).Text("ab").Tab().Text("cd");
+    hb.End();
+    Break(header, 9000);
+    EXPECT_EQ(redIn(header), 0);
+
+    OptionsHolder().ColorSchemeText = savedText;
+    colors.ApplyScheme(TColorScheme());
+    if (made) FreeColorManager();
 }
 
 }  // namespace
