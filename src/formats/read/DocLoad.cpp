@@ -1,0 +1,476 @@
+#include "formats/read/DocLoad.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "document/model/Doc.h"
+#include "document/model/Par.h"
+#include "document/model/ParTags.h"
+#include "formats/read/EncryptedOpen.h"
+#include "formats/read/Encryption.h"
+#include "formats/read/PostLoad.h"
+#include "formats/read/TextReader.h"
+#include "formats/read/rtf/RtfReader.h"
+#include "foundation/storage/Options.h"
+#include "foundation/ui/MessageBox.h"
+
+namespace {
+
+const char* const kFormatNames[] = {"Rich Text Format", "MS Word DOC", "MS Word DOCX", "OpenDocument ODF",
+                                    "Encrypted Document", "Windows Write", "Plain Text"};
+const char* const kFormatShortNames[] = {"RTF", "DOC", "DOCX", "ODT", "COD", "WRI", "TXT"};
+
+uint16_t gOpenFlags = 0;
+
+// --- Little-endian reads that never leave the data -------------------------
+uint32_t Le16(std::string_view s, uint64_t at) {
+    if (at + 2 > s.size()) return 0;
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8;
+}
+uint32_t Le32(std::string_view s, uint64_t at) {
+    if (at + 4 > s.size()) return 0;
+    return Le16(s, at) | Le16(s, at + 2) << 16;
+}
+
+// --- Standard file access ---------------------------------------------------
+int StandardProbeWritable(const std::string& path) {
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f) return errno ? errno : EIO;
+    std::fclose(f);
+    return 0;
+}
+
+int StandardReadAll(const std::string& path, std::string& bytes, bool& opened) {
+    bytes.clear();
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    opened = f != nullptr;
+    if (!f) return errno ? errno : EIO;
+    char block[65536];
+    int error = 0;
+    for (;;) {
+        const size_t got = std::fread(block, 1, sizeof block, f);
+        bytes.append(block, got);
+        if (got < sizeof block) {
+            if (std::ferror(f)) error = errno ? errno : EIO;
+            break;
+        }
+    }
+    std::fclose(f);
+    if (error) bytes.clear();
+    return error;
+}
+
+TDocFileAccess& Access() {
+    static TDocFileAccess access{StandardProbeWritable, StandardReadAll};
+    return access;
+}
+
+// --- Readers -----------------------------------------------------------------
+bool ReadRtfFormat(TDoc& doc, TReaderInput& input) {
+    TRtfReadOptions options;
+    options.FileName = input.FromFile ? input.FileName : std::string();
+    TRtfReadResult result;
+    const bool ok = ReadRtf(doc, input.Bytes.data(), input.Bytes.size(), options, &result);
+    input.CaretPar = result.CaretPar;
+    input.CaretOffset = result.CaretOffset;
+    input.OrigFormat = result.OrigFormat;
+    return ok;
+}
+
+bool ReadTextFormat(TDoc& doc, TReaderInput& input) {
+    try {
+        return ReadPlainText(doc, input.Bytes);
+    } catch (const std::exception&) {
+        if (input.FromFile) ShowMessageBox("Error opening document \"" + input.FileName + "\".", mkError, mbOK);
+        return false;
+    }
+}
+
+TDocReader& ReaderSlot(int32_t format) {
+    static TDocReader readers[7] = {ReadRtfFormat, nullptr, nullptr, nullptr, nullptr, nullptr, ReadTextFormat};
+    return readers[format];
+}
+
+// --- ZIP packages: just enough to read one small part -----------------------
+constexpr uint64_t kMaxProbedPart = 16u << 20;
+
+bool ZipPart(std::string_view zip, std::string_view name, std::string& out) {
+    out.clear();
+    if (zip.size() < 22) return false;
+    // End of central directory: within the last 64 KB + 22 bytes.
+    const uint64_t lowest = zip.size() > 65557 ? zip.size() - 65557 : 0;
+    uint64_t eocd = UINT64_MAX;
+    for (uint64_t at = zip.size() - 22 + 1; at-- > lowest;)
+        if (Le32(zip, at) == 0x06054B50) { eocd = at; break; }
+    if (eocd == UINT64_MAX) return false;
+    const uint32_t entries = Le16(zip, eocd + 10);
+    uint64_t at = Le32(zip, eocd + 16);
+    for (uint32_t e = 0; e < entries; ++e) {
+        if (Le32(zip, at) != 0x02014B50) return false;
+        const uint32_t method = Le16(zip, at + 10);
+        const uint64_t packed = Le32(zip, at + 20), size = Le32(zip, at + 24);
+        const uint64_t nameLen = Le16(zip, at + 28), extraLen = Le16(zip, at + 30), commentLen = Le16(zip, at + 32);
+        const uint64_t local = Le32(zip, at + 42);
+        if (at + 46 + nameLen > zip.size()) return false;
+        if (zip.substr(at + 46, nameLen) == name) {
+            if (Le32(zip, local) != 0x04034B50 || size > kMaxProbedPart) return false;
+            const uint64_t data = local + 30 + Le16(zip, local + 26) + Le16(zip, local + 28);
+            if (data > zip.size() || packed > zip.size() - data) return false;
+            if (method == 0) {
+                if (packed != size) return false;
+                out.assign(zip.data() + data, packed);
+                return true;
+            }
+            if (method != 8) return false;
+            out.resize(size);
+            z_stream z{};
+            if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.data() + data));
+            z.avail_in = uInt(packed);
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = uInt(size);
+            const int rc = inflate(&z, Z_FINISH);
+            const bool ok = rc == Z_STREAM_END && z.total_out == size;
+            inflateEnd(&z);
+            if (!ok) out.clear();
+            return ok;
+        }
+        at += 46 + nameLen + extraLen + commentLen;
+    }
+    return false;
+}
+
+bool IsZip(const TFormatProbe& probe) { return probe.Start.size() >= 4 && probe.Start.substr(0, 4) == "PK\x03\x04"; }
+
+// --- Compound files: whether the "WordDocument" stream starts a Word file ----
+bool IsWordCompoundFile(std::string_view f) {
+    static const char kSig[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    if (f.size() < 512 || f.substr(0, 8) != std::string_view(kSig, 8)) return false;
+    const uint32_t shift = Le16(f, 0x1E);
+    if (shift != 9 && shift != 12) return false;
+    const uint64_t sector = uint64_t(1) << shift;
+    const uint64_t perSector = sector / 4;
+    auto sectorOffset = [&](uint32_t s) { return (uint64_t(s) + 1) * sector; };
+
+    // The FAT sector numbers: 109 in the header, the rest through the DIFAT chain.
+    std::vector<uint32_t> fat;
+    const uint32_t fatCount = Le32(f, 0x2C);
+    const uint64_t maxSectors = f.size() / sector + 1;
+    if (fatCount > maxSectors) return false;
+    for (uint32_t i = 0; i < 109 && fat.size() < fatCount; ++i) fat.push_back(Le32(f, 0x4C + 4 * i));
+    uint32_t difat = Le32(f, 0x44);
+    for (uint64_t guard = 0; fat.size() < fatCount && difat < 0xFFFFFFFA && guard < maxSectors; ++guard) {
+        const uint64_t base = sectorOffset(difat);
+        for (uint64_t i = 0; i + 1 < perSector && fat.size() < fatCount; ++i) fat.push_back(Le32(f, base + 4 * i));
+        difat = Le32(f, base + 4 * (perSector - 1));
+    }
+    auto next = [&](uint32_t s) -> uint32_t {
+        const uint64_t which = s / perSector;
+        if (which >= fat.size()) return 0xFFFFFFFE;
+        return Le32(f, sectorOffset(fat[which]) + 4 * (s % perSector));
+    };
+
+    const uint32_t cutoff = Le32(f, 0x38);
+    uint32_t dir = Le32(f, 0x30);
+    for (uint64_t guard = 0; dir < 0xFFFFFFFA && guard < maxSectors; ++guard, dir = next(dir)) {
+        const uint64_t base = sectorOffset(dir);
+        if (base + sector > f.size()) return false;
+        for (uint64_t e = 0; e < sector / 128; ++e) {
+            const uint64_t entry = base + e * 128;
+            const uint32_t nameBytes = Le16(f, entry + 64);
+            if (nameBytes != 26 || uint8_t(f[entry + 66]) != 2) continue;  // "WordDocument" + NUL, a stream
+            static const char kName[] = "WordDocument";
+            bool same = true;
+            for (int i = 0; i < 12 && same; ++i) same = Le16(f, entry + 2 * i) == uint32_t(uint8_t(kName[i]));
+            if (!same) continue;
+            const uint32_t start = Le32(f, entry + 116);
+            const uint32_t size = Le32(f, entry + 120);
+            // A Word stream is always larger than the mini-stream cut-off.
+            if (size < 4 || size < cutoff || start >= 0xFFFFFFFA) return false;
+            const uint64_t at = sectorOffset(start);
+            const uint32_t ident = Le16(f, at), nFib = Le16(f, at + 2);
+            return at + 4 <= f.size() && (ident == 0xA5DC || ident == 0xA5EC) && nFib > 100;
+        }
+    }
+    return false;
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Drops the last main-story paragraph (it must be empty), keeping the
+// paragraph indexes in step.
+void DropMainParagraph(TDoc& doc, int32_t index) {
+    doc.Paragraphs.erase(doc.Paragraphs.begin() + index);
+    doc.StoryParCount[stMain] -= 1;
+    for (int32_t i = index; i < doc.ParCount(); ++i) doc.Paragraphs[size_t(i)]->Index = i;
+}
+
+bool EndsWith(const TPar& par, uint8_t c) { return par.Text.Size > 0 && par.Text.Data[par.Text.Size - 1] == c; }
+
+} // namespace
+
+const char* DocFormatName(int32_t format) { return format >= 0 && format <= 6 ? kFormatNames[format] : ""; }
+const char* DocFormatShortName(int32_t format) { return format >= 0 && format <= 6 ? kFormatShortNames[format] : ""; }
+
+uint16_t SetDocOpenFlags(uint16_t flags) {
+    const uint16_t previous = gOpenFlags;
+    gOpenFlags = flags;
+    return previous;
+}
+
+TDocFileAccess SetDocFileAccess(TDocFileAccess access) {
+    TDocFileAccess previous = Access();
+    Access().ProbeWritable = access.ProbeWritable ? access.ProbeWritable : StandardProbeWritable;
+    Access().ReadAll = access.ReadAll ? access.ReadAll : StandardReadAll;
+    return previous;
+}
+
+TDocReader SetDocReader(int32_t format, TDocReader reader) {
+    if (format < 0 || format > 6) return nullptr;
+    TDocReader previous = ReaderSlot(format);
+    ReaderSlot(format) = reader;
+    return previous;
+}
+
+bool LooksBinary(std::string_view start) {
+    if (start.size() >= 2 && ((uint8_t(start[0]) == 0xFF && uint8_t(start[1]) == 0xFE) ||
+                              (uint8_t(start[0]) == 0xFE && uint8_t(start[1]) == 0xFF)))
+        return false;
+    for (const char ch : start) {
+        const uint8_t b = uint8_t(ch);
+        if (b < 9 || (b >= 17 && b <= 30)) return true;
+    }
+    return false;
+}
+
+bool IsDocFormatValid(int32_t format, const TFormatProbe& probe) {
+    const std::string_view s = probe.Start;
+    switch (format) {
+    case dfmtRtf: {
+        if (probe.Size <= 5 || s.size() < 5 || s[0] != '{' || s[1] != '\\') return false;
+        for (int i = 0; i < 3; ++i)
+            if (char(std::tolower(uint8_t(s[2 + i]))) != "rtf"[i]) return false;
+        return true;
+    }
+    case dfmtDoc: return IsWordCompoundFile(probe.Whole);
+    case dfmtDocx: {
+        std::string part;
+        if (!IsZip(probe) || !ZipPart(probe.Whole, "[Content_Types].xml", part)) return false;
+        return part.find("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml") !=
+                   std::string::npos ||
+               part.find("application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml") !=
+                   std::string::npos;
+    }
+    case dfmtOdt: {
+        std::string part;
+        return IsZip(probe) && ZipPart(probe.Whole, "mimetype", part) &&
+               part == "application/vnd.oasis.opendocument.text";
+    }
+    case dfmtEncrypted: return LooksLikeEncryptedDocument(s, probe.Size);
+    case dfmtWrite:
+        return probe.Size > 0 && probe.Size % 128 == 0 && (Le16(s, 0) == 0xBE31 || Le16(s, 0) == 0xBE32) &&
+               Le16(s, 4) == 0xAB00 && Le16(s, 96) != 0;
+    default: return format >= 6;
+    }
+}
+
+int32_t DetectDocFormat(const TFormatProbe& probe) {
+    for (const int32_t f : {dfmtWrite, dfmtEncrypted, dfmtOdt, dfmtDocx, dfmtDoc, dfmtRtf})
+        if (IsDocFormatValid(f, probe)) return f;
+    return dfmtText;
+}
+
+bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
+    const bool fileMode = options.Mode == 0;
+    std::string bytes;
+    std::string_view content;
+    int32_t format = options.Format;
+
+    if (fileMode) {
+        const std::string& name = options.FileName;
+        const std::string cannotOpen = "Cannot open file " + Quoted(name) + ".";
+        // Opening: a file we may not write opens read-only.
+        for (;;) {
+            const int error = Access().ProbeWritable(name);
+            bool readOnly = (gOpenFlags & dofReadOnly) != 0;
+            bool ok = error == 0;
+            if (error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY) {
+                readOnly = true;
+                ok = true;
+            }
+            bool opened = false;
+            int readError = 0;
+            if (ok) readError = Access().ReadAll(name, bytes, opened);
+            if (ok && opened && readError == 0) {
+                doc.SetFlag(dfOpenedReadOnly, readOnly);
+                break;
+            }
+            if (ok && opened) {
+                // Opened but not read: the read error offers its own retry.
+                if (ShowMessageBox("Error reading file " + Quoted(name) + ".", mkError, mbRetry | mbCancel) == mrRetry)
+                    continue;
+                options.Format = kFailedDocFormat;
+                return false;
+            }
+            if (ShowMessageBox(cannotOpen, mkError, mbRetry | mbCancel) == mrRetry) continue;
+            options.Format = kFailedDocFormat;
+            return false;
+        }
+        content = bytes;
+
+        TFormatProbe probe{content.substr(0, 65536), content.size(), content};
+        if (format > 6) {
+            format = DetectDocFormat(probe);
+        } else if (format < 0 || !IsDocFormatValid(format, probe)) {
+            if (format < 0 || doc.Flag(dfFormatMismatchSilent)) {
+                format = kFailedDocFormat;
+            } else {
+                const std::string text = "File " + Quoted(name) + " is not a valid file in format " +
+                                         Quoted(DocFormatName(format)) + ". Attempt to detect real format of the file?";
+                format = ShowMessageBox(text, mkWarning, mbYes | mbNo) == mrYes ? DetectDocFormat(probe)
+                                                                              : kFailedDocFormat;
+            }
+        }
+        if (format >= 6 && !doc.Flag(dfNoBinaryQuestion) && LooksBinary(probe.Start)) {
+            const std::string text = "File " + Quoted(name) +
+                                     " does not seem to be a valid text document in any of the formats supported by "
+                                     "Velmoria. Would you still like to open it in Velmoria as a plain text document?";
+            if (ShowOptionalMessage(text, mkConfirmation, 36) != mrYes) format = kFailedDocFormat;
+        }
+        if (format == kFailedDocFormat) {
+            options.Format = kFailedDocFormat;
+            return false;
+        }
+    } else {
+        // A memory block is taken as it is, in the format given.
+        if (options.Buffer && options.Length > 0)
+            content = std::string_view(static_cast<const char*>(options.Buffer), size_t(options.Length));
+        if (format < 0) {
+            options.Format = kFailedDocFormat;
+            return false;
+        }
+    }
+    options.Format = format;
+    doc.Format = format;
+
+    // Encrypted documents: find the password, check the whole file, then read
+    // the RTF between the header and the trailer.
+    std::string plain;
+    TReaderInput input;
+    input.FileName = options.FileName;
+    input.FromFile = fileMode;
+    input.Bytes = content;
+    int32_t readerFormat = format > 6 ? dfmtText : format;
+    if (format == dfmtEncrypted) {
+        TMemoryFileSource source(content);
+        std::string password;
+        plain.assign(content.data(), content.size());
+        TEncryptedLoad load;
+        load.File = &source;
+        load.FileName = options.FileName;
+        load.DocPassword = &password;
+        load.Header = plain.size() >= kEncryptedHeaderSize ? reinterpret_cast<uint8_t*>(plain.data()) : nullptr;
+        load.RememberedPassword = nullptr;
+        load.ReuseEncPass = Options.LoadSave.ReuseEncPass;
+        const bool ok = load.Header && plain.size() >= kEncryptedHeaderSize + kEncryptedTrailerSize &&
+                        AskPasswordAndVerify(load);
+        WipeString(password);
+        if (!ok) {
+            WipeString(plain);
+            return false;
+        }
+        EncryptionManager().Decrypt(plain.data() + kEncryptedHeaderSize, plain.size() - kEncryptedHeaderSize);
+        input.Bytes = std::string_view(plain).substr(kEncryptedHeaderSize,
+                                                     plain.size() - kEncryptedHeaderSize - kEncryptedTrailerSize);
+        readerFormat = dfmtRtf;
+    }
+
+    TDocReader reader = ReaderSlot(readerFormat);
+    bool result = false;
+    if (!reader) {
+        if (fileMode)
+            ShowMessageBox("Cannot open file " + Quoted(options.FileName) + ": documents in format " +
+                               Quoted(DocFormatName(format)) + " cannot be read yet.",
+                           mkError, mbOK);
+        result = false;
+    } else {
+        result = reader(doc, input);
+    }
+    if (!plain.empty()) WipeString(plain);
+    if (!result) return false;
+
+    if (fileMode) {
+        doc.FileName = options.FileName;
+        doc.DocProps.FileSize = int32_t(std::min<uint64_t>(content.size(), INT32_MAX));
+    }
+
+    // Settings that hold for the whole document although every section carries them.
+    for (size_t i = 1; i < doc.Sections.size(); ++i) {
+        doc.Sections[i]->PageParams.MirrorMargins = doc.Sections[0]->PageParams.MirrorMargins;
+        doc.Sections[i]->PageParams.DifferentOddEven = doc.Sections[0]->PageParams.DifferentOddEven;
+    }
+
+    // The last paragraph of the main story is the one the reader filled last.
+    int32_t last = doc.StoryParCount[stMain] - 1;
+    TPar* cur = doc.Par(last);
+    if (cur && cur->Text.Size == 0 && last > 0 && !EndsWith(*doc.Par(last - 1), scSectionBreak)) {
+        DropMainParagraph(doc, last);
+        cur = doc.Par(--last);
+    }
+    options.ParCount = doc.StoryParCount[stMain];
+    if (cur && !EndsWith(*cur, scParagraphEnd)) {
+        if (doc.Flag(dfHasWindow)) {
+            if (EndsWith(*cur, scSectionBreak)) {
+                // The final section break becomes the closing paragraph mark.
+                const int32_t at = cur->Content.Size - ParTagSize;
+                if (IsTagAt(cur->Content, at) && TagKindAt(cur->Content.Data + at) == tkSectionBreak)
+                    cur->Content.SetSize(at);
+                cur->Text.SetSize(cur->Text.Size - 1);
+            }
+            AppendParagraphTag(cur->Content, tkSpecialChar, scParagraphEnd);
+            cur->Text.AppendByte(scParagraphEnd);
+            cur->Flags &= uint8_t(~pfNormalized);
+        } else if (!EndsWith(*cur, scSectionBreak)) {
+            options.ParCount -= 1;
+        }
+    }
+    if ((gOpenFlags & dofInsertClip) && !(gOpenFlags & dofTemplate) && format < 6 && cur &&
+        EndsWith(*cur, scParagraphEnd)) {
+        if (cur->Content.Size >= ParTagSize) cur->Content.SetSize(cur->Content.Size - ParTagSize);
+        cur->Text.SetSize(cur->Text.Size - 1);
+        cur->Flags &= uint8_t(~pfNormalized);
+        options.ParCount -= 1;
+    }
+
+    TPostLoadState post;
+    post.Format = format;
+    post.StyleFormatsAreDeltas = input.StyleFormatsAreDeltas;
+    post.ListTableRead = input.ListTableRead;
+    post.CaretPar = std::max(0, input.CaretPar);
+    post.CaretOffset = std::max(0, input.CaretOffset);
+    RunPostLoadFixUps(doc, post);
+    if (input.OrigFormat != INT32_MIN && doc.Flag(63)) doc.Format = input.OrigFormat;
+
+    // The caret: restored only when asked for, clamped into the text and notes.
+    int32_t caretPar = 0, caretOffset = 0;
+    if (Options.LoadSave.SaveCaretPos || doc.Flag(dfRareviVize)) {
+        const int32_t lastText = std::max(0, doc.StoryParCount[stMain] + doc.StoryParCount[stFootnotes] +
+                                                 doc.StoryParCount[stEndnotes] - 1);
+        caretPar = std::clamp(post.CaretPar, 0, std::min(lastText, doc.ParCount() - 1));
+        const TPar* p = doc.Par(caretPar);
+        const int32_t chars = p ? p->Text.Size : 0;
+        caretOffset = std::max(0, post.CaretOffset);
+        if (caretOffset >= chars) caretOffset = std::max(0, chars - 1);
+    }
+    doc.Caret = TDocPos{caretPar, caretOffset, 0, 0};
+    return true;
+}

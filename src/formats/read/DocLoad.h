@@ -1,0 +1,108 @@
+#pragma once
+// The one entry through which a document enters the model: a named file or
+// a memory block is read into a fresh document (one empty paragraph, one
+// section). The entry checks the requested format or detects it from the
+// content (never from the file name), runs the reader of the format, runs
+// the post-load fix-ups, closes the last paragraph and places the caret.
+//
+// Every failure has been reported (or was declined by the user) when the
+// entry returns false; callers show nothing of their own and discard the
+// document.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TDoc;
+
+// Format numbers beyond the model's own (TDocFormat, Doc.h).
+inline constexpr int32_t kDetectDocFormat = 7;
+inline constexpr int32_t kFailedDocFormat = -1;
+
+// Name shown in messages, short name and extension of a format (0..6);
+// empty for other numbers.
+const char* DocFormatName(int32_t format);
+const char* DocFormatShortName(int32_t format);
+
+// What the caller asks of a load (fields in this order).
+struct TDocOpeningOptions {
+    uint8_t Mode = 0;            // 0: read the file FileName; other: the memory block Buffer/Length
+    int32_t Format = kDetectDocFormat;  // in: format or 7 to detect; out: format read, -1 failed/declined
+    std::string FileName;        // UTF-8; also the name the document takes
+    const void* Buffer = nullptr;
+    int32_t Length = 0;
+    int32_t ParCount = 0;        // out: paragraphs read
+};
+
+// Flags of the load (document state flags).
+enum : int32_t {
+    dfOpenedFromCopy = 1,
+    dfOpenedReadOnly = 2,
+    dfFormatMismatchSilent = 97,
+    dfNoBinaryQuestion = 126,
+};
+
+// The document dispatcher's open flags that the load reads.
+enum : uint16_t {
+    dofReadOnly = 1 << 3,
+    dofTemplate = 1 << 5,
+    dofNoCopyQuestion = 1 << 6,
+    dofInsertClip = 1 << 7,
+};
+// Open flags for the loads that follow (the dispatcher sets them around a
+// load); returns the previous set.
+uint16_t SetDocOpenFlags(uint16_t flags);
+
+// Reads a document. Should become TDoc::Load.
+bool LoadDocument(TDoc& doc, TDocOpeningOptions& options);
+
+// --- Format detection -------------------------------------------------------
+// What the format tests look at: the start of the content and its whole size.
+struct TFormatProbe {
+    std::string_view Start;  // at least the first 64 KB (all of a smaller file)
+    uint64_t Size = 0;
+    // Whole content when available (memory blocks, files read whole): the
+    // package formats need to look inside the archive.
+    std::string_view Whole;
+};
+bool IsDocFormatValid(int32_t format, const TFormatProbe& probe);
+// Write, encrypted, ODT, DOCX, Word, RTF in that order; plain text when none.
+int32_t DetectDocFormat(const TFormatProbe& probe);
+// True when any byte is below 9 or in 17..30: content no text file holds.
+// Text that starts with a UTF-16 byte-order mark is text.
+bool LooksBinary(std::string_view start);
+
+// --- Readers ----------------------------------------------------------------
+// A reader: content in (the whole file or block), the document filled.
+// `fileName` is empty for memory blocks (no message then). False when it
+// failed (its message shown).
+struct TReaderInput {
+    std::string_view Bytes;
+    std::string FileName;
+    bool FromFile = false;
+    // Filled by the reader when it knows them: caret to restore (-1 none)
+    // and whether it read complete style formats or a list table.
+    int32_t CaretPar = -1;
+    int32_t CaretOffset = -1;
+    int32_t OrigFormat = INT32_MIN;
+    bool StyleFormatsAreDeltas = true;
+    bool ListTableRead = false;
+};
+using TDocReader = bool (*)(TDoc& doc, TReaderInput& input);
+// Installs the reader of a format (0..6); nullptr removes it. Formats
+// without a reader are refused with a message. Returns the previous one.
+TDocReader SetDocReader(int32_t format, TDocReader reader);
+
+// How the load reaches files. The tests replace it to play files that the
+// running user could otherwise always write (root) or read.
+struct TDocFileAccess {
+    // Opens the existing file for reading and writing and closes it again:
+    // 0 when that works, else the error number (ENOENT, EACCES, EROFS...).
+    int (*ProbeWritable)(const std::string& path) = nullptr;
+    // Reads the whole file: 0 when it was read, else the error number.
+    // `opened` tells whether the file could be opened at all.
+    int (*ReadAll)(const std::string& path, std::string& bytes, bool& opened) = nullptr;
+};
+// Installs file access (members left empty take the standard ones);
+// returns the previous one.
+TDocFileAccess SetDocFileAccess(TDocFileAccess access);
