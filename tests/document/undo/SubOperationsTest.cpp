@@ -11,6 +11,7 @@
 #include "document/undo/FieldSubOperations.h"
 #include "document/undo/FormatSubOperations.h"
 #include "document/undo/Operation.h"
+#include "document/undo/MoveTextOperation.h"
 #include "document/undo/ParagraphSubOperations.h"
 #include "document/undo/SectionSubOperations.h"
 #include "document/undo/StructureSubOperations.h"
@@ -412,4 +413,55 @@ TEST(SubOperations, RefreshMarks) {
     EXPECT_EQ(doc.PendingActions->FullRefresh, 1);
 }
 
+}  // namespace
+
+namespace {
+// Plain text and the bold and italic value of every character: what a
+// move must keep (its tags may be spelled differently afterwards).
+std::string Look(TDoc& doc) {
+    std::string s;
+    for (int32_t i = 0; i < doc.ParCount(); ++i) {
+        TPar& p = *doc.Par(i);
+        s += Plain(doc, i) + ":";
+        for (int32_t k = 0; k + 1 < p.Text.Size; ++k) {
+            TCharFormat f;
+            FormatOfChar(p, k, f);
+            s += char('0' + (f[caBold] == 1) + 2 * (f[caItalic] == 1));
+        }
+        s += "\n";
+    }
+    return s;
+}
+
+TEST(SubOperations, MovedTextKeepsItsLookThereAndBack) {
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> pars;
+        TFragment source;
+        TDocPos target;
+        std::string moved;  // the text afterwards
+    } cases[] = {
+        {"forward within a paragraph", {"a*bc*d/ef/g"}, {{0, 1, 0, 0}, {0, 3, 0, 0}}, {0, 6, 0, 0}, "adefbcg:"},
+        {"backward within a paragraph", {"a*bc*d/ef/g"}, {{0, 4, 0, 0}, {0, 6, 0, 0}}, {0, 0, 0, 0}, "efabcdg:"},
+        {"over paragraphs, forward", {"ab*cd*", "e/fg/", "hij"}, {{0, 1, 0, 0}, {1, 2, 0, 0}}, {2, 1, 0, 0}, "ag:"},
+        {"into an earlier paragraph", {"xy", "ab*cd*", "ef"}, {{1, 1, 0, 0}, {2, 1, 0, 0}}, {0, 1, 0, 0}, "xb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDoc doc;
+        doc.SetFlag(dfNoWindow, false);
+        for (size_t i = 0; i < c.pars.size(); ++i) SetText(i == 0 ? *doc.Par(0) : doc.AppendParagraph(stMain), c.pars[i]);
+        std::string before = Look(doc);
+        TMoveTextOperation op(doc, c.source, c.target);
+        op.Redo();
+        std::string after = Look(doc);
+        EXPECT_EQ(after.substr(0, c.moved.size()), c.moved);
+        op.Undo();
+        EXPECT_EQ(Look(doc), before);
+        op.Redo();
+        EXPECT_EQ(Look(doc), after);
+        op.Undo();
+        EXPECT_EQ(Look(doc), before);
+    }
+}
 }  // namespace
