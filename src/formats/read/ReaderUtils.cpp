@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 #include "document/model/FieldTypes.h"
@@ -276,6 +277,16 @@ TField* FieldFromInstruction(std::string instruction, int32_t type, TReaderField
     fields.PendingFields.push_back(field);
     AppendParagraphTag(fields.CurPar->Content, tkFieldStart, mark);
     return field;
+}
+
+bool AddListOverride(TDoc& doc, uint32_t listId, int32_t number) {
+    for (size_t i = doc.Lists.size(); i-- > 0;) {
+        TAutoList& list = *doc.Lists[i];
+        if (uint32_t(list.ListId) != listId) continue;
+        if (list.OverrideNumbers.size() < 4096) list.OverrideNumbers.push_back(number);
+        return true;
+    }
+    return false;
 }
 
 // --- Small mappings -------------------------------------------------------------

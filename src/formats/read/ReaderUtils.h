@@ -69,6 +69,10 @@ TField* FieldFromInstruction(std::string instruction, int32_t type, TReaderField
 // switches replaced (exposed for the tests and the other readers).
 std::string CanonicalFieldInstruction(std::string instruction, int32_t type);
 
+// Adds `number` to the override numbers of the document's last list whose
+// list id is `listId`; false when no list has that id.
+bool AddListOverride(TDoc& doc, uint32_t listId, int32_t number);
+
 // 0 the system default; 1..99 the primary language with its default
 // sublanguage (0x400 + n); other values unchanged.
 int32_t LanguageToLcid(int32_t n);

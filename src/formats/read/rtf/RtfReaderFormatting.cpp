@@ -219,7 +219,12 @@ void TRtfReader::Keyword(const TRtfToken& token, int32_t index, TCharFormat& cf,
     case rwS: pf[paStyle] = inStyle ? n : StyleIndexOfNumber(*Doc.Styles, n); return;
     case rwOutlinelevel: pf[paOutlineLevel] = (n >= 0 && n <= 9) ? n : 9; return;
     case rwLs:
-        if (inStyle) pf[paList] = n;
+        if (inStyle) {
+            pf[paList] = n;
+        } else if (inText) {
+            const int32_t handle = ListHandleOfOverride(n);
+            if (handle != NotSet) pf[paList] = handle;
+        }
         return;
     case rwIlvl: pf[paListLevel] = std::clamp(n, 0, 8); return;
     case rwPard:

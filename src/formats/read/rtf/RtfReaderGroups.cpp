@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 #include "document/model/ParTags.h"
@@ -525,6 +526,8 @@ void TRtfReader::Destination(int32_t index) {
     case rwFldrslt: pushFrame(TRtfFrameKind::Plain, true); return;
     case rwFonttbl: ReadFontTable(); return;
     case rwColortbl: ReadColorTable(); return;
+    case rwListtable: ReadListTable(); return;
+    case rwListoverridetable: ReadListOverrideTable(); return;
     case rwStylesheet: ReadStylesheet(); return;
     case rwField: OpenField(); return;
     case rwFldinst: ReadFieldInstruction(); return;

@@ -22,6 +22,8 @@ class TPar;
 class TField;
 class TStyle;
 class TDocObject;
+class TAutoList;
+struct TListLevel;
 
 enum TRtfReaderFlags : uint16_t {
     rfMac = 0x0001,
@@ -141,6 +143,8 @@ public:
     int32_t ColumnIndex = 0;
     int32_t Date[6] = {};
     TField* CurField = nullptr;
+    std::vector<std::unique_ptr<TAutoList>> ListDefs;  // the list table's definitions
+    bool ListTableRead = false;
     int32_t CellCount = -1;            // -1: no table row open
 
     // ---- Text ----
@@ -178,6 +182,14 @@ public:
     void ReadStyleEntry();
     double ReadDate();
     void ReadGenerator();
+
+    // ---- Lists ----
+    void ReadListTable();
+    void ReadList();
+    void ReadListLevel(TListLevel& level);
+    void ReadListOverrideTable();
+    void ReadListOverride();
+    int32_t ListHandleOfOverride(int32_t number) const;
 
     // ---- Fields, bookmarks, notes, headers, pictures ----
     void OpenField();

@@ -1,0 +1,277 @@
+// The RTF reader's lists: the list table's definitions, the override table
+// that turns them into the document's lists, and "\ls" in text.
+#include <algorithm>
+#include <array>
+
+#include "document/model/AutoList.h"
+#include "document/model/Doc.h"
+#include "formats/read/rtf/RtfReaderState.h"
+
+namespace {
+
+constexpr size_t kMaxListDefs = 4096;
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The formatting words a list level takes: character and paragraph formats only.
+constexpr std::array<int16_t, 71> kLevelFormattingWords = {
+    rwB, rwCaps, rwCf, rwCharscalex, rwDn, rwEmbo, rwExpnd, rwExpndtw, rwF, rwFi, rwFs, rwHyphpar, rwI, rwImpr,
+    rwJclisttab, rwKeep, rwKeepn, rwKeepnoff, rwKeepoff, rwKerning, rwLi, rwNosupersub, rwNowidctlpar, rwOutl,
+    rwPagebb, rwPagebboff, rwPlain, rwQc, rwQj, rwQl, rwQr, rwRi, rwSa, rwSb, rwScaps, rwShad, rwSl, rwSlmult,
+    rwStrike, rwStriked, rwSub, rwSuper, rwTb, rwTldot, rwTlhyph, rwTlul, rwTqc, rwTqdec, rwTqr, rwTx, rwUl,
+    rwUlc, rwUld, rwUldash, rwUldashd, rwUldashdd, rwUldb, rwUlhwave, rwUlldash, rwUlnone, rwUlth, rwUlthd,
+    rwUlthdash, rwUlthdashd, rwUlthdashdd, rwUlthldash, rwUluldbwave, rwUlw, rwUlwave, rwUp, rwWidctlpar,
+};
+
+bool IsLevelFormattingWord(int32_t index) {
+    return std::find(kLevelFormattingWords.begin(), kLevelFormattingWords.end(), index) != kLevelFormattingWords.end();
+}
+
+// An override level with nothing set.
+void ClearOverrideLevel(TListLevel& level) {
+    level = TListLevel();
+    level.StartAt = NotSet;
+    level.NumberFormat = NotSet;
+    level.Justification = NotSet;
+    level.Follow = 255;
+    level.NoRestart = 255;
+    level.Legal = 255;
+    for (int a = 0; a < CharAttributeCount; ++a) level.CharFormat[a] = NotSet;
+    for (int a = 0; a < ParAttributeCount; ++a) level.ParFormat[a] = NotSet;
+}
+
+void ApplyOverrideLevel(TListLevel& target, const TListLevel& o) {
+    if (o.StartAt != NotSet) target.StartAt = o.StartAt;
+    if (o.NumberFormat != NotSet) target.NumberFormat = o.NumberFormat;
+    if (o.Justification != NotSet) target.Justification = o.Justification;
+    if (o.Follow != 255) target.Follow = o.Follow;
+    if (o.NoRestart != 255) target.NoRestart = o.NoRestart;
+    if (o.Legal != 255) target.Legal = o.Legal;
+    if (!o.LevelText.empty()) target.LevelText = o.LevelText;
+    for (int a = 0; a < CharAttributeCount; ++a)
+        if (o.CharFormat[a] != NotSet) target.CharFormat[a] = o.CharFormat[a];
+    for (int a = 0; a < ParAttributeCount; ++a)
+        if (o.ParFormat[a] != NotSet) target.ParFormat[a] = o.ParFormat[a];
+}
+
+}  // namespace
+
+int32_t TRtfReader::ListHandleOfOverride(int32_t number) const {
+    for (size_t i = Doc.Lists.size(); i-- > 0;) {
+        const TAutoList& list = *Doc.Lists[i];
+        if (std::find(list.OverrideNumbers.begin(), list.OverrideNumbers.end(), number) != list.OverrideNumbers.end())
+            return list.Handle;
+    }
+    return NotSet;
+}
+
+void TRtfReader::ReadListTable() {
+    while (Pos < End) {
+        const char c = Input[Pos];
+        if (c == '}') {
+            ++Pos;
+            break;
+        }
+        if (c == '{') {
+            bool star = false;
+            size_t len = 0;
+            if (PeekGroupWord(star, len) == rwList) {
+                ReadList();
+                continue;
+            }
+            SkipGroup();  // list pictures and anything else
+            continue;
+        }
+        if (c == '\\' && IsLetter(Peek(1))) {
+            TRtfToken token;
+            TakeControlWord(token);
+            continue;
+        }
+        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
+    }
+    ListTableRead = true;
+}
+
+void TRtfReader::ReadList() {
+    ++Pos;  // "{"
+    TRtfToken token;
+    TakeControlWord(token);  // "\list"
+    auto list = std::make_unique<TAutoList>();
+    int32_t levelsRead = 0;
+    while (Pos < End) {
+        const char c = Input[Pos];
+        if (c == '}') {
+            ++Pos;
+            break;
+        }
+        if (c == '\\' && IsLetter(Peek(1))) {
+            const int32_t index = TakeControlWord(token);
+            if (index == rwListid) list->ListId = RtfWordParameter(token);
+            else if (index == rwListsimple) list->SingleLevel = uint8_t(RtfToggleParameter(token) != 0);
+            else if (index == rwListhybrid) list->SingleLevel = 0;
+            continue;
+        }
+        if (c == '{') {
+            bool star = false;
+            size_t len = 0;
+            if (PeekGroupWord(star, len) == rwListlevel) {
+                ++Pos;
+                TakeControlWord(token);
+                ReadListLevel(list->Levels[std::min(levelsRead, ListLevelCount - 1)]);
+                ++levelsRead;
+                continue;
+            }
+            SkipGroup();
+            continue;
+        }
+        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
+    }
+    if (ListDefs.size() < kMaxListDefs) ListDefs.push_back(std::move(list));
+}
+
+void TRtfReader::ReadListLevel(TListLevel& level) {
+    while (Pos < End) {
+        const char c = Input[Pos];
+        if (c == '}') {
+            ++Pos;
+            break;
+        }
+        if (c == '\\' && IsLetter(Peek(1))) {
+            TRtfToken token;
+            const int32_t index = TakeControlWord(token);
+            const int32_t n = RtfWordParameter(token);
+            switch (index) {
+            case rwLevelstartat: level.StartAt = n; break;
+            case rwLevelnfc: level.NumberFormat = n; break;
+            case rwLeveljc: level.Justification = std::clamp(n, 0, 2); break;
+            case rwLevelfollow: level.Follow = uint8_t(std::clamp(n, 0, 2)); break;
+            case rwLevelnorestart: level.NoRestart = uint8_t(RtfToggleParameter(token) != 0); break;
+            case rwLevellegal: level.Legal = uint8_t(RtfToggleParameter(token) != 0); break;
+            default:
+                if (IsLevelFormattingWord(index)) Keyword(token, index, level.CharFormat, level.ParFormat);
+                break;
+            }
+            continue;
+        }
+        if (c == '{') {
+            bool star = false;
+            size_t len = 0;
+            if (PeekGroupWord(star, len) == rwLeveltext) {
+                ++Pos;
+                TRtfToken token;
+                TakeControlWord(token);
+                std::u16string text = ReadGroupWide();
+                if (!text.empty() && text.back() == u';') text.pop_back();
+                if (!text.empty()) text.erase(0, 1);  // the length prefix
+                if (text.size() > 255) text.resize(255);
+                level.LevelText = text;
+                continue;
+            }
+            SkipGroup();
+            continue;
+        }
+        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
+    }
+    if (TabTable.Count() > 0) FlushTabs(level.ParFormat);
+}
+
+void TRtfReader::ReadListOverrideTable() {
+    while (Pos < End) {
+        const char c = Input[Pos];
+        if (c == '}') {
+            ++Pos;
+            break;
+        }
+        if (c == '{') {
+            bool star = false;
+            size_t len = 0;
+            if (PeekGroupWord(star, len) == rwListoverride) {
+                ReadListOverride();
+                continue;
+            }
+            SkipGroup();
+            continue;
+        }
+        if (c == '\\' && IsLetter(Peek(1))) {
+            TRtfToken token;
+            TakeControlWord(token);
+            continue;
+        }
+        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
+    }
+}
+
+void TRtfReader::ReadListOverride() {
+    ++Pos;  // "{"
+    TRtfToken token;
+    TakeControlWord(token);  // "\listoverride"
+    std::array<TListLevel, ListLevelCount> levels;
+    for (TListLevel& l : levels) ClearOverrideLevel(l);
+    int32_t id = NotSet, number = 1, levelIndex = 0;
+    bool startAt = false;
+    while (Pos < End) {
+        const char c = Input[Pos];
+        if (c == '}') {
+            ++Pos;
+            break;
+        }
+        if (c == '\\' && IsLetter(Peek(1))) {
+            const int32_t index = TakeControlWord(token);
+            if (index == rwListid) id = RtfWordParameter(token);
+            else if (index == rwLs) number = std::max(1, RtfWordParameter(token));
+            else if (index == rwListoverridestartat) startAt = true;
+            continue;
+        }
+        if (c == '{') {
+            bool star = false;
+            size_t len = 0;
+            if (PeekGroupWord(star, len) != rwLfolevel) {
+                SkipGroup();
+                continue;
+            }
+            ++Pos;
+            TakeControlWord(token);
+            TListLevel& level = levels[size_t(levelIndex)];
+            while (Pos < End && Input[Pos] != '}') {
+                const char d = Input[Pos];
+                if (d == '\\' && IsLetter(Peek(1))) {
+                    const int32_t index = TakeControlWord(token);
+                    if (index == rwLevelstartat) level.StartAt = RtfWordParameter(token);
+                    else if (index == rwListoverridestartat) startAt = true;
+                    continue;
+                }
+                if (d == '{') {
+                    if (PeekGroupWord(star, len) == rwListlevel) {
+                        ++Pos;
+                        TakeControlWord(token);
+                        ReadListLevel(level);
+                    } else {
+                        SkipGroup();
+                    }
+                    continue;
+                }
+                Pos = std::min(End, Pos + (d == '\\' ? 2 : 1));
+            }
+            if (Pos < End) ++Pos;
+            levelIndex = std::min(levelIndex + 1, ListLevelCount - 1);
+            continue;
+        }
+        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
+    }
+    if (id == NotSet) return;
+    const TAutoList* definition = nullptr;
+    for (size_t i = ListDefs.size(); i-- > 0 && !definition;)
+        if (ListDefs[i]->ListId == id) definition = ListDefs[i].get();
+    if (!definition) return;
+    if (!startAt && AddListOverride(Doc, uint32_t(id), number)) return;
+    if (Doc.Lists.size() >= kMaxListDefs) return;
+    auto list = std::make_unique<TAutoList>();
+    list->Assign(*definition);
+    list->ListId = id;
+    list->OverrideNumbers.push_back(number);
+    const int used = list->SingleLevel ? 1 : ListLevelCount;
+    for (int l = 0; l < used; ++l) ApplyOverrideLevel(list->Levels[l], levels[size_t(l)]);
+    Doc.Lists.push_back(MakeOwned(list.release()));
+    // A list is named in paragraph formats by its place in the document's lists (from 1).
+    Doc.Lists.back()->Handle = int32_t(Doc.Lists.size());
+}

@@ -1,0 +1,49 @@
+// RTF reader: list definitions, overrides and list paragraphs.
+#include <gtest/gtest.h>
+
+#include "RtfReaderTestSupport.h"
+#include "document/model/AutoList.h"
+
+using namespace rtf_test;
+
+namespace {
+
+const char* const kListTable =
+    "{\\*\\listtable{\\list\\listtemplateid1\\listhybrid"
+    "{\\listlevel\\levelnfc0\\leveljc0\\levelfollow0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+    "\\fi-360\\li720\\b}"
+    "{\\listlevel\\levelnfc23\\leveljc5\\levelfollow1{\\leveltext\\'01\\u8226 ?;}\\li1440}"
+    "{\\listname ;}\\listid42}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid42\\listoverridecount0\\ls1}"
+    "{\\listoverride\\listid42\\listoverridecount0\\ls2}"
+    "{\\listoverride\\listid42\\listoverridestartat{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls3}"
+    "{\\listoverride\\listid99\\ls4}}";
+
+TEST(RtfReaderLists, DefinitionsAndOverridesBecomeTheDocumentsLists) {
+    TReadDoc r = Read(std::string("{\\rtf1") + kListTable +
+                      "\\pard\\ls1\\ilvl0 one\\par\\pard\\ls2\\ilvl1 two\\par\\pard\\ls3 three\\par\\pard\\ls4 four\\par}");
+    ASSERT_EQ(r.Doc->Lists.size(), 2u);  // ls2 joins ls1's list; ls3 restarts; ls4 names no definition
+    const TAutoList& list = *r.Doc->Lists[0];
+    EXPECT_EQ(list.ListId, 42);
+    EXPECT_EQ(list.OverrideNumbers, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(list.Levels[0].LevelText, std::u16string(u"\u0000.", 2));
+    EXPECT_EQ(list.Levels[0].ParFormat[paFirstIndent], -360);
+    EXPECT_EQ(list.Levels[0].ParFormat[paLeftIndent], 720);
+    EXPECT_EQ(list.Levels[0].CharFormat[caBold], 1);
+    EXPECT_EQ(list.Levels[1].NumberFormat, 23);
+    EXPECT_EQ(list.Levels[1].Justification, 2);  // clamped
+    EXPECT_EQ(list.Levels[1].Follow, 1);
+    EXPECT_EQ(list.Levels[1].LevelText, u"\u2022");
+    const TAutoList& restarted = *r.Doc->Lists[1];
+    EXPECT_EQ(restarted.Levels[0].StartAt, 5);
+    EXPECT_EQ(restarted.Levels[0].LevelText, list.Levels[0].LevelText);
+
+    EXPECT_EQ(r.Main(0).Format[paList], list.Handle);
+    EXPECT_EQ(r.Main(1).Format[paList], list.Handle);
+    EXPECT_EQ(r.Main(1).Format[paListLevel], 1);
+    EXPECT_EQ(r.Main(2).Format[paList], restarted.Handle);
+    EXPECT_EQ(r.Main(3).Format[paList], 0);
+    EXPECT_EQ(Plain(r.Main(0)), "one\x02");  // nothing of the tables reaches the text
+}
+
+}  // namespace
