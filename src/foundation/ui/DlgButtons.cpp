@@ -104,6 +104,11 @@ void TStdDlgForm::WndProc(Message& m) {
     if (m.Msg == WM_SIZE && Buttons) Buttons->PlaceButtons();
 }
 
+void TStdDlgForm::Notification(Component* component, bool inserted) {
+    TFormEx::Notification(component, inserted);
+    if (!inserted && component == Buttons) Buttons = nullptr;
+}
+
 void TStdDlgForm::DlgButtonClick(Component* sender) {
     if (!dynamic_cast<TDlgButton*>(sender)) SetModalResult(kModalOk);
 }

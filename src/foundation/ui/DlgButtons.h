@@ -66,4 +66,7 @@ public:
     // when the sender is not one of the row's buttons.
     virtual void DlgButtonClick(platform::ui::Component* sender);
     void WndProc(platform::ui::Message& m) override;
+
+protected:
+    void Notification(platform::ui::Component* component, bool inserted) override;
 };

@@ -237,6 +237,11 @@ void TUpDownEdit::SetBounds(int left, int top, int width, int height) {
     if (upDown_ && upDown_->Parent()) PlaceUpDown();
 }
 
+void TUpDownEdit::SetVisible(bool v) {
+    TValidationEdit::SetVisible(v);
+    if (upDown_ && upDown_->Parent()) upDown_->SetVisible(v);
+}
+
 void TUpDownEdit::Step(int32_t delta) {
     if (delta == 0) return;
     const int64_t d = delta, mag = d < 0 ? -d : d;

@@ -84,6 +84,7 @@ public:
     void Step(int32_t delta);
     void WndProc(platform::ui::Message& m) override;
     void SetBounds(int left, int top, int width, int height) override;
+    void SetVisible(bool v) override;
 
 private:
     platform::ui::UpDown* upDown_ = nullptr;
