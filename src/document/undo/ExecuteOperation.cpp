@@ -50,14 +50,13 @@ void RecreateCaretAfterMessage(TDoc& doc) {
 // Puts the document back as it was before a failed worker and reports it.
 void RecoverFromWorkerFailure(TDoc& doc, std::unique_ptr<TOperation> op, size_t openDepth, size_t flagDepth,
                               const std::string& what) {
-    // Scopes the worker opened and did not close are closed first so that
-    // the rollback's own bookkeeping reaches the right operation.
+    // The failed operation's scope, and any the worker opened and did not
+    // close, end first; a caller's own open operation stays current.
     while (doc.OpenOperations.size() > openDepth) doc.OpenOperations.pop_back();
     if (doc.FlagStack.size() > flagDepth) doc.PopFlags(int32_t(doc.FlagStack.size() - flagDepth));
     BeginOperation(doc, nullptr);  // the rollback itself records nothing
     op->Rollback();
     EndOperationScope(doc);
-    EndOperationScope(doc);  // the failed operation's own scope
     op.reset();
     // The rollback's marks are in the current post actions; merge them so
     // that the refresh repaints what the worker had touched.

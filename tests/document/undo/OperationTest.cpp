@@ -219,7 +219,12 @@ TEST_F(OperationTest, AWorkerThatFailsLeavesTheDocumentAsItWas) {
     size_t flagDepth = doc.FlagStack.size();
     testing_support::MessageCatcher catcher;
 
+    TOperation outer(doc, 0);  // a caller's own operation, open around the call
+    BeginOperation(doc, &outer);
     ExecuteOperation(doc, okFormatParagraphs);
+    EXPECT_EQ(CurrentOperation(doc), &outer);
+    EXPECT_TRUE(outer.IsEmpty());
+    EndOperationScope(doc);
 
     EXPECT_EQ(Snapshot(doc), before);
     EXPECT_EQ(doc.UndoList.size(), 1u);
