@@ -511,7 +511,19 @@ void TRtfReader::ReadPicture() {
             picture->Height = int32_t(int64_t(pich) * 1440 / 2540);
         }
     }
-    if (Has(rfDeleted) || Has(rfInListPicture) || Has(rfInObject)) return;
+    if (Has(rfInObject)) {
+        // An object's result picture is the object's own image.
+        if (CurObject) {
+            CurObject->Image = std::move(picture->Image);
+            CurObject->Image->Owner = CurObject;
+            if (CurObject->Width < 1 || CurObject->Height < 1) {
+                CurObject->Width = picture->Width;
+                CurObject->Height = picture->Height;
+            }
+        }
+        return;
+    }
+    if (Has(rfDeleted) || Has(rfInListPicture)) return;
     InsertObject(std::move(picture), true);
 }
 
@@ -522,7 +534,34 @@ void TRtfReader::InsertObject(std::unique_ptr<TDocObject> object, bool picture) 
     CurPar().Text.AppendByte(picture ? scPicture : scOleObject);
 }
 
-// Objects keep only what their result shows; their native data is not read yet.
-void TRtfReader::OpenObject() { SkipRest(); }
+// An object comes in with its native data and the picture of its result;
+// one without a picture has nothing to show and is dropped.
+void TRtfReader::OpenObject() {
+    TRtfFrame frame;
+    frame.Kind = TRtfFrameKind::Object;
+    frame.Object = CurObject;                 // an enclosing object, restored at the end
+    frame.TocBefore = Has(rfInObject);
+    frame.Story = nullptr;
+    CurObject = new TDocOLEObject(&Doc);
+    CurObject->Width = CurObject->Height = 0;
+    Set(rfInObject, true);
+    PushState();
+    frame.Pushed = true;
+    Frames.push_back(std::move(frame));
+}
 
-void TRtfReader::CloseObject(TRtfFrame&) {}
+void TRtfReader::ReadObjectData() {
+    std::string data;
+    ReadHexData(*this, data);
+    if (auto* ole = dynamic_cast<TDocOLEObject*>(CurObject)) ole->NativeData = std::move(data);
+}
+
+void TRtfReader::CloseObject(TRtfFrame& frame) {
+    std::unique_ptr<TDocObject> object(CurObject);
+    CurObject = frame.Object;
+    Set(rfInObject, frame.TocBefore);
+    const TDocObjectImage* image = object->Image.get();
+    if (!image || (image->PackedData.empty() && !image->Bitmap) || Has(rfDeleted)) return;
+    if (Has(rfInObject)) return;  // an object inside an object: only the outer one is kept
+    InsertObject(std::move(object), false);
+}

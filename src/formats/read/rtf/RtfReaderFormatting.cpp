@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "document/model/ParTags.h"
 #include "foundation/Managers.h"
 #include "foundation/styles/Styles.h"
@@ -378,6 +379,12 @@ void TRtfReader::Keyword(const TRtfToken& token, int32_t index, TCharFormat& cf,
     case rwU:
         if (writes) AppendUnicode(n);
         SkipUnicodeFallback();
+        return;
+    case rwObjw:
+        if (CurObject) CurObject->Width = n;
+        return;
+    case rwObjh:
+        if (CurObject) CurObject->Height = n;
         return;
     case rwTrowd: CellCount = 0; return;
     case rwCellx:

@@ -550,6 +550,19 @@ void TRtfReader::Destination(int32_t index) {
             return;
         }
         break;
+    case rwObjdata:
+        if (CurObject) {
+            ReadObjectData();
+            return;
+        }
+        break;
+    case rwObjclass:
+    case rwObjname:
+        if (CurObject) {
+            ReadGroupText();  // the object record keeps no names yet
+            return;
+        }
+        break;
     case rwUd: pushFrame(TRtfFrameKind::Ud, true); return;
     case rwUpr: pushFrame(TRtfFrameKind::Upr, false); return;
     default: break;

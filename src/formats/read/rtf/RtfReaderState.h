@@ -143,6 +143,7 @@ public:
     int32_t ColumnIndex = 0;
     int32_t Date[6] = {};
     TField* CurField = nullptr;
+    TDocObject* CurObject = nullptr;   // the "\\object" being read
     std::vector<std::unique_ptr<TAutoList>> ListDefs;  // the list table's definitions
     bool ListTableRead = false;
     int32_t CellCount = -1;            // -1: no table row open
@@ -204,6 +205,7 @@ public:
     void ReadPicture();
     void OpenObject();
     void CloseObject(TRtfFrame& frame);
+    void ReadObjectData();
     void InsertObject(std::unique_ptr<TDocObject> object, bool picture);
 };
 

@@ -151,4 +151,15 @@ TEST(RtfReaderFormatting, DocumentSettings) {
     EXPECT_EQ(r.Result.CaretOffset, 7);
 }
 
+TEST(RtfReaderFormatting, TableOfContentsLinksKeepOnlyTheHyperlinkStylesFormatting) {
+    const std::string head = "{\\rtf1{\\stylesheet{\\*\\cs15\\ul\\cf1 hyperlink;}}{\\colortbl;\\red0\\green0\\blue255;}";
+    TReadDoc r = Read(head +
+                      "{\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt {\\cs15\\ul a\\ul0 b}}}{\\cs15\\ul c}}");
+    const TPar& p = r.Main(0);
+    ASSERT_EQ(Plain(p), "abc");
+    EXPECT_EQ(FormatAt(p, 0)[caUnderline], 0);  // "\\ul" repeats the style: dropped
+    EXPECT_EQ(FormatAt(p, 1)[caUnderline], 0);  // "\\ul0" differs from it: applied
+    EXPECT_EQ(FormatAt(p, 2)[caUnderline], 1);  // outside the table of contents nothing is filtered
+}
+
 }  // namespace

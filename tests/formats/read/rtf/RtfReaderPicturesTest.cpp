@@ -74,4 +74,20 @@ TEST(RtfReaderPictures, PicturesWithoutUsableDataAreDropped) {
     }
 }
 
+TEST(RtfReaderPictures, ObjectsKeepTheirDataAndShowTheirResultPicture) {
+    const std::string png = SmallPng();
+    TReadDoc r = Read("{\\rtf1 a{\\object\\objemb\\objw600\\objh400{\\*\\objclass Paint.Picture}{\\*\\objdata 0102ff}"
+                      "{\\result{\\pict\\pngblip\\picwgoal0\\pichgoal0 " + Hex(png) + "}}}b"
+                      "{\\object\\objemb{\\*\\objdata 0102}{\\result nothing to show}}c}");
+    EXPECT_EQ(Plain(r.Main(0)), "a\x0b" "bc");  // the object without a picture is dropped
+    ASSERT_EQ(r.Doc->Objects.size(), 1u);
+    const auto* object = dynamic_cast<const TDocOLEObject*>(r.Doc->Objects[0].get());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->NativeData, std::string("\x01\x02\xff", 3));
+    EXPECT_EQ(object->Width, 600);
+    EXPECT_EQ(object->Height, 400);
+    ASSERT_NE(object->Image, nullptr);
+    EXPECT_EQ(object->Image->Owner, object);
+}
+
 }  // namespace
