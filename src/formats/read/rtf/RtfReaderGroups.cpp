@@ -527,6 +527,7 @@ void TRtfReader::Destination(int32_t index) {
     case rwFonttbl: ReadFontTable(); return;
     case rwColortbl: ReadColorTable(); return;
     case rwListtable: ReadListTable(); return;
+    case rwPn: ReadOldNumbering(); return;
     case rwListoverridetable: ReadListOverrideTable(); return;
     case rwStylesheet: ReadStylesheet(); return;
     case rwField: OpenField(); return;

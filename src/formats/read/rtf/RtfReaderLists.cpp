@@ -5,7 +5,9 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
+#include "foundation/styles/Styles.h"
 #include "formats/read/rtf/RtfReaderState.h"
+#include "platform/text/CodePages.h"
 
 namespace {
 
@@ -274,4 +276,68 @@ void TRtfReader::ReadListOverride() {
     Doc.Lists.push_back(MakeOwned(list.release()));
     // A list is named in paragraph formats by its place in the document's lists (from 1).
     Doc.Lists.back()->Handle = int32_t(Doc.Lists.size());
+}
+
+// "\\pn": the paragraph numbering of older writers, turned into a
+// single-level list of its own when it gives a text to show.
+void TRtfReader::ReadOldNumbering() {
+    TParFormat& pf = Has(rfInStylesheet) && CurStyle ? CurStyle->ParFormat : CurPar().Format;
+    TListLevel level;
+    std::string before, after;
+    bool hasText = false;
+    while (Pos < End) {
+        const char c = Input[Pos];
+        if (c == '}') {
+            ++Pos;
+            break;
+        }
+        if (c == '\\' && IsLetter(Peek(1))) {
+            TRtfToken token;
+            const int32_t index = TakeControlWord(token);
+            const int32_t n = RtfWordParameter(token);
+            switch (index) {
+            case rwPnf: level.CharFormat[caFont] = FontIndexOfNumber(n); break;
+            case rwPnlvl: pf[paListLevel] = std::clamp(n - 1, 0, 8); break;
+            case rwPnlvlblt:
+                level.NumberFormat = 23;
+                pf[paListLevel] = 0;
+                break;
+            case rwPnstart: level.StartAt = n; break;
+            case rwPnprev: level.WorkValue = RtfToggleParameter(token); break;
+            default: break;
+            }
+            continue;
+        }
+        if (c == '{') {
+            bool star = false;
+            size_t len = 0;
+            const int32_t w = PeekGroupWord(star, len);
+            if (w == rwPntxtb || w == rwPntxta) {
+                Pos += star ? 3 : 1;
+                TRtfToken token;
+                TakeControlWord(token);
+                (w == rwPntxtb ? before : after) = ReadGroupText();
+                hasText = true;
+                continue;
+            }
+            SkipGroup();
+            continue;
+        }
+        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
+    }
+    if (!hasText || Doc.Lists.size() >= kMaxListDefs) return;
+    level.ParFormat[paFirstIndent] = CurPar().Format[paFirstIndent];
+    level.ParFormat[paLeftIndent] = CurPar().Format[paLeftIndent];
+    const uint32_t ansi = platform::SystemAnsiCodePage();
+    level.LevelText = platform::BytesToUtf16(before, ansi);
+    // A numbered level shows its number between the two texts.
+    if (!ListFormatIsBullet(level.NumberFormat)) level.LevelText.push_back(char16_t(0));
+    level.LevelText += platform::BytesToUtf16(after, ansi);
+    if (level.LevelText.size() > 255) level.LevelText.resize(255);
+    auto list = std::make_unique<TAutoList>();
+    list->SingleLevel = 1;
+    list->Levels[0] = level;
+    Doc.Lists.push_back(MakeOwned(list.release()));
+    Doc.Lists.back()->Handle = int32_t(Doc.Lists.size());
+    pf[paList] = Doc.Lists.back()->Handle;
 }

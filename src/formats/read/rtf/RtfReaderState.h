@@ -191,6 +191,7 @@ public:
     void ReadListOverrideTable();
     void ReadListOverride();
     int32_t ListHandleOfOverride(int32_t number) const;
+    void ReadOldNumbering();
 
     // ---- Fields, bookmarks, notes, headers, pictures ----
     void OpenField();

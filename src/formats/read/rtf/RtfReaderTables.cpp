@@ -303,6 +303,13 @@ void TRtfReader::ReadStyleEntry() {
                 style->HotKey = key | flags << 8;
                 continue;
             }
+            if (w == rwPn) {
+                Pos += 3;
+                TRtfToken token;
+                TakeControlWord(token);
+                ReadOldNumbering();
+                continue;
+            }
             if (w == rwStloverrides) {
                 const int32_t own = style->ParFormat[paStyle];
                 for (int a = 0; a < CharAttributeCount; ++a) style->CharFormat[a] = NotSet;

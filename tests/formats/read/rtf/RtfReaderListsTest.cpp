@@ -46,4 +46,25 @@ TEST(RtfReaderLists, DefinitionsAndOverridesBecomeTheDocumentsLists) {
     EXPECT_EQ(Plain(r.Main(0)), "one\x02");  // nothing of the tables reaches the text
 }
 
+TEST(RtfReaderLists, OldParagraphNumberingMakesASingleLevelList) {
+    TReadDoc r = Read(
+        "{\\rtf1{\\fonttbl{\\f0 Liberation Sans;}{\\f1\\fcharset2 Symbol;}}\\pard\\fi-360\\li720"
+        "{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}bullet\\par"
+        "\\pard{\\*\\pn\\pnlvl3\\pnstart4{\\pntxta .}}number\\par"
+        "\\pard{\\*\\pn\\pnlvl2}no text\\par}");
+    ASSERT_EQ(r.Doc->Lists.size(), 2u);
+    const TAutoList& bullets = *r.Doc->Lists[0];
+    EXPECT_EQ(bullets.SingleLevel, 1);
+    EXPECT_EQ(bullets.Levels[0].NumberFormat, 23);
+    EXPECT_EQ(bullets.Levels[0].LevelText, u"\u00b7");
+    EXPECT_EQ(bullets.Levels[0].ParFormat[paLeftIndent], 720);
+    EXPECT_EQ(r.Main(0).Format[paList], bullets.Handle);
+    const TAutoList& numbers = *r.Doc->Lists[1];
+    EXPECT_EQ(numbers.Levels[0].StartAt, 4);
+    EXPECT_EQ(numbers.Levels[0].LevelText, std::u16string(u"\u0000.", 2));  // the number, then the text after it
+    EXPECT_EQ(r.Main(1).Format[paListLevel], 2);
+    EXPECT_EQ(r.Main(2).Format[paList], 0);
+    EXPECT_EQ(Plain(r.Main(0)), "bullet\x02");
+}
+
 }  // namespace
