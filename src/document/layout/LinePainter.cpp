@@ -118,6 +118,7 @@ private:
     void PaintSelection();
     void EnsureFont();
     void PaintNeighbours(const TLineBand& band);
+    void PaintListLabel(const TLineBand& band);
     void PaintContent();
 
     TLine& line_;
@@ -237,6 +238,7 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
     PaintFieldShading(s_);
     PaintHighlight(s_);
     if (!direct) PaintNeighbours(band);
+    PaintListLabel(band);
     PaintContent();
     if (!s_.Printing) PaintSelection();
     dc->RestoreDC(savedState);
@@ -264,6 +266,45 @@ void TPainter::PaintAsNeighbour(platform::DeviceContext& dc, int32_t bandLeft, i
     PaintHighlight(s_);
     PaintContent();
     line_.Painted = 0;
+}
+
+// A numbered paragraph's first line shows its label in front of the text:
+// the label paragraph's line is drawn into the same band with this line's
+// vertical metrics, so both share one baseline, ending where the text starts.
+void TPainter::PaintListLabel(const TLineBand& band) {
+    if (!line_.ShowsListLabel()) return;
+    TPar& labelPar = *line_.Par->LabelPar;
+    if (!labelPar.Lines || labelPar.Lines->empty()) return;
+    TLine& label = *(*labelPar.Lines)[0];
+    struct {
+        int32_t Column, Ascent, Descent, TextAscent, AscentMeasured, Height, PageLineIndex;
+        TPage* Page;
+        TParFormat Format;
+    } saved{label.Column, label.Ascent, label.Descent, label.TextAscent, label.AscentMeasured, label.Height,
+            label.PageLineIndex, label.Page, labelPar.Format};
+    label.Column = line_.Column;
+    label.Ascent = line_.Ascent;
+    label.Descent = line_.Descent;
+    label.TextAscent = line_.TextAscent;
+    label.AscentMeasured = line_.AscentMeasured;
+    label.Height = line_.Height;
+    label.Page = nullptr;  // its own neighbours are this line's
+    label.PageLineIndex = -1;
+    labelPar.Format = line_.Par->Format;
+    labelPar.Format[paAlignment] = 0;
+    const int32_t labelEnd = LineDisplayX(label, label.Count);
+    TPainter painter(label, s_.View);
+    painter.PaintAsNeighbour(*s_.DC, StateX(s_, 0) - band.TextLeft - labelEnd, s_.BandTop, band);
+    labelPar.Format = saved.Format;
+    label.Column = saved.Column;
+    label.Ascent = saved.Ascent;
+    label.Descent = saved.Descent;
+    label.TextAscent = saved.TextAscent;
+    label.AscentMeasured = saved.AscentMeasured;
+    label.Height = saved.Height;
+    label.PageLineIndex = saved.PageLineIndex;
+    label.Page = saved.Page;
+    reselect_ = true;
 }
 
 // Ink of the lines around this one may reach into its band: descenders and

@@ -433,4 +433,41 @@ TEST_F(LinePainterTest, TheZigzagBelowALineSurvivesThePaintingOfTheNextLine) {
     l0.Page = l1.Page = nullptr;
 }
 
+TEST_F(LinePainterTest, AListLabelEndsWhereTheLinesTextStarts) {
+    SetZoom(200);
+    ParBuilder* b;
+    TPar& par = NewPar(b, sans_, 24);
+    par.Format[paLeftIndent] = 720;
+    auto label = std::make_unique<TPar>(&doc());
+    label->Flags |= pfLabel;
+    label->Owner = &par;
+    ParBuilder lb(*label);
+    lb.Attr(caFont, sans_).Attr(caSize, 24).Text("H.");
+    BuildPlainText(label->Content, label->Text);
+    label->Invalidate();
+    BreakParagraphIntoLines(*label, 0, 9000);
+    par.LabelPar = std::move(label);
+    b->Text("Item");
+    b->End();
+    Break(par, 9000);
+    TLine& l = Line(par, 0);
+    ASSERT_TRUE(l.ShowsListLabel());
+    TLine& labelLine = *(*par.LabelPar->Lines)[0];
+    Canvas c(900, 140);
+    PaintLine(l, c.dc, 0, 10, TLineBand{kTextLeft, 800}, Plain());
+    const int32_t textStart = kTextLeft + LineDisplayX(l, 0);
+    const int32_t labelWidth = LineDisplayX(labelLine, labelLine.Count) - LineDisplayX(labelLine, 0);
+    ASSERT_GT(labelWidth, 10);
+    const int32_t base = ExpectedBaseline(l, 10, 200);
+    // the label's "H" sits on the line's baseline, right before the text
+    EXPECT_TRUE(c.InkIn(textStart - labelWidth, textStart, base - 3, base));
+    EXPECT_FALSE(c.InkIn(textStart - labelWidth, textStart, base + 1, 10 + LinePaintHeight(l)));
+    EXPECT_FALSE(c.InkIn(0, textStart - labelWidth - 1, 0, 140));
+    // without its label the paragraph shows nothing there
+    par.LabelPar.reset();
+    Canvas d(900, 140);
+    PaintLine(l, d.dc, 0, 10, TLineBand{kTextLeft, 800}, Plain());
+    EXPECT_FALSE(d.InkIn(textStart - labelWidth, textStart, 0, 140));
+}
+
 }  // namespace
