@@ -136,6 +136,15 @@ TEST_F(DialogTest, DoNotAskAgainRemembersTheAnswer) {
     };
     EXPECT_EQ(ShowOptionalMessage("Select them?", mkConfirmation, 38), mrNo);
     EXPECT_EQ(OptionalMessageAnswer(38), 0x80 | 1);
+    // So is the OK of an OK-only message, OK being its Esc button too.
+    act = [](TMessageDlgForm& f) {
+        f.DontAskBox->SetChecked(true);
+        f.ButtonOfBit(2)->Click();
+    };
+    EXPECT_EQ(ShowOptionalMessage("Spellchecking is complete.", mkInformation, 48), mrOk);
+    const int before = shown;
+    EXPECT_EQ(ShowOptionalMessage("Spellchecking is complete.", mkInformation, 48), mrOk);
+    EXPECT_EQ(shown, before);
 }
 
 TEST_F(DialogTest, TickingUnfoldsTheExplanation) {
