@@ -19,6 +19,7 @@ namespace {
 void WriteTag(uint8_t* p, uint8_t kind, int32_t value) {
     p[0] = 0;
     p[1] = kind;
+    p[2] = 0; // only a tab's tag carries type and leader here; the buffer may hold old bytes
     SetTagValueAt(p, value);
     p[7] = 1;
 }

@@ -154,6 +154,15 @@ TEST_F(ParTest, TagsAreEightBytesAndPlainTextFollowsThem) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.Data + 19), 4), std::string("\xFE\xFF\xFF\xFF", 4));
     EXPECT_TRUE(IsTagBefore(buffer, 24));
 
+    // A buffer that shrank keeps its old bytes; a new tag must not inherit them.
+    TMemory reused;
+    for (int i = 0; i < 16; ++i) reused.AppendByte(0xFF);
+    reused.SetSize(8);
+    AppendParagraphTag(reused, tkSpecialChar, scParagraphEnd);
+    InsertParagraphTag(reused, 0, tkUnicodeChar, 0x263A);
+    EXPECT_EQ(reused.Data[2], 0);
+    EXPECT_EQ(reused.Data[8 + 8 + 2], 0);
+
     Build(par, "'a' X1 P3 F2 S17 E2 U41");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(par.Text.Data), size_t(par.Text.Size)),
               std::string("a\x03\x0a\x11\x12", 5));
