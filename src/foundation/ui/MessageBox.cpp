@@ -59,13 +59,15 @@ std::string PlainCaption(const TMessageRequest& r) {
     return k.empty() ? "Velmoria" : k;
 }
 
+// The plain box only tells; it answers no question, so the caller gets
+// Cancel, the answer that changes nothing.
 uint16_t PlainBox(const TMessageRequest& r) {
     platform::ShowPlainMessage("Velmoria", r.Text);
-    return mrOk;
+    return mrCancel;
 }
 
 uint16_t Present(const TMessageRequest& r) {
-    if (g_presenter) return g_presenter(r);
+    if (g_presenter) return ClosedMessageResult(g_presenter(r), r.Buttons);
     if (DialogUsable()) {
         try {
             return static_cast<uint16_t>(RunMessageDialog(r));
@@ -99,7 +101,7 @@ uint16_t Show(TMessageRequest r) {
         }
         if (terminated) result = PlainBox(r);
         else if (remembered != mrNone) result = remembered;
-        else result = ClosedMessageResult(Present(r), r.Buttons);
+        else result = Present(r);
     }
     if (g_hooks.AfterMessage) g_hooks.AfterMessage();
     return result;

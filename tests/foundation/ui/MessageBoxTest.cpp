@@ -186,3 +186,14 @@ TEST(MessageBox, NextMessageCaptionAppliesOnce) {
     EXPECT_EQ(catcher.messages[0].Caption, "Document Statistics");
     EXPECT_EQ(catcher.messages[1].Caption, "");
 }
+
+TEST(MessageBox, AfterTerminationOnlyThePlainBoxShowsAndNothingIsAnswered) {
+    TMessageBoxHooks hooks;
+    hooks.ApplicationTerminated = [] { return true; };
+    TMessageBoxHooks old = SetMessageBoxHooks(hooks);
+    testing_support::MessageCatcher catcher(mrYes);
+    const uint16_t r = ShowMessageBox("Save the changes?", mkConfirmation, mbYes | mbNo);
+    SetMessageBoxHooks(std::move(old));
+    EXPECT_EQ(r, mrCancel);
+    EXPECT_TRUE(catcher.messages.empty());
+}
