@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 
@@ -35,9 +36,23 @@ void PlaceFormAtBottom(platform::ui::Form& form, bool aboveStatusBar) {
         g_place(form, aboveStatusBar);
         return;
     }
-    const platform::Rect area = platform::ui::ScreenWorkArea();
-    form.SetBounds(area.left + (area.Width() - form.Width()) / 2, area.top + (area.Height() - form.Height()) / 2,
-                   form.Width(), form.Height());
+    platform::ui::Form* main = platform::ui::MainForm();
+    if (!main || main == &form || !main->Showing()) {
+        const platform::Rect area = platform::ui::ScreenWorkArea();
+        form.SetBounds(area.left + (area.Width() - form.Width()) / 2, area.top + (area.Height() - form.Height()) / 2,
+                       form.Width(), form.Height());
+        return;
+    }
+    // Centred over the main window, its bottom on the main window's bottom
+    // (or on the top of its status bar).
+    const platform::Rect r = main->BoundsRect();
+    int bottom = r.bottom;
+    if (aboveStatusBar) {
+        for (int i = 0; i < main->ControlCount(); ++i)
+            if (auto* bar = dynamic_cast<platform::ui::StatusBar*>(main->Controls(i)); bar && bar->Visible())
+                bottom -= bar->Height();
+    }
+    form.SetBounds(r.left + (r.Width() - form.Width()) / 2, bottom - form.Height(), form.Width(), form.Height());
 }
 TPlaceFormSink SetPlaceFormSink(TPlaceFormSink sink) { return Swap(g_place, std::move(sink)); }
 

@@ -4,7 +4,8 @@
 // the command manager's clipboard commands and the random pool. Each service
 // is a replaceable sink: the subsystem that owns it installs its own at
 // start-up; until then sounds stay silent, help does nothing, tool windows
-// are centred on the work area and clipboard messages pass on unhandled.
+// are placed over the main window's bottom by what the window classes know of
+// it, and clipboard messages pass on unhandled.
 #include <cstdint>
 #include <functional>
 
@@ -24,8 +25,8 @@ using THelpTopicSink = std::function<void(int32_t topic)>;
 THelpTopicSink SetHelpTopicSink(THelpTopicSink sink);
 
 // Centres the form over the main window with its bottom on the main window's
-// bottom (raised by the status bar when asked); without a main window it is
-// centred on the work area.
+// bottom (raised by the status bar when asked); without a shown main window
+// it is centred on the work area.
 void PlaceFormAtBottom(platform::ui::Form& form, bool aboveStatusBar);
 using TPlaceFormSink = std::function<void(platform::ui::Form& form, bool aboveStatusBar)>;
 TPlaceFormSink SetPlaceFormSink(TPlaceFormSink sink);

@@ -150,7 +150,28 @@ TEST(FloatingNonModalForm, FirstShowPlacesTheWindowInsideTheWorkArea) {
         EXPECT_EQ(f.ShowCount, 2);
         EXPECT_EQ(f.PositionToSave().x, work.left + 3);
     }
-    // Without a saved position the main window places it.
+    {
+        // Without a saved position it sits centred on the main window's
+        // bottom, above the status bar when asked.
+        Form main(nullptr);
+        main.SetBounds(work.left + 40, work.top + 30, 600, 400);
+        auto* bar = new StatusBar(&main);
+        bar->SetParent(&main);
+        bar->SetAlign(alBottom);
+        bar->SetHeight(20);
+        main.Show();
+        PumpEvents();
+        Form* previous = MainForm();
+        SetMainForm(&main);
+        TFloatingNonModalForm f(nullptr);
+        f.SetBounds(0, 0, w, h);
+        f.PlaceAboveStatusBar = true;
+        f.ShowFloating();
+        SetMainForm(previous);
+        EXPECT_EQ(f.Left(), main.Left() + (main.Width() - w) / 2);
+        EXPECT_EQ(f.Top() + f.Height(), main.Top() + main.Height() - bar->Height());
+    }
+    // The main window's own placement wins when it installs one.
     bool placed = false;
     TPlaceFormSink old = SetPlaceFormSink([&](Form& form, bool above) {
         placed = above;
