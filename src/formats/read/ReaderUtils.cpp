@@ -133,28 +133,42 @@ void CleanStyleInheritance(TStyleList& styles, const TCharFormat& defaults) {
 
 int32_t ReaderFieldMark(const TReaderFields& fields, const TField* field) {
     if (!field) return 0;
-    for (size_t i = fields.Created.size(); i-- > 0;)
-        if (fields.Created[i] == field) return int32_t(i + 1);
-    return 0;
+    auto it = fields.Serials.find(field);
+    return it == fields.Serials.end() ? 0 : it->second;
 }
 
 int32_t RegisterReaderField(TReaderFields& fields, TField* field) {
     fields.Doc->FieldTable.push_back(MakeOwned(field));
     if (field->Kind == fkBookmark) fields.Doc->Bookmarks.push_back(field);
     fields.Created.push_back(field);
-    return int32_t(fields.Created.size());
+    const int32_t serial = int32_t(fields.Created.size());
+    fields.Serials[field] = serial;
+    return serial;
+}
+
+void RemovePendingField(TReaderFields& fields, const TField* field) {
+    auto& pending = fields.PendingFields;
+    for (size_t i = pending.size(); i-- > 0;)
+        if (pending[i] == field) {
+            pending.erase(pending.begin() + std::ptrdiff_t(i));
+            return;
+        }
 }
 
 void DropReaderField(TReaderFields& fields, TField* field) {
     if (!field) return;
-    std::erase(fields.PendingFields, field);
-    std::erase(fields.Doc->Bookmarks, field);
-    for (TField*& f : fields.Created)
-        if (f == field) f = nullptr;
+    RemovePendingField(fields, field);
+    if (field->Kind == fkBookmark) std::erase(fields.Doc->Bookmarks, field);
+    auto serial = fields.Serials.find(field);
+    if (serial != fields.Serials.end()) {
+        fields.Created[size_t(serial->second - 1)] = nullptr;
+        fields.Serials.erase(serial);
+    }
+    // The field dropped is nearly always one of the last made.
     auto& table = fields.Doc->FieldTable;
-    for (auto it = table.begin(); it != table.end(); ++it)
-        if (it->get() == field) {
-            table.erase(it);
+    for (size_t i = table.size(); i-- > 0;)
+        if (table[i].get() == field) {
+            table.erase(table.begin() + std::ptrdiff_t(i));
             break;
         }
 }

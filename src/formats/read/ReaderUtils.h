@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "document/model/Formats.h"
@@ -30,6 +31,7 @@ struct TReaderFields {
     TPar* CurPar = nullptr;
     std::vector<TField*> PendingFields;
     std::vector<TField*> Created;  // nullptr where a field was dropped
+    std::unordered_map<const TField*, int32_t> Serials;  // field -> mark value, for the fields alive
     TCharFormat DefaultCharFormat = DefaultCharFormat;
 };
 
@@ -53,6 +55,9 @@ int32_t ReaderFieldMark(const TReaderFields& fields, const TField* field);
 int32_t RegisterReaderField(TReaderFields& fields, TField* field);
 // Removes a field the reader does not keep (its marks must be gone already).
 void DropReaderField(TReaderFields& fields, TField* field);
+// Takes a field out of PendingFields (searched from the end, where the
+// field being closed normally is).
+void RemovePendingField(TReaderFields& fields, const TField* field);
 // True when CurPar opens `field` among its leading tags.
 bool IsFieldStartInPar(const TReaderFields& fields, const TField* field);
 // Appends an end mark for every pending field (last first) to CurPar.

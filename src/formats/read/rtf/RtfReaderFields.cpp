@@ -17,18 +17,35 @@
 
 namespace {
 
-// Offset of the field mark of `kind` with `value` in a paragraph, -1 when none.
-int32_t FindMark(const TPar& par, uint8_t kind, int32_t value) {
+// After a field whose result added no character, the paragraph ends in a
+// run of tags that are no characters: the field's start mark among them,
+// and before them the paragraph's last character. Walking back over that
+// run in whole tags finds both without scanning the paragraph.
+struct TTrailingTags {
+    int32_t StartMark = -1;      // offset of the start mark looked for
+    int32_t LastCharTag = -1;    // offset of the tag of the last character, when it is a tag
+    bool OtherLinkEnds = false;  // an end mark of another HYPERLINK field lies in the run
+};
+
+TTrailingTags ScanTrailingTags(const TPar& par, int32_t mark, const std::vector<TField*>& created) {
+    TTrailingTags t;
     const TMemory& c = par.Content;
-    for (int32_t off = 0; off < c.Size;) {
-        if (IsTagAt(c, off)) {
-            if (TagKindAt(c.Data + off) == kind && TagValueAt(c.Data + off) == value) return off;
-            off += ParTagSize;
-        } else {
-            ++off;
+    for (int32_t off = c.Size - ParTagSize; off >= 0 && IsTagAt(c, off) && c.Data[off + ParTagSize - 1] == 1;
+         off -= ParTagSize) {
+        const uint8_t kind = TagKindAt(c.Data + off);
+        const int32_t value = TagValueAt(c.Data + off);
+        if (IsCharacterKind(kind)) {
+            t.LastCharTag = off;
+            break;
         }
+        if (kind == tkFieldStart && value == mark && t.StartMark < 0) t.StartMark = off;
+        if (kind == tkFieldEnd) {
+            const TField* f = value >= 1 && size_t(value) <= created.size() ? created[size_t(value - 1)] : nullptr;
+            if (f && f->Kind == fkField && f->Type == ftHyperlink) t.OtherLinkEnds = true;
+        }
+        if (!IsAttributeKind(kind) && !IsFieldMarkKind(kind)) break;
     }
-    return -1;
+    return t;
 }
 
 }  // namespace
@@ -79,9 +96,10 @@ void TRtfReader::CloseField(TRtfFrame& frame) {
         bool dropped = false;
         const bool emptyResult = ListParCount() == frame.ParCountBefore && PlainLength() == frame.PlainBefore;
         TPar& par = CurPar();
+        const TTrailingTags trailing =
+            emptyResult ? ScanTrailingTags(par, mark, Fields.Created) : TTrailingTags{};
         auto dropField = [&]() {
-            const int32_t start = FindMark(par, tkFieldStart, mark);
-            if (start >= 0) par.Content.Delete(start, ParTagSize);
+            if (trailing.StartMark >= 0) par.Content.Delete(trailing.StartMark, ParTagSize);
             DropReaderField(Fields, field);
             dropped = true;
         };
@@ -111,44 +129,24 @@ void TRtfReader::CloseField(TRtfFrame& frame) {
                 dropField();
                 break;
             case ftHyperlink: {
-                // A link around a picture: the picture is written before the
-                // field by some programs and becomes the link's result.
-                const int32_t start = FindMark(par, tkFieldStart, mark);
-                int32_t picture = -1;
-                if (par.Text.Size > 0 && par.Text.Data[par.Text.Size - 1] == scPicture)
-                    picture = par.CharToBufferOffset(par.Text.Size - 1);
-                bool moved = false;
-                if (start >= 0 && picture >= 0 && picture < start && IsTagAt(par.Content, picture) &&
-                    TagKindAt(par.Content.Data + picture) == tkPicture) {
-                    bool otherLinkEnds = false;
-                    for (int32_t off = picture + ParTagSize; off < par.Content.Size;) {
-                        if (IsTagAt(par.Content, off)) {
-                            if (TagKindAt(par.Content.Data + off) == tkFieldEnd) {
-                                const int32_t v = TagValueAt(par.Content.Data + off);
-                                const TField* f = v >= 1 && size_t(v) <= Fields.Created.size()
-                                                      ? Fields.Created[size_t(v - 1)] : nullptr;
-                                if (f && f->Kind == fkField && f->Type == ftHyperlink) otherLinkEnds = true;
-                            }
-                            off += ParTagSize;
-                        } else {
-                            ++off;
-                        }
-                    }
-                    if (!otherLinkEnds) {
-                        uint8_t tag[ParTagSize];
-                        std::copy(par.Content.Data + picture, par.Content.Data + picture + ParTagSize, tag);
-                        par.Content.Delete(picture, ParTagSize);
-                        par.Content.Append(tag, ParTagSize);
-                        moved = true;
-                    }
+                // A link around a picture: some programs write the picture
+                // before the field, and it becomes the link's result.
+                const int32_t picture = trailing.LastCharTag;
+                if (trailing.StartMark >= 0 && picture >= 0 && picture < trailing.StartMark &&
+                    TagKindAt(par.Content.Data + picture) == tkPicture && !trailing.OtherLinkEnds) {
+                    uint8_t tag[ParTagSize];
+                    std::copy(par.Content.Data + picture, par.Content.Data + picture + ParTagSize, tag);
+                    par.Content.Delete(picture, ParTagSize);
+                    par.Content.Append(tag, ParTagSize);
+                } else {
+                    dropField();
                 }
-                if (!moved) dropField();
                 break;
             }
             default: AppendTextByte('?'); break;
             }
         }
-        std::erase(Fields.PendingFields, field);
+        RemovePendingField(Fields, field);
         if (!dropped) {
             TPar* target = &CurPar();
             if (CurPar().Text.Size == 0)
@@ -165,29 +163,32 @@ void TRtfReader::CloseField(TRtfFrame& frame) {
 void TRtfReader::ReadBookmark(bool start) {
     std::string name = ReadGroupText();
     while (!name.empty() && uint8_t(name.back()) <= ' ') name.pop_back();
+    if (BookmarkNames.empty())
+        for (const TField* b : Doc.Bookmarks) BookmarkNames.insert(b->Instruction);
     if (start) {
-        if (Has(rfInHeaderFooter) || name.empty()) return;
-        for (const TField* b : Doc.Bookmarks)
-            if (b->Instruction == name) return;
+        if (Has(rfInHeaderFooter) || name.empty() || BookmarkNames.count(name)) return;
         auto* field = new TField;
         field->Kind = fkBookmark;
         field->Instruction = name;
         const int32_t mark = RegisterReaderField(Fields, field);
         Fields.PendingFields.push_back(field);
+        BookmarkNames.insert(name);
+        PendingBookmarks[name] = {field, Fields.CurPar};
         AppendParagraphTag(CurPar().Content, tkFieldStart, mark);
         return;
     }
     if (Has(rfDeleted)) return;
-    for (size_t i = Fields.PendingFields.size(); i-- > 0;) {
-        TField* f = Fields.PendingFields[i];
-        if (f->Kind != fkBookmark || f->Instruction != name) continue;
-        TPar* target = &CurPar();
-        if (CurPar().Text.Size == 0 && !IsFieldStartInPar(Fields, f))
-            if (TPar* previous = PreviousParagraph(*this)) target = previous;
-        AppendParagraphTag(target->Content, tkFieldEnd, ReaderFieldMark(Fields, f));
-        Fields.PendingFields.erase(Fields.PendingFields.begin() + std::ptrdiff_t(i));
-        return;
-    }
+    auto it = PendingBookmarks.find(name);
+    if (it == PendingBookmarks.end()) return;  // an end without a start
+    TField* f = it->second.first;
+    // A paragraph without characters holds nothing but leading tags, so the
+    // start is among them exactly when the bookmark began in it.
+    TPar* target = &CurPar();
+    if (CurPar().Text.Size == 0 && it->second.second != Fields.CurPar)
+        if (TPar* previous = PreviousParagraph(*this)) target = previous;
+    AppendParagraphTag(target->Content, tkFieldEnd, ReaderFieldMark(Fields, f));
+    RemovePendingField(Fields, f);
+    PendingBookmarks.erase(it);
 }
 
 // --- Stories of their own ------------------------------------------------------------

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document/model/Formats.h"
@@ -143,7 +146,9 @@ public:
     int32_t ColumnIndex = 0;
     int32_t Date[6] = {};
     TField* CurField = nullptr;
-    TDocObject* CurObject = nullptr;   // the "\\object" being read
+    TDocObject* CurObject = nullptr;
+    std::unordered_set<std::string> BookmarkNames;  // every bookmark the document has
+    std::unordered_map<std::string, std::pair<TField*, TPar*>> PendingBookmarks;  // open ones, with their start paragraph   // the "\\object" being read
     std::vector<std::unique_ptr<TAutoList>> ListDefs;  // the list table's definitions
     bool ListTableRead = false;
     int32_t CellCount = -1;            // -1: no table row open

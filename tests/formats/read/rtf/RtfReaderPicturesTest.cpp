@@ -90,4 +90,19 @@ TEST(RtfReaderPictures, ObjectsKeepTheirDataAndShowTheirResultPicture) {
     EXPECT_EQ(object->Image->Owner, object);
 }
 
+TEST(RtfReaderPictures, AnEmptyLinkAfterAPictureTakesThePictureAsItsResult) {
+    const std::string pict = "{\\pict\\pngblip\\picwgoal100\\pichgoal100 " + Hex(SmallPng()) + "}";
+    TReadDoc r = Read("{\\rtf1 a" + pict + "{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt }}}");
+    ASSERT_EQ(r.Doc->FieldTable.size(), 1u);
+    EXPECT_EQ(Plain(r.Main(0)), "a\x0a");
+    std::vector<int> kinds;
+    for (auto [kind, value] : Tags(r.Main(0))) kinds.push_back(kind);
+    EXPECT_EQ(kinds, (std::vector<int>{tkFieldStart, tkPicture, tkFieldEnd}));
+
+    // With text after the picture the empty link has nothing to show and goes.
+    r = Read("{\\rtf1 a" + pict + "b{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt }}}");
+    EXPECT_TRUE(r.Doc->FieldTable.empty());
+    EXPECT_EQ(Plain(r.Main(0)), "a\x0a" "b");
+}
+
 }  // namespace
