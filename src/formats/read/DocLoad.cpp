@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -18,6 +19,8 @@
 #include "formats/read/PostLoad.h"
 #include "formats/read/TextReader.h"
 #include "formats/read/rtf/RtfReader.h"
+#include "foundation/styles/Styles.h"
+#include "platform/files/Files.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
 
@@ -214,6 +217,50 @@ void DropMainParagraph(TDoc& doc, int32_t index) {
     for (int32_t i = index; i < doc.ParCount(); ++i) doc.Paragraphs[size_t(i)]->Index = i;
 }
 
+// A failed read leaves nothing of what it got: the document is brought back
+// to the state of a new one (one empty paragraph, one section), so that no
+// caller can ever keep or save half a document.
+void ResetToNewDocument(TDoc& doc) {
+    for (auto& s : doc.Sections)
+        for (TField*& hf : s->HeaderFooter) hf = nullptr;
+    doc.EditedHeaderFooter = nullptr;
+    doc.Bookmarks.clear();
+    doc.FieldTable.clear();
+    doc.Lists.clear();
+    doc.Paragraphs.clear();
+    doc.Objects.clear();
+    auto par = std::make_unique<TPar>(&doc);
+    par->Format = DefaultParFormat;
+    doc.Paragraphs.push_back(std::move(par));
+    for (int32_t& n : doc.StoryParCount) n = 0;
+    doc.StoryParCount[stMain] = 1;
+    doc.SortedSections.clear();
+    if (doc.Sections.size() > 1) doc.Sections.resize(1);
+    if (doc.Sections.empty()) doc.AddSection();
+    doc.Sections[0]->SetDefaults();
+    doc.Sections[0]->FirstPar = doc.Sections[0]->LastPar = 0;
+    doc.Sections[0]->Index = 0;
+    if (doc.Styles) doc.Styles->Clear();
+    doc.DocProps = TDocProps{};
+    doc.Caret = TDocPos{0, 0, 0, 0};
+    for (int32_t f : {int32_t(dfSectionsDirty), int32_t(dfSectionColumnsDirty), int32_t(dfFieldTableDirty)}) doc.SetFlag(f, true);
+}
+
+// A file time as the model's date (days since 1899-12-30, local time) at
+// the two-second precision of the dates other programs keep.
+double ModelDateOf(int64_t utcSeconds) {
+    const platform::TLocalTime t = platform::ToLocalTime(utcSeconds);
+    // Days from the civil date (proleptic Gregorian) to 1970-01-01, then the model's epoch.
+    const int y = t.month <= 2 ? t.year - 1 : t.year;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (t.month + (t.month > 2 ? -3 : 9)) + 2) / 5 + t.day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const int64_t days1970 = int64_t(era) * 146097 + doe - 719468;
+    const int seconds = t.hour * 3600 + t.minute * 60 + (t.second / 2) * 2;
+    return double(days1970 + 25569) + seconds / 86400.0;
+}
+
 bool EndsWith(const TPar& par, uint8_t c) { return par.Text.Size > 0 && par.Text.Data[par.Text.Size - 1] == c; }
 
 } // namespace
@@ -403,14 +450,41 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
                            mkError, mbOK);
         result = false;
     } else {
-        result = reader(doc, input);
+        try {
+            result = reader(doc, input);
+        } catch (const std::exception&) {
+            // Memory ran out or the model refused what the reader built.
+            if (fileMode) ShowMessageBox("Error opening document " + Quoted(options.FileName) + ".", mkError, mbOK);
+            result = false;
+        }
     }
     if (!plain.empty()) WipeString(plain);
-    if (!result) return false;
+    if (!result) {
+        ResetToNewDocument(doc);
+        return false;
+    }
 
     if (fileMode) {
-        doc.FileName = options.FileName;
+        if (!doc.Flag(dfRestoredSafeCopy))
+            doc.FileName = options.FileName;
+        else if (doc.FileName.empty())
+            doc.MakeDefaultName(doc.FileName);
         doc.DocProps.FileSize = int32_t(std::min<uint64_t>(content.size(), INT32_MAX));
+        if (doc.DocProps.Created == 0) {
+            platform::TFileTimes times;
+            doc.DocProps.Created = platform::GetFileTimes(options.FileName, times)
+                                       ? ModelDateOf(times.created)
+                                       : ModelDateOf(std::chrono::duration_cast<std::chrono::seconds>(
+                                                     std::chrono::system_clock::now().time_since_epoch()).count());
+        }
+        if (doc.Flag(dfRestoredSafeCopy)) {
+            // A restored Safe Copy counts as modified and never saved.
+            doc.DocProps.FileSize = 0;
+            doc.SafeCopyFileName = options.FileName;
+            doc.SetModified(true);
+            doc.SavedUndoIndex = NotSet;
+            doc.SafeCopyUndoIndex = -1;
+        }
     }
 
     // Settings that hold for the whole document although every section carries them.
@@ -458,7 +532,7 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
     post.CaretPar = std::max(0, input.CaretPar);
     post.CaretOffset = std::max(0, input.CaretOffset);
     RunPostLoadFixUps(doc, post);
-    if (input.OrigFormat != INT32_MIN && doc.Flag(63)) doc.Format = input.OrigFormat;
+    if (input.OrigFormat != INT32_MIN && doc.Flag(dfRestoredSafeCopy)) doc.Format = input.OrigFormat;
 
     // The caret: restored only when asked for, clamped into the text and notes.
     int32_t caretPar = 0, caretOffset = 0;

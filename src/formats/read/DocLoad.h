@@ -38,6 +38,7 @@ struct TDocOpeningOptions {
 enum : int32_t {
     dfOpenedFromCopy = 1,
     dfOpenedReadOnly = 2,
+    dfRestoredSafeCopy = 63,
     dfFormatMismatchSilent = 97,
     dfNoBinaryQuestion = 126,
 };

@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include "document/model/Doc.h"
+#include "document/model/Field.h"
 #include "document/model/Par.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/EncryptedOpen.h"
@@ -496,6 +497,45 @@ TEST(DocLoad, EncryptedDocumentAsksForItsPassword) {
         EXPECT_TRUE(Untouched(doc));
     }
     SetPasswordPrompt(previous);
+}
+
+// A reader that gets half way: paragraphs, a section and a field, then fails.
+bool HalfReader(TDoc& doc, TReaderInput&) {
+    TPar& p = doc.AppendParagraph(stMain);
+    p.Text.Append("half", 4);
+    p.Content.Append("half", 4);
+    doc.SetSectionBreak(0, doc.AddSection());
+    doc.FieldTable.push_back(MakeOwned(new TField()));
+    return false;
+}
+
+TEST(DocLoad, FailedReadLeavesNoHalfDocument) {
+    TempDir dir;
+    const std::string path = (dir / "half.docx").string();
+    WriteFileBytes(path, Zip({{"[Content_Types].xml", kDocxTypes}}, false));
+    const TDocReader previous = SetDocReader(dfmtDocx, HalfReader);
+    TDoc doc;
+    TDocOpeningOptions o;
+    EXPECT_FALSE(LoadFile(doc, path, kDetectDocFormat, &o));
+    SetDocReader(dfmtDocx, previous);
+    EXPECT_EQ(o.Format, dfmtDocx);
+    EXPECT_TRUE(Untouched(doc));
+    EXPECT_EQ(doc.StoryParCount[stMain], 1);
+    EXPECT_EQ(doc.Sections.size(), 1u);
+    EXPECT_TRUE(doc.FieldTable.empty());
+}
+
+TEST(DocLoad, LoadedFileTakesNameSizeAndCreationTime) {
+    TempDir dir;
+    const std::string path = (dir / "dated.txt").string();
+    WriteFileBytes(path, "12345");
+    TDoc doc;
+    ASSERT_TRUE(LoadFile(doc, path, kDetectDocFormat));
+    EXPECT_EQ(doc.FileName, path);
+    EXPECT_EQ(doc.DocProps.FileSize, 5);
+    // Made just now: after 2020-01-01 (43831) and before 2200.
+    EXPECT_GT(doc.DocProps.Created, 43831.0);
+    EXPECT_LT(doc.DocProps.Created, 109574.0);
 }
 
 // --- Memory blocks and the last paragraph ---------------------------------------
