@@ -67,7 +67,8 @@ void ShowWriteError(const TSaveContext& ctx, bool& retry) {
 
 void PrepareOutputBuffer() {
     TMemory& buffer = OutputBuffer();
-    if (buffer.Size < OutputBufferMinSize) buffer.SetSize(OutputBufferMinSize);
+    // Shrinking keeps the block, so a grown buffer keeps its memory for the next save.
+    buffer.SetSize(OutputBufferMinSize);
 }
 
 int32_t TakeFlushCount() {

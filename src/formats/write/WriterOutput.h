@@ -30,7 +30,7 @@ void WriteOutputWord(TSaveContext& ctx, uint16_t w);   // low byte first
 void WriteOutputBlock(TSaveContext& ctx, const void* data, int32_t count);
 void EnsureOutputRoom(TSaveContext& ctx, int32_t count);
 void FlushOutput(TSaveContext& ctx);
-// The shared buffer's capacity is at least OutputBufferMinSize afterwards.
+// The shared buffer holds OutputBufferMinSize bytes of room afterwards.
 void PrepareOutputBuffer();
 // Tests: the number of flushes that moved bytes since the last call.
 int32_t TakeFlushCount();
