@@ -12,6 +12,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
+#include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "document/model/ParObjectLink.h"
 #include "document/model/ParTags.h"
@@ -119,6 +120,8 @@ private:
     void EnsureFont();
     void PaintNeighbours(const TLineBand& band);
     void PaintListLabel(const TLineBand& band);
+    // The line's character that is the selected single object, or -1.
+    int32_t SelectedObjectOffset() const;
     void PaintContent();
 
     TLine& line_;
@@ -340,6 +343,14 @@ void TPainter::PaintNeighbours(const TLineBand& band) {
         paint(*next);
     }
     reselect_ = true;
+}
+
+int32_t TPainter::SelectedObjectOffset() const {
+    if (!IsObjectSelected(doc_)) return -1;
+    const TDocPos& start = doc_.Selection->Items(0).Start;
+    if (start.Par != line_.Par->Index || start.Offset < line_.Start || start.Offset >= line_.Start + line_.Count)
+        return -1;
+    return start.Offset - line_.Start;
 }
 
 // --- Text colour and fonts ------------------------------------------------------------
@@ -616,11 +627,18 @@ void TPainter::WalkTags() {
                 ctx.Rect = Rect{StateX(s_, k), bottom - h, StateX(s_, k) + w, bottom};
                 ctx.Par = par.Index;
                 ctx.Flags = s_.Printing ? 2u : 0u;
+                if (!s_.Printing && SelectedObjectOffset() == k) ctx.Flags |= 1u;
                 if (s_.Printing || !platform::IntersectRects(ctx.Rect, Rect{s_.BandLeft, s_.BandTop,
                                                                             s_.BandLeft + s_.BandWidth,
                                                                             s_.BandTop + s_.PaintHeight})
-                                        .IsEmpty())
+                                        .IsEmpty()) {
+                    // an object may leave clipping or modes behind in the context
+                    const int saved = s_.DC->SaveDC();
                     object->Draw(ctx);
+                    s_.DC->RestoreDC(saved);
+                    reselect_ = true;
+                    s_.DC->SetTextColor(s_.TextColor);
+                }
             }
             skipChar();
             continue;
@@ -948,6 +966,8 @@ void TPainter::DrawUnderline(const TUnderlineRecord& r, int32_t x1, int32_t x2, 
 
 void TPainter::PaintSelection() {
     if ((line_.Par->Flags & pfLabel) || s_.Dimmed) return;
+    // a selected picture or object shows its own frame and handles instead
+    if (SelectedObjectOffset() >= 0) return;
     const std::vector<TLineCharRange> ranges = LineSelectionRanges(line_);
     if (ranges.empty()) return;
     const int32_t extra = line_.ExtraTop1 + line_.ExtraTop2;

@@ -7,6 +7,7 @@
 #include "LineBreakTestSupport.h"
 #include "document/layout/LinePainter.h"
 #include "document/layout/Page.h"
+#include "document/model/DocObjects.h"
 #include "document/model/Positions.h"
 #include "foundation/Managers.h"
 #include "foundation/styles/TabStops.h"
@@ -132,6 +133,41 @@ TEST_F(LinePainterTest, SelectionInvertsTheSelectedCharactersWithSlantedItalicEd
         EXPECT_EQ(c.At(x2 + 1, top) == 0u, !italic);
         EXPECT_EQ(c.At(x6 + 1, top) == 0u, italic);
         doc().Selection->Reset();
+    }
+    // a selected picture draws its own frame; the line inverts nothing
+    {
+        static TDocPicture* picture = nullptr;
+        TDocPicture object(&doc());
+        object.Width = object.Height = 360;
+        picture = &object;
+        const TLineLayoutLinks savedLinks = GetLineLayoutLinks();
+        TLineLayoutLinks links = savedLinks;
+        links.ObjectOfTag = [](const TPar&, uint8_t, int32_t) -> TDocObject* { return picture; };
+        SetLineLayoutLinks(links);
+        ParBuilder* pb;
+        TPar& withPicture = NewPar(pb, sans_, 24);
+        pb->Text("ab").Attr(tkPicture, 0).Text("cd");
+        pb->End();
+        Break(withPicture, 9000);
+        TLine& l = Line(withPicture, 0);
+        ASSERT_GT(ExpectedX(l, 3, kTextLeft, 200), ExpectedX(l, 2, kTextLeft, 200));
+        Canvas c(800, 120);
+        doc().Selection->SetSingle(withPicture.Index, 0, withPicture.Index, 4);
+        PaintLine(l, c.dc, 0, 10, TLineBand{kTextLeft, 700}, Plain());
+        EXPECT_EQ(c.At(ExpectedX(l, 1, kTextLeft, 200), 10), 0u);  // a text selection still inverts
+        Canvas unselected(800, 120), d(800, 120);
+        doc().Selection->Reset();
+        PaintLine(l, unselected.dc, 0, 10, TLineBand{kTextLeft, 700}, Plain());
+        doc().Selection->SetSingle(withPicture.Index, 2, withPicture.Index, 3);
+        PaintLine(l, d.dc, 0, 10, TLineBand{kTextLeft, 700}, Plain());
+        // at most the object's own frame and handles change, not its whole cell
+        const int32_t x2 = ExpectedX(l, 2, kTextLeft, 200), x3 = ExpectedX(l, 3, kTextLeft, 200);
+        int differ = 0;
+        for (int32_t y = 10; y < 10 + LinePaintHeight(l); ++y)
+            for (int32_t x = x2; x < x3; ++x) differ += d.At(x, y) != unselected.At(x, y);
+        EXPECT_LT(differ, (x3 - x2) * LinePaintHeight(l) / 2);
+        doc().Selection->Reset();
+        SetLineLayoutLinks(savedLinks);
     }
     // no selection, nothing inverted
     TPar& par = Par("abcdefghij");
