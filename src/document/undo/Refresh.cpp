@@ -1,0 +1,497 @@
+// The refresh after an edit: post-action bookkeeping, re-breaking a
+// paragraph in place, and the refresh itself.
+#include "document/undo/Refresh.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/layout/Pagination.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/model/Field.h"
+#include "document/model/Section.h"
+#include "document/undo/Operation.h"
+#include "document/undo/SubOperation.h"
+
+namespace {
+
+TRefreshHooks gHooks;
+
+std::unordered_map<const TDoc*, std::unique_ptr<TRefreshState>>& States() {
+    static std::unordered_map<const TDoc*, std::unique_ptr<TRefreshState>> states;
+    return states;
+}
+
+bool IsSet(int32_t v) { return v != NotSet; }
+
+// The page of a paragraph's first line, -1 when it has none.
+int32_t FirstLinePage(const TDoc& doc, const TPar& par) {
+    if (!par.Lines || par.Lines->empty()) return -1;
+    const TLine* line = par.Lines->front().get();
+    if (!line || !line->Page) return -1;
+    return doc.PageIndexOf(line->Page);
+}
+
+bool InHeaderFooterStory(const TDoc& doc, int32_t par) {
+    return par >= 0 && par < doc.ParCount() && doc.StoryOf(par) == stHeadersFooters;
+}
+
+// The header/footer field whose range holds the start of paragraph par.
+const TField* HeaderFooterFieldOf(const TDoc& doc, int32_t par) {
+    TDocPos pos;
+    MakeDocPos(par, 0, pos);
+    for (const auto& f : doc.FieldTable)
+        if (f && f->Kind == fkHeaderFooter && DocPosInFragment(pos, f->Range)) return f.get();
+    return nullptr;
+}
+
+struct TLineSnapshot {
+    TPage* Page = nullptr;
+    int32_t InLines = -1, InBody = -1, InFootnotes = -1, InEndnotes = -1;
+    int32_t Height = 0;  // without the extra space pagination added on top
+    uint8_t Overhangs = 0;
+    uint8_t HasFittedObject = 0;
+    int32_t Count = 0;
+    TLine* Old = nullptr;
+};
+
+int32_t IndexIn(const std::vector<TLine*>& list, const TLine* line) {
+    auto it = std::find(list.begin(), list.end(), line);
+    return it == list.end() ? -1 : int32_t(it - list.begin());
+}
+
+void ReplaceAt(std::vector<TLine*>& list, int32_t i, TLine* line) {
+    if (i >= 0 && i < int32_t(list.size())) list[size_t(i)] = line;
+}
+
+// The width a paragraph is broken for, in twips (the right indent is taken
+// off by the paragraph itself).
+int32_t RewrapWidth(TDoc& doc, TPar& par) {
+    TSection* pageSection = doc.PageSectionOf(par.Index);
+    const TLine* first = par.Lines && !par.Lines->empty() ? par.Lines->front().get() : nullptr;
+    if (first && first->Column >= 0) {
+        if (TSection* section = doc.SectionOf(par.Index)) {
+            TColumnRect r{};
+            section->ColumnGeometry(first->Column, r);
+            return r.Width;
+        }
+    }
+    return pageSection ? pageSection->PageParams.TextWidth : 0;
+}
+
+// Whether the paragraph may be broken again without moving anything.
+bool CanRewrapInPlace(const TDoc& doc, const TPar& par, int32_t first) {
+    if (!par.Lines || par.Lines->empty()) return false;
+    if (InHeaderFooterStory(doc, par.Index) || par.ContainsNoteMark()) return false;
+    const TLineList& lines = *par.Lines;
+    if (first < 0 || first >= int32_t(lines.size())) return false;
+    int32_t from = lines[size_t(first)]->Start;
+    if (from < 0 || from > par.Text.Size) return false;
+    if (ContainsBreakChar(reinterpret_cast<const char*>(par.Text.Data) + from, par.Text.Size - from)) return false;
+    for (const auto& line : lines)
+        if (line->AvailWidth != lines.front()->AvailWidth) return false;
+    return true;
+}
+
+}  // namespace
+
+TRefreshHooks SetRefreshHooks(const TRefreshHooks& hooks) {
+    TRefreshHooks previous = gHooks;
+    gHooks = hooks;
+    return previous;
+}
+
+TRefreshState& RefreshStateOf(const TDoc& doc) {
+    auto& slot = States()[&doc];
+    // A freed document's address can come back for a new one: its state
+    // must not leak into the new document.
+    if (!slot || slot->DocNumber != doc.Number) {
+        slot = std::make_unique<TRefreshState>();
+        slot->DocNumber = doc.Number;
+    }
+    return *slot;
+}
+
+void ForgetRefreshState(const TDoc& doc) { States().erase(&doc); }
+
+void InstallRefresh() {
+    TOperationHooks hooks = GetOperationHooks();
+    hooks.RefreshAfterChange = RefreshAfterChange;
+    SetOperationHooks(hooks);
+}
+
+// --- Post actions -----------------------------------------------------------------
+
+void RefreshMarkRewrapFrom(TDoc& doc, int32_t p) {
+    if (p < 0) p = 0;
+    if (p >= doc.ParCount()) p = std::max(0, doc.ParCount() - 1);
+    if (doc.StoryOf(p) == stFootnotes) {
+        // Footnotes are placed by their reference, so layout starts there.
+        if (auto lookup = GetDocFieldLookups().NoteReferencePar) {
+            int32_t ref = lookup(doc, p);
+            if (ref >= 0 && ref < doc.ParCount()) p = ref;
+        }
+    }
+    // A keep-with-next chain moves as one; it does not reach across stories.
+    int32_t story = doc.StoryOf(p);
+    while (p > 0 && doc.StoryOf(p - 1) == story) {
+        const TPar* before = doc.Par(p - 1);
+        int32_t keep = before ? before->Format[paKeepWithNext] : 0;
+        if (keep == NotSet || keep == 0) break;
+        --p;
+    }
+    TPostActions& cur = *doc.PostActions;
+    if (story == stHeadersFooters) {
+        cur.FirstChangedPar = p;
+        cur.FirstChangedPage = NotSet;
+    } else {
+        const TPar* par = doc.Par(p);
+        int32_t page = par ? FirstLinePage(doc, *par) : -1;
+        cur.FirstChangedPar = page >= 0 ? p : NotSet;
+        cur.FirstChangedPage = page >= 0 ? page : NotSet;
+    }
+    RefreshMergePostActions(doc);
+}
+
+void RefreshMergePostActions(TDoc& doc) {
+    // A scope that records nothing: its changes are not the operation's.
+    if (!doc.OpenOperations.empty() && !CurrentOperation(doc)) return;
+    TPostActions& cur = *doc.PostActions;
+    TPostActions& pend = *doc.PendingActions;
+    bool bothSet = IsSet(cur.FirstChangedPar) && IsSet(pend.FirstChangedPar);
+    if (cur.FullRefresh ||
+        (bothSet && doc.StoryOf(cur.FirstChangedPar) != doc.StoryOf(pend.FirstChangedPar)))
+        pend.FullRefresh = 1;
+    if (pend.FullRefresh) {
+        pend.FirstChangedPar = NotSet;
+    } else {
+        if (IsSet(cur.FirstChangedPar) &&
+            (!IsSet(pend.FirstChangedPar) || pend.FirstChangedPar > cur.FirstChangedPar)) {
+            pend.FirstChangedPar = cur.FirstChangedPar;
+            pend.FirstChangedPage = cur.FirstChangedPage;
+        }
+        if (IsSet(pend.FirstChangedPar) && InHeaderFooterStory(doc, pend.FirstChangedPar)) {
+            // A header or footer shows on many pages: from the first of them
+            // on everything is repainted. An unset page means none is known
+            // yet, so the first showing page is taken as it is.
+            if (const TField* field = HeaderFooterFieldOf(doc, pend.FirstChangedPar)) {
+                for (size_t i = 0; i < doc.Pages.size(); ++i) {
+                    const TPage* page = doc.Pages[i].get();
+                    if (page && (page->Header == field || page->Footer == field)) {
+                        int32_t idx = int32_t(i);
+                        if (!IsSet(pend.FirstChangedPage) || idx < pend.FirstChangedPage)
+                            pend.FirstChangedPage = idx;
+                        break;
+                    }
+                }
+            }
+            pend.FullRefresh = 1;
+        }
+    }
+    pend.Selection->Assign(*cur.Selection);
+    pend.Caret = cur.Caret;
+    if (IsSet(pend.FirstChangedPar) && !pend.Selection->IsCaret() &&
+        pend.Selection->First->Start.Par < pend.FirstChangedPar) {
+        // The selection's highlight reaches above the changed text.
+        pend.FullRefresh = 1;
+        pend.FirstChangedPar = NotSet;
+    }
+}
+
+void SavePostActions(TDoc& doc) {
+    TRefreshState& state = RefreshStateOf(doc);
+    auto pend = std::make_unique<TPostActions>();
+    pend->Assign(*doc.PendingActions);
+    auto cur = std::make_unique<TPostActions>();
+    cur->Assign(*doc.PostActions);
+    state.PostActionStack.push_back(std::move(pend));
+    state.PostActionStack.push_back(std::move(cur));
+}
+
+void RestorePostActions(TDoc& doc) {
+    TRefreshState& state = RefreshStateOf(doc);
+    auto& stack = state.PostActionStack;
+    if (stack.size() < 2) {
+        stack.clear();
+        return;
+    }
+    doc.PostActions->Assign(*stack.back());
+    doc.PendingActions->Assign(*stack[stack.size() - 2]);
+    stack.pop_back();
+    stack.pop_back();
+}
+
+void MarkLineChanged(TDoc& doc, int32_t par, int32_t line) {
+    auto& lines = RefreshStateOf(doc).ChangedLines;
+    std::pair<int32_t, int32_t> key{par, line};
+    if (std::find(lines.begin(), lines.end(), key) == lines.end()) lines.push_back(key);
+}
+
+void ForgetChangedLinesFrom(TDoc& doc, int32_t par) {
+    auto& lines = RefreshStateOf(doc).ChangedLines;
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [par](const auto& l) { return l.first >= par; }),
+                lines.end());
+}
+
+// --- Re-breaking one paragraph --------------------------------------------------------
+
+void RefreshRewrapParagraph(TDoc& doc, int32_t p, int32_t first) {
+    TPar* par = doc.Par(p);
+    if (!par) return;
+    SavePostActions(doc);
+    RefreshMarkRewrapFrom(doc, p);
+    bool restored = false;
+    bool whole = first == RewrapAllLines;
+    if (whole) first = 0;
+
+    if (FirstLinePage(doc, *par) < 0 || !CanRewrapInPlace(doc, *par, first)) {
+        par->Invalidate(false);
+    } else {
+        TLineList& oldLines = *par->Lines;
+        std::vector<TLineSnapshot> snap(oldLines.size());
+        for (size_t i = 0; i < oldLines.size(); ++i) {
+            TLine* line = oldLines[i].get();
+            TLineSnapshot& s = snap[i];
+            s.Old = line;
+            s.Page = line->Page;
+            s.Height = line->Height - line->ExtraTop1 - line->ExtraTop2;
+            s.Overhangs = line->Overhangs;
+            s.HasFittedObject = line->HasFittedObject;
+            s.Count = line->Count;
+            if (s.Page) {
+                s.InLines = IndexIn(s.Page->Lines, line);
+                s.InBody = IndexIn(s.Page->BodyLines, line);
+                s.InFootnotes = IndexIn(s.Page->FootnoteLines, line);
+                s.InEndnotes = IndexIn(s.Page->EndnoteLines, line);
+            }
+        }
+        int32_t width = RewrapWidth(doc, *par);
+        // The old lines stay alive until the pages no longer point at them.
+        std::unique_ptr<TLineList> old = std::move(par->Lines);
+        par->Flags &= uint8_t(~pfNormalized);
+        par->Invalidate(true, width);
+
+        const TLineList* fresh = par->Lines.get();
+        bool same = fresh && fresh->size() == snap.size();
+        for (size_t i = 0; same && i < snap.size(); ++i) {
+            const TLine& n = *(*fresh)[i];
+            if (n.Height != snap[i].Height || n.Overhangs != snap[i].Overhangs || n.HasFittedObject ||
+                snap[i].HasFittedObject)
+                same = false;
+        }
+        if (same) {
+            for (size_t i = 0; i < snap.size(); ++i) {
+                const TLineSnapshot& s = snap[i];
+                if (!s.Page) break;
+                TLine& n = *(*fresh)[i];
+                const TLine& o = *s.Old;
+                n.Page = o.Page;
+                n.PageLineIndex = o.PageLineIndex;
+                n.Top = o.Top;
+                n.Column = o.Column;
+                n.SpaceOverlap = o.SpaceOverlap;
+                n.ExtraTop1 = o.ExtraTop1;
+                n.ExtraTop2 = o.ExtraTop2;
+                n.Height = o.Height;
+                ReplaceAt(s.Page->Lines, s.InLines, &n);
+                ReplaceAt(s.Page->BodyLines, s.InBody, &n);
+                ReplaceAt(s.Page->FootnoteLines, s.InFootnotes, &n);
+                ReplaceAt(s.Page->EndnoteLines, s.InEndnotes, &n);
+                s.Old->Page = nullptr;
+            }
+            int32_t last = int32_t(snap.size()) - 1;
+            if (!whole)
+                while (last > first && (*fresh)[size_t(last)]->Count == snap[size_t(last)].Count) --last;
+            // The line before may have given up or taken characters.
+            if (first > 0 && (*fresh)[size_t(first - 1)]->Count != snap[size_t(first - 1)].Count) --first;
+            for (int32_t i = first; i <= last; ++i) {
+                if (!(*fresh)[size_t(i)]->Page) break;
+                MarkLineChanged(doc, p, i);
+            }
+            RestorePostActions(doc);
+            restored = true;
+        } else {
+            // Nothing on the pages may point at the freed lines any more.
+            for (const TLineSnapshot& s : snap) {
+                if (!s.Page) continue;
+                ReplaceAt(s.Page->Lines, s.InLines, nullptr);
+                ReplaceAt(s.Page->BodyLines, s.InBody, nullptr);
+                ReplaceAt(s.Page->FootnoteLines, s.InFootnotes, nullptr);
+                ReplaceAt(s.Page->EndnoteLines, s.InEndnotes, nullptr);
+            }
+        }
+        doc.SetFlag(rfPageFieldsStale, true);
+    }
+    if (!restored) {
+        auto& stack = RefreshStateOf(doc).PostActionStack;
+        if (stack.size() >= 2) {
+            stack.pop_back();
+            stack.pop_back();
+        }
+    }
+}
+
+// --- The refresh ------------------------------------------------------------------------
+
+void RefreshAfterChange(TDoc& doc) {
+    TPostActions& pend = *doc.PendingActions;
+    TRefreshState& state = RefreshStateOf(doc);
+    doc.SetFlag(rfRefreshing, true);
+    doc.SetFlag(rfPageListChanged, true);
+    doc.PushFlagOff(dfScreenUpdates);
+    doc.PushFlag(dfNoViewUpdate);
+    doc.PushFlag(rfDuringRefresh);
+    doc.SetFlag(rfEarlySteps, true);
+
+    int32_t origin[2] = {doc.ScrollOrigin[0], doc.ScrollOrigin[1]};
+    int32_t firstVisible = 0, lastVisible = 0;
+    bool visible = gHooks.VisiblePages && gHooks.VisiblePages(doc, firstVisible, lastVisible);
+    TDocPos kept = doc.Caret;
+    doc.Caret.Par = pend.Caret.Par;
+    doc.Caret.Offset = pend.Caret.Offset;
+
+    if (IsSet(pend.FirstChangedPar)) {
+        if (TSection* section = doc.SectionOf(pend.FirstChangedPar)) {
+            // Text flows between the columns of such a section, so the whole
+            // section is laid out again.
+            if (section->Format.ColumnCount > 1 &&
+                (section->Format.BreakKind == sbContinuous || section->Format.LineBetween))
+                pend.FirstChangedPar = section->FirstPar;
+        }
+        int32_t p = pend.FirstChangedPage;
+        if (!IsSet(p)) {
+            pend.FullRefresh = 1;
+            p = 0;
+        } else if (p > 0) {
+            --p;  // text may flow back onto the page before
+        }
+        Paginate(doc, p, p, p);
+        ForgetChangedLinesFrom(doc, pend.FirstChangedPar);
+    } else if (pend.FullRefresh) {
+        Paginate(doc, 0, visible ? lastVisible : 0, 0);
+    }
+
+    doc.Caret = kept;
+    bool caretInHeaderFooter = InHeaderFooterStory(doc, pend.Caret.Par);
+    if (!doc.EditedHeaderFooter) {
+        if (caretInHeaderFooter) {
+            pend.Selection->Assign(*doc.Selection);
+            pend.FullRefresh = 1;
+        } else {
+            doc.Caret = pend.Caret;
+        }
+    } else if (caretInHeaderFooter) {
+        doc.Caret = pend.Caret;
+    } else {
+        // The caret left the header/footer being edited: editing ends.
+        doc.Caret.Par = pend.Caret.Par;
+        doc.Caret.Offset = pend.Caret.Offset;
+        pend.Selection->Reset();
+        doc.EditedHeaderFooter = nullptr;
+        RestartSpellcheckNow(doc);
+    }
+
+    doc.PushFlag(dfNoFitZoom);
+    bool scroll = true;
+    if (doc.Flag(dfNoCaretScroll) || InHeaderFooterStory(doc, pend.Selection->First->Start.Par)) {
+        scroll = false;
+    } else if (!pend.Selection->IsCaret()) {
+        TFragment bounds;
+        pend.Selection->Bounds(bounds);
+        if (gHooks.IsRangeVisible && gHooks.IsRangeVisible(doc, bounds)) {
+            scroll = false;
+        } else if (!doc.Flag(rfKeepCaret)) {
+            doc.Caret = pend.Selection->First->Start;
+            doc.Caret.Line = LineHintFromEnd;
+        }
+        doc.SetFlag(rfKeepCaret, false);
+    }
+    doc.SetFlag(rfEarlySteps, false);
+    if (doc.EditedHeaderFooter && (pend.FullRefresh || IsSet(pend.FirstChangedPar))) pend.FullRefresh = 1;
+    if (gHooks.EnsureLaidOut) gHooks.EnsureLaidOut(doc, doc.Caret);
+    doc.PopFlag();
+
+    TFragment before;
+    doc.Selection->Bounds(before);
+    doc.Selection->Assign(*pend.Selection);
+    if (!doc.Selection->IsCaret()) {
+        for (int32_t i = doc.Selection->Count(); i-- > 0;) {
+            TFragment& f = doc.Selection->Items(i);
+            NormalizeFragment(doc, f.Start.Par, f.Start.Offset, f.End.Offset, f.End.Par);
+            if (FragmentIsEmpty(doc.Selection->Items(i)) && doc.Selection->Count() > 1) doc.Selection->Delete(i);
+        }
+    }
+    UpdateSelectionFormat(doc);
+    if (gHooks.UpdateCaret) gHooks.UpdateCaret(doc);
+
+    if (gHooks.ScrollCaretIntoView) {
+        if (doc.Flag(rfScrollMode4)) {
+            doc.SetFlag(rfScrollMode4, false);
+            gHooks.ScrollCaretIntoView(doc, 4);
+        } else if (scroll) {
+            gHooks.ScrollCaretIntoView(doc, doc.Flag(rfTypingAlone) ? 3 : 0);
+        }
+    }
+    if (doc.ScrollOrigin[0] != origin[0] || doc.ScrollOrigin[1] != origin[1]) pend.FullRefresh = 1;
+
+    bool paint = !doc.Flag(rfNoPainting);
+    if (pend.FullRefresh) {
+        if (paint) doc.Repaint();
+    } else {
+        if (paint && !state.ChangedLines.empty()) {
+            for (const auto& [p, n] : state.ChangedLines) {
+                TPar* par = doc.Par(p);
+                if (!par || !par->Lines || n < 0 || n >= int32_t(par->Lines->size())) continue;
+                TLine& line = *(*par->Lines)[size_t(n)];
+                if (line.Page && gHooks.PaintLine) gHooks.PaintLine(doc, line);
+            }
+            if (!IsSet(pend.FirstChangedPar)) {
+                TFragment after;
+                doc.Selection->Bounds(after);
+                RepaintRange(doc, after);
+                if (!SameFragment(after, before)) RepaintRange(doc, before);
+            }
+        }
+        if (IsSet(pend.FirstChangedPar)) {
+            if (visible && lastVisible + 1 >= int32_t(doc.Pages.size()) && !doc.Flag(dfPaginated)) {
+                doc.PushFlag(dfNoFitZoom);
+                int32_t count = int32_t(doc.Pages.size());
+                Paginate(doc, count, lastVisible + 1, count);
+                doc.PopFlag();
+            }
+            if (paint) {
+                int32_t page = pend.FirstChangedPage;
+                if (doc.StoryOf(pend.FirstChangedPar) == stMain) {
+                    if (const TPar* par = doc.Par(pend.FirstChangedPar)) {
+                        int32_t own = FirstLinePage(doc, *par);
+                        if (own >= 0 && (!IsSet(page) || own < page)) page = own;
+                    }
+                }
+                if (!IsSet(page)) page = 0;
+                if (gHooks.PaintPagesFrom && (!visible || page <= lastVisible))
+                    gHooks.PaintPagesFrom(doc, page, pend.FirstChangedPar);
+                else if (!gHooks.PaintPagesFrom)
+                    doc.Repaint();
+            }
+        }
+    }
+
+    doc.PopFlags(3);
+    if (gHooks.SetCaret) {
+        if (!scroll) doc.PushFlag(dfNoCaretScroll);
+        gHooks.SetCaret(doc, doc.Caret);
+        if (!scroll) doc.PopFlag();
+    }
+    doc.SetFlag(dfKeepPendingFormat, false);
+    doc.SetFlag(rfRefreshing, false);
+    TSelectionState& sel = SelectionStateOf(doc);
+    if (!doc.Flag(dfSearchInSelection)) sel.SearchState = 0;
+    if (gHooks.RequestUpdateUI) gHooks.RequestUpdateUI(doc);
+    state.ChangedLines.clear();
+    doc.PostActions->Reset();
+    pend.Reset();
+    if (!doc.Flag(dfKeepBoardItems))
+        for (int32_t& item : sel.BoardItems) item = -1;
+}

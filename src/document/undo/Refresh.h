@@ -1,0 +1,87 @@
+#pragma once
+// The refresh after an edit. Steps and workers leave marks in the
+// document's post actions (the first paragraph to lay out again and its
+// page, a full-refresh request, the caret and selection to show); when the
+// operation ends, or an undo or redo has run, RefreshAfterChange consumes
+// them once: it repaginates from one page before the first changed page,
+// restores selection and caret and repaints the changed lines, the pages
+// from the first changed paragraph on, or the whole view.
+//
+// A paragraph whose line count and line heights survive an edit is
+// re-broken in place (RefreshRewrapParagraph): its lines keep their page
+// places, only those lines are repainted and nothing is repaginated.
+//
+// What the refresh keeps per document beside TDoc (the saved post actions
+// and the changed lines) lives in TRefreshState.
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "document/model/Positions.h"
+
+class TDoc;
+class TLine;
+
+// Document state flags the refresh reads and writes.
+enum TRefreshFlag : int32_t {
+    rfEarlySteps = 26,        // set during the first steps of the refresh
+    rfPageListChanged = 27,   // the window shows the page count again
+    rfDuringRefresh = 31,
+    rfTypingAlone = 34,       // one typing step: scroll with mode 3
+    rfHeaderFooterFields = 85,
+    rfHeaderFooterLayout = 90,
+    rfNoPainting = 99,
+    rfRefreshing = 101,
+    rfKeepCaret = 102,        // the caret stays put instead of going to the selection
+    rfScrollMode4 = 103,      // scroll with mode 4 once
+    rfPageFieldsStale = 104,
+};
+
+struct TRefreshState {
+    int32_t DocNumber = 0;  // the document this state was made for
+    // Saved (pending, current) pairs, pushed and popped two at a time.
+    std::vector<std::unique_ptr<TPostActions>> PostActionStack;
+    // (paragraph, line) of lines to repaint, each pair at most once.
+    std::vector<std::pair<int32_t, int32_t>> ChangedLines;
+};
+// The state of a document, made on first use; ForgetRefreshState drops it.
+TRefreshState& RefreshStateOf(const TDoc& doc);
+void ForgetRefreshState(const TDoc& doc);
+
+// What the refresh needs of the view (visible pages, painting, caret).
+// Each hook may be left empty: then the refresh only lays out and keeps
+// the selection, and a full refresh asks the document to repaint.
+struct TRefreshHooks {
+    // The first and last visible page; false when nothing is visible.
+    bool (*VisiblePages)(TDoc& doc, int32_t& first, int32_t& last) = nullptr;
+    bool (*IsRangeVisible)(TDoc& doc, const TFragment& range) = nullptr;
+    void (*EnsureLaidOut)(TDoc& doc, TDocPos& pos) = nullptr;
+    void (*UpdateCaret)(TDoc& doc) = nullptr;  // caret shape and x/y
+    void (*ScrollCaretIntoView)(TDoc& doc, int32_t mode) = nullptr;
+    void (*PaintLine)(TDoc& doc, TLine& line) = nullptr;
+    // Paints page `page` from paragraph `fromPar` on and the visible pages after it.
+    void (*PaintPagesFrom)(TDoc& doc, int32_t page, int32_t fromPar) = nullptr;
+    void (*SetCaret)(TDoc& doc, const TDocPos& caret) = nullptr;
+    void (*RequestUpdateUI)(TDoc& doc) = nullptr;
+};
+TRefreshHooks SetRefreshHooks(const TRefreshHooks& hooks);  // returns the previous ones
+
+// Records that layout must be redone from paragraph par: a footnote text
+// counts from its reference, a keep-with-next chain from its first
+// paragraph; the page is that of the paragraph's first line. Merges.
+void RefreshMarkRewrapFrom(TDoc& doc, int32_t par);
+// Folds the current post actions into the pending ones.
+void RefreshMergePostActions(TDoc& doc);
+void SavePostActions(TDoc& doc);
+void RestorePostActions(TDoc& doc);
+void MarkLineChanged(TDoc& doc, int32_t par, int32_t line);
+void ForgetChangedLinesFrom(TDoc& doc, int32_t par);
+inline constexpr int32_t RewrapAllLines = INT32_MIN;
+// Re-breaks one paragraph after its content or format changed, from line
+// `first` (RewrapAllLines: all).
+void RefreshRewrapParagraph(TDoc& doc, int32_t par, int32_t first = RewrapAllLines);
+void RefreshAfterChange(TDoc& doc);
+
+// Puts RefreshAfterChange into the operation hooks (keeping the others).
+void InstallRefresh();
