@@ -491,6 +491,7 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
     for (size_t i = 1; i < doc.Sections.size(); ++i) {
         doc.Sections[i]->PageParams.MirrorMargins = doc.Sections[0]->PageParams.MirrorMargins;
         doc.Sections[i]->PageParams.DifferentOddEven = doc.Sections[0]->PageParams.DifferentOddEven;
+        doc.Sections[i]->EndnoteOptions.Position = doc.Sections[0]->EndnoteOptions.Position;
     }
 
     // The last paragraph of the main story is the one the reader filled last.

@@ -538,6 +538,39 @@ TEST(DocLoad, LoadedFileTakesNameSizeAndCreationTime) {
     EXPECT_LT(doc.DocProps.Created, 109574.0);
 }
 
+// A reader whose second section disagrees with the first about settings
+// that hold for the whole document.
+bool TwoSectionReader(TDoc& doc, TReaderInput&) {
+    TSection& first = *doc.Sections[0];
+    first.PageParams.MirrorMargins = 1;
+    first.PageParams.DifferentOddEven = 1;
+    first.EndnoteOptions.Position = EndnotesAtDocumentEnd;
+    doc.Par(0)->Text.Append("a", 1);
+    doc.Par(0)->Content.Append("a", 1);
+    doc.SetSectionBreak(0, doc.AddSection());
+    doc.AppendParagraph(stMain);
+    return true;
+}
+
+TEST(DocLoad, SectionsShareDocumentWideSettings) {
+    const TDocReader previous = SetDocReader(dfmtWrite, TwoSectionReader);
+    const std::string block = "x";
+    TDoc doc;
+    TDocOpeningOptions o;
+    o.Mode = 1;
+    o.Format = dfmtWrite;
+    o.Buffer = block.data();
+    o.Length = 1;
+    ASSERT_TRUE(LoadDocument(doc, o));
+    SetDocReader(dfmtWrite, previous);
+    ASSERT_EQ(doc.Sections.size(), 2u);
+    EXPECT_EQ(doc.Sections[1]->PageParams.MirrorMargins, 1);
+    EXPECT_EQ(doc.Sections[1]->PageParams.DifferentOddEven, 1);
+    EXPECT_EQ(doc.Sections[1]->EndnoteOptions.Position, EndnotesAtDocumentEnd);
+    // The empty paragraph after the section break is kept: it is the last section's.
+    EXPECT_EQ(doc.StoryParCount[stMain], 2);
+}
+
 // --- Memory blocks and the last paragraph ---------------------------------------
 TEST(DocLoad, LastParagraphGetsItsMarkOnlyInWindowedDocuments) {
     struct Case {
