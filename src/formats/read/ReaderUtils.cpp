@@ -146,13 +146,21 @@ int32_t RegisterReaderField(TReaderFields& fields, TField* field) {
     return serial;
 }
 
+void AddPendingField(TReaderFields& fields, TField* field) {
+    fields.PendingIndex[field] = fields.PendingFields.size();
+    fields.PendingFields.push_back(field);
+}
+
 void RemovePendingField(TReaderFields& fields, const TField* field) {
+    auto it = fields.PendingIndex.find(field);
+    if (it == fields.PendingIndex.end()) return;
+    fields.PendingFields[it->second] = nullptr;
+    fields.PendingIndex.erase(it);
     auto& pending = fields.PendingFields;
-    for (size_t i = pending.size(); i-- > 0;)
-        if (pending[i] == field) {
-            pending.erase(pending.begin() + std::ptrdiff_t(i));
-            return;
-        }
+    if (++fields.ClosedPending * 2 < pending.size()) return;
+    std::erase(pending, nullptr);
+    fields.ClosedPending = 0;
+    for (size_t i = 0; i < pending.size(); ++i) fields.PendingIndex[pending[i]] = i;
 }
 
 void DropReaderField(TReaderFields& fields, TField* field) {
@@ -188,6 +196,7 @@ bool IsFieldStartInPar(const TReaderFields& fields, const TField* field) {
 void ClosePendingFields(TReaderFields& fields) {
     if (!fields.CurPar) return;
     for (size_t i = fields.PendingFields.size(); i-- > 0;) {
+        if (!fields.PendingFields[i]) continue;
         const int32_t mark = ReaderFieldMark(fields, fields.PendingFields[i]);
         if (mark) AppendParagraphTag(fields.CurPar->Content, tkFieldEnd, mark);
     }
@@ -237,25 +246,41 @@ std::string CanonicalFieldInstruction(std::string instruction, int32_t type) {
         }
         instruction.replace(0, nameLength, canonical);
     }
-    // Localised switch words, scanned from the end.
+    // Localised switch words, scanned from the end. Most words are ASCII
+    // and are compared as they stand; the others go through the locale's
+    // upper-casing.
+    static const std::vector<std::array<std::u16string, 3>> wideAliases = [] {
+        std::vector<std::array<std::u16string, 3>> rows;
+        for (const TSwitchAliases& row : kSwitchAliases)
+            rows.push_back({platform::Utf8ToUtf16(row.Aliases[0]), platform::Utf8ToUtf16(row.Aliases[1]),
+                            platform::Utf8ToUtf16(row.Aliases[2])});
+        return rows;
+    }();
     size_t end = instruction.size();
     while (end > 0) {
         while (end > 0 && !IsSwitchWordByte(uint8_t(instruction[end - 1]))) --end;
         size_t start = end;
         while (start > 0 && IsSwitchWordByte(uint8_t(instruction[start - 1]))) --start;
         if (start == end) break;
-        const std::u16string word = platform::ToUpper(
-            platform::BytesToUtf16(std::string_view(instruction).substr(start, end - start), platform::SystemAnsiCodePage()),
-            platform::UserDefaultLangId());
-        for (const TSwitchAliases& row : kSwitchAliases) {
-            bool hit = false;
-            for (const char* alias : row.Aliases)
-                if (platform::Utf8ToUtf16(alias) == word) hit = true;
-            if (hit) {
-                instruction.replace(start, end - start, row.Canonical);
-                break;
-            }
+        const std::string_view raw = std::string_view(instruction).substr(start, end - start);
+        bool ascii = true;
+        for (char ch : raw) ascii = ascii && uint8_t(ch) < 0x80;
+        const char* canonicalWord = nullptr;
+        if (ascii) {
+            std::string upper(raw);
+            for (char& ch : upper)
+                if (ch >= 'a' && ch <= 'z') ch = char(ch - 32);
+            for (const TSwitchAliases& row : kSwitchAliases)
+                for (const char* alias : row.Aliases)
+                    if (!canonicalWord && upper == alias) canonicalWord = row.Canonical;
+        } else {
+            const std::u16string word = platform::ToUpper(
+                platform::BytesToUtf16(raw, platform::SystemAnsiCodePage()), platform::UserDefaultLangId());
+            for (size_t r = 0; r < wideAliases.size() && !canonicalWord; ++r)
+                for (const std::u16string& alias : wideAliases[r])
+                    if (alias == word) canonicalWord = kSwitchAliases[r].Canonical;
         }
+        if (canonicalWord) instruction.replace(start, end - start, canonicalWord);
         end = start;
     }
     return instruction;
@@ -288,7 +313,7 @@ TField* FieldFromInstruction(std::string instruction, int32_t type, TReaderField
     field->Type = uint8_t(type);
     field->Instruction = CanonicalFieldInstruction(std::move(cleaned), type);
     const int32_t mark = RegisterReaderField(fields, field);
-    fields.PendingFields.push_back(field);
+    AddPendingField(fields, field);
     AppendParagraphTag(fields.CurPar->Content, tkFieldStart, mark);
     return field;
 }

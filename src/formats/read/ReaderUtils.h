@@ -29,7 +29,9 @@ class TStyleList;
 struct TReaderFields {
     TDoc* Doc = nullptr;
     TPar* CurPar = nullptr;
-    std::vector<TField*> PendingFields;
+    std::vector<TField*> PendingFields;  // nullptr where a field was closed; see AddPendingField
+    std::unordered_map<const TField*, size_t> PendingIndex;
+    size_t ClosedPending = 0;
     std::vector<TField*> Created;  // nullptr where a field was dropped
     std::unordered_map<const TField*, int32_t> Serials;  // field -> mark value, for the fields alive
     TCharFormat DefaultCharFormat = DefaultCharFormat;
@@ -55,8 +57,9 @@ int32_t ReaderFieldMark(const TReaderFields& fields, const TField* field);
 int32_t RegisterReaderField(TReaderFields& fields, TField* field);
 // Removes a field the reader does not keep (its marks must be gone already).
 void DropReaderField(TReaderFields& fields, TField* field);
-// Takes a field out of PendingFields (searched from the end, where the
-// field being closed normally is).
+// PendingFields in constant time per field: a closed field leaves a nullptr
+// behind, and the list is compacted when they make up half of it.
+void AddPendingField(TReaderFields& fields, TField* field);
 void RemovePendingField(TReaderFields& fields, const TField* field);
 // True when CurPar opens `field` among its leading tags.
 bool IsFieldStartInPar(const TReaderFields& fields, const TField* field);

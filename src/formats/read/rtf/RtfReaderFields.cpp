@@ -171,7 +171,7 @@ void TRtfReader::ReadBookmark(bool start) {
         field->Kind = fkBookmark;
         field->Instruction = name;
         const int32_t mark = RegisterReaderField(Fields, field);
-        Fields.PendingFields.push_back(field);
+        AddPendingField(Fields, field);
         BookmarkNames.insert(name);
         PendingBookmarks[name] = {field, Fields.CurPar};
         AppendParagraphTag(CurPar().Content, tkFieldStart, mark);

@@ -584,6 +584,7 @@ bool TRtfReader::Read(const char* data, size_t size) {
         Fields.CurPar = Doc.Par(Doc.StoryParCount[stMain] - 1);
         ClosePendingFields(Fields);
         Fields.PendingFields.clear();
+        Fields.PendingIndex.clear();
         FinishReaderFields(Fields);
     } catch (const std::exception&) {
         if (!Options.FileName.empty())
