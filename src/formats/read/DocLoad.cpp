@@ -43,7 +43,15 @@ uint32_t Le32(std::string_view s, uint64_t at) {
 }
 
 // --- Standard file access ---------------------------------------------------
+// Only regular files are documents: a pipe would block the open and a
+// device could be read for ever.
+int NotARegularFile(const std::string& path) {
+    if (!platform::PathExists(path)) return ENOENT;
+    return platform::FileExists(path) ? 0 : EINVAL;
+}
+
 int StandardProbeWritable(const std::string& path) {
+    if (const int e = NotARegularFile(path)) return e;
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "r+b");
     if (!f) return errno ? errno : EIO;
@@ -53,6 +61,8 @@ int StandardProbeWritable(const std::string& path) {
 
 int StandardReadAll(const std::string& path, std::string& bytes, bool& opened) {
     bytes.clear();
+    opened = false;
+    if (const int e = NotARegularFile(path)) return e;
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     opened = f != nullptr;

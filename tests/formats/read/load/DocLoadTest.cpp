@@ -363,7 +363,8 @@ TEST(DocLoad, FileThatCannotBeOpenedOffersRetryAndCancel) {
     TempDir dir;
     const std::string missing = (dir / "missing.rtf").string();
     const std::string folder = dir.str();
-    for (const std::string& path : {missing, folder}) {
+    // A device is no document either (reading /dev/zero would never end).
+    for (const std::string& path : {missing, folder, std::string("/dev/null")}) {
         ScriptedMessages m({mrRetry});  // then Cancel
         TDoc doc;
         TDocOpeningOptions o;
