@@ -178,3 +178,46 @@ TEST(WriterOutput, BufferFlushesAtItsSize) {
         EXPECT_EQ(ctx.FileImage.size(), size_t(total));
     }
 }
+
+// Recent files and the modified flag: the Rarevi Vize saved as a copy to
+// another file enters the recent files and stays modified; saved to its own
+// file it is saved; a document in the clip library stays out of the list.
+TEST(DocSave, RecentFilesRareviVizeAndClipLibrary) {
+    testing_support::TempDir dir;
+    testing_support::MessageCatcher catcher(mrCancel);
+    const std::string own = (dir / "Rarevi Vize.rtf").string();
+    const std::string clips = (dir / "Clip Library").string() + "/";
+    std::filesystem::create_directories(clips);
+    std::vector<std::string> recent;
+    int clipChanges = 0;
+    TSaveServices services;
+    services.AddRecentFile = [&](const std::string& f) { recent.push_back(f); };
+    services.RareviVizeFileName = [&] { return own; };
+    services.ClipLibraryFolder = [&] { return clips; };
+    services.ClipLibraryChanged = [&] { ++clipChanges; };
+    TSaveServices previous = SetSaveServices(services);
+
+    TDoc vize;
+    FillDoc(vize, {"collected"});
+    vize.SetFlag(sdfRareviVize, true);
+    vize.Modified = 1;
+    vize.FileName = (dir / "elsewhere.txt").string();
+    EXPECT_EQ(SaveAs(vize, dfmtText, sfCopy), srSaved);
+    EXPECT_EQ(recent, std::vector<std::string>{vize.FileName});
+    EXPECT_EQ(vize.Modified, 1);
+    vize.FileName = own;
+    EXPECT_EQ(SaveAs(vize, dfmtText), srSaved);
+    EXPECT_EQ(recent.size(), 1u) << "its own file is no recent file";
+    EXPECT_EQ(vize.Modified, 0);
+
+    TDoc clip;
+    FillDoc(clip, {"a clip"});
+    clip.Modified = 1;
+    clip.FileName = clips + "clip.txt";
+    EXPECT_EQ(SaveAs(clip, dfmtText), srSaved);
+    EXPECT_EQ(recent.size(), 1u);
+    EXPECT_EQ(clip.Modified, 0);
+    EXPECT_EQ(clip.Format, dfmtRtf) << "clips keep their format";
+    EXPECT_EQ(clipChanges, 1);
+    SetSaveServices(previous);
+}
