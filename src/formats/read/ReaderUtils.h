@@ -34,7 +34,7 @@ struct TReaderFields {
     size_t ClosedPending = 0;
     std::vector<TField*> Created;  // nullptr where a field was dropped
     std::unordered_map<const TField*, int32_t> Serials;  // field -> mark value, for the fields alive
-    TCharFormat DefaultCharFormat = DefaultCharFormat;
+    TCharFormat DefaultCharFormat = ::DefaultCharFormat;
 };
 
 // Ordinary bytes: everything a reader may copy as a run of text (not the
