@@ -225,6 +225,9 @@ void DropMainParagraph(TDoc& doc, int32_t index) {
     doc.Paragraphs.erase(doc.Paragraphs.begin() + index);
     doc.StoryParCount[stMain] -= 1;
     for (int32_t i = index; i < doc.ParCount(); ++i) doc.Paragraphs[size_t(i)]->Index = i;
+    // Sections and field ranges behind it have moved up by one.
+    doc.SetFlag(dfSectionsDirty, true);
+    doc.SetFlag(dfFieldTableDirty, true);
 }
 
 // A failed read leaves nothing of what it got: the document is brought back
