@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 
+#include "document/model/Field.h"
 #include "document/model/ParObjectLink.h"
 #include "document/model/ParTags.h"
 #include "document/undo/Operation.h"
@@ -53,29 +54,19 @@ bool SameNameNoCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && StartsWithNoCase(a, b);
 }
 
-// Whether the range holds a note reference; the note stories tell which kinds.
+// Which kinds of note reference the range holds (the note text a
+// reference points to tells its kind).
 void FindNoteReferences(const TDoc& doc, const TFragment& range, bool& footnotes, bool& endnotes) {
     footnotes = endnotes = false;
-    const TParObjectView* view = GetParObjectView();
-    if (!view) return;
-    bool any = false;
-    const int32_t last = std::min(range.End.Par, doc.ParCount() - 1);
-    for (int32_t p = std::max(range.Start.Par, 0); p <= last && !any; ++p) {
-        const TPar* par = doc.Par(p);
-        const uint8_t* d = par->Content.Data;
-        for (int32_t off = 0; off + ParTagSize <= par->Content.Size && !any;) {
-            if (d[off] != 0) {
-                ++off;
-                continue;
-            }
-            TTagFieldFacts facts;
-            if (TagKindAt(d + off) == tkFieldStart && view->FieldFacts(*par, TagValueAt(d + off), facts))
-                any = facts.Kind == fkNoteReference;
-            off += ParTagSize;
-        }
+    for (const auto& field : doc.FieldTable) {
+        if (!field || field->Kind != fkNoteReference) continue;
+        if (CompareDocPos(field->Range.Start, range.Start) < 0 || CompareDocPos(field->Range.Start, range.End) >= 0)
+            continue;
+        if (field->NoteText && field->NoteText->NoteKind == nkEndnote)
+            endnotes = true;
+        else
+            footnotes = true;
     }
-    footnotes = any && doc.StoryParCount[stFootnotes] > 0;
-    endnotes = any && doc.StoryParCount[stEndnotes] > 0;
 }
 
 uint8_t RunSlot(TSaveContext& ctx, TWriterSlot slot) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "document/model/AutoList.h"
+#include "document/model/Field.h"
 #include "document/model/FontTableLink.h"
 #include "document/model/ParTags.h"
 #include "foundation/graphics/Fonts.h"
@@ -268,8 +269,8 @@ bool FontIsUsed(const TSaveContext& ctx, int32_t font) {
 
 bool IsEmptyHeaderFooter(const TDoc& doc, const TField& headerFooter) {
     const TDocFieldLookups& lookups = GetDocFieldLookups();
-    TFragment range{};
-    if (!lookups.FieldRange || !lookups.FieldRange(headerFooter, range)) return false;
+    TFragment range = headerFooter.Range;
+    if (lookups.FieldRange && !lookups.FieldRange(headerFooter, range)) return false;
     int32_t last = range.End.Par;
     if (range.End.Offset == 0 && last > range.Start.Par) --last;  // the range ends at the next paragraph's start
     if (last != range.Start.Par) return false;

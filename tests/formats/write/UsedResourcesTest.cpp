@@ -2,7 +2,10 @@
 
 #include "document/model/AutoList.h"
 #include "foundation/styles/Styles.h"
+#include "document/model/Field.h"
+#include "document/model/ParObjectLink.h"
 #include "formats/write/SaveTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -67,4 +70,58 @@ TEST(WriterOutput, MarkUsedResourcesCollectsFontsColoursAndLists) {
     doc.SetFlag(sdfAllListsUsed, true);
     MarkUsedResources(ctx);
     EXPECT_EQ(ctx.ListCount, 3) << "saving the settings' documents keeps every list";
+}
+
+TEST(WriterOutput, EmptyHeaderFooterIsOneParagraphWithItsMark) {
+    TDoc doc;
+    save_test::FillDoc(doc, {"", "x", "y"});
+    struct Case {
+        int32_t startPar, startOffset, endPar, endOffset;
+        bool empty;
+    } cases[] = {
+        {0, 0, 0, 1, true},   // only the mark
+        {0, 0, 1, 0, true},   // up to the next paragraph's start
+        {1, 0, 1, 2, false},  // one character and the mark
+        {0, 0, 2, 0, false},  // two paragraphs
+    };
+    for (const Case& c : cases) {
+        TField field;
+        field.Kind = fkHeaderFooter;
+        MakeFragment(c.startPar, c.startOffset, c.endPar, c.endOffset, field.Range);
+        EXPECT_EQ(IsEmptyHeaderFooter(doc, field), c.empty) << c.startPar << "," << c.endPar << "," << c.endOffset;
+    }
+}
+
+TEST(DocSave, RangeTellsWhichNoteKindsItHolds) {
+    testing_support::MessageCatcher catcher(mrCancel);
+    TDoc doc;
+    save_test::FillDoc(doc, {"one", "two"});
+    auto endnoteText = std::make_unique<TField>();
+    endnoteText->Kind = fkNoteText;
+    endnoteText->NoteKind = nkEndnote;
+    auto reference = std::make_unique<TField>();
+    reference->Kind = fkNoteReference;
+    reference->NoteText = endnoteText.get();
+    MakeFragment(1, 1, 1, 2, reference->Range);
+    doc.FieldTable.push_back(MakeOwned(reference.release()));
+    doc.FieldTable.push_back(MakeOwned(endnoteText.release()));
+
+    bool footnotes = true, endnotes = false;
+    TDocWriter previous = SetDocWriter(wsRtf, [&](TSaveContext& ctx) -> uint8_t {
+        footnotes = ctx.RangeHasFootnotes;
+        endnotes = ctx.RangeHasEndnotes;
+        return srSaved;
+    });
+    TMemory target;
+    TDocSavingOptions options;
+    options.ToMemory = 1;
+    options.Target = &target;
+    MakeFragment(0, 0, 1, 4, options.Range);
+    EXPECT_EQ(SaveDocToFile(doc, options), srSaved);
+    EXPECT_FALSE(footnotes);
+    EXPECT_TRUE(endnotes);
+    MakeFragment(0, 0, 1, 1, options.Range);
+    SaveDocToFile(doc, options);
+    EXPECT_FALSE(endnotes) << "the reference lies after the range";
+    SetDocWriter(wsRtf, previous);
 }
