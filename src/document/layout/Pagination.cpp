@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "document/layout/LayoutState.h"
@@ -63,6 +64,8 @@ public:
     }
 
     void Run(int32_t fromPage);
+    // The walk went past the end of the text with no note text left.
+    bool ReachedEnd() const { return reachedEnd_; }
 
 private:
     // --- Set-up ---------------------------------------------------------------------
@@ -111,6 +114,7 @@ private:
 
     void StartPage() {
         columns_.clear();
+        held_.clear();
         header_ = footer_ = nullptr;
         headerExtra_ = footerExtra_ = 0;
         bands_ = 0;
@@ -187,6 +191,9 @@ private:
     // section or the text, in Draft view every note after the text
     std::unordered_map<int32_t, std::vector<TField*>> queueAt_;
 
+    bool reachedEnd_ = false;
+    // paragraphs with lines in the columns of the page being built
+    std::unordered_set<const TPar*> held_;
     // where the walk stands
     int32_t par_ = 0;
     int32_t line_ = 0;
@@ -208,10 +215,11 @@ private:
 // --- Paragraph preparation ----------------------------------------------------------------
 
 void TPaginator::PrepareParagraph(TPar& par, int32_t width) {
+    // Lines already on a kept page, or held by a column of the page being
+    // built, must stay as they are: those pages point at them.
+    if (par.Lines && !par.Lines->empty() && (par.Lines->front()->Page || held_.count(&par))) return;
     const bool laidOut = (par.Flags & pfLaidOut) && par.Lines && !par.Lines->empty();
     if (laidOut) {
-        // lines already on a kept page must stay as they are
-        if (par.Lines->front()->Page) return;
         const int32_t indent = par.Format[paRightIndent] == NotSet ? 0 : par.Format[paRightIndent];
         const int32_t avail = ToMeasureScaleX(doc_, doc_.TwipsToBasePixels(std::max(0, width - indent)));
         if (par.Lines->front()->AvailWidth == avail) return;
@@ -296,6 +304,7 @@ void TPaginator::PlaceContinuedNotes(TColumn& col, int32_t story, int32_t width,
             const int32_t h = NoteLineHeight(col, story, *line) - overlap;
             if (!empty && col.Total() + h > height) break;
             AddNoteLine(col, story, *line, overlap);
+            held_.insert(line->Par);
             ++placed;
         }
         if (placed == lines.size()) {
@@ -349,6 +358,7 @@ bool TPaginator::PlaceNewNotes(TColumn& col, const std::vector<TField*>& refs, i
         }
         for (size_t i = 0; i < fit; ++i)
             AddNoteLine(col, nsFoot, *lines[i], NoteOverlap(doc_, col, nsFoot, *lines[i]));
+        for (size_t i = 0; i < fit; ++i) held_.insert(lines[i]->Par);
         if (fit < lines.size()) col.Pending[nsFoot].push_back(RestOfNote(range, *lines[fit]));
     }
     return true;
@@ -507,6 +517,7 @@ int32_t TPaginator::PlaceLines(TColumn& col, TPar& par, int32_t first, int32_t m
         line.Top = TopOfText() + headerExtra_ + col.BandY + col.Used - overlap;
         col.Used += line.Height - overlap;
         col.Body.push_back(&line);
+        held_.insert(&par);
         ++placed;
         if (line.EndsWithPageOrColumnBreak() && k < int32_t(lines.size()) - 1) {
             forced = true;
@@ -846,7 +857,10 @@ void TPaginator::Run(int32_t fromPage) {
             pending_[story].assign(f, f + m.Size / int32_t(sizeof(TFragment)));
         }
     }
-    if (a > 0 && par_ >= mainEnd_ && !AnythingPending()) return;  // nothing left to lay out
+    if (a > 0 && par_ >= mainEnd_ && !AnythingPending()) {
+        reachedEnd_ = true;  // nothing left to lay out
+        return;
+    }
 
     showProgress_ = !doc_.Flag(FlagPaginatingForPrint) && int64_t(until_) - base_ >= 10 && !doc_.EditedHeaderFooter &&
                     printLayout_;
@@ -880,7 +894,10 @@ void TPaginator::Run(int32_t fromPage) {
             continue;
         }
         ClosePage();
-        if (r == 4) break;
+        if (r == 4) {
+            reachedEnd_ = !AnythingPending();
+            break;
+        }
         const TPage& last = *doc_.Pages.back();
         emptyRun = last.Lines.empty() ? emptyRun + 1 : 0;
         const bool more = int64_t(until_) >= int64_t(doc_.Pages.size()) || last.Lines.empty() ||
@@ -904,15 +921,20 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t untilPage, int32_t basePageCo
     if (edited)
         for (auto& page : doc.Pages) page->RemoveHeaderFooterLines();
     const int32_t before = int32_t(doc.Pages.size());
+    bool reachedEnd = false;
     {
         TPaginator paginator(doc, untilPage, basePageCount);
         paginator.Run(fromPage);
+        reachedEnd = paginator.ReachedEnd();
     }
     if (edited) {
         const int32_t at = doc.EditedHeaderFooterPage;
         if (at >= 0 && at < int32_t(doc.Pages.size())) doc.Pages[size_t(at)]->LayoutHeaderFooter(*edited);
     }
-    const bool complete = LayoutComplete(doc);
+    // A text whose last paragraph cannot be laid out (no line breaker)
+    // completes when the walk has passed its end.
+    const bool complete =
+        LayoutComplete(doc) || (reachedEnd && !doc.Pages.empty() && !doc.Pages.back()->HasPendingNotes());
     doc.SetFlag(dfPaginated, complete);
     if (complete) {
         doc.SetFlag(FlagPageListChanged, false);
@@ -927,14 +949,12 @@ bool LayoutComplete(const TDoc& doc) {
     if (doc.Pages.back()->HasPendingNotes()) return false;
     const int32_t mainCount = doc.StoryParCount[stMain];
     if (mainCount <= 0) return true;
-    // the last paragraph with lines must have its last line on a page
-    for (int32_t p = mainCount - 1; p >= 0; --p) {
-        const TPar* par = doc.Par(p);
-        if (!par || !par->Lines || par->Lines->empty()) continue;
-        const TPage* page = par->Lines->back()->Page;
-        return page && doc.PageIndexOf(page) >= 0;
-    }
-    return true;
+    // the text's last paragraph must have its last line on a page (one
+    // not laid out yet has not been reached)
+    const TPar* last = doc.Par(mainCount - 1);
+    if (!last || !last->Lines || last->Lines->empty()) return false;
+    const TPage* page = last->Lines->back()->Page;
+    return page && doc.PageIndexOf(page) >= 0;
 }
 
 bool ContinuePagination(TDoc& doc) {

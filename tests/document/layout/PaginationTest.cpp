@@ -2,6 +2,7 @@
 // worked out here from the measured line heights of the test paragraphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -507,6 +508,88 @@ TEST_F(PaginationTest, RepaginationFromAPageWithContinuedNotesStartsEarlier) {
     EXPECT_NE(&Page(0), page0);
     (void)page1;
     EXPECT_EQ(PageStarts(doc()), full);
+}
+
+// Every body line of the text stands on exactly one page, in text order,
+// whatever mix of rules, notes and columns the document has.
+TEST_F(PaginationTest, MixedDocumentsPlaceEveryLineOnceInOrder) {
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        TearDown();
+        SetUp();
+        TSection& s = *doc().Sections.front();
+        s.Format.ColumnCount = 1 + int32_t(next(3));
+        s.Format.EqualColumns = 1;
+        s.Format.ColumnSpacing = 360;
+        const int pars = 10 + int(next(30));
+        std::vector<int32_t> refs;
+        TSection* current = &s;
+        for (int i = 0; i < pars; ++i) {
+            TPar& par = AddLines(1 + int(next(14)));
+            for (int a : {paKeepWithNext, paKeepLines, paWidowControl, paPageBreakBefore})
+                if (next(5) == 0) par.Format[a] = 1;
+            if (next(4) == 0) refs.push_back(par.Index);
+            if (i + 1 < pars && next(6) == 0) {
+                // a section break of any kind, the next section with its own columns
+                current->Format.BreakKind = int32_t(next(4));
+                doc().SetSectionBreak(par.Index, *current);
+                current = &doc().AddSection();
+                SmallPage(*current);
+                current->Format.ColumnCount = 1 + int32_t(next(3));
+                current->Format.EqualColumns = 1;
+                current->Format.ColumnSpacing = 360;
+                current->EndnoteOptions.Position = next(2) ? 0 : 3;
+            }
+        }
+        // footnote texts first: appending to the footnote story moves the endnote story
+        std::vector<int32_t> endnoteRefs;
+        for (int32_t r : refs) {
+            if (next(4) == 0)
+                endnoteRefs.push_back(r);
+            else
+                AddFootnote(r, 0, 1 + int(next(12)));
+        }
+        for (int32_t r : endnoteRefs) AddFootnote(r, 0, 1 + int(next(12)), true);
+        Paginate(doc(), 0, 1, 0);
+        while (!ContinuePagination(doc())) {
+        }
+        ASSERT_TRUE(doc().Flag(dfPaginated));
+        std::vector<const TLine*> placed;
+        for (auto& page : doc().Pages)
+            for (const TLine* l : page->BodyLines) {
+                EXPECT_EQ(l->Page, page.get());
+                placed.push_back(l);
+            }
+        std::vector<const TLine*> expected;
+        for (int32_t p = 0; p < doc().StoryParCount[stMain]; ++p) {
+            ASSERT_TRUE(doc().Par(p)->Lines) << "paragraph " << p << " of " << doc().StoryParCount[stMain]
+                                             << " never laid out; sections " << doc().Sections.size();
+            for (auto& l : *doc().Par(p)->Lines) expected.push_back(l.get());
+        }
+        EXPECT_EQ(placed, expected);
+        // every line of every note once, each note in its own order
+        std::vector<const TLine*> notes, allNotes;
+        for (auto& page : doc().Pages)
+            for (auto* list : {&page->FootnoteLines, &page->EndnoteLines}) notes.insert(notes.end(), list->begin(), list->end());
+        for (int32_t p = doc().StoryStart(stFootnotes); p <= doc().StoryEnd(stEndnotes); ++p) {
+            ASSERT_TRUE(doc().Par(p)->Lines) << "note paragraph " << p << " story " << doc().StoryOf(p)
+                                             << " of " << doc().ParCount();
+            for (auto& l : *doc().Par(p)->Lines) allNotes.push_back(l.get());
+        }
+        std::vector<const TLine*> sorted = notes;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+        EXPECT_EQ(notes.size(), allNotes.size());
+        // and a full run from the first page gives the same pages
+        const auto starts = PageStarts(doc());
+        PaginateAll();
+        EXPECT_EQ(PageStarts(doc()), starts);
+    }
 }
 
 std::vector<std::string> progressTexts;

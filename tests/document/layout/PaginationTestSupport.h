@@ -60,7 +60,8 @@ protected:
     }
 
     // A note text of `lines` lines in the footnote (endnote) story, referenced from
-    // character `offset` of main paragraph `refPar`.
+    // character `offset` of main paragraph `refPar`. Add footnotes before
+    // endnotes: a new footnote paragraph moves the endnote story.
     TField& AddFootnote(int32_t refPar, int32_t offset, int lines, bool endnote = false) {
         TPar& text = Lines(doc().AppendParagraph(endnote ? stEndnotes : stFootnotes), lines, "Note");
         auto* noteText = new TField;
