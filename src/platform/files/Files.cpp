@@ -1,4 +1,5 @@
 #include "platform/files/Files.h"
+#include "platform/files/FdIo.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,20 +17,6 @@
 
 namespace platform {
 namespace {
-
-// Reads until done or a real error (EINTR retried).
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 std::string ReadSmallFile(const std::string& path, size_t limit) {
     std::string out;
@@ -225,7 +212,7 @@ bool WipeFileNoFollow(const std::string& path) {
                 bool ok = true;
                 while (ok && left > 0) {
                     size_t chunk = left > static_cast<off_t>(sizeof zeros) ? sizeof zeros : static_cast<size_t>(left);
-                    ok = WriteAll(fd, zeros, chunk);
+                    ok = detail::WriteAllToFd(fd, zeros, chunk);
                     left -= static_cast<off_t>(chunk);
                 }
                 if (ok) ::fsync(fd);
@@ -292,7 +279,7 @@ std::vector<TFolderEntry> ListFolder(const std::string& path) {
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    bool ok = detail::WriteAllToFd(fd, bytes.data(), bytes.size());
     ok = (::close(fd) == 0) && ok;
     return ok;
 }

@@ -1,4 +1,5 @@
 #include "platform/system/AtomicFile.h"
+#include "platform/files/FdIo.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,17 +20,9 @@ std::string ErrnoText(const std::string& what, int err) {
 }
 
 bool WriteAll(int fd, const char* data, size_t size, int& err) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    if (detail::WriteAllToFd(fd, data, size)) return true;
+    err = errno;
+    return false;
 }
 
 bool MakeFolders(const std::filesystem::path& folder, unsigned folderMode, std::string& error) {

@@ -1,4 +1,5 @@
 #include "platform/system/FileOps.h"
+#include "platform/files/FdIo.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,19 +21,6 @@ namespace {
 bool Fail(std::string* error, const std::string& what, int err) {
     if (error) *error = what + ": " + std::strerror(err);
     return false;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Percent-encoding of a path for a trash record: everything but unreserved
@@ -70,7 +58,7 @@ bool WipeFile(const std::string& path, std::string* error) {
     int err = 0;
     while (left > 0 && ok) {
         size_t n = static_cast<size_t>(std::min<uint64_t>(left, zeros.size()));
-        ok = WriteAll(fd, zeros.data(), n);
+        ok = detail::WriteAllToFd(fd, zeros.data(), n);
         if (!ok) err = errno;
         left -= n;
     }
@@ -133,7 +121,7 @@ bool MoveToTrash(const std::string& path, std::string* error) {
             if (errno == EEXIST) continue;
             return Fail(error, "Cannot write to the trash", errno);
         }
-        bool written = WriteAll(fd, record.data(), record.size());
+        bool written = detail::WriteAllToFd(fd, record.data(), record.size());
         ::close(fd);
         std::string dest = trash + "/files/" + name;
         struct stat existing {};
