@@ -517,7 +517,6 @@ int32_t TPaginator::PlaceLines(TColumn& col, TPar& par, int32_t first, int32_t m
         line.Top = TopOfText() + headerExtra_ + col.BandY + col.Used - overlap;
         col.Used += line.Height - overlap;
         col.Body.push_back(&line);
-        held_.insert(&par);
         ++placed;
         if (line.EndsWithPageOrColumnBreak() && k < int32_t(lines.size()) - 1) {
             forced = true;
@@ -526,6 +525,7 @@ int32_t TPaginator::PlaceLines(TColumn& col, TPar& par, int32_t first, int32_t m
         if (line.EndsWithPageOrColumnBreak()) forced = true;
         if (line.HasFittedObject) break;  // nothing follows an object scaled to the page
     }
+    if (placed > 0) held_.insert(&par);
     return placed;
 }
 
