@@ -183,6 +183,8 @@ TDocWriter SetDocWriter(TWriterSlot slot, TDocWriter writer) {
     return previous;
 }
 
+bool HasDocWriter(TWriterSlot slot) { return bool(WriterSlot(slot)); }
+
 TSaveServices SetSaveServices(TSaveServices services) {
     TSaveServices previous = std::move(Services());
     Services() = std::move(services);

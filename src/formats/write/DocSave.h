@@ -96,6 +96,7 @@ using TDocWriter = std::function<uint8_t(TSaveContext&)>;
 enum TWriterSlot : int32_t { wsRtf = 0, wsWord = 1, wsDocx = 2, wsHtml = 3, WriterSlotCount = 4 };
 // Fills a slot; returns the writer it held (empty: none).
 TDocWriter SetDocWriter(TWriterSlot slot, TDocWriter writer);
+bool HasDocWriter(TWriterSlot slot);
 
 // What the save needs of the windows and lists above it. Every member may
 // stay empty; the main window installs the real ones.

@@ -70,7 +70,9 @@ bool SafeCopyIsDue(const TDoc& doc) {
 }
 
 bool SaveDocSafeCopy(TDoc& doc) {
-    if (!SafeCopyIsDue(doc)) return false;
+    // Safe Copies are RTF; without its writer the timer stays quiet instead
+    // of reporting the missing format on every tick.
+    if (!SafeCopyIsDue(doc) || !HasDocWriter(wsRtf)) return false;
     const bool first = doc.SafeCopyFileName.empty();
     if (first) {
         doc.SafeCopyFileName = CreateSafeCopyFile();

@@ -72,7 +72,7 @@ TEST(SafeCopies, WrittenPrivatelyAndOnlyWhenDue) {
     // A failed first Safe Copy leaves no file behind.
     TDoc other;
     MakeDue(other);
-    TDocWriter held = SetDocWriter(wsRtf, {});
+    TDocWriter held = SetDocWriter(wsRtf, [](TSaveContext&) -> uint8_t { return srFailed; });
     EXPECT_FALSE(SaveDocSafeCopy(other));
     SetDocWriter(wsRtf, held);
     EXPECT_TRUE(other.SafeCopyFileName.empty());
