@@ -34,6 +34,8 @@ int32_t ParLength(const TDoc& doc, int32_t par) {
 // Moves the caret to the end of the first fragment and drops the selection.
 void CaretToFirstFragmentEnd(TDoc& doc) {
     TDocPos end = doc.Selection->Items(0).End;
+    // A fragment that ends after a paragraph's mark leaves the caret in front of it.
+    if (doc.Par(end.Par)) end.Offset = std::min(end.Offset, std::max(ParLength(doc, end.Par) - 1, 0));
     doc.Selection->Reset();
     doc.Caret = end;
     doc.PostActions->Selection->Reset();
@@ -81,12 +83,19 @@ void SetOvertypeQuery(bool (*query)()) { gOvertype = query; }
 
 TDocPos InsertContent(TDoc& doc, const TMemory& content, const TDocPos& pos, uint16_t flags, int32_t story,
                       int32_t breaks) {
-    const TDocPos P = pos;
+    // Text goes in before a paragraph's mark, never after it: content behind
+    // the mark would no longer belong to any paragraph.
+    TDocPos P = pos;
+    if (doc.Par(P.Par)) P.Offset = std::clamp(P.Offset, 0, std::max(ParLength(doc, P.Par) - 1, 0));
     auto op = std::make_unique<TInsDelOperation>(doc, false);
     op->Content.SetData(content.Data, content.Size);
     if (!(flags & ifHasFollowingFormat)) AppendFormatTags(op->Content, SelectionStateOf(doc).RightFormat);
     op->StartPar = P.Par;
     op->StartOffset = P.Offset;
+    // The content goes in front of any attribute tags at the point: it ends
+    // with the format on its left, so those tags keep applying to the text
+    // after it.
+    op->Count = 0;
     op->Breaks = breaks;
     op->Story = uint8_t(story);
     op->OwnsObjects = (flags & ifNotOwner) ? 0 : 1;
