@@ -491,7 +491,10 @@ void TPar::Invalidate(bool relayout, int32_t width) {
         return;
     }
     NormalizeTags();
-    if (BreakIntoLines(0, width - Format[paRightIndent]))
+    // A right indent that was never set counts as none; subtracting the
+    // not-set marker would overflow.
+    const int32_t right = Format[paRightIndent] == NotSet ? 0 : Format[paRightIndent];
+    if (BreakIntoLines(0, width - right))
         Flags |= pfLaidOut;
     else
         Flags &= uint8_t(~pfLaidOut);

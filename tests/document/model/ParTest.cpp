@@ -409,6 +409,9 @@ TEST_F(ParTest, LinesLookUpAndLayoutRoundTrip) {
     EXPECT_EQ(par.LineCount(), 1);
     EXPECT_TRUE(par.Flags & pfLaidOut);
     EXPECT_TRUE(par.Flags & pfNormalized);
+    par.Format[paRightIndent] = NotSet;  // a style-less paragraph from a damaged file
+    par.Invalidate(true, 9000);
+    EXPECT_EQ(seenWidth, 9000);
     SetParLineBreaker(nullptr);
     par.Invalidate(true, 9000);  // no breaker: no lines, and not reported as laid out
     EXPECT_EQ(par.LineCount(), 0);
