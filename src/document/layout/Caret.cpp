@@ -1,0 +1,211 @@
+#include "document/layout/Caret.h"
+
+#include <algorithm>
+#include <map>
+
+#include "document/layout/LayoutState.h"
+#include "document/layout/Line.h"
+#include "document/layout/LinePainter.h"
+#include "document/layout/Page.h"
+#include "document/layout/PagePainter.h"
+#include "document/layout/Pagination.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/model/Par.h"
+#include "foundation/graphics/Fonts.h"
+
+namespace {
+
+std::map<const TDoc*, std::unique_ptr<TCaretState>>& CaretStates() {
+    static std::map<const TDoc*, std::unique_ptr<TCaretState>> states;
+    return states;
+}
+
+int32_t CeilDiv(int32_t a, int32_t b) { return a <= 0 ? 0 : (a + b - 1) / b; }
+
+// The caret's line, or nullptr while the caret's paragraph is not laid out.
+TLine* CaretLine(const TDoc& doc) {
+    const TPar* par = doc.Par(doc.Caret.Par);
+    if (!par || !par->Lines || par->Lines->empty()) return nullptr;
+    const int32_t i = std::clamp(doc.Caret.Line, 0, int32_t(par->Lines->size()) - 1);
+    return (*par->Lines)[size_t(i)].get();
+}
+
+}  // namespace
+
+TCaretState& CaretStateOf(const TDoc& doc) {
+    auto& slot = CaretStates()[&doc];
+    if (!slot) slot = std::make_unique<TCaretState>();
+    return *slot;
+}
+
+void ForgetCaretState(const TDoc& doc) { CaretStates().erase(&doc); }
+
+void UpdateCaretShape(TDoc& doc) {
+    TCaretState& caret = CaretStateOf(doc);
+    if (HasSelection(doc) || (doc.Flag(FlagRefreshRunning) && !doc.Flag(FlagKeepPendingCaretFormat)))
+        CharFormatAt(doc, doc.Caret, caret.Format);
+    else
+        caret.Format = SelectionStateOf(doc).SelCharFormat;
+    SelectDisplayFont(doc, caret.Format, sdfZoomed | sdfVertPos | sdfSmallCaps);
+    if (CurrentFont) {
+        caret.FontAscent = CurrentFont->Metrics.Ascent;
+        caret.FontDescent = CurrentFont->Metrics.Descent;
+        caret.FontOverhang = CurrentFont->Metrics.Overhang;
+    }
+    caret.FontItalic = caret.Format[caItalic] != 0;
+    int32_t h = caret.FontAscent + caret.FontDescent;
+    if (caret.Format[caSmallCaps]) h = h * 100 / 80;
+    h = std::max(h, 1);
+    const int32_t stem = h < 16 ? 1 : 2;
+    if (!caret.FontItalic) {
+        caret.Width = stem;
+        caret.SlantOffset = 1;
+        caret.Bitmap.reset();
+    } else {
+        const int32_t steps = CeilDiv(h, 4);
+        caret.Width = steps + 1;
+        caret.SlantOffset = CeilDiv(caret.FontOverhang, 4) + 1;
+        // a line rising to the right, one pixel across per four up
+        if (!caret.Bitmap || caret.Bitmap->Width() != caret.Width || caret.Bitmap->Height() != h)
+            caret.Bitmap = std::make_unique<platform::Bitmap>(caret.Width, h, 32);
+        platform::DeviceContext dc(*caret.Bitmap);
+        dc.FillRect(platform::Rect{0, 0, caret.Width, h}, platform::SolidBrush(0x000000));
+        const platform::Brush white = platform::SolidBrush(0xFFFFFF);
+        for (int32_t c = 0; c < steps; ++c) {
+            const int32_t y = h - 4 * c - 4;
+            dc.FillRect(platform::Rect{c, std::max(y, 0), c + stem, std::max(y + 4, 0)}, white);
+        }
+    }
+    caret.Height = h;
+}
+
+void ComputeCaretXY(TDoc& doc) {
+    TCaretState& caret = CaretStateOf(doc);
+    TLine* line = CaretLine(doc);
+    if (!line || !line->Page) return;
+    const TPage& page = *line->Page;
+    const TPar& par = *line->Par;
+    const int32_t k = std::clamp(doc.Caret.Offset - line->Start, 0, line->Count);
+    caret.X = page.Rect.left + LineTextLeftOnPage(doc, page, *line) + LineDisplayX(*line, k) - caret.SlantOffset;
+
+    const int32_t spacing = par.Format[paLineSpacing];
+    const bool multiple = par.Format[paLineSpacingMultiple] != 0;
+    int32_t y = 0;
+    if (multiple || spacing >= 0) {
+        y = doc.ApplyZoom(line->Top + line->SpaceAbove() + line->Ascent) + page.Rect.top;
+        // closer than single spacing cuts the line's top: the caret keeps to what shows
+        if (multiple && spacing < 240)
+            y += int32_t(int64_t(doc.ApplyZoom(line->TextAscent)) * (240 - spacing) / 240);
+    } else {
+        y = doc.ApplyZoom(line->Top + line->SpaceAbove()) + page.Rect.top + doc.TwipsToPixelsY(-spacing * 8 / 10);
+    }
+    int32_t a = caret.FontAscent, d = caret.FontDescent;
+    if (caret.Format[caSmallCaps]) {
+        a = a * 100 / 80;
+        d = d * 100 / 80;
+    }
+    const int32_t position = caret.Format[caVertPos];
+    if (position == 1)
+        y -= a * 100 / 65;
+    else if (position == 2)
+        y += d * 100 / 65 - a - d;
+    else
+        y -= a;
+    y -= doc.TwipsToPixelsY(caret.Format[caPosition] * 20);
+    caret.Y = y;
+}
+
+platform::Rect CaretRect(const TDoc& doc) {
+    const TCaretState& c = CaretStateOf(doc);
+    return platform::Rect{c.X - 14, c.Y - 2, c.X + c.Width + 14, c.Y + c.Height + 2};
+}
+
+bool IsCaretVisible(const TDoc& doc) {
+    const platform::Rect area = PaintTextArea(doc, nullptr);
+    const platform::Rect view = VisibleViewRect(doc, area);
+    const platform::Rect r = CaretRect(doc);
+    return r.left >= view.left && r.top >= view.top && r.right <= view.right && r.bottom <= view.bottom;
+}
+
+void DrawCaret(TDoc& doc, platform::DeviceContext& dc) {
+    const TCaretState& c = CaretStateOf(doc);
+    const platform::Rect area = PaintTextArea(doc, &dc);
+    const int32_t x = area.left + c.X - doc.ScrollOrigin[0];
+    const int32_t y = area.top + c.Y - doc.ScrollOrigin[1];
+    if (c.FontItalic && c.Bitmap)
+        dc.DrawBitmap(x, y, *c.Bitmap, platform::ropSrcInvert);
+    else
+        dc.InvertRect(platform::Rect{x, y, x + c.Width, y + c.Height});
+}
+
+void EnsureLaidOut(TDoc& doc, TDocPos& position, bool atLineEnd) {
+    TPar* par = doc.Par(position.Par);
+    if (!par) return;
+    doc.PushFlagOff(dfScreenUpdates);
+    int32_t step = 1;
+    const bool mainText = doc.StoryOf(position.Par) == stMain;
+    while (mainText && !doc.Flag(dfPaginated) &&
+           (!(par->Flags & pfLaidOut) || !par->Lines || par->Lines->empty() || !par->Lines->back()->Page)) {
+        const int32_t count = int32_t(doc.Pages.size());
+        Paginate(doc, count, count + step, count);
+        if (int32_t(doc.Pages.size()) <= count && !doc.Flag(dfPaginated)) break;  // no progress
+        step = std::min(step * 2, 1 << 20);
+    }
+    doc.PopFlag();
+    if (!par->Lines || par->Lines->empty()) return;
+    position.Line = par->LineAtOffset(position.Offset, std::max(position.Line, 0), atLineEnd);
+    position.Line = std::clamp(position.Line, 0, int32_t(par->Lines->size()) - 1);
+    const TLine& line = *(*par->Lines)[size_t(position.Line)];
+    position.Page = line.Page ? doc.PageIndexOf(line.Page) : NotSet;
+}
+
+void SetCaret(TDoc& doc, const TDocPos& position, int32_t flags) {
+    const TDocPos old = doc.Caret;
+    doc.Caret = position;
+    if (!HasSelection(doc)) flags &= ~scfCollapse;
+    if (!(flags & scfKeepBreaks) && !HasSelection(doc)) {
+        // a caret after a line, column or page break stays before it, on the line the break ends
+        TPar* par = doc.Par(doc.Caret.Par);
+        TLine* line = CaretLine(doc);
+        if (par && line) {
+            int32_t offset = doc.Caret.Offset;
+            while (offset > line->Start && offset <= par->Text.Size) {
+                const uint8_t c = par->Text.Data[offset - 1];
+                if (c < 2 || c > 8) break;
+                --offset;
+            }
+            if (offset != doc.Caret.Offset) {
+                doc.Caret.Offset = offset;
+                EnsureLaidOut(doc, doc.Caret, false);
+            }
+        }
+    }
+    if ((flags & scfIfMoved) && !(flags & scfCollapse) && old.Par == doc.Caret.Par &&
+        old.Offset == doc.Caret.Offset && old.Line == doc.Caret.Line && !doc.Flag(FlagPendingCaretFormat)) {
+        ComputeCaretXY(doc);
+        if (IsCaretVisible(doc)) return;
+    }
+    if (!HasSelection(doc) && !doc.Flag(FlagKeepPendingCaretFormat)) {
+        CharFormatAt(doc, doc.Caret, SelectionStateOf(doc).SelCharFormat);
+        doc.SetFlag(FlagPendingCaretFormat, false);
+    }
+    TDocFormInterface* form = doc.Form;
+    if (form) form->HideCaret();
+    if (!doc.Flag(FlagKeepCaretShape)) UpdateCaretShape(doc);
+    if (form) form->RecreateCaret();
+    ComputeCaretXY(doc);
+    if (form) {
+        form->UpdateCaret();
+        form->RequestShowCaret();
+    }
+    doc.SetFlag(dfPristine, false);
+}
+
+void GoTo(TDoc& doc, int32_t par, int32_t offset, int32_t flags, int32_t lineHint) {
+    const TPar* p = doc.Par(par);
+    if (!p) return;
+    TDocPos pos{par, std::clamp(offset, 0, p->Text.Size), NotSet, std::max(lineHint, 0)};
+    EnsureLaidOut(doc, pos, false);
+    SetCaret(doc, pos, flags);
+}
