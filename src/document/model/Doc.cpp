@@ -15,6 +15,7 @@
 #include "foundation/styles/Styles.h"
 #include "foundation/text/FileUtils.h"
 #include "platform/files/Files.h"
+#include "platform/system/Random.h"
 #include "platform/gdi/Region.h"
 #include "platform/text/CodePages.h"
 
@@ -97,6 +98,7 @@ TDoc::~TDoc() {
     ForgetSelectionState(*this);
     ForgetEditStatistics(*this);
     ForgetWordFrequencyState(*this);
+    if (!Password.empty()) platform::SecureWipe(Password.data(), Password.size());
     // The fields point into the paragraphs and the sections point at fields:
     // drop the references before the owners go.
     Bookmarks.clear();

@@ -255,6 +255,10 @@ public:
     // deleter, so releasing the handle closes the file.
     std::shared_ptr<void> SafeCopyHandle;
     TDocProps DocProps;
+    // The password of an encrypted document: its key bytes as the encryption
+    // manager scrambles them in memory; empty when there is none. Wiped when
+    // the document goes.
+    std::string Password;
 
     // Text and structure.
     std::vector<std::unique_ptr<TPar>> Paragraphs;

@@ -425,6 +425,7 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
     // Encrypted documents: find the password, check the whole file, then read
     // the RTF between the header and the trailer.
     std::string plain;
+    std::string scrambledPassword; // kept for saving the document encrypted again
     TReaderInput input;
     input.FileName = options.FileName;
     input.FromFile = fileMode;
@@ -443,6 +444,7 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
         load.ReuseEncPass = Options.LoadSave.ReuseEncPass;
         const bool ok = load.Header && plain.size() >= kEncryptedHeaderSize + kEncryptedTrailerSize &&
                         AskPasswordAndVerify(load);
+        if (ok) scrambledPassword = password;
         WipeString(password);
         if (!ok) {
             WipeString(plain);
@@ -473,8 +475,13 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
     }
     if (!plain.empty()) WipeString(plain);
     if (!result) {
+        if (!scrambledPassword.empty()) WipeString(scrambledPassword);
         ResetToNewDocument(doc);
         return false;
+    }
+    if (!scrambledPassword.empty()) {
+        doc.Password = scrambledPassword;
+        WipeString(scrambledPassword);
     }
 
     if (fileMode) {

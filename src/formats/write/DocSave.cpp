@@ -29,12 +29,6 @@ TSaveServices& Services() {
     return services;
 }
 
-// Keyed by address; the serial number tells a new document at a freed one's address.
-std::map<const TDoc*, std::pair<int32_t, std::string>>& Passwords() {
-    static std::map<const TDoc*, std::pair<int32_t, std::string>> passwords;
-    return passwords;
-}
-
 const char* const kFormatNames[] = {"RTF", "Word", "DOCX", "HTML"};
 
 std::string Fill(std::string text, const std::string& value) {
@@ -193,16 +187,11 @@ TSaveServices SetSaveServices(TSaveServices services) {
 
 const TSaveServices& SaveServices() { return Services(); }
 
-const std::string& DocScrambledPassword(const TDoc& doc) {
-    static const std::string none;
-    auto it = Passwords().find(&doc);
-    return it != Passwords().end() && it->second.first == doc.Number ? it->second.second : none;
-}
+const std::string& DocScrambledPassword(const TDoc& doc) { return doc.Password; }
 
-void SetDocScrambledPassword(const TDoc& doc, const std::string& scrambled) {
-    auto& slot = Passwords()[&doc];
-    if (!slot.second.empty()) WipeString(slot.second);
-    slot = {doc.Number, scrambled};
+void SetDocScrambledPassword(TDoc& doc, const std::string& scrambled) {
+    if (!doc.Password.empty()) WipeString(doc.Password);
+    doc.Password = scrambled;
 }
 
 uint8_t SaveDocToFile(TDoc& doc, const TDocSavingOptions& options) {

@@ -124,7 +124,7 @@ uint8_t SaveDocToFile(TDoc& doc, const TDocSavingOptions& options);
 // The document's password as the loader and the password dialog keep it:
 // the key bytes scrambled by the encryption manager. Empty: none.
 const std::string& DocScrambledPassword(const TDoc& doc);
-void SetDocScrambledPassword(const TDoc& doc, const std::string& scrambled);
+void SetDocScrambledPassword(TDoc& doc, const std::string& scrambled);
 
 // "Error writing file "%s"."
 std::string WriteErrorText(const std::string& fileName);

@@ -486,6 +486,11 @@ TEST(DocLoad, EncryptedDocumentAsksForItsPassword) {
         EXPECT_EQ(ParText(doc, 0), "Secret text");
         ASSERT_EQ(m.messages.size(), 1u);
         EXPECT_EQ(m.messages[0].Text, kIncorrectPasswordText);
+        // The document keeps its password, scrambled, so it can be saved
+        // encrypted again; never in the clear.
+        EXPECT_FALSE(doc.Password.empty());
+        EXPECT_EQ(doc.Password.find("right"), std::string::npos);
+        EXPECT_NE(doc.Password, PasswordKeyBytes("right"));
     }
     {
         typed = {};  // the user cancels the password dialog
