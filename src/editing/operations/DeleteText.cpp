@@ -101,6 +101,8 @@ bool DeleteRange(TDoc& doc, TDocPos S, TDocPos E, uint16_t flags, TDocPos* caret
     const TCharFormat deleted = state.DeletedFormat;
     const TCharFormat following = state.FollowingFormat;
 
+    // Whole paragraphs leave no edge whose spaces need a look.
+    const bool wholeParagraphs = S.Offset == 0 && (E.Offset == 0 || E.Offset >= ParLength(doc, E.Par));
     auto op = std::make_unique<TInsDelOperation>(doc, true);
     op->StartPar = S.Par;
     op->StartOffset = S.Offset;
@@ -121,7 +123,6 @@ bool DeleteRange(TDoc& doc, TDocPos S, TDocPos E, uint16_t flags, TDocPos* caret
     PostCaret(doc, caret);
     if (caretOut) *caretOut = caret;
 
-    bool wholeParagraphs = S.Offset == 0 && (E.Offset == 0 || E.Offset >= ParLength(doc, E.Par));
     if ((flags & ifSmartSpaces) && !cutShort && !wholeParagraphs) {
         TSmartSpaceResult r;
         AdjustSmartSpaces(doc, S, r);

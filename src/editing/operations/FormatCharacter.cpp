@@ -33,10 +33,18 @@ void ApplyToFragment(TDoc& doc, const TFragment& f, const TCharFormat& format) {
     // The page of the first paragraph is known only while it still has its
     // lines, so the mark is left before the step drops them.
     RefreshMarkRewrapFrom(doc, f.Start.Par);
-    auto step = std::make_unique<TFormatFontOperation>(doc, f.Start.Par, f.Start.Offset, f.End.Par, f.End.Offset,
-                                                       format);
-    step->Redo();
-    AddSubOperation(doc, std::move(step));
+    // Every paragraph starts from its own format, so each paragraph piece
+    // gets a step of its own that sets the format at the piece's start.
+    for (int32_t p = f.Start.Par; p <= f.End.Par; ++p) {
+        const TPar* par = doc.Par(p);
+        if (!par) break;
+        int32_t from = p == f.Start.Par ? f.Start.Offset : 0;
+        int32_t to = p == f.End.Par ? f.End.Offset : par->Text.Size;
+        if (to <= from) continue;
+        auto step = std::make_unique<TFormatFontOperation>(doc, p, from, p, to, format);
+        step->Redo();
+        AddSubOperation(doc, std::move(step));
+    }
 }
 
 struct TRun {

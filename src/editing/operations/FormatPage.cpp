@@ -5,11 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
 #include "document/undo/Operation.h"
 #include "document/undo/SectionSubOperations.h"
 #include "document/undo/StructureSubOperations.h"
+#include "editing/operations/FormatCharacter.h"
 #include "editing/operations/FormatTargets.h"
+#include "foundation/ui/MessageBox.h"
 
 // Mode 7 sets the whole record; modes 0-5 change one field (left, right,
 // top, bottom margin, header, footer distance); 6 changes nothing.
@@ -69,4 +73,43 @@ void FormatTabs(TDoc& doc, int32_t defaultTabWidth, int32_t tabTable) {
     step->Redo();
     AddSubOperation(doc, std::move(step));
     FormatPostActions(doc, false);
+}
+
+void ShrinkPageCount(TDoc& doc) {
+    Paginate(doc, 0, PaginateToEnd, 0);
+    if (doc.Pages.size() == 1) {
+        ShowInfo("Cannot shrink page count. Document has only one page.");
+        return;
+    }
+    TCompoundFragment saved;
+    saved.Assign(*doc.Selection);
+    doc.PushFlag(dfNoSelectionRepaint);
+    doc.PushFlag(dfNoFitZoom);
+    doc.PushFlagOff(dfScreenUpdates);
+    // Every pass lowers every size above the minimum, so the minimum is
+    // reached after at most that many passes; the bound only guards
+    // against text whose size cannot be read.
+    for (int pass = 0; pass <= 2000; ++pass) {
+        TFragment main;
+        MainTextRange(doc, main);
+        Select(doc, main.Start.Par, main.Start.Offset, 0, main.End.Offset, main.End.Par);
+        if (SelectionStateOf(doc).SelCharFormat[caSize] == 2 || pass == 2000) {
+            if (TOperation* op = CurrentOperation(doc)) op->Rollback();
+            Paginate(doc, 0, PaginateToEnd, 0);
+            ShowInfo("Cannot shrink page count.");
+            break;
+        }
+        size_t count = doc.Pages.size();
+        StepFontSize(doc, nullptr, nullptr, -1, caSize);
+        Paginate(doc, 0, PaginateToEnd, 0);
+        if (doc.Pages.size() != count) break;
+    }
+    doc.Selection->Assign(saved);
+    UpdateSelectionFormat(doc);
+    TPostActions& actions = *doc.PostActions;
+    actions.Selection->Assign(saved);
+    actions.Caret = doc.Caret;
+    actions.FullRefresh = 1;
+    RefreshMergePostActions(doc);
+    doc.PopFlags(3);
 }

@@ -17,3 +17,8 @@ struct TFormatTabsArgs {
     int32_t TabTable = NotSet;  // interned table for the selected paragraphs; NotSet none
 };
 void FormatTabs(TDoc& doc, int32_t defaultTabWidth, int32_t tabTable);
+
+// Steps the size of the whole main text down by half a point until the
+// document has fewer pages; "Cannot shrink page count." when every size
+// has reached the minimum, and every step of it is taken back.
+void ShrinkPageCount(TDoc& doc);

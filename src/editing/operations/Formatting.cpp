@@ -47,6 +47,11 @@ bool RunFormatBrush(TDoc& doc, TOperationArgs a) {
     return true;
 }
 
+bool RunShrinkPageCount(TDoc& doc, TOperationArgs) {
+    ShrinkPageCount(doc);
+    return true;
+}
+
 bool RunFormatTabs(TDoc& doc, TOperationArgs a) {
     if (auto* tabs = Arg<TFormatTabsArgs>(a, 0)) FormatTabs(doc, tabs->DefaultTabWidth, tabs->TabTable);
     return true;
@@ -68,6 +73,7 @@ void InstallFormattingWorkers() {
     SetOperationWorker(okFormatFont, {RunFormatFont, {}, {}});
     SetOperationWorker(okStepFontSize, {RunStepFontSize, {}, {}});
     SetOperationWorker(okFormatBrush, {RunFormatBrush, {}, {}});
+    SetOperationWorker(okShrinkPageCount, {RunShrinkPageCount, {}, {}});
     SetOperationWorker(okFormatTabs, {RunFormatTabs, {}, {}});
     SetOperationWorker(okStepParagraphFormat, {RunStepParagraphFormat, {}, {}});
 }
