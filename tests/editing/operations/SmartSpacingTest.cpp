@@ -86,6 +86,16 @@ TEST_F(SmartSpacingTest, InsertedTextGetsItsSpacesRight) {
     }
 }
 
+TEST_F(SmartSpacingTest, TypedPunctuationWithItsSpacesUndoesAsOne) {
+    Reset("word next");
+    PlaceCaret(0, 5);
+    std::string before = Snapshot(doc);
+    Type(",", ifSmartSpaces);
+    EXPECT_EQ("word, next", Plain(doc, 0));
+    ASSERT_EQ(1u, doc.UndoList.size());
+    ExpectExactUndoRedo(before);
+}
+
 TEST_F(SmartSpacingTest, SurplusSpacesGoWhereverThePositionLies) {
     struct Case {
         const char* text;
