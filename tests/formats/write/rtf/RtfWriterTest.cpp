@@ -1,0 +1,295 @@
+// RTF writer: documents built in memory, written, and read back through
+// the RTF reader; the written structure; escapes; a compact file save.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/model/Doc.h"
+#include "document/model/ParTags.h"
+#include "document/model/Section.h"
+#include "foundation/Managers.h"
+#include "foundation/graphics/Fonts.h"
+#include "foundation/storage/Options.h"
+#include "foundation/styles/Styles.h"
+#include "foundation/styles/TabStops.h"
+#include "formats/read/rtf/RtfReaderTestSupport.h"
+#include "formats/write/DocSave.h"
+#include "formats/write/SaveTestSupport.h"
+#include "formats/write/rtf/RtfWriter.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using save_test::AppendText;
+using save_test::AppendUnicode;
+using save_test::FinishPar;
+
+TPar& NewPar(TDoc& doc, bool first) {
+    TPar& par = first ? *doc.Par(0) : doc.AppendParagraph(stMain);
+    par.Content.Clear();
+    return par;
+}
+
+void Attr(TPar& par, int attr, int32_t value) { AppendParagraphTag(par.Content, uint8_t(attr), value); }
+
+std::string WriteWhole(TDoc& doc) {
+    std::string out;
+    EXPECT_TRUE(WriteRtfToString(doc, save_test::WholeMain(doc), out));
+    return out;
+}
+
+// A document with something of every kind the round trip must keep.
+struct TRichDoc {
+    TDoc Doc{true};
+    int32_t Courier = 0;
+    TRichDoc() {
+        rtf_test::EnsureManagers();
+        Courier = FontManager->FontIndex("Courier New", 0, false);
+        TStyleList& styles = *Doc.Styles;
+        if (styles.Count() == 0) styles.Add().Name = "Normal";
+        TStyle& quote = styles.Add();
+        quote.Name = "Quote";
+        quote.BasedOn = 0;
+        quote.Next = 0;
+        quote.CharFormat[caItalic] = 1;
+        quote.ParFormat[paLeftIndent] = 567;
+        TStyle& strong = styles.Add();
+        strong.Name = "Strong quote";
+        strong.BasedOn = styles.Count() - 2;  // on "Quote"
+        strong.CharFormat[caBold] = 1;
+
+        TTabTable tabs;
+        tabs.Add(PackTabStop(1440, ttCenter, tlDots));
+        tabs.Add(PackTabStop(2000, ttBar, tlNone));
+        tabs.Add(PackTabStop(4320, ttDecimal, tlNone));
+        const int32_t tabTable = TabManager->InternTable(tabs);
+
+        TPar& p0 = NewPar(Doc, true);
+        AppendText(p0, "Plain ");
+        Attr(p0, caBold, 1);
+        AppendText(p0, "bold");
+        Attr(p0, caBold, 0);
+        AppendText(p0, " then ");
+        Attr(p0, caItalic, 1);
+        Attr(p0, caSize, 32);
+        AppendText(p0, "big italic");
+        Attr(p0, caSize, 24);
+        Attr(p0, caFont, Courier);
+        Attr(p0, caColor, 0x0000FF);
+        AppendText(p0, " red mono");
+        Attr(p0, caItalic, 0);
+        Attr(p0, caUnderline, ulDouble);
+        Attr(p0, caHighlight, 0x00FFFF);
+        AppendText(p0, " marked\t");
+        FinishPar(p0);
+        p0.Format[paAlignment] = 3;
+        p0.Format[paLeftIndent] = 720;
+        p0.Format[paFirstIndent] = -360;
+        p0.Format[paRightIndent] = 144;
+        p0.Format[paSpaceBefore] = 120;
+        p0.Format[paSpaceAfter] = -20;
+        p0.Format[paLineSpacing] = 360;
+        p0.Format[paLineSpacingMultiple] = 1;
+        p0.Format[paTabTable] = tabTable;
+
+        TPar& p1 = NewPar(Doc, false);
+        AppendText(p1, "Ligature ");
+        AppendUnicode(p1, u'\xFB01');
+        AppendText(p1, " and Han ");
+        AppendUnicode(p1, u'\x4E2D');
+        AppendText(p1, " caf\xE9");
+        FinishPar(p1);
+        p1.Format[paStyle] = 1;
+        p1.Format[paLeftIndent] = 567;
+        p1.Format[paAlignment] = 1;
+        p1.Format[paKeepWithNext] = 1;
+
+        // The first section ends after the second paragraph.
+        TPar& p2 = NewPar(Doc, false);
+        AppendText(p2, "Second section");
+        FinishPar(p2);
+        p2.Format[paStyle] = 2;
+        TSection& second = Doc.AddSection();
+        second.Assign(*Doc.Sections.front());
+        second.PageParams.Height = 16838;
+        Doc.SetSectionBreak(1, *Doc.Sections.front());
+        Doc.Sections.front()->Format.BreakKind = sbOddPage;
+        Doc.UpdateSections();
+    }
+};
+
+// The reader leaves the empty paragraph after the last mark for the load
+// entry to drop.
+void ExpectSameParagraphs(const TDoc& written, const rtf_test::TReadDoc& read) {
+    const int count = written.StoryParCount[stMain];
+    ASSERT_EQ(read.MainCount(), count + 1);
+    EXPECT_EQ(read.Main(count).Text.Size, 0);
+    for (int i = 0; i < count; ++i) {
+        const TPar& a = *written.Par(i);
+        const TPar& b = read.Main(i);
+        EXPECT_EQ(rtf_test::Plain(b), rtf_test::Plain(a)) << "paragraph " << i;
+        for (int n = 0; n < a.Text.Size; ++n) {
+            const TCharFormat fa = rtf_test::FormatAt(a, n);
+            const TCharFormat fb = rtf_test::FormatAt(b, n);
+            for (int k = 0; k < CharAttributeCount; ++k) {
+                if (k != caCharStyle) EXPECT_EQ(fb[k], fa[k]) << "paragraph " << i << " char " << n << " attr " << k;
+            }
+        }
+        for (int k = 0; k < ParAttributeCount; ++k)
+            EXPECT_EQ(b.Format[k], a.Format[k]) << "paragraph " << i << " attribute " << k;
+        // Unicode characters come back as the same tags.
+        std::vector<int> wa, wb;
+        for (auto [kind, value] : rtf_test::Tags(a))
+            if (kind == tkUnicodeChar) wa.push_back(value & 0xFFFF);
+        for (auto [kind, value] : rtf_test::Tags(b))
+            if (kind == tkUnicodeChar) wb.push_back(value & 0xFFFF);
+        EXPECT_EQ(wb, wa) << "paragraph " << i;
+    }
+}
+
+TEST(RtfWriter, RichDocumentReadsBackToTheSameModel) {
+    TRichDoc rich;
+    const std::string rtf = WriteWhole(rich.Doc);
+    const rtf_test::TReadDoc read = rtf_test::Read(rtf);
+    ASSERT_TRUE(read.Ok);
+    ExpectSameParagraphs(rich.Doc, read);
+
+    // Styles: names, inheritance and what each one sets of its own.
+    const TStyleList& a = *rich.Doc.Styles;
+    const TStyleList& b = *read.Doc->Styles;
+    ASSERT_EQ(b.Count(), a.Count());
+    for (int i = 0; i < a.Count(); ++i) {
+        EXPECT_EQ(b[i].Name, a[i].Name);
+        EXPECT_EQ(b[i].BasedOn, a[i].BasedOn) << a[i].Name;
+        for (int k : {caBold, caItalic}) EXPECT_EQ(b[i].CharFormat[k], a[i].CharFormat[k]) << a[i].Name << " " << k;
+        EXPECT_EQ(b[i].ParFormat[paLeftIndent], a[i].ParFormat[paLeftIndent]) << a[i].Name;
+    }
+
+    // Two sections, the second taller, the first ending on an odd page.
+    ASSERT_EQ(read.Doc->Sections.size(), 2u);
+    EXPECT_EQ(read.Doc->Sections[0]->Format.BreakKind, sbOddPage);
+    EXPECT_EQ(read.Doc->Sections[1]->PageParams.Height, 16838);
+    EXPECT_EQ(read.Doc->Sections[1]->PageParams.Width, rich.Doc.Sections[0]->PageParams.Width);
+}
+
+TEST(RtfWriter, StructureIsBalancedAndTheHeaderInOrder) {
+    TRichDoc rich;
+    const std::string rtf = WriteWhole(rich.Doc);
+    ASSERT_EQ(rtf.rfind("{\\rtf1\\ansi\\deflang", 0), 0u);
+    int depth = 0;
+    bool closedEarly = false;
+    for (size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            ++i;  // an escaped brace or backslash is text
+            continue;
+        }
+        if (rtf[i] == '{') ++depth;
+        if (rtf[i] == '}' && --depth == 0 && i + 1 != rtf.size()) closedEarly = true;
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_FALSE(closedEarly);
+    std::vector<size_t> at;
+    for (const char* mark : {"{\\fonttbl", "{\\colortbl;", "{\\stylesheet", "{\\*\\listtable", "{\\*\\listoverridetable",
+                             "{\\*\\generator Velmoria Word Processor ", "{\\info", "\\htmautsp\\useltbaln", "\\fet0",
+                             "\\plain"}) {
+        at.push_back(rtf.find(mark));
+        EXPECT_NE(at.back(), std::string::npos) << mark;
+    }
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_LT(at[i - 1], at[i]) << i;
+    // Colour table: auto, then the colours the text uses.
+    EXPECT_NE(rtf.find("\\red255\\green0\\blue0;"), std::string::npos);
+    EXPECT_NE(rtf.find("\\red255\\green255\\blue0;"), std::string::npos);
+    EXPECT_NE(rtf.find("\\sbasedon1"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\*\\cs3\\additive Default Paragraph Font;}"), std::string::npos);
+}
+
+TEST(RtfWriter, BodyWordsForFormattingChanges) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    TPar& p0 = NewPar(doc, true);
+    AppendText(p0, "a ");
+    Attr(p0, caBold, 1);
+    AppendText(p0, "bold");
+    Attr(p0, caBold, 0);
+    AppendText(p0, " x ");
+    Attr(p0, caBold, 1);
+    AppendText(p0, "b");
+    Attr(p0, caBold, 0);
+    Attr(p0, caItalic, 1);
+    AppendText(p0, "i");
+    AppendUnicode(p0, u'\xFB01');
+    FinishPar(p0);
+    p0.Format[paLeftIndent] = 360;
+    TPar& p1 = NewPar(doc, false);
+    AppendText(p1, "next");
+    FinishPar(p1);
+    p1.Format[paLeftIndent] = 720;
+    p1.Format[paSpaceBefore] = -20;
+    TTabTable bar;
+    bar.Add(PackTabStop(2000, ttBar, tlNone));
+    p1.Format[paTabTable] = TabManager->InternTable(bar);
+    const std::string rtf = WriteWhole(doc);
+    const struct {
+        const char* Text;
+        bool Present;
+    } cases[] = {
+        {"{\\b bold}", true},              // undone right after: a group of its own
+        {"\\b b\\b0\\i i", true},          // undone together with another change: plain words
+        {"\\u-1279?", true},               // U+FB01 as a signed unit
+        {"\\li720\\sb280\\sbauto1\\tb2000", true},  // only what changed, no reset
+        {"\\pard\\li720", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rtf.find(c.Text) != std::string::npos, c.Present) << c.Text << "\n" << rtf;
+    const rtf_test::TReadDoc read = rtf_test::Read(rtf);
+    ExpectSameParagraphs(doc, read);
+}
+
+TEST(RtfWriter, SpecialBytesAreEscapedAndReadBack) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    TPar& p = NewPar(doc, true);
+    AppendText(p, "a{b}c\\d caf\xE9 ");
+    p.Content.AppendByte(0x05);  // a stray control byte in the text
+    AppendText(p, "z");
+    FinishPar(p);
+    doc.DocProps.Title = u"R\xE9sum\xE9 {x}";
+    doc.DocProps.Author = u"Plain {a}";
+    const std::string rtf = WriteWhole(doc);
+    for (const char* text : {"a\\{b\\}c\\\\d caf\\'e9 \\'05z", "{\\upr{\\title R\\'e9sum\\'e9 \\{x\\}}{\\*\\ud{\\title R\\u233?sum\\u233? \\{x\\}}}}",
+                             "{\\author Plain \\{a\\}}"})
+        EXPECT_NE(rtf.find(text), std::string::npos) << text << "\n" << rtf;
+    const rtf_test::TReadDoc read = rtf_test::Read(rtf);
+    ASSERT_TRUE(read.Ok);
+    // A control byte is no character of the model: the reader drops it.
+    EXPECT_EQ(rtf_test::Plain(read.Main(0)), "a{b}c\\d caf\xE9 z\x02");
+    EXPECT_EQ(read.Doc->DocProps.Title, doc.DocProps.Title);
+    EXPECT_EQ(read.Doc->DocProps.Author, doc.DocProps.Author);
+}
+
+TEST(RtfWriter, CompactFileSaveThroughTheSaveEntry) {
+    rtf_test::EnsureManagers();
+    RegisterRtfWriter();
+    testing_support::TempDir dir;
+    TDoc doc(true);
+    save_test::FillDoc(doc, {"caf\xE9 one", "two"});
+    doc.FileName = (dir / "c.rtf").string();
+    const bool compact = Options.LoadSave.SuperCmpctSave;
+    Options.LoadSave.SuperCmpctSave = true;
+    TDocSavingOptions options;
+    options.Range = save_test::WholeMain(doc);
+    options.Format = dfmtRtf;
+    options.Flags = sfCopy;
+    const uint8_t result = SaveDocToFile(doc, options);
+    Options.LoadSave.SuperCmpctSave = compact;
+    ASSERT_EQ(result, srSaved);
+    const std::string rtf = testing_support::ReadFileBytes(doc.FileName);
+    EXPECT_NE(rtf.find("caf\xE9 one\\\r"), std::string::npos) << rtf;
+    for (size_t at = rtf.find("\\par"); at != std::string::npos; at = rtf.find("\\par", at + 1))
+        EXPECT_EQ(rtf.compare(at, 5, "\\pard"), 0) << at;
+    EXPECT_EQ(rtf.back(), '}');
+    const rtf_test::TReadDoc read = rtf_test::Read(rtf);
+    ExpectSameParagraphs(doc, read);
+}
+
+}  // namespace
