@@ -524,7 +524,14 @@ void TRtfReader::ReadPicture() {
         }
         return;
     }
-    if (Has(rfDeleted) || Has(rfInListPicture)) return;
+    if (Has(rfDeleted)) return;
+    if (Has(rfInListPicture)) {
+        // A picture bullet: the document owns it, no text shows it.
+        if (ListPictures.size() >= 4096) return;
+        ListPictures.push_back(picture.get());
+        Doc.Objects.push_back(MakeOwned<TDocObject>(picture.release()));
+        return;
+    }
     InsertObject(std::move(picture), true);
 }
 

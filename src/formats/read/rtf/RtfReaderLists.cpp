@@ -5,6 +5,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "foundation/styles/Styles.h"
 #include "formats/read/rtf/RtfReaderState.h"
 #include "platform/text/CodePages.h"
@@ -68,6 +69,7 @@ int32_t TRtfReader::ListHandleOfOverride(int32_t number) const {
 }
 
 void TRtfReader::ReadListTable() {
+    InListTable = true;
     while (Pos < End) {
         const char c = Input[Pos];
         if (c == '}') {
@@ -77,11 +79,16 @@ void TRtfReader::ReadListTable() {
         if (c == '{') {
             bool star = false;
             size_t len = 0;
-            if (PeekGroupWord(star, len) == rwList) {
+            const int32_t w = PeekGroupWord(star, len);
+            if (w == rwList) {
                 ReadList();
                 continue;
             }
-            SkipGroup();  // list pictures and anything else
+            if (w == rwListpicture) {
+                ReadListPictures();
+                continue;
+            }
+            SkipGroup();
             continue;
         }
         if (c == '\\' && IsLetter(Peek(1))) {
@@ -91,7 +98,46 @@ void TRtfReader::ReadListTable() {
         }
         Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
     }
+    for (auto [level, n] : PendingLevelPictures)
+        if (n >= 0 && size_t(n) < ListPictures.size()) level->PictureBullet = ListPictures[size_t(n)];
+    PendingLevelPictures.clear();
+    InListTable = false;
     ListTableRead = true;
+}
+
+void TRtfReader::ReadListPictures() {
+    Pos += IsRtfStarDestination(&Input[Pos]) ? 3 : 1;
+    TRtfToken token;
+    TakeControlWord(token);  // "\\listpicture"
+    const bool before = Has(rfInListPicture);
+    Set(rfInListPicture, true);
+    int32_t depth = 0;
+    while (Pos < End) {
+        const char c = Input[Pos];
+        if (c == '}') {
+            ++Pos;
+            if (--depth < 0) break;
+            continue;
+        }
+        if (c == '{') {
+            bool star = false;
+            size_t len = 0;
+            const int32_t w = PeekGroupWord(star, len);
+            if (w == rwPict || w == rwShppict) {
+                Pos += star ? 3 : 1;
+                TakeControlWord(token);
+                if (w == rwPict)
+                    ReadPicture();
+                else
+                    ++depth;  // its pictures are read as they come
+                continue;
+            }
+            SkipGroup();
+            continue;
+        }
+        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
+    }
+    Set(rfInListPicture, before);
 }
 
 void TRtfReader::ReadList() {
@@ -128,7 +174,14 @@ void TRtfReader::ReadList() {
         }
         Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
     }
-    if (ListDefs.size() < kMaxListDefs) ListDefs.push_back(std::move(list));
+    if (ListDefs.size() < kMaxListDefs) {
+        ListDefs.push_back(std::move(list));
+    } else {
+        const TListLevel* first = &list->Levels[0];
+        std::erase_if(PendingLevelPictures, [&](const auto& p) {
+            return p.first >= first && p.first < first + ListLevelCount;
+        });
+    }
 }
 
 void TRtfReader::ReadListLevel(TListLevel& level) {
@@ -149,6 +202,14 @@ void TRtfReader::ReadListLevel(TListLevel& level) {
             case rwLevelfollow: level.Follow = uint8_t(std::clamp(n, 0, 2)); break;
             case rwLevelnorestart: level.NoRestart = uint8_t(RtfToggleParameter(token) != 0); break;
             case rwLevellegal: level.Legal = uint8_t(RtfToggleParameter(token) != 0); break;
+            case rwLevelpicture:
+                if (!ListPictures.empty()) {
+                    if (n >= 0 && size_t(n) < ListPictures.size()) level.PictureBullet = ListPictures[size_t(n)];
+                } else if (InListTable && PendingLevelPictures.size() < 4096) {
+                    // Only levels of definitions kept in ListDefs wait for pictures.
+                    PendingLevelPictures.emplace_back(&level, n);
+                }
+                break;
             default:
                 if (IsLevelFormattingWord(index)) Keyword(token, index, level.CharFormat, level.ParFormat);
                 break;

@@ -25,6 +25,7 @@ class TPar;
 class TField;
 class TStyle;
 class TDocObject;
+class TDocPicture;
 class TAutoList;
 struct TListLevel;
 
@@ -151,6 +152,9 @@ public:
     std::unordered_map<std::string, std::pair<TField*, TPar*>> PendingBookmarks;  // open ones, with their start paragraph   // the "\\object" being read
     std::vector<std::unique_ptr<TAutoList>> ListDefs;  // the list table's definitions
     bool ListTableRead = false;
+    bool InListTable = false;
+    std::vector<TDocPicture*> ListPictures;  // "\\listpicture" pictures, in the document's objects
+    std::vector<std::pair<TListLevel*, int32_t>> PendingLevelPictures;  // "\\levelpicture" met before the pictures
     int32_t CellCount = -1;            // -1: no table row open
 
     // ---- Text ----
@@ -197,6 +201,7 @@ public:
     void ReadListOverride();
     int32_t ListHandleOfOverride(int32_t number) const;
     void ReadOldNumbering();
+    void ReadListPictures();
 
     // ---- Fields, bookmarks, notes, headers, pictures ----
     void OpenField();

@@ -3,6 +3,9 @@
 
 #include "RtfReaderTestSupport.h"
 #include "document/model/AutoList.h"
+#include "document/model/DocObjects.h"
+#include "formats/read/pictures/PngCodec.h"
+#include "platform/gdi/Bitmap.h"
 
 using namespace rtf_test;
 
@@ -65,6 +68,28 @@ TEST(RtfReaderLists, OldParagraphNumberingMakesASingleLevelList) {
     EXPECT_EQ(r.Main(1).Format[paListLevel], 2);
     EXPECT_EQ(r.Main(2).Format[paList], 0);
     EXPECT_EQ(Plain(r.Main(0)), "bullet\x02");
+}
+
+TEST(RtfReaderLists, PictureBulletsComeFromTheListPictures) {
+    platform::Bitmap bitmap(2, 2);
+    const std::string png = EncodePng(bitmap);
+    std::string hex;
+    for (unsigned char ch : png) {
+        static const char* d = "0123456789abcdef";
+        hex += d[ch >> 4];
+        hex += d[ch & 15];
+    }
+    const std::string pict = "{\\*\\shppict{\\pict\\pngblip\\picwgoal200\\pichgoal200 " + hex + "}}";
+    TReadDoc r = Read("{\\rtf1{\\*\\listtable{\\*\\listpicture" + pict + pict +
+                      "}{\\list\\listsimple{\\listlevel\\levelnfc23\\levelpicture1{\\leveltext\\'01\\u8226 ?;}}"
+                      "{\\listlevel\\levelpicture7}\\listid5}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}\\ls1 item}");
+    ASSERT_EQ(r.Doc->Objects.size(), 2u);  // owned by the document, not in the text
+    EXPECT_EQ(Plain(r.Main(0)), "item");
+    ASSERT_EQ(r.Doc->Lists.size(), 1u);
+    const TAutoList& list = *r.Doc->Lists[0];
+    EXPECT_EQ(list.Levels[0].PictureBullet, r.Doc->Objects[1].get());
+    EXPECT_EQ(list.Levels[1].PictureBullet, nullptr);  // out of range: no picture
 }
 
 }  // namespace
