@@ -34,10 +34,7 @@ TEST_F(DeleteTextTest, SingleRangesAndTheirExactUndo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TDoc d;
-        doc.Paragraphs.swap(d.Paragraphs);
-        doc.StoryParCount[stMain] = 1;
-        Fill(doc, {"ab*c*de", "fgh", "ijk"});
+        Rebuild({"ab*c*de", "fgh", "ijk"});
         std::string before = Snapshot(doc);
         Delete(nullptr, c.start, c.end);
         std::string got;
@@ -47,8 +44,6 @@ TEST_F(DeleteTextTest, SingleRangesAndTheirExactUndo) {
         }
         EXPECT_EQ(c.expected, got);
         if (doc.Flag(ufCommitted)) ExpectExactUndoRedo(before);
-        doc.Paragraphs.swap(d.Paragraphs);
-        doc.StoryParCount[stMain] = int32_t(doc.Paragraphs.size());
     }
 }
 
@@ -66,15 +61,10 @@ TEST_F(DeleteTextTest, JoinedParagraphKeepsTheFirstParagraphsFormat) {
 TEST_F(DeleteTextTest, BackspaceTakesTrailingEmptyParagraphsDeleteKeepsTheLastMark) {
     for (uint16_t flags : {uint16_t(0), uint16_t(ifBackward)}) {
         SCOPED_TRACE(flags);
-        TDoc d;
-        doc.Paragraphs.swap(d.Paragraphs);
-        doc.StoryParCount[stMain] = 1;
-        Fill(doc, {"text", "", ""});
+        Rebuild({"text", "", ""});
         Delete(nullptr, Pos(1, 0), Pos(2, 1), flags);
         EXPECT_EQ(flags ? 1 : 2, doc.ParCount());
         EXPECT_EQ("text", Plain(doc, 0));
-        doc.Paragraphs.swap(d.Paragraphs);
-        doc.StoryParCount[stMain] = int32_t(doc.Paragraphs.size());
     }
 }
 

@@ -34,6 +34,18 @@ protected:
         for (uint8_t code : {okInsertString, okInsertChar, okDeleteText, okReplaceText}) SetOperationWorker(code, {});
     }
 
+    // Starts the document again with one main-story paragraph per text.
+    void Rebuild(std::initializer_list<std::string_view> texts) {
+        ClearUndo(doc);
+        while (doc.ParCount() > 1) {
+            doc.Paragraphs.pop_back();
+            --doc.StoryParCount[stMain];
+        }
+        doc.Selection->Reset();
+        doc.Caret = Pos(0, 0);
+        undo_test::Fill(doc, texts);
+    }
+
     void PlaceCaret(int32_t par, int32_t offset) {
         doc.Caret = Pos(par, offset);
         doc.Selection->Reset();

@@ -35,13 +35,7 @@ protected:
         fn();
         EndOperationScope(doc);
     }
-    void Reset(std::string_view text) {
-        while (doc.ParCount() > 1) {
-            doc.Paragraphs.pop_back();
-            --doc.StoryParCount[stMain];
-        }
-        Fill(doc, {text});
-    }
+    void Reset(std::string_view text) { Rebuild({text}); }
 };
 
 TEST_F(SmartSpacingTest, InsertedTextGetsItsSpacesRight) {

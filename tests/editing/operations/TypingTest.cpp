@@ -109,9 +109,7 @@ TEST_F(TypingTest, WithoutReplacingOrOverSeveralFragmentsTextGoesAfterTheFirst) 
     } cases[] = {{"replacing off", false, false}, {"two fragments", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TDoc d;
-        doc.Paragraphs.swap(d.Paragraphs);  // a fresh document for each case
-        Fill(doc, {"one two three"});
+        Rebuild({"one two three"});
         Options.Edit.ReplaceSel = c.replaceSel;
         if (c.twoFragments)
             SelectRanges({TFragment{Pos(0, 0), Pos(0, 3)}, TFragment{Pos(0, 8), Pos(0, 13)}});
@@ -119,7 +117,6 @@ TEST_F(TypingTest, WithoutReplacingOrOverSeveralFragmentsTextGoesAfterTheFirst) 
             SelectRanges({TFragment{Pos(0, 0), Pos(0, 3)}});
         Type("!");
         EXPECT_EQ("one! two three", Plain(doc, 0));
-        doc.Paragraphs.swap(d.Paragraphs);
     }
 }
 
@@ -135,7 +132,7 @@ TEST_F(TypingTest, ReplacingTheLastMarkOfANoteTextIsRefused) {
     SelectRanges({TFragment{Pos(1, 2), Pos(1, 5)}});
     Type("X");
     ASSERT_EQ(1u, catcher.messages.size());
-    // The selection stays; the text goes after it, before the mark.
+    // Nothing is replaced: the text goes after the selection, in front of the mark.
     EXPECT_EQ("noteX", Plain(doc, 1));
     EXPECT_EQ(2, doc.ParCount());
 }
