@@ -125,6 +125,17 @@ void TRtfReader::CloseField(TRtfFrame& frame) {
                 AppendParagraphTag(par.Content, caFont, font);
                 break;
             }
+            case 67: {
+                // INCLUDEPICTURE without a result: an inch-square white
+                // placeholder until the linked picture is fetched.
+                auto placeholder = std::make_unique<TDocPicture>(&Doc);
+                platform::Bitmap white(1, 1);
+                white.Fill(0xFFFFFF);
+                placeholder->Image->SetBitmap(white);
+                placeholder->Width = placeholder->Height = 1440;
+                InsertObject(std::move(placeholder), true);
+                break;
+            }
             case 77:  // PRIVATE: data of another program, nothing to show
                 dropField();
                 break;

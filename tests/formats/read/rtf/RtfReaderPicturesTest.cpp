@@ -105,4 +105,13 @@ TEST(RtfReaderPictures, AnEmptyLinkAfterAPictureTakesThePictureAsItsResult) {
     EXPECT_EQ(Plain(r.Main(0)), "a\x0a" "b");
 }
 
+TEST(RtfReaderPictures, AnIncludedPictureWithoutResultGetsAPlaceholder) {
+    TReadDoc r = Read("{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"a.png\" \\\\d}{\\fldrslt }}}");
+    EXPECT_EQ(Plain(r.Main(0)), "\x0a");
+    ASSERT_EQ(r.Doc->Objects.size(), 1u);
+    EXPECT_EQ(r.Doc->Objects[0]->Width, 1440);
+    EXPECT_EQ(r.Doc->Objects[0]->Height, 1440);
+    ASSERT_EQ(r.Doc->FieldTable.size(), 1u);
+}
+
 }  // namespace
