@@ -1,0 +1,601 @@
+#include "formats/write/SaveCommands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+#include "app/DocDispatcher.h"
+#include "document/model/DocSelection.h"
+#include "document/model/DocStatistics.h"
+#include "document/model/Formats.h"
+#include "document/model/ParTags.h"
+#include "foundation/storage/Options.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/text/FileUtils.h"
+#include "foundation/text/PathUtils.h"
+#include "foundation/text/SystemFolders.h"
+#include "foundation/ui/MessageBox.h"
+#include "formats/read/DocLoad.h"
+#include "formats/write/Backups.h"
+#include "formats/write/DocSave.h"
+#include "formats/write/SafeCopies.h"
+#include "platform/files/FileIdentity.h"
+#include "platform/text/Unicode.h"
+
+namespace {
+
+TSaveCommandHooks& Hooks() {
+    static TSaveCommandHooks hooks;
+    return hooks;
+}
+
+int32_t& DialogType() {
+    static int32_t type = dfmtRtf;
+    return type;
+}
+
+constexpr uint8_t kOptFormatLoss = 2;
+constexpr uint8_t kOptOverwriteOtherChanges = 3;
+
+std::string Fill(std::string text, const std::string& value) {
+    size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, value);
+    return text;
+}
+
+bool IsWritableFormat(int32_t format) { return format != dfmtOdt && format != dfmtWrite; }
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string WithExtension(const std::string& path, int32_t format) {
+    const std::string name = NameOf(path);
+    size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    return FolderOf(path) + stem + "." + DefaultExtensionOfFormat(format);
+}
+
+bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
+    if (prefix.empty() || s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(uint8_t(s[i])) != std::tolower(uint8_t(prefix[i]))) return false;
+    return true;
+}
+
+bool FileExists(const std::string& path) { return platform::FileIdentityOf(path).Exists; }
+
+// Another open document under this name (the document itself does not count).
+TDoc* OtherOpenDoc(const TDoc& doc, const std::string& name) {
+    TDoc* open = GetDocDispatcher().FindDocByFileName(name);
+    return open == &doc ? nullptr : open;
+}
+
+void WarnOpenDocument(const std::string& name) {
+    ShowMessageBox(Fill("You cannot overwrite open documents. A document with same name (\"%s\") is already open "
+                        "from the same folder. You can either save the present document to a different name, or "
+                        "retain the same name for this second document by saving it to a different folder.",
+                        NameOf(name)),
+                   mkWarning, mbOK);
+}
+
+void UsedByOtherProgram(const std::string& name) {
+    ShowMessageBox(Fill("File \"%s\" is used by another program.", name), mkWarning, mbOK);
+}
+
+void OpenedReadOnly(const std::string& name) {
+    ShowMessageBox(Fill("Document \"%s\" was opened as read-only.", name), mkInformation, mbOK);
+}
+
+bool RunDialog(TSaveDialogRequest& request) {
+    const TSaveCommandHooks& h = Hooks();
+    if (!h.SaveDialog || !h.SaveDialog(request)) return false;
+    DialogType() = request.Format;
+    return !request.FileName.empty();
+}
+
+// The password of an encrypted save; false when the user cancelled.
+bool AskPassword(TDoc& doc) {
+    const TSaveCommandHooks& h = Hooks();
+    std::string scrambled;
+    if (!h.AskPasswordForSaving || !h.AskPasswordForSaving(scrambled) || scrambled.empty()) return false;
+    SetDocScrambledPassword(doc, scrambled);
+    return true;
+}
+
+void RememberForPreview(const TDoc& doc, bool on) {
+    const TSaveCommandHooks& h = Hooks();
+    if (!h.RememberForPreview) return;
+    if (on)
+        h.RememberForPreview(doc.FileName, DocScrambledPassword(doc));
+    else
+        h.RememberForPreview({}, {});
+}
+
+int32_t DefaultFormat() {
+    const int32_t f = Options.General.DefDocTemplates.DefDocFmt;
+    return f >= dfmtRtf && f <= dfmtText && IsWritableFormat(f) ? f : dfmtRtf;
+}
+
+int32_t SelectionDefaultFormat() {
+    const int32_t f = Options.Internal.SaveSelAs_DefDocFmt;
+    return f >= dfmtRtf && f <= dfmtText && IsWritableFormat(f) ? f : dfmtRtf;
+}
+
+TFragment MainRange(const TDoc& doc) {
+    TFragment range{};
+    MainTextRange(doc, range);
+    return range;
+}
+
+void AfterSuccessfulWrite(TDoc& doc) {
+    const uint64_t size = GetFileSizeByName(doc.FileName);
+    if (size != kInvalidFileSizeValue) doc.DocProps.FileSize = int32_t(std::min<uint64_t>(size, INT32_MAX));
+}
+
+// A path with "." and ".." taken out, so that a folder test cannot be
+// passed by a name that only starts inside the folder.
+std::string NormalPath(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().generic_string();
+}
+
+// The swap of format and password around a copy, undone on every way out.
+class FormatSwap {
+public:
+    explicit FormatSwap(TDoc& doc) : doc_(doc), format_(doc.Format), password_(DocScrambledPassword(doc)) {}
+    ~FormatSwap() {
+        doc_.Format = format_;
+        if (DocScrambledPassword(doc_) != password_) SetDocScrambledPassword(doc_, password_);
+    }
+    FormatSwap(const FormatSwap&) = delete;
+    FormatSwap& operator=(const FormatSwap&) = delete;
+
+private:
+    TDoc& doc_;
+    int32_t format_;
+    std::string password_;
+};
+
+// Save Copy As and the templates: the copy in the chosen format, the
+// document's own format and password back afterwards.
+uint8_t SaveCopyInFormat(TDoc& doc, const std::string& name, int32_t format) {
+    FormatSwap swap(doc);
+    if (format == dfmtEncrypted && !AskPassword(doc)) return scCancelled;
+    doc.Format = format;
+    const uint8_t result = DocSaveToFileName(doc, name, 0);
+    if (result == scSaved) {
+        const TSaveServices& s = SaveServices();
+        if (s.AddRecentFile) s.AddRecentFile(name);
+        if (s.RequestUpdateUI) s.RequestUpdateUI();
+    }
+    return result;
+}
+
+bool InTemporaryPlace(const std::string& name) {
+    const std::string temp = GetTempFolder();
+    if (StartsWithNoCase(name, temp)) return true;
+    const std::string cache = GetSpecialFolderPath(CSIDL_INTERNET_CACHE);
+    return StartsWithNoCase(name, cache);
+}
+
+// The 16 colours a Word highlight can name (the set is the same whichever
+// way round red and blue are stored).
+bool IsStandardHighlight(int32_t value) {
+    static const uint32_t standard[] = {0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000,
+                                        0xFFFF00, 0xFFFFFF, 0x000080, 0x008080, 0x008000, 0x800080,
+                                        0x800000, 0x808000, 0x808080, 0xC0C0C0};
+    const uint32_t v = uint32_t(value);
+    if (v == 0xFF000000u || v == uint32_t(NotSet)) return true;  // none
+    for (uint32_t c : standard)
+        if (c == v) return true;
+    return false;
+}
+
+bool HasOddHighlight(const TDoc& doc, int32_t firstPar, int32_t lastPar) {
+    for (int32_t p = firstPar; p <= lastPar; ++p) {
+        const TPar* par = doc.Par(p);
+        if (!par) break;
+        const TMemory& content = par->Content;
+        for (int32_t i = 0; i < content.Size;) {
+            if (IsTagAt(content, i)) {
+                const uint8_t* tag = content.Data + i;
+                if (TagKindAt(tag) == caHighlight && !IsStandardHighlight(TagValueAt(tag))) return true;
+                i += ParTagSize;
+            } else {
+                ++i;
+            }
+        }
+    }
+    return false;
+}
+
+bool PlainTextHas(const TDoc& doc, const TFragment& range, std::initializer_list<uint8_t> bytes) {
+    for (int32_t p = range.Start.Par; p <= range.End.Par; ++p) {
+        const TPar* par = doc.Par(p);
+        if (!par) break;
+        const int32_t from = p == range.Start.Par ? std::max(range.Start.Offset, 0) : 0;
+        for (int32_t i = from; i < par->Text.Size; ++i)
+            for (uint8_t b : bytes)
+                if (par->Text.Data[i] == b) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TSaveCommandHooks SetSaveCommandHooks(TSaveCommandHooks hooks) {
+    TSaveCommandHooks previous = std::move(Hooks());
+    Hooks() = std::move(hooks);
+    return previous;
+}
+
+int32_t SaveDialogType() { return DialogType(); }
+void SetSaveDialogType(int32_t format) { DialogType() = format; }
+
+bool DocPromptProperties(TDoc& doc, bool force) {
+    if (!Options.LoadSave.OfferDocProp) return true;
+    if (!force && !doc.Flag(sdfPropertiesNotOffered)) return true;
+    if (doc.Format >= dfmtText) return true;
+    if (doc.DocProps.Title.empty()) {
+        std::string title;
+        doc.TitleFromText(std::string(), true, title);
+        doc.DocProps.Title = Utf8ToWide(title);
+    }
+    const TSaveCommandHooks& h = Hooks();
+    const bool ok = !h.DocPropertiesDialog || h.DocPropertiesDialog(doc);
+    doc.SetFlag(sdfPropertiesNotOffered, false);
+    return ok;
+}
+
+uint8_t DocSave(TDoc& doc) {
+    // The Rarevi Vize keeps itself in its own file.
+    if (doc.Flag(sdfRareviVizeSavingItself)) {
+        const TSaveServices& s = SaveServices();
+        const std::string own = s.RareviVizeFileName ? s.RareviVizeFileName() : std::string();
+        if (own.empty()) return scFailed;
+        const uint8_t result = DocSaveToFileName(doc, own, 0);
+        if (result == scSaved) StoreEditStatistics(doc);
+        return result;
+    }
+    if (!doc.Flag(sdfUntitled) && !DocPromptProperties(doc, false)) return scCancelled;
+
+    const bool restored = doc.Flag(sdfRestoredSafeCopy) != 0;
+    const bool heldSafeCopy = doc.Flag(sdfSafeCopyHeld) != 0;
+    uint8_t result;
+    if (doc.Flag(dfOpenedFromCopy)) {
+        std::ifstream probe(doc.FileName, std::ios::binary);
+        if (!probe) {
+            ShowMessageBox(Fill("Cannot open file \"%s\".", doc.FileName), mkWarning, mbOK);
+            result = DocSaveAs(doc, doc.FileName, true);
+        } else {
+            probe.close();
+            const uint16_t answer = ShowOptionalMessage(
+                Fill("Document \"%s\" has been edited by another application. Saving will discard all changes made "
+                     "to that document by the other application. Save document?",
+                     doc.FileName),
+                mkConfirmation, kOptOverwriteOtherChanges);
+            if (answer == mrYes) {
+                result = DocSaveAs(doc, doc.FileName, false);
+            } else if (answer == mrNo) {
+                result = DocSaveAs(doc, doc.FileName, true);
+            } else {
+                return scCancelled;
+            }
+        }
+    } else if (doc.Flag(dfOpenedReadOnly)) {
+        OpenedReadOnly(doc.FileName);
+        result = DocSaveAs(doc, doc.FileName, true);
+    } else if (doc.Flag(sdfUntitled) || restored || doc.Flag(sdfRareviVize) || doc.FileName.empty() ||
+               InTemporaryPlace(doc.FileName)) {
+        std::string name = doc.FileName;
+        if (!name.empty() && StartsWithNoCase(name, GetTempFolder())) {
+            const std::string folder =
+                Options.LoadSave.UseDocFolder ? GetDefaultDocFolder() : GetProgramFolder(pfkDocuments);
+            name = folder + NameOf(name);
+        }
+        result = DocSaveAs(doc, name, true);
+        if (result == scCancelled) doc.SetFlag(sdfFormatLossAccepted, false);
+    } else if (DocConfirmFormatDowngrade(doc, nullptr, doc.Format)) {
+        const int32_t format = DefaultFormat();
+        DialogType() = format;
+        doc.SetFlag(sdfOfferDefaultFormat, true);
+        result = DocSaveAs(doc, WithExtension(doc.FileName, format), true);
+        doc.SetFlag(sdfOfferDefaultFormat, false);
+        if (result == scCancelled) doc.SetFlag(sdfFormatLossAccepted, false);
+    } else {
+        // In place: a backup of the file about to be replaced first.
+        if (FileExists(doc.FileName) && !DocBackup(doc, doc.FileName, doc.FileName)) return scCancelled;
+        TDocSavingOptions options;
+        options.Range = MainRange(doc);
+        options.Format = doc.Format;
+        options.OrigName = doc.FileName;
+        result = SaveDocToFile(doc, options) == srSaved ? scSaved : scFailed;
+        if (result == scSaved) {
+            StoreEditStatistics(doc);
+            AfterSuccessfulWrite(doc);
+        }
+    }
+    // The restored Safe Copy is now saved under its name: its copy goes.
+    if (result == scSaved && restored && heldSafeCopy) {
+        DiscardDocSafeCopy(doc);
+        doc.SafeCopyUndoIndex = NotSet;
+    }
+    return result;
+}
+
+uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std::string* folderPrefix) {
+    const TSaveServices& s = SaveServices();
+    const TSaveCommandHooks& h = Hooks();
+    const bool batch = s.BatchConversionRunning && s.BatchConversionRunning();
+    const bool rareviVize = doc.Flag(sdfRareviVize) != 0;
+    std::string target = name;
+    int32_t format = doc.Format;
+
+    if (withDialog) {
+        if (!DocPromptProperties(doc, true)) return scCancelled;
+        TSaveDialogRequest request;
+        request.Title = "Save Document As";
+        std::string proposed = name;
+        if (rareviVize) {
+            const int32_t type = SelectionDefaultFormat();
+            doc.MakeDefaultName(proposed);
+            proposed = WithExtension(proposed, type);
+            DialogType() = type;
+        } else if (!doc.Flag(sdfOfferDefaultFormat)) {
+            if (IsWritableFormat(doc.Format)) {
+                DialogType() = doc.Format;
+            } else if (!proposed.empty()) {
+                proposed = WithExtension(proposed, DialogType());
+            }
+        }
+        if (proposed.empty()) {
+            doc.MakeDefaultName(proposed);
+            proposed = WithExtension(proposed, DialogType());
+        }
+        if (doc.Flag(sdfUntitled) && Options.LoadSave.GetFileNameFromDoc) {
+            std::string fromText;
+            doc.TitleFromText(NameOf(proposed), false, fromText);
+            if (!fromText.empty()) proposed = FolderOf(proposed) + fromText;
+        }
+        request.Folder = FolderOf(proposed);
+        if (folderPrefix)
+            request.Folder = *folderPrefix;
+        else if (Options.LoadSave.UseDocFolder && !doc.Flag(sdfRestoredSafeCopy))
+            request.Folder = GetDefaultDocFolder();
+        request.FileName = request.Folder + NameOf(proposed);
+        request.Format = DialogType();
+
+        RememberForPreview(doc, true);
+        for (;;) {
+            TSaveDialogRequest answer = request;
+            if (!RunDialog(answer)) {
+                RememberForPreview(doc, false);
+                return scCancelled;
+            }
+            request = answer;
+            if (OtherOpenDoc(doc, answer.FileName)) {
+                WarnOpenDocument(answer.FileName);
+                continue;
+            }
+            const bool own = platform::SameTextNoCaseUtf8(answer.FileName, doc.FileName);
+            if (own && doc.Flag(dfOpenedFromCopy)) {
+                UsedByOtherProgram(answer.FileName);
+                continue;
+            }
+            if (own && doc.Flag(dfOpenedReadOnly)) {
+                OpenedReadOnly(answer.FileName);
+                continue;
+            }
+            target = answer.FileName;
+            format = answer.Format;
+            break;
+        }
+    }
+
+    if (!batch && DocConfirmFormatDowngrade(doc, nullptr, format)) {
+        const int32_t def = DefaultFormat();
+        doc.SetFlag(sdfOfferDefaultFormat, true);
+        DialogType() = def;
+        const uint8_t result = DocSaveAs(doc, WithExtension(target, def), true, folderPrefix);
+        doc.SetFlag(sdfOfferDefaultFormat, false);
+        if (result == scCancelled) doc.SetFlag(sdfFormatLossAccepted, false);
+        RememberForPreview(doc, false);
+        return result;
+    }
+
+    uint8_t result = scCancelled;
+    if (batch || !FileExists(target) || DocBackup(doc, target, target)) {
+        const std::string oldName = doc.FileName;
+        const std::string oldPassword = DocScrambledPassword(doc);
+        const bool givenAtCreation = doc.Format == dfmtEncrypted && doc.Flag(sdfUntitled) && !oldPassword.empty();
+        if (withDialog && format == dfmtEncrypted && !givenAtCreation && !AskPassword(doc)) {
+            RememberForPreview(doc, false);
+            return scCancelled;
+        }
+        doc.FileName = target;
+        TDocSavingOptions options;
+        options.Range = MainRange(doc);
+        options.Format = format;
+        options.OrigName = oldName.empty() ? target : oldName;
+        options.Flags = rareviVize ? sfCopy : 0;
+        if (SaveDocToFile(doc, options) != srSaved) {
+            // Nothing of the failed save sticks: the document stays what it was.
+            doc.FileName = oldName;
+            if (DocScrambledPassword(doc) != oldPassword) SetDocScrambledPassword(doc, oldPassword);
+            result = scFailed;
+        } else {
+            result = scSaved;
+            if (!batch) {
+                StoreEditStatistics(doc);
+                doc.SetFlag(dfOpenedFromCopy, false);
+                doc.SetFlag(dfOpenedReadOnly, false);
+                AfterSuccessfulWrite(doc);
+                const double now = NowDateTimeValue();
+                doc.DocProps.Created = now;
+                doc.DocProps.Revised = now;
+                if (rareviVize) {
+                    doc.FileName = oldName;
+                    Options.Internal.SaveSelAs_DefDocFmt = format;
+                }
+                if (!doc.Flag(dfNoWindow) && h.DocRenamed) h.DocRenamed(doc);
+                if (h.UpdateDocCaptions) h.UpdateDocCaptions();
+            }
+        }
+    }
+    RememberForPreview(doc, false);
+    if (s.ClipLibraryChanged) s.ClipLibraryChanged();
+    if (s.RequestUpdateUI) s.RequestUpdateUI();
+    return result;
+}
+
+uint8_t DocSaveCopyAs(TDoc& doc) {
+    PushCurrentDir();
+    TSaveDialogRequest request;
+    request.Title = "Save Copy As...";
+    std::string proposed = doc.FileName;
+    if (doc.Flag(sdfRareviVize) || proposed.empty()) doc.MakeDefaultName(proposed);
+    request.Folder = GetDefaultDocFolder();
+    request.FileName = request.Folder + NameOf(proposed);
+    request.Format = doc.Format;
+    uint8_t result = scCancelled;
+    for (;;) {
+        TSaveDialogRequest answer = request;
+        if (!RunDialog(answer)) break;
+        request = answer;
+        // A copy over an open document's file, its own included, would
+        // change that file under the document.
+        if (GetDocDispatcher().FindDocByFileName(answer.FileName) ||
+            platform::SameTextNoCaseUtf8(answer.FileName, doc.FileName)) {
+            WarnOpenDocument(answer.FileName);
+            continue;
+        }
+        result = SaveCopyInFormat(doc, answer.FileName, answer.Format);
+        break;
+    }
+    PopCurrentDir();
+    return result;
+}
+
+uint8_t DocSaveAsTemplate(TDoc& doc) {
+    const std::string folder = GetDocDispatcher().TemplatesFolder();
+    if (folder.empty() || !ForceFolders(folder)) {
+        ShowMessageBox(Fill("Cannot create folder \"%s\".", folder), mkError, mbOK);
+        return scFailed;
+    }
+    PushCurrentDir();
+    const int32_t type = DefaultFormat();
+    TSaveDialogRequest request;
+    request.Title = "Save Document As Template...";
+    request.TemplateMode = true;
+    std::string proposed = doc.FileName;
+    if (doc.Flag(sdfRareviVize) || proposed.empty()) doc.MakeDefaultName(proposed);
+    request.Folder = folder;
+    request.FileName = folder + NameOf(WithExtension(proposed, type));
+    request.Format = type;
+    uint8_t result = scCancelled;
+    for (;;) {
+        TSaveDialogRequest answer = request;
+        if (!RunDialog(answer)) break;
+        request = answer;
+        const std::string chosen = NormalPath(answer.FileName);
+        if (!GetDocDispatcher().IsInTemplatesFolder(chosen)) {
+            ShowMessageBox(Fill("Document templates should be stored under this folder (or any of its "
+                                "subfolders):\r\r%s",
+                                folder),
+                           mkInformation, mbOK);
+            continue;
+        }
+        if (platform::SameTextNoCaseUtf8(chosen, doc.FileName)) {
+            result = DocSave(doc);
+            break;
+        }
+        if (GetDocDispatcher().FindDocByFileName(chosen)) {
+            WarnOpenDocument(chosen);
+            continue;
+        }
+        result = SaveCopyInFormat(doc, chosen, answer.Format);
+        break;
+    }
+    PopCurrentDir();
+    return result;
+}
+
+uint8_t DocSaveToFileName(TDoc& doc, const std::string& name, uint8_t flags) {
+    doc.PushFlag(sdfSavingIntoOtherFile);
+    const std::string oldName = doc.FileName;
+    doc.FileName = name;
+    TDocSavingOptions options;
+    options.Range = MainRange(doc);
+    options.Format = doc.Format;
+    options.Flags = sfCopy;
+    if (flags & 1) {
+        options.Flags = sfCopy | sfHtml;
+        options.Format = dfmtText;
+    }
+    options.OrigName = oldName;
+    const uint8_t result = SaveDocToFile(doc, options) == srSaved ? scSaved : scFailed;
+    doc.FileName = oldName;
+    doc.PopFlag();
+    return result;
+}
+
+std::string FormatLossList(const TDoc& doc, const TFragment* range, int32_t format) {
+    if (format == dfmtRtf || format == dfmtDocx || format == dfmtEncrypted) return {};
+    TFragment r = range ? *range : MainRange(doc);
+    // A given range counts to the end of its last paragraph.
+    if (range) {
+        if (const TPar* last = doc.Par(r.End.Par)) r.End.Offset = last->Text.Size;
+    }
+    std::string list;
+    if (format == dfmtDoc) {
+        if (HasOddHighlight(doc, r.Start.Par, r.End.Par)) list += "\r\n* Advanced highlight colors.";
+        return list;
+    }
+    TParFormat par{};
+    RangeParFormat(doc, r, par, false);
+    for (int i = 0; i < ParAttributeCount; ++i)
+        if (i != paWidowControl && par[i] == NotSet) {
+            list += "\r\n* Paragraph formatting.";
+            break;
+        }
+    TCharFormat chr{};
+    RangeCharFormat(doc, r, chr, false);
+    for (int i = 0; i <= 21; ++i)
+        if (chr[i] == NotSet) {
+            list += "\r\n* Font formatting.";
+            break;
+        }
+    if (PlainTextHas(doc, r, {scUnicodeChar})) list += "\r\n* UNICODE characters that cannot be converted to ANSI.";
+    if (PlainTextHas(doc, r, {scPicture, scOleObject})) list += "\r\n* Pictures.";
+    return list;
+}
+
+bool DocConfirmFormatDowngrade(TDoc& doc, const TFragment* range, int32_t format) {
+    if (format == dfmtOdt || format == dfmtWrite) {
+        ShowMessageBox(Fill("This version of Velmoria does not support saving documents in the \"%s\" format. "
+                            "Please choose another format.",
+                            DocFormatName(format)),
+                       mkInformation, mbOK);
+        return true;
+    }
+    if (doc.Flag(sdfFormatLossAccepted)) return false;
+    const std::string lost = FormatLossList(doc, range, format);
+    if (lost.empty()) return false;
+    if (!range) doc.SetFlag(sdfFormatLossAccepted, true);
+    const std::string formatName = DocFormatName(format);
+    std::string text = "\"" + NameOf(doc.FileName) + "\" contains formatting which will be lost as a result of "
+                       "converting to format \"" + formatName + "\".\rThe following formatting will be lost:\r" +
+                       lost + "\r\rPress \"Yes\" to save in format \"" + formatName +
+                       "\".\rPress \"No\" to select another format.";
+    // Only an explicit Yes throws formatting away.
+    return ShowOptionalMessage(text, mkWarning, kOptFormatLoss) != mrYes;
+}
