@@ -16,6 +16,9 @@ inline std::unique_ptr<TCompoundFragment> FormatWorkFragments(const TDoc& doc, c
         work->SetSingle(range->Start.Par, range->Start.Offset, range->End.Par, range->End.Offset);
     else
         work->Assign(fragments ? *fragments : *doc.Selection);
+    // A selection that is only a caret does not say where the caret is.
+    if (!range && !fragments && work->IsCaret())
+        work->SetSingle(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
     work->Normalize();
     return work;
 }
