@@ -139,6 +139,12 @@ TEST_F(SaveCommands, SaveFallsBackToSaveAsWithTheDialog) {
         if (c.flag != sdfUntitled) MakeSaved(doc, old, dfmtRtf);
         doc.SetFlag(c.flag, true);
         doc.Modified = 1;
+        const std::string safeCopy = GetTempFolder() + "~Vel7.vad";
+        if (c.flag == sdfRestoredSafeCopy) {
+            WriteFileBytes(safeCopy, "{\\rtf1 copy}");
+            doc.SafeCopyFileName = safeCopy;
+            doc.SetFlag(sdfSafeCopyHeld, true);
+        }
 
         Cancel();
         EXPECT_EQ(DocSave(doc), scCancelled);
@@ -159,6 +165,10 @@ TEST_F(SaveCommands, SaveFallsBackToSaveAsWithTheDialog) {
         EXPECT_EQ(ReadFileBytes(chosen), kRtf);
         EXPECT_EQ(doc.Modified, 0);
         EXPECT_EQ(doc.Flag(c.flag), 0);
+        if (c.flag == sdfRestoredSafeCopy) {
+            EXPECT_FALSE(fs::exists(safeCopy)) << "the restored Safe Copy is gone once saved";
+            EXPECT_TRUE(doc.SafeCopyFileName.empty());
+        }
         if (*c.message) {
             ASSERT_FALSE(catcher.messages.empty());
             EXPECT_NE(catcher.messages[0].Text.find(c.message), std::string::npos) << catcher.messages[0].Text;
@@ -201,6 +211,32 @@ TEST_F(SaveCommands, SaveAsRenamesAndSaveCopyAsDoesNot) {
     EXPECT_EQ(doc.Format, dfmtText);
     EXPECT_EQ(doc.Modified, 0);
     EXPECT_EQ(ReadFileBytes(Path("renamed.txt")), "plain words\r\nmore plain words");
+}
+
+// Save As refuses the name of another open document and asks again; an
+// encrypted format without a password given changes nothing.
+TEST_F(SaveCommands, SaveAsRefusals) {
+    testing_support::MessageCatcher catcher(mrOk);
+    TDoc other;
+    other.FileName = Path("other.rtf");
+    WriteFileBytes(other.FileName, "the other document");
+    GetDocDispatcher().AddDoc(&other);
+    TDoc doc;
+    FillDoc(doc, {"text"});
+    MakeSaved(doc, Path("mine.rtf"), dfmtRtf);
+
+    Answer(Path("OTHER.rtf"), dfmtRtf);
+    Answer(Path("mine.cod"), dfmtEncrypted);  // the password is not given
+    EXPECT_EQ(DocSaveAs(doc, doc.FileName, true), scCancelled);
+    GetDocDispatcher().ForgetDoc(&other);
+    EXPECT_EQ(requests.size(), 2u);
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_NE(catcher.messages[0].Text.find("You cannot overwrite open documents."), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(Path("other.rtf")), "the other document");
+    EXPECT_FALSE(fs::exists(Path("mine.cod")));
+    EXPECT_EQ(doc.FileName, Path("mine.rtf"));
+    EXPECT_EQ(doc.Format, dfmtRtf);
+    EXPECT_EQ(doc.Modified, 1);
 }
 
 // What a poorer format would lose, kind by kind.
