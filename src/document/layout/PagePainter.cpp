@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
@@ -169,6 +170,18 @@ int32_t LineTextLeftOnPage(TDoc& doc, const TPage& page, const TLine& line) {
             return leftPx + doc.TwipsToPixelsX(r.X);
         }
     return leftPx;
+}
+
+void SetUpdateRegion(TDoc& doc, const platform::Rect& rect) {
+    if (doc.UpdateRegion)
+        *doc.UpdateRegion = platform::Region(rect);
+    else
+        doc.UpdateRegion = std::make_unique<platform::Region>(rect);
+}
+
+void PaintWholeView(TDoc& doc, platform::DeviceContext& dc) {
+    SetUpdateRegion(doc, PaintTextArea(doc, &dc));
+    PaintPages(doc, dc);
 }
 
 void PaintPages(TDoc& doc, platform::DeviceContext& dc) {

@@ -46,10 +46,14 @@ bool PageVisible(const TDoc& doc, int32_t page, const platform::Rect& view);
 // bottom or the layout is complete.
 void PaginateForView(TDoc& doc, const platform::Rect& view);
 
-// Paints the visible pages that meet the document's update region (the
-// whole text area when it has none), their frames and shadows and the
-// space between them, into dc (window coordinates).
+// Paints the visible pages that meet the document's update region (window
+// coordinates; an empty region paints nothing), their frames and shadows
+// and the space between them, into dc.
 void PaintPages(TDoc& doc, platform::DeviceContext& dc);
+// The update region becomes the rectangle.
+void SetUpdateRegion(TDoc& doc, const platform::Rect& rect);
+// Update region := the whole text area, then PaintPages.
+void PaintWholeView(TDoc& doc, platform::DeviceContext& dc);
 
 // Repaints one line of the position's page in place. When caretHidden is
 // set on entry and the caret meets the line, the window's caret is hidden
