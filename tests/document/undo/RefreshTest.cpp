@@ -271,4 +271,23 @@ TEST_F(RefreshTest, SavedPostActionsComeBackInPairs) {
     doc().PostActions->Reset();
 }
 
+TEST_F(RefreshTest, AChangeInAContinuousMultiColumnSectionRepaintsTheWholeSection) {
+    TSection& section = *doc().Sections.front();
+    section.Format.ColumnCount = 2;
+    section.Format.ColumnSpacing = 360;
+    section.Format.EqualColumns = 1;
+    section.Format.BreakKind = sbContinuous;
+    FillPages(1);
+    static int32_t sFromPar;
+    sFromPar = -1;
+    TRefreshHooks hooks;
+    hooks.PaintPagesFrom = [](TDoc&, int32_t, int32_t fromPar) { sFromPar = fromPar; };
+    SetRefreshHooks(hooks);
+    doc().PostActions->FirstChangedPar = 5;
+    doc().PostActions->FirstChangedPage = 0;
+    RefreshMergePostActions(doc());
+    RefreshAfterChange(doc());
+    EXPECT_EQ(sFromPar, section.FirstPar);
+}
+
 }  // namespace
