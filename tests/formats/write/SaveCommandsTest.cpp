@@ -213,6 +213,60 @@ TEST_F(SaveCommands, SaveAsRenamesAndSaveCopyAsDoesNot) {
     EXPECT_EQ(ReadFileBytes(Path("renamed.txt")), "plain words\r\nmore plain words");
 }
 
+// A document opened from a copy of a locked file: Yes overwrites the
+// original without the dialog, No asks for another name (not its own),
+// Cancel does nothing; an original that cannot be read goes to Save As.
+TEST_F(SaveCommands, SaveOfADocumentOpenedFromACopy) {
+    struct Case {
+        const char* what;
+        uint16_t reply;
+        bool originalExists;
+        uint8_t result;
+        size_t dialogs;
+        const char* savedTo;   // "" for nowhere
+    } cases[] = {
+        {"yes", mrYes, true, scSaved, 0, "locked.rtf"},
+        {"no", mrNo, true, scSaved, 2, "elsewhere.rtf"},
+        {"cancel", mrCancel, true, scCancelled, 0, ""},
+        {"unreadable", mrOk, false, scSaved, 1, "elsewhere.rtf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir folder;
+        requests.clear();
+        answers.clear();
+        const std::string locked = (folder / "locked.rtf").string();
+        if (c.originalExists) WriteFileBytes(locked, "changed by the other program");
+        testing_support::MessageCatcher catcher(c.reply);
+        TDoc doc;
+        FillDoc(doc, {"text"});
+        MakeSaved(doc, locked, dfmtRtf);
+        doc.SetFlag(dfOpenedFromCopy, true);
+        if (c.originalExists) Answer(locked);
+        Answer((folder / "elsewhere.rtf").string());
+        EXPECT_EQ(DocSave(doc), c.result);
+        EXPECT_EQ(requests.size(), c.dialogs);
+        ASSERT_FALSE(catcher.messages.empty());
+        if (c.originalExists) {
+            EXPECT_EQ(catcher.messages[0].OptionalId, 3);
+        } else {
+            EXPECT_EQ(catcher.messages[0].Text, "Cannot open file \"" + locked + "\".");
+        }
+        if (c.reply == mrNo) {
+            ASSERT_EQ(catcher.messages.size(), 2u);
+            EXPECT_EQ(catcher.messages[1].Text, "File \"" + locked + "\" is used by another program.");
+        }
+        if (*c.savedTo) {
+            EXPECT_EQ(doc.FileName, (folder / c.savedTo).string());
+            EXPECT_EQ(ReadFileBytes(folder / c.savedTo), kRtf);
+            EXPECT_EQ(doc.Flag(dfOpenedFromCopy), 0);
+        } else {
+            EXPECT_EQ(ReadFileBytes(locked), "changed by the other program");
+            EXPECT_EQ(doc.Modified, 1);
+        }
+    }
+}
+
 // Save As refuses the name of another open document and asks again; an
 // encrypted format without a password given changes nothing.
 TEST_F(SaveCommands, SaveAsRefusals) {
