@@ -298,6 +298,38 @@ void TRtfWriter::FieldMark(bool start, int32_t value, int32_t after) {
     OpenFields.push_back(f);
 }
 
+bool TRtfWriter::StoryFieldRange(const TField& field, TFragment& range) const {
+    const TDocFieldLookups& lookups = GetDocFieldLookups();
+    if (lookups.FieldRange) return lookups.FieldRange(field, range);
+    // No field table keeps the ranges yet: find the marks themselves. They
+    // lie in the stories after the main text.
+    int32_t mark = 0;
+    for (size_t i = 0; i < Doc.FieldTable.size() && !mark; ++i)
+        if (Doc.FieldTable[i].get() == &field) mark = int32_t(i + 1);
+    if (!mark) return false;
+    int32_t startPar = -1;
+    for (int32_t p = Doc.StoryStart(stFootnotes); p < Doc.ParCount(); ++p) {
+        const TPar* par = Doc.Par(p);
+        const TMemory& c = par->Content;
+        for (int32_t off = 0; off + ParTagSize <= c.Size;) {
+            if (c.Data[off] != 0) {
+                ++off;
+                continue;
+            }
+            const uint8_t kind = TagKindAt(c.Data + off);
+            if ((kind == tkFieldStart || kind == tkFieldEnd) && TagValueAt(c.Data + off) == mark) {
+                if (kind == tkFieldStart && startPar < 0) startPar = p;
+                if (kind == tkFieldEnd && startPar >= 0) {
+                    MakeFragment(startPar, 0, p, par->BufferOffsetToChar(off), range);
+                    return true;
+                }
+            }
+            off += ParTagSize;
+        }
+    }
+    return false;
+}
+
 void TRtfWriter::StoryRange(const TFragment& range, bool dropLastMark) {
     const TCharFormat savedChar = CurChar;
     const TParFormat savedPar = CurPar;
@@ -313,9 +345,7 @@ void TRtfWriter::StoryRange(const TFragment& range, bool dropLastMark) {
     Word(rwPard);
     CurChar = DefaultCharFormat;
     CurPar = DefaultParFormat;
-    int32_t last = range.End.Par;
-    if (range.End.Offset == 0 && last > range.Start.Par) --last;
-    last = std::min(last, Doc.ParCount() - 1);
+    const int32_t last = std::min(range.End.Par, Doc.ParCount() - 1);
     for (int32_t p = std::max(range.Start.Par, 0); p <= last; ++p) {
         const TPar* par = Doc.Par(p);
         const int32_t end = (p == last && dropLastMark) ? std::max(par->Text.Size - 1, 0) : par->Text.Size;
@@ -345,7 +375,9 @@ void TRtfWriter::Note() {
     OpenGroup();
     Word(rwFootnote);
     if (ref->NoteText->NoteKind == nkEndnote) Word(rwFtnalt);
-    StoryRange(ref->NoteText->Range, true);
+    TFragment range{};
+    if (!StoryFieldRange(*ref->NoteText, range)) range = ref->NoteText->Range;
+    StoryRange(range, true);
     CloseGroup();
     CurChar = saved;
 }

@@ -14,6 +14,13 @@ namespace {
 
 bool RangeReachesSectionEnd(const TSection& s, const TFragment& range) { return s.RangeReachesEnd(range); }
 
+// One paragraph holding only its mark.
+bool IsEmptyStory(const TDoc& doc, const TFragment& range) {
+    if (range.Start.Par != range.End.Par) return false;
+    const TPar* par = doc.Par(range.Start.Par);
+    return par && par->Text.Size <= 1;
+}
+
 }  // namespace
 
 void TRtfWriter::Section(const TSection& s, bool first) {
@@ -68,7 +75,8 @@ void TRtfWriter::Section(const TSection& s, bool first) {
                  {hfEvenFooter, hfFooter, hfFirstFooter, rwFooter, rwFooterr, rwFooterl, rwFooterf}};
     for (const auto& k : kinds) {
         const TField* left = s.HeaderFooter[k.Left];
-        const bool leftEmpty = left && IsEmptyHeaderFooter(Doc, *left);
+        TFragment leftRange{};
+        const bool leftEmpty = left && StoryFieldRange(*left, leftRange) && IsEmptyStory(Doc, leftRange);
         if (!left || (leftEmpty && first)) {
             HeaderFooter(s.HeaderFooter[k.Right], k.Plain, first, s);
         } else {
@@ -111,10 +119,9 @@ void TRtfWriter::HeaderFooter(const TField* field, int32_t word, bool first, con
     if (!field || StoryDepth > 0) return;
     if (Doc.EditedHeaderFooter && Doc.Flag(sdfSavingSelection)) return;
     if (!section.RangeReachesEnd(Ctx.Range)) return;
-    if (first && IsEmptyHeaderFooter(Doc, *field)) return;
-    TFragment range = field->Range;
-    const TDocFieldLookups& lookups = GetDocFieldLookups();
-    if (lookups.FieldRange && !lookups.FieldRange(*field, range)) return;
+    TFragment range{};
+    if (!StoryFieldRange(*field, range)) return;
+    if (first && IsEmptyStory(Doc, range)) return;
     OpenGroup();
     Word(word);
     StoryRange(range, false);

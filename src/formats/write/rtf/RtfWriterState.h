@@ -63,6 +63,9 @@ public:
     void Note();
     void PushFormats();
     void PopFormats();
+    // The paragraphs between a note text's or header's marks; false when
+    // the document holds no such marks.
+    bool StoryFieldRange(const TField& field, TFragment& range) const;
     // A whole story range (notes, headers, footers) with the writer's formats kept.
     void StoryRange(const TFragment& range, bool dropLastMark);
 

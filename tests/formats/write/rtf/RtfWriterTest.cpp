@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/model/Doc.h"
+#include "document/model/Field.h"
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
 #include "foundation/Managers.h"
@@ -269,7 +270,13 @@ TEST(RtfWriter, SpecialBytesAreEscapedAndReadBack) {
 
 TEST(RtfWriter, CompactFileSaveThroughTheSaveEntry) {
     rtf_test::EnsureManagers();
+    // The slot is process-wide: give it back as it was.
+    const TDocWriter previous = SetDocWriter(wsRtf, nullptr);
     RegisterRtfWriter();
+    struct Restore {
+        TDocWriter Previous;
+        ~Restore() { SetDocWriter(wsRtf, Previous); }
+    } restore{previous};
     testing_support::TempDir dir;
     TDoc doc(true);
     save_test::FillDoc(doc, {"caf\xE9 one", "two"});
@@ -290,6 +297,59 @@ TEST(RtfWriter, CompactFileSaveThroughTheSaveEntry) {
     EXPECT_EQ(rtf.back(), '}');
     const rtf_test::TReadDoc read = rtf_test::Read(rtf);
     ExpectSameParagraphs(doc, read);
+}
+
+// Fields, bookmarks, notes and headers as the reader builds them: read,
+// written and read again, the two models agree.
+TEST(RtfWriter, FieldsNotesAndHeadersSurviveARoundTrip) {
+    const std::string source =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\header\\pard Head text\\par}"
+        "Before {\\field{\\*\\fldinst{ PAGE }}{\\fldrslt{7}}} after "
+        "{\\*\\bkmkstart mark}marked{\\*\\bkmkend mark} note"
+        "{\\cs1\\chftn{\\footnote\\pard\\plain{\\cs1\\chftn} Note text}}. End\\par}";
+    const rtf_test::TReadDoc first = rtf_test::Read(source);
+    ASSERT_TRUE(first.Ok);
+    TDoc& doc = *first.Doc;
+    TFragment range{};
+    const int32_t last = doc.StoryParCount[stMain] - 1;
+    MakeFragment(0, 0, last, doc.Par(last)->Text.Size, range);
+    std::string rtf;
+    ASSERT_TRUE(WriteRtfToString(doc, range, rtf));
+    for (const char* text : {"{\\field{\\*\\fldinst{", "PAGE", "{\\*\\bkmkstart mark}", "{\\*\\bkmkend mark}",
+                             "{\\footnote", "\\header"})
+        EXPECT_NE(rtf.find(text), std::string::npos) << text << "\n" << rtf;
+    const rtf_test::TReadDoc second = rtf_test::Read(rtf);
+    ASSERT_TRUE(second.Ok);
+    for (int story = 0; story < StoryCount; ++story)
+        EXPECT_EQ(second.Doc->StoryParCount[story], doc.StoryParCount[story]) << "story " << story << "\n" << rtf;
+    // Every paragraph of every story: the same text, the same formats at
+    // each character and the same field marks in the same order (the
+    // reader may put redundant attribute tags in between).
+    auto marks = [](const TPar& par) {
+        std::vector<std::pair<int, int>> out;
+        for (auto [kind, value] : rtf_test::Tags(par))
+            if (kind == tkFieldStart || kind == tkFieldEnd || kind == tkSpecialChar) out.emplace_back(kind, value);
+        return out;
+    };
+    const int count = std::min(second.Doc->ParCount(), first.Doc->ParCount());
+    for (int i = 0; i < count; ++i) {
+        const TPar& a = *first.Doc->Par(i);
+        const TPar& b = *second.Doc->Par(i);
+        EXPECT_EQ(rtf_test::Plain(b), rtf_test::Plain(a)) << i;
+        EXPECT_EQ(marks(b), marks(a)) << i << "\n" << rtf;
+        for (int n = 0; n < a.Text.Size; ++n) {
+            const TCharFormat fa = rtf_test::FormatAt(a, n);
+            const TCharFormat fb = rtf_test::FormatAt(b, n);
+            for (int k = 0; k < CharAttributeCount; ++k) {
+                if (k != caCharStyle) EXPECT_EQ(fb[k], fa[k]) << "paragraph " << i << " char " << n << " attr " << k;
+            }
+        }
+    }
+    ASSERT_EQ(second.Doc->FieldTable.size(), doc.FieldTable.size());
+    for (size_t i = 0; i < doc.FieldTable.size(); ++i) {
+        EXPECT_EQ(second.Doc->FieldTable[i]->Kind, doc.FieldTable[i]->Kind) << i;
+        EXPECT_EQ(second.Doc->FieldTable[i]->Instruction, doc.FieldTable[i]->Instruction) << i;
+    }
 }
 
 }  // namespace
