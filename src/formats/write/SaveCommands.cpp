@@ -596,6 +596,9 @@ bool DocConfirmFormatDowngrade(TDoc& doc, const TFragment* range, int32_t format
                        "converting to format \"" + formatName + "\".\rThe following formatting will be lost:\r" +
                        lost + "\r\rPress \"Yes\" to save in format \"" + formatName +
                        "\".\rPress \"No\" to select another format.";
-    // Only an explicit Yes throws formatting away.
-    return ShowOptionalMessage(text, mkWarning, kOptFormatLoss) != mrYes;
+    // Only an explicit Yes throws formatting away. A declined loss is not
+    // an accepted one: the next save in a poorer format must ask again.
+    if (ShowOptionalMessage(text, mkWarning, kOptFormatLoss) == mrYes) return false;
+    if (!range) doc.SetFlag(sdfFormatLossAccepted, false);
+    return true;
 }

@@ -395,6 +395,13 @@ TEST_F(SaveCommands, DowngradeQuestionHonoursEachAnswer) {
             EXPECT_EQ(doc.Flag(sdfFormatLossAccepted), 0) << "a cancelled Save As asks again next time";
         }
         EXPECT_EQ(doc.Format, c.format);
+        if (c.reply == mrNo && c.result == scSaved) {
+            // Declining the loss did not accept it for later saves.
+            EXPECT_EQ(doc.Flag(sdfFormatLossAccepted), 0);
+            catcher.messages.clear();
+            EXPECT_TRUE(DocConfirmFormatDowngrade(doc, nullptr, dfmtText));
+            EXPECT_EQ(catcher.messages.size(), 1u);
+        }
         if (c.reply == mrYes) {
             catcher.messages.clear();
             doc.Modified = 1;
