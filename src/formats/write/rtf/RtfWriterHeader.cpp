@@ -87,8 +87,9 @@ void TRtfWriter::Stylesheet() {
         OpenGroup();
         if (i > 0) Number(rwS, i);
         if (style.HotKey != 0) {
-            const int32_t key = style.HotKey & 0xFFFF;
-            const int32_t mods = style.HotKey >> 16;
+            // The key in the low byte, Shift 1, Alt 2 and Ctrl 4 above it.
+            const int32_t key = style.HotKey & 0xFF;
+            const int32_t mods = style.HotKey >> 8 & 0xFF;
             StarGroup(rwKeycode);
             RawByte(' ');
             if (mods & 1) Word(rwShift);

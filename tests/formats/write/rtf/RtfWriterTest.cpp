@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 #include "document/model/ParTags.h"
@@ -297,6 +298,52 @@ TEST(RtfWriter, CompactFileSaveThroughTheSaveEntry) {
     EXPECT_EQ(rtf.back(), '}');
     const rtf_test::TReadDoc read = rtf_test::Read(rtf);
     ExpectSameParagraphs(doc, read);
+}
+
+// A style's hot key and a two-level list as the reader builds them come
+// back the same; the paragraph after the list resets with "\\pard".
+TEST(RtfWriter, HotKeysAndListsSurviveARoundTrip) {
+    const std::string source =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{Normal;}{\\s1{\\*\\keycode \\shift\\ctrl \\fn5}"
+        "\\sbasedon0\\snext0\\b heading 1;}}"
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext \\'02\\'00.;}{\\levelnumbers \\'01;}"
+        "\\fi-360\\li720}{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext \\'02\\'01);}{\\levelnumbers \\'01;}"
+        "\\fi-360\\li1440}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\fi-360\\li720 one\\par\\pard\\ls1\\ilvl1\\fi-360\\li1440 two\\par\\pard after\\par}";
+    const rtf_test::TReadDoc first = rtf_test::Read(source);
+    ASSERT_TRUE(first.Ok);
+    ASSERT_EQ(first.Doc->Lists.size(), 1u);
+    TDoc& doc = *first.Doc;
+    TFragment range{};
+    const int32_t last = doc.StoryParCount[stMain] - 1;
+    MakeFragment(0, 0, last, doc.Par(last)->Text.Size, range);
+    std::string rtf;
+    ASSERT_TRUE(WriteRtfToString(doc, range, rtf));
+    EXPECT_NE(rtf.find("{\\*\\keycode \\shift\\ctrl \\fn5}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\leveltext \\'02\\'00.;}{\\levelnumbers \\'01;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\pard after"), std::string::npos) << rtf;
+    const rtf_test::TReadDoc second = rtf_test::Read(rtf);
+    ASSERT_TRUE(second.Ok);
+    ASSERT_EQ(second.Doc->Styles->Count(), doc.Styles->Count());
+    EXPECT_EQ((*second.Doc->Styles)[1].HotKey, (*doc.Styles)[1].HotKey);
+    EXPECT_EQ((*second.Doc->Styles)[1].Name, "heading 1");
+    ASSERT_EQ(second.Doc->Lists.size(), 1u);
+    const TAutoList& a = *doc.Lists[0];
+    const TAutoList& b = *second.Doc->Lists[0];
+    for (int l = 0; l < 2; ++l) {
+        EXPECT_EQ(b.Levels[l].LevelText, a.Levels[l].LevelText) << l;
+        EXPECT_EQ(b.Levels[l].StartAt, a.Levels[l].StartAt) << l;
+        EXPECT_EQ(b.Levels[l].NumberFormat, a.Levels[l].NumberFormat) << l;
+        EXPECT_EQ(b.Levels[l].ParFormat[paLeftIndent], a.Levels[l].ParFormat[paLeftIndent]) << l;
+    }
+    ASSERT_EQ(second.MainCount(), first.MainCount());
+    for (int i = 0; i < first.MainCount(); ++i) {
+        EXPECT_EQ(rtf_test::Plain(second.Main(i)), rtf_test::Plain(first.Main(i))) << i;
+        for (int k : {paList, paListLevel, paLeftIndent, paFirstIndent})
+            EXPECT_EQ(second.Main(i).Format[k] != 0, first.Main(i).Format[k] != 0) << i << " " << k;
+        EXPECT_EQ(second.Main(i).Format[paListLevel], first.Main(i).Format[paListLevel]) << i;
+        EXPECT_EQ(second.Main(i).Format[paLeftIndent], first.Main(i).Format[paLeftIndent]) << i;
+    }
 }
 
 // Fields, bookmarks, notes and headers as the reader builds them: read,
