@@ -10,6 +10,9 @@
 #include "document/model/Field.h"
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
+#include "document/model/DocObjects.h"
+#include "formats/read/pictures/PngCodec.h"
+#include "platform/gdi/Bitmap.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
@@ -344,6 +347,37 @@ TEST(RtfWriter, HotKeysAndListsSurviveARoundTrip) {
         EXPECT_EQ(second.Main(i).Format[paListLevel], first.Main(i).Format[paListLevel]) << i;
         EXPECT_EQ(second.Main(i).Format[paLeftIndent], first.Main(i).Format[paLeftIndent]) << i;
     }
+}
+
+// A picture goes out with its size in hundredths of a millimetre and in
+// twips and its PNG data, and comes back as the same object.
+TEST(RtfWriter, PicturesKeepTheirSizeAndData) {
+    platform::Bitmap bitmap(3, 2);
+    const std::string png = EncodePng(bitmap);
+    std::string hex;
+    for (unsigned char c : png) {
+        static const char* digits = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    const rtf_test::TReadDoc first =
+        rtf_test::Read("{\\rtf1\\ansi a{\\pict\\pngblip\\picwgoal1440\\pichgoal720 " + hex + "}b\\par}");
+    ASSERT_TRUE(first.Ok);
+    ASSERT_EQ(first.Doc->Objects.size(), 1u);
+    first.Doc->Objects[0]->LockAspectRatio = 0;
+    TFragment range{};
+    MakeFragment(0, 0, 0, first.Main(0).Text.Size, range);
+    std::string rtf;
+    ASSERT_TRUE(WriteRtfToString(*first.Doc, range, rtf));
+    EXPECT_NE(rtf.find("{\\pict{\\*\\picprop{\\sp{\\sn fLockAspectRatio}{\\sv 0}}}\\pngblip"
+                       "\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 89504e47"),
+              std::string::npos)
+        << rtf;
+    const rtf_test::TReadDoc second = rtf_test::Read(rtf);
+    ASSERT_EQ(second.Doc->Objects.size(), 1u);
+    EXPECT_EQ(second.Doc->Objects[0]->Width, 1440);
+    EXPECT_EQ(second.Doc->Objects[0]->Height, 720);
+    EXPECT_EQ(rtf_test::Plain(second.Main(0)), rtf_test::Plain(first.Main(0)));
 }
 
 // Fields, bookmarks, notes and headers as the reader builds them: read,
