@@ -13,6 +13,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "foundation/graphics/Fonts.h"
+#include "foundation/text/SystemUtils.h"
 
 namespace {
 
@@ -139,6 +140,66 @@ void DrawCaret(TDoc& doc, platform::DeviceContext& dc) {
         dc.InvertRect(platform::Rect{x, y, x + c.Width, y + c.Height});
 }
 
+platform::Point ScrollToRect(const TDoc& doc, const platform::Rect& rect, int32_t mode) {
+    const platform::Rect area = PaintTextArea(doc, nullptr);
+    const platform::Rect v = VisibleViewRect(doc, area);
+    const int32_t cw = area.Width(), ch = area.Height();
+    const bool sideMargin = mode == 3 && doc.ZoomMode != zmTextWidth;
+    int32_t x = v.left, y = v.top;
+    if (rect.left < v.left) {
+        x = rect.left - (sideMargin ? cw / 5 : 0);
+    } else if (rect.right > v.right) {
+        if (rect.Width() < cw)
+            x += rect.right - v.right + (sideMargin ? cw / 5 : 0);
+        else
+            x = rect.left;
+    }
+    if (rect.top < v.top) {
+        y = rect.top;
+    } else if (mode == 1 || mode == 2) {
+        int32_t b = mode == 1 ? ch / 2 : ch / 20;
+        if (mode == 2) b = std::max(b, rect.Height());
+        if (v.top + b < rect.bottom) y += rect.bottom - b - v.top;
+        y = std::max(y, v.top);
+    } else if (rect.bottom > v.bottom) {
+        if (rect.Height() < ch)
+            y += rect.bottom - v.bottom;
+        else
+            y = rect.top;
+    }
+    if (doc.Flag(FlagKeepScrollContext)) {
+        if (y < v.top && rect.Height() < ch) y -= (ch - rect.Height()) / 3;
+        if (rect.bottom >= v.top + ch) y += (ch - rect.Height()) / 3;
+    }
+    x = std::min(x, doc.ViewExtent.Width() - cw);
+    y = std::min(y, doc.ViewExtent.Height() - ch);
+    return platform::Point{std::max(x, 0), std::max(y, 0)};
+}
+
+void ScrollCaretIntoView(TDoc& doc, int32_t mode) {
+    // a document without a window has no view to scroll
+    if (doc.Flag(dfNoCaretScroll) || !doc.Form) return;
+    const platform::Rect area = PaintTextArea(doc, nullptr);
+    const int32_t ch = area.Height();
+    platform::Rect r = CaretRect(doc);
+    const int32_t t = r.top, b = r.bottom;
+    if (mode == 4) {
+        r.top = 3 * t - 2 * b;
+        r.bottom = 3 * b - 2 * t;
+    } else if (mode == 5) {
+        r.top = t - std::min(ch + t - b, 6 * (b - t));
+    } else if (mode == 6) {
+        r.bottom = b + std::min(ch + t - b, 6 * (b - t));
+    } else {
+        r.bottom = b + GetThemedPaddedBorder() + 4;
+    }
+    if (const TLine* line = CaretLine(doc))
+        r.top = std::min(r.top, r.bottom - std::min(ch * 9 / 10, doc.ApplyZoom(line->Ascent) * 11 / 10));
+    const platform::Rect v = VisibleViewRect(doc, area);
+    const bool inside = r.left >= v.left && r.top >= v.top && r.right <= v.right && r.bottom <= v.bottom;
+    if (mode == 1 || mode == 2 || !inside) doc.ScrollTo(ScrollToRect(doc, r, mode));
+}
+
 void EnsureLaidOut(TDoc& doc, TDocPos& position, bool atLineEnd) {
     TPar* par = doc.Par(position.Par);
     if (!par) return;
@@ -195,6 +256,7 @@ void SetCaret(TDoc& doc, const TDocPos& position, int32_t flags) {
     if (!doc.Flag(FlagKeepCaretShape)) UpdateCaretShape(doc);
     if (form) form->RecreateCaret();
     ComputeCaretXY(doc);
+    ScrollCaretIntoView(doc, doc.Flag(FlagSingleTypingStep) ? 3 : 0);
     if (form) {
         form->UpdateCaret();
         form->RequestShowCaret();

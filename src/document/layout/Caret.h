@@ -58,6 +58,18 @@ bool IsCaretVisible(const TDoc& doc);
 // Inverts the caret onto dc (window coordinates); a second call erases it.
 void DrawCaret(TDoc& doc, platform::DeviceContext& dc);
 
+// Document state flags of scrolling.
+inline constexpr int32_t FlagKeepScrollContext = 12;  // keep a third of the window as context
+inline constexpr int32_t FlagSingleTypingStep = 34;
+
+// The scroll origin that brings rect (view pixels) into the view. Modes:
+// 1 and 2 keep the rect within the top half (5 %) of the window, 3 adds a
+// fifth of the window sideways (outside text-width zoom), others the least move.
+platform::Point ScrollToRect(const TDoc& doc, const platform::Rect& rect, int32_t mode);
+// Scrolls the caret into view. Modes 4, 5 and 6 keep caret heights of
+// context around it (both sides, above, below).
+void ScrollCaretIntoView(TDoc& doc, int32_t mode);
+
 // Lays the document out until the position's paragraph is laid out and
 // paginated (doubling steps) and fills in its line and page.
 void EnsureLaidOut(TDoc& doc, TDocPos& position, bool atLineEnd);

@@ -196,4 +196,57 @@ TEST_F(CaretTest, PlacingTheCaretAsksTheWindowToRecreateAndShowIt) {
     doc().ScrollOrigin[1] = 0;
 }
 
+TEST_F(CaretTest, ScrollingARectIntoViewMovesTheLeastOrKeepsContext) {
+    FakeWindow window;  // 400 x 300
+    doc().Form = &window;
+    doc().ViewExtent = platform::Rect{0, 0, 2000, 5000};
+    struct Case {
+        const char* name;
+        platform::Rect rect;
+        int32_t mode;
+        uint8_t zoomMode;
+        platform::Point origin;
+    } cases[] = {
+        {"inside: no move", {600, 1100, 610, 1120}, 0, zmFixed, {500, 1000}},
+        {"left of the view", {300, 1100, 310, 1120}, 0, zmFixed, {300, 1000}},
+        {"left with a fifth of context", {300, 1100, 310, 1120}, 3, zmFixed, {220, 1000}},
+        {"no sideways context at text width", {300, 1100, 310, 1120}, 3, zmTextWidth, {300, 1000}},
+        {"right of the view", {950, 1100, 960, 1120}, 0, zmFixed, {560, 1000}},
+        {"below: bottom to the window's bottom", {600, 1400, 610, 1420}, 0, zmFixed, {500, 1120}},
+        {"above: top to the window's top", {600, 900, 610, 920}, 0, zmFixed, {500, 900}},
+        {"mode 1 keeps it in the top half", {600, 1200, 610, 1220}, 1, zmFixed, {500, 1070}},
+        {"taller than the window: its top", {600, 1400, 610, 1800}, 0, zmFixed, {500, 1400}},
+        {"clamped to the extent", {1990, 4990, 2000, 5000}, 0, zmFixed, {1600, 4700}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc().ScrollOrigin[0] = 500;
+        doc().ScrollOrigin[1] = 1000;
+        doc().ZoomMode = c.zoomMode;
+        const platform::Point got = ScrollToRect(doc(), c.rect, c.mode);
+        EXPECT_EQ(got.x, c.origin.x);
+        EXPECT_EQ(got.y, c.origin.y);
+    }
+    doc().ZoomMode = zmFixed;
+    doc().ScrollOrigin[0] = doc().ScrollOrigin[1] = 0;
+}
+
+TEST_F(CaretTest, PlacingTheCaretScrollsItIntoTheWindow) {
+    const Metrics m = Measure();
+    AddFiller(m.Fit(m.TextArea) * 3);
+    PaginateAll();
+    FakeWindow window;
+    window.Client = platform::Rect{0, 0, 300, 120};
+    doc().Form = &window;
+    UpdateViewLayout(doc());
+    const int32_t last = doc().ParCount() - 1;
+    GoTo(doc(), last, 0, 0, 0);
+    ASSERT_EQ(doc().Caret.Page, PageCount() - 1);
+    EXPECT_GT(doc().ScrollOrigin[1], 0);
+    EXPECT_TRUE(IsCaretVisible(doc()));
+    GoTo(doc(), 0, 0, 0, 0);
+    EXPECT_TRUE(IsCaretVisible(doc()));
+    EXPECT_LT(doc().ScrollOrigin[1], Page(0).Rect.bottom);
+}
+
 }  // namespace
