@@ -2,6 +2,7 @@
 // tagged content.
 #include <algorithm>
 
+#include "document/model/AutoList.h"
 #include "document/model/Field.h"
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
@@ -87,6 +88,37 @@ void TRtfWriter::Paragraph(int32_t index, int32_t start, int32_t end) {
     TPar* par = Doc.Par(index);
     if (!par) return;
     par->NormalizeTags();
+    // Readers that know lists skip the label group; it shows the label to
+    // those that do not.
+    if (start == 0 && par->Format[paList] != 0 && par->LabelPar && !(par->Flags & pfLabel) && !WritingListText)
+        ListLabel(*par);
+    ParagraphText(*par, index, start, end);
+}
+
+void TRtfWriter::ListLabel(const TPar& owner) {
+    const TCharFormat savedChar = CurChar;
+    const TParFormat savedPar = CurPar;
+    OpenGroup();
+    Word(rwListtext);
+    Word(rwPlain);
+    Number(rwF, DefaultCharFormat[caFont]);
+    Number(rwFs, DefaultCharFormat[caSize]);
+    Word(rwPard);
+    CurChar = DefaultCharFormat;
+    CurPar = DefaultParFormat;
+    WritingListText = true;
+    LabelOwner = &owner;
+    owner.LabelPar->NormalizeTags();
+    ParagraphText(*owner.LabelPar, -1, 0, owner.LabelPar->Text.Size);
+    WritingListText = false;
+    LabelOwner = nullptr;
+    CloseGroup();
+    CurChar = savedChar;
+    CurPar = savedPar;
+}
+
+void TRtfWriter::ParagraphText(TPar& parRef, int32_t index, int32_t start, int32_t end) {
+    TPar* par = &parRef;
     CurParagraph = par;
     const TMemory& c = par->Content;
     start = std::clamp(start, 0, par->Text.Size);
@@ -289,7 +321,19 @@ void TRtfWriter::Paragraph(int32_t index, int32_t start, int32_t end) {
         case tkPicture:
         case tkOleObject:
             ++chars;
-            Picture(t.Value);
+            if (WritingListText) {
+                // A picture bullet shows as the level's own character here.
+                const TListLevel* level = nullptr;
+                for (const auto& l : Doc.Lists)
+                    if (l && LabelOwner && l->Handle == LabelOwner->Format[paList])
+                        level = &l->Level(LabelOwner->Format[paListLevel]);
+                if (level && !level->LevelText.empty() && level->LevelText[0] >= 32) {
+                    const char b = char(level->LevelText[0] & 0xFF);
+                    Text(std::string_view(&b, 1));
+                }
+            } else {
+                Picture(t.Value);
+            }
             break;
         case tkFieldStart: FieldMark(true, t.Value, off); break;
         case tkFieldEnd: FieldMark(false, t.Value); break;

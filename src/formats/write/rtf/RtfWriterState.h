@@ -54,6 +54,9 @@ public:
     // --- Body (RtfWriterBody.cpp) --------------------------------------------------
     void Body();
     void Paragraph(int32_t index, int32_t start, int32_t end);
+    // index: the paragraph's place in the document, -1 for a list label.
+    void ParagraphText(TPar& par, int32_t index, int32_t start, int32_t end);
+    void ListLabel(const TPar& par);
     void CharAttribute(int32_t attr, int32_t value);
     void CharDiff(const TCharFormat& target, int first = 0);
     void ParDiff(const TParFormat& next, const TParFormat& old);
@@ -94,6 +97,8 @@ public:
     bool InListTable = false;
     bool PngPictures = false;
     bool NotePending = false;
+    bool WritingListText = false;
+    const TPar* LabelOwner = nullptr;      // the paragraph whose label is being written
     int32_t StoryDepth = 0;                // notes inside notes are not written
     int32_t StyleCount = 0;
 };

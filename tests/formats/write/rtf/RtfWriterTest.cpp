@@ -320,8 +320,15 @@ TEST(RtfWriter, HotKeysAndListsSurviveARoundTrip) {
     TFragment range{};
     const int32_t last = doc.StoryParCount[stMain] - 1;
     MakeFragment(0, 0, last, doc.Par(last)->Text.Size, range);
+    // A laid-out list paragraph carries its label; the file shows it to
+    // readers that do not know lists.
+    TPar& numbered = *doc.Par(0);
+    numbered.LabelPar = std::make_unique<TPar>(&doc);
+    AppendText(*numbered.LabelPar, "3.\t");
+    BuildPlainText(numbered.LabelPar->Content, numbered.LabelPar->Text);
     std::string rtf;
     ASSERT_TRUE(WriteRtfToString(doc, range, rtf));
+    EXPECT_NE(rtf.find("{\\listtext\\plain\\f0\\fs24\\pard 3.\\tab\r\n}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\*\\keycode \\shift\\ctrl \\fn5}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\leveltext \\'02\\'00.;}{\\levelnumbers \\'01;}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\pard after"), std::string::npos) << rtf;
