@@ -303,6 +303,24 @@ TEST(RtfWriter, CompactFileSaveThroughTheSaveEntry) {
     ExpectSameParagraphs(doc, read);
 }
 
+// Part of a paragraph copied to memory: no section settings, no closing
+// paragraph mark, and only the characters of the range.
+TEST(RtfWriter, PartOfAParagraphCopiesOnlyItsCharacters) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    save_test::FillDoc(doc, {"one two three", "four"});
+    doc.UpdateSections();
+    TFragment range{};
+    MakeFragment(0, 4, 0, 7, range);
+    std::string rtf;
+    ASSERT_TRUE(WriteRtfToString(doc, range, rtf));
+    EXPECT_EQ(rtf.find("\\paperw"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\par\r"), std::string::npos) << rtf;
+    const rtf_test::TReadDoc read = rtf_test::Read(rtf);
+    ASSERT_EQ(read.MainCount(), 1);
+    EXPECT_EQ(rtf_test::Plain(read.Main(0)), "two");
+}
+
 // A style's hot key and a two-level list as the reader builds them come
 // back the same; the paragraph after the list resets with "\\pard".
 TEST(RtfWriter, HotKeysAndListsSurviveARoundTrip) {
