@@ -13,6 +13,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "foundation/graphics/Fonts.h"
+#include "foundation/storage/Options.h"
 #include "foundation/text/SystemUtils.h"
 
 namespace {
@@ -225,6 +226,7 @@ void SetCaret(TDoc& doc, const TDocPos& position, int32_t flags) {
     const TDocPos old = doc.Caret;
     doc.Caret = position;
     if (!HasSelection(doc)) flags &= ~scfCollapse;
+    if (flags & scfCollapse) Deselect(doc, sfNoOldSelection);
     if (!(flags & scfKeepBreaks) && !HasSelection(doc)) {
         // a caret after a line, column or page break stays before it, on the line the break ends
         TPar* par = doc.Par(doc.Caret.Par);
@@ -262,6 +264,57 @@ void SetCaret(TDoc& doc, const TDocPos& position, int32_t flags) {
         form->RequestShowCaret();
     }
     doc.SetFlag(dfPristine, false);
+}
+
+void MoveCaret(TDoc& doc, TDocPos position, bool moveOnly, int32_t key) {
+    // End, Home and the arrows scroll by whole steps when the option asks for it
+    const bool discrete = Options.Edit.DiscrVerScroll && key >= 35 && key <= 40;
+    if (discrete) doc.SetFlag(FlagKeepScrollContext, true);
+    EnsureLaidOut(doc, position, false);
+    if (moveOnly) {
+        SetCaret(doc, position, scfIfMoved | scfCollapse);
+    } else {
+        TSelectionState& state = SelectionStateOf(doc);
+        const bool had = HasSelection(doc);
+        if (!had) {
+            state.AnchorPar = doc.Caret.Par;
+            state.AnchorOffset = doc.Caret.Offset;
+        }
+        Select(doc, state.AnchorPar, state.AnchorOffset, sfNoOldSelection, position.Offset, position.Par);
+        const bool vanished = had && !HasSelection(doc);
+        if (vanished) {
+            position = TDocPos{state.AnchorPar, state.AnchorOffset, NotSet, 0};
+            EnsureLaidOut(doc, position, false);
+        }
+        SetCaret(doc, position, vanished ? 0 : scfIfMoved);
+    }
+    if (discrete) doc.SetFlag(FlagKeepScrollContext, false);
+}
+
+bool StepBack(const TDoc& doc, TDocPos& position) {
+    const TPar* par = doc.Par(position.Par);
+    if (!par) return false;
+    if (position.Offset > 0) {
+        position.Offset = std::min(position.Offset - 1, std::max(par->Text.Size - 1, 0));
+        return true;
+    }
+    const TPar* previous = doc.Par(position.Par - 1);
+    if (!previous) return false;
+    position = TDocPos{position.Par - 1, std::max(previous->Text.Size - 1, 0), NotSet, 0};
+    return true;
+}
+
+bool StepForward(const TDoc& doc, TDocPos& position) {
+    const TPar* par = doc.Par(position.Par);
+    if (!par) return false;
+    if (position.Offset < par->Text.Size - 1) {
+        ++position.Offset;
+        return true;
+    }
+    if (doc.StoryOf(position.Par) == stMain && position.Par >= doc.StoryEnd(stMain)) return false;
+    if (!doc.Par(position.Par + 1)) return false;
+    position = TDocPos{position.Par + 1, 0, NotSet, 0};
+    return true;
 }
 
 void GoTo(TDoc& doc, int32_t par, int32_t offset, int32_t flags, int32_t lineHint) {

@@ -74,5 +74,15 @@ void ScrollCaretIntoView(TDoc& doc, int32_t mode);
 // paginated (doubling steps) and fills in its line and page.
 void EnsureLaidOut(TDoc& doc, TDocPos& position, bool atLineEnd);
 void SetCaret(TDoc& doc, const TDocPos& position, int32_t flags);
+// A keyboard move: moveOnly collapses the selection; otherwise the
+// selection runs from its anchor (the caret when there was none) to the
+// position. key is the virtual key of the move (0 when none).
+void MoveCaret(TDoc& doc, TDocPos position, bool moveOnly, int32_t key);
+// One character back (across a paragraph start, to before the previous
+// paragraph's mark) or forward (across a paragraph mark, to the next
+// paragraph's start); false, position unchanged, at the start of the
+// document or at the last mark of the main text.
+bool StepBack(const TDoc& doc, TDocPos& position);
+bool StepForward(const TDoc& doc, TDocPos& position);
 // Caret to character offset of a paragraph (limited to the paragraph's text).
 void GoTo(TDoc& doc, int32_t par, int32_t offset, int32_t flags, int32_t lineHint);

@@ -196,6 +196,61 @@ TEST_F(CaretTest, PlacingTheCaretAsksTheWindowToRecreateAndShowIt) {
     doc().ScrollOrigin[1] = 0;
 }
 
+TEST_F(CaretTest, ShiftMovesExtendTheSelectionFromTheAnchorAndMovesCollapseIt) {
+    TPar& par = TwoLines();
+    GoTo(doc(), par.Index, 2, 0, 0);
+    MoveCaret(doc(), TDocPos{par.Index, 5, NotSet, 0}, false, 39);
+    ASSERT_TRUE(HasSelection(doc()));
+    EXPECT_EQ(doc().Caret.Offset, 5);
+    EXPECT_EQ(doc().Selection->Items(0).Start.Offset, 2);
+    EXPECT_EQ(doc().Selection->Items(0).End.Offset, 5);
+    // back past the anchor: the selection runs the other way from the same anchor
+    MoveCaret(doc(), TDocPos{par.Index, 1, NotSet, 0}, false, 37);
+    ASSERT_TRUE(HasSelection(doc()));
+    EXPECT_EQ(doc().Selection->Items(0).Start.Offset, 1);
+    EXPECT_EQ(doc().Selection->Items(0).End.Offset, 2);
+    // onto the anchor: nothing is selected and the caret stands there
+    MoveCaret(doc(), TDocPos{par.Index, 2, NotSet, 0}, false, 39);
+    EXPECT_FALSE(HasSelection(doc()));
+    EXPECT_EQ(doc().Caret.Offset, 2);
+    // a plain move collapses a selection
+    MoveCaret(doc(), TDocPos{par.Index, 4, NotSet, 0}, false, 39);
+    ASSERT_TRUE(HasSelection(doc()));
+    MoveCaret(doc(), TDocPos{par.Index, 3, NotSet, 0}, true, 37);
+    EXPECT_FALSE(HasSelection(doc()));
+    EXPECT_EQ(doc().Caret.Offset, 3);
+    EXPECT_EQ(CaretStateOf(doc()).X + CaretStateOf(doc()).SlantOffset,
+              TextLeft(Page(0)) + LineDisplayX(*(*par.Lines)[0], 3));
+}
+
+TEST_F(CaretTest, StepsCrossParagraphBoundariesAndStopAtTheEnds) {
+    TPar& a = AddLines(1);  // "Line 1" and its mark: 7 characters
+    TPar& b = AddLines(1);
+    ASSERT_EQ(a.Text.Size, 7);
+    TPar& note = Lines(doc().AppendParagraph(stFootnotes), 1, "Note");
+    struct Case {
+        const char* name;
+        bool forward;
+        TDocPos from;
+        bool moved;
+        int32_t par, offset;
+    } cases[] = {
+        {"back inside a paragraph", false, {b.Index, 3, 0, 0}, true, b.Index, 2},
+        {"back over a paragraph start", false, {b.Index, 0, 0, 0}, true, a.Index, 6},
+        {"back at the document start", false, {a.Index, 0, 0, 0}, false, a.Index, 0},
+        {"forward over a mark", true, {a.Index, 6, 0, 0}, true, b.Index, 0},
+        {"forward at the main text's last mark", true, {b.Index, 6, 0, 0}, false, b.Index, 6},
+        {"forward inside another story", true, {note.Index, 1, 0, 0}, true, note.Index, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDocPos p = c.from;
+        EXPECT_EQ(c.forward ? StepForward(doc(), p) : StepBack(doc(), p), c.moved);
+        EXPECT_EQ(p.Par, c.par);
+        EXPECT_EQ(p.Offset, c.offset);
+    }
+}
+
 TEST_F(CaretTest, ScrollingARectIntoViewMovesTheLeastOrKeepsContext) {
     FakeWindow window;  // 400 x 300
     doc().Form = &window;
