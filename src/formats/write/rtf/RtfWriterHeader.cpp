@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "document/model/AutoList.h"
+#include "document/model/DocObjects.h"
 #include "foundation/Managers.h"
 #include "foundation/storage/Options.h"
 #include "foundation/graphics/Fonts.h"
@@ -166,6 +167,26 @@ void TRtfWriter::Stylesheet() {
 void TRtfWriter::ListTables() {
     InListTable = true;
     StarGroup(rwListtable);
+    // Picture bullets first: a level names its picture by its place here.
+    std::vector<const TDocPicture*> bullets;
+    for (const auto& entry : Ctx.ExportedLists) {
+        const int levels = entry.first->SingleLevel ? 1 : ListLevelCount;
+        for (int l = 0; l < levels; ++l)
+            if (entry.first->Levels[l].PictureBullet) bullets.push_back(entry.first->Levels[l].PictureBullet);
+    }
+    if (!bullets.empty()) {
+        StarGroup(rwListpicture);
+        const bool png = PngPictures;
+        PngPictures = true;
+        for (const TDocPicture* bullet : bullets) {
+            StarGroup(rwShppict);
+            PictureObject(const_cast<TDocPicture*>(bullet));
+            CloseGroup();
+        }
+        PngPictures = png;
+        CloseGroup();
+    }
+    int32_t bulletIndex = 0;
     for (const auto& [list, number] : Ctx.ExportedLists) {
         OpenGroup();
         Word(rwList);
@@ -177,6 +198,7 @@ void TRtfWriter::ListTables() {
             Word(rwListlevel);
             Number(rwLevelstartat, level.StartAt);
             Number(rwLevelnfc, level.NumberFormat);
+            if (level.PictureBullet) Number(rwLevelpicture, bulletIndex++);
             Number(rwLeveljc, level.Justification);
             // Level texts never go raw: their length byte and placeholders are
             // control codes.

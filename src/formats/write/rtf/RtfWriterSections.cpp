@@ -130,7 +130,10 @@ void TRtfWriter::HeaderFooter(const TField* field, int32_t word, bool first, con
 
 void TRtfWriter::Picture(int32_t value) {
     if (value < 1 || size_t(value) > Doc.Objects.size()) return;
-    TDocObject* object = Doc.Objects[size_t(value - 1)].get();
+    PictureObject(Doc.Objects[size_t(value - 1)].get());
+}
+
+void TRtfWriter::PictureObject(TDocObject* object) {
     if (!object || !object->Image || SuppressText) return;
     TDocObjectImage& image = *object->Image;
     auto* ole = dynamic_cast<TDocOLEObject*>(object);

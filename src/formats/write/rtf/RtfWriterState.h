@@ -12,6 +12,7 @@
 #include "formats/read/RtfControlWords.h"
 #include "formats/write/DocSave.h"
 
+class TDocObject;
 class TField;
 class TSection;
 
@@ -77,6 +78,7 @@ public:
     void SectionBreakKind(const TSection& section);
     void HeaderFooter(const TField* field, int32_t word, bool first, const TSection& section);
     void Picture(int32_t objectIndex);
+    void PictureObject(TDocObject* object);
 
     // State.
     TSaveContext& Ctx;

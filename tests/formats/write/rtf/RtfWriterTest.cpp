@@ -405,6 +405,37 @@ TEST(RtfWriter, PicturesKeepTheirSizeAndData) {
     EXPECT_EQ(rtf_test::Plain(second.Main(0)), rtf_test::Plain(first.Main(0)));
 }
 
+// A picture bullet goes into the list table's picture group and its level
+// names it there.
+TEST(RtfWriter, PictureBulletsGoIntoTheListTable) {
+    platform::Bitmap bitmap(3, 2);
+    const std::string png = EncodePng(bitmap);
+    std::string hex;
+    for (unsigned char c : png) {
+        static const char* digits = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    const std::string source =
+        "{\\rtf1\\ansi{\\*\\listtable{\\*\\listpicture{\\*\\shppict{\\pict\\pngblip\\picwgoal200\\pichgoal200 " + hex +
+        "}}}{\\list\\listsimple{\\listlevel\\levelnfc23\\levelpicture0{\\leveltext \\'01\\u8226 ?;}{\\levelnumbers;}\\fi-360\\li720}"
+        "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\\pard\\ls1\\fi-360\\li720 item\\par}";
+    const rtf_test::TReadDoc first = rtf_test::Read(source);
+    ASSERT_TRUE(first.Ok);
+    ASSERT_EQ(first.Doc->Lists.size(), 1u);
+    ASSERT_NE(first.Doc->Lists[0]->Levels[0].PictureBullet, nullptr);
+    TFragment range{};
+    MakeFragment(0, 0, 0, first.Main(0).Text.Size, range);
+    std::string rtf;
+    ASSERT_TRUE(WriteRtfToString(*first.Doc, range, rtf));
+    EXPECT_NE(rtf.find("{\\*\\listtable{\\*\\listpicture{\\*\\shppict{\\pict\\pngblip"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\levelnfc23\\levelpicture0"), std::string::npos) << rtf;
+    const rtf_test::TReadDoc second = rtf_test::Read(rtf);
+    ASSERT_EQ(second.Doc->Lists.size(), 1u);
+    EXPECT_NE(second.Doc->Lists[0]->Levels[0].PictureBullet, nullptr);
+    EXPECT_EQ(second.Doc->Lists[0]->Levels[0].LevelText, first.Doc->Lists[0]->Levels[0].LevelText);
+}
+
 // Fields, bookmarks, notes and headers as the reader builds them: read,
 // written and read again, the two models agree.
 TEST(RtfWriter, FieldsNotesAndHeadersSurviveARoundTrip) {
