@@ -158,6 +158,24 @@ void PaginateForView(TDoc& doc, const platform::Rect& view) {
     }
 }
 
+void RepaginateAll(TDoc& doc) {
+    if (doc.Flag(dfPaginated)) return;
+    const int32_t count = int32_t(doc.Pages.size());
+    Paginate(doc, count, PaginateToEnd, count);
+}
+
+void ClearLayout(TDoc& doc) {
+    InvalidateAllLines(doc);
+    doc.Pages.clear();
+    // with no pages left the layout must be built again, or RepaginateAll would keep an empty view
+    doc.SetFlag(dfPaginated, false);
+}
+
+void InvalidateAllLines(TDoc& doc) {
+    for (const auto& par : doc.Paragraphs)
+        if (par) par->Invalidate();
+}
+
 int32_t LineTextLeftOnPage(TDoc& doc, const TPage& page, const TLine& line) {
     const TPageParams* params = PageParamsOf(doc, page);
     if (!params) return 0;

@@ -46,6 +46,14 @@ bool PageVisible(const TDoc& doc, int32_t page, const platform::Rect& view);
 // bottom or the layout is complete.
 void PaginateForView(TDoc& doc, const platform::Rect& view);
 
+// Paginates to the end unless the layout is complete.
+void RepaginateAll(TDoc& doc);
+// Every paragraph drops its lines and every page is freed; the layout is
+// then no longer complete.
+void ClearLayout(TDoc& doc);
+// Every paragraph drops its lines; the pages stay.
+void InvalidateAllLines(TDoc& doc);
+
 // Paints the visible pages that meet the document's update region (window
 // coordinates; an empty region paints nothing), their frames and shadows
 // and the space between them, into dc.

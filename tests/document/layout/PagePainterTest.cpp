@@ -235,4 +235,23 @@ TEST_F(PagePainterTest, PaintLinesRepaintsOneLineInPlaceAndNothingOffView) {
     doc().ScrollOrigin[1] = 0;
 }
 
+TEST_F(PagePainterTest, RepaginatingAllIsIdleOnACompleteLayoutAndRebuildsAClearedOne) {
+    const Metrics m = Measure();
+    AddFiller(m.Fit(m.TextArea) * 2 + 1);
+    PaginateAll();
+    ASSERT_TRUE(doc().Flag(dfPaginated));
+    const int32_t pages = PageCount();
+    const TPage* first = &Page(0);
+    RepaginateAll(doc());
+    EXPECT_EQ(&Page(0), first) << "a complete layout is left alone";
+
+    ClearLayout(doc());
+    EXPECT_EQ(PageCount(), 0);
+    EXPECT_FALSE(doc().Flag(dfPaginated));
+    for (const auto& par : doc().Paragraphs) EXPECT_FALSE(par->Flags & pfLaidOut);
+    RepaginateAll(doc());
+    EXPECT_EQ(PageCount(), pages);
+    EXPECT_TRUE(doc().Flag(dfPaginated));
+}
+
 }  // namespace
