@@ -59,9 +59,9 @@ void TRtfWriter::StarGroup(int32_t index) {
 }
 
 int32_t TRtfWriter::HighRun(const uint8_t* bytes, int32_t n, bool forceHex) {
+    if (n <= 0) return 0;
     int32_t run = 1;
     while (run < n && RtfByteClass[bytes[run]] == 3) ++run;
-    if (n <= 0) return 0;
     if (SuppressText) return run;
     if (Compact && !forceHex) {
         Out.append(reinterpret_cast<const char*>(bytes), size_t(run));
