@@ -1,9 +1,11 @@
 // TDoc: creation, completion and release, the modified state and the state flags.
 #include "document/model/Doc.h"
 
+#include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/model/WordFrequencies.h"
+#include "document/undo/Refresh.h"
 
 #include <algorithm>
 #include <cassert>
@@ -98,6 +100,8 @@ TDoc::~TDoc() {
     ForgetSelectionState(*this);
     ForgetEditStatistics(*this);
     ForgetWordFrequencyState(*this);
+    ForgetCaretState(*this);
+    ForgetRefreshState(*this);
     if (!Password.empty()) platform::SecureWipe(Password.data(), Password.size());
     // The fields point into the paragraphs and the sections point at fields:
     // drop the references before the owners go.
