@@ -76,7 +76,10 @@ uint16_t Present(const TMessageRequest& r) {
         }
     }
     std::fprintf(stderr, "%s: %s\n", PlainCaption(r).c_str(), r.Text.c_str());
-    return DefaultMessageResult(r.Buttons);
+    // Nobody can answer: take the answer of a box closed without a button.
+    // Retry would loop for ever on a lasting failure, and Yes could consent
+    // to losing something.
+    return ClosedMessageResult(mrCancel, r.Buttons);
 }
 
 uint16_t Show(TMessageRequest r) {

@@ -103,6 +103,17 @@ TEST(MessageBox, ClosedWithoutAButtonAnswersByTheSet) {
     }
 }
 
+TEST(MessageBox, UnattendedMessagesNeverRetryOrConsent) {
+    // No presenter and no dialog: a run without a user. Retry would repeat a
+    // lasting failure for ever; Yes could agree to lose a document.
+    TMessageDialogMode previous = SetMessageDialogMode(mdmNever);
+    EXPECT_EQ(ShowMessageBox("Cannot open file \"x\".", mkError, mbRetry | mbCancel), mrCancel);
+    EXPECT_EQ(ShowMessageBox("Save?", mkConfirmation, mbYes | mbNo | mbCancel), mrCancel);
+    EXPECT_EQ(ShowMessageBox("Replace?", mkConfirmation, mbYes | mbNo), mrNo);
+    EXPECT_EQ(ShowMessageBox("Done.", mkInformation, mbOK), mrOk);
+    SetMessageDialogMode(previous);
+}
+
 TEST(MessageBox, RememberedAnswerReturnsAtOnceWithoutSoundOrWindow) {
     CleanAnswers clean;
     RememberOptionalAnswer(10, 1);  // No
