@@ -102,9 +102,31 @@ TFormatFontOperation::TFormatFontOperation(TDoc& doc, int32_t startPar, int32_t 
     for (int i = 0; i < CharAttributeCount; ++i) EndFormat[i] = NotSet;
 }
 
+void TFormatFontOperation::PutContents(const std::vector<std::string>& contents) {
+    TDoc& doc = *Doc;
+    for (size_t i = 0; i < contents.size(); ++i) {
+        TPar* p = doc.Par(StartPar + int32_t(i));
+        if (!p) break;
+        p->Content.SetData(contents[i].data(), int32_t(contents[i].size()));
+        Touch(*p);
+    }
+}
+
 void TFormatFontOperation::Redo() {
     TDoc& doc = *Doc;
     if (applied_ || !doc.Par(StartPar) || !doc.Par(EndPar) || EndPar < StartPar) return;
+    if (!after_.empty()) {
+        // Again after an undo: the same formatted contents come back.
+        PutContents(after_);
+        applied_ = true;
+        Refresh();
+        return;
+    }
+    before_.clear();
+    for (int32_t par = StartPar; par <= EndPar; ++par) {
+        const TMemory& c = doc.Par(par)->Content;
+        before_.emplace_back(reinterpret_cast<const char*>(c.Data), size_t(c.Size));
+    }
     Removed.Clear();
     int32_t endTo = 0;
     for (int32_t par = StartPar; par <= EndPar; ++par) {
@@ -150,6 +172,11 @@ void TFormatFontOperation::Redo() {
     }
     Touch(first);
     Touch(last);
+    after_.clear();
+    for (int32_t par = StartPar; par <= EndPar; ++par) {
+        const TMemory& c = doc.Par(par)->Content;
+        after_.emplace_back(reinterpret_cast<const char*>(c.Data), size_t(c.Size));
+    }
     applied_ = true;
     Refresh();
 }
@@ -157,21 +184,7 @@ void TFormatFontOperation::Redo() {
 void TFormatFontOperation::Undo() {
     TDoc& doc = *Doc;
     if (!applied_ || !doc.Par(StartPar) || !doc.Par(EndPar)) return;
-    doc.Par(EndPar)->Content.Delete(endTagPos_, ParTagSize * endTagCount_);
-    doc.Par(StartPar)->Content.Delete(startTagPos_, ParTagSize * startTagCount_);
-    for (int32_t pos = 0; pos + 8 <= Removed.Size;) {
-        int32_t par = ReadInt(Removed, pos);
-        int32_t n = ReadInt(Removed, pos);
-        TPar* p = doc.Par(par);
-        for (int32_t i = 0; i < n && pos + 12 <= Removed.Size; ++i) {
-            int32_t off = ReadInt(Removed, pos);
-            int32_t kind = ReadInt(Removed, pos);
-            int32_t value = ReadInt(Removed, pos);
-            if (p && off >= 0 && off <= p->Content.Size) undo_tags::InsertTag(p->Content, off, uint8_t(kind), value);
-        }
-    }
-    for (int32_t par = StartPar; par <= EndPar; ++par) Touch(*doc.Par(par));
-    Removed.Clear();
+    PutContents(before_);
     applied_ = false;
     Refresh();
 }

@@ -43,8 +43,13 @@ public:
 
 private:
     void Refresh();
+    void PutContents(const std::vector<std::string>& contents);
     int32_t startTagPos_ = 0, startTagCount_ = 0, endTagPos_ = 0, endTagCount_ = 0;
     bool applied_ = false;
+    // The paragraphs' tagged contents before and after the step. Reading a
+    // paragraph tidies its tags and moves bytes, so byte offsets taken when
+    // the step was made are not valid when it is undone; whole contents are.
+    std::vector<std::string> before_, after_;
 };
 
 class TFormatListLevelOperation : public TSubOperation {

@@ -5,6 +5,10 @@
 // and the modified flag follows the saved index.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <algorithm>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -42,6 +46,23 @@ std::string State(TDoc& doc) {
             } else {
                 ++off;
             }
+        // Attribute tags standing together each set their own attribute, so
+        // their order carries no meaning: compare them in kind order.
+        for (int32_t off = 0; off < c.Size;) {
+            int32_t end = off;
+            while (end + ParTagSize <= c.Size && c.Data[end] == 0 && IsAttributeKind(TagKindAt(c.Data + end)))
+                end += ParTagSize;
+            if (end - off > ParTagSize) {
+                std::vector<std::string> tags;
+                for (int32_t t = off; t < end; t += ParTagSize)
+                    tags.emplace_back(reinterpret_cast<const char*>(c.Data + t), size_t(ParTagSize));
+                std::stable_sort(tags.begin(), tags.end(),
+                                 [](const std::string& a, const std::string& b) { return uint8_t(a[1]) < uint8_t(b[1]); });
+                for (size_t i = 0; i < tags.size(); ++i)
+                    std::memcpy(c.Data + off + int32_t(i) * ParTagSize, tags[i].data(), size_t(ParTagSize));
+            }
+            off = end > off ? end : off + 1;
+        }
         s += "P" + std::to_string(p->Index) + ":" + undo_test::Hex(c.Data, c.Size) + "|" +
              undo_test::Hex(p->Text.Data, p->Text.Size) + "|" + undo_test::Ints(p->Format, ParAttributeCount) + "\n";
     }
@@ -239,8 +260,6 @@ TEST_F(EditingPropertyTest, RandomTextAndParagraphEditsUndoAndRedoExactly) {
 }
 
 TEST_F(EditingPropertyTest, RandomEditsWithCharacterFormatsUndoAndRedoExactly) {
-    GTEST_SKIP() << "a character format step undoes at stale byte offsets once the paragraph's tags "
-                    "were tidied by a read (see CharacterFormatUndoesAfterTheParagraphWasRead)";
     RunSequences(8, 300);
 }
 
@@ -295,10 +314,8 @@ namespace {
 
 // Undoing a character format after the paragraph was read again.
 TEST_F(EditingPropertyTest, CharacterFormatUndoesAfterTheParagraphWasRead) {
-    // The format step keeps byte offsets of the tags it added and removed;
-    // the read drops the repeating tags and the offsets no longer match:
-    // the undo deletes past the buffer's end (or other bytes of the text).
-    GTEST_SKIP() << "character format undo keeps byte offsets that reading the paragraph invalidates";
+    // Reading the paragraph tidies its tags and moves bytes; the undo must
+    // not work from byte offsets taken before that.
     Rebuild({"abcd"});
     const std::string before = State(doc);
     doc.Selection->SetSingle(0, 1, 0, 3);
