@@ -317,10 +317,6 @@ TEST(RtfRoundTrip, EveryReaderDocumentReadsBackAsTheSameModel) {
     EXPECT_TRUE(catcher.messages.empty());
 }
 
-// Saving straight after a load, before anything has brought the sections'
-// paragraph ranges up to date, must still give each section its own
-// format. Today the first section is written with the last one's columns;
-// enable once the writer finds the sections itself.
 // A save only reads the document: the second save of a loaded document
 // gives the bytes of the first. Today the first save drops a font tag
 // that the next one overrides, after its font went into the font table.
@@ -333,7 +329,9 @@ TEST(RtfRoundTrip, DISABLED_FirstSaveAfterLoadWritesWhatTheNextOneDoes) {
     EXPECT_EQ(Save(*doc.Doc), once);
 }
 
-TEST(RtfRoundTrip, DISABLED_SavingRightAfterLoadKeepsEachSectionsFormat) {
+// Saving straight after a load, before anything has brought the sections'
+// paragraph ranges up to date, must still give each section its own format.
+TEST(RtfRoundTrip, SavingRightAfterLoadKeepsEachSectionsFormat) {
     TLoaded first = Load("{\\rtf1 one\\sect\\sectd\\cols2 two}");
     ASSERT_TRUE(first.Ok);
     TLoaded second = Load(Save(*first.Doc));

@@ -33,9 +33,9 @@ void TRtfWriter::Body() {
     const int32_t startPar = std::max(range.Start.Par, 0);
     const int32_t lastPar = std::min(range.End.Par, Doc.ParCount() - 1);
     if (Doc.StoryOf(startPar) == stMain) {
-        const TSection* first = nullptr;
-        for (const auto& s : Doc.Sections)
-            if (s && s->FirstPar <= startPar && startPar <= s->LastPar) first = s.get();
+        // The document's own look-up brings the section ranges up to date
+        // first: right after a load they are not yet known.
+        const TSection* first = Doc.SectionOf(startPar);
         if (first && first->RangeReachesEnd(range)) {
             RefSection = nullptr;
             Section(*first, true);
