@@ -354,7 +354,9 @@ void TInsDelOperation::Finish(int32_t from) {
     doc.SetFlag(dfSectionsDirty, true);
     doc.SetFlag(dfOutlineChanged, true);
     MarkRewrapFrom(doc, from);
-    if (Story == stMain) doc.PostActions->FullRefresh = 1;
+    // Moving a section boundary changes page set-ups from there on: the whole
+    // view is laid out again. Other edits repaginate from their own page.
+    if (Story == stMain && !SectionHandlesIn(Content).empty()) doc.PostActions->FullRefresh = 1;
     MergePostActions(doc);
 }
 
