@@ -318,9 +318,9 @@ TEST(RtfRoundTrip, EveryReaderDocumentReadsBackAsTheSameModel) {
 }
 
 // A save only reads the document: the second save of a loaded document
-// gives the bytes of the first. Today the first save drops a font tag
-// that the next one overrides, after its font went into the font table.
-TEST(RtfRoundTrip, DISABLED_FirstSaveAfterLoadWritesWhatTheNextOneDoes) {
+// gives the bytes of the first, also when the file set a font that the
+// next tag overrides at once.
+TEST(RtfRoundTrip, FirstSaveAfterLoadWritesWhatTheNextOneDoes) {
     TLoaded doc = Load("{\\rtf1{\\fonttbl{\\f0 Liberation Sans;}{\\f1 Liberation Serif;}}\\f1 x}");
     ASSERT_TRUE(doc.Ok);
     const std::vector<std::pair<int, int>> tags = rtf_test::Tags(*doc.Doc->Par(0));

@@ -109,4 +109,9 @@ void RunPostLoadFixUps(TDoc& doc, TPostLoadState& state) {
         FixStyles(doc);
     }
     FixListLevels(doc);
+    // Readers leave the format tags as the file gave them; the document keeps
+    // them tidy (one tag a kind and place), as every later read would make
+    // them. Doing it here keeps a loaded document as its first save sees it.
+    for (auto& par : doc.Paragraphs)
+        if (par) par->NormalizeTags();
 }

@@ -197,8 +197,12 @@ void MarkUsedResources(TSaveContext& ctx) {
     }
 
     for (int32_t p = doc.ParCount() - 1; p >= 0; --p) {
-        const TPar* par = doc.Par(p);
+        TPar* par = doc.Par(p);
         if (!par) continue;
+        // The writers read through the paragraph, which tidies its tags
+        // first; tidy them here too, so a font whose only tag the tidy-up
+        // drops is not listed, and the first save writes what later ones do.
+        par->NormalizeTags();
         MarkList(doc, par->Format[paList]);
         const uint8_t* d = par->Content.Data;
         const int32_t size = par->Content.Size;
