@@ -13,37 +13,12 @@
 #include "foundation/styles/TabStops.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "CanvasTestSupport.h"
 
 using namespace layout_test;
+using namespace canvas_test;
 
 namespace {
-
-bool IsInk(platform::ColorRef c) {
-    return c != 0xFFFFFFFFu && platform::ColorRed(c) < 128 && platform::ColorGreen(c) < 128 &&
-           platform::ColorBlue(c) < 128;
-}
-
-// An image to paint lines on, white to start with.
-struct Canvas {
-    platform::Bitmap bitmap;
-    platform::DeviceContext dc;
-    Canvas(int32_t w, int32_t h) : bitmap(w, h, 32), dc(bitmap) {
-        dc.FillRect(platform::Rect{0, 0, w, h}, platform::SolidBrush(0xFFFFFF));
-    }
-    platform::ColorRef At(int32_t x, int32_t y) const { return dc.GetPixel(x, y); }
-    bool InkIn(int32_t x1, int32_t x2, int32_t y1, int32_t y2) const {
-        for (int32_t y = y1; y < y2; ++y)
-            for (int32_t x = x1; x < x2; ++x)
-                if (IsInk(At(x, y))) return true;
-        return false;
-    }
-    // The share of inked pixels of row y between x1 and x2.
-    double RowInk(int32_t y, int32_t x1, int32_t x2) const {
-        int32_t n = 0;
-        for (int32_t x = x1; x < x2; ++x) n += IsInk(At(x, y));
-        return x2 > x1 ? double(n) / (x2 - x1) : 0;
-    }
-};
 
 class LinePainterTest : public LayoutFixture {
 protected:

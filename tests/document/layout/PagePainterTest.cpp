@@ -13,19 +13,16 @@
 #include "document/layout/ViewGeometry.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "CanvasTestSupport.h"
 #include "platform/gdi/PixmapSurface.h"
 #include "platform/gdi/Region.h"
 
 using namespace layout_test;
+using namespace canvas_test;
 
 namespace {
 
 constexpr platform::ColorRef kMarker = 0x00FF00;  // what the surface holds before painting
-
-bool IsInk(platform::ColorRef c) {
-    return c != 0xFFFFFFFFu && platform::ColorRed(c) < 128 && platform::ColorGreen(c) < 128 &&
-           platform::ColorBlue(c) < 128;
-}
 
 std::vector<int32_t>* paintedPages = nullptr;
 void RecordPage(TDoc&, int32_t page) {
