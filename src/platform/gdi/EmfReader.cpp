@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/gdi/Bmp.h"
+#include "platform/gdi/MetafileRecords.h"
 
 namespace platform {
 
@@ -278,17 +279,8 @@ void TranslateEmfRecords(std::string_view bytes, const EmfFrame& frame, std::vec
             dib.append(bytes.substr(pos + offBits, cbBits));
             auto bmp = std::make_shared<Bitmap>();
             if (!ReadPackedDib(dib, *bmp)) break;
-            MetafileRecord rec;
-            rec.kind = MetafileRecord::kBitmap;
-            rec.v[0] = X(xd);
-            rec.v[1] = Y(yd);
-            rec.v[2] = X(static_cast<double>(xd) + cxd);
-            rec.v[3] = Y(static_cast<double>(yd) + cyd);
-            rec.v[4] = static_cast<int32_t>(rop);
-            // The file counts source rows from the bottom of the bitmap.
-            rec.points = {{xs, bmp->Height() - ys - cys}, {cxs, cys}};
-            rec.bitmap = std::move(bmp);
-            emit(std::move(rec));
+            emit(detail::BitmapRecord(X(xd), Y(yd), X(static_cast<double>(xd) + cxd), Y(static_cast<double>(yd) + cyd),
+                                      uint32_t(rop), xs, ys, cxs, cys, std::move(bmp)));
             break;
         }
         default: break;

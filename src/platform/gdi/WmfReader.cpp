@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/gdi/Bmp.h"
+#include "platform/gdi/MetafileRecords.h"
 
 namespace platform {
 
@@ -241,16 +242,8 @@ void TranslateWmfRecords(std::string_view b, const WmfBounds& bounds, Size frame
             const int32_t dh = r.I16(base + 8), dw = r.I16(base + 10), dy = r.I16(base + 12), dx = r.I16(base + 14);
             auto bmp = std::make_shared<Bitmap>();
             if (!ReadPackedDib(b.substr(base + 16, end - (base + 16)), *bmp)) break;
-            MetafileRecord rec;
-            rec.kind = MetafileRecord::kBitmap;
-            rec.v[0] = X(dx);
-            rec.v[1] = Y(dy);
-            rec.v[2] = X(static_cast<double>(dx) + dw);
-            rec.v[3] = Y(static_cast<double>(dy) + dh);
-            rec.v[4] = static_cast<int32_t>(rop);
-            rec.points = {{sx, bmp->Height() - sy - sh}, {sw, sh}};
-            rec.bitmap = std::move(bmp);
-            emit(std::move(rec));
+            emit(detail::BitmapRecord(X(dx), Y(dy), X(static_cast<double>(dx) + dw), Y(static_cast<double>(dy) + dh),
+                                      uint32_t(rop), sx, sy, sw, sh, std::move(bmp)));
             break;
         }
         default: break;
