@@ -1,0 +1,170 @@
+#pragma once
+// TCommandManager: the one entry through which menus, toolbars, hot keys,
+// the document window and the panels run user commands. Execute asks
+// whether a command is enabled now, hands it to the group that owns its id
+// range and afterwards notes user activity and closes the toolbars'
+// drop-down windows. The manager also holds the state commands share: the
+// document they act on when it is not the active one, the flags that tell a
+// command how it was invoked, and the command text tables.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/CommandIds.h"
+
+class TDoc;
+class TMemory;
+namespace platform::ui {
+struct Message;
+}
+
+// Flags of the manager: how the running command was invoked and which
+// generated lists are stale.
+enum TCommandFlag : uint32_t {
+    cfClipboardStale = 0x1,          // examine the clipboard again before the paste test
+    cfPasteFromDrop = 0x2,           // the paste in progress comes from a drop
+    cfBrowseRepeatsFind = 0x4,       // browse buttons repeat the last find, silently
+    cfCopyWithoutRtf = 0x8,          // a plain-text clip: the copy offers no RTF
+    cfSpellcheckFromWord = 0x10,     // the spellcheck dialog starts from a flagged word
+    cfFavoritesStale = 0x20,
+    cfRecentStale = 0x40,
+    cfWindowListStale = 0x80,
+    cfFromPopupMenu = 0x100,
+    cfForceListApply = 0x200,        // apply a list even over one of the same kind
+    cfOtherToolbarPopup = 0x400,
+    cfBrushOnSelection = 0x800,      // the Format Brush applies to the existing selection
+    cfFromSectionsPanel = 0x1000,
+    cfSectionPageSettings = 0x2000,  // with cfFromSectionsPanel: page settings of the section
+    cfPortableSettings = 0x4000,     // settings are written for a portable copy
+    cfWholeListDialog = 0x8000,
+    cfCopyAsHtml = 0x10000,
+    cfLongScan = 0x20000,            // a long scan that Esc may interrupt is running
+    cfLongScanInterrupted = 0x40000,
+};
+inline constexpr uint32_t InitialCommandFlags = 0xE1;
+
+// The value of a parameter command or a parameter hot key: a font name, a
+// font size in half-points, a font or highlight colour.
+struct TVarCommand_Param {
+    std::string Text;
+    int32_t Value = 0;
+};
+
+// The group that runs an id, by its range.
+enum TCommandGroup : int32_t {
+    cgNone = 0, cgFile, cgEdit, cgView, cgParagraph, cgFont, cgObject, cgWindow, cgHelp,
+    cgParamFavorites, cgParamPaste, cgParamZoom, cgParamStyle, cgParamFont,
+};
+TCommandGroup CommandGroupOf(int32_t id);
+
+// Categories of the customisation dialogs: eight rows of up to 87 ids.
+inline constexpr int32_t CommandCategoryCount = 8;
+inline constexpr int32_t CommandCategorySlots = 87;
+extern const int32_t CommandCategoryTable[CommandCategoryCount][CommandCategorySlots];
+// The eight category names and "All Commands".
+extern const char* const CommandCategoryNames[CommandCategoryCount + 1];
+
+// Commands added since older settings: {id, version it appeared in, menu anchor}.
+struct TNewCommand {
+    int32_t Id;
+    int32_t Version;   // major*10000000 + minor*100000 + release*1000 + build
+    int32_t Anchor;    // insert after it when positive, before -Anchor when negative, nowhere when 0
+};
+inline constexpr int32_t NewCommandCount = 6;
+extern const TNewCommand NewCommandTable[NewCommandCount];
+
+// Ids that stand for generated menu content or captions that change at run time.
+bool IsPlaceholderCommand(int32_t id);
+
+// What the manager needs of windows that come later. Every member may stay
+// empty: an empty one does nothing (or answers the stated default).
+struct TCommandHooks {
+    std::function<void()> HideCaretPopups;   // clip-name and word-completion pop-ups
+    std::function<void()> CloseDropDowns;    // the toolbars' drop-down windows
+    std::function<int32_t()> PointerTool;    // 0 normal pointer … 6 format picker; empty: 0
+    std::function<bool()> DoubleCtrlSwitchesToolbars;  // empty: off
+    std::function<void()> ShowNewCommands;   // the New Commands dialog, modal
+    std::function<bool()> MainFormEnabled;   // no modal window is open; empty: true
+    std::function<void()> CloseMainForm;     // Exit; empty: nothing
+    // The main window's open dialog; empty: Open does nothing.
+    std::function<void()> OpenDocument;
+    // A new document (empty: the dispatcher's, when it has one).
+    std::function<void()> NewDocument;
+    // Closes a document with its window, asking to save first; empty: nothing.
+    std::function<void(TDoc& doc)> CloseDocument;
+    // Brings a document and its window to the front.
+    std::function<void(TDoc& doc)> ActivateDocument;
+};
+TCommandHooks SetCommandHooks(TCommandHooks hooks);  // returns the previous ones
+const TCommandHooks& CommandHooks();
+
+// A seam for tests and tracing: when installed, every command that passes
+// the enabling test is offered to it before its group runs; returning true
+// takes the command (the group routine is not run).
+using TCommandSpy = std::function<bool(TCommandGroup group, int32_t id, const void* param)>;
+TCommandSpy SetCommandSpy(TCommandSpy spy);
+
+class TCommandManager {
+public:
+    TCommandManager();
+    ~TCommandManager();
+    TCommandManager(const TCommandManager&) = delete;
+    TCommandManager& operator=(const TCommandManager&) = delete;
+
+    // --- Execution --------------------------------------------------------------------
+    // Runs a command id below 200000; ids in no range do nothing.
+    void Execute(int32_t id);
+    // Runs a parameter command (id 200000 or more); param points to its record.
+    void ExecuteWithParam(int32_t id, const void* param);
+    // FTargetDoc when set, else the active document; nullptr without documents.
+    TDoc* TargetDoc() const;
+    // WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR become Cut, Copy, Paste, Delete
+    // with the result 1; true for those, false (untouched) for other messages.
+    bool HandleClipboardMessage(platform::ui::Message& m);
+    // A document that goes must not stay the target.
+    void ForgetDoc(const TDoc* doc);
+
+    // --- Enabling ---------------------------------------------------------------------
+    bool IsEnabled(int32_t id);
+
+    // --- Texts ------------------------------------------------------------------------
+    void LoadTextTables();
+    std::string GetCommandHint(int32_t id, bool withHotKey = false, bool quiet = false,
+                               bool withCategory = false);
+    std::string GetMenuCaption(int32_t id, bool keepAmpersands = false);
+    // kind 0 font name, 1 font size, 2 font colour, 3 highlight colour.
+    std::string GetParamCommandText(int32_t kind, const TVarCommand_Param& param);
+    // Appends (hint, id) for each id of the chosen category rows (bit k: row
+    // k) that the list does not hold yet.
+    void FillCommandsByCategory(std::vector<std::pair<std::string, int32_t>>& list, uint16_t categoryMask);
+    // Lists the commands newer than the settings' version and shows them.
+    void CollectNewCommands(int32_t lastRunVersion);
+
+    // --- Fields -------------------------------------------------------------------------
+    std::unique_ptr<TMemory> HintTable;      // "COMMANDHINTS", loaded on first use
+    std::unique_ptr<TMemory> CaptionTable;   // "MENUCOMMANDS"
+    bool ClipboardHasContent = false;
+    std::unique_ptr<TMemory> SavedPlacements;  // window placements of full-screen mode
+    TDoc* FTargetDoc = nullptr;
+    uint32_t Flags = InitialCommandFlags;
+    std::vector<std::string> Favorites;      // shortcut files of the favorites folder
+    std::vector<int32_t> NewCommands;
+
+private:
+    std::string LookupText(const TMemory* table, int32_t id);
+    std::string SpecialText(int32_t id, bool& special);
+};
+
+TCommandManager& GetCommandManager();
+// Connects the manager to the command windows' clipboard messages. Called
+// once at start-up.
+void InstallCommandManager();
+
+// The time of the last user activity, from which background work measures
+// idleness (milliseconds of a steady clock).
+void MarkActivity();
+int64_t LastActivityTime();
+int64_t ActivityClockNow();
