@@ -89,12 +89,12 @@ struct TCommandHooks {
     std::function<void()> ShowNewCommands;   // the New Commands dialog, modal
     std::function<bool()> MainFormEnabled;   // no modal window is open; empty: true
     std::function<void()> CloseMainForm;     // Exit; empty: nothing
-    // The main window's open dialog; empty: Open does nothing.
-    std::function<void()> OpenDocument;
-    // A new document (empty: the dispatcher's, when it has one).
-    std::function<void()> NewDocument;
-    // Closes a document with its window, asking to save first; empty: nothing.
-    std::function<void(TDoc& doc)> CloseDocument;
+    // The main window's open dialog, opening each chosen file; empty: nothing.
+    std::function<void()> OpenDocuments;
+    // A new document with its window; true when one was made. Empty: none.
+    std::function<bool()> NewDocument;
+    // Closes a document with its window after its close query; true when closed.
+    std::function<bool(TDoc& doc)> CloseDocument;
     // Brings a document and its window to the front.
     std::function<void(TDoc& doc)> ActivateDocument;
 };
@@ -126,6 +126,21 @@ public:
     bool HandleClipboardMessage(platform::ui::Message& m);
     // A document that goes must not stay the target.
     void ForgetDoc(const TDoc* doc);
+
+    // --- The groups, by id range (each ignores the ids it does not know yet) ---
+    void ExecuteFileCommand(int32_t id);       // 100-2999
+    void ExecuteEditCommand(int32_t id);       // 3000-5999
+    void ExecuteViewCommand(int32_t id);       // 6000-8999
+    void ExecuteParagraphCommand(int32_t id);  // 9000-11999
+    void ExecuteFontCommand(int32_t id);       // 12000-14999
+    void ExecuteObjectCommand(int32_t id);     // 15000-17999
+    void ExecuteWindowCommand(int32_t id);     // 90000-92999
+    void ExecuteHelpCommand(int32_t id);       // 100000-102999
+    void ExecuteFavoriteCommand(int32_t id, const void* param);    // 200000-202999
+    void ExecutePasteParamCommand(int32_t id, const void* param);  // 203000-205999
+    void ExecuteZoomCommand(int32_t id, const void* param);        // 206000-208999
+    void ExecuteStyleParamCommand(int32_t id, const void* param);  // 209000-211999
+    void ExecuteFontParamCommand(int32_t id, const void* param);   // 212000-214999
 
     // --- Enabling ---------------------------------------------------------------------
     bool IsEnabled(int32_t id);

@@ -1,0 +1,127 @@
+// The command groups: one routine per id range, each running the commands
+// the program has so far on the manager's target document and ignoring the
+// rest of its range.
+#include "app/Command.h"
+#include "app/DocDispatcher.h"
+#include "app/MainForm.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/model/DocStatistics.h"
+#include "document/undo/Operation.h"
+#include "formats/write/SaveCommands.h"
+#include "foundation/ui/UiServices.h"
+
+namespace {
+
+// Sound events of the commands.
+enum : int32_t {
+    seNewDocument = 2000,
+    seCloseDocument = 2040,
+    seSaveDocument = 2060,
+    seUndo = 2540,
+    seRedo = 2560,
+};
+
+void RequestUpdateUI() {
+    if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
+}
+
+void PlayIfSaved(uint8_t result) {
+    if (result == scSaved) PlayEvent(seSaveDocument);
+}
+
+} // namespace
+
+// ---- File, options and tools ---------------------------------------------------------
+
+void TCommandManager::ExecuteFileCommand(int32_t id) {
+    const TCommandHooks& hooks = CommandHooks();
+    TDoc* doc = TargetDoc();
+    switch (id) {
+    case cmFileNew:
+        if (hooks.NewDocument && hooks.NewDocument()) PlayEvent(seNewDocument);
+        break;
+    case cmFileOpen:
+        if (hooks.OpenDocuments) hooks.OpenDocuments();
+        break;
+    case cmFileClose:
+        if (doc && hooks.CloseDocument && hooks.CloseDocument(*doc)) PlayEvent(seCloseDocument);
+        break;
+    case cmFileSave:
+        if (doc) PlayIfSaved(DocSave(*doc));
+        break;
+    case cmFileSaveAs:
+        if (doc) PlayIfSaved(DocSaveAs(*doc, doc->FileName, true));
+        break;
+    case cmFileSaveCopyAs:
+        if (doc) PlayIfSaved(DocSaveCopyAs(*doc));
+        break;
+    case cmFileSaveAsTemplate:
+        if (doc) PlayIfSaved(DocSaveAsTemplate(*doc));
+        break;
+    case cmFileExit:
+        if (hooks.CloseMainForm) hooks.CloseMainForm();
+        break;
+    default:
+        break;
+    }
+    RequestUpdateUI();
+}
+
+// ---- Edit and insert -----------------------------------------------------------------
+
+void TCommandManager::ExecuteEditCommand(int32_t id) {
+    TDoc* doc = TargetDoc();
+    if (!doc) return;
+    AccumulateEditingTime(*doc);
+    switch (id) {
+    case cmEditSelectAll:
+        SelectStory(*doc);
+        break;
+    case cmEditUndo:
+        UndoOperations(*doc, true);
+        PlayEvent(seUndo);
+        break;
+    case cmEditRedo:
+        RedoOperations(*doc);
+        PlayEvent(seRedo);
+        break;
+    case cmEditUndoAll:
+        UndoAll(*doc);
+        PlayEvent(seUndo);
+        break;
+    case cmEditRedoAll:
+        RedoAll(*doc);
+        PlayEvent(seRedo);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- View, paragraph, font, objects, help ----------------------------------------------
+// Their commands come with the windows and dialogs they drive.
+
+void TCommandManager::ExecuteViewCommand(int32_t) {}
+void TCommandManager::ExecuteParagraphCommand(int32_t) {}
+void TCommandManager::ExecuteFontCommand(int32_t) {}
+void TCommandManager::ExecuteObjectCommand(int32_t) { RequestUpdateUI(); }
+void TCommandManager::ExecuteHelpCommand(int32_t) {}
+
+// ---- Window --------------------------------------------------------------------------
+
+void TCommandManager::ExecuteWindowCommand(int32_t id) {
+    if (id >= cmWindowActivate1 && id <= cmWindowActivate9) {
+        const auto& docs = GetDocDispatcher().Docs;
+        const size_t n = size_t(id - cmWindowActivate1);
+        if (n < docs.size() && docs[n] && CommandHooks().ActivateDocument) CommandHooks().ActivateDocument(*docs[n]);
+    }
+}
+
+// ---- Parameter commands ------------------------------------------------------------------
+
+void TCommandManager::ExecuteFavoriteCommand(int32_t, const void*) {}
+void TCommandManager::ExecutePasteParamCommand(int32_t, const void*) {}
+void TCommandManager::ExecuteZoomCommand(int32_t, const void*) {}
+void TCommandManager::ExecuteStyleParamCommand(int32_t, const void*) {}
+void TCommandManager::ExecuteFontParamCommand(int32_t, const void*) {}
