@@ -89,14 +89,10 @@ struct TCommandHooks {
     std::function<void()> ShowNewCommands;   // the New Commands dialog, modal
     std::function<bool()> MainFormEnabled;   // no modal window is open; empty: true
     std::function<void()> CloseMainForm;     // Exit; empty: nothing
-    // The main window's open dialog, opening each chosen file; empty: nothing.
-    std::function<void()> OpenDocuments;
-    // A new document with its window; true when one was made. Empty: none.
-    std::function<bool()> NewDocument;
-    // Closes a document with its window after its close query; true when closed.
-    std::function<bool(TDoc& doc)> CloseDocument;
-    // Brings a document and its window to the front.
-    std::function<void(TDoc& doc)> ActivateDocument;
+    // The main window's open dialog ("Open Document", several files): false
+    // when cancelled, else the chosen files and the format to read them in
+    // (7: detect). Empty: Open does nothing.
+    std::function<bool(std::vector<std::string>& files, int32_t& format)> OpenDocumentDialog;
 };
 TCommandHooks SetCommandHooks(TCommandHooks hooks);  // returns the previous ones
 const TCommandHooks& CommandHooks();

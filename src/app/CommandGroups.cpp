@@ -9,6 +9,7 @@
 #include "document/model/DocStatistics.h"
 #include "document/undo/Operation.h"
 #include "formats/write/SaveCommands.h"
+#include "foundation/storage/Options.h"
 #include "foundation/ui/UiServices.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 // Sound events of the commands.
 enum : int32_t {
     seNewDocument = 2000,
+    seOpenDocument = 2020,
     seCloseDocument = 2040,
     seSaveDocument = 2060,
     seUndo = 2540,
@@ -30,22 +32,37 @@ void PlayIfSaved(uint8_t result) {
     if (result == scSaved) PlayEvent(seSaveDocument);
 }
 
+// The open dialog, then each chosen file while more documents may open.
+void OpenDocumentsCommand() {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const auto& dialog = CommandHooks().OpenDocumentDialog;
+    if (!dispatcher.CanOpenMore() || !dialog) return;
+    std::vector<std::string> files;
+    int32_t format = 7;
+    if (!dialog(files, format)) return;
+    for (const std::string& file : files) {
+        if (!dispatcher.CanOpenMore()) break;
+        if (dispatcher.OpenDocument(file, format, 0)) PlayEvent(seOpenDocument);
+    }
+}
+
 } // namespace
 
 // ---- File, options and tools ---------------------------------------------------------
 
 void TCommandManager::ExecuteFileCommand(int32_t id) {
-    const TCommandHooks& hooks = CommandHooks();
+    TDocDispatcher& dispatcher = GetDocDispatcher();
     TDoc* doc = TargetDoc();
     switch (id) {
     case cmFileNew:
-        if (hooks.NewDocument && hooks.NewDocument()) PlayEvent(seNewDocument);
+        if (dispatcher.NewDocument(std::string(), Options.General.DefDocTemplates.DefDocFmt, false))
+            PlayEvent(seNewDocument);
         break;
     case cmFileOpen:
-        if (hooks.OpenDocuments) hooks.OpenDocuments();
+        OpenDocumentsCommand();
         break;
     case cmFileClose:
-        if (doc && hooks.CloseDocument && hooks.CloseDocument(*doc)) PlayEvent(seCloseDocument);
+        if (doc && dispatcher.QueryCloseDocument(*doc)) PlayEvent(seCloseDocument);
         break;
     case cmFileSave:
         if (doc) PlayIfSaved(DocSave(*doc));
@@ -60,7 +77,7 @@ void TCommandManager::ExecuteFileCommand(int32_t id) {
         if (doc) PlayIfSaved(DocSaveAsTemplate(*doc));
         break;
     case cmFileExit:
-        if (hooks.CloseMainForm) hooks.CloseMainForm();
+        if (CommandHooks().CloseMainForm) CommandHooks().CloseMainForm();
         break;
     default:
         break;
@@ -114,7 +131,7 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
     if (id >= cmWindowActivate1 && id <= cmWindowActivate9) {
         const auto& docs = GetDocDispatcher().Docs;
         const size_t n = size_t(id - cmWindowActivate1);
-        if (n < docs.size() && docs[n] && CommandHooks().ActivateDocument) CommandHooks().ActivateDocument(*docs[n]);
+        if (n < docs.size() && docs[n]) GetDocDispatcher().ActivateDocument(docs[n]);
     }
 }
 
