@@ -281,6 +281,9 @@ public:
     std::vector<TOwned<TField>> FieldTable;  // sorted by start paragraph, then offset
     std::vector<TField*> Bookmarks;          // bookmark fields, also in the field table
     std::vector<TOwned<TAutoList>> Lists;    // list definitions
+    // Lists that came in with inserted or moved content, to be matched with
+    // the document's own lists afterwards; also in Lists.
+    std::vector<TAutoList*> BroughtInLists;
 
     // Selection and caret.
     std::unique_ptr<TCompoundFragment> Selection;

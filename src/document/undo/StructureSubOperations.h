@@ -44,6 +44,10 @@ public:
     uint8_t ApplyTemplate = 0;
     std::string TemplateName;
     std::vector<TOwned<TDocObject>> Objects;
+    // Copies of the document's list definitions (by index in its list table;
+    // empty entries were not saved) from before the caller edited them in
+    // place, so the commit can make those edits undoable steps.
+    std::vector<TOwned<TAutoList>> SavedLists;
 };
 
 // Re-applying the styles of the new list to the paragraphs (and a

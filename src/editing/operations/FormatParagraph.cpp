@@ -10,6 +10,7 @@
 #include "document/model/Section.h"
 #include "document/undo/FormatSubOperations.h"
 #include "document/undo/Operation.h"
+#include "editing/lists/ListOperations.h"
 #include "editing/operations/FormatTargets.h"
 
 namespace {
@@ -75,7 +76,7 @@ void FormatParagraphs(TDoc& doc, const TCompoundFragment* fragments, const TFrag
 void StepParagraphFormat(TDoc& doc, const TCompoundFragment* fragments, const TFragment* range, int32_t step,
                          uint8_t variant) {
     // List levels move with the list styles; that belongs to the list operations.
-    if (variant > spSpaceAfterMore) return;
+    if (variant > spSpaceAfterMore) return StepListLevel(doc, fragments, range, variant);
     auto work = FormatWorkFragments(doc, fragments, range);
     auto key = [variant](const TParFormat& f) -> std::pair<int32_t, int32_t> {
         if (variant <= spLeftIndentKeepFirst) return {f[paFirstIndent], f[paLeftIndent]};

@@ -14,6 +14,7 @@
 #include "document/model/Doc.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
+#include "document/undo/SubOperation.h"
 #include "formats/read/EncryptedOpen.h"
 #include "formats/read/Encryption.h"
 #include "formats/read/PostLoad.h"
@@ -567,5 +568,6 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
         if (caretOffset >= chars) caretOffset = std::max(0, chars - 1);
     }
     doc.Caret = TDocPos{caretPar, caretOffset, 0, 0};
+    RenumberListsNow(doc);  // numbers and labels are not stored in the file
     return true;
 }
