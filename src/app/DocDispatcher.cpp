@@ -1,7 +1,11 @@
 #include "app/DocDispatcher.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 
+#include "app/Command.h"
+#include "app/MainForm.h"
 #include "document/model/Doc.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "platform/text/Unicode.h"
@@ -39,12 +43,23 @@ void TDocDispatcher::ForgetDoc(const TDoc* doc) {
     if (ChangingDoc == doc) ChangingDoc = nullptr;
     for (TDoc*& d : SyncPair)
         if (d == doc) d = nullptr;
+    MainFormForgetDoc(doc);
+    GetCommandManager().ForgetDoc(doc);
 }
 
 TDoc* TDocDispatcher::FindDocByFileName(const std::string& fileName) const {
     if (fileName.empty()) return nullptr;
     for (TDoc* d : Docs)
         if (platform::SameTextNoCaseUtf8(d->FileName, fileName)) return d;
+    return nullptr;
+}
+
+TDoc* TDocDispatcher::FindDocByFileName(const std::string& fileName, bool expand) const {
+    if (fileName.empty()) return nullptr;
+    std::string name = fileName;
+    if (expand) name = ResolveCommandLinePath(fileName);
+    for (auto it = Docs.rbegin(); it != Docs.rend(); ++it)
+        if (platform::SameTextNoCaseUtf8((*it)->FileName, name)) return *it;
     return nullptr;
 }
 
@@ -62,9 +77,99 @@ bool TDocDispatcher::IsInTemplatesFolder(const std::string& path) const {
     return !folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
 }
 
+bool TDocDispatcher::IsBuiltinTemplateName(const std::string& path) const {
+    const std::string folder = TemplatesFolder();
+    if (folder.empty()) return false;
+    return platform::SameTextNoCaseUtf8(path, folder + NormalTemplateName) ||
+           platform::SameTextNoCaseUtf8(path, folder + PlainTemplateName);
+}
+
 TDocDispatcher& GetDocDispatcher() {
     static TDocDispatcher dispatcher;
     return dispatcher;
 }
 
 TDoc* GetActiveDoc() { return GetDocDispatcher().ActiveDoc; }
+
+std::string ResolveCommandLinePath(const std::string& argument) {
+    // Relative names count from the folder the user started the program
+    // in, never from the program's own folder: "velmoria notes.rtf" opens
+    // the notes of the folder the user is in.
+    if (argument.empty()) return argument;
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(argument), ec);
+    if (ec) return argument;
+    return p.lexically_normal().string();
+}
+
+// --- File names -----------------------------------------------------------------------------
+
+namespace {
+
+const char* const kDocumentExtensions[] = {"rtf", "doc", "docx", "odt", "cod", "wri", "txt"};
+
+// The extension without the dot, in lower case; empty when the name has none.
+std::string LowerExtension(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return platform::ToLowerUtf8(name.substr(dot + 1));
+}
+
+bool OneOf(const std::string& ext, std::initializer_list<const char*> list) {
+    return std::any_of(list.begin(), list.end(), [&](const char* e) { return ext == e; });
+}
+
+} // namespace
+
+bool IsDocumentExtension(const std::string& ext) {
+    for (const char* e : kDocumentExtensions)
+        if (platform::SameTextNoCaseUtf8(ext, e)) return true;
+    return false;
+}
+
+bool IsDocumentFileName(const std::string& name) {
+    const std::string ext = LowerExtension(name);
+    return !ext.empty() && std::any_of(std::begin(kDocumentExtensions), std::end(kDocumentExtensions),
+                                       [&](const char* e) { return ext == e; });
+}
+
+bool IsDocProjectFile(const std::string& name) { return LowerExtension(name) == "vdpr"; }
+
+uint8_t PictureTypeOfFile(const std::string& name) {
+    static const std::pair<const char*, uint8_t> kTypes[] = {
+        {"bmp", 0}, {"emf", 1}, {"wmf", 2}, {"jpg", 3}, {"jpeg", 3}, {"gif", 4}, {"png", 5},
+        {"tif", 6}, {"tiff", 6}, {"pcd", 7}, {"pcx", 8}, {"tga", 9},
+    };
+    const std::string ext = LowerExtension(name);
+    for (const auto& [e, type] : kTypes)
+        if (ext == e) return type;
+    return 255;
+}
+
+bool IsWebOrMediaFile(const std::string& name) {
+    return OneOf(LowerExtension(name), {"htm", "html", "shtml", "xml", "cgi", "pl", "php", "asp", "wav", "midi",
+                                        "wmv", "avi", "mp3", "mpg", "mpeg"});
+}
+
+int32_t FormatIdOfName(const std::string& shortName) {
+    static const char* const kNames[] = {"RTF", "DOC", "DOCX", "ODT", "COD", "WRI", "TXT"};
+    for (int32_t i = 0; i < 7; ++i)
+        if (shortName == kNames[i]) return i;
+    return int32_t(0x80000000u);
+}
+
+bool IsSaveableFormat(int32_t format) { return format != dfmtOdt && format != dfmtWrite; }
+
+int32_t SaveFilterIndexOfFormat(int32_t format) {
+    int32_t unsaveableBelow = 0;
+    for (int32_t f = 0; f < format; ++f)
+        if (!IsSaveableFormat(f)) ++unsaveableBelow;
+    return format + 1 - unsaveableBelow;
+}
+
+int32_t FormatOfSaveFilterIndex(int32_t index) {
+    for (int32_t f = 0; f <= dfmtText; ++f)
+        if (IsSaveableFormat(f) && SaveFilterIndexOfFormat(f) == index) return f;
+    return dfmtRtf;
+}

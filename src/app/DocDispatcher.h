@@ -1,16 +1,48 @@
 #pragma once
-// The document dispatcher as the document model sees it: which document is
-// being changed, the Print Preview switch in progress, synchronous scrolling
-// of two side-by-side documents and the list of open documents. The main
-// window's dispatcher grows around these members.
+// The document dispatcher: the one owner of the open documents. It opens
+// whatever file the user names, creates new documents from the templates,
+// closes documents, decides which documents a start shows first, and tells
+// the rest of the program which document is active. The document model
+// reaches it by header only (the change bracket, the list of open
+// documents, the templates folder, synchronous scrolling).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 class TDoc;
 
+// No more than this many documents are open together (restored Safe
+// Copies are exempt).
+inline constexpr int32_t MaxOpenDocuments = 100;
+
+// Flags of OpenDocument.
+enum : uint8_t {
+    odfNormalOpen = 0x01,
+    odfRestoringSafeCopy = 0x02,
+    odfNotRecent = 0x04,  // not added to the recent lists
+};
+
+// Flags of the dispatcher.
+enum : uint16_t {
+    ddfStartingUp = 0x0001,
+    ddfLoading = 0x0002,
+    ddfReopening = 0x0004,
+    ddfLoadingTemplate = 0x0020,
+    ddfLoadingProject = 0x0400,
+    ddfSideBySide = 0x0800,
+};
+
+// The templates every installation has, written from the built-in resources.
+inline constexpr const char* NormalTemplateName = "Normal.rtf";
+inline constexpr const char* PlainTemplateName = "Plain.rtf";
+
 class TDocDispatcher {
 public:
+    TDocDispatcher() = default;
+    TDocDispatcher(const TDocDispatcher&) = delete;
+    TDocDispatcher& operator=(const TDocDispatcher&) = delete;
+
     // The document being changed and the change nesting.
     TDoc* ChangingDoc = nullptr;
     int32_t ChangeNesting = 0;
@@ -27,7 +59,9 @@ public:
     // The other document of the synchronously scrolled pair, or nullptr.
     TDoc* SyncPartnerOf(const TDoc* doc) const;
 
-    // Open documents (not owned here) and the active one.
+    // Open documents in opening order, and the active one. Documents that
+    // OpenDocument or NewDocument made are owned here and freed by
+    // CloseDocument; AddDoc only lists a document its caller keeps.
     std::vector<TDoc*> Docs;
     TDoc* ActiveDoc = nullptr;
     void AddDoc(TDoc* doc);
@@ -36,11 +70,97 @@ public:
     void ForgetDoc(const TDoc* doc);
     // The open document with that file name (case-insensitive), or nullptr.
     TDoc* FindDocByFileName(const std::string& fileName) const;
+    // The same with the name made a full path first (from the last to the first).
+    TDoc* FindDocByFileName(const std::string& fileName, bool expand) const;
+    bool IsDocumentOpen(const std::string& fileName) const { return FindDocByFileName(fileName, true) != nullptr; }
 
     // The program documents folder + "Templates/"; empty when unknown.
     std::string TemplatesFolder() const;
     bool IsInTemplatesFolder(const std::string& path) const;
+    bool IsBuiltinTemplateName(const std::string& path) const;
+
+    // --- Opening, creating, closing (DocDispatcherOpen.cpp) --------------------------------
+    // True while fewer than MaxOpenDocuments are open; else says why not.
+    bool CanOpenMore() const;
+    // Opens anything by name: a document, or a picture as a new document.
+    bool OpenFile(const std::string& name);
+    // format 7 detects it; flags odf*. False also when the document was
+    // open already and only activated.
+    bool OpenDocument(const std::string& name, int32_t format, uint8_t flags);
+    // A new document from the format's default template (or the given one).
+    bool NewDocument(const std::string& templateName, int32_t format, bool templateGiven);
+    // Takes the document off the list and frees it with its window; the
+    // question about saving comes first from QueryCloseDocument.
+    void CloseDocument(TDoc* doc, bool noQuestions);
+    // Asks to save a modified document, then closes it: false when the
+    // user kept it open (Cancel, or a save that failed).
+    bool QueryCloseDocument(TDoc& doc);
+    // Makes the document the active one and brings its window to the front.
+    void ActivateDocument(TDoc* doc);
+    // Closes every open document without questions, last first (the
+    // program's end).
+    void CloseAll();
+    // Lays out every open document again and refreshes the interface.
+    void RelayoutAll();
+
+    // --- Start-up (DocDispatcherStartup.cpp) --------------------------------------------------
+    // Finds the Safe Copies a crashed run left; true when there are some.
+    bool CollectSafeCopies();
+    // The documents a start shows first: restored Safe Copies, the last
+    // run's documents, the command line's, or a new document.
+    void StartUp();
+    // A template as a document: an open one, the templates folder's file,
+    // or the built-in one of that name (hidden, owned by the caller when it
+    // is not an open document).
+    TDoc* GetTemplateDoc(const std::string& name);
+    // Writes the built-in templates missing from the templates folder.
+    void WriteBuiltinTemplates();
+
+    uint16_t Flags = 0;
+    // The last run's documents to open again (";"-separated) and the name
+    // of the document to activate after them.
+    std::string DocsToReopen;
+    std::string DocToActivate;
+    // The command-line documents StartUp opens; unset: the whole command
+    // line's (a start that handed some to a running copy keeps the rest).
+    std::optional<std::vector<std::string>> StartupDocuments;
+    // Safe Copies found by CollectSafeCopies.
+    std::vector<std::string> SafeCopies;
+    // Documents opened or created since start.
+    int32_t OpenedCount = 0;
+
+private:
+    // Adds a freshly loaded or created document to the list with its window.
+    void AttachNewDocument(TDoc* doc, TDoc* previouslyActive);
+    void ReopenLastRunDocuments();
 };
 
 TDocDispatcher& GetDocDispatcher();
 TDoc* GetActiveDoc();
+
+// The question before a modified document closes ("Save changes?"): true
+// when the document may close (saved, or the user said No).
+bool ConfirmCloseDocument(TDoc& doc);
+
+// The template new documents of a format come from ("Normal.rtf"...).
+std::string DefaultTemplateName(int32_t format);
+// Loads the built-in template whose file name the name ends in; the
+// document takes the name. False when the name is no built-in template.
+bool LoadBuiltinTemplate(const std::string& name, TDoc& doc);
+
+// A document on the command line as a full path: a relative name counts
+// from the folder the program was started in (the caller's working folder).
+std::string ResolveCommandLinePath(const std::string& argument);
+
+// --- File names ---------------------------------------------------------------------------
+bool IsDocumentExtension(const std::string& ext);    // without the dot
+bool IsDocumentFileName(const std::string& name);
+bool IsDocProjectFile(const std::string& name);
+// 0 bmp … 9 tga; 255 when the name is no picture.
+uint8_t PictureTypeOfFile(const std::string& name);
+bool IsWebOrMediaFile(const std::string& name);
+// The format of a short name ("RTF" … "TXT", case counts); 0x80000000 when none.
+int32_t FormatIdOfName(const std::string& shortName);
+bool IsSaveableFormat(int32_t format);
+int32_t SaveFilterIndexOfFormat(int32_t format);
+int32_t FormatOfSaveFilterIndex(int32_t index);

@@ -1,8 +1,66 @@
 #include "app/MainForm.h"
 
+#include "app/Command.h"
+#include "app/DocDispatcher.h"
+#include "document/model/Doc.h"
+#include "foundation/UtilsStartup.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "foundation/text/CommandLine.h"
+#include "foundation/ui/RunningInstance.h"
+#include "platform/Application.h"
+#include "platform/files/Files.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Idle.h"
+#include "platform/ui/Menus.h"
+
+namespace pu = platform::ui;
+
 namespace {
+
 TMainForm* gMainForm = nullptr;
+
+// The main menu for now: what a session needs to open, edit, save and
+// switch documents. Captions come from the command texts.
+struct TMenuEntry {
+    int32_t Command;  // 0: a separator
+    const char* Fallback;
+};
+const TMenuEntry kFileMenu[] = {
+    {cmFileNew, "&New"},     {cmFileOpen, "&Open..."}, {cmFileSave, "&Save"}, {cmFileSaveAs, "Save &As..."},
+    {cmFileClose, "&Close"}, {0, "-"},                 {cmFileExit, "E&xit"},
+};
+const TMenuEntry kEditMenu[] = {{cmEditUndo, "&Undo"}, {cmEditRedo, "&Redo"}};
+
+std::string MenuCaption(int32_t command, const char* fallback) {
+    if (command == 0) return "-";
+    std::string caption = GetCommandManager().GetMenuCaption(command);
+    return caption.empty() ? fallback : caption;
 }
+
+pu::MenuItem* AddCommandItem(pu::MenuItem* parent, int32_t command, const std::string& caption) {
+    auto* item = new pu::MenuItem(parent);
+    item->SetCaption(caption);
+    item->Command = command;
+    if (command != 0) item->OnClick = [command](pu::Component*) { GetCommandManager().Execute(command); };
+    parent->Add(item);
+    return item;
+}
+
+// While this copy prints the documents of its own command line, or is
+// ending, it takes no requests of other starts.
+bool RefusesRequests(const TMainForm& form) {
+    return form.Terminating || form.HandlingException || CommandLineMode() == cmPrintDocuments;
+}
+
+// A path another start may ask us to open: absolute, and naming an
+// existing regular file. Anything else is ignored, so another program
+// cannot make this one open devices, folders or made-up names.
+bool AcceptablePath(const std::string& path) {
+    if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) return false;
+    return platform::FileExists(path);
+}
+
+} // namespace
 
 TMainForm* GetMainForm() { return gMainForm; }
 
@@ -10,4 +68,196 @@ TMainForm* SetMainForm(TMainForm* form) {
     TMainForm* old = gMainForm;
     gMainForm = form;
     return old;
+}
+
+TMainForm::TMainForm(pu::Component* owner) : TCommandForm(owner, pu::fsMDIForm) {
+    Name = "MainForm";
+    SetText("Velmoria Word Processor");
+    SetClientSize(592, 434);
+    StatusBar = new pu::StatusBar(this);
+    StatusBar->SetParent(this);
+    StatusBar->SetAlign(pu::alBottom);
+    StatusBar->AddPanel({"", 160, pu::taLeftJustify, true});
+    StatusBar->AddPanel({"", 80, pu::taLeftJustify, true});
+    Clock.Now = [] { return pu::TickCountMs(); };
+    Clock.InputIdleMs = [] {
+        // Input to any window, or a command run by any road, counts as activity.
+        const int64_t sinceCommand = ActivityClockNow() - LastActivityTime();
+        return std::min(pu::MillisecondsSinceInput(), std::max<int64_t>(0, sinceCommand));
+    };
+    LastSafeCopyTick = Now();
+    OnShow = [this](pu::Component*) {
+        if (!TimersRunning) StartTimers();
+    };
+    pu::SetIdleHandler([this] { AppIdle(); });
+    gMainForm = this;
+    pu::SetMainForm(this);
+}
+
+TMainForm::~TMainForm() {
+    StopTimers();
+    receiver_.reset();
+    pu::SetIdleHandler({});
+    if (gMainForm == this) gMainForm = nullptr;
+    if (pu::MainForm() == this) pu::SetMainForm(nullptr);
+}
+
+void TMainForm::BuildMainMenu() {
+    if (MainMenu) return;
+    MainMenu = new pu::MainMenu(this);
+    pu::MenuItem* root = MainMenu->Items();
+    auto addTitle = [root](const char* caption) {
+        auto* title = new pu::MenuItem(root);
+        title->SetCaption(caption);
+        root->Add(title);
+        return title;
+    };
+    pu::MenuItem* file = addTitle("&File");
+    for (const TMenuEntry& e : kFileMenu) AddCommandItem(file, e.Command, MenuCaption(e.Command, e.Fallback));
+    pu::MenuItem* edit = addTitle("&Edit");
+    for (const TMenuEntry& e : kEditMenu) AddCommandItem(edit, e.Command, MenuCaption(e.Command, e.Fallback));
+    WindowMenu = addTitle("&Window");
+    SetMenu(MainMenu);
+    RebuildWindowMenu();
+}
+
+void TMainForm::RebuildWindowMenu() {
+    if (!WindowMenu) return;
+    WindowMenu->Clear();
+    const TDocDispatcher& dispatcher = GetDocDispatcher();
+    const int count = std::min<int>(int(dispatcher.Docs.size()), cmWindowActivate9 - cmWindowActivate1 + 1);
+    for (int i = 0; i < count; ++i) {
+        const TDoc* doc = dispatcher.Docs[size_t(i)];
+        std::string name = doc->FileName;
+        const size_t slash = name.find_last_of('/');
+        if (slash != std::string::npos && !Options.General.FullPaths) name = name.substr(slash + 1);
+        pu::MenuItem* item = AddCommandItem(WindowMenu, cmWindowActivate1 + i, "&" + std::to_string(i + 1) + " " + name);
+        item->SetChecked(doc == dispatcher.ActiveDoc);
+        item->RadioItem = true;
+    }
+    if (count == 0) {
+        pu::MenuItem* none = AddCommandItem(WindowMenu, 0, "(No documents)");
+        none->SetCaption("(No documents)");
+        none->SetEnabled(false);
+    }
+}
+
+void TMainForm::StartInstanceReceiver() {
+    if (receiver_) return;
+    receiver_ = std::make_unique<TInstanceReceiver>(
+        [this](uint8_t code, int64_t, const std::string& path) { return WMInstanceRequest(code, path); });
+    if (platform::ApplicationExists()) receiver_->AttachToEventLoop();
+}
+
+int64_t TMainForm::WMInstanceRequest(uint8_t code, const std::string& path) {
+    if (RefusesRequests(*this)) return 0;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    switch (code & 0x7F) {
+    case irRestore:
+        if (GetWindowState() == pu::wsMinimized) SetWindowState(pu::wsNormal);
+        BringToFront();
+        return 0;
+    case irCanOpen: {
+        const TDoc* active = dispatcher.ActiveDoc;
+        return Enabled() && !pu::ModalWindowOpen() && int32_t(dispatcher.Docs.size()) < MaxOpenDocuments &&
+                       !(active && active->MouseTracking())
+                   ? 1
+                   : 0;
+    }
+    case irOpenFile:
+    case irPrintFile: {
+        if (!AcceptablePath(path)) return 0;
+        const bool opened = dispatcher.OpenFile(path);
+        BringToFront();
+        if (opened && (code & 0x7F) == irPrintFile) {
+            GetCommandManager().Execute(cmFilePrint);
+            GetCommandManager().Execute(cmFileClose);
+        }
+        // A document open here already has been brought to the front: it
+        // is taken too, so the other start does not open a second copy.
+        return opened || dispatcher.IsDocumentOpen(path) ? 1 : 0;
+    }
+    case irIsMinimized:
+        return GetWindowState() == pu::wsMinimized ? 1 : 0;
+    case irMinimize:
+        SetWindowState(pu::wsMinimized);
+        return 0;
+    case irWithoutSettings:
+        return HasSwitch(clsDontLoadSettings) && HasSwitch(clsDontSaveSettings) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+void TMainForm::WMLateStartup() {
+    StartingUp = false;
+    if (HasSwitch(clsShutDown)) {
+        Close();
+        return;
+    }
+    if (Options.Internal.AdviseAtStartUp && CommandLineDocuments().empty() && Options.Internal.RunCount > 5)
+        ShowTipsRequested = true;
+    RequestUpdateUI();
+}
+
+bool TMainForm::WMQueryEndSession() {
+    if (!CloseQuery()) return false;
+    OptionsHolder().SaveOptions();
+    GetDocDispatcher().CloseAll();
+    return true;
+}
+
+bool TMainForm::CloseQuery() {
+    // Each document offers to save first, in window order; one that stays
+    // open keeps the program running.
+    const std::vector<TDoc*> docs = GetDocDispatcher().Docs;
+    for (TDoc* doc : docs) {
+        if (!GetDocDispatcher().HasDoc(doc)) continue;
+        if (auto* window = dynamic_cast<pu::Form*>(doc->Form)) {
+            if (!window->CloseQuery()) return false;
+        } else if (!ConfirmCloseDocument(*doc)) {
+            return false;
+        }
+    }
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (canClose && OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TMainForm::FormCloseQuery(bool& canClose) {
+    CloseApproved = false;
+    if (HasSwitch(clsShutDown)) return;
+    // The Rarevi Vize and document projects will save themselves here; with
+    // neither in the program yet, closing is up to the documents alone.
+    InCloseQuery = true;
+    if (canClose) CloseApproved = true;
+    InCloseQuery = false;
+}
+
+void TMainForm::WndProc(pu::Message& m) {
+    switch (m.Msg) {
+    case pu::WM_TIMER:
+        WMTimer(m.WParam);
+        return;
+    case WM_LATE_STARTUP:
+        WMLateStartup();
+        return;
+    case WM_INSTANCE_REQUEST:
+        // Requests from code of this copy (the path travels as a string pointer).
+        m.Result = intptr_t(WMInstanceRequest(uint8_t(m.WParam),
+                                              m.LParam ? *reinterpret_cast<const std::string*>(m.LParam) : std::string()));
+        return;
+    default:
+        break;
+    }
+    TCommandForm::WndProc(m);
+}
+
+void MainFormForgetDoc(const TDoc* doc) {
+    ForgetDocSpellState(doc);
+    if (TMainForm* main = GetMainForm()) {
+        if (main->DocToActivate == doc) main->DocToActivate = nullptr;
+        main->LastBackupTry.erase(doc);
+    }
 }

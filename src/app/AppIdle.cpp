@@ -1,0 +1,126 @@
+// Refreshing the interface on request, and the idle pass that does it.
+#include "app/Command.h"
+#include "app/DocDispatcher.h"
+#include "app/MainForm.h"
+#include "document/model/Doc.h"
+#include "formats/read/DocLoad.h"
+#include "foundation/UtilsStartup.h"
+#include "foundation/storage/Options.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Menus.h"
+
+namespace pu = platform::ui;
+
+namespace {
+
+constexpr int32_t cmHelpTips = 101100;
+
+pu::Form* WindowOf(const TDoc& doc) { return dynamic_cast<pu::Form*>(doc.Form); }
+
+std::string ShownName(const TDoc& doc) {
+    if (Options.General.FullPaths) return doc.FileName;
+    const size_t slash = doc.FileName.find_last_of('/');
+    return slash == std::string::npos ? doc.FileName : doc.FileName.substr(slash + 1);
+}
+
+} // namespace
+
+void TMainForm::AppIdle() {
+    if (Terminating || StartingUp || HandlingException || GetMainForm() != this) return;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+
+    if (UIStale) UpdateUI();
+
+    if (ShowTipsRequested) {
+        ShowTipsRequested = false;
+        GetCommandManager().Execute(cmHelpTips);
+    }
+
+    // Messages raised in the middle of an operation wait for a quiet
+    // moment, and come one at a time.
+    if (!QueuedMessageShowing) {
+        QueuedMessageShowing = true;
+        ShowNextQueuedMessage();
+        QueuedMessageShowing = false;
+    }
+
+    if (RelayoutRequested) {
+        RelayoutRequested = false;
+        dispatcher.RelayoutAll();
+    }
+
+    if (TDoc* doc = DocToActivate) {
+        DocToActivate = nullptr;
+        if (dispatcher.HasDoc(doc)) dispatcher.ActivateDocument(doc);
+    }
+}
+
+void TMainForm::UpdateUI() {
+    if (Terminating || HandlingException || UIUpdatesSuppressed) return;
+    UIStale = false;
+    // The commands act on the active document unless a caller named another
+    // for one call (TCommandManager::TargetDoc falls back to it).
+    TCommandManager& commands = GetCommandManager();
+    if (MainMenu) {
+        if (commands.Flags & cfWindowListStale) {
+            commands.Flags &= ~uint32_t(cfWindowListStale);
+            RebuildWindowMenu();
+        }
+        UpdateMenuStates(MainMenu->Items());
+    }
+    TDoc* active = GetDocDispatcher().ActiveDoc;
+    if (active && active->Form) active->Form->RefreshRulers();
+    UpdateMainCaption();
+    UpdateStatusBar();
+}
+
+void TMainForm::UpdateMenuStates(pu::MenuItem* item) {
+    for (int i = 0; i < item->Count(); ++i) {
+        pu::MenuItem* sub = item->Items(i);
+        if (sub->Count() > 0) UpdateMenuStates(sub);
+        else if (sub->Command != 0) sub->SetEnabled(GetCommandManager().IsEnabled(sub->Command));
+    }
+}
+
+void TMainForm::UpdateMainCaption() {
+    std::string caption = BaseCaption.empty() ? GetText() : BaseCaption;
+    if (BaseCaption.empty()) BaseCaption = caption;
+    // A maximised document fills the frame, so the frame names it.
+    if (TDoc* active = GetDocDispatcher().ActiveDoc)
+        if (pu::Form* window = WindowOf(*active))
+            if (window->GetWindowState() == pu::wsMaximized) caption += " - [" + window->GetText() + "]";
+    if (GetText() != caption) SetText(caption);
+}
+
+void TMainForm::UpdateDocCaptions() {
+    for (TDoc* doc : GetDocDispatcher().Docs) {
+        std::string caption = ShownName(*doc);
+        if (doc->Flag(dfOpenedFromCopy)) caption += " (copy)";
+        else if (doc->Flag(dfOpenedReadOnly)) caption += " (read-only)";
+        else if (doc->Flag(dfRestoredSafeCopy)) caption += " (restored)";
+        if (pu::Form* window = WindowOf(*doc))
+            if (window->GetText() != caption) window->SetText(caption);
+    }
+    GetCommandManager().Flags |= cfWindowListStale | cfRecentStale;
+    RequestUpdateUI();
+}
+
+void TMainForm::UpdateStatusBar() {
+    if (!StatusBar || StatusBar->PanelCount() < 2) return;
+    const TDoc* active = GetDocDispatcher().ActiveDoc;
+    std::string pages, state;
+    if (active) {
+        const size_t count = active->Pages.size();
+        pages = count == 1 ? "1 page" : std::to_string(count) + " pages";
+        if (active->Modified) state = "Modified";
+    }
+    StatusBar->SetPanelText(0, pages);
+    StatusBar->SetPanelText(1, state);
+}
+
+platform::Size TMainForm::DocumentArea() const {
+    int height = ClientHeight();
+    if (StatusBar && StatusBar->Visible()) height -= StatusBar->Height();
+    return platform::Size{ClientWidth(), std::max(0, height)};
+}

@@ -1,0 +1,190 @@
+#include "app/ProgramMain.h"
+
+#include <exception>
+#include <memory>
+
+#include "app/Command.h"
+#include "app/DocDispatcher.h"
+#include "app/InstanceHandOver.h"
+#include "app/MainForm.h"
+#include "docwindow/DocWindow.h"
+#include "foundation/Associations.h"
+#include "foundation/UtilsStartup.h"
+#include "foundation/Uninstall.h"
+#include "foundation/storage/IniFile.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "foundation/storage/SettingsStorage.h"
+#include "foundation/text/CommandLine.h"
+#include "foundation/text/FileUtils.h"
+#include "foundation/text/SystemFolders.h"
+#include "foundation/ui/MessageBox.h"
+#include "foundation/ui/RunningInstance.h"
+#include "platform/Application.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Messages.h"
+
+int32_t LastRunVersion = 0;
+
+namespace {
+
+const char* const kOpenDocumentFilter =
+    "Rich Text Format (*.rtf)|*.rtf|MS Word DOC (*.doc)|*.doc|MS Word DOCX (*.docx)|*.docx|OpenDocument ODF "
+    "(*.odt)|*.odt|Encrypted Documents (*.cod)|*.cod|Windows Write (*.wri)|*.wri|Text Files (*.txt)|*.txt|All "
+    "Document Types|*.rtf;*.doc;*.docx;*.dot;*.odt;*.cod;*.wri;*.txt|All Files (*.*)|*.*";
+
+std::unique_ptr<TMainForm> gMain;
+int gArgc = 0;
+char** gArgv = nullptr;
+
+// The settings a first run of an installed copy takes from the shared
+// "Velmoria.ini" of the installation, when the installer left one.
+void SeedFirstRunSettings() {
+    if (IsPortableCopyRunning() || LastRunVersion != 0) return;
+    if (platform::PathExists(GetProgramFolder(pfkUserSettings) + "install_stamp")) return;
+    const std::string shared = GetProgramFolder(pfkSharedData) + kDefaultSettingsFileName;
+    if (!platform::FileExists(shared)) return;
+    TOptionsHolder& holder = OptionsHolder();
+    holder.SetRegistryFactory([shared] { return std::make_unique<TIniFile>(shared, false); });
+    holder.ResetSettingsStorage();
+}
+
+void ReadLastRunVersion() {
+    TSettingsStorage& store = OptionsHolder().GetSettingsStorage();
+    store.OpenKey("Internal");
+    LastRunVersion = store.ReadInteger("LastRunVer", INT32_MIN, INT32_MAX, 0);
+}
+
+// An auxiliary run does its one job and ends.
+bool RunAuxiliary() {
+    if (IsPortableCopyRunning()) return false;
+    bool ran = false;
+    if (HasSwitch(clsAssociate)) {
+        AssociateFileExtensions(SwitchValue(clsAssociate, {}));
+        ran = true;
+    }
+    if (HasSwitch(clsUninstall)) {
+        Uninstall();
+        ran = true;
+    }
+    return ran;
+}
+
+void InstallMainFormHooks(TMainForm& main) {
+    TCommandHooks hooks = CommandHooks();
+    hooks.MainFormEnabled = [] {
+        TMainForm* m = GetMainForm();
+        return m && m->Enabled();
+    };
+    hooks.CloseMainForm = [] {
+        if (TMainForm* m = GetMainForm()) m->Close();
+    };
+    hooks.OpenDocumentDialog = [](std::vector<std::string>& files, int32_t& format) {
+        platform::ui::OpenDialog dialog(nullptr);
+        dialog.Title = "Open Document";
+        dialog.DefaultExt = "rtf";
+        dialog.Filter = kOpenDocumentFilter;
+        dialog.FilterIndex = 8;
+        dialog.Options |= platform::ui::ofAllowMultiSelect | platform::ui::ofPathMustExist | platform::ui::ofFileMustExist;
+        if (!dialog.Execute()) return false;
+        files = dialog.Files.empty() ? std::vector<std::string>{dialog.FileName} : dialog.Files;
+        // The first seven entries name one format each; the others detect it.
+        format = dialog.FilterIndex >= 1 && dialog.FilterIndex <= 7 ? dialog.FilterIndex - 1 : 7;
+        return true;
+    };
+    SetCommandHooks(std::move(hooks));
+    // Closing a document window closes its document (the window asked first).
+    SetDocWindowCloser([](TDoc& doc) { GetDocDispatcher().CloseDocument(&doc, false); });
+    // The event loop ends with the main window.
+    main.OnClose = [](platform::ui::Component*, platform::ui::CloseAction&) {
+        if (TMainForm* m = GetMainForm()) m->Terminating = true;
+        platform::QuitApplication(0);
+    };
+}
+
+} // namespace
+
+bool ProgramStartUp(const std::vector<std::string>& arguments) {
+    // The Windows-version check and the elevated restart of an uninstall
+    // have no counterpart here: any system that runs this build will do,
+    // and the uninstall removes only this user's files.
+    ReadLastRunVersion();
+    SeedFirstRunSettings();
+    if (LastRunVersion == 0) LastRunVersion = kProgramVersionNumber;
+    ParseCommandLine(arguments);
+    InstallOtherInstanceCheck();
+
+    if (RunAuxiliary()) return false;
+    const THandOverResult handOver = HandOverToRunningInstance();
+    if (handOver.Found && handOver.NotTaken.empty()) return false;
+    if (handOver.Found) GetDocDispatcher().StartupDocuments = handOver.NotTaken;
+
+    platform::EnsureApplication(gArgc, gArgv);
+    gMain = std::make_unique<TMainForm>(nullptr);
+    TMainForm& main = *gMain;
+    InstallMainFormHooks(main);
+    main.BuildMainMenu();
+    main.StartInstanceReceiver();
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    OptionsHolder().LoadOptions();
+    main.BaseCaption = main.GetText();
+
+    // The window shows before the start-up documents when there is
+    // something to look at meanwhile; a start that only makes a new
+    // document shows it once, already filled.
+    const uint8_t mode = CommandLineMode();
+    bool postponed = false;
+    if (HasSwitch(clsPrintTo)) {
+        main.SetWindowState(platform::ui::wsMinimized);
+    } else if (dispatcher.CollectSafeCopies() || !dispatcher.DocsToReopen.empty() || mode == cmOpenDocuments ||
+               mode == cmPrintDocuments) {
+        main.UpdateUI();
+        main.Show();
+        main.BringToFront();
+    } else {
+        postponed = true;
+    }
+    if (HasSwitch(clsFullScreen)) GetCommandManager().Execute(cmViewFullScreen);
+
+    dispatcher.StartUp();
+    platform::ui::PostMessage(&main, WM_LATE_STARTUP);
+    main.UpdateUI();
+    if (postponed) {
+        main.Show();
+        main.UpdateUI();
+    }
+    return true;
+}
+
+void ProgramShutDown() {
+    if (!gMain) return;
+    gMain->Terminating = true;
+    gMain->StopTimers();
+    // The list of documents to reopen is taken from the open documents.
+    OptionsHolder().SaveOptions();
+    GetDocDispatcher().CloseAll();
+    gMain.reset();
+}
+
+void ProgramExitActions() {
+    if (!OtherInstanceRuns()) RemoveLeftoverTempFiles();
+}
+
+int ProgramMain(int argc, char** argv) {
+    gArgc = argc;
+    gArgv = argv;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    int rc = 0;
+    try {
+        if (ProgramStartUp(arguments)) {
+            rc = platform::RunEventLoop();
+            ProgramShutDown();
+        }
+    } catch (const std::exception& e) {
+        ShowError(std::string("Exception:\r") + e.what());
+        rc = 1;
+    }
+    ProgramExitActions();
+    return rc;
+}

@@ -1,0 +1,114 @@
+#include "platform/ui/Idle.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+
+#include <chrono>
+#include <memory>
+
+namespace platform::ui {
+namespace {
+
+int64_t g_lastInput = -1;
+
+int64_t Now() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Sees every event of the application and notes the user's input.
+class InputWatch : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+            g_lastInput = Now();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
+struct IdleState {
+    std::function<void()> handler;
+    bool running = false;
+    std::unique_ptr<InputWatch> watch;
+    QMetaObject::Connection connection;
+    QAbstractEventDispatcher* dispatcher = nullptr;
+};
+
+IdleState& State() {
+    static IdleState s;
+    return s;
+}
+
+void EnsureInputWatch() {
+    IdleState& s = State();
+    if (s.watch || !QCoreApplication::instance()) return;
+    s.watch = std::make_unique<InputWatch>();
+    QCoreApplication::instance()->installEventFilter(s.watch.get());
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] {
+        State().watch.reset();
+        State().dispatcher = nullptr;
+    });
+}
+
+} // namespace
+
+std::function<void()> SetIdleHandler(std::function<void()> handler) {
+    IdleState& s = State();
+    std::function<void()> previous = std::move(s.handler);
+    s.handler = std::move(handler);
+    EnsureInputWatch();
+    QAbstractEventDispatcher* dispatcher =
+        QCoreApplication::instance() ? QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())
+                                     : nullptr;
+    if (dispatcher && s.dispatcher != dispatcher) {
+        if (s.dispatcher) QObject::disconnect(s.connection);
+        s.dispatcher = dispatcher;
+        s.connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { RunIdleHandler(); });
+    }
+    return previous;
+}
+
+void RunIdleHandler() {
+    IdleState& s = State();
+    if (s.running || !s.handler) return;
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(s.running);
+    // The handler may replace itself; run a copy.
+    std::function<void()> handler = s.handler;
+    handler();
+}
+
+int64_t TickCountMs() { return Now(); }
+
+int64_t MillisecondsSinceInput() {
+    EnsureInputWatch();
+    const int64_t now = Now();
+    if (g_lastInput < 0) g_lastInput = now;
+    return now - g_lastInput;
+}
+
+void MarkInput() { g_lastInput = Now(); }
+
+bool ModalWindowOpen() { return QApplication::activeModalWidget() != nullptr; }
+
+bool ApplicationActive() { return QApplication::activeWindow() != nullptr; }
+
+} // namespace platform::ui
