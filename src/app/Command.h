@@ -93,6 +93,9 @@ struct TCommandHooks {
     // when cancelled, else the chosen files and the format to read them in
     // (7: detect). Empty: Open does nothing.
     std::function<bool(std::vector<std::string>& files, int32_t& format)> OpenDocumentDialog;
+    // Brings a document and its window to the front (before a question
+    // about it); empty: nothing.
+    std::function<void(TDoc& doc)> ActivateDocument;
 };
 TCommandHooks SetCommandHooks(TCommandHooks hooks);  // returns the previous ones
 const TCommandHooks& CommandHooks();
