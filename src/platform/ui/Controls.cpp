@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
@@ -15,6 +16,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DeviceContextNative.h"
+#include "platform/gdi/RegionNative.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiNative.h"
 
@@ -233,7 +235,10 @@ bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std:
     }
     case QEvent::Paint: {
         if (native->hasClientArea && !clientArea) return base(e);
-        Message m{WM_PAINT, 0, 0, 0};
+        // LParam: the region to repaint (client pixels), valid during the call.
+        platform::Region damaged;
+        platform::NativeRegion(damaged) = static_cast<QPaintEvent*>(e)->region();
+        Message m{WM_PAINT, 0, reinterpret_cast<intptr_t>(&damaged), 0};
         RunWithDefault(native, m, runBase);
         return true;
     }
@@ -634,6 +639,10 @@ void Control::Invalidate() {
 
 void Control::Repaint() {
     if (native_->widget) native_->widget->repaint();
+}
+
+void Control::InvalidateRect(const Rect& r) {
+    if (QWidget* w = native_->Client()) w->update(platform::ToQRect(r));
 }
 
 void Control::SetMessageHandler(uint32_t msg, MessageHandler handler) {

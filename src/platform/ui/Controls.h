@@ -145,6 +145,8 @@ public:
     void SetFocus();
     void Invalidate();
     void Repaint();
+    // Marks a rectangle of the client area for the next paint.
+    void InvalidateRect(const Rect& r);
 
     // ---- Messages -----------------------------------------------------------
     // The message path: handlers set with SetMessageHandler, then the

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -870,6 +871,8 @@ Rect ListBox::ItemRect(int index) const {
 bool ListBox::WantsKey(uint16_t, ShiftState) const { return false; }
 
 // ---- ScrollBar ---------------------------------------------------------------------------------
+
+int ScrollBarExtent() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 
 ScrollBar::ScrollBar(Component* owner, ScrollBarKind kind) : Control(owner, MakeNative<QScrollBar>()), kind_(kind) {
     auto* s = NativeAs<QScrollBar>(this);

@@ -254,6 +254,9 @@ enum ScrollBarKind : uint8_t { sbHorizontal, sbVertical };
 enum ScrollCode : uint8_t { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 using ScrollEvent = std::function<void(Component* sender, ScrollCode code, int32_t& position)>;
 
+// The breadth of the desktop's scroll bars (a vertical bar's width).
+int ScrollBarExtent();
+
 // A scroll bar over the full 32-bit range; PageSize makes the thumb
 // proportional (the largest reachable position is Max - PageSize + 1).
 class ScrollBar : public Control {
