@@ -1,0 +1,726 @@
+// TDocForm: construction, child layout, coordinates, the caret, painting,
+// scrolling, focus and activation, closing and the end of pointer gestures.
+#include "docwindow/DocForm.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/Command.h"
+#include "app/DocDispatcher.h"
+#include "app/MainForm.h"
+#include "docwindow/DocWindow.h"
+#include "docwindow/Ruler.h"
+#include "docwindow/ViewLines.h"
+#include "document/layout/Caret.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/layout/PagePainter.h"
+#include "document/layout/ViewGeometry.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/model/Par.h"
+#include "document/undo/Operation.h"
+#include "foundation/graphics/ServiceBitmap.h"
+#include "foundation/storage/Options.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "foundation/ui/ProgramControls.h"
+#include "foundation/ui/UiServices.h"
+#include "platform/Application.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Region.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+// Document state flags this window reads or sets.
+constexpr int32_t FlagScrollBarChanged = 9;   // cleared by a scroll-bar change
+constexpr int32_t FlagWindowResizing = 14;
+constexpr int32_t FlagHeadingsStale = 115;
+constexpr int32_t FlagListLabelMode = 120;
+constexpr int32_t OperationNameHeaderFooter = 53;
+constexpr int32_t EventClosingDocument = 2040;
+constexpr int32_t EventEasyHandRelease = 10060;
+constexpr int32_t MinWindowSize = 100;
+constexpr uint32_t CaretBlinkMs = 530;
+
+// Where the next document window of the main window's area goes.
+struct TChildPlacement {
+    int32_t X = 0;
+    int32_t Y = 0;
+};
+TChildPlacement gNextChild;
+
+FormStyle DocFormStyle() {
+    Form* main = MainForm();
+    return main && main->Style() == fsMDIForm ? fsMDIChild : fsNormal;
+}
+
+const TViewFlags& ViewFlagsOf(const TDoc& doc) {
+    const TOptionsHolderSettings& s = OptionsHolder().Settings;
+    return doc.PrintPreview ? s.PreviewViewFlags : s.EditViewFlags;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) { return IntersectRects(a, b); }
+
+}  // namespace
+
+TDocForm* DocFormOf(const TDoc& doc) { return dynamic_cast<TDocForm*>(doc.Form); }
+
+// --- Construction and lifetime ------------------------------------------------------------
+
+TDocForm::TDocForm(TDoc& doc) : TCommandForm(nullptr, DocFormStyle()), doc_(&doc) {
+    Ruler = new TRuler(this);
+    Ruler->SetParent(this);
+    Ruler->SetHeight(ScaleFrom96(24));
+    VerRuler = new TRuler(this);
+    VerRuler->SetParent(this);
+    VerRuler->SetWidth(ScaleFrom96(24));
+    VerRuler->SetVertical(true);
+
+    HorScrlBar95 = new TScrollBar95(this, sbHorizontal);
+    HorScrlBar95->SetParent(this);
+    HorScrlBar95->OnChange = [this](Component*) { HorScrlBar95Change(); };
+    HorScrlBar95->OnEnter = [this](Component*) { ControlsEnter(); };
+    HorScrlBar95->SetPageSize(1);
+
+    ViewPanel = new Panel(this);
+    ViewPanel->SetParent(this);
+    ViewPanel->SetBevelOuter(bvNone);
+    DraftSpdBtn = new SpeedButton(this);
+    DraftSpdBtn->SetParent(ViewPanel);
+    PrintLayoutSpdBtn = new SpeedButton(this);
+    PrintLayoutSpdBtn->SetParent(ViewPanel);
+
+    VerScrlBar95 = new TScrollBar95(this, sbVertical);
+    VerScrlBar95->SetParent(this);
+    VerScrlBar95->OnChange = [this](Component*) { VerScrlBar95Change(); };
+    VerScrlBar95->OnEnter = [this](Component*) { ControlsEnter(); };
+    VerScrlBar95->SetPageSize(1);
+
+    NavPanel = new Panel(this);
+    NavPanel->SetParent(this);
+    NavPanel->SetBevelOuter(bvNone);
+    NavPrevBtn = new SpeedButton(this);
+    NavPrevBtn->SetParent(NavPanel);
+    NavObjBtn = new SpeedButton(this);
+    NavObjBtn->SetParent(NavPanel);
+    NavNextBtn = new SpeedButton(this);
+    NavNextBtn->SetParent(NavPanel);
+
+    OnCloseQuery = [this](Component*, bool& canClose) { FormCloseQuery(canClose); };
+    OnClose = [this](Component*, CloseAction& action) { FormClose(action); };
+
+    HorScrlBar95->SmallChange = 16;
+    VerScrlBar95->SmallChange = 16;
+    SetClickFocus(true);
+    SetupButtons();
+    // A new window stands ready at the size it has; the document lays out
+    // its view once it is complete and the window is shown.
+    CalcTextArea(LayoutControls(ClientRect()));
+}
+
+TDocForm::~TDocForm() {
+    destroying_ = true;
+    KillTimer(kAutoScrollTimer);
+    KillTimer(kCaretBlinkTimer);
+    ClearTransientMarks();
+    // A window freed before its document (the program ends with the main
+    // window) must not stay the document's window.
+    if (doc_ && doc_->Form == this) doc_->Form = nullptr;
+    doc_ = nullptr;
+}
+
+void TDocForm::DetachDocument() {
+    doc_ = nullptr;
+    State &= ~(dwsCaretShown | dwsCaretPending);
+    Hide();
+    Release();
+}
+
+void TDocForm::FreeNow() {
+    doc_ = nullptr;
+    delete this;
+}
+
+void TDocForm::SetBounds(int left, int top, int width, int height) {
+    // Below this the rulers, bars and buttons no longer fit beside any text.
+    TCommandForm::SetBounds(left, top, std::max(width, MinWindowSize), std::max(height, MinWindowSize));
+}
+
+void TDocForm::SetupButtons() {
+    struct Setup {
+        SpeedButton* Button;
+        int32_t Command;
+        const char* Glyph;
+        int Group;
+    };
+    const Setup buttons[] = {
+        {DraftSpdBtn, 8100, "D", 1},
+        {PrintLayoutSpdBtn, 8101, "P", 1},
+        {NavPrevBtn, cmEditPreviousBrowseObject, "\xE2\x96\xB2", 0},
+        {NavObjBtn, 4227, "\xE2\x97\x8F", 2},
+        {NavNextBtn, cmEditNextBrowseObject, "\xE2\x96\xBC", 0},
+    };
+    for (const Setup& b : buttons) {
+        b.Button->Tag = b.Command;
+        b.Button->GroupIndex = b.Group;
+        b.Button->AllowAllUp = b.Group == 2;
+        b.Button->SetFlat(true);
+        b.Button->SetText(b.Glyph);
+        SpeedButton* button = b.Button;
+        b.Button->OnClick = [button](Component*) { GetCommandManager().Execute(int32_t(button->Tag)); };
+    }
+    UpdateButtonHints();
+    ViewPanel->Show();
+    NavPanel->Show();
+}
+
+void TDocForm::UpdateButtonHints() {
+    for (SpeedButton* b : {DraftSpdBtn, PrintLayoutSpdBtn, NavPrevBtn, NavNextBtn})
+        b->SetHint(GetCommandManager().GetCommandHint(int32_t(b->Tag), false, true));
+}
+
+// --- Queries and coordinates ----------------------------------------------------------------
+
+bool TDocForm::IsViewReady() const {
+    return !destroying_ && !Destroying() && ApplicationExists() && doc_ && doc_->Form == this &&
+           !doc_->Flag(dfClosing);
+}
+
+Rect TDocForm::ClientRect() const { return Control::ClientRect(); }
+
+Rect TDocForm::GetTextAreaRect(const Rect& client) const {
+    if (State & dwsOffscreen) return client;
+    Rect r = client;
+    if (VerRuler->Visible()) r.left += VerRuler->Width();
+    if (Ruler->Visible()) r.top += Ruler->Height();
+    if (VerScrlBar95->Visible()) r.right -= ScrollBarExtent();
+    if (HorScrlBar95->Visible()) r.bottom -= ScrollBarExtent();
+    r.right = std::max(r.right, r.left);
+    r.bottom = std::max(r.bottom, r.top);
+    return r;
+}
+
+void TDocForm::CalcTextArea(const Rect& client) { textArea_ = GetTextAreaRect(client); }
+
+Point TDocForm::ClientToDoc(Point p) const {
+    const int32_t sx = doc_ ? doc_->ScrollOrigin[0] : 0, sy = doc_ ? doc_->ScrollOrigin[1] : 0;
+    return Point{p.x - textArea_.left + sx, p.y - textArea_.top + sy};
+}
+
+Point TDocForm::DocToClient(Point p) const {
+    const int32_t sx = doc_ ? doc_->ScrollOrigin[0] : 0, sy = doc_ ? doc_->ScrollOrigin[1] : 0;
+    return Point{p.x + textArea_.left - sx, p.y + textArea_.top - sy};
+}
+
+bool TDocForm::ClipToTextArea(Rect& rect) const {
+    rect = Intersect(rect, textArea_);
+    return !rect.IsEmpty();
+}
+
+// --- Layout ---------------------------------------------------------------------------------
+
+Rect TDocForm::LayoutControls(const Rect& client) {
+    if (!doc_) return client;
+    TDoc& doc = *doc_;
+    const TViewFlags& flags = ViewFlagsOf(doc);
+    const int32_t R = client.right, B = client.bottom;
+    const int32_t cxv = ScrollBarExtent(), cyh = ScrollBarExtent();
+
+    Ruler->SetVisible(flags.Ruler);
+    VerRuler->SetVisible(flags.VerRuler && doc.ViewMode == vmPrintLayout);
+    const bool vertical = (flags.ScrollBars & 2) != 0;
+    VerScrlBar95->SetVisible(vertical);
+    ViewPanel->SetVisible(vertical && !doc.PrintPreview);
+
+    const bool fitting = doc.ZoomMode == zmFixed || (doc.ZoomMode == zmPageWidth && doc.ViewMode == vmDraft);
+    const bool wantHorizontal =
+        (flags.ScrollBars & 1) != 0 && !(doc.ViewMode == vmDraft && Options.View.Draft_WrapToWnd) && fitting;
+    bool horizontal = false;
+    if (wantHorizontal) {
+        // Only a page wider than the text area needs the bar.
+        HorScrlBar95->SetVisible(false);
+        const Rect area = GetTextAreaRect(client);
+        horizontal = doc.PageExtents[4] + 20 > area.Width();
+    }
+    HorScrlBar95->SetVisible(horizontal);
+    NavPanel->SetVisible(vertical);
+
+    if (horizontal)
+        HorScrlBar95->SetBounds(0, B - cyh, vertical ? R - cxv : R, cyh);
+    int32_t viewBottom = 0;
+    if (ViewPanel->Visible()) {
+        ViewPanel->SetBounds(R - cxv, 0, cxv, 2 * cxv);
+        DraftSpdBtn->SetBounds(0, 0, cxv, cxv);
+        PrintLayoutSpdBtn->SetBounds(0, cxv, cxv, cxv);
+        DraftSpdBtn->SetDown(doc.ViewMode == vmDraft);
+        PrintLayoutSpdBtn->SetDown(doc.ViewMode == vmPrintLayout);
+        viewBottom = 2 * cxv;
+    }
+    int32_t navTop = B;
+    if (NavPanel->Visible()) {
+        const int32_t h = 3 * cxv + (horizontal ? cyh : 0);
+        navTop = B - h;
+        NavPanel->SetBounds(R - cxv, navTop, cxv, h);
+        NavPrevBtn->SetBounds(0, 0, cxv, cxv);
+        NavObjBtn->SetBounds(0, cxv, cxv, cxv);
+        NavNextBtn->SetBounds(0, 2 * cxv, cxv, cxv);
+    }
+    if (vertical) VerScrlBar95->SetBounds(R - cxv, viewBottom, cxv, std::max(0, navTop - viewBottom));
+
+    CalcTextArea(client);
+    UpdateScrollPageSizes();
+    const int32_t rulerWidth = vertical ? R - cxv : R;
+    Ruler->SetBounds(0, 0, std::max(0, rulerWidth), Ruler->Height());
+    const int32_t rulerTop = Ruler->Visible() ? Ruler->Height() : 0;
+    VerRuler->SetBounds(0, rulerTop, VerRuler->Width(), std::max(0, (horizontal ? B - cyh : B) - rulerTop));
+    return client;
+}
+
+void TDocForm::Relayout() {
+    if (!doc_) return;
+    const Rect client = ClientRect();
+    LayoutControls(client);
+    CalcTextArea(client);
+    doc_->PushFlagOff(dfScreenUpdates);
+    doc_->SetZoom(doc_->Zoom);
+    doc_->PopFlag();
+    RecreateCaret();
+}
+
+void TDocForm::Resized() {
+    if (!IsViewReady()) return;
+    TDoc& doc = *doc_;
+    const Rect client = ClientRect();
+    if (ServiceBitmap) ServiceBitmap->EnsureSize(client.Width(), client.Height());
+    if (ServiceBitmap2) ServiceBitmap2->EnsureSize(client.Width(), client.Height());
+    LayoutControls(client);
+    CalcTextArea(client);
+    ComputeCaretXY(doc);
+    doc.PushFlag(FlagWindowResizing);
+    if (doc.ViewMode == vmDraft && Options.View.Draft_WrapToWnd) {
+        // Lines wrap to the window: every line breaks again for the new width.
+        doc.PushFlag(dfNoViewUpdate);
+        ClearLayout(doc);
+        TDocPos caret = doc.Caret;
+        EnsureLaidOut(doc, caret, false);
+        SetCaret(doc, caret, 0);
+        doc.Repaint();
+        doc.PopFlags(2);
+    } else {
+        doc.SetZoom(doc.Zoom);
+        doc.PopFlag();
+        doc.Repaint();
+    }
+    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+}
+
+// --- Scrolling ------------------------------------------------------------------------------
+
+void TDocForm::SetScrollRanges(int32_t maxX, int32_t largeX, int32_t maxY, int32_t largeY) {
+    const uint32_t saved = State & dwsIgnoreScrollBars;
+    State |= dwsIgnoreScrollBars;
+    HorScrlBar95->SetParams(std::clamp(HorScrlBar95->Position(), 0, std::max(0, maxX - 1)), 0, std::max(0, maxX - 1));
+    HorScrlBar95->LargeChange = std::max(1, largeX);
+    VerScrlBar95->SetParams(std::clamp(VerScrlBar95->Position(), 0, std::max(0, maxY - 1)), 0, std::max(0, maxY - 1));
+    VerScrlBar95->LargeChange = std::max(1, largeY);
+    State = (State & ~dwsIgnoreScrollBars) | saved;
+}
+
+void TDocForm::UpdateScrollPageSizes() {
+    HorScrlBar95->SetPageSize(std::max(1, textArea_.Width()));
+    VerScrlBar95->SetPageSize(std::max(1, textArea_.Height()));
+}
+
+void TDocForm::SetScrollPositions(int32_t x, int32_t y) {
+    const uint32_t saved = State & dwsIgnoreScrollBars;
+    State |= dwsIgnoreScrollBars;
+    HorScrlBar95->SetPosition(x);
+    VerScrlBar95->SetPosition(y);
+    State = (State & ~dwsIgnoreScrollBars) | saved;
+}
+
+void TDocForm::HorScrlBar95Change() {
+    if (!IsViewReady() || (State & dwsIgnoreScrollBars)) return;
+    doc_->SetFlag(FlagScrollBarChanged, false);
+    ScrollHorz(*doc_, HorScrlBar95->Position());
+}
+
+void TDocForm::VerScrlBar95Change() {
+    if (!IsViewReady() || (State & dwsIgnoreScrollBars)) return;
+    doc_->SetFlag(FlagScrollBarChanged, false);
+    ScrollVert(*doc_, VerScrlBar95->Position());
+}
+
+void TDocForm::ScrollView(int32_t, int32_t) {
+    // The view's pixels are painted afresh rather than moved: the pages
+    // paint from the service bitmap, which is as fast as moving them here.
+    InvalidateView();
+    RefreshRulers();
+}
+
+void TDocForm::InvalidateView() {
+    if (painting_) return;
+    InvalidateRect(textArea_);
+}
+
+void TDocForm::InvalidateViewRect(const Rect& view) {
+    if (painting_ || !doc_) return;
+    const Point tl = DocToClient(Point{view.left, view.top});
+    Rect r{tl.x, tl.y, tl.x + view.Width(), tl.y + view.Height()};
+    if (ClipToTextArea(r)) InvalidateRect(r);
+}
+
+void TDocForm::ControlsEnter() {
+    // The scroll bars never keep the keyboard: typing goes on in the text.
+    SetActiveControl(nullptr);
+    SetFocus();
+}
+
+// --- Rulers ---------------------------------------------------------------------------------
+
+void TDocForm::RefreshRulers() {
+    if (!doc_) return;
+    TDoc& doc = *doc_;
+    const TPage* page = nullptr;
+    if (const TPar* par = doc.Par(doc.Caret.Par); par && par->Lines && !par->Lines->empty()) {
+        const int32_t i = std::clamp(doc.Caret.Line, 0, int32_t(par->Lines->size()) - 1);
+        page = (*par->Lines)[size_t(i)]->Page;
+    }
+    if (!page && !doc.Pages.empty()) {
+        const Rect view = VisibleViewRect(doc, textArea_);
+        page = doc.Pages[size_t(std::clamp(FirstVisiblePage(doc, view), 0, int32_t(doc.Pages.size()) - 1))].get();
+    }
+    TRuler::TScale h{}, v{};
+    h.PixelsPerInch = doc.PixelsPerInchX;
+    v.PixelsPerInch = doc.PixelsPerInchY;
+    if (page) {
+        const TSection* section = page->FirstSection();
+        if (!section) section = doc.Sections.empty() ? nullptr : doc.Sections.front().get();
+        const Point tl = DocToClient(Point{page->Rect.left, page->Rect.top});
+        const Point br = DocToClient(Point{page->Rect.right, page->Rect.bottom});
+        int32_t leftPx = 0, rightPx = 0, topPx = 0, bottomPx = 0;
+        if (section) {
+            const TPageParams& params = doc.PageSectionOfSection(section)->PageParams;
+            int32_t lt = 0, rt = 0;
+            PageSideMargins(doc, params, page->Index, lt, rt, leftPx, rightPx);
+            topPx = params.ZoomedTopMarginPx;
+            bottomPx = params.ZoomedBottomMarginPx;
+        }
+        h.PageStart = tl.x - Ruler->Left();
+        h.PageEnd = br.x - Ruler->Left();
+        h.TextStart = h.PageStart + leftPx;
+        h.TextEnd = h.PageEnd - rightPx;
+        v.PageStart = tl.y - VerRuler->Top();
+        v.PageEnd = br.y - VerRuler->Top();
+        v.TextStart = v.PageStart + topPx;
+        v.TextEnd = v.PageEnd - bottomPx;
+    }
+    Ruler->SetScale(h);
+    VerRuler->SetScale(v);
+}
+
+// --- Caret ----------------------------------------------------------------------------------
+
+bool TDocForm::CanShowCaret() const {
+    if (!doc_ || !Focused()) return false;
+    return !HasSelection(*doc_) && !doc_->Flag(dfRenderForOutput) && !doc_->MouseTrackingExceptSelect();
+}
+
+bool TDocForm::RequestShowCaret() {
+    const bool can = IsViewReady() && CanShowCaret();
+    if (!can) {
+        State &= ~dwsCaretPending;
+        return false;
+    }
+    State |= dwsCaretPending;
+    // The paint that asks shows the caret itself.
+    if (!painting_ && !showPosted_) showPosted_ = PostMessage(this, WM_SHOWPENDINGCARET);
+    return true;
+}
+
+Rect TDocForm::CaretClientRect() const {
+    return (State & dwsCaretShown) ? drawnCaret_ : Rect{};
+}
+
+void TDocForm::ShowCaret() {
+    if (!IsViewReady()) return;
+    State &= ~dwsCaretPending;
+    State |= dwsCaretShown;
+    blinkOn_ = true;
+    UpdateCaret();
+    InvalidateRect(drawnCaret_);
+    SetTimer(kCaretBlinkTimer, CaretBlinkMs);
+}
+
+void TDocForm::HideCaret() {
+    if (!(State & dwsCaretShown) || painting_) return;
+    State &= ~dwsCaretShown;
+    KillTimer(kCaretBlinkTimer);
+    InvalidateRect(drawnCaret_);
+}
+
+void TDocForm::UpdateCaret() {
+    if (!doc_) return;
+    const TCaretState& c = CaretStateOf(*doc_);
+    const Point p = DocToClient(Point{c.X, c.Y});
+    const int32_t w = c.FontItalic && c.Bitmap ? c.Bitmap->Width() : c.Width;
+    const Rect now{p.x, p.y, p.x + w, p.y + c.Height};
+    if (now == drawnCaret_) return;
+    if ((State & dwsCaretShown) && !painting_) {
+        InvalidateRect(drawnCaret_);
+        InvalidateRect(now);
+    }
+    drawnCaret_ = now;
+}
+
+void TDocForm::RecreateCaret() {
+    if (!IsViewReady() || doc_->Flag(ufNoPaint)) return;
+    const bool focused = Focused();
+    if (focused) HideCaret();
+    UpdateCaretShape(*doc_);
+    ComputeCaretXY(*doc_);
+    if (focused) {
+        UpdateCaret();
+        RequestShowCaret();
+    }
+}
+
+void TDocForm::ClearTransientMarks() {
+    if (State & dwsDropMarker) {
+        State &= ~dwsDropMarker;
+        if (!painting_) InvalidateView();
+    }
+}
+
+// --- Painting ---------------------------------------------------------------------------------
+
+void TDocForm::PaintControl(DeviceContext& dc) {
+    if (!IsViewReady()) {
+        dc.FillRect(Control::ClientRect(), SolidBrush(ResolveColor(clBtnFace)));
+        return;
+    }
+    TDoc& doc = *doc_;
+    if (doc.Flag(ufNoPaint)) {
+        // Painting is held back: the document repaints once it is allowed to.
+        doc.SetFlag(ufPaintRequested, true);
+        return;
+    }
+    const bool caretShown = (State & dwsCaretShown) != 0;
+    painting_ = true;
+    PaintPages(doc, dc);
+    painting_ = false;
+    if (caretShown && (State & dwsCaretShown) && blinkOn_ && !drawnCaret_.IsEmpty()) {
+        const int saved = dc.SaveDC();
+        dc.IntersectClipRect(textArea_);
+        DrawCaret(doc, dc);
+        dc.RestoreDC(saved);
+    }
+}
+
+// --- Focus, activation, closing ----------------------------------------------------------------
+
+void TDocForm::SetFocused() {
+    if (!IsViewReady()) return;
+    if (CanShowCaret()) RecreateCaret();
+    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+}
+
+void TDocForm::KillFocus() {
+    HideCaret();
+    State &= ~dwsCaretPending;
+    if (!(State & dwsDragOut)) State &= ~dwsKillFocusBits;
+    ClearTransientMarks();
+}
+
+void TDocForm::Activated() {
+    if (IsViewReady()) {
+        TDoc& doc = *doc_;
+        doc.SetFlag(FlagHeadingsStale, true);
+        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+        SetFocus();
+        if (doc.PrintPreview) {
+            TPreviewZoom& preview = OptionsHolder().Settings.PreviewZoom;
+            preview.ZoomFactor = doc.Zoom;
+            preview.ZoomKind = doc.ZoomMode;
+            Options.ViewMode = doc.ViewModeBeforePreview;
+        } else {
+            Options.ViewMode = doc.ViewMode;
+        }
+        GetCommandManager().Flags |= cfWindowListStale;
+        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    }
+    // The active document is the open one this window shows.
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TDoc* active = nullptr;
+    for (auto it = dispatcher.Docs.rbegin(); it != dispatcher.Docs.rend(); ++it)
+        if ((*it)->Form == this && !(*it)->Flag(dfClosing)) {
+            active = *it;
+            break;
+        }
+    dispatcher.ActiveDoc = active;
+}
+
+void TDocForm::FormCloseQuery(bool& canClose) {
+    canClose = true;
+    if (!IsViewReady()) return;
+    TDoc& doc = *doc_;
+    // Opening a header or footer and leaving it as it was is no change worth a question.
+    if (doc.UndoList.size() == 1 && doc.UndoList.front()->Kind == OperationNameHeaderFooter) return;
+    canClose = ConfirmCloseDocument(doc);
+}
+
+void TDocForm::FormClose(CloseAction& action) {
+    // The dispatcher frees the document, and the document its window.
+    action = caNone;
+    if (TDoc* doc = doc_) CloseDocumentOfWindow(*doc);
+    PlayEvent(EventClosingDocument);
+}
+
+void TDocForm::CancelMode() {
+    const bool gesture = doc_ && doc_->MouseTrackingExceptSelect();
+    ClearTransientMarks();
+    SendMessage(Ruler, WM_CANCELMODE);
+    SendMessage(VerRuler, WM_CANCELMODE);
+    if (State & dwsAutoScrollTimer) KillTimer(kAutoScrollTimer);
+    if (State & dwsPanning) PlayEvent(EventEasyHandRelease);
+    State &= ~dwsCancelModeBits;
+    if (gesture) RecreateCaret();
+    if (const auto& hide = CommandHooks().HideCaretPopups) hide();
+}
+
+// --- The message path ---------------------------------------------------------------------------
+
+bool TDocForm::WantsKey(uint16_t, ShiftState) const {
+    // Tab, Enter and Esc are the document's keys, not the form's dialog keys.
+    return true;
+}
+
+void TDocForm::WndProc(Message& m) {
+    switch (m.Msg) {
+    case WM_KEYDOWN: {
+        const auto key = uint16_t(m.WParam);
+        const auto shift = ShiftState(m.LParam);
+        if (CNKeyDown(key, shift)) {
+            m.Result = 1;
+            return;  // a handled key makes no character
+        }
+        WMKeyDown(key, shift);
+        if (m.Result) return;
+        break;
+    }
+    case WM_SYSKEYDOWN:
+        if (WMSysKeyDown(uint16_t(m.WParam), ShiftState(m.LParam))) {
+            m.Result = 1;
+            return;
+        }
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        WMKeyUp(uint16_t(m.WParam), ShiftState(m.LParam));
+        break;
+    case WM_CHAR:
+        if (CNChar(char16_t(m.WParam))) {
+            m.Result = 1;
+            return;
+        }
+        break;
+    case WM_PAINT:
+        if (IsViewReady()) {
+            // Only what the window lost is painted again.
+            if (const auto* damaged = reinterpret_cast<const Region*>(m.LParam))
+                *doc_->UpdateRegion = *damaged;
+            else
+                SetUpdateRegion(*doc_, textArea_);
+        }
+        break;
+    case WM_ERASEBKGND:
+        m.Result = 1;
+        return;
+    case WM_SETFOCUS:
+        TCommandForm::WndProc(m);
+        SetFocused();
+        return;
+    case WM_KILLFOCUS:
+        TCommandForm::WndProc(m);
+        KillFocus();
+        return;
+    case WM_ACTIVATE:
+    case WM_MDIACTIVATE:
+        TCommandForm::WndProc(m);
+        if (m.WParam != WA_INACTIVE) Activated();
+        return;
+    case WM_CANCELMODE:
+        CancelMode();
+        break;
+    case WM_SIZE:
+        TCommandForm::WndProc(m);
+        Resized();
+        return;
+    case WM_TIMER:
+        if (m.WParam == kCaretBlinkTimer) {
+            if (State & dwsCaretShown) {
+                blinkOn_ = !blinkOn_;
+                InvalidateRect(drawnCaret_);
+            } else {
+                KillTimer(kCaretBlinkTimer);
+            }
+            return;
+        }
+        break;
+    case WM_SHOWPENDINGCARET:
+        // What the main window's idle pass does for the active window: a
+        // pending caret shows once the document is done changing.
+        showPosted_ = false;
+        if ((State & dwsCaretPending) && CanShowCaret()) ShowCaret();
+        return;
+    case CM_SHOWINGCHANGED:
+        if (m.WParam && Style() == fsMDIChild && !childPlaced_) PlaceChild();
+        break;
+    case WM_LBUTTONDOWN:
+        if (IsViewReady()) {
+            MixEntropy(uint8_t(ParamX(m.LParam)));
+            MixEntropy(uint8_t(ParamY(m.LParam)));
+            SetFocus();
+            LeftButtonDown(Point{ParamX(m.LParam), ParamY(m.LParam)}, (m.WParam & MK_SHIFT) != 0);
+        }
+        break;
+    default:
+        break;
+    }
+    TCommandForm::WndProc(m);
+}
+
+void TDocForm::PlaceChild() {
+    childPlaced_ = true;
+    Form* main = MainForm();
+    if (!main) return;
+    // Successive windows step towards the lower right while their lower
+    // right corner stays; the first, and one that would step out of the
+    // area, starts at the corner.
+    const int32_t W = main->ClientWidth(), H = main->ClientHeight();
+    const int32_t step = ScaleFrom96(4 + 18);
+    if (main->MDIChildCount() <= 1) {
+        gNextChild = {};
+    } else {
+        gNextChild.X += step;
+        gNextChild.Y += step;
+    }
+    if (gNextChild.X + 200 >= W || gNextChild.Y + 200 >= H) gNextChild = {};
+    const int32_t left = gNextChild.X + 6, top = gNextChild.Y + 6;
+    SetBounds(left, top, W - 12 - left, H - 12 - top);
+}
+
+void TDocForm::LeftButtonDown(Point client, bool extend) {
+    // Until the pointer has its own unit, a click in the text places the caret.
+    if (!textArea_.Contains(client)) return;
+    TDocPos pos{};
+    if (!PositionAtViewPoint(*doc_, ClientToDoc(client), pos)) return;
+    CaretXMemory = NoCaretX;
+    PagingCaretRect = {};
+    MoveCaret(*doc_, pos, !extend, 0);
+}

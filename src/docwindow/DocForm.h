@@ -1,0 +1,193 @@
+#pragma once
+// TDocForm: the window of one document. It owns the two rulers, the two
+// scroll bars, the view buttons (Draft, Print Layout) and the browse buttons;
+// the client area less rulers and scroll bars is the text area, where the
+// document paints its pages. The window converts between client pixels and
+// the document's view pixels, keeps the caret it draws in step with the
+// document's caret, turns scroll-bar changes into scrolling, and ends every
+// pointer gesture on cancel mode and on losing the focus.
+//
+// The document and its window point to each other; the document reaches the
+// window only through TDocFormInterface. Keyboard input lives in
+// DocFormKeys.cpp.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/model/DocFormInterface.h"
+#include "foundation/ui/FormEx.h"
+#include "platform/gdi/GdiTypes.h"
+#include "platform/ui/Messages.h"
+
+class TDoc;
+class TRuler;
+class TScrollBar95;
+namespace platform::ui {
+class Panel;
+class SpeedButton;
+}
+
+// Window state bits.
+enum TDocFormState : uint32_t {
+    dwsOffscreen = 0x1,          // the text area is the whole client area
+    dwsAutoScrollTimer = 0x2,    // timer 3 (drag auto-scroll) runs
+    dwsDragPending = 0x4,
+    dwsCopyDrag = 0x8,
+    dwsDropTargetDrag = 0x10,
+    dwsDragOut = 0x20,
+    dwsDragAnnounced = 0x40,
+    dwsMouseSelecting = 0x80,
+    dwsShiftNavigation = 0x100,  // Shift held with a navigation key: the key extends
+    dwsBlockSelecting = 0x200,
+    dwsClickInSelection = 0x400,
+    dwsPictureResizing = 0x800,
+    dwsCaretPending = 0x1000,
+    dwsCaretShown = 0x2000,
+    dwsDropMarker = 0x4000,
+    dwsIgnoreScrollBars = 0x8000,
+    dwsThumbHint = 0x10000,
+    dwsPanning = 0x20000,
+    dwsWheelAutoScroll = 0x80000,
+    dwsLinkClickPending = 0x100000,
+    dwsCapsLockPressed = 0x200000,
+    dwsNumLockPressed = 0x400000,
+};
+// What cancel mode clears, and what losing the focus clears.
+inline constexpr uint32_t dwsCancelModeBits = 0x2 | 0x4 | 0x8 | 0x10 | 0x80 | 0x200 | 0x800 | 0x20000 | 0x80000 | 0x100000;
+inline constexpr uint32_t dwsKillFocusBits = 0x4 | 0x8 | 0x10 | 0x80 | 0x800 | 0x80000 | 0x100000;
+
+inline constexpr int32_t NoCaretX = int32_t(0x80000000);
+
+// Timers of the window.
+inline constexpr uintptr_t kAutoScrollTimer = 3;
+inline constexpr uintptr_t kCaretBlinkTimer = 4;
+// Posted to itself when a caret show is pending: stands in for the idle pass.
+inline constexpr uint32_t WM_SHOWPENDINGCARET = platform::ui::WM_USER + 1101;
+
+class TDocForm : public TCommandForm, public TDocFormInterface {
+public:
+    explicit TDocForm(TDoc& doc);
+    ~TDocForm() override;
+
+    // The child controls, in the order the window makes them.
+    TRuler* Ruler = nullptr;
+    TRuler* VerRuler = nullptr;
+    platform::ui::Panel* ViewPanel = nullptr;
+    platform::ui::SpeedButton* DraftSpdBtn = nullptr;
+    platform::ui::SpeedButton* PrintLayoutSpdBtn = nullptr;
+    TScrollBar95* VerScrlBar95 = nullptr;
+    platform::ui::Panel* NavPanel = nullptr;
+    platform::ui::SpeedButton* NavPrevBtn = nullptr;
+    platform::ui::SpeedButton* NavObjBtn = nullptr;
+    platform::ui::SpeedButton* NavNextBtn = nullptr;
+    TScrollBar95* HorScrlBar95 = nullptr;
+
+    TDoc* Doc() const { return doc_; }
+    uint32_t State = 0;
+
+    // --- Queries and coordinates ----------------------------------------------------
+    bool IsViewReady() const;
+    platform::Rect GetTextAreaRect(const platform::Rect& client) const;
+    platform::Point ClientToDoc(platform::Point client) const;
+    platform::Point DocToClient(platform::Point view) const;
+    // Clips a client rectangle to the text area; true when something is left.
+    bool ClipToTextArea(platform::Rect& rect) const;
+    // The caret as the window draws it, in client pixels (empty while it is not shown).
+    platform::Rect CaretClientRect() const;
+
+    // --- Layout -----------------------------------------------------------------------
+    void Relayout();
+    // The hints of the view and browse buttons (after hot keys or toolbar options change).
+    void UpdateButtonHints();
+    // A window is never made smaller than 100 x 100 pixels.
+    void SetBounds(int left, int top, int width, int height) override;
+
+    // --- Caret --------------------------------------------------------------------------
+    void ShowCaret();
+
+    // --- Keyboard (DocFormKeys.cpp) -----------------------------------------------------
+    // The key-down before the class library's handling: navigation and the
+    // keys the window handles itself, then the hot-key manager. True when handled.
+    bool CNKeyDown(uint16_t key, platform::ui::ShiftState shift);
+    void WMKeyDown(uint16_t key, platform::ui::ShiftState shift);
+    void WMKeyUp(uint16_t key, platform::ui::ShiftState shift);
+    bool WMSysKeyDown(uint16_t key, platform::ui::ShiftState shift);
+    // A typed character; true when it went into the document.
+    bool CNChar(char16_t ch);
+
+    // --- TDocFormInterface --------------------------------------------------------------
+    void DetachDocument() override;
+    void FreeNow() override;
+    platform::Rect ClientRect() const override;
+    platform::Rect TextArea() const override { return textArea_; }
+    void CalcTextArea(const platform::Rect& client) override;
+    platform::Rect LayoutControls(const platform::Rect& client) override;
+    void ArrangeControls() override { Relayout(); }
+    void SetScrollRanges(int32_t maxX, int32_t largeX, int32_t maxY, int32_t largeY) override;
+    void UpdateScrollPageSizes() override;
+    void SetScrollPositions(int32_t x, int32_t y) override;
+    void ScrollView(int32_t dx, int32_t dy) override;
+    void InvalidateView() override;
+    void RefreshRulers() override;
+    bool CanShowCaret() const override;
+    bool RequestShowCaret() override;
+    void HideCaret() override;
+    void RecreateCaret() override;
+    void UpdateCaret() override;
+    void ClearTransientMarks() override;
+    uint32_t GestureBits() const override { return State; }
+
+    // Marks a rectangle of view pixels for repainting (clipped to the text area).
+    void InvalidateViewRect(const platform::Rect& view);
+
+    void WndProc(platform::ui::Message& m) override;
+
+protected:
+    void PaintControl(platform::DeviceContext& dc) override;
+    bool WantsKey(uint16_t key, platform::ui::ShiftState shift) const override;
+    bool WantsChars() const override { return true; }
+
+private:
+    void SetupButtons();
+    void FormCloseQuery(bool& canClose);
+    void FormClose(platform::ui::CloseAction& action);
+    void Resized();
+    void HorScrlBar95Change();
+    void VerScrlBar95Change();
+    void ControlsEnter();
+    void SetFocused();
+    void KillFocus();
+    void CancelMode();
+    void Activated();
+    void PlaceChild();
+    void LeftButtonDown(platform::Point client, bool extend);
+
+    // Keyboard helpers (DocFormKeys.cpp).
+    void Navigate(uint16_t key, platform::ui::ShiftState shift, bool& handled);
+    void PageUpDown(bool down, bool extend);
+    void LineUpDown(bool down, bool extend);
+    void RememberCaretX();
+    void TypeCharacter(uint8_t ansi, char16_t ch);
+
+    TDoc* doc_ = nullptr;
+    platform::Rect textArea_{};
+    bool painting_ = false;
+    bool blinkOn_ = true;
+    bool showPosted_ = false;
+    bool destroying_ = false;
+    bool childPlaced_ = false;
+    platform::Rect drawnCaret_{};  // client rectangle of the caret last drawn
+
+public:
+    // Keyboard state.
+    int32_t CaretXMemory = NoCaretX;  // x of the caret in its line, base pixels, kept across vertical moves
+    int32_t ColumnX = 0;              // left edge of that line's text column
+    platform::Rect PagingCaretRect{};  // kept across repeated Page Up / Page Down
+    int32_t LastKey = 0;
+    int32_t KeyRepeatCount = 0;
+    int32_t LastSoundKey = 0;
+    int32_t LastEntropyTick = 0;
+};
+
+// The window of a document, or nullptr (hidden documents, another kind of window).
+TDocForm* DocFormOf(const TDoc& doc);

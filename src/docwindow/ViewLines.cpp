@@ -1,0 +1,97 @@
+#include "docwindow/ViewLines.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "document/layout/Line.h"
+#include "document/layout/LinePainter.h"
+#include "document/layout/Page.h"
+#include "document/layout/PagePainter.h"
+#include "document/model/Doc.h"
+#include "document/model/Par.h"
+
+int32_t LineViewX(TDoc& doc, TLine& line, int32_t k) {
+    if (!line.Page) return 0;
+    const TPage& page = *line.Page;
+    return page.Rect.left + LineTextLeftOnPage(doc, page, line) + LineDisplayX(line, std::clamp(k, 0, line.Count));
+}
+
+platform::Rect LineViewRect(TDoc& doc, TLine& line) {
+    if (!line.Page) return {};
+    const TPage& page = *line.Page;
+    const int32_t top = page.Rect.top + doc.ApplyZoom(line.Top);
+    return platform::Rect{LineViewX(doc, line, 0), top, LineViewX(doc, line, line.Count),
+                          top + std::max(1, doc.ApplyZoom(line.Height))};
+}
+
+int32_t LineOffsetAtX(TDoc& doc, TLine& line, int32_t x) {
+    int32_t last = line.Count;
+    if (last > 0 && (line.IsLastLine() || line.EndsWithBreak())) --last;
+    int32_t best = 0;
+    int32_t bestDistance = INT32_MAX;
+    for (int32_t k = 0; k <= last; ++k) {
+        const int32_t d = std::abs(LineViewX(doc, line, k) - x);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = k;
+        } else if (d > bestDistance) {
+            break;  // boundaries only move right along a line
+        }
+    }
+    return line.Start + best;
+}
+
+TDocPos LinePosition(TDoc& doc, TLine& line, int32_t x) {
+    TDocPos pos{line.Par ? line.Par->Index : 0, LineOffsetAtX(doc, line, x), NotSet, line.Index};
+    if (line.Page) pos.Page = doc.PageIndexOf(line.Page);
+    return pos;
+}
+
+TLine* LineNearPoint(TDoc& doc, TPage& page, platform::Point p) {
+    TLine* best = nullptr;
+    int64_t bestDy = INT64_MAX, bestDx = INT64_MAX;
+    for (TLine* line : page.Lines) {
+        if (!line || line->Page != &page) continue;
+        const platform::Rect r = LineViewRect(doc, *line);
+        const int64_t dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - r.bottom + 1 : 0;
+        const int64_t dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0;
+        if (dy < bestDy || (dy == bestDy && dx < bestDx)) {
+            best = line;
+            bestDy = dy;
+            bestDx = dx;
+        }
+    }
+    return best;
+}
+
+bool PositionAtViewPoint(TDoc& doc, platform::Point p, TDocPos& pos) {
+    // The page under the point, else the nearest one (gaps between pages).
+    int32_t hit = -1;
+    int64_t bestDy = INT64_MAX, bestDx = INT64_MAX;
+    for (int32_t i = 0; i < int32_t(doc.Pages.size()); ++i) {
+        const platform::Rect& r = doc.Pages[size_t(i)]->Rect;
+        const int64_t dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - r.bottom + 1 : 0;
+        const int64_t dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0;
+        if (dy < bestDy || (dy == bestDy && dx < bestDx)) {
+            hit = i;
+            bestDy = dy;
+            bestDx = dx;
+        }
+        if (r.top > p.y && dy > bestDy) break;  // rows only go further down
+    }
+    if (hit < 0) return false;
+    TLine* line = LineNearPoint(doc, *doc.Pages[size_t(hit)], p);
+    if (!line) return false;
+    pos = LinePosition(doc, *line, p.x);
+    return true;
+}
+
+bool PositionInView(TDoc& doc, const TDocPos& pos) {
+    const TPar* par = doc.Par(pos.Par);
+    if (!par || !par->Lines || pos.Line < 0 || pos.Line >= int32_t(par->Lines->size())) return false;
+    TLine& line = *(*par->Lines)[size_t(pos.Line)];
+    if (!line.Page) return false;
+    const platform::Rect r = LineViewRect(doc, line);
+    const platform::Rect view = VisibleViewRect(doc, PaintTextArea(doc, nullptr));
+    return r.top >= view.top && r.bottom <= view.bottom;
+}
