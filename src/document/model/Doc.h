@@ -280,6 +280,9 @@ public:
     int32_t ConsecutiveHyphenLimit = 0;
     std::vector<TOwned<TField>> FieldTable;  // sorted by start paragraph, then offset
     std::vector<TField*> Bookmarks;          // bookmark fields, also in the field table
+    // The field table's book-keeping beside the table (search order, dirty
+    // range, pending marks, stored counts); made by the field table on first use.
+    std::shared_ptr<void> FieldState;
     std::vector<TOwned<TAutoList>> Lists;    // list definitions
     // Lists that came in with inserted or moved content, to be matched with
     // the document's own lists afterwards; also in Lists.
@@ -294,6 +297,17 @@ public:
     // Header and footer editing.
     TField* EditedHeaderFooter = nullptr;
     int32_t EditedHeaderFooterPage = 0;
+    TDocPos CaretBeforeHeaderFooter{NotSet, 0, 0, 0};
+    // While page-dependent fields are evaluated for one page: its section
+    // (nullptr otherwise) and its number.
+    TSection* FieldSection = nullptr;
+    int32_t FieldPageNumber = 0;
+
+    // Hyperlinks followed inside the document, for Back and Forward; entries
+    // whose fields were deleted stay and are skipped.
+    std::vector<TField*> LinkHistory;
+    int32_t LinkHistoryIndex = -1;
+    TField* LastVisitedBookmark = nullptr;
 
     // Undo.
     std::vector<TOwned<TOperation>> UndoList;  // oldest first

@@ -1,0 +1,45 @@
+#pragma once
+// Copies of document text that travel through the document's own file
+// format: a range is written as RTF and read back into a hidden document,
+// and a hidden document becomes content for insertion into another. Editing
+// lies below the readers and writers, so the copy itself is a hook that
+// the formats layer installs at start-up (InstallEditingCopyHooks).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/model/Positions.h"
+#include "foundation/storage/Memory.h"
+
+class TDoc;
+class TField;
+
+// Document state flag of a document being read: its content goes into a
+// note or header/footer story, so no section breaks are made.
+inline constexpr int32_t dfLoadIntoSubStory = 50;
+
+struct TDocCopyHooks {
+    // Writes `range` of `source` as RTF and reads it into `target`, a fresh
+    // hidden document; false when either step failed.
+    bool (*CopyRange)(TDoc& source, const TFragment& range, TDoc& target) = nullptr;
+};
+void SetDocCopyHooks(const TDocCopyHooks& hooks);
+const TDocCopyHooks& GetDocCopyHooks();
+// Installs the RTF copy; defined by the formats layer
+// (formats/write/EditingCopyHooks.cpp). Start-up and tests call it.
+void InstallEditingCopyHooks();
+
+// A hidden copy of the range, read with flag 50 when `subStory`; nullptr
+// when no copy hook is installed or the copy failed.
+std::unique_ptr<TDoc> CopyRangeToHiddenDoc(TDoc& source, const TFragment& range, bool subStory);
+
+// The main text of `source` as content for `target`: paragraphs joined by
+// separators with their formats, the first one opening with the default
+// format's tags, the last one without its mark. Styles are matched by
+// name (Normal when the target has no style of that name). Fields come
+// along as new fields of the target (listed in `adopted`; the caller adds
+// a TKeepFieldsOperation for them after inserting), or with `fieldsToText`
+// only their text does. Returns false when the source holds nothing to
+// insert.
+bool DocumentToContent(TDoc& target, TDoc& source, bool fieldsToText, TMemory& content, int32_t& breaks,
+                       std::vector<TField*>& adopted);

@@ -1,0 +1,11 @@
+#include "editing/structure/Structure.h"
+
+#include "editing/structure/Bookmarks.h"
+#include "editing/structure/Hyperlinks.h"
+#include "editing/structure/MoveText.h"
+
+void InstallStructureWorkers() {
+    InstallMoveTextWorkers();
+    InstallBookmarkWorkers();
+    InstallHyperlinkWorkers();
+}
