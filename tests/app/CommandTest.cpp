@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -161,6 +162,15 @@ TEST_F(CommandTest, TargetDocIsTheSetDocumentElseTheActiveOne) {
     EXPECT_EQ(GetCommandManager().TargetDoc(), &active);
     GetDocDispatcher().ActiveDoc = nullptr;
     EXPECT_EQ(GetCommandManager().TargetDoc(), nullptr);
+
+    // A freed document (a closed one, a temporary clip document) cannot
+    // stay behind as the target.
+    auto temporary = std::make_unique<TDoc>();
+    GetCommandManager().FTargetDoc = temporary.get();
+    temporary.reset();
+    EXPECT_EQ(GetCommandManager().FTargetDoc, nullptr);
+    GetCommandManager().Execute(cmEditSelectAll);
+    EXPECT_TRUE(reached.empty());
 }
 
 TEST(CommandManager, StartsWithTheListsStaleAndTheClipboardToExamine) {
@@ -231,7 +241,8 @@ TEST_F(CommandTest, UndoAndRedoThroughExecuteChangeTheDocument) {
     GetCommandManager().Execute(cmEditSelectAll);
     ASSERT_EQ(doc.Selection->Count(), 1);
     EXPECT_EQ(doc.Selection->Items(0).Start.Offset, 0);
-    EXPECT_EQ(doc.Selection->Items(0).End.Offset, int32_t(std::string("Dear and Madam Sir").size()));
+    EXPECT_EQ(doc.Selection->Items(0).End.Par, 0);
+    EXPECT_EQ(doc.Selection->Items(0).End.Offset, doc.Par(0)->Text.Size) << "the whole story, mark and all";
     for (uint8_t code : {okInsertString, okInsertChar, okDeleteText, okReplaceText}) SetOperationWorker(code, {});
 }
 
