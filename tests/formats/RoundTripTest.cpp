@@ -112,9 +112,13 @@ std::vector<TFixture> Fixtures() {
         {"bookmarks",
          "{\\rtf1 a{\\*\\bkmkstart one}b{\\*\\bkmkstart one}c{\\*\\bkmkend one}d{\\*\\bkmkend nowhere}"
          "{\\*\\bkmkstart two}\\par{\\*\\bkmkend two}e}"},
+        // Notes as word processors write them: the note marks in the reference
+        // styles, in the text and in the note.
         {"notes",
-         "{\\rtf1 Text\\chftn{\\footnote \\pard\\plain {\\chftn} Note text.}more"
-         "\\chftn{\\footnote\\ftnalt End.}}"},
+         "{\\rtf1{\\stylesheet{\\*\\cs15\\additive\\super footnote reference;}"
+         "{\\*\\cs16\\additive\\super endnote reference;}}"
+         "Text{\\cs15\\super\\chftn{\\footnote \\pard\\plain {\\cs15\\super\\chftn} Note text.}}more"
+         "{\\cs16\\super\\chftn{\\footnote\\ftnalt End.}}}"},
         {"headers and footers", "{\\rtf1{\\header \\pard Title\\par}{\\footerf no mark}{\\headerl }body}"},
         {"lists",
          std::string("{\\rtf1") + kListTable +

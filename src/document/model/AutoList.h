@@ -24,6 +24,7 @@ struct TListLevel {
     int32_t StartAt = 1;
     int32_t NumberFormat = lnfDecimal;  // Word number-format code
     TDocPicture* PictureBullet = nullptr;  // owned by the document's object list
+    int32_t PictureIndex = -1;           // the file's picture-bullet number; -1 none (readers)
     TCharFormat CharFormat;              // all NotSet at creation
     TParFormat ParFormat;                // indents of the level; all NotSet at creation
     int32_t Justification = ljLeft;

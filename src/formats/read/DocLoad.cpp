@@ -97,6 +97,9 @@ bool ReadRtfFormat(TDoc& doc, TReaderInput& input) {
     input.CaretPar = result.CaretPar;
     input.CaretOffset = result.CaretOffset;
     input.OrigFormat = result.OrigFormat;
+    input.StyleFormatsAreDeltas = result.StyleFormatsAreDeltas;
+    input.ListTableRead = result.ListTableRead;
+    input.CharStyles = std::move(result.CharStyles);
     return ok;
 }
 
@@ -553,6 +556,7 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
     post.ListTableRead = input.ListTableRead;
     post.CaretPar = std::max(0, input.CaretPar);
     post.CaretOffset = std::max(0, input.CaretOffset);
+    post.CharStyles = std::move(input.CharStyles);
     RunPostLoadFixUps(doc, post);
     if (input.OrigFormat != INT32_MIN && doc.Flag(dfRestoredSafeCopy)) doc.Format = input.OrigFormat;
 

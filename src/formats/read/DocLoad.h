@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "formats/read/PostLoad.h"
 
 class TDoc;
 
@@ -88,6 +91,8 @@ struct TReaderInput {
     int32_t OrigFormat = INT32_MIN;
     bool StyleFormatsAreDeltas = true;
     bool ListTableRead = false;
+    // The character styles read, for the note reference styles.
+    std::vector<TImportedStyle> CharStyles;
 };
 using TDocReader = bool (*)(TDoc& doc, TReaderInput& input);
 // Installs the reader of a format (0..6); nullptr removes it. Formats

@@ -1,13 +1,21 @@
 #include "formats/read/PostLoad.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "document/model/Field.h"
+#include "document/model/ParTags.h"
+#include "document/undo/Operation.h"
+#include "editing/operations/DeleteText.h"
 #include "foundation/Managers.h"
 #include "foundation/styles/Styles.h"
+#include "document/model/FontTableLink.h"
+#include "platform/text/Unicode.h"
 
 namespace {
 
@@ -21,13 +29,184 @@ int32_t NumberOrZero(std::string_view s) {
     return n;
 }
 
+// --- Field marks ---------------------------------------------------------------
+//
+// A field mark's value is the field's place in the document's field table
+// (from 1). Until the field table keeps positions of its own, the fix-ups
+// find the marks in the text and keep the values in step when they take a
+// field out.
+
+struct TMarkAt {
+    int32_t Par = -1;
+    int32_t Offset = -1;  // buffer offset of the tag
+};
+
+int32_t MarkOf(const TDoc& doc, const TField* field) {
+    for (size_t i = 0; i < doc.FieldTable.size(); ++i)
+        if (doc.FieldTable[i].get() == field) return int32_t(i + 1);
+    return 0;
+}
+
+const TField* FieldOfMark(const TDoc& doc, int32_t mark) {
+    return mark >= 1 && size_t(mark) <= doc.FieldTable.size() ? doc.FieldTable[size_t(mark - 1)].get() : nullptr;
+}
+
+bool FindFieldMarks(const TDoc& doc, int32_t mark, TMarkAt& start, TMarkAt& end) {
+    start = end = TMarkAt{};
+    for (int32_t p = 0; p < doc.ParCount(); ++p) {
+        const TMemory& c = doc.Par(p)->Content;
+        for (int32_t off = 0; off < c.Size;) {
+            if (!IsTagAt(c, off)) {
+                ++off;
+                continue;
+            }
+            const uint8_t kind = TagKindAt(c.Data + off);
+            if (IsFieldMarkKind(kind) && TagValueAt(c.Data + off) == mark) {
+                if (kind == tkFieldStart && start.Par < 0) start = {p, off};
+                if (kind == tkFieldEnd && start.Par >= 0) {
+                    end = {p, off};
+                    return true;
+                }
+            }
+            off += ParTagSize;
+        }
+    }
+    return false;
+}
+
+void Touch(TPar& par) {
+    par.Flags &= uint8_t(~pfNormalized);
+    par.Invalidate();
+}
+
+// Takes a field out of the document: its marks leave the text, the field
+// leaves the field table and the bookmarks, and the marks of the fields
+// behind it follow their new places.
+void RemoveField(TDoc& doc, const TField* field) {
+    const int32_t mark = MarkOf(doc, field);
+    if (!mark) return;
+    for (auto& par : doc.Paragraphs) {
+        TMemory& c = par->Content;
+        bool touched = false;
+        for (int32_t off = 0; off < c.Size;) {
+            if (!IsTagAt(c, off)) {
+                ++off;
+                continue;
+            }
+            uint8_t* tag = c.Data + off;
+            if (IsFieldMarkKind(TagKindAt(tag))) {
+                const int32_t v = TagValueAt(tag);
+                if (v == mark) {
+                    c.Delete(off, ParTagSize);
+                    touched = true;
+                    continue;
+                }
+                if (v > mark) {
+                    SetTagValueAt(tag, v - 1);
+                    touched = true;
+                }
+            }
+            off += ParTagSize;
+        }
+        if (touched) Touch(*par);
+    }
+    std::erase(doc.Bookmarks, field);
+    doc.FieldTable.erase(doc.FieldTable.begin() + (mark - 1));
+    doc.SetFlag(dfFieldTableDirty, true);
+}
+
+TField* FindBookmark(const TDoc& doc, std::string_view name) {
+    for (TField* b : doc.Bookmarks)
+        if (b && b->Instruction == name) return b;
+    return nullptr;
+}
+
+// --- 1. Picture bullets -------------------------------------------------------------
+
+// Characters (text bytes and character tags) between two buffer offsets of
+// one paragraph leave it; attribute tags and other fields' marks stay, so
+// the text behind keeps its format.
+void DeleteCharsBetween(TPar& par, int32_t from, int32_t to) {
+    TMemory& c = par.Content;
+    to = std::min(to, c.Size);
+    for (int32_t off = from; off < to;) {
+        if (!IsTagAt(c, off)) {
+            c.Delete(off, 1);
+            --to;
+            continue;
+        }
+        if (IsCharacterKind(TagKindAt(c.Data + off))) {
+            c.Delete(off, ParTagSize);
+            to -= ParTagSize;
+            continue;
+        }
+        off += ParTagSize;
+    }
+    BuildPlainText(c, par.Text);
+    Touch(par);
+}
+
+void PictureBullets(TDoc& doc) {
+    TField* bookmark = FindBookmark(doc, "_PictureBullets");
+    if (!bookmark) return;
+    TMarkAt start, end;
+    if (!FindFieldMarks(doc, MarkOf(doc, bookmark), start, end)) {
+        RemoveField(doc, bookmark);
+        return;
+    }
+    std::vector<TDocPicture*> pictures;
+    {
+        const TMemory& c = doc.Par(start.Par)->Content;
+        const int32_t stop = end.Par == start.Par ? end.Offset : c.Size;
+        for (int32_t off = start.Offset; off < stop;) {
+            if (!IsTagAt(c, off)) {
+                ++off;
+                continue;
+            }
+            if (TagKindAt(c.Data + off) == tkPicture) {
+                const int32_t n = TagValueAt(c.Data + off);
+                if (n >= 1 && size_t(n) <= doc.Objects.size())
+                    if (auto* picture = dynamic_cast<TDocPicture*>(doc.Objects[size_t(n - 1)].get()))
+                        pictures.push_back(picture);
+            }
+            off += ParTagSize;
+        }
+    }
+    for (auto& list : doc.Lists) {
+        if (!list) continue;
+        const int32_t used = list->SingleLevel ? 1 : ListLevelCount;
+        for (int32_t l = 0; l < used; ++l) {
+            TListLevel& level = list->Levels[l];
+            if (level.PictureIndex >= 0 && size_t(level.PictureIndex) < pictures.size())
+                level.PictureBullet = pictures[size_t(level.PictureIndex)];
+        }
+    }
+    // The pictures stay in the document's objects for the levels; the text
+    // that carried them goes.
+    const int32_t startChar = doc.Par(start.Par)->BufferOffsetToChar(start.Offset);
+    const int32_t endChar = doc.Par(end.Par)->BufferOffsetToChar(end.Offset);
+    if (start.Par == end.Par) {
+        if (endChar > startChar) DeleteCharsBetween(*doc.Par(start.Par), start.Offset, end.Offset);
+    } else {
+        BeginOperation(doc, nullptr);  // nothing of the load is undone
+        DeleteRange(doc, TDocPos{start.Par, startChar, 0, 0}, TDocPos{end.Par, endChar, 0, 0}, 0);
+        EndOperationScope(doc);
+    }
+    RemoveField(doc, bookmark);
+}
+
+// --- 2. The caret of a Word file ------------------------------------------------------
+
 void CaretFromBookmark(TDoc& doc, TPostLoadState& state) {
     for (auto it = doc.Bookmarks.rbegin(); it != doc.Bookmarks.rend(); ++it) {
         if (!*it || (*it)->Instruction.compare(0, 11, "_CursorPos_") != 0) continue;
         ParseCaretBookmarkName((*it)->Instruction, state.CaretPar, state.CaretOffset);
+        RemoveField(doc, *it);
         return;
     }
 }
+
+// --- 4., 5. Styles --------------------------------------------------------------------
 
 // Complete style formats become differences against the style they are
 // based on (or the program's defaults).
@@ -47,8 +226,21 @@ void StripStyleFormats(TStyleList& styles) {
     }
 }
 
-void FixStyles(TDoc& doc) {
+// The handle of the document's list whose file list numbers hold `number`
+// (searched from the last list); 0 when none does.
+int32_t ListOfFileNumber(const TDoc& doc, int32_t number) {
+    for (size_t i = doc.Lists.size(); i-- > 0;) {
+        const TAutoList* list = doc.Lists[i].get();
+        if (list && std::find(list->OverrideNumbers.begin(), list->OverrideNumbers.end(), number) !=
+                        list->OverrideNumbers.end())
+            return list->Handle;
+    }
+    return 0;
+}
+
+void FixStyles(TDoc& doc, const TPostLoadState& state) {
     TStyleList& styles = *doc.Styles;
+    const bool fileListNumbers = (state.Format == dfmtRtf || state.Format == dfmtEncrypted) && state.ListTableRead;
     for (int i = styles.Count() - 1; i >= 0; --i) {
         TStyle& s = styles[i];
         s.CharFormat[caLanguage] = NotSet;
@@ -57,6 +249,8 @@ void FixStyles(TDoc& doc) {
             s.ParFormat[paList] = 0;
             continue;
         }
+        // An RTF style names its list by the file's override number.
+        if (fileListNumbers && s.ParFormat[paList] != 0) s.ParFormat[paList] = ListOfFileNumber(doc, s.ParFormat[paList]);
         if (s.HasList() && (s.ParFormat[paListLevel] < 0 || s.ParFormat[paListLevel] > 8))
             s.ParFormat[paListLevel] = 0;
     }
@@ -71,6 +265,129 @@ void FixStyles(TDoc& doc) {
     }
 }
 
+// --- 6. Lists from old paragraph numbering ----------------------------------------------
+//
+// Older writers number every paragraph on its own: each arrives with a
+// single-level list of its own whose level text is the text before, the
+// number and the text after. Consecutive numbered paragraphs become one
+// list (a multi-level one when levels below the first occur), and bullet
+// lists that are alike become one.
+
+struct TLevelParts {
+    std::u16string Before, After;
+};
+
+TLevelParts SplitLevelText(const std::u16string& text) {
+    size_t at = 0;
+    while (at < text.size() && text[at] >= ListLevelCount) ++at;
+    if (at == text.size()) return {text, {}};
+    return {text.substr(0, at), text.substr(at + 1)};
+}
+
+void ListsFromParagraphNumbering(TDoc& doc) {
+    auto& lists = doc.Lists;
+    const size_t n = lists.size();
+    std::vector<std::array<TLevelParts, ListLevelCount>> parts(n);
+    std::vector<int32_t> target(n, -1);  // the list each list is merged into
+    auto indexOfHandle = [&](int32_t handle) -> int32_t {
+        if (handle == 0 || handle == NotSet) return -1;
+        for (size_t i = 0; i < n; ++i)
+            if (lists[i] && lists[i]->Handle == handle) return int32_t(i);
+        return -1;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        if (!lists[i]) continue;
+        lists[i]->SingleLevel = 1;
+        for (int32_t l = 0; l < ListLevelCount; ++l) {
+            TListLevel& level = lists[i]->Levels[l];
+            parts[i][size_t(l)] = SplitLevelText(level.LevelText);
+            level.LevelText = parts[i][size_t(l)].Before + parts[i][size_t(l)].After;
+        }
+    }
+
+    for (int32_t story = 0; story < StoryCount; ++story) {
+        int32_t current = -1;
+        for (int32_t p = doc.StoryStart(story); p < doc.StoryStart(story) + doc.StoryParCount[story]; ++p) {
+            TPar& par = *doc.Par(p);
+            const int32_t own = indexOfHandle(par.Format[paList]);
+            if (own < 0) {
+                current = -1;
+                continue;
+            }
+            const int32_t lv = par.Format[paListLevel];
+            const int32_t level = lv >= 0 && lv < ListLevelCount ? lv : 0;
+            if (own != current && target[size_t(own)] < 0 &&
+                (level > 0 || !ListFormatIsBullet(lists[size_t(own)]->Levels[0].NumberFormat))) {
+                if (current >= 0) {
+                    lists[size_t(current)]->Levels[level] = lists[size_t(own)]->Levels[level];
+                    parts[size_t(current)][size_t(level)] = parts[size_t(own)][size_t(level)];
+                    par.Format[paList] = lists[size_t(current)]->Handle;
+                    target[size_t(own)] = current;
+                } else {
+                    current = own;
+                }
+            }
+            if (level > 0 && current >= 0) lists[size_t(current)]->SingleLevel = 0;
+        }
+    }
+
+    for (size_t i = 0; i < n; ++i) {
+        if (!lists[i] || target[i] >= 0) continue;
+        target[i] = int32_t(i);
+        TAutoList& list = *lists[i];
+        if (!list.SingleLevel) {
+            for (int32_t l = 1; l < ListLevelCount; ++l) {
+                if (!list.Levels[l].LevelText.empty()) continue;
+                list.Levels[l] = list.Levels[l - 1];
+                parts[i][size_t(l)] = parts[i][size_t(l - 1)];
+                int32_t& left = list.Levels[l].ParFormat[paLeftIndent];
+                if (left != NotSet) left += 720;
+                list.Levels[l].WorkValue = 1;  // shows the level above in front
+            }
+        }
+        const int32_t used = list.SingleLevel ? 1 : ListLevelCount;
+        for (int32_t l = 0; l < used; ++l) {
+            TListLevel& level = list.Levels[l];
+            if (ListFormatIsNumber(level.NumberFormat)) {
+                TLevelParts& p = parts[i][size_t(l)];
+                if (p.Before.empty() && p.After.empty() && level.NumberFormat != lnfNone) p.After = u".";
+                std::u16string text = l > 0 && level.WorkValue ? list.Levels[l - 1].LevelText : std::u16string();
+                text += p.Before;
+                text += char16_t(l);
+                text += p.After;
+                if (text.size() > 255) text.resize(255);
+                level.LevelText = std::move(text);
+            }
+        }
+        for (TListLevel& level : list.Levels) level.WorkValue = 0;
+        // A single-level bullet list like an earlier one is that list.
+        if (list.SingleLevel && list.Levels[0].NumberFormat >= lnfFirstBullet) {
+            for (size_t k = 0; k < i; ++k)
+                if (lists[k] && target[k] == int32_t(k) && SameAutoList(*lists[k], list, false)) {
+                    target[i] = int32_t(k);
+                    break;
+                }
+        }
+    }
+
+    auto merged = [&](int32_t handle) {
+        const int32_t i = indexOfHandle(handle);
+        return i < 0 ? handle : lists[size_t(target[size_t(i)])]->Handle;
+    };
+    for (auto& par : doc.Paragraphs) par->Format[paList] = merged(par->Format[paList]);
+    if (doc.Styles)
+        for (int s = 0; s < doc.Styles->Count(); ++s) {
+            int32_t& list = (*doc.Styles)[s].ParFormat[paList];
+            list = merged(list);
+        }
+    std::vector<TOwned<TAutoList>> kept;
+    for (size_t i = 0; i < n; ++i)
+        if (lists[i] && target[i] == int32_t(i)) kept.push_back(std::move(lists[i]));
+    lists = std::move(kept);
+}
+
+// --- 7. List levels ---------------------------------------------------------------------
+
 void FixListLevels(TDoc& doc) {
     for (auto& list : doc.Lists) {
         if (!list) continue;
@@ -79,8 +396,195 @@ void FixListLevels(TDoc& doc) {
             TListLevel& level = list->Levels[l];
             for (const int w : {paFirstIndent, paLeftIndent})
                 if (level.ParFormat[w] == NotSet) level.ParFormat[w] = 0;
+            // A bullet of a symbol font is kept in the font's own range.
+            if (ListFormatIsBullet(level.NumberFormat) && !level.LevelText.empty() && level.LevelText[0] <= 0xFF &&
+                level.CharFormat[caFont] != NotSet && IsSymbolFontEntry(level.CharFormat[caFont]))
+                level.LevelText[0] = char16_t(0xF000 + level.LevelText[0]);
         }
     }
+}
+
+// --- 9. Note reference styles -------------------------------------------------------------
+//
+// Other writers mark a note's number by the "Footnote Reference" (or
+// "Endnote Reference") character style. Each run of that style becomes a
+// field: the note reference it stands at, or a note number mark.
+
+// The run of tags (attribute tags and field marks) that ends at offset.
+int32_t TagGroupStart(const TMemory& c, int32_t offset) {
+    while (IsTagBefore(c, offset) && !IsCharacterKind(TagKindAt(c.Data + offset - ParTagSize))) offset -= ParTagSize;
+    return offset;
+}
+
+bool IsLastMark(const TPar& par, int32_t off) {
+    if (!IsTagAt(par.Content, off) || TagKindAt(par.Content.Data + off) != tkSpecialChar) return false;
+    const int32_t v = TagValueAt(par.Content.Data + off);
+    return (v == scParagraphEnd || v == scSectionBreak) && off + ParTagSize == par.Content.Size;
+}
+
+// Puts the reference style around the number of a note text paragraph:
+// every note mark character, or else the first superscript run of the
+// paragraph that opens a note.
+bool MarkNoteNumbers(TDoc& doc, TPar& par, int32_t value) {
+    TMemory& c = par.Content;
+    std::vector<int32_t> marks;
+    bool opensNote = false;
+    int32_t superFrom = -1, superTo = -1;
+    for (int32_t off = 0; off < c.Size;) {
+        if (!IsTagAt(c, off)) {
+            ++off;
+            continue;
+        }
+        const uint8_t kind = TagKindAt(c.Data + off);
+        const int32_t v = TagValueAt(c.Data + off);
+        if (kind == tkSpecialChar && v == scNoteMark) marks.push_back(off);
+        if (kind == tkFieldStart)
+            if (const TField* f = FieldOfMark(doc, v); f && f->Kind == fkNoteText) opensNote = true;
+        if (kind == caVertPos && superTo < 0) {
+            if (v == 1 && superFrom < 0) superFrom = off;
+            else if (v != 1 && superFrom >= 0) superTo = off;
+        }
+        off += ParTagSize;
+    }
+    if (!marks.empty()) {
+        for (size_t i = marks.size(); i-- > 0;) {
+            InsertParagraphTag(c, marks[i] + ParTagSize, caCharStyle, -1);
+            InsertParagraphTag(c, marks[i], caCharStyle, value);
+        }
+        return true;
+    }
+    if (!opensNote || superFrom < 0) return false;
+    if (superTo < 0) {
+        superTo = c.Size;
+        if (IsTagBefore(c, superTo) && IsLastMark(par, superTo - ParTagSize)) superTo -= ParTagSize;
+    }
+    InsertParagraphTag(c, superTo, caCharStyle, -1);
+    InsertParagraphTag(c, superFrom, caCharStyle, value);
+    return true;
+}
+
+// Turns the runs of the reference styles in one paragraph into fields.
+bool NoteStyleRunsToFields(TDoc& doc, TPar& par, int32_t footValue, int32_t endValue) {
+    TMemory& c = par.Content;
+    bool touched = false;
+    int32_t style = -1;  // the character style in force
+    for (int32_t off = 0; off < c.Size;) {
+        if (!IsTagAt(c, off)) {
+            ++off;
+            continue;
+        }
+        const uint8_t kind = TagKindAt(c.Data + off);
+        const int32_t v = TagValueAt(c.Data + off);
+        if (kind != caCharStyle) {
+            off += ParTagSize;
+            continue;
+        }
+        const bool starts = v != style && v != NotSet && (v == footValue || v == endValue);
+        style = v;
+        if (!starts) {
+            off += ParTagSize;
+            continue;
+        }
+        // A note reference that starts in the tags right before the run is
+        // the run's field; else the run is a note number mark.
+        TField* field = nullptr;
+        int32_t mark = 0, startAt = off;
+        for (int32_t t = TagGroupStart(c, off); t < off; t += ParTagSize) {
+            if (TagKindAt(c.Data + t) != tkFieldStart) continue;
+            const int32_t m = TagValueAt(c.Data + t);
+            const TField* f = FieldOfMark(doc, m);
+            if (f && f->Kind == fkNoteReference) field = doc.FieldTable[size_t(m - 1)].get(), mark = m, startAt = t;
+        }
+        int32_t from = off + ParTagSize;
+        if (field) {
+            // Its old end goes; the run's end is the field's end now.
+            for (int32_t t = from; t < c.Size;) {
+                if (!IsTagAt(c, t)) {
+                    ++t;
+                    continue;
+                }
+                if (TagKindAt(c.Data + t) == tkFieldEnd && TagValueAt(c.Data + t) == mark) {
+                    c.Delete(t, ParTagSize);
+                    break;
+                }
+                t += ParTagSize;
+            }
+            if (!field->AutoNumber) {
+                // A custom mark: the field takes in the superscript it stands in.
+                int32_t superAt = -1;
+                bool blocked = false;
+                for (int32_t t = 0; t < startAt;) {
+                    if (!IsTagAt(c, t)) {
+                        ++t;
+                        continue;
+                    }
+                    const uint8_t k = TagKindAt(c.Data + t);
+                    if (k == caVertPos) superAt = TagValueAt(c.Data + t) == 1 ? t : -1, blocked = false;
+                    else if (IsFieldMarkKind(k) && superAt >= 0) blocked = true;
+                    t += ParTagSize;
+                }
+                if (superAt >= 0 && !blocked && superAt < startAt) {
+                    c.Delete(startAt, ParTagSize);
+                    InsertParagraphTag(c, superAt, tkFieldStart, mark);
+                }
+            }
+        } else {
+            auto owned = MakeOwned(new TField());
+            owned->Kind = fkNoteNumberMark;
+            doc.FieldTable.push_back(std::move(owned));
+            mark = int32_t(doc.FieldTable.size());
+            InsertParagraphTag(c, off, tkFieldStart, mark);
+            from += ParTagSize;
+        }
+        // The run ends at the next other character style, the next field
+        // mark or the paragraph's end (its mark stays outside).
+        int32_t endAt = c.Size;
+        for (int32_t t = from; t < c.Size;) {
+            if (!IsTagAt(c, t)) {
+                ++t;
+                continue;
+            }
+            const uint8_t k = TagKindAt(c.Data + t);
+            if (IsFieldMarkKind(k) || (k == caCharStyle && TagValueAt(c.Data + t) != v)) {
+                endAt = t;
+                break;
+            }
+            t += ParTagSize;
+        }
+        if (endAt == c.Size && IsTagBefore(c, endAt) && IsLastMark(par, endAt - ParTagSize)) endAt -= ParTagSize;
+        InsertParagraphTag(c, endAt, tkFieldEnd, mark);
+        touched = true;
+        off = from;
+    }
+    return touched;
+}
+
+void NoteReferenceStyles(TDoc& doc, const TPostLoadState& state) {
+    const TImportedStyle* found[2] = {nullptr, nullptr};
+    for (const TImportedStyle& s : state.CharStyles) {
+        if (!found[0] && platform::SameTextNoCaseUtf8(s.Name, "Footnote Reference")) found[0] = &s;
+        if (!found[1] && platform::SameTextNoCaseUtf8(s.Name, "Endnote Reference")) found[1] = &s;
+    }
+    if (found[0]) doc.FootnoteRefFormat = found[0]->CharFormat;
+    if (found[1]) doc.EndnoteRefFormat = found[1]->CharFormat;
+    if ((!found[0] && !found[1]) || doc.StoryParCount[stFootnotes] + doc.StoryParCount[stEndnotes] == 0) return;
+    const int32_t footValue = found[0] ? found[0]->Value : NotSet;
+    const int32_t endValue = found[1] ? found[1]->Value : NotSet;
+
+    std::vector<TPar*> touched;
+    for (const int32_t story : {int32_t(stFootnotes), int32_t(stEndnotes)}) {
+        const int32_t value = story == stFootnotes ? footValue : endValue;
+        if (value == NotSet) continue;
+        for (int32_t p = doc.StoryStart(story); p < doc.StoryStart(story) + doc.StoryParCount[story]; ++p)
+            if (MarkNoteNumbers(doc, *doc.Par(p), value)) touched.push_back(doc.Par(p));
+    }
+    for (auto& par : doc.Paragraphs)
+        if (NoteStyleRunsToFields(doc, *par, footValue, endValue)) touched.push_back(par.get());
+    for (TPar* par : touched) {
+        Touch(*par);
+        par->NormalizeTags();
+    }
+    doc.SetFlag(dfFieldTableDirty, true);
 }
 
 } // namespace
@@ -102,16 +606,23 @@ bool ParseCaretBookmarkName(std::string_view name, int32_t& par, int32_t& offset
 }
 
 void RunPostLoadFixUps(TDoc& doc, TPostLoadState& state) {
+    // Both change the text, so they come before the styles are looked at.
+    PictureBullets(doc);
     if (state.Format == dfmtDoc) CaretFromBookmark(doc, state);
     if (doc.Styles) {
         if (StyleManager) StyleManager->EnsureNormalStyle(*doc.Styles);
+        else TStyleManager::ApplyBuiltInTypes(*doc.Styles);
         if (!state.StyleFormatsAreDeltas) StripStyleFormats(*doc.Styles);
-        FixStyles(doc);
+        FixStyles(doc, state);
     }
+    if ((state.Format == dfmtRtf || state.Format == dfmtDoc || state.Format == dfmtEncrypted) &&
+        !state.ListTableRead && !doc.Lists.empty())
+        ListsFromParagraphNumbering(doc);
     FixListLevels(doc);
     // Readers leave the format tags as the file gave them; the document keeps
     // them tidy (one tag a kind and place), as every later read would make
     // them. Doing it here keeps a loaded document as its first save sees it.
     for (auto& par : doc.Paragraphs)
         if (par) par->NormalizeTags();
+    NoteReferenceStyles(doc, state);
 }

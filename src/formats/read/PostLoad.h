@@ -1,12 +1,27 @@
 #pragma once
 // Fix-ups after a reader has filled a document: what any reader produced
-// is brought into the shape the model expects (a Normal style, style
-// formats as differences, heading outline levels, list words and list
-// level indents that are set).
+// is brought into the shape the model expects. In order: picture bullets
+// carried in the "_PictureBullets" bookmark, the caret a Word file keeps in
+// a bookmark, a Normal style, style formats as differences, heading outline
+// levels and style lists, lists rebuilt from old per-paragraph numbering,
+// list level indents that are set, and the note reference styles turned
+// into note number fields.
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "document/model/Formats.h"
 
 class TDoc;
+
+// A character style as a reader found it: its name, its formatting and the
+// value the reader wrote into character attribute caCharStyle for it.
+struct TImportedStyle {
+    std::string Name;
+    TCharFormat CharFormat{};
+    int32_t Value = -1;
+};
 
 struct TPostLoadState {
     int32_t Format = 0;
@@ -14,6 +29,8 @@ struct TPostLoadState {
     bool ListTableRead = false;
     int32_t CaretPar = 0;
     int32_t CaretOffset = 0;
+    // The reader's character styles, in the order read.
+    std::vector<TImportedStyle> CharStyles;
 };
 
 // The caret a Word file keeps in a bookmark named "_CursorPos_<par>_<offset>":

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "formats/read/PostLoad.h"
 
 class TDoc;
 
@@ -25,6 +28,10 @@ struct TRtfReadResult {
     int32_t CaretOffset = -1;    // "\dskcharnr"
     int32_t OrigFormat = INT32_MIN;  // Safe Copy origin format, NotSet when none
     int32_t GeneratorVersion = 0;    // this program's version that wrote the file, 0 other writers
+    bool StyleFormatsAreDeltas = true;  // false: the style sheet gave complete formats
+    bool ListTableRead = false;
+    // The character styles of the style sheet, for the note reference styles.
+    std::vector<TImportedStyle> CharStyles;
 };
 
 // Reads the RTF text into `doc`, a fresh document (one empty paragraph, one

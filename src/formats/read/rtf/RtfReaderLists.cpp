@@ -103,6 +103,7 @@ void TRtfReader::ReadListTable() {
     PendingLevelPictures.clear();
     InListTable = false;
     ListTableRead = true;
+    Result.ListTableRead = true;
 }
 
 void TRtfReader::ReadListPictures() {
@@ -203,6 +204,8 @@ void TRtfReader::ReadListLevel(TListLevel& level) {
             case rwLevelnorestart: level.NoRestart = uint8_t(RtfToggleParameter(token) != 0); break;
             case rwLevellegal: level.Legal = uint8_t(RtfToggleParameter(token) != 0); break;
             case rwLevelpicture:
+                // Kept for the pictures a file carries in a bookmark instead.
+                level.PictureIndex = n >= 0 ? n : -1;
                 if (!ListPictures.empty()) {
                     if (n >= 0 && size_t(n) < ListPictures.size()) level.PictureBullet = ListPictures[size_t(n)];
                 } else if (InListTable && PendingLevelPictures.size() < 4096) {
@@ -389,15 +392,19 @@ void TRtfReader::ReadOldNumbering() {
     if (!hasText || Doc.Lists.size() >= kMaxListDefs) return;
     level.ParFormat[paFirstIndent] = CurPar().Format[paFirstIndent];
     level.ParFormat[paLeftIndent] = CurPar().Format[paLeftIndent];
+    // The level the paragraph names; with a list table (no rebuilding of
+    // lists after the load) the only level a single-level list shows.
+    const int32_t at =
+        !ListTableRead && pf[paListLevel] >= 0 && pf[paListLevel] < ListLevelCount ? pf[paListLevel] : 0;
     const uint32_t ansi = platform::SystemAnsiCodePage();
-    level.LevelText = platform::BytesToUtf16(before, ansi);
-    // A numbered level shows its number between the two texts.
-    if (!ListFormatIsBullet(level.NumberFormat)) level.LevelText.push_back(char16_t(0));
-    level.LevelText += platform::BytesToUtf16(after, ansi);
-    if (level.LevelText.size() > 255) level.LevelText.resize(255);
+    level.LevelText = platform::BytesToUtf16(before, ansi).substr(0, 127);
+    // A numbered level shows its number between the two texts; the load's
+    // fix-ups take the texts apart there when they join paragraphs into lists.
+    if (!ListFormatIsBullet(level.NumberFormat)) level.LevelText.push_back(char16_t(at));
+    level.LevelText += platform::BytesToUtf16(after, ansi).substr(0, 127);
     auto list = std::make_unique<TAutoList>();
     list->SingleLevel = 1;
-    list->Levels[0] = level;
+    list->Levels[at] = level;
     Doc.Lists.push_back(MakeOwned(list.release()));
     Doc.Lists.back()->Handle = int32_t(Doc.Lists.size());
     pf[paList] = Doc.Lists.back()->Handle;

@@ -185,6 +185,9 @@ void TRtfReader::ReadColorTable() {
 
 void TRtfReader::ReadStylesheet() {
     Set(rfInStylesheet, true);
+    // Style entries say every attribute of the style, not what it adds to
+    // the style it is based on (unless they carry their own overrides).
+    Result.StyleFormatsAreDeltas = false;
     const int32_t contentSize = CurPar().Content.Size, textSize = CurPar().Text.Size;
     Doc.Styles = std::make_unique<TStyleList>(&Doc);
     TStyleList& styles = *Doc.Styles;
@@ -311,6 +314,7 @@ void TRtfReader::ReadStyleEntry() {
                 continue;
             }
             if (w == rwStloverrides) {
+                Result.StyleFormatsAreDeltas = true;
                 const int32_t own = style->ParFormat[paStyle];
                 for (int a = 0; a < CharAttributeCount; ++a) style->CharFormat[a] = NotSet;
                 for (int a = 0; a < ParAttributeCount; ++a) style->ParFormat[a] = NotSet;
@@ -361,6 +365,8 @@ void TRtfReader::ReadStyleEntry() {
     if (style->BasedOn == NotSet) style->BasedOn = -1;
     if (charStyle) {
         TabTable.Clear();
+        if (Result.CharStyles.size() < size_t(kMaxStyles))
+            Result.CharStyles.push_back({style->Name, style->CharFormat, style->ReaderWork.CharStyleNumber});
         if (ImportStyles.size() < size_t(kMaxStyles)) ImportStyles.push_back(std::move(style));
         return;
     }

@@ -106,11 +106,14 @@ TEST(PostLoad, StylesAndListLevels) {
 
     auto list = MakeOwned(new TAutoList());
     list->Levels[0].ParFormat[paLeftIndent] = 360;
+    list->Handle = 1;
+    list->OverrideNumbers = {7};  // the style names the list by the file's number
     doc.Lists.push_back(std::move(list));
 
     TPostLoadState state;
     state.Format = dfmtRtf;
     state.StyleFormatsAreDeltas = false;  // complete formats, as some readers store them
+    state.ListTableRead = true;           // the list came from a list table: no rebuilding
     RunPostLoadFixUps(doc, state);
 
     // Differences only: the heading keeps italic, inherits bold.
@@ -124,7 +127,8 @@ TEST(PostLoad, StylesAndListLevels) {
     EXPECT_EQ(styles[2].ParFormat[paListLevel], 0);
     // Paragraphs follow their styles' outline level and list.
     EXPECT_EQ(doc.Par(0)->Format[paOutlineLevel], 2);
-    EXPECT_EQ(doc.Par(1)->Format[paList], 7);
+    EXPECT_EQ(styles[2].ParFormat[paList], 1);
+    EXPECT_EQ(doc.Par(1)->Format[paList], 1);
     EXPECT_EQ(doc.Par(1)->Format[paListLevel], 0);
     // List levels get set indents.
     EXPECT_EQ(doc.Lists[0]->Levels[0].ParFormat[paFirstIndent], 0);

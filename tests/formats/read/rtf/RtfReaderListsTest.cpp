@@ -62,9 +62,11 @@ TEST(RtfReaderLists, OldParagraphNumberingMakesASingleLevelList) {
     EXPECT_EQ(bullets.Levels[0].LevelText, u"\u00b7");
     EXPECT_EQ(bullets.Levels[0].ParFormat[paLeftIndent], 720);
     EXPECT_EQ(r.Main(0).Format[paList], bullets.Handle);
+    // The paragraph's own level holds the numbering (joining paragraphs into
+    // lists after the load copies levels by the level the paragraph names).
     const TAutoList& numbers = *r.Doc->Lists[1];
-    EXPECT_EQ(numbers.Levels[0].StartAt, 4);
-    EXPECT_EQ(numbers.Levels[0].LevelText, std::u16string(u"\u0000.", 2));  // the number, then the text after it
+    EXPECT_EQ(numbers.Levels[2].StartAt, 4);
+    EXPECT_EQ(numbers.Levels[2].LevelText, std::u16string(u"\u0002.", 2));  // the number, then the text after it
     EXPECT_EQ(r.Main(1).Format[paListLevel], 2);
     EXPECT_EQ(r.Main(2).Format[paList], 0);
     EXPECT_EQ(Plain(r.Main(0)), "bullet\x02");
