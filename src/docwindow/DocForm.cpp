@@ -680,6 +680,7 @@ void TDocForm::WndProc(Message& m) {
         return;
     case CM_SHOWINGCHANGED:
         if (m.WParam && Style() == fsMDIChild && !childPlaced_) PlaceChild();
+        if (m.WParam && IsViewReady()) FirstShown();
         break;
     case WM_LBUTTONDOWN:
         if (IsViewReady()) {
@@ -693,6 +694,15 @@ void TDocForm::WndProc(Message& m) {
         break;
     }
     TCommandForm::WndProc(m);
+}
+
+void TDocForm::FirstShown() {
+    // A document opens with its caret's line laid out, so the caret shows
+    // where it is from the first paint on.
+    TDoc& doc = *doc_;
+    const TPar* par = doc.Par(doc.Caret.Par);
+    if (par && (!par->Lines || par->Lines->empty()) && !HasSelection(doc))
+        GoTo(doc, doc.Caret.Par, doc.Caret.Offset, 0, 0);
 }
 
 void TDocForm::PlaceChild() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/model/DocFormInterface.h"
+#include "document/model/Positions.h"
 #include "foundation/ui/FormEx.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/ui/Messages.h"
@@ -160,6 +161,7 @@ private:
     void CancelMode();
     void Activated();
     void PlaceChild();
+    void FirstShown();
     void LeftButtonDown(platform::Point client, bool extend);
 
     // Keyboard helpers (DocFormKeys.cpp).
@@ -177,6 +179,7 @@ private:
     bool destroying_ = false;
     bool childPlaced_ = false;
     platform::Rect drawnCaret_{};  // client rectangle of the caret last drawn
+    TDocPos memoryCaret_{};        // where the caret was after the last navigation key
 
 public:
     // Keyboard state.

@@ -26,6 +26,7 @@
 #include "foundation/storage/Memory.h"
 #include "foundation/storage/Options.h"
 #include "formats/read/Encryption.h"
+#include "editing/lists/ListOperations.h"
 #include "editing/operations/Typing.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/text/CodePages.h"
@@ -161,8 +162,9 @@ bool TDocForm::CNKeyDown(uint16_t key, ShiftState shift) {
             }
         }
         if (key == VK_BACK && listItem && HasOperationWorker(okRemoveListFormatting)) {
-            // At the start of a list item Backspace takes the numbering away, not the text.
-            ExecuteOperation(doc, okRemoveListFormatting);
+            // At the start of a list item Backspace takes the numbering away,
+            // not the text; a list that comes from the style is only explained.
+            if (CheckListNotStyleControlled(doc)) ExecuteOperation(doc, okRemoveListFormatting);
             return true;
         }
     }
@@ -197,6 +199,12 @@ void TDocForm::Navigate(uint16_t key, ShiftState shift, bool& handled) {
     else
         State &= ~dwsShiftNavigation;
     const bool vertical = key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN;
+    // A caret that moved since the last vertical key (a click, a command)
+    // starts a new column.
+    if (CaretXMemory != NoCaretX && (doc.Caret.Par != memoryCaret_.Par || doc.Caret.Offset != memoryCaret_.Offset)) {
+        CaretXMemory = NoCaretX;
+        PagingCaretRect = {};
+    }
     if (!alt && vertical) {
         if (CaretXMemory == NoCaretX) RememberCaretX();
     } else if (!IsModifierKey(key)) {
@@ -377,6 +385,7 @@ void TDocForm::Navigate(uint16_t key, ShiftState shift, bool& handled) {
     }
 
     if (key != VK_PRIOR && key != VK_NEXT) PagingCaretRect = {};
+    memoryCaret_ = doc.Caret;
     State &= ~dwsShiftNavigation;
     if (nav)
         if (const auto& hide = CommandHooks().HideCaretPopups) hide();
