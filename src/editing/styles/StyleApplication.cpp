@@ -435,8 +435,12 @@ void UpdateStyle(TDoc& doc, int32_t n) {
     TParFormat baseP = DefaultParFormat;
     TCharFormat baseC = DefaultCharFormat;
     if (base) EffectiveStyleFormat(doc, *base, &baseC, &baseP, 0);
+    // The list word is the style's own, never inherited: it stays as the
+    // selection has it.
+    const int32_t selectionList = P[paList];
     StripParFormat(P, baseP);
     StripCharFormat(C, baseC);
+    P[paList] = selectionList == NotSet ? style->ParFormat[paList] : selectionList;
     if (style->IsHeading()) P[paOutlineLevel] = style->BuiltInType - 1;
     P[paStyle] = n;
 
