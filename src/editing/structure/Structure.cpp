@@ -3,9 +3,11 @@
 #include "editing/structure/Bookmarks.h"
 #include "editing/structure/Hyperlinks.h"
 #include "editing/structure/MoveText.h"
+#include "editing/structure/Notes.h"
 
 void InstallStructureWorkers() {
     InstallMoveTextWorkers();
     InstallBookmarkWorkers();
     InstallHyperlinkWorkers();
+    InstallNoteWorkers();
 }

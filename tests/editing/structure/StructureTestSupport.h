@@ -15,7 +15,11 @@
 #include "document/model/Field.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
+#include "document/Engine.h"
+#include "document/layout/Pagination.h"
 #include "editing/Editing.h"
+#include "editing/fields/FieldTable.h"
+#include "editing/fields/Fields.h"
 #include "editing/structure/DocCopy.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/rtf/RtfWriter.h"
@@ -51,7 +55,9 @@ protected:
     void SetUp() override {
         EnsureManagers();
         savedEdit_ = Options.Edit;
+        InstallDocumentEngine();
         InstallEditing();
+        InstallFieldWorkers();
         InstallEditingCopyHooks();
     }
     void TearDown() override { Options.Edit = savedEdit_; }
@@ -84,6 +90,12 @@ protected:
         std::string s(reinterpret_cast<const char*>(p->Text.Data), size_t(p->Text.Size));
         if (!s.empty() && (s.back() == char(scParagraphEnd) || s.back() == char(scSectionBreak))) s.pop_back();
         return s;
+    }
+
+    // Lays the whole document out (note numbers are given on the way).
+    void Paginate() {
+        RebuildFieldTable(*doc);
+        ::Paginate(*doc, 0, PaginateToEnd, 0);
     }
 
     // The fields in the table (a field that left it leaves its slot empty).
