@@ -321,6 +321,21 @@ TEST(RtfRoundTrip, EveryReaderDocumentReadsBackAsTheSameModel) {
     EXPECT_TRUE(catcher.messages.empty());
 }
 
+// A file whose notes carry no reference styles: our own file declares them,
+// so the first save gives the note marks their number fields, and from then
+// on the model stays as it is.
+TEST(RtfRoundTrip, NotesWithoutReferenceStylesSettleAfterTheFirstSave) {
+    TLoaded first = Load("{\\rtf1 Text\\chftn{\\footnote \\pard\\plain {\\chftn} Note text.}more}");
+    ASSERT_TRUE(first.Ok);
+    TLoaded second = Load(Save(*first.Doc));
+    ASSERT_TRUE(second.Ok);
+    RefreshSections(*second.Doc);
+    TLoaded third = Load(Save(*second.Doc));
+    ASSERT_TRUE(third.Ok);
+    RefreshSections(*third.Doc);
+    EXPECT_EQ(Digest(*third.Doc), Digest(*second.Doc));
+}
+
 // A save only reads the document: the second save of a loaded document
 // gives the bytes of the first, also when the file set a font that the
 // next tag overrides at once.

@@ -2,15 +2,23 @@
 // formats reduced to differences, style and list-level normalisation.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "document/model/AutoList.h"
+#include "document/model/DocObjects.h"
+#include "document/model/ParTags.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/PostLoad.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
+#include "formats/read/pictures/PngCodec.h"
+#include "formats/read/rtf/RtfReaderTestSupport.h"
+#include "platform/gdi/Bitmap.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -35,6 +43,7 @@ TEST(PostLoad, CaretBookmarkNames) {
 }
 
 // A Word reader stand-in: three paragraphs and a caret bookmark far beyond them.
+const char* gCaretBookmark = "_CursorPos_12_5";
 bool WordWithCaretBookmark(TDoc& doc, TReaderInput&) {
     for (const char* text : {"one", "two", "three"}) {
         TPar& p = doc.Par(doc.ParCount() - 1)->Text.Size ? doc.AppendParagraph(stMain) : *doc.Par(0);
@@ -42,7 +51,8 @@ bool WordWithCaretBookmark(TDoc& doc, TReaderInput&) {
         p.Content.Append(text, int32_t(std::char_traits<char>::length(text)));
     }
     auto bookmark = MakeOwned(new TField());
-    bookmark->Instruction = "_CursorPos_12_5";
+    bookmark->Kind = fkBookmark;
+    bookmark->Instruction = gCaretBookmark;
     doc.Bookmarks.push_back(bookmark.get());
     doc.FieldTable.push_back(std::move(bookmark));
     return true;
@@ -62,6 +72,8 @@ TEST(PostLoad, CaretFromBookmarkIsClampedIntoTheText) {
         o.Buffer = block.data();
         o.Length = int32_t(block.size());
         ASSERT_TRUE(LoadDocument(doc, o));
+        EXPECT_TRUE(doc.Bookmarks.empty());  // the bookmark goes in any case
+        EXPECT_TRUE(doc.FieldTable.empty());
         if (restore) {
             EXPECT_EQ(doc.Caret.Par, 2);
             EXPECT_EQ(doc.Caret.Offset, 5);  // "three" and its paragraph mark: the last character
@@ -70,6 +82,20 @@ TEST(PostLoad, CaretFromBookmarkIsClampedIntoTheText) {
             EXPECT_EQ(doc.Caret.Offset, 0);
         }
     }
+    // A name of three parts moves nothing, and goes too.
+    Options.LoadSave.SaveCaretPos = true;
+    gCaretBookmark = "_CursorPos_a";
+    TDoc doc;
+    TDocOpeningOptions o;
+    o.Mode = 1;
+    o.Format = dfmtDoc;
+    o.Buffer = block.data();
+    o.Length = int32_t(block.size());
+    ASSERT_TRUE(LoadDocument(doc, o));
+    EXPECT_TRUE(doc.Bookmarks.empty());
+    EXPECT_EQ(doc.Caret.Par, 0);
+    EXPECT_EQ(doc.Caret.Offset, 0);
+    gCaretBookmark = "_CursorPos_12_5";
     Options.LoadSave.SaveCaretPos = saveCaret;
     SetDocReader(dfmtDoc, previous);
 }
@@ -134,6 +160,193 @@ TEST(PostLoad, StylesAndListLevels) {
     EXPECT_EQ(doc.Lists[0]->Levels[0].ParFormat[paFirstIndent], 0);
     EXPECT_EQ(doc.Lists[0]->Levels[0].ParFormat[paLeftIndent], 360);
     EXPECT_EQ(doc.Lists[0]->Levels[8].ParFormat[paLeftIndent], 0);
+}
+
+} // namespace
+
+// ---- Fix-ups of whole RTF files, loaded through the load entry -------------------
+
+namespace {
+
+std::unique_ptr<TDoc> LoadRtf(const std::string& rtf) {
+    rtf_test::EnsureManagers();
+    auto doc = std::make_unique<TDoc>();
+    TDocOpeningOptions o;
+    o.Mode = 1;
+    o.Format = dfmtRtf;
+    o.Buffer = rtf.data();
+    o.Length = int32_t(rtf.size());
+    EXPECT_TRUE(LoadDocument(*doc, o));
+    return doc;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (const char ch : bytes) {
+        out += digits[uint8_t(ch) >> 4];
+        out += digits[uint8_t(ch) & 15];
+    }
+    return out;
+}
+
+std::string Fixture(const std::string& name) {
+    return testing_support::ReadFileBytes(testing_support::FixturePath("rtf/" + name));
+}
+
+// The characters between the marks of every field of a kind, in field-table order.
+std::vector<std::string> FieldTexts(const TDoc& doc, uint8_t kind) {
+    std::vector<std::string> texts(doc.FieldTable.size());
+    std::vector<bool> open(doc.FieldTable.size());
+    for (int32_t p = 0; p < doc.ParCount(); ++p) {
+        const TMemory& c = doc.Par(p)->Content;
+        for (int32_t off = 0; off < c.Size;) {
+            if (!IsTagAt(c, off)) {
+                for (size_t f = 0; f < open.size(); ++f)
+                    if (open[f]) texts[f] += char(c.Data[off]);
+                ++off;
+                continue;
+            }
+            const uint8_t k = TagKindAt(c.Data + off);
+            const int32_t v = TagValueAt(c.Data + off);
+            if (IsFieldMarkKind(k) && v >= 1 && size_t(v) <= open.size()) open[size_t(v - 1)] = k == tkFieldStart;
+            else if (IsCharacterKind(k))
+                for (size_t f = 0; f < open.size(); ++f)
+                    if (open[f]) texts[f] += char(PlainCharOfTag(k, v));
+            off += ParTagSize;
+        }
+    }
+    std::vector<std::string> result;
+    for (size_t f = 0; f < texts.size(); ++f)
+        if (doc.FieldTable[f]->Kind == kind) result.push_back(texts[f]);
+    return result;
+}
+
+bool HasPictureChar(const TDoc& doc) {
+    for (const auto& par : doc.Paragraphs)
+        if (rtf_test::Plain(*par).find(char(scPicture)) != std::string::npos) return true;
+    return false;
+}
+
+TEST(PostLoadRtf, PictureBulletsComeFromTheBookmarkAndLeaveTheText) {
+    auto doc = LoadRtf(Fixture("picture-bullets.rtf"));
+    ASSERT_EQ(doc->Lists.size(), 1u);
+    const TDocPicture* bullet = doc->Lists[0]->Levels[0].PictureBullet;
+    ASSERT_NE(bullet, nullptr);
+    // \levelpicture1: the second of the three pictures, 2 x 2 pixels.
+    EXPECT_EQ(bullet->Width, 30);
+    EXPECT_EQ(bullet->Height, 30);
+    EXPECT_TRUE(doc->Bookmarks.empty());
+    EXPECT_FALSE(HasPictureChar(*doc));
+    EXPECT_EQ(rtf_test::Plain(*doc->Par(0)), "First bullet\x02");
+    EXPECT_EQ(rtf_test::Plain(*doc->Par(1)), "After the list.\x02");
+    EXPECT_EQ(doc->StoryParCount[stMain], 2);
+}
+
+TEST(PostLoadRtf, PictureBulletBookmarkShapes) {
+    const std::string pict = "{\\pict\\picw26\\pich26\\pngblip " + Hex(EncodePng(platform::Bitmap(1, 1))) + "}";
+    const std::string list =
+        "{\\*\\listtable{\\list\\listsimple{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}\\levelpicture0}"
+        "\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* firstPar;  // the main text's first paragraph afterwards
+        bool picture;          // the level has its picture
+    } cases[] = {
+        {"empty range", "one{\\*\\bkmkstart _PictureBullets}{\\*\\bkmkend _PictureBullets} two\\par ", "one two\x02", false},
+        {"over a paragraph end",
+         "one{\\*\\bkmkstart _PictureBullets}" + pict + "\\par " + pict + "{\\*\\bkmkend _PictureBullets} two\\par ",
+         "one two\x02", true},
+        {"no end", "one{\\*\\bkmkstart _PictureBullets}" + pict + " two\\par ", "one\x0a two\x02", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = LoadRtf("{\\rtf1" + list + "\\pard\\ls1 " + c.body + "}");
+        EXPECT_EQ(rtf_test::Plain(*doc->Par(0)), c.firstPar);
+        EXPECT_TRUE(doc->Bookmarks.empty());
+        ASSERT_EQ(doc->Lists.size(), 1u);
+        EXPECT_EQ(doc->Lists[0]->Levels[0].PictureBullet != nullptr, c.picture);
+    }
+}
+
+TEST(PostLoadRtf, OldParagraphNumberingBecomesShortListsOfTheirOwn) {
+    auto doc = LoadRtf(Fixture("old-numbering.rtf"));
+    auto listOf = [&](int par) { return doc->Par(par)->Format[paList]; };
+    // Three numbered paragraphs, each with numbering of its own: one list.
+    ASSERT_EQ(doc->Lists.size(), 3u);
+    EXPECT_NE(listOf(1), 0);
+    EXPECT_EQ(listOf(2), listOf(1));
+    EXPECT_EQ(listOf(3), listOf(1));
+    const TAutoList& numbers = *doc->Lists[0];
+    EXPECT_EQ(numbers.Handle, listOf(1));
+    EXPECT_EQ(numbers.SingleLevel, 1);
+    EXPECT_EQ(numbers.Levels[0].LevelText, std::u16string(u"\u0000.", 2));
+    // Two bullet lists alike, apart in the text: one list.
+    EXPECT_EQ(listOf(4), 0);
+    EXPECT_EQ(listOf(6), listOf(5));
+    EXPECT_EQ(listOf(8), listOf(5));
+    const TAutoList& bullets = *doc->Lists[1];
+    EXPECT_EQ(bullets.Handle, listOf(5));
+    EXPECT_EQ(bullets.Levels[0].LevelText, u"\uf0b7");  // a Symbol bullet, in the font's range
+    // An outline with a second level: one list of nine levels, the deeper
+    // levels made from the one above, indented and showing it in front.
+    const TAutoList& outline = *doc->Lists[2];
+    EXPECT_EQ(listOf(10), outline.Handle);
+    EXPECT_EQ(listOf(11), outline.Handle);
+    EXPECT_EQ(listOf(12), outline.Handle);
+    EXPECT_EQ(doc->Par(11)->Format[paListLevel], 1);
+    EXPECT_EQ(outline.SingleLevel, 0);
+    EXPECT_EQ(outline.Levels[0].LevelText, std::u16string(u"\u0000.", 2));
+    EXPECT_EQ(outline.Levels[1].LevelText, std::u16string(u"(\u0001)", 3));
+    EXPECT_EQ(outline.Levels[2].LevelText, std::u16string(u"(\u0001)(\u0002)", 6));
+    EXPECT_EQ(outline.Levels[2].ParFormat[paLeftIndent], outline.Levels[1].ParFormat[paLeftIndent] + 720);
+    EXPECT_EQ(outline.Levels[3].ParFormat[paLeftIndent], outline.Levels[1].ParFormat[paLeftIndent] + 1440);
+    EXPECT_EQ(listOf(13), 0);
+}
+
+TEST(PostLoadRtf, NumberingWithoutTextsGetsAFullStop) {
+    auto doc = LoadRtf("{\\rtf1\\pard{\\*\\pn\\pnlvl1{\\pntxta}}one\\par}");
+    ASSERT_EQ(doc->Lists.size(), 1u);
+    EXPECT_EQ(doc->Lists[0]->Levels[0].LevelText, std::u16string(u"\u0000.", 2));
+}
+
+TEST(PostLoadRtf, ListTablesAreLeftAlone) {
+    // A file with a list table keeps its lists as they are, nine levels and all.
+    auto doc = LoadRtf(
+        "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid5}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}{\\listoverride\\listid5\\ls2}}"
+        "\\pard\\ls1 one\\par\\pard\\ls2 two\\par}");
+    ASSERT_EQ(doc->Lists.size(), 1u);
+    EXPECT_EQ(doc->Lists[0]->SingleLevel, 0);
+}
+
+TEST(PostLoadRtf, NoteReferenceStylesBecomeNoteNumberFields) {
+    auto doc = LoadRtf(Fixture("note-reference-styles.rtf"));
+    EXPECT_EQ(doc->FootnoteRefFormat[caVertPos], 1);
+    EXPECT_EQ(doc->EndnoteRefFormat[caVertPos], 1);
+    // The marks in the notes (footnotes first), and the number typed in superscript.
+    const std::vector<std::string> marks = FieldTexts(*doc, fkNoteNumberMark);
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_EQ(marks[0], "\x11");
+    EXPECT_EQ(marks[1], "2");     // the second footnote: its number typed in superscript
+    EXPECT_EQ(marks[2], "\x11");  // the endnote's
+    // The references in the text keep their fields, one mark each.
+    const std::vector<std::string> references = FieldTexts(*doc, fkNoteReference);
+    ASSERT_EQ(references.size(), 3u);
+    for (const std::string& r : references) EXPECT_EQ(r, "\x11");
+    EXPECT_EQ(rtf_test::Plain(*doc->Par(0)), "A sentence with a note\x11 and one with an endnote\x11.\x02");
+    // The fields carry the reference style's value.
+    for (int32_t p = 0; p < doc->ParCount(); ++p)
+        for (int n = 0; n < doc->Par(p)->Text.Size; ++n)
+            if (doc->Par(p)->Text.Data[n] == scNoteMark)
+                EXPECT_NE(rtf_test::FormatAt(*doc->Par(p), n)[caCharStyle], -1) << "paragraph " << p;
+}
+
+TEST(PostLoadRtf, WithoutReferenceStylesNotesStayAsTheyAre) {
+    auto doc = LoadRtf("{\\rtf1 Text{\\super\\chftn{\\footnote \\pard{\\super\\chftn} Note.}} more\\par}");
+    EXPECT_TRUE(FieldTexts(*doc, fkNoteNumberMark).empty());
+    EXPECT_EQ(FieldTexts(*doc, fkNoteReference).size(), 1u);
 }
 
 } // namespace
