@@ -66,6 +66,16 @@ const TViewFlags& ViewFlagsOf(const TDoc& doc) {
 
 Rect Intersect(const Rect& a, const Rect& b) { return IntersectRects(a, b); }
 
+// The pages and rulers paint through the shared service bitmaps, which only
+// grow: at least as large as the largest window.
+void GrowServiceBitmaps(int32_t width, int32_t height) {
+    for (TServiceBitmap* b : {ServiceBitmap, ServiceBitmap2}) {
+        if (!b || (b->Width >= width && b->Height >= height)) continue;
+        b->RaiseMaximum(width, height);
+        b->EnsureSize(width, height);
+    }
+}
+
 }  // namespace
 
 TDocForm* DocFormOf(const TDoc& doc) { return dynamic_cast<TDocForm*>(doc.Form); }
@@ -296,8 +306,7 @@ void TDocForm::Resized() {
     if (!IsViewReady()) return;
     TDoc& doc = *doc_;
     const Rect client = ClientRect();
-    if (ServiceBitmap) ServiceBitmap->EnsureSize(client.Width(), client.Height());
-    if (ServiceBitmap2) ServiceBitmap2->EnsureSize(client.Width(), client.Height());
+    GrowServiceBitmaps(client.Width(), client.Height());
     LayoutControls(client);
     CalcTextArea(client);
     ComputeCaretXY(doc);
@@ -316,6 +325,7 @@ void TDocForm::Resized() {
         doc.PopFlag();
         doc.Repaint();
     }
+    RefreshRulers();
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
 }
 
@@ -476,6 +486,8 @@ void TDocForm::UpdateCaret() {
         InvalidateRect(now);
     }
     drawnCaret_ = now;
+    // The rulers show the caret's page.
+    if (!painting_) RefreshRulers();
 }
 
 void TDocForm::RecreateCaret() {
@@ -511,6 +523,7 @@ void TDocForm::PaintControl(DeviceContext& dc) {
         return;
     }
     const bool caretShown = (State & dwsCaretShown) != 0;
+    GrowServiceBitmaps(textArea_.right, textArea_.bottom);
     painting_ = true;
     PaintPages(doc, dc);
     painting_ = false;

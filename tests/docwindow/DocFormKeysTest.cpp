@@ -110,7 +110,7 @@ TEST_F(DocFormKeysTest, UpAndDownKeepTheColumnUntilTheCaretMovesOtherwise) {
     EXPECT_EQ(CaretStateOf(doc()).X, x);
 
     // A caret put elsewhere by a command or a click starts a new column.
-    Caret(1, second.Start);
+    Caret(1, second.Start + 1);
     const int32_t lineStartX = CaretStateOf(doc()).X;
     Key(VK_DOWN);
     EXPECT_EQ(doc().Caret.Line, 2);
