@@ -1,6 +1,7 @@
 #include "editing/structure/Structure.h"
 
 #include "editing/structure/Bookmarks.h"
+#include "editing/structure/HeaderFooterEditing.h"
 #include "editing/structure/Hyperlinks.h"
 #include "editing/structure/MoveText.h"
 #include "editing/structure/Notes.h"
@@ -10,4 +11,5 @@ void InstallStructureWorkers() {
     InstallBookmarkWorkers();
     InstallHyperlinkWorkers();
     InstallNoteWorkers();
+    InstallHeaderFooterEditing();
 }
