@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
+#include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
 #include <map>
@@ -198,5 +199,21 @@ bool IsCharUpper(char32_t c) { return u_isupper(static_cast<UChar32>(c)); }
 bool IsCharLower(char32_t c) { return u_islower(static_cast<UChar32>(c)); }
 bool IsCharDigit(char32_t c) { return u_isdigit(static_cast<UChar32>(c)); }
 bool IsCharSpace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+
+char16_t CharSearchKey(char16_t c) {
+    if (c < 0x80) return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    if (U16_IS_SURROGATE(c)) return c;
+    UErrorCode err = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&err);
+    UChar32 base = c;
+    if (U_SUCCESS(err)) {
+        UChar buf[8];
+        UChar src[1] = {c};
+        int32_t n = unorm2_normalize(nfd, src, 1, buf, 8, &err);
+        if (U_SUCCESS(err) && n >= 1 && !U16_IS_SURROGATE(buf[0])) base = buf[0];
+    }
+    UChar32 folded = u_foldCase(base, U_FOLD_CASE_DEFAULT);
+    return folded <= 0xFFFF ? static_cast<char16_t>(folded) : c;
+}
 
 } // namespace platform

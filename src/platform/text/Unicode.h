@@ -51,4 +51,10 @@ bool IsCharLower(char32_t c);
 bool IsCharDigit(char32_t c);   // decimal digits of any script
 bool IsCharSpace(char32_t c);   // white space, including no-break space
 
+// The key under which a search without case and accents compares one
+// UTF-16 unit: its base letter (non-spacing marks dropped) with the case
+// folded, so that e, E and É share a key. Units without a base letter keep
+// their own.
+char16_t CharSearchKey(char16_t c);
+
 } // namespace platform
