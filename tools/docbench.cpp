@@ -1,13 +1,23 @@
-// docbench: converts documents between formats and times the load,
-// pagination and save of one document, through the same entries the
-// program itself uses (format detection, post-load fix-ups, atomic save).
+// docbench: reads, lays out, paints, converts and times documents from
+// the command line, through the same entries the program itself uses
+// (format detection, post-load fix-ups, pagination, the page painter,
+// atomic save). Benchmarks and comparisons with other word processors
+// drive it; its commands and their output stay as they are:
 //
-//   docbench convert IN OUT FORMAT   FORMAT: 0..6, rtf, txt (ANSI), txtu (UTF-16)
-//   docbench time IN [FORMAT]        FORMAT as above, default rtf
+//   docbench text FILE                    the main text as UTF-8, one paragraph a line
+//   docbench pages FILE                   the page count after a full pagination
+//   docbench render FILE PAGE ZOOM OUT    page PAGE (from 1) at ZOOM per cent into the PNG file OUT
+//   docbench time FILE [FORMAT]           load, pagination and save times in ms
+//   docbench convert IN OUT FORMAT        FORMAT: 0..6, rtf, txt (ANSI), txtu (UTF-16)
 //
-// Messages the entries raise go to standard error and are answered
-// Cancel, so a failing save never waits on a Retry nobody can press.
+// Any failure ends with a one-line message on standard error and exit
+// code 1 (2 for a wrong command line).
+//
+// Messages the entries raise are answered Cancel, so a failing save never
+// waits on a Retry nobody can press; the last one completes the failure line.
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,22 +25,37 @@
 
 #include "document/Engine.h"
 #include "document/layout/LineBreaker.h"
+#include "document/layout/Page.h"
+#include "document/layout/PagePainter.h"
 #include "document/layout/Pagination.h"
+#include "document/layout/ViewGeometry.h"
 #include "document/model/Doc.h"
+#include "document/model/ParTags.h"
+#include "document/model/TextAccess.h"
 #include "foundation/Managers.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/ui/MessageBox.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
+#include "formats/read/pictures/PngCodec.h"
 #include "formats/write/rtf/RtfWriter.h"
+#include "platform/Application.h"
 #include "platform/files/Files.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PixmapSurface.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/text/CodePages.h"
 
 namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: docbench convert IN OUT FORMAT\n"
-                 "       docbench time IN [FORMAT]\n"
+                 "usage: docbench text FILE\n"
+                 "       docbench pages FILE\n"
+                 "       docbench render FILE PAGE ZOOM OUT.png\n"
+                 "       docbench time FILE [FORMAT]\n"
+                 "       docbench convert IN OUT FORMAT\n"
                  "FORMAT: a format number 0..6, rtf, txt (ANSI text) or txtu (UTF-16 text)\n");
     return 2;
 }
@@ -56,16 +81,32 @@ bool ParseFormat(const std::string& text, TTarget& target) {
     return true;
 }
 
+// The last message an entry raised: a failure is told in one line with it.
+std::string& LastMessage() {
+    static std::string text;
+    return text;
+}
+
+void Fail(const std::string& what) {
+    std::string line = "docbench: " + what;
+    if (!LastMessage().empty()) line += ": " + LastMessage();
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 // Everything the load, the layout and the save need, made once for the run.
 struct TSession {
     TSession(const char* argv0) {
+        // Fonts and painting need the (off-screen) application.
+        platform::EnsureApplication();
         InitUtils(argv0);
         CreateManagers();
         InstallDocumentEngine();
         InstallLineBreaker();
         RegisterRtfWriter();
         SetMessagePresenter([](const TMessageRequest& request) -> uint16_t {
-            std::fprintf(stderr, "docbench: %s\n", request.Text.c_str());
+            LastMessage() = request.Text;
             return ClosedMessageResult(mrCancel, request.Buttons);
         });
     }
@@ -87,7 +128,7 @@ bool Load(TDoc& doc, const std::string& path) {
     options.FileName = path;
     options.Format = kDetectDocFormat;
     if (!LoadDocument(doc, options)) {
-        std::fprintf(stderr, "docbench: cannot load \"%s\"\n", path.c_str());
+        Fail("cannot load \"" + path + "\"");
         return false;
     }
     // The writer reads the sections' paragraph ranges as they stand; in the
@@ -108,10 +149,102 @@ bool Save(TDoc& doc, const std::string& path, const TTarget& target) {
     const uint8_t result = SaveDocToFile(doc, options);
     doc.FileName = own;
     if (result != srSaved) {
-        std::fprintf(stderr, "docbench: cannot save \"%s\"\n", path.c_str());
+        Fail("cannot save \"" + path + "\"");
         return false;
     }
     return true;
+}
+
+// A whole number in [low, high]; false for anything else.
+bool ParseNumber(const char* text, int32_t low, int32_t high, int32_t& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (errno || end == text || *end || n < low || n > high) return false;
+    value = int32_t(n);
+    return true;
+}
+
+int Text(const std::string& in) {
+    TDoc doc(true);
+    if (!Load(doc, in)) return 1;
+    std::string out;
+    for (int32_t p = 0; p < doc.StoryParCount[stMain]; ++p) {
+        const TPar& par = *doc.Par(p);
+        int32_t length = par.Text.Size;
+        if (length > 0 && (par.Text.Data[length - 1] == scParagraphEnd || par.Text.Data[length - 1] == scSectionBreak))
+            --length;
+        TDocSpan span{};
+        MakeDocPos(p, 0, span.Pos);
+        span.Length = length;
+        std::u16string wide = length > 0 ? GetSpanWideText(doc, span, false) : std::u16string();
+        // One line a paragraph: breaks inside it read as blanks.
+        for (char16_t& c : wide)
+            if (c < 0x20 && c != u'\t') c = u' ';
+        out += platform::Utf16ToUtf8(wide);
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int Pages(const std::string& in) {
+    TDoc doc(true);
+    if (!Load(doc, in)) return 1;
+    Paginate(doc, 0, PaginateToEnd, 0);
+    std::printf("%d\n", int(doc.Pages.size()));
+    return 0;
+}
+
+int Render(const std::string& in, const char* pageText, const char* zoomText, const std::string& out) {
+    int32_t page = 0, zoom = 0;
+    if (!ParseNumber(pageText, 1, INT32_MAX, page)) {
+        std::fprintf(stderr, "docbench: bad page number \"%s\"\n", pageText);
+        return 2;
+    }
+    if (!ParseNumber(zoomText, MinZoom, MaxZoom, zoom)) {
+        std::fprintf(stderr, "docbench: zoom must be %d..%d per cent, not \"%s\"\n", int(MinZoom), int(MaxZoom),
+                     zoomText);
+        return 2;
+    }
+    TDoc doc(true);
+    if (!Load(doc, in)) return 1;
+    doc.SetFlag(dfNoViewLayout, false);
+    doc.SetZoom(zoom);
+    Paginate(doc, 0, PaginateToEnd, 0);
+    UpdateViewLayout(doc);
+    platform::Rect rect{};
+    if (page > int32_t(doc.Pages.size()) || !GetPageRect(doc, page - 1, rect)) {
+        std::fprintf(stderr, "docbench: \"%s\" has %d pages, no page %d\n", in.c_str(), int(doc.Pages.size()),
+                     int(page));
+        return 1;
+    }
+    const int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (int64_t(width) * height > platform::Bitmap::kMaxPixels || width > platform::Bitmap::kMaxSide ||
+        height > platform::Bitmap::kMaxSide) {
+        std::fprintf(stderr, "docbench: page %d is too large to paint at %d%%\n", int(page), int(zoom));
+        return 1;
+    }
+    // Painted as the window paints it, with the view's origin at the page's
+    // corner: the surface shows just the page.
+    platform::PixmapSurface surface(width, height);
+    {
+        platform::DeviceContext dc(surface);
+        doc.ScrollOrigin[0] = rect.left;
+        doc.ScrollOrigin[1] = rect.top;
+        SetUpdateRegion(doc, platform::Rect{0, 0, width, height});
+        // As printed: the document's own colours, no marks or selection.
+        doc.PushFlag(dfRenderForOutput);
+        PaintPages(doc, dc);
+        doc.PopFlag();
+    }
+    const platform::Bitmap bitmap = surface.ToBitmap();
+    const platform::AtomicWriteResult written = platform::WriteFileAtomically(out, EncodePng(bitmap));
+    if (!written.Ok) {
+        std::fprintf(stderr, "docbench: cannot write \"%s\": %s\n", out.c_str(), written.Error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 int Convert(const std::string& in, const std::string& out, const std::string& format) {
@@ -188,6 +321,18 @@ int Time(const std::string& in, const std::string& format) {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
+    if (command == "text" && argc == 3) {
+        TSession session(argv[0]);
+        return Text(argv[2]);
+    }
+    if (command == "pages" && argc == 3) {
+        TSession session(argv[0]);
+        return Pages(argv[2]);
+    }
+    if (command == "render" && argc == 6) {
+        TSession session(argv[0]);
+        return Render(argv[2], argv[3], argv[4], argv[5]);
+    }
     if (command == "convert" && argc == 5) {
         TSession session(argv[0]);
         return Convert(argv[2], argv[3], argv[4]);

@@ -1,0 +1,77 @@
+# Runs the docbench tool the way benchmarks and comparisons with other word
+# processors drive it, one command after the other, and checks what each
+# prints and leaves behind. Called by CTest with DOCBENCH (the tool),
+# FIXTURES (tests/fixtures) and WORK (a scratch folder).
+set(doc "${FIXTURES}/rtf/old-numbering.rtf")
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+function(run expected_rc out_var err_var)
+  execute_process(COMMAND "${DOCBENCH}" ${ARGN}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  if(NOT rc STREQUAL "${expected_rc}")
+    message(FATAL_ERROR "docbench ${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}\n${err}")
+  endif()
+  set(${out_var} "${out}" PARENT_SCOPE)
+  set(${err_var} "${err}" PARENT_SCOPE)
+endfunction()
+
+# text: the main text, one paragraph a line.
+run(0 out err text "${doc}")
+string(FIND "${out}" "Steps:\nOpen the box.\nTake out the parts.\n" at)
+if(NOT at EQUAL 0)
+  message(FATAL_ERROR "docbench text: unexpected output\n${out}")
+endif()
+string(REGEX MATCHALL "\n" lines "${out}")
+list(LENGTH lines count)
+if(NOT count EQUAL 14)
+  message(FATAL_ERROR "docbench text: ${count} lines, expected 14\n${out}")
+endif()
+
+# pages: the page count and nothing else.
+run(0 out err pages "${doc}")
+if(NOT out STREQUAL "1\n")
+  message(FATAL_ERROR "docbench pages: \"${out}\"")
+endif()
+
+# render: a PNG of the page's size at the zoom, with something painted on it.
+run(0 out err render "${doc}" 1 50 "${WORK}/page.png")
+file(READ "${WORK}/page.png" png HEX)
+string(SUBSTRING "${png}" 0 16 signature)
+string(SUBSTRING "${png}" 32 16 size)
+if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "0000019800000210")
+  message(FATAL_ERROR "docbench render: not a 408 x 528 PNG (${signature} ${size})")
+endif()
+run(1 out err render "${doc}" 2 100 "${WORK}/none.png")
+run(2 out err render "${doc}" 1 5000 "${WORK}/none.png")
+if(EXISTS "${WORK}/none.png")
+  message(FATAL_ERROR "docbench render: a failed render left a file")
+endif()
+
+# time: the three steps in milliseconds.
+run(0 out err time "${doc}")
+foreach(step load paginate save)
+  if(NOT out MATCHES "${step} +[0-9.]+ ms")
+    message(FATAL_ERROR "docbench time: no ${step} time\n${out}")
+  endif()
+endforeach()
+
+# convert still writes other formats.
+run(0 out err convert "${doc}" "${WORK}/out.txt" txt)
+file(READ "${WORK}/out.txt" text)
+if(NOT text MATCHES "Put them together")
+  message(FATAL_ERROR "docbench convert: \"${text}\"")
+endif()
+
+# A load failure: non-zero, one line naming the file.
+foreach(command text pages time)
+  run(1 out err ${command} "${WORK}/missing.rtf")
+  string(REGEX REPLACE "QStandardPaths:[^\n]*\n" "" err "${err}")
+  string(REGEX MATCHALL "\n" lines "${err}")
+  list(LENGTH lines count)
+  if(NOT count EQUAL 1 OR NOT err MATCHES "missing.rtf")
+    message(FATAL_ERROR "docbench ${command} on a missing file: \"${err}\"")
+  endif()
+endforeach()
+run(2 out err nonsense)
+file(REMOVE_RECURSE "${WORK}")
