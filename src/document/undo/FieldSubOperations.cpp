@@ -61,9 +61,14 @@ void TInsDelFieldOperation::Undo() {
             auto it = std::find_if(doc.FieldTable.begin(), doc.FieldTable.end(),
                                    [&](const TOwned<TField>& f) { return f.get() == Field; });
             if (it != doc.FieldTable.end()) {
+                // The slot stays, empty: mark values are table positions, so
+                // the fields after this one must keep theirs.
                 heldIndex_ = size_t(it - doc.FieldTable.begin());
                 held_ = std::move(*it);
-                doc.FieldTable.erase(it);
+                *it = TOwned<TField>(nullptr, [](TField*) {});
+                // Empty slots at the end name no mark: undoing a new field
+                // leaves the table as it was.
+                while (!doc.FieldTable.empty() && !doc.FieldTable.back()) doc.FieldTable.pop_back();
                 doc.Bookmarks.erase(std::remove(doc.Bookmarks.begin(), doc.Bookmarks.end(), Field), doc.Bookmarks.end());
             }
         }
@@ -72,8 +77,9 @@ void TInsDelFieldOperation::Undo() {
         if (Marks & fmStart) InsertMark(StartPar, StartOffset, tkFieldStart, StartTagIndex);
         if (Marks & fmEnd) InsertMark(EndPar, EndOffset, tkFieldEnd, EndTagIndex);
         if (held_) {
-            size_t at = std::min(heldIndex_, doc.FieldTable.size());
-            doc.FieldTable.insert(doc.FieldTable.begin() + ptrdiff_t(at), std::move(held_));
+            while (doc.FieldTable.size() <= heldIndex_) doc.FieldTable.emplace_back(nullptr, [](TField*) {});
+            if (!doc.FieldTable[heldIndex_]) doc.FieldTable[heldIndex_] = std::move(held_);
+            else doc.FieldTable.push_back(std::move(held_));
             if (Field->Kind == fkBookmark) doc.Bookmarks.push_back(Field);
         }
         Applied = 1;

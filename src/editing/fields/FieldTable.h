@@ -80,10 +80,8 @@ bool BookmarkExists(TDoc& doc, std::string_view name, const std::vector<TField*>
 // BkmkSort is set); brought up to date first.
 const std::vector<TField*>& BookmarkNameList(TDoc& doc);
 
-// Mark values: the field a mark names (nullptr for an empty slot or a
-// value outside the table) and the value of a field (0 when not in the table).
-TField* FieldOfMark(const TDoc& doc, int32_t value);
-int32_t MarkOfField(const TDoc& doc, const TField& field);
+// Mark values and their fields: FieldOfMark and MarkOfField of
+// editing/structure/FieldMarks.h.
 
 // --- Marks -------------------------------------------------------------------------
 enum TFieldMarkWhich : int32_t { fmwStart = 0, fmwEnd = 1 };

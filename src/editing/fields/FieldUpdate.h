@@ -13,6 +13,7 @@
 
 class TDoc;
 class TField;
+class TSection;
 
 // The field types updated by default, and the groups update treats apart.
 TFieldTypeSet AutoUpdatedFieldTypes();

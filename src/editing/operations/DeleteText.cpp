@@ -13,6 +13,7 @@
 #include "document/undo/Operation.h"
 #include "document/undo/SubOperation.h"
 #include "document/undo/TextSubOperations.h"
+#include "editing/fields/FieldTable.h"
 #include "editing/operations/SmartSpacing.h"
 #include "editing/operations/Typing.h"
 
@@ -103,6 +104,10 @@ bool DeleteRange(TDoc& doc, TDocPos S, TDocPos E, uint16_t flags, TDocPos* caret
 
     // Whole paragraphs leave no edge whose spaces need a look.
     const bool wholeParagraphs = S.Offset == 0 && (E.Offset == 0 || E.Offset >= ParLength(doc, E.Par));
+    // Marks of fields reaching out of the range survive: they are taken out
+    // first and put back at the collapse point.
+    const bool ownMarks = !doc.Flag(dfFieldMarksByCaller);
+    if (ownMarks) DetachFieldMarks(doc, S, E, false);
     auto op = std::make_unique<TInsDelOperation>(doc, true);
     op->StartPar = S.Par;
     op->StartOffset = S.Offset;
@@ -121,6 +126,7 @@ bool DeleteRange(TDoc& doc, TDocPos S, TDocPos E, uint16_t flags, TDocPos* caret
     }
     AddSubOperation(doc, std::move(op));
     PostCaret(doc, caret);
+    if (ownMarks && !doc.Flag(dfFieldMarksLeftToCaller)) ReattachFieldMarks(doc, caret, caret);
     if (caretOut) *caretOut = caret;
 
     if ((flags & ifSmartSpaces) && !cutShort && !wholeParagraphs) {
@@ -195,6 +201,7 @@ void ReplaceText(TDoc& doc, TDocPos S, TDocPos E, const TMemory& text, uint16_t 
     }
     UpdateFormatState(doc, S, true);
     const int32_t highlight = doc.TypingFormat[caHighlight];
+    const int32_t nesting = FieldMarkNesting(doc);
     doc.PushFlag(dfFieldMarksLeftToCaller);
     DeleteText(doc, nullptr, S, E, uint16_t(flags & ~ifSmartSpaces));
     TSelectionState& state = SelectionStateOf(doc);
@@ -205,8 +212,10 @@ void ReplaceText(TDoc& doc, TDocPos S, TDocPos E, const TMemory& text, uint16_t 
         doc.TypingFormat[caHighlight] = highlight;
     }
     doc.PushFlag(dfFieldMarksByCaller);
-    InsertText(doc, text, S, flags);
+    const TDocPos caret = InsertText(doc, text, S, flags);
     doc.PopFlags(2);
+    // Marks that stood at the start stay in front of the new text, the others follow it.
+    if (FieldMarkNesting(doc) > nesting) ReattachFieldMarks(doc, S, caret);
     doc.PostActions->Selection->Reset();
     MergePostActions(doc);
 }
@@ -220,14 +229,16 @@ void ReplaceWithContent(TDoc& doc, TDocPos S, TDocPos E, const TMemory& content,
         E = {storyLast, std::max(ParLength(doc, storyLast) - 1, 0), 0, 0};
         if (CompareDocPos(E, S) < 0) E = S;
     }
+    const int32_t nesting = FieldMarkNesting(doc);
     doc.PushFlag(dfFieldMarksLeftToCaller);
     DeleteText(doc, nullptr, S, E, uint16_t(flags & ~ifSmartSpaces));
     TSelectionState& state = SelectionStateOf(doc);
     state.RightFormat = state.FollowingFormat;
     if (S.Offset == 0) state.LeftFormat = state.FollowingFormat;
     doc.PushFlag(dfFieldMarksByCaller);
-    InsertContent(doc, content, S, flags, story, breaks);
+    const TDocPos caret = InsertContent(doc, content, S, flags, story, breaks);
     doc.PopFlags(2);
+    if (FieldMarkNesting(doc) > nesting) ReattachFieldMarks(doc, S, caret);
     doc.PostActions->Selection->Reset();
     MergePostActions(doc);
 }

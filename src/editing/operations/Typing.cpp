@@ -9,6 +9,7 @@
 #include "document/undo/Operation.h"
 #include "document/undo/SubOperation.h"
 #include "document/undo/TextSubOperations.h"
+#include "editing/fields/FieldTable.h"
 #include "editing/operations/ContentBuffer.h"
 #include "editing/operations/DeleteText.h"
 #include "editing/operations/SmartSpacing.h"
@@ -87,6 +88,9 @@ TDocPos InsertContent(TDoc& doc, const TMemory& content, const TDocPos& pos, uin
     // the mark would no longer belong to any paragraph.
     TDocPos P = pos;
     if (doc.Par(P.Par)) P.Offset = std::clamp(P.Offset, 0, std::max(ParLength(doc, P.Par) - 1, 0));
+    // Fields starting at the point start after the new text.
+    const bool ownMarks = !doc.Flag(dfFieldMarksByCaller);
+    if (ownMarks) DetachFieldMarks(doc, P, P, true);
     auto op = std::make_unique<TInsDelOperation>(doc, false);
     op->Content.SetData(content.Data, content.Size);
     if (!(flags & ifHasFollowingFormat)) AppendFormatTags(op->Content, SelectionStateOf(doc).RightFormat);
@@ -103,6 +107,7 @@ TDocPos InsertContent(TDoc& doc, const TMemory& content, const TDocPos& pos, uin
     TDocPos E{op->EndPar, op->EndOffset, 0, 0};
     doc.PostActions->Selection->Reset();
     AddSubOperation(doc, std::move(op));
+    if (ownMarks) ReattachFieldMarks(doc, E, E);
 
     TDocPos caret = E;
     TDocPos selStart = P, selEnd = E;

@@ -114,7 +114,8 @@ inline std::string Snapshot(const TDoc& doc) {
          std::to_string(doc.HyphenationZone) + "," + std::to_string(doc.ConsecutiveHyphenLimit) + "\n";
     s += "refs:" + Ints(doc.FootnoteRefFormat, CharAttributeCount) + Ints(doc.EndnoteRefFormat, CharAttributeCount) + "\n";
     for (const auto& f : doc.FieldTable)
-        s += "F" + std::to_string(f->Kind) + "," + std::to_string(f->Type) + "," + f->Instruction + "," +
+        if (!f) s += "F-\n";  // the empty slot of a field taken out
+        else s += "F" + std::to_string(f->Kind) + "," + std::to_string(f->Type) + "," + f->Instruction + "," +
              std::to_string(f->NoteKind) + "\n";
     for (const auto& o : doc.Objects) {
         s += "O" + std::to_string(o->Width) + "x" + std::to_string(o->Height) + "," + std::to_string(o->ScaleX) +

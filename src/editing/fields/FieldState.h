@@ -1,0 +1,41 @@
+#pragma once
+// What the field units keep per document beside TDoc::FieldTable: the
+// search order, the dirty range, the marks put aside around an edit and the
+// counts header/footer fields read. Private to editing/fields.
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "document/model/Positions.h"
+
+class TDoc;
+class TField;
+
+struct TPendingFieldMark {
+    TField* Field = nullptr;
+    uint8_t End = 0;  // 0 start mark, 1 end mark
+    int32_t Par = 0;
+    int32_t Offset = 0;
+    uint8_t Stay = 0;  // goes back where it was found (in front of inserted text)
+};
+
+struct TFieldState {
+    int32_t DirtyFirst = int32_t(0x80000000);  // 0x80000000: the whole document
+    int32_t DirtyLast = 0x7FFFFFFF;
+    // Fields whose two marks the last whole scan found, in order of their starts.
+    std::unordered_set<const TField*> Present;
+    std::vector<TField*> Sorted;
+    std::vector<TDocPos> MaxEndBefore;  // MaxEndBefore[i]: the latest end among Sorted[0..i]
+    bool SortedValid = false;
+    std::vector<TField*> BookmarkNames;
+    // One list per open DetachFieldMarks.
+    std::vector<std::vector<TPendingFieldMark>> Pending;
+    // Counts header/footer fields read, stored by UpdateStatisticsFields.
+    int32_t StoredPageCount = 0;
+    int32_t StoredWordCount = 0;
+    int32_t StoredCharCount = 0;
+    std::vector<int32_t> StoredSectionPages;
+    int32_t PageBeingLaidOut = -1;
+};
+
+TFieldState& FieldStateOf(TDoc& doc);

@@ -1,0 +1,567 @@
+#include "editing/fields/FieldUpdate.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/layout/PagePainter.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/model/DocStatistics.h"
+#include "document/model/Field.h"
+#include "document/model/ParTags.h"
+#include "document/model/Section.h"
+#include "document/model/TextAccess.h"
+#include "document/undo/ExecuteOperation.h"
+#include "document/undo/Operation.h"
+#include "document/undo/SubOperation.h"
+#include "document/undo/TextSubOperations.h"
+#include "editing/fields/FieldState.h"
+#include "editing/operations/DeleteText.h"
+#include "editing/operations/FormatCharacter.h"
+#include "editing/operations/Typing.h"
+#include "editing/structure/FieldMarks.h"
+#include "foundation/storage/Options.h"
+#include "foundation/styles/Styles.h"
+#include "foundation/text/FileUtils.h"
+#include "platform/text/CodePages.h"
+
+namespace {
+
+constexpr int32_t kResultLimit = 256;
+constexpr int32_t kKeyboardLanguageOff = 43;  // typed text keeps its format's language
+constexpr int32_t kKeepSelection = 42;
+
+std::u16string Wide(std::string_view ansi) { return platform::BytesToUtf16(ansi, 1252); }
+
+int32_t ParLength(const TDoc& doc, int32_t par) {
+    const TPar* p = doc.Par(par);
+    return p ? p->Text.Size : 0;
+}
+
+struct TUpdatedValue {
+    TField* Field = nullptr;
+    std::u16string Result;
+    TCharFormat Format;
+    TFragment Range{};
+    bool FastReplace = false;
+};
+
+// What one update shares between its fields.
+struct TUpdateContext {
+    TDoc& Doc;
+    bool CountsDone = false;
+    TDocStatistics Counts{};
+    explicit TUpdateContext(TDoc& d) : Doc(d) {}
+};
+
+bool InHeaderFooterStory(const TDoc& doc, int32_t par) { return doc.StoryOf(par) == stHeadersFooters; }
+
+// The page holding the line of a position; -1 when it is not laid out.
+int32_t PageOfPosition(TDoc& doc, const TDocPos& pos) {
+    TPar* par = doc.Par(pos.Par);
+    if (!par || !par->Lines || par->Lines->empty()) return -1;
+    int32_t line = par->LineAtOffset(pos.Offset, 0, false);
+    if (line < 0 || line >= int32_t(par->Lines->size())) return -1;
+    const TLine* l = (*par->Lines)[size_t(line)].get();
+    return l && l->Page ? doc.PageIndexOf(l->Page) : -1;
+}
+
+int32_t LineOfPosition(TDoc& doc, const TDocPos& pos) {
+    TPar* par = doc.Par(pos.Par);
+    if (!par || !par->Lines) return -1;
+    return par->LineAtOffset(pos.Offset, 0, false);
+}
+
+// The index of the page where a paragraph's first line lies; the number of
+// laid-out pages when it has no page yet.
+int32_t FirstPageOfPar(TDoc& doc, int32_t par) {
+    const int32_t page = PageOfPosition(doc, TDocPos{par, 0, 0, 0});
+    return page >= 0 ? page : int32_t(doc.Pages.size());
+}
+
+TSection* SectionOfField(TDoc& doc, const TField& field) {
+    return doc.StoryOf(field.Range.Start.Par) == stMain ? doc.SectionOf(field.Range.Start.Par) : nullptr;
+}
+
+std::u16string NumberResult(const TField& field, int32_t number, int32_t style) {
+    return Wide(FormatFieldNumber(field, number, style));
+}
+
+// --- Results by type ----------------------------------------------------------------
+
+std::u16string StyleRefResult(TDoc& doc, TField& field, TUpdatedValue&) {
+    if (!doc.Styles) return u"";
+    int32_t style = -1;
+    bool number = false;
+    std::string name;
+    const bool fromBottom = ParseStyleRefField(*doc.Styles, field.Instruction, style, number, name);
+    auto notFound = [&] { return Wide("No paragraph with style \"" + name + "\" could be found!"); };
+    if (style < 0) return notFound();
+    const int32_t mainEnd = doc.StoryEnd(stMain);
+    auto qualifies = [&](int32_t p) {
+        const TPar* par = doc.Par(p);
+        if (!par || par->Format[paStyle] != style) return false;
+        return number ? par->IsNumbered() : par->Text.Size > 1;
+    };
+    int32_t found = -1;
+    auto searchUp = [&](int32_t from) {
+        for (int32_t p = std::min(from, mainEnd); p >= 0 && found < 0; --p)
+            if (qualifies(p)) found = p;
+    };
+    auto searchDown = [&](int32_t from, int32_t to) {
+        for (int32_t p = std::max(from, 0); p <= std::min(to, mainEnd) && found < 0; ++p)
+            if (qualifies(p)) found = p;
+    };
+    const TFieldState& st = FieldStateOf(doc);
+    if (doc.Flag(fuHeaderFooterForPage) && st.PageBeingLaidOut >= 0) {
+        const int32_t p = st.PageBeingLaidOut;
+        const TPage* page = p < int32_t(doc.Pages.size()) ? doc.Pages[size_t(p)].get() : nullptr;
+        if (page && !page->BodyLines.empty()) {
+            const int32_t first = page->BodyLines.front()->Par->Index;
+            const int32_t last = std::min(page->BodyLines.back()->Par->Index, mainEnd);
+            if (fromBottom) {
+                for (int32_t q = last; q >= first && found < 0; --q)
+                    if (qualifies(q)) found = q;
+            } else {
+                searchDown(first, last);
+            }
+            if (found < 0) searchUp(first - 1);
+            if (found < 0) searchDown(last + 1, mainEnd);
+        } else {
+            int32_t before = -1;
+            for (int32_t q = std::min(p, int32_t(doc.Pages.size())) - 1; q >= 0 && before < 0; --q)
+                if (!doc.Pages[size_t(q)]->BodyLines.empty()) before = doc.Pages[size_t(q)]->BodyLines.back()->Par->Index;
+            searchUp(before >= 0 ? before : mainEnd);
+        }
+    } else {
+        searchUp(field.Range.Start.Par - 1);
+        if (found < 0) searchDown(field.Range.End.Par + 1, mainEnd);
+    }
+    if (found < 0) return notFound();
+    const TPar* par = doc.Par(found);
+    if (number) {
+        std::u16string label = par->GetListLabelText();
+        // Without its follow character and trailing control characters and periods.
+        while (!label.empty() && (label.back() < 32 || label.back() == u'.' || label.back() == u' ')) label.pop_back();
+        if (label.empty())
+            return Wide("The closest paragraph with style \"" + name + "\" does not include numbering!");
+        return label;
+    }
+    TFragment text;
+    MakeFragment(found, 0, found, std::max(ParLength(doc, found) - 1, 0), text);
+    return GetFragmentWideText(doc, text, true);
+}
+
+std::u16string PageRefResult(TDoc& doc, TField& field) {
+    bool hyperlink = false, relative = false;
+    std::string name;
+    ParseRefField(field.Instruction, hyperlink, relative, name);
+    TField* bookmark = FindBookmark(doc, name);
+    if (!bookmark) return u"?";
+    TFragment range;
+    if (!GetFieldRange(doc, *bookmark, range)) return u"?";
+    const int32_t page = PageOfPosition(doc, range.Start);
+    if (page < 0) {
+        doc.SetFlag(fuPageResultsStale, true);
+        return u"?";
+    }
+    if (relative && !InHeaderFooterStory(doc, field.Range.Start.Par)) {
+        const int32_t own = PageOfPosition(doc, field.Range.Start);
+        if (own == page) {
+            const int32_t bl = LineOfPosition(doc, range.Start), fl = LineOfPosition(doc, field.Range.Start);
+            bool earlier = range.Start.Par < field.Range.Start.Par ||
+                           (range.Start.Par == field.Range.Start.Par && bl < fl);
+            if (range.Start.Par == field.Range.Start.Par && bl == fl)
+                earlier = CompareDocPos(range.Start, field.Range.Start) < 0;
+            return earlier ? u"above" : u"below";
+        }
+    }
+    const TSection* section = nullptr;
+    const int32_t number = PageNumberOfPage(doc, page, &section);
+    std::u16string text = NumberResult(field, number, section ? section->PageNumberFormat : 0);
+    if (relative && !InHeaderFooterStory(doc, field.Range.Start.Par)) return u"on page " + text;
+    return text;
+}
+
+std::u16string NoteRefResult(TDoc& doc, TField& field, TUpdatedValue& record) {
+    TField* ref = ResolveNoteRefField(field, doc);
+    if (!ref) return Wide("Note reference not found!");
+    TFragment range;
+    if (!GetFieldRange(doc, *ref, range)) return Wide("Note reference not found!");
+    bool hyperlink = false, noteFormat = false;
+    std::string name;
+    ParseNoteRefField(field.Instruction, hyperlink, noteFormat, name);
+    doc.PushFlag(fuPlainCharFormats);
+    if (noteFormat) {
+        TDocPos after = range.Start;
+        ++after.Offset;
+        CharFormatAt(doc, after, record.Format);
+    } else {
+        CharFormatAt(doc, field.Range.Start, record.Format);
+    }
+    doc.PopFlag();
+    if (ref->AutoNumber) return Wide(ref->NumberText);
+    return std::u16string(1, CharAt(doc, range.Start.Par, range.Start.Offset));
+}
+
+double FieldDateTime(TDoc& doc, const TField& field) {
+    switch (field.Type) {
+    case 21: return doc.DocProps.Created;
+    case 22: return doc.DocProps.Revised;
+    case 23: return doc.DocProps.Printed;
+    default: return NowDateTimeValue();
+    }
+}
+
+std::u16string StatisticsResult(TUpdateContext& ctx, TField& field) {
+    TDoc& doc = ctx.Doc;
+    const TFieldState& st = FieldStateOf(doc);
+    const bool words = field.Type == ftNumWords;
+    if (InHeaderFooterStory(doc, field.Range.Start.Par))
+        return NumberResult(field, words ? st.StoredWordCount : st.StoredCharCount, 0);
+    if (!ctx.CountsDone) {
+        TCompoundFragment saved;
+        saved.Assign(*doc.Selection);
+        TFragment main;
+        MainTextRange(doc, main);
+        doc.Selection->SetSingle(main.Start.Par, main.Start.Offset, main.End.Par, main.End.Offset);
+        doc.PushFlag(fuCountingStatistics);
+        ctx.Counts = CountStatistics(doc);
+        doc.PopFlag();
+        doc.Selection->Assign(saved);
+        ctx.CountsDone = true;
+    }
+    return NumberResult(field, words ? ctx.Counts.Words : ctx.Counts.CharsNoSpaces, 0);
+}
+
+std::u16string ComputeResult(TUpdateContext& ctx, TField& field, TUpdatedValue& record) {
+    TDoc& doc = ctx.Doc;
+    if (doc.Flag(fuRestoringResults)) return field.SavedResult;
+    const bool inHeaderFooter = InHeaderFooterStory(doc, field.Range.Start.Par);
+    const TFieldState& st = FieldStateOf(doc);
+    switch (field.Type) {
+    case ftStyleRef: return StyleRefResult(doc, field, record);
+    case 15: return doc.DocProps.Title;
+    case 16: return doc.DocProps.Subject;
+    case 18: return doc.DocProps.Keywords;
+    case 19: return doc.DocProps.Comments;
+    case 17:
+        if (doc.Flag(fuPreviewDocument)) return platform::Utf8ToUtf16(Options.General.UsrName);
+        return doc.DocProps.Author;
+    case 20:
+        if (doc.Flag(fuPreviewDocument)) return platform::Utf8ToUtf16(Options.General.UsrName);
+        return !doc.DocProps.LastAuthor.empty() || doc.Flag(dfUntitled) ? doc.DocProps.LastAuthor : doc.DocProps.Author;
+    case 21: case 22: case 23: case ftDate: case ftTime: {
+        doc.PushFlag(fuPlainCharFormats);
+        const int32_t language = LanguageAt(doc, field.Range.Start.Par, field.Range.Start.Offset + 1);
+        doc.PopFlag();
+        return Wide(FormatFieldDate(field, uint32_t(language), FieldDateTime(doc, field)));
+    }
+    case ftNumPages: {
+        const int32_t count = doc.Flag(fuUseStoredCounts) || inHeaderFooter ? st.StoredPageCount : int32_t(doc.Pages.size());
+        return NumberResult(field, count, 0);
+    }
+    case ftNumWords:
+    case ftNumChars: return StatisticsResult(ctx, field);
+    case 29: {
+        std::string name = doc.FileName;
+        if (field.Instruction.find("\\p") == std::string::npos) {
+            const size_t slash = name.find_last_of('/');
+            if (slash != std::string::npos) name = name.substr(slash + 1);
+        }
+        return platform::Utf8ToUtf16(name);
+    }
+    case ftPage: {
+        const int32_t page = doc.Flag(fuHeaderFooterForPage) ? st.PageBeingLaidOut : [&] {
+            const int32_t p = PageOfPosition(doc, field.Range.End);
+            return p >= 0 ? p : PageOfPosition(doc, field.Range.Start);
+        }();
+        if (page < 0) return u"?";
+        const TSection* section = nullptr;
+        const int32_t number = PageNumberOfPage(doc, page, &section);
+        const TSection* own = SectionOfField(doc, field);
+        if (!own) own = section;
+        return NumberResult(field, number, own ? own->PageNumberFormat : 0);
+    }
+    case ftPageRef: return PageRefResult(doc, field);
+    case ftSection: {
+        const TSection* s = SectionOfField(doc, field);
+        return NumberResult(field, s ? s->Index + 1 : 1, 0);
+    }
+    case ftSectionPages: {
+        TSection* s = SectionOfField(doc, field);
+        int32_t count = 1;
+        if (s && !doc.Flag(fuUseStoredCounts) && !inHeaderFooter) count = s->PageCount();
+        else if (s && size_t(s->Index) < st.StoredSectionPages.size()) count = st.StoredSectionPages[size_t(s->Index)];
+        return NumberResult(field, count, 0);
+    }
+    case 69: {
+        int64_t size = doc.DocProps.FileSize;
+        if (field.Instruction.find("\\k") != std::string::npos) size /= 1024;
+        else if (field.Instruction.find("\\m") != std::string::npos) size /= 1048576;
+        return NumberResult(field, int32_t(size), 0);
+    }
+    case ftNoteRef: return NoteRefResult(doc, field, record);
+    default: return std::u16string();
+    }
+}
+
+bool IsPlainAlnum(const std::u16string& s) {
+    return std::all_of(s.begin(), s.end(), [](char16_t c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    });
+}
+
+// The format attributes of `record` that differ from the old result's first character.
+bool ReduceFormat(TDoc& doc, const TFragment& range, TCharFormat& format) {
+    TCharFormat old;
+    doc.PushFlag(fuPlainCharFormats);
+    TDocPos first = range.Start;
+    ++first.Offset;
+    CharFormatAt(doc, first, old);
+    doc.PopFlag();
+    bool any = false;
+    for (int32_t a = 0; a < CharAttributeCount; ++a) {
+        if (format[a] == NotSet) continue;
+        if (format[a] == old[a]) format[a] = NotSet;
+        else any = true;
+    }
+    return any;
+}
+
+// Whether a header/footer field's result holds something update must not overwrite.
+bool ResultHoldsObjects(const TDoc& doc, const TFragment& range) {
+    const TPar* par = doc.Par(range.Start.Par);
+    if (!par) return true;
+    const TMemory& c = par->Content;
+    int32_t chars = 0;
+    for (int32_t off = 0; off < c.Size;) {
+        if (c.Data[off] != 0) {
+            ++chars, ++off;
+            continue;
+        }
+        if (off + ParTagSize > c.Size) break;
+        const uint8_t kind = TagKindAt(c.Data + off);
+        const int32_t value = TagValueAt(c.Data + off);
+        const bool inside = chars >= range.Start.Offset && chars < range.End.Offset;
+        if (inside && (kind == tkPicture || kind == tkOleObject)) return true;
+        if (inside && kind == tkSpecialChar && (value & 0xFF) >= 2 && (value & 0xFF) <= 5) return true;
+        if (chars > range.Start.Offset && chars < range.End.Offset && IsFieldMarkKind(kind)) return true;
+        if (IsCharacterKind(kind)) ++chars;
+        off += ParTagSize;
+    }
+    return false;
+}
+
+void ApplyRecord(TDoc& doc, TUpdatedValue& record, TDocPos& caret) {
+    TField& field = *record.Field;
+    const TFragment& range = record.Range;
+    if (record.FastReplace) {
+        std::string bytes(record.Result.begin(), record.Result.end());
+        auto step = std::make_unique<TFastReplaceTextOperation>(doc, range.Start.Par, range.Start.Offset, std::move(bytes));
+        step->Redo();
+        AddSubOperation(doc, std::move(step));
+        return;
+    }
+    AddFieldMarkOperation(doc, field, range.End.Par, range.End.Offset, -1, true, fmwEnd);
+    AddFieldMarkOperation(doc, field, range.Start.Par, range.Start.Offset, -1, true, fmwStart);
+    TCharFormat format = record.Format;
+    const bool formatted = ReduceFormat(doc, range, format);
+    TMemory text;
+    text.Append(record.Result.data(), int32_t(record.Result.size() * sizeof(char16_t)));
+    doc.PushFlag(kKeyboardLanguageOff);
+    ReplaceText(doc, range.Start, range.End, text, ifWideText);
+    doc.PopFlag();
+    TDocPos end = range.Start;
+    end.Offset += int32_t(record.Result.size());
+    const int32_t oldLength = range.Start.Par == range.End.Par ? range.End.Offset - range.Start.Offset : -1;
+    if (caret.Par == range.End.Par && range.Start.Par == range.End.Par && CompareDocPos(caret, range.Start) > 0) {
+        if (CompareDocPos(caret, range.End) <= 0) caret = end;
+        else caret.Offset += int32_t(record.Result.size()) - oldLength;
+    }
+    if (formatted) {
+        TFragment result{range.Start, end};
+        FormatFont(doc, nullptr, &result, format, 0);
+    }
+    TPar* sp = doc.Par(range.Start.Par);
+    if (!sp) return;
+    AddFieldMarkOperation(doc, field, range.Start.Par, range.Start.Offset, -1, false, fmwStart);
+    AddFieldMarkOperation(doc, field, end.Par, end.Offset, -1, false, fmwEnd);
+}
+
+}  // namespace
+
+TFieldTypeSet AutoUpdatedFieldTypes() {
+    return FieldTypes({10, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26, 27, 28, 29, 31, 32, 33, 37, 65, 66, 69, 72});
+}
+
+TFieldTypeSet PageDependentFieldTypes() { return FieldTypes({10, 26, 37, 66, 72}); }
+
+int32_t PageNumberOfPage(TDoc& doc, int32_t pageIndex, const TSection** sectionOut) {
+    TSection* section = doc.SectionOfPage(pageIndex);
+    if (sectionOut) *sectionOut = section;
+    if (!section) return pageIndex + 1;
+    // A start of 0 or less continues the numbering of the section before.
+    for (int32_t i = section->Index; i >= 0; --i) {
+        const TSection* s = doc.Sections[size_t(i)].get();
+        if (s->PageNumberStart <= 0) continue;
+        if (sectionOut) *sectionOut = s;
+        return s->PageNumberStart + pageIndex - FirstPageOfPar(doc, s->FirstPar);
+    }
+    return pageIndex + 1;
+}
+
+void SetPageBeingLaidOut(TDoc& doc, int32_t pageIndex) { FieldStateOf(doc).PageBeingLaidOut = pageIndex; }
+
+std::u16string ComputeFieldResult(TDoc& doc, TField& field) {
+    RebuildFieldTable(doc);
+    TUpdateContext ctx(doc);
+    TUpdatedValue record;
+    record.Field = &field;
+    std::fill(std::begin(record.Format.Values), std::end(record.Format.Values), NotSet);
+    std::u16string result = ComputeResult(ctx, field, record);
+    result = result.substr(0, std::min(result.find(u'\r'), size_t(kResultLimit)));
+    return result.empty() ? u"(None)" : result;
+}
+
+void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TFragment* range, const TFieldTypeSet& types) {
+    const bool pageDependent = (types & PageDependentFieldTypes()).any() || FieldTypeIn(types, ftPage);
+    if (pageDependent && !doc.Flag(fuHeaderFooterForPage) && !doc.Flag(fuRestoringResults)) RepaginateAll(doc);
+    RebuildFieldTable(doc);
+    if (doc.FieldTable.empty()) return;
+
+    TCompoundFragment ranges;
+    if (range) {
+        ranges.SetSingle(range->Start.Par, range->Start.Offset, range->End.Par, range->End.Offset);
+    } else if (fragment) {
+        ranges.Assign(*fragment);
+    } else {
+        TFragment main;
+        MainTextRange(doc, main);
+        ranges.SetSingle(main.Start.Par, main.Start.Offset, main.End.Par, main.End.Offset);
+    }
+    const bool headerFooter = InHeaderFooterStory(doc, ranges.Items(0).Start.Par);
+
+    TUpdateContext ctx(doc);
+    std::vector<TUpdatedValue> records;
+    std::unordered_set<const TField*> seen;
+    for (int32_t i = ranges.Count() - 1; i >= 0; --i) {
+        const TFragment r = ranges.Items(i);
+        int32_t first, last;
+        FindFieldCandidates(doc, r, first, last);
+        if (first < 0) continue;
+        const std::vector<TField*> candidates = FieldsByPosition(doc);
+        for (int32_t k = last; k >= first; --k) {
+            TField* f = candidates[size_t(k)];
+            if (f->Kind != fkField || !FieldTypeIn(types, f->Type) || seen.count(f)) continue;
+            const bool empty = FragmentIsEmpty(f->Range);
+            if (empty ? !DocPosInFragment(f->Range.Start, r) && CompareDocPos(f->Range.Start, r.End) != 0
+                      : !IntersectFragments(nullptr, f->Range, r))
+                continue;
+            seen.insert(f);
+            if (InHeaderFooterStory(doc, f->Range.Start.Par) &&
+                (f->Range.Start.Par != f->Range.End.Par || ResultHoldsObjects(doc, f->Range)))
+                continue;
+            TUpdatedValue record;
+            record.Field = f;
+            record.Range = f->Range;
+            std::fill(std::begin(record.Format.Values), std::end(record.Format.Values), NotSet);
+            std::u16string result = ComputeResult(ctx, *f, record);
+            if (int32_t(result.size()) > kResultLimit) result.resize(size_t(kResultLimit));
+            result = result.substr(0, result.find(u'\r'));
+            if (result.empty()) result = u"(None)";
+            const std::u16string old = GetFragmentWideText(doc, f->Range, true);
+            TCharFormat reduced = record.Format;
+            const bool formatDiffers = ReduceFormat(doc, f->Range, reduced);
+            if (result == old && !formatDiffers) continue;
+            record.Result = std::move(result);
+            record.FastReplace = record.Result.size() == old.size() && f->Range.Start.Par == f->Range.End.Par &&
+                                 IsPlainAlnum(record.Result) && IsPlainAlnum(old) && !formatDiffers;
+            records.push_back(std::move(record));
+        }
+    }
+    if (records.empty()) return;
+
+    // A field inside another recomputed field goes with the outer one's new result.
+    std::vector<TUpdatedValue> kept;
+    for (const TUpdatedValue& r : records) {
+        bool nested = false;
+        for (const TUpdatedValue& o : records) {
+            if (&o == &r) continue;
+            const bool startsInside = CompareDocPos(o.Range.Start, r.Range.Start) <= 0 &&
+                                      CompareDocPos(r.Range.Start, o.Range.End) < 0 &&
+                                      !SameFragment(o.Range, r.Range);
+            const bool endsInside = CompareDocPos(r.Range.End, o.Range.End) <= 0;
+            if (startsInside && endsInside) nested = true;
+        }
+        if (!nested) kept.push_back(r);
+    }
+
+    if (headerFooter) SetFieldDirtyRange(doc, ranges.Items(0).Start.Par, ranges.Items(ranges.Count() - 1).End.Par);
+    TDocPos caret = doc.Caret;
+    TCompoundFragment selection;
+    selection.Assign(*doc.Selection);
+    for (TUpdatedValue& r : kept) {
+        if (!MarkOfField(doc, r.Field)) continue;
+        const int32_t before = int32_t(r.Range.End.Offset - r.Range.Start.Offset);
+        ApplyRecord(doc, r, caret);
+        if (!doc.Flag(kKeepSelection) && !selection.IsCaret() && r.Range.Start.Par == r.Range.End.Par)
+            selection.ShiftForReplace(r.Range.Start, before, int32_t(r.Result.size()));
+    }
+    if (headerFooter) {
+        RebuildFieldTable(doc);
+        ResetFieldDirtyRange(doc);
+    }
+    doc.SetFlag(dfFieldTableDirty, true);
+    // The caret stays in its story, before its paragraph's mark.
+    const int32_t story = doc.StoryOf(doc.Caret.Par);
+    caret.Par = std::clamp(caret.Par, doc.StoryStart(story), doc.StoryEnd(story));
+    caret.Offset = std::clamp(caret.Offset, 0, std::max(ParLength(doc, caret.Par) - 1, 0));
+    doc.PostActions->Caret = caret;
+    doc.PostActions->Selection->Assign(selection);
+    if (doc.OpenOperations.empty()) doc.Selection->Assign(selection);
+    MergePostActions(doc);
+}
+
+void RefreshFields(TDoc& doc, const TCompoundFragment* fragment, const TFragment* range) {
+    RepaginateAll(doc);
+    TFieldTypeSet set = AutoUpdatedFieldTypes();
+    void* args[] = {const_cast<TCompoundFragment*>(fragment), const_cast<TFragment*>(range), &set};
+    const size_t before = doc.UndoList.size();
+    ExecuteOperation(doc, okUpdateFields, args);
+    if (doc.Flag(ufCommitted) && doc.UndoList.size() > before) LinkLastOperation(doc);
+    RepaginateAll(doc);
+}
+
+void UpdateStatisticsFields(TDoc& doc) {
+    if (!doc.Flag(fuPageResultsStale) || doc.Flag(fuStatisticsSuppressed)) return;
+    TFieldState& st = FieldStateOf(doc);
+    TFieldTypeSet others = AutoUpdatedFieldTypes();
+    others.reset(ftPage);
+    others.reset(ftSection);
+    if (HeaderFooterHasFields(doc, others)) {
+        if (HeaderFooterHasFields(doc, FieldTypes({ftNumWords, ftNumChars}))) {
+            TCompoundFragment saved;
+            saved.Assign(*doc.Selection);
+            TFragment main;
+            MainTextRange(doc, main);
+            doc.Selection->SetSingle(main.Start.Par, main.Start.Offset, main.End.Par, main.End.Offset);
+            doc.PushFlag(fuCountingStatistics);
+            const TDocStatistics counts = CountStatistics(doc);
+            doc.PopFlag();
+            doc.Selection->Assign(saved);
+            st.StoredWordCount = counts.Words;
+            st.StoredCharCount = counts.CharsNoSpaces;
+        }
+        st.StoredPageCount = int32_t(doc.Pages.size());
+        st.StoredSectionPages.clear();
+        for (const auto& s : doc.Sections) st.StoredSectionPages.push_back(s->PageCount());
+    }
+    doc.SetFlag(fuUseStoredCounts, false);
+    doc.SetFlag(fuPageResultsStale, false);
+}
