@@ -60,6 +60,17 @@ bool LastNumberAtLevel(const TAutoList& list, int32_t level, bool noRestart, int
     return false;
 }
 
+// The number of a new paragraph at `level`: one more than the last one at
+// that level, else the start value; deeper items before it count as one
+// of its own.
+int32_t OwnNumber(const TAutoList& list, int32_t level) {
+    const TListLevel& own = list.Levels[level];
+    int32_t last = 0;
+    bool deeper = false;
+    if (LastNumberAtLevel(list, level, own.NoRestart != 0, last, deeper)) return last + 1;
+    return deeper ? own.StartAt + 1 : own.StartAt;
+}
+
 int32_t ParLanguage(const TDoc& doc, int32_t par) {
     const TPar* p = doc.Par(par);
     if (!p) p = doc.Par(doc.Caret.Par);
@@ -74,12 +85,11 @@ int32_t ObjectTagValue(const TDoc& doc, const TDocObject* object) {
     return 0;
 }
 
-// The label text of paragraph `par` at `level` (Algorithm of the numbers:
-// placeholders replaced from the last character to the first).
+// The label text of paragraph `par` at `level`: the level text with its
+// placeholders replaced from the last character to the first.
 std::u16string BuildLabelText(const TDoc& doc, int32_t par, TPar& p, const TAutoList& list, int32_t level) {
     const TListLevel& own = list.Levels[level];
     std::u16string text = own.LevelText;
-    int32_t number = own.StartAt;
     for (size_t k = text.size(); k-- > 0;) {
         const char16_t c = text[k];
         if (c >= ListLevelCount) continue;
@@ -87,12 +97,7 @@ std::u16string BuildLabelText(const TDoc& doc, int32_t par, TPar& p, const TAuto
         std::u16string part;
         bool deeper = false;
         if (q == level) {
-            int32_t last = 0;
-            if (LastNumberAtLevel(list, level, own.NoRestart != 0, last, deeper))
-                number = last + 1;
-            else
-                number = deeper ? own.StartAt + 1 : own.StartAt;
-            p.ListNumber = number;
+            const int32_t number = p.ListNumber = OwnNumber(list, level);
             int32_t format = own.NumberFormat;
             if (own.Legal && format != lnfDecimalZero) format = lnfDecimal;
             part = FormatNumber(doc, par, number, format);
@@ -108,15 +113,7 @@ std::u16string BuildLabelText(const TDoc& doc, int32_t par, TPar& p, const TAuto
         text.replace(k, 1, part);
     }
     // A level without its own placeholder still counts its paragraphs.
-    if (own.LevelText.find(char16_t(level)) == std::u16string::npos) {
-        int32_t last = 0;
-        bool deeper = false;
-        if (LastNumberAtLevel(list, level, own.NoRestart != 0, last, deeper))
-            number = last + 1;
-        else
-            number = deeper ? own.StartAt + 1 : own.StartAt;
-        p.ListNumber = number;
-    }
+    if (own.LevelText.find(char16_t(level)) == std::u16string::npos) p.ListNumber = OwnNumber(list, level);
     if (own.PictureBullet) text = std::u16string(1, char16_t(scPicture));
     return text;
 }

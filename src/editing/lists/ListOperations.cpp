@@ -509,13 +509,16 @@ TAutoList* FindMatchingList(TDoc& doc, const TAutoList& newList, const TCompound
 void MergeInsertedLists(TDoc& doc, const TFragment* range) {
     const int32_t lo = range ? range->Start.Par : 0;
     const int32_t hi = range ? range->End.Par : doc.ParCount() - 1;
+    auto inRange = [&](const TAutoList& list) {
+        std::vector<int32_t> pars;
+        for (int32_t i : ListPars(doc, list))
+            if (i >= lo && i <= hi) pars.push_back(i);
+        return FragmentsOf(doc, pars);
+    };
     std::vector<std::pair<TAutoList*, TAutoList*>> matches;
     for (TAutoList* brought : doc.BroughtInLists) {
         if (ListIndexOf(doc, brought) < 0) continue;
-        std::vector<int32_t> pars;
-        for (int32_t i : ListPars(doc, *brought))
-            if (i >= lo && i <= hi) pars.push_back(i);
-        auto fragments = FragmentsOf(doc, pars);
+        auto fragments = inRange(*brought);
         if (!fragments) continue;
         TAutoList* match = FindMatchingList(doc, *brought, fragments.get());
         if (match && std::find(doc.BroughtInLists.begin(), doc.BroughtInLists.end(), match) !=
@@ -524,10 +527,7 @@ void MergeInsertedLists(TDoc& doc, const TFragment* range) {
         if (match) matches.emplace_back(brought, match);
     }
     for (auto [brought, match] : matches) {
-        std::vector<int32_t> pars;
-        for (int32_t i : ListPars(doc, *brought))
-            if (i >= lo && i <= hi) pars.push_back(i);
-        auto fragments = FragmentsOf(doc, pars);
+        auto fragments = inRange(*brought);
         if (!fragments) continue;
         WithSelection(doc, *fragments, [&] { ApplyList(doc, *match); });
         RefreshMergePostActions(doc);
