@@ -29,6 +29,7 @@
 #include "foundation/styles/Styles.h"
 #include "foundation/text/FileUtils.h"
 #include "platform/text/CodePages.h"
+#include "platform/text/Unicode.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ std::u16string StyleRefResult(TDoc& doc, TField& field, TUpdatedValue&) {
     auto qualifies = [&](int32_t p) {
         const TPar* par = doc.Par(p);
         if (!par || par->Format[paStyle] != style) return false;
-        return number ? par->IsNumbered() : par->Text.Size > 1;
+        return par->Text.Size > 1 || (number && par->IsNumbered());
     };
     int32_t found = -1;
     auto searchUp = [&](int32_t from) {
@@ -311,6 +312,26 @@ std::u16string ComputeResult(TUpdateContext& ctx, TField& field, TUpdatedValue& 
     }
 }
 
+bool IsWordChar(char16_t c) { return platform::IsCharAlphaNumeric(c); }
+
+// The instruction's case switch over a result (numbers had theirs already;
+// applying a case twice changes nothing).
+std::u16string ApplyCase(const TField& field, std::u16string text) {
+    const std::string& in = field.Instruction;
+    if (in.find("Upper") != std::string::npos) return platform::ToUpper(text);
+    if (in.find("Lower") != std::string::npos) return platform::ToLower(text);
+    const bool firstCap = in.find("FirstCap") != std::string::npos;
+    if (!firstCap && in.find("Caps") == std::string::npos) return text;
+    text = platform::ToLower(text);
+    bool inRun = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool word = IsWordChar(text[i]);
+        if (word && !inRun && (!firstCap || i == 0)) text[i] = platform::ToUpper(std::u16string(1, text[i]))[0];
+        inRun = word;
+    }
+    return text;
+}
+
 bool IsPlainAlnum(const std::u16string& s) {
     return std::all_of(s.begin(), s.end(), [](char16_t c) {
         return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
@@ -424,7 +445,7 @@ std::u16string ComputeFieldResult(TDoc& doc, TField& field) {
     TUpdatedValue record;
     record.Field = &field;
     std::fill(std::begin(record.Format.Values), std::end(record.Format.Values), NotSet);
-    std::u16string result = ComputeResult(ctx, field, record);
+    std::u16string result = ApplyCase(field, ComputeResult(ctx, field, record));
     result = result.substr(0, std::min(result.find(u'\r'), size_t(kResultLimit)));
     return result.empty() ? u"(None)" : result;
 }
@@ -471,7 +492,7 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TFragment*
             record.Field = f;
             record.Range = f->Range;
             std::fill(std::begin(record.Format.Values), std::end(record.Format.Values), NotSet);
-            std::u16string result = ComputeResult(ctx, *f, record);
+            std::u16string result = ApplyCase(*f, ComputeResult(ctx, *f, record));
             if (int32_t(result.size()) > kResultLimit) result.resize(size_t(kResultLimit));
             result = result.substr(0, result.find(u'\r'));
             if (result.empty()) result = u"(None)";
