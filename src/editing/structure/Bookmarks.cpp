@@ -142,7 +142,9 @@ bool GoToBookmark(TDoc& doc, const std::string& name, bool select, TField* hyper
     return true;
 }
 
-void GoToPreviousBookmark(TDoc& doc) {
+// Steps to the bookmark before (after) the first fragment or the caret,
+// wrapping round at the ends of the document.
+void StepToBookmark(TDoc& doc, bool forward) {
     auto list = BookmarksByLocation(doc);
     if (list.empty()) return;
     TFragment bounds{doc.Caret, doc.Caret};
@@ -150,28 +152,19 @@ void GoToPreviousBookmark(TDoc& doc) {
     TField* target = nullptr;
     for (TField* b : list) {
         TFragment r;
-        if (RangeOf(doc, *b, r) && CompareDocPos(r.End, bounds.Start) < 0) target = b;
-    }
-    if (!target) target = list.back();
-    GoToBookmark(doc, target->Instruction, false, nullptr);
-}
-
-void GoToNextBookmark(TDoc& doc) {
-    auto list = BookmarksByLocation(doc);
-    if (list.empty()) return;
-    TFragment bounds{doc.Caret, doc.Caret};
-    if (HasSelection(doc)) bounds = doc.Selection->Items(0);
-    TField* target = nullptr;
-    for (TField* b : list) {
-        TFragment r;
-        if (RangeOf(doc, *b, r) && CompareDocPos(r.Start, bounds.End) > 0) {
+        if (!RangeOf(doc, *b, r)) continue;
+        if (!forward && CompareDocPos(r.End, bounds.Start) < 0) target = b;
+        if (forward && CompareDocPos(r.Start, bounds.End) > 0) {
             target = b;
             break;
         }
     }
-    if (!target) target = list.front();
+    if (!target) target = forward ? list.front() : list.back();
     GoToBookmark(doc, target->Instruction, false, nullptr);
 }
+
+void GoToPreviousBookmark(TDoc& doc) { StepToBookmark(doc, false); }
+void GoToNextBookmark(TDoc& doc) { StepToBookmark(doc, true); }
 
 void InstallBookmarkWorkers() {
     SetOperationWorker(okInsertBookmark, {[](TDoc& doc, TOperationArgs a) {

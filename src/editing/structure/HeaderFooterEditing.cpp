@@ -25,6 +25,7 @@
 #include "editing/styles/StyleApplication.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
+#include "editing/structure/StoryInsert.h"
 #include "editing/structure/StyleTypes.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/ui/MessageBox.h"
@@ -85,21 +86,8 @@ TField* MakeEmptyHeaderFooter(TDoc& doc, int32_t slot) {
     AppendParagraphTag(content, tkSpecialChar, scParagraphEnd);
     AppendParagraphTag(content, tkFieldEnd, mark);
     content.AppendByte(ContentParSeparator);
-    const int32_t first = doc.StoryStart(stHeadersFooters);
     doc.PushFlag(ffTypeBeforeFieldStarts);
-    if (first >= doc.ParCount()) {
-        auto step = std::make_unique<TInsDelOperation>(doc, false);
-        step->Content.SetData(content.Data, content.Size);
-        step->StartPar = first;
-        step->Count = 0;
-        step->Breaks = 1;
-        step->Story = uint8_t(stHeadersFooters);
-        step->Redo();
-        AddSubOperation(doc, std::move(step));
-    } else {
-        UpdateFormatState(doc, TDocPos{first, 0, 0, 0}, true);
-        InsertContent(doc, content, TDocPos{first, 0, 0, 0}, 0, stHeadersFooters, 1);
-    }
+    InsertAtStoryStart(doc, content, stHeadersFooters, 1);
     doc.PopFlag();
     AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, std::vector<TField*>{f}));
     TFragment r;
@@ -356,9 +344,7 @@ bool SameAsPrevious(TDoc& doc) {
         content.AppendByte(ContentParFormat);
         content.Append(&format, int32_t(sizeof(TParFormat)));
         doc.PushFlag(ffTypeBeforeFieldStarts);
-        const int32_t first = doc.StoryStart(stHeadersFooters);
-        UpdateFormatState(doc, TDocPos{first, 0, 0, 0}, true);
-        InsertContent(doc, content, TDocPos{first, 0, 0, 0}, ifHasFollowingFormat, stHeadersFooters, breaks + 1);
+        InsertAtStoryStart(doc, content, stHeadersFooters, breaks + 1);
         doc.PopFlag();
         AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, adopted));
         slots[slot] = f;

@@ -18,6 +18,7 @@
 #include "editing/operations/Typing.h"
 #include "editing/styles/StyleApplication.h"
 #include "editing/structure/FieldMarks.h"
+#include "editing/structure/StoryInsert.h"
 #include "editing/structure/StyleTypes.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/Managers.h"
@@ -86,6 +87,18 @@ void AppendMark(TDoc& doc, TMemory& content, const TInsertNoteParams& params, st
         else if (c >= 32) content.AppendByte(uint8_t(c));
     }
     if (symbolMark) AppendParagraphTag(content, tkFieldEnd, symbolMark);
+}
+
+// A field around the mark in the reference look, the text's format stated
+// before and after it.
+void AppendMarkRun(TDoc& doc, TMemory& content, int32_t mark, const TCharFormat& format, const TCharFormat& refFormat,
+                   const TInsertNoteParams& params, std::vector<TField*>& made) {
+    AppendParagraphTag(content, tkFieldStart, mark);
+    AppendFormatTags(content, format);
+    AppendRefFormat(content, refFormat);
+    AppendMark(doc, content, params, made);
+    AppendParagraphTag(content, tkFieldEnd, mark);
+    AppendFormatTags(content, format);
 }
 
 struct TNoteSpan {
@@ -171,12 +184,7 @@ void InsertNote(TDoc& doc, const TInsertNoteParams& params) {
     const int32_t rMark = NewSlot(doc, R), tMark = NewSlot(doc, T), nMark = NewSlot(doc, N);
 
     TMemory ref;
-    AppendParagraphTag(ref, tkFieldStart, rMark);
-    AppendFormatTags(ref, F);
-    AppendRefFormat(ref, refFormat);
-    AppendMark(doc, ref, params, made);
-    AppendParagraphTag(ref, tkFieldEnd, rMark);
-    AppendFormatTags(ref, F);
+    AppendMarkRun(doc, ref, rMark, F, refFormat, params, made);
     doc.PushFlag(dfNoNoteReorder);
     UpdateFormatState(doc, at, true);
     InsertContent(doc, ref, at, ifHasFollowingFormat, doc.StoryOf(at.Par), 0);
@@ -189,12 +197,7 @@ void InsertNote(TDoc& doc, const TInsertNoteParams& params) {
 
     TMemory note;
     AppendParagraphTag(note, tkFieldStart, tMark);
-    AppendParagraphTag(note, tkFieldStart, nMark);
-    AppendFormatTags(note, G);
-    AppendRefFormat(note, refFormat);
-    AppendMark(doc, note, params, made);
-    AppendParagraphTag(note, tkFieldEnd, nMark);
-    AppendFormatTags(note, G);
+    AppendMarkRun(doc, note, nMark, G, refFormat, params, made);
     note.AppendByte(' ');
     AppendParagraphTag(note, tkSpecialChar, scParagraphEnd);
     AppendParagraphTag(note, tkFieldEnd, tMark);
@@ -207,31 +210,9 @@ void InsertNote(TDoc& doc, const TInsertNoteParams& params) {
     // The note goes first into its story; when the story is empty it is
     // made at the start of the next one and handed over.
     const int32_t first = doc.StoryStart(story);
-    const bool empty = doc.StoryParCount[story] == 0;
     doc.PushFlag(ffTypeBeforeFieldStarts);
     doc.PushFlag(ffTypeBeforeBookmarks);
-    if (first >= doc.ParCount()) {
-        auto step = std::make_unique<TInsDelOperation>(doc, false);
-        step->Content.SetData(note.Data, note.Size);
-        step->StartPar = first;
-        step->StartOffset = 0;
-        step->Count = 0;
-        step->Breaks = 1;
-        step->Story = uint8_t(story);
-        step->Redo();
-        AddSubOperation(doc, std::move(step));
-    } else {
-        const int32_t owner = doc.StoryOf(first);
-        InsertContent(doc, note, TDocPos{first, 0, 0, 0}, ifHasFollowingFormat, owner, 1);
-        if (empty) {
-            auto hand = std::make_unique<TMoveParsOperation>(doc, first, 1, first);
-            hand->StoryChange = 1;
-            hand->FromStory = owner;
-            hand->ToStory = story;
-            hand->Redo();
-            AddSubOperation(doc, std::move(hand));
-        }
-    }
+    InsertAtStoryStart(doc, note, story, 1);
     doc.PopFlags(2);
     AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, made));
     ReorderNoteTexts(doc);

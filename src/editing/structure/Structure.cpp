@@ -5,6 +5,7 @@
 #include "editing/structure/Hyperlinks.h"
 #include "editing/structure/MoveText.h"
 #include "editing/structure/Notes.h"
+#include "editing/structure/Sections.h"
 
 void InstallStructureWorkers() {
     InstallMoveTextWorkers();
@@ -12,4 +13,5 @@ void InstallStructureWorkers() {
     InstallHyperlinkWorkers();
     InstallNoteWorkers();
     InstallHeaderFooterEditing();
+    InstallSectionWorkers();
 }
