@@ -8,6 +8,7 @@
 #include "document/layout/Line.h"
 #include "document/layout/LineBreaker.h"
 #include "document/model/ParLayoutLink.h"
+#include "formats/read/DocLoad.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/Kerning.h"
@@ -227,6 +228,28 @@ TEST_F(ListNumberingTest, LevelTextPreviewShowsStartNumbers) {
     TAutoList& single = NewList(true);
     single.Levels[0].NumberFormat = lnfUpperRoman;
     EXPECT_EQ(ExpandListLevelText(doc(), single, 3), u"IV.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListNumberingTest, ALoadedDocumentHasItsNumbers) {
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc4\\leveljc0\\levelfollow0\\levelstartat2"
+        "{\\leveltext\\'02\\'00);}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1 one\\par\\pard\\ls1 two\\par\\pard three\\par}";
+    TDocOpeningOptions options;
+    options.Mode = 1;
+    options.Format = dfmtRtf;
+    options.Buffer = rtf.data();
+    options.Length = int32_t(rtf.size());
+    ASSERT_TRUE(LoadDocument(doc(), options));
+    EXPECT_EQ(Label(doc(), 0), u"b)\t");
+    EXPECT_EQ(Label(doc(), 1), u"c)\t");
+    EXPECT_EQ(Label(doc(), 2), u"");
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(ListOperationsTest, EmptyParagraphsJoinWhenAllAreEmptyOtherwiseOnlyTextCo
 TEST_F(ListOperationsTest, RemovingAListTakesTheIndentsOfThePlainParagraphBefore) {
     Fill({"before", "a", "b", "after"});
     SetIndents(0, 200, 400);
-    SetIndents(3, 0, 1000);
+    SetIndents(3, 0, 1000);  // selected too, but in no list: its indents stay
     TAutoList& list = NewList();
     Put(1, &list, 0);
     Put(2, &list, 1);
@@ -126,8 +126,9 @@ TEST_F(ListOperationsTest, RemovingAListTakesTheIndentsOfThePlainParagraphBefore
     SetIndents(2, -360, 1440);
     RenumberLists(doc());
     const std::string before = Snapshot();
-    SelectPars(1, 2);
+    SelectPars(1, 3);
     ExecuteOperation(doc(), okRemoveListFormatting);
+    EXPECT_EQ(doc().Par(3)->Format[paLeftIndent], 1000);
     for (int32_t i : {1, 2}) {
         EXPECT_EQ(doc().Par(i)->Format[paList], 0);
         EXPECT_EQ(doc().Par(i)->Format[paListLevel], 0);
@@ -337,6 +338,46 @@ TEST_F(ListOperationsTest, StyleControlledListsAreGuarded) {
     EXPECT_NE(catcher.messages[0].Text.find("associated \"Numbered\" style"), std::string::npos);
     EXPECT_EQ(catcher.messages[0].Kind, mkConfirmation);
     EXPECT_TRUE(IsStyleList(doc(), list));
+}
+
+// The style's list format dialog edits the definitions in place: OK makes
+// the edit one undoable operation, Cancel leaves the list as it was.
+TEST_F(ListOperationsTest, StyleListFormatEditsCommitOnOkOnly) {
+    Fill({"a"});
+    TAutoList& list = NewList();
+    doc().Styles = std::make_unique<TStyleList>(&doc());
+    doc().Styles->Add().Name = "Normal";
+    TStyle& listed = doc().Styles->Add();
+    listed.Name = "Numbered";
+    listed.ParFormat[paList] = list.Handle;
+    listed.ParFormat[paListLevel] = 0;
+    doc().Par(0)->Format[paStyle] = 1;
+    Put(0, &list, 0);
+    RenumberLists(doc());
+    static bool answer = false;
+    static std::string caption;
+    TListDialogHooks hooks;
+    hooks.ExecuteListFormatDialog = [](TAutoList& l, int32_t& level, TDoc&, const std::string& text, int32_t) {
+        caption = text;
+        l.Levels[level].NumberFormat = lnfUpperRoman;
+        return answer;
+    };
+    SetListDialogHooks(hooks);
+    const std::string before = Snapshot();
+    answer = false;
+    EditStyleListFormat(doc(), 1);
+    EXPECT_EQ(caption, "\"Numbered\" Style - List Format");
+    EXPECT_EQ(list.Levels[0].NumberFormat, lnfDecimal);
+    EXPECT_FALSE(CanUndo(doc()));
+    answer = true;
+    EditStyleListFormat(doc(), 1);
+    SetListDialogHooks({});
+    ASSERT_TRUE(CanUndo(doc()));
+    EXPECT_EQ(list.Levels[0].NumberFormat, lnfUpperRoman);
+    EXPECT_EQ(Label(doc(), 0), u"I.\t");
+    UndoOperations(doc(), false);
+    EXPECT_EQ(list.Levels[0].NumberFormat, lnfDecimal);
+    EXPECT_EQ(Snapshot(), before);
 }
 
 }  // namespace
