@@ -39,6 +39,7 @@ bool TDocDispatcher::HasDoc(const TDoc* doc) const {
 
 void TDocDispatcher::ForgetDoc(const TDoc* doc) {
     std::erase(Docs, doc);
+    owned_.erase(doc);
     if (ActiveDoc == doc) ActiveDoc = nullptr;
     if (ChangingDoc == doc) ChangingDoc = nullptr;
     for (TDoc*& d : SyncPair)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class TDoc;
@@ -89,8 +90,9 @@ public:
     bool OpenDocument(const std::string& name, int32_t format, uint8_t flags);
     // A new document from the format's default template (or the given one).
     bool NewDocument(const std::string& templateName, int32_t format, bool templateGiven);
-    // Takes the document off the list and frees it with its window; the
-    // question about saving comes first from QueryCloseDocument.
+    // Takes the document off the list and frees it with its window (one
+    // that AddDoc listed stays its caller's); the question about saving
+    // comes first from QueryCloseDocument.
     void CloseDocument(TDoc* doc, bool noQuestions);
     // Asks to save a modified document, then closes it: false when the
     // user kept it open (Cancel, or a save that failed).
@@ -130,6 +132,8 @@ public:
     int32_t OpenedCount = 0;
 
 private:
+    // The documents made here, which CloseDocument frees.
+    std::unordered_set<const TDoc*> owned_;
     // Adds a freshly loaded or created document to the list with its window.
     void AttachNewDocument(TDoc* doc, TDoc* previouslyActive);
     void ReopenLastRunDocuments();

@@ -140,10 +140,11 @@ bool TDocDispatcher::OpenDocument(const std::string& name, int32_t format, uint8
     PrepareLoadedDocument(*doc);
     if (!(flags & (odfRestoringSafeCopy | odfNotRecent))) AddToRecentLists(fullName);
     TDoc* opened = doc.release();
+    const bool firstSinceStart = OpenedCount == 1;
     AttachNewDocument(opened, previouslyActive);
 
     // The empty document a start made goes when the first real one arrives.
-    if (OpenedCount == 1 && Options.General.NewDocAtStartUp && !Docs.empty() && Docs.front() != opened) {
+    if (firstSinceStart && Options.General.NewDocAtStartUp && !Docs.empty() && Docs.front() != opened) {
         TDoc* first = Docs.front();
         if (first->Flag(dfUntitled) && !first->Modified && first->UndoIndex < 0) CloseDocument(first, true);
     }
@@ -198,6 +199,7 @@ bool TDocDispatcher::NewDocument(const std::string& templateName, int32_t format
 
 void TDocDispatcher::AttachNewDocument(TDoc* doc, TDoc* previouslyActive) {
     Docs.push_back(doc);
+    owned_.insert(doc);
     ++OpenedCount;
     GetCommandManager().Flags |= cfWindowListStale;
     if (platform::ui::Form* window = WindowOf(*doc)) {
@@ -226,12 +228,13 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool noQuestions) {
         SyncPair[0] = SyncPair[1] = nullptr;
         Flags &= uint16_t(~ddfSideBySide);
     }
-    const bool owned = HasDoc(doc);
-    if (owned && Docs.size() == 1) {
+    const bool owned = owned_.count(doc) != 0;
+    if (HasDoc(doc) && Docs.size() == 1) {
         if (platform::ui::Form* window = WindowOf(*doc))
             if (window->Active()) Options.Maximize = window->GetWindowState() == platform::ui::wsMaximized;
     }
     std::erase(Docs, doc);
+    owned_.erase(doc);
     GetCommandManager().Flags |= cfWindowListStale;
     GetCommandManager().ForgetDoc(doc);
     if (ActiveDoc == doc) ActiveDoc = nullptr;

@@ -108,10 +108,14 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
     // The Windows-version check and the elevated restart of an uninstall
     // have no counterpart here: any system that runs this build will do,
     // and the uninstall removes only this user's files.
+    // The switches decide where the settings come from, so they are read first.
+    ParseCommandLine(arguments);
+    TOptionsHolder& holder = OptionsHolder();
+    holder.SetStartup(TOptionsStartup::FromProcess());
+    holder.ResetSettingsStorage();
     ReadLastRunVersion();
     SeedFirstRunSettings();
     if (LastRunVersion == 0) LastRunVersion = kProgramVersionNumber;
-    ParseCommandLine(arguments);
     InstallOtherInstanceCheck();
 
     if (RunAuxiliary()) return false;
@@ -126,7 +130,7 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
     main.BuildMainMenu();
     main.StartInstanceReceiver();
     TDocDispatcher& dispatcher = GetDocDispatcher();
-    OptionsHolder().LoadOptions();
+    holder.LoadOptions();
     main.BaseCaption = main.GetText();
 
     // The window shows before the start-up documents when there is

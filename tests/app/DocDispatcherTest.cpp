@@ -1,0 +1,194 @@
+// The document dispatcher: opening, creating, switching and closing
+// documents, the limit on open documents, the questions before a modified
+// document goes, and the file-name helpers.
+#include <filesystem>
+#include <unistd.h>
+
+#include "MainTestSupport.h"
+#include "formats/write/SaveCommands.h"
+#include "platform/ui/Menus.h"
+
+namespace {
+
+using main_test::MainTest;
+using testing_support::MessageCatcher;
+
+class DocDispatcherTest : public MainTest {
+protected:
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+};
+
+TEST_F(DocDispatcherTest, OpensTwoDocumentsAndSwitchesBetweenThem) {
+    const std::string a = WriteDoc("a.rtf"), b = WriteDoc("b.rtf");
+    ASSERT_TRUE(dispatcher.OpenDocument(a, 7, odfNormalOpen));
+    ASSERT_TRUE(dispatcher.OpenDocument(b, 7, odfNormalOpen));
+    ASSERT_EQ(dispatcher.Docs.size(), 2u);
+    EXPECT_EQ(dispatcher.ActiveDoc->FileName, b);
+    EXPECT_EQ(dispatcher.Docs[0]->Par(0)->Text.Size, int32_t(std::string("Paragraph 1").size()) + 1);
+    EXPECT_EQ(dispatcher.Docs[0]->Flag(dfUntitled), 0);
+
+    dispatcher.ActivateDocument(dispatcher.Docs[0]);
+    EXPECT_EQ(GetActiveDoc()->FileName, a);
+    // The Window menu lists both, the active one checked, and switches by command.
+    main->UpdateUI();
+    ASSERT_EQ(main->WindowMenu->Count(), 2);
+    EXPECT_TRUE(main->WindowMenu->Items(0)->Checked());
+    EXPECT_NE(main->WindowMenu->Items(1)->Caption().find("b.rtf"), std::string::npos);
+    main->WindowMenu->Items(1)->Click();
+    EXPECT_EQ(GetActiveDoc()->FileName, b);
+    EXPECT_EQ(OptionsHolder().RecentDocs.Items.front(), b);
+}
+
+TEST_F(DocDispatcherTest, OpeningAnOpenDocumentActivatesItOrRevertsWhenAsked) {
+    const std::string a = WriteDoc("a.rtf"), b = WriteDoc("b.rtf");
+    dispatcher.OpenDocument(a, 7, odfNormalOpen);
+    dispatcher.OpenDocument(b, 7, odfNormalOpen);
+    TDoc* first = dispatcher.Docs[0];
+    {
+        MessageCatcher catcher(mrYes);
+        EXPECT_FALSE(dispatcher.OpenDocument(a, 7, odfNormalOpen));  // unmodified: only activated
+        EXPECT_TRUE(catcher.messages.empty());
+    }
+    EXPECT_EQ(GetActiveDoc(), first);
+    first->SetModified(true);
+    {
+        MessageCatcher catcher(mrNo);
+        EXPECT_FALSE(dispatcher.OpenDocument(a, 7, odfNormalOpen));
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_NE(catcher.messages[0].Text.find("already being edited"), std::string::npos);
+        EXPECT_TRUE(dispatcher.HasDoc(first));
+    }
+    {
+        MessageCatcher catcher(mrYes);
+        EXPECT_TRUE(dispatcher.OpenDocument(a, 7, odfNormalOpen));
+    }
+    ASSERT_EQ(dispatcher.Docs.size(), 2u);
+    EXPECT_EQ(dispatcher.Docs.back()->FileName, a);  // the copy from disk, opened last
+    EXPECT_FALSE(dispatcher.Docs.back()->Modified);
+}
+
+TEST_F(DocDispatcherTest, NewDocumentsComeFromTheTemplateAndTheFirstRealOneReplacesTheEmptyOne) {
+    ASSERT_TRUE(dispatcher.NewDocument({}, dfmtRtf, false));
+    ASSERT_EQ(dispatcher.Docs.size(), 1u);
+    TDoc& made = *dispatcher.Docs[0];
+    EXPECT_EQ(made.Flag(dfUntitled), 1);
+    EXPECT_FALSE(made.Modified);
+    EXPECT_EQ(std::filesystem::path(made.FileName).extension(), ".rtf");
+    EXPECT_GE(made.Styles->Count(), 4);  // Normal and the three headings of "Normal.rtf"
+
+    ASSERT_TRUE(dispatcher.OpenDocument(WriteDoc("a.rtf"), 7, odfNormalOpen));
+    ASSERT_EQ(dispatcher.Docs.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(dispatcher.Docs[0]->FileName).filename(), "a.rtf");
+}
+
+TEST_F(DocDispatcherTest, AFailedOpenLeavesNothingBehind) {
+    MessageCatcher catcher(mrCancel);
+    EXPECT_FALSE(dispatcher.OpenDocument((dir / "missing.rtf").string(), 7, odfNormalOpen));
+    EXPECT_TRUE(dispatcher.Docs.empty());
+    EXPECT_FALSE(catcher.messages.empty());
+}
+
+TEST_F(DocDispatcherTest, TheHundredthDocumentOpensAndTheNextIsRefusedButSafeCopiesMayExceed) {
+    std::vector<std::unique_ptr<TDoc>> others;
+    for (int i = 0; i < MaxOpenDocuments - 1; ++i) {
+        others.push_back(std::make_unique<TDoc>(true));
+        dispatcher.AddDoc(others.back().get());
+    }
+    const std::string a = WriteDoc("a.rtf"), b = WriteDoc("b.rtf");
+    EXPECT_TRUE(dispatcher.OpenDocument(a, 7, odfNormalOpen));
+    {
+        MessageCatcher catcher;
+        EXPECT_FALSE(dispatcher.OpenFile(b));
+        EXPECT_FALSE(dispatcher.NewDocument({}, dfmtRtf, false));
+        ASSERT_EQ(catcher.messages.size(), 2u);
+        EXPECT_NE(catcher.messages[0].Text.find("no more than 100 documents"), std::string::npos);
+    }
+    EXPECT_TRUE(dispatcher.OpenDocument(b, 7, odfRestoringSafeCopy));
+    EXPECT_EQ(int32_t(dispatcher.Docs.size()), MaxOpenDocuments + 1);
+    dispatcher.CloseAll();  // the listed documents stay their owner's
+    EXPECT_TRUE(dispatcher.Docs.empty());
+}
+
+TEST_F(DocDispatcherTest, ClosingAModifiedDocumentAsksWhetherToSave) {
+    const std::string a = WriteDoc("a.rtf");
+    struct Case {
+        uint16_t answer;
+        bool closes;
+        bool saved;
+    } cases[] = {{mrCancel, false, false}, {mrNo, true, false}, {mrYes, true, true}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(dispatcher.OpenDocument(a, 7, odfNormalOpen));
+        TDoc* doc = dispatcher.Docs.back();
+        doc->SetModified(true);
+        MessageCatcher catcher(c.answer);
+        EXPECT_EQ(dispatcher.QueryCloseDocument(*doc), c.closes) << c.answer;
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_EQ(catcher.messages[0].Text, "Document \"a.rtf\" has been modified. Save changes?");
+        EXPECT_EQ(dispatcher.HasDoc(doc), !c.closes);
+        // The program writes its own RTF, so a save shows in the file.
+        EXPECT_EQ(testing_support::ReadFileBytes(a) != main_test::SampleRtf(3), c.saved) << c.answer;
+        if (!c.closes) dispatcher.CloseDocument(doc, true);
+    }
+    // An unmodified document closes without a question.
+    ASSERT_TRUE(dispatcher.OpenDocument(a, 7, odfNormalOpen));
+    MessageCatcher catcher;
+    EXPECT_TRUE(dispatcher.QueryCloseDocument(*dispatcher.Docs.back()));
+    EXPECT_TRUE(catcher.messages.empty());
+    EXPECT_EQ(GetActiveDoc(), nullptr);
+}
+
+TEST_F(DocDispatcherTest, StartUpOpensTheCommandLineDocumentsUntilOneFails) {
+    const std::string a = WriteDoc("a.rtf"), b = WriteDoc("b.rtf");
+    MessageCatcher catcher(mrCancel);
+    dispatcher.StartupDocuments = std::vector<std::string>{a, (dir / "gone.rtf").string(), b};
+    ParseCommandLine(std::vector<std::string>{"-dss", a});
+    dispatcher.StartUp();
+    dispatcher.StartupDocuments.reset();
+    ASSERT_EQ(dispatcher.Docs.size(), 1u);
+    EXPECT_EQ(dispatcher.Docs[0]->FileName, a);
+    EXPECT_EQ(dispatcher.DocToActivate, a);
+
+    // Nothing to open: a new document, unless the switch says not to.
+    dispatcher.CloseAll();
+    ParseCommandLine(std::vector<std::string>{"-dss"});
+    dispatcher.StartUp();
+    EXPECT_EQ(dispatcher.Docs.size(), 1u);
+    dispatcher.CloseAll();
+    ParseCommandLine(std::vector<std::string>{"-dss", "-n"});
+    dispatcher.StartUp();
+    EXPECT_TRUE(dispatcher.Docs.empty());
+}
+
+TEST_F(DocDispatcherTest, ARelativeCommandLineNameCountsFromTheWorkingFolder) {
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(ResolveCommandLinePath("notes.rtf"), (dir / "notes.rtf").string());
+    EXPECT_EQ(ResolveCommandLinePath("sub/../notes.rtf"), (dir / "notes.rtf").string());
+    EXPECT_EQ(ResolveCommandLinePath("/elsewhere/x.rtf"), "/elsewhere/x.rtf");
+    std::filesystem::current_path(old);
+}
+
+TEST(DocFileNames, FormatsExtensionsAndFilterIndexes) {
+    EXPECT_EQ(FormatIdOfName("DOCX"), 2);
+    EXPECT_EQ(FormatIdOfName("docx"), int32_t(0x80000000u));  // the case matters
+    struct {
+        int32_t format, index;
+    } filters[] = {{0, 1}, {2, 3}, {4, 4}, {6, 5}};
+    for (auto f : filters) {
+        EXPECT_EQ(SaveFilterIndexOfFormat(f.format), f.index) << f.format;
+        EXPECT_EQ(FormatOfSaveFilterIndex(f.index), f.format) << f.index;
+    }
+    EXPECT_FALSE(IsSaveableFormat(dfmtOdt));
+    EXPECT_FALSE(IsSaveableFormat(dfmtWrite));
+    EXPECT_TRUE(IsDocumentFileName("/x/Letter.RTF"));
+    EXPECT_FALSE(IsDocumentFileName("/x.rtf/letter"));
+    EXPECT_TRUE(IsDocumentExtension("Docx"));
+    EXPECT_TRUE(IsDocProjectFile("/x/p.VDPR"));
+    EXPECT_EQ(PictureTypeOfFile("a.JPEG"), 3);
+    EXPECT_EQ(PictureTypeOfFile("a.tiff"), 6);
+    EXPECT_EQ(PictureTypeOfFile("jpeg"), 255);
+    EXPECT_TRUE(IsWebOrMediaFile("song.mp3"));
+    EXPECT_FALSE(IsWebOrMediaFile("song.rtf"));
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#pragma once
+// Shared set-up of the main-window and dispatcher tests: the program's
+// services as main() installs them, a main window that lives for the test,
+// a private temporary folder, and every document the test opened closed
+// again afterwards.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/TestSupport.h"
+#include "app/Command.h"
+#include "app/DocDispatcher.h"
+#include "app/MainForm.h"
+#include "document/Engine.h"
+#include "document/model/Doc.h"
+#include "editing/Editing.h"
+#include "formats/write/SaveCommands.h"
+#include "formats/write/rtf/RtfWriter.h"
+#include "foundation/Managers.h"
+#include "foundation/UtilsStartup.h"
+#include "foundation/storage/Options.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "foundation/styles/Styles.h"
+#include "foundation/text/CommandLine.h"
+#include "foundation/text/FileUtils.h"
+
+namespace main_test {
+
+// A small RTF document of `paragraphs` paragraphs ("Paragraph 1" ...).
+inline std::string SampleRtf(int paragraphs, const std::string& word = "Paragraph") {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\fs24 ";
+    for (int i = 1; i <= paragraphs; ++i) rtf += word + " " + std::to_string(i) + "\\par ";
+    return rtf + "}";
+}
+
+class MainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ManagersCreated()) {
+            CreateManagers();
+            createdManagers_ = true;
+        }
+        InstallDocumentEngine();
+        InstallEditing();
+        RegisterRtfWriter();
+        InstallCommandManager();
+        savedOptions_ = Options;
+        savedStartingUp_ = StartingUp;
+        StartingUp = false;
+        ParseCommandLine(std::vector<std::string>{});
+        // The program's temporary files go beside the documents, not over
+        // them: documents in the temporary folder are saved under a new name.
+        std::filesystem::create_directories(dir / "tmp");
+        SetTempFolderBase((dir / "tmp").string());
+        TDocDispatcher& dispatcher = GetDocDispatcher();
+        dispatcher.OpenedCount = 0;
+        dispatcher.Flags = 0;
+        dispatcher.DocsToReopen.clear();
+        dispatcher.DocToActivate.clear();
+        // Files in the temporary folder are saved through the save dialog;
+        // here the user takes the name proposed.
+        TSaveCommandHooks hooks;
+        hooks.SaveDialog = [](TSaveDialogRequest&) { return true; };
+        savedSaveHooks_ = SetSaveCommandHooks(std::move(hooks));
+        main = std::make_unique<TMainForm>(nullptr);
+        main->BuildMainMenu();
+    }
+    void TearDown() override {
+        GetDocDispatcher().CloseAll();
+        main.reset();
+        SetSaveCommandHooks(std::move(savedSaveHooks_));
+        ResetTempFolder();
+        Options = savedOptions_;
+        StartingUp = savedStartingUp_;
+        if (createdManagers_) FreeManagers();
+    }
+
+    // Writes an RTF file into the test folder and returns its path.
+    std::string WriteDoc(const std::string& name, int paragraphs = 3) {
+        const std::string path = (dir / name).string();
+        testing_support::WriteFileBytes(path, SampleRtf(paragraphs));
+        return path;
+    }
+
+    testing_support::TempDir dir;
+    std::unique_ptr<TMainForm> main;
+
+private:
+    TOptions savedOptions_;
+    TSaveCommandHooks savedSaveHooks_;
+    bool savedStartingUp_ = false;
+    bool createdManagers_ = false;
+};
+
+// A clock the test moves by hand.
+struct FakeClock {
+    int64_t now = 1'000'000;
+    int64_t idle = 0;
+    int64_t step = 0;  // added on every reading of the time
+    void Install(TMainForm& form) {
+        form.Clock.Now = [this] { return now += step; };
+        form.Clock.InputIdleMs = [this] { return idle; };
+    }
+};
+
+} // namespace main_test
