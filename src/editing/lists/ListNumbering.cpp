@@ -18,6 +18,12 @@
 
 namespace {
 
+void (*gInterfaceRefresh)(TDoc& doc) = nullptr;
+
+void RequestListInterfaceRefresh(TDoc& doc) {
+    if (gInterfaceRefresh) gInterfaceRefresh(doc);
+}
+
 // Writes a whole tag, byte 2 included, so that two labels built alike
 // have the same bytes.
 void PutTag(TMemory& m, uint8_t kind, int32_t value) {
@@ -232,6 +238,7 @@ void ClearLabel(TDoc& doc, TPar& p) {
     p.LabelPar->Invalidate(false);
     MarkRewrapFrom(doc, p.Index);
     p.Invalidate(false);
+    RequestListInterfaceRefresh(doc);
 }
 
 void NumberParagraph(TDoc& doc, int32_t i, TPar& p, TAutoList& list) {
@@ -275,6 +282,7 @@ void NumberParagraph(TDoc& doc, int32_t i, TPar& p, TAutoList& list) {
         const int32_t dirty = doc.PostActions->FirstChangedPar;
         if (dirty == NotSet || i < dirty) MarkRewrapFrom(doc, i);
         p.Invalidate(false);
+        RequestListInterfaceRefresh(doc);
     }
     if (list.ParHistoryCount < int32_t(list.ParHistory.size()))
         list.ParHistory[size_t(list.ParHistoryCount)] = &p;
@@ -392,6 +400,8 @@ int32_t ParLabelFollowKind(const TPar& par) {
     const TAutoList* list = owner.Doc ? ListOfPar(*owner.Doc, owner) : nullptr;
     return list ? list->Level(owner.Format[paListLevel]).Follow : 0;
 }
+
+void SetListInterfaceRefresh(void (*request)(TDoc& doc)) { gInterfaceRefresh = request; }
 
 void InstallListNumbering() {
     TUndoServiceHooks hooks = GetUndoServiceHooks();

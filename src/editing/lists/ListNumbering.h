@@ -56,6 +56,11 @@ void RenumberLists(TDoc& doc);
 bool ParLevelIsNumbered(const TPar& par);
 int32_t ParLabelFollowKind(const TPar& par);
 
+// Asks the user interface that shows lists (the side panel's list page) to
+// refresh; called when a label changed. The main window installs it; until
+// then nothing is asked.
+void SetListInterfaceRefresh(void (*request)(TDoc& doc));
+
 // Installs RenumberLists as the steps' renumbering service and the list
 // answers of the paragraph object view (forwarding field and section
 // questions to the view installed before).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ListTestSupport.h"
+#include "document/model/DocObjectList.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -169,6 +170,34 @@ TEST_F(ListOperationsTest, DemoteAndPromoteChangeLevelsIndentsAndLabels) {
     // Nothing above level 0.
     SelectPars(0, 0);
     StepLevel(spListLevelUp);
+    EXPECT_FALSE(doc().Flag(ufCommitted));
+}
+
+TEST_F(ListOperationsTest, StyleControlledLevelsStepToTheStyleOfTheNextLevel) {
+    Fill({"item"});
+    TAutoList& list = NewList();
+    doc().Styles = std::make_unique<TStyleList>(&doc());
+    doc().Styles->Add().Name = "Normal";
+    for (int32_t level : {0, 1}) {
+        TStyle& s = doc().Styles->Add();
+        s.Name = "List " + std::to_string(level + 1);
+        s.BasedOn = 0;
+        s.ParFormat[paList] = list.Handle;
+        s.ParFormat[paListLevel] = level;
+    }
+    doc().Par(0)->Format[paStyle] = 1;
+    Put(0, &list, 0);
+    RenumberLists(doc());
+    const std::string before = Snapshot();
+    SelectPars(0, 0);
+    StepLevel(spListLevelDown);
+    EXPECT_EQ(doc().Par(0)->Format[paStyle], 2);
+    EXPECT_EQ(doc().Par(0)->Format[paListLevel], 1);
+    EXPECT_EQ(doc().Par(0)->Format[paLeftIndent], 1440);  // the level's indents through the style
+    ExpectExactUndoRedo(before);
+    // No style for the level beyond: nothing happens.
+    StepLevel(spListLevelDown);
+    EXPECT_EQ(doc().Par(0)->Format[paStyle], 2);
     EXPECT_FALSE(doc().Flag(ufCommitted));
 }
 
@@ -378,6 +407,39 @@ TEST_F(ListOperationsTest, StyleListFormatEditsCommitOnOkOnly) {
     UndoOperations(doc(), false);
     EXPECT_EQ(list.Levels[0].NumberFormat, lnfDecimal);
     EXPECT_EQ(Snapshot(), before);
+}
+
+}  // namespace
+
+namespace {
+
+using list_test::ListFixture;
+
+class PictureBulletTest : public ListFixture {};
+
+// A picture bullet as tall as the label's font is drawn at 85 percent, and
+// turning the list into text leaves a copy of the picture at that scale.
+TEST_F(PictureBulletTest, PictureBulletsScaleToTheFontAndBecomePictures) {
+    Fill({"item"});
+    TAutoList& list = NewList(true);
+    auto picture = std::make_unique<TDocPicture>(&doc());
+    picture->Width = 240;
+    picture->Height = 240;  // 16 pixels: the height of a 12-point font
+    TDocObject& bullet = AddObject(doc(), std::move(picture));
+    list.Levels[0].PictureBullet = static_cast<TDocPicture*>(&bullet);
+    list.Levels[0].NumberFormat = 23;
+    list.Levels[0].CharFormat[caSize] = 24;
+    Put(0, &list, 0);
+    RenumberLists(doc());
+    EXPECT_EQ(list_test::Label(doc(), 0), u"#\t");
+    EXPECT_EQ(doc().Par(0)->LabelPar->BulletScaleX, 85);
+    Caret(0, 0);
+    void* args[] = {&list};
+    ExecuteOperation(doc(), okConvertToManualList, args);
+    ASSERT_EQ(doc().Objects.size(), 2u);
+    EXPECT_EQ(doc().Objects[1]->ScaleX, 85);
+    EXPECT_EQ(undo_test::Plain(doc(), 0), "\x0a\titem");
+    EXPECT_EQ(doc().Par(0)->Format[paList], 0);
 }
 
 }  // namespace
