@@ -2,10 +2,12 @@
 
 #include <unordered_map>
 
+#include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 #include "document/model/ParTags.h"
 #include "document/undo/TextSubOperations.h"
+#include "editing/lists/ListNumbering.h"
 #include "editing/operations/ContentBuffer.h"
 #include "editing/structure/FieldMarks.h"
 #include "foundation/styles/Styles.h"
@@ -34,11 +36,16 @@ std::unique_ptr<TDoc> CopyRangeToHiddenDoc(TDoc& source, const TFragment& range,
     return copy;
 }
 
+bool RangeEndsWithBreak(const TFragment& range) { return range.End.Offset == 0 && range.End.Par > range.Start.Par; }
+
 bool DocumentToContent(TDoc& target, TDoc& source, bool fieldsToText, TMemory& content, int32_t& breaks,
-                       std::vector<TField*>& adopted) {
+                       std::vector<TField*>& adopted, bool endsWithBreak) {
     content.Clear();
     breaks = 0;
-    const int32_t count = source.StoryParCount[stMain];
+    int32_t count = source.StoryParCount[stMain];
+    // The reader closes the text with a paragraph of its own when the copy
+    // ended with a break: that one brings nothing.
+    if (endsWithBreak && count > 1 && source.Par(count - 1)->Text.Size <= 1) --count;
     if (count <= 0) return false;
     // Fields of the copy become fields of the target; their marks are
     // renumbered as they are copied.
@@ -57,6 +64,24 @@ bool DocumentToContent(TDoc& target, TDoc& source, bool fieldsToText, TMemory& c
         }
         marks[value] = mark;
         return mark;
+    };
+    // The copy's lists come along as lists of the target, to be matched
+    // with its own lists once the content is in (MergeInsertedLists).
+    std::unordered_map<int32_t, int32_t> lists;
+    auto listFor = [&](int32_t handle) -> int32_t {
+        if (handle == 0 || handle == NotSet) return handle;
+        auto it = lists.find(handle);
+        if (it != lists.end()) return it->second;
+        int32_t mapped = 0;
+        if (const TAutoList* list = ListOfHandle(source, handle)) {
+            auto copy = std::make_unique<TAutoList>();
+            copy->Assign(*list);
+            TAutoList& added = AddDocList(target, std::move(copy));
+            target.BroughtInLists.push_back(&added);
+            mapped = added.Handle;
+        }
+        lists[handle] = mapped;
+        return mapped;
     };
     bool any = false;
     TContentWriter writer(content);
@@ -92,9 +117,10 @@ bool DocumentToContent(TDoc& target, TDoc& source, bool fieldsToText, TMemory& c
             AppendParagraphTag(content, kind, value);
             if (IsCharacterKind(kind)) any = true;
         }
-        if (p + 1 < count) {
+        if (p + 1 < count || endsWithBreak) {
             TParFormat format = par.Format;
             format[paStyle] = MatchStyle(target, source, format[paStyle]);
+            format[paList] = listFor(format[paList]);
             writer.EndParagraph(&format);
             any = true;
         }

@@ -41,5 +41,9 @@ std::unique_ptr<TDoc> CopyRangeToHiddenDoc(TDoc& source, const TFragment& range,
 // a TKeepFieldsOperation for them after inserting), or with `fieldsToText`
 // only their text does. Returns false when the source holds nothing to
 // insert.
+// With `endsWithBreak` (the copied range took its last paragraph's mark)
+// every paragraph ends with its separator.
 bool DocumentToContent(TDoc& target, TDoc& source, bool fieldsToText, TMemory& content, int32_t& breaks,
-                       std::vector<TField*>& adopted);
+                       std::vector<TField*>& adopted, bool endsWithBreak = false);
+// Whether a copy of the range ends with a paragraph break.
+bool RangeEndsWithBreak(const TFragment& range);

@@ -11,6 +11,7 @@
 #include "document/undo/Operation.h"
 #include "document/undo/ParagraphSubOperations.h"
 #include "document/undo/Refresh.h"
+#include "editing/lists/ListOperations.h"
 #include "editing/operations/ContentBuffer.h"
 #include "editing/operations/DeleteText.h"
 #include "editing/operations/SmartSpacing.h"
@@ -130,7 +131,7 @@ bool CollectFragments(TDoc& doc, const TCompoundFragment& fragments, bool breakF
         if (!copy) return false;
         TMemory part;
         int32_t partBreaks = 0;
-        if (!DocumentToContent(doc, *copy, fieldsToText, part, partBreaks, adopted)) continue;
+        if (!DocumentToContent(doc, *copy, fieldsToText, part, partBreaks, adopted, RangeEndsWithBreak(f))) continue;
         if (any) {
             TParFormat format = doc.Par(f.Start.Par)->Format;
             writer.EndParagraph(&format);
@@ -147,9 +148,11 @@ void InsertCollected(TDoc& doc, const TMemory& content, int32_t breaks, TDocPos 
                      std::vector<TField*>& adopted) {
     destination.Offset = std::clamp(destination.Offset, 0, std::max(ParLength(doc, destination.Par) - 1, 0));
     UpdateFormatState(doc, destination, true);
-    InsertContent(doc, content, destination, flags, doc.StoryOf(destination.Par), breaks);
+    const TDocPos end = InsertContent(doc, content, destination, flags, doc.StoryOf(destination.Par), breaks);
     if (!adopted.empty()) AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, adopted));
     adopted.clear();
+    const TFragment inserted{destination, end};
+    MergeInsertedLists(doc, &inserted);
 }
 
 uint16_t WithWiseSpacing(uint16_t flags) {
@@ -222,7 +225,8 @@ void DuplicateText(TDoc& doc, const TCompoundFragment* fragments, TDocPos start,
         auto copy = CopyRangeToHiddenDoc(doc, TFragment{start, end}, sub);
         // A copy that cannot be made ends the operation without a word: the
         // document stays as it was.
-        if (!copy || !DocumentToContent(doc, *copy, fieldsToText, content, breaks, adopted)) {
+        if (!copy || !DocumentToContent(doc, *copy, fieldsToText, content, breaks, adopted,
+                                        RangeEndsWithBreak(TFragment{start, end}))) {
             DropAdopted(doc, adopted);
             return;
         }

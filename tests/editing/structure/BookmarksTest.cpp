@@ -56,6 +56,18 @@ TEST_F(BookmarksTest, EachFragmentGetsAFreeNameAndUndoTakesThemAway) {
     EXPECT_NE(nullptr, FindBookmark(*doc, "Intro_2x_2"));
 }
 
+TEST_F(BookmarksTest, ATakenNameMovesTheBookmarkInsteadOfDoublingIt) {
+    Load("\\pard one two\\par");
+    SelectRange(0, 0, 0, 3);
+    Insert("Mark");
+    SelectRange(0, 4, 0, 7);
+    Insert("MARK");
+    ASSERT_EQ(1u, Fields(fkBookmark).size());
+    TFragment r = RangeOf("mark");
+    EXPECT_EQ(4, r.Start.Offset);
+    EXPECT_EQ("MARK", FindBookmark(*doc, "Mark")->Instruction);
+}
+
 TEST_F(BookmarksTest, RemovingByNameKeepsTheText) {
     Load("\\pard one two\\par");
     SelectRange(0, 4, 0, 7);

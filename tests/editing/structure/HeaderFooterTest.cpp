@@ -173,6 +173,25 @@ TEST_F(HeaderFooterTest, SameAsPreviousGivesASectionItsOwnCopyAndTakesItBack) {
     EXPECT_EQ(before, Written());
 }
 
+TEST_F(HeaderFooterTest, GivingUpAnOwnHeaderShowsTheOneTheModeMadeForTheFirstSection) {
+    // Only the second section has a header of its own.
+    Load("\\sectd\\pard one\\par\\pard\\page two\\sect\\sectd{\\header\\pard Own\\par}\\pard three\\par");
+    Paginate();
+    ASSERT_GE(doc->Pages.size(), 3u);
+    TField* own = Section(1).HeaderFooter[hfHeader];
+    ASSERT_NE(nullptr, own);
+    EditHeaderFooter(*doc, own, 2, nullptr);
+    // Entering made the first section's slots: its empty header is there
+    // to show instead.
+    testing_support::MessageCatcher yes(mrYes);
+    const std::string before = Written();
+    EXPECT_TRUE(RunSameAsPrevious(*doc));
+    EXPECT_EQ(nullptr, Section(1).HeaderFooter[hfHeader]);
+    UndoOperations(*doc, false);
+    EXPECT_EQ(before, Written());
+    EXPECT_EQ("Own", TextOf(Section(1).HeaderFooter[hfHeader]));
+}
+
 TEST_F(HeaderFooterTest, SameAsPreviousIsNotThereInTheFirstSection) {
     Load(kTwoSections);
     Paginate();

@@ -105,6 +105,24 @@ TEST_F(MoveTextTest, DuplicatedTextKeepsFormatsAndFieldsOrTurnsThemToText) {
     EXPECT_EQ(1u, Fields().size());
 }
 
+TEST_F(MoveTextTest, ADuplicatedBookmarkStaysOneAndListsComeAlong) {
+    Load("{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+         "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+         "\\pard\\ls1 {\\*\\bkmkstart here}item{\\*\\bkmkend here}\\par\\pard\\ls1 next\\par\\pard end\\par");
+    ASSERT_EQ(1u, Fields(fkBookmark).size());
+    ASSERT_NE(0, doc->Par(0)->Format[paList]);
+    const std::string before = Written();
+    Move(okDuplicateText, Pos(0, 0), Pos(1, 0), Pos(2, 0));
+    EXPECT_EQ("item", Plain(2));
+    EXPECT_EQ("end", Plain(3));
+    // Names are unique: the copy carries no second "here".
+    EXPECT_EQ(1u, Fields(fkBookmark).size());
+    // The copied item is an item of a list again.
+    EXPECT_NE(0, doc->Par(2)->Format[paList]);
+    ExpectExactUndoRedo(before);
+}
+
 TEST_F(MoveTextTest, SeveralFragmentsGatherAtTheDestination) {
     Load("\\pard one two three\\par\\pard four\\par\\pard end\\par");
     TCompoundFragment f;
