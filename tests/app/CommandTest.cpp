@@ -246,6 +246,57 @@ TEST_F(CommandTest, UndoAndRedoThroughExecuteChangeTheDocument) {
     for (uint8_t code : {okInsertString, okInsertChar, okDeleteText, okReplaceText}) SetOperationWorker(code, {});
 }
 
+// Open runs the main window's dialog and opens every chosen file through
+// the dispatcher; Cancel opens nothing; Close takes the document off
+// again and New adds one.
+TEST_F(CommandTest, OpenAndCloseThroughExecute) {
+    runGroups = true;
+    GetCommandManager().FTargetDoc = nullptr;
+    testing_support::TempDir dir;
+    const std::string first = (dir / "first.txt").string(), second = (dir / "second.txt").string();
+    testing_support::WriteFileBytes(first, "first file");
+    testing_support::WriteFileBytes(second, "second file");
+    std::vector<std::string> chosen;
+    int dialogs = 0;
+    TCommandHooks hooks;
+    hooks.OpenDocumentDialog = [&](std::vector<std::string>& files, int32_t& format) {
+        ++dialogs;
+        files = chosen;
+        format = 7;
+        return !chosen.empty();
+    };
+    SetCommandHooks(hooks);
+    testing_support::MessageCatcher catcher;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const size_t before = dispatcher.Docs.size();
+    const int32_t openedCount = dispatcher.OpenedCount;
+    const uint16_t dispatcherFlags = dispatcher.Flags;
+    const TOptions savedOptions = Options;
+
+    GetCommandManager().Execute(cmFileOpen);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(dispatcher.Docs.size(), before) << "cancelled";
+
+    chosen = {first, second};
+    GetCommandManager().Execute(cmFileOpen);
+    ASSERT_EQ(dispatcher.Docs.size(), before + 2);
+    TDoc* opened = dispatcher.FindDocByFileName(second, true);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(dispatcher.FindDocByFileName(first, true), nullptr);
+
+    dispatcher.ActiveDoc = opened;
+    GetCommandManager().Execute(cmFileClose);
+    EXPECT_EQ(dispatcher.FindDocByFileName(second, true), nullptr);
+    EXPECT_EQ(dispatcher.Docs.size(), before + 1);
+
+    GetCommandManager().Execute(cmFileNew);
+    EXPECT_EQ(dispatcher.Docs.size(), before + 2) << "a new document";
+    while (dispatcher.Docs.size() > before) dispatcher.CloseDocument(dispatcher.Docs.back(), true);
+    dispatcher.OpenedCount = openedCount;
+    dispatcher.Flags = dispatcherFlags;
+    Options = savedOptions;
+}
+
 // Save through Execute writes the modified document over its file and
 // leaves it unmodified, so a second Save is refused.
 TEST_F(CommandTest, SaveThroughExecuteWritesTheDocument) {
