@@ -71,14 +71,17 @@ bool FieldCovers(const TField& field, const TDocPos& pos) {
 }
 
 // Whether offset 0 of a paragraph lies in a hyperlink outside a table of
-// contents, and in a note reference or note number mark.
-void FieldStateAt(const TDoc& doc, int32_t par, int32_t& inLink, int32_t& inNote) {
-    inLink = inNote = 0;
+// contents, in a note reference or note number mark, and in a table of
+// contents.
+void FieldStateAt(const TDoc& doc, int32_t par, int32_t& inLink, int32_t& inNote, int32_t& inToc) {
+    inLink = inNote = inToc = 0;
     TDocPos pos;
     MakeDocPos(par, 0, pos);
     for (const auto& field : doc.FieldTable) {
         if (!FieldCovers(*field, pos)) continue;
-        if (field->Kind == fkNoteReference || field->Kind == fkNoteNumberMark) {
+        if (field->Kind == fkField && field->Type == kFieldTypeToc) {
+            ++inToc;
+        } else if (field->Kind == fkNoteReference || field->Kind == fkNoteNumberMark) {
             ++inNote;
         } else if (field->Kind == fkField && field->Type == kFieldTypeHyperlink) {
             bool inToc = false;
@@ -171,7 +174,7 @@ void FormatRange(TDoc& doc, int32_t startPar, int32_t startOffset, int32_t endPa
 
 void ResetParagraphStyle(TDoc& doc, const TFragment& f, const TCharFormat& own, const TCharFormat& full) {
     int32_t inLink = 0, inNote = 0, inToc = 0;
-    FieldStateAt(doc, f.Start.Par, inLink, inNote);
+    FieldStateAt(doc, f.Start.Par, inLink, inNote, inToc);
     const int32_t last = std::min(f.End.Par, doc.ParCount() - 1);
     for (int32_t par = std::max(0, f.Start.Par); par <= last; ++par) {
         TPar& p = *doc.Par(par);

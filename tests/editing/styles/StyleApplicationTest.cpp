@@ -105,8 +105,9 @@ TEST_F(StyleApplicationTest, ResetReplacesUniformFormattingAndKeepsWhatVaries) {
     }
 }
 
-TEST_F(StyleApplicationTest, HyperlinksKeepTheirColourAndUnderline) {
+TEST_F(StyleApplicationTest, HyperlinksKeepTheirLookAndNoteReferencesTheirSuperscript) {
     Fill({"see link here"});
+    (*doc().Styles)[1].CharFormat[caVertPos] = 0;  // the style speaks of the position too
     // A hyperlink field around "link": its marks and its look.
     TPar& p = *doc().Par(0);
     p.Content.Clear();
@@ -118,14 +119,19 @@ TEST_F(StyleApplicationTest, HyperlinksKeepTheirColourAndUnderline) {
     p.Content.Append("link", 4);
     AppendParagraphTag(p.Content, tkFieldEnd, 7);
     p.Content.Append(" here", 5);
+    AppendParagraphTag(p.Content, tkFieldStart, 8);
+    AppendParagraphTag(p.Content, caVertPos, 1);
+    p.Content.Append("1", 1);
+    AppendParagraphTag(p.Content, caVertPos, 0);
+    AppendParagraphTag(p.Content, tkFieldEnd, 8);
     AppendParagraphTag(p.Content, tkSpecialChar, scParagraphEnd);
     BuildPlainText(p.Content, p.Text);
     p.Invalidate();
     struct Links : TParObjectView {
         bool FieldFacts(const TPar&, int32_t value, TTagFieldFacts& facts) const override {
-            if (value != 7) return false;
-            facts.Kind = fkField;
-            facts.FieldType = 88;
+            if (value != 7 && value != 8) return false;
+            facts.Kind = value == 7 ? fkField : fkNoteReference;
+            facts.FieldType = value == 7 ? 88 : -1;
             return true;
         }
         TSection* SectionOf(const TPar&, int32_t) const override { return nullptr; }
@@ -140,6 +146,8 @@ TEST_F(StyleApplicationTest, HyperlinksKeepTheirColourAndUnderline) {
     EXPECT_EQ(At(0, 1, caUnderline), 0);
     EXPECT_EQ(At(0, 1, caColor), int32_t(DefaultCharFormat[caColor]));
     EXPECT_EQ(At(0, 10, caColor), int32_t(DefaultCharFormat[caColor]));
+    EXPECT_EQ(At(0, 13, caVertPos), 1);
+    EXPECT_EQ(At(0, 12, caVertPos), 0);
 }
 
 TEST_F(StyleApplicationTest, ResetFormatTakesEachRunOfParagraphsToItsStyle) {
