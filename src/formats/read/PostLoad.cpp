@@ -14,10 +14,18 @@
 #include "editing/operations/DeleteText.h"
 #include "foundation/Managers.h"
 #include "foundation/styles/Styles.h"
+#include "document/model/FieldInstruction.h"
 #include "document/model/FontTableLink.h"
+#include "foundation/text/UrlUtils.h"
+#include "platform/files/Files.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/text/Unicode.h"
 
 namespace {
+
+constexpr uint8_t kIncludePictureField = 67;
 
 int32_t NumberOrZero(std::string_view s) {
     if (s.empty() || s.size() > 9) return 0;
@@ -404,6 +412,162 @@ void FixListLevels(TDoc& doc) {
     }
 }
 
+// --- 8. Linked pictures -------------------------------------------------------------------
+//
+// An INCLUDEPICTURE field names a picture file and may carry the picture
+// as its result. A field whose picture is missing or blank gets it from the
+// local file it names; its instruction names the file by its full address.
+// Pictures on the web are not fetched.
+
+constexpr uint64_t kMaxLinkedPictureBytes = uint64_t(64) << 20;
+
+std::string PercentDecoded(const std::string& text) {
+    auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The local file an address names: a "file:" address on this machine, or a
+// path (relative ones from the document's folder); empty for anything else.
+std::string LocalPictureFile(const TDoc& doc, const std::string& address) {
+    TURLComponents url;
+    std::string joined;
+    ResolveRelativeUrl("", address, url, joined);
+    std::string path;
+    if (url.IsFileScheme) {
+        // "file:" [ "//" host ] path, read here rather than split: an empty
+        // host is this machine ("file:///home/...").
+        std::string rest = address.substr(address.find(':') + 1);
+        if (rest.compare(0, 2, "//") == 0) {
+            const size_t slash = rest.find('/', 2);
+            const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+            if (!host.empty() && host != "localhost") return {};
+            rest = slash == std::string::npos ? std::string() : rest.substr(slash);
+        }
+        path = PercentDecoded(rest);
+    } else if (url.Scheme.empty()) {
+        path = address;
+    } else {
+        return {};  // the web, or a drive letter of another system
+    }
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty()) return {};
+    if (path[0] != '/') {
+        const size_t slash = doc.FileName.rfind('/');
+        if (slash == std::string::npos) return {};
+        path = doc.FileName.substr(0, slash + 1) + path;
+    }
+    return path;
+}
+
+// A picture file loaded as a picture of the document; nullptr when there
+// is no such regular file or it is no picture a loader reads.
+std::unique_ptr<TDocPicture> LoadLinkedPicture(TDoc& doc, const std::string& path) {
+    if (path.empty() || !platform::FileExists(path)) return nullptr;
+    const uint64_t size = platform::FileSize(path);
+    if (size == platform::kInvalidFileSize || size == 0 || size > kMaxLinkedPictureBytes) return nullptr;
+    std::string bytes, error;
+    if (!platform::ReadWholeFile(path, bytes)) return nullptr;
+    TLoadedPicture loaded;
+    if (LoadPicture(bytes, TPictureType::Unknown, loaded, error) != TPictureLoadResult::Loaded) return nullptr;
+    return CreatePicture(&doc, std::move(loaded));
+}
+
+} // namespace
+
+bool IsBlankPicture(TDocObject& picture) {
+    TDocObjectImage* image = picture.Image.get();
+    if (!image) return true;
+    image->SetPacked(false);
+    platform::Bitmap rendered;
+    const platform::Bitmap* pixels = nullptr;
+    if (image->Kind == TDocObjectImage::ikBitmap && image->Bitmap) {
+        pixels = image->Bitmap.get();
+    } else if (image->Kind == TDocObjectImage::ikMetafile && image->Metafile) {
+        platform::Size size{};
+        picture.GetPixelSize(size);
+        const int32_t w = std::clamp(size.cx, 1, 2000), h = std::clamp(size.cy, 1, 2000);
+        if (!rendered.SetSize(w, h)) return false;
+        rendered.Fill(0xFFFFFF);
+        {
+            platform::DeviceContext dc(rendered);
+            image->Metafile->Play(dc, platform::Rect{0, 0, w, h});
+        }
+        pixels = &rendered;
+    } else {
+        return false;  // kept bytes no loader reads: not ours to replace
+    }
+    const int32_t w = pixels->Width(), h = pixels->Height();
+    auto whiteRow = [&](int32_t y) {
+        for (int32_t x = 0; x < w; ++x)
+            if ((pixels->Pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return false;
+        return true;
+    };
+    // The middle third is left out: a placeholder often carries a small mark there.
+    for (int32_t y = 0; y < h / 3; ++y)
+        if (!whiteRow(y)) return false;
+    for (int32_t y = h - h / 3; y < h; ++y)
+        if (!whiteRow(y)) return false;
+    return true;
+}
+
+namespace {
+
+void ResolveLinkedPictures(TDoc& doc) {
+    for (size_t i = doc.FieldTable.size(); i-- > 0;) {
+        TField* field = doc.FieldTable[i].get();
+        if (!field || field->Kind != fkField || field->Type != kIncludePictureField) continue;
+        TMarkAt start, end;
+        if (!FindFieldMarks(doc, int32_t(i + 1), start, end)) continue;
+        // The field's first character, and the picture it is.
+        TPar& par = *doc.Par(start.Par);
+        TMemory& c = par.Content;
+        const int32_t limit = end.Par == start.Par ? end.Offset : c.Size;
+        int32_t first = start.Offset + ParTagSize;
+        while (first < limit && IsTagAt(c, first) && !IsCharacterKind(TagKindAt(c.Data + first))) first += ParTagSize;
+        const bool hasChar = first < limit;
+        int32_t objectIndex = -1;
+        if (hasChar && IsTagAt(c, first) && TagKindAt(c.Data + first) == tkPicture) {
+            const int32_t v = TagValueAt(c.Data + first);
+            if (v >= 1 && size_t(v) <= doc.Objects.size() && dynamic_cast<TDocPicture*>(doc.Objects[size_t(v - 1)].get()))
+                objectIndex = v - 1;
+        }
+        if (objectIndex >= 0 && !IsBlankPicture(*doc.Objects[size_t(objectIndex)])) continue;
+
+        std::string address;
+        for (const std::string& word : SplitFieldInstruction(field->Instruction))
+            if (!word.empty() && word[0] != '\\') {
+                address = word;
+                break;
+            }
+        if (address.empty()) continue;
+        const std::string path = LocalPictureFile(doc, address);
+        field->Instruction = "INCLUDEPICTURE \"" + EscapeFieldArgument(path.empty() ? address : path) + "\"";
+        std::unique_ptr<TDocPicture> picture = LoadLinkedPicture(doc, path);
+        if (!picture) continue;
+        if (objectIndex >= 0) {
+            // The blank picture's place in the objects goes to the new one.
+            doc.Objects[size_t(objectIndex)] = MakeOwned<TDocObject>(picture.release());
+        } else {
+            doc.Objects.push_back(MakeOwned<TDocObject>(picture.release()));
+            if (hasChar) c.Delete(first, IsTagAt(c, first) ? ParTagSize : 1);
+            InsertParagraphTag(c, first, tkPicture, int32_t(doc.Objects.size()));
+            BuildPlainText(c, par.Text);
+        }
+        Touch(par);
+    }
+}
+
 // --- 9. Note reference styles -------------------------------------------------------------
 //
 // Other writers mark a note's number by the "Footnote Reference" (or
@@ -619,6 +783,7 @@ void RunPostLoadFixUps(TDoc& doc, TPostLoadState& state) {
         !state.ListTableRead && !doc.Lists.empty())
         ListsFromParagraphNumbering(doc);
     FixListLevels(doc);
+    ResolveLinkedPictures(doc);
     // Readers leave the format tags as the file gave them; the document keeps
     // them tidy (one tag a kind and place), as every later read would make
     // them. Doing it here keeps a loaded document as its first save sees it.

@@ -4,8 +4,8 @@
 // carried in the "_PictureBullets" bookmark, the caret a Word file keeps in
 // a bookmark, a Normal style, style formats as differences, heading outline
 // levels and style lists, lists rebuilt from old per-paragraph numbering,
-// list level indents that are set, and the note reference styles turned
-// into note number fields.
+// list level indents that are set, linked pictures from their local files,
+// and the note reference styles turned into note number fields.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +14,7 @@
 #include "document/model/Formats.h"
 
 class TDoc;
+class TDocObject;
 
 // A character style as a reader found it: its name, its formatting and the
 // value the reader wrote into character attribute caCharStyle for it.
@@ -38,3 +39,7 @@ struct TPostLoadState {
 bool ParseCaretBookmarkName(std::string_view name, int32_t& par, int32_t& offset);
 
 void RunPostLoadFixUps(TDoc& doc, TPostLoadState& state);
+
+// A picture whose top and bottom thirds are all white (what other programs
+// leave as the result of a linked picture they could not show).
+bool IsBlankPicture(TDocObject& picture);

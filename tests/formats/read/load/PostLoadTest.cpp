@@ -2,6 +2,7 @@
 // formats reduced to differences, style and list-level normalisation.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -347,6 +348,101 @@ TEST(PostLoadRtf, WithoutReferenceStylesNotesStayAsTheyAre) {
     auto doc = LoadRtf("{\\rtf1 Text{\\super\\chftn{\\footnote \\pard{\\super\\chftn} Note.}} more\\par}");
     EXPECT_TRUE(FieldTexts(*doc, fkNoteNumberMark).empty());
     EXPECT_EQ(FieldTexts(*doc, fkNoteReference).size(), 1u);
+}
+
+} // namespace
+
+// ---- Linked pictures ----------------------------------------------------------------
+
+namespace {
+
+std::string PngOf(int32_t w, int32_t h, platform::ColorRef fill, bool markInMiddle = false, bool markOnTop = false) {
+    platform::Bitmap b(w, h);
+    b.Fill(fill);
+    if (markInMiddle) b.SetPixel(w / 2, h / 2, 0);
+    if (markOnTop) b.SetPixel(w / 2, 0, 0);
+    return EncodePng(b);
+}
+
+std::string PictGroup(const std::string& png) { return "{\\pict\\pngblip " + Hex(png) + "}"; }
+
+TEST(LinkedPictures, BlankPicturesAreWhiteAboveAndBelowTheMiddle) {
+    struct Case {
+        const char* name;
+        std::string png;
+        bool blank;
+    } cases[] = {
+        {"white", PngOf(30, 30, 0xFFFFFF), true},
+        {"a mark in the middle third", PngOf(30, 30, 0xFFFFFF, true), true},
+        {"a mark in the top third", PngOf(30, 30, 0xFFFFFF, false, true), false},
+        {"grey", PngOf(30, 30, 0x808080), false},
+    };
+    for (const Case& c : cases) {
+        TDoc doc;
+        TDocPicture picture(&doc);
+        picture.Image->SetPackedPng(c.png);
+        EXPECT_EQ(IsBlankPicture(picture), c.blank) << c.name;
+    }
+}
+
+TEST(LinkedPictures, MissingOrBlankPicturesComeFromTheirFiles) {
+    testing_support::TempDir dir;
+    const std::string folder = dir.str();
+    testing_support::WriteFileBytes(dir / "pic.png", PngOf(4, 2, 0x0000FF));
+    testing_support::WriteFileBytes(dir / "pic two.png", PngOf(6, 6, 0x00FF00));
+    std::filesystem::create_directory(dir / "folder.png");
+    const std::string grey = PictGroup(PngOf(8, 8, 0x808080));
+    const std::string rtf =
+        "{\\rtf1 "
+        "{\\field{\\*\\fldinst INCLUDEPICTURE \"pic.png\" \\\\* MERGEFORMAT}{\\fldrslt x}}\\par "            // relative, no picture
+        "{\\field{\\*\\fldinst INCLUDEPICTURE \"file://" + folder + "/pic%20two.png\"}{\\fldrslt " +
+        PictGroup(PngOf(8, 8, 0xFFFFFF)) + "}}\\par "                                                          // blank picture
+        "{\\field{\\*\\fldinst INCLUDEPICTURE \"gone.png\"}{\\fldrslt " + grey + "}}\\par "                 // a picture of its own
+        "{\\field{\\*\\fldinst INCLUDEPICTURE \"gone.png\"}{\\fldrslt y}}\\par "                            // no file
+        "{\\field{\\*\\fldinst INCLUDEPICTURE \"folder.png\"}{\\fldrslt z}}\\par "                          // no regular file
+        "{\\field{\\*\\fldinst INCLUDEPICTURE \"http://example.com/p.png\"}{\\fldrslt w}}\\par }";          // not fetched
+    const std::string path = (dir / "doc.rtf").string();
+    testing_support::WriteFileBytes(path, rtf);
+    rtf_test::EnsureManagers();
+    testing_support::MessageCatcher catcher(mrCancel);
+    TDoc doc;
+    TDocOpeningOptions o;
+    o.FileName = path;
+    o.Format = dfmtRtf;
+    ASSERT_TRUE(LoadDocument(doc, o));
+    EXPECT_TRUE(catcher.messages.empty());
+
+    std::vector<const TField*> fields;
+    for (const auto& f : doc.FieldTable)
+        if (f->Kind == fkField) fields.push_back(f.get());
+    ASSERT_EQ(fields.size(), 6u);
+    auto pictureOf = [&](int par) -> const TDocObject* {
+        const TMemory& c = doc.Par(par)->Content;
+        for (int32_t off = 0; off + ParTagSize <= c.Size; ++off)
+            if (IsTagAt(c, off) && TagKindAt(c.Data + off) == tkPicture)
+                return doc.Objects[size_t(TagValueAt(c.Data + off) - 1)].get();
+        return nullptr;
+    };
+    // The text result gives way to the picture; the address is the file's.
+    EXPECT_EQ(rtf_test::Plain(*doc.Par(0)), "\x0a\x02");
+    ASSERT_NE(pictureOf(0), nullptr);
+    EXPECT_EQ(pictureOf(0)->Width, 4 * 15);
+    EXPECT_EQ(fields[0]->Instruction, "INCLUDEPICTURE \"" + folder + "/pic.png\"");
+    // The blank picture is replaced in its place.
+    ASSERT_NE(pictureOf(1), nullptr);
+    EXPECT_EQ(pictureOf(1)->Width, 6 * 15);
+    EXPECT_EQ(fields[1]->Instruction, "INCLUDEPICTURE \"" + folder + "/pic two.png\"");
+    // A picture of its own stays, and so does its field.
+    ASSERT_NE(pictureOf(2), nullptr);
+    EXPECT_EQ(pictureOf(2)->Width, 8 * 15);
+    EXPECT_EQ(fields[2]->Instruction, "INCLUDEPICTURE \"gone.png\"");
+    // Nothing to load: the text stays, the address is made whole.
+    EXPECT_EQ(rtf_test::Plain(*doc.Par(3)), "y\x02");
+    EXPECT_EQ(fields[3]->Instruction, "INCLUDEPICTURE \"" + folder + "/gone.png\"");
+    EXPECT_EQ(rtf_test::Plain(*doc.Par(4)), "z\x02");
+    EXPECT_EQ(rtf_test::Plain(*doc.Par(5)), "w\x02");
+    EXPECT_EQ(fields[5]->Instruction, "INCLUDEPICTURE \"http://example.com/p.png\"");
+    EXPECT_EQ(doc.Objects.size(), 3u);  // the blank picture's place was reused
 }
 
 } // namespace
