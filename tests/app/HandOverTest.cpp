@@ -1,0 +1,166 @@
+// A second start hands its documents to the running copy: the running
+// copy's answers to each request, the whole exchange over a private
+// channel folder, and what the second start keeps when a document was not
+// taken.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "MainTestSupport.h"
+#include "app/InstanceHandOver.h"
+#include "foundation/ui/RunningInstance.h"
+#include "platform/ipc/InstanceChannel.h"
+#include "platform/ui/Simulate.h"
+
+namespace {
+
+using main_test::MainTest;
+using testing_support::MessageCatcher;
+
+class HandOverTest : public MainTest {
+protected:
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+};
+
+TEST_F(HandOverTest, TheRunningCopyAnswersEachRequest) {
+    EXPECT_EQ(main->WMInstanceRequest(irCanOpen, {}), 1);
+    EXPECT_EQ(main->WMInstanceRequest(irIsMinimized, {}), 0);
+    EXPECT_EQ(main->WMInstanceRequest(irWithoutSettings, {}), 0);
+    ParseCommandLine(std::vector<std::string>{"-dls", "-dss"});
+    EXPECT_EQ(main->WMInstanceRequest(irWithoutSettings, {}), 1);
+    EXPECT_EQ(main->WMInstanceRequest(0x7F, {}), 0);  // no such request
+
+    // A copy that holds the most documents it may takes no more.
+    std::vector<std::unique_ptr<TDoc>> docs;
+    for (int i = 0; i < MaxOpenDocuments; ++i) {
+        docs.push_back(std::make_unique<TDoc>(true));
+        dispatcher.AddDoc(docs.back().get());
+    }
+    EXPECT_EQ(main->WMInstanceRequest(irCanOpen, {}), 0);
+    dispatcher.CloseAll();
+
+    // Ending, it answers nothing.
+    main->Terminating = true;
+    EXPECT_EQ(main->WMInstanceRequest(irCanOpen, {}), 0);
+    main->Terminating = false;
+}
+
+TEST_F(HandOverTest, OnlyExistingFilesNamedInFullAreOpened) {
+    const std::string a = WriteDoc("a.rtf");
+    std::filesystem::create_directory(dir / "folder.rtf");
+    MessageCatcher catcher(mrCancel);
+    const std::string refused[] = {"", "a.rtf", (dir / "missing.rtf").string(), (dir / "folder.rtf").string(),
+                                   "/dev/null", std::string(a).insert(a.size() - 4, 1, '\0')};
+    for (const std::string& path : refused) EXPECT_EQ(main->WMInstanceRequest(irOpenFile, path), 0) << path;
+    EXPECT_TRUE(dispatcher.Docs.empty());
+    EXPECT_TRUE(catcher.messages.empty());
+
+    EXPECT_EQ(main->WMInstanceRequest(irOpenFile, a), 1);
+    ASSERT_EQ(dispatcher.Docs.size(), 1u);
+    // Asked again, it is taken (brought to the front) without a second copy.
+    EXPECT_EQ(main->WMInstanceRequest(irOpenFile, a), 1);
+    EXPECT_EQ(dispatcher.Docs.size(), 1u);
+}
+
+// The running copy's side of a private channel: its main window answers
+// while a second start sends from another thread.
+class ChannelTest : public HandOverTest {
+protected:
+    void SetUp() override {
+        HandOverTest::SetUp();
+        SetInstanceChannelBase(dir.str());
+        listener = std::make_unique<platform::InstanceListener>(
+            [this](const platform::InstanceRequest& r) {
+                ++served;
+                return main->WMInstanceRequest(r.Code, r.Text);
+            },
+            dir.str());
+        ASSERT_TRUE(listener->Listening());
+    }
+    void TearDown() override {
+        listener.reset();
+        SetInstanceChannelBase({});
+        HandOverTest::TearDown();
+    }
+    THandOverResult SecondStart(uint8_t mode, const std::vector<std::string>& documents) {
+        THandOverResult result;
+        std::atomic<bool> done{false};
+        std::thread sender([&] {
+            result = HandOverToRunningInstance(mode, documents, false, false);
+            done = true;
+        });
+        while (!done) listener->Serve(20);
+        sender.join();
+        return result;
+    }
+    std::unique_ptr<platform::InstanceListener> listener;
+    int served = 0;
+};
+
+TEST_F(ChannelTest, ASecondStartHandsItsDocumentsOverAndKeepsWhatWasNotTaken) {
+    const std::string a = WriteDoc("a.rtf"), b = WriteDoc("b.rtf");
+    const std::string missing = (dir / "missing.rtf").string();
+    const THandOverResult result = SecondStart(cmOpenDocuments, {a, missing, b});
+    EXPECT_TRUE(result.Found);
+    EXPECT_EQ(result.NotTaken, std::vector<std::string>{missing});
+    ASSERT_EQ(dispatcher.Docs.size(), 2u);
+    EXPECT_EQ(dispatcher.Docs[0]->FileName, a);
+    EXPECT_EQ(dispatcher.Docs[1]->FileName, b);
+
+    // The channel is this user's alone.
+    const std::string folder = platform::InstanceChannelFolder(dir.str());
+    struct stat st{};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(lstat(listener->Address().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ChannelTest, ProjectsAndPlainStartsAreNotHandedOver) {
+    const std::string project = (dir / "work.vdpr").string();
+    THandOverResult result = SecondStart(cmOpenDocuments, {WriteDoc("a.rtf"), project});
+    EXPECT_FALSE(result.Found);
+    EXPECT_EQ(result.NotTaken.size(), 2u);
+    result = SecondStart(cmNoDocuments, {});
+    EXPECT_FALSE(result.Found);
+    EXPECT_EQ(served, 0);
+    EXPECT_TRUE(dispatcher.Docs.empty());
+
+    // A copy that cannot open now keeps the documents with the new start.
+    main->SetEnabled(false);
+    result = SecondStart(cmOpenDocuments, {WriteDoc("b.rtf")});
+    main->SetEnabled(true);
+    EXPECT_FALSE(result.Found);
+    EXPECT_EQ(result.NotTaken.size(), 1u);
+    EXPECT_TRUE(dispatcher.Docs.empty());
+}
+
+TEST_F(ChannelTest, AnotherUserCannotReachTheChannel) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs to run as root to act as another user";
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, listener->Address().c_str(), sizeof addr.sun_path - 1);
+    const pid_t child = fork();
+    if (child == 0) {
+        // Another user: only system calls from here on.
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool connected = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        _exit(connected ? 1 : 0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) listener->Serve(10);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(served, 0);
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// The main window's timers, its idle pass and its close query, run with a
+// clock the tests move by hand.
+#include <filesystem>
+
+#include "MainTestSupport.h"
+#include "document/model/Par.h"
+#include "formats/write/DocSave.h"
+#include "platform/ui/ComCtrls.h"
+#include "proofing/SpellcheckManager.h"
+
+namespace {
+
+using main_test::FakeClock;
+using main_test::MainTest;
+using testing_support::MessageCatcher;
+
+class MainFormTest : public MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        clock.Install(*main);
+    }
+    TDoc& Open(const std::string& name, int paragraphs = 3) {
+        EXPECT_TRUE(GetDocDispatcher().OpenDocument(WriteDoc(name, paragraphs), 7, odfNormalOpen));
+        return *GetDocDispatcher().Docs.back();
+    }
+    FakeClock clock;
+};
+
+TEST_F(MainFormTest, BackgroundPaginationWaitsForAQuietUserAndWorksInSlices) {
+    TDoc& doc = Open("long.rtf", 1500);
+    ASSERT_EQ(GetActiveDoc(), &doc);
+    clock.idle = 299;
+    main->WMTimer(tmPaginate);
+    EXPECT_TRUE(doc.Pages.empty());  // the user is still typing
+
+    clock.idle = 300;
+    clock.step = 100;  // one slice already uses up the time of a tick
+    main->WMTimer(tmPaginate);
+    const size_t first = doc.Pages.size();
+    main->WMTimer(tmPaginate);
+    const size_t slice = doc.Pages.size() - first;
+    ASSERT_GT(slice, 0u);
+    clock.step = 20;   // three slices fit into 50 ms
+    const size_t before = doc.Pages.size();
+    main->WMTimer(tmPaginate);
+    const size_t afterThree = doc.Pages.size();
+    EXPECT_EQ(afterThree - before, 3 * slice);
+
+    // Nothing runs until start-up is over.
+    StartingUp = true;
+    main->WMTimer(tmPaginate);
+    EXPECT_EQ(doc.Pages.size(), afterThree);
+    StartingUp = false;
+    clock.step = 0;
+    for (int i = 0; i < 1000 && !doc.Flag(dfPaginated); ++i) main->WMTimer(tmPaginate);
+    EXPECT_EQ(doc.Flag(dfPaginated), 1);
+}
+
+TEST_F(MainFormTest, TimedBackupsComeAnIntervalAfterOpeningAndOnlyForChanges) {
+    OptionsHolder().Settings.BackupFolder = (dir / "backups").string();
+    Options.LoadSave.CreateBackup = true;
+    Options.LoadSave.Backup_MinDiff = 0;  // one minute
+    TDoc& changed = Open("changed.rtf");
+    Open("same.rtf");
+    changed.SetModified(true);
+    auto backups = [&] {
+        size_t n = 0;
+        if (std::filesystem::exists(dir / "backups"))
+            for (auto& e : std::filesystem::recursive_directory_iterator(dir / "backups")) n += e.is_regular_file();
+        return n;
+    };
+    main->TimedBackups();  // the documents are seen for the first time
+    clock.now += 60000;
+    main->TimedBackups();
+    EXPECT_EQ(backups(), 0u);
+    clock.now += 1;
+    main->TimedBackups();
+    EXPECT_EQ(backups(), 1u);
+    EXPECT_EQ(changed.BackupUndoIndex, changed.UndoIndex);
+    clock.now += 120000;  // nothing changed since
+    main->TimedBackups();
+    EXPECT_EQ(backups(), 1u);
+    Options.LoadSave.CreateBackup = false;
+    changed.BackupUndoIndex = NotSet;
+    clock.now += 120000;
+    main->TimedBackups();
+    EXPECT_EQ(backups(), 1u);
+    OptionsHolder().Settings.BackupFolder.clear();
+}
+
+TEST_F(MainFormTest, SafeCopiesFollowTheAutoSaveMinutes) {
+    TDoc& doc = Open("a.rtf");
+    doc.SetModified(true);
+    doc.SetFlag(sdfChangedSinceSafeCopy, true);
+    Options.LoadSave.AutoSave = 0;
+    clock.now += 100 * 60000;
+    main->SafeCopyRound();
+    EXPECT_TRUE(doc.SafeCopyFileName.empty());
+
+    Options.LoadSave.AutoSave = 3;
+    main->LastSafeCopyTick = clock.now;
+    clock.now += 179999;
+    main->SafeCopyRound();
+    EXPECT_TRUE(doc.SafeCopyFileName.empty());
+    clock.now += 1;
+    main->SafeCopyRound();
+    ASSERT_FALSE(doc.SafeCopyFileName.empty());
+    EXPECT_TRUE(std::filesystem::exists(doc.SafeCopyFileName));
+    EXPECT_EQ(main->LastSafeCopyTick, clock.now);
+}
+
+TEST_F(MainFormTest, TheSmallTimersCallBackAnimateAndRestDuringStartUp) {
+    int calls = 0;
+    main->Timer12Callback = [&] { ++calls; };
+    StartingUp = true;
+    main->WMTimer(tmCallback);
+    EXPECT_EQ(calls, 0);
+    StartingUp = false;
+    main->WMTimer(tmCallback);
+    EXPECT_EQ(calls, 1);
+
+    TDoc& doc = Open("a.rtf");
+    DocSpellState(doc).State = ssChecking;
+    main->SpellAnimationFrame = 4;
+    main->UIStale = false;
+    main->WMTimer(tmSpellAnimation);
+    EXPECT_EQ(main->SpellAnimationFrame, 5);
+    EXPECT_TRUE(main->UIStale);  // the spelling icon moves on
+    main->WMTimer(tmSpellAnimation);
+    EXPECT_EQ(main->SpellAnimationFrame, 0);
+}
+
+TEST_F(MainFormTest, BackgroundSpellingPassesOverCheckedParagraphsThenSettles) {
+    TDoc& doc = Open("a.rtf", 1500);
+    const uint16_t oldFlags = Options.Flags2;
+    Options.Flags2 |= 0x80;
+    auto markChecked = [&](int32_t from, int32_t to) {
+        for (int32_t i = from; i < to; ++i) {
+            TPar& par = *doc.Par(i);
+            par.SpellDictionaries = GetSpellcheckManager()->Dictionaries();
+            par.SpellCheckedFrom = 0;
+            par.SpellCheckedTo = par.Text.Size;
+        }
+    };
+    const int32_t count = doc.StoryEnd(stEndnotes) + 1;
+    markChecked(0, count);
+    doc.Par(1400)->HasMisspellings = 1;
+    TDocSpellState& state = DocSpellState(doc);
+    state.State = ssChecking;
+    main->BackgroundSpellcheck();
+    EXPECT_EQ(state.CheckPar, 1024);
+    EXPECT_EQ(state.State, ssChecking);
+    main->BackgroundSpellcheck();
+    EXPECT_EQ(state.CheckPar, count);
+    EXPECT_EQ(state.State, ssMisspelled);
+
+    // An unchecked paragraph goes to the spelling engine.
+    std::vector<int32_t> asked;
+    TBackgroundSpellcheckHooks old = SetBackgroundSpellcheckHooks(
+        {[&](TDoc& d) { asked.push_back(DocSpellState(d).CheckPar++); }, nullptr});
+    doc.Par(10)->SpellCheckedTo = 0;
+    state = TDocSpellState{ssChecking};
+    main->BackgroundSpellcheck();
+    EXPECT_EQ(state.CheckPar, 10);
+    main->BackgroundSpellcheck();
+    EXPECT_EQ(asked, std::vector<int32_t>{10});
+    SetBackgroundSpellcheckHooks(std::move(old));
+    Options.Flags2 = oldFlags;
+}
+
+TEST_F(MainFormTest, TheIdlePassRefreshesOnRequestAndShowsQueuedMessagesOneByOne) {
+    MessageCatcher catcher;
+    QueueMessageBox("first", mkInformation, mbOK);
+    QueueMessageBox("second", mkInformation, mbOK);
+    main->RequestUpdateUI();
+    main->AppIdle();
+    EXPECT_FALSE(main->UIStale);
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_EQ(catcher.messages[0].Text, "first");
+    main->AppIdle();
+    ASSERT_EQ(catcher.messages.size(), 2u);
+    EXPECT_EQ(catcher.messages[1].Text, "second");
+
+    // The status bar follows the active document.
+    TDoc& doc = Open("a.rtf");
+    doc.SetModified(true);
+    main->AppIdle();
+    EXPECT_EQ(main->StatusBar->Panel(1).Text, "Modified");
+}
+
+TEST_F(MainFormTest, ClosingTheProgramAsksAboutEachModifiedDocument) {
+    Open("a.rtf");
+    TDoc& b = Open("b.rtf");
+    b.SetModified(true);
+    {
+        MessageCatcher catcher(mrCancel);
+        EXPECT_FALSE(main->CloseQuery());
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_EQ(catcher.messages[0].Text, "Document \"b.rtf\" has been modified. Save changes?");
+        EXPECT_FALSE(main->CloseApproved);
+    }
+    MessageCatcher catcher(mrNo);
+    EXPECT_TRUE(main->CloseQuery());
+    EXPECT_TRUE(main->CloseApproved);
+}
+
+TEST_F(MainFormTest, TheLateStartUpStepEndsStartUpAndTheShutDownSwitchCloses) {
+    StartingUp = true;
+    bool closed = false;
+    main->OnClose = [&](platform::ui::Component*, platform::ui::CloseAction&) { closed = true; };
+    main->WMLateStartup();
+    EXPECT_FALSE(StartingUp);
+    EXPECT_FALSE(closed);
+    ParseCommandLine(std::vector<std::string>{"-sd", "x"});
+    main->WMLateStartup();
+    EXPECT_TRUE(closed);
+}
+
+} // namespace
