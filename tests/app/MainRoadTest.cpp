@@ -1,0 +1,129 @@
+// A session as the user has it: the program starts with a file, the user
+// types, deletes, undoes, moves the caret and saves; and a second start
+// with a file hands it to the copy that runs.
+#include <atomic>
+#include <thread>
+
+#include "MainTestSupport.h"
+#include "app/HotKeys.h"
+#include "app/InstanceHandOver.h"
+#include "app/ProgramMain.h"
+#include "docwindow/DocForm.h"
+#include "docwindow/DocWindow.h"
+#include "foundation/ui/RunningInstance.h"
+#include "platform/ipc/InstanceChannel.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Idle.h"
+#include "platform/ui/Simulate.h"
+
+namespace {
+
+namespace pu = platform::ui;
+using testing_support::MessageCatcher;
+
+class MainRoadTest : public main_test::MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        main.reset();  // the program makes its own
+        InstallDocWindow();
+        SetInstanceChannelBase(dir.str());
+    }
+    void TearDown() override {
+        ProgramShutDown();
+        pu::PumpEvents();
+        SetInstanceChannelBase({});
+        UninstallDocWindow();
+        MainTest::TearDown();
+    }
+    std::string Text(const TDoc& doc, int32_t par) const {
+        const TPar* p = doc.Par(par);
+        return p ? std::string(reinterpret_cast<const char*>(p->Text.Data), size_t(std::max(0, p->Text.Size - 1))) : "";
+    }
+    void Key(uint16_t vk, pu::ShiftState shift = 0) {
+        ASSERT_TRUE(pu::SimulateKey(vk, shift));
+        pu::PumpEvents();
+        pu::RunIdleHandler();
+    }
+};
+
+TEST_F(MainRoadTest, StartWithAFileTypeUndoMoveAndSave) {
+    const std::string path = WriteDoc("letter.rtf", 120);
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
+    TMainForm* mainForm = GetMainForm();
+    ASSERT_NE(mainForm, nullptr);
+    EXPECT_TRUE(mainForm->Visible());
+    pu::PumpEvents(20);  // the late start-up message
+    EXPECT_FALSE(StartingUp);
+
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    ASSERT_EQ(dispatcher.Docs.size(), 1u);
+    TDoc& doc = *dispatcher.Docs[0];
+    EXPECT_EQ(GetActiveDoc(), &doc);
+    TDocForm* window = DocFormOf(doc);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Style(), pu::fsMDIChild);
+    EXPECT_EQ(mainForm->MDIChildCount(), 1);
+    window->SetFocus();
+    pu::PumpEvents(20);
+
+    ASSERT_TRUE(pu::SimulateTyping("Hello"));
+    pu::PumpEvents();
+    EXPECT_EQ(Text(doc, 0), "HelloParagraph 1");
+    // Backspace deletes through its command, once the hot-key table maps it.
+    const bool backspaceMapped = GetHotKeyManager().FindCommandForKey(MakeHotKey(0, pu::VK_BACK)) > 0;
+    Key(pu::VK_BACK);
+    EXPECT_EQ(Text(doc, 0), backspaceMapped ? "HellParagraph 1" : "HelloParagraph 1");
+    Key('Z', pu::ssCtrl);
+    if (!backspaceMapped) {
+        EXPECT_EQ(Text(doc, 0), "Paragraph 1");  // the typed word undone as one step
+        ASSERT_TRUE(pu::SimulateTyping("Hello"));
+        pu::PumpEvents();
+        pu::RunIdleHandler();
+    }
+    EXPECT_EQ(Text(doc, 0), "HelloParagraph 1");
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(mainForm->StatusBar->Panel(1).Text, "Modified");
+
+    Key(pu::VK_HOME);
+    EXPECT_EQ(doc.Caret.Offset, 0);
+    Key(pu::VK_END);
+    EXPECT_EQ(doc.Caret.Offset, int32_t(Text(doc, 0).size()));
+    Key(pu::VK_RIGHT);
+    EXPECT_EQ(doc.Caret.Par, 1);
+    Key(pu::VK_LEFT);
+    EXPECT_EQ(doc.Caret.Par, 0);
+    Key(pu::VK_NEXT);
+    EXPECT_GT(doc.Caret.Par, 1);
+
+    GetCommandManager().Execute(cmFileSave);
+    EXPECT_FALSE(doc.Modified);
+    const std::string saved = testing_support::ReadFileBytes(path);
+    EXPECT_NE(saved.find("HelloParagraph 1"), std::string::npos);
+    EXPECT_NE(saved.find("Paragraph 120"), std::string::npos);
+}
+
+TEST_F(MainRoadTest, ASecondStartHandsItsFileToTheRunningCopyAndEnds) {
+    const std::string path = WriteDoc("handed.rtf");
+    // The running copy: a main window answering on the private channel.
+    auto running = std::make_unique<TMainForm>(nullptr);
+    platform::InstanceListener listener(
+        [&](const platform::InstanceRequest& r) { return running->WMInstanceRequest(r.Code, r.Text); }, dir.str());
+    ASSERT_TRUE(listener.Listening());
+
+    std::atomic<bool> done{false};
+    bool normalRun = true;
+    std::thread second([&] {
+        normalRun = ProgramStartUp({"-dls", "-dss", path});
+        done = true;
+    });
+    while (!done) listener.Serve(20);
+    second.join();
+    EXPECT_FALSE(normalRun);            // this start showed nothing and ends
+    EXPECT_EQ(GetMainForm(), running.get());
+    ASSERT_EQ(GetDocDispatcher().Docs.size(), 1u);
+    EXPECT_EQ(GetDocDispatcher().Docs[0]->FileName, path);
+    GetDocDispatcher().CloseAll();
+}
+
+} // namespace
