@@ -147,8 +147,18 @@ void SelectHeaderFooter(TDoc& doc, TField* hf, int32_t page) {
 
 void RefreshEditedHeaderFooter(TDoc& doc) {
     TField* hf = doc.EditedHeaderFooter;
-    if (!hf) return;
+    // Updating its fields never lays the document out again, but a hook
+    // further down might: one refresh at a time.
+    static bool running = false;
+    if (!hf || running) return;
+    struct TRunning {
+        TRunning() { running = true; }
+        ~TRunning() { running = false; }
+    } guard;
     const int32_t page = doc.EditedHeaderFooterPage;
+    // A page not laid out yet may still come: only a finished layout
+    // without it ends the mode.
+    if (page >= int32_t(doc.Pages.size()) && !doc.Flag(dfPaginated) && InTable(doc, hf)) return;
     if (!InTable(doc, hf) || page < 0 || page >= int32_t(doc.Pages.size()) ||
         (doc.Pages[size_t(page)]->Header != hf && doc.Pages[size_t(page)]->Footer != hf)) {
         doc.EditedHeaderFooter = nullptr;

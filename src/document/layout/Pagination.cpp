@@ -20,6 +20,7 @@
 namespace {
 
 TPaginationProgress progressSink = nullptr;
+TAfterPagination afterPagination = nullptr;
 
 // Space above the first footnote and the first endnote line of a page, for
 // the separator line.
@@ -941,6 +942,7 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t untilPage, int32_t basePageCo
         doc.SetFlag(FlagPageFieldsStale, std::min(fromPage, before) < int32_t(doc.Pages.size()));
     }
     if (const auto hook = GetDocLayoutHooks().UpdateViewLayout) hook(doc);
+    if (afterPagination) afterPagination(doc);
     doc.EndChange();
 }
 
@@ -974,6 +976,12 @@ bool ContinuePaginationFor(TDoc& doc, int32_t budgetMs) {
         if (std::chrono::steady_clock::now() >= end) break;
     }
     return doc.Flag(dfPaginated) != 0;
+}
+
+TAfterPagination SetAfterPagination(TAfterPagination hook) {
+    TAfterPagination old = afterPagination;
+    afterPagination = hook;
+    return old;
 }
 
 TPaginationProgress SetPaginationProgress(TPaginationProgress progress) {

@@ -44,3 +44,8 @@ bool LayoutComplete(const TDoc& doc);
 // installs its status bar here. Without one nothing is shown.
 using TPaginationProgress = void (*)(TDoc& doc, const std::string& text);
 TPaginationProgress SetPaginationProgress(TPaginationProgress progress);
+
+// Runs after every pagination (the header/footer mode checks that the
+// edited header or footer still shows on its page); returns the previous one.
+using TAfterPagination = void (*)(TDoc& doc);
+TAfterPagination SetAfterPagination(TAfterPagination hook);

@@ -380,6 +380,7 @@ void InstallHeaderFooterEditing() {
     hooks.CreateMissingSlots = CreateMissingHeaderFooters;
     hooks.UpdatePageFields = UpdatePageFields;
     SetHeaderFooterHooks(hooks);
+    SetAfterPagination(RefreshEditedHeaderFooter);
     SetOperationWorker(okSameAsPrevious, {[](TDoc& doc, TOperationArgs) { return SameAsPrevious(doc); },
                                           {},
                                           {}});

@@ -77,6 +77,24 @@ TEST_F(HeaderFooterTest, EnteringTheModeMakesTheMissingSlotsOnce) {
     EXPECT_EQ(before, Written());
 }
 
+TEST_F(HeaderFooterTest, TheModeEndsWhenItsPageGoesAway) {
+    Load(kTwoSections);
+    Paginate();
+    ASSERT_EQ(4u, doc->Pages.size());
+    EditHeaderFooter(*doc, doc->Pages[3]->Header, 3, nullptr);
+    ASSERT_NE(nullptr, doc->EditedHeaderFooter);
+    // Still on its page after another layout...
+    Paginate();
+    EXPECT_NE(nullptr, doc->EditedHeaderFooter);
+    // ...but not once the page is gone.
+    TDocPos s = Pos(4, 0), e = Pos(4, 1);  // the page break before "four"
+    void* args[] = {nullptr, &s, &e};
+    ExecuteOperation(*doc, okDeleteText, args);
+    Paginate();
+    EXPECT_EQ(3u, doc->Pages.size());
+    EXPECT_EQ(nullptr, doc->EditedHeaderFooter);
+}
+
 TEST_F(HeaderFooterTest, PageNumbersShowEachPagesNumberInEverySection) {
     Load(kTwoSections);
     Paginate();

@@ -5,6 +5,7 @@
 
 #include "editing/structure/FieldMarks.h"
 #include "editing/structure/Notes.h"
+#include "editing/structure/Sections.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/styles/Styles.h"
 
@@ -120,6 +121,36 @@ TEST_F(NotesTest, ConvertedNotesMoveToTheOtherStoryAndBack) {
     ExecuteOperation(*doc, okConvertNotes, back);
     EXPECT_EQ((std::vector<std::string>{"1:alpha", "2:beta", "3:omega"}), Notes(nkFootnote));
     EXPECT_EQ(0, doc->StoryParCount[stEndnotes]);
+}
+
+TEST_F(NotesTest, NoteOptionsRenumberAndRestyleTheReferences) {
+    Load("\\pard one two\\par");
+    Insert(0, 3);
+    TypeInNote("alpha");
+    Insert(0, 8);
+    TypeInNote("beta");
+    const std::string before = Written();
+    TSection& s = *doc->SortedSections.front();
+    TNoteOptions foot = s.FootnoteOptions, end = s.EndnoteOptions;
+    foot.NumberFormat = 1;  // upper roman
+    TCharFormat bold = doc->FootnoteRefFormat;
+    bold[caBold] = 1;
+    TFragment all;
+    MainTextRange(*doc, all);
+    BeginOperation(*doc, nullptr);
+    FormatNotes(*doc, all, foot, end, bold, doc->EndnoteRefFormat);
+    EndOperationScope(*doc);
+    EXPECT_EQ((std::vector<std::string>{"I:alpha", "II:beta"}), Notes(nkFootnote));
+    TCharFormat f{};
+    FormatOfChar(*doc->Par(0), 3, f);
+    EXPECT_EQ(1, f[caBold]);
+    EXPECT_NE(before, Written());
+    // The same options again change nothing.
+    TOperation op(*doc, 0);
+    BeginOperation(*doc, &op);
+    FormatNotes(*doc, all, foot, end, bold, doc->EndnoteRefFormat);
+    EndOperationScope(*doc);
+    EXPECT_TRUE(op.IsEmpty());
 }
 
 TEST_F(NotesTest, ACustomMarkIsKeptAndLeftOutOfTheNumbering) {
