@@ -1,10 +1,12 @@
 #include "editing/Editing.h"
 
 #include "document/undo/Refresh.h"
+#include "editing/fields/Fields.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/Formatting.h"
 #include "editing/operations/Typing.h"
 #include "editing/styles/StyleApplication.h"
+#include "editing/structure/Structure.h"
 
 void InstallEditing() {
     InstallRefresh();
@@ -12,4 +14,6 @@ void InstallEditing() {
     InstallFormattingWorkers();
     InstallListWorkers();
     InstallStyleWorkers();
+    InstallStructureWorkers();
+    InstallFieldWorkers();
 }
