@@ -12,6 +12,14 @@
 
 namespace {
 
+// Lengths and sizes past what any page can show are cut to the largest ones
+// word processors accept (22 inches, 1584 points), so that layout
+// arithmetic on them stays in range.
+constexpr int32_t kMaxTwips = 31680;
+constexpr int32_t kMaxPoints = 1584;
+constexpr int32_t kMaxHalfPoints = 3168;
+int32_t Bounded(int64_t n, int32_t limit) { return int32_t(std::clamp<int64_t>(n, -limit, limit)); }
+
 bool SameTextNoCase(const std::string& a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i) {
@@ -166,14 +174,14 @@ void TRtfReader::Keyword(const TRtfToken& token, int32_t index, TCharFormat& cf,
     case rwCharscalex:
         if (n >= 1 && n <= 600) SetCharAttribute(cf, caCharScale, n, true, false);
         return;
-    case rwExpnd: SetCharAttribute(cf, caSpacing, int32_t(int64_t(n) * 5), true, false); return;
-    case rwExpndtw: SetCharAttribute(cf, caSpacing, n, true, false); return;
-    case rwUp: SetCharAttribute(cf, caPosition, n / 2, true, false); return;
-    case rwDn: SetCharAttribute(cf, caPosition, -(n / 2), true, false); return;
+    case rwExpnd: SetCharAttribute(cf, caSpacing, Bounded(int64_t(n) * 5, kMaxTwips), true, false); return;
+    case rwExpndtw: SetCharAttribute(cf, caSpacing, Bounded(n, kMaxTwips), true, false); return;
+    case rwUp: SetCharAttribute(cf, caPosition, Bounded(n / 2, kMaxPoints), true, false); return;
+    case rwDn: SetCharAttribute(cf, caPosition, -Bounded(n / 2, kMaxPoints), true, false); return;
     case rwSuper: SetCharAttribute(cf, caVertPos, 1, true, false); return;
     case rwSub: SetCharAttribute(cf, caVertPos, 2, true, false); return;
     case rwNosupersub: SetCharAttribute(cf, caVertPos, 0, true, false); return;
-    case rwKerning: SetCharAttribute(cf, caKerning, n, true, false); return;
+    case rwKerning: SetCharAttribute(cf, caKerning, std::clamp(n, 0, kMaxHalfPoints), true, false); return;
     case rwLang: SetCharAttribute(cf, caLanguage, LanguageToLcid(n), false, false); return;
     case rwPlain:
         for (int a = 0; a < caLanguage; ++a)
@@ -182,11 +190,11 @@ void TRtfReader::Keyword(const TRtfToken& token, int32_t index, TCharFormat& cf,
         return;
 
     // Paragraph formatting.
-    case rwFi: pf[paFirstIndent] = n; return;
-    case rwLi: pf[paLeftIndent] = n; return;
-    case rwRi: pf[paRightIndent] = n; return;
+    case rwFi: pf[paFirstIndent] = Bounded(n, kMaxTwips); return;
+    case rwLi: pf[paLeftIndent] = Bounded(n, kMaxTwips); return;
+    case rwRi: pf[paRightIndent] = Bounded(n, kMaxTwips); return;
     case rwSl:
-        pf[paLineSpacing] = (n == 0 || n == 1000) ? 240 : n;
+        pf[paLineSpacing] = (n == 0 || n == 1000) ? 240 : Bounded(n, kMaxTwips);
         pf[paLineSpacingMultiple] = 0;
         return;
     case rwSlmult:
@@ -206,8 +214,8 @@ void TRtfReader::Keyword(const TRtfToken& token, int32_t index, TCharFormat& cf,
     case rwWidctlpar: pf[paWidowControl] = 1; return;
     case rwNowidctlpar: pf[paWidowControl] = 0; return;
     case rwHyphpar: pf[paNoHyphenation] = 1 - (toggle & 0x7F); return;
-    case rwSb: pf[paSpaceBefore] = n; return;
-    case rwSa: pf[paSpaceAfter] = n; return;
+    case rwSb: pf[paSpaceBefore] = std::clamp(n, 0, kMaxTwips); return;
+    case rwSa: pf[paSpaceAfter] = std::clamp(n, 0, kMaxTwips); return;
     case rwSbauto:
     case rwSaauto: {
         int32_t& v = pf[index == rwSbauto ? paSpaceBefore : paSpaceAfter];

@@ -37,6 +37,13 @@ TEST(RtfReaderFormatting, CharacterWordsAndTheirLimits) {
         {"\\lang1049", caLanguage, 1049},
         {"\\lang7", caLanguage, 0x407},
         {"\\b\\i\\fs40\\plain", caBold, 0},
+        // Absurd numbers: cut to the largest a page can show, or ignored.
+        {"\\fs30\\fs999999999", caSize, 30},
+        {"\\up999999999", caPosition, 1584},
+        {"\\dn999999999", caPosition, -1584},
+        {"\\expnd999999999", caSpacing, 31680},
+        {"\\expndtw-999999999", caSpacing, -31680},
+        {"\\kerning999999999", caKerning, 3168},
     };
     for (const Case& c : cases) {
         TReadDoc r = Read(std::string("{\\rtf1 ") + c.words + " x}");
