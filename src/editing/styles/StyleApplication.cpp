@@ -78,7 +78,7 @@ void FieldStateAt(const TDoc& doc, int32_t par, int32_t& inLink, int32_t& inNote
     TDocPos pos;
     MakeDocPos(par, 0, pos);
     for (const auto& field : doc.FieldTable) {
-        if (!FieldCovers(*field, pos)) continue;
+        if (!field || !FieldCovers(*field, pos)) continue;  // an empty slot: a field taken out
         if (field->Kind == fkField && field->Type == kFieldTypeToc) {
             ++inToc;
         } else if (field->Kind == fkNoteReference || field->Kind == fkNoteNumberMark) {
@@ -86,7 +86,7 @@ void FieldStateAt(const TDoc& doc, int32_t par, int32_t& inLink, int32_t& inNote
         } else if (field->Kind == fkField && field->Type == kFieldTypeHyperlink) {
             bool inToc = false;
             for (const auto& toc : doc.FieldTable)
-                if (toc->Kind == fkField && toc->Type == kFieldTypeToc && FieldCovers(*toc, field->Range.Start))
+                if (toc && toc->Kind == fkField && toc->Type == kFieldTypeToc && FieldCovers(*toc, field->Range.Start))
                     inToc = true;
             if (!inToc) ++inLink;
         }
@@ -172,7 +172,8 @@ void FormatRange(TDoc& doc, int32_t startPar, int32_t startOffset, int32_t endPa
     FormatFont(doc, nullptr, &range, f, 0);
 }
 
-void ResetParagraphStyle(TDoc& doc, const TFragment& f, const TCharFormat& own, const TCharFormat& full) {
+void ResetParagraphStyle(TDoc& doc, const TFragment& f, const TCharFormat& own, const TCharFormat& full,
+                         bool progress) {
     int32_t inLink = 0, inNote = 0, inToc = 0;
     FieldStateAt(doc, f.Start.Par, inLink, inNote, inToc);
     const int32_t last = std::min(f.End.Par, doc.ParCount() - 1);
@@ -193,6 +194,7 @@ void ResetParagraphStyle(TDoc& doc, const TFragment& f, const TCharFormat& own, 
                 if (varies[a] && own[a] == NotSet) fmt[a] = NotSet;
             FormatRange(doc, par, s.Start, par, s.End, fmt);
         }
+        if (progress) ProgressStep();
     }
 }
 
@@ -308,10 +310,9 @@ void ApplyStyle(TDoc& doc, const TCompoundFragment* fragments, const TFragment* 
         doc.SetFlag(dfPendingCaretFormat, false);
         for (int32_t k = 0; k < work->Count(); ++k) {
             const TFragment f = work->Items(k);
-            ResetParagraphStyle(doc, f, own, full);
+            ResetParagraphStyle(doc, f, own, full, progress);
             const TFragment whole = WholeParagraphs(doc, f);
             FormatParagraphs(doc, nullptr, &whole, pars);
-            if (progress) ProgressStep();
         }
     }
     if (progress && work->Items(work->Count() - 1).End.Par >= mainEnd) ProgressEnd();
