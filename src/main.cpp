@@ -6,6 +6,7 @@
 #include "docwindow/DocWindow.h"
 #include "document/Engine.h"
 #include "editing/Editing.h"
+#include "editing/structure/DocCopy.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "foundation/Managers.h"
 #include "foundation/UtilsStartup.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     InstallDocumentEngine();
     InstallEditing();
     RegisterRtfWriter();
+    InstallEditingCopyHooks();
     InstallCommandManager();
     InstallDocWindow();
 
