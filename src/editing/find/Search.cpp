@@ -640,12 +640,23 @@ void FindFrom(TDoc& doc, const TSearchOptions& options, TDocPos& position, const
         --pos.Par;
         pos.Off = std::max(matcher.Len(pos.Par) - 1, 0);
     }
+    // A first character that every match must start with rules most
+    // places out before the matcher is set up.
+    const TToken* first = FindPattern.Items.front().get();
+    const bool prefilter = first->Kind == tkChar && first->MinRepeat >= 1;
+    const bool firstExact = prefilter && (options.ExactMatch || first->CodeExact);
+    auto mayStartAt = [&](TPos p) {
+        if (!prefilter) return true;
+        const TPar* par = doc.Par(p.Par);
+        if (!par || p.Off >= par->Text.Size) return true;
+        if (IgnoreOptionalHyphens && par->Text.Data[p.Off] == scOptionalHyphen) return true;
+        return CharMatches(first->Code, matcher.Wide(p.Par)[p.Off], firstExact);
+    };
     int32_t passed = 0;
     for (;;) {
         if (options.Backward ? pos.Par < firstPar : pos.Par > lastPar) break;
         if (!doc.Par(pos.Par)) break;
-        ResetTree(FindPattern);
-        if (pos.Off >= 0 && matcher.Attempt(pos)) {
+        if (pos.Off >= 0 && mayStartAt(pos) && (ResetTree(FindPattern), matcher.Attempt(pos))) {
             const TToken& root = FindPattern;
             TPos ms = StartOf(root), me = EndOf(root);
             if (InSearchScope(doc, ToDocPos(ms)) && InSearchScope(doc, ToDocPos(me))) {
