@@ -553,9 +553,8 @@ void RefreshFields(TDoc& doc, const TCompoundFragment* fragment, const TFragment
     RepaginateAll(doc);
     TFieldTypeSet set = AutoUpdatedFieldTypes();
     void* args[] = {const_cast<TCompoundFragment*>(fragment), const_cast<TFragment*>(range), &set};
-    const size_t before = doc.UndoList.size();
     ExecuteOperation(doc, okUpdateFields, args);
-    if (doc.Flag(ufCommitted) && doc.UndoList.size() > before) LinkLastOperation(doc);
+    if (doc.Flag(ufCommitted)) LinkLastOperation(doc);
     RepaginateAll(doc);
 }
 

@@ -1,5 +1,6 @@
 #include "editing/fields/Fields.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "editing/fields/FieldTable.h"
 #include "editing/fields/FieldUpdate.h"
 #include "editing/fields/TableOfContents.h"
+#include "foundation/ui/MessageBox.h"
+#include "document/layout/PagePainter.h"
 
 namespace {
 
@@ -30,16 +33,47 @@ void LinkedUpdate(TDoc& doc, const TFragment& range, const TFieldTypeSet& types,
     TFragment r = range;
     TFieldTypeSet set = types;
     void* args[] = {nullptr, &r, &set};
-    const int32_t undoCount = int32_t(doc.UndoList.size());
     SetCaptionOverride(doc, caption);
     ExecuteOperation(doc, okUpdateFields, args);
     SetCaptionOverride(doc, 255);
-    if (doc.Flag(ufCommitted) && int32_t(doc.UndoList.size()) > undoCount) LinkLastOperation(doc);
+    if (doc.Flag(ufCommitted)) LinkLastOperation(doc);
 }
 
-// The new field of the last insert-field operation, for its follow-up.
+// What a worker hands to its follow-up and end actions.
 TField* gInsertedField = nullptr;
 int32_t gTocCount = 0;
+std::vector<std::string> gTableBookmarks;
+
+constexpr uint8_t kOptionalRemoveTocBookmarks = 16;
+
+const char* const kNoHeadingsMessage =
+    "Velmoria found no paragraph associated with \"Heading\" styles in this document.\r"
+    "The Table Of Contents for this document could not be created.\r\r"
+    "Note: Velmoria scans for \"Heading\" styles starting from current cursor position\r"
+    "down to end of documents, or till another Table Of Contents is encountered.\r"
+    "You might need to re-position the cursor to a proper location,\r"
+    "or create \"Heading\" style associations for this document.";
+
+// The bookmarks a table of contents brought: the locations of its links
+// that name no other file, and those starting exactly at its start.
+std::vector<std::string> TableBookmarks(TDoc& doc, TField& toc) {
+    std::vector<std::string> names;
+    TFragment table;
+    if (!GetFieldRange(doc, toc, table)) return names;
+    auto add = [&](const std::string& name) {
+        if (!name.empty() && FindBookmark(doc, name) &&
+            std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    for (TField* f : FieldsByPosition(doc)) {
+        if (f->Kind == fkBookmark && CompareDocPos(f->Range.Start, table.Start) == 0) add(f->Instruction);
+        if (f->Kind != fkField || f->Type != ftHyperlink || !DocPosInFragment(f->Range.Start, table)) continue;
+        std::string target, location, tooltip;
+        ParseHyperlinkField(f->Instruction, target, location, tooltip);
+        if (target.empty()) add(location);
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -117,7 +151,57 @@ void InstallFieldWorkers() {
                                         {},
                                         {}});
 
-    (void)kKindTableOfContents;
+    SetOperationWorker(okInsertTableOfContents,
+                       {[](TDoc& doc, TOperationArgs a) {
+                            TTocRequest* request = Arg<TTocRequest>(a, 0);
+                            gTocCount = 0;
+                            if (!request) return false;
+                            gTocCount = InsertTableOfContents(doc, *request);
+                            if (int32_t* out = Arg<int32_t>(a, 1)) *out = gTocCount;
+                            return gTocCount > 0;
+                        },
+                        [](TDoc& doc, TOperationArgs) {
+                            if (gTocCount <= 0) return;
+                            TField* toc = TableOfContentsAt(doc, doc.Caret);
+                            TFragment range;
+                            if (!toc || !GetFieldRange(doc, *toc, range)) return;
+                            RepaginateAll(doc);
+                            LinkedUpdate(doc, range, FieldTypes({ftPageRef}), kKindTableOfContents);
+                        },
+                        [](TDoc&, TOperationArgs, bool result) {
+                            if (!result) ShowInfo(kNoHeadingsMessage);
+                        }});
+
+    SetOperationWorker(okRemoveTableOfContents,
+                       {[](TDoc& doc, TOperationArgs a) {
+                            gTableBookmarks.clear();
+                            TField* toc = Arg<TField>(a, 0);
+                            if (!toc) toc = FieldAtCaret(doc, nullptr, ftToc);
+                            if (!toc) return false;
+                            gTableBookmarks = TableBookmarks(doc, *toc);
+                            RemoveTableOfContents(doc, *toc);
+                            return true;
+                        },
+                        [](TDoc& doc, TOperationArgs) {
+                            if (gTableBookmarks.empty()) return;
+                            const std::vector<std::string> names = std::move(gTableBookmarks);
+                            gTableBookmarks.clear();
+                            if (ShowOptionalMessage("Velmoria is removing a Table of Contents.\r\r"
+                                                    "Would you like the corresponding bookmarks to be removed too?",
+                                                    mkConfirmation, kOptionalRemoveTocBookmarks) != mrYes)
+                                return;
+                            for (std::string name : names) {
+                                if (HasOperationWorker(okRemoveBookmark)) {
+                                    void* args[] = {&name};
+                                    ExecuteOperation(doc, okRemoveBookmark, args);
+                                } else if (TField* b = FindBookmark(doc, name)) {
+                                    std::vector<TField*> one{b};
+                                    void* args[] = {&one};
+                                    ExecuteOperation(doc, okFieldsToText, args);
+                                }
+                                if (doc.Flag(ufCommitted)) LinkLastOperation(doc);
+                            }
+                        },
+                        {}});
     (void)kKindUpdateFields;
-    (void)gTocCount;
 }

@@ -5,6 +5,9 @@
 // a TOC field wrapped in a bookmark.
 #include <cstdint>
 
+#include <string>
+
+#include "document/model/Positions.h"
 #include "foundation/storage/Options.h"
 
 class TDoc;

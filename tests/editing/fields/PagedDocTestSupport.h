@@ -25,6 +25,7 @@
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/styles/Styles.h"
+#include "foundation/styles/TabStops.h"
 
 namespace fields_test {
 
@@ -38,6 +39,10 @@ protected:
             styles_ = std::make_unique<TStyleManager>(fonts_->FontIndex("Liberation Sans", 0, false));
             StyleManager = styles_.get();
         }
+        if (!TabManager) {
+            tabs_ = std::make_unique<TTabManager>();
+            TabManager = tabs_.get();
+        }
         previousBreaker_ = SetParLineBreaker(nullptr);
         InstallDocumentEngine();
         InstallRefresh();
@@ -46,6 +51,8 @@ protected:
         paged_.reset();
         SetParLineBreaker(previousBreaker_);
         if (styles_) StyleManager = nullptr;
+        if (tabs_) TabManager = nullptr;
+        tabs_.reset();
         styles_.reset();
         CurrentFont = nullptr;
         FontManager = nullptr;
@@ -54,12 +61,12 @@ protected:
     }
 
     // Reads the RTF body into a fresh document and lays it out.
-    TDoc& Load(const std::string& body) {
+    TDoc& Load(const std::string& body, int32_t paperHeight = 4320) {
         const std::string rtf =
             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
             "{\\stylesheet{\\s0 Normal;}{\\s1 heading 1;}{\\s2 heading 2;}}"
-            "\\paperw4320\\paperh4320\\margl720\\margr720\\margt720\\margb720\\f0\\fs24 " +
-            body + "}";
+            "\\paperw4320\\paperh" + std::to_string(paperHeight) +
+            "\\margl720\\margr720\\margt720\\margb720\\f0\\fs24 " + body + "}";
         paged_ = std::make_unique<TDoc>(true);
         TDocOpeningOptions options;
         options.Mode = 1;
@@ -105,6 +112,7 @@ protected:
     std::unique_ptr<TDoc> paged_;
     std::unique_ptr<TFontManager> fonts_;
     std::unique_ptr<TStyleManager> styles_;
+    std::unique_ptr<TTabManager> tabs_;
     TParLineBreaker previousBreaker_ = nullptr;
 };
 
