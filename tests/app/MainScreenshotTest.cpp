@@ -1,0 +1,60 @@
+// The picture scripts/screenshot takes: the program started with a
+// multi-page document at 100 %, its main window saved as a PNG. Runs only
+// when VEL_SCREENSHOT names the file (on a real display under xvfb-run).
+#include <cstdlib>
+#include <filesystem>
+
+#include "MainTestSupport.h"
+#include "app/ProgramMain.h"
+#include "docwindow/DocForm.h"
+#include "docwindow/DocWindow.h"
+#include "foundation/ui/RunningInstance.h"
+#include "platform/ui/Idle.h"
+#include "platform/ui/Simulate.h"
+
+namespace {
+
+namespace pu = platform::ui;
+
+class MainScreenshotTest : public main_test::MainTest {};
+
+TEST_F(MainScreenshotTest, TheMainWindowWithAMultiPageDocument) {
+    const char* out = std::getenv("VEL_SCREENSHOT");
+    if (!out || !*out) GTEST_SKIP() << "VEL_SCREENSHOT is not set";
+    main.reset();
+    InstallDocWindow();
+    SetInstanceChannelBase(dir.str());
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\fs24 ";
+    rtf += "{\\b\\fs36 A letter from the harbour\\par}";
+    for (int i = 1; i <= 60; ++i)
+        rtf += "Paragraph " + std::to_string(i) +
+               ": the ferry left the harbour a little after seven, and the gulls followed it out past the "
+               "lighthouse until the town was only a line of roofs.\\par ";
+    rtf += "}";
+    const std::string path = (dir / "harbour.rtf").string();
+    testing_support::WriteFileBytes(path, rtf);
+
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
+    TMainForm* form = GetMainForm();
+    ASSERT_NE(form, nullptr);
+    form->SetWindowState(pu::wsNormal);
+    form->SetBounds(0, 0, 1000, 740);
+    TDoc& doc = *GetDocDispatcher().Docs.at(0);
+    doc.SetZoomState(100, zmFixed);
+    doc.SetZoom(100);
+    TDocForm* window = DocFormOf(doc);
+    ASSERT_NE(window, nullptr);
+    window->SetFocus();
+    pu::PumpEvents(300);
+    pu::RunIdleHandler();
+    EXPECT_GT(doc.Pages.size(), 1u);
+    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
+    EXPECT_TRUE(pu::SaveControlImage(*form, out));
+
+    ProgramShutDown();
+    pu::PumpEvents();
+    SetInstanceChannelBase({});
+    UninstallDocWindow();
+}
+
+} // namespace
