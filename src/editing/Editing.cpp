@@ -2,6 +2,7 @@
 
 #include "document/undo/Refresh.h"
 #include "editing/fields/Fields.h"
+#include "editing/find/Search.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/Formatting.h"
 #include "editing/operations/Typing.h"
@@ -16,4 +17,5 @@ void InstallEditing() {
     InstallStyleWorkers();
     InstallStructureWorkers();
     InstallFieldWorkers();
+    InstallFindWorkers();
 }

@@ -17,6 +17,7 @@
 #include "editing/operations/FormatCharacter.h"
 #include "editing/operations/FormatParagraph.h"
 #include "editing/operations/Typing.h"
+#include "editing/styles/StyleApplication.h"
 #include "foundation/storage/Memory.h"
 #include "foundation/styles/Styles.h"
 
@@ -337,16 +338,7 @@ void ShiftFragments(const TDoc& doc, TCompoundFragment& fragments, const std::ve
 void ApplyReplaceFormat(TDoc& doc, const TSearchFormat& format, const TFragment& range) {
     if (!format.StyleName.empty() && doc.Styles) {
         int style = doc.Styles->FindByDisplayName(format.StyleName);
-        if (style >= 0) {
-            if (GetSearchHooks().ApplyStyle) {
-                GetSearchHooks().ApplyStyle(doc, range, style);
-            } else {
-                TParFormat f = format.ParFormat;
-                for (int32_t& v : f.Values) v = NotSet;
-                f[paStyle] = style;
-                FormatParagraphs(doc, nullptr, &range, f);
-            }
-        }
+        if (style >= 0) ApplyStyle(doc, nullptr, &range, nullptr, nullptr, false, style);
     }
     bool par = false;
     for (int32_t v : format.ParFormat.Values)

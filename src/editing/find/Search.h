@@ -103,12 +103,10 @@ void FindFrom(TDoc& doc, const TSearchOptions& options, TDocPos& position, const
 TDocPos ReplaceMatch(TDoc& doc, const TSearchOptions& options, const TFindResult& found);
 
 // What the replacement needs of units above it: the clipboard's contents
-// pasted at a position ("^c"; returns the position after them) and a
-// style applied to paragraphs. Until installed "^c" inserts nothing and a
-// style is set as the paragraphs' style word.
+// pasted at a position ("^c"; returns the position after them). Until the
+// clipboard installs it "^c" inserts nothing.
 struct TSearchHooks {
     std::function<TDocPos(TDoc& doc, const TDocPos& at)> PasteClipboard;
-    std::function<void(TDoc& doc, const TFragment& range, int32_t style)> ApplyStyle;
     // Status-bar progress of long searches: start (maximum, text), position, end.
     std::function<void(int32_t maximum, const std::string& text)> ProgressStart;
     std::function<void(int32_t position)> ProgressStep;
