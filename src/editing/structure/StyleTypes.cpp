@@ -22,17 +22,17 @@ void MakeStyle(TDoc& doc, TStyleList& list, int32_t type) {
         s.Name = BuiltInStyleName(type);
         s.BasedOn = list.FindByType(0) >= 0 ? list.FindByType(0) : 0;
         if (type == stylFootnoteText || type == stylEndnoteText) s.CharFormat[caSize] = 20;
-        if (type == stylHeader || type == stylFooter) {
-            TPageParams params;
-            doc.GetCaretPageParams(params);
-            const int32_t width = params.TextWidth > 0 ? params.TextWidth
-                                                         : params.Width - params.LeftMargin - params.RightMargin;
-            if (TabManager && width > 30) {
-                TTabTable tabs;
-                tabs.Add(PackTabStop(width / 2, ttCenter, tlNone));
-                tabs.Add(PackTabStop(width, ttRight, tlNone));
-                s.ParFormat[paTabTable] = TabManager->InternTable(tabs);
-            }
+    }
+    // Built-in headers and footers centre at mid-text and align right at its end.
+    if (type == stylHeader || type == stylFooter) {
+        TPageParams params;
+        doc.GetCaretPageParams(params);
+        const int32_t width = params.TextWidth > 0 ? params.TextWidth : params.Width - params.LeftMargin - params.RightMargin;
+        if (TabManager && width > 30) {
+            TTabTable tabs;
+            tabs.Add(PackTabStop(width / 2, ttCenter, tlNone));
+            tabs.Add(PackTabStop(width, ttRight, tlNone));
+            s.ParFormat[paTabTable] = TabManager->InternTable(tabs);
         }
     }
     s.ParFormat[paList] = 0;  // an imported style never brings a list along

@@ -10,6 +10,7 @@
 #include "editing/structure/HeaderFooterEditing.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/styles/Styles.h"
+#include "foundation/styles/TabStops.h"
 #include "support/TestSupport.h"
 
 using namespace structure_test;
@@ -57,6 +58,13 @@ TEST_F(HeaderFooterTest, EnteringTheModeMakesTheMissingSlotsOnce) {
     TFragment r;
     ASSERT_TRUE(FindFieldRange(*doc, *Section(0).HeaderFooter[hfFooter], r));
     EXPECT_EQ(doc->Styles->FindByType(32), doc->Par(r.Start.Par)->Format[paStyle]);
+    // Styles made here carry a centre tab mid-text and a right tab at its end.
+    const TStyle& footerStyle = (*doc->Styles)[doc->Styles->FindByType(32)];
+    const TTabTable* tabs = TabManager->Table(footerStyle.ParFormat[paTabTable]);
+    ASSERT_NE(nullptr, tabs);
+    const int32_t width = Section(0).PageParams.Width - Section(0).PageParams.LeftMargin - Section(0).PageParams.RightMargin;
+    EXPECT_EQ((std::vector<int32_t>{PackTabStop(width / 2, ttCenter, tlNone), PackTabStop(width, ttRight, tlNone)}),
+              tabs->Stops());
     // The caret is in the edited header, the text around it dimmed.
     EXPECT_EQ(Section(0).HeaderFooter[hfHeader], doc->EditedHeaderFooter);
     EXPECT_EQ(stHeadersFooters, doc->StoryOf(doc->Caret.Par));

@@ -88,6 +88,21 @@ TEST_F(HyperlinksTest, ARemovedLinkLooksLikeTheTextAfterIt) {
     ExpectExactUndoRedo(before);
 }
 
+TEST_F(HyperlinksTest, DeactivatingTakesEverySelectedLinkAndKeepsTheSelection) {
+    Load("\\pard {\\field{\\*\\fldinst HYPERLINK \"http://a.org\"}{\\fldrslt one}} and "
+         "{\\field{\\*\\fldinst HYPERLINK \"http://b.org\"}{\\fldrslt two}} and "
+         "{\\field{\\*\\fldinst HYPERLINK \"http://c.org\"}{\\fldrslt three}}\\par");
+    SelectRange(0, 1, 0, 10);
+    const std::string before = Written();
+    ExecuteOperation(*doc, okDeactivateHyperlinks);
+    auto left = Fields(fkField);
+    ASSERT_EQ(1u, left.size());
+    EXPECT_NE(std::string::npos, left[0]->Instruction.find("c.org"));
+    EXPECT_EQ(1, doc->Selection->Items(0).Start.Offset);
+    EXPECT_EQ(10, doc->Selection->Items(0).End.Offset);
+    ExpectExactUndoRedo(before);
+}
+
 TEST_F(HyperlinksTest, ALinksTextBecomesItsAddressAndTheLinkStays) {
     Load("\\pard a {\\field{\\*\\fldinst HYPERLINK \"http://x.org/\" \\\\l \"part\"}{\\fldrslt click}} b"
          " {\\field{\\*\\fldinst HYPERLINK \"http://y.org\"}{\\fldrslt http://y.org}}\\par");
