@@ -98,6 +98,13 @@ TEST_F(FieldTest, TypingAtAFieldStartGoesInFrontOfItAndOfABookmarkOnlyWhenAsked)
     EXPECT_EQ("aXY{1bc}1d", AllMarkedText(doc));
     ExpectExactUndoRedo(before);
 
+    // Text typed right after a field stays out of it: an update would
+    // otherwise overwrite it with the field's result.
+    Build({"a{1bc}1d"}, 1);
+    PlaceCaret(0, 3);
+    Type("X");
+    EXPECT_EQ("a{1bc}1Xd", AllMarkedText(doc));
+
     for (bool flag80 : {false, true}) {
         SCOPED_TRACE(flag80);
         Build({"a{1bc}1d"}, 1);
@@ -156,6 +163,16 @@ TEST_F(FieldTest, InsertFieldTypesAPlaceholderAndRemovingFieldsKeepsTheirText) {
     UndoOperations(doc, false);
     UndoOperations(doc, false);
     EXPECT_EQ(before, State());
+}
+
+TEST_F(FieldTest, FieldsBecomeTextOutsideAnOperationAsTheLoaderNeedsIt) {
+    Build({"a{1b{2c}2d}1e"}, 2);
+    ClearUndo(doc);
+    FieldsToText(doc, {&Field(1)});
+    EXPECT_EQ("ab{2c}2de", AllMarkedText(doc));
+    EXPECT_EQ(nullptr, doc.FieldTable[0].get());
+    EXPECT_EQ("0:2-0:3", RangeOf(*FieldOfMark(doc, 2)));
+    EXPECT_FALSE(CanUndo(doc));
 }
 
 TEST_F(FieldTest, EditFieldExchangesTheInstruction) {
