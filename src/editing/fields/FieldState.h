@@ -6,9 +6,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "document/model/Doc.h"
+#include "document/model/ParTags.h"
 #include "document/model/Positions.h"
 
-class TDoc;
 class TField;
 
 struct TPendingFieldMark {
@@ -39,3 +40,33 @@ struct TFieldState {
 };
 
 TFieldState& FieldStateOf(TDoc& doc);
+
+namespace field_detail {
+
+inline TDocPos Pos(int32_t par, int32_t offset) { return TDocPos{par, offset, 0, 0}; }
+
+inline int32_t ParLength(const TDoc& doc, int32_t par) {
+    const TPar* p = doc.Par(par);
+    return p ? p->Text.Size : 0;
+}
+
+// Calls tag(kind, value, characters before it) for each tag of the paragraph.
+template <class F>
+void ForEachTag(const TPar& par, F&& tag) {
+    const TMemory& c = par.Content;
+    int32_t chars = 0;
+    for (int32_t off = 0; off < c.Size;) {
+        if (c.Data[off] != 0) {
+            ++chars;
+            ++off;
+            continue;
+        }
+        if (off + ParTagSize > c.Size) break;
+        const uint8_t kind = TagKindAt(c.Data + off);
+        tag(kind, TagValueAt(c.Data + off), chars);
+        if (IsCharacterKind(kind)) ++chars;
+        off += ParTagSize;
+    }
+}
+
+}  // namespace field_detail

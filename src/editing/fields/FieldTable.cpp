@@ -28,12 +28,8 @@ constexpr int32_t kToLastPar = 0x7FFFFFFF;
 
 TFieldTableHooks gHooks;
 
-TDocPos Pos(int32_t par, int32_t offset) { return TDocPos{par, offset, 0, 0}; }
-
-int32_t ParLength(const TDoc& doc, int32_t par) {
-    const TPar* p = doc.Par(par);
-    return p ? p->Text.Size : 0;
-}
+using field_detail::ParLength;
+using field_detail::Pos;
 
 bool IsMarkOrAttribute(const TMemory& c, int32_t off) {
     if (!IsTagAt(c, off)) return false;
@@ -80,24 +76,12 @@ bool InvalidateOrder(TDoc& doc) {
     return true;
 }
 
-// Walks one paragraph's buffer, calling mark(kind, value, characterOffset)
-// for each field mark.
+// Calls mark(kind, value, characterOffset) for each field mark of a paragraph.
 template <class F>
 void WalkMarks(TPar& par, F&& mark) {
-    const TMemory& c = par.Content;
-    int32_t chars = 0;
-    for (int32_t off = 0; off < c.Size;) {
-        if (c.Data[off] != 0) {
-            ++chars;
-            ++off;
-            continue;
-        }
-        if (off + ParTagSize > c.Size) break;
-        const uint8_t kind = TagKindAt(c.Data + off);
-        if (IsCharacterKind(kind)) ++chars;
-        else if (IsFieldMarkKind(kind)) mark(kind, TagValueAt(c.Data + off), chars);
-        off += ParTagSize;
-    }
+    field_detail::ForEachTag(par, [&](uint8_t kind, int32_t value, int32_t chars) {
+        if (IsFieldMarkKind(kind)) mark(kind, value, chars);
+    });
 }
 
 void SortBookmarkNames(TFieldState& st) {
@@ -162,6 +146,19 @@ TField& TakeIntoTable(TDoc& doc, TField* field, int32_t& mark) {
     if (field->Kind == fkBookmark) doc.Bookmarks.push_back(field);
     mark = int32_t(doc.FieldTable.size());
     return *field;
+}
+
+// One step takes both marks (standing at `range`) and the field out of the table.
+void TakeFieldOut(TDoc& doc, TField& field, const TFragment& range) {
+    auto step = std::make_unique<TInsDelFieldOperation>(doc, true, field, MarkOfField(doc, &field));
+    step->StartPar = range.Start.Par;
+    step->StartOffset = range.Start.Offset;
+    step->EndPar = range.End.Par;
+    step->EndOffset = range.End.Offset;
+    step->Redo();
+    AddSubOperation(doc, std::move(step));
+    FieldStateOf(doc).Present.erase(&field);
+    InvalidateOrder(doc);
 }
 
 TDocPos ClampToDoc(const TDoc& doc, TDocPos p) {
@@ -394,17 +391,8 @@ TField& InsertFieldMarks(TDoc& doc, TField* field, const TDocPos& start, const T
 
 void RemoveField(TDoc& doc, TField& field) {
     TFragment range;
-    const int32_t mark = MarkOfField(doc, &field);
-    if (!mark || !GetFieldRange(doc, field, range)) return;
-    auto step = std::make_unique<TInsDelFieldOperation>(doc, true, field, mark);
-    step->StartPar = range.Start.Par;
-    step->StartOffset = range.Start.Offset;
-    step->EndPar = range.End.Par;
-    step->EndOffset = range.End.Offset;
-    step->Redo();
-    AddSubOperation(doc, std::move(step));
-    FieldStateOf(doc).Present.erase(&field);
-    InvalidateOrder(doc);
+    if (!MarkOfField(doc, &field) || !GetFieldRange(doc, field, range)) return;
+    TakeFieldOut(doc, field, range);
     KeepCaretAndSelection(doc);
 }
 
@@ -482,15 +470,7 @@ void DetachFieldMarks(TDoc& doc, const TDocPos& start, const TDocPos& endIn, boo
         if (doc.Flag(ffKeepSpanningField) && CompareDocPos(sp, start) == 0 && CompareDocPos(ep, end) == 0) continue;
         if (CompareDocPos(ep, start) == 0 && !doc.Flag(ffDeleteEmptyFieldsAtStart) && !pastStoryEnd) continue;
         drop[i] = drop[j] = 1;
-        TField& f = *s.Field;
-        auto step = std::make_unique<TInsDelFieldOperation>(doc, true, f, MarkOfField(doc, &f));
-        step->StartPar = s.Par;
-        step->StartOffset = s.Offset;
-        step->EndPar = e.Par;
-        step->EndOffset = e.Offset;
-        step->Redo();
-        AddSubOperation(doc, std::move(step));
-        st.Present.erase(&f);
+        TakeFieldOut(doc, *s.Field, TFragment{Pos(s.Par, s.Offset), Pos(e.Par, e.Offset)});
     }
     std::vector<TPendingFieldMark>& pending = st.Pending.back();
     for (size_t i = 0; i < found.size(); ++i)

@@ -39,9 +39,20 @@ constexpr int32_t kKeepSelection = 42;
 
 std::u16string Wide(std::string_view ansi) { return platform::BytesToUtf16(ansi, 1252); }
 
-int32_t ParLength(const TDoc& doc, int32_t par) {
-    const TPar* p = doc.Par(par);
-    return p ? p->Text.Size : 0;
+using field_detail::ParLength;
+
+// Words and characters of the main text, counted with the selection set to it.
+TDocStatistics CountMainText(TDoc& doc) {
+    TCompoundFragment saved;
+    saved.Assign(*doc.Selection);
+    TFragment main;
+    MainTextRange(doc, main);
+    doc.Selection->SetSingle(main.Start.Par, main.Start.Offset, main.End.Par, main.End.Offset);
+    doc.PushFlag(fuCountingStatistics);
+    const TDocStatistics counts = CountStatistics(doc);
+    doc.PopFlag();
+    doc.Selection->Assign(saved);
+    return counts;
 }
 
 struct TUpdatedValue {
@@ -226,15 +237,7 @@ std::u16string StatisticsResult(TUpdateContext& ctx, TField& field) {
     if (InHeaderFooterStory(doc, field.Range.Start.Par))
         return NumberResult(field, words ? st.StoredWordCount : st.StoredCharCount, 0);
     if (!ctx.CountsDone) {
-        TCompoundFragment saved;
-        saved.Assign(*doc.Selection);
-        TFragment main;
-        MainTextRange(doc, main);
-        doc.Selection->SetSingle(main.Start.Par, main.Start.Offset, main.End.Par, main.End.Offset);
-        doc.PushFlag(fuCountingStatistics);
-        ctx.Counts = CountStatistics(doc);
-        doc.PopFlag();
-        doc.Selection->Assign(saved);
+        ctx.Counts = CountMainText(doc);
         ctx.CountsDone = true;
     }
     return NumberResult(field, words ? ctx.Counts.Words : ctx.Counts.CharsNoSpaces, 0);
@@ -359,24 +362,14 @@ bool ReduceFormat(TDoc& doc, const TFragment& range, TCharFormat& format) {
 bool ResultHoldsObjects(const TDoc& doc, const TFragment& range) {
     const TPar* par = doc.Par(range.Start.Par);
     if (!par) return true;
-    const TMemory& c = par->Content;
-    int32_t chars = 0;
-    for (int32_t off = 0; off < c.Size;) {
-        if (c.Data[off] != 0) {
-            ++chars, ++off;
-            continue;
-        }
-        if (off + ParTagSize > c.Size) break;
-        const uint8_t kind = TagKindAt(c.Data + off);
-        const int32_t value = TagValueAt(c.Data + off);
+    bool holds = false;
+    field_detail::ForEachTag(*par, [&](uint8_t kind, int32_t value, int32_t chars) {
         const bool inside = chars >= range.Start.Offset && chars < range.End.Offset;
-        if (inside && (kind == tkPicture || kind == tkOleObject)) return true;
-        if (inside && kind == tkSpecialChar && (value & 0xFF) >= 2 && (value & 0xFF) <= 5) return true;
-        if (chars > range.Start.Offset && chars < range.End.Offset && IsFieldMarkKind(kind)) return true;
-        if (IsCharacterKind(kind)) ++chars;
-        off += ParTagSize;
-    }
-    return false;
+        if (inside && (kind == tkPicture || kind == tkOleObject)) holds = true;
+        if (inside && kind == tkSpecialChar && (value & 0xFF) >= 2 && (value & 0xFF) <= 5) holds = true;
+        if (chars > range.Start.Offset && chars < range.End.Offset && IsFieldMarkKind(kind)) holds = true;
+    });
+    return holds;
 }
 
 void ApplyRecord(TDoc& doc, TUpdatedValue& record, TDocPos& caret) {
@@ -566,15 +559,7 @@ void UpdateStatisticsFields(TDoc& doc) {
     others.reset(ftSection);
     if (HeaderFooterHasFields(doc, others)) {
         if (HeaderFooterHasFields(doc, FieldTypes({ftNumWords, ftNumChars}))) {
-            TCompoundFragment saved;
-            saved.Assign(*doc.Selection);
-            TFragment main;
-            MainTextRange(doc, main);
-            doc.Selection->SetSingle(main.Start.Par, main.Start.Offset, main.End.Par, main.End.Offset);
-            doc.PushFlag(fuCountingStatistics);
-            const TDocStatistics counts = CountStatistics(doc);
-            doc.PopFlag();
-            doc.Selection->Assign(saved);
+            const TDocStatistics counts = CountMainText(doc);
             st.StoredWordCount = counts.Words;
             st.StoredCharCount = counts.CharsNoSpaces;
         }

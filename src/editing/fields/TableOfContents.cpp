@@ -14,6 +14,7 @@
 #include "document/undo/Operation.h"
 #include "document/undo/StructureSubOperations.h"
 #include "document/undo/SubOperation.h"
+#include "editing/fields/FieldState.h"
 #include "editing/fields/FieldTable.h"
 #include "editing/operations/DeleteText.h"
 #include "editing/operations/FormatParagraph.h"
@@ -35,12 +36,8 @@ constexpr int32_t kEntryTextLimit = 256;
 
 TTocHooks gHooks;
 
-TDocPos Pos(int32_t par, int32_t offset) { return TDocPos{par, offset, 0, 0}; }
-
-int32_t ParLength(const TDoc& doc, int32_t par) {
-    const TPar* p = doc.Par(par);
-    return p ? p->Text.Size : 0;
-}
+using field_detail::ParLength;
+using field_detail::Pos;
 
 int32_t StyleTypeOf(const TDoc& doc, int32_t par) {
     const TPar* p = doc.Par(par);
