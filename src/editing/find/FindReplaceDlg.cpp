@@ -836,6 +836,18 @@ bool TFindReplaceForm::FindNext() {
     return found;
 }
 
+bool TFindReplaceForm::FindNextInDirection(bool backward) {
+    const uint8_t saved = SearchFlags;
+    SearchFlags = uint8_t(backward ? SearchFlags | sfBackward : SearchFlags & ~sfBackward);
+    bool found = false;
+    if (!CompileFind(true))
+        ShowPage(0);
+    else
+        found = FindNext();
+    SearchFlags = saved;
+    return found;
+}
+
 // --- Replacing ---------------------------------------------------------------------------------
 
 bool TFindReplaceForm::ReachesProtectedMark(TDoc& doc, const TFragment& range, bool formatOnly, bool* noteEnd) {

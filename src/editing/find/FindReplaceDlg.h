@@ -89,6 +89,10 @@ public:
     bool CompileFind(bool silent);
     bool CompileReplace();
     bool FindNext();
+    // The commands that find the next or previous occurrence without the
+    // window: the direction holds for this call only; a pattern that does
+    // not compile opens the window.
+    bool FindNextInDirection(bool backward);
     void ReplaceOne();
     void FindAll(bool replace);
 

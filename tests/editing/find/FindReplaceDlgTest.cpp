@@ -181,6 +181,26 @@ TEST_F(FindReplaceDlgTest, ReplaceAllInASelectionThenTheRemainderUndoesInOneStep
     EXPECT_EQ("No (other) instance of the search item could be found.", catcher.messages.back().Text);
 }
 
+TEST_F(FindReplaceDlgTest, AnEmptyFirstPassLinksNothingToAnEarlierEdit) {
+    doc = MakeDoc({"cat x", "no b", "no c", "cat d"});
+    MessageCatcher catcher(mrYes);
+    // An earlier edit of the user's, on the undo list before the search.
+    ASSERT_TRUE(ReplaceFirst(*doc, u"x", u"X", Opts(0)));
+    const std::string afterEdit = AllText(*doc);
+    // The selection holds no cat: the first pass replaces nothing, the
+    // remainder replaces both.
+    doc->Selection->SetSingle(1, 0, 2, 4);
+    doc->Caret = TDocPos{1, 0, 0, 0};
+    form->FindCmbBx->SetTextW(u"cat");
+    form->ReplaceCmbBx->SetTextW(u"dog");
+    form->FindAll(true);
+    ASSERT_EQ("dog X|no b|no c|dog d", AllText(*doc));
+    // Undo takes back the Replace All only, not the edit before it.
+    UndoOperations(*doc, false);
+    EXPECT_EQ(afterEdit, AllText(*doc));
+    EXPECT_TRUE(CanUndo(*doc));
+}
+
 TEST_F(FindReplaceDlgTest, FindAndSelectAllSelectsEveryOccurrence) {
     doc = MakeDoc({"a cat", "two cats", "no dog"});
     MessageCatcher catcher;
