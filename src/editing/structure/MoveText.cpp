@@ -18,6 +18,7 @@
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
+#include "editing/structure/Notes.h"
 #include "foundation/storage/Options.h"
 
 namespace {
@@ -90,6 +91,9 @@ void MoveOneRange(TDoc& doc, TDocPos start, TDocPos end, TDocPos destination, ui
         ReattachMark(doc, m, to);
     }
     doc.SetFlag(dfFieldTableDirty, true);
+    // Moved note references take their note texts along in the notes' order.
+    if (std::any_of(marks.begin(), marks.end(), [](const TDetachedMark& m) { return m.Field->Kind == fkNoteReference; }))
+        ReorderNoteTexts(doc);
 
     if (flags & ifSmartSpaces) {
         // The three places whose neighbours changed, the last first, so that
@@ -187,13 +191,18 @@ void MoveText(TDoc& doc, const TCompoundFragment* fragments, TDocPos start, TDoc
         TFragment f = fragments->Items(i);
         if (FragmentIsEmpty(f)) continue;
         const int32_t before = doc.ParCount();
+        // Counted from the end of its paragraph, the destination stays put
+        // whatever the deletion and its spacing do in front of it.
+        const int32_t fromEnd = ParLength(doc, destination.Par) - destination.Offset;
+        uint16_t deletion = ifBackward;
+        if ((flags & ifSmartSpacesWholeWords) && IsWholeWordRange(doc, f)) deletion |= ifSmartSpaces;
         TDocPos caret = f.Start;
-        DeleteRange(doc, f.Start, f.End, ifBackward, &caret);
+        DeleteRange(doc, f.Start, f.End, deletion, &caret);
         const int32_t removed = before - doc.ParCount();
         if (CompareDocPos(destination, f.End) >= 0) {
             if (destination.Par == f.End.Par) {
-                destination.Offset = f.Start.Offset + destination.Offset - f.End.Offset;
                 destination.Par = f.Start.Par;
+                destination.Offset = std::max(ParLength(doc, destination.Par) - fromEnd, 0);
             } else {
                 destination.Par -= removed;
             }

@@ -153,6 +153,24 @@ TEST_F(NotesTest, NoteOptionsRenumberAndRestyleTheReferences) {
     EXPECT_TRUE(op.IsEmpty());
 }
 
+TEST_F(NotesTest, AMovedReferenceTakesItsNoteTextAlong) {
+    Load("\\pard one two three\\par");
+    Insert(0, 3);
+    TypeInNote("alpha");
+    Insert(0, 8);
+    TypeInNote("beta");
+    // "one" and its note mark go behind "three".
+    const std::string before = Written();
+    TDocPos s = Pos(0, 0), e = Pos(0, 4), d = Pos(0, 15);
+    uint16_t flags = 0;
+    void* args[] = {nullptr, &s, &e, &d, &flags};
+    ExecuteOperation(*doc, okMoveText, args);
+    EXPECT_EQ((std::vector<std::string>{"1:beta", "2:alpha"}), Notes(nkFootnote));
+    EXPECT_EQ((std::vector<std::string>{"beta", "alpha"}), StoryTexts(stFootnotes));
+    UndoOperations(*doc, false);
+    EXPECT_EQ(before, Written());
+}
+
 TEST_F(NotesTest, ACustomMarkIsKeptAndLeftOutOfTheNumbering) {
     Load("\\pard one two\\par");
     Insert(0, 3, stFootnotes, u"*");
