@@ -2,7 +2,10 @@
 
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
+#include "document/layout/PagePainter.h"
 #include "document/model/Doc.h"
+#include "formats/write/SaveCommands.h"
+#include "foundation/ui/MessageBox.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/CommandLine.h"
@@ -90,6 +93,7 @@ TMainForm::TMainForm(pu::Component* owner) : TCommandForm(owner, pu::fsMDIForm) 
         if (!TimersRunning) StartTimers();
     };
     pu::SetIdleHandler([this] { AppIdle(); });
+    platform::SetEventExceptionHandler([this](const std::string& message) { AppException(message); });
     gMainForm = this;
     pu::SetMainForm(this);
 }
@@ -98,6 +102,7 @@ TMainForm::~TMainForm() {
     StopTimers();
     receiver_.reset();
     pu::SetIdleHandler({});
+    platform::SetEventExceptionHandler({});
     if (gMainForm == this) gMainForm = nullptr;
     if (pu::MainForm() == this) pu::SetMainForm(nullptr);
 }
@@ -252,6 +257,54 @@ void TMainForm::WndProc(pu::Message& m) {
         break;
     }
     TCommandForm::WndProc(m);
+}
+
+void TMainForm::AppException(const std::string& message) {
+    if (HandlingException) return;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TDoc* doc = dispatcher.IsDocChanging() ? dispatcher.ChangingDoc : nullptr;
+    if (!doc || !dispatcher.HasDoc(doc)) {
+        ShowError("Exception:\r" + message);
+        dispatcher.ChangeNesting = 0;
+        dispatcher.ChangingDoc = nullptr;
+        return;
+    }
+    HandlingException = true;
+    // Whatever the half-done change left, the layout is not to be trusted.
+    try {
+        ClearLayout(*doc);
+    } catch (const std::exception&) {
+    }
+    const pu::WindowState state = GetWindowState();
+    SetWindowState(pu::wsMinimized);
+    const std::string name = doc->FileName;
+    ShowError("Exception with message\r\"" + message + "\"\rraised while executing sensitive operation. Document \"" +
+              name + "\" will be closed.");
+    if (doc->Modified && !doc->Flag(dfRareviVize)) {
+        const std::string question = "Document \"" + name +
+                                     "\" was modified. Velmoria could try to save it under a different name. Would "
+                                     "you like to save this document under a different name?";
+        if (ShowMessageBox(question, mkError, mbYes | mbNo) == mrYes) {
+            const size_t slash = name.find_last_of('/');
+            const size_t dot = name.find_last_of('.');
+            const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+            const std::string proposal = hasExt ? name.substr(0, dot) + "_Emergency saving" + name.substr(dot)
+                                                : name + "_Emergency saving";
+            try {
+                DocSaveAs(*doc, proposal, true);
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    try {
+        dispatcher.CloseDocument(doc, true);
+    } catch (const std::exception&) {
+        dispatcher.ForgetDoc(doc);
+    }
+    dispatcher.ChangeNesting = 0;
+    dispatcher.ChangingDoc = nullptr;
+    HandlingException = false;
+    SetWindowState(state);
 }
 
 void MainFormForgetDoc(const TDoc* doc) {

@@ -105,6 +105,10 @@ public:
     bool CloseQuery() override;
     void FormCloseQuery(bool& canClose);
     void WndProc(platform::ui::Message& m) override;
+    // An error that escaped a handler: reported; when it broke off a change
+    // of a document, that document is offered an emergency save and closed
+    // so that the program goes on with the others.
+    void AppException(const std::string& message);
 
     // --- Timers (MainTimers.cpp) ------------------------------------------------------------
     void StartTimers();

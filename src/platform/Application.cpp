@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <exception>
+
 #ifndef VEL_VERSION
 #define VEL_VERSION "0.0.0"
 #endif
@@ -13,16 +15,40 @@ int g_argc = 1;
 char g_arg0[] = "velmoria";
 char* g_argv_default[] = {g_arg0, nullptr};
 QApplication* g_app = nullptr;
+EventExceptionHandler g_exceptionHandler;
+
+// An error in one event handler must not end the program with the user's
+// documents unsaved: it is reported and the loop goes on.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!g_exceptionHandler) return QApplication::notify(receiver, event);
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            EventExceptionHandler handler = g_exceptionHandler;
+            handler(e.what());
+        }
+        return true;
+    }
+};
 } // namespace
+
+EventExceptionHandler SetEventExceptionHandler(EventExceptionHandler handler) {
+    EventExceptionHandler previous = std::move(g_exceptionHandler);
+    g_exceptionHandler = std::move(handler);
+    return previous;
+}
 
 void EnsureApplication(int argc, char** argv) {
     if (QCoreApplication::instance()) return;
     static int s_argc;
     if (argc > 0 && argv) {
         s_argc = argc;
-        g_app = new QApplication(s_argc, argv);
+        g_app = new GuardedApplication(s_argc, argv);
     } else {
-        g_app = new QApplication(g_argc, g_argv_default);
+        g_app = new GuardedApplication(g_argc, g_argv_default);
     }
     QCoreApplication::setApplicationName("Velmoria");
     QCoreApplication::setOrganizationName("Velmoria");

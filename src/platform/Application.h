@@ -1,5 +1,6 @@
 #pragma once
 // The process-wide UI application object of the platform layer.
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -18,6 +19,12 @@ void QuitApplication(int code = 0);
 
 // Processes pending UI events once (tests and modal helpers use it).
 void ProcessPendingEvents();
+
+// Called with the message of an exception that escaped an event handler;
+// the event loop then goes on. Without a handler the exception travels on
+// as before. Returns the previous handler.
+using EventExceptionHandler = std::function<void(const std::string& message)>;
+EventExceptionHandler SetEventExceptionHandler(EventExceptionHandler handler);
 
 // The version of the build ("0.1.0").
 std::string BuildVersion();

@@ -1,11 +1,13 @@
 // The main window's timers, its idle pass and its close query, run with a
 // clock the tests move by hand.
 #include <filesystem>
+#include <stdexcept>
 
 #include "MainTestSupport.h"
 #include "document/model/Par.h"
 #include "formats/write/DocSave.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Simulate.h"
 #include "proofing/SpellcheckManager.h"
 
 namespace {
@@ -215,6 +217,60 @@ TEST_F(MainFormTest, TheLateStartUpStepEndsStartUpAndTheShutDownSwitchCloses) {
     ParseCommandLine(std::vector<std::string>{"-sd", "x"});
     main->WMLateStartup();
     EXPECT_TRUE(closed);
+}
+
+} // namespace
+
+namespace {
+
+using main_test::MainTest;
+using testing_support::MessageCatcher;
+
+class MainFormExceptionTest : public MainTest {};
+
+TEST_F(MainFormExceptionTest, AnErrorInAHandlerIsReportedAndTheProgramGoesOn) {
+    main->SetMessageHandler(platform::ui::WM_USER + 5, [](platform::ui::Message&) -> bool {
+        throw std::runtime_error("boom");
+    });
+    MessageCatcher catcher;
+    platform::ui::PostMessage(main.get(), platform::ui::WM_USER + 5);
+    platform::ui::PumpEvents();
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_EQ(catcher.messages[0].Text, "Exception:\rboom");
+}
+
+TEST_F(MainFormExceptionTest, AnErrorInTheMiddleOfAChangeClosesThatDocumentOnly) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    ASSERT_TRUE(dispatcher.OpenDocument(WriteDoc("keep.rtf"), 7, odfNormalOpen));
+    ASSERT_TRUE(dispatcher.OpenDocument(WriteDoc("broken.rtf"), 7, odfNormalOpen));
+    TDoc* broken = dispatcher.Docs.back();
+    broken->SetModified(true);
+    broken->BeginChange();
+    MessageCatcher catcher(mrNo);
+    main->AppException("bad index");
+    ASSERT_EQ(catcher.messages.size(), 2u);
+    EXPECT_NE(catcher.messages[0].Text.find("raised while executing sensitive operation"), std::string::npos);
+    EXPECT_NE(catcher.messages[1].Text.find("save it under a different name"), std::string::npos);
+    ASSERT_EQ(dispatcher.Docs.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(dispatcher.Docs[0]->FileName).filename(), "keep.rtf");
+    EXPECT_FALSE(dispatcher.IsDocChanging());
+    EXPECT_FALSE(main->HandlingException);
+}
+
+TEST_F(MainFormExceptionTest, TheEndOfTheSessionClosesEverythingWhenTheQueryAgrees) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    ASSERT_TRUE(dispatcher.OpenDocument(WriteDoc("a.rtf"), 7, odfNormalOpen));
+    dispatcher.Docs[0]->SetModified(true);
+    {
+        MessageCatcher catcher(mrCancel);
+        EXPECT_FALSE(main->WMQueryEndSession());
+        EXPECT_EQ(dispatcher.Docs.size(), 1u);
+    }
+    ParseCommandLine(std::vector<std::string>{"-dss"});
+    OptionsHolder().SetStartup(TOptionsStartup::FromProcess());
+    MessageCatcher catcher(mrNo);
+    EXPECT_TRUE(main->WMQueryEndSession());
+    EXPECT_TRUE(dispatcher.Docs.empty());
 }
 
 } // namespace
