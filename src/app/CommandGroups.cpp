@@ -2,6 +2,7 @@
 // the program has so far on the manager's target document and ignoring the
 // rest of its range.
 #include "app/Command.h"
+#include "app/CommandEditTyping.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "document/model/Doc.h"
@@ -112,6 +113,7 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
         PlayEvent(seRedo);
         break;
     default:
+        ExecuteTypingCommand(*doc, id);
         break;
     }
 }

@@ -42,7 +42,14 @@ inline constexpr int32_t cmFileRecentList = 1300;
 inline constexpr int32_t cmFileProjectMenu = 1310;
 
 // --- Edit and insert -------------------------------------------------------------
+inline constexpr int32_t cmEditInsertParagraphEnd = 3000;  // 3000-3027: characters and breaks
+inline constexpr int32_t cmEditInsertLineBreak = 3001;
+inline constexpr int32_t cmEditInsertPageBreak = 3002;
+inline constexpr int32_t cmEditInsertTab = 3003;
 inline constexpr int32_t cmEditDelete = 3200;
+inline constexpr int32_t cmEditDeleteBackspace = 3220;
+inline constexpr int32_t cmEditDeletePreviousWord = 3240;
+inline constexpr int32_t cmEditDeleteNextWord = 3260;
 inline constexpr int32_t cmEditCopy = 3340;
 inline constexpr int32_t cmEditCopyAsHtml = 3345;
 inline constexpr int32_t cmEditPaste = 3360;
