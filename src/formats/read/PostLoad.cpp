@@ -44,6 +44,13 @@ int32_t NumberOrZero(std::string_view s) {
 // find the marks in the text and keep the values in step when they take a
 // field out.
 
+// The offset of the first tag at or after `off` (text bytes are never 0);
+// the buffer's size when there is none.
+int32_t NextTag(const TMemory& c, int32_t off) {
+    while (off < c.Size && !IsTagAt(c, off)) ++off;
+    return std::min(off, c.Size);
+}
+
 struct TMarkAt {
     int32_t Par = -1;
     int32_t Offset = -1;  // buffer offset of the tag
@@ -63,11 +70,7 @@ bool FindFieldMarks(const TDoc& doc, int32_t mark, TMarkAt& start, TMarkAt& end)
     start = end = TMarkAt{};
     for (int32_t p = 0; p < doc.ParCount(); ++p) {
         const TMemory& c = doc.Par(p)->Content;
-        for (int32_t off = 0; off < c.Size;) {
-            if (!IsTagAt(c, off)) {
-                ++off;
-                continue;
-            }
+        for (int32_t off = NextTag(c, 0); off < c.Size;) {
             const uint8_t kind = TagKindAt(c.Data + off);
             if (IsFieldMarkKind(kind) && TagValueAt(c.Data + off) == mark) {
                 if (kind == tkFieldStart && start.Par < 0) start = {p, off};
@@ -76,7 +79,7 @@ bool FindFieldMarks(const TDoc& doc, int32_t mark, TMarkAt& start, TMarkAt& end)
                     return true;
                 }
             }
-            off += ParTagSize;
+            off = NextTag(c, off + ParTagSize);
         }
     }
     return false;
@@ -96,17 +99,14 @@ void RemoveField(TDoc& doc, const TField* field) {
     for (auto& par : doc.Paragraphs) {
         TMemory& c = par->Content;
         bool touched = false;
-        for (int32_t off = 0; off < c.Size;) {
-            if (!IsTagAt(c, off)) {
-                ++off;
-                continue;
-            }
+        for (int32_t off = NextTag(c, 0); off < c.Size;) {
             uint8_t* tag = c.Data + off;
             if (IsFieldMarkKind(TagKindAt(tag))) {
                 const int32_t v = TagValueAt(tag);
                 if (v == mark) {
                     c.Delete(off, ParTagSize);
                     touched = true;
+                    off = NextTag(c, off);
                     continue;
                 }
                 if (v > mark) {
@@ -114,7 +114,7 @@ void RemoveField(TDoc& doc, const TField* field) {
                     touched = true;
                 }
             }
-            off += ParTagSize;
+            off = NextTag(c, off + ParTagSize);
         }
         if (touched) Touch(*par);
     }
@@ -166,18 +166,14 @@ void PictureBullets(TDoc& doc) {
     {
         const TMemory& c = doc.Par(start.Par)->Content;
         const int32_t stop = end.Par == start.Par ? end.Offset : c.Size;
-        for (int32_t off = start.Offset; off < stop;) {
-            if (!IsTagAt(c, off)) {
-                ++off;
-                continue;
-            }
+        for (int32_t off = NextTag(c, start.Offset); off < stop;) {
             if (TagKindAt(c.Data + off) == tkPicture) {
                 const int32_t n = TagValueAt(c.Data + off);
                 if (n >= 1 && size_t(n) <= doc.Objects.size())
                     if (auto* picture = dynamic_cast<TDocPicture*>(doc.Objects[size_t(n - 1)].get()))
                         pictures.push_back(picture);
             }
-            off += ParTagSize;
+            off = NextTag(c, off + ParTagSize);
         }
     }
     for (auto& list : doc.Lists) {
@@ -580,10 +576,21 @@ int32_t TagGroupStart(const TMemory& c, int32_t offset) {
     return offset;
 }
 
-bool IsLastMark(const TPar& par, int32_t off) {
-    if (!IsTagAt(par.Content, off) || TagKindAt(par.Content.Data + off) != tkSpecialChar) return false;
-    const int32_t v = TagValueAt(par.Content.Data + off);
-    return (v == scParagraphEnd || v == scSectionBreak) && off + ParTagSize == par.Content.Size;
+// Where a run that reaches the paragraph's end ends: before its closing
+// paragraph mark (or section break), else at the buffer's end.
+int32_t RunEndAtParagraphEnd(const TMemory& c) {
+    int32_t last = -1;
+    for (int32_t off = 0; off < c.Size;) {
+        if (!IsTagAt(c, off)) {
+            last = off++;
+            continue;
+        }
+        if (IsCharacterKind(TagKindAt(c.Data + off))) last = off;
+        off += ParTagSize;
+    }
+    if (last < 0 || !IsTagAt(c, last) || TagKindAt(c.Data + last) != tkSpecialChar) return c.Size;
+    const int32_t v = TagValueAt(c.Data + last);
+    return v == scParagraphEnd || v == scSectionBreak ? last : c.Size;
 }
 
 // Puts the reference style around the number of a note text paragraph:
@@ -594,11 +601,7 @@ bool MarkNoteNumbers(TDoc& doc, TPar& par, int32_t value) {
     std::vector<int32_t> marks;
     bool opensNote = false;
     int32_t superFrom = -1, superTo = -1;
-    for (int32_t off = 0; off < c.Size;) {
-        if (!IsTagAt(c, off)) {
-            ++off;
-            continue;
-        }
+    for (int32_t off = NextTag(c, 0); off < c.Size;) {
         const uint8_t kind = TagKindAt(c.Data + off);
         const int32_t v = TagValueAt(c.Data + off);
         if (kind == tkSpecialChar && v == scNoteMark) marks.push_back(off);
@@ -608,7 +611,7 @@ bool MarkNoteNumbers(TDoc& doc, TPar& par, int32_t value) {
             if (v == 1 && superFrom < 0) superFrom = off;
             else if (v != 1 && superFrom >= 0) superTo = off;
         }
-        off += ParTagSize;
+        off = NextTag(c, off + ParTagSize);
     }
     if (!marks.empty()) {
         for (size_t i = marks.size(); i-- > 0;) {
@@ -618,10 +621,7 @@ bool MarkNoteNumbers(TDoc& doc, TPar& par, int32_t value) {
         return true;
     }
     if (!opensNote || superFrom < 0) return false;
-    if (superTo < 0) {
-        superTo = c.Size;
-        if (IsTagBefore(c, superTo) && IsLastMark(par, superTo - ParTagSize)) superTo -= ParTagSize;
-    }
+    if (superTo < 0) superTo = RunEndAtParagraphEnd(c);
     InsertParagraphTag(c, superTo, caCharStyle, -1);
     InsertParagraphTag(c, superFrom, caCharStyle, value);
     return true;
@@ -632,21 +632,17 @@ bool NoteStyleRunsToFields(TDoc& doc, TPar& par, int32_t footValue, int32_t endV
     TMemory& c = par.Content;
     bool touched = false;
     int32_t style = -1;  // the character style in force
-    for (int32_t off = 0; off < c.Size;) {
-        if (!IsTagAt(c, off)) {
-            ++off;
-            continue;
-        }
+    for (int32_t off = NextTag(c, 0); off < c.Size;) {
         const uint8_t kind = TagKindAt(c.Data + off);
         const int32_t v = TagValueAt(c.Data + off);
         if (kind != caCharStyle) {
-            off += ParTagSize;
+            off = NextTag(c, off + ParTagSize);
             continue;
         }
         const bool starts = v != style && v != NotSet && (v == footValue || v == endValue);
         style = v;
         if (!starts) {
-            off += ParTagSize;
+            off = NextTag(c, off + ParTagSize);
             continue;
         }
         // A note reference that starts in the tags right before the run is
@@ -662,30 +658,22 @@ bool NoteStyleRunsToFields(TDoc& doc, TPar& par, int32_t footValue, int32_t endV
         int32_t from = off + ParTagSize;
         if (field) {
             // Its old end goes; the run's end is the field's end now.
-            for (int32_t t = from; t < c.Size;) {
-                if (!IsTagAt(c, t)) {
-                    ++t;
-                    continue;
-                }
+            for (int32_t t = NextTag(c, from); t < c.Size;) {
                 if (TagKindAt(c.Data + t) == tkFieldEnd && TagValueAt(c.Data + t) == mark) {
                     c.Delete(t, ParTagSize);
                     break;
                 }
-                t += ParTagSize;
+                t = NextTag(c, t + ParTagSize);
             }
             if (!field->AutoNumber) {
                 // A custom mark: the field takes in the superscript it stands in.
                 int32_t superAt = -1;
                 bool blocked = false;
-                for (int32_t t = 0; t < startAt;) {
-                    if (!IsTagAt(c, t)) {
-                        ++t;
-                        continue;
-                    }
+                for (int32_t t = NextTag(c, 0); t < startAt;) {
                     const uint8_t k = TagKindAt(c.Data + t);
                     if (k == caVertPos) superAt = TagValueAt(c.Data + t) == 1 ? t : -1, blocked = false;
                     else if (IsFieldMarkKind(k) && superAt >= 0) blocked = true;
-                    t += ParTagSize;
+                    t = NextTag(c, t + ParTagSize);
                 }
                 if (superAt >= 0 && !blocked && superAt < startAt) {
                     c.Delete(startAt, ParTagSize);
@@ -702,23 +690,18 @@ bool NoteStyleRunsToFields(TDoc& doc, TPar& par, int32_t footValue, int32_t endV
         }
         // The run ends at the next other character style, the next field
         // mark or the paragraph's end (its mark stays outside).
-        int32_t endAt = c.Size;
-        for (int32_t t = from; t < c.Size;) {
-            if (!IsTagAt(c, t)) {
-                ++t;
-                continue;
-            }
+        int32_t endAt = RunEndAtParagraphEnd(c);
+        for (int32_t t = NextTag(c, from); t < endAt;) {
             const uint8_t k = TagKindAt(c.Data + t);
             if (IsFieldMarkKind(k) || (k == caCharStyle && TagValueAt(c.Data + t) != v)) {
                 endAt = t;
                 break;
             }
-            t += ParTagSize;
+            t = NextTag(c, t + ParTagSize);
         }
-        if (endAt == c.Size && IsTagBefore(c, endAt) && IsLastMark(par, endAt - ParTagSize)) endAt -= ParTagSize;
         InsertParagraphTag(c, endAt, tkFieldEnd, mark);
         touched = true;
-        off = from;
+        off = NextTag(c, from);
     }
     return touched;
 }

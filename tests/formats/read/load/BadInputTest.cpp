@@ -29,12 +29,7 @@ protected:
     // Loads a memory block as RTF and paginates it to the end; the page count.
     static size_t LoadAndLayOut(const std::string& rtf, bool& loaded) {
         TDoc doc;
-        TDocOpeningOptions o;
-        o.Mode = 1;
-        o.Format = dfmtRtf;
-        o.Buffer = rtf.data();
-        o.Length = int32_t(rtf.size());
-        loaded = LoadDocument(doc, o);
+        loaded = rtf_test::LoadBlock(doc, rtf, dfmtRtf);
         doc.UpdateSections();
         Paginate(doc, 0, PaginateToEnd, 0);
         return doc.Pages.size();

@@ -67,12 +67,7 @@ TEST(PostLoad, CaretFromBookmarkIsClampedIntoTheText) {
         Options.LoadSave.SaveCaretPos = restore;
         TDoc doc;
         doc.SetFlag(dfHasWindow, true);
-        TDocOpeningOptions o;
-        o.Mode = 1;
-        o.Format = dfmtDoc;
-        o.Buffer = block.data();
-        o.Length = int32_t(block.size());
-        ASSERT_TRUE(LoadDocument(doc, o));
+        ASSERT_TRUE(rtf_test::LoadBlock(doc, block, dfmtDoc));
         EXPECT_TRUE(doc.Bookmarks.empty());  // the bookmark goes in any case
         EXPECT_TRUE(doc.FieldTable.empty());
         if (restore) {
@@ -87,12 +82,7 @@ TEST(PostLoad, CaretFromBookmarkIsClampedIntoTheText) {
     Options.LoadSave.SaveCaretPos = true;
     gCaretBookmark = "_CursorPos_a";
     TDoc doc;
-    TDocOpeningOptions o;
-    o.Mode = 1;
-    o.Format = dfmtDoc;
-    o.Buffer = block.data();
-    o.Length = int32_t(block.size());
-    ASSERT_TRUE(LoadDocument(doc, o));
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, block, dfmtDoc));
     EXPECT_TRUE(doc.Bookmarks.empty());
     EXPECT_EQ(doc.Caret.Par, 0);
     EXPECT_EQ(doc.Caret.Offset, 0);
@@ -170,14 +160,8 @@ TEST(PostLoad, StylesAndListLevels) {
 namespace {
 
 std::unique_ptr<TDoc> LoadRtf(const std::string& rtf) {
-    rtf_test::EnsureManagers();
     auto doc = std::make_unique<TDoc>();
-    TDocOpeningOptions o;
-    o.Mode = 1;
-    o.Format = dfmtRtf;
-    o.Buffer = rtf.data();
-    o.Length = int32_t(rtf.size());
-    EXPECT_TRUE(LoadDocument(*doc, o));
+    EXPECT_TRUE(rtf_test::LoadBlock(*doc, rtf, dfmtRtf));
     return doc;
 }
 
@@ -342,6 +326,14 @@ TEST(PostLoadRtf, NoteReferenceStylesBecomeNoteNumberFields) {
         for (int n = 0; n < doc->Par(p)->Text.Size; ++n)
             if (doc->Par(p)->Text.Data[n] == scNoteMark)
                 EXPECT_NE(rtf_test::FormatAt(*doc->Par(p), n)[caCharStyle], -1) << "paragraph " << p;
+}
+
+TEST(PostLoadRtf, ANumberToTheNotesEndLeavesItsParagraphMarkOut) {
+    auto doc = LoadRtf("{\\rtf1{\\stylesheet{\\*\\cs5\\additive\\super Footnote Reference;}}"
+                       "Text{\\cs5\\super\\chftn{\\footnote \\pard\\plain \\super 4}} more\\par}");
+    const std::vector<std::string> marks = FieldTexts(*doc, fkNoteNumberMark);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0], "4");
 }
 
 TEST(PostLoadRtf, WithoutReferenceStylesNotesStayAsTheyAre) {

@@ -1,5 +1,6 @@
 #include "RtfReaderTestSupport.h"
 
+#include "formats/read/DocLoad.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/styles/TabStops.h"
@@ -31,6 +32,16 @@ TReadDoc Read(const std::string& rtf, const TRtfReadOptions& options) {
     r.Doc = std::make_unique<TDoc>(true);
     r.Ok = ReadRtf(*r.Doc, rtf.data(), rtf.size(), options, &r.Result);
     return r;
+}
+
+bool LoadBlock(TDoc& doc, const std::string& bytes, int32_t format) {
+    EnsureManagers();
+    TDocOpeningOptions o;
+    o.Mode = 1;
+    o.Format = format;
+    o.Buffer = bytes.data();
+    o.Length = int32_t(bytes.size());
+    return LoadDocument(doc, o);
 }
 
 std::string Plain(const TPar& par) { return std::string(reinterpret_cast<const char*>(par.Text.Data), size_t(par.Text.Size)); }

@@ -31,6 +31,10 @@ struct TReadDoc {
 
 TReadDoc Read(const std::string& rtf, const TRtfReadOptions& options = {});
 
+// Loads a memory block through the load entry (format, fix-ups, closing
+// paragraph), as the clipboard and the tests do.
+bool LoadBlock(TDoc& doc, const std::string& bytes, int32_t format);
+
 // The plain buffer as a string (special characters as their codes).
 std::string Plain(const TPar& par);
 // The character format in force at character n (attribute tags applied from DefaultCharFormat).
