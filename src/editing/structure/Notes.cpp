@@ -74,8 +74,10 @@ void AppendMark(TDoc& doc, TMemory& content, const TInsertNoteParams& params, st
         // Symbol fonts keep their own character set; others take the one
         // of the mark's language.
         const std::string& name = params.MarkFont;
-        const bool symbolFont = name == "Symbol" || name == "Wingdings" || name == "Webdings" ||
-                                name.rfind("Wingdings", 0) == 0 || name.rfind("Marlett", 0) == 0;
+        const int32_t family = FontManager ? FontManager->FamilyIndex(name) : -1;
+        const bool symbolFont = family >= 0 ? FontManager->Families[size_t(family)].Charset == 2
+                                            : name == "Symbol" || name.rfind("Wingdings", 0) == 0 ||
+                                                  name == "Webdings" || name == "Marlett";
         const int32_t charset = symbolFont ? 2 : CharsetOfLocale(params.Locale);
         int32_t font = FontManager ? FontManager->FontIndex(name, charset, true) : 0;
         symbol->Instruction = BuildSymbolField(int32_t(params.CustomMark[0]), params.MarkFont);

@@ -7,6 +7,8 @@
 #include "editing/structure/Notes.h"
 #include "editing/structure/Sections.h"
 #include "editing/structure/StructureTestSupport.h"
+#include "document/model/FieldInstruction.h"
+#include "foundation/graphics/Fonts.h"
 #include "foundation/styles/Styles.h"
 
 using namespace structure_test;
@@ -181,6 +183,26 @@ TEST_F(NotesTest, ACustomMarkIsKeptAndLeftOutOfTheNumbering) {
     ASSERT_EQ(2u, notes.size());
     EXPECT_EQ("1:first", notes[1]);
     EXPECT_EQ("one*", Plain(0).substr(0, 4));
+}
+
+TEST_F(NotesTest, AMarkInASymbolFontKeepsTheSymbolCharacterSet) {
+    Load("\\pard one\\par");
+    PlaceCaret(0, 3);
+    TInsertNoteParams p;
+    p.CustomMark = u"\u00b7";
+    p.MarkFont = "Symbol";
+    void* args[] = {&p};
+    ExecuteOperation(*doc, okInsertNote, args);
+    ASSERT_TRUE(doc->Flag(ufCommitted));
+    // The mark stands in a SYMBOL field in the reference and in the note text.
+    std::vector<TField*> symbols;
+    for (TField* f : Fields(fkField))
+        if (f->Type == ftSymbol) symbols.push_back(f);
+    ASSERT_EQ(2u, symbols.size());
+    EXPECT_EQ(BuildSymbolField(0xB7, "Symbol"), symbols[0]->Instruction);
+    TCharFormat f{};
+    FormatOfChar(*doc->Par(0), 3, f);
+    EXPECT_EQ(2, FontManager->CharsetOf(f[caFont]));
 }
 
 }  // namespace
