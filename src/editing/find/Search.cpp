@@ -607,6 +607,59 @@ void SearchBounds(const TDoc& doc, TFragment& bounds) {
     bounds.End.Par = std::min(bounds.End.Par, doc.ParCount() - 1);
 }
 
+// For each UTF-16 unit, whether a match may start on it: the first item
+// that takes a character must accept it (anchors before it take none).
+// Made once per compiled pattern and exactness; nullptr when the first
+// item can be empty or is no single character.
+using TStartTable = std::vector<uint8_t>;
+const TStartTable* StartTable(bool exactOption) {
+    static TStartTable table;
+    static uint32_t generation = 0;
+    static bool exact = false, usable = false;
+    if (generation == FindPatternGeneration && exact == exactOption) return usable ? &table : nullptr;
+    generation = FindPatternGeneration;
+    exact = exactOption;
+    usable = false;
+    const TToken* first = nullptr;
+    for (const auto& item : FindPattern.Items) {
+        if (item->Kind == tkWordStart || item->Kind == tkParStart) continue;
+        first = item.get();
+        break;
+    }
+    if (!first || first->MinRepeat < 1) return nullptr;
+    if (first->Kind != tkChar && first->Kind != tkClass && first->Kind != tkNegClass) return nullptr;
+    // Note marks tell footnotes from endnotes only in place: an excluded
+    // one might still start a match.
+    if (first->Kind == tkNegClass)
+        for (uint32_t r : first->Ranges)
+            for (uint32_t c = r & 0xFFFF; c <= (r >> 16); ++c)
+                if (c == pcFootnoteMark || c == pcEndnoteMark) return nullptr;
+    // Wide ranges compared without exactness would take too long to lay out.
+    for (size_t m = 0; m < first->Ranges.size(); ++m)
+        if ((first->Ranges[m] >> 16) - (first->Ranges[m] & 0xFFFF) > 256 && !(exact || first->RangeExact[m]))
+            return nullptr;
+    table.assign(65536, 0);
+    for (uint32_t d = 0; d < 65536; ++d) {
+        bool hit = false;
+        if (first->Kind == tkChar) {
+            hit = CharMatches(first->Code, char16_t(d), exact || first->CodeExact);
+        } else {
+            for (size_t m = 0; m < first->Ranges.size() && !hit; ++m) {
+                uint32_t lo = first->Ranges[m] & 0xFFFF, hi = first->Ranges[m] >> 16;
+                bool ex = exact || first->RangeExact[m];
+                if (ex && lo != hi)
+                    hit = d >= lo && d <= hi;
+                else
+                    for (uint32_t c = lo; c <= hi && !hit; ++c) hit = CharMatches(uint16_t(c), char16_t(d), ex);
+            }
+            if (first->Kind == tkNegClass) hit = !hit;
+        }
+        table[d] = hit;
+    }
+    usable = true;
+    return &table;
+}
+
 }  // namespace
 
 void FindFrom(TDoc& doc, const TSearchOptions& options, TDocPos& position, const TDocPos& limit, TFindResult& result,
@@ -640,22 +693,36 @@ void FindFrom(TDoc& doc, const TSearchOptions& options, TDocPos& position, const
         --pos.Par;
         pos.Off = std::max(matcher.Len(pos.Par) - 1, 0);
     }
-    // A first character that every match must start with rules most
-    // places out before the matcher is set up.
-    const TToken* first = FindPattern.Items.front().get();
-    const bool prefilter = first->Kind == tkChar && first->MinRepeat >= 1;
-    const bool firstExact = prefilter && (options.ExactMatch || first->CodeExact);
+    // The characters a match can start with rule most places out before
+    // the matcher is set up.
+    const TStartTable* starts = StartTable(options.ExactMatch);
     auto mayStartAt = [&](TPos p) {
-        if (!prefilter) return true;
+        if (!starts) return true;
         const TPar* par = doc.Par(p.Par);
         if (!par || p.Off >= par->Text.Size) return true;
         if (IgnoreOptionalHyphens && par->Text.Data[p.Off] == scOptionalHyphen) return true;
-        return CharMatches(first->Code, matcher.Wide(p.Par)[p.Off], firstExact);
+        return (*starts)[matcher.Wide(p.Par)[p.Off]] != 0;
     };
     int32_t passed = 0;
     for (;;) {
         if (options.Backward ? pos.Par < firstPar : pos.Par > lastPar) break;
         if (!doc.Par(pos.Par)) break;
+        if (starts && pos.Off >= 0) {
+            // Runs of characters no match starts on are passed in one go.
+            const TPar& par = *doc.Par(pos.Par);
+            const char16_t* w = matcher.Wide(pos.Par);
+            const uint8_t* plain = par.Text.Data;
+            const int32_t len = par.Text.Size;
+            auto skip = [&](int32_t k) {
+                return !(*starts)[w[k]] && !(IgnoreOptionalHyphens && plain[k] == scOptionalHyphen);
+            };
+            if (!options.Backward) {
+                while (pos.Off < len - 1 && skip(pos.Off)) ++pos.Off;
+            } else {
+                if (pos.Off >= len) pos.Off = len - 1;
+                while (pos.Off > 0 && skip(pos.Off)) --pos.Off;
+            }
+        }
         if (pos.Off >= 0 && mayStartAt(pos) && (ResetTree(FindPattern), matcher.Attempt(pos))) {
             const TToken& root = FindPattern;
             TPos ms = StartOf(root), me = EndOf(root);

@@ -13,6 +13,7 @@ TToken FindPattern;
 TToken ReplacePattern;
 std::string PatternError;
 bool IgnoreOptionalHyphens = true;
+uint32_t FindPatternGeneration = 0;
 
 const TSpecialSymbol SpecialSymbolTable[SpecialSymbolCount] = {
     {u'p', "&Paragraph End Mark", 2, 3},   {u'l', "&Line Break", 7, 3},
@@ -656,7 +657,10 @@ bool TToken::Compile(const std::u16string& source, int32_t& position, bool wildc
     if (level == 0) {
         Clear();
         PatternError.clear();
-        if (patternKind == pkFind) IgnoreOptionalHyphens = true;
+        if (patternKind == pkFind) {
+            IgnoreOptionalHyphens = true;
+            ++FindPatternGeneration;
+        }
     }
     std::u16string text = source;
     size_t start = position > 0 ? size_t(position - 1) : 0;

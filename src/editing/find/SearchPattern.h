@@ -115,6 +115,7 @@ extern TToken FindPattern;
 extern TToken ReplacePattern;
 extern std::string PatternError;     // UTF-8; empty when there is none
 extern bool IgnoreOptionalHyphens;  // the find pattern has no "^-": the matcher steps over them
+extern uint32_t FindPatternGeneration;  // grows with every compilation of a find pattern
 
 // The codes 22-26 and characters above 32 that are alphabetic.
 bool IsWordCharCode(uint16_t code);
