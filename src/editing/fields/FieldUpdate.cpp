@@ -443,9 +443,46 @@ std::u16string ComputeFieldResult(TDoc& doc, TField& field) {
     return result.empty() ? u"(None)" : result;
 }
 
+namespace {
+
+// Page numbers are those of the printed pages: a document in Draft view is
+// laid out as pages for the length of an update and goes back afterwards.
+class TPageLayoutForUpdate {
+public:
+    TPageLayoutForUpdate(TDoc& doc, bool needed) : doc_(doc), active_(needed && doc.ViewMode == vmDraft) {
+        if (!active_) return;
+        origin_[0] = doc.ScrollOrigin[0];
+        origin_[1] = doc.ScrollOrigin[1];
+        for (int32_t flag : {dfNoViewUpdate, dfNoFitZoom, dfNoRelayout}) doc.PushFlag(flag);
+        doc.ViewMode = vmPrintLayout;
+        ClearLayout(doc);
+    }
+    ~TPageLayoutForUpdate() {
+        if (!active_) return;
+        doc_.ViewMode = vmDraft;
+        ClearLayout(doc_);
+        RepaginateAll(doc_);
+        doc_.PopFlags(3);
+        doc_.ScrollOrigin[0] = origin_[0];
+        doc_.ScrollOrigin[1] = origin_[1];
+        RequestFullRefresh(doc_);
+    }
+    TPageLayoutForUpdate(const TPageLayoutForUpdate&) = delete;
+    TPageLayoutForUpdate& operator=(const TPageLayoutForUpdate&) = delete;
+
+private:
+    TDoc& doc_;
+    bool active_;
+    int32_t origin_[2] = {0, 0};
+};
+
+}  // namespace
+
 void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TFragment* range, const TFieldTypeSet& types) {
     const bool pageDependent = (types & PageDependentFieldTypes()).any() || FieldTypeIn(types, ftPage);
-    if (pageDependent && !doc.Flag(fuHeaderFooterForPage) && !doc.Flag(fuRestoringResults)) RepaginateAll(doc);
+    const bool paginate = pageDependent && !doc.Flag(fuHeaderFooterForPage) && !doc.Flag(fuRestoringResults);
+    TPageLayoutForUpdate pageLayout(doc, paginate);
+    if (paginate) RepaginateAll(doc);
     RebuildFieldTable(doc);
     if (doc.FieldTable.empty()) return;
 

@@ -47,6 +47,19 @@ TEST_F(PagedDocTest, PageFieldsAndReferencesAfterPagination) {
     EXPECT_EQ(after, Rtf());
 }
 
+TEST_F(PagedDocTest, DraftViewCountsThePrintedPages) {
+    // Draft view ignores breaks before paragraphs; the printed pages have them.
+    Load(Fld("NUMPAGES", "x") + "\\par \\pard\\pagebb Two\\par \\pard\\pagebb Three\\par ");
+    const int32_t printed = int32_t(D().Pages.size());
+    D().ViewMode = vmDraft;
+    ClearLayout(D());
+    RepaginateAll(D());
+    ASSERT_NE(printed, int32_t(D().Pages.size()));
+    UpdateAll();
+    EXPECT_EQ(vmDraft, D().ViewMode);
+    EXPECT_EQ(std::to_string(printed), ResultOf(*FieldOfType(ftNumPages)));
+}
+
 TEST_F(PagedDocTest, PageNumbersFollowASectionThatRestartsNumbering) {
     Load("One\\page Two\\sect\\sectd\\pgnrestart\\pgnstarts5 Three " + Fld("PAGE", "x") + "\\page Four " +
          Fld("PAGE", "x") + "\\par ");
