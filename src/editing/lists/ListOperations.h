@@ -16,7 +16,9 @@
 //   okListLevelsFormat     uint8_t* direction (0 smaller, 1 larger), uint8_t* changed (out) or null
 //   okListFormat           TAutoList*, TAutoList* new definition (copied; the caller keeps it)
 // okStepParagraphFormat's list-level variants (promote, demote) land in
-// StepListLevel. Missing arguments make a worker do nothing.
+// StepListLevel. Missing arguments make a worker do nothing; a list that is
+// not one of the document's (doc.Lists) is left alone, except the template
+// of okNewListFromTemplate, which is copied in.
 #include <cstdint>
 #include <memory>
 #include <string>

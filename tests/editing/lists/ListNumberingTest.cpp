@@ -9,6 +9,7 @@
 #include "document/layout/LineBreaker.h"
 #include "document/model/ParLayoutLink.h"
 #include "formats/read/DocLoad.h"
+#include "formats/write/rtf/RtfWriter.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/Kerning.h"
@@ -250,6 +251,21 @@ TEST_F(ListNumberingTest, ALoadedDocumentHasItsNumbers) {
     EXPECT_EQ(Label(doc(), 0), u"b)\t");
     EXPECT_EQ(Label(doc(), 1), u"c)\t");
     EXPECT_EQ(Label(doc(), 2), u"");
+
+    // Written with its labels and read again, it numbers the same.
+    TFragment whole;
+    WholeRange(doc(), whole);
+    std::string written;
+    ASSERT_TRUE(WriteRtfToString(doc(), whole, written));
+    EXPECT_NE(written.find("\\listtext"), std::string::npos);
+    EXPECT_NE(written.find("\\u99?\\u41?\\tab"), std::string::npos);  // "c)" and its tab
+    TDoc again(true);
+    options.Buffer = written.data();
+    options.Length = int32_t(written.size());
+    options.Format = dfmtRtf;
+    ASSERT_TRUE(LoadDocument(again, options));
+    EXPECT_EQ(Label(again, 0), u"b)\t");
+    EXPECT_EQ(Label(again, 1), u"c)\t");
 }
 
 }  // namespace
