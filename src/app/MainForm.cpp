@@ -2,6 +2,7 @@
 
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
+#include "app/ProgramMain.h"
 #include "document/layout/PagePainter.h"
 #include "document/model/Doc.h"
 #include "formats/write/SaveCommands.h"
@@ -202,6 +203,8 @@ void TMainForm::WMLateStartup() {
     }
     if (Options.Internal.AdviseAtStartUp && CommandLineDocuments().empty() && Options.Internal.RunCount > 5)
         ShowTipsRequested = true;
+    // The notice of commands that came since the last run's version.
+    GetCommandManager().CollectNewCommands(LastRunVersion);
     RequestUpdateUI();
 }
 

@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
+#include "editing/fields/FieldUpdate.h"
 #include "formats/write/Backups.h"
 #include "formats/write/DocSave.h"
 #include "formats/write/SafeCopies.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int64_t kPaginateIdleMs = 300;   // the user has stopped typing for this long
 constexpr int64_t kPaginateSliceMs = 50;   // work per tick, so typing stays fluid
+constexpr int64_t kStatisticsIdleMs = 5000;
 constexpr int32_t kSkipCheckedPars = 1024; // paragraphs passed over in one spelling tick
 
 TBackgroundSpellcheckHooks& SpellHooks() {
@@ -118,7 +120,10 @@ void TMainForm::WMTimer(uintptr_t id) {
 
 void TMainForm::BackgroundPaginate(TDoc& doc) {
     if (doc.MouseTracking()) return;
-    if (doc.Flag(dfPaginated) || InputIdleMs() < kPaginateIdleMs) return;
+    const int64_t idle = InputIdleMs();
+    // Page counts and the like in fields catch up once the user pauses.
+    if (idle >= kStatisticsIdleMs) UpdateStatisticsFields(doc);
+    if (doc.Flag(dfPaginated) || idle < kPaginateIdleMs) return;
     const int64_t start = Now();
     while (!doc.Flag(dfPaginated)) {
         const size_t pages = doc.Pages.size();

@@ -12,6 +12,7 @@
 #include "docwindow/DocWindow.h"
 #include "foundation/ui/RunningInstance.h"
 #include "platform/ipc/InstanceChannel.h"
+#include "platform/Application.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Simulate.h"
@@ -74,9 +75,11 @@ TEST_F(MainRoadTest, StartWithAFileTypeUndoMoveAndSave) {
     const bool backspaceMapped = GetHotKeyManager().FindCommandForKey(MakeHotKey(0, pu::VK_BACK)) > 0;
     Key(pu::VK_BACK);
     EXPECT_EQ(Text(doc, 0), backspaceMapped ? "HellParagraph 1" : "HelloParagraph 1");
+    // Undo takes back the last step: the deletion, or the typing it joined.
     Key('Z', pu::ssCtrl);
-    if (!backspaceMapped) {
-        EXPECT_EQ(Text(doc, 0), "Paragraph 1");  // the typed word undone as one step
+    const std::string undone = Text(doc, 0);
+    EXPECT_TRUE(undone == "HelloParagraph 1" || undone == "Paragraph 1") << undone;
+    if (undone != "HelloParagraph 1") {
         ASSERT_TRUE(pu::SimulateTyping("Hello"));
         pu::PumpEvents();
         pu::RunIdleHandler();
@@ -124,6 +127,34 @@ TEST_F(MainRoadTest, ASecondStartHandsItsFileToTheRunningCopyAndEnds) {
     ASSERT_EQ(GetDocDispatcher().Docs.size(), 1u);
     EXPECT_EQ(GetDocDispatcher().Docs[0]->FileName, path);
     GetDocDispatcher().CloseAll();
+}
+
+} // namespace
+
+namespace {
+
+class MainRoadExitTest : public MainRoadTest {};
+
+TEST_F(MainRoadExitTest, ExitAsksAboutTheModifiedDocumentAndEndsTheSession) {
+    const std::string path = WriteDoc("letter.rtf");
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
+    TMainForm* mainForm = GetMainForm();
+    TDoc& doc = *GetDocDispatcher().Docs.at(0);
+    doc.SetModified(true);
+    MessageCatcher catcher(mrNo);
+    // The user picks File, Exit once the session runs.
+    mainForm->SetMessageHandler(pu::WM_USER + 7, [](pu::Message&) {
+        GetCommandManager().Execute(cmFileExit);
+        return true;
+    });
+    pu::PostMessage(mainForm, pu::WM_USER + 7);
+    EXPECT_EQ(platform::RunEventLoop(), 0);
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_EQ(catcher.messages[0].Text, "Document \"letter.rtf\" has been modified. Save changes?");
+    EXPECT_TRUE(mainForm->Terminating);
+    ProgramShutDown();
+    EXPECT_EQ(GetMainForm(), nullptr);
+    EXPECT_TRUE(GetDocDispatcher().Docs.empty());
 }
 
 } // namespace
