@@ -271,17 +271,16 @@ void TFindReplaceForm::BuildControls() {
             if (doc) doc->ClearSearchOrigin();
         if (TDoc* doc = SearchedDocument()) doc->ClearSearchOrigin();
     };
-    OnActivate = [this](Component*) {
+    auto enableScope = [this](bool on) {
         for (Control* c : {static_cast<Control*>(SearchScopeLbl), static_cast<Control*>(SelRadBtn),
                            static_cast<Control*>(WholeDocRadBtn)})
-            c->SetEnabled(true);
+            c->SetEnabled(on);
+    };
+    OnActivate = [this, enableScope](Component*) {
+        enableScope(true);
         UpdateScopeDisplay();
     };
-    OnDeactivate = [this](Component*) {
-        for (Control* c : {static_cast<Control*>(SearchScopeLbl), static_cast<Control*>(SelRadBtn),
-                           static_cast<Control*>(WholeDocRadBtn)})
-            c->SetEnabled(false);
-    };
+    OnDeactivate = [enableScope](Component*) { enableScope(false); };
 }
 
 // Text pasted into either box has its tabs written as "^t".

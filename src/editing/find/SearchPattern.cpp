@@ -201,17 +201,23 @@ struct TCompiler {
 
     static bool IsAnyCharToken(const TToken& t) { return t.Kind == tkChar && t.Code == pcAnyChar; }
 
-    // "{n}", "{n,}", "{n,m}" after the last token L.
-    bool ReadRepeat(TToken& seq, TToken* L) {
+    // A repetition ("@" or "{") needs a token before it, and none directly after a "|".
+    bool CanRepeat(const TToken& seq, const TToken* L, char op) const {
         if (!L) {
-            SetError("\"{\" must be preceded by a character.");
+            SetError(std::string("\"") + op + "\" must be preceded by a character.");
             return false;
         }
         int32_t count = int32_t(seq.Items.size());
         if (&seq == root && (count == root->Split1 || count == root->Split2)) {
-            NotAllowed("|{");
+            NotAllowed(std::string("|") + op);
             return false;
         }
+        return true;
+    }
+
+    // "{n}", "{n,}", "{n,m}" after the last token L.
+    bool ReadRepeat(TToken& seq, TToken* L) {
+        if (!CanRepeat(seq, L, '{')) return false;
         const size_t open = i;
         size_t close = text.find(u'}', open);
         const std::string construct = Utf8(text.substr(open, close == std::u16string::npos ? std::u16string::npos
@@ -571,15 +577,7 @@ struct TCompiler {
                 break;
             case u'@': {
                 ++i;
-                if (!L) {
-                    SetError("\"@\" must be preceded by a character.");
-                    return false;
-                }
-                int32_t count = int32_t(seq.Items.size());
-                if (&seq == root && (count == root->Split1 || count == root->Split2)) {
-                    NotAllowed("|@");
-                    return false;
-                }
+                if (!CanRepeat(seq, L, '@')) return false;
                 if (AllItemsOptional(*L)) return false;
                 if (!IsAnchorKind(L->Kind)) {
                     L->MaxRepeat = Unbounded;
