@@ -338,6 +338,9 @@ TAutoList& AddDocList(TDoc& doc, std::unique_ptr<TAutoList> list) {
 
 std::u16string FormatNumber(const TDoc& doc, int32_t par, int32_t number, int32_t numberFormat) {
     const std::string bytes = ListNumberText(number, numberFormat, uint16_t(ParLanguage(doc, par) & 0x3FF));
+    // Digits, letters and numerals are ASCII: only number words may need the code page.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x80; }))
+        return std::u16string(bytes.begin(), bytes.end());
     return platform::BytesToUtf16(bytes, 1252);
 }
 
