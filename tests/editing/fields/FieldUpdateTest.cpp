@@ -89,6 +89,21 @@ TEST_F(PagedDocTest, ResultsThatCannotBeComputedAndOtherTypes) {
     EXPECT_EQ("1", ResultOf(*FieldOfType(69)));
 }
 
+TEST_F(PagedDocTest, AnInsertedFieldShowsItsResultAndUndoesInOneStep) {
+    Load("One\\page Two\\par ");
+    const std::string before = Rtf();
+    D().Caret = Pos(0, 3);
+    D().Selection->Reset();
+    uint8_t type = ftNumPages;
+    void* args[] = {&type, nullptr, nullptr};
+    ExecuteOperation(D(), okInsertField, args);
+    ASSERT_NE(nullptr, FieldOfType(ftNumPages));
+    EXPECT_EQ("2", ResultOf(*FieldOfType(ftNumPages)));
+    EXPECT_EQ(4, D().Caret.Offset);
+    UndoOperations(D(), false);
+    EXPECT_EQ(before, Rtf());
+}
+
 TEST_F(PagedDocTest, AFieldNestedInAnUpdatedFieldGoesWithTheOuterResult) {
     Load("A " + Fld("PAGE", "x " + Fld("NUMPAGES", "y") + " z") + " B\\par ");
     ASSERT_NE(nullptr, FieldOfType(ftNumPages));

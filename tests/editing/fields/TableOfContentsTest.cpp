@@ -6,6 +6,7 @@
 #include "editing/fields/PagedDocTestSupport.h"
 #include "editing/fields/TableOfContents.h"
 #include "foundation/styles/TabStops.h"
+#include "editing/operations/FormatCharacter.h"
 #include "support/TestSupport.h"
 
 using namespace fields_test;
@@ -32,6 +33,7 @@ protected:
         return s;
     }
     std::string StyleName(int32_t par) { return (*D().Styles)[D().Par(par)->Format[paStyle]].Name; }
+    int32_t ParLength(TDoc& d, int32_t par) { return d.Par(par)->Text.Size; }
     int32_t ParOf(const std::string& text) {
         for (int32_t p = 0; p < D().StoryEnd(stMain) + 1; ++p)
             if (undo_test::Plain(D(), p) == text) return p;
@@ -92,6 +94,15 @@ TEST_F(TocTest, UpdateAfterAHeadingMovesToAnotherPage) {
     void* deleteArgs[] = {nullptr, &from, &to, &flags};
     ExecuteOperation(D(), okDeleteText, deleteArgs);
     ASSERT_EQ("Chapter 2", undo_test::Plain(D(), heading));
+    // The user's italics on the title survive the update through the "TOC Title" style.
+    TCharFormat italic;
+    std::fill(std::begin(italic.Values), std::end(italic.Values), NotSet);
+    italic[caItalic] = 1;
+    TFragment title;
+    MakeFragment(0, 0, 0, ParLength(D(), 0) - 1, title);
+    BeginOperation(D(), nullptr);
+    FormatFont(D(), nullptr, &title, italic, 0);
+    EndOperationScope(D());
     PlaceCaret(1, 3);  // inside the table
     D().Caret = Pos(1, 3);
     const std::string before = Rtf();
@@ -99,6 +110,9 @@ TEST_F(TocTest, UpdateAfterAHeadingMovesToAnotherPage) {
     EXPECT_EQ("Chapter 1>1", Text(1));
     EXPECT_EQ("Chapter 2>1", Text(2));
     EXPECT_EQ("Section 2.1>1", Text(3));
+    TCharFormat now;
+    CharFormatAt(D(), Pos(0, 2), now);
+    EXPECT_EQ(1, now[caItalic]);
     // One table still: the old one was replaced, with its bookmarks and fields.
     EXPECT_EQ(nullptr, FieldOfType(ftToc, 1));
     EXPECT_EQ(nullptr, FindBookmark(D(), "_Table_Of_Contents_2"));
