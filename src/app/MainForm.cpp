@@ -77,6 +77,7 @@ TMainForm* SetMainForm(TMainForm* form) {
 TMainForm::TMainForm(pu::Component* owner) : TCommandForm(owner, pu::fsMDIForm) {
     Name = "MainForm";
     SetText("Velmoria Word Processor");
+    SetMinimumSize(kMinMainFormSize, kMinMainFormSize);
     SetClientSize(592, 434);
     StatusBar = new pu::StatusBar(this);
     StatusBar->SetParent(this);
@@ -241,6 +242,10 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     InCloseQuery = true;
     if (canClose) CloseApproved = true;
     InCloseQuery = false;
+}
+
+void TMainForm::SetBounds(int left, int top, int width, int height) {
+    TCommandForm::SetBounds(left, top, std::max(width, kMinMainFormSize), std::max(height, kMinMainFormSize));
 }
 
 void TMainForm::WndProc(pu::Message& m) {

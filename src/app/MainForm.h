@@ -105,6 +105,9 @@ public:
     bool CloseQuery() override;
     void FormCloseQuery(bool& canClose);
     void WndProc(platform::ui::Message& m) override;
+    // The window is never made smaller than kMinMainFormSize either way.
+    void SetBounds(int left, int top, int width, int height) override;
+    static constexpr int kMinMainFormSize = 370;
     // An error that escaped a handler: reported; when it broke off a change
     // of a document, that document is offered an emergency save and closed
     // so that the program goes on with the others.

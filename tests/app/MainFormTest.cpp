@@ -207,6 +207,15 @@ TEST_F(MainFormTest, ClosingTheProgramAsksAboutEachModifiedDocument) {
     EXPECT_TRUE(main->CloseApproved);
 }
 
+TEST_F(MainFormTest, TheWindowIsNeverSmallerThan370By370) {
+    main->SetBounds(10, 10, 100, 500);
+    EXPECT_EQ(main->Width(), 370);
+    EXPECT_EQ(main->Height(), 500);
+    main->SetBounds(10, 10, 800, 20);
+    EXPECT_EQ(main->Width(), 800);
+    EXPECT_EQ(main->Height(), 370);
+}
+
 TEST_F(MainFormTest, TheLateStartUpStepEndsStartUpAndTheShutDownSwitchCloses) {
     StartingUp = true;
     bool closed = false;

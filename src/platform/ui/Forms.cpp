@@ -212,6 +212,10 @@ void InstallContextHelpFilter() {
 
 } // namespace
 
+void Form::SetMinimumSize(int width, int height) {
+    if (QWidget* w = FN(this).widget) w->setMinimumSize(width, height);
+}
+
 void Form::SetHelpButton(bool on) {
     if (on) InstallContextHelpFilter();
     if (on == helpButton_) return;

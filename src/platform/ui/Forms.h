@@ -50,6 +50,8 @@ public:
     bool Active() const; // the active window (or the active child window)
     // The title bar's help button (the program sends itself WM_HELP for it).
     void SetHelpButton(bool on);
+    // The smallest size the user can drag the window to.
+    void SetMinimumSize(int width, int height);
 
     std::string GetText() const override;
     void SetText(const std::string& text) override;
