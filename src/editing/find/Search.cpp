@@ -500,7 +500,7 @@ private:
             if (done == 0) first = s;
             return StepOnce(t, s, inContext, to);
         };
-        if (t.Greedy && maxRep > 1) {
+        if (t.Greedy && maxRep > minRep) {
             std::vector<TPos> ends{pos};
             TPos cur = pos, next{};
             while (int32_t(ends.size()) - 1 < maxRep && step(cur, int32_t(ends.size()) - 1, next)) {

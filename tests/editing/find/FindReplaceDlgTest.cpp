@@ -228,6 +228,44 @@ TEST_F(FindReplaceDlgTest, SymbolMenuOffersTheCodesOfEachBox) {
     EXPECT_EQ(u"a^tb", form->ReplaceCmbBx->GetTextW());
 }
 
+TEST_F(FindReplaceDlgTest, OpeningTakesAShortSelectionOrTheWordAtTheCaret) {
+    std::string seventy(70, 'x');
+    doc = MakeDoc({"short words here", seventy});
+    const bool saved = Options.Edit.FindWordAtCursor;
+    Options.Edit.FindWordAtCursor = true;
+    doc->Selection->SetSingle(0, 0, 0, 10);
+    form->ShowPage(0);
+    EXPECT_EQ(u"short word", form->FindCmbBx->GetTextW());
+    form->Hide();
+    doc->Selection->SetSingle(1, 0, 1, 70);
+    form->ShowPage(0);
+    EXPECT_EQ(u"short word", form->FindCmbBx->GetTextW());
+    form->Hide();
+    Caret(0, 8);
+    form->ShowPage(1);
+    EXPECT_EQ(u"words", form->FindCmbBx->GetTextW().substr(0, 5));
+    EXPECT_TRUE(form->RplcAllBtn->Visible());
+    Options.Edit.FindWordAtCursor = saved;
+}
+
+TEST_F(FindReplaceDlgTest, FormatBarHintsSayWhatIsSearched) {
+    doc = MakeDoc({"x"});
+    form->Expanded = 1;
+    form->UpdateLayout(true);
+    form->FindFmtChkBx->SetChecked(true);
+    ASSERT_NE(nullptr, form->FormatBars[0]);
+    ASSERT_EQ(4, form->FormatBars[0]->ControlCount());
+    EXPECT_EQ("No font format specified to search for", form->FormatBars[0]->Controls(0)->Hint());
+    EXPECT_EQ("No style specified to search for", form->FormatBars[0]->Controls(3)->Hint());
+    EXPECT_EQ(12001, form->FormatBars[0]->Controls(0)->Tag);
+    form->FindFormat.StyleName = "Heading 1";
+    form->UpdateFormatHints();
+    EXPECT_EQ("Search for \"Heading 1\" style", form->FormatBars[0]->Controls(3)->Hint());
+    // Unchecking the box forgets the format.
+    form->FindFmtChkBx->SetChecked(false);
+    EXPECT_TRUE(form->FindFormat.IsEmpty());
+}
+
 TEST_F(FindReplaceDlgTest, SettingsAreStoredAndRestored) {
     doc = MakeDoc({"One cat"});
     MessageCatcher catcher;

@@ -184,4 +184,32 @@ TEST(SearchTest, CharacterFormatIsSearchedPerCharacter) {
     EXPECT_EQ("0.11-0.15", RangeText(FindOnce(*doc, u"text", o)));
 }
 
+TEST(SearchTest, NoteMarksByTheirStory) {
+    auto doc = MakeDoc({"text<s:17> more"});
+    TPar& foot = doc->AppendParagraph(stFootnotes);
+    SetMarkup(foot, "<s:17> a footnote");
+    TPar& end = doc->AppendParagraph(stEndnotes);
+    SetMarkup(end, "<s:17> an endnote");
+    doc->UpdateSections();
+    // A mark of the main text without its field counts for both kinds.
+    EXPECT_EQ("0.4-0.5", RangeText(FindOnce(*doc, u"^f", Opts(0))));
+    EXPECT_EQ("0.4-0.5", RangeText(FindOnce(*doc, u"^e", Opts(0))));
+    // In the note stories the story decides.
+    EXPECT_EQ("1.0-1.1", RangeText(FindOnce(*doc, u"^f", Opts(0), At(0, 5))));
+    EXPECT_EQ("2.0-2.1", RangeText(FindOnce(*doc, u"^e", Opts(0), At(0, 5))));
+    EXPECT_EQ("0.4-0.5", RangeText(FindOnce(*doc, u"^2", Opts(0))));
+}
+
+TEST(SearchTest, ParagraphFormatFindsWholeParagraphs) {
+    auto doc = MakeDoc({"left", "centred one", "left again"});
+    doc->Par(1)->Format[paAlignment] = 1;
+    TSearchOptions o = Opts(0);
+    o.UseFindFormat = true;
+    o.FindFormat.ParFormat[paAlignment] = 1;
+    // The built-in pattern takes the paragraph through its mark.
+    EXPECT_EQ("1.0-1.12", RangeText(FindOnce(*doc, u"", o)));
+    EXPECT_EQ("1.8-1.11", RangeText(FindOnce(*doc, u"one", o)));
+    EXPECT_EQ("none", RangeText(FindOnce(*doc, u"again", o)));
+}
+
 }  // namespace
