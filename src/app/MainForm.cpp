@@ -212,6 +212,7 @@ void TMainForm::WMLateStartup() {
 bool TMainForm::WMQueryEndSession() {
     if (!CloseQuery()) return false;
     OptionsHolder().SaveOptions();
+    OptionsSaved = true;
     GetDocDispatcher().CloseAll();
     return true;
 }

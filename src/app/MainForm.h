@@ -130,6 +130,7 @@ public:
     // --- State ----------------------------------------------------------------------------------
     std::string BaseCaption;
     bool InCloseQuery = false;
+    bool OptionsSaved = false;  // the end of the session saved them already
     bool CloseApproved = false;
     bool Terminating = false;
     bool HandlingException = false;

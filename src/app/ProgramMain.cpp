@@ -95,6 +95,15 @@ void InstallMainFormHooks(TMainForm& main) {
     SetCommandHooks(std::move(hooks));
     // Closing a document window closes its document (the window asked first).
     SetDocWindowCloser([](TDoc& doc) { GetDocDispatcher().CloseDocument(&doc, false); });
+    // At the end of the desktop session the same questions run, then the
+    // settings are saved and every document closes.
+    platform::SetSessionEndHandler([] {
+        TMainForm* m = GetMainForm();
+        if (!m || !m->WMQueryEndSession()) return false;
+        m->Terminating = true;
+        platform::QuitApplication(0);
+        return true;
+    });
     // The event loop ends with the main window.
     main.OnClose = [](platform::ui::Component*, platform::ui::CloseAction&) {
         if (TMainForm* m = GetMainForm()) m->Terminating = true;
@@ -161,11 +170,12 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
 }
 
 void ProgramShutDown() {
+    platform::SetSessionEndHandler({});
     if (!gMain) return;
     gMain->Terminating = true;
     gMain->StopTimers();
     // The list of documents to reopen is taken from the open documents.
-    OptionsHolder().SaveOptions();
+    if (!gMain->OptionsSaved) OptionsHolder().SaveOptions();
     GetDocDispatcher().CloseAll();
     gMain.reset();
 }

@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 #include <exception>
 
@@ -34,6 +35,25 @@ public:
     }
 };
 } // namespace
+
+SessionEndHandler g_sessionEndHandler;
+
+SessionEndHandler SetSessionEndHandler(SessionEndHandler handler) {
+    SessionEndHandler previous = std::move(g_sessionEndHandler);
+    g_sessionEndHandler = std::move(handler);
+#if QT_CONFIG(sessionmanager)
+    static QApplication* connectedTo = nullptr;
+    if (g_app && connectedTo != g_app) {
+        connectedTo = g_app;
+        QObject::connect(g_app, &QGuiApplication::commitDataRequest, g_app, [](QSessionManager& manager) {
+            if (!g_sessionEndHandler) return;
+            SessionEndHandler handler = g_sessionEndHandler;
+            if (!handler()) manager.cancel();
+        });
+    }
+#endif
+    return previous;
+}
 
 EventExceptionHandler SetEventExceptionHandler(EventExceptionHandler handler) {
     EventExceptionHandler previous = std::move(g_exceptionHandler);

@@ -26,6 +26,12 @@ void ProcessPendingEvents();
 using EventExceptionHandler = std::function<void(const std::string& message)>;
 EventExceptionHandler SetEventExceptionHandler(EventExceptionHandler handler);
 
+// Called when the desktop session ends (log-out, shut-down) while the
+// program runs; false asks the session manager to wait (the user kept a
+// document open). Returns the previous handler.
+using SessionEndHandler = std::function<bool()>;
+SessionEndHandler SetSessionEndHandler(SessionEndHandler handler);
+
 // The version of the build ("0.1.0").
 std::string BuildVersion();
 
