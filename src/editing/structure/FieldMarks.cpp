@@ -8,6 +8,7 @@
 #include "document/undo/FieldSubOperations.h"
 #include "document/undo/Operation.h"
 #include "document/undo/TagEdit.h"
+#include "editing/fields/FieldTable.h"
 
 namespace {
 // Where a tag of the paragraph stands: its character offset and its place
@@ -24,26 +25,32 @@ bool IsMarkOrAttribute(const TMemory& c, int32_t off) {
     return IsAttributeKind(kind) || IsFieldMarkKind(kind);
 }
 
-bool FindMark(const TDoc& doc, uint8_t kind, int32_t value, TMarkSpot& spot) {
-    for (int32_t p = 0; p < doc.ParCount(); ++p) {
-        const TMemory& c = doc.Par(p)->Content;
-        int32_t chars = 0, run = 0;
-        for (int32_t off = 0; off < c.Size;) {
-            if (c.Data[off] != 0) {
-                ++chars, ++off, run = 0;
-                continue;
-            }
-            if (off + ParTagSize > c.Size) break;
-            uint8_t k = TagKindAt(c.Data + off);
-            if (k == kind && TagValueAt(c.Data + off) == value) {
-                spot = {p, chars, run};
-                return true;
-            }
-            if (IsCharacterKind(k)) ++chars, run = 0;
-            else ++run;
-            off += ParTagSize;
+bool FindMarkIn(const TDoc& doc, int32_t p, uint8_t kind, int32_t value, TMarkSpot& spot) {
+    const TPar* par = doc.Par(p);
+    if (!par) return false;
+    const TMemory& c = par->Content;
+    int32_t chars = 0, run = 0;
+    for (int32_t off = 0; off < c.Size;) {
+        if (c.Data[off] != 0) {
+            ++chars, ++off, run = 0;
+            continue;
         }
+        if (off + ParTagSize > c.Size) break;
+        uint8_t k = TagKindAt(c.Data + off);
+        if (k == kind && TagValueAt(c.Data + off) == value) {
+            spot = {p, chars, run};
+            return true;
+        }
+        if (IsCharacterKind(k)) ++chars, run = 0;
+        else ++run;
+        off += ParTagSize;
     }
+    return false;
+}
+
+bool FindMark(const TDoc& doc, uint8_t kind, int32_t value, TMarkSpot& spot) {
+    for (int32_t p = 0; p < doc.ParCount(); ++p)
+        if (FindMarkIn(doc, p, kind, value, spot)) return true;
     return false;
 }
 
@@ -68,8 +75,18 @@ int32_t MarkOfField(const TDoc& doc, const TField* field) {
 
 bool FindFieldRange(const TDoc& doc, const TField& field, TFragment& range) {
     int32_t mark = MarkOfField(doc, &field);
+    if (!mark) return false;
+    // The field table's range, when both marks really stand in the
+    // paragraphs it names; else the text is searched.
+    TFragment known;
     TMarkSpot s, e;
-    if (!mark || !FindMark(doc, tkFieldStart, mark, s) || !FindMark(doc, tkFieldEnd, mark, e)) return false;
+    if (GetFieldRange(const_cast<TDoc&>(doc), field, known) && FindMarkIn(doc, known.Start.Par, tkFieldStart, mark, s) &&
+        FindMarkIn(doc, known.End.Par, tkFieldEnd, mark, e) && s.Offset == known.Start.Offset &&
+        e.Offset == known.End.Offset) {
+        range = known;
+        return true;
+    }
+    if (!FindMark(doc, tkFieldStart, mark, s) || !FindMark(doc, tkFieldEnd, mark, e)) return false;
     MakeFragment(s.Par, s.Offset, e.Par, e.Offset, range);
     return true;
 }
@@ -105,14 +122,14 @@ TField* InsertFieldAround(TDoc& doc, std::unique_ptr<TField> owned, const TFragm
 }
 
 bool RemoveFieldMarks(TDoc& doc, TField& field) {
-    int32_t mark = MarkOfField(doc, &field);
-    TMarkSpot s, e;
-    if (!mark || !FindMark(doc, tkFieldStart, mark, s) || !FindMark(doc, tkFieldEnd, mark, e)) return false;
+    const int32_t mark = MarkOfField(doc, &field);
+    TFragment r;
+    if (!mark || !FindFieldRange(doc, field, r)) return false;
     auto step = std::make_unique<TInsDelFieldOperation>(doc, true, field, mark);
-    step->StartPar = s.Par;
-    step->StartOffset = s.Offset;
-    step->EndPar = e.Par;
-    step->EndOffset = e.Offset;
+    step->StartPar = r.Start.Par;
+    step->StartOffset = r.Start.Offset;
+    step->EndPar = r.End.Par;
+    step->EndOffset = r.End.Offset;
     step->Redo();
     AddSubOperation(doc, std::move(step));
     return true;
