@@ -124,7 +124,7 @@ int32_t CountWords(const TDoc& doc, const TFragment& range) {
 
 // --- Construction ---------------------------------------------------------------------------
 
-TFindReplaceForm::TFindReplaceForm(Component* owner) : TFloatingNonModalForm(owner) {
+TFindReplaceForm::TFindReplaceForm(Component* owner) : TFloatingNonModalForm(owner, fsStayOnTop) {
     Name = "FindReplaceForm";
     SetText("Find / Replace");
     SetBorderStyle(bsDialog);

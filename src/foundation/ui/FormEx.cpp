@@ -103,7 +103,9 @@ void TPopupStayOnTopForm::WndProc(Message& m) {
 
 // ---- TFloatingNonModalForm -----------------------------------------------------------
 
-TFloatingNonModalForm::TFloatingNonModalForm(Component* owner) : TFormEx(owner) { SetBorderStyle(bsToolWindow); }
+TFloatingNonModalForm::TFloatingNonModalForm(Component* owner, FormStyle style) : TFormEx(owner, style) {
+    SetBorderStyle(bsToolWindow);
+}
 
 void TFloatingNonModalForm::ShowFloating() {
     if (Visible()) return;

@@ -60,7 +60,8 @@ public:
 // main window's bottom, or at its saved position kept inside the work area).
 class TFloatingNonModalForm : public TFormEx {
 public:
-    explicit TFloatingNonModalForm(platform::ui::Component* owner);
+    explicit TFloatingNonModalForm(platform::ui::Component* owner,
+                                   platform::ui::FormStyle style = platform::ui::fsNormal);
     void ShowFloating();
     // What the owner stores at exit: where the window is, or the loaded
     // position when it was never shown.
