@@ -69,12 +69,15 @@ bool LastNumberAtLevel(const TAutoList& list, int32_t level, bool noRestart, int
 // The number of a new paragraph at `level`: one more than the last one at
 // that level, else the start value; deeper items before it count as one
 // of its own.
+// Files may name any start value: counting on from the largest one stays there.
+int32_t NextNumber(int32_t n) { return n == INT32_MAX ? n : n + 1; }
+
 int32_t OwnNumber(const TAutoList& list, int32_t level) {
     const TListLevel& own = list.Levels[level];
     int32_t last = 0;
     bool deeper = false;
-    if (LastNumberAtLevel(list, level, own.NoRestart != 0, last, deeper)) return last + 1;
-    return deeper ? own.StartAt + 1 : own.StartAt;
+    if (LastNumberAtLevel(list, level, own.NoRestart != 0, last, deeper)) return NextNumber(last);
+    return deeper ? NextNumber(own.StartAt) : own.StartAt;
 }
 
 int32_t ParLanguage(const TDoc& doc, int32_t par) {
@@ -358,7 +361,8 @@ std::u16string ExpandListLevelText(const TDoc& doc, const TAutoList& list, int32
         std::u16string part;
         if (list.SingleLevel) {
             const TListLevel& first = list.Levels[0];
-            part = FormatNumber(doc, par, first.StartAt + level, first.NumberFormat);
+            const int64_t n = std::clamp(int64_t(first.StartAt) + level, int64_t(INT32_MIN), int64_t(INT32_MAX));
+            part = FormatNumber(doc, par, int32_t(n), first.NumberFormat);
         } else {
             const TListLevel& named = list.Levels[c];
             int32_t format = named.NumberFormat;

@@ -103,6 +103,23 @@ TEST_F(ListNumberingTest, LevelsRestartContinueAndStartAsTheDefinitionSays) {
     }
 }
 
+// A file may start a list at the largest number: counting on stays there.
+TEST_F(ListNumberingTest, TheLargestStartValueDoesNotOverflow) {
+    Fill({"a", "b", "c"});
+    TAutoList& list = NewList();
+    list.Levels[0].StartAt = INT32_MAX;
+    list.Levels[1].StartAt = INT32_MAX;
+    Put(0, &list, 1);
+    Put(1, &list, 0);  // counts the deeper item before it
+    Put(2, &list, 0);
+    RenumberLists(doc());
+    EXPECT_EQ(Label(doc(), 1), u"2147483647.\t");
+    EXPECT_EQ(Label(doc(), 2), u"2147483647.\t");
+    TAutoList& single = NewList(true);
+    single.Levels[0].StartAt = INT32_MAX;
+    EXPECT_EQ(ExpandListLevelText(doc(), single, 8), u"2147483647.");
+}
+
 TEST_F(ListNumberingTest, ListsCountApartAndSingleLevelListsUseLevelZero) {
     Fill({"a", "b", "c", "d"});
     TAutoList& first = NewList();
