@@ -15,6 +15,7 @@
 #include "platform/Resources.h"
 #include "platform/files/Files.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/ui/Messages.h"
 
 namespace {
 
@@ -159,7 +160,9 @@ void TDocDispatcher::StartUp() {
             ActivateDocument(doc);
             GetCommandManager().Execute(cmFilePrint);
         }
-        platform::QuitApplication(0);
+        // The session ends once the loop has run what printing left queued.
+        if (TMainForm* main = GetMainForm()) platform::ui::PostMessage(main, WM_PROGRAM_QUIT);
+        else platform::QuitApplication(0);
     }
     if (Docs.empty() && mode != cmPrintDocuments && Options.General.NewDocAtStartUp && !HasSwitch(clsDontCreateNewDoc))
         NewDocument({}, Options.General.DefDocTemplates.DefDocFmt, false);

@@ -173,7 +173,8 @@ int64_t TMainForm::WMInstanceRequest(uint8_t code, const std::string& path) {
     }
     case irOpenFile:
     case irPrintFile: {
-        if (!AcceptablePath(path)) return 0;
+        // A dialog that is open keeps its place: the other start opens the file itself.
+        if (!AcceptablePath(path) || pu::ModalWindowOpen()) return 0;
         const bool opened = dispatcher.OpenFile(path);
         BringToFront();
         if (opened && (code & 0x7F) == irPrintFile) {
@@ -256,6 +257,10 @@ void TMainForm::WndProc(pu::Message& m) {
         return;
     case WM_LATE_STARTUP:
         WMLateStartup();
+        return;
+    case WM_PROGRAM_QUIT:
+        Terminating = true;
+        platform::QuitApplication(0);
         return;
     case WM_INSTANCE_REQUEST:
         // Requests from code of this copy (the path travels as a string pointer).

@@ -27,6 +27,8 @@ class StatusBar;
 // Messages of the main window.
 inline constexpr uint32_t WM_INSTANCE_REQUEST = platform::ui::WM_USER + 1000;
 inline constexpr uint32_t WM_LATE_STARTUP = platform::ui::WM_USER + 1020;
+// Ends the message loop from within it (print mode after printing).
+inline constexpr uint32_t WM_PROGRAM_QUIT = platform::ui::WM_USER + 1021;
 
 // Timers of the main window.
 enum : uintptr_t {

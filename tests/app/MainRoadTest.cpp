@@ -158,3 +158,21 @@ TEST_F(MainRoadExitTest, ExitAsksAboutTheModifiedDocumentAndEndsTheSession) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainRoadExitTest, APrintStartPrintsItsDocumentsAndEnds) {
+    const std::string a = WriteDoc("a.rtf"), b = WriteDoc("b.rtf");
+    std::vector<int32_t> commands;
+    TCommandSpy old = SetCommandSpy([&](TCommandGroup, int32_t id, const void*) {
+        commands.push_back(id);
+        return true;
+    });
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", "-p", a, b}));
+    SetCommandSpy(std::move(old));
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), cmFilePrint), 2);
+    EXPECT_EQ(GetMainForm()->WMInstanceRequest(irCanOpen, {}), 0);  // busy printing
+    EXPECT_EQ(platform::RunEventLoop(), 0);                          // and then it ends
+}
+
+} // namespace
