@@ -13,6 +13,7 @@
 #include "document/undo/Operation.h"
 #include "document/undo/Refresh.h"
 #include "document/undo/SubOperation.h"
+#include "foundation/storage/Options.h"
 
 namespace {
 THeaderFooterHooks gHooks;
@@ -107,6 +108,12 @@ void EditHeaderFooter(TDoc& doc, TField* hf, int32_t page, const TDocPos* caret)
     }
     if (doc.PrintPreview) doc.SetPrintPreview(false);
     if (doc.ViewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
+    // Headers and footers live in the white space between pages: it shows.
+    if (Options.View.HideWhiteSpace) {
+        Options.View.HideWhiteSpace = false;
+        if (const auto relayout = GetDocLayoutHooks().RelayoutAll) relayout(doc);
+        else Paginate(doc, 0, std::max(page, 0) + 1, 0);
+    }
     if (gHooks.CreateMissingSlots) gHooks.CreateMissingSlots(doc);
     SelectHeaderFooter(doc, hf, page);
 }

@@ -85,6 +85,18 @@ TEST_F(HeaderFooterTest, EnteringTheModeMakesTheMissingSlotsOnce) {
     EXPECT_EQ(before, Written());
 }
 
+TEST_F(HeaderFooterTest, TheModeShowsPrintLayoutWithItsWhiteSpace) {
+    Load(kTwoSections);
+    Paginate();
+    const TViewOptions saved = Options.View;
+    Options.View.HideWhiteSpace = true;
+    doc->ViewMode = vmDraft;
+    EditHeaderFooter(*doc, doc->Pages[0]->Header, 0, nullptr);
+    EXPECT_EQ(vmPrintLayout, doc->ViewMode);
+    EXPECT_FALSE(Options.View.HideWhiteSpace);
+    Options.View = saved;
+}
+
 TEST_F(HeaderFooterTest, TheModeEndsWhenItsPageGoesAway) {
     Load(kTwoSections);
     Paginate();
