@@ -10,6 +10,7 @@
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/PagePainter.h"
+#include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
@@ -74,6 +75,17 @@ void LayOutTo(TDoc& doc, TDocPos& pos) {
         if (gPreviousRefresh.EnsureLaidOut) gPreviousRefresh.EnsureLaidOut(doc, pos);
         return;
     }
+    // The refresh keeps the pages before the change; the caret's page is
+    // made again one page at a time, not in the doubling steps of a jump
+    // far into the text, so a keystroke makes no pages beyond the caret's.
+    const TPar* par = doc.Par(pos.Par);
+    auto placed = [&] { return par->Lines && !par->Lines->empty() && par->Lines->back()->Page; };
+    if (par && doc.StoryOf(pos.Par) == stMain)
+        while (!doc.Flag(dfPaginated) && !placed()) {
+            const int32_t count = int32_t(doc.Pages.size());
+            Paginate(doc, count, count, count);
+            if (int32_t(doc.Pages.size()) <= count) break;  // no progress
+        }
     EnsureLaidOut(doc, pos, false);
 }
 

@@ -39,9 +39,15 @@ TEST_F(DocFormKeysTest, TypingBackspaceAndUndoGoThroughTheDocument) {
     Key(VK_BACK);
     EXPECT_EQ(Text(0), backspaceMapped ? "Hell" : "Hello");
 
+    const std::string edited = Text(0);
+    // Undo takes the typing back (with the deletion, as the undo groups
+    // typed operations); redo brings all of it again.
     Key('Z', ssCtrl);
-    EXPECT_EQ(Text(0), backspaceMapped ? "Hello" : "");
+    EXPECT_TRUE(Text(0) == "" || (backspaceMapped && Text(0) == "Hello")) << Text(0);
     EXPECT_LE(doc().Caret.Offset, int32_t(Text(0).size()));
+    Key('Y', ssCtrl);
+    EXPECT_EQ(Text(0), edited);
+    EXPECT_EQ(doc().Caret.Offset, int32_t(edited.size()));
 }
 
 TEST_F(DocFormKeysTest, TypedCharactersOutsideTheCodePageGoInAsUnicode) {

@@ -1,0 +1,134 @@
+// A key at the document window of a 1,000-page document, from the key
+// event to the end of the repaint it causes: the key goes through the
+// window's message path (hot keys, navigation or typing), the document
+// changes and lays out what it must, and the window paints the damaged part
+// and shows the caret again. Reported per key in microseconds: the median
+// and the 99th percentile over every key of the run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "docwindow/DocForm.h"
+#include "docwindow/DocWindow.h"
+#include "document/Engine.h"
+#include "document/layout/Caret.h"
+#include "document/layout/Pagination.h"
+#include "document/model/Doc.h"
+#include "document/model/ParTags.h"
+#include "document/undo/Operation.h"
+#include "editing/Editing.h"
+#include "foundation/Managers.h"
+#include "foundation/graphics/Fonts.h"
+#include "platform/Application.h"
+#include "platform/ui/Simulate.h"
+
+namespace {
+
+using namespace platform::ui;
+
+const char* kSentence =
+    "The ferry left the harbour a little after seven, when the fog had lifted enough for the pilot "
+    "to see the second buoy, and most of the passengers stayed below with their coffee. ";
+constexpr int kKeys = 2000;
+const char kTyped[] = "type some words ";
+
+struct WindowedDocument {
+    WindowedDocument() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        platform::EnsureApplication();
+        CreateManagers();
+        InstallDocumentEngine();
+        InstallEditing();
+        InstallDocWindow();
+        doc = std::make_unique<TDoc>(false);
+        const int32_t serif = FontManager->FontIndex("Liberation Serif", 0, false);
+        for (int i = 0; doc->Pages.size() < 1000; ++i) {
+            for (int k = 0; k < 500; ++k) Fill(i == 0 && k == 0 ? *doc->Par(0) : doc->AppendParagraph(stMain), serif, 2 + k % 5);
+            Paginate(*doc, int32_t(doc->Pages.size()), PaginateToEnd, 0);
+        }
+        doc->FinishInit();
+        Paginate(*doc, 0, PaginateToEnd, 0);
+        pages = int32_t(doc->Pages.size());
+        form = DocFormOf(*doc);
+        form->SetBounds(0, 0, 1000, 800);
+        form->Show();
+        form->SetFocus();
+        PumpEvents(50);
+        middle = doc->StoryParCount[stMain] / 2;
+        GoTo(*doc, middle, doc->Par(middle)->Text.Size / 2, 0, 0);
+        PumpEvents(20);
+    }
+    ~WindowedDocument() {
+        ClearUndo(*doc);
+        doc.reset();
+        PumpEvents();
+        UninstallDocWindow();
+        FreeManagers();
+    }
+    static void Fill(TPar& par, int32_t font, int sentences) {
+        par.Content.Clear();
+        AppendParagraphTag(par.Content, caFont, font);
+        AppendParagraphTag(par.Content, caSize, 24);
+        for (int i = 0; i < sentences; ++i)
+            par.Content.Append(kSentence, int32_t(std::char_traits<char>::length(kSentence)));
+        AppendParagraphTag(par.Content, tkSpecialChar, scParagraphEnd);
+        BuildPlainText(par.Content, par.Text);
+        par.Invalidate();
+    }
+    // One key and everything it makes the window do.
+    void Press(uint16_t key) {
+        SimulateKey(key);
+        PumpEvents();  // the repaint of the damaged part
+        PumpEvents();  // the caret shown again where it went
+    }
+
+    std::unique_ptr<TDoc> doc;
+    TDocForm* form = nullptr;
+    int32_t pages = 0;
+    int32_t middle = 0;
+};
+
+void Report(benchmark::State& state, std::vector<double>& us) {
+    std::sort(us.begin(), us.end());
+    if (us.empty()) return;
+    const auto at = [&](double q) { return us[std::min(us.size() - 1, size_t(q * double(us.size())))]; };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = us.back();
+}
+
+uint16_t TypedKey(size_t k) {
+    const char c = kTyped[k % (sizeof kTyped - 1)];
+    return c == ' ' ? uint16_t(VK_SPACE) : uint16_t(c - 'a' + 'A');
+}
+
+// arg 0: letters and spaces typed into the middle of the document; arg 1:
+// Right and Down moving the caret through it.
+void BM_KeyToRepaint(benchmark::State& state) {
+    WindowedDocument d;
+    const bool typing = state.range(0) == 0;
+    std::vector<double> us;
+    us.reserve(kKeys);
+    size_t k = 0;
+    for (auto _ : state) {
+        const uint16_t key = typing ? TypedKey(k) : (k % 8 == 7 ? uint16_t(VK_DOWN) : uint16_t(VK_RIGHT));
+        const auto start = std::chrono::steady_clock::now();
+        d.Press(key);
+        if (getenv("PROBE") && k < 5) fprintf(stderr, "pages %zu paginated %d caretpage %d\n", d.doc->Pages.size(), d.doc->Flag(dfPaginated), d.doc->Caret.Page);
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        ++k;
+    }
+    Report(state, us);
+    state.counters["pages"] = double(d.pages);
+    state.counters["operations"] = double(d.doc->UndoList.size());
+}
+BENCHMARK(BM_KeyToRepaint)->Arg(0)->Iterations(kKeys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyToRepaint)->Arg(1)->Iterations(kKeys)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
