@@ -11,12 +11,23 @@
 
 namespace {
 
+TTemplateStyles gTemplateStyles = nullptr;
+
 // A new style of the type: the program's default definition when it has
 // one, else the built-in name on Normal with the usual look of the type.
 void MakeStyle(TDoc& doc, TStyleList& list, int32_t type) {
-    const TStyleList* defaults = StyleManager ? &StyleManager->DefaultList() : nullptr;
+    const TStyleList* templ = gTemplateStyles ? gTemplateStyles(doc) : nullptr;
+    const bool fromTemplate = templ && templ->FindByType(type) >= 0;
+    const TStyleList* defaults = fromTemplate ? templ : StyleManager ? &StyleManager->DefaultList() : nullptr;
     const int from = defaults ? defaults->FindByType(type) : -1;
     TStyle& s = from >= 0 ? list.Add(std::make_unique<TStyle>(&list, (*defaults)[from])) : list.Add();
+    if (from >= 0) {
+        // Indexes belong to the source list: the based-on style is found by
+        // name here, else Normal.
+        const TStyle* base = defaults->Style((*defaults)[from].BasedOn);
+        const int named = base ? list.FindByName(base->Name) : -1;
+        s.BasedOn = named >= 0 ? named : (list.FindByType(0) >= 0 ? list.FindByType(0) : 0);
+    }
     if (from < 0) {
         s.BuiltInType = type;
         s.Name = BuiltInStyleName(type);
@@ -24,7 +35,7 @@ void MakeStyle(TDoc& doc, TStyleList& list, int32_t type) {
         if (type == stylFootnoteText || type == stylEndnoteText) s.CharFormat[caSize] = 20;
     }
     // Built-in headers and footers centre at mid-text and align right at its end.
-    if (type == stylHeader || type == stylFooter) {
+    if (!fromTemplate && (type == stylHeader || type == stylFooter)) {
         TPageParams params;
         doc.GetCaretPageParams(params);
         const int32_t width = params.TextWidth > 0 ? params.TextWidth : params.Width - params.LeftMargin - params.RightMargin;
@@ -40,6 +51,8 @@ void MakeStyle(TDoc& doc, TStyleList& list, int32_t type) {
 }
 
 }  // namespace
+
+void SetTemplateStyles(TTemplateStyles lookup) { gTemplateStyles = lookup; }
 
 int32_t EnsureStyleType(TDoc& doc, int32_t type) {
     if (!doc.Styles) return 0;

@@ -14,9 +14,17 @@ enum TStructureStyleType : int32_t {
     stylEndnoteText = 43,
 };
 
+// The styles of the default template of the document's format, which the
+// document dispatcher provides (nullptr: none); the list stays valid for
+// the call.
+class TStyleList;
+using TTemplateStyles = const TStyleList* (*)(TDoc& doc);
+void SetTemplateStyles(TTemplateStyles lookup);
+
 // The index of the document's style of that built-in type, imported (as a
-// step of the open operation, never replacing a style) from the program's
-// default styles, or made from its built-in name, when it has none.
+// step of the open operation, never replacing a style) from the default
+// template, else from the program's default styles, or made from its
+// built-in name, when it has none. An imported style brings no list.
 int32_t EnsureStyleType(TDoc& doc, int32_t type);
 // Header (31) and Footer (32); styles made here get a centre tab at half
 // the text width and a right tab at the text width.

@@ -3,6 +3,7 @@
 
 #include "editing/structure/FieldMarks.h"
 #include "editing/structure/Sections.h"
+#include "editing/structure/StyleTypes.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/styles/Styles.h"
 
@@ -112,6 +113,30 @@ TEST_F(SectionsTest, OutlineLevelsGoThroughHeadingStyles) {
     SetOutlineLevel(*doc, 2, 2, 9);
     EXPECT_EQ(9, doc->Par(2)->Format[paOutlineLevel]);
     EndOperationScope(*doc);
+}
+
+TEST_F(SectionsTest, HeadingsComeFromTheDefaultTemplateWithoutTheirLists) {
+    static TStyleList templ;
+    templ.Clear();
+    TStyle& normal = templ.Add();
+    normal.Name = "Normal";
+    normal.BuiltInType = 0;
+    TStyle& heading = templ.Add();
+    heading.Name = "heading 2";
+    heading.BuiltInType = 2;
+    heading.BasedOn = 0;
+    heading.CharFormat[caSize] = 40;
+    heading.ParFormat[paList] = 3;
+    SetTemplateStyles([](TDoc&) -> const TStyleList* { return &templ; });
+    Load("{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 heading 1;}}\\pard\\s1\\outlinelevel0 Title\\par");
+    BeginOperation(*doc, nullptr);
+    SetOutlineLevel(*doc, 0, 0, 1);
+    EndOperationScope(*doc);
+    SetTemplateStyles(nullptr);
+    const TStyle& now = (*doc->Styles)[doc->Par(0)->Format[paStyle]];
+    EXPECT_EQ(2, now.BuiltInType);
+    EXPECT_EQ(40, now.CharFormat[caSize]);
+    EXPECT_EQ(0, now.ParFormat[paList]);
 }
 
 }  // namespace
