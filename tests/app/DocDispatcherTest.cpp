@@ -6,6 +6,7 @@
 
 #include "MainTestSupport.h"
 #include "formats/write/SaveCommands.h"
+#include "formats/read/DocLoad.h"
 #include "platform/ui/Menus.h"
 
 namespace {
@@ -157,6 +158,39 @@ TEST_F(DocDispatcherTest, StartUpOpensTheCommandLineDocumentsUntilOneFails) {
     ParseCommandLine(std::vector<std::string>{"-dss", "-n"});
     dispatcher.StartUp();
     EXPECT_TRUE(dispatcher.Docs.empty());
+}
+
+TEST_F(DocDispatcherTest, SafeCopiesOfACrashedRunAreRestoredOrDestroyedAfterOneQuestion) {
+    auto plant = [&](const std::string& name) {
+        const std::string path = GetTempFolder() + name;
+        testing_support::WriteFileBytes(path, main_test::SampleRtf(2, name));
+        return path;
+    };
+    ParseCommandLine(std::vector<std::string>{"-dss", "-n"});
+    plant("~Vel1.vad");
+    plant("~Vel2.vad");
+    plant("~Vel3.vad.bak");  // not a Safe Copy
+    testing_support::WriteFileBytes(GetTempFolder() + "~Vel4.vad", "");  // empty: wiped unasked
+    {
+        MessageCatcher catcher(mrYes);
+        dispatcher.StartUp();
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_EQ(catcher.messages[0].Text, "Velmoria has found Safe Copies (2). Restore documents?");
+    }
+    ASSERT_EQ(dispatcher.Docs.size(), 2u);
+    for (TDoc* doc : dispatcher.Docs) {
+        EXPECT_EQ(doc->Flag(dfRestoredSafeCopy), 1);
+        EXPECT_TRUE(doc->Modified);
+    }
+    EXPECT_FALSE(std::filesystem::exists(GetTempFolder() + "~Vel4.vad"));
+
+    dispatcher.CloseAll();  // a closed restored document takes its Safe Copy along
+    plant("~Vel5.vad");
+    MessageCatcher catcher(mrNo);
+    dispatcher.StartUp();
+    EXPECT_TRUE(dispatcher.Docs.empty());
+    EXPECT_FALSE(std::filesystem::exists(GetTempFolder() + "~Vel5.vad"));
+    EXPECT_TRUE(std::filesystem::exists(GetTempFolder() + "~Vel3.vad.bak"));
 }
 
 TEST_F(DocDispatcherTest, ARelativeCommandLineNameCountsFromTheWorkingFolder) {

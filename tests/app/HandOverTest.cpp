@@ -123,6 +123,23 @@ TEST_F(ChannelTest, ASecondStartHandsItsDocumentsOverAndKeepsWhatWasNotTaken) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(ChannelTest, APrintStartHasTheRunningCopyPrintAndCloseAndStayMinimised) {
+    std::vector<int32_t> commands;
+    TCommandSpy old = SetCommandSpy([&](TCommandGroup, int32_t id, const void*) {
+        commands.push_back(id);
+        return id == cmFilePrint;  // no printer here; Close runs for real
+    });
+    main->Show();
+    main->SetWindowState(platform::ui::wsMinimized);
+    const THandOverResult result = SecondStart(cmPrintDocuments, {WriteDoc("a.rtf")});
+    SetCommandSpy(std::move(old));
+    EXPECT_TRUE(result.Found);
+    EXPECT_TRUE(result.NotTaken.empty());
+    EXPECT_EQ(commands, (std::vector<int32_t>{cmFilePrint, cmFileClose}));
+    EXPECT_TRUE(dispatcher.Docs.empty());
+    EXPECT_EQ(main->GetWindowState(), platform::ui::wsMinimized);
+}
+
 TEST_F(ChannelTest, ProjectsAndPlainStartsAreNotHandedOver) {
     const std::string project = (dir / "work.vdpr").string();
     THandOverResult result = SecondStart(cmOpenDocuments, {WriteDoc("a.rtf"), project});
