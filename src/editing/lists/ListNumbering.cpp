@@ -218,7 +218,9 @@ int32_t PlaceLabel(TDoc& doc, int32_t par, TPar& label, const TListLevel& level,
     label.Text.Clear();
     label.Text.AppendByte(scTab);
     if (level.Justification == ljCentred)
-        label.Format[paFirstIndent] = (savedIndent == NotSet ? 0 : savedIndent) + doc.BasePixelsToTwips(offset) / 8;
+        label.Format[paFirstIndent] = int32_t(std::clamp<int64_t>(
+            int64_t(savedIndent == NotSet ? 0 : savedIndent) + doc.BasePixelsToTwips(offset) / 8, INT32_MIN + 1,
+            INT32_MAX));
     label.Invalidate(true, width);
     int32_t tabWidth = 0;
     if (TLine* t = FirstLine(label); t && t->Positions && t->Count > 0)

@@ -212,16 +212,16 @@ bool SharedListIndents(const TDoc& doc, const TAutoList& list, int32_t story, in
 // become levels 0.. in increasing order.
 void LevelsFromIndents(TDoc& doc, const std::vector<int32_t>& pars) {
     std::vector<int32_t> candidates;
-    std::vector<int32_t> sums;
+    std::vector<int64_t> sums;  // indents read from a file may be anything
     for (int32_t i : pars) {
         const TPar& p = *doc.Par(i);
         if (InList(p) || StyleNamesList(doc, p)) continue;
         candidates.push_back(i);
         const int32_t first = p.Format[paFirstIndent] == NotSet ? 0 : p.Format[paFirstIndent];
         const int32_t left = p.Format[paLeftIndent] == NotSet ? 0 : p.Format[paLeftIndent];
-        sums.push_back(first + left);
+        sums.push_back(int64_t(first) + left);
     }
-    std::vector<int32_t> distinct = sums;
+    std::vector<int64_t> distinct = sums;
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     if (distinct.size() < 2 || distinct.size() > 8) return;
@@ -702,8 +702,10 @@ void StepListLabelSize(TDoc& doc, uint8_t direction, bool& changed, bool apply) 
                 }
             }
             if (s == NotSet) continue;
-            const int32_t m = std::max(4, MulDiv(s, 15, 100));
-            const int32_t size = direction == 0 ? std::max(2, s - m) : std::min(2000, s + m);
+            // Sizes read from a file may lie outside 2..2000; the step brings them in.
+            const int64_t m = std::max<int64_t>(4, (int64_t(s) * 15 + 50) / 100);
+            const int32_t size = int32_t(direction == 0 ? std::clamp<int64_t>(s - m, 2, 2000)
+                                                        : std::clamp<int64_t>(s + m, 2, 2000));
             if (size == list->Levels[v].CharFormat[caSize]) continue;
             changed = true;
             if (!apply) continue;

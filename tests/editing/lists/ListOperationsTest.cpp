@@ -76,6 +76,16 @@ TEST_F(ListOperationsTest, LevelsComeFromTwoToEightDistinctIndents) {
         for (int32_t i = 0; i < c.paragraphs; ++i)
             EXPECT_EQ(doc().Par(i)->Format[paListLevel], c.levelsGiven ? c.paragraphs - 1 - i : 0) << i;
     }
+    // Indents a file gave at the edge of the range still order.
+    doc_ = std::make_unique<TDoc>(true);
+    FillItems(2);
+    SetIndents(0, INT32_MAX, INT32_MAX);
+    SetIndents(1, 0, 0);
+    TAutoList& list = NewList();
+    SelectPars(0, 1);
+    Apply(list);
+    EXPECT_EQ(doc().Par(0)->Format[paListLevel], 1);
+    EXPECT_EQ(doc().Par(1)->Format[paListLevel], 0);
 }
 
 TEST_F(ListOperationsTest, TypedNumbersAndBulletsAtTheStartGo) {
@@ -227,7 +237,9 @@ TEST_F(ListOperationsTest, LabelSizeStepsBy15PercentAtLeastTwoPoints) {
         uint8_t direction;
         int32_t want;
     };
-    const Case cases[] = {{8, 1, 12}, {40, 1, 46}, {40, 0, 34}, {4, 0, 2}, {1990, 1, 2000}};
+    // The last two come from files that name sizes beyond the limits.
+    const Case cases[] = {{8, 1, 12}, {40, 1, 46}, {40, 0, 34}, {4, 0, 2}, {1990, 1, 2000}, {5000, 0, 2000},
+                          {INT32_MAX, 1, 2000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         doc_ = std::make_unique<TDoc>(true);
