@@ -1,14 +1,60 @@
 // Fuzz target: the RTF reader over hostile input, read into a fresh document
-// as the load entry does, plain and in restricted (insertion) mode.
+// as the load entry does, plain and in restricted (insertion) mode, and the
+// whole load with its fix-ups (picture bullets, caret and list rebuilding,
+// note reference styles), after which every paragraph's tagged buffer must
+// still stand for its plain characters and every field mark name a field.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "document/model/Doc.h"
+#include "document/model/ParTags.h"
+#include "formats/read/DocLoad.h"
 #include "formats/read/rtf/RtfReader.h"
+#include "foundation/ui/MessageBox.h"
+
+namespace {
+
+void CheckDocument(const TDoc& doc) {
+    for (const auto& par : doc.Paragraphs) {
+        TMemory rebuilt;
+        BuildPlainText(par->Content, rebuilt);
+        if (rebuilt.Size != par->Text.Size) std::abort();
+        for (int32_t i = 0; i < rebuilt.Size; ++i)
+            if (rebuilt.Data[i] != par->Text.Data[i]) std::abort();
+        const TMemory& c = par->Content;
+        for (int32_t off = 0; off < c.Size;) {
+            if (!IsTagAt(c, off)) {
+                ++off;
+                continue;
+            }
+            if (IsFieldMarkKind(TagKindAt(c.Data + off))) {
+                const int32_t v = TagValueAt(c.Data + off);
+                if (v < 1 || size_t(v) > doc.FieldTable.size()) std::abort();
+            }
+            off += ParTagSize;
+        }
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SetMessagesSuppressed(true);
+    // The input's length picks the way in, so every seed reaches all three.
+    const size_t mode = size % 3;
+    if (mode == 0) {
+        TDoc doc(true);
+        TDocOpeningOptions options;
+        options.Mode = 1;
+        options.Format = dfmtRtf;
+        options.Buffer = data;
+        options.Length = int32_t(size);
+        if (LoadDocument(doc, options)) CheckDocument(doc);
+        return 0;
+    }
     TRtfReadOptions options;
-    options.Restricted = size > 0 && (data[0] & 1);
+    options.Restricted = mode == 2;
     TDoc doc(true);
     ReadRtf(doc, reinterpret_cast<const char*>(data), size, options);
     return 0;
