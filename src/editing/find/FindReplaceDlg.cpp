@@ -1026,8 +1026,8 @@ void TFindReplaceForm::FindAll(bool replace) {
                 if (replace) {
                     caret = ReplaceMatch(doc, options, r);
                 } else {
-                    int32_t flags = sfNoUIRefresh | (backward ? sfAddFirst : 0);
-                    if (!doc.Selection->IsCaret()) flags |= sfAddFragment;
+                    // Added as found: in order, nothing merged, no format work per range.
+                    int32_t flags = sfNoUIRefresh | sfAddFragment | sfRaw | (backward ? sfAddFirst : 0);
                     Select(doc, found.Start.Par, found.Start.Offset, flags, found.End.Offset, found.End.Par);
                     SetSelectionBySearch(doc, true);
                     caret = found.End;

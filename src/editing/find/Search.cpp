@@ -593,10 +593,16 @@ void ResetTree(TToken& t) {
     for (auto& item : t.Items) ResetTree(*item);
 }
 
+// What a search walks through: the search range while a scope is set,
+// else the whole text (a range left from an earlier scope hides nothing).
 void SearchBounds(const TDoc& doc, TFragment& bounds) {
     const TCompoundFragment& range = DocSearchStateOf(doc).SearchRange;
     bool set = false;
-    for (int32_t i = 0; i < range.Count(); ++i) {
+    if (SearchStateOf(doc) == ssWholeText) {
+        TextAndNotesRange(doc, bounds);
+        set = true;
+    }
+    for (int32_t i = 0; i < range.Count() && SearchStateOf(doc) != ssWholeText; ++i) {
         const TFragment& f = range.Items(i);
         if (f.Start.Par == NotSet || FragmentIsEmpty(f)) continue;
         if (!set || CompareDocPos(f.Start, bounds.Start) < 0) bounds.Start = f.Start;

@@ -212,6 +212,21 @@ TEST_F(FindReplaceDlgTest, FindAndSelectAllSelectsEveryOccurrence) {
     EXPECT_EQ("Search complete. Velmoria found and selected 2 occurrence(s).", catcher.messages.back().Text);
 }
 
+TEST_F(FindReplaceDlgTest, FindAndSelectAllStopsAtTheSelectionLimit) {
+    std::string line;
+    for (int i = 0; i < 100; ++i) line += "a ";
+    doc = MakeDoc({line});
+    for (int p = 1; p < 340; ++p) SetMarkup(doc->AppendParagraph(stMain), line);
+    doc->UpdateSections();
+    MessageCatcher catcher;
+    form->FindCmbBx->SetTextW(u"a");
+    form->FindAll(false);
+    EXPECT_EQ(MaxFoundRanges, doc->Selection->Count());
+    EXPECT_EQ("Velmoria found too many items. They cannot all be selected together.\rOnly the first 32767 items "
+              "were actually selected.",
+              catcher.messages.back().Text);
+}
+
 TEST_F(FindReplaceDlgTest, SymbolMenuOffersTheCodesOfEachBox) {
     doc = MakeDoc({"x"});
     form->BuildSymbolMenu(true);
