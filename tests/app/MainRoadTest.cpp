@@ -65,6 +65,7 @@ TEST_F(MainRoadTest, StartWithAFileTypeUndoMoveAndSave) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Style(), pu::fsMDIChild);
     EXPECT_EQ(mainForm->MDIChildCount(), 1);
+    EXPECT_EQ(window->GetText(), "letter.rtf");
     window->SetFocus();
     pu::PumpEvents(20);
 
