@@ -416,6 +416,7 @@ void FixListLevels(TDoc& doc) {
 // Pictures on the web are not fetched.
 
 constexpr uint64_t kMaxLinkedPictureBytes = uint64_t(64) << 20;
+constexpr int64_t kMaxBlankTestPixels = int64_t(16) << 20;
 
 std::string PercentDecoded(const std::string& text) {
     auto hex = [](char c) {
@@ -504,6 +505,7 @@ bool IsBlankPicture(TDocObject& picture) {
         return false;  // kept bytes no loader reads: not ours to replace
     }
     const int32_t w = pixels->Width(), h = pixels->Height();
+    if (int64_t(w) * h > kMaxBlankTestPixels) return false;  // too large to look at: kept as it is
     auto whiteRow = [&](int32_t y) {
         for (int32_t x = 0; x < w; ++x)
             if ((pixels->Pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return false;

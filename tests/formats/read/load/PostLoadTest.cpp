@@ -296,6 +296,16 @@ TEST(PostLoadRtf, NumberingWithoutTextsGetsAFullStop) {
     EXPECT_EQ(doc->Lists[0]->Levels[0].LevelText, std::u16string(u"\u0000.", 2));
 }
 
+TEST(PostLoadRtf, HeadingStylesGiveTheirOutlineLevel) {
+    auto doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s3\\sbasedon0\\snext0\\b\\fs28 heading 3;}}"
+                       "\\pard\\plain\\s3\\b\\fs28 Title\\par\\pard\\plain body\\par}");
+    const int heading = doc->Styles->FindByName("heading 3");
+    ASSERT_GE(heading, 0);
+    EXPECT_EQ((*doc->Styles)[heading].ParFormat[paOutlineLevel], 2);
+    EXPECT_EQ(doc->Par(0)->Format[paOutlineLevel], 2);
+    EXPECT_EQ(doc->Par(1)->Format[paOutlineLevel], 9);  // body text
+}
+
 TEST(PostLoadRtf, ListTablesAreLeftAlone) {
     // A file with a list table keeps its lists as they are, nine levels and all.
     auto doc = LoadRtf(
