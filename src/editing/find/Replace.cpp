@@ -89,9 +89,30 @@ char16_t InsertableChar(uint16_t code) {
     }
 }
 
-void WideBuffer(const std::u16string& text, TMemory& m) {
-    m.Clear();
-    m.Append(text.data(), int32_t(text.size() * sizeof(char16_t)));
+// Inserts text written with InsertableChar at `at`; returns the position
+// after it. The control characters that stand for breaks and hyphens go
+// in as single bytes: only the byte form of the insertion knows them.
+TDocPos InsertCodedText(TDoc& doc, const std::u16string& text, TDocPos at) {
+    std::u16string run;
+    auto flush = [&] {
+        if (run.empty()) return;
+        TMemory m;
+        m.Append(run.data(), int32_t(run.size() * sizeof(char16_t)));
+        at = InsertText(doc, m, at, ifWideText);
+        run.clear();
+    };
+    for (char16_t c : text) {
+        if (c == 11 || c == 12 || c == 15 || c == 16 || c == 31) {
+            flush();
+            TMemory m;
+            m.AppendByte(uint8_t(c));
+            at = InsertText(doc, m, at, 0);
+        } else {
+            run += c;
+        }
+    }
+    flush();
+    return at;
 }
 
 class TReplacer {
@@ -188,9 +209,7 @@ private:
         const TDocPos at = ip_;
         UpdateFormatState(doc_, at, true);
         if (Before(at, end)) DeleteRange(doc_, at, end, 0);
-        TMemory buffer;
-        WideBuffer(text, buffer);
-        TDocPos c = InsertText(doc_, buffer, at, ifWideText);
+        TDocPos c = InsertCodedText(doc_, text, at);
         if (Before(at, c)) {
             TFragment range{at, c};
             FormatFont(doc_, nullptr, &range, foundFormat_, ffClearSelection);
@@ -280,9 +299,7 @@ private:
         }
         const TDocPos at = ip_;
         UpdateFormatState(doc_, at, true);
-        TMemory buffer;
-        WideBuffer(text, buffer);
-        TDocPos c = InsertText(doc_, buffer, at, ifWideText);
+        TDocPos c = InsertCodedText(doc_, text, at);
         Record({at, at, c});
         // The copy is one character per source character, paragraph marks
         // included, so each run's place follows from its index.

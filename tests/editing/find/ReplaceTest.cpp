@@ -32,11 +32,14 @@ TEST(ReplaceTest, ReplacementsAndTheirUndo) {
         {{"a,b"}, ",", "^p", 0, "a|b"},
         {{"a<s:9>b"}, "^t", "^s^=^+", 0, "a\x0c\x0f\x0e" "b"},
         {{"ab", "cd"}, "b^pc", "-", 0, "a-d"},
+        {{"ab"}, "b", "^-^~^l^m^n^t", 0, "a\x10\x0d\x07\x08\x06\x09"},
         {{"the cat sat"}, "the (cat)", "\\1", W, "cat sat"},
         {{"the cat sat"}, "(the) (cat)", "\\2 \\1", W, "cat the sat"},
         {{"x ab y"}, "(a)(b)", "\\2\\1", W, "x ba y"},
         {{"x ab y"}, "ab", "^&^&", 0, "x abab y"},
         {{"x ab y"}, "(a)b", "<\\1\\1>", W, "x <aa> y"},
+        // A copy keeps breaks and hyphens.
+        {{"a<s:7>b<s:16>c;"}, "(a?b^-c);", "\\1\\1", W, "a\x07" "b\x10" "ca\x07" "b\x10" "c"},
         {{"one two"}, "one |two", "2", W, "one 2"},
         {{"hy<s:16>phen"}, "hyphen", "word", 0, "word"},
     };
