@@ -8,6 +8,7 @@
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
 #include "docwindow/DocWindow.h"
+#include "document/undo/Operation.h"
 #include "foundation/Associations.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/Uninstall.h"
@@ -95,6 +96,16 @@ void InstallMainFormHooks(TMainForm& main) {
     SetCommandHooks(std::move(hooks));
     // Closing a document window closes its document (the window asked first).
     SetDocWindowCloser([](TDoc& doc) { GetDocDispatcher().CloseDocument(&doc, false); });
+    // Undo and redo of another document's operation activate it once the
+    // program is idle again.
+    TOperationHooks operations = GetOperationHooks();
+    operations.ActivateLater = [](TDoc* doc) {
+        if (TMainForm* m = GetMainForm()) m->DocToActivate = doc;
+    };
+    operations.UpdateUI = [](TDoc&) {
+        if (TMainForm* m = GetMainForm()) m->RequestUpdateUI();
+    };
+    SetOperationHooks(operations);
     // At the end of the desktop session the same questions run, then the
     // settings are saved and every document closes.
     platform::SetSessionEndHandler([] {

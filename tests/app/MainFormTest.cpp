@@ -189,6 +189,13 @@ TEST_F(MainFormTest, TheIdlePassRefreshesOnRequestAndShowsQueuedMessagesOneByOne
     doc.SetModified(true);
     main->AppIdle();
     EXPECT_EQ(main->StatusBar->Panel(1).Text, "Modified");
+
+    // A document that undo wants active becomes so at the next pass.
+    Open("b.rtf");
+    main->DocToActivate = &doc;
+    main->AppIdle();
+    EXPECT_EQ(GetActiveDoc(), &doc);
+    EXPECT_EQ(main->DocToActivate, nullptr);
 }
 
 TEST_F(MainFormTest, ClosingTheProgramAsksAboutEachModifiedDocument) {
