@@ -8,6 +8,7 @@
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
 #include "docwindow/DocWindow.h"
+#include "document/layout/Pagination.h"
 #include "document/undo/Operation.h"
 #include "foundation/Associations.h"
 #include "foundation/UtilsStartup.h"
@@ -22,6 +23,7 @@
 #include "foundation/ui/RunningInstance.h"
 #include "platform/Application.h"
 #include "platform/files/Files.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 
@@ -106,6 +108,10 @@ void InstallMainFormHooks(TMainForm& main) {
         if (TMainForm* m = GetMainForm()) m->RequestUpdateUI();
     };
     SetOperationHooks(operations);
+    // Long paginations show how far they came.
+    SetPaginationProgress([](TDoc&, const std::string& text) {
+        if (TMainForm* m = GetMainForm(); m && m->StatusBar) m->StatusBar->SetPanelText(0, text);
+    });
     // At the end of the desktop session the same questions run, then the
     // settings are saved and every document closes.
     platform::SetSessionEndHandler([] {
