@@ -3,6 +3,8 @@
 // search order, the dirty range, the marks put aside around an edit and the
 // counts header/footer fields read. Private to editing/fields.
 #include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -37,9 +39,14 @@ struct TFieldState {
     int32_t StoredCharCount = 0;
     std::vector<int32_t> StoredSectionPages;
     int32_t PageBeingLaidOut = -1;
+    // Last known table places of fields, checked before use.
+    std::unordered_map<const TField*, size_t> Slots;
 };
 
 TFieldState& FieldStateOf(TDoc& doc);
+// The mark value of a field (its table place from 1), 0 when it is not in
+// the table; remembered places make repeated look-ups cheap.
+int32_t FieldMarkValue(TDoc& doc, const TField* field);
 
 namespace field_detail {
 
@@ -57,8 +64,11 @@ void ForEachTag(const TPar& par, F&& tag) {
     int32_t chars = 0;
     for (int32_t off = 0; off < c.Size;) {
         if (c.Data[off] != 0) {
-            ++chars;
-            ++off;
+            // A text run: every byte up to the next tag (text bytes are never 0).
+            const void* zero = std::memchr(c.Data + off, 0, size_t(c.Size - off));
+            const int32_t end = zero ? int32_t(static_cast<const uint8_t*>(zero) - c.Data) : c.Size;
+            chars += end - off;
+            off = end;
             continue;
         }
         if (off + ParTagSize > c.Size) break;

@@ -150,7 +150,7 @@ TField& TakeIntoTable(TDoc& doc, TField* field, int32_t& mark) {
 
 // One step takes both marks (standing at `range`) and the field out of the table.
 void TakeFieldOut(TDoc& doc, TField& field, const TFragment& range) {
-    auto step = std::make_unique<TInsDelFieldOperation>(doc, true, field, MarkOfField(doc, &field));
+    auto step = std::make_unique<TInsDelFieldOperation>(doc, true, field, FieldMarkValue(doc, &field));
     step->StartPar = range.Start.Par;
     step->StartOffset = range.Start.Offset;
     step->EndPar = range.End.Par;
@@ -173,6 +173,18 @@ TDocPos ClampToDoc(const TDoc& doc, TDocPos p) {
 TFieldState& FieldStateOf(TDoc& doc) {
     if (!doc.FieldState) doc.FieldState = std::make_shared<TFieldState>();
     return *static_cast<TFieldState*>(doc.FieldState.get());
+}
+
+int32_t FieldMarkValue(TDoc& doc, const TField* field) {
+    if (!field) return 0;
+    auto& slots = FieldStateOf(doc).Slots;
+    auto it = slots.find(field);
+    if (it != slots.end() && it->second < doc.FieldTable.size() && doc.FieldTable[it->second].get() == field)
+        return int32_t(it->second + 1);
+    const int32_t mark = MarkOfField(doc, field);
+    if (mark) slots[field] = size_t(mark - 1);
+    else if (it != slots.end()) slots.erase(it);
+    return mark;
 }
 
 TFieldTypeSet FieldTypes(std::initializer_list<int32_t> types) {
@@ -244,7 +256,7 @@ void ResetFieldDirtyRange(TDoc& doc) {
 
 bool GetFieldRange(TDoc& doc, const TField& field, TFragment& range) {
     RebuildFieldTable(doc);
-    if (!FieldStateOf(doc).Present.count(&field) || !MarkOfField(doc, &field)) return false;
+    if (!FieldStateOf(doc).Present.count(&field) || !FieldMarkValue(doc, &field)) return false;
     range = field.Range;
     return true;
 }
@@ -366,7 +378,7 @@ bool BookmarkExists(TDoc& doc, std::string_view name, const std::vector<TField*>
 
 void AddFieldMarkOperation(TDoc& doc, TField& field, int32_t par, int32_t offset, int32_t place, bool inText,
                            int32_t which) {
-    const int32_t mark = MarkOfField(doc, &field);
+    const int32_t mark = FieldMarkValue(doc, &field);
     TPar* p = doc.Par(par);
     if (!mark || !p) return;
     auto step = std::make_unique<TInsDelFieldOperation>(doc, inText, field, mark);
@@ -391,7 +403,7 @@ TField& InsertFieldMarks(TDoc& doc, TField* field, const TDocPos& start, const T
 
 void RemoveField(TDoc& doc, TField& field) {
     TFragment range;
-    if (!MarkOfField(doc, &field) || !GetFieldRange(doc, field, range)) return;
+    if (!FieldMarkValue(doc, &field) || !GetFieldRange(doc, field, range)) return;
     TakeFieldOut(doc, field, range);
     KeepCaretAndSelection(doc);
 }
@@ -410,7 +422,8 @@ void DetachFieldMarks(TDoc& doc, const TDocPos& start, const TDocPos& endIn, boo
     TFieldState& st = FieldStateOf(doc);
     st.Pending.emplace_back();
     if (doc.FieldTable.empty() || doc.ParCount() == 0) return;
-    RebuildFieldTable(doc);
+    // The marks are read from the text itself: no rebuild of the table,
+    // which a run of replacements (a field update) would pay once each.
     TDocPos end = endIn;
     const int32_t storyEnd = doc.StoryEnd(doc.StoryOf(start.Par));
     if (end.Par < doc.ParCount() - 1 && end.Offset >= ParLength(doc, end.Par)) end = Pos(end.Par + 1, 0);
@@ -496,7 +509,7 @@ void ReattachFieldMarks(TDoc& doc, const TDocPos& a, const TDocPos& b) {
             if (m.Field->Kind == fkBookmark) {
                 // A bookmark whose start opens that paragraph keeps its end there.
                 const TPar& par = *doc.Par(target.Par);
-                const int32_t mark = MarkOfField(doc, m.Field);
+                const int32_t mark = FieldMarkValue(doc, m.Field);
                 for (int32_t off = 0; IsMarkOrAttribute(par.Content, off) && !keep; off += ParTagSize)
                     keep = TagKindAt(par.Content.Data + off) == tkFieldStart && TagValueAt(par.Content.Data + off) == mark;
             }

@@ -388,9 +388,11 @@ void ApplyRecord(TDoc& doc, TUpdatedValue& record, TDocPos& caret) {
     const bool formatted = ReduceFormat(doc, range, format);
     TMemory text;
     text.Append(record.Result.data(), int32_t(record.Result.size() * sizeof(char16_t)));
+    // Formats are read plain: the result takes the format of the text it replaces.
     doc.PushFlag(kKeyboardLanguageOff);
+    doc.PushFlag(fuPlainCharFormats);
     ReplaceText(doc, range.Start, range.End, text, ifWideText);
-    doc.PopFlag();
+    doc.PopFlags(2);
     TDocPos end = range.Start;
     end.Offset += int32_t(record.Result.size());
     const int32_t oldLength = range.Start.Par == range.End.Par ? range.End.Offset - range.Start.Offset : -1;
@@ -416,8 +418,22 @@ TFieldTypeSet AutoUpdatedFieldTypes() {
 
 TFieldTypeSet PageDependentFieldTypes() { return FieldTypes({10, 26, 37, 66, 72}); }
 
+namespace {
+// The page section of the first paragraph on the page (or on the nearest
+// page before it with text), found from the page's own lines: asking the
+// document walks every line, which an update of many fields cannot afford.
+TSection* SectionOfPageIndex(TDoc& doc, int32_t page) {
+    if (doc.Sections.empty()) return nullptr;
+    for (int32_t i = std::min(page, int32_t(doc.Pages.size()) - 1); i >= 0; --i) {
+        const TPage* p = doc.Pages[size_t(i)].get();
+        if (p && !p->BodyLines.empty() && p->BodyLines.front()->Par) return doc.PageSectionOf(p->BodyLines.front()->Par->Index);
+    }
+    return doc.SectionOfPage(page);
+}
+}  // namespace
+
 int32_t PageNumberOfPage(TDoc& doc, int32_t pageIndex, const TSection** sectionOut) {
-    TSection* section = doc.SectionOfPage(pageIndex);
+    TSection* section = SectionOfPageIndex(doc, pageIndex);
     if (sectionOut) *sectionOut = section;
     if (!section) return pageIndex + 1;
     // A start of 0 or less continues the numbering of the section before.
@@ -538,27 +554,34 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TFragment*
     }
     if (records.empty()) return;
 
-    // A field inside another recomputed field goes with the outer one's new result.
-    std::vector<TUpdatedValue> kept;
-    for (const TUpdatedValue& r : records) {
-        bool nested = false;
-        for (const TUpdatedValue& o : records) {
-            if (&o == &r) continue;
-            const bool startsInside = CompareDocPos(o.Range.Start, r.Range.Start) <= 0 &&
-                                      CompareDocPos(r.Range.Start, o.Range.End) < 0 &&
-                                      !SameFragment(o.Range, r.Range);
-            const bool endsInside = CompareDocPos(r.Range.End, o.Range.End) <= 0;
-            if (startsInside && endsInside) nested = true;
-        }
-        if (!nested) kept.push_back(r);
+    // A field inside another recomputed field goes with the outer one's new
+    // result: by start, the longest first, each record against the one
+    // reaching furthest before it.
+    std::vector<size_t> order(records.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int c = CompareDocPos(records[a].Range.Start, records[b].Range.Start);
+        return c != 0 ? c < 0 : CompareDocPos(records[a].Range.End, records[b].Range.End) > 0;
+    });
+    std::vector<uint8_t> nested(records.size(), 0);
+    const TUpdatedValue* widest = nullptr;
+    for (size_t i : order) {
+        const TUpdatedValue& r = records[i];
+        if (widest && !SameFragment(widest->Range, r.Range) && CompareDocPos(r.Range.Start, widest->Range.End) < 0 &&
+            CompareDocPos(r.Range.End, widest->Range.End) <= 0)
+            nested[i] = 1;
+        if (!widest || CompareDocPos(r.Range.End, widest->Range.End) > 0) widest = &r;
     }
+    std::vector<TUpdatedValue> kept;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!nested[i]) kept.push_back(std::move(records[i]));
 
     if (headerFooter) SetFieldDirtyRange(doc, ranges.Items(0).Start.Par, ranges.Items(ranges.Count() - 1).End.Par);
     TDocPos caret = doc.Caret;
     TCompoundFragment selection;
     selection.Assign(*doc.Selection);
     for (TUpdatedValue& r : kept) {
-        if (!MarkOfField(doc, r.Field)) continue;
+        if (!FieldMarkValue(doc, r.Field)) continue;
         const int32_t before = int32_t(r.Range.End.Offset - r.Range.Start.Offset);
         ApplyRecord(doc, r, caret);
         if (!doc.Flag(kKeepSelection) && !selection.IsCaret() && r.Range.Start.Par == r.Range.End.Par)
