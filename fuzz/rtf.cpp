@@ -5,39 +5,12 @@
 // still stand for its plain characters and every field mark name a field.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
+#include "DocumentChecks.h"
 #include "document/model/Doc.h"
-#include "document/model/ParTags.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/rtf/RtfReader.h"
 #include "foundation/ui/MessageBox.h"
-
-namespace {
-
-void CheckDocument(const TDoc& doc) {
-    for (const auto& par : doc.Paragraphs) {
-        TMemory rebuilt;
-        BuildPlainText(par->Content, rebuilt);
-        if (rebuilt.Size != par->Text.Size) std::abort();
-        for (int32_t i = 0; i < rebuilt.Size; ++i)
-            if (rebuilt.Data[i] != par->Text.Data[i]) std::abort();
-        const TMemory& c = par->Content;
-        for (int32_t off = 0; off < c.Size;) {
-            if (!IsTagAt(c, off)) {
-                ++off;
-                continue;
-            }
-            if (IsFieldMarkKind(TagKindAt(c.Data + off))) {
-                const int32_t v = TagValueAt(c.Data + off);
-                if (v < 1 || size_t(v) > doc.FieldTable.size()) std::abort();
-            }
-            off += ParTagSize;
-        }
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetMessagesSuppressed(true);
@@ -50,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         options.Format = dfmtRtf;
         options.Buffer = data;
         options.Length = int32_t(size);
-        if (LoadDocument(doc, options)) CheckDocument(doc);
+        if (LoadDocument(doc, options)) CheckDocumentBuffers(doc);
         return 0;
     }
     TRtfReadOptions options;

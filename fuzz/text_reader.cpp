@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "DocumentChecks.h"
 #include "document/model/Doc.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
@@ -25,12 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TDoc doc(true);
     if (!ReadPlainText(doc, bytes)) std::abort();
-    for (const auto& par : doc.Paragraphs) {
-        TMemory rebuilt;
-        BuildPlainText(par->Content, rebuilt);
-        if (rebuilt.Size != par->Text.Size) std::abort();
-        for (int32_t i = 0; i < rebuilt.Size; ++i)
-            if (rebuilt.Data[i] != par->Text.Data[i]) std::abort();
-    }
+    CheckDocumentBuffers(doc);
     return 0;
 }
