@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -120,7 +119,6 @@ void BM_KeyToRepaint(benchmark::State& state) {
         const uint16_t key = typing ? TypedKey(k) : (k % 8 == 7 ? uint16_t(VK_DOWN) : uint16_t(VK_RIGHT));
         const auto start = std::chrono::steady_clock::now();
         d.Press(key);
-        if (getenv("PROBE") && k < 5) fprintf(stderr, "pages %zu paginated %d caretpage %d\n", d.doc->Pages.size(), d.doc->Flag(dfPaginated), d.doc->Caret.Page);
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         ++k;
     }

@@ -197,8 +197,9 @@ void TDocForm::UpdateButtonHints() {
 // --- Queries and coordinates ----------------------------------------------------------------
 
 bool TDocForm::IsViewReady() const {
-    return !destroying_ && !Destroying() && ApplicationExists() && doc_ && doc_->Form == this &&
-           !doc_->Flag(dfClosing);
+    const TMainForm* main = GetMainForm();
+    return !destroying_ && !Destroying() && ApplicationExists() && !(main && main->Terminating) && doc_ &&
+           doc_->Form == this && !doc_->Flag(dfClosing);
 }
 
 Rect TDocForm::ClientRect() const { return Control::ClientRect(); }

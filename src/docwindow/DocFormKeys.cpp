@@ -124,6 +124,30 @@ void PutCaret(TDoc& doc, TDocPos pos) {
     doc.PopFlag();
 }
 
+// One character back or forward inside the story: back before the previous
+// paragraph's mark at a paragraph's start; forward over a paragraph's mark
+// only when extending (the selection then takes the mark, and the next step
+// the first character of the next paragraph). False at the story's ends.
+bool CharacterStep(const TDoc& doc, TDocPos& p, bool back, bool move, int32_t storyFirst, int32_t storyLast) {
+    const int32_t length = ParLength(doc, p.Par);
+    if (back) {
+        if (p.Offset > 0) {
+            p.Offset = std::min(p.Offset - 1, std::max(0, length - (move ? 1 : 0)));
+        } else if (p.Par > storyFirst) {
+            p = TDocPos{p.Par - 1, std::max(0, ParLength(doc, p.Par - 1) - 1), NotSet, LineHintFromEnd};
+        } else {
+            return false;
+        }
+    } else if (move ? p.Offset + 1 < length : p.Offset + 1 <= length) {
+        ++p.Offset;
+    } else if (p.Par < storyLast) {
+        p = TDocPos{p.Par + 1, (!move && p.Offset >= length) ? std::min(1, ParLength(doc, p.Par + 1)) : 0, NotSet, 0};
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // --- Key-down -----------------------------------------------------------------------------
@@ -316,18 +340,16 @@ void TDocForm::Navigate(uint16_t key, ShiftState shift, bool& handled) {
         break;
     }
     case VK_LEFT:
+    case VK_RIGHT: {
         if (alt) break;
+        const bool back = key == VK_LEFT;
         if (ctrl) {
-            go(PrevWordStart(doc, caret));
+            go(back ? PrevWordStart(doc, caret) : NextWordStart(doc, caret));
         } else if (hadSelection && move) {
-            go(doc.Caret);
+            go(doc.Caret);  // the selection collapses at the end the key points to
         } else {
             TDocPos p = caret;
-            if (p.Offset > 0) {
-                p.Offset = std::min(p.Offset - 1, std::max(0, ParLength(doc, p.Par) - (move ? 1 : 0)));
-            } else if (p.Par > storyFirst) {
-                p = TDocPos{p.Par - 1, std::max(0, ParLength(doc, p.Par - 1) - 1), NotSet, LineHintFromEnd};
-            } else {
+            if (!CharacterStep(doc, p, back, move, storyFirst, storyLast)) {
                 handled = true;
                 break;
             }
@@ -336,29 +358,7 @@ void TDocForm::Navigate(uint16_t key, ShiftState shift, bool& handled) {
             doc.PopFlag();
         }
         break;
-    case VK_RIGHT:
-        if (alt) break;
-        if (ctrl) {
-            go(NextWordStart(doc, caret));
-        } else if (hadSelection && move) {
-            go(doc.Caret);
-        } else {
-            TDocPos p = caret;
-            const int32_t length = ParLength(doc, p.Par);
-            if (move ? p.Offset + 1 < length : p.Offset + 1 <= length) {
-                ++p.Offset;
-            } else if (p.Par < storyLast) {
-                p = TDocPos{p.Par + 1, (!move && p.Offset >= length) ? std::min(1, ParLength(doc, p.Par + 1)) : 0,
-                            NotSet, 0};
-            } else {
-                handled = true;
-                break;
-            }
-            doc.PushFlag(FlagSingleTypingStep);
-            go(p);
-            doc.PopFlag();
-        }
-        break;
+    }
     case VK_UP:
     case VK_DOWN:
         if (alt) break;

@@ -47,18 +47,30 @@ TDocPos LinePosition(TDoc& doc, TLine& line, int32_t x) {
     return pos;
 }
 
+namespace {
+
+// How far a point lies outside a rectangle, vertically and horizontally (0 inside).
+struct TDistance {
+    int64_t Dy = 0, Dx = 0;
+    bool operator<(const TDistance& o) const { return Dy < o.Dy || (Dy == o.Dy && Dx < o.Dx); }
+};
+TDistance DistanceTo(const platform::Rect& r, platform::Point p) {
+    return TDistance{p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - r.bottom + 1 : 0,
+                     p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0};
+}
+const TDistance kFar{INT64_MAX, INT64_MAX};
+
+}  // namespace
+
 TLine* LineNearPoint(TDoc& doc, TPage& page, platform::Point p) {
     TLine* best = nullptr;
-    int64_t bestDy = INT64_MAX, bestDx = INT64_MAX;
+    TDistance nearest = kFar;
     for (TLine* line : page.Lines) {
         if (!line || line->Page != &page) continue;
-        const platform::Rect r = LineViewRect(doc, *line);
-        const int64_t dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - r.bottom + 1 : 0;
-        const int64_t dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0;
-        if (dy < bestDy || (dy == bestDy && dx < bestDx)) {
+        const TDistance d = DistanceTo(LineViewRect(doc, *line), p);
+        if (d < nearest) {
             best = line;
-            bestDy = dy;
-            bestDx = dx;
+            nearest = d;
         }
     }
     return best;
@@ -67,17 +79,15 @@ TLine* LineNearPoint(TDoc& doc, TPage& page, platform::Point p) {
 bool PositionAtViewPoint(TDoc& doc, platform::Point p, TDocPos& pos) {
     // The page under the point, else the nearest one (gaps between pages).
     int32_t hit = -1;
-    int64_t bestDy = INT64_MAX, bestDx = INT64_MAX;
+    TDistance nearest = kFar;
     for (int32_t i = 0; i < int32_t(doc.Pages.size()); ++i) {
         const platform::Rect& r = doc.Pages[size_t(i)]->Rect;
-        const int64_t dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - r.bottom + 1 : 0;
-        const int64_t dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0;
-        if (dy < bestDy || (dy == bestDy && dx < bestDx)) {
+        const TDistance d = DistanceTo(r, p);
+        if (d < nearest) {
             hit = i;
-            bestDy = dy;
-            bestDx = dx;
+            nearest = d;
         }
-        if (r.top > p.y && dy > bestDy) break;  // rows only go further down
+        if (r.top > p.y && d.Dy > nearest.Dy) break;  // rows only go further down
     }
     if (hit < 0) return false;
     TLine* line = LineNearPoint(doc, *doc.Pages[size_t(hit)], p);
