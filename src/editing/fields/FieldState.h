@@ -30,6 +30,9 @@ struct TFieldState {
     std::vector<TField*> Sorted;
     std::vector<TDocPos> MaxEndBefore;  // MaxEndBefore[i]: the latest end among Sorted[0..i]
     bool SortedValid = false;
+    // Fields in the table when it was last scanned (-1: never): fields put
+    // in by a reader or a copy without marking the table dirty are seen too.
+    int64_t ScannedTableSize = -1;
     std::vector<TField*> BookmarkNames;
     // One list per open DetachFieldMarks.
     std::vector<std::vector<TPendingFieldMark>> Pending;

@@ -199,8 +199,12 @@ void SetFieldTableHooks(const TFieldTableHooks& hooks) { gHooks = hooks; }
 // --- The table ---------------------------------------------------------------------
 
 void RebuildFieldTable(TDoc& doc) {
-    if (!doc.Flag(dfFieldTableDirty)) return;
     TFieldState& st = FieldStateOf(doc);
+    if (st.ScannedTableSize != int64_t(doc.FieldTable.size())) {
+        ResetFieldDirtyRange(doc);
+        doc.SetFlag(dfFieldTableDirty, true);
+    }
+    if (!doc.Flag(dfFieldTableDirty)) return;
     const bool whole = st.DirtyFirst == kWholeDocument;
     const int32_t last = doc.ParCount() - 1;
     const int32_t from = whole ? 0 : std::clamp(st.DirtyFirst, 0, std::max(last, 0));
@@ -237,6 +241,7 @@ void RebuildFieldTable(TDoc& doc) {
         if (whole) SortBookmarkNames(st);
     }
     st.SortedValid = false;
+    st.ScannedTableSize = int64_t(doc.FieldTable.size());
     doc.SetFlag(ffFieldTableNeedsSort, true);
     doc.SetFlag(dfFieldTableDirty, false);
 }

@@ -14,6 +14,8 @@ TEST_F(FieldTest, RebuildGivesRangesNestingAndInnermostLookups) {
     // Field 1 holds field 2; field 3 has the same bounds as field 2 and
     // comes later in the table; field 4 spans two paragraphs.
     Build({"a{1b{2{3cd}3}2e}1f{4g", "h}4i"}, 4);
+    // As a reader leaves it: fields in the table, the table not marked dirty.
+    doc.SetFlag(dfFieldTableDirty, false);
     EXPECT_EQ("0:1-0:5", RangeOf(Field(1)));
     EXPECT_EQ("0:2-0:4", RangeOf(Field(2)));
     EXPECT_EQ("0:6-1:1", RangeOf(Field(4)));
