@@ -100,6 +100,9 @@ bool TDocDispatcher::OpenDocument(const std::string& name, int32_t format, uint8
     TDoc* previouslyActive = ActiveDoc;
     const std::string fullName = name.empty() ? name : ResolveCommandLinePath(name);
 
+    // The copy being edited goes only once the one from disk has loaded:
+    // a file that cannot be read any more must not cost the user both.
+    TDoc* replaced = nullptr;
     if (TDoc* open = FindDocByFileName(fullName, false)) {
         ActivateDocument(open);
         const bool quiet = (Flags & ddfStartingUp) ||
@@ -116,10 +119,10 @@ bool TDocDispatcher::OpenDocument(const std::string& name, int32_t format, uint8
             if (!(flags & odfNotRecent)) AddToRecentLists(fullName);
             return false;
         }
-        CloseDocument(open, true);
+        replaced = open;
     }
 
-    if (!(flags & odfRestoringSafeCopy) && !CanOpenMore()) return false;
+    if (!replaced && !(flags & odfRestoringSafeCopy) && !CanOpenMore()) return false;
 
     auto doc = std::make_unique<TDoc>(false);
     doc->ViewMode = Options.ViewMode;
@@ -138,6 +141,10 @@ bool TDocDispatcher::OpenDocument(const std::string& name, int32_t format, uint8
     if (!loaded) return false;  // the load has said why
 
     PrepareLoadedDocument(*doc);
+    if (replaced) {
+        CloseDocument(replaced, true);
+        previouslyActive = ActiveDoc;
+    }
     if (!(flags & (odfRestoringSafeCopy | odfNotRecent))) AddToRecentLists(fullName);
     TDoc* opened = doc.release();
     const bool firstSinceStart = OpenedCount == 1;

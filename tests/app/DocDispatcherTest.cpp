@@ -66,6 +66,17 @@ TEST_F(DocDispatcherTest, OpeningAnOpenDocumentActivatesItOrRevertsWhenAsked) {
     ASSERT_EQ(dispatcher.Docs.size(), 2u);
     EXPECT_EQ(dispatcher.Docs.back()->FileName, a);  // the copy from disk, opened last
     EXPECT_FALSE(dispatcher.Docs.back()->Modified);
+
+    // When the file cannot be read any more, the copy being edited stays.
+    dispatcher.Docs.back()->SetModified(true);
+    std::filesystem::remove(a);
+    {
+        MessageCatcher catcher(mrYes);  // revert: yes; the unreadable file: not retried
+        EXPECT_FALSE(dispatcher.OpenDocument(a, 7, odfNormalOpen));
+        EXPECT_EQ(catcher.messages.size(), 2u);
+    }
+    ASSERT_EQ(dispatcher.Docs.size(), 2u);
+    EXPECT_TRUE(dispatcher.Docs.back()->Modified);
 }
 
 TEST_F(DocDispatcherTest, NewDocumentsComeFromTheTemplateAndTheFirstRealOneReplacesTheEmptyOne) {
