@@ -711,6 +711,7 @@ bool NoteStyleRunsToFields(TDoc& doc, TPar& par, int32_t footValue, int32_t endV
 void NoteReferenceStyles(TDoc& doc, const TPostLoadState& state) {
     const TImportedStyle* found[2] = {nullptr, nullptr};
     for (const TImportedStyle& s : state.CharStyles) {
+        if (s.Value < 0) continue;  // -1 is "no character style" in the text
         if (!found[0] && platform::SameTextNoCaseUtf8(s.Name, "Footnote Reference")) found[0] = &s;
         if (!found[1] && platform::SameTextNoCaseUtf8(s.Name, "Endnote Reference")) found[1] = &s;
     }
