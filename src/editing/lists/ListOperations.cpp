@@ -448,12 +448,13 @@ void EditStyleListFormat(TDoc& doc, int32_t styleIndex) {
             doc.Lists[i]->Assign(*info->SavedLists[i]);
         return;
     }
-    if (fresh) target = &AddDocList(doc, std::move(fresh));
+    const bool noList = level == NotSet;
+    if (fresh && !noList) target = &AddDocList(doc, std::move(fresh));
     info->Styles = std::make_unique<TStyleList>(&doc);
     info->Styles->Assign(*doc.Styles);
     TStyle& edited = (*info->Styles)[styleIndex];
-    edited.ParFormat[paList] = target->Handle;
-    edited.ParFormat[paListLevel] = level;
+    edited.ParFormat[paList] = noList ? 0 : target->Handle;
+    edited.ParFormat[paListLevel] = noList ? NotSet : level;
     info->Changed.push_back(styleIndex);
     void* args[] = {info.release()};
     ExecuteOperation(doc, okFormatStyleList, args);

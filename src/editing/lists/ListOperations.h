@@ -60,7 +60,7 @@ bool CheckListNotStyleControlled(TDoc& doc);
 void EditStyleListFormat(TDoc& doc, int32_t styleIndex);
 
 // The list format dialog (the formatting dialogs install it): edits list
-// and level in place; true on OK.
+// and level in place; true on OK. A level of NotSet on OK means "no list".
 struct TListDialogHooks {
     bool (*ExecuteListFormatDialog)(TAutoList& list, int32_t& level, TDoc& doc, const std::string& caption,
                                     int32_t flags) = nullptr;
