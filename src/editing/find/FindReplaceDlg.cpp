@@ -634,26 +634,30 @@ uint8_t TFindReplaceForm::DetermineScope(TDoc& doc) {
     return GetRangeWideText(doc, r, true) == FindCmbBx->GetTextW() ? ssWholeText : ssSelection;
 }
 
-void TFindReplaceForm::UpdateScopeDisplay() {
-    TDoc* doc = SearchedDocument();
-    bool choice = false;
-    if (doc && HasSelection(*doc) && !SelectionBySearch(*doc)) {
-        choice = true;
-        const TCompoundFragment& sel = *doc->Selection;
-        for (int32_t i = 0; i < sel.Count() && choice; ++i) {
-            const TFragment& r = sel.Items(i);
-            if (r.Start.Par != r.End.Par) continue;
-            int32_t length = r.End.Offset - r.Start.Offset;
-            if (length <= 1) choice = false;
-            if (length < 128) {
-                // Part of a single word, smaller than the word, is no scope.
-                TDocSpan word = WordAt(*doc, r.Start);
-                if (word.Pos.Par == r.Start.Par && word.Pos.Offset <= r.Start.Offset &&
-                    r.End.Offset <= word.Pos.Offset + word.Length && length < word.Length)
-                    choice = false;
-            }
+// A selection the user made (not a search) that could be searched: the
+// window then offers the choice between it and the whole document.
+bool TFindReplaceForm::ScopeChoiceApplies(TDoc& doc) {
+    if (!HasSelection(doc) || SelectionBySearch(doc)) return false;
+    const TCompoundFragment& sel = *doc.Selection;
+    for (int32_t i = 0; i < sel.Count(); ++i) {
+        const TFragment& r = sel.Items(i);
+        if (r.Start.Par != r.End.Par) continue;
+        int32_t length = r.End.Offset - r.Start.Offset;
+        if (length <= 1) return false;
+        if (length < 128) {
+            // Part of a single word, smaller than the word, is no scope.
+            TDocSpan word = WordAt(doc, r.Start);
+            if (word.Pos.Par == r.Start.Par && word.Pos.Offset <= r.Start.Offset &&
+                r.End.Offset <= word.Pos.Offset + word.Length && length < word.Length)
+                return false;
         }
     }
+    return true;
+}
+
+void TFindReplaceForm::UpdateScopeDisplay() {
+    TDoc* doc = SearchedDocument();
+    const bool choice = doc && ScopeChoiceApplies(*doc);
     SearchScopeLbl2->SetVisible(choice);
     SelRadBtn->SetVisible(choice);
     WholeDocRadBtn->SetVisible(choice);
@@ -672,9 +676,11 @@ void TFindReplaceForm::UpdateScopeDisplay() {
 
 void TFindReplaceForm::PrepareScope(TDoc& doc) {
     const uint8_t before = SearchStateOf(doc);
-    uint8_t state = SelRadBtn->Visible() ? uint8_t(WholeDocRadBtn->Checked() ? ssWholeText : ssSelection)
-                                         : DetermineScope(doc);
-    if (before != ssWholeText && SelRadBtn->Visible() && !WholeDocRadBtn->Checked()) state = before;
+    // The user's choice counts while it is on show and still applies (the
+    // selection may have changed since the window last looked).
+    const bool choice = SelRadBtn->Visible() && ScopeChoiceApplies(doc);
+    uint8_t state = choice ? uint8_t(WholeDocRadBtn->Checked() ? ssWholeText : ssSelection) : DetermineScope(doc);
+    if (before != ssWholeText && choice && !WholeDocRadBtn->Checked()) state = before;
     TDocSearchState& s = DocSearchStateOf(doc);
     const bool backward = SearchFlags & sfBackward;
     if (state == ssSelection && before != ssSelection) {

@@ -98,6 +98,7 @@ public:
 
     // --- Scope ---------------------------------------------------------------------
     uint8_t DetermineScope(TDoc& doc);
+    bool ScopeChoiceApplies(TDoc& doc);
     void PrepareScope(TDoc& doc);
     void UpdateScopeDisplay();
     bool AskToContinue(TDoc& doc);

@@ -201,6 +201,37 @@ TEST_F(FindReplaceDlgTest, AnEmptyFirstPassLinksNothingToAnEarlierEdit) {
     EXPECT_TRUE(CanUndo(*doc));
 }
 
+TEST_F(FindReplaceDlgTest, ASelectionOffersItsScopeAndTheUserChooses) {
+    doc = MakeDoc({"cat one", "two", "three", "cat four"});
+    MessageCatcher catcher(mrNo);
+    form->FindCmbBx->SetTextW(u"cat");
+    doc->Selection->SetSingle(1, 0, 2, 5);
+    doc->Caret = TDocPos{1, 0, 0, 0};
+    form->UpdateScopeDisplay();
+    ASSERT_TRUE(form->SelRadBtn->Visible());
+    EXPECT_TRUE(form->SelRadBtn->Checked());
+    // Inside the selection there is no cat; the remainder is not searched on No.
+    EXPECT_FALSE(form->FindNext());
+    EXPECT_EQ(OptMsgSearchRemainder, catcher.messages.front().OptionalId);
+    // The whole document instead.
+    doc->Selection->SetSingle(1, 0, 2, 5);
+    SetSearchState(*doc, ssWholeText);
+    form->UpdateScopeDisplay();
+    form->WholeDocRadBtn->SetChecked(true);
+    EXPECT_TRUE(form->FindNext());
+    EXPECT_EQ("3.0-3.3", Selected());
+    // A choice left on show from an earlier selection no longer applies to a bare caret.
+    doc->Selection->SetSingle(1, 0, 2, 5);
+    SetSelectionBySearch(*doc, false);
+    SetSearchState(*doc, ssWholeText);
+    form->UpdateScopeDisplay();
+    ASSERT_TRUE(form->SelRadBtn->Visible());
+    form->SelRadBtn->SetChecked(true);
+    Caret(0, 1);
+    EXPECT_TRUE(form->FindNext());
+    EXPECT_EQ("3.0-3.3", Selected());
+}
+
 TEST_F(FindReplaceDlgTest, FindAndSelectAllSelectsEveryOccurrence) {
     doc = MakeDoc({"a cat", "two cats", "no dog"});
     MessageCatcher catcher;
