@@ -62,6 +62,9 @@ void PrepareLoadedDocument(TDoc& doc) {
 
 bool ConfirmCloseDocument(TDoc& doc) {
     if (!doc.Modified || doc.Flag(dfRareviVize)) return true;
+    // Opening a header or footer and leaving it as it was is no change worth a question.
+    constexpr int32_t kHeaderFooterOperation = 53;
+    if (doc.UndoList.size() == 1 && doc.UndoList.front()->Kind == kHeaderFooterOperation) return true;
     GetDocDispatcher().ActivateDocument(&doc);
     std::string name = doc.FileName;
     if (name.empty()) doc.MakeDefaultName(name);
