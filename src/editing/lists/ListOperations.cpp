@@ -232,6 +232,30 @@ void LevelsFromIndents(TDoc& doc, const std::vector<int32_t>& pars) {
     }
 }
 
+// Runs of consecutive paragraphs in each fragment, the last fragment
+// first: a run starts at a paragraph `starts` accepts and goes on while
+// `joins` accepts the next one; `apply` gets each run once its end is known.
+template <class S, class J, class A>
+void ForEachRun(TDoc& doc, const TCompoundFragment& work, S starts, J joins, A apply) {
+    for (int32_t k = work.Count(); k-- > 0;) {
+        const TFragment f = work.Items(k);
+        const int32_t lastPar = std::min(f.End.Par, doc.ParCount() - 1);
+        std::vector<std::pair<int32_t, int32_t>> runs;
+        for (int32_t p = std::max(0, f.Start.Par); p <= lastPar;) {
+            const TPar& start = *doc.Par(p);
+            if (!starts(start)) {
+                ++p;
+                continue;
+            }
+            int32_t end = p;
+            while (end + 1 <= lastPar && joins(start, *doc.Par(end + 1))) ++end;
+            runs.emplace_back(p, end);
+            p = end + 1;
+        }
+        for (auto [first, last] : runs) apply(first, last);
+    }
+}
+
 void ApplyListToRun(TDoc& doc, TAutoList& list, int32_t first, int32_t last) {
     const int32_t level = LevelOf(list, *doc.Par(first));
     TParFormat f = NoPars();
@@ -544,50 +568,24 @@ void ApplyList(TDoc& doc, TAutoList& list) {
     for (int32_t i : all) allEmpty &= !HasText(*doc.Par(i));
     if (!list.SingleLevel) LevelsFromIndents(doc, all);
     auto counts = [&](const TPar& p) { return HasText(p) || allEmpty || InList(p); };
-    for (int32_t k = work->Count(); k-- > 0;) {
-        const TFragment f = work->Items(k);
-        const int32_t lastPar = std::min(f.End.Par, doc.ParCount() - 1);
-        std::vector<std::pair<int32_t, int32_t>> runs;
-        for (int32_t p = std::max(0, f.Start.Par); p <= lastPar;) {
-            const TPar& start = *doc.Par(p);
-            if (!counts(start) || StyleNamesList(doc, start)) {
-                ++p;
-                continue;
-            }
-            int32_t end = p;
-            while (end + 1 <= lastPar) {
-                const TPar& next = *doc.Par(end + 1);
-                if (next.Format[paStyle] != start.Format[paStyle] || !counts(next)) break;
-                if (!list.SingleLevel && next.Format[paListLevel] != start.Format[paListLevel]) break;
-                ++end;
-            }
-            runs.emplace_back(p, end);
-            p = end + 1;
-        }
-        for (auto [first, last] : runs) ApplyListToRun(doc, list, first, last);
-    }
+    ForEachRun(
+        doc, *work, [&](const TPar& p) { return counts(p) && !StyleNamesList(doc, p); },
+        [&](const TPar& start, const TPar& next) {
+            return next.Format[paStyle] == start.Format[paStyle] && counts(next) &&
+                   (list.SingleLevel || next.Format[paListLevel] == start.Format[paListLevel]);
+        },
+        [&](int32_t first, int32_t last) { ApplyListToRun(doc, list, first, last); });
     FormatPostActions(doc, false);
 }
 
 void RemoveList(TDoc& doc) {
     auto work = FormatWorkFragments(doc, nullptr, nullptr);
-    for (int32_t k = work->Count(); k-- > 0;) {
-        const TFragment f = work->Items(k);
-        const int32_t lastPar = std::min(f.End.Par, doc.ParCount() - 1);
-        for (int32_t p = std::max(0, f.Start.Par); p <= lastPar;) {
-            const TPar& start = *doc.Par(p);
-            if (!InList(start) || StyleNamesList(doc, start)) {
-                ++p;
-                continue;
-            }
-            int32_t end = p;
-            while (end + 1 <= lastPar && doc.Par(end + 1)->Format[paList] == start.Format[paList] &&
-                   doc.Par(end + 1)->Format[paStyle] == start.Format[paStyle])
-                ++end;
-            RemoveListFromRun(doc, p, end);
-            p = end + 1;
-        }
-    }
+    ForEachRun(
+        doc, *work, [&](const TPar& p) { return InList(p) && !StyleNamesList(doc, p); },
+        [](const TPar& start, const TPar& next) {
+            return next.Format[paList] == start.Format[paList] && next.Format[paStyle] == start.Format[paStyle];
+        },
+        [&](int32_t first, int32_t last) { RemoveListFromRun(doc, first, last); });
     FormatPostActions(doc, false);
 }
 
