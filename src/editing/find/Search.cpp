@@ -259,7 +259,6 @@ public:
         const TPar* p = doc_.Par(par);
         return p ? p->Text.Size : 0;
     }
-    void Forget() { widePar_ = -1; formatPar_ = -1; }
 
 private:
     TDoc& doc_;
@@ -458,7 +457,7 @@ private:
     }
 
     // One repetition of a token that is no sequence: from p (normalised)
-    // to next. start receives where the repetition began.
+    // to next.
     bool StepOnce(const TToken& t, TPos p, bool inContext, TPos& next) {
         if (!Spend()) return false;
         SkipOptionalHyphens(p);
@@ -773,7 +772,6 @@ void FindFrom(TDoc& doc, const TSearchOptions& options, TDocPos& position, const
         if (!options.Backward) {
             if (pos.Off + 1 >= matcher.Len(pos.Par)) {
                 pos = {pos.Par + 1, 0};
-                ++passed;
                 if (hooks.ProgressStep) hooks.ProgressStep(progressBase + pos.Par - firstPar);
             } else {
                 ++pos.Off;
