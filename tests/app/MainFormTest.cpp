@@ -91,6 +91,45 @@ TEST_F(MainFormTest, TimedBackupsComeAnIntervalAfterOpeningAndOnlyForChanges) {
     OptionsHolder().Settings.BackupFolder.clear();
 }
 
+TEST_F(MainFormTest, AFailedTimedBackupEndsTheRoundAndWaitsAnInterval) {
+    OptionsHolder().Settings.BackupFolder = (dir / "backups").string();
+    Options.LoadSave.CreateBackup = true;
+    Options.LoadSave.Backup_MinDiff = 0;
+    TDoc& first = Open("first.rtf");
+    TDoc& second = Open("second.rtf");
+    first.SetModified(true);
+    second.SetModified(true);
+    auto backupsOf = [&](const std::string& stem) {
+        size_t n = 0;
+        if (std::filesystem::exists(dir / "backups"))
+            for (auto& e : std::filesystem::recursive_directory_iterator(dir / "backups"))
+                n += e.is_regular_file() && e.path().filename().string().rfind(stem, 0) == 0;
+        return n;
+    };
+    main->TimedBackups();
+    clock.now += 60001;
+    // The temporary folder is gone: the first document's save fails.
+    const std::filesystem::path gone = dir / "gone";
+    std::filesystem::create_directories(gone);
+    SetTempFolderBase(gone.string());
+    std::filesystem::remove(gone);
+    {
+        MessageCatcher catcher(mrCancel);
+        main->TimedBackups();
+    }
+    EXPECT_EQ(backupsOf("first"), 0u);
+    EXPECT_EQ(backupsOf("second"), 0u);  // the round ended with the failure
+    SetTempFolderBase((dir / "tmp").string());
+    clock.now += 1;
+    main->TimedBackups();
+    EXPECT_EQ(backupsOf("first"), 0u);  // its next try is an interval away
+    EXPECT_EQ(backupsOf("second"), 1u);
+    clock.now += 60000;
+    main->TimedBackups();
+    EXPECT_EQ(backupsOf("first"), 1u);
+    OptionsHolder().Settings.BackupFolder.clear();
+}
+
 TEST_F(MainFormTest, SafeCopiesFollowTheAutoSaveMinutes) {
     TDoc& doc = Open("a.rtf");
     doc.SetModified(true);
