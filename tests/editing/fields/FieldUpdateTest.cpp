@@ -104,6 +104,29 @@ TEST_F(PagedDocTest, AnInsertedFieldShowsItsResultAndUndoesInOneStep) {
     EXPECT_EQ(before, Rtf());
 }
 
+TEST_F(PagedDocTest, FooterWordCountsComeFromTheStoredCounts) {
+    Load("{\\footer Words " + Fld("NUMWORDS", "x") + "\\par}One two three\\page four\\par ");
+    TField* words = FieldOfType(ftNumWords);
+    ASSERT_NE(nullptr, words);
+    ASSERT_EQ(stHeadersFooters, D().StoryOf(words->Range.Start.Par));
+    D().SetFlag(fuPageResultsStale, true);
+    UpdateStatisticsFields(D());
+    EXPECT_FALSE(D().Flag(fuPageResultsStale));
+    // As pagination updates each page's footer: no undo record, the same total on every page.
+    for (int32_t page : {0, 1}) {
+        TFragment footer;
+        ASSERT_TRUE(GetFieldRange(D(), *words, footer));
+        SetPageBeingLaidOut(D(), page);
+        D().PushFlag(fuHeaderFooterForPage);
+        BeginOperation(D(), nullptr);
+        UpdateFields(D(), nullptr, &footer, AutoUpdatedFieldTypes());
+        EndOperationScope(D());
+        D().PopFlag();
+        EXPECT_EQ("4", ResultOf(*words));
+    }
+    EXPECT_FALSE(CanUndo(D()));
+}
+
 TEST_F(PagedDocTest, AFieldNestedInAnUpdatedFieldGoesWithTheOuterResult) {
     Load("A " + Fld("PAGE", "x " + Fld("NUMPAGES", "y") + " z") + " B\\par ");
     ASSERT_NE(nullptr, FieldOfType(ftNumPages));
