@@ -10,6 +10,7 @@
 #include "docwindow/DocWindow.h"
 #include "document/layout/Pagination.h"
 #include "document/undo/Operation.h"
+#include "formats/write/SaveCommands.h"
 #include "foundation/Associations.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/Uninstall.h"
@@ -35,6 +36,11 @@ const char* const kOpenDocumentFilter =
     "Rich Text Format (*.rtf)|*.rtf|MS Word DOC (*.doc)|*.doc|MS Word DOCX (*.docx)|*.docx|OpenDocument ODF "
     "(*.odt)|*.odt|Encrypted Documents (*.cod)|*.cod|Windows Write (*.wri)|*.wri|Text Files (*.txt)|*.txt|All "
     "Document Types|*.rtf;*.doc;*.docx;*.dot;*.odt;*.cod;*.wri;*.txt|All Files (*.*)|*.*";
+
+// The formats Save As offers, in the order of their filter indexes.
+const char* const kSaveAsFilter =
+    "Rich Text Format (*.rtf)|*.rtf|MS Word DOC (*.doc)|*.doc|MS Word DOCX (*.docx)|*.docx|Encrypted Documents "
+    "(*.cod)|*.cod|Text Files (*.txt)|*.txt";
 
 std::unique_ptr<TMainForm> gMain;
 int gArgc = 0;
@@ -96,6 +102,28 @@ void InstallMainFormHooks(TMainForm& main) {
         return true;
     };
     SetCommandHooks(std::move(hooks));
+
+    // The main window's save dialog, and the captions that follow a new name.
+    TSaveCommandHooks save = SetSaveCommandHooks({});
+    save.SaveDialog = [](TSaveDialogRequest& request) {
+        platform::ui::SaveDialog dialog(nullptr);
+        dialog.Title = request.Title.empty() ? std::string("Save As") : request.Title;
+        dialog.InitialDir = request.Folder;
+        dialog.FileName = request.FileName;
+        dialog.DefaultExt = "rtf";
+        dialog.Filter = kSaveAsFilter;
+        dialog.FilterIndex = SaveFilterIndexOfFormat(request.Format);
+        dialog.Options |= platform::ui::ofPathMustExist;
+        if (!dialog.Execute()) return false;
+        request.FileName = dialog.FileName;
+        request.Format = FormatOfSaveFilterIndex(dialog.FilterIndex);
+        return true;
+    };
+    save.DocRenamed = [](TDoc&) { GetCommandManager().Flags |= cfWindowListStale | cfRecentStale; };
+    save.UpdateDocCaptions = [] {
+        if (TMainForm* m = GetMainForm()) m->UpdateDocCaptions();
+    };
+    SetSaveCommandHooks(std::move(save));
     // Closing a document window closes its document (the window asked first).
     SetDocWindowCloser([](TDoc& doc) { GetDocDispatcher().CloseDocument(&doc, false); });
     // Undo and redo of another document's operation activate it once the

@@ -14,6 +14,7 @@
 #include "platform/ipc/InstanceChannel.h"
 #include "platform/Application.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Simulate.h"
 
@@ -105,6 +106,20 @@ TEST_F(MainRoadTest, StartWithAFileTypeUndoMoveAndSave) {
     const std::string saved = testing_support::ReadFileBytes(path);
     EXPECT_NE(saved.find("HelloParagraph 1"), std::string::npos);
     EXPECT_NE(saved.find("Paragraph 120"), std::string::npos);
+
+    // Save As through the main window's dialog: a new name, and the window follows it.
+    const std::string copy = (dir / "copy.rtf").string();
+    pu::DialogHook oldDialog = pu::SetDialogHook([&](pu::DialogRequest& request) {
+        EXPECT_EQ(request.Kind, pu::DialogKind::Save);
+        request.FileName = copy;
+        request.FilterIndex = 1;
+        return true;
+    });
+    GetCommandManager().Execute(cmFileSaveAs);
+    pu::SetDialogHook(std::move(oldDialog));
+    EXPECT_EQ(doc.FileName, copy);
+    EXPECT_NE(testing_support::ReadFileBytes(copy).find("HelloParagraph 1"), std::string::npos);
+    EXPECT_EQ(window->GetText(), "copy.rtf");
 }
 
 TEST_F(MainRoadTest, ASecondStartHandsItsFileToTheRunningCopyAndEnds) {
