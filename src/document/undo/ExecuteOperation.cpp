@@ -10,6 +10,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/undo/Operation.h"
+#include "document/undo/StructureSubOperations.h"
 #include "document/undo/SubOperation.h"
 #include "foundation/ui/MessageBox.h"
 
@@ -80,18 +81,16 @@ bool HasOperationWorker(uint8_t code) { return code < OperationCodeCount && bool
 uint8_t OperationKindOfCode(uint8_t code, TOperationArgs args) {
     if (code >= OperationCodeCount) return 0;
     uint8_t b = 0;
-    int32_t words[2] = {0, 0};
     switch (code) {
     case okResetFormat:
         return ArgValue(args, 2, b) && b != 0 ? 9 : 5;
     case okStepParagraphFormat:
         return ArgValue(args, 2, b) && (b == 6 || b == 7) ? 60 : 5;
     case okFormatStyleList:
-        if (args.size() > 0 && args[0]) {
-            const int32_t* p = static_cast<const int32_t*>(args[0]);
-            words[1] = p[1];
-        }
-        return words[1] != 0 ? 8 : 7;
+        // A style list to put in place makes it a change of the styles;
+        // without one the operation only edits the lists of styles.
+        if (args.size() > 0 && args[0] && static_cast<const TFormatStyleListInfo*>(args[0])->Styles) return 8;
+        return 7;
     case okChangeCase:
         ArgValue(args, 2, b);
         return uint8_t(29 + (b <= 6 ? b : 0));
