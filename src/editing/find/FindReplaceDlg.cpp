@@ -509,11 +509,11 @@ void TFindReplaceForm::BuildSymbolMenu(bool forFind) {
 }
 
 void TFindReplaceForm::InsertSymbol(TComboBoxW& box, char16_t letter) {
-    // The combo box has no caret of its own to ask for: the code goes at the end.
     std::u16string text = box.GetTextW();
-    text += u'^';
-    text += letter;
+    const size_t at = std::min(size_t(std::max(box.SelStart(), 0)), text.size());
+    text.insert(at, std::u16string{u'^', letter});
     box.SetTextW(text);
+    box.SetSelStart(int(at + 2));
     box.SetFocus();
 }
 

@@ -597,6 +597,16 @@ std::u16string ComboBox::GetTextW() const {
 
 void ComboBox::SetTextW(const std::u16string& text) { SetText(FromQ(FromU16(text))); }
 
+int ComboBox::SelStart() const {
+    auto* c = NativeAs<QComboBox>(this);
+    return c && c->lineEdit() ? c->lineEdit()->cursorPosition() : 0;
+}
+
+void ComboBox::SetSelStart(int pos) {
+    auto* c = NativeAs<QComboBox>(this);
+    if (c && c->lineEdit()) c->lineEdit()->setCursorPosition(pos);
+}
+
 int ComboBox::ItemCount() const {
     auto* c = NativeAs<QComboBox>(this);
     return c ? c->count() : 0;

@@ -194,6 +194,9 @@ public:
     bool DroppedDown() const;
     void SetDroppedDown(bool v);
     void SetMaxLength(int n);
+    // The caret of an editable box's text, in UTF-16 units (0 otherwise).
+    int SelStart() const;
+    void SetSelStart(int pos);
     int ItemHeight = 16;
     void DefaultHandler(Message& m) override;
     NotifyEvent OnDropDown, OnCloseUp, OnSelect;

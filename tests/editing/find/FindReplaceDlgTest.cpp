@@ -263,9 +263,12 @@ TEST_F(FindReplaceDlgTest, SymbolMenuOffersTheCodesOfEachBox) {
     form->BuildSymbolMenu(true);
     const int findCount = form->SymbolMenu->Items()->Count();
     EXPECT_EQ(21, findCount);  // both + find-only entries
-    form->FindCmbBx->SetTextW(u"a");
+    // The code goes in at the box's caret.
+    form->FindCmbBx->SetTextW(u"ab");
+    form->FindCmbBx->SetSelStart(1);
     form->SymbolMenu->Items()->Items(0)->Click();
-    EXPECT_EQ(u"a^p", form->FindCmbBx->GetTextW());
+    EXPECT_EQ(u"a^pb", form->FindCmbBx->GetTextW());
+    EXPECT_EQ(3, form->FindCmbBx->SelStart());
     form->BuildSymbolMenu(false);
     EXPECT_EQ(13, form->SymbolMenu->Items()->Count());  // both + "^&" and "^c"
     // Pasted tabs become "^t" (a paste changes the box as the user's edit).
