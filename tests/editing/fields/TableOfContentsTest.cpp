@@ -122,6 +122,29 @@ TEST_F(TocTest, UpdateAfterAHeadingMovesToAnotherPage) {
     EXPECT_EQ(before, Rtf());
 }
 
+TEST_F(TocTest, ASecondTableAboveTheFirstStopsBeforeItAndTakesTheNextName) {
+    Load("Top\\par {\\pard\\s1 Early\\par}\\pard Intro\\par {\\pard\\s1 Chapter 1\\par}"
+         "{\\pard\\s1 Chapter 1\\par}",
+         8000);
+    PlaceCaret(2, 0);
+    D().Caret = Pos(2, 0);
+    ASSERT_EQ(3, Insert());
+    // Two headings with the same text get two bookmarks.
+    EXPECT_NE(nullptr, FindBookmark(D(), "Chapter_1"));
+    EXPECT_NE(nullptr, FindBookmark(D(), "Chapter_1_1"));
+    EXPECT_EQ("PAGEREF Chapter_1_1", FieldOfType(ftPageRef, 1)->Instruction);
+
+    PlaceCaret(0, 0);
+    D().Caret = Pos(0, 0);
+    ASSERT_EQ(2, Insert());
+    EXPECT_EQ("Early>1", Text(1));
+    EXPECT_EQ("", Text(2));
+    EXPECT_EQ("Top", Text(3));
+    EXPECT_NE(nullptr, FindBookmark(D(), "_Table_Of_Contents"));
+    EXPECT_NE(nullptr, FindBookmark(D(), "_Table_Of_Contents_2"));
+    EXPECT_NE(nullptr, FieldOfType(ftToc, 1));
+}
+
 TEST_F(TocTest, NoHeadingsGivesTheMessageAndRemovingKeepsTheText) {
     Load("Just text\\par ", 8000);
     {
