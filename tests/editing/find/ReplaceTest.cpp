@@ -6,6 +6,8 @@
 #include "document/model/DocSelection.h"
 #include "document/undo/UndoTestSupport.h"
 #include "editing/find/FindTestSupport.h"
+#include "editing/operations/Typing.h"
+#include "foundation/styles/Styles.h"
 
 using namespace find_test;
 
@@ -106,6 +108,48 @@ TEST(ReplaceTest, AFormatOnlyReplacementFormatsTheFoundText) {
     EXPECT_EQ(0, BoldAt(*doc, 0, 5));
     UndoOperations(*doc, false);
     EXPECT_EQ(before, undo_test::Snapshot(*doc));
+}
+
+TEST(ReplaceTest, StylesAreFoundAndGivenByTheirNames) {
+    auto doc = MakeDoc({"a cat", "a quoted cat"});
+    doc->Styles = std::make_unique<TStyleList>(doc.get());
+    for (const char* name : {"Normal", "Quote"}) {
+        TStyle& style = doc->Styles->Add();
+        style.Name = style.DisplayName = name;
+    }
+    doc->Par(0)->Format[paStyle] = 0;
+    doc->Par(1)->Format[paStyle] = 1;
+    TSearchOptions o = Opts(0);
+    o.UseFindFormat = true;
+    o.FindFormat.StyleName = "Quote";
+    EXPECT_EQ("1.9-1.12", RangeText(FindOnce(*doc, u"cat", o)));
+    // A style the document does not have searches nothing in particular.
+    o.FindFormat.StyleName = "Missing";
+    EXPECT_EQ("0.2-0.5", RangeText(FindOnce(*doc, u"cat", o)));
+
+    TSearchOptions r = Opts(0);
+    r.UseReplaceFormat = true;
+    r.ReplaceFormat.StyleName = "Quote";
+    std::string before = undo_test::Snapshot(*doc);
+    ASSERT_TRUE(ReplaceFirst(*doc, u"cat", u"", r));
+    EXPECT_EQ(1, doc->Par(0)->Format[paStyle]);
+    UndoOperations(*doc, false);
+    EXPECT_EQ(before, undo_test::Snapshot(*doc));
+}
+
+TEST(ReplaceTest, ClipboardContentsGoInThroughTheirHook) {
+    auto doc = MakeDoc({"a cat"});
+    TSearchHooks hooks = GetSearchHooks();
+    TSearchHooks withPaste = hooks;
+    withPaste.PasteClipboard = [](TDoc& d, const TDocPos& at) {
+        TMemory m;
+        m.Append("CLIP", 4);
+        return InsertText(d, m, at, 0);
+    };
+    SetSearchHooks(withPaste);
+    EXPECT_TRUE(ReplaceFirst(*doc, u"cat", u"[^c]", Opts(0)));
+    SetSearchHooks(hooks);
+    EXPECT_EQ("a [CLIP]", AllText(*doc));
 }
 
 TEST(ReplaceTest, TheSearchRangeFollowsTheEdit) {
