@@ -459,6 +459,8 @@ void DetachFieldMarks(TDoc& doc, const TDocPos& start, const TDocPos& endIn, boo
                     default: after = doc.Flag(ffTypeBeforeFieldStarts) != 0; break;
                     }
                 } else {
+                    // The end of a note text or a header/footer holds what is typed before it.
+                    if (f->Kind == fkNoteText || f->Kind == fkHeaderFooter) return;
                     after = f->Kind == fkBookmark && startsFound.count(f);
                 }
                 stay = !after;
