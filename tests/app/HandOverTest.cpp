@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -159,25 +160,60 @@ TEST_F(ChannelTest, ProjectsAndPlainStartsAreNotHandedOver) {
     EXPECT_TRUE(dispatcher.Docs.empty());
 }
 
-TEST_F(ChannelTest, AnotherUserCannotReachTheChannel) {
+// Runs `body` in a child process, as another user (nobody) when asked,
+// while the running copy serves; returns the child's exit code.
+int InChild(platform::InstanceListener& listener, bool otherUser, const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only system calls from here on.
+        if (otherUser && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(9);
+        _exit(body());
+    }
+    if (child < 0) return -1;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) listener.Serve(10);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ChannelTest, AnotherUserCanNeitherReachNorDriveTheRunningCopy) {
     if (geteuid() != 0) GTEST_SKIP() << "needs to run as root to act as another user";
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, listener->Address().c_str(), sizeof addr.sun_path - 1);
-    const pid_t child = fork();
-    if (child == 0) {
-        // Another user: only system calls from here on.
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    auto connectTo = [addr]() mutable {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool connected = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        _exit(connected ? 1 : 0);
-    }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) listener->Serve(10);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
+        return fd;
+    };
+    // The private folder keeps other users away from the socket.
+    EXPECT_EQ(InChild(*listener, true, [&] { return connectTo() < 0 ? 0 : 1; }), 0);
+
+    // Even with the folder opened up, the copy checks who is asking and
+    // closes the connection unanswered.
+    const std::string a = WriteDoc("a.rtf");
+    unsigned char frame[20 + 256] = {'I', 'M', 'L', 'V', 1, irOpenFile};
+    const uint32_t len = uint32_t(a.size());
+    for (int i = 0; i < 4; ++i) frame[16 + i] = uint8_t(len >> (8 * i));
+    std::memcpy(frame + 20, a.data(), a.size());
+    chmod(platform::InstanceChannelFolder(dir.str()).c_str(), 0755);
+    chmod(listener->Address().c_str(), 0666);
+    // 0: answered, 1: closed unanswered.
+    auto request = [&] {
+        const int fd = connectTo();
+        if (fd < 0) return 2;
+        send(fd, frame, 20 + len, MSG_NOSIGNAL);
+        unsigned char answer[12];
+        return read(fd, answer, sizeof answer) == ssize_t(sizeof answer) ? 0 : 1;
+    };
+    const int stranger = InChild(*listener, true, request);
     EXPECT_EQ(served, 0);
+    EXPECT_TRUE(dispatcher.Docs.empty());
+    const int same = InChild(*listener, false, request);  // the very same request, from this user
+    chmod(platform::InstanceChannelFolder(dir.str()).c_str(), 0700);
+    EXPECT_EQ(stranger, 1);
+    EXPECT_EQ(same, 0);
+    EXPECT_EQ(served, 1);
+    EXPECT_EQ(dispatcher.Docs.size(), 1u);
 }
 
 } // namespace
