@@ -106,7 +106,7 @@ std::u16string NumberResult(const TField& field, int32_t number, int32_t style) 
 
 // --- Results by type ----------------------------------------------------------------
 
-std::u16string StyleRefResult(TDoc& doc, TField& field, TUpdatedValue&) {
+std::u16string StyleRefResult(TDoc& doc, TField& field) {
     if (!doc.Styles) return u"";
     int32_t style = -1;
     bool number = false;
@@ -249,7 +249,7 @@ std::u16string ComputeResult(TUpdateContext& ctx, TField& field, TUpdatedValue& 
     const bool inHeaderFooter = InHeaderFooterStory(doc, field.Range.Start.Par);
     const TFieldState& st = FieldStateOf(doc);
     switch (field.Type) {
-    case ftStyleRef: return StyleRefResult(doc, field, record);
+    case ftStyleRef: return StyleRefResult(doc, field);
     case 15: return doc.DocProps.Title;
     case 16: return doc.DocProps.Subject;
     case 18: return doc.DocProps.Keywords;

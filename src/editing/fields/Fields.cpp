@@ -20,7 +20,6 @@ namespace {
 // Captions of the operations (kinds in the operation-name table).
 constexpr uint8_t kKindTableOfContents = 48;
 constexpr uint8_t kKindInsertField = 49;
-constexpr uint8_t kKindUpdateFields = 51;
 
 template <class T>
 T* Arg(TOperationArgs args, size_t i) {
@@ -203,5 +202,4 @@ void InstallFieldWorkers() {
                             }
                         },
                         {}});
-    (void)kKindUpdateFields;
 }
