@@ -75,17 +75,15 @@ void LayOutTo(TDoc& doc, TDocPos& pos) {
         if (gPreviousRefresh.EnsureLaidOut) gPreviousRefresh.EnsureLaidOut(doc, pos);
         return;
     }
-    // The refresh keeps the pages before the change; the caret's page is
-    // made again one page at a time, not in the doubling steps of a jump
-    // far into the text, so a keystroke makes no pages beyond the caret's.
+    // The refresh keeps the pages before the change and may have dropped
+    // the caret's: they are made again in one go up to the page the caret
+    // was on, so that a keystroke makes no pages far beyond it.
     const TPar* par = doc.Par(pos.Par);
-    auto placed = [&] { return par->Lines && !par->Lines->empty() && par->Lines->back()->Page; };
-    if (par && doc.StoryOf(pos.Par) == stMain)
-        while (!doc.Flag(dfPaginated) && !placed()) {
-            const int32_t count = int32_t(doc.Pages.size());
-            Paginate(doc, count, count, count);
-            if (int32_t(doc.Pages.size()) <= count) break;  // no progress
-        }
+    const int32_t count = int32_t(doc.Pages.size());
+    const bool placed = par && par->Lines && !par->Lines->empty() && par->Lines->back()->Page;
+    if (par && !placed && doc.StoryOf(pos.Par) == stMain && !doc.Flag(dfPaginated) && pos.Page != NotSet &&
+        pos.Page >= count)
+        Paginate(doc, count, pos.Page, count);
     EnsureLaidOut(doc, pos, false);
 }
 

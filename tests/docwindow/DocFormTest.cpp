@@ -8,6 +8,7 @@
 
 #include "DocWindowFixture.h"
 #include "docwindow/Ruler.h"
+#include "docwindow/ViewLines.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/PagePainter.h"
@@ -197,6 +198,26 @@ TEST_F(DocFormTest, ClosingAModifiedDocumentAsksFirst) {
     f.Close();
     EXPECT_TRUE(none.messages.empty());
     EXPECT_EQ(closed.size(), 2u);
+}
+
+TEST_F(DocFormTest, AClickInTheTextPutsTheCaretThere) {
+    TDocForm& f = Open(ThreeParagraphs());
+    TLine& line = *(*doc().Par(1)->Lines)[1];
+    const Rect r = LineViewRect(doc(), line);
+    // A little right of the boundary before the line's eleventh character.
+    const Point at = f.DocToClient(Point{LineViewX(doc(), line, 10) + 1, (r.top + r.bottom) / 2});
+    f.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam(at.x, at.y));
+    PumpEvents();
+    EXPECT_EQ(doc().Caret.Par, 1);
+    EXPECT_EQ(doc().Caret.Offset, line.Start + 10);
+    EXPECT_EQ(doc().Caret.Line, 1);
+    // Below the last line and left of the text: the nearest line, the nearest character.
+    TLine& last = *doc().Par(doc().StoryEnd(stMain))->Lines->back();
+    const Point below = f.DocToClient(Point{r.left - 30, LineViewRect(doc(), last).bottom + 40});
+    f.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam(below.x, below.y));
+    PumpEvents();
+    EXPECT_EQ(doc().Caret.Par, doc().StoryEnd(stMain));
+    EXPECT_EQ(doc().Caret.Offset, 0);
 }
 
 TEST_F(DocFormTest, AWindowIsNeverSmallerThanAHundredPixels) {
