@@ -9,6 +9,7 @@
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/PagePainter.h"
+#include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
@@ -626,6 +627,15 @@ void UpdateStatisticsFields(TDoc& doc) {
         st.StoredPageCount = int32_t(doc.Pages.size());
         st.StoredSectionPages.clear();
         for (const auto& s : doc.Sections) st.StoredSectionPages.push_back(s->PageCount());
+        // Every page's header and footer again, reading the new counts.
+        const TDocPos caret = doc.Caret;
+        doc.SetFlag(fuUseStoredCounts, true);
+        doc.PushFlagOff(dfScreenUpdates);
+        doc.PushFlag(dfNoFitZoom);
+        Paginate(doc, 0, PaginateToEnd, 0);
+        doc.PopFlags(2);
+        doc.Caret = caret;
+        doc.Repaint();
     }
     doc.SetFlag(fuUseStoredCounts, false);
     doc.SetFlag(fuPageResultsStale, false);
