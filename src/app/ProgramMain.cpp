@@ -43,6 +43,7 @@ const char* const kSaveAsFilter =
     "(*.cod)|*.cod|Text Files (*.txt)|*.txt";
 
 std::unique_ptr<TMainForm> gMain;
+TMessageBoxHooks gPreviousBoxHooks;
 int gArgc = 0;
 char** gArgv = nullptr;
 
@@ -83,7 +84,7 @@ void InstallMainFormHooks(TMainForm& main) {
     TCommandHooks hooks = CommandHooks();
     hooks.MainFormEnabled = [] {
         TMainForm* m = GetMainForm();
-        return m && m->Enabled();
+        return !m || m->Enabled();
     };
     hooks.CloseMainForm = [] {
         if (TMainForm* m = GetMainForm()) m->Close();
@@ -136,6 +137,18 @@ void InstallMainFormHooks(TMainForm& main) {
         if (TMainForm* m = GetMainForm()) m->RequestUpdateUI();
     };
     SetOperationHooks(operations);
+    // Every message leaves the interface to be refreshed; once the session
+    // is over, messages take the plain box.
+    TMessageBoxHooks boxes = SetMessageBoxHooks({});
+    gPreviousBoxHooks = boxes;
+    boxes.AfterMessage = [] {
+        if (TMainForm* m = GetMainForm()) m->RequestUpdateUI();
+    };
+    boxes.ApplicationTerminated = [] {
+        TMainForm* m = GetMainForm();
+        return m && m->Terminating;
+    };
+    SetMessageBoxHooks(std::move(boxes));
     // Long paginations show how far they came.
     SetPaginationProgress([](TDoc&, const std::string& text) {
         if (TMainForm* m = GetMainForm(); m && m->StatusBar) m->StatusBar->SetPanelText(0, text);
@@ -223,6 +236,7 @@ void ProgramShutDown() {
     if (!gMain->OptionsSaved) OptionsHolder().SaveOptions();
     GetDocDispatcher().CloseAll();
     gMain.reset();
+    SetMessageBoxHooks(std::move(gPreviousBoxHooks));
 }
 
 void ProgramExitActions() {
