@@ -166,7 +166,7 @@ int64_t TMainForm::WMInstanceRequest(uint8_t code, const std::string& path) {
         return 0;
     case irCanOpen: {
         const TDoc* active = dispatcher.ActiveDoc;
-        return Enabled() && !pu::ModalWindowOpen() && int32_t(dispatcher.Docs.size()) < MaxOpenDocuments &&
+        return AcceptsInput() && int32_t(dispatcher.Docs.size()) < MaxOpenDocuments &&
                        !(active && active->MouseTracking())
                    ? 1
                    : 0;
@@ -196,6 +196,8 @@ int64_t TMainForm::WMInstanceRequest(uint8_t code, const std::string& path) {
         return 0;
     }
 }
+
+bool TMainForm::AcceptsInput() const { return Enabled() && !pu::ModalWindowOpen(); }
 
 void TMainForm::WMLateStartup() {
     StartingUp = false;

@@ -93,6 +93,8 @@ public:
     platform::Size DocumentArea() const;
 
     // --- Start-up and shutdown (MainForm.cpp) ------------------------------------------------
+    // Enabled, with no modal dialog or message box open.
+    bool AcceptsInput() const;
     void BuildMainMenu();
     // Starts answering the running-instance requests of later starts.
     void StartInstanceReceiver();

@@ -135,7 +135,7 @@ void TMainForm::BackgroundPaginate(TDoc& doc) {
 
 void TMainForm::BackgroundSpellcheck() {
     TDoc* doc = GetDocDispatcher().ActiveDoc;
-    if (!doc || !CheckingAsYouType() || !Enabled() || doc->PrintPreview) return;
+    if (!doc || !CheckingAsYouType() || !AcceptsInput() || doc->PrintPreview) return;
     TDocSpellState& state = DocSpellState(*doc);
     if (state.State != ssChecking) return;
     KillTimer(tmSpellcheck);

@@ -84,7 +84,7 @@ void InstallMainFormHooks(TMainForm& main) {
     TCommandHooks hooks = CommandHooks();
     hooks.MainFormEnabled = [] {
         TMainForm* m = GetMainForm();
-        return !m || m->Enabled();
+        return !m || m->AcceptsInput();
     };
     hooks.CloseMainForm = [] {
         if (TMainForm* m = GetMainForm()) m->Close();
