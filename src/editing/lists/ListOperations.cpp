@@ -551,8 +551,9 @@ void MergeInsertedLists(TDoc& doc, const TFragment* range) {
             match = nullptr;
         if (match) matches.emplace_back(brought, match);
     }
-    for (auto [brought, match] : matches) {
-        auto fragments = inRange(*brought);
+    for (const auto& pair : matches) {
+        TAutoList* const match = pair.second;
+        auto fragments = inRange(*pair.first);
         if (!fragments) continue;
         WithSelection(doc, *fragments, [&] { ApplyList(doc, *match); });
         RefreshMergePostActions(doc);
