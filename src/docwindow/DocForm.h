@@ -12,6 +12,7 @@
 // DocFormKeys.cpp.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/model/DocFormInterface.h"
@@ -115,6 +116,10 @@ public:
     bool WMSysKeyDown(uint16_t key, platform::ui::ShiftState shift);
     // A typed character; true when it went into the document.
     bool CNChar(char16_t ch);
+    // The character a typed code names ("0169", "X3A9"; see CharCodes.h),
+    // inserted at the caret; the hot-key manager calls it when Alt is
+    // released after keypad digits. False when the code names none.
+    bool InsertCharByCode(const std::string& code);
 
     // --- TDocFormInterface --------------------------------------------------------------
     void DetachDocument() override;

@@ -9,6 +9,7 @@
 #include "app/Command.h"
 #include "app/CommandIds.h"
 #include "app/HotKeys.h"
+#include "docwindow/CharCodes.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/ViewLines.h"
 #include "document/layout/Caret.h"
@@ -652,4 +653,21 @@ void TDocForm::TypeCharacter(uint8_t ansi, char16_t ch) {
     ++EditStatisticsOf(doc).TypedCharCount;
     if (nonLetter) doc.PopFlag();
     doc.SetFlag(ufTypingAlone, false);
+}
+
+// --- Characters by code -----------------------------------------------------------------------
+
+bool TDocForm::InsertCharByCode(const std::string& code) {
+    if (!IsViewReady()) return false;
+    TCharCode c;
+    if (!CharFromCodeText(code, c)) return false;  // refused quietly, as a mistyped code is
+    TDoc& doc = *doc_;
+    UpdateFormatState(doc, doc.Caret, false);
+    uint8_t ansi = 0;
+    if (!Utf16ToByte(SystemAnsiCodePage(), c.Char, ansi) || ansi == 0) ansi = 0;
+    // The character goes in with the format at the caret, as one typed character.
+    doc.SetFlag(dfTypingSymbol, true);
+    TypeCharacter(ansi, c.Char);
+    doc.SetFlag(dfTypingSymbol, false);
+    return doc.Flag(ufCommitted) != 0;
 }
