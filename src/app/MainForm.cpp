@@ -10,6 +10,7 @@
 #include "foundation/UtilsStartup.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/CommandLine.h"
+#include "foundation/text/FileUtils.h"
 #include "foundation/ui/RunningInstance.h"
 #include "platform/Application.h"
 #include "platform/files/Files.h"
@@ -138,13 +139,13 @@ void TMainForm::RebuildWindowMenu() {
         std::string name = doc->FileName;
         const size_t slash = name.find_last_of('/');
         if (slash != std::string::npos && !Options.General.FullPaths) name = name.substr(slash + 1);
-        pu::MenuItem* item = AddCommandItem(WindowMenu, cmWindowActivate1 + i, "&" + std::to_string(i + 1) + " " + name);
+        pu::MenuItem* item =
+            AddCommandItem(WindowMenu, cmWindowActivate1 + i, "&" + std::to_string(i + 1) + " " + EscapeMenuCaption(name));
         item->SetChecked(doc == dispatcher.ActiveDoc);
         item->RadioItem = true;
     }
     if (count == 0) {
         pu::MenuItem* none = AddCommandItem(WindowMenu, 0, "(No documents)");
-        none->SetCaption("(No documents)");
         none->SetEnabled(false);
     }
 }
