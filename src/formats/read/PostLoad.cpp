@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "document/model/AutoList.h"
@@ -293,11 +294,14 @@ void ListsFromParagraphNumbering(TDoc& doc) {
     const size_t n = lists.size();
     std::vector<std::array<TLevelParts, ListLevelCount>> parts(n);
     std::vector<int32_t> target(n, -1);  // the list each list is merged into
+    // Every numbered paragraph has a list of its own: look them up by handle.
+    std::unordered_map<int32_t, int32_t> byHandle;
+    for (size_t i = n; i-- > 0;)
+        if (lists[i]) byHandle[lists[i]->Handle] = int32_t(i);
     auto indexOfHandle = [&](int32_t handle) -> int32_t {
         if (handle == 0 || handle == NotSet) return -1;
-        for (size_t i = 0; i < n; ++i)
-            if (lists[i] && lists[i]->Handle == handle) return int32_t(i);
-        return -1;
+        const auto it = byHandle.find(handle);
+        return it == byHandle.end() ? -1 : it->second;
     };
     for (size_t i = 0; i < n; ++i) {
         if (!lists[i]) continue;
@@ -335,6 +339,7 @@ void ListsFromParagraphNumbering(TDoc& doc) {
         }
     }
 
+    std::vector<size_t> bulletLists;  // the single-level bullet lists kept so far
     for (size_t i = 0; i < n; ++i) {
         if (!lists[i] || target[i] >= 0) continue;
         target[i] = int32_t(i);
@@ -366,11 +371,12 @@ void ListsFromParagraphNumbering(TDoc& doc) {
         for (TListLevel& level : list.Levels) level.WorkValue = 0;
         // A single-level bullet list like an earlier one is that list.
         if (list.SingleLevel && list.Levels[0].NumberFormat >= lnfFirstBullet) {
-            for (size_t k = 0; k < i; ++k)
-                if (lists[k] && target[k] == int32_t(k) && SameAutoList(*lists[k], list, false)) {
+            for (const size_t k : bulletLists)
+                if (SameAutoList(*lists[k], list, false)) {
                     target[i] = int32_t(k);
                     break;
                 }
+            if (target[i] == int32_t(i)) bulletLists.push_back(i);
         }
     }
 
