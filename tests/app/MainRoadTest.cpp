@@ -192,3 +192,20 @@ TEST_F(MainRoadExitTest, APrintStartPrintsItsDocumentsAndEnds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainRoadExitTest, AStartAfterACrashOffersTheSafeCopiesAndMarksThemRestored) {
+    testing_support::WriteFileBytes(GetTempFolder() + "~Vel1.vad", main_test::SampleRtf(2, "Rescued"));
+    MessageCatcher catcher(mrYes);
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_EQ(catcher.messages[0].Text, "Velmoria has found Safe Copies (1). Restore documents?");
+    ASSERT_EQ(GetDocDispatcher().Docs.size(), 1u);  // the rescued one, and no new empty document
+    TDoc& doc = *GetDocDispatcher().Docs[0];
+    EXPECT_TRUE(doc.Modified);
+    const std::string caption = DocFormOf(doc)->GetText();
+    EXPECT_EQ(caption.substr(caption.size() - 11), " (restored)") << caption;
+}
+
+} // namespace
