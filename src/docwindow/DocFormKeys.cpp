@@ -320,7 +320,7 @@ void TDocForm::Navigate(uint16_t key, ShiftState shift, bool& handled) {
             p.Offset = std::max(0, ParLength(doc, storyLast) - (move ? 1 : 0));
             p.Line = LineHintFromEnd;
         }
-        if (p.Par == caret.Par && p.Offset == caret.Offset) {
+        if (p.Par == caret.Par && p.Offset == caret.Offset && !(hadSelection && move)) {
             handled = true;
             break;
         }

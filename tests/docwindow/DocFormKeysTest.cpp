@@ -150,6 +150,17 @@ TEST_F(DocFormKeysTest, ShiftExtendsFromTheAnchorAndPlainKeysCollapse) {
     Key(VK_DOWN, ssShift);  // text order: into the next paragraph
     EXPECT_TRUE(HasSelection(doc()));
     EXPECT_EQ(Selected().End.Par, 1);
+
+    // To the story's end the selection takes the last mark; a plain
+    // Ctrl+End then collapses it before the mark.
+    const int32_t last = doc().StoryEnd(stMain);
+    Key(VK_END, ssCtrl | ssShift);
+    EXPECT_EQ(Selected().End.Par, last);
+    EXPECT_EQ(Selected().End.Offset, doc().Par(last)->Text.Size);
+    Key(VK_END, ssCtrl);
+    EXPECT_FALSE(HasSelection(doc()));
+    EXPECT_EQ(doc().Caret.Par, last);
+    EXPECT_EQ(doc().Caret.Offset, doc().Par(last)->Text.Size - 1);
 }
 
 TEST_F(DocFormKeysTest, TypingReplacesTheSelection) {
