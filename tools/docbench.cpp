@@ -32,6 +32,7 @@
 #include "document/model/Doc.h"
 #include "document/model/ParTags.h"
 #include "document/model/TextAccess.h"
+#include "editing/Editing.h"
 #include "foundation/Managers.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/ui/MessageBox.h"
@@ -103,6 +104,7 @@ struct TSession {
         InitUtils(argv0);
         CreateManagers();
         InstallDocumentEngine();
+        InstallEditing();  // list numbers and labels, fields: what a loaded document shows
         InstallLineBreaker();
         RegisterRtfWriter();
         SetMessagePresenter([](const TMessageRequest& request) -> uint16_t {
