@@ -290,6 +290,15 @@ TEST(PostLoadRtf, OldParagraphNumberingBecomesShortListsOfTheirOwn) {
     EXPECT_EQ(listOf(13), 0);
 }
 
+TEST(PostLoadRtf, NumberingCanShowTheLevelAbove) {
+    // "\\pnprev": the second level's number follows the first level's text.
+    auto doc = LoadRtf("{\\rtf1\\pard{\\*\\pn\\pnlvl1{\\pntxta .}}one\\par"
+                       "\\pard{\\*\\pn\\pnlvl2\\pnprev{\\pntxta )}}two\\par}");
+    ASSERT_EQ(doc->Lists.size(), 1u);
+    EXPECT_EQ(doc->Lists[0]->Levels[1].LevelText, std::u16string(u"\u0000.\u0001)", 4));
+    EXPECT_EQ(doc->Lists[0]->Levels[1].WorkValue, 0);  // scratch left clean
+}
+
 TEST(PostLoadRtf, NumberingWithoutTextsGetsAFullStop) {
     auto doc = LoadRtf("{\\rtf1\\pard{\\*\\pn\\pnlvl1{\\pntxta}}one\\par}");
     ASSERT_EQ(doc->Lists.size(), 1u);
@@ -297,11 +306,14 @@ TEST(PostLoadRtf, NumberingWithoutTextsGetsAFullStop) {
 }
 
 TEST(PostLoadRtf, HeadingStylesGiveTheirOutlineLevel) {
-    auto doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s3\\sbasedon0\\snext0\\b\\fs28 heading 3;}}"
-                       "\\pard\\plain\\s3\\b\\fs28 Title\\par\\pard\\plain body\\par}");
+    auto doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0\\fs22 Normal;}{\\s3\\sbasedon0\\snext0\\b\\fs22 heading 3;}}"
+                       "\\pard\\plain\\s3\\b\\fs22 Title\\par\\pard\\plain body\\par}");
     const int heading = doc->Styles->FindByName("heading 3");
     ASSERT_GE(heading, 0);
     EXPECT_EQ((*doc->Styles)[heading].ParFormat[paOutlineLevel], 2);
+    // RTF styles say every attribute; the style keeps what it adds to Normal.
+    EXPECT_EQ((*doc->Styles)[heading].CharFormat[caBold], 1);
+    EXPECT_EQ((*doc->Styles)[heading].CharFormat[caSize], NotSet);
     EXPECT_EQ(doc->Par(0)->Format[paOutlineLevel], 2);
     EXPECT_EQ(doc->Par(1)->Format[paOutlineLevel], 9);  // body text
 }
