@@ -44,6 +44,8 @@ void TDocDispatcher::ForgetDoc(const TDoc* doc) {
     if (ChangingDoc == doc) ChangingDoc = nullptr;
     for (TDoc*& d : SyncPair)
         if (d == doc) d = nullptr;
+    for (TDoc*& d : LastSideBySidePair)
+        if (d == doc) d = nullptr;
     MainFormForgetDoc(doc);
     GetCommandManager().ForgetDoc(doc);
 }

@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/gdi/GdiTypes.h"
+
 class TDoc;
 
 // No more than this many documents are open together (restored Safe
@@ -104,6 +106,22 @@ public:
     void CloseAll();
     // Lays out every open document again and refreshes the interface.
     void RelayoutAll();
+
+    // --- Side by side (DocDispatcherSideBySide.cpp) -----------------------------------------
+    // Shows two documents beside each other (second nullptr: back to how
+    // they were). The placements, window states and zooms from before the
+    // first entry come back on leaving, however often the pair changed.
+    void SideBySide(TDoc* first, TDoc* second);
+    bool SideBySideOn() const { return (Flags & ddfSideBySide) != 0; }
+    struct TSideBySideMemory {
+        bool Filled = false;
+        uint8_t States[2] = {0, 0};
+        platform::Rect Bounds[2];
+        int32_t Zooms[2] = {100, 100};
+        uint8_t ZoomKinds[2] = {0, 0};
+    };
+    TSideBySideMemory SideBySideMemory;
+    TDoc* LastSideBySidePair[2] = {nullptr, nullptr};
 
     // --- Start-up (DocDispatcherStartup.cpp) --------------------------------------------------
     // Finds the Safe Copies a crashed run left; true when there are some.

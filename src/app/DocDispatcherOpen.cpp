@@ -1,5 +1,6 @@
 // Opening, creating and closing documents.
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 #include "app/Command.h"
@@ -233,7 +234,12 @@ void TDocDispatcher::ActivateDocument(TDoc* doc) {
 
 void TDocDispatcher::CloseDocument(TDoc* doc, bool noQuestions) {
     if (!doc) return;
-    if (SyncPartnerOf(doc)) {
+    if (SideBySideOn() && (SyncPair[0] == doc || SyncPair[1] == doc)) {
+        try {
+            SideBySide(nullptr, nullptr);
+        } catch (const std::exception&) {
+            // Leaving the view must not keep the document from closing.
+        }
         SyncScrolling = false;
         SyncPair[0] = SyncPair[1] = nullptr;
         Flags &= uint16_t(~ddfSideBySide);

@@ -209,3 +209,52 @@ TEST_F(MainRoadExitTest, AStartAfterACrashOffersTheSafeCopiesAndMarksThemRestore
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainRoadExitTest, SideBySideSharesTheAreaAndLeavingPutsEverythingBack) {
+    const std::string a = WriteDoc("a.rtf", 40), b = WriteDoc("b.rtf", 40);
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", a, b}));
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    ASSERT_EQ(dispatcher.Docs.size(), 2u);
+    TDoc& first = *dispatcher.Docs[0];
+    TDoc& second = *dispatcher.Docs[1];
+    pu::Form* one = DocFormOf(first);
+    pu::Form* two = DocFormOf(second);
+    for (pu::Form* w : {one, two}) w->SetWindowState(pu::wsNormal);
+    one->SetBounds(10, 10, 300, 200);
+    two->SetBounds(30, 30, 320, 220);
+    first.SetZoomState(150, zmFixed);
+    first.SetZoom(150);
+    Options.Internal.SideBySide_Orientation = true;
+    Options.Internal.SideBySide_Zoom = 80;
+    Options.Internal.SideBySide_ZoomKind = zmFixed;
+
+    dispatcher.SideBySide(&first, &second);
+    EXPECT_TRUE(dispatcher.SideBySideOn());
+    EXPECT_EQ(dispatcher.SyncPartnerOf(&first), &second);
+    const platform::Size area = GetMainForm()->DocumentArea();
+    EXPECT_EQ(one->Left(), 0);
+    EXPECT_EQ(one->Width(), (area.cx - 4) / 2);
+    EXPECT_EQ(two->Left(), (area.cx - 4) / 2);
+    EXPECT_EQ(two->Height(), area.cy - 4);
+    EXPECT_EQ(first.Zoom, 80);
+    EXPECT_EQ(second.Zoom, 80);
+    EXPECT_EQ(GetActiveDoc(), &first);
+
+    dispatcher.SideBySide(&first, nullptr);
+    EXPECT_FALSE(dispatcher.SideBySideOn());
+    EXPECT_EQ(dispatcher.SyncPartnerOf(&first), nullptr);
+    EXPECT_EQ(one->BoundsRect(), (platform::Rect{10, 10, 310, 210}));
+    EXPECT_EQ(two->BoundsRect(), (platform::Rect{30, 30, 350, 250}));
+    EXPECT_EQ(first.Zoom, 150);
+    EXPECT_EQ(second.Zoom, 100);
+
+    // Closing one of a pair leaves the view first.
+    dispatcher.SideBySide(&first, &second);
+    dispatcher.CloseDocument(&second, true);
+    EXPECT_FALSE(dispatcher.SideBySideOn());
+    EXPECT_EQ(one->BoundsRect(), (platform::Rect{10, 10, 310, 210}));
+}
+
+} // namespace
