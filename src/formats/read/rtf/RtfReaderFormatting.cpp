@@ -339,7 +339,9 @@ void TRtfReader::Keyword(const TRtfToken& token, int32_t index, TCharFormat& cf,
     case rwPgnlcrm: section.PageNumberFormat = 3; return;
     case rwPgnucrm: section.PageNumberFormat = 4; return;
     case rwPgncont: section.PageNumberStart = -1; return;
-    case rwPgnrestart: section.PageNumberStart = 1; return;
+    // Writers put the start number before or after the restart word; a
+    // restart keeps a number already given and otherwise starts at 1.
+    case rwPgnrestart: if (section.PageNumberStart <= 0) section.PageNumberStart = 1; return;
     case rwPgnstarts: section.PageNumberStart = n; return;
     case rwFtnbj: case rwSftnbj: section.FootnoteOptions.Position = 1; return;
     case rwFtntj: case rwSftntj: section.FootnoteOptions.Position = 2; return;

@@ -134,6 +134,12 @@ TEST(RtfReaderFormatting, SectionsAndPageSettings) {
     EXPECT_EQ(d.Sections[1]->PageNumberStart, 4);
     EXPECT_EQ(d.Sections[1]->FootnoteOptions.NumberFormat, 1);
 
+    // The start number holds whichever side of the restart word it stands.
+    r = Read("{\\rtf1 a\\sect\\sectd\\pgnstarts5\\pgnrestart b\\sect\\sectd\\pgnrestart c}");
+    ASSERT_EQ(r.Doc->Sections.size(), 3u);
+    EXPECT_EQ(r.Doc->Sections[1]->PageNumberStart, 5);
+    EXPECT_EQ(r.Doc->Sections[2]->PageNumberStart, 1);
+
     TDoc fresh;
     r = Read("{\\rtf1\\sbkodd\\sectd x}");  // one section: neither word changes anything
     EXPECT_EQ(r.Doc->Sections[0]->Format.BreakKind, fresh.Sections[0]->Format.BreakKind);
