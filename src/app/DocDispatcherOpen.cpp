@@ -7,6 +7,7 @@
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "document/model/Doc.h"
+#include "document/model/DocStatistics.h"
 #include "document/undo/Operation.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/SaveCommands.h"
@@ -145,6 +146,8 @@ bool TDocDispatcher::OpenDocument(const std::string& name, int32_t format, uint8
     if (!loaded) return false;  // the load has said why
 
     PrepareLoadedDocument(*doc);
+    // The writing time and typed characters of earlier sessions carry on.
+    RestoreEditStatistics(*doc);
     if (replaced) {
         CloseDocument(replaced, true);
         previouslyActive = ActiveDoc;

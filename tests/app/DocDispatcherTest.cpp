@@ -6,6 +6,7 @@
 
 #include "MainTestSupport.h"
 #include "formats/write/SaveCommands.h"
+#include "document/model/DocStatistics.h"
 #include "formats/read/DocLoad.h"
 #include "platform/ui/Menus.h"
 
@@ -38,6 +39,20 @@ TEST_F(DocDispatcherTest, OpensTwoDocumentsAndSwitchesBetweenThem) {
     main->WindowMenu->Items(1)->Click();
     EXPECT_EQ(GetActiveDoc()->FileName, b);
     EXPECT_EQ(OptionsHolder().RecentDocs.Items.front(), b);
+}
+
+TEST_F(DocDispatcherTest, AReopenedDocumentCarriesOnItsWritingStatistics) {
+    const std::string a = WriteDoc("a.rtf");
+    ASSERT_TRUE(dispatcher.OpenDocument(a, 7, odfNormalOpen));
+    TEditStatistics& stats = EditStatisticsOf(*dispatcher.Docs[0]);
+    stats.EditingTime = 90000;
+    stats.TypedCharCount = 321;
+    StoreEditStatistics(*dispatcher.Docs[0]);
+    dispatcher.CloseAll();
+    ASSERT_TRUE(dispatcher.OpenDocument(a, 7, odfNormalOpen));
+    EXPECT_EQ(EditStatisticsOf(*dispatcher.Docs[0]).TypedCharCount, 321);
+    EXPECT_EQ(EditStatisticsOf(*dispatcher.Docs[0]).EditingTime, 90000);
+    OptionsHolder().WritingData.erase(a);
 }
 
 TEST_F(DocDispatcherTest, OpeningAnOpenDocumentActivatesItOrRevertsWhenAsked) {
