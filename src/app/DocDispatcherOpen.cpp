@@ -9,6 +9,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocStatistics.h"
 #include "document/undo/Operation.h"
+#include "editing/fields/FieldUpdate.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/SaveCommands.h"
 #include "formats/write/rtf/RtfWriter.h"
@@ -204,10 +205,12 @@ bool TDocDispatcher::NewDocument(const std::string& templateName, int32_t format
             newName = newName.substr(0, newDot) + templFileName.substr(dot);
     }
     doc->FileName = newName;
-    ClearUndo(*doc);
-    doc->SetModified(false);
     TDoc* made = doc.release();
     AttachNewDocument(made, previouslyActive);
+    // Dates, authors and the like in the template show this document's.
+    RefreshFields(*made, nullptr, nullptr);
+    ClearUndo(*made);
+    made->SetModified(false);
     return true;
 }
 
