@@ -61,6 +61,7 @@ TEST_F(DocFormKeysTest, TypedCharactersOutsideTheCodePageGoInAsUnicode) {
     // Control characters are never text.
     EXPECT_FALSE(form().CNChar(u'\t'));
     EXPECT_FALSE(form().CNChar(u'\b'));
+    EXPECT_FALSE(form().CNChar(char16_t(127)));
     EXPECT_EQ(doc().Par(0)->Text.Size, 5);
 }
 
