@@ -220,6 +220,14 @@ TEST_F(DocFormTest, AClickInTheTextPutsTheCaretThere) {
     EXPECT_EQ(doc().Caret.Offset, 0);
 }
 
+TEST_F(DocFormTest, AKeyWhoseCommandClosesTheWindowEndsCleanly) {
+    Open(ThreeParagraphs());
+    TDoc* doc = doc_.release();  // the dispatcher frees what it closes
+    Key('W', ssCtrl);
+    PumpEvents();
+    EXPECT_FALSE(GetDocDispatcher().HasDoc(doc));
+}
+
 TEST_F(DocFormTest, AWindowIsNeverSmallerThanAHundredPixels) {
     TDocForm& f = Open(ThreeParagraphs());
     f.SetBounds(0, 0, 30, 40);
