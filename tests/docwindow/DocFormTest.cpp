@@ -78,6 +78,14 @@ TEST_F(DocFormTest, TheTextAreaIsWhatRulersAndScrollBarsLeave) {
         EXPECT_EQ(area.bottom, client.bottom);
         EXPECT_EQ(f.VerScrlBar95->PageSize(), area.Height());
     }
+    // Print Preview has no view buttons but keeps the browse buttons.
+    OptionsHolder().Settings.PreviewViewFlags.ScrollBars = 2;
+    doc().PrintPreview = 1;
+    f.LayoutControls(f.ClientRect());
+    EXPECT_FALSE(f.ViewPanel->Visible());
+    EXPECT_TRUE(f.NavPanel->Visible());
+    doc().PrintPreview = 0;
+
     // Zoomed in, the page is wider than the window: the horizontal bar shows.
     OptionsHolder().Settings.EditViewFlags.ScrollBars = 3;
     doc().SetZoom(300);
