@@ -53,6 +53,10 @@ protected:
         // them: documents in the temporary folder are saved under a new name.
         std::filesystem::create_directories(dir / "tmp");
         SetTempFolderBase((dir / "tmp").string());
+        // Backups and new documents go below the program's documents folder;
+        // keep them in the test folder, never in the working folder.
+        savedDocumentsFolder_ = OptionsHolder().Startup.ProgramDocumentsFolder;
+        OptionsHolder().Startup.ProgramDocumentsFolder = (dir / "documents").string() + "/";
         TDocDispatcher& dispatcher = GetDocDispatcher();
         dispatcher.OpenedCount = 0;
         dispatcher.Flags = 0;
@@ -71,6 +75,7 @@ protected:
         main.reset();
         SetSaveCommandHooks(std::move(savedSaveHooks_));
         ResetTempFolder();
+        OptionsHolder().Startup.ProgramDocumentsFolder = savedDocumentsFolder_;
         Options = savedOptions_;
         StartingUp = savedStartingUp_;
         if (createdManagers_) FreeManagers();
@@ -88,6 +93,7 @@ protected:
 
 private:
     TOptions savedOptions_;
+    std::string savedDocumentsFolder_;
     TSaveCommandHooks savedSaveHooks_;
     bool savedStartingUp_ = false;
     bool createdManagers_ = false;
