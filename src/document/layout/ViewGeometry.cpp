@@ -193,9 +193,9 @@ void UpdateViewLayout(TDoc& doc) {
         const TSection* section = page.FirstSection();
         const TSection* pageSection = section ? doc.PageSectionOfSection(section) : nullptr;
         v.TopMargin = pageSection ? pageSection->PageParams.ZoomedTopMarginPx : 0;
+        // Runs once per page after every layout: look from the end.
         const TLine* last = nullptr;
-        for (const TLine* line : page.BodyLines)
-            if (line) last = line;
+        for (auto it = page.BodyLines.rbegin(); it != page.BodyLines.rend() && !last; ++it) last = *it;
         v.HasLines = last != nullptr;
         v.DraftHeight = last ? doc.ApplyZoom(last->Top + last->Height) : doc.ApplyZoom(page.BodyHeight);
         v.VisibleHeight = doc.ApplyZoom(page.VisibleHeight);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "document/layout/Line.h"
 #include "document/model/Doc.h"
 
 namespace {
@@ -28,15 +29,42 @@ void RequestStyleListRefreshNow(TDoc& doc) {
     if (gHooks.RequestStyleListRefresh) gHooks.RequestStyleListRefresh(doc);
 }
 
+namespace {
+
+// The page a changed main-text paragraph is laid out from again: the page
+// of its first line, or, when it has none yet (a new paragraph), the page
+// of the last laid-out line before it. -1 when nothing before it is laid out.
+int32_t ChangedPageOf(const TDoc& doc, int32_t par) {
+    for (int32_t p = par; p >= 0 && doc.StoryOf(p) == stMain; --p) {
+        const TPar* q = doc.Par(p);
+        if (!q || !q->Lines || q->Lines->empty()) continue;
+        const TLine* line = (p == par ? q->Lines->front() : q->Lines->back()).get();
+        return line && line->Page ? doc.PageIndexOf(line->Page) : -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
 void MarkRewrapFrom(TDoc& doc, int32_t par) {
     TPostActions& actions = *doc.PostActions;
     if (par < 0) par = 0;
+    if (par < doc.ParCount() && doc.StoryOf(par) == stMain && !doc.Pages.empty()) {
+        // An edit of the main text repaginates from its own page; without
+        // one to start from, the whole view is laid out again.
+        const int32_t page = ChangedPageOf(doc, par);
+        if (page < 0)
+            actions.FullRefresh = 1;
+        else if (actions.FirstChangedPage == NotSet || page < actions.FirstChangedPage)
+            actions.FirstChangedPage = page;
+    }
     if (actions.FirstChangedPar == NotSet || par < actions.FirstChangedPar) actions.FirstChangedPar = par;
 }
 
 void RewrapParagraph(TDoc& doc, int32_t par) {
-    if (TPar* p = doc.Par(par)) p->Invalidate(false);
+    // The page is read before the paragraph's lines are let go.
     MarkRewrapFrom(doc, par);
+    if (TPar* p = doc.Par(par)) p->Invalidate(false);
 }
 
 void RequestFullRefresh(TDoc& doc) {
