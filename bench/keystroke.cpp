@@ -26,6 +26,7 @@
 #include "foundation/graphics/Fonts.h"
 #include "platform/Application.h"
 #include "platform/ui/Simulate.h"
+#include "BenchProse.h"
 
 namespace {
 
@@ -71,14 +72,7 @@ struct WindowedDocument {
         FreeManagers();
     }
     static void Fill(TPar& par, int32_t font, int sentences) {
-        par.Content.Clear();
-        AppendParagraphTag(par.Content, caFont, font);
-        AppendParagraphTag(par.Content, caSize, 24);
-        for (int i = 0; i < sentences; ++i)
-            par.Content.Append(kSentence, int32_t(std::char_traits<char>::length(kSentence)));
-        AppendParagraphTag(par.Content, tkSpecialChar, scParagraphEnd);
-        BuildPlainText(par.Content, par.Text);
-        par.Invalidate();
+        FillProse(par, font, kSentence, sentences);
     }
     // One key and everything it makes the window do.
     void Press(uint16_t key) {

@@ -18,6 +18,7 @@
 #include "platform/Application.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PixmapSurface.h"
+#include "BenchProse.h"
 
 namespace {
 
@@ -46,14 +47,7 @@ struct PagedProse {
         FontManager = nullptr;
     }
     void Fill(TPar& par, int sentences) {
-        par.Content.Clear();
-        AppendParagraphTag(par.Content, caFont, serif);
-        AppendParagraphTag(par.Content, caSize, 24);
-        for (int i = 0; i < sentences; ++i)
-            par.Content.Append(kSentence, int32_t(std::char_traits<char>::length(kSentence)));
-        AppendParagraphTag(par.Content, tkSpecialChar, scParagraphEnd);
-        BuildPlainText(par.Content, par.Text);
-        par.Invalidate();
+        FillProse(par, serif, kSentence, sentences);
     }
     std::unique_ptr<TFontManager> fonts;
     std::unique_ptr<TDoc> doc;

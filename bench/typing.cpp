@@ -21,6 +21,7 @@
 #include "document/undo/Refresh.h"
 #include "editing/operations/Typing.h"
 #include "foundation/graphics/Fonts.h"
+#include "BenchProse.h"
 
 namespace {
 
@@ -71,14 +72,7 @@ struct LongDocument {
         FontManager = nullptr;
     }
     void Fill(TPar& par, int sentences) {
-        par.Content.Clear();
-        AppendParagraphTag(par.Content, caFont, serif);
-        AppendParagraphTag(par.Content, caSize, 24);
-        for (int i = 0; i < sentences; ++i)
-            par.Content.Append(kSentence, int32_t(std::char_traits<char>::length(kSentence)));
-        AppendParagraphTag(par.Content, tkSpecialChar, scParagraphEnd);
-        BuildPlainText(par.Content, par.Text);
-        par.Invalidate();
+        FillProse(par, serif, kSentence, sentences);
     }
     void AddPar(bool first, int sentences) { Fill(first ? *doc->Par(0) : doc->AppendParagraph(stMain), sentences); }
 
