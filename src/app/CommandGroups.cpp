@@ -9,6 +9,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/undo/Operation.h"
+#include "editing/find/FindReplaceDlg.h"
 #include "formats/write/SaveCommands.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/UiServices.h"
@@ -111,6 +112,16 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
     case cmEditRedoAll:
         RedoAll(*doc);
         PlayEvent(seRedo);
+        break;
+    case cmEditFind:
+    case cmEditReplace:
+        ShowFindReplace(id == cmEditFind ? 0 : 1);
+        break;
+    case cmEditFindNext:
+    case cmEditReplaceNext:
+    case cmEditRepeatFind:
+    case cmEditReplaceAll:
+        FindReplaceForm().RepeatFind(uint8_t(id - cmEditFindNext));
         break;
     default:
         ExecuteTypingCommand(*doc, id);

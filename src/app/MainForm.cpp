@@ -5,6 +5,7 @@
 #include "app/ProgramMain.h"
 #include "document/layout/PagePainter.h"
 #include "document/model/Doc.h"
+#include "editing/find/FindReplaceDlg.h"
 #include "formats/write/SaveCommands.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/UtilsStartup.h"
@@ -34,7 +35,9 @@ const TMenuEntry kFileMenu[] = {
     {cmFileNew, "&New"},     {cmFileOpen, "&Open..."}, {cmFileSave, "&Save"}, {cmFileSaveAs, "Save &As..."},
     {cmFileClose, "&Close"}, {0, "-"},                 {cmFileExit, "E&xit"},
 };
-const TMenuEntry kEditMenu[] = {{cmEditUndo, "&Undo"}, {cmEditRedo, "&Redo"}};
+const TMenuEntry kEditMenu[] = {{cmEditUndo, "&Undo"},      {cmEditRedo, "&Redo"},         {0, "-"},
+                                {cmEditSelectAll, "Select &All"}, {0, "-"},
+                                {cmEditFind, "&Find..."},     {cmEditReplace, "R&eplace..."}};
 
 std::string MenuCaption(int32_t command, const char* fallback) {
     if (command == 0) return "-";
@@ -215,6 +218,7 @@ void TMainForm::WMLateStartup() {
 
 bool TMainForm::WMQueryEndSession() {
     if (!CloseQuery()) return false;
+    FreeFindReplaceForm();
     OptionsHolder().SaveOptions();
     OptionsSaved = true;
     GetDocDispatcher().CloseAll();

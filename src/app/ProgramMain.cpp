@@ -10,6 +10,7 @@
 #include "docwindow/DocWindow.h"
 #include "document/layout/Pagination.h"
 #include "document/undo/Operation.h"
+#include "editing/find/FindReplaceDlg.h"
 #include "formats/write/SaveCommands.h"
 #include "foundation/Associations.h"
 #include "foundation/UtilsStartup.h"
@@ -233,6 +234,8 @@ void ProgramShutDown() {
     gMain->Terminating = true;
     gMain->StopTimers();
     // The list of documents to reopen is taken from the open documents.
+    // The Find window keeps its place and choices in the options.
+    FreeFindReplaceForm();
     if (!gMain->OptionsSaved) OptionsHolder().SaveOptions();
     GetDocDispatcher().CloseAll();
     gMain.reset();

@@ -9,6 +9,7 @@
 #include "app/CommandIds.h"
 #include "app/CommandTestSupport.h"
 #include "app/HotKeys.h"
+#include "editing/find/FindReplaceDlg.h"
 #include "document/model/Doc.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
@@ -96,4 +97,33 @@ TEST(EditingHotKeys, EditingKeysRunTheirCommands) {
         SCOPED_TRACE(k.Command);
         EXPECT_EQ(GetHotKeyManager().FindCommandForKey(MakeHotKey(uint8_t(k.Shift & 7), uint8_t(k.Key))), k.Command);
     }
+}
+
+// Find and Replace open the Find window on their page; Find Next repeats
+// the search the window holds.
+TEST_F(CommandTest, FindCommandsDriveTheFindWindow) {
+    runGroups = true;
+    InstallTypingWorkers();
+    undo_test::Fill(doc, {"one two one"});
+    doc.Caret = TDocPos{0, 0, 0, 0};
+    doc.Selection->SetSingle(0, 0, 0, 0);
+    GetDocDispatcher().ActiveDoc = &doc;
+
+    GetCommandManager().Execute(cmEditReplace);
+    EXPECT_TRUE(FindReplaceForm().Visible());
+    EXPECT_EQ(FindReplaceForm().Page, 1);
+    GetCommandManager().Execute(cmEditFind);
+    EXPECT_EQ(FindReplaceForm().Page, 0);
+
+    FindReplaceForm().FindCmbBx->SetText("one");
+    FindReplaceForm().FindNext();
+    ASSERT_EQ(doc.Selection->Count(), 1);
+    EXPECT_EQ(doc.Selection->Items(0).Start.Offset, 0);
+    EXPECT_EQ(doc.Selection->Items(0).End.Offset, 3);
+    GetCommandManager().Execute(cmEditFindNext);
+    EXPECT_EQ(doc.Selection->Items(0).Start.Offset, 8);
+
+    FreeFindReplaceForm();
+    GetDocDispatcher().ActiveDoc = nullptr;
+    for (uint8_t code : {okInsertString, okInsertChar, okDeleteText, okReplaceText}) SetOperationWorker(code, {});
 }
