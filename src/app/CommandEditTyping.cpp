@@ -147,8 +147,10 @@ void DeleteCharacter(TDoc& doc, bool backward) {
     if (wordChar) doc.SetFlag(dfWordCharDeleted, false);
     if (inParagraph) doc.SetFlag(dfBackspaceInParagraph, false);
     if (doc.Flag(ufCommitted) && doc.UndoIndex >= 0 && doc.UndoIndex < int32_t(doc.UndoList.size())) {
-        // Single-character deletions group for undo as typing does.
+        // Single-character deletions group for undo with each other, never
+        // with the typing before them.
         TOperation& op = *doc.UndoList[size_t(doc.UndoIndex)];
+        op.TypingGroup = 1;
         if (c == ' ' || c == 12)
             op.TypedSpace = 1;
         else if (c > 32)

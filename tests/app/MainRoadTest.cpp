@@ -73,19 +73,11 @@ TEST_F(MainRoadTest, StartWithAFileTypeUndoMoveAndSave) {
     ASSERT_TRUE(pu::SimulateTyping("Hello"));
     pu::PumpEvents();
     EXPECT_EQ(Text(doc, 0), "HelloParagraph 1");
-    // Backspace deletes through its command, once the hot-key table maps it.
-    const bool backspaceMapped = GetHotKeyManager().FindCommandForKey(MakeHotKey(0, pu::VK_BACK)) > 0;
+    // Backspace deletes through its command; undo takes back the deletion
+    // alone, not the typing before it.
     Key(pu::VK_BACK);
-    EXPECT_EQ(Text(doc, 0), backspaceMapped ? "HellParagraph 1" : "HelloParagraph 1");
-    // Undo takes back the last step: the deletion, or the typing it joined.
+    EXPECT_EQ(Text(doc, 0), "HellParagraph 1");
     Key('Z', pu::ssCtrl);
-    const std::string undone = Text(doc, 0);
-    EXPECT_TRUE(undone == "HelloParagraph 1" || undone == "Paragraph 1") << undone;
-    if (undone != "HelloParagraph 1") {
-        ASSERT_TRUE(pu::SimulateTyping("Hello"));
-        pu::PumpEvents();
-        pu::RunIdleHandler();
-    }
     EXPECT_EQ(Text(doc, 0), "HelloParagraph 1");
     EXPECT_TRUE(doc.Modified);
     EXPECT_EQ(mainForm->StatusBar->Panel(1).Text, "Modified");
