@@ -287,7 +287,8 @@ TOpenTargetResult FollowHyperlink(TDoc& doc, TField& field) {
         std::filesystem::path folder = std::filesystem::path(doc.FileName).parent_path();
         path = (folder / path).lexically_normal().string();
     }
-    TOpenTargetResult result = OpenUrlOrFile(path);
+    // A document names the file, not the user: ask before the desktop opens it.
+    TOpenTargetResult result = OpenUrlOrFile(path, true);
     if (!location.empty() && gServices.ActivateOpenDocument && (result == otrActivated || result == otrOpenedHere))
         if (TDoc* other = gServices.ActivateOpenDocument(path)) GoToBookmark(*other, location, false, nullptr);
     return result;

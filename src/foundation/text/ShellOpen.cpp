@@ -114,7 +114,7 @@ TOpenTargetResult FailToOpenFile(const std::string& file) {
     return otrFailed;
 }
 
-TOpenTargetResult OpenFile(const std::string& file) {
+TOpenTargetResult OpenFile(const std::string& file, bool askForEveryFile) {
     if (Services().ActivateOpenDocument && Services().ActivateOpenDocument(file)) return otrActivated;
     std::string ext = LowerExtension(file);
     if (Options.LoadSave.OpenHLinksInPlace && (IsDocumentExtension(ext) || IsPicture(ext)) && Services().OpenDocument)
@@ -134,7 +134,7 @@ TOpenTargetResult OpenFile(const std::string& file) {
         // Opening it may run it: ask every time, whatever was answered to
         // the optional question before.
         if (ShowMessageBox(question, mkConfirmation, mbYes | mbNo) != mrYes) return otrCancelled;
-    } else if (!IsPicture(ext) && !IsHarmlessExtension(ext)) {
+    } else if (askForEveryFile || (!IsPicture(ext) && !IsHarmlessExtension(ext))) {
         if (ShowOptionalMessage(question, mkConfirmation, kOpenFileWarning) != mrYes) return otrCancelled;
     }
     if (!platform::OpenWithDesktop(file)) return FailToOpenFile(file);
@@ -178,20 +178,20 @@ std::string FileUrlToPath(const std::string& url) {
     return path;
 }
 
-TOpenTargetResult OpenUrlOrFile(const std::string& target) {
+TOpenTargetResult OpenUrlOrFile(const std::string& target, bool askForEveryFile) {
     std::string text = Trim(target);
     if (LooksLikeUrl(text)) {
         if (text.find('@') == std::string::npos || text.find("//") != std::string::npos) {
             // A file URL names a local file: it takes the checks of files.
             if (StartsWithNoCase(text, "file:")) {
                 std::string path = FileUrlToPath(text);
-                return path.empty() ? FailToOpenFile(text) : OpenFile(path);
+                return path.empty() ? FailToOpenFile(text) : OpenFile(path, askForEveryFile);
             }
             return OpenWebAddress(text);
         }
         return OpenMailAddress(text);
     }
-    return OpenFile(text);
+    return OpenFile(text, askForEveryFile);
 }
 
 bool IsShortcutFile(const std::string& name) { return LowerExtension(name) == "lnk"; }

@@ -30,7 +30,10 @@ enum TOpenTargetResult {
     otrCancelled,    // the user said no
     otrFailed,       // could not be opened (the user was told)
 };
-TOpenTargetResult OpenUrlOrFile(const std::string& target);
+// askForEveryFile: a file handed to the desktop is asked about even when
+// its kind is thought harmless (links of documents, whose targets the
+// user has not chosen).
+TOpenTargetResult OpenUrlOrFile(const std::string& target, bool askForEveryFile = false);
 
 // A local path from a "file:" URL (percent forms decoded; the host empty or
 // "localhost"); empty when it names no local absolute path.

@@ -150,6 +150,16 @@ TEST_F(HyperlinksTest, FollowingResolvesRelativeFilesAndNeverRunsAnythingUnasked
         EXPECT_TRUE(launched.empty());
     }
     {
+        // Even a kind thought harmless (a web page on disk) is asked about:
+        // the document chose it, not the user.
+        testing_support::WriteFileBytes(dir / "page.html", "<p>hi</p>");
+        testing_support::MessageCatcher no(mrNo);
+        link.Instruction = "HYPERLINK \"page.html\"";
+        EXPECT_EQ(otrCancelled, FollowHyperlink(*doc, link));
+        EXPECT_EQ(1u, no.messages.size());
+        EXPECT_TRUE(launched.empty());
+    }
+    {
         // A target that could pass for an option is refused outright.
         testing_support::MessageCatcher yes(mrYes);
         link.Instruction = "HYPERLINK \"-x\"";
