@@ -46,3 +46,6 @@ std::string WideToUtf8(std::u16string_view text);
 std::u16string Utf8ToWide(std::string_view text);
 
 std::string MacRomanToAnsi(std::string_view bytes);
+// The character of a byte 128-255 of the OEM code page (437), as typed by
+// its code with a leading digit other than zero.
+char16_t OemUpperHalfToUnicode(uint8_t byte);
