@@ -5,6 +5,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/Managers.h"
+#include "foundation/graphics/Fonts.h"
+#include "foundation/styles/TabStops.h"
+
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -54,6 +58,19 @@ std::string ReadFileBytes(const std::filesystem::path& p) {
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void EnsureManagers() {
+    static TFontManager* fonts = nullptr;
+    static TTabManager* tabs = nullptr;
+    if (!fonts) {
+        const TCharFormat saved = DefaultCharFormat;
+        fonts = new TFontManager;
+        DefaultCharFormat = saved;
+        tabs = new TTabManager;
+    }
+    FontManager = fonts;
+    TabManager = tabs;
 }
 
 } // namespace testing_support

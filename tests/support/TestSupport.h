@@ -40,4 +40,8 @@ std::filesystem::path FixturePath(const std::string& relative);
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 
+// The font and tab managers a document needs, made once for the test
+// program (as the program's own live for its run) and installed again.
+void EnsureManagers();
+
 } // namespace testing_support

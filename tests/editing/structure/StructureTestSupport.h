@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Field.h"
@@ -37,18 +38,8 @@ inline std::string Rtf(std::string_view body) {
     return std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}") + std::string(body) + "}";
 }
 
-inline void EnsureManagers() {
-    static TFontManager* fonts = nullptr;
-    static TTabManager* tabs = nullptr;
-    if (!fonts) {
-        const TCharFormat saved = DefaultCharFormat;
-        fonts = new TFontManager;  // lives for the test program, as the real managers do
-        DefaultCharFormat = saved;
-        tabs = new TTabManager;
-    }
-    FontManager = fonts;
-    TabManager = tabs;
-}
+using testing_support::EnsureManagers;
+
 
 class StructureTest : public ::testing::Test {
 protected:

@@ -4,21 +4,11 @@
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/styles/TabStops.h"
+#include "support/TestSupport.h"
 
 namespace rtf_test {
 
-void EnsureManagers() {
-    static TFontManager* fonts = nullptr;
-    static TTabManager* tabs = nullptr;
-    if (!fonts) {
-        const TCharFormat saved = DefaultCharFormat;
-        fonts = new TFontManager;  // lives for the test program, as the real managers do
-        DefaultCharFormat = saved;
-        tabs = new TTabManager;
-    }
-    FontManager = fonts;
-    TabManager = tabs;
-}
+void EnsureManagers() { testing_support::EnsureManagers(); }
 
 TPar& TReadDoc::StoryPar(int story, int i) const {
     int at = 0;
