@@ -27,6 +27,7 @@
 #include "foundation/storage/Memory.h"
 #include "foundation/storage/Options.h"
 #include "formats/read/Encryption.h"
+#include "editing/fields/FieldTable.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/Typing.h"
 #include "foundation/ui/UiServices.h"
@@ -638,8 +639,19 @@ void TDocForm::TypeCharacter(uint8_t ansi, char16_t ch) {
     doc.SetFlag(ufTypingAlone, true);
     const bool nonLetter = ansi && kNonLetters.Has(ansi);
     if (nonLetter) doc.PushFlag(FlagNonLetterTyped);
+    // A character typed at a caret inside one paragraph takes no field into
+    // or out of the text: only that paragraph's field marks are read again,
+    // now, rather than every paragraph at the next field look-up.
+    const bool fieldsKnown = !doc.Flag(dfFieldTableDirty) && !HasSelection(doc);
+    const int32_t typedPar = doc.Caret.Par, parCount = doc.ParCount();
+    const size_t fieldCount = doc.FieldTable.size();
     void* args[] = {&buffer, &flags};
     ExecuteOperation(doc, okInsertChar, args);
+    if (fieldsKnown && doc.Flag(ufCommitted) && doc.ParCount() == parCount && doc.FieldTable.size() == fieldCount) {
+        SetFieldDirtyRange(doc, typedPar, typedPar);
+        RebuildFieldTable(doc);
+        ResetFieldDirtyRange(doc);
+    }
     if (doc.Flag(ufCommitted) && doc.UndoIndex >= 0 && doc.UndoIndex < int32_t(doc.UndoList.size())) {
         // Typed operations group for undo.
         TOperation& op = *doc.UndoList[size_t(doc.UndoIndex)];

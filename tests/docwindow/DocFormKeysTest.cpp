@@ -6,6 +6,7 @@
 
 #include "DocWindowFixture.h"
 #include "app/HotKeys.h"
+#include "editing/fields/FieldTable.h"
 #include "document/layout/Line.h"
 #include "document/model/Par.h"
 
@@ -34,17 +35,14 @@ TEST_F(DocFormKeysTest, TypingBackspaceAndUndoGoThroughTheDocument) {
     EXPECT_EQ(doc().UndoList.size(), 5u);
     EXPECT_TRUE(doc().UndoList.back()->TypedChar);
 
-    // Backspace is a hot key; a key no command takes never types a control character.
-    const bool backspaceMapped = GetHotKeyManager().FindCommandForKey(MakeHotKey(0, VK_BACK)) > 0;
+    // Backspace is a hot key, never a typed control character.
     Key(VK_BACK);
-    EXPECT_EQ(Text(0), backspaceMapped ? "Hell" : "Hello");
+    EXPECT_EQ(Text(0), "Hell");
 
     const std::string edited = Text(0);
-    // Undo takes the typing back (with the deletion, as the undo groups
-    // typed operations); redo brings all of it again.
+    // Undo takes the deletion back alone; redo brings it again.
     Key('Z', ssCtrl);
-    EXPECT_TRUE(Text(0) == "" || (backspaceMapped && Text(0) == "Hello")) << Text(0);
-    EXPECT_LE(doc().Caret.Offset, int32_t(Text(0).size()));
+    EXPECT_EQ(Text(0), "Hello");
     Key('Y', ssCtrl);
     EXPECT_EQ(Text(0), edited);
     EXPECT_EQ(doc().Caret.Offset, int32_t(edited.size()));
@@ -212,3 +210,27 @@ TEST_F(DocFormKeysTest, KeysFeedTheRandomPoolAndCountRepeats) {
 }
 
 }  // namespace
+
+// Typing beside fields keeps the field table current without a rescan of
+// the document: the marks of the typed paragraph are read again at once.
+TEST_F(DocFormKeysTest, TypingNextToAFieldKeepsTheFieldTableCurrent) {
+    Open("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+         "ab{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}cd\\par "
+         "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}\\par}");
+    RebuildFieldTable(doc());
+    ASSERT_EQ(doc().FieldTable.size(), 2u);
+    TField& page = *doc().FieldTable[0];
+    TFragment before;
+    ASSERT_TRUE(GetFieldRange(doc(), page, before));
+    Caret(0, 1);
+    ASSERT_TRUE(SimulateTyping("XY"));
+    PumpEvents();
+    EXPECT_FALSE(doc().Flag(dfFieldTableDirty));
+    TFragment after;
+    ASSERT_TRUE(GetFieldRange(doc(), page, after));
+    EXPECT_EQ(after.Start.Offset, before.Start.Offset + 2);
+    EXPECT_EQ(after.End.Offset, before.End.Offset + 2);
+    TFragment other;
+    ASSERT_TRUE(GetFieldRange(doc(), *doc().FieldTable[1], other));
+    EXPECT_EQ(other.Start.Par, 1);
+}
