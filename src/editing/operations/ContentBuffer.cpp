@@ -97,7 +97,12 @@ bool TextToContent(const uint8_t* text, int32_t size, bool wide, const TCharForm
                 b.Tag(tkSpecialChar, code);
                 continue;
             }
-            if (c < 32) continue;
+            if (c < 32) {
+                // Control codes mean in UTF-16 what they mean as bytes: line,
+                // page and column breaks and the special hyphens.
+                if (const uint8_t mapped = SpecialCharCodeMap[c]) b.Tag(tkSpecialChar, mapped);
+                continue;
+            }
             std::string ansi = WideToCodePage(std::u16string_view(&c, 1), 1252);
             if (ansi.size() == 1 && uint8_t(ansi[0]) >= 32 &&
                 CodePageToWide(ansi, 1252) == std::u16string(1, c))

@@ -72,6 +72,22 @@ TEST_F(TypingTest, SpecialCharactersBecomeTheirTags) {
     BuildPlainText(content, plain);
     EXPECT_EQ(std::string("a\x09" "b\x07\x0f\x0c\x08"), std::string(reinterpret_cast<char*>(plain.Data), size_t(plain.Size)));
     EXPECT_EQ(0, breaks);
+
+    // The same control codes as UTF-16 (line, page and column breaks, the
+    // non-breaking and optional hyphens) are the same tags as their bytes.
+    std::string bytes = "\x0b\x0c\x0f\x10\x1f";
+    std::u16string wide(bytes.begin(), bytes.end());
+    TMemory fromBytes, fromWide;
+    TextToContent(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()), false, DefaultCharFormat,
+                  DefaultCharFormat, fromBytes, breaks);
+    TextToContent(reinterpret_cast<const uint8_t*>(wide.data()), int32_t(wide.size() * 2), true, DefaultCharFormat,
+                  DefaultCharFormat, fromWide, breaks);
+    TMemory plainBytes, plainWide;
+    BuildPlainText(fromBytes, plainBytes);
+    BuildPlainText(fromWide, plainWide);
+    EXPECT_EQ(5, plainWide.Size);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(plainBytes.Data), size_t(plainBytes.Size)),
+              std::string(reinterpret_cast<char*>(plainWide.Data), size_t(plainWide.Size)));
 }
 
 TEST_F(TypingTest, WideTextKeepsCharactersOutsideTheCodePage) {
