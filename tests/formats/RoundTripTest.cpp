@@ -270,12 +270,7 @@ TLoaded Load(const std::string& rtf) {
     rtf_test::EnsureManagers();
     TLoaded r;
     r.Doc = std::make_unique<TDoc>(true);
-    TDocOpeningOptions options;
-    options.Mode = 1;
-    options.Format = dfmtRtf;
-    options.Buffer = rtf.data();
-    options.Length = int32_t(rtf.size());
-    r.Ok = LoadDocument(*r.Doc, options);
+    r.Ok = testing_support::LoadFromMemory(*r.Doc, rtf);
     return r;
 }
 

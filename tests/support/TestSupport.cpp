@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "document/model/Doc.h"
+#include "formats/read/DocLoad.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/styles/TabStops.h"
@@ -71,6 +73,15 @@ void EnsureManagers() {
     }
     FontManager = fonts;
     TabManager = tabs;
+}
+
+bool LoadFromMemory(TDoc& doc, std::string_view bytes, int32_t format) {
+    TDocOpeningOptions o;
+    o.Mode = 1;
+    o.Format = format;
+    o.Buffer = bytes.data();
+    o.Length = int32_t(bytes.size());
+    return LoadDocument(doc, o);
 }
 
 } // namespace testing_support

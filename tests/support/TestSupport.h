@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/ui/MessageBox.h"
+
+class TDoc;
 
 namespace testing_support {
 
@@ -43,5 +46,9 @@ void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 // The font and tab managers a document needs, made once for the test
 // program (as the program's own live for its run) and installed again.
 void EnsureManagers();
+
+// Loads a document from bytes in memory through the load entry (format 0:
+// RTF); true when it loaded. The managers must be in place.
+bool LoadFromMemory(TDoc& doc, std::string_view bytes, int32_t format = 0);
 
 } // namespace testing_support

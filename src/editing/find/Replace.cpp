@@ -90,29 +90,12 @@ char16_t InsertableChar(uint16_t code) {
 }
 
 // Inserts text written with InsertableChar at `at`; returns the position
-// after it. The control characters that stand for breaks and hyphens go
-// in as single bytes: only the byte form of the insertion knows them.
+// after it. Break and hyphen codes become their special characters there.
 TDocPos InsertCodedText(TDoc& doc, const std::u16string& text, TDocPos at) {
-    std::u16string run;
-    auto flush = [&] {
-        if (run.empty()) return;
-        TMemory m;
-        m.Append(run.data(), int32_t(run.size() * sizeof(char16_t)));
-        at = InsertText(doc, m, at, ifWideText);
-        run.clear();
-    };
-    for (char16_t c : text) {
-        if (c == 11 || c == 12 || c == 15 || c == 16 || c == 31) {
-            flush();
-            TMemory m;
-            m.AppendByte(uint8_t(c));
-            at = InsertText(doc, m, at, 0);
-        } else {
-            run += c;
-        }
-    }
-    flush();
-    return at;
+    if (text.empty()) return at;
+    TMemory m;
+    m.Append(text.data(), int32_t(text.size() * sizeof(char16_t)));
+    return InsertText(doc, m, at, ifWideText);
 }
 
 class TReplacer {

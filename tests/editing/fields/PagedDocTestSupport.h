@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "support/TestSupport.h"
 #include "document/Engine.h"
 #include "document/layout/Line.h"
 #include "document/layout/LineBreaker.h"
@@ -68,12 +69,7 @@ protected:
             "\\paperw4320\\paperh" + std::to_string(paperHeight) +
             "\\margl720\\margr720\\margt720\\margb720\\f0\\fs24 " + body + "}";
         paged_ = std::make_unique<TDoc>(true);
-        TDocOpeningOptions options;
-        options.Mode = 1;
-        options.Format = dfmtRtf;
-        options.Buffer = rtf.data();
-        options.Length = int32_t(rtf.size());
-        EXPECT_TRUE(LoadDocument(*paged_, options));
+        EXPECT_TRUE(testing_support::LoadFromMemory(*paged_, rtf));
         paged_->SetFlag(dfNoWindow, false);
         ClearLayout(*paged_);
         RepaginateAll(*paged_);

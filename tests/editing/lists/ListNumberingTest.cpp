@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "ListTestSupport.h"
 #include "document/layout/Line.h"
 #include "document/layout/LineBreaker.h"
@@ -259,12 +260,7 @@ TEST_F(ListNumberingTest, ALoadedDocumentHasItsNumbers) {
         "{\\leveltext\\'02\\'00);}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
         "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
         "\\pard\\ls1 one\\par\\pard\\ls1 two\\par\\pard three\\par}";
-    TDocOpeningOptions options;
-    options.Mode = 1;
-    options.Format = dfmtRtf;
-    options.Buffer = rtf.data();
-    options.Length = int32_t(rtf.size());
-    ASSERT_TRUE(LoadDocument(doc(), options));
+    ASSERT_TRUE(testing_support::LoadFromMemory(doc(), rtf));
     EXPECT_EQ(Label(doc(), 0), u"b)\t");
     EXPECT_EQ(Label(doc(), 1), u"c)\t");
     EXPECT_EQ(Label(doc(), 2), u"");
@@ -277,10 +273,7 @@ TEST_F(ListNumberingTest, ALoadedDocumentHasItsNumbers) {
     EXPECT_NE(written.find("\\listtext"), std::string::npos);
     EXPECT_NE(written.find("\\u99?\\u41?\\tab"), std::string::npos);  // "c)" and its tab
     TDoc again(true);
-    options.Buffer = written.data();
-    options.Length = int32_t(written.size());
-    options.Format = dfmtRtf;
-    ASSERT_TRUE(LoadDocument(again, options));
+    ASSERT_TRUE(testing_support::LoadFromMemory(again, written));
     EXPECT_EQ(Label(again, 0), u"b)\t");
     EXPECT_EQ(Label(again, 1), u"c)\t");
 }

@@ -56,13 +56,7 @@ protected:
     // Reads the document from RTF; its operations are kept as a window's are.
     void Load(std::string_view body) {
         doc = std::make_unique<TDoc>(true);
-        std::string rtf = Rtf(body);
-        TDocOpeningOptions options;
-        options.Mode = 1;
-        options.Format = dfmtRtf;
-        options.Buffer = rtf.data();
-        options.Length = int32_t(rtf.size());
-        ASSERT_TRUE(LoadDocument(*doc, options));
+        ASSERT_TRUE(testing_support::LoadFromMemory(*doc, Rtf(body)));
         doc->SetFlag(dfNoWindow, false);
     }
 

@@ -26,12 +26,7 @@ TReadDoc Read(const std::string& rtf, const TRtfReadOptions& options) {
 
 bool LoadBlock(TDoc& doc, const std::string& bytes, int32_t format) {
     EnsureManagers();
-    TDocOpeningOptions o;
-    o.Mode = 1;
-    o.Format = format;
-    o.Buffer = bytes.data();
-    o.Length = int32_t(bytes.size());
-    return LoadDocument(doc, o);
+    return testing_support::LoadFromMemory(doc, bytes, format);
 }
 
 std::string Plain(const TPar& par) { return std::string(reinterpret_cast<const char*>(par.Text.Data), size_t(par.Text.Size)); }
