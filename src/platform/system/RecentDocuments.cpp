@@ -4,6 +4,7 @@
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Folders.h"
+#include "platform/system/PercentCodec.h"
 
 namespace platform {
 
@@ -13,38 +14,10 @@ constexpr const char* kHeader = "VELMORIA-RECENT 1";
 
 // One path a line: line breaks, other control characters and "%" are
 // written as "%XX".
-std::string Escape(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string r;
-    for (unsigned char c : path) {
-        if (c < 0x20 || c == 0x7f || c == '%') {
-            r += '%';
-            r += hex[c >> 4];
-            r += hex[c & 15];
-        } else {
-            r += static_cast<char>(c);
-        }
-    }
-    return r;
-}
-
-int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+std::string Escape(const std::string& path) { return PercentEscape(path, 0x20); }
 
 bool Unescape(const std::string& line, std::string& path) {
-    path.clear();
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != '%') {
-            path += line[i];
-            continue;
-        }
-        if (i + 2 >= line.size() || Hex(line[i + 1]) < 0 || Hex(line[i + 2]) < 0) return false;
-        path += static_cast<char>(Hex(line[i + 1]) * 16 + Hex(line[i + 2]));
-        i += 2;
-    }
+    if (!PercentUnescape(line, path)) return false;
     return !path.empty() && path[0] == '/' && path.find('\0') == std::string::npos;
 }
 
