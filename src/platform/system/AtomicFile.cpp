@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <dirent.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,53 @@ bool MakeFolders(const std::filesystem::path& folder, unsigned folderMode, std::
     return true;
 }
 
+// Removes the temporary files of earlier saves of the same target that were
+// cut off (the program killed, the machine off): a save holds a lock on its
+// temporary file for as long as it writes, so one nobody holds is stale.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Only the very file that was locked goes, not one renamed in meanwhile.
+            struct stat now {};
+            if (::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+                now.st_dev == st.st_dev)
+                ::unlinkat(dirFd, name.c_str(), 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Creates the temporary file and takes its lock; a sweep by another save
+// may remove the file between the two, so the name is checked again.
+int CreateLockedTemporary(std::string& tmpl, int& err) {
+    const std::string pattern = tmpl;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        tmpl = pattern;
+        int fd = ::mkstemp(tmpl.data());
+        if (fd < 0) {
+            err = errno;
+            return -1;
+        }
+        struct stat held {}, named {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::lstat(tmpl.c_str(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    err = EAGAIN;
+    return -1;
+}
+
 }  // namespace
 
 void SimulateDiskFullAfter(long long bytes) { gDiskFullAfter = bytes < 0 ? -1 : bytes; }
@@ -50,14 +99,16 @@ AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string
     std::filesystem::path folder = target.parent_path();
     if (folderMode != 0 && !MakeFolders(folder, folderMode, result.Error)) return result;
 
-    std::string tmpl = (folder.empty() ? std::string(".") : folder.string()) + "/." +
-                       target.filename().string() + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
+    const std::string folderName = folder.empty() ? std::string(".") : folder.string();
+    const std::string prefix = "." + target.filename().string() + ".tmp-";
+    RemoveStaleTemporaries(folderName, prefix);
+    std::string tmpl = folderName + "/" + prefix + "XXXXXX";
+    int err = 0;
+    int fd = CreateLockedTemporary(tmpl, err);
     if (fd < 0) {
-        result.Error = ErrnoText("Cannot create a file in \"" + folder.string() + "\"", errno);
+        result.Error = ErrnoText("Cannot create a file in \"" + folder.string() + "\"", err);
         return result;
     }
-    int err = 0;
     bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 || (err = errno, false);
     if (ok && gDiskFullAfter >= 0 && static_cast<unsigned long long>(gDiskFullAfter) < bytes.size()) {
         WriteAll(fd, bytes.data(), static_cast<size_t>(gDiskFullAfter), err);
@@ -66,6 +117,9 @@ AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string
     }
     ok = ok && WriteAll(fd, bytes.data(), bytes.size(), err);
     ok = ok && (::fsync(fd) == 0 || (err = errno, false));
+    // A duplicate keeps the lock until the rename, so no sweep takes the
+    // file in between.
+    const int lockFd = ::dup(fd);
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
@@ -74,6 +128,7 @@ AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string
         ok = false;
         err = errno;
     }
+    if (lockFd >= 0) ::close(lockFd);
     if (!ok) {
         ::unlink(tmpl.c_str());
         result.Error = ErrnoText("Cannot write \"" + path + "\"", err);
@@ -89,6 +144,30 @@ AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string
     return result;
 }
 
+namespace {
+
+bool ReadFd(int fd, const std::string& path, std::string& bytes, size_t maxBytes, std::string* error) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (error) *error = ErrnoText("Cannot read \"" + path + "\"", errno);
+            bytes.clear();
+            return false;
+        }
+        if (n == 0) return true;
+        if (bytes.size() + static_cast<size_t>(n) > maxBytes) {
+            if (error) *error = "\"" + path + "\" is larger than " + std::to_string(maxBytes) + " bytes";
+            bytes.clear();
+            return false;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+}  // namespace
+
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -96,21 +175,33 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
         if (error) *error = ErrnoText("Cannot open \"" + path + "\"", errno);
         return false;
     }
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (error) *error = ErrnoText("Cannot read \"" + path + "\"", errno);
-            ::close(fd);
-            bytes.clear();
-            return false;
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
+    bool ok = ReadFd(fd, path, bytes, bytes.max_size(), error);
+    ::close(fd);
+    return ok;
+}
+
+bool ReadRegularFile(const std::string& path, std::string& bytes, size_t maxBytes, std::string* error) {
+    bytes.clear();
+    // Non-blocking, so a FIFO in the file's place cannot hang the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (error) *error = ErrnoText("Cannot open \"" + path + "\"", errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = true;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (error) *error = "\"" + path + "\" is not a regular file";
+        ok = false;
+    } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        if (error) *error = "\"" + path + "\" is larger than " + std::to_string(maxBytes) + " bytes";
+        ok = false;
+    } else {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        ok = ReadFd(fd, path, bytes, maxBytes, error);
     }
     ::close(fd);
-    return true;
+    return ok;
 }
 
 std::string SetFileAside(const std::string& path, const std::string& tag) {

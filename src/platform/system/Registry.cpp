@@ -6,6 +6,7 @@
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Folders.h"
+#include "platform/system/PercentCodec.h"
 
 namespace platform {
 
@@ -51,46 +52,14 @@ bool SplitPath(const std::string& path, std::vector<std::string>& levels) {
 // Fields in the file: ":" followed by the bytes, with "%XX" for bytes of
 // code 32 or less, 127 and "%", so a field never holds a space or a line
 // break and an empty field is still visible.
-std::string Escape(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string r = ":";
-    for (unsigned char c : s) {
-        if (c <= 0x20 || c == 0x7f || c == '%') {
-            r += '%';
-            r += hex[c >> 4];
-            r += hex[c & 15];
-        } else {
-            r += static_cast<char>(c);
-        }
-    }
-    return r;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+std::string Escape(const std::string& s) { return ":" + PercentEscape(s, 0x21); }
 
 bool Unescape(const std::string& field, std::string& out) {
-    out.clear();
-    if (field.empty() || field[0] != ':') return false;
-    for (size_t i = 1; i < field.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(field[i]);
-        if (c == '%') {
-            if (i + 2 >= field.size()) return false;
-            int hi = HexDigit(field[i + 1]), lo = HexDigit(field[i + 2]);
-            if (hi < 0 || lo < 0) return false;
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else if (c <= 0x20 || c == 0x7f) {
-            return false;
-        } else {
-            out += static_cast<char>(c);
-        }
+    if (field.empty() || field[0] != ':') {
+        out.clear();
+        return false;
     }
-    return true;
+    return PercentUnescape(field.substr(1), out, 0x21);
 }
 
 std::string ToHex(const std::string& bytes) {
@@ -181,7 +150,7 @@ void RegistryStore::EnsureLoaded() {
     if (::lstat(FilePath_.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
         return;  // first start: nothing stored yet
     std::string bytes, error;
-    if (!ReadWholeFile(FilePath_, bytes, &error)) {
+    if (!ReadRegularFile(FilePath_, bytes, kMaxFileBytes, &error)) {
         std::string aside = SetFileAside(FilePath_, "unreadable");
         if (aside.empty()) {
             SaveBlocked_ = true;
@@ -414,6 +383,12 @@ bool RegistryStore::Save(bool force) {
     }
     if (!Dirty_ && !force) return true;
     std::string bytes = Serialize();
+    if (bytes.size() > kMaxFileBytes) {
+        // The loader would call such a file damaged and reset every setting.
+        LastError_ = "The settings are too large to be saved (" + std::to_string(bytes.size()) +
+                     " bytes); the settings file \"" + FilePath_ + "\" is left unchanged.";
+        return false;
+    }
     bool ok;
     if (Writer_) {
         ok = Writer_(FilePath_, bytes, LastError_);

@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Registry.h"
@@ -167,4 +171,52 @@ TEST(RegistryStore, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_FALSE(blocked.Save());
     EXPECT_NE(blocked.LastError(), "");
     EXPECT_EQ(testing_support::ReadFileBytes(dir / "notafolder"), "x");
+}
+
+// What the loader would refuse is never written, and the loader reads only
+// a regular file no bigger than it accepts.
+TEST(RegistryStore, NeverWritesOrReadsPastTheSizeCap) {
+    testing_support::TempDir dir;
+    fs::path file = dir / "registry";
+    {
+        RegistryStore s(file.string());
+        Fill(s);
+        ASSERT_TRUE(s.Save());
+    }
+    const std::string before = testing_support::ReadFileBytes(file);
+    RegistryStore s(file.string());
+    // Escaping makes a value of spaces three times its size in the file.
+    s.SetValue(RegistryRoot::CurrentUser, "\\Big", "v", RegistryValue::FromString(std::string(23u << 20, ' ')));
+    EXPECT_FALSE(s.Save());
+    EXPECT_NE(s.LastError().find("too large"), std::string::npos) << s.LastError();
+    EXPECT_EQ(testing_support::ReadFileBytes(file), before);
+
+    // A FIFO (which would block an open) and an endless device in the
+    // file's place: refused at once, with defaults and a message.
+    fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::path endless = dir / "endless";
+    fs::create_symlink("/dev/zero", endless);
+    for (const fs::path& odd : {fifo, endless}) {
+        RegistryStore o(odd.string());
+        EXPECT_FALSE(o.KeyExists(RegistryRoot::CurrentUser, "\\Software"));
+        EXPECT_NE(o.TakeLoadProblem().find("not a regular file"), std::string::npos) << odd;
+    }
+}
+
+TEST(AtomicFile, ASaveRemovesStaleTemporariesButNotThoseOfARunningSave) {
+    testing_support::TempDir dir;
+    const fs::path target = dir / "doc.rtf";
+    testing_support::WriteFileBytes(dir / ".doc.rtf.tmp-AAAAAA", "killed save");
+    testing_support::WriteFileBytes(dir / ".other.rtf.tmp-BBBBBB", "another target's");
+    // A save still writing holds its lock.
+    testing_support::WriteFileBytes(dir / ".doc.rtf.tmp-CCCCCC", "running save");
+    int running = ::open((dir / ".doc.rtf.tmp-CCCCCC").c_str(), O_RDONLY);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+
+    ASSERT_TRUE(platform::WriteFileAtomically(target.string(), "new").Ok);
+    ::close(running);
+    EXPECT_EQ(FolderNames(dir.path()),
+              (std::vector<std::string>{".doc.rtf.tmp-CCCCCC", ".other.rtf.tmp-BBBBBB", "doc.rtf"}));
 }
