@@ -8,7 +8,7 @@
 
 #include "document/model/DocSelection.h"
 #include "document/model/Field.h"
-#include "document/model/FontTableLink.h"
+#include "foundation/graphics/FontTableLink.h"
 #include "document/model/ParTags.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/text/Units.h"
@@ -199,9 +199,12 @@ private:
     bool (*call_)(void*, TPos);
 };
 
-// Steps a single attempt may take before it is given up: a pattern that
-// backtracks without end must not hang the program.
-constexpr int64_t kStepBudget = 100'000;
+// Steps a single attempt may take before it is given up, so that a pattern
+// that backtracks without end cannot hang the program: a floor, plus steps
+// for every character searched, since a match as plain as "a*b" takes a
+// few steps for each character it spans.
+constexpr int64_t kStepFloor = 100'000;
+constexpr int64_t kStepsPerCharacter = 16;
 // Repetitions of a group that one match may hold.
 constexpr int32_t kMaxGroupDepth = 2000;
 
@@ -219,6 +222,10 @@ struct TSearchRun {
 class TMatcher {
 public:
     TMatcher(TDoc& doc, TSearchRun& run) : doc_(doc), run_(run) {}
+
+    void SetStepBudget(int64_t steps) { budget_ = steps; }
+    // The last attempt ran out of steps: neither a match nor proof of none.
+    bool Aborted() const { return aborted_; }
 
     // One attempt from pos; true when the root matched.
     bool Attempt(TPos pos) {
@@ -266,6 +273,7 @@ private:
     int32_t attemptStory_ = 0;
     int32_t storyLast_ = 0;
     int64_t steps_ = 0;
+    int64_t budget_ = kStepFloor;
     bool aborted_ = false;
     int32_t groupDepth_ = 0;
     int32_t widePar_ = -1;
@@ -274,7 +282,7 @@ private:
     std::vector<TCharFormat> formats_;
 
     bool Spend() {
-        if (++steps_ > kStepBudget) aborted_ = true;
+        if (++steps_ > budget_) aborted_ = true;
         return !aborted_;
     }
 
@@ -691,6 +699,9 @@ void FindFrom(TDoc& doc, const TSearchOptions& options, TDocPos& position, const
     SearchBounds(doc, bounds);
     const int32_t firstPar = std::max(bounds.Start.Par, 0), lastPar = bounds.End.Par;
     TMatcher matcher(doc, run);
+    int64_t characters = 0;
+    for (int32_t p = firstPar; p <= lastPar; ++p) characters += matcher.Len(p);
+    matcher.SetStepBudget(kStepFloor + kStepsPerCharacter * characters);
     const auto& hooks = GetSearchHooks();
     TPos pos{position.Par, position.Offset};
     if (options.Backward && pos.Off < 0) {
@@ -728,7 +739,13 @@ void FindFrom(TDoc& doc, const TSearchOptions& options, TDocPos& position, const
                 while (pos.Off > 0 && skip(pos.Off)) --pos.Off;
             }
         }
-        if (pos.Off >= 0 && mayStartAt(pos) && (ResetTree(FindPattern), matcher.Attempt(pos))) {
+        const bool matched = pos.Off >= 0 && mayStartAt(pos) && (ResetTree(FindPattern), matcher.Attempt(pos));
+        if (matcher.Aborted()) {
+            // Reporting "no match" here would be a wrong answer.
+            result.TooComplex = true;
+            break;
+        }
+        if (matched) {
             const TToken& root = FindPattern;
             TPos ms = StartOf(root), me = EndOf(root);
             if (InSearchScope(doc, ToDocPos(ms)) && InSearchScope(doc, ToDocPos(me))) {

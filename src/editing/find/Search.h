@@ -15,7 +15,7 @@
 #include <string>
 
 #include "document/model/Doc.h"
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/Positions.h"
 #include "editing/find/SearchPattern.h"
 
@@ -57,6 +57,8 @@ struct TSearchOptions {
 
 struct TFindResult {
     uint8_t Found = 0;
+    bool TooComplex = false;  // the pattern backtracked too long to tell; nothing found
+
     int32_t StartPar = 0, StartOffset = 0;
     int32_t EndPar = 0, EndOffset = 0;
     TFragment Range() const;

@@ -92,7 +92,11 @@ TEST(SearchTest, OptionalHyphensDoNotStopAPlainSearch) {
 }
 
 TEST(SearchTest, WildcardsRepetitionClassesAndGroups) {
+    // A gap longer than any fixed step budget still matches.
+    const std::string gap1k = "a" + std::string(1000, 'x') + "b", gap60k = "a" + std::string(60000, 'x') + "b";
     RunCases({
+        {{gap1k.c_str()}, "a*b", W, At(0, 0), "0.0-0.1002"},
+        {{gap60k.c_str()}, "a*b", W, At(0, 0), "0.0-0.60002"},
         // "*" takes the shortest text to the next b, over paragraph ends.
         {{"xa12", "3b b"}, "a*b", W, At(0, 0), "0.1-1.2"},
         {{"caaat"}, "a{1,}", W, At(0, 0), "0.1-0.4"},
@@ -168,6 +172,8 @@ TEST(SearchTest, RunawayBacktrackingGivesUp) {
     // Nested repetition that cannot match: the attempt budget ends it.
     TFindResult r = FindOnce(*doc, u"(a*a*a*a*){1,}b", Opts(W));
     EXPECT_EQ("none", RangeText(r));
+    // ... and says so, rather than reporting that nothing matched.
+    EXPECT_TRUE(r.TooComplex);
 }
 
 TEST(SearchTest, CharacterFormatIsSearchedPerCharacter) {
