@@ -38,7 +38,7 @@
 #include "foundation/ui/MessageBox.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
-#include "formats/read/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "platform/Application.h"
 #include "platform/files/Files.h"
@@ -100,6 +100,7 @@ void Fail(const std::string& what) {
 struct TSession {
     TSession(const char* argv0) {
         // Fonts and painting need the (off-screen) application.
+        platform::UseOffscreenWithoutDisplay();
         platform::EnsureApplication();
         InitUtils(argv0);
         CreateManagers();

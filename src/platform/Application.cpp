@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSessionManager>
 
+#include <cstdlib>
 #include <exception>
 
 #ifndef VEL_VERSION
@@ -59,6 +60,15 @@ EventExceptionHandler SetEventExceptionHandler(EventExceptionHandler handler) {
     EventExceptionHandler previous = std::move(g_exceptionHandler);
     g_exceptionHandler = std::move(handler);
     return previous;
+}
+
+void UseOffscreenWithoutDisplay() {
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 void EnsureApplication(int argc, char** argv) {

@@ -8,6 +8,10 @@ namespace platform {
 // Creates the UI application object once (no-op afterwards). Headless runs
 // set QT_QPA_PLATFORM=offscreen; painting, fonts and controls need it.
 void EnsureApplication(int argc = 0, char** argv = nullptr);
+// For command-line tools: when no display is named (and no platform is
+// chosen), paint off screen rather than abort for want of a display. Call
+// before EnsureApplication.
+void UseOffscreenWithoutDisplay();
 bool ApplicationExists();
 // Destroys the application object made by EnsureApplication; call before
 // main returns (destroying it from a static destructor is not safe).

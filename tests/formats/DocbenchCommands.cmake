@@ -75,3 +75,11 @@ foreach(command text pages time)
 endforeach()
 run(2 out err nonsense)
 file(REMOVE_RECURSE "${WORK}")
+
+# Without a display named, the tool paints off screen by itself.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=QT_QPA_PLATFORM --unset=DISPLAY --unset=WAYLAND_DISPLAY
+    "${DOCBENCH}" pages "${doc}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "docbench pages without a display: exit ${rc}\n${out}\n${err}")
+endif()
