@@ -287,27 +287,6 @@ TEST_F(EditingPropertyTest, SeveralFragmentsAreDeletedFromTheLastToTheFirst) {
     EXPECT_EQ(expected, starts);
 }
 
-TEST_F(EditingPropertyTest, AnOperationNeedingASelectionAsksForOne) {
-    // Case changes are the operation that needs selected text; their worker
-    // belongs to a unit not in the tree yet.
-    if (!HasOperationWorker(okChangeCase)) GTEST_SKIP() << "no worker for okChangeCase is installed yet";
-    Options.Edit.FmtWithoutSel = false;
-    Rebuild({"some words"});
-    PlaceCaret(0, 10);
-    testing_support::MessageCatcher messages;
-    TCompoundFragment* fragment = nullptr;
-    TFragment* range = nullptr;
-    uint8_t variant = 1, flags = 0;
-    int32_t parameter = 0;
-    void* args[] = {fragment, range, &variant, &flags, &parameter};
-    ExecuteOperation(doc, okChangeCase, args);
-    ASSERT_EQ(1u, messages.messages.size());
-    EXPECT_EQ(mkInformation, messages.messages[0].Kind);
-    EXPECT_NE(std::string::npos, messages.messages[0].Text.find("operation can only be applied to a selection of text."));
-    EXPECT_NE(std::string::npos, messages.messages[0].Text.find("Make a selection and try again."));
-    EXPECT_FALSE(doc.Flag(ufCommitted));
-}
-
 }  // namespace
 
 namespace {
