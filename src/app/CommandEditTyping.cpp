@@ -39,11 +39,6 @@ constexpr uint8_t InsertedChars[28] = {0x0D, 0x0B, 0x0C, 0x09, 0xA9, 0xAE, 0x99,
                                        0x84, 0x93, 0x0F, 0xA7, 0xB6, 0,    0,    0};
 constexpr char16_t WideChars[3] = {0x2003, 0x2002, 0x2005};
 
-int32_t ParLength(const TDoc& doc, int32_t par) {
-    const TPar* p = doc.Par(par);
-    return p ? p->Text.Size : 0;
-}
-
 // The start of a single selection, else the caret.
 TDocPos Position(const TDoc& doc) {
     if (HasSingleSelection(doc) && doc.Selection && doc.Selection->First) return doc.Selection->First->Start;

@@ -97,11 +97,6 @@ int32_t TickCount() {
     return int32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-int32_t ParLength(const TDoc& doc, int32_t par) {
-    const TPar* p = doc.Par(par);
-    return p ? p->Text.Size : 0;
-}
-
 TLine* LineOf(const TDoc& doc, const TDocPos& pos) {
     const TPar* par = doc.Par(pos.Par);
     if (!par || !par->Lines || par->Lines->empty()) return nullptr;

@@ -21,7 +21,7 @@
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
 #include "formats/read/DocLoad.h"
-#include "formats/read/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "formats/write/SaveTestSupport.h"
 #include "formats/write/rtf/RtfWriter.h"

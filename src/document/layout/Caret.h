@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/Positions.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"

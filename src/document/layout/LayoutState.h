@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 
 class TDoc;
 class TDocObject;

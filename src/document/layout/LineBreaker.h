@@ -4,7 +4,7 @@
 // does so at start-up, tests where they lay text out).
 #include <cstdint>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 
 class TPar;
 class TTabTable;

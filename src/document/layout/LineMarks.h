@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/layout/LinePainter.h"
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "platform/gdi/DeviceContext.h"
 
 class TDoc;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "platform/gdi/DeviceContext.h"
 
 class TDoc;

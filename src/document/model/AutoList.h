@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/model/Formats.h"
-#include "document/model/ListNumberText.h"
+#include "foundation/styles/Formats.h"
+#include "foundation/text/ListNumberText.h"
 
 class TDoc;
 class TDocPicture;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "document/model/DocFormInterface.h"
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/Par.h"
 #include "document/model/Positions.h"
 #include "document/model/Section.h"
@@ -348,6 +348,12 @@ private:
     std::vector<TSection*> SectionsBetween(int32_t firstPar, int32_t lastPar);
     int32_t nextSectionHandle_ = 1;
 };
+
+// The number of characters of a paragraph; 0 for an index outside the document.
+inline int32_t ParLength(const TDoc& doc, int32_t par) {
+    const TPar* p = doc.Par(par);
+    return p ? p->Text.Size : 0;
+}
 
 // Options of the view switches that the options record does not hold yet.
 struct TDocViewSwitches {

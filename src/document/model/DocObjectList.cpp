@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "formats/read/pictures/JpegCodec.h"
+#include "foundation/graphics/pictures/JpegCodec.h"
 
 TDocObject& AddObject(TDoc& doc, std::unique_ptr<TDocObject> object) {
     object->Doc = &doc;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "document/model/Doc.h"
-#include "document/model/Formats.h"
-#include "formats/read/pictures/PackedPicture.h"
-#include "formats/read/pictures/PngCodec.h"
+#include "foundation/styles/Formats.h"
+#include "foundation/graphics/pictures/PackedPicture.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/graphics/ColorReduction.h"
 #include "foundation/graphics/Colors.h"
 #include "foundation/graphics/Fonts.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "formats/read/pictures/JpegCodec.h"
-#include "formats/read/pictures/PictureRegistry.h"
+#include "foundation/graphics/pictures/JpegCodec.h"
+#include "foundation/graphics/pictures/PictureRegistry.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiTypes.h"

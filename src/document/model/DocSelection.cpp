@@ -7,7 +7,7 @@
 
 #include "document/layout/LayoutState.h"
 #include "document/model/Field.h"
-#include "document/model/FontTableLink.h"
+#include "foundation/graphics/FontTableLink.h"
 #include "document/model/ParTags.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CharTables.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/model/Doc.h"
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/Positions.h"
 
 class TDocObject;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "document/model/Doc.h"
-#include "document/model/ListNumberText.h"
+#include "foundation/text/ListNumberText.h"
 #include "document/model/Section.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/DateFormats.h"

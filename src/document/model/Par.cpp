@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "document/layout/Line.h"
-#include "document/model/FontTableLink.h"
+#include "foundation/graphics/FontTableLink.h"
 #include "document/model/ParLayoutLink.h"
 #include "document/model/ParObjectLink.h"
 #include "foundation/text/CharTables.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/ParTags.h"
 #include "foundation/storage/Memory.h"
 #include "proofing/SpellcheckManager.h"

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 
 void MakeDocPos(int32_t par, int32_t offset, TDocPos& pos) {
     pos.Par = par;

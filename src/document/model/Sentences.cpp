@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/model/DocSelection.h"
-#include "document/model/FontTableLink.h"
+#include "foundation/graphics/FontTableLink.h"
 #include "document/model/ParTags.h"
 #include "document/model/TextAccess.h"
 #include "document/model/Words.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "document/model/DocSelection.h"
-#include "document/model/FontTableLink.h"
+#include "foundation/graphics/FontTableLink.h"
 #include "document/model/ParTags.h"
 #include "document/model/Sentences.h"
 #include "platform/text/CodePages.h"

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "document/model/DocSelection.h"
-#include "document/model/FontTableLink.h"
+#include "foundation/graphics/FontTableLink.h"
 #include "document/model/ParTags.h"
 #include "document/model/Sentences.h"
 #include "document/model/Words.h"

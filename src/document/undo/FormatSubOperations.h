@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/model/DocObjects.h"
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/undo/SubOperation.h"
 #include "foundation/storage/Memory.h"
 

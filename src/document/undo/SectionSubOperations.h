@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/Section.h"
 #include "document/undo/SubOperation.h"
 

@@ -4,7 +4,7 @@
 // the tags before a byte offset establish, and the caches an edit voids.
 #include <cstdint>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "foundation/storage/Memory.h"
 
 class TPar;

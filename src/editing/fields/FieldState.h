@@ -55,11 +55,6 @@ namespace field_detail {
 
 inline TDocPos Pos(int32_t par, int32_t offset) { return TDocPos{par, offset, 0, 0}; }
 
-inline int32_t ParLength(const TDoc& doc, int32_t par) {
-    const TPar* p = doc.Par(par);
-    return p ? p->Text.Size : 0;
-}
-
 // Calls tag(kind, value, characters before it) for each tag of the paragraph.
 template <class F>
 void ForEachTag(const TPar& par, F&& tag) {

@@ -28,7 +28,6 @@ constexpr int32_t kToLastPar = 0x7FFFFFFF;
 
 TFieldTableHooks gHooks;
 
-using field_detail::ParLength;
 using field_detail::Pos;
 
 bool IsMarkOrAttribute(const TMemory& c, int32_t off) {

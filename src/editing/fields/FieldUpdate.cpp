@@ -40,7 +40,6 @@ constexpr int32_t kKeepSelection = 42;
 
 std::u16string Wide(std::string_view ansi) { return platform::BytesToUtf16(ansi, 1252); }
 
-using field_detail::ParLength;
 
 // Words and characters of the main text, counted with the selection set to it.
 TDocStatistics CountMainText(TDoc& doc) {

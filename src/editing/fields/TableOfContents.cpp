@@ -36,7 +36,6 @@ constexpr int32_t kEntryTextLimit = 256;
 
 TTocHooks gHooks;
 
-using field_detail::ParLength;
 using field_detail::Pos;
 
 int32_t StyleTypeOf(const TDoc& doc, int32_t par) {

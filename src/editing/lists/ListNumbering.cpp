@@ -8,7 +8,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
-#include "document/model/ListNumberText.h"
+#include "foundation/text/ListNumberText.h"
 #include "document/model/ParObjectLink.h"
 #include "document/model/ParTags.h"
 #include "document/layout/Line.h"

@@ -13,7 +13,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocObjectList.h"
 #include "document/model/DocSelection.h"
-#include "document/model/FontTableLink.h"
+#include "foundation/graphics/FontTableLink.h"
 #include "document/model/ParTags.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/FormatSubOperations.h"

@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/Positions.h"
 
 class TAutoList;

@@ -6,7 +6,7 @@
 // paragraph has no separator.
 #include <cstdint>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "foundation/storage/Memory.h"
 
 class TDoc;

@@ -19,11 +19,6 @@
 
 namespace {
 
-int32_t ParLength(const TDoc& doc, int32_t par) {
-    const TPar* p = doc.Par(par);
-    return p ? p->Text.Size : 0;
-}
-
 // Whether trailing whole paragraphs may go with the story's last mark: a
 // backward deletion in the main text from the start of a paragraph that is
 // neither the story's first nor the first of its section.

@@ -3,7 +3,7 @@
 // picked up elsewhere, applied to the selection.
 #include <string>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 
 class TDoc;
 

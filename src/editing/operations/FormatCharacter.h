@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/Positions.h"
 
 class TDoc;

@@ -2,7 +2,7 @@
 // Page settings of the sections of a range, and tab settings.
 #include <cstdint>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/Positions.h"
 #include "document/model/Section.h"
 

@@ -3,7 +3,7 @@
 // touches, and stepping indents and spacing.
 #include <cstdint>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/Positions.h"
 
 class TDoc;

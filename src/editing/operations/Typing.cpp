@@ -27,11 +27,6 @@ void PostCaret(TDoc& doc, const TDocPos& caret) {
     MergePostActions(doc);
 }
 
-int32_t ParLength(const TDoc& doc, int32_t par) {
-    const TPar* p = doc.Par(par);
-    return p ? p->Text.Size : 0;
-}
-
 // Moves the caret to the end of the first fragment and drops the selection.
 void CaretToFirstFragmentEnd(TDoc& doc) {
     TDocPos end = doc.Selection->Items(0).End;

@@ -57,11 +57,6 @@ void Bytes(const std::string& s, TMemory& m) {
     m.Append(s.data(), int32_t(s.size()));
 }
 
-int32_t ParLength(const TDoc& doc, int32_t par) {
-    const TPar* p = doc.Par(par);
-    return p ? p->Text.Size : 0;
-}
-
 std::string UnableToOpen(const std::string& target) {
     std::string text = "Unable to open \"%s\".\rHyperlink might be associated with an obsolete file.";
     text.replace(text.find("%s"), 2, target);

@@ -23,11 +23,6 @@
 
 namespace {
 
-int32_t ParLength(const TDoc& doc, int32_t par) {
-    const TPar* p = doc.Par(par);
-    return p ? p->Text.Size : 0;
-}
-
 TDocPos At(int32_t par, int32_t offset) { return TDocPos{par, offset, 0, 0}; }
 
 // The last mark of a story never moves: an end beyond it is pulled back

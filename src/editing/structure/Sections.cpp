@@ -28,11 +28,6 @@ namespace {
 
 TDocPropertiesDialog gPropertiesDialog = nullptr;
 
-int32_t ParLength(const TDoc& doc, int32_t par) {
-    const TPar* p = doc.Par(par);
-    return p ? p->Text.Size : 0;
-}
-
 // The style whose name is `name` with its last digit replaced; -1 none.
 int32_t SiblingStyle(const TStyleList& styles, const std::string& name, int32_t digit) {
     if (name.empty() || name.back() < '1' || name.back() > '9') return -1;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/Positions.h"
 
 class TDoc;

@@ -16,7 +16,7 @@
 #include "foundation/Managers.h"
 #include "foundation/styles/Styles.h"
 #include "document/model/FieldInstruction.h"
-#include "document/model/FontTableLink.h"
+#include "foundation/graphics/FontTableLink.h"
 #include "foundation/text/UrlUtils.h"
 #include "platform/files/Files.h"
 #include "platform/gdi/Bitmap.h"

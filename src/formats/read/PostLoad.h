@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 
 class TDoc;
 class TDocObject;

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 
 class TDoc;
 class TPar;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 
 class TDoc;
 

@@ -9,7 +9,7 @@
 #include "app/DocDispatcher.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/ParTags.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"

@@ -6,7 +6,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Field.h"
-#include "document/model/FontTableLink.h"
+#include "foundation/graphics/FontTableLink.h"
 #include "document/model/ParTags.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/styles/Styles.h"

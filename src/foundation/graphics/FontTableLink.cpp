@@ -1,4 +1,4 @@
-#include "document/model/FontTableLink.h"
+#include "foundation/graphics/FontTableLink.h"
 
 namespace {
 const TFontTableView* gView = nullptr;

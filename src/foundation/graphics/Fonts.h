@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/model/FontTableLink.h"
-#include "document/model/Formats.h"
+#include "foundation/graphics/FontTableLink.h"
+#include "foundation/styles/Formats.h"
 #include "platform/fonts/Font.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "foundation/storage/Memory.h"
 
 namespace platform {

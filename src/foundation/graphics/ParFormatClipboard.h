@@ -3,7 +3,7 @@
 // commands copying and applying a paragraph's format share.
 #include <string>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 
 bool IsCharFormatUnset(const TCharFormat& f);   // all 23 words NotSet
 bool CharFormatHasUnset(const TCharFormat& f);  // at least one word NotSet

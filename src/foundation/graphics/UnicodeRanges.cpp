@@ -1,6 +1,6 @@
 #include "foundation/graphics/UnicodeRanges.h"
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 
 const TUnicodeRange UnicodeRanges[UnicodeRangeCount] = {
     {0x0020, 0x007F, "Basic Latin"},

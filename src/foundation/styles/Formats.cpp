@@ -1,6 +1,6 @@
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 
-#include "document/model/FontTableLink.h"
+#include "foundation/graphics/FontTableLink.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 
 class TStyleList;
 class TDoc;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 
 enum TTabType : uint8_t { ttLeft = 0, ttCenter = 1, ttRight = 2, ttDecimal = 3, ttBar = 4 };
 enum TTabLeader : uint8_t { tlNone = 0, tlDots = 1, tlHyphens = 2, tlLine = 3 };

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 
 enum TListKindForDescription : uint8_t { lkdBulleted = 0, lkdNumbered = 1, lkdOutline = 2 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "foundation/storage/SettingsStorage.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/ui/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "document/model/ListNumberText.h"
+#include "foundation/text/ListNumberText.h"
 
 #include "foundation/text/Numbering.h"
 

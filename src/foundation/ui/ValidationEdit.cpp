@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "document/model/ListNumberText.h"
+#include "foundation/text/ListNumberText.h"
 #include "foundation/text/Numbering.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/text/CodePages.h"

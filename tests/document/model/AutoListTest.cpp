@@ -7,7 +7,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
-#include "document/model/ListNumberText.h"
+#include "foundation/text/ListNumberText.h"
 #include "foundation/graphics/DrawingHelpers.h"
 
 namespace {

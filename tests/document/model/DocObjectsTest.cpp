@@ -8,8 +8,8 @@
 
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
-#include "formats/read/pictures/PackedPicture.h"
-#include "formats/read/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/PackedPicture.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
 #include "platform/gdi/DeviceContext.h"
 #include "support/TestSupport.h"

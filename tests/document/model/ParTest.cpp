@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "document/layout/Line.h"
-#include "document/model/FontTableLink.h"
+#include "foundation/graphics/FontTableLink.h"
 #include "document/model/Par.h"
 #include "document/model/ParLayoutLink.h"
 #include "document/model/ParObjectLink.h"

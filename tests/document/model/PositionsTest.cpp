@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/Positions.h"
 
 namespace {

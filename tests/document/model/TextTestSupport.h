@@ -7,7 +7,7 @@
 #include <string>
 
 #include "document/model/Doc.h"
-#include "document/model/FontTableLink.h"
+#include "foundation/graphics/FontTableLink.h"
 #include "document/model/ParTags.h"
 
 namespace text_test {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/DocDispatcher.h"
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/SaveCommands.h"
 #include "formats/write/SaveTestSupport.h"

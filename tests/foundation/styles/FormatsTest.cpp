@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "document/model/FontTableLink.h"
-#include "document/model/Formats.h"
+#include "foundation/graphics/FontTableLink.h"
+#include "foundation/styles/Formats.h"
 
 namespace {
 

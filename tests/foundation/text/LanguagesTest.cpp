@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "foundation/storage/RegistryEx.h"
 #include "foundation/text/Languages.h"
 #include "platform/gdi/DeviceContext.h"

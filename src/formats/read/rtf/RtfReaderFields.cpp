@@ -10,7 +10,7 @@
 #include "document/model/FieldInstruction.h"
 #include "document/model/ParTags.h"
 #include "foundation/graphics/Fonts.h"
-#include "formats/read/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "formats/read/rtf/RtfReaderState.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/text/CodePages.h"

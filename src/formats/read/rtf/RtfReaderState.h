@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "formats/read/ReaderUtils.h"
 #include "formats/read/RtfControlWords.h"
 #include "formats/read/rtf/RtfReader.h"

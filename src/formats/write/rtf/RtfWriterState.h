@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/model/Doc.h"
-#include "document/model/Formats.h"
+#include "foundation/styles/Formats.h"
 #include "formats/read/RtfControlWords.h"
 #include "formats/write/DocSave.h"
 

@@ -1,4 +1,4 @@
-#include "formats/read/pictures/JpegCodec.h"
+#include "foundation/graphics/pictures/JpegCodec.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "formats/read/pictures/PackedPicture.h"
+#include "foundation/graphics/pictures/PackedPicture.h"
 
 #include <zlib.h>
 

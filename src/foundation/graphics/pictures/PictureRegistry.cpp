@@ -1,9 +1,9 @@
-#include "formats/read/pictures/PictureRegistry.h"
+#include "foundation/graphics/pictures/PictureRegistry.h"
 
 #include <array>
 
-#include "formats/read/pictures/JpegCodec.h"
-#include "formats/read/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/JpegCodec.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "platform/gdi/Bmp.h"
 
 namespace {

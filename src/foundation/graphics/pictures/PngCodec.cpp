@@ -1,11 +1,11 @@
-#include "formats/read/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 
 #include <zlib.h>
 
 #include <cstring>
 #include <vector>
 
-#include "formats/read/pictures/PackedPicture.h"
+#include "foundation/graphics/pictures/PackedPicture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "formats/read/PostLoad.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
-#include "formats/read/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "platform/gdi/Bitmap.h"
 #include "support/TestSupport.h"

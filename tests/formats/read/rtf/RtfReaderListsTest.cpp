@@ -4,7 +4,7 @@
 #include "RtfReaderTestSupport.h"
 #include "document/model/AutoList.h"
 #include "document/model/DocObjects.h"
-#include "formats/read/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "platform/gdi/Bitmap.h"
 
 using namespace rtf_test;

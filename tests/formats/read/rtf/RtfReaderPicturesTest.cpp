@@ -3,7 +3,7 @@
 
 #include "RtfReaderTestSupport.h"
 #include "document/model/DocObjects.h"
-#include "formats/read/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "platform/gdi/Bitmap.h"
 #include "support/TestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
 #include "document/model/DocObjects.h"
-#include "formats/read/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "platform/gdi/Bitmap.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"

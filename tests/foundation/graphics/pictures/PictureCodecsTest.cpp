@@ -11,10 +11,10 @@
 
 #include <jpeglib.h>
 
-#include "formats/read/pictures/JpegCodec.h"
-#include "formats/read/pictures/PackedPicture.h"
-#include "formats/read/pictures/PictureRegistry.h"
-#include "formats/read/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/JpegCodec.h"
+#include "foundation/graphics/pictures/PackedPicture.h"
+#include "foundation/graphics/pictures/PictureRegistry.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "platform/gdi/Bmp.h"
 
 using platform::Bitmap;

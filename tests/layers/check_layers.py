@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Keeps every include pointing down the layers.
+
+Usage: check_layers.py SRC_DIR          fails on an upward include or on a
+                                        system header outside the platform
+       check_layers.py SRC_DIR --cycles prints the largest include cycle
+
+A module is a .h/.cpp pair; its layer is the first folder under SRC_DIR.
+"""
+import os
+import re
+import sys
+
+# Lower number = lower layer; a folder may include its own layer and those
+# below. The document window and the main window with its commands are one
+# layer: keys the page does not take go to the commands, and the program's
+# start installs the document window.
+RANK = {
+    "platform": 0,
+    "foundation": 1,
+    "proofing": 2,
+    "document": 3,
+    "editing": 4,
+    "formats": 5,
+    "docwindow": 6,
+    "app": 6,
+}
+
+# Upward includes that stay, each with its reason: (including file, included file).
+ALLOWED_UPWARD = {
+    # Until the document host lands: the engine still asks the dispatcher and
+    # main window directly.
+    ("editing/find/FindReplaceDlg.cpp", "app/DocDispatcher.h"),
+    ("document/model/Doc.cpp", "app/DocDispatcher.h"),
+    ("document/model/Doc.cpp", "app/MainForm.h"),
+    ("document/model/DocNames.cpp", "app/DocDispatcher.h"),
+    ("document/model/DocView.cpp", "app/DocDispatcher.h"),
+    ("document/model/DocView.cpp", "app/MainForm.h"),
+    ("document/undo/Operation.cpp", "app/MainForm.h"),
+    ("document/headerfooter/HeaderFooter.cpp", "app/MainForm.h"),
+    ("formats/write/SafeCopies.cpp", "app/DocDispatcher.h"),
+    ("formats/write/SaveCommands.cpp", "app/DocDispatcher.h"),
+}
+
+# Headers of the C and C++ standard libraries and the two codec libraries the
+# engine links itself; every other <...> header is the platform's business.
+STD_HEADERS = set("""
+algorithm any array atomic bit bitset cassert cctype cerrno cfloat charconv chrono cinttypes climits
+clocale cmath codecvt compare concepts condition_variable csetjmp csignal cstdarg cstddef cstdint cstdio
+cstdlib cstring ctime cuchar cwchar cwctype deque exception execution filesystem format forward_list
+fstream functional future initializer_list iomanip ios iosfwd iostream istream iterator limits list
+locale map memory memory_resource mutex new numbers numeric optional ostream queue random ranges ratio
+regex scoped_allocator set shared_mutex source_location span sstream stack stdexcept stop_token
+streambuf string string_view system_error thread tuple type_traits typeindex typeinfo unordered_map
+unordered_set utility valarray variant vector version
+assert.h ctype.h errno.h float.h inttypes.h limits.h math.h setjmp.h signal.h stdarg.h stddef.h
+stdint.h stdio.h stdlib.h string.h time.h wchar.h
+zlib.h jpeglib.h
+""".split())
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def layer_of(rel):
+    return rel.split("/", 1)[0]
+
+
+def sources(src):
+    for root, dirs, files in os.walk(src):
+        dirs.sort()
+        for f in sorted(files):
+            if f.endswith((".h", ".cpp", ".c")):
+                path = os.path.join(root, f)
+                yield os.path.relpath(path, src).replace(os.sep, "/"), path
+
+
+def includes(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return INCLUDE.findall(f.read())
+
+
+def check(src):
+    faults = []
+    for rel, path in sources(src):
+        here = layer_of(rel)
+        if here not in RANK:
+            continue
+        for kind, name in includes(path):
+            if kind == "<":
+                if here != "platform" and name not in STD_HEADERS:
+                    faults.append(f"{rel}: <{name}> is a system header outside the platform layer")
+                continue
+            there = layer_of(name)
+            if there not in RANK or there == here:
+                continue
+            if RANK[there] > RANK[here] and (rel, name) not in ALLOWED_UPWARD:
+                faults.append(f"{rel}: includes {name} from a layer above its own")
+    for f in faults:
+        print(f)
+    print(f"{len(faults)} layering faults")
+    return 1 if faults else 0
+
+
+def largest_cycle(src):
+    graph = {}
+    for rel, path in sources(src):
+        mod = os.path.splitext(rel)[0]
+        deps = graph.setdefault(mod, set())
+        for kind, name in includes(path):
+            if kind == '"':
+                target = os.path.splitext(name)[0]
+                if target != mod and os.path.exists(os.path.join(src, name)):
+                    deps.add(target)
+    for deps in list(graph.values()):
+        for d in deps:
+            graph.setdefault(d, set())
+    # Tarjan's strongly connected components, without recursion.
+    index, low, on, stack, best = {}, {}, set(), [], []
+    counter = 0
+    for start in graph:
+        if start in index:
+            continue
+        work = [(start, iter(sorted(graph[start])))]
+        index[start] = low[start] = counter
+        counter += 1
+        stack.append(start)
+        on.add(start)
+        while work:
+            node, it = work[-1]
+            pushed = False
+            for nxt in it:
+                if nxt not in index:
+                    index[nxt] = low[nxt] = counter
+                    counter += 1
+                    stack.append(nxt)
+                    on.add(nxt)
+                    work.append((nxt, iter(sorted(graph[nxt]))))
+                    pushed = True
+                    break
+                if nxt in on:
+                    low[node] = min(low[node], index[nxt])
+            if pushed:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                comp = []
+                while True:
+                    w = stack.pop()
+                    on.discard(w)
+                    comp.append(w)
+                    if w == node:
+                        break
+                if len(comp) > len(best):
+                    best = comp
+    folders = sorted({"/".join(m.split("/")[:1]) for m in best})
+    print(f"largest include cycle: {len(best)} modules in {', '.join(folders) or '-'}")
+    for m in sorted(best):
+        print("  " + m)
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        print(__doc__)
+        sys.exit(2)
+    if "--cycles" in sys.argv[2:]:
+        sys.exit(largest_cycle(sys.argv[1]))
+    sys.exit(check(sys.argv[1]))

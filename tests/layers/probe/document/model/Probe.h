@@ -1,0 +1,3 @@
+#pragma once
+// An engine header reaching up into the windows.
+#include "app/Probe.h"

@@ -1,0 +1,3 @@
+// A service below the platform seam including a UI header.
+#include <QWidget>
+#include <vector>
