@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "formats/read/pictures/JpegCodec.h"
+#include "foundation/graphics/pictures/JpegCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "document/model/DocObjects.h"
-#include "formats/read/pictures/PackedPicture.h"
-#include "formats/read/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/PackedPicture.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5) return 0;
