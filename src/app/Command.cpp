@@ -106,7 +106,7 @@ void TCommandManager::Execute(int32_t id) {
     if (g_hooks.HideCaretPopups) g_hooks.HideCaretPopups();
     if (IsEnabled(id)) {
         if (TDoc* doc = TargetDoc(); doc && id < cmFirstParam && ClearsClickAndType(id))
-            doc->SetFlag(ufClickAndType, false);
+            doc->SetFlag(dfClickAndType, false);
         const TCommandGroup group = id < cmFirstParam ? CommandGroupOf(id) : cgNone;
         if (group != cgNone && !(g_spy && g_spy(group, id, nullptr))) {
             switch (group) {
@@ -129,7 +129,7 @@ void TCommandManager::ExecuteWithParam(int32_t id, const void* param) {
     if (g_hooks.HideCaretPopups) g_hooks.HideCaretPopups();
     if (IsEnabled(id)) {
         if (TDoc* doc = TargetDoc(); doc && id >= cmFirstParam && ClearsClickAndType(id))
-            doc->SetFlag(ufClickAndType, false);
+            doc->SetFlag(dfClickAndType, false);
         const TCommandGroup group = id >= cmFirstParam ? CommandGroupOf(id) : cgNone;
         if (group != cgNone && !(g_spy && g_spy(group, id, param))) {
             switch (group) {

@@ -18,16 +18,6 @@ namespace {
 
 enum : int32_t { seDeletion = 2300, seBreakKeystroke = 12400 };
 
-// Document state flags these commands set around their operation.
-enum : int32_t {
-    dfBackspaceInParagraph = ufTypingAlone,  // 34
-    dfBackspace = 29,
-    dfInsertingCommand = 43,
-    dfWordCharDeleted = 65,
-    dfWholeStoryDeleted = 74,
-    dfBreakInserted = 80,
-};
-
 constexpr const char* NoteEndMessage =
     "Sorry, but deleting the last paragraph mark of a footnote/endnote is not allowed.\r"
     "To remove a whole footnote/endnote, you must delete the corresponding footnote/endnote reference mark in "
@@ -133,15 +123,15 @@ void DeleteCharacter(TDoc& doc, bool backward) {
     const uint8_t c = par && start.Offset < par->Text.Size ? uint8_t(par->Text.Data[start.Offset]) : 0;
     const bool wordChar = c >= 32 && !par->IsWordDelimiter(c, start.Offset);
     if (backward) doc.SetFlag(dfBackspace, true);
-    if (inParagraph) doc.SetFlag(dfBackspaceInParagraph, true);
+    if (inParagraph) doc.SetFlag(dfTypingAlone, true);
     if (wordChar) doc.SetFlag(dfWordCharDeleted, true);
     const bool emptyStory = CurrentStoryIsOneEmptyParagraph(doc);
     if (emptyStory) doc.SetFlag(dfWholeStoryDeleted, true);
     RunDelete(doc, nullptr, start, end, flags);
     if (emptyStory) doc.SetFlag(dfWholeStoryDeleted, false);
     if (wordChar) doc.SetFlag(dfWordCharDeleted, false);
-    if (inParagraph) doc.SetFlag(dfBackspaceInParagraph, false);
-    if (doc.Flag(ufCommitted) && doc.UndoIndex >= 0 && doc.UndoIndex < int32_t(doc.UndoList.size())) {
+    if (inParagraph) doc.SetFlag(dfTypingAlone, false);
+    if (doc.Flag(dfCommitted) && doc.UndoIndex >= 0 && doc.UndoIndex < int32_t(doc.UndoList.size())) {
         // Single-character deletions group for undo with each other, never
         // with the typing before them.
         TOperation& op = *doc.UndoList[size_t(doc.UndoIndex)];

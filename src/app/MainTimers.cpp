@@ -178,7 +178,7 @@ void TMainForm::TimedBackups() {
         if (first || now - it->second <= interval) continue;
         if (!doc->Modified || doc->BackupUndoIndex == doc->UndoIndex || doc->Flag(dfRareviVize)) continue;
         const std::string temp = MakeTempFileNameOfKind(tfkTmp);
-        doc->PushFlag(sdfWritingBackup);
+        doc->PushFlag(dfWritingBackup);
         const uint8_t saved = temp.empty() ? uint8_t(scFailed) : DocSaveToFileName(*doc, temp, 0);
         doc->PopFlag();
         it->second = now;

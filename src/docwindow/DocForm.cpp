@@ -36,11 +36,6 @@ using namespace platform::ui;
 
 namespace {
 
-// Document state flags this window reads or sets.
-constexpr int32_t FlagScrollBarChanged = 9;   // cleared by a scroll-bar change
-constexpr int32_t FlagWindowResizing = 14;
-constexpr int32_t FlagHeadingsStale = 115;
-constexpr int32_t FlagListLabelMode = 120;
 constexpr int32_t OperationNameHeaderFooter = 53;
 constexpr int32_t EventClosingDocument = 2040;
 constexpr int32_t EventEasyHandRelease = 10060;
@@ -311,7 +306,7 @@ void TDocForm::Resized() {
     LayoutControls(client);
     CalcTextArea(client);
     ComputeCaretXY(doc);
-    doc.PushFlag(FlagWindowResizing);
+    doc.PushFlag(dfNoFitZoom);
     if (doc.ViewMode == vmDraft && Options.View.Draft_WrapToWnd) {
         // Lines wrap to the window: every line breaks again for the new width.
         doc.PushFlag(dfNoViewUpdate);
@@ -357,13 +352,13 @@ void TDocForm::SetScrollPositions(int32_t x, int32_t y) {
 
 void TDocForm::HorScrlBar95Change() {
     if (!IsViewReady() || (State & dwsIgnoreScrollBars)) return;
-    doc_->SetFlag(FlagScrollBarChanged, false);
+    doc_->SetFlag(dfScrollBarChanged, false);
     ScrollHorz(*doc_, HorScrlBar95->Position());
 }
 
 void TDocForm::VerScrlBar95Change() {
     if (!IsViewReady() || (State & dwsIgnoreScrollBars)) return;
-    doc_->SetFlag(FlagScrollBarChanged, false);
+    doc_->SetFlag(dfScrollBarChanged, false);
     ScrollVert(*doc_, VerScrlBar95->Position());
 }
 
@@ -492,7 +487,7 @@ void TDocForm::UpdateCaret() {
 }
 
 void TDocForm::RecreateCaret() {
-    if (!IsViewReady() || doc_->Flag(ufNoPaint)) return;
+    if (!IsViewReady() || doc_->Flag(dfNoPaint)) return;
     const bool focused = Focused();
     if (focused) HideCaret();
     UpdateCaretShape(*doc_);
@@ -518,9 +513,9 @@ void TDocForm::PaintControl(DeviceContext& dc) {
         return;
     }
     TDoc& doc = *doc_;
-    if (doc.Flag(ufNoPaint)) {
+    if (doc.Flag(dfNoPaint)) {
         // Painting is held back: the document repaints once it is allowed to.
-        doc.SetFlag(ufPaintRequested, true);
+        doc.SetFlag(dfPaintRequested, true);
         return;
     }
     const bool caretShown = (State & dwsCaretShown) != 0;
@@ -554,7 +549,7 @@ void TDocForm::KillFocus() {
 void TDocForm::Activated() {
     if (IsViewReady()) {
         TDoc& doc = *doc_;
-        doc.SetFlag(FlagHeadingsStale, true);
+        doc.SetFlag(dfOutlineChanged, true);
         if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
         SetFocus();
         if (doc.PrintPreview) {

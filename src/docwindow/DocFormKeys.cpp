@@ -38,11 +38,6 @@ using namespace platform::ui;
 
 namespace {
 
-// Document state flags of typing and navigation.
-constexpr int32_t FlagNoCaretSelectionRepaint = dfNoSelectionRepaint;  // 16
-constexpr int32_t FlagNonLetterTyped = 43;
-constexpr int32_t FlagWordCharTyped = 65;
-
 // Sound events.
 constexpr int32_t EventKeystroke = 12000;
 constexpr int32_t EventCapsLock = 12420;
@@ -211,7 +206,7 @@ void TDocForm::RememberCaretX() {
 
 void TDocForm::Navigate(uint16_t key, ShiftState shift, bool& handled) {
     TDoc& doc = *doc_;
-    doc.SetFlag(ufClickAndType, false);
+    doc.SetFlag(dfClickAndType, false);
     const bool nav = IsNavigationKey(key);
     const bool ctrl = (shift & ssCtrl) != 0, alt = (shift & ssAlt) != 0;
     const bool extend = nav && (shift & ssShift);
@@ -328,7 +323,7 @@ void TDocForm::Navigate(uint16_t key, ShiftState shift, bool& handled) {
         // Far away in the main text: the view jumps to that end first, so the
         // caret lands with the text before (after) it in view.
         doc.PushFlag(dfNoViewUpdate);
-        doc.PushFlag(FlagNoCaretSelectionRepaint);
+        doc.PushFlag(dfNoSelectionRepaint);
         go(p);
         doc.ScrollTo(Point{doc.ScrollOrigin[0], end ? doc.ViewExtent.Height() : 0});
         ScrollCaretIntoView(doc, end ? 5 : 6);
@@ -350,7 +345,7 @@ void TDocForm::Navigate(uint16_t key, ShiftState shift, bool& handled) {
                 handled = true;
                 break;
             }
-            doc.PushFlag(FlagSingleTypingStep);
+            doc.PushFlag(dfTypingAlone);
             go(p);
             doc.PopFlag();
         }
@@ -447,7 +442,7 @@ void TDocForm::PageUpDown(bool down, bool extend) {
     PaginateForView(doc, VisibleViewRect(doc, OffsetRect(textArea_, 0, down ? step : 0)));
     if (PositionAtViewPoint(doc, ClientToDoc(mid), hit)) {
         doc.PushFlagOff(dfScreenUpdates);
-        doc.PushFlag(FlagNoCaretSelectionRepaint);
+        doc.PushFlag(dfNoSelectionRepaint);
         doc.PushFlag(dfNoCaretScroll);
         MoveCaret(doc, hit, !extend, key);
         doc.PopFlags(3);
@@ -598,23 +593,23 @@ bool TDocForm::CNChar(char16_t ch) {
         }
     }
     State &= ~(dwsCapsLockPressed | dwsNumLockPressed);
-    doc.SetFlag(FlagWordCharTyped, inCodePage ? !kWordDelimiters.Has(c) : true);
+    doc.SetFlag(dfWordCharTyped, inCodePage ? !kWordDelimiters.Has(c) : true);
 
     TypeCharacter(c, ch);
 
     PlayEvent(KeystrokeEvent(ch));
     LastSoundKey = LastKey;
 
-    if (doc.Flag(ufCommitted) && Options.Autocorrect.AsYouType && inCodePage &&
+    if (doc.Flag(dfCommitted) && Options.Autocorrect.AsYouType && inCodePage &&
         (kQuotes.Has(c) || kWordDelimiters.Has(c)) && HasOperationWorker(okAutoCorrectTyped)) {
         TMemory text;
         text.AppendByte(c);
         TDocPos at = doc.Caret;
         void* args[] = {&text, &at};
         ExecuteOperation(doc, okAutoCorrectTyped, args);
-        if (doc.Flag(ufCommitted)) PlayEvent(EventAutoCorrect);
+        if (doc.Flag(dfCommitted)) PlayEvent(EventAutoCorrect);
     }
-    doc.SetFlag(FlagWordCharTyped, false);
+    doc.SetFlag(dfWordCharTyped, false);
     LastKey = 0;
     return true;
 }
@@ -631,9 +626,9 @@ void TDocForm::TypeCharacter(uint8_t ansi, char16_t ch) {
         buffer.AppendByte(uint8_t(ch >> 8));
         flags = ifWideText;
     }
-    doc.SetFlag(ufTypingAlone, true);
+    doc.SetFlag(dfTypingAlone, true);
     const bool nonLetter = ansi && kNonLetters.Has(ansi);
-    if (nonLetter) doc.PushFlag(FlagNonLetterTyped);
+    if (nonLetter) doc.PushFlag(dfNonLetterTyped);
     // A character typed at a caret inside one paragraph takes no field into
     // or out of the text: only that paragraph's field marks are read again,
     // now, rather than every paragraph at the next field look-up.
@@ -642,12 +637,12 @@ void TDocForm::TypeCharacter(uint8_t ansi, char16_t ch) {
     const size_t fieldCount = doc.FieldTable.size();
     void* args[] = {&buffer, &flags};
     ExecuteOperation(doc, okInsertChar, args);
-    if (fieldsKnown && doc.Flag(ufCommitted) && doc.ParCount() == parCount && doc.FieldTable.size() == fieldCount) {
+    if (fieldsKnown && doc.Flag(dfCommitted) && doc.ParCount() == parCount && doc.FieldTable.size() == fieldCount) {
         SetFieldDirtyRange(doc, typedPar, typedPar);
         RebuildFieldTable(doc);
         ResetFieldDirtyRange(doc);
     }
-    if (doc.Flag(ufCommitted) && doc.UndoIndex >= 0 && doc.UndoIndex < int32_t(doc.UndoList.size())) {
+    if (doc.Flag(dfCommitted) && doc.UndoIndex >= 0 && doc.UndoIndex < int32_t(doc.UndoList.size())) {
         // Typed operations group for undo.
         TOperation& op = *doc.UndoList[size_t(doc.UndoIndex)];
         if (ch == ' ')
@@ -659,7 +654,7 @@ void TDocForm::TypeCharacter(uint8_t ansi, char16_t ch) {
     AccumulateEditingTime(doc);
     ++EditStatisticsOf(doc).TypedCharCount;
     if (nonLetter) doc.PopFlag();
-    doc.SetFlag(ufTypingAlone, false);
+    doc.SetFlag(dfTypingAlone, false);
 }
 
 // --- Characters by code -----------------------------------------------------------------------
@@ -676,5 +671,5 @@ bool TDocForm::InsertCharByCode(const std::string& code) {
     doc.SetFlag(dfTypingSymbol, true);
     TypeCharacter(ansi, c.Char);
     doc.SetFlag(dfTypingSymbol, false);
-    return doc.Flag(ufCommitted) != 0;
+    return doc.Flag(dfCommitted) != 0;
 }

@@ -140,12 +140,12 @@ TEST_F(CommandTest, EditingCommandsClearTheClickAndTypeFlag) {
     const int32_t value = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << (c.param ? " with param" : ""));
-        doc.SetFlag(ufClickAndType, true);
+        doc.SetFlag(dfClickAndType, true);
         if (c.param)
             GetCommandManager().ExecuteWithParam(c.id, &value);
         else
             GetCommandManager().Execute(c.id);
-        EXPECT_EQ(doc.Flag(ufClickAndType) == 0, c.clears);
+        EXPECT_EQ(doc.Flag(dfClickAndType) == 0, c.clears);
     }
 }
 

@@ -133,7 +133,7 @@ TEST_F(MainFormTest, AFailedTimedBackupEndsTheRoundAndWaitsAnInterval) {
 TEST_F(MainFormTest, SafeCopiesFollowTheAutoSaveMinutes) {
     TDoc& doc = Open("a.rtf");
     doc.SetModified(true);
-    doc.SetFlag(sdfChangedSinceSafeCopy, true);
+    doc.SetFlag(dfChangedSinceSafeCopy, true);
     Options.LoadSave.AutoSave = 0;
     clock.now += 100 * 60000;
     main->SafeCopyRound();

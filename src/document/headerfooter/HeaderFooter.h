@@ -11,10 +11,6 @@
 class TDoc;
 class TField;
 
-// Document state flags of the mode.
-inline constexpr int32_t dfHeaderFooterFields = 85;  // fields evaluated for one page
-inline constexpr int32_t dfHeaderFooterLayout = 90;
-
 // Toggles the mode: leaves it when a header or footer is edited (the caret
 // goes to `caret` when given, else where it was on entry); otherwise
 // enters it for hf on `page` (nullptr: the header of the caret's page).

@@ -45,7 +45,7 @@ void ForgetCaretState(const TDoc& doc) { CaretStates().erase(&doc); }
 
 void UpdateCaretShape(TDoc& doc) {
     TCaretState& caret = CaretStateOf(doc);
-    if (HasSelection(doc) || (doc.Flag(FlagRefreshRunning) && !doc.Flag(FlagKeepPendingCaretFormat)))
+    if (HasSelection(doc) || (doc.Flag(dfRefreshing) && !doc.Flag(dfKeepPendingFormat)))
         CharFormatAt(doc, doc.Caret, caret.Format);
     else
         caret.Format = SelectionStateOf(doc).SelCharFormat;
@@ -168,7 +168,7 @@ platform::Point ScrollToRect(const TDoc& doc, const platform::Rect& rect, int32_
         else
             y = rect.top;
     }
-    if (doc.Flag(FlagKeepScrollContext)) {
+    if (doc.Flag(dfKeepScrollContext)) {
         if (y < v.top && rect.Height() < ch) y -= (ch - rect.Height()) / 3;
         if (rect.bottom >= v.top + ch) y += (ch - rect.Height()) / 3;
     }
@@ -245,20 +245,20 @@ void SetCaret(TDoc& doc, const TDocPos& position, int32_t flags) {
         }
     }
     if ((flags & scfIfMoved) && !(flags & scfCollapse) && old.Par == doc.Caret.Par &&
-        old.Offset == doc.Caret.Offset && old.Line == doc.Caret.Line && !doc.Flag(FlagPendingCaretFormat)) {
+        old.Offset == doc.Caret.Offset && old.Line == doc.Caret.Line && !doc.Flag(dfPendingCaretFormat)) {
         ComputeCaretXY(doc);
         if (IsCaretVisible(doc)) return;
     }
-    if (!HasSelection(doc) && !doc.Flag(FlagKeepPendingCaretFormat)) {
+    if (!HasSelection(doc) && !doc.Flag(dfKeepPendingFormat)) {
         CharFormatAt(doc, doc.Caret, SelectionStateOf(doc).SelCharFormat);
-        doc.SetFlag(FlagPendingCaretFormat, false);
+        doc.SetFlag(dfPendingCaretFormat, false);
     }
     TDocFormInterface* form = doc.Form;
     if (form) form->HideCaret();
-    if (!doc.Flag(FlagKeepCaretShape)) UpdateCaretShape(doc);
+    if (!doc.Flag(dfKeepCaretShape)) UpdateCaretShape(doc);
     if (form) form->RecreateCaret();
     ComputeCaretXY(doc);
-    ScrollCaretIntoView(doc, doc.Flag(FlagSingleTypingStep) ? 3 : 0);
+    ScrollCaretIntoView(doc, doc.Flag(dfTypingAlone) ? 3 : 0);
     if (form) {
         form->UpdateCaret();
         form->RequestShowCaret();
@@ -269,7 +269,7 @@ void SetCaret(TDoc& doc, const TDocPos& position, int32_t flags) {
 void MoveCaret(TDoc& doc, TDocPos position, bool moveOnly, int32_t key) {
     // End, Home and the arrows scroll by whole steps when the option asks for it
     const bool discrete = Options.Edit.DiscrVerScroll && key >= 35 && key <= 40;
-    if (discrete) doc.SetFlag(FlagKeepScrollContext, true);
+    if (discrete) doc.SetFlag(dfKeepScrollContext, true);
     EnsureLaidOut(doc, position, false);
     if (moveOnly) {
         SetCaret(doc, position, scfIfMoved | scfCollapse);
@@ -288,7 +288,7 @@ void MoveCaret(TDoc& doc, TDocPos position, bool moveOnly, int32_t key) {
         }
         SetCaret(doc, position, vanished ? 0 : scfIfMoved);
     }
-    if (discrete) doc.SetFlag(FlagKeepScrollContext, false);
+    if (discrete) doc.SetFlag(dfKeepScrollContext, false);
 }
 
 bool StepBack(const TDoc& doc, TDocPos& position) {

@@ -37,12 +37,6 @@ struct TCaretState {
 TCaretState& CaretStateOf(const TDoc& doc);
 void ForgetCaretState(const TDoc& doc);
 
-// Document state flags read here.
-inline constexpr int32_t FlagRefreshRunning = 101;
-inline constexpr int32_t FlagPendingCaretFormat = 28;
-inline constexpr int32_t FlagKeepPendingCaretFormat = 29;
-inline constexpr int32_t FlagKeepCaretShape = 31;
-
 // SetCaret flags.
 enum : int32_t {
     scfIfMoved = 1,        // nothing when the caret stays where it is and shows
@@ -57,10 +51,6 @@ platform::Rect CaretRect(const TDoc& doc);
 bool IsCaretVisible(const TDoc& doc);
 // Inverts the caret onto dc (window coordinates); a second call erases it.
 void DrawCaret(TDoc& doc, platform::DeviceContext& dc);
-
-// Document state flags of scrolling.
-inline constexpr int32_t FlagKeepScrollContext = 12;  // keep a third of the window as context
-inline constexpr int32_t FlagSingleTypingStep = 34;
 
 // The scroll origin that brings rect (view pixels) into the view. Modes:
 // 1 and 2 keep the rect within the top half (5 %) of the window, 3 adds a

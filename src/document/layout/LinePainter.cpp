@@ -36,8 +36,6 @@ namespace {
 constexpr ColorRef kSilver = 0xC0C0C0;
 constexpr ColorRef kGrey = 0x808080;
 constexpr ColorRef kWhite = 0xFFFFFF;
-constexpr int32_t kStateFlagOutput2 = 6;   // treated as rendering for output
-constexpr int32_t kStateFlagDirect = 59;   // draw straight into the current DC
 
 int32_t Pct(int32_t a, int32_t tenthsOfPercent) { return MulDiv32(a, tenthsOfPercent, 1000); }
 
@@ -143,7 +141,7 @@ void TPainter::Setup(const TLineBand& band) {
     line_.CalcCharPositions();
     s_.Doc = &doc_;
     s_.Line = &line_;
-    s_.Printing = doc_.Flag(dfRenderForOutput) || doc_.Flag(kStateFlagOutput2);
+    s_.Printing = doc_.Flag(dfRenderForOutput) || doc_.Flag(dfOutputRendering);
     if (s_.Printing || doc_.PrintPreview) s_.View.ShowMarks = false;
     s_.Dimmed = !s_.Printing && doc_.IsDimmedParagraph(par.Index);
     if (TColorManager* colors = GetColorManager()) {
@@ -196,7 +194,7 @@ void TPainter::Setup(const TLineBand& band) {
 void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, const TLineBand& band) {
     line_.Painted = 1;
     const TCharFormat savedCurrent = CurrentFormat;
-    const bool direct = doc_.Flag(dfRenderForOutput) || doc_.Flag(kStateFlagOutput2) || doc_.Flag(kStateFlagDirect);
+    const bool direct = doc_.Flag(dfRenderForOutput) || doc_.Flag(dfOutputRendering) || doc_.Flag(dfPaintDirect);
     // where the band's visible part starts when it begins left of or above the target
     const int32_t sx = direct ? 0 : std::max(0, -x), sy = direct ? 0 : std::max(0, -y);
     s_.BandLeft = direct ? x : -sx;
@@ -1073,7 +1071,7 @@ int32_t LinePaintHeight(const TLine& line) {
         }
     }
     // the enlarged page-last line of previews
-    if (doc.Flag(60)) h = MulDiv32(h, 115, 100);
+    if (doc.Flag(dfEnlargedLastLine)) h = MulDiv32(h, 115, 100);
     return std::max(1, h);
 }
 

@@ -225,7 +225,7 @@ void PaintPages(TDoc& doc, platform::DeviceContext& dc) {
     const int saved = dc.SaveDC();
     dc.SelectClipRegion(&update);
     const int32_t first = FirstVisiblePage(doc, view);
-    int32_t last = doc.Flag(FlagPaintFirstPageOnly) ? first : LastVisiblePage(doc, view);
+    int32_t last = doc.Flag(dfPaintFirstPageOnly) ? first : LastVisiblePage(doc, view);
     last = std::min(last, int32_t(doc.Pages.size()) - 1);
     for (int32_t p = first; p <= last; ++p) {
         TPage& page = *doc.Pages[size_t(p)];
@@ -257,7 +257,7 @@ void PaintPages(TDoc& doc, platform::DeviceContext& dc) {
 
     doc.PopFlag();
     if (doc.Flag(dfScreenUpdates) && form) form->RequestShowCaret();
-    doc.SetFlag(FlagDocPainted, true);
+    doc.SetFlag(dfDocPainted, true);
 }
 
 void PaintLines(TDoc& doc, platform::DeviceContext& dc, bool& caretHidden, const TDocPos& position) {
@@ -294,5 +294,5 @@ void PaintLines(TDoc& doc, platform::DeviceContext& dc, bool& caretHidden, const
     const int32_t width = r.Width();
     PaintLine(line, dc, r.left, top, TLineBand{LineTextLeftOnPage(doc, page, line), width});
     dc.RestoreDC(saved);
-    doc.SetFlag(FlagDocPainted, true);
+    doc.SetFlag(dfDocPainted, true);
 }

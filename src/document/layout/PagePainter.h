@@ -20,10 +20,6 @@ class TDoc;
 class TLine;
 class TPage;
 
-// Document state flags read here.
-inline constexpr int32_t FlagPaintFirstPageOnly = 18;
-inline constexpr int32_t FlagDocPainted = 66;
-
 // The text area in window pixels: the window's, else the context's target.
 platform::Rect PaintTextArea(const TDoc& doc, const platform::DeviceContext* dc);
 // The view rectangle (scroll origin, text-area size) in view pixels.

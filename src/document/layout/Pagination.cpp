@@ -119,7 +119,7 @@ private:
         header_ = footer_ = nullptr;
         headerExtra_ = footerExtra_ = 0;
         bands_ = 0;
-        if (!printLayout_ || doc_.Flag(5)) return;
+        if (!printLayout_ || doc_.Flag(dfRenderOnly)) return;
         const int32_t firstPar = std::min(par_, std::max(0, mainEnd_ - 1));
         TSection* section = SectionOfPar(firstPar);
         if (!section) return;
@@ -833,7 +833,7 @@ void TPaginator::Run(int32_t fromPage) {
     // note text may have flowed onto page a from the page before
     while (a > 0 && a < count && doc_.Pages[size_t(a)]->HasNoteLines()) --a;
     doc_.Pages.erase(doc_.Pages.begin() + a, doc_.Pages.end());
-    doc_.Flags[FlagPageListChanged] = 1;
+    doc_.Flags[dfPageListChanged] = 1;
 
     // continue after the last body line on a kept page
     par_ = 0;
@@ -863,7 +863,7 @@ void TPaginator::Run(int32_t fromPage) {
         return;
     }
 
-    showProgress_ = !doc_.Flag(FlagPaginatingForPrint) && int64_t(until_) - base_ >= 10 && !doc_.EditedHeaderFooter &&
+    showProgress_ = !doc_.Flag(dfPaginatingForPrint) && int64_t(until_) - base_ >= 10 && !doc_.EditedHeaderFooter &&
                     printLayout_;
 
     SetPageSection();
@@ -938,8 +938,8 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t untilPage, int32_t basePageCo
         LayoutComplete(doc) || (reachedEnd && !doc.Pages.empty() && !doc.Pages.back()->HasPendingNotes());
     doc.SetFlag(dfPaginated, complete);
     if (complete) {
-        doc.SetFlag(FlagPageListChanged, false);
-        doc.SetFlag(FlagPageFieldsStale, std::min(fromPage, before) < int32_t(doc.Pages.size()));
+        doc.SetFlag(dfPageListChanged, false);
+        doc.SetFlag(dfPageFieldsStale, std::min(fromPage, before) < int32_t(doc.Pages.size()));
     }
     if (const auto hook = GetDocLayoutHooks().UpdateViewLayout) hook(doc);
     if (afterPagination) afterPagination(doc);
@@ -967,7 +967,7 @@ bool ContinuePagination(TDoc& doc) {
 }
 
 bool ContinuePaginationFor(TDoc& doc, int32_t budgetMs) {
-    if (doc.Flag(FlagSpellPainting)) return doc.Flag(dfPaginated) != 0;
+    if (doc.Flag(dfSpellPainting)) return doc.Flag(dfPaginated) != 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, budgetMs));
     while (!doc.Flag(dfPaginated)) {
         const int32_t pages = int32_t(doc.Pages.size());

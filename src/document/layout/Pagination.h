@@ -14,12 +14,6 @@ class TDoc;
 
 inline constexpr int32_t PaginateToEnd = 0x7FFFFFFF;
 
-// Document state flags that pagination keeps (beside dfPaginated).
-inline constexpr int32_t FlagPaginatingForPrint = 25;  // no progress shown
-inline constexpr int32_t FlagPageListChanged = 27;     // the window shows the page count again
-inline constexpr int32_t FlagPageFieldsStale = 104;    // page-dependent fields need an update
-inline constexpr int32_t FlagSpellPainting = 109;      // a line is spell-checked while painted
-
 // Rebuilds the page list from page `fromPage` until a page with index
 // `untilPage` exists (PaginateToEnd: to the end of the text). Pages that
 // hold note text flowing in from the page before are rebuilt as well.
@@ -33,7 +27,7 @@ bool ContinuePagination(TDoc& doc);
 
 // Background steps until the layout is complete or `budgetMs` milliseconds
 // have passed; returns whether it is complete. Nothing is done while the
-// document's line painting is spell-checking (FlagSpellPainting).
+// document's line painting is spell-checking (dfSpellPainting).
 bool ContinuePaginationFor(TDoc& doc, int32_t budgetMs);
 
 // The whole layout is final: no note text is pending on the last page and

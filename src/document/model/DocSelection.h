@@ -18,17 +18,6 @@
 class TDocObject;
 class TField;
 
-// Document state flags read and set here.
-enum TSelectionDocFlag : int32_t {
-    dfNoSelectionRepaint = 16,     // selection changes are not repainted
-    dfPendingCaretFormat = 28,     // the common character format was set by a formatting command
-    dfKeepPendingFormat = 29,      // a caret move keeps the pending caret format
-    dfPlainCharFormats = 81,       // read formats without the field-boundary adjustment
-    dfSearchInSelection = 116,     // the search runs inside the selection
-    dfTypingFromParEnd = 119,      // the typing format comes from the end of the paragraph
-    dfKeepBoardItems = 127,        // keep the side panel's remembered items
-};
-
 // The largest number of fragments a selection holds.
 inline constexpr int32_t MaxSelectionFragments = 0x7FFF;
 // Line hint of a selection start: search its line from the paragraph's end.

@@ -24,11 +24,6 @@ struct TDocStatistics {
 };
 static_assert(sizeof(TDocStatistics) == 12 * 4);
 
-enum TStatisticsDocFlag : int32_t {
-    dfStatisticsNoStructure = 113,  // leave out paragraphs, lines and sentences
-    dfStatisticsQuick = 114,        // words and characters only
-};
-
 // What the count needs of layout and of the main window; each hook may be
 // left empty. Without layout every position counts on page 0 and every
 // paragraph as one line.

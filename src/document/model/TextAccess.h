@@ -13,11 +13,6 @@
 #include "document/model/Doc.h"
 #include "document/model/Positions.h"
 
-enum TTextAccessDocFlag : int32_t {
-    dfOverusedWordsScope = 35,  // word navigation covers the main text and the notes
-    dfTextForSearch = 117,      // special characters read as the find pattern's caret codes
-};
-
 // The range word navigation stays in: the main text with the notes while
 // flag 35 is set, else the current story.
 void TextScopeRange(const TDoc& doc, TFragment& range);

@@ -45,7 +45,7 @@ bool NoScrollCode(uint8_t code) {
 
 // A message box shown during the operation took the caret away.
 void RecreateCaretAfterMessage(TDoc& doc) {
-    if (doc.Flag(ufMessageShown) && doc.Form && doc.Form->CanShowCaret()) doc.Form->RecreateCaret();
+    if (doc.Flag(dfMessageShown) && doc.Form && doc.Form->CanShowCaret()) doc.Form->RecreateCaret();
 }
 
 // Puts the document back as it was before a failed worker and reports it.
@@ -64,7 +64,7 @@ void RecoverFromWorkerFailure(TDoc& doc, std::unique_ptr<TOperation> op, size_t 
     MergePostActions(doc);
     RefreshAfterChangeNow(doc);
     doc.EndChange();
-    for (int32_t n : {ufInOperation, ufPaintRequested, ufNoPaint, ufCommitted}) doc.SetFlag(n, false);
+    for (int32_t n : {dfInOperation, dfPaintRequested, dfNoPaint, dfCommitted}) doc.SetFlag(n, false);
     std::string text = "The operation could not be completed:\r" + what + "\rThe document has not been changed.";
     ShowError(text);
     RecreateCaretAfterMessage(doc);
@@ -106,10 +106,10 @@ void LinkLastOperation(TDoc& doc) {
 void ExecuteOperation(TDoc& doc, uint8_t code, TOperationArgs args) {
     doc.BeginChange();
     bool scroll = true;
-    doc.SetFlag(ufInOperation, true);
-    doc.SetFlag(ufNoPaint, true);
-    doc.SetFlag(ufCommitted, false);
-    doc.SetFlag(ufMessageShown, false);
+    doc.SetFlag(dfInOperation, true);
+    doc.SetFlag(dfNoPaint, true);
+    doc.SetFlag(dfCommitted, false);
+    doc.SetFlag(dfMessageShown, false);
 
     auto op = std::make_unique<TOperation>(doc, 0);
     size_t openDepth = doc.OpenOperations.size();
@@ -127,8 +127,8 @@ void ExecuteOperation(TDoc& doc, uint8_t code, TOperationArgs args) {
             ShowInfo(text);
         } else {
             if (code == okInsertString || code == okInsertChar) UpdateFormatState(doc, doc.Caret, false);
-            if (code == okChangeCase) doc.SetFlag(ufNoPaint, false);
-            if (code == okPasteFromRareviVize) doc.PushFlag(ufInPaste);
+            if (code == okChangeCase) doc.SetFlag(dfNoPaint, false);
+            if (code == okPasteFromRareviVize) doc.PushFlag(dfInPaste);
             try {
                 result = worker->Run(doc, args);
             } catch (const std::exception& e) {
@@ -139,7 +139,7 @@ void ExecuteOperation(TDoc& doc, uint8_t code, TOperationArgs args) {
                 return;
             }
             if (code == okPasteFromRareviVize) doc.PopFlag();
-            if (code == okClickAndType && !op->IsEmpty()) doc.SetFlag(ufClickAndType, true);
+            if (code == okClickAndType && !op->IsEmpty()) doc.SetFlag(dfClickAndType, true);
         }
     }
     // A worker that leaves scopes open is a bug; closing them here keeps
@@ -147,7 +147,7 @@ void ExecuteOperation(TDoc& doc, uint8_t code, TOperationArgs args) {
     while (doc.OpenOperations.size() > openDepth + 1) doc.OpenOperations.pop_back();
     EndOperationScope(doc);
 
-    if (doc.Flag(ufPaintRequested)) {
+    if (doc.Flag(dfPaintRequested)) {
         // The window and rulers were asked to paint while painting was held:
         // everything is repainted.
         doc.PostActions->FullRefresh = 1;
@@ -167,12 +167,12 @@ void ExecuteOperation(TDoc& doc, uint8_t code, TOperationArgs args) {
         }
         CommitOperation(doc, std::move(op));
         if (!scroll) doc.PopFlag();
-        doc.SetFlag(ufCommitted, true);
+        doc.SetFlag(dfCommitted, true);
         doc.SetFlag(dfPristine, false);
         doc.SetFlag(dfFieldTableDirty, true);
         committed = true;
         if (worker && worker->FollowUp) worker->FollowUp(doc, args);
-        doc.SetFlag(ufCommitted, true);
+        doc.SetFlag(dfCommitted, true);
     }
     // An empty operation, or one of a document without a window, is
     // dropped: no refresh, no undo record; the changes stay.
@@ -180,7 +180,7 @@ void ExecuteOperation(TDoc& doc, uint8_t code, TOperationArgs args) {
     (void)committed;
 
     doc.EndChange();
-    for (int32_t n : {ufInOperation, ufPaintRequested, ufNoPaint}) doc.SetFlag(n, false);
+    for (int32_t n : {dfInOperation, dfPaintRequested, dfNoPaint}) doc.SetFlag(n, false);
     if (worker && worker->EndAction) worker->EndAction(doc, args, result);
     RecreateCaretAfterMessage(doc);
 }

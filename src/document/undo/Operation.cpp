@@ -92,14 +92,14 @@ bool GroupsWith(const TOperation& earlier, const TOperation& later, int32_t coun
 void FinishUndoRedo(TDoc& doc, bool refresh, bool pushedScroll) {
     if (refresh) RefreshAfterChangeNow(doc);
     if (pushedScroll) doc.PopFlag();
-    doc.SetFlag(ufUndoRunning, false);
-    doc.SetFlag(ufUndoRedoRunning, false);
-    doc.SetFlag(ufTypingAlone, false);
+    doc.SetFlag(dfUndoRunning, false);
+    doc.SetFlag(dfUndoRedoRunning, false);
+    doc.SetFlag(dfTypingAlone, false);
     if (refresh) {
         doc.SetModified(doc.UndoIndex != doc.SavedUndoIndex);
-        if (!doc.Flag(ufPairedRunning)) UpdateUINow(doc);
+        if (!doc.Flag(dfPairedRunning)) UpdateUINow(doc);
     }
-    doc.SetFlag(ufChangedSinceSafeCopy, doc.UndoIndex != doc.SafeCopyUndoIndex);
+    doc.SetFlag(dfChangedSinceSafeCopy, doc.UndoIndex != doc.SafeCopyUndoIndex);
     doc.SetFlag(dfFieldTableDirty, true);
     doc.SetFlag(dfPristine, false);
     RestartSpellcheckNow(doc);
@@ -175,12 +175,12 @@ void TOperation::Undo() {
     actions.Caret = CaretBefore;
     MergePostActions(doc);
 
-    if (PairedOperation && !doc.Flag(ufPairedRunning)) {
+    if (PairedOperation && !doc.Flag(dfPairedRunning)) {
         TDoc& other = *PairedOperation->Doc;
         if (OperationAt(other, other.UndoIndex) == PairedOperation) {
-            other.SetFlag(ufPairedRunning, true);
+            other.SetFlag(dfPairedRunning, true);
             UndoOperations(other, true);
-            other.SetFlag(ufPairedRunning, false);
+            other.SetFlag(dfPairedRunning, false);
             if (gHooks.ActivateLater) gHooks.ActivateLater(ActivateAfterUndo);
         }
     }
@@ -212,12 +212,12 @@ void TOperation::Redo() {
     actions.Caret = CaretAfter;
     MergePostActions(doc);
 
-    if (PairedOperation && !doc.Flag(ufPairedRunning)) {
+    if (PairedOperation && !doc.Flag(dfPairedRunning)) {
         TDoc& other = *PairedOperation->Doc;
         if (OperationAt(other, other.UndoIndex + 1) == PairedOperation) {
-            other.SetFlag(ufPairedRunning, true);
+            other.SetFlag(dfPairedRunning, true);
             RedoOperations(other);
-            other.SetFlag(ufPairedRunning, false);
+            other.SetFlag(dfPairedRunning, false);
             if (gHooks.ActivateLater) gHooks.ActivateLater(ActivateAfterRedo);
         }
     }
@@ -262,7 +262,7 @@ void CommitOperation(TDoc& doc, std::unique_ptr<TOperation> operation) {
     while (int32_t(doc.UndoList.size()) > doc.UndoIndex + 1) doc.UndoList.pop_back();
     doc.UndoList.push_back(MakeOwned(operation.release()));
     doc.UndoIndex = int32_t(doc.UndoList.size()) - 1;
-    doc.SetFlag(ufChangedSinceSafeCopy, true);
+    doc.SetFlag(dfChangedSinceSafeCopy, true);
     doc.SetFlag(dfFieldTableDirty, true);
     doc.SetFlag(dfPristine, false);
     RequestUpdateUI();
@@ -276,8 +276,8 @@ TOperation* OperationAt(const TDoc& doc, int32_t index) {
 void UndoOperations(TDoc& doc, bool refresh) {
     if (doc.UndoIndex < 0) return;
     doc.BeginChange();
-    doc.SetFlag(ufUndoRunning, true);
-    doc.SetFlag(ufUndoRedoRunning, true);
+    doc.SetFlag(dfUndoRunning, true);
+    doc.SetFlag(dfUndoRedoRunning, true);
     int32_t count = 0, spaces = 0;
     TOperation* last = nullptr;
     bool typing = false;
@@ -295,7 +295,7 @@ void UndoOperations(TDoc& doc, bool refresh) {
         if (o->LinkedToPrevious) continue;
         break;
     }
-    if (count == 1 && typing) doc.SetFlag(ufTypingAlone, true);
+    if (count == 1 && typing) doc.SetFlag(dfTypingAlone, true);
     bool pushed = last && last->ScrollOnUndo == 0;
     if (pushed) doc.PushFlag(dfNoCaretScroll);
     FinishUndoRedo(doc, refresh, pushed);
@@ -304,7 +304,7 @@ void UndoOperations(TDoc& doc, bool refresh) {
 void RedoOperations(TDoc& doc) {
     if (doc.UndoIndex >= int32_t(doc.UndoList.size()) - 1) return;
     doc.BeginChange();
-    doc.SetFlag(ufUndoRedoRunning, true);
+    doc.SetFlag(dfUndoRedoRunning, true);
     int32_t count = 0, spaces = 0;
     TOperation* last = nullptr;
     bool typing = false;
@@ -322,7 +322,7 @@ void RedoOperations(TDoc& doc) {
         if (n->LinkedToPrevious) continue;
         break;
     }
-    if (count == 1 && typing) doc.SetFlag(ufTypingAlone, true);
+    if (count == 1 && typing) doc.SetFlag(dfTypingAlone, true);
     bool pushed = last && last->ScrollOnUndo == 0;
     if (pushed) doc.PushFlag(dfNoCaretScroll);
     FinishUndoRedo(doc, true, pushed);
@@ -330,8 +330,8 @@ void RedoOperations(TDoc& doc) {
 
 void UndoAll(TDoc& doc) {
     doc.BeginChange();
-    doc.SetFlag(ufUndoRunning, true);
-    doc.SetFlag(ufUndoRedoRunning, true);
+    doc.SetFlag(dfUndoRunning, true);
+    doc.SetFlag(dfUndoRedoRunning, true);
     for (int32_t i = doc.UndoIndex; i >= 0; --i) OperationAt(doc, i)->Undo();
     doc.UndoIndex = -1;
     TOperation* first = OperationAt(doc, 0);
@@ -342,7 +342,7 @@ void UndoAll(TDoc& doc) {
 
 void RedoAll(TDoc& doc) {
     doc.BeginChange();
-    doc.SetFlag(ufUndoRedoRunning, true);
+    doc.SetFlag(dfUndoRedoRunning, true);
     TOperation* last = nullptr;
     for (int32_t i = doc.UndoIndex + 1; i < int32_t(doc.UndoList.size()); ++i) {
         last = OperationAt(doc, i);

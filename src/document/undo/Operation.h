@@ -105,24 +105,6 @@ void MarkSaved(TDoc& doc);
 std::string UndoCaption(const TDoc& doc);
 std::string RedoCaption(const TDoc& doc);
 
-// Document state flags this unit reads and writes.
-enum TUndoFlag : int32_t {
-    ufPendingCaretFormat = 28,
-    ufClickAndType = 33,
-    ufTypingAlone = 34,
-    ufUndoRunning = 36,
-    ufUndoRedoRunning = 37,
-    ufPairedRunning = 38,
-    ufKeepObjects = 39,
-    ufChangedSinceSafeCopy = 67,
-    ufCommitted = 98,
-    ufInOperation = 100,
-    ufMessageShown = 106,
-    ufPaintRequested = 107,
-    ufNoPaint = 108,
-    ufInPaste = 110,
-};
-
 // The refresh after an edit, and the collection and restoring of
 // header/footer field results: units above install them; until then
 // they do nothing.

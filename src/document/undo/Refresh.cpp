@@ -322,7 +322,7 @@ void RefreshRewrapParagraph(TDoc& doc, int32_t p, int32_t first) {
                 ReplaceAt(s.Page->EndnoteLines, s.InEndnotes, nullptr);
             }
         }
-        doc.SetFlag(rfPageFieldsStale, true);
+        doc.SetFlag(dfPageFieldsStale, true);
     }
     if (!restored) {
         auto& stack = RefreshStateOf(doc).PostActionStack;
@@ -338,12 +338,12 @@ void RefreshRewrapParagraph(TDoc& doc, int32_t p, int32_t first) {
 void RefreshAfterChange(TDoc& doc) {
     TPostActions& pend = *doc.PendingActions;
     TRefreshState& state = RefreshStateOf(doc);
-    doc.SetFlag(rfRefreshing, true);
-    doc.SetFlag(rfPageListChanged, true);
+    doc.SetFlag(dfRefreshing, true);
+    doc.SetFlag(dfPageListChanged, true);
     doc.PushFlagOff(dfScreenUpdates);
     doc.PushFlag(dfNoViewUpdate);
-    doc.PushFlag(rfDuringRefresh);
-    doc.SetFlag(rfEarlySteps, true);
+    doc.PushFlag(dfDuringRefresh);
+    doc.SetFlag(dfRefreshEarlySteps, true);
 
     int32_t origin[2] = {doc.ScrollOrigin[0], doc.ScrollOrigin[1]};
     int32_t firstVisible = 0, lastVisible = 0;
@@ -402,13 +402,13 @@ void RefreshAfterChange(TDoc& doc) {
         pend.Selection->Bounds(bounds);
         if (gHooks.IsRangeVisible && gHooks.IsRangeVisible(doc, bounds)) {
             scroll = false;
-        } else if (!doc.Flag(rfKeepCaret)) {
+        } else if (!doc.Flag(dfKeepCaret)) {
             doc.Caret = pend.Selection->First->Start;
             doc.Caret.Line = LineHintFromEnd;
         }
-        doc.SetFlag(rfKeepCaret, false);
+        doc.SetFlag(dfKeepCaret, false);
     }
-    doc.SetFlag(rfEarlySteps, false);
+    doc.SetFlag(dfRefreshEarlySteps, false);
     if (doc.EditedHeaderFooter && (pend.FullRefresh || IsSet(pend.FirstChangedPar))) pend.FullRefresh = 1;
     if (gHooks.EnsureLaidOut) gHooks.EnsureLaidOut(doc, doc.Caret);
     doc.PopFlag();
@@ -427,16 +427,16 @@ void RefreshAfterChange(TDoc& doc) {
     if (gHooks.UpdateCaret) gHooks.UpdateCaret(doc);
 
     if (gHooks.ScrollCaretIntoView) {
-        if (doc.Flag(rfScrollMode4)) {
-            doc.SetFlag(rfScrollMode4, false);
+        if (doc.Flag(dfScrollMode4)) {
+            doc.SetFlag(dfScrollMode4, false);
             gHooks.ScrollCaretIntoView(doc, 4);
         } else if (scroll) {
-            gHooks.ScrollCaretIntoView(doc, doc.Flag(rfTypingAlone) ? 3 : 0);
+            gHooks.ScrollCaretIntoView(doc, doc.Flag(dfTypingAlone) ? 3 : 0);
         }
     }
     if (doc.ScrollOrigin[0] != origin[0] || doc.ScrollOrigin[1] != origin[1]) pend.FullRefresh = 1;
 
-    bool paint = !doc.Flag(rfNoPainting);
+    bool paint = !doc.Flag(dfNoPainting);
     if (pend.FullRefresh) {
         if (paint) doc.Repaint();
     } else {
@@ -485,7 +485,7 @@ void RefreshAfterChange(TDoc& doc) {
         if (!scroll) doc.PopFlag();
     }
     doc.SetFlag(dfKeepPendingFormat, false);
-    doc.SetFlag(rfRefreshing, false);
+    doc.SetFlag(dfRefreshing, false);
     TSelectionState& sel = SelectionStateOf(doc);
     if (!doc.Flag(dfSearchInSelection)) sel.SearchState = 0;
     if (gHooks.RequestUpdateUI) gHooks.RequestUpdateUI(doc);

@@ -23,21 +23,6 @@
 class TDoc;
 class TLine;
 
-// Document state flags the refresh reads and writes.
-enum TRefreshFlag : int32_t {
-    rfEarlySteps = 26,        // set during the first steps of the refresh
-    rfPageListChanged = 27,   // the window shows the page count again
-    rfDuringRefresh = 31,
-    rfTypingAlone = 34,       // one typing step: scroll with mode 3
-    rfHeaderFooterFields = 85,
-    rfHeaderFooterLayout = 90,
-    rfNoPainting = 99,
-    rfRefreshing = 101,
-    rfKeepCaret = 102,        // the caret stays put instead of going to the selection
-    rfScrollMode4 = 103,      // scroll with mode 4 once
-    rfPageFieldsStale = 104,
-};
-
 struct TRefreshState {
     int32_t DocNumber = 0;  // the document this state was made for
     // Saved (pending, current) pairs, pushed and popped two at a time.

@@ -72,7 +72,7 @@ void TChangePageParamsOperation::Undo() {
         if (int32_t* a = PageParamWord(mine, Mode)) {
             std::swap(*a, *PageParamWord(theirs, Mode));
         } else if (Mode == ppOrientation) {
-            if (doc.Flag(ufUndoRunning)) {
+            if (doc.Flag(dfUndoRunning)) {
                 theirs = mine;
             } else {
                 mine = theirs;

@@ -103,7 +103,7 @@ void BuildSortedOrder(TDoc& doc) {
         st.MaxEndBefore[i] = i > 0 && CompareDocPos(st.MaxEndBefore[i - 1], end) > 0 ? st.MaxEndBefore[i - 1] : end;
     }
     st.SortedValid = true;
-    doc.SetFlag(ffFieldTableNeedsSort, false);
+    doc.SetFlag(dfFieldTableNeedsSort, false);
 }
 
 // Kinds a look-up with kind 255 accepts.
@@ -241,7 +241,7 @@ void RebuildFieldTable(TDoc& doc) {
     }
     st.SortedValid = false;
     st.ScannedTableSize = int64_t(doc.FieldTable.size());
-    doc.SetFlag(ffFieldTableNeedsSort, true);
+    doc.SetFlag(dfFieldTableNeedsSort, true);
     doc.SetFlag(dfFieldTableDirty, false);
 }
 
@@ -454,8 +454,8 @@ void DetachFieldMarks(TDoc& doc, const TDocPos& start, const TDocPos& endIn, boo
                     case fkField:
                     case fkNoteReference:
                     case fkNoteNumberMark: after = true; break;
-                    case fkBookmark: after = doc.Flag(ffTypeBeforeBookmarks) != 0; break;
-                    default: after = doc.Flag(ffTypeBeforeFieldStarts) != 0; break;
+                    case fkBookmark: after = doc.Flag(dfTypeBeforeBookmarks) != 0; break;
+                    default: after = doc.Flag(dfTypeBeforeFieldStarts) != 0; break;
                     }
                 } else {
                     // The end of a note text or a header/footer holds what is typed before it.
@@ -482,12 +482,12 @@ void DetachFieldMarks(TDoc& doc, const TDocPos& start, const TDocPos& endIn, boo
         const TPendingFieldMark& e = found[j];
         const TDocPos sp = Pos(s.Par, s.Offset), ep = Pos(e.Par, e.Offset);
         if (CompareDocPos(sp, end) == 0) continue;
-        if (doc.Flag(ffFieldsGoWithText) || s.Field->Kind == fkNoteReference) {
+        if (doc.Flag(dfFieldsGoWithText) || s.Field->Kind == fkNoteReference) {
             drop[i] = drop[j] = 1;
             continue;
         }
-        if (doc.Flag(ffKeepSpanningField) && CompareDocPos(sp, start) == 0 && CompareDocPos(ep, end) == 0) continue;
-        if (CompareDocPos(ep, start) == 0 && !doc.Flag(ffDeleteEmptyFieldsAtStart) && !pastStoryEnd) continue;
+        if (doc.Flag(dfKeepSpanningField) && CompareDocPos(sp, start) == 0 && CompareDocPos(ep, end) == 0) continue;
+        if (CompareDocPos(ep, start) == 0 && !doc.Flag(dfDeleteEmptyFieldsAtStart) && !pastStoryEnd) continue;
         drop[i] = drop[j] = 1;
         TakeFieldOut(doc, *s.Field, TFragment{Pos(s.Par, s.Offset), Pos(e.Par, e.Offset)});
     }

@@ -32,16 +32,6 @@ inline bool FieldTypeIn(const TFieldTypeSet& set, int32_t type) { return type >=
 inline constexpr uint8_t AnyFieldKind = 255;
 inline constexpr uint8_t AnyFieldType = 255;
 
-// Document state flags of the field table and the field marks.
-enum TFieldFlag : int32_t {
-    ffDeleteEmptyFieldsAtStart = 74,  // empty fields at the start of a deleted range go too
-    ffFieldsGoWithText = 77,          // fields wholly inside a deleted range go with the text
-    ffKeepSpanningField = 78,         // a field exactly spanning a replaced range survives around the new text
-    ffTypeBeforeFieldStarts = 79,     // inserted text goes in front of note text and header/footer starts
-    ffTypeBeforeBookmarks = 80,       // ... and in front of bookmark starts
-    ffFieldTableNeedsSort = 84,
-};
-
 // --- The table ---------------------------------------------------------------------
 // Rescans the dirty paragraphs when the table is marked dirty.
 void RebuildFieldTable(TDoc& doc);

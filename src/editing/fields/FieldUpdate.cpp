@@ -35,8 +35,6 @@
 namespace {
 
 constexpr int32_t kResultLimit = 256;
-constexpr int32_t kKeyboardLanguageOff = 43;  // typed text keeps its format's language
-constexpr int32_t kKeepSelection = 42;
 
 std::u16string Wide(std::string_view ansi) { return platform::BytesToUtf16(ansi, 1252); }
 
@@ -48,7 +46,7 @@ TDocStatistics CountMainText(TDoc& doc) {
     TFragment main;
     MainTextRange(doc, main);
     doc.Selection->SetSingle(main.Start.Par, main.Start.Offset, main.End.Par, main.End.Offset);
-    doc.PushFlag(fuCountingStatistics);
+    doc.PushFlag(dfCountingStatistics);
     const TDocStatistics counts = CountStatistics(doc);
     doc.PopFlag();
     doc.Selection->Assign(saved);
@@ -130,7 +128,7 @@ std::u16string StyleRefResult(TDoc& doc, TField& field) {
             if (qualifies(p)) found = p;
     };
     const TFieldState& st = FieldStateOf(doc);
-    if (doc.Flag(fuHeaderFooterForPage) && st.PageBeingLaidOut >= 0) {
+    if (doc.Flag(dfHeaderFooterFields) && st.PageBeingLaidOut >= 0) {
         const int32_t p = st.PageBeingLaidOut;
         const TPage* page = p < int32_t(doc.Pages.size()) ? doc.Pages[size_t(p)].get() : nullptr;
         if (page && !page->BodyLines.empty()) {
@@ -179,7 +177,7 @@ std::u16string PageRefResult(TDoc& doc, TField& field) {
     if (!GetFieldRange(doc, *bookmark, range)) return u"?";
     const int32_t page = PageOfPosition(doc, range.Start);
     if (page < 0) {
-        doc.SetFlag(fuPageResultsStale, true);
+        doc.SetFlag(dfPageFieldsStale, true);
         return u"?";
     }
     if (relative && !InHeaderFooterStory(doc, field.Range.Start.Par)) {
@@ -208,7 +206,7 @@ std::u16string NoteRefResult(TDoc& doc, TField& field, TUpdatedValue& record) {
     bool hyperlink = false, noteFormat = false;
     std::string name;
     ParseNoteRefField(field.Instruction, hyperlink, noteFormat, name);
-    doc.PushFlag(fuPlainCharFormats);
+    doc.PushFlag(dfPlainCharFormats);
     if (noteFormat) {
         TDocPos after = range.Start;
         ++after.Offset;
@@ -245,7 +243,7 @@ std::u16string StatisticsResult(TUpdateContext& ctx, TField& field) {
 
 std::u16string ComputeResult(TUpdateContext& ctx, TField& field, TUpdatedValue& record) {
     TDoc& doc = ctx.Doc;
-    if (doc.Flag(fuRestoringResults)) return field.SavedResult;
+    if (doc.Flag(dfRestoringResults)) return field.SavedResult;
     const bool inHeaderFooter = InHeaderFooterStory(doc, field.Range.Start.Par);
     const TFieldState& st = FieldStateOf(doc);
     switch (field.Type) {
@@ -255,19 +253,19 @@ std::u16string ComputeResult(TUpdateContext& ctx, TField& field, TUpdatedValue& 
     case 18: return doc.DocProps.Keywords;
     case 19: return doc.DocProps.Comments;
     case 17:
-        if (doc.Flag(fuPreviewDocument)) return platform::Utf8ToUtf16(Options.General.UsrName);
+        if (doc.Flag(dfPreviewDocument)) return platform::Utf8ToUtf16(Options.General.UsrName);
         return doc.DocProps.Author;
     case 20:
-        if (doc.Flag(fuPreviewDocument)) return platform::Utf8ToUtf16(Options.General.UsrName);
+        if (doc.Flag(dfPreviewDocument)) return platform::Utf8ToUtf16(Options.General.UsrName);
         return !doc.DocProps.LastAuthor.empty() || doc.Flag(dfUntitled) ? doc.DocProps.LastAuthor : doc.DocProps.Author;
     case 21: case 22: case 23: case ftDate: case ftTime: {
-        doc.PushFlag(fuPlainCharFormats);
+        doc.PushFlag(dfPlainCharFormats);
         const int32_t language = LanguageAt(doc, field.Range.Start.Par, field.Range.Start.Offset + 1);
         doc.PopFlag();
         return Wide(FormatFieldDate(field, uint32_t(language), FieldDateTime(doc, field)));
     }
     case ftNumPages: {
-        const int32_t count = doc.Flag(fuUseStoredCounts) || inHeaderFooter ? st.StoredPageCount : int32_t(doc.Pages.size());
+        const int32_t count = doc.Flag(dfUseStoredCounts) || inHeaderFooter ? st.StoredPageCount : int32_t(doc.Pages.size());
         return NumberResult(field, count, 0);
     }
     case ftNumWords:
@@ -281,7 +279,7 @@ std::u16string ComputeResult(TUpdateContext& ctx, TField& field, TUpdatedValue& 
         return platform::Utf8ToUtf16(name);
     }
     case ftPage: {
-        const int32_t page = doc.Flag(fuHeaderFooterForPage) ? st.PageBeingLaidOut : [&] {
+        const int32_t page = doc.Flag(dfHeaderFooterFields) ? st.PageBeingLaidOut : [&] {
             const int32_t p = PageOfPosition(doc, field.Range.End);
             return p >= 0 ? p : PageOfPosition(doc, field.Range.Start);
         }();
@@ -300,7 +298,7 @@ std::u16string ComputeResult(TUpdateContext& ctx, TField& field, TUpdatedValue& 
     case ftSectionPages: {
         TSection* s = SectionOfField(doc, field);
         int32_t count = 1;
-        if (s && !doc.Flag(fuUseStoredCounts) && !inHeaderFooter) count = s->PageCount();
+        if (s && !doc.Flag(dfUseStoredCounts) && !inHeaderFooter) count = s->PageCount();
         else if (s && size_t(s->Index) < st.StoredSectionPages.size()) count = st.StoredSectionPages[size_t(s->Index)];
         return NumberResult(field, count, 0);
     }
@@ -344,7 +342,7 @@ bool IsPlainAlnum(const std::u16string& s) {
 // The format attributes of `record` that differ from the old result's first character.
 bool ReduceFormat(TDoc& doc, const TFragment& range, TCharFormat& format) {
     TCharFormat old;
-    doc.PushFlag(fuPlainCharFormats);
+    doc.PushFlag(dfPlainCharFormats);
     TDocPos first = range.Start;
     ++first.Offset;
     CharFormatAt(doc, first, old);
@@ -389,8 +387,8 @@ void ApplyRecord(TDoc& doc, TUpdatedValue& record, TDocPos& caret) {
     TMemory text;
     text.Append(record.Result.data(), int32_t(record.Result.size() * sizeof(char16_t)));
     // Formats are read plain: the result takes the format of the text it replaces.
-    doc.PushFlag(kKeyboardLanguageOff);
-    doc.PushFlag(fuPlainCharFormats);
+    doc.PushFlag(dfKeyboardLanguageOff);
+    doc.PushFlag(dfPlainCharFormats);
     ReplaceText(doc, range.Start, range.End, text, ifWideText);
     doc.PopFlags(2);
     TDocPos end = range.Start;
@@ -496,7 +494,7 @@ private:
 
 void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TFragment* range, const TFieldTypeSet& types) {
     const bool pageDependent = (types & PageDependentFieldTypes()).any() || FieldTypeIn(types, ftPage);
-    const bool paginate = pageDependent && !doc.Flag(fuHeaderFooterForPage) && !doc.Flag(fuRestoringResults);
+    const bool paginate = pageDependent && !doc.Flag(dfHeaderFooterFields) && !doc.Flag(dfRestoringResults);
     TPageLayoutForUpdate pageLayout(doc, paginate);
     if (paginate) RepaginateAll(doc);
     RebuildFieldTable(doc);
@@ -584,7 +582,7 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TFragment*
         if (!FieldMarkValue(doc, r.Field)) continue;
         const int32_t before = int32_t(r.Range.End.Offset - r.Range.Start.Offset);
         ApplyRecord(doc, r, caret);
-        if (!doc.Flag(kKeepSelection) && !selection.IsCaret() && r.Range.Start.Par == r.Range.End.Par)
+        if (!doc.Flag(dfKeepSelection) && !selection.IsCaret() && r.Range.Start.Par == r.Range.End.Par)
             selection.ShiftForReplace(r.Range.Start, before, int32_t(r.Result.size()));
     }
     if (headerFooter) {
@@ -607,12 +605,12 @@ void RefreshFields(TDoc& doc, const TCompoundFragment* fragment, const TFragment
     TFieldTypeSet set = AutoUpdatedFieldTypes();
     void* args[] = {const_cast<TCompoundFragment*>(fragment), const_cast<TFragment*>(range), &set};
     ExecuteOperation(doc, okUpdateFields, args);
-    if (doc.Flag(ufCommitted)) LinkLastOperation(doc);
+    if (doc.Flag(dfCommitted)) LinkLastOperation(doc);
     RepaginateAll(doc);
 }
 
 void UpdateStatisticsFields(TDoc& doc) {
-    if (!doc.Flag(fuPageResultsStale) || doc.Flag(fuStatisticsSuppressed)) return;
+    if (!doc.Flag(dfPageFieldsStale) || doc.Flag(dfStatisticsSuppressed)) return;
     TFieldState& st = FieldStateOf(doc);
     TFieldTypeSet others = AutoUpdatedFieldTypes();
     others.reset(ftPage);
@@ -628,7 +626,7 @@ void UpdateStatisticsFields(TDoc& doc) {
         for (const auto& s : doc.Sections) st.StoredSectionPages.push_back(s->PageCount());
         // Every page's header and footer again, reading the new counts.
         const TDocPos caret = doc.Caret;
-        doc.SetFlag(fuUseStoredCounts, true);
+        doc.SetFlag(dfUseStoredCounts, true);
         doc.PushFlagOff(dfScreenUpdates);
         doc.PushFlag(dfNoFitZoom);
         Paginate(doc, 0, PaginateToEnd, 0);
@@ -636,6 +634,6 @@ void UpdateStatisticsFields(TDoc& doc) {
         doc.Caret = caret;
         doc.Repaint();
     }
-    doc.SetFlag(fuUseStoredCounts, false);
-    doc.SetFlag(fuPageResultsStale, false);
+    doc.SetFlag(dfUseStoredCounts, false);
+    doc.SetFlag(dfPageFieldsStale, false);
 }

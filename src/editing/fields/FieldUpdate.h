@@ -19,18 +19,6 @@ class TSection;
 TFieldTypeSet AutoUpdatedFieldTypes();
 TFieldTypeSet PageDependentFieldTypes();  // STYLEREF, NUMPAGES, PAGEREF, SECTIONPAGES, NOTEREF
 
-// Document state flags of field update.
-enum TFieldUpdateFlag : int32_t {
-    fuUseStoredCounts = 22,
-    fuPlainCharFormats = 81,
-    fuHeaderFooterForPage = 85,  // header/footer fields for the page being laid out
-    fuRestoringResults = 87,     // results come from the fields' saved copies
-    fuPreviewDocument = 88,      // AUTHOR and LASTSAVEDBY show the options' user name
-    fuPageResultsStale = 104,
-    fuStatisticsSuppressed = 105,
-    fuCountingStatistics = 113,
-};
-
 // Recomputes every field of kind 0 with a type in the set that overlaps
 // the range (or a range of the fragment; both nullptr: the whole main
 // text) and writes the changed results.
@@ -50,5 +38,5 @@ std::u16string ComputeFieldResult(TDoc& doc, TField& field);
 int32_t PageNumberOfPage(TDoc& doc, int32_t pageIndex, const TSection** section = nullptr);
 
 // During pagination: the page being laid out, for PAGE and STYLEREF in
-// headers and footers (fuHeaderFooterForPage set).
+// headers and footers (dfHeaderFooterFields set).
 void SetPageBeingLaidOut(TDoc& doc, int32_t pageIndex);

@@ -35,7 +35,7 @@ void LinkedUpdate(TDoc& doc, const TFragment& range, const TFieldTypeSet& types,
     SetCaptionOverride(doc, caption);
     ExecuteOperation(doc, okUpdateFields, args);
     SetCaptionOverride(doc, 255);
-    if (doc.Flag(ufCommitted)) LinkLastOperation(doc);
+    if (doc.Flag(dfCommitted)) LinkLastOperation(doc);
 }
 
 // What a worker hands to its follow-up and end actions.
@@ -198,7 +198,7 @@ void InstallFieldWorkers() {
                                     void* args[] = {&one};
                                     ExecuteOperation(doc, okFieldsToText, args);
                                 }
-                                if (doc.Flag(ufCommitted)) LinkLastOperation(doc);
+                                if (doc.Flag(dfCommitted)) LinkLastOperation(doc);
                             }
                         },
                         {}});

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int32_t kKeyboardLanguageOff = 43;  // typed text keeps its format's language
 constexpr int32_t kTocTitleType = 91;
 constexpr int32_t kFirstTocType = 19;       // TOC n = heading type + 18
 constexpr int32_t kEntryTextLimit = 256;
@@ -51,7 +50,7 @@ int32_t StyleOfType(const TDoc& doc, int32_t type) { return doc.Styles ? doc.Sty
 TDocPos TypeAt(TDoc& doc, const TDocPos& pos, const std::u16string& text, bool marksByCaller = false) {
     TMemory m;
     m.Append(text.data(), int32_t(text.size() * sizeof(char16_t)));
-    doc.PushFlag(kKeyboardLanguageOff);
+    doc.PushFlag(dfKeyboardLanguageOff);
     if (marksByCaller) doc.PushFlag(dfFieldMarksByCaller);
     const TDocPos after = InsertText(doc, m, pos, ifWideText);
     doc.PopFlags(marksByCaller ? 2 : 1);

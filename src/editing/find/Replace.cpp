@@ -23,9 +23,6 @@
 
 namespace {
 
-// Document state flag: a replacement is under way.
-constexpr int32_t dfReplacing = 121;
-
 int32_t Len(const TDoc& doc, int32_t par) {
     const TPar* p = doc.Par(par);
     return p ? p->Text.Size : 0;
@@ -205,7 +202,7 @@ private:
         const auto& hooks = GetSearchHooks();
         if (!hooks.PasteClipboard) return;
         const TDocPos at = ip_;
-        doc_.PushFlag(130);
+        doc_.PushFlag(dfPasteInOpenOperation);
         TDocPos c = hooks.PasteClipboard(doc_, at);
         doc_.PopFlag();
         Record({at, at, c});

@@ -305,7 +305,7 @@ TParFormat IndentSource(TDoc& doc, int32_t first, int32_t last) {
 
 void RemoveListFromRun(TDoc& doc, int32_t first, int32_t last) {
     TParFormat f = NoPars();
-    if (!doc.Flag(lfConvertingToText)) {
+    if (!doc.Flag(dfConvertingListToText)) {
         const TParFormat source = IndentSource(doc, first, last);
         f[paFirstIndent] = source[paFirstIndent] == NotSet ? 0 : source[paFirstIndent];
         f[paLeftIndent] = source[paLeftIndent] == NotSet ? 0 : source[paLeftIndent];
@@ -672,8 +672,8 @@ void ConvertListToText(TDoc& doc, TAutoList& list) {
         InsertContent(doc, content, at, 0, doc.StoryOf(pars[k]), 0);
         if (caret.Par == pars[k]) caret.Offset += length;
     }
-    doc.PushFlag(lfConvertingToText);
-    doc.SetFlag(lfConvertingToText, true);
+    doc.PushFlag(dfConvertingListToText);
+    doc.SetFlag(dfConvertingListToText, true);
     DeleteListFormat(doc, list);
     doc.PopFlag();
     doc.Caret = caret;

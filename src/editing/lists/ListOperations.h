@@ -29,11 +29,6 @@
 class TAutoList;
 class TDoc;
 
-// Document state flags of the list operations.
-enum TListFlag : int32_t {
-    lfConvertingToText = 129,  // RemoveList leaves indents alone
-};
-
 // Story modes of ListRanges.
 enum TListStoryMode : int32_t {
     lsBeforeHeadersFooters = 0,  // main text and notes

@@ -11,11 +11,6 @@
 
 class TDoc;
 
-// Document state flags read and set here.
-enum TDeleteDocFlag : int32_t {
-    dfFieldMarksLeftToCaller = 73,  // the replacement detaches and reattaches field marks
-};
-
 // Deletes one range as one step; true when something was deleted. The
 // caret after it goes to `caret` when given.
 bool DeleteRange(TDoc& doc, TDocPos start, TDocPos end, uint16_t flags, TDocPos* caret = nullptr);

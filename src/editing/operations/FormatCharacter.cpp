@@ -163,7 +163,7 @@ void FormatFont(TDoc& doc, const TCompoundFragment* fragments, const TFragment* 
     ResolveExclusiveEffects(format);
 
     auto work = FormatWorkFragments(doc, fragments, range);
-    if (work->IsCaret() && (Options.Edit.FmtWithoutSel || doc.Flag(ffFormatWordAlways))) {
+    if (work->IsCaret() && (Options.Edit.FmtWithoutSel || doc.Flag(dfFormatWordAlways))) {
         TDocPos caret = work->Items(0).Start;
         // The spellchecker's word range is not available here yet; the
         // document's own word rule stands in for a language change too.

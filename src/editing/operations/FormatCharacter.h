@@ -11,11 +11,6 @@
 
 class TDoc;
 
-// Document state flags these workers read.
-enum TFormatFlag : int32_t {
-    ffFormatWordAlways = 44,  // format the word at the caret whatever the option says
-};
-
 // The highlight value that counts as "not given".
 inline constexpr int32_t HighlightNotGiven = int32_t(0xFE000000u);
 // Flags of FormatFont.

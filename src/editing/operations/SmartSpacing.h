@@ -46,6 +46,3 @@ struct TSmartSpaceResult {
 void AdjustSmartSpaces(TDoc& doc, const TDocPos& pos, TSmartSpaceResult& result);
 // A field start or end mark stands at the position.
 bool FieldMarkAt(TDoc& doc, const TDocPos& pos);
-
-// Document state flag: set while AdjustSmartSpaces runs.
-inline constexpr int32_t dfSmartSpacing = 128;

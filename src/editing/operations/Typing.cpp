@@ -45,7 +45,7 @@ template <class Replace>
 bool HandleSelection(TDoc& doc, Replace replace) {
     if (HasSingleSelection(doc) && Options.Edit.ReplaceSel) {
         if (SelectionCoversNoteEnd(doc)) {
-            doc.PushFlagOff(ufNoPaint);
+            doc.PushFlagOff(dfNoPaint);
             ShowInfo("Sorry but you cannot replace the last paragraph end mark of a footnote/endnote.\r"
                      "The new text will be inserted immediately after the current selection.");
             doc.PopFlag();
@@ -149,7 +149,7 @@ bool TypeText(TDoc& doc, const TMemory& text, uint16_t flags) {
     TDocPos caret = InsertText(doc, text, doc.Caret, flags);
     bool oneChar = (flags & ifWideText) ? text.Size == 2 : text.Size == 1;
     uint16_t c = oneChar ? ((flags & ifWideText) ? uint16_t(text.Data[0] | text.Data[1] << 8) : text.Data[0]) : 0;
-    if (Overtype() && oneChar && (c >= 32 || c == 9) && !doc.Flag(ufInPaste)) OvertypeAfter(doc, caret, flags);
+    if (Overtype() && oneChar && (c >= 32 || c == 9) && !doc.Flag(dfInPaste)) OvertypeAfter(doc, caret, flags);
     return true;
 }
 
@@ -159,7 +159,7 @@ bool InsertContentAtCaret(TDoc& doc, const TMemory& content, int32_t breaks, uin
         }))
         return true;
     TDocPos caret = InsertContent(doc, content, doc.Caret, flags, doc.StoryOf(doc.Caret.Par), breaks);
-    if (Overtype() && !doc.Flag(ufInPaste) && doc.Flag(dfTypingSymbol)) OvertypeAfter(doc, caret, flags);
+    if (Overtype() && !doc.Flag(dfInPaste) && doc.Flag(dfTypingSymbol)) OvertypeAfter(doc, caret, flags);
     return true;
 }
 

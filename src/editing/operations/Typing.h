@@ -28,12 +28,6 @@ enum TInsertFlag : uint16_t {
     ifCaretAfterMove = 0x1000,
 };
 
-// Document state flags read here.
-enum TTypingDocFlag : int32_t {
-    dfFieldMarksByCaller = 72,  // the caller detaches and reattaches field marks
-    dfTypingSymbol = 125,       // a symbol is typed by its character code
-};
-
 // Inserts content at pos into the story; returns the caret after it.
 TDocPos InsertContent(TDoc& doc, const TMemory& content, const TDocPos& pos, uint16_t flags, int32_t story,
                       int32_t breaks);

@@ -14,10 +14,6 @@
 class TDoc;
 class TField;
 
-// Document state flag of a document being read: its content goes into a
-// note or header/footer story, so no section breaks are made.
-inline constexpr int32_t dfLoadIntoSubStory = 50;
-
 struct TDocCopyHooks {
     // Writes `range` of `source` as RTF and reads it into `target`, a fresh
     // hidden document; false when either step failed.

@@ -86,7 +86,7 @@ TField* MakeEmptyHeaderFooter(TDoc& doc, int32_t slot) {
     AppendParagraphTag(content, tkSpecialChar, scParagraphEnd);
     AppendParagraphTag(content, tkFieldEnd, mark);
     content.AppendByte(ContentParSeparator);
-    doc.PushFlag(ffTypeBeforeFieldStarts);
+    doc.PushFlag(dfTypeBeforeFieldStarts);
     InsertAtStoryStart(doc, content, stHeadersFooters, 1);
     doc.PopFlag();
     AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, std::vector<TField*>{f}));
@@ -312,7 +312,7 @@ bool SameAsPrevious(TDoc& doc) {
         TFragment r;
         if (FindFieldRange(doc, *hf, r)) {
             // Its paragraphs and marks go with its text.
-            doc.PushFlag(ffFieldsGoWithText);
+            doc.PushFlag(dfFieldsGoWithText);
             TDocPos end = r.End;
             if (end.Par + 1 < doc.ParCount() && doc.StoryOf(end.Par + 1) == stHeadersFooters) end = TDocPos{end.Par + 1, 0, 0, 0};
             DeleteRange(doc, TDocPos{r.Start.Par, 0, 0, 0}, end, ifKeepOrphans);
@@ -343,7 +343,7 @@ bool SameAsPrevious(TDoc& doc) {
         TParFormat format = doc.Par(r.End.Par)->Format;
         content.AppendByte(ContentParFormat);
         content.Append(&format, int32_t(sizeof(TParFormat)));
-        doc.PushFlag(ffTypeBeforeFieldStarts);
+        doc.PushFlag(dfTypeBeforeFieldStarts);
         InsertAtStoryStart(doc, content, stHeadersFooters, breaks + 1);
         doc.PopFlag();
         AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, adopted));
@@ -372,7 +372,7 @@ bool RunSameAsPrevious(TDoc& doc) {
                             mkConfirmation, kRemoveHeaderQuestion) != mrYes)
         return false;
     ExecuteOperation(doc, okSameAsPrevious);
-    return doc.Flag(ufCommitted) != 0;
+    return doc.Flag(dfCommitted) != 0;
 }
 
 void InstallHeaderFooterEditing() {

@@ -32,11 +32,6 @@ THyperlinkServices gServices;
 
 constexpr int32_t kClickUrlEvent = 10140;
 constexpr uint8_t kDeadLinksQuestion = 38;
-// Document state flags of the link work.
-constexpr int32_t dfKeyboardLanguageOff = 43;
-constexpr int32_t dfLinkCoversReplaced = 76;
-constexpr int32_t dfFieldSpansReplaced = 78;
-constexpr int32_t dfLinkHistoryMoving = 89;
 
 bool InTable(const TDoc& doc, const TField* f) {
     return std::any_of(doc.FieldTable.begin(), doc.FieldTable.end(), [&](const TOwned<TField>& o) { return o.get() == f; });
@@ -116,7 +111,7 @@ void InsertHyperlink(TDoc& doc, const std::string& instruction, const std::strin
             // in the format there; it becomes the link's text.
             TMemory text;
             Bytes(displayText.empty() ? instruction : displayText, text);
-            doc.PushFlag(dfFieldSpansReplaced);
+            doc.PushFlag(dfKeepSpanningField);
             const bool wise = Options.Edit.WiseCutPaste;
             Options.Edit.WiseCutPaste = false;
             TDocPos end;
@@ -199,7 +194,7 @@ void HyperlinksToUrl(TDoc& doc, const std::vector<TField*>& links) {
         TMemory bytes;
         Bytes(text, bytes);
         doc.PushFlag(dfKeyboardLanguageOff);
-        doc.PushFlag(dfFieldSpansReplaced);
+        doc.PushFlag(dfKeepSpanningField);
         doc.PushFlag(dfLinkCoversReplaced);
         // The link survives around its new text: its marks (and those of
         // fields inside it) come out while the text is replaced.

@@ -277,13 +277,13 @@ bool MoveParagraphs(TDoc& doc, int32_t direction) {
         e.Par += direction;
         actions.Selection->SetSingle(s.Par, s.Offset, e.Par, e.Offset);
         actions.Caret = direction < 0 ? s : e;
-        doc.SetFlag(rfKeepCaret, true);
+        doc.SetFlag(dfKeepCaret, true);
     } else {
         actions.Caret = doc.Caret;
         actions.Caret.Par += direction;
         actions.Selection->SetSingle(actions.Caret.Par, actions.Caret.Offset, actions.Caret.Par, actions.Caret.Offset);
     }
-    doc.SetFlag(rfScrollMode4, true);
+    doc.SetFlag(dfScrollMode4, true);
     MergePostActions(doc);
     return true;
 }

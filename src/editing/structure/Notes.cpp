@@ -26,9 +26,6 @@
 
 namespace {
 
-// Document state flag: note texts are not reordered (while a reference is inserted).
-constexpr int32_t dfNoNoteReorder = 122;
-
 // The Windows character set of a locale's ANSI code page.
 int32_t CharsetOfLocale(uint32_t locale) {
     switch (locale & 0x3FF) {
@@ -212,8 +209,8 @@ void InsertNote(TDoc& doc, const TInsertNoteParams& params) {
     // The note goes first into its story; when the story is empty it is
     // made at the start of the next one and handed over.
     const int32_t first = doc.StoryStart(story);
-    doc.PushFlag(ffTypeBeforeFieldStarts);
-    doc.PushFlag(ffTypeBeforeBookmarks);
+    doc.PushFlag(dfTypeBeforeFieldStarts);
+    doc.PushFlag(dfTypeBeforeBookmarks);
     InsertAtStoryStart(doc, note, story, 1);
     doc.PopFlags(2);
     AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, made));

@@ -179,7 +179,7 @@ bool EditDocumentProperties(TDoc& doc) {
     doc.DocProps.Author = texts.Author;
     doc.DocProps.Keywords = texts.Keywords;
     doc.DocProps.Comments = texts.Comments;
-    doc.SetFlag(fuPageResultsStale, true);
+    doc.SetFlag(dfPageFieldsStale, true);
     // No undo step holds the old properties: no state in the undo list
     // matches the saved file any more.
     doc.SavedUndoIndex = NotSet;

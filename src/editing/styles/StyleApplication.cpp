@@ -286,7 +286,7 @@ void ApplyStyle(TDoc& doc, const TCompoundFragment* fragments, const TFragment* 
     if (!style) return;
     auto work = FormatWorkFragments(doc, fragments, range);
     const int32_t mainEnd = doc.StoryEnd(stMain);
-    const bool progress = doc.Flag(sfStyleProgress) && work->Items(0).Start.Par == 0;
+    const bool progress = doc.Flag(dfStyleProgress) && work->Items(0).Start.Par == 0;
     if (progress) ProgressStart(mainEnd + 1);
     if (!reset) {
         TParFormat f = NoPars();
@@ -389,11 +389,11 @@ void FormatStyleList(TDoc& doc, const TCompoundFragment* fragments, const TFragm
     }
     info.reset();
     if (apply >= 0) {
-        doc.PushFlagOff(sfStyleProgress);
+        doc.PushFlagOff(dfStyleProgress);
         ApplyStyle(doc, fragments, range, nullptr, nullptr, true, apply);
         doc.PopFlag();
     }
-    if (!doc.Flag(dfPendingCaretFormat)) doc.SetFlag(sfStyleListCommitted, false);
+    if (!doc.Flag(dfPendingCaretFormat)) doc.SetFlag(dfStyleListCommitted, false);
     FormatPostActions(doc, false);
 }
 

@@ -19,12 +19,6 @@ class TDoc;
 class TFormatStyleListInfo;
 class TStyle;
 
-// Document state flags of style application.
-enum TStyleFlag : int32_t {
-    sfStyleListCommitted = 29,  // cleared after a style-list commit when 28 is clear
-    sfStyleProgress = 111,      // progress while applying a style from the document start
-};
-
 // The style's effective formats (GetEffectiveStyleFormat); with
 // esfListIndents the indents come from the style's list level in this
 // document.

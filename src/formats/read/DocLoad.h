@@ -37,15 +37,6 @@ struct TDocOpeningOptions {
     int32_t ParCount = 0;        // out: paragraphs read
 };
 
-// Flags of the load (document state flags).
-enum : int32_t {
-    dfOpenedFromCopy = 1,
-    dfOpenedReadOnly = 2,
-    dfRestoredSafeCopy = 63,
-    dfFormatMismatchSilent = 97,
-    dfNoBinaryQuestion = 126,
-};
-
 // The document dispatcher's open flags that the load reads.
 enum : uint16_t {
     dofReadOnly = 1 << 3,

@@ -29,4 +29,3 @@ struct TPlainTextOptions {
 // flag 123 (a preview that wants no text) nothing is read.
 bool ReadPlainText(TDoc& doc, std::string_view bytes, const TPlainTextOptions& options = {});
 
-inline constexpr int32_t dfPreviewNoText = 123;

@@ -202,7 +202,7 @@ double LastBackupTime(const TDoc& doc) {
 
 bool DocBackup(TDoc& doc, const std::string& name, const std::string& source) {
     const TLoadSaveOptions& o = Options.LoadSave;
-    const bool explicitBackup = doc.Flag(sdfExplicitBackup) != 0;
+    const bool explicitBackup = doc.Flag(dfExplicitBackup) != 0;
     if (!o.CreateBackup && !explicitBackup) return true;
 
     const std::string folder = GetBackupFolder();

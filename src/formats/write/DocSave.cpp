@@ -142,22 +142,22 @@ void AddRecent(const TDoc& doc) {
 
 void UpdateStateAfterSave(TDoc& doc, const TSaveContext& ctx) {
     const TSaveServices& s = SaveServices();
-    if (doc.Flag(sdfSavingSelection)) {
+    if (doc.Flag(dfSavingSelection)) {
         AddRecent(doc);
         return;
     }
-    const bool rareviVize = doc.Flag(sdfRareviVize) != 0;
+    const bool rareviVize = doc.Flag(dfRareviVize) != 0;
     if ((ctx.Flags & sfCopy) &&
-        (!rareviVize || doc.Flag(sdfWritingSafeCopy) || doc.Flag(sdfWritingBackup)))
+        (!rareviVize || doc.Flag(dfWritingSafeCopy) || doc.Flag(dfWritingBackup)))
         return;
     const std::string clipFolder = s.ClipLibraryFolder ? s.ClipLibraryFolder() : std::string();
     const std::string ownFile = s.RareviVizeFileName ? s.RareviVizeFileName() : std::string();
     if (!StartsWithNoCase(doc.FileName, clipFolder)) {
         if (!rareviVize) {
-            doc.SetFlag(sdfUntitled, false);
-            doc.SetFlag(sdfRestoredSafeCopy, false);
+            doc.SetFlag(dfUntitled, false);
+            doc.SetFlag(dfRestoredSafeCopy, false);
             doc.Format = ctx.Format;
-            doc.SetFlag(sdfSaveFieldsStale, true);
+            doc.SetFlag(dfPageFieldsStale, true);
             AddRecent(doc);
         } else if (!SameNameNoCase(doc.FileName, ownFile)) {
             AddRecent(doc);
@@ -206,13 +206,13 @@ uint8_t SaveDocToFile(TDoc& doc, const TDocSavingOptions& options) {
     ctx.Flags = options.Flags;
     if (ctx.ToMemory && !ctx.Target) return srFailed;
     FindNoteReferences(doc, ctx.Range, ctx.RangeHasFootnotes, ctx.RangeHasEndnotes);
-    doc.PushFlag(sdfSaving);
+    doc.PushFlag(dfSaving);
     std::string user = Options.General.UsrName.empty() ? GetWindowsUserName() : Options.General.UsrName;
     doc.DocProps.LastAuthor = Utf8ToWide(user);
 
     const bool batch = s.BatchConversionRunning && s.BatchConversionRunning();
     if (!ctx.ToMemory) {
-        if (!doc.Flag(sdfWritingSafeCopy) && !(ctx.Flags & sfCopy)) doc.DocProps.Revised = NowDateTimeValue();
+        if (!doc.Flag(dfWritingSafeCopy) && !(ctx.Flags & sfCopy)) doc.DocProps.Revised = NowDateTimeValue();
         if (!batch) StartSavingProgress(ctx);
         ctx.TargetPath = doc.FileName;
     }
@@ -226,7 +226,7 @@ uint8_t SaveDocToFile(TDoc& doc, const TDocSavingOptions& options) {
         // Formats 1 and 2 replace their file by name themselves.
         if (result == srSaved && !ctx.ToMemory && ctx.Format != dfmtDoc && ctx.Format != dfmtDocx) {
             FlushOutput(ctx);
-            const unsigned newMode = ctx.Format == dfmtEncrypted || doc.Flag(sdfWritingSafeCopy) ? 0600 : 0644;
+            const unsigned newMode = ctx.Format == dfmtEncrypted || doc.Flag(dfWritingSafeCopy) ? 0600 : 0644;
             if (!CommitFileImage(ctx, newMode)) result = srFailed;
         }
     } catch (const ESaveAborted&) {

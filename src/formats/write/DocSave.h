@@ -37,22 +37,6 @@ enum : uint8_t {
 // Results of SaveDocToFile and of every writer.
 enum : uint8_t { srSaved = 0, srFailed = 2 };
 
-// Document state flags the save reads and sets.
-enum TSaveDocFlag : int32_t {
-    sdfUntitled = 45,
-    sdfSavingSelection = 48,
-    sdfAllListsUsed = 54,
-    sdfRestoredSafeCopy = 63,
-    sdfSafeCopyHeld = 64,
-    sdfChangedSinceSafeCopy = 67,
-    sdfWritingSafeCopy = 68,
-    sdfSaving = 69,
-    sdfWritingBackup = 70,
-    sdfExplicitBackup = 71,
-    sdfRareviVize = 93,
-    sdfSaveFieldsStale = 104,
-};
-
 struct TDocSavingOptions {
     uint8_t ToMemory = 0;        // 1: append to Target instead of writing the document's file
     TFragment Range{};           // what to write

@@ -65,8 +65,8 @@ TSafeCopyOwnerCheck SetSafeCopyOwnerCheck(TSafeCopyOwnerCheck check) {
 }
 
 bool SafeCopyIsDue(const TDoc& doc) {
-    return !doc.Flag(sdfSaving) && doc.Flag(sdfChangedSinceSafeCopy) && (doc.Modified || doc.Flag(sdfSafeCopyHeld)) &&
-           !doc.Flag(sdfRareviVize);
+    return !doc.Flag(dfSaving) && doc.Flag(dfChangedSinceSafeCopy) && (doc.Modified || doc.Flag(dfHasSafeCopy)) &&
+           !doc.Flag(dfRareviVize);
 }
 
 bool SaveDocSafeCopy(TDoc& doc) {
@@ -87,16 +87,16 @@ bool SaveDocSafeCopy(TDoc& doc) {
 
     const std::string ownName = doc.FileName;
     doc.FileName = doc.SafeCopyFileName;
-    doc.PushFlag(sdfWritingSafeCopy);
-    doc.PushFlag(sdfSaving);
+    doc.PushFlag(dfWritingSafeCopy);
+    doc.PushFlag(dfSaving);
     const uint8_t result = SaveDocToFile(doc, options);
     doc.FileName = ownName;
     doc.PopFlags(2);
 
     const bool ok = result == srSaved;
     if (ok) {
-        doc.SetFlag(sdfSafeCopyHeld, true);
-        doc.SetFlag(sdfChangedSinceSafeCopy, false);
+        doc.SetFlag(dfHasSafeCopy, true);
+        doc.SetFlag(dfChangedSinceSafeCopy, false);
         doc.SafeCopyUndoIndex = doc.UndoIndex;
         if (Services().PlayEvent) Services().PlayEvent(kAutoSaveSound);
         if (Services().KeepSoundPlaying) Services().KeepSoundPlaying();
@@ -113,7 +113,7 @@ void DiscardDocSafeCopy(TDoc& doc) {
     doc.SafeCopyHandle.reset();
     if (IsRestorableSafeCopy(doc.SafeCopyFileName)) WipeAndDeleteFile(doc.SafeCopyFileName);
     doc.SafeCopyFileName.clear();
-    doc.SetFlag(sdfSafeCopyHeld, false);
+    doc.SetFlag(dfHasSafeCopy, false);
 }
 
 bool IsRestorableSafeCopy(const std::string& path) {

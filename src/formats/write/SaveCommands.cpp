@@ -243,7 +243,7 @@ void SetSaveDialogType(int32_t format) { DialogType() = format; }
 
 bool DocPromptProperties(TDoc& doc, bool force) {
     if (!Options.LoadSave.OfferDocProp) return true;
-    if (!force && !doc.Flag(sdfPropertiesNotOffered)) return true;
+    if (!force && !doc.Flag(dfPropertiesNotOffered)) return true;
     if (doc.Format >= dfmtText) return true;
     if (doc.DocProps.Title.empty()) {
         std::string title;
@@ -252,13 +252,13 @@ bool DocPromptProperties(TDoc& doc, bool force) {
     }
     const TSaveCommandHooks& h = Hooks();
     const bool ok = !h.DocPropertiesDialog || h.DocPropertiesDialog(doc);
-    doc.SetFlag(sdfPropertiesNotOffered, false);
+    doc.SetFlag(dfPropertiesNotOffered, false);
     return ok;
 }
 
 uint8_t DocSave(TDoc& doc) {
     // The Rarevi Vize keeps itself in its own file.
-    if (doc.Flag(sdfRareviVizeSavingItself)) {
+    if (doc.Flag(dfRareviVizeSavingItself)) {
         const TSaveServices& s = SaveServices();
         const std::string own = s.RareviVizeFileName ? s.RareviVizeFileName() : std::string();
         if (own.empty()) return scFailed;
@@ -266,10 +266,10 @@ uint8_t DocSave(TDoc& doc) {
         if (result == scSaved) StoreEditStatistics(doc);
         return result;
     }
-    if (!doc.Flag(sdfUntitled) && !DocPromptProperties(doc, false)) return scCancelled;
+    if (!doc.Flag(dfUntitled) && !DocPromptProperties(doc, false)) return scCancelled;
 
-    const bool restored = doc.Flag(sdfRestoredSafeCopy) != 0;
-    const bool heldSafeCopy = doc.Flag(sdfSafeCopyHeld) != 0;
+    const bool restored = doc.Flag(dfRestoredSafeCopy) != 0;
+    const bool heldSafeCopy = doc.Flag(dfHasSafeCopy) != 0;
     uint8_t result;
     if (doc.Flag(dfOpenedFromCopy)) {
         std::ifstream probe(doc.FileName, std::ios::binary);
@@ -294,7 +294,7 @@ uint8_t DocSave(TDoc& doc) {
     } else if (doc.Flag(dfOpenedReadOnly)) {
         OpenedReadOnly(doc.FileName);
         result = DocSaveAs(doc, doc.FileName, true);
-    } else if (doc.Flag(sdfUntitled) || restored || doc.Flag(sdfRareviVize) || doc.FileName.empty() ||
+    } else if (doc.Flag(dfUntitled) || restored || doc.Flag(dfRareviVize) || doc.FileName.empty() ||
                InTemporaryPlace(doc.FileName)) {
         std::string name = doc.FileName;
         if (!name.empty() && StartsWithNoCase(name, GetTempFolder())) {
@@ -303,14 +303,14 @@ uint8_t DocSave(TDoc& doc) {
             name = folder + NameOf(name);
         }
         result = DocSaveAs(doc, name, true);
-        if (result == scCancelled) doc.SetFlag(sdfFormatLossAccepted, false);
+        if (result == scCancelled) doc.SetFlag(dfFormatLossAccepted, false);
     } else if (DocConfirmFormatDowngrade(doc, nullptr, doc.Format)) {
         const int32_t format = DefaultFormat();
         DialogType() = format;
-        doc.SetFlag(sdfOfferDefaultFormat, true);
+        doc.SetFlag(dfOfferDefaultFormat, true);
         result = DocSaveAs(doc, WithExtension(doc.FileName, format), true);
-        doc.SetFlag(sdfOfferDefaultFormat, false);
-        if (result == scCancelled) doc.SetFlag(sdfFormatLossAccepted, false);
+        doc.SetFlag(dfOfferDefaultFormat, false);
+        if (result == scCancelled) doc.SetFlag(dfFormatLossAccepted, false);
     } else {
         // In place: a backup of the file about to be replaced first.
         if (FileExists(doc.FileName) && !DocBackup(doc, doc.FileName, doc.FileName)) return scCancelled;
@@ -336,7 +336,7 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
     const TSaveServices& s = SaveServices();
     const TSaveCommandHooks& h = Hooks();
     const bool batch = s.BatchConversionRunning && s.BatchConversionRunning();
-    const bool rareviVize = doc.Flag(sdfRareviVize) != 0;
+    const bool rareviVize = doc.Flag(dfRareviVize) != 0;
     std::string target = name;
     int32_t format = doc.Format;
 
@@ -350,7 +350,7 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
             doc.MakeDefaultName(proposed);
             proposed = WithExtension(proposed, type);
             DialogType() = type;
-        } else if (!doc.Flag(sdfOfferDefaultFormat)) {
+        } else if (!doc.Flag(dfOfferDefaultFormat)) {
             if (IsWritableFormat(doc.Format)) {
                 DialogType() = doc.Format;
             } else if (!proposed.empty()) {
@@ -361,7 +361,7 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
             doc.MakeDefaultName(proposed);
             proposed = WithExtension(proposed, DialogType());
         }
-        if (doc.Flag(sdfUntitled) && Options.LoadSave.GetFileNameFromDoc) {
+        if (doc.Flag(dfUntitled) && Options.LoadSave.GetFileNameFromDoc) {
             std::string fromText;
             doc.TitleFromText(NameOf(proposed), false, fromText);
             if (!fromText.empty()) proposed = FolderOf(proposed) + fromText;
@@ -369,7 +369,7 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
         request.Folder = FolderOf(proposed);
         if (folderPrefix)
             request.Folder = *folderPrefix;
-        else if (Options.LoadSave.UseDocFolder && !doc.Flag(sdfRestoredSafeCopy))
+        else if (Options.LoadSave.UseDocFolder && !doc.Flag(dfRestoredSafeCopy))
             request.Folder = GetDefaultDocFolder();
         request.FileName = request.Folder + NameOf(proposed);
         request.Format = DialogType();
@@ -403,11 +403,11 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
 
     if (!batch && DocConfirmFormatDowngrade(doc, nullptr, format)) {
         const int32_t def = DefaultFormat();
-        doc.SetFlag(sdfOfferDefaultFormat, true);
+        doc.SetFlag(dfOfferDefaultFormat, true);
         DialogType() = def;
         const uint8_t result = DocSaveAs(doc, WithExtension(target, def), true, folderPrefix);
-        doc.SetFlag(sdfOfferDefaultFormat, false);
-        if (result == scCancelled) doc.SetFlag(sdfFormatLossAccepted, false);
+        doc.SetFlag(dfOfferDefaultFormat, false);
+        if (result == scCancelled) doc.SetFlag(dfFormatLossAccepted, false);
         RememberForPreview(doc, false);
         return result;
     }
@@ -416,7 +416,7 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
     if (batch || !FileExists(target) || DocBackup(doc, target, target)) {
         const std::string oldName = doc.FileName;
         const std::string oldPassword = DocScrambledPassword(doc);
-        const bool givenAtCreation = doc.Format == dfmtEncrypted && doc.Flag(sdfUntitled) && !oldPassword.empty();
+        const bool givenAtCreation = doc.Format == dfmtEncrypted && doc.Flag(dfUntitled) && !oldPassword.empty();
         if (withDialog && format == dfmtEncrypted && !givenAtCreation && !AskPassword(doc)) {
             RememberForPreview(doc, false);
             return scCancelled;
@@ -462,7 +462,7 @@ uint8_t DocSaveCopyAs(TDoc& doc) {
     TSaveDialogRequest request;
     request.Title = "Save Copy As...";
     std::string proposed = doc.FileName;
-    if (doc.Flag(sdfRareviVize) || proposed.empty()) doc.MakeDefaultName(proposed);
+    if (doc.Flag(dfRareviVize) || proposed.empty()) doc.MakeDefaultName(proposed);
     request.Folder = GetDefaultDocFolder();
     request.FileName = request.Folder + NameOf(proposed);
     request.Format = doc.Format;
@@ -497,7 +497,7 @@ uint8_t DocSaveAsTemplate(TDoc& doc) {
     request.Title = "Save Document As Template...";
     request.TemplateMode = true;
     std::string proposed = doc.FileName;
-    if (doc.Flag(sdfRareviVize) || proposed.empty()) doc.MakeDefaultName(proposed);
+    if (doc.Flag(dfRareviVize) || proposed.empty()) doc.MakeDefaultName(proposed);
     request.Folder = folder;
     request.FileName = folder + NameOf(WithExtension(proposed, type));
     request.Format = type;
@@ -530,7 +530,7 @@ uint8_t DocSaveAsTemplate(TDoc& doc) {
 }
 
 uint8_t DocSaveToFileName(TDoc& doc, const std::string& name, uint8_t flags) {
-    doc.PushFlag(sdfSavingIntoOtherFile);
+    doc.PushFlag(dfSavingIntoOtherFile);
     const std::string oldName = doc.FileName;
     doc.FileName = name;
     TDocSavingOptions options;
@@ -587,10 +587,10 @@ bool DocConfirmFormatDowngrade(TDoc& doc, const TFragment* range, int32_t format
                        mkInformation, mbOK);
         return true;
     }
-    if (doc.Flag(sdfFormatLossAccepted)) return false;
+    if (doc.Flag(dfFormatLossAccepted)) return false;
     const std::string lost = FormatLossList(doc, range, format);
     if (lost.empty()) return false;
-    if (!range) doc.SetFlag(sdfFormatLossAccepted, true);
+    if (!range) doc.SetFlag(dfFormatLossAccepted, true);
     const std::string formatName = DocFormatName(format);
     std::string text = "\"" + NameOf(doc.FileName) + "\" contains formatting which will be lost as a result of "
                        "converting to format \"" + formatName + "\".\rThe following formatting will be lost:\r" +
@@ -599,6 +599,6 @@ bool DocConfirmFormatDowngrade(TDoc& doc, const TFragment* range, int32_t format
     // Only an explicit Yes throws formatting away. A declined loss is not
     // an accepted one: the next save in a poorer format must ask again.
     if (ShowOptionalMessage(text, mkWarning, kOptFormatLoss) == mrYes) return false;
-    if (!range) doc.SetFlag(sdfFormatLossAccepted, false);
+    if (!range) doc.SetFlag(dfFormatLossAccepted, false);
     return true;
 }

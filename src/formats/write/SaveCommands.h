@@ -20,15 +20,6 @@
 // Results of the commands.
 enum : uint8_t { scSaved = 0, scCancelled = 1, scFailed = 2 };
 
-// Document state flags of the commands (besides those of DocSave.h and DocLoad.h).
-enum : int32_t {
-    sdfPropertiesNotOffered = 46,
-    sdfSavingIntoOtherFile = 49,
-    sdfFormatLossAccepted = 52,
-    sdfOfferDefaultFormat = 53,
-    sdfRareviVizeSavingItself = 94,
-};
-
 // What the save dialog shows and, on OK, what the user chose.
 struct TSaveDialogRequest {
     std::string Title;

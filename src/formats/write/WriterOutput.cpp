@@ -152,13 +152,13 @@ void StartSavingProgress(TSaveContext& ctx) {
     const TSaveServices& s = SaveServices();
     if (!s.ProgressStart || !ctx.Doc) return;
     std::string text;
-    if (ctx.Doc->Flag(sdfWritingBackup))
+    if (ctx.Doc->Flag(dfWritingBackup))
         text = "Creating backup for \"%s\" ...";
-    else if (ctx.Doc->Flag(sdfWritingSafeCopy))
+    else if (ctx.Doc->Flag(dfWritingSafeCopy))
         text = "Creating a Safe Copy for \"%s\" ...";
     else
         text = "Saving document \"%s\" ...";
-    std::string name = ctx.Doc->Flag(sdfWritingBackup) || ctx.Doc->Flag(sdfWritingSafeCopy) ? ctx.OrigName
+    std::string name = ctx.Doc->Flag(dfWritingBackup) || ctx.Doc->Flag(dfWritingSafeCopy) ? ctx.OrigName
                                                                                             : ctx.Doc->FileName;
     if (s.ShortenToWidth) name = s.ShortenToWidth(name);
     text.replace(text.find("%s"), 2, name);
@@ -223,7 +223,7 @@ void MarkUsedResources(TSaveContext& ctx) {
         }
     }
 
-    if (doc.Flag(sdfAllListsUsed)) {
+    if (doc.Flag(dfAllListsUsed)) {
         MarkedLists.clear();
         for (const auto& list : doc.Lists)
             if (list) MarkedLists.push_back(list.get());

@@ -167,9 +167,9 @@ TEST_F(PagePainterTest, OnlyPagesThatMeetTheViewArePaintedAndPaginatedFor) {
 
     // only the first visible page with flag 18
     painted_.clear();
-    doc().SetFlag(FlagPaintFirstPageOnly, true);
+    doc().SetFlag(dfPaintFirstPageOnly, true);
     PaintView(viewW, viewH);
-    doc().SetFlag(FlagPaintFirstPageOnly, false);
+    doc().SetFlag(dfPaintFirstPageOnly, false);
     EXPECT_EQ(painted_, std::vector<int32_t>{2});
 }
 

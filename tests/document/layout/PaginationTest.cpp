@@ -606,7 +606,7 @@ TEST_F(PaginationTest, ProgressOnEverySeventhPageOfLongRunsOnly) {
     PaginateAll();
     EXPECT_EQ(progressTexts, (std::vector<std::string>{"Creating pages: 14", "Creating pages: 21"}));
     progressTexts.clear();
-    doc().PushFlag(FlagPaginatingForPrint);
+    doc().PushFlag(dfPaginatingForPrint);
     PaginateAll();
     doc().PopFlag();
     EXPECT_TRUE(progressTexts.empty());

@@ -60,7 +60,7 @@ protected:
         for (char c : text) {
             void* args[] = {&c};
             ExecuteOperation(doc, okInsertChar, args);
-            ASSERT_TRUE(doc.Flag(ufCommitted));
+            ASSERT_TRUE(doc.Flag(dfCommitted));
             TOperation& op = *doc.UndoList.back();
             (c == ' ' ? op.TypedSpace : op.TypedChar) = 1;
         }
@@ -168,9 +168,9 @@ TEST_F(OperationTest, SafeCopyMarkerAndClearingTheUndoPart) {
     for (int i = 0; i < 3; ++i) DeleteFirst(doc);
     doc.SafeCopyUndoIndex = doc.UndoIndex;  // a Safe Copy written now
     UndoOperations(doc, true);
-    EXPECT_TRUE(doc.Flag(ufChangedSinceSafeCopy));
+    EXPECT_TRUE(doc.Flag(dfChangedSinceSafeCopy));
     RedoOperations(doc);
-    EXPECT_FALSE(doc.Flag(ufChangedSinceSafeCopy));
+    EXPECT_FALSE(doc.Flag(dfChangedSinceSafeCopy));
 
     // Markers above the index move down with the list; one at or below it
     // is no longer reachable.
@@ -228,13 +228,13 @@ TEST_F(OperationTest, AWorkerThatFailsLeavesTheDocumentAsItWas) {
 
     EXPECT_EQ(Snapshot(doc), before);
     EXPECT_EQ(doc.UndoList.size(), 1u);
-    EXPECT_FALSE(doc.Flag(ufCommitted));
+    EXPECT_FALSE(doc.Flag(dfCommitted));
     ASSERT_EQ(catcher.messages.size(), 1u);
     EXPECT_EQ(catcher.messages[0].Kind, mkError);
     EXPECT_NE(catcher.messages[0].Text.find("disk on fire"), std::string::npos);
     // The change ended and the document is open and usable.
     EXPECT_EQ(GetDocDispatcher().ChangeNesting, 0);
-    for (int32_t flag : {ufInOperation, ufNoPaint}) EXPECT_FALSE(doc.Flag(flag));
+    for (int32_t flag : {dfInOperation, dfNoPaint}) EXPECT_FALSE(doc.Flag(flag));
     EXPECT_EQ(doc.FlagStack.size(), flagDepth);
     EXPECT_TRUE(doc.OpenOperations.empty());
     DeleteFirst(doc);
@@ -260,7 +260,7 @@ TEST_F(OperationTest, EmptyOperationsLeaveNoUndoRecord) {
     CommitOperation(doc, std::move(op));
     EXPECT_TRUE(doc.UndoList.empty());
     EXPECT_FALSE(doc.Modified);
-    EXPECT_FALSE(doc.Flag(ufCommitted));
+    EXPECT_FALSE(doc.Flag(dfCommitted));
     EXPECT_EQ(Plain(doc, 0), "abc");
 }
 
@@ -344,7 +344,7 @@ TEST_F(OperationTest, FollowUpsRunAfterACommitAndEndActionsAlways) {
                         [](TDoc& doc, TOperationArgs) {
                             ++followUps;
                             ExecuteOperation(doc, okDeleteText);  // a second operation, linked to the first
-                            if (doc.Flag(ufCommitted)) LinkLastOperation(doc);
+                            if (doc.Flag(dfCommitted)) LinkLastOperation(doc);
                         },
                         [](TDoc&, TOperationArgs, bool) { ++endActions; }});
     TDoc doc;

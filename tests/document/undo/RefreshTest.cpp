@@ -80,7 +80,7 @@ TEST_F(RefreshTest, AnEditBreaksOnlyItsParagraphAndRepaginatesFromThePageBefore)
     for (auto& p : doc().Pages) before.push_back(p.get());
 
     Bold(target, 0, 4);
-    ASSERT_TRUE(doc().Flag(ufCommitted));
+    ASSERT_TRUE(doc().Flag(dfCommitted));
     ASSERT_GE(PageCount(), 2);
     EXPECT_EQ(doc().Pages[0].get(), before[0]);  // before the page before the change: kept
     EXPECT_NE(doc().Pages[1].get(), before[1]);  // the page before the change: rebuilt

@@ -294,11 +294,11 @@ std::vector<Case> Cases() {
 
 // Undo runs with the document's undo flags set, as TDoc undo sets them.
 void UndoStep(TDoc& doc, TSubOperation& op) {
-    doc.SetFlag(ufUndoRunning, true);
-    doc.SetFlag(ufUndoRedoRunning, true);
+    doc.SetFlag(dfUndoRunning, true);
+    doc.SetFlag(dfUndoRedoRunning, true);
     op.Undo();
-    doc.SetFlag(ufUndoRunning, false);
-    doc.SetFlag(ufUndoRedoRunning, false);
+    doc.SetFlag(dfUndoRunning, false);
+    doc.SetFlag(dfUndoRedoRunning, false);
 }
 
 TEST(SubOperations, EveryKindUndoesAndRedoesExactly) {

@@ -113,7 +113,7 @@ TEST_F(FieldTest, TypingAtAFieldStartGoesInFrontOfItAndOfABookmarkOnlyWhenAsked)
         Field(1).Kind = fkBookmark;
         Field(1).Instruction = "mark";
         doc.Bookmarks.push_back(&Field(1));
-        if (flag80) doc.PushFlag(ffTypeBeforeBookmarks);
+        if (flag80) doc.PushFlag(dfTypeBeforeBookmarks);
         PlaceCaret(0, 1);
         Type("X");
         if (flag80) doc.PopFlag();
@@ -125,7 +125,7 @@ TEST_F(FieldTest, ReplacingAFieldsWholeTextKeepsItOnlyWithFlag78) {
     for (bool keep : {false, true}) {
         SCOPED_TRACE(keep);
         Build({"a{1bc}1d"}, 1);
-        if (keep) doc.PushFlag(ffKeepSpanningField);
+        if (keep) doc.PushFlag(dfKeepSpanningField);
         TMemory text;
         text.Append("XYZ", 3);
         BeginOperation(doc, nullptr);

@@ -146,7 +146,7 @@ protected:
         return s;
     }
     void ExpectExactUndoRedo(const std::string& before) {
-        ASSERT_TRUE(doc.Flag(ufCommitted));
+        ASSERT_TRUE(doc.Flag(dfCommitted));
         const std::string after = State();
         ASSERT_NE(before, after);
         UndoOperations(doc, false);

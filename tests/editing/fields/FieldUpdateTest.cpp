@@ -28,7 +28,7 @@ TEST_F(PagedDocTest, PageFieldsAndReferencesAfterPagination) {
     ASSERT_EQ(3, int32_t(D().Pages.size()));
     const std::string before = Rtf();
     UpdateAll();
-    ASSERT_TRUE(D().Flag(ufCommitted));
+    ASSERT_TRUE(D().Flag(dfCommitted));
     EXPECT_EQ("1", ResultOf(*FieldOfType(ftPage, 0)));
     EXPECT_EQ("2", ResultOf(*FieldOfType(ftPage, 1)));
     EXPECT_EQ("iii", ResultOf(*FieldOfType(ftPage, 2)));
@@ -109,15 +109,15 @@ TEST_F(PagedDocTest, FooterWordCountsComeFromTheStoredCounts) {
     TField* words = FieldOfType(ftNumWords);
     ASSERT_NE(nullptr, words);
     ASSERT_EQ(stHeadersFooters, D().StoryOf(words->Range.Start.Par));
-    D().SetFlag(fuPageResultsStale, true);
+    D().SetFlag(dfPageFieldsStale, true);
     UpdateStatisticsFields(D());
-    EXPECT_FALSE(D().Flag(fuPageResultsStale));
+    EXPECT_FALSE(D().Flag(dfPageFieldsStale));
     // As pagination updates each page's footer: no undo record, the same total on every page.
     for (int32_t page : {0, 1}) {
         TFragment footer;
         ASSERT_TRUE(GetFieldRange(D(), *words, footer));
         SetPageBeingLaidOut(D(), page);
-        D().PushFlag(fuHeaderFooterForPage);
+        D().PushFlag(dfHeaderFooterFields);
         BeginOperation(D(), nullptr);
         UpdateFields(D(), nullptr, &footer, AutoUpdatedFieldTypes());
         EndOperationScope(D());

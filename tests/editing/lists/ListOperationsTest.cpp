@@ -180,7 +180,7 @@ TEST_F(ListOperationsTest, DemoteAndPromoteChangeLevelsIndentsAndLabels) {
     // Nothing above level 0.
     SelectPars(0, 0);
     StepLevel(spListLevelUp);
-    EXPECT_FALSE(doc().Flag(ufCommitted));
+    EXPECT_FALSE(doc().Flag(dfCommitted));
 }
 
 TEST_F(ListOperationsTest, StyleControlledLevelsStepToTheStyleOfTheNextLevel) {
@@ -208,7 +208,7 @@ TEST_F(ListOperationsTest, StyleControlledLevelsStepToTheStyleOfTheNextLevel) {
     // No style for the level beyond: nothing happens.
     StepLevel(spListLevelDown);
     EXPECT_EQ(doc().Par(0)->Format[paStyle], 2);
-    EXPECT_FALSE(doc().Flag(ufCommitted));
+    EXPECT_FALSE(doc().Flag(dfCommitted));
 }
 
 TEST_F(ListOperationsTest, ChangingTheDefinitionRelabelsAndReindents) {

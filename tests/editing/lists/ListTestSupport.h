@@ -132,7 +132,7 @@ protected:
     }
     // Undo gives back exactly the state before, redo the one after.
     void ExpectExactUndoRedo(const std::string& before) {
-        ASSERT_TRUE(doc().Flag(ufCommitted));
+        ASSERT_TRUE(doc().Flag(dfCommitted));
         const std::string after = Snapshot();
         ASSERT_NE(before, after);
         UndoOperations(doc(), false);

@@ -43,7 +43,7 @@ TEST_F(DeleteTextTest, SingleRangesAndTheirExactUndo) {
             got += Plain(doc, p);
         }
         EXPECT_EQ(c.expected, got);
-        if (doc.Flag(ufCommitted)) ExpectExactUndoRedo(before);
+        if (doc.Flag(dfCommitted)) ExpectExactUndoRedo(before);
     }
 }
 
@@ -90,9 +90,9 @@ TEST_F(DeleteTextTest, EmptyRangesDeleteNothing) {
     sel.Items(0) = TFragment{Pos(0, 1), Pos(0, 1)};
     sel.Items(1) = TFragment{Pos(0, 2), Pos(0, 2)};
     Delete(&sel, Pos(0, 0), Pos(0, 0));
-    EXPECT_FALSE(doc.Flag(ufCommitted));
+    EXPECT_FALSE(doc.Flag(dfCommitted));
     Delete(nullptr, Pos(0, 2), Pos(0, 2));
-    EXPECT_FALSE(doc.Flag(ufCommitted));
+    EXPECT_FALSE(doc.Flag(dfCommitted));
     EXPECT_EQ("abc", Plain(doc, 0));
 }
 

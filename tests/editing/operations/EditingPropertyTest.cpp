@@ -188,7 +188,7 @@ protected:
             break;
         }
         }
-        return doc.Flag(ufCommitted);
+        return doc.Flag(dfCommitted);
     }
 
     // states_[i + 1] is the document at undo index i.
@@ -274,7 +274,7 @@ TEST_F(EditingPropertyTest, SeveralFragmentsAreDeletedFromTheLastToTheFirst) {
     uint16_t flags = 0;
     void* args[] = {&sel, &none, &none, &flags};
     ExecuteOperation(doc, okDeleteText, args);
-    ASSERT_TRUE(doc.Flag(ufCommitted));
+    ASSERT_TRUE(doc.Flag(dfCommitted));
     EXPECT_EQ("034589abcdef", Plain(doc, 0));
     EXPECT_EQ("ghklmnop", Plain(doc, 1));
 
@@ -304,7 +304,7 @@ TEST_F(EditingPropertyTest, CharacterFormatUndoesAfterTheParagraphWasRead) {
     uint8_t flags = 0;
     void* args[] = {nullptr, nullptr, &f, &flags};
     ExecuteOperation(doc, okFormatFont, args);
-    ASSERT_TRUE(doc.Flag(ufCommitted));
+    ASSERT_TRUE(doc.Flag(dfCommitted));
     PlaceCaret(0, 0);  // reads the paragraph's format, which tidies its tags
     UndoOperations(doc, true);
     EXPECT_EQ(before, State(doc));

@@ -67,7 +67,7 @@ protected:
 
     // Undo puts back exactly the document before, redo exactly the one after.
     void ExpectExactUndoRedo(const std::string& before) {
-        ASSERT_TRUE(doc.Flag(ufCommitted));
+        ASSERT_TRUE(doc.Flag(dfCommitted));
         std::string after = undo_test::Snapshot(doc);
         ASSERT_NE(before, after);
         UndoOperations(doc, false);

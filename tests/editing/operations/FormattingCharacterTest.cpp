@@ -22,7 +22,7 @@ TEST_F(FormattingCharacterTest, AttributesOverASelectionApplyAndUndoExactly) {
     f[caColor] = 0x0000FF;
     f[caUnderline] = ulDouble;
     Font(f);
-    ASSERT_TRUE(doc().Flag(ufCommitted));
+    ASSERT_TRUE(doc().Flag(dfCommitted));
     const std::string formatted = undo_test::Snapshot(doc());
     for (int a : {caBold, caItalic, caSize, caFont, caColor, caUnderline}) {
         SCOPED_TRACE(a);
@@ -44,7 +44,7 @@ TEST_F(FormattingCharacterTest, AFormatThatSetsNothingMakesNoStep) {
     TCharFormat f = NoChars();
     f[caHighlight] = HighlightNotGiven;
     Font(f);
-    EXPECT_FALSE(doc().Flag(ufCommitted));
+    EXPECT_FALSE(doc().Flag(dfCommitted));
     EXPECT_FALSE(CanUndo(doc()));
 }
 
@@ -55,7 +55,7 @@ TEST_F(FormattingCharacterTest, ABareCaretFormatsItsWordOrSetsThePendingFormat) 
     f[caBold] = 1;
     Caret(0, 2);  // inside "alpha"
     Font(f);
-    EXPECT_TRUE(doc().Flag(ufCommitted));
+    EXPECT_TRUE(doc().Flag(dfCommitted));
     for (int k = 0; k < 5; ++k) EXPECT_EQ(At(0, k, caBold), 1) << k;
     EXPECT_EQ(At(0, 5, caBold), 0);
 
@@ -66,7 +66,7 @@ TEST_F(FormattingCharacterTest, ABareCaretFormatsItsWordOrSetsThePendingFormat) 
     f[caBold] = NotSet;
     f[caItalic] = 1;
     Font(f);
-    EXPECT_FALSE(doc().Flag(ufCommitted));
+    EXPECT_FALSE(doc().Flag(dfCommitted));
     EXPECT_EQ(At(0, 9, caItalic), 0);
     EXPECT_EQ(SelectionStateOf(doc()).SelCharFormat[caItalic], 1);
     EXPECT_TRUE(doc().Flag(dfPendingCaretFormat));

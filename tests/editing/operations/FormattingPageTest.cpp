@@ -39,7 +39,7 @@ TEST_F(FormattingPageTest, ShrinkingStepsSizesDownUntilAPageGoesAndUndoes) {
     testing_support::MessageCatcher messages;
     Shrink();
     EXPECT_TRUE(messages.messages.empty());
-    ASSERT_TRUE(doc().Flag(ufCommitted));
+    ASSERT_TRUE(doc().Flag(dfCommitted));
     PaginateAll();
     EXPECT_EQ(PageCount(), 1);
     EXPECT_LT(SizeAt(0, 0), 24);

@@ -22,7 +22,7 @@ TEST_F(FormattingParagraphTest, AttributesOfTheSelectedParagraphsApplyAndUndo) {
     f[paSpaceAfter] = 240;
     f[paTabTable] = 4;
     Paragraphs(f);
-    ASSERT_TRUE(doc().Flag(ufCommitted));
+    ASSERT_TRUE(doc().Flag(dfCommitted));
     for (int32_t p : {0, 1})
         for (int a : {paAlignment, paLeftIndent, paFirstIndent, paSpaceBefore, paSpaceAfter, paTabTable})
             EXPECT_EQ(doc().Par(p)->Format[a], f[a]) << p << " " << a;
@@ -35,7 +35,7 @@ TEST_F(FormattingParagraphTest, AttributesOfTheSelectedParagraphsApplyAndUndo) {
 
     // Values the paragraphs already have make no step.
     Paragraphs(f);
-    EXPECT_FALSE(doc().Flag(ufCommitted));
+    EXPECT_FALSE(doc().Flag(dfCommitted));
 }
 
 TEST_F(FormattingParagraphTest, OneIndentGivenKeepsTheOther) {
@@ -126,7 +126,7 @@ TEST_F(FormattingParagraphTest, TheFormatBrushCopiesCharacterAndParagraphFormats
     SelectRange(1, 0, 1, 6);
     void* args[] = {&chars, &pars, nullptr};
     ExecuteOperation(doc(), okFormatBrush, args);
-    ASSERT_TRUE(doc().Flag(ufCommitted));
+    ASSERT_TRUE(doc().Flag(dfCommitted));
     EXPECT_EQ(At(1, 0, caItalic), 1);
     EXPECT_EQ(At(1, 5, caSize), 28);
     EXPECT_EQ(At(1, 7, caItalic), 0);

@@ -56,7 +56,7 @@ TEST_F(TypingTest, TextOfOnlyControlCodesInsertsNothing) {
     Fill(doc, {"abc"});
     PlaceCaret(0, 1);
     Type(std::string("\x01\x02\0", 3));
-    EXPECT_FALSE(doc.Flag(ufCommitted));
+    EXPECT_FALSE(doc.Flag(dfCommitted));
     EXPECT_EQ("abc", Plain(doc, 0));
 }
 

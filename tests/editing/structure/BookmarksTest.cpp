@@ -82,7 +82,7 @@ TEST_F(BookmarksTest, RemovingByNameKeepsTheText) {
     std::string missing = "Nothing";
     void* none[] = {&missing};
     ExecuteOperation(*doc, okRemoveBookmark, none);
-    EXPECT_FALSE(doc->Flag(ufCommitted));
+    EXPECT_FALSE(doc->Flag(dfCommitted));
 }
 
 TEST_F(BookmarksTest, GoingToABookmarkSelectsItAndSteppingWraps) {

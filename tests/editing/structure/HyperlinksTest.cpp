@@ -118,7 +118,7 @@ TEST_F(HyperlinksTest, ALinksTextBecomesItsAddressAndTheLinkStays) {
     // Nothing to do when every text already is its address.
     SelectRange(0, 21, 0, 35);
     ExecuteOperation(*doc, okHyperlinksToUrl);
-    EXPECT_FALSE(doc->Flag(ufCommitted));
+    EXPECT_FALSE(doc->Flag(dfCommitted));
 }
 
 TEST_F(HyperlinksTest, FollowingResolvesRelativeFilesAndNeverRunsAnythingUnasked) {

@@ -57,7 +57,7 @@ TEST_F(MoveTextTest, MovesThatGoNowhereRecordNothing) {
                            std::tuple{Pos(0, 0), Pos(0, 3), Pos(0, 1)},   // into itself
                            std::tuple{Pos(0, 2), Pos(0, 2), Pos(1, 0)}}) { // nothing to move
         Move(okMoveText, s, e, d);
-        EXPECT_FALSE(doc->Flag(ufCommitted));
+        EXPECT_FALSE(doc->Flag(dfCommitted));
     }
     EXPECT_EQ("one two", Plain(0));
 }
@@ -155,10 +155,10 @@ TEST_F(MoveTextTest, ParagraphsMoveUpAndDownWithinTheirStory) {
     // The first paragraph cannot go up, the last one not down.
     PlaceCaret(0, 0);
     ExecuteOperation(*doc, okMoveParagraphs, upArgs);
-    EXPECT_FALSE(doc->Flag(ufCommitted));
+    EXPECT_FALSE(doc->Flag(dfCommitted));
     PlaceCaret(2, 0);
     ExecuteOperation(*doc, okMoveParagraphs, downArgs);
-    EXPECT_FALSE(doc->Flag(ufCommitted));
+    EXPECT_FALSE(doc->Flag(dfCommitted));
     // Two selected paragraphs go down together.
     SelectRange(0, 0, 1, 1);
     ExecuteOperation(*doc, okMoveParagraphs, downArgs);

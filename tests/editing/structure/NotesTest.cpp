@@ -24,7 +24,7 @@ protected:
         p.CustomMark = std::move(mark);
         void* args[] = {&p};
         ExecuteOperation(*doc, okInsertNote, args);
-        ASSERT_TRUE(doc->Flag(ufCommitted));
+        ASSERT_TRUE(doc->Flag(dfCommitted));
     }
     // The references in text order: their number texts and the note
     // texts' first words, as "1:alpha".
@@ -105,7 +105,7 @@ TEST_F(NotesTest, ConvertedNotesMoveToTheOtherStoryAndBack) {
     std::vector<TField*> second{NoteTextsOf(*doc, stFootnotes)[1]};
     void* args[] = {&second};
     ExecuteOperation(*doc, okConvertNotes, args);
-    ASSERT_TRUE(doc->Flag(ufCommitted));
+    ASSERT_TRUE(doc->Flag(dfCommitted));
     EXPECT_EQ((std::vector<std::string>{"1:alpha"}), Notes(nkFootnote));
     // Endnotes count apart, lower-case roman here, and stay in reference order.
     EXPECT_EQ((std::vector<std::string>{"i:beta", "ii:omega"}), Notes(nkEndnote));
@@ -193,7 +193,7 @@ TEST_F(NotesTest, AMarkInASymbolFontKeepsTheSymbolCharacterSet) {
     p.MarkFont = "Symbol";
     void* args[] = {&p};
     ExecuteOperation(*doc, okInsertNote, args);
-    ASSERT_TRUE(doc->Flag(ufCommitted));
+    ASSERT_TRUE(doc->Flag(dfCommitted));
     // The mark stands in a SYMBOL field in the reference and in the note text.
     std::vector<TField*> symbols;
     for (TField* f : Fields(fkField))

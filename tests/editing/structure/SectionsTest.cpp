@@ -29,7 +29,7 @@ TEST_F(SectionsTest, ABreakChangesOnlyToAnotherKind) {
     uint8_t same = uint8_t(kind);
     void* sameArgs[] = {&par, &same};
     ExecuteOperation(*doc, okChangeSectionBreak, sameArgs);
-    EXPECT_FALSE(doc->Flag(ufCommitted));
+    EXPECT_FALSE(doc->Flag(dfCommitted));
     const std::string before = Written();
     uint8_t other = kind == sbContinuous ? sbOddPage : sbContinuous;
     void* otherArgs[] = {&par, &other};

@@ -106,7 +106,7 @@ protected:
 
     // Undo gives back exactly the document before, redo exactly the one after.
     void ExpectExactUndoRedo(const std::string& before) {
-        ASSERT_TRUE(doc->Flag(ufCommitted));
+        ASSERT_TRUE(doc->Flag(dfCommitted));
         const std::string after = Written();
         ASSERT_NE(before, after);
         UndoOperations(*doc, false);

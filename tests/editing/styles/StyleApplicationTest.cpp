@@ -195,7 +195,7 @@ TEST_F(StyleApplicationTest, UpdateStyleRedefinesTheStyleAndItsParagraphsFollow)
     int32_t fromSelection = -1;
     void* args[] = {&fromSelection};
     ExecuteOperation(doc(), okUpdateStyle, args);
-    ASSERT_TRUE(doc().Flag(ufCommitted));
+    ASSERT_TRUE(doc().Flag(dfCommitted));
     EXPECT_EQ((*doc().Styles)[2].ParFormat[paAlignment], 1);
     // Paragraphs of the style and of styles based on it take the new look.
     EXPECT_EQ(doc().Par(2)->Format[paAlignment], 1);
@@ -218,11 +218,11 @@ TEST_F(StyleApplicationTest, UpdateStyleRefusesMixedStylesAndIgnoresNoChange) {
         EXPECT_EQ(catcher.messages[0].Text,
                   "The \"update style\" operation can only be applied to a selection of paragraphs of the same style.");
     }
-    EXPECT_FALSE(doc().Flag(ufCommitted));
+    EXPECT_FALSE(doc().Flag(dfCommitted));
     SelectPars(0, 0);
     UpdateSelectionFormat(doc());
     ExecuteOperation(doc(), okUpdateStyle, args);
-    EXPECT_FALSE(doc().Flag(ufCommitted));
+    EXPECT_FALSE(doc().Flag(dfCommitted));
 }
 
 TEST_F(StyleApplicationTest, UpdateStyleGivesAStyleItsOwnCopyOfASharedList) {
@@ -240,7 +240,7 @@ TEST_F(StyleApplicationTest, UpdateStyleGivesAStyleItsOwnCopyOfASharedList) {
     int32_t style = 2;
     void* args[] = {&style};
     ExecuteOperation(doc(), okUpdateStyle, args);
-    ASSERT_TRUE(doc().Flag(ufCommitted));
+    ASSERT_TRUE(doc().Flag(dfCommitted));
     const int32_t own = (*doc().Styles)[2].ParFormat[paList];
     EXPECT_NE(own, list.Handle);
     ASSERT_NE(ListOfHandle(doc(), own), nullptr);
@@ -264,7 +264,7 @@ TEST_F(StyleApplicationTest, CommittingAStyleListReappliesChangedAndDeletedStyle
     info->Deleted.push_back(1);
     void* args[] = {info};
     ExecuteOperation(doc(), okFormatStyleList, args);
-    ASSERT_TRUE(doc().Flag(ufCommitted));
+    ASSERT_TRUE(doc().Flag(dfCommitted));
     ASSERT_EQ(doc().Styles->Count(), 3);
     EXPECT_EQ(doc().Par(0)->Format[paStyle], 1);  // Quote, one place up
     EXPECT_EQ(doc().Par(0)->Format[paLeftIndent], 1440);
@@ -280,7 +280,7 @@ TEST_F(StyleApplicationTest, CommittingAStyleListReappliesChangedAndDeletedStyle
     same->Styles->Assign(*doc().Styles);
     void* again[] = {same};
     ExecuteOperation(doc(), okFormatStyleList, again);
-    EXPECT_FALSE(doc().Flag(ufCommitted));
+    EXPECT_FALSE(doc().Flag(dfCommitted));
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(BackupFixture, CountAgeAndSizeLimits) {
         TDoc doc;
         doc.FileName = source_;
         doc.UndoIndex = 4;
-        doc.SetFlag(sdfExplicitBackup, c.explicitBackup);
+        doc.SetFlag(dfExplicitBackup, c.explicitBackup);
         EXPECT_EQ(DocBackup(doc, source_, source_), c.result);
         SetBackupServices(previous);
 

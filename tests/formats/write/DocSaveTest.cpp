@@ -79,19 +79,19 @@ TEST(DocSave, StateAfterOrdinarySaveCopyAndMissingWriter) {
     FillDoc(doc, {"text"});
     doc.FileName = (dir / "d.txt").string();
     doc.Modified = 1;
-    doc.SetFlag(sdfUntitled, true);
+    doc.SetFlag(dfUntitled, true);
 
     EXPECT_EQ(SaveAs(doc, dfmtText, sfCopy), srSaved);
     EXPECT_EQ(doc.Modified, 1) << "a copy changes nothing";
-    EXPECT_EQ(doc.Flag(sdfUntitled), 1);
+    EXPECT_EQ(doc.Flag(dfUntitled), 1);
 
     EXPECT_EQ(SaveAs(doc, 9), srSaved) << "numbers above 6 are plain text";
     EXPECT_EQ(doc.Modified, 0);
-    EXPECT_EQ(doc.Flag(sdfUntitled), 0);
-    EXPECT_EQ(doc.Flag(sdfSaveFieldsStale), 1);
+    EXPECT_EQ(doc.Flag(dfUntitled), 0);
+    EXPECT_EQ(doc.Flag(dfPageFieldsStale), 1);
     EXPECT_EQ(doc.Format, 9);
     EXPECT_EQ(doc.SavedUndoIndex, doc.UndoIndex);
-    EXPECT_EQ(doc.Flag(sdfSaving), 0) << "the save flag is popped";
+    EXPECT_EQ(doc.Flag(dfSaving), 0) << "the save flag is popped";
 
     // No RTF writer in the slot: a clear message, the file untouched.
     const std::string before = testing_support::ReadFileBytes(doc.FileName);
@@ -199,7 +199,7 @@ TEST(DocSave, RecentFilesRareviVizeAndClipLibrary) {
 
     TDoc vize;
     FillDoc(vize, {"collected"});
-    vize.SetFlag(sdfRareviVize, true);
+    vize.SetFlag(dfRareviVize, true);
     vize.Modified = 1;
     vize.FileName = (dir / "elsewhere.txt").string();
     EXPECT_EQ(SaveAs(vize, dfmtText, sfCopy), srSaved);

@@ -37,7 +37,7 @@ struct OwnerCheckScope {
 
 void MakeDue(TDoc& doc) {
     doc.Modified = 1;
-    doc.SetFlag(sdfChangedSinceSafeCopy, true);
+    doc.SetFlag(dfChangedSinceSafeCopy, true);
 }
 
 }  // namespace
@@ -64,8 +64,8 @@ TEST(SafeCopies, WrittenPrivatelyAndOnlyWhenDue) {
     EXPECT_EQ(testing_support::ReadFileBytes(copy), "{\\rtf1 private text}");
     EXPECT_EQ(doc.FileName, (scope.dir() / "Letter.rtf").string()) << "the document keeps its own name";
     EXPECT_EQ(doc.Modified, 1) << "a Safe Copy is no save";
-    EXPECT_EQ(doc.Flag(sdfSafeCopyHeld), 1);
-    EXPECT_EQ(doc.Flag(sdfChangedSinceSafeCopy), 0);
+    EXPECT_EQ(doc.Flag(dfHasSafeCopy), 1);
+    EXPECT_EQ(doc.Flag(dfChangedSinceSafeCopy), 0);
     EXPECT_EQ(doc.SafeCopyUndoIndex, 3);
     EXPECT_FALSE(SaveDocSafeCopy(doc)) << "unchanged since the last Safe Copy";
 

@@ -105,7 +105,7 @@ private:
 void MakeSaved(TDoc& doc, const std::string& name, int32_t format) {
     doc.FileName = name;
     doc.Format = format;
-    doc.SetFlag(sdfUntitled, false);
+    doc.SetFlag(dfUntitled, false);
     doc.Modified = 1;
 }
 
@@ -125,9 +125,9 @@ TEST_F(SaveCommands, SaveFallsBackToSaveAsWithTheDialog) {
         int flag;               // state flag that sends Save to Save As
         const char* message;    // message shown first, or ""
     } cases[] = {
-        {"untitled", sdfUntitled, ""},
+        {"untitled", dfUntitled, ""},
         {"read-only", dfOpenedReadOnly, "was opened as read-only."},
-        {"restored Safe Copy", sdfRestoredSafeCopy, ""},
+        {"restored Safe Copy", dfRestoredSafeCopy, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,19 +136,19 @@ TEST_F(SaveCommands, SaveFallsBackToSaveAsWithTheDialog) {
         TDoc doc;
         FillDoc(doc, {"Quarterly report. More text"});
         const std::string old = Path(std::string(c.what) + "-old.rtf");
-        if (c.flag != sdfUntitled) MakeSaved(doc, old, dfmtRtf);
+        if (c.flag != dfUntitled) MakeSaved(doc, old, dfmtRtf);
         doc.SetFlag(c.flag, true);
         doc.Modified = 1;
         const std::string safeCopy = GetTempFolder() + "~Vel7.vad";
-        if (c.flag == sdfRestoredSafeCopy) {
+        if (c.flag == dfRestoredSafeCopy) {
             WriteFileBytes(safeCopy, "{\\rtf1 copy}");
             doc.SafeCopyFileName = safeCopy;
-            doc.SetFlag(sdfSafeCopyHeld, true);
+            doc.SetFlag(dfHasSafeCopy, true);
         }
 
         Cancel();
         EXPECT_EQ(DocSave(doc), scCancelled);
-        EXPECT_EQ(doc.FileName, c.flag == sdfUntitled ? "" : old);
+        EXPECT_EQ(doc.FileName, c.flag == dfUntitled ? "" : old);
         EXPECT_EQ(doc.Modified, 1);
 
         const std::string chosen = Path(std::string(c.what) + ".rtf");
@@ -157,7 +157,7 @@ TEST_F(SaveCommands, SaveFallsBackToSaveAsWithTheDialog) {
         ASSERT_EQ(requests.size(), 2u);
         EXPECT_EQ(requests[0].Title, "Save Document As");
         EXPECT_EQ(requests[0].Format, dfmtRtf);
-        if (c.flag == sdfUntitled) {  // a new name in the documents folder
+        if (c.flag == dfUntitled) {  // a new name in the documents folder
             EXPECT_EQ(fs::path(requests[0].FileName).parent_path(), fs::path(Path("docs")));
             EXPECT_EQ(fs::path(requests[0].FileName).extension(), ".rtf");
         }
@@ -165,7 +165,7 @@ TEST_F(SaveCommands, SaveFallsBackToSaveAsWithTheDialog) {
         EXPECT_EQ(ReadFileBytes(chosen), kRtf);
         EXPECT_EQ(doc.Modified, 0);
         EXPECT_EQ(doc.Flag(c.flag), 0);
-        if (c.flag == sdfRestoredSafeCopy) {
+        if (c.flag == dfRestoredSafeCopy) {
             EXPECT_FALSE(fs::exists(safeCopy)) << "the restored Safe Copy is gone once saved";
             EXPECT_TRUE(doc.SafeCopyFileName.empty());
         }
@@ -392,12 +392,12 @@ TEST_F(SaveCommands, DowngradeQuestionHonoursEachAnswer) {
             EXPECT_TRUE(fs::exists(folder / c.file));
         } else {
             EXPECT_EQ(doc.FileName, own);
-            EXPECT_EQ(doc.Flag(sdfFormatLossAccepted), 0) << "a cancelled Save As asks again next time";
+            EXPECT_EQ(doc.Flag(dfFormatLossAccepted), 0) << "a cancelled Save As asks again next time";
         }
         EXPECT_EQ(doc.Format, c.format);
         if (c.reply == mrNo && c.result == scSaved) {
             // Declining the loss did not accept it for later saves.
-            EXPECT_EQ(doc.Flag(sdfFormatLossAccepted), 0);
+            EXPECT_EQ(doc.Flag(dfFormatLossAccepted), 0);
             catcher.messages.clear();
             EXPECT_TRUE(DocConfirmFormatDowngrade(doc, nullptr, dfmtText));
             EXPECT_EQ(catcher.messages.size(), 1u);

@@ -67,7 +67,7 @@ TEST(WriterOutput, MarkUsedResourcesCollectsFontsColoursAndLists) {
     EXPECT_EQ(ListExportNumber(ctx, &byStyle), 1);
     EXPECT_EQ(ListExportNumber(ctx, &byPar), 2);
 
-    doc.SetFlag(sdfAllListsUsed, true);
+    doc.SetFlag(dfAllListsUsed, true);
     MarkUsedResources(ctx);
     EXPECT_EQ(ctx.ListCount, 3) << "saving the settings' documents keeps every list";
 }

@@ -262,7 +262,7 @@ void TRtfWriter::InfoGroup() {
     Word(rwGenerator);
     Raw(" Velmoria Word Processor 1.6.6.1;}{");
     Word(rwInfo);
-    const bool safeCopy = Doc.Flag(sdfWritingSafeCopy) != 0;
+    const bool safeCopy = Doc.Flag(dfWritingSafeCopy) != 0;
     if (safeCopy) {
         StarGroup(rwAutosavedorigname);
         RawByte(' ');
@@ -295,8 +295,8 @@ void TRtfWriter::InfoGroup() {
     InfoText(rwAuthor, p.Author);
     InfoText(rwKeywords, p.Keywords);
     InfoText(rwDoccomm, p.Comments);
-    if (safeCopy && Doc.Flag(sdfRareviVize)) Word(rwClivize);
-    if (safeCopy || Doc.Flag(sdfRareviVize) || (Options.LoadSave.SaveCaretPos && !(Ctx.Flags & sfCopy))) {
+    if (safeCopy && Doc.Flag(dfRareviVize)) Word(rwClivize);
+    if (safeCopy || Doc.Flag(dfRareviVize) || (Options.LoadSave.SaveCaretPos && !(Ctx.Flags & sfCopy))) {
         if (Doc.Caret.Par > 0) Number(rwDskparnr, Doc.Caret.Par);
         if (Doc.Caret.Offset > 0) Number(rwDskcharnr, Doc.Caret.Offset);
     }
@@ -346,7 +346,7 @@ void TRtfWriter::Run() {
     // memory copy until the settings code names one.
     const bool settingsValue = false;
     const bool superCompact = Options.LoadSave.SuperCmpctSave;
-    const bool safeCopy = Doc.Flag(sdfWritingSafeCopy) != 0;
+    const bool safeCopy = Doc.Flag(dfWritingSafeCopy) != 0;
     Compact = settingsValue ||
               (!Ctx.ToMemory && (superCompact || Ctx.Format == dfmtEncrypted || safeCopy) && !Ctx.HasDbcsFont);
     PngPictures = superCompact || settingsValue || Ctx.Format == dfmtEncrypted || safeCopy;

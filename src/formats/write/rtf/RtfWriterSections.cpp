@@ -117,7 +117,7 @@ void TRtfWriter::SectionBreakKind(const TSection& s) {
 
 void TRtfWriter::HeaderFooter(const TField* field, int32_t word, bool first, const TSection& section) {
     if (!field || StoryDepth > 0) return;
-    if (Doc.EditedHeaderFooter && Doc.Flag(sdfSavingSelection)) return;
+    if (Doc.EditedHeaderFooter && Doc.Flag(dfSavingSelection)) return;
     if (!section.RangeReachesEnd(Ctx.Range)) return;
     TFragment range{};
     if (!StoryFieldRange(*field, range)) return;
