@@ -4,11 +4,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/AppDocHost.h"
 #include "app/Command.h"
 #include "app/MainForm.h"
 #include "document/model/Doc.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "platform/text/Unicode.h"
+
+TDocDispatcher::TDocDispatcher() { InstallAppDocHost(); }
 
 void TDocDispatcher::BeginDocChange(TDoc* doc) {
     ChangingDoc = doc;

@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/AppDocHost.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/ProgramMain.h"
@@ -101,6 +102,7 @@ TMainForm::TMainForm(pu::Component* owner) : TCommandForm(owner, pu::fsMDIForm) 
     pu::SetIdleHandler([this] { AppIdle(); });
     platform::SetEventExceptionHandler([this](const std::string& message) { AppException(message); });
     gMainForm = this;
+    InstallAppDocHost();
     pu::SetMainForm(this);
 }
 
