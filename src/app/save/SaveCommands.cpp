@@ -1,4 +1,4 @@
-#include "formats/write/SaveCommands.h"
+#include "app/save/SaveCommands.h"
 
 #include <algorithm>
 #include <cctype>
