@@ -11,6 +11,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/undo/Operation.h"
+#include "formats/read/DocLoad.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/UiServices.h"
 
@@ -40,7 +41,7 @@ void OpenDocumentsCommand() {
     const auto& dialog = CommandHooks().OpenDocumentDialog;
     if (!dispatcher.CanOpenMore() || !dialog) return;
     std::vector<std::string> files;
-    int32_t format = 7;
+    int32_t format = kDetectDocFormat;
     if (!dialog(files, format)) return;
     for (const std::string& file : files) {
         if (!dispatcher.CanOpenMore()) break;
