@@ -70,7 +70,9 @@ struct TFormatProbe {
     std::string_view Whole;
 };
 bool IsDocFormatValid(int32_t format, const TFormatProbe& probe);
-// Write, encrypted, ODT, DOCX, Word, RTF in that order; plain text when none.
+// The first format of the table (DocFormatTable.h: Write, encrypted, ODT,
+// DOCX, Word, RTF in that order) whose probe accepts the content; plain
+// text when none does.
 int32_t DetectDocFormat(const TFormatProbe& probe);
 // True when any byte is below 9 or in 17..30: content no text file holds.
 // Text that starts with a UTF-16 byte-order mark is text.
