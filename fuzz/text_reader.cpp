@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const TFormatProbe probe{bytes.substr(0, 65536), size, bytes};
     const int32_t format = DetectDocFormat(probe);
-    if (format < 0 || format > 6) std::abort();
-    for (int32_t f = 0; f <= 7; ++f) IsDocFormatValid(f, probe);
+    if (format < 0 || format > dfmtText) std::abort();
+    for (int32_t f = 0; f <= kDetectDocFormat; ++f) IsDocFormatValid(f, probe);
     LooksBinary(probe.Start);
 
     TDoc doc(true);

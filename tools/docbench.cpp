@@ -73,7 +73,7 @@ bool ParseFormat(const std::string& text, TTarget& target) {
         target = {dfmtText, 0};
     } else if (text == "txtu") {
         target = {dfmtText, sfUtf16};
-    } else if (text.size() == 1 && text[0] >= '0' && text[0] <= '6') {
+    } else if (text.size() == 1 && text[0] >= '0' && text[0] <= '0' + dfmtText) {
         target = {int32_t(text[0] - '0'), 0};
     } else {
         std::fprintf(stderr, "docbench: unknown format \"%s\"\n", text.c_str());

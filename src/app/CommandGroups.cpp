@@ -5,12 +5,13 @@
 #include "app/CommandEditTyping.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "app/find/FindReplaceDlg.h"
+#include "app/save/SaveCommands.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/undo/Operation.h"
-#include "editing/find/FindReplaceDlg.h"
-#include "formats/write/SaveCommands.h"
+#include "formats/read/DocLoad.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/UiServices.h"
 
@@ -40,7 +41,7 @@ void OpenDocumentsCommand() {
     const auto& dialog = CommandHooks().OpenDocumentDialog;
     if (!dispatcher.CanOpenMore() || !dialog) return;
     std::vector<std::string> files;
-    int32_t format = 7;
+    int32_t format = kDetectDocFormat;
     if (!dialog(files, format)) return;
     for (const std::string& file : files) {
         if (!dispatcher.CanOpenMore()) break;

@@ -4,11 +4,15 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/AppDocHost.h"
 #include "app/Command.h"
 #include "app/MainForm.h"
 #include "document/model/Doc.h"
+#include "formats/DocFormatTable.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "platform/text/Unicode.h"
+
+TDocDispatcher::TDocDispatcher() { InstallAppDocHost(); }
 
 void TDocDispatcher::BeginDocChange(TDoc* doc) {
     ChangingDoc = doc;
@@ -156,13 +160,15 @@ bool IsWebOrMediaFile(const std::string& name) {
 }
 
 int32_t FormatIdOfName(const std::string& shortName) {
-    static const char* const kNames[] = {"RTF", "DOC", "DOCX", "ODT", "COD", "WRI", "TXT"};
-    for (int32_t i = 0; i < 7; ++i)
-        if (shortName == kNames[i]) return i;
+    for (const TDocFormatRow& row : DocFormatRows())
+        if (shortName == row.ShortName) return row.Number;
     return int32_t(0x80000000u);
 }
 
-bool IsSaveableFormat(int32_t format) { return format != dfmtOdt && format != dfmtWrite; }
+bool IsSaveableFormat(int32_t format) {
+    const TDocFormatRow* row = FindDocFormat(format);
+    return !row || row->Saveable;
+}
 
 int32_t SaveFilterIndexOfFormat(int32_t format) {
     int32_t unsaveableBelow = 0;

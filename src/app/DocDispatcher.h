@@ -3,8 +3,8 @@
 // whatever file the user names, creates new documents from the templates,
 // closes documents, decides which documents a start shows first, and tells
 // the rest of the program which document is active. The document model
-// reaches it by header only (the change bracket, the list of open
-// documents, the templates folder, synchronous scrolling).
+// reaches it through its host (app/AppDocHost.h): the change bracket, the
+// list of open documents, the templates folder, synchronous scrolling.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,7 +42,8 @@ inline constexpr const char* PlainTemplateName = "Plain.rtf";
 
 class TDocDispatcher {
 public:
-    TDocDispatcher() = default;
+    // Installs the program as its documents' host.
+    TDocDispatcher();
     TDocDispatcher(const TDocDispatcher&) = delete;
     TDocDispatcher& operator=(const TDocDispatcher&) = delete;
 

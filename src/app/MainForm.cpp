@@ -1,12 +1,13 @@
 #include "app/MainForm.h"
 
+#include "app/AppDocHost.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/ProgramMain.h"
+#include "app/find/FindReplaceDlg.h"
+#include "app/save/SaveCommands.h"
 #include "document/layout/PagePainter.h"
 #include "document/model/Doc.h"
-#include "editing/find/FindReplaceDlg.h"
-#include "formats/write/SaveCommands.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/storage/OptionsHolder.h"
@@ -101,6 +102,7 @@ TMainForm::TMainForm(pu::Component* owner) : TCommandForm(owner, pu::fsMDIForm) 
     pu::SetIdleHandler([this] { AppIdle(); });
     platform::SetEventExceptionHandler([this](const std::string& message) { AppException(message); });
     gMainForm = this;
+    InstallAppDocHost();
     pu::SetMainForm(this);
 }
 

@@ -4,9 +4,9 @@
 // the running-instance requests of a second start, owns the program's
 // timers and their background work (pagination, spelling, the font cache,
 // timed backups and Safe Copies), and runs the idle pass that refreshes
-// the interface on request. The document model reaches it by header only:
-// GetMainForm is nullptr until the main window exists, and callers then
-// leave it alone.
+// the interface on request. The document model reaches it through its
+// host (app/AppDocHost.h); GetMainForm is nullptr until the main window
+// exists, and callers then leave it alone.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "app/CommandIds.h"
 #include "app/CommandTestSupport.h"
 #include "app/HotKeys.h"
-#include "editing/find/FindReplaceDlg.h"
+#include "app/find/FindReplaceDlg.h"
 #include "document/model/Doc.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"

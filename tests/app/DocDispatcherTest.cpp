@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "MainTestSupport.h"
-#include "formats/write/SaveCommands.h"
+#include "app/save/SaveCommands.h"
 #include "document/model/DocStatistics.h"
 #include "formats/read/DocLoad.h"
 #include "platform/ui/Menus.h"

@@ -28,18 +28,6 @@ RANK = {
 
 # Upward includes that stay, each with its reason: (including file, included file).
 ALLOWED_UPWARD = {
-    # Until the document host lands: the engine still asks the dispatcher and
-    # main window directly.
-    ("editing/find/FindReplaceDlg.cpp", "app/DocDispatcher.h"),
-    ("document/model/Doc.cpp", "app/DocDispatcher.h"),
-    ("document/model/Doc.cpp", "app/MainForm.h"),
-    ("document/model/DocNames.cpp", "app/DocDispatcher.h"),
-    ("document/model/DocView.cpp", "app/DocDispatcher.h"),
-    ("document/model/DocView.cpp", "app/MainForm.h"),
-    ("document/undo/Operation.cpp", "app/MainForm.h"),
-    ("document/headerfooter/HeaderFooter.cpp", "app/MainForm.h"),
-    ("formats/write/SafeCopies.cpp", "app/DocDispatcher.h"),
-    ("formats/write/SaveCommands.cpp", "app/DocDispatcher.h"),
 }
 
 # Headers of the C and C++ standard libraries and the two codec libraries the

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/MainForm.h"
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
+#include "document/model/DocHost.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Field.h"
 #include "document/undo/Operation.h"
@@ -19,7 +19,7 @@ namespace {
 THeaderFooterHooks gHooks;
 
 void RefreshMainWindow() {
-    if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
+    GetDocHost().RequestUpdateUI();
 }
 
 void RemoveSelectionQuietly(TDoc& doc) {

@@ -2,6 +2,7 @@
 #include "document/model/Doc.h"
 
 #include "document/layout/Caret.h"
+#include "document/model/DocHost.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/model/WordFrequencies.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "app/DocDispatcher.h"
-#include "app/MainForm.h"
 #include "foundation/Managers.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
@@ -94,7 +93,7 @@ TDoc::~TDoc() {
         if (!SafeCopyFileName.empty()) platform::RemoveFileNoFollow(SafeCopyFileName);
     }
     ReleaseForm();
-    GetDocDispatcher().ForgetDoc(this);
+    GetDocHost().ForgetDoc(this);
     // Per-document state kept beside the document by the selection, the
     // statistics and the word-frequency tools.
     ForgetSelectionState(*this);
@@ -162,17 +161,17 @@ void TDoc::SetModified(bool modified) {
     uint8_t value = modified ? 1 : 0;
     if (value == Modified) return;
     Modified = value;
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    GetDocHost().RequestUpdateUI();
 }
 
 bool TDoc::NeedsSaving() const {
     if (Flags[dfRareviVize]) return false;
     bool untitled = Flags[dfUntitled] != 0;
-    return Modified || untitled || (!untitled && GetDocDispatcher().IsInTemplatesFolder(FileName));
+    return Modified || untitled || (!untitled && GetDocHost().IsInTemplatesFolder(FileName));
 }
 
-void TDoc::BeginChange() { GetDocDispatcher().BeginDocChange(this); }
-void TDoc::EndChange() { GetDocDispatcher().EndDocChange(); }
+void TDoc::BeginChange() { GetDocHost().BeginDocChange(this); }
+void TDoc::EndChange() { GetDocHost().EndDocChange(); }
 
 // --- State flags ---------------------------------------------------------------
 

@@ -24,6 +24,7 @@
 #include "document/model/Par.h"
 #include "document/model/Positions.h"
 #include "document/model/Section.h"
+#include "foundation/storage/DocFormatNumbers.h"
 #include "platform/gdi/GdiTypes.h"
 
 class TAutoList;
@@ -183,10 +184,6 @@ enum TZoomMode : uint8_t { zmFixed = 0, zmPageWidth = 1, zmTextWidth = 2, zmWhol
 inline constexpr int32_t MinZoom = 10;
 inline constexpr int32_t MaxZoom = 500;
 
-// Document format numbers.
-enum TDocFormat : int32_t {
-    dfmtRtf = 0, dfmtDoc = 1, dfmtDocx = 2, dfmtOdt = 3, dfmtEncrypted = 4, dfmtWrite = 5, dfmtText = 6,
-};
 // "rtf", "doc", … by format number; "rtf" for numbers outside the table.
 const char* DefaultExtensionOfFormat(int32_t format);
 

@@ -2,11 +2,12 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/DocDispatcher.h"
 #include "document/model/Doc.h"
+#include "document/model/DocHost.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "platform/text/CodePages.h"
+#include "platform/text/Unicode.h"
 
 namespace {
 TDocTextLookups gTextLookups;
@@ -27,9 +28,17 @@ std::u16string CleanTitle(std::u16string text, bool forTitle) {
 void SetDocTextLookups(const TDocTextLookups& lookups) { gTextLookups = lookups; }
 const TDocTextLookups& GetDocTextLookups() { return gTextLookups; }
 
+namespace {
+// True when an open document has that file name (names compare without case).
+bool IsOpenDocName(const std::string& name) {
+    for (const TDoc* d : GetDocHost().OpenDocs())
+        if (platform::SameTextNoCaseUtf8(d->FileName, name)) return true;
+    return false;
+}
+}  // namespace
+
 void TDoc::MakeDefaultName(std::string& name) {
     const std::string extension = DefaultExtensionOfFormat(Format);
-    const TDocDispatcher& dispatcher = GetDocDispatcher();
     for (int32_t tries = 0;; ++tries) {
         std::string base = "Doc";
         if (tries < 100) {
@@ -43,7 +52,7 @@ void TDoc::MakeDefaultName(std::string& name) {
         int32_t& counter = Options.NewDoc_Index;
         counter = counter >= 99 || counter < 1 ? 1 : counter + 1;
         name = GetDefaultDocFolder() + base;
-        if (!dispatcher.FindDocByFileName(name)) return;
+        if (!IsOpenDocName(name)) return;
     }
 }
 

@@ -284,7 +284,7 @@ std::string StatisticsTitle(const TDoc& doc) {
 std::string StatisticsText(TDoc& doc, const TDocStatistics& s) {
     static const char* const formats[] = {"Rich Text Format", "MS Word DOC",   "MS Word DOCX", "OpenDocument ODF",
                                           "Encrypted Document", "Windows Write", "Plain Text"};
-    std::string format = s.Format >= 0 && s.Format < 7 ? formats[s.Format] : "";
+    std::string format = s.Format >= 0 && s.Format <= dfmtText ? formats[s.Format] : "";
     std::string size = doc.FileName.empty() ? "(unsaved document)" : Replace("%s bytes", FormatGroupedNumber(s.FileSize));
     auto n = [](int32_t v) { return FormatGroupedNumber(v); };
     std::string text;

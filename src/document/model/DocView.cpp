@@ -2,9 +2,8 @@
 // conversions.
 #include <algorithm>
 
-#include "app/DocDispatcher.h"
-#include "app/MainForm.h"
 #include "document/model/Doc.h"
+#include "document/model/DocHost.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/SystemUtils.h"
@@ -23,7 +22,7 @@ int32_t RoundedQuotient(int64_t a, int64_t d) {
 }
 
 void RequestMainUpdate() {
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    GetDocHost().RequestUpdateUI();
 }
 
 }  // namespace
@@ -231,7 +230,7 @@ void TDoc::SetZoomAnchored(int32_t percent, const TZoomAnchor* anchor) {
     ScrollTo(target);
     PopFlag();
 
-    if (PrintPreview && GetDocDispatcher().HasDoc(this)) {
+    if (PrintPreview && GetDocHost().HasDoc(this)) {
         TPreviewZoom& preview = OptionsHolder().Settings.PreviewZoom;
         preview.ZoomFactor = Zoom;
         preview.ZoomKind = ZoomMode;
@@ -268,9 +267,9 @@ void TDoc::SetViewMode(uint8_t mode) {
 
 void TDoc::SetPrintPreview(bool on) {
     if (bool(PrintPreview) == on) return;
-    TDocDispatcher& dispatcher = GetDocDispatcher();
-    bool wasSwitching = dispatcher.Switching;
-    dispatcher.Switching = true;
+    TDocHost& host = GetDocHost();
+    bool wasSwitching = host.Switching();
+    host.SetSwitching(true);
     PushFlag(dfNoViewUpdate);
     bool relayout = DocViewSwitches.RelayoutOnPreviewSwitch;
     if (on) {
@@ -300,7 +299,7 @@ void TDoc::SetPrintPreview(bool on) {
     }
     RequestMainUpdate();
     PopFlags(2);
-    dispatcher.Switching = wasSwitching;
+    host.SetSwitching(wasSwitching);
     Repaint();
 }
 
@@ -340,7 +339,7 @@ void TDoc::ScrollTo(platform::Point origin) {
     if (Form) Form->SetScrollPositions(ScrollOrigin[0], ScrollOrigin[1]);
     if (Flags[dfScreenUpdates] && Form) Form->UpdateCaret();
 
-    if (TDoc* partner = GetDocDispatcher().SyncPartnerOf(this)) {
+    if (TDoc* partner = GetDocHost().SyncPartnerOf(this)) {
         if (Flags[dfSyncScrolling]) {
             Flags[dfSyncScrolling] = 0;
         } else {

@@ -5,8 +5,8 @@
 #include <map>
 #include <utility>
 
-#include "app/MainForm.h"
 #include "document/model/Doc.h"
+#include "document/model/DocHost.h"
 #include "document/undo/SubOperation.h"
 #include "foundation/storage/Options.h"
 
@@ -47,9 +47,7 @@ int32_t NextSerial() {
     return gSerialCounter;
 }
 
-void RequestUpdateUI() {
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
-}
+void RequestUpdateUI() { GetDocHost().RequestUpdateUI(); }
 
 void UpdateUINow(TDoc& doc) {
     if (gHooks.UpdateUI)

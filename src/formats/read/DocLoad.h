@@ -22,8 +22,8 @@ class TDoc;
 inline constexpr int32_t kDetectDocFormat = 7;
 inline constexpr int32_t kFailedDocFormat = -1;
 
-// Name shown in messages, short name and extension of a format (0..6);
-// empty for other numbers.
+// Name shown in messages and short name of a format (DocFormatTable.h);
+// empty for numbers no format has.
 const char* DocFormatName(int32_t format);
 const char* DocFormatShortName(int32_t format);
 
@@ -61,7 +61,9 @@ struct TFormatProbe {
     std::string_view Whole;
 };
 bool IsDocFormatValid(int32_t format, const TFormatProbe& probe);
-// Write, encrypted, ODT, DOCX, Word, RTF in that order; plain text when none.
+// The first format of the table (DocFormatTable.h: Write, encrypted, ODT,
+// DOCX, Word, RTF in that order) whose probe accepts the content; plain
+// text when none does.
 int32_t DetectDocFormat(const TFormatProbe& probe);
 // True when any byte is below 9 or in 17..30: content no text file holds.
 // Text that starts with a UTF-16 byte-order mark is text.
@@ -86,7 +88,7 @@ struct TReaderInput {
     std::vector<TImportedStyle> CharStyles;
 };
 using TDocReader = bool (*)(TDoc& doc, TReaderInput& input);
-// Installs the reader of a format (0..6); nullptr removes it. Formats
+// Installs the reader of a format's row; nullptr removes it. Formats
 // without a reader are refused with a message. Returns the previous one.
 TDocReader SetDocReader(int32_t format, TDocReader reader);
 

@@ -13,6 +13,7 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/ui/MessageBox.h"
+#include "formats/DocFormatTable.h"
 #include "formats/read/Encryption.h"
 #include "formats/write/TextWriter.h"
 #include "formats/write/WriterOutput.h"
@@ -118,21 +119,42 @@ void EndEncryptedContainer(TSaveContext& ctx, int32_t memoryStart) {
 
 uint8_t Dispatch(TSaveContext& ctx) {
     if (ctx.Flags & sfHtml) return RunSlot(ctx, wsHtml);
-    if (ctx.Format >= dfmtText) return WritePlainText(ctx, (ctx.Flags & sfUtf16) != 0);
-    MarkUsedResources(ctx);
-    switch (ctx.Format) {
-    case dfmtDoc: return RunSlot(ctx, wsWord);
-    case dfmtDocx: return RunSlot(ctx, wsDocx);
-    case dfmtEncrypted: {
-        const int32_t memoryStart = ctx.ToMemory ? ctx.Target->Size : 0;
-        if (!BeginEncryptedContainer(ctx)) return srFailed;
-        uint8_t result = RunSlot(ctx, wsRtf);
-        if (result == srSaved) EndEncryptedContainer(ctx, memoryStart);
-        return result;
-    }
-    default: return RunSlot(ctx, wsRtf);
-    }
+    // Numbers beyond the table's are written as plain text, numbers below
+    // it as RTF.
+    const TDocFormatRow* row = FindDocFormat(ctx.Format >= dfmtText ? int32_t(dfmtText) : ctx.Format);
+    if (!row) row = FindDocFormat(dfmtRtf);
+    return row->Writer(ctx);
 }
+
+}  // namespace
+
+uint8_t WriteRtfFormat(TSaveContext& ctx) {
+    MarkUsedResources(ctx);
+    return RunSlot(ctx, wsRtf);
+}
+
+uint8_t WriteWordFormat(TSaveContext& ctx) {
+    MarkUsedResources(ctx);
+    return RunSlot(ctx, wsWord);
+}
+
+uint8_t WriteDocxFormat(TSaveContext& ctx) {
+    MarkUsedResources(ctx);
+    return RunSlot(ctx, wsDocx);
+}
+
+uint8_t WriteEncryptedFormat(TSaveContext& ctx) {
+    MarkUsedResources(ctx);
+    const int32_t memoryStart = ctx.ToMemory ? ctx.Target->Size : 0;
+    if (!BeginEncryptedContainer(ctx)) return srFailed;
+    uint8_t result = RunSlot(ctx, wsRtf);
+    if (result == srSaved) EndEncryptedContainer(ctx, memoryStart);
+    return result;
+}
+
+uint8_t WriteTextFormat(TSaveContext& ctx) { return WritePlainText(ctx, (ctx.Flags & sfUtf16) != 0); }
+
+namespace {
 
 void AddRecent(const TDoc& doc) {
     const TSaveServices& s = SaveServices();

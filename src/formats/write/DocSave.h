@@ -40,7 +40,7 @@ enum : uint8_t { srSaved = 0, srFailed = 2 };
 struct TDocSavingOptions {
     uint8_t ToMemory = 0;        // 1: append to Target instead of writing the document's file
     TFragment Range{};           // what to write
-    int32_t Format = dfmtRtf;    // 0 RTF, 1 Word, 2 DOCX, 3 and 5 as RTF, 4 encrypted, 6+ plain text
+    int32_t Format = dfmtRtf;    // a format number (DocFormatTable.h); above the text format: plain text
     TMemory* Target = nullptr;   // memory mode: the block the writer appends to (not owned)
     std::string OrigName;        // name shown for backups and Safe Copies
     uint8_t Flags = 0;           // sfCopy | sfOneLine | sfHtml | sfUtf16
@@ -81,6 +81,15 @@ enum TWriterSlot : int32_t { wsRtf = 0, wsWord = 1, wsDocx = 2, wsHtml = 3, Writ
 // Fills a slot; returns the writer it held (empty: none).
 TDocWriter SetDocWriter(TWriterSlot slot, TDocWriter writer);
 bool HasDocWriter(TWriterSlot slot);
+
+// The writers of the formats' rows (DocFormatTable.h): RTF and the Word
+// formats through their slots, an encrypted document as RTF inside its
+// container, plain text directly.
+uint8_t WriteRtfFormat(TSaveContext& ctx);
+uint8_t WriteWordFormat(TSaveContext& ctx);
+uint8_t WriteDocxFormat(TSaveContext& ctx);
+uint8_t WriteEncryptedFormat(TSaveContext& ctx);
+uint8_t WriteTextFormat(TSaveContext& ctx);
 
 // What the save needs of the windows and lists above it. Every member may
 // stay empty; the main window installs the real ones.

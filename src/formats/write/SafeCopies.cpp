@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/DocDispatcher.h"
 #include "document/model/Doc.h"
+#include "document/model/DocHost.h"
 #include "document/model/DocSelection.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/text/SystemFolders.h"
@@ -125,7 +125,6 @@ std::vector<std::string> FindRestorableSafeCopies() {
     std::vector<std::string> found;
     const std::string folder = GetTempFolder();
     if (folder.empty()) return found;
-    const TDocDispatcher& dispatcher = GetDocDispatcher();
     for (const platform::TFolderEntry& entry : platform::ListFolder(folder)) {
         if (entry.isFolder || entry.isLink) continue;
         if (entry.name.rfind("~Vel", 0) != 0 || !EndsWithNoCase(entry.name, ".vad")) continue;
@@ -133,7 +132,7 @@ std::vector<std::string> FindRestorableSafeCopies() {
         if (!IsRestorableSafeCopy(path)) continue;
         // A document open now holds its own Safe Copy.
         bool held = false;
-        for (const TDoc* doc : dispatcher.Docs)
+        for (const TDoc* doc : GetDocHost().OpenDocs())
             if (doc && doc->SafeCopyFileName == path) held = true;
         if (!held) found.push_back(path);
     }

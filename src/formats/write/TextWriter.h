@@ -1,6 +1,6 @@
 #pragma once
-// The plain-text writer (format 6 and above): the paragraphs of the save
-// range as single-byte text, or as UTF-16 with a byte-order mark, with
+// The plain-text writer (the text format and any number above it): the
+// paragraphs of the save range as single-byte text, or as UTF-16 with a byte-order mark, with
 // list labels in front of listed paragraphs and the special characters
 // turned into plain ones. With sfOneLine the text comes out on one line
 // with plain stand-ins, as the expression evaluator wants it.

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/storage/IniFile.h"
 #include "foundation/storage/RegistryEx.h"
 #include "foundation/storage/SettingsStorage.h"
@@ -150,13 +151,13 @@ void MakeFolders(const std::string& path) {
 // Format names by number; only the formats the program can save count.
 const char* const kFormatNames[] = {"RTF", "DOC", "DOCX", "ODT", "COD", "WRI", "TXT"};
 int32_t FormatFromName(const std::string& name) {
-    static const int saveable[] = {0, 1, 2, 4, 6};
-    for (int f : saveable)
+    static const int32_t saveable[] = {dfmtRtf, dfmtDoc, dfmtDocx, dfmtEncrypted, dfmtText};
+    for (int32_t f : saveable)
         if (Lower(name) == Lower(kFormatNames[f])) return f;
     return 0;
 }
 std::string FormatName(int32_t format) {
-    return format >= 0 && format < 7 ? kFormatNames[format] : kFormatNames[0];
+    return format >= 0 && format <= dfmtText ? kFormatNames[format] : kFormatNames[0];
 }
 
 // The 40 standard colours the palette starts from.

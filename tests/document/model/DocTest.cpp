@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DocTestSupport.h"
+#include "app/AppDocHost.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "document/model/Doc.h"
@@ -342,6 +343,7 @@ TEST(DocState, ModifiedRequestsAnInterfaceRefreshOnlyOnChange) {
 }
 
 TEST(DocState, NeedsSaving) {
+    InstallAppDocHost();
     testing_support::TempDir dir;
     TOptionsStartup& startup = OptionsHolder().Startup;
     std::string oldTemplates = startup.TemplatesFolder;

@@ -12,6 +12,7 @@
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CodePages.h"
 #include "formats/write/WriterOutput.h"
+#include "formats/DocFormatTable.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "formats/write/rtf/RtfWriterState.h"
 
@@ -21,8 +22,8 @@ constexpr int32_t kAutoColor = int32_t(0xFF000000u);
 
 
 const char* FormatShortName(int32_t format) {
-    static const char* const names[] = {"RTF", "DOC", "DOCX", "ODT", "COD", "WRI", "TXT"};
-    return format >= 0 && format <= 6 ? names[format] : "RTF";
+    const TDocFormatRow* row = FindDocFormat(format);
+    return row ? row->ShortName : "RTF";
 }
 
 std::string Utf8ToAnsi(const std::string& utf8) { return WideToCodePage(Utf8ToWide(utf8), UserAnsiCodePage()); }

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "app/DocDispatcher.h"
+#include "app/save/SaveCommands.h"
 #include "foundation/styles/Formats.h"
 #include "formats/read/DocLoad.h"
-#include "formats/write/SaveCommands.h"
 #include "formats/write/SaveTestSupport.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"

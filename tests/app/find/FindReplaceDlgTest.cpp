@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "app/find/FindReplaceDlg.h"
 #include "document/model/DocSelection.h"
 #include "document/undo/UndoTestSupport.h"
-#include "editing/find/FindReplaceDlg.h"
 #include "editing/find/FindTestSupport.h"
 #include "foundation/storage/IniFile.h"
 #include "foundation/storage/Options.h"

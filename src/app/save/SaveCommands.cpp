@@ -1,4 +1,4 @@
-#include "formats/write/SaveCommands.h"
+#include "app/save/SaveCommands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,8 +45,6 @@ std::string Fill(std::string text, const std::string& value) {
     if (at != std::string::npos) text.replace(at, 2, value);
     return text;
 }
-
-bool IsWritableFormat(int32_t format) { return format != dfmtOdt && format != dfmtWrite; }
 
 std::string FolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -123,12 +121,12 @@ void RememberForPreview(const TDoc& doc, bool on) {
 
 int32_t DefaultFormat() {
     const int32_t f = Options.General.DefDocTemplates.DefDocFmt;
-    return f >= dfmtRtf && f <= dfmtText && IsWritableFormat(f) ? f : dfmtRtf;
+    return f >= dfmtRtf && f <= dfmtText && IsSaveableFormat(f) ? f : dfmtRtf;
 }
 
 int32_t SelectionDefaultFormat() {
     const int32_t f = Options.Internal.SaveSelAs_DefDocFmt;
-    return f >= dfmtRtf && f <= dfmtText && IsWritableFormat(f) ? f : dfmtRtf;
+    return f >= dfmtRtf && f <= dfmtText && IsSaveableFormat(f) ? f : dfmtRtf;
 }
 
 TFragment MainRange(const TDoc& doc) {
@@ -351,7 +349,7 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
             proposed = WithExtension(proposed, type);
             DialogType() = type;
         } else if (!doc.Flag(dfOfferDefaultFormat)) {
-            if (IsWritableFormat(doc.Format)) {
+            if (IsSaveableFormat(doc.Format)) {
                 DialogType() = doc.Format;
             } else if (!proposed.empty()) {
                 proposed = WithExtension(proposed, DialogType());

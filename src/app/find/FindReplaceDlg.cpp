@@ -1,4 +1,4 @@
-#include "editing/find/FindReplaceDlg.h"
+#include "app/find/FindReplaceDlg.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,0 +1,74 @@
+#include "formats/DocFormatTable.h"
+
+#include <array>
+#include <exception>
+#include <string>
+
+#include "formats/read/FormatProbes.h"
+#include "formats/read/TextReader.h"
+#include "formats/read/rtf/RtfReader.h"
+#include "formats/write/DocSave.h"
+#include "foundation/ui/MessageBox.h"
+
+namespace {
+
+bool ReadRtfFormat(TDoc& doc, TReaderInput& input) {
+    TRtfReadOptions options;
+    options.FileName = input.FromFile ? input.FileName : std::string();
+    TRtfReadResult result;
+    const bool ok = ReadRtf(doc, input.Bytes.data(), input.Bytes.size(), options, &result);
+    input.CaretPar = result.CaretPar;
+    input.CaretOffset = result.CaretOffset;
+    input.OrigFormat = result.OrigFormat;
+    input.StyleFormatsAreDeltas = result.StyleFormatsAreDeltas;
+    input.ListTableRead = result.ListTableRead;
+    input.CharStyles = std::move(result.CharStyles);
+    return ok;
+}
+
+bool ReadTextFormat(TDoc& doc, TReaderInput& input) {
+    try {
+        return ReadPlainText(doc, input.Bytes);
+    } catch (const std::exception&) {
+        if (input.FromFile) ShowMessageBox("Error opening document \"" + input.FileName + "\".", mkError, mbOK);
+        return false;
+    }
+}
+
+// Detection order: the formats with the surest signatures first; an
+// encrypted document's container is recognised before what it holds, and
+// RTF, whose test is the loosest, comes last before plain text. Encrypted
+// documents hold RTF: the load decrypts them and reads the RTF row's way.
+// Documents in OpenDocument and Windows Write are saved as RTF.
+std::array<TDocFormatRow, 7>& Rows() {
+    static std::array<TDocFormatRow, 7> rows{{
+        {dfmtWrite, "Windows Write", "WRI", "wri", LooksLikeWriteFile, nullptr, WriteRtfFormat, false},
+        {dfmtEncrypted, "Encrypted Document", "COD", "cod", LooksLikeEncryptedFile, nullptr, WriteEncryptedFormat, true},
+        {dfmtOdt, "OpenDocument ODF", "ODT", "odt", LooksLikeOdtFile, nullptr, WriteRtfFormat, false},
+        {dfmtDocx, "MS Word DOCX", "DOCX", "docx", LooksLikeDocxFile, nullptr, WriteDocxFormat, true},
+        {dfmtDoc, "MS Word DOC", "DOC", "doc", LooksLikeWordFile, nullptr, WriteWordFormat, true},
+        {dfmtRtf, "Rich Text Format", "RTF", "rtf", LooksLikeRtfFile, ReadRtfFormat, WriteRtfFormat, true},
+        {dfmtText, "Plain Text", "TXT", "txt", nullptr, ReadTextFormat, WriteTextFormat, true},
+    }};
+    return rows;
+}
+
+TDocFormatRow* FindRow(int32_t number) {
+    for (TDocFormatRow& row : Rows())
+        if (row.Number == number) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+std::span<const TDocFormatRow> DocFormatRows() { return Rows(); }
+
+const TDocFormatRow* FindDocFormat(int32_t number) { return FindRow(number); }
+
+TDocReader SetDocReader(int32_t format, TDocReader reader) {
+    TDocFormatRow* row = FindRow(format);
+    if (!row) return nullptr;
+    TDocReader previous = row->Reader;
+    row->Reader = reader;
+    return previous;
+}
