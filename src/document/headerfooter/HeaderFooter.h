@@ -10,10 +10,12 @@
 
 class TDoc;
 class TField;
+class TSection;
 
 // Document state flags of the mode.
 inline constexpr int32_t dfHeaderFooterFields = 85;  // fields evaluated for one page
 inline constexpr int32_t dfHeaderFooterLayout = 90;
+inline constexpr int32_t kNoNoteReorder = 122;  // note texts keep their order
 
 // Toggles the mode: leaves it when a header or footer is edited (the caret
 // goes to `caret` when given, else where it was on entry); otherwise
@@ -26,6 +28,13 @@ void SelectHeaderFooter(TDoc& doc, TField* hf, int32_t page);
 // After pagination: ends the mode quietly when the edited header/footer
 // no longer shows on its page, else refreshes its fields and layout.
 void RefreshEditedHeaderFooter(TDoc& doc);
+
+// Brings hf's page-dependent fields (page number, page count, section and
+// the like) to the values of the page with index `page`, whose text starts
+// in `section` (nullptr: none known), as pagination and painting show each
+// page: nothing is recorded, the caret and the post actions stay. The page
+// need not be laid out yet.
+void UpdateHeaderFooterFieldsForPage(TDoc& doc, TField& hf, int32_t page, TSection* section);
 
 // The page that shows the paragraph's first line (or pos's line), -1 none.
 int32_t PageOfPosition(const TDoc& doc, const TDocPos& pos);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/LayoutState.h"
 #include "document/layout/Line.h"
 #include "document/layout/LineBreaker.h"
@@ -132,11 +133,15 @@ private:
             headerKind = hfEvenHeader;
             footerKind = hfEvenFooter;
         }
+        // Each page's header and footer show that page's number, section and totals.
+        const int32_t page = int32_t(doc_.Pages.size());
         if ((header_ = HeaderFooterOfSection(doc_, *section, headerKind))) {
+            UpdateHeaderFooterFieldsForPage(doc_, *header_, page, section);
             const int32_t stacked = StackHeaderFooter(doc_, *header_, true, *params_, nullptr);
             headerExtra_ = std::max(0, doc_.TwipsToBasePixels(params_->HeaderDistance) + stacked - params_->TopMarginPx);
         }
         if ((footer_ = HeaderFooterOfSection(doc_, *section, footerKind))) {
+            UpdateHeaderFooterFieldsForPage(doc_, *footer_, page, section);
             const int32_t stacked = StackHeaderFooter(doc_, *footer_, false, *params_, nullptr);
             footerExtra_ =
                 std::max(0, doc_.TwipsToBasePixels(params_->FooterDistance) + stacked - params_->BottomMarginPx);

@@ -578,6 +578,12 @@ int32_t NoteReferencePar(const TDoc& cdoc, int32_t notePar) {
             return FieldStateOf(doc).Present.count(f->Reference) ? f->Reference->Range.Start.Par : -1;
     return -1;
 }
+
+// The layout and the writers ask for ranges through the document; a table
+// left dirty by an edit or a load is brought up to date first.
+bool CurrentFieldRange(const TDoc& cdoc, const TField& field, TFragment& range) {
+    return GetFieldRange(const_cast<TDoc&>(cdoc), field, range);
+}
 }  // namespace
 
 void InstallFieldTable() {
@@ -585,5 +591,6 @@ void InstallFieldTable() {
     TDocFieldLookups lookups = GetDocFieldLookups();
     // The notes unit may have put in its own.
     if (!lookups.NoteReferencePar) lookups.NoteReferencePar = NoteReferencePar;
+    lookups.FieldRange = CurrentFieldRange;
     SetDocFieldLookups(lookups);
 }
