@@ -243,8 +243,10 @@ std::u16string StatisticsResult(TUpdateContext& ctx, TField& field) {
     TDoc& doc = ctx.Doc;
     const TFieldState& st = FieldStateOf(doc);
     const bool words = field.Type == ftNumWords;
-    if (InHeaderFooterStory(doc, field.Range.Start.Par))
+    if (InHeaderFooterStory(doc, field.Range.Start.Par)) {
+        if (!st.CountsStored) return GetFragmentWideText(doc, field.Range, true);
         return NumberResult(field, words ? st.StoredWordCount : st.StoredCharCount, 0);
+    }
     if (!ctx.CountsDone) {
         ctx.Counts = CountMainText(doc);
         ctx.CountsDone = true;
@@ -276,6 +278,8 @@ std::u16string ComputeResult(TUpdateContext& ctx, TField& field, TUpdatedValue& 
         return Wide(FormatFieldDate(field, uint32_t(language), FieldDateTime(doc, field)));
     }
     case ftNumPages: {
+        if ((doc.Flag(fuUseStoredCounts) || inHeaderFooter) && !st.CountsStored)
+            return GetFragmentWideText(doc, field.Range, true);
         const int32_t count = doc.Flag(fuUseStoredCounts) || inHeaderFooter ? st.StoredPageCount : int32_t(doc.Pages.size());
         return NumberResult(field, count, 0);
     }
@@ -310,6 +314,8 @@ std::u16string ComputeResult(TUpdateContext& ctx, TField& field, TUpdatedValue& 
     }
     case ftSectionPages: {
         TSection* s = CurrentSection(doc, field);
+        if ((doc.Flag(fuUseStoredCounts) || inHeaderFooter) && !st.CountsStored)
+            return GetFragmentWideText(doc, field.Range, true);
         int32_t count = 1;
         if (s && !doc.Flag(fuUseStoredCounts) && !inHeaderFooter) count = s->PageCount();
         else if (s && size_t(s->Index) < st.StoredSectionPages.size()) count = st.StoredSectionPages[size_t(s->Index)];
@@ -640,6 +646,7 @@ void UpdateStatisticsFields(TDoc& doc) {
         st.StoredPageCount = int32_t(doc.Pages.size());
         st.StoredSectionPages.clear();
         for (const auto& s : doc.Sections) st.StoredSectionPages.push_back(s->PageCount());
+        st.CountsStored = true;
         // Every page's header and footer again, reading the new counts.
         const TDocPos caret = doc.Caret;
         doc.SetFlag(fuUseStoredCounts, true);

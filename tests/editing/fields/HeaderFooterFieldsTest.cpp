@@ -91,8 +91,11 @@ TEST_F(HeaderFooterFieldsTest, EachPageShowsItsOwnNumberSectionAndTotals) {
 
 TEST_F(HeaderFooterFieldsTest, PaginationLaysEachPageOutWithItsOwnValues) {
     LoadFixture("rtf/shown/headers.rtf");
-    // Shown straight after the load, before anything else asked for a field.
-    EXPECT_NE(std::string::npos, PaintedText(0).find("Page 1 of "));
+    // Shown straight after the load, before anything else asked for a
+    // field; the totals the file gave stand until the layout's are stored.
+    const std::string first = PaintedText(1);
+    EXPECT_NE(std::string::npos, first.find("Page 2 of 5")) << first;
+    EXPECT_NE(std::string::npos, first.find("Section 1 of the report, 2 pages")) << first;
     // The last page laid out is the third of the second section; its
     // header and footer were brought up to date for it, not left as stored.
     ClearLayout(D());
