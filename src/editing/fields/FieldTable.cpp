@@ -213,6 +213,13 @@ void RebuildFieldTable(TDoc& doc) {
         st.BookmarkNames.clear();
         st.Present.clear();
     }
+    // A rescan of a few paragraphs that moves no field (a header's page
+    // number rewritten in place, once a page) keeps the order by position.
+    bool moved = whole;
+    auto place = [&](TDocPos& at, int32_t p, int32_t chars) {
+        if (at.Par != p || at.Offset != chars) moved = true;
+        at = Pos(p, chars);
+    };
     if (!doc.FieldTable.empty()) {
         std::unordered_set<const TField*> started;
         int32_t depth = 0;
@@ -223,14 +230,14 @@ void RebuildFieldTable(TDoc& doc) {
                 TField* f = FieldOfMark(doc, value);
                 if (!f) return;
                 if (kind == tkFieldStart) {
-                    f->Range.Start = Pos(p, chars);
+                    place(f->Range.Start, p, chars);
                     if (!whole) return;
                     f->StartNested = depth > 0;
                     ++depth;
                     started.insert(f);
                     if (f->Kind == fkBookmark) st.BookmarkNames.push_back(f);
                 } else {
-                    f->Range.End = Pos(p, chars);
+                    place(f->Range.End, p, chars);
                     if (!whole) return;
                     if (depth > 0) --depth;
                     f->EndNested = depth > 0;
@@ -240,9 +247,11 @@ void RebuildFieldTable(TDoc& doc) {
         }
         if (whole) SortBookmarkNames(st);
     }
-    st.SortedValid = false;
+    if (moved) {
+        st.SortedValid = false;
+        doc.SetFlag(ffFieldTableNeedsSort, true);
+    }
     st.ScannedTableSize = int64_t(doc.FieldTable.size());
-    doc.SetFlag(ffFieldTableNeedsSort, true);
     doc.SetFlag(dfFieldTableDirty, false);
 }
 
