@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
@@ -922,10 +923,23 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t untilPage, int32_t basePageCo
     doc.UpdateSections();
     doc.UpdatePixelMetrics();
     // The header or footer being edited is laid out like any other while
-    // the pages are rebuilt: its lines leave every page first.
+    // the pages are rebuilt, each page writing its own numbers into it: its
+    // lines leave every page, and its paragraphs (text and lines, as they
+    // stand for the page it is edited on) are put aside until the end.
     TField* edited = doc.EditedHeaderFooter;
-    if (edited)
+    std::vector<TPar*> editedPars;
+    std::vector<std::unique_ptr<TSavedParLayout>> editedLayouts;
+    if (edited) {
         for (auto& page : doc.Pages) page->RemoveHeaderFooterLines();
+        int32_t first = 0, last = -1;
+        if (FieldParRange(doc, *edited, first, last))
+            for (int32_t p = first; p <= last; ++p) {
+                if (doc.StoryOf(p) != stHeadersFooters) continue;
+                editedPars.push_back(doc.Paragraphs[size_t(p)].get());
+                editedLayouts.push_back(std::make_unique<TSavedParLayout>());
+                editedPars.back()->DetachLayout(*editedLayouts.back());
+            }
+    }
     const int32_t before = int32_t(doc.Pages.size());
     bool reachedEnd = false;
     {
@@ -934,6 +948,9 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t untilPage, int32_t basePageCo
         reachedEnd = paginator.ReachedEnd();
     }
     if (edited) {
+        for (size_t i = 0; i < editedLayouts.size(); ++i) editedPars[i]->RestoreLayout(*editedLayouts[i]);
+        // Its marks stand where they stood before the pages were rebuilt.
+        if (!editedLayouts.empty()) doc.SetFlag(dfFieldTableDirty, true);
         const int32_t at = doc.EditedHeaderFooterPage;
         if (at >= 0 && at < int32_t(doc.Pages.size())) doc.Pages[size_t(at)]->LayoutHeaderFooter(*edited);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Pagination.h"
 #include "editing/structure/HeaderFooterEditing.h"
 #include "platform/gdi/DeviceContext.h"
@@ -112,6 +113,24 @@ TEST_F(HeaderFooterFieldsTest, PaginationLaysEachPageOutWithItsOwnValues) {
     Paginate(D(), 0, 0, 0);
     EXPECT_EQ("1", ResultOf(*FieldOfType(ftSection)));
     EXPECT_FALSE(CanUndo(D()));
+}
+
+TEST_F(HeaderFooterFieldsTest, PaintingAnotherPageLeavesTheEditedFooterWithItsOwnPage) {
+    LoadFixture("rtf/shown/headers.rtf");
+    UpdateStatisticsFields(D());
+    TField* footer = D().Pages[0]->Footer;
+    ASSERT_NE(nullptr, footer);
+    EditHeaderFooter(D(), footer, 0, nullptr);
+    ASSERT_EQ(footer, D().EditedHeaderFooter);
+    RepaginateAll(D());  // as the view does for the pages it shows
+    ASSERT_EQ(5u, D().Pages.size());
+    ASSERT_EQ(footer, D().EditedHeaderFooter);
+    EXPECT_EQ("Page 1 of 5", RangeText(footer).substr(0, 11));
+    // The same footer painted on the second page shows its number there...
+    EXPECT_NE(std::string::npos, PaintedText(1).find("Page 2 of 5"));
+    // ...and is the first page's again afterwards, as its lines there are.
+    EXPECT_EQ("Page 1 of 5", RangeText(footer).substr(0, 11));
+    EXPECT_NE(std::string::npos, PaintedText(0).find("Page 1 of 5"));
 }
 
 }  // namespace
