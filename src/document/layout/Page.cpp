@@ -216,8 +216,9 @@ void PaintHeaderFooter(TPage& page, TField& field, bool header, const TPageParam
         if (top >= clip.bottom || top + LinePaintHeight(*line) <= clip.top) continue;
         PaintLine(*line, dc, x, top, band);
     }
-    // The header being edited on another page gets that page's text back
-    // before its own lines (laid out for that text) return.
+    // The header being edited on another page gets that page's numbers
+    // back: its saved text and lines return below, and the field table
+    // must place its fields in that text.
     const int32_t editedOn = doc.EditedHeaderFooterPage;
     if (doc.EditedHeaderFooter == &field && editedOn >= 0 && editedOn < int32_t(doc.Pages.size()))
         UpdateHeaderFooterFieldsForPage(doc, field, editedOn, doc.Pages[size_t(editedOn)]->FirstSection());
