@@ -33,6 +33,7 @@
 #include "document/model/ParTags.h"
 #include "document/model/TextAccess.h"
 #include "editing/Editing.h"
+#include "editing/fields/FieldUpdate.h"
 #include "foundation/Managers.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/ui/MessageBox.h"
@@ -215,6 +216,9 @@ int Render(const std::string& in, const char* pageText, const char* zoomText, co
     doc.SetFlag(dfNoViewLayout, false);
     doc.SetZoom(zoom);
     Paginate(doc, 0, PaginateToEnd, 0);
+    // As printing does: the totals headers and footers show (page count,
+    // section pages, words) are stored from the finished layout first.
+    UpdateStatisticsFields(doc);
     UpdateViewLayout(doc);
     platform::Rect rect{};
     if (page > int32_t(doc.Pages.size()) || !GetPageRect(doc, page - 1, rect)) {

@@ -34,9 +34,9 @@ void TakeOffPage(TDoc& doc) {
         doc.Pages[size_t(at)]->RemoveHeaderFooterLines();
 }
 
-TFragment RangeOf(const TField& f) {
+TFragment RangeOf(const TDoc& doc, const TField& f) {
     TFragment range = f.Range;
-    if (const auto lookup = GetDocFieldLookups().FieldRange) lookup(f, range);
+    if (const auto lookup = GetDocFieldLookups().FieldRange) lookup(doc, f, range);
     return range;
 }
 
@@ -45,24 +45,33 @@ bool InTable(const TDoc& doc, const TField* f) {
                             [&](const TOwned<TField>& o) { return o.get() == f; });
 }
 
-// The page-dependent fields of hf with the values of `page`; nothing is
-// recorded and the caret stays.
+// The page-dependent fields of hf with the values of a laid-out page.
 void UpdateFieldsForPage(TDoc& doc, TField& hf, int32_t page) {
+    TSection* section = page >= 0 && page < int32_t(doc.Pages.size()) ? doc.Pages[size_t(page)]->FirstSection() : nullptr;
+    UpdateHeaderFooterFieldsForPage(doc, hf, page, section);
+}
+}  // namespace
+
+void UpdateHeaderFooterFieldsForPage(TDoc& doc, TField& hf, int32_t page, TSection* section) {
     if (!gHooks.UpdatePageFields) return;
     const TDocPos caret = doc.Caret;
     doc.SetFlag(dfHeaderFooterFields, true);
+    // No background spellcheck restart and no reordering of note texts
+    // for what is only a page's view of the same header.
+    doc.PushFlag(dfHeaderFooterLayout);
+    doc.PushFlag(dfNoNoteReorder);
     doc.FieldPageNumber = page + 1;
-    doc.FieldSection = page >= 0 && page < int32_t(doc.Pages.size()) ? doc.Pages[size_t(page)]->FirstSection() : nullptr;
+    doc.FieldSection = section;
     BeginOperation(doc, nullptr);
     SavePostActions(doc);
     gHooks.UpdatePageFields(doc, hf);
     RestorePostActions(doc);
     EndOperationScope(doc);
     doc.FieldSection = nullptr;
+    doc.PopFlags(2);
     doc.Caret = caret;
     doc.SetFlag(dfHeaderFooterFields, false);
 }
-}  // namespace
 
 void SetHeaderFooterHooks(const THeaderFooterHooks& hooks) { gHooks = hooks; }
 const THeaderFooterHooks& GetHeaderFooterHooks() { return gHooks; }
@@ -171,12 +180,12 @@ void RefreshEditedHeaderFooter(TDoc& doc) {
         doc.EditedHeaderFooter = nullptr;
         return;
     }
-    const TFragment before = RangeOf(*hf);
+    const TFragment before = RangeOf(doc, *hf);
     const TDocPos caret = doc.Caret;
     doc.PushFlag(dfHeaderFooterLayout);
     UpdateFieldsForPage(doc, *hf, page);
     doc.PopFlag();
-    const TFragment after = RangeOf(*hf);
+    const TFragment after = RangeOf(doc, *hf);
     if (!SameFragment(before, after) && !DocPosInFragment(caret, after)) {
         doc.Caret = after.Start;
         doc.Selection->Reset();

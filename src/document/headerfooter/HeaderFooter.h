@@ -10,6 +10,7 @@
 
 class TDoc;
 class TField;
+class TSection;
 
 // Toggles the mode: leaves it when a header or footer is edited (the caret
 // goes to `caret` when given, else where it was on entry); otherwise
@@ -22,6 +23,13 @@ void SelectHeaderFooter(TDoc& doc, TField* hf, int32_t page);
 // After pagination: ends the mode quietly when the edited header/footer
 // no longer shows on its page, else refreshes its fields and layout.
 void RefreshEditedHeaderFooter(TDoc& doc);
+
+// Brings hf's page-dependent fields (page number, page count, section and
+// the like) to the values of the page with index `page`, whose text starts
+// in `section` (nullptr: none known), as pagination and painting show each
+// page: nothing is recorded, the caret and the post actions stay. The page
+// need not be laid out yet.
+void UpdateHeaderFooterFieldsForPage(TDoc& doc, TField& hf, int32_t page, TSection* section);
 
 // The page that shows the paragraph's first line (or pos's line), -1 none.
 int32_t PageOfPosition(const TDoc& doc, const TDocPos& pos);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Line.h"
 #include "document/layout/LineBreaker.h"
 #include "document/layout/LinePainter.h"
@@ -101,7 +102,7 @@ int32_t HeaderFooterSpaceAfter(const TDoc& doc, const TPar& par, bool header, in
 
 bool FieldParRange(const TDoc& doc, const TField& field, int32_t& firstPar, int32_t& lastPar) {
     TFragment range = field.Range;
-    if (const auto lookup = GetDocFieldLookups().FieldRange) lookup(field, range);
+    if (const auto lookup = GetDocFieldLookups().FieldRange) lookup(doc, field, range);
     firstPar = std::max(0, range.Start.Par);
     lastPar = std::min(doc.ParCount() - 1, range.End.Par);
     return firstPar <= lastPar;
@@ -203,6 +204,9 @@ void PaintHeaderFooter(TPage& page, TField& field, bool header, const TPageParam
             saved.push_back(std::make_unique<TSavedParLayout>());
             savedPars.back()->DetachLayout(*saved.back());
         }
+    // One header serves many pages: its page number, section and totals
+    // are this page's while it is painted here.
+    UpdateHeaderFooterFieldsForPage(doc, field, page.Index, page.FirstSection());
     std::vector<TLine*> lines;
     StackHeaderFooter(doc, field, header, params, &lines);
     const platform::Rect clip = dc.ClipBox();
@@ -212,6 +216,12 @@ void PaintHeaderFooter(TPage& page, TField& field, bool header, const TPageParam
         if (top >= clip.bottom || top + LinePaintHeight(*line) <= clip.top) continue;
         PaintLine(*line, dc, x, top, band);
     }
+    // The header being edited on another page gets that page's numbers
+    // back: its saved text and lines return below, and the field table
+    // must place its fields in that text.
+    const int32_t editedOn = doc.EditedHeaderFooterPage;
+    if (doc.EditedHeaderFooter == &field && editedOn >= 0 && editedOn < int32_t(doc.Pages.size()))
+        UpdateHeaderFooterFieldsForPage(doc, field, editedOn, doc.Pages[size_t(editedOn)]->FirstSection());
     for (size_t i = 0; i < saved.size(); ++i) savedPars[i]->RestoreLayout(*saved[i]);
 }
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/LayoutState.h"
 #include "document/layout/Line.h"
 #include "document/layout/LineBreaker.h"
@@ -132,11 +134,15 @@ private:
             headerKind = hfEvenHeader;
             footerKind = hfEvenFooter;
         }
+        // Each page's header and footer show that page's number, section and totals.
+        const int32_t page = int32_t(doc_.Pages.size());
         if ((header_ = HeaderFooterOfSection(doc_, *section, headerKind))) {
+            UpdateHeaderFooterFieldsForPage(doc_, *header_, page, section);
             const int32_t stacked = StackHeaderFooter(doc_, *header_, true, *params_, nullptr);
             headerExtra_ = std::max(0, doc_.TwipsToBasePixels(params_->HeaderDistance) + stacked - params_->TopMarginPx);
         }
         if ((footer_ = HeaderFooterOfSection(doc_, *section, footerKind))) {
+            UpdateHeaderFooterFieldsForPage(doc_, *footer_, page, section);
             const int32_t stacked = StackHeaderFooter(doc_, *footer_, false, *params_, nullptr);
             footerExtra_ =
                 std::max(0, doc_.TwipsToBasePixels(params_->FooterDistance) + stacked - params_->BottomMarginPx);
@@ -917,10 +923,23 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t untilPage, int32_t basePageCo
     doc.UpdateSections();
     doc.UpdatePixelMetrics();
     // The header or footer being edited is laid out like any other while
-    // the pages are rebuilt: its lines leave every page first.
+    // the pages are rebuilt, each page writing its own numbers into it: its
+    // lines leave every page, and its paragraphs (text and lines, as they
+    // stand for the page it is edited on) are put aside until the end.
     TField* edited = doc.EditedHeaderFooter;
-    if (edited)
+    std::vector<TPar*> editedPars;
+    std::vector<std::unique_ptr<TSavedParLayout>> editedLayouts;
+    if (edited) {
         for (auto& page : doc.Pages) page->RemoveHeaderFooterLines();
+        int32_t first = 0, last = -1;
+        if (FieldParRange(doc, *edited, first, last))
+            for (int32_t p = first; p <= last; ++p) {
+                if (doc.StoryOf(p) != stHeadersFooters) continue;
+                editedPars.push_back(doc.Paragraphs[size_t(p)].get());
+                editedLayouts.push_back(std::make_unique<TSavedParLayout>());
+                editedPars.back()->DetachLayout(*editedLayouts.back());
+            }
+    }
     const int32_t before = int32_t(doc.Pages.size());
     bool reachedEnd = false;
     {
@@ -929,6 +948,9 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t untilPage, int32_t basePageCo
         reachedEnd = paginator.ReachedEnd();
     }
     if (edited) {
+        for (size_t i = 0; i < editedLayouts.size(); ++i) editedPars[i]->RestoreLayout(*editedLayouts[i]);
+        // Its marks stand where they stood before the pages were rebuilt.
+        if (!editedLayouts.empty()) doc.SetFlag(dfFieldTableDirty, true);
         const int32_t at = doc.EditedHeaderFooterPage;
         if (at >= 0 && at < int32_t(doc.Pages.size())) doc.Pages[size_t(at)]->LayoutHeaderFooter(*edited);
     }

@@ -220,8 +220,9 @@ struct TZoomAnchor {
 struct TDocFieldLookups {
     // Paragraph of the reference of the note whose text holds notePar; -1 when none.
     int32_t (*NoteReferencePar)(const TDoc& doc, int32_t notePar) = nullptr;
-    // The range of a field; false when unknown.
-    bool (*FieldRange)(const TField& field, TFragment& range) = nullptr;
+    // The range of a field as the text's marks place it now; false when
+    // its marks are not in the text.
+    bool (*FieldRange)(const TDoc& doc, const TField& field, TFragment& range) = nullptr;
 };
 void SetDocFieldLookups(const TDocFieldLookups& lookups);
 const TDocFieldLookups& GetDocFieldLookups();

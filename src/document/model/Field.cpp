@@ -75,7 +75,7 @@ TField* NoteReferenceAt(TDoc& doc, const TDocPos& pos) {
         TField* f = owned.get();
         if (!f || f->Kind != fkNoteReference) continue;
         TFragment range = f->Range;
-        if (auto lookup = GetDocFieldLookups().FieldRange) lookup(*f, range);
+        if (auto lookup = GetDocFieldLookups().FieldRange) lookup(doc, *f, range);
         if (CompareDocPos(range.Start, pos) > 0 || CompareDocPos(pos, range.End) >= 0) continue;
         if (!best || CompareDocPos(range.Start, bestStart) >= 0) best = f, bestStart = range.Start;
     }
@@ -157,7 +157,7 @@ TField* ResolveNoteRefField(const TField& field, TDoc& doc) {
         }
     if (!bookmark) return nullptr;
     TFragment range = bookmark->Range;
-    if (auto lookup = GetDocFieldLookups().FieldRange) lookup(*bookmark, range);
+    if (auto lookup = GetDocFieldLookups().FieldRange) lookup(doc, *bookmark, range);
     if (TField* ref = NoteReferenceAt(doc, range.Start)) return ref;
     if (!FragmentIsEmpty(range) && range.End.Offset > 0) {
         TDocPos before = range.End;

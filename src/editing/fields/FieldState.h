@@ -41,6 +41,9 @@ struct TFieldState {
     int32_t StoredWordCount = 0;
     int32_t StoredCharCount = 0;
     std::vector<int32_t> StoredSectionPages;
+    // Until the first refresh stores the counts, fields reading them keep
+    // the result the file gave them.
+    bool CountsStored = false;
     int32_t PageBeingLaidOut = -1;
     // Last known table places of fields, checked before use.
     std::unordered_map<const TField*, size_t> Slots;

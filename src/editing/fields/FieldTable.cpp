@@ -212,6 +212,13 @@ void RebuildFieldTable(TDoc& doc) {
         st.BookmarkNames.clear();
         st.Present.clear();
     }
+    // A rescan of a few paragraphs that moves no field (a header's page
+    // number rewritten in place, once a page) keeps the order by position.
+    bool moved = whole;
+    auto place = [&](TDocPos& at, int32_t p, int32_t chars) {
+        if (at.Par != p || at.Offset != chars) moved = true;
+        at = Pos(p, chars);
+    };
     if (!doc.FieldTable.empty()) {
         std::unordered_set<const TField*> started;
         int32_t depth = 0;
@@ -222,14 +229,14 @@ void RebuildFieldTable(TDoc& doc) {
                 TField* f = FieldOfMark(doc, value);
                 if (!f) return;
                 if (kind == tkFieldStart) {
-                    f->Range.Start = Pos(p, chars);
+                    place(f->Range.Start, p, chars);
                     if (!whole) return;
                     f->StartNested = depth > 0;
                     ++depth;
                     started.insert(f);
                     if (f->Kind == fkBookmark) st.BookmarkNames.push_back(f);
                 } else {
-                    f->Range.End = Pos(p, chars);
+                    place(f->Range.End, p, chars);
                     if (!whole) return;
                     if (depth > 0) --depth;
                     f->EndNested = depth > 0;
@@ -239,9 +246,11 @@ void RebuildFieldTable(TDoc& doc) {
         }
         if (whole) SortBookmarkNames(st);
     }
-    st.SortedValid = false;
+    if (moved) {
+        st.SortedValid = false;
+        doc.SetFlag(dfFieldTableNeedsSort, true);
+    }
     st.ScannedTableSize = int64_t(doc.FieldTable.size());
-    doc.SetFlag(dfFieldTableNeedsSort, true);
     doc.SetFlag(dfFieldTableDirty, false);
 }
 
@@ -577,6 +586,12 @@ int32_t NoteReferencePar(const TDoc& cdoc, int32_t notePar) {
             return FieldStateOf(doc).Present.count(f->Reference) ? f->Reference->Range.Start.Par : -1;
     return -1;
 }
+
+// The layout and the writers ask for ranges through the document; a table
+// left dirty by an edit or a load is brought up to date first.
+bool CurrentFieldRange(const TDoc& cdoc, const TField& field, TFragment& range) {
+    return GetFieldRange(const_cast<TDoc&>(cdoc), field, range);
+}
 }  // namespace
 
 void InstallFieldTable() {
@@ -584,5 +599,6 @@ void InstallFieldTable() {
     TDocFieldLookups lookups = GetDocFieldLookups();
     // The notes unit may have put in its own.
     if (!lookups.NoteReferencePar) lookups.NoteReferencePar = NoteReferencePar;
+    lookups.FieldRange = CurrentFieldRange;
     SetDocFieldLookups(lookups);
 }

@@ -98,6 +98,14 @@ TSection* SectionOfField(TDoc& doc, const TField& field) {
     return doc.StoryOf(field.Range.Start.Par) == stMain ? doc.SectionOf(field.Range.Start.Par) : nullptr;
 }
 
+// The section a field's section-dependent result is computed for: the one
+// of the page being laid out or painted while its header or footer is
+// updated, else the field's own.
+TSection* CurrentSection(TDoc& doc, const TField& field) {
+    if (doc.Flag(dfHeaderFooterFields) && doc.FieldSection) return doc.FieldSection;
+    return SectionOfField(doc, field);
+}
+
 std::u16string NumberResult(const TField& field, int32_t number, int32_t style) {
     return Wide(FormatFieldNumber(field, number, style));
 }
@@ -232,8 +240,10 @@ std::u16string StatisticsResult(TUpdateContext& ctx, TField& field) {
     TDoc& doc = ctx.Doc;
     const TFieldState& st = FieldStateOf(doc);
     const bool words = field.Type == ftNumWords;
-    if (InHeaderFooterStory(doc, field.Range.Start.Par))
+    if (InHeaderFooterStory(doc, field.Range.Start.Par)) {
+        if (!st.CountsStored) return GetFragmentWideText(doc, field.Range, true);
         return NumberResult(field, words ? st.StoredWordCount : st.StoredCharCount, 0);
+    }
     if (!ctx.CountsDone) {
         ctx.Counts = CountMainText(doc);
         ctx.CountsDone = true;
@@ -265,6 +275,8 @@ std::u16string ComputeResult(TUpdateContext& ctx, TField& field, TUpdatedValue& 
         return Wide(FormatFieldDate(field, uint32_t(language), FieldDateTime(doc, field)));
     }
     case ftNumPages: {
+        if ((doc.Flag(dfUseStoredCounts) || inHeaderFooter) && !st.CountsStored)
+            return GetFragmentWideText(doc, field.Range, true);
         const int32_t count = doc.Flag(dfUseStoredCounts) || inHeaderFooter ? st.StoredPageCount : int32_t(doc.Pages.size());
         return NumberResult(field, count, 0);
     }
@@ -285,18 +297,22 @@ std::u16string ComputeResult(TUpdateContext& ctx, TField& field, TUpdatedValue& 
         }();
         if (page < 0) return u"?";
         const TSection* section = nullptr;
-        const int32_t number = PageNumberOfPage(doc, page, &section);
-        const TSection* own = SectionOfField(doc, field);
+        const int32_t number = doc.Flag(dfHeaderFooterFields) && doc.FieldSection
+                                   ? PageNumberInSection(doc, page, doc.FieldSection, &section)
+                                   : PageNumberOfPage(doc, page, &section);
+        const TSection* own = CurrentSection(doc, field);
         if (!own) own = section;
         return NumberResult(field, number, own ? own->PageNumberFormat : 0);
     }
     case ftPageRef: return PageRefResult(doc, field);
     case ftSection: {
-        const TSection* s = SectionOfField(doc, field);
+        const TSection* s = CurrentSection(doc, field);
         return NumberResult(field, s ? s->Index + 1 : 1, 0);
     }
     case ftSectionPages: {
-        TSection* s = SectionOfField(doc, field);
+        TSection* s = CurrentSection(doc, field);
+        if ((doc.Flag(dfUseStoredCounts) || inHeaderFooter) && !st.CountsStored)
+            return GetFragmentWideText(doc, field.Range, true);
         int32_t count = 1;
         if (s && !doc.Flag(dfUseStoredCounts) && !inHeaderFooter) count = s->PageCount();
         else if (s && size_t(s->Index) < st.StoredSectionPages.size()) count = st.StoredSectionPages[size_t(s->Index)];
@@ -431,7 +447,10 @@ TSection* SectionOfPageIndex(TDoc& doc, int32_t page) {
 }  // namespace
 
 int32_t PageNumberOfPage(TDoc& doc, int32_t pageIndex, const TSection** sectionOut) {
-    TSection* section = SectionOfPageIndex(doc, pageIndex);
+    return PageNumberInSection(doc, pageIndex, SectionOfPageIndex(doc, pageIndex), sectionOut);
+}
+
+int32_t PageNumberInSection(TDoc& doc, int32_t pageIndex, TSection* section, const TSection** sectionOut) {
     if (sectionOut) *sectionOut = section;
     if (!section) return pageIndex + 1;
     // A start of 0 or less continues the numbering of the section before.
@@ -624,6 +643,7 @@ void UpdateStatisticsFields(TDoc& doc) {
         st.StoredPageCount = int32_t(doc.Pages.size());
         st.StoredSectionPages.clear();
         for (const auto& s : doc.Sections) st.StoredSectionPages.push_back(s->PageCount());
+        st.CountsStored = true;
         // Every page's header and footer again, reading the new counts.
         const TDocPos caret = doc.Caret;
         doc.SetFlag(dfUseStoredCounts, true);

@@ -36,6 +36,9 @@ std::u16string ComputeFieldResult(TDoc& doc, TField& field);
 // numbering restarts of the sections; `section` receives the section whose
 // format numbers it.
 int32_t PageNumberOfPage(TDoc& doc, int32_t pageIndex, const TSection** section = nullptr);
+// The same for a page whose text starts in `pageSection` (a page being
+// laid out has no lines to tell it yet).
+int32_t PageNumberInSection(TDoc& doc, int32_t pageIndex, TSection* pageSection, const TSection** section = nullptr);
 
 // During pagination: the page being laid out, for PAGE and STYLEREF in
 // headers and footers (dfHeaderFooterFields set).

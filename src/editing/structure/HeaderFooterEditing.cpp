@@ -10,11 +10,13 @@
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Field.h"
+#include "document/model/ParTags.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
 #include "document/undo/Refresh.h"
 #include "document/undo/SectionSubOperations.h"
 #include "document/undo/TextSubOperations.h"
+#include "editing/fields/FieldState.h"
 #include "editing/fields/FieldTable.h"
 #include "editing/fields/FieldUpdate.h"
 #include "editing/operations/ContentBuffer.h"
@@ -133,12 +135,39 @@ void InsertPageNumber(TDoc& doc, TField* hf, int32_t alignment) {
     FormatParagraphs(doc, nullptr, &r, format);
 }
 
+// Whether the paragraphs hold a field whose result update computes; most
+// headers hold none, and every page asks.
+bool HoldsUpdatedFields(const TDoc& doc, const TFragment& r) {
+    const TFieldTypeSet types = AutoUpdatedFieldTypes();
+    for (int32_t p = r.Start.Par; p <= r.End.Par; ++p) {
+        const TPar* par = doc.Par(p);
+        if (!par) break;
+        bool found = false;
+        field_detail::ForEachTag(*par, [&](uint8_t kind, int32_t value, int32_t) {
+            if (kind != tkFieldStart || found) return;
+            const TField* f = FieldOfMark(doc, value);
+            found = f && f->Kind == fkField && FieldTypeIn(types, f->Type);
+        });
+        if (found) return true;
+    }
+    return false;
+}
+
 void UpdatePageFields(TDoc& doc, TField& hf) {
     TFragment r;
-    if (!FindFieldRange(doc, hf, r)) return;
+    if (!FindFieldRange(doc, hf, r) || !HoldsUpdatedFields(doc, r)) return;
+    // A table that was current stays current: only the header's own
+    // paragraphs changed, so only they are scanned again, not the whole
+    // text once a page.
+    RebuildFieldTable(doc);
     SetPageBeingLaidOut(doc, doc.FieldPageNumber - 1);
     UpdateFields(doc, nullptr, &r, AutoUpdatedFieldTypes());
     SetPageBeingLaidOut(doc, -1);
+    if (doc.Flag(dfFieldTableDirty)) {
+        SetFieldDirtyRange(doc, r.Start.Par, r.End.Par);
+        RebuildFieldTable(doc);
+        ResetFieldDirtyRange(doc);
+    }
 }
 
 }  // namespace

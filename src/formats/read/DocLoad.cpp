@@ -14,6 +14,7 @@
 #include "document/model/ParTags.h"
 #include "document/undo/SubOperation.h"
 #include "formats/DocFormatTable.h"
+#include "editing/fields/FieldTable.h"
 #include "formats/read/EncryptedOpen.h"
 #include "formats/read/Encryption.h"
 #include "formats/read/PostLoad.h"
@@ -384,6 +385,13 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
     post.CaretOffset = std::max(0, input.CaretOffset);
     post.CharStyles = std::move(input.CharStyles);
     RunPostLoadFixUps(doc, post);
+    // Readers put marks in the text and fields in the table but no ranges:
+    // one scan of the whole text gives every field its range (the headers
+    // and footers that pagination places, the notes it moves) before the
+    // document is first laid out.
+    ResetFieldDirtyRange(doc);
+    doc.SetFlag(dfFieldTableDirty, true);
+    RebuildFieldTable(doc);
     if (input.OrigFormat != INT32_MIN && doc.Flag(dfRestoredSafeCopy)) doc.Format = input.OrigFormat;
 
     // The caret: restored only when asked for, clamped into the text and notes.

@@ -274,7 +274,7 @@ bool FontIsUsed(const TSaveContext& ctx, int32_t font) {
 bool IsEmptyHeaderFooter(const TDoc& doc, const TField& headerFooter) {
     const TDocFieldLookups& lookups = GetDocFieldLookups();
     TFragment range = headerFooter.Range;
-    if (lookups.FieldRange && !lookups.FieldRange(headerFooter, range)) return false;
+    if (lookups.FieldRange && !lookups.FieldRange(doc, headerFooter, range)) return false;
     int32_t last = range.End.Par;
     if (range.End.Offset == 0 && last > range.Start.Par) --last;  // the range ends at the next paragraph's start
     if (last != range.Start.Par) return false;

@@ -300,7 +300,7 @@ void TRtfWriter::FieldMark(bool start, int32_t value, int32_t after) {
 
 bool TRtfWriter::StoryFieldRange(const TField& field, TFragment& range) const {
     const TDocFieldLookups& lookups = GetDocFieldLookups();
-    if (lookups.FieldRange) return lookups.FieldRange(field, range);
+    if (lookups.FieldRange) return lookups.FieldRange(Doc, field, range);
     // No field table keeps the ranges yet: find the marks themselves. They
     // lie in the stories after the main text.
     int32_t mark = 0;
