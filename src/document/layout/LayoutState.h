@@ -5,6 +5,7 @@
 // display font, and the table of start formats that lines refer to.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "document/model/Formats.h"
 
@@ -36,6 +37,16 @@ enum : int {
 };
 // Makes the font of a character format current for measuring and drawing.
 void SelectDisplayFont(TDoc& doc, const TCharFormat& format, int flags);
+
+// Whether text in this font-table entry is measured and drawn character by
+// character in UTF-16: true for every character set but the symbol and the
+// Western one. codePage receives the page its bytes are read in (1252 when
+// false). Measuring and painting both ask here, so a character is drawn
+// with the glyph it was measured with.
+bool FontUsesWideText(int32_t fontIndex, int32_t& codePage);
+// The bytes of a run in that code page, one UTF-16 unit per byte (a byte
+// the page has no character for gives U+FFFD).
+std::u16string WideTextOfBytes(std::string_view bytes, int32_t codePage);
 
 // Horizontal and vertical measure scale: eighths, or the zoom percentage
 // while the document measures at display zoom.

@@ -88,25 +88,6 @@ bool IsSpacingCode(uint8_t c) { return IsBlankCode(c) || c == scNonBreakingSpace
 
 bool IsSet(int32_t v) { return v != NotSet && v != 0; }
 
-// The charset whose text is measured character by character in UTF-16.
-bool UsesWideWidths(int32_t& codePage) {
-    codePage = 1252;
-    if (!FontManager) return false;
-    const TRegFont* entry = FontManager->Entry(CurrentFormat[caFont]);
-    if (!entry) return false;
-    int32_t charset = entry->Charset & 0xFF;
-    if (entry->Installed && entry->Family >= 0 && size_t(entry->Family) < FontManager->Families.size() &&
-        entry->RequestedCharset == NotSet)
-        charset = FontManager->Families[size_t(entry->Family)].Charset & 0xFF;
-    if (charset == platform::kSymbolCharset || charset == platform::kAnsiCharset) return false;
-    uint32_t cp = 0;
-    if (platform::CharsetToCodePage(uint8_t(charset), cp) && cp >= 1250) codePage = int32_t(cp);
-    if (charset == platform::kShiftJisCharset) codePage = 932;
-    if (charset == platform::kGb2312Charset) codePage = 936;
-    if (charset == platform::kBig5Charset) codePage = 950;
-    return true;
-}
-
 // --- One line's walk ------------------------------------------------------------------
 
 enum TFit { fitAccept = 0, fitBreakBefore = 1, fitBreakAtLast = 2 };
@@ -519,7 +500,7 @@ void TLineWalk::Text(uint8_t c) {
     }
     int32_t width;
     int32_t codePage = 1252;
-    const bool wideWidths = UsesWideWidths(codePage);
+    const bool wideWidths = FontUsesWideText(CurrentFormat[caFont], codePage);
     refusedFrom = symbolPending ? symbolFieldPos : -1;
     // the symbol font made current above measures this character only
     UndoSymbolFont();

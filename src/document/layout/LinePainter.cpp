@@ -405,6 +405,14 @@ void TPainter::DrawPiece(int32_t first, int32_t count, int32_t dx, int32_t dy) {
     std::string text = s_.Chars.substr(size_t(first), size_t(count));
     if (f_[caSmallCaps] > 0 || f_[caAllCaps] > 0) text = UpperCaseForLanguage(uint16_t(f_[caLanguage]), text);
     if (text.size() != size_t(count)) text = s_.Chars.substr(size_t(first), size_t(count));
+    int32_t codePage = 1252;
+    if (FontUsesWideText(f_[caFont], codePage)) {
+        // bytes of another script are the characters of their font's code
+        // page, as they were measured, whatever the device font reads them as
+        const std::u16string wide = WideTextOfBytes(text, codePage);
+        s_.DC->ExtTextOutW(x, top, 0, nullptr, wide, spacing.data());
+        return;
+    }
     s_.DC->ExtTextOut(x, top, 0, nullptr, text, spacing.data());
 }
 

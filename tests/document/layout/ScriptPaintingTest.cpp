@@ -1,0 +1,107 @@
+// Text of other scripts, symbol fonts and faces that are not installed, as
+// painted: a loaded document's lines are painted into a recording context
+// and the recorded text is read back as the characters the glyphs show.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CanvasTestSupport.h"
+#include "document/layout/Line.h"
+#include "document/layout/LineBreaker.h"
+#include "document/layout/LinePainter.h"
+#include "document/model/Doc.h"
+#include "document/model/Par.h"
+#include "document/model/ParLayoutLink.h"
+#include "foundation/graphics/Fonts.h"
+#include "platform/gdi/Metafile.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// One text call as the device shows it: the characters of its glyphs and
+// the font they are drawn in.
+struct PaintedText {
+    std::u16string Text;
+    platform::FontHandle Font;
+};
+
+class ScriptPaintingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::EnsureManagers();
+        previousBreaker_ = SetParLineBreaker(nullptr);
+        InstallLineBreaker();
+        doc_ = std::make_unique<TDoc>(true);
+        const std::string rtf =
+            testing_support::ReadFileBytes(testing_support::FixturePath("rtf/shown/scripts.rtf"));
+        ASSERT_TRUE(testing_support::LoadFromMemory(*doc_, rtf));
+        ASSERT_GE(doc_->ParCount(), 7);
+        for (int32_t i = 0; i < doc_->ParCount(); ++i) BreakParagraphIntoLines(*doc_->Par(i), 0, 12000);
+    }
+    void TearDown() override {
+        doc_.reset();
+        SetParLineBreaker(previousBreaker_);
+        CurrentFont = nullptr;
+    }
+
+    TLine& FirstLine(int32_t par) { return *(*doc_->Par(par)->Lines)[0]; }
+
+    static TLinePaintView Plain() {
+        TLinePaintView v;
+        v.ShowMarks = false;
+        v.FieldShading = 0;
+        v.MarkMisspellings = false;
+        return v;
+    }
+
+    // Paints the first line of a paragraph as for printing into a recording
+    // context and reads back every text call.
+    std::vector<PaintedText> Painted(int32_t par) {
+        platform::Metafile mf;
+        {
+            platform::DeviceContext dc(mf, platform::Size{2000, 200});
+            doc_->PushFlag(dfRenderForOutput);
+            PaintLine(FirstLine(par), dc, 0, 0, TLineBand{10, 1800}, Plain());
+            doc_->PopFlags(1);
+        }
+        std::vector<PaintedText> out;
+        platform::FontHandle font;
+        for (const platform::MetafileRecord& r : mf.Records()) {
+            if (r.kind == platform::MetafileRecord::kFont) font = r.font;
+            if (r.kind == platform::MetafileRecord::kTextW) out.push_back({r.text, font});
+            if (r.kind == platform::MetafileRecord::kText) {
+                // 8-bit text shows what the font reads its bytes as
+                PaintedText t{{}, font};
+                for (char b : r.bytes) t.Text.push_back(char16_t(font ? font->ByteToChar(uint8_t(b)) : uint8_t(b)));
+                out.push_back(t);
+            }
+        }
+        return out;
+    }
+    std::u16string PaintedString(int32_t par) {
+        std::u16string s;
+        for (const PaintedText& t : Painted(par)) s += t.Text;
+        return s;
+    }
+
+    std::unique_ptr<TDoc> doc_;
+    TParLineBreaker previousBreaker_ = nullptr;
+};
+
+TEST_F(ScriptPaintingTest, TextOfOtherCodePagesPaintsAsItsOwnCharacters) {
+    struct Case {
+        int32_t par;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {0, u"Cyrillic bytes: Русский and Greek bytes: Ελληνικά."},
+        {1, u"Escapes inside Latin: Русский text Ελληνικά and alpha α end."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "paragraph " << c.par);
+        EXPECT_EQ(PaintedString(c.par), c.shown);
+    }
+}
+
+}  // namespace
