@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "document/model/Doc.h"
+#include "foundation/graphics/FontNames.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/Kerning.h"
 #include "foundation/graphics/ServiceBitmap.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/text/SystemUtils.h"
 #include "foundation/text/Units.h"
 #include "platform/text/CodePages.h"
@@ -111,7 +113,18 @@ bool FontUsesWideText(int32_t fontIndex, int32_t& codePage) {
     if (entry->Installed && entry->Family >= 0 && size_t(entry->Family) < FontManager->Families.size() &&
         entry->RequestedCharset == NotSet)
         charset = FontManager->Families[size_t(entry->Family)].Charset & 0xFF;
-    if (charset == platform::kSymbolCharset || charset == platform::kAnsiCharset) return false;
+    if (charset == platform::kSymbolCharset) {
+        // An installed symbol face draws its own glyph codes. Without it the
+        // Symbol face's codes are shown as the characters they stand for,
+        // in whatever face stands in.
+        const bool symbolFace = entry->Installed && entry->Family >= 0 &&
+                                size_t(entry->Family) < FontManager->Families.size() &&
+                                FontManager->Families[size_t(entry->Family)].Charset == platform::kSymbolCharset;
+        if (symbolFace || !SameFaceName(entry->Name, "Symbol")) return false;
+        codePage = kSymbolFacePage;
+        return true;
+    }
+    if (charset == platform::kAnsiCharset) return false;
     uint32_t cp = 0;
     if (platform::CharsetToCodePage(uint8_t(charset), cp) && cp >= 1250) codePage = int32_t(cp);
     if (charset == platform::kShiftJisCharset) codePage = 932;
@@ -126,6 +139,11 @@ std::u16string WideTextOfBytes(std::string_view bytes, int32_t codePage) {
     const uint32_t cp = uint32_t(codePage);
     const bool single = platform::IsSingleByteCodePage(cp);
     for (char b : bytes) {
+        if (codePage == kSymbolFacePage) {
+            const char16_t c = SymbolFaceByteToUnicode(uint8_t(b));
+            out.push_back(c ? c : u'\uFFFD');
+            continue;
+        }
         if (single) {
             out.push_back(platform::ByteToUtf16(cp, uint8_t(b)));
             continue;

@@ -38,9 +38,13 @@ enum : int {
 // Makes the font of a character format current for measuring and drawing.
 void SelectDisplayFont(TDoc& doc, const TCharFormat& format, int flags);
 
+// The code page FontUsesWideText gives for text in the Symbol face where
+// that face is not installed (the system's number for symbol text).
+constexpr int32_t kSymbolFacePage = 42;
 // Whether text in this font-table entry is measured and drawn character by
 // character in UTF-16: true for every character set but the symbol and the
-// Western one. codePage receives the page its bytes are read in (1252 when
+// Western one, and for the Symbol face where it is not installed.
+// codePage receives the page its bytes are read in (1252 when
 // false). Measuring and painting both ask here, so a character is drawn
 // with the glyph it was measured with.
 bool FontUsesWideText(int32_t fontIndex, int32_t& codePage);

@@ -506,8 +506,8 @@ void TLineWalk::Text(uint8_t c) {
     UndoSymbolFont();
     if (wideWidths && CurrentFont) {
         const char byte = char(measured);
-        const std::u16string wide = platform::BytesToUtf16(std::string_view(&byte, 1), uint32_t(codePage));
-        width = wide.empty() ? FontWidth(measured) : CurrentFont->Handle->CharWidth(wide[0]);
+        const std::u16string wide = WideTextOfBytes(std::string_view(&byte, 1), codePage);
+        width = CurrentFont->Handle->CharWidth(wide[0]);
     } else {
         width = FontWidth(measured);
     }

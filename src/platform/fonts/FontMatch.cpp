@@ -171,6 +171,15 @@ const FamilyEntry* FindTwin(std::string_view face) {
     return nullptr;
 }
 
+// Faces that stand in for a missing face of signs: not its metrics, but
+// the Greek letters and mathematical signs its codes stand for.
+const FamilyEntry* SignsStandIn(std::string_view face) {
+    if (Lower(face) != "symbol") return nullptr;
+    for (const char* name : {"OpenSymbol", "DejaVu Sans"})
+        if (const FamilyEntry* e = Find(name)) return e;
+    return nullptr;
+}
+
 const FamilyEntry* Fallback(uint8_t pitchAndFamily) {
     const char* order[4] = {"Arial", "Times New Roman", "Courier New", "DejaVu Sans"};
     const uint8_t family = pitchAndFamily & 0xF0;
@@ -208,6 +217,7 @@ FaceFile MatchFace(std::string_view face, int weight, bool italic, uint8_t pitch
     if (face.size() > 31) face = face.substr(0, 31);
     const FamilyEntry* fam = face.empty() ? nullptr : Find(face);
     if (!fam && !face.empty()) fam = FindTwin(face);
+    if (!fam && !face.empty()) fam = SignsStandIn(face);
     if (!fam) fam = Fallback(pitchAndFamily);
     FaceFile out;
     if (!fam || fam->Faces.empty()) return out;

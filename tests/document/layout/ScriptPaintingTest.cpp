@@ -97,10 +97,14 @@ TEST_F(ScriptPaintingTest, TextOfOtherCodePagesPaintsAsItsOwnCharacters) {
     const Case cases[] = {
         {0, u"Cyrillic bytes: Русский and Greek bytes: Ελληνικά."},
         {1, u"Escapes inside Latin: Русский text Ελληνικά and alpha α end."},
+        {2, u"Symbol font: αβγδπ ∀∈∞ done."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "paragraph " << c.par);
         EXPECT_EQ(PaintedString(c.par), c.shown);
+        // and the face drawing them has every one of them
+        for (const PaintedText& t : Painted(c.par))
+            for (char16_t ch : t.Text) EXPECT_TRUE(t.Font->HasGlyph(ch)) << "U+" << std::hex << int(ch);
     }
 }
 
