@@ -24,6 +24,7 @@ namespace {
 struct PaintedText {
     std::u16string Text;
     platform::FontHandle Font;
+    std::vector<int32_t> Advances;
 };
 
 class ScriptPaintingTest : public ::testing::Test {
@@ -69,10 +70,10 @@ protected:
         platform::FontHandle font;
         for (const platform::MetafileRecord& r : mf.Records()) {
             if (r.kind == platform::MetafileRecord::kFont) font = r.font;
-            if (r.kind == platform::MetafileRecord::kTextW) out.push_back({r.text, font});
+            if (r.kind == platform::MetafileRecord::kTextW) out.push_back({r.text, font, r.dx});
             if (r.kind == platform::MetafileRecord::kText) {
                 // 8-bit text shows what the font reads its bytes as
-                PaintedText t{{}, font};
+                PaintedText t{{}, font, r.dx};
                 for (char b : r.bytes) t.Text.push_back(char16_t(font ? font->ByteToChar(uint8_t(b)) : uint8_t(b)));
                 out.push_back(t);
             }
@@ -105,6 +106,37 @@ TEST_F(ScriptPaintingTest, TextOfOtherCodePagesPaintsAsItsOwnCharacters) {
         // and the face drawing them has every one of them
         for (const PaintedText& t : Painted(c.par))
             for (char16_t ch : t.Text) EXPECT_TRUE(t.Font->HasGlyph(ch)) << "U+" << std::hex << int(ch);
+    }
+}
+
+TEST_F(ScriptPaintingTest, AMissingFaceFallsBackToAFaceOfItsKind) {
+    // Every paragraph here is in a face that is not installed; the font
+    // table says what kind of face each is.
+    struct Case {
+        int32_t par;
+        bool fixedPitch;
+        uint8_t family;
+    };
+    const Case cases[] = {
+        {3, true, platform::kFamilyModern},   // a code face of the modern family
+        {4, true, platform::kFamilyModern},   // only its pitch is known
+        {5, false, platform::kFamilyRoman},   // a roman face: a serif stands in
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "paragraph " << c.par);
+        const std::vector<PaintedText> painted = Painted(c.par);
+        ASSERT_FALSE(painted.empty());
+        std::vector<int32_t> advances;
+        for (const PaintedText& t : painted) {
+            ASSERT_TRUE(t.Font);
+            const uint8_t bits = t.Font->Metrics().PitchAndFamily;
+            EXPECT_EQ((bits & platform::kTmVariablePitch) == 0, c.fixedPitch) << t.Font->FaceName();
+            EXPECT_EQ(int(bits & 0xF0), int(c.family)) << t.Font->FaceName();
+            advances.insert(advances.end(), t.Advances.begin(), t.Advances.end());
+        }
+        // a code listing keeps its columns: every character as wide as the next
+        if (c.fixedPitch)
+            for (int32_t a : advances) EXPECT_EQ(a, advances.front());
     }
 }
 
