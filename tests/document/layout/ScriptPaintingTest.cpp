@@ -140,4 +140,21 @@ TEST_F(ScriptPaintingTest, AMissingFaceFallsBackToAFaceOfItsKind) {
     }
 }
 
+TEST_F(ScriptPaintingTest, ACharacterNoFaceHasShowsAMarkInItsPlace) {
+    // "No glyph: " then two ideographs none of the installed faces has
+    TLine& line = FirstLine(6);
+    canvas_test::Canvas c(1200, 80);
+    doc_->PushFlag(dfRenderForOutput);
+    PaintLine(line, c.dc, 0, 0, TLineBand{10, 1100}, Plain());
+    doc_->PopFlags(1);
+    const int32_t height = LinePaintHeight(line);
+    for (int32_t k : {10, 11}) {
+        const int32_t a = 10 + LineDisplayX(line, k), b = 10 + LineDisplayX(line, k + 1);
+        ASSERT_GT(b - a, 2) << "char " << k;
+        EXPECT_TRUE(c.InkIn(a, b, 0, height)) << "char " << k;
+    }
+    // the space before them stays blank
+    EXPECT_FALSE(c.InkIn(10 + LineDisplayX(line, 9) + 1, 10 + LineDisplayX(line, 10) - 1, 0, height));
+}
+
 }  // namespace
