@@ -38,9 +38,10 @@ enum : int {
 // Makes the font of a character format current for measuring and drawing.
 void SelectDisplayFont(TDoc& doc, const TCharFormat& format, int flags);
 
-// The code page FontUsesWideText gives for text in the Symbol face where
-// that face is not installed (the system's number for symbol text).
-constexpr int32_t kSymbolFacePage = 42;
+// What FontUsesWideText gives as the code page of text in the Symbol face
+// where that face is not installed: its codes are read as the characters
+// they stand for. Not a real code page number.
+constexpr int32_t kSymbolFacePage = -42;
 // Whether text in this font-table entry is measured and drawn character by
 // character in UTF-16: true for every character set but the symbol and the
 // Western one, and for the Symbol face where it is not installed.
