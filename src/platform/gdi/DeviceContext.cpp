@@ -541,7 +541,9 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
             pen += adv;
         }
     }
-    if (raw.isValid() && std::any_of(glyphs.begin(), glyphs.end(), [](quint32 g) { return g != kMissingGlyph && g != 0; })) {
+    const bool anyGlyph =
+        std::any_of(glyphs.begin(), glyphs.end(), [](quint32 g) { return g != kMissingGlyph && g != 0; });
+    if (raw.isValid() && anyGlyph) {
         QVector<quint32> indexes;
         QVector<QPointF> positions;
         indexes.reserve(static_cast<int>(glyphs.size()));

@@ -135,8 +135,9 @@ TEST_F(ScriptPaintingTest, AMissingFaceFallsBackToAFaceOfItsKind) {
             advances.insert(advances.end(), t.Advances.begin(), t.Advances.end());
         }
         // a code listing keeps its columns: every character as wide as the next
-        if (c.fixedPitch)
+        if (c.fixedPitch) {
             for (int32_t a : advances) EXPECT_EQ(a, advances.front());
+        }
     }
 }
 
