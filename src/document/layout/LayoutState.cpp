@@ -154,3 +154,7 @@ std::u16string WideTextOfBytes(std::string_view bytes, int32_t codePage) {
     }
     return out;
 }
+
+int32_t CaseCodePage(bool wide, int32_t codePage) {
+    return wide && codePage > 0 && platform::IsSingleByteCodePage(uint32_t(codePage)) ? codePage : 0;
+}

@@ -52,6 +52,9 @@ bool FontUsesWideText(int32_t fontIndex, int32_t& codePage);
 // The bytes of a run in that code page, one UTF-16 unit per byte (a byte
 // the page has no character for gives U+FFFD).
 std::u16string WideTextOfBytes(std::string_view bytes, int32_t codePage);
+// The code page whose letters capitals are made in for text FontUsesWideText
+// answered for: its own single-byte page, else 0 (the Western rules).
+int32_t CaseCodePage(bool wide, int32_t codePage);
 
 // Horizontal and vertical measure scale: eighths, or the zoom percentage
 // while the document measures at display zoom.

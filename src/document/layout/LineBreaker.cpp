@@ -64,19 +64,21 @@ uint8_t DecimalSeparator() {
     return sep;
 }
 
-// Upper case of the bytes of code page 1252 for a language, built once.
-const std::array<uint8_t, 256>& UpperTable(int32_t language) {
-    static std::map<int32_t, std::array<uint8_t, 256>> tables;
-    auto it = tables.find(language);
+// Upper case of the bytes of a single-byte code page (1252 unless the
+// font's text is in another) for a language, built once.
+const std::array<uint8_t, 256>& UpperTable(int32_t language, int32_t codePage = 1252) {
+    static std::map<std::pair<int32_t, int32_t>, std::array<uint8_t, 256>> tables;
+    const std::pair<int32_t, int32_t> key{language, codePage};
+    auto it = tables.find(key);
     if (it != tables.end()) return it->second;
     std::array<uint8_t, 256> t{};
     std::string all(255, '\0');
     for (int i = 1; i < 256; ++i) all[size_t(i - 1)] = char(i);
-    const std::string upper = platform::UpperBytes(all, 1252);
+    const std::string upper = platform::UpperBytes(all, uint32_t(codePage));
     for (int i = 0; i < 256; ++i) t[size_t(i)] = uint8_t(i);
     if (upper.size() == all.size())
         for (int i = 1; i < 256; ++i) t[size_t(i)] = uint8_t(upper[size_t(i - 1)]);
-    return tables.emplace(language, t).first->second;
+    return tables.emplace(key, t).first->second;
 }
 
 bool IsBlankCode(uint8_t c) {
@@ -480,10 +482,13 @@ void TLineWalk::AlignPendingTab() {
 
 void TLineWalk::Text(uint8_t c) {
     Reselect();
+    int32_t codePage = 1252;
+    const bool wideWidths = FontUsesWideText(CurrentFormat[caFont], codePage);
     const bool caps = CurrentFormat[caSmallCaps] > 0 || CurrentFormat[caAllCaps] > 0;
     int32_t language = CurrentFormat[caLanguage];
     if (language < 1024 || language == NotSet) language = 1024;
-    const uint8_t measured = caps ? UpperTable(language)[c] : c;
+    const int32_t casePage = CaseCodePage(wideWidths, codePage);
+    const uint8_t measured = caps ? UpperTable(language, casePage ? casePage : 1252)[c] : c;
     if (c == '_') L.Overhangs = 1;
     kern = 0;
     const int32_t k = CurrentFormat[caKerning];
@@ -499,8 +504,6 @@ void TLineWalk::Text(uint8_t c) {
         restoreFull = true;
     }
     int32_t width;
-    int32_t codePage = 1252;
-    const bool wideWidths = FontUsesWideText(CurrentFormat[caFont], codePage);
     refusedFrom = symbolPending ? symbolFieldPos : -1;
     // the symbol font made current above measures this character only
     UndoSymbolFont();

@@ -37,7 +37,7 @@ protected:
         const std::string rtf =
             testing_support::ReadFileBytes(testing_support::FixturePath("rtf/shown/scripts.rtf"));
         ASSERT_TRUE(testing_support::LoadFromMemory(*doc_, rtf));
-        ASSERT_GE(doc_->ParCount(), 7);
+        ASSERT_GE(doc_->ParCount(), 8);
         for (int32_t i = 0; i < doc_->ParCount(); ++i) BreakParagraphIntoLines(*doc_->Par(i), 0, 12000);
     }
     void TearDown() override {
@@ -99,6 +99,7 @@ TEST_F(ScriptPaintingTest, TextOfOtherCodePagesPaintsAsItsOwnCharacters) {
         {0, u"Cyrillic bytes: Русский and Greek bytes: Ελληνικά."},
         {1, u"Escapes inside Latin: Русский text Ελληνικά and alpha α end."},
         {2, u"Symbol font: αβγδπ ∀∈∞ done."},
+        {7, u"ЯБЛОКО ЁЖ ΏΡΑ"},  // all capitals, made in each font's own code page
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "paragraph " << c.par);
