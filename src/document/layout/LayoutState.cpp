@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "document/model/Doc.h"
+#include "foundation/graphics/FontNames.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/Kerning.h"
 #include "foundation/graphics/ServiceBitmap.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/text/SystemUtils.h"
 #include "foundation/text/Units.h"
+#include "platform/text/CodePages.h"
 
 int32_t CurrentAscent = 0;
 int32_t CurrentDescent = 0;
@@ -100,3 +103,58 @@ void FormatTableRecord(int32_t index, TCharFormat& format) {
 }
 
 int32_t FormatTableCount() { return int32_t(Table().Records.size()); }
+
+bool FontUsesWideText(int32_t fontIndex, int32_t& codePage) {
+    codePage = 1252;
+    if (!FontManager) return false;
+    const TRegFont* entry = FontManager->Entry(fontIndex);
+    if (!entry) return false;
+    int32_t charset = entry->Charset & 0xFF;
+    if (entry->Installed && entry->Family >= 0 && size_t(entry->Family) < FontManager->Families.size() &&
+        entry->RequestedCharset == NotSet)
+        charset = FontManager->Families[size_t(entry->Family)].Charset & 0xFF;
+    if (charset == platform::kSymbolCharset) {
+        // An installed symbol face draws its own glyph codes. Without it the
+        // Symbol face's codes are shown as the characters they stand for,
+        // in whatever face stands in.
+        const bool symbolFace = entry->Installed && entry->Family >= 0 &&
+                                size_t(entry->Family) < FontManager->Families.size() &&
+                                FontManager->Families[size_t(entry->Family)].Charset == platform::kSymbolCharset;
+        if (symbolFace || !SameFaceName(entry->Name, "Symbol")) return false;
+        codePage = kSymbolFacePage;
+        return true;
+    }
+    if (charset == platform::kAnsiCharset) return false;
+    uint32_t cp = 0;
+    if (platform::CharsetToCodePage(uint8_t(charset), cp) && cp >= 1250) codePage = int32_t(cp);
+    if (charset == platform::kShiftJisCharset) codePage = 932;
+    if (charset == platform::kGb2312Charset) codePage = 936;
+    if (charset == platform::kBig5Charset) codePage = 950;
+    return true;
+}
+
+std::u16string WideTextOfBytes(std::string_view bytes, int32_t codePage) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    const uint32_t cp = uint32_t(codePage);
+    const bool single = platform::IsSingleByteCodePage(cp);
+    for (char b : bytes) {
+        if (codePage == kSymbolFacePage) {
+            const char16_t c = SymbolFaceByteToUnicode(uint8_t(b));
+            out.push_back(c ? c : u'\uFFFD');
+            continue;
+        }
+        if (single) {
+            out.push_back(platform::ByteToUtf16(cp, uint8_t(b)));
+            continue;
+        }
+        // a lone byte of a double-byte page: what measuring converted it to
+        const std::u16string one = platform::BytesToUtf16(std::string_view(&b, 1), cp);
+        out.push_back(one.empty() ? u'\uFFFD' : one[0]);
+    }
+    return out;
+}
+
+int32_t CaseCodePage(bool wide, int32_t codePage) {
+    return wide && codePage > 0 && platform::IsSingleByteCodePage(uint32_t(codePage)) ? codePage : 0;
+}

@@ -5,6 +5,7 @@
 // display font, and the table of start formats that lines refer to.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "foundation/styles/Formats.h"
 
@@ -36,6 +37,24 @@ enum : int {
 };
 // Makes the font of a character format current for measuring and drawing.
 void SelectDisplayFont(TDoc& doc, const TCharFormat& format, int flags);
+
+// What FontUsesWideText gives as the code page of text in the Symbol face
+// where that face is not installed: its codes are read as the characters
+// they stand for. Not a real code page number.
+constexpr int32_t kSymbolFacePage = -42;
+// Whether text in this font-table entry is measured and drawn character by
+// character in UTF-16: true for every character set but the symbol and the
+// Western one, and for the Symbol face where it is not installed.
+// codePage receives the page its bytes are read in (1252 when
+// false). Measuring and painting both ask here, so a character is drawn
+// with the glyph it was measured with.
+bool FontUsesWideText(int32_t fontIndex, int32_t& codePage);
+// The bytes of a run in that code page, one UTF-16 unit per byte (a byte
+// the page has no character for gives U+FFFD).
+std::u16string WideTextOfBytes(std::string_view bytes, int32_t codePage);
+// The code page whose letters capitals are made in for text FontUsesWideText
+// answered for: its own single-byte page, else 0 (the Western rules).
+int32_t CaseCodePage(bool wide, int32_t codePage);
 
 // Horizontal and vertical measure scale: eighths, or the zoom percentage
 // while the document measures at display zoom.

@@ -64,19 +64,21 @@ uint8_t DecimalSeparator() {
     return sep;
 }
 
-// Upper case of the bytes of code page 1252 for a language, built once.
-const std::array<uint8_t, 256>& UpperTable(int32_t language) {
-    static std::map<int32_t, std::array<uint8_t, 256>> tables;
-    auto it = tables.find(language);
+// Upper case of the bytes of a single-byte code page (1252 unless the
+// font's text is in another) for a language, built once.
+const std::array<uint8_t, 256>& UpperTable(int32_t language, int32_t codePage = 1252) {
+    static std::map<std::pair<int32_t, int32_t>, std::array<uint8_t, 256>> tables;
+    const std::pair<int32_t, int32_t> key{language, codePage};
+    auto it = tables.find(key);
     if (it != tables.end()) return it->second;
     std::array<uint8_t, 256> t{};
     std::string all(255, '\0');
     for (int i = 1; i < 256; ++i) all[size_t(i - 1)] = char(i);
-    const std::string upper = platform::UpperBytes(all, 1252);
+    const std::string upper = platform::UpperBytes(all, uint32_t(codePage));
     for (int i = 0; i < 256; ++i) t[size_t(i)] = uint8_t(i);
     if (upper.size() == all.size())
         for (int i = 1; i < 256; ++i) t[size_t(i)] = uint8_t(upper[size_t(i - 1)]);
-    return tables.emplace(language, t).first->second;
+    return tables.emplace(key, t).first->second;
 }
 
 bool IsBlankCode(uint8_t c) {
@@ -87,25 +89,6 @@ bool IsBlankCode(uint8_t c) {
 bool IsSpacingCode(uint8_t c) { return IsBlankCode(c) || c == scNonBreakingSpace; }
 
 bool IsSet(int32_t v) { return v != NotSet && v != 0; }
-
-// The charset whose text is measured character by character in UTF-16.
-bool UsesWideWidths(int32_t& codePage) {
-    codePage = 1252;
-    if (!FontManager) return false;
-    const TRegFont* entry = FontManager->Entry(CurrentFormat[caFont]);
-    if (!entry) return false;
-    int32_t charset = entry->Charset & 0xFF;
-    if (entry->Installed && entry->Family >= 0 && size_t(entry->Family) < FontManager->Families.size() &&
-        entry->RequestedCharset == NotSet)
-        charset = FontManager->Families[size_t(entry->Family)].Charset & 0xFF;
-    if (charset == platform::kSymbolCharset || charset == platform::kAnsiCharset) return false;
-    uint32_t cp = 0;
-    if (platform::CharsetToCodePage(uint8_t(charset), cp) && cp >= 1250) codePage = int32_t(cp);
-    if (charset == platform::kShiftJisCharset) codePage = 932;
-    if (charset == platform::kGb2312Charset) codePage = 936;
-    if (charset == platform::kBig5Charset) codePage = 950;
-    return true;
-}
 
 // --- One line's walk ------------------------------------------------------------------
 
@@ -499,10 +482,13 @@ void TLineWalk::AlignPendingTab() {
 
 void TLineWalk::Text(uint8_t c) {
     Reselect();
+    int32_t codePage = 1252;
+    const bool wideWidths = FontUsesWideText(CurrentFormat[caFont], codePage);
     const bool caps = CurrentFormat[caSmallCaps] > 0 || CurrentFormat[caAllCaps] > 0;
     int32_t language = CurrentFormat[caLanguage];
     if (language < 1024 || language == NotSet) language = 1024;
-    const uint8_t measured = caps ? UpperTable(language)[c] : c;
+    const int32_t casePage = CaseCodePage(wideWidths, codePage);
+    const uint8_t measured = caps ? UpperTable(language, casePage ? casePage : 1252)[c] : c;
     if (c == '_') L.Overhangs = 1;
     kern = 0;
     const int32_t k = CurrentFormat[caKerning];
@@ -518,15 +504,13 @@ void TLineWalk::Text(uint8_t c) {
         restoreFull = true;
     }
     int32_t width;
-    int32_t codePage = 1252;
-    const bool wideWidths = UsesWideWidths(codePage);
     refusedFrom = symbolPending ? symbolFieldPos : -1;
     // the symbol font made current above measures this character only
     UndoSymbolFont();
     if (wideWidths && CurrentFont) {
         const char byte = char(measured);
-        const std::u16string wide = platform::BytesToUtf16(std::string_view(&byte, 1), uint32_t(codePage));
-        width = wide.empty() ? FontWidth(measured) : CurrentFont->Handle->CharWidth(wide[0]);
+        const std::u16string wide = WideTextOfBytes(std::string_view(&byte, 1), codePage);
+        width = CurrentFont->Handle->CharWidth(wide[0]);
     } else {
         width = FontWidth(measured);
     }

@@ -27,6 +27,7 @@
 #include "foundation/text/TextUtils.h"
 #include "foundation/text/Units.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/text/Unicode.h"
 
 using platform::ColorRef;
 using platform::Rect;
@@ -85,9 +86,16 @@ bool IsFontAttribute(int kind) {
            kind == caVertPos || kind == caCharScale || kind == caFont;
 }
 
-bool IsLowerInLanguage(uint8_t c, int32_t language) {
+// Capitals of painted bytes: in the font's own code page when its text is
+// of another script (casePage, from CaseCodePage), else by the language.
+std::string UpperForPainting(std::string_view text, int32_t language, int32_t casePage) {
+    if (casePage > 0) return platform::UpperBytes(text, uint32_t(casePage));
+    return UpperCaseForLanguage(uint16_t(language), text);
+}
+
+bool IsLowerInLanguage(uint8_t c, int32_t language, int32_t casePage) {
     const char ch = char(c);
-    const std::string up = UpperCaseForLanguage(uint16_t(language), std::string_view(&ch, 1));
+    const std::string up = UpperForPainting(std::string_view(&ch, 1), language, casePage);
     return up.size() == 1 && uint8_t(up[0]) != c;
 }
 
@@ -401,8 +409,18 @@ void TPainter::DrawPiece(int32_t first, int32_t count, int32_t dx, int32_t dy) {
         return;
     }
     std::string text = s_.Chars.substr(size_t(first), size_t(count));
-    if (f_[caSmallCaps] > 0 || f_[caAllCaps] > 0) text = UpperCaseForLanguage(uint16_t(f_[caLanguage]), text);
+    int32_t codePage = 1252;
+    const bool wideText = FontUsesWideText(f_[caFont], codePage);
+    if (f_[caSmallCaps] > 0 || f_[caAllCaps] > 0)
+        text = UpperForPainting(text, f_[caLanguage], CaseCodePage(wideText, codePage));
     if (text.size() != size_t(count)) text = s_.Chars.substr(size_t(first), size_t(count));
+    if (wideText) {
+        // bytes of another script are the characters of their font's code
+        // page, as they were measured, whatever the device font reads them as
+        const std::u16string wide = WideTextOfBytes(text, codePage);
+        s_.DC->ExtTextOutW(x, top, 0, nullptr, wide, spacing.data());
+        return;
+    }
     s_.DC->ExtTextOut(x, top, 0, nullptr, text, spacing.data());
 }
 
@@ -410,12 +428,15 @@ void TPainter::DrawRunText(int32_t dx, int32_t dy, ColorRef color) {
     s_.DC->SetTextColor(color);
     if (f_[caSmallCaps] > 0 && !wide_) {
         // lower-case letters take the reduced font, the others the full one
+        int32_t codePage = 1252;
+        const bool wideText = FontUsesWideText(f_[caFont], codePage);
+        const int32_t casePage = CaseCodePage(wideText, codePage);
         int32_t i = runStart_;
         const int32_t end = runStart_ + runCount_;
         while (i < end) {
-            const bool lower = IsLowerInLanguage(uint8_t(s_.Chars[size_t(i)]), f_[caLanguage]);
+            const bool lower = IsLowerInLanguage(uint8_t(s_.Chars[size_t(i)]), f_[caLanguage], casePage);
             int32_t j = i + 1;
-            while (j < end && IsLowerInLanguage(uint8_t(s_.Chars[size_t(j)]), f_[caLanguage]) == lower) ++j;
+            while (j < end && IsLowerInLanguage(uint8_t(s_.Chars[size_t(j)]), f_[caLanguage], casePage) == lower) ++j;
             SelectRunFont(lower);
             DrawPiece(i, j - i, dx, dy);
             i = j;

@@ -47,6 +47,7 @@ void TRegFont::Assign(const TRegFont& other) {
     Name = other.Name;
     RequestedCharset = other.RequestedCharset;
     Charset = other.Charset;
+    PitchAndFamily = other.PitchAndFamily;
 }
 
 std::string TRegFont::GetFaceName(const std::vector<TFontFamily>& families) const {
@@ -67,6 +68,7 @@ platform::LogicalFont CharFormatToLogFont(const TCharFormat& format) {
     if (FontManager) {
         if (const TRegFont* e = FontManager->Entry(format[caFont])) {
             lf.CharSet = uint8_t(e->Charset & 0xFF);
+            lf.PitchAndFamily = e->PitchAndFamily;
             lf.FaceName = e->Installed ? e->GetFaceName(FontManager->Families)
                                        : Cut31(FontManager->ResolveSubstitute(e->Name, false));
         }
@@ -372,6 +374,14 @@ int32_t TFontManager::FontIndexForCharset(int32_t fontId, int32_t charset) {
     e->RequestedCharset = e->Charset = charset;
     FontTable.push_back(std::move(e));
     return int32_t(FontTable.size() - 1);
+}
+
+void TFontManager::NoteFontKind(int32_t fontIndex, uint8_t pitchAndFamily) {
+    const TRegFont* entry = Entry(fontIndex);
+    if (!entry || pitchAndFamily == 0) return;
+    const int32_t id = entry->Id;
+    for (auto& e : FontTable)
+        if (e->Id == id && e->PitchAndFamily == 0) e->PitchAndFamily = pitchAndFamily;
 }
 
 std::string TFontManager::ResolveSubstitute(std::string_view name, bool chainOnly) const {

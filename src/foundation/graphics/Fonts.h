@@ -41,6 +41,9 @@ struct TRegFont {
     std::string Name;             // the face name as documents give it
     int32_t RequestedCharset = 0; // may be NotSet for names the system lacks
     int32_t Charset = 0;          // used when a font is made (low byte)
+    // Pitch and family as documents describe the face (0: not known). A
+    // face that is not installed falls back to one of the same kind.
+    uint8_t PitchAndFamily = 0;
     // The character codes the face covers, read on first need.
     std::unique_ptr<std::vector<uint16_t>> CoveredChars;
 
@@ -99,6 +102,9 @@ public:
 
     int32_t FontIndex(std::string_view name, int32_t charset, bool retryShortName);
     int32_t FontIndexForCharset(int32_t fontId, int32_t charset);
+    // Records the pitch and family a document gives for the face of an
+    // entry, on every entry of that face that has none yet.
+    void NoteFontKind(int32_t fontIndex, uint8_t pitchAndFamily);
     int32_t FamilyIndex(std::string_view name) const;
     int32_t FindFontByName(std::string_view name) const;
     std::string ResolveSubstitute(std::string_view name, bool chainOnly) const;

@@ -49,3 +49,8 @@ std::string MacRomanToAnsi(std::string_view bytes);
 // The character of a byte 128-255 of the OEM code page (437), as typed by
 // its code with a leading digit other than zero.
 char16_t OemUpperHalfToUnicode(uint8_t byte);
+// The character a byte of the Symbol face's encoding shows (Greek letters,
+// mathematical and other signs); 0 for bytes that encoding leaves empty.
+// Text in that face is shown through this table where the face itself is
+// not installed.
+char16_t SymbolFaceByteToUnicode(uint8_t byte);

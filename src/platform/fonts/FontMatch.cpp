@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -171,14 +172,39 @@ const FamilyEntry* FindTwin(std::string_view face) {
     return nullptr;
 }
 
+// Faces that stand in for a missing face of signs: not its metrics, but
+// the Greek letters and mathematical signs its codes stand for.
+const FamilyEntry* SignsStandIn(std::string_view face) {
+    if (Lower(face) != "symbol") return nullptr;
+    for (const char* name : {"OpenSymbol", "DejaVu Sans"})
+        if (const FamilyEntry* e = Find(name)) return e;
+    return nullptr;
+}
+
+// An installed family of the kind asked for: monospaced, or serif. The
+// catalog is ordered by name, so the choice is the same on every run.
+const FamilyEntry* AnyOfKind(bool fixed) {
+    for (const auto& [key, fam] : Cat().byKey) {
+        const uint8_t bits = fam.Info.PitchAndFamily;
+        if (fixed ? !(bits & kTmVariablePitch) : (bits & 0xF0) == kFamilyRoman) return &fam;
+    }
+    return nullptr;
+}
+
 const FamilyEntry* Fallback(uint8_t pitchAndFamily) {
     const char* order[4] = {"Arial", "Times New Roman", "Courier New", "DejaVu Sans"};
     const uint8_t family = pitchAndFamily & 0xF0;
-    if ((pitchAndFamily & 3) == kFixedPitch || family == kFamilyModern) std::swap(order[0], order[2]);
-    else if (family == kFamilyRoman) std::swap(order[0], order[1]);
-    for (const char* name : order) {
-        if (const FamilyEntry* e = Find(name)) return e;
-        if (const FamilyEntry* e = FindTwin(name)) return e;
+    const bool fixed = (pitchAndFamily & 3) == kFixedPitch || family == kFamilyModern;
+    const bool roman = !fixed && family == kFamilyRoman;
+    if (fixed) std::swap(order[0], order[2]);
+    else if (roman) std::swap(order[0], order[1]);
+    for (size_t i = 0; i < std::size(order); ++i) {
+        if (const FamilyEntry* e = Find(order[i])) return e;
+        if (const FamilyEntry* e = FindTwin(order[i])) return e;
+        // without the usual face of its kind, any face of that kind comes
+        // before a face of another kind
+        if (i == 0 && (fixed || roman))
+            if (const FamilyEntry* e = AnyOfKind(fixed)) return e;
     }
     // Whatever fontconfig itself prefers for a sans face.
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
@@ -208,6 +234,7 @@ FaceFile MatchFace(std::string_view face, int weight, bool italic, uint8_t pitch
     if (face.size() > 31) face = face.substr(0, 31);
     const FamilyEntry* fam = face.empty() ? nullptr : Find(face);
     if (!fam && !face.empty()) fam = FindTwin(face);
+    if (!fam && !face.empty()) fam = SignsStandIn(face);
     if (!fam) fam = Fallback(pitchAndFamily);
     FaceFile out;
     if (!fam || fam->Faces.empty()) return out;

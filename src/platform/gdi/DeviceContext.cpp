@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QRawFont>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cstring>
@@ -476,6 +477,27 @@ bool DeviceContext::Impl::PainterBlit(const QRect& dst, const QImage* src, const
     return true;
 }
 
+namespace {
+
+// Stands in the glyph list for a character the font has no glyph for: it is
+// drawn as a box, so missing text shows instead of leaving a blank gap.
+constexpr quint32 kMissingGlyph = 0xFFFFFFFFu;
+
+// Characters that show nothing of their own (controls, spaces, format
+// characters): when the face has no glyph for them nothing is drawn.
+bool ShowsNothing(char32_t ch) {
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return true;
+    const UChar32 c = UChar32(ch);
+    return u_isUWhiteSpace(c) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+           u_charType(c) == U_CONTROL_CHAR;
+}
+
+quint32 GlyphOrMark(uint32_t glyph, char32_t ch) {
+    return glyph == 0 && !ShowsNothing(ch) ? kMissingGlyph : glyph;
+}
+
+} // namespace
+
 void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, const Rect* rect,
                                      const std::vector<quint32>& glyphs, const std::vector<int32_t>& advances) {
     const FontHandle& font = s.font ? s.font : DefaultFont();
@@ -500,14 +522,40 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
     p->save();
     if ((options & kTextClipped) && rect) p->setClipRect(ToQRect(*rect), s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
     QRawFont raw = NativeRawFont(*font);
-    if (raw.isValid()) {
-        QVector<quint32> indexes(static_cast<int>(glyphs.size()));
-        QVector<QPointF> positions(static_cast<int>(glyphs.size()));
+    {
+        // missing glyphs: a box in the text colour inside each one's advance
+        const int thick = std::max(1, font->PixelSize() / 16);
+        const int height = std::max(3, tm.Ascent * 7 / 10);
+        const QColor c = ToQColor(s.textColor);
+        int32_t pen = 0;
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            const int32_t adv = advances[i];
+            if (glyphs[i] == kMissingGlyph && adv >= 3) {
+                const int inset = std::max(1, adv / 8);
+                const QRect box(x0 + pen + inset, baseline - height, std::max(1, adv - 2 * inset), height);
+                p->fillRect(QRect(box.left(), box.top(), box.width(), thick), c);
+                p->fillRect(QRect(box.left(), box.bottom() + 1 - thick, box.width(), thick), c);
+                p->fillRect(QRect(box.left(), box.top(), thick, box.height()), c);
+                p->fillRect(QRect(box.right() + 1 - thick, box.top(), thick, box.height()), c);
+            }
+            pen += adv;
+        }
+    }
+    const bool anyGlyph =
+        std::any_of(glyphs.begin(), glyphs.end(), [](quint32 g) { return g != kMissingGlyph && g != 0; });
+    if (raw.isValid() && anyGlyph) {
+        QVector<quint32> indexes;
+        QVector<QPointF> positions;
+        indexes.reserve(static_cast<int>(glyphs.size()));
+        positions.reserve(static_cast<int>(glyphs.size()));
         const double scale = font->HorizontalScale() > 0 ? font->HorizontalScale() : 1.0;
         int32_t pen = 0;
         for (size_t i = 0; i < glyphs.size(); ++i) {
-            indexes[static_cast<int>(i)] = glyphs[i];
-            positions[static_cast<int>(i)] = QPointF(pen / scale, 0);
+            // glyph 0 is the face's own missing-glyph shape: never drawn
+            if (glyphs[i] != kMissingGlyph && glyphs[i] != 0) {
+                indexes.push_back(glyphs[i]);
+                positions.push_back(QPointF(pen / scale, 0));
+            }
             pen += advances[i];
         }
         QGlyphRun run;
@@ -776,7 +824,7 @@ void DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
     if (!dx) font->CharWidths(0, 255, widths);
     for (size_t i = 0; i < bytes.size(); ++i) {
         const uint8_t b = static_cast<uint8_t>(bytes[i]);
-        glyphs[i] = font->GlyphIndexForByte(b);
+        glyphs[i] = GlyphOrMark(font->GlyphIndexForByte(b), font->ByteToChar(b));
         advances[i] = dx ? dx[i] : widths[b] + m.s.charExtra;
     }
     m.DrawGlyphs(x, y, options, rect, glyphs, advances);
@@ -809,7 +857,7 @@ void DeviceContext::ExtTextOutW(int32_t x, int32_t y, uint32_t options, const Re
             if (dx) adv += dx[i];
         }
         if (!dx) adv = font->CharWidth(ch) + m.s.charExtra;
-        glyphs.push_back(font->GlyphIndex(ch));
+        glyphs.push_back(GlyphOrMark(font->GlyphIndex(ch), ch));
         advances.push_back(adv);
     }
     m.DrawGlyphs(x, y, options, rect, glyphs, advances);

@@ -244,6 +244,46 @@ TEST(DeviceContext, ExtTextOutPlacesEachGlyphAtItsAdvance) {
     EXPECT_EQ(DeviceContext().TextExtent("II").cx > 0, true);
 }
 
+TEST(DeviceContext, ACharacterWithoutAGlyphPaintsABoxAndInvisibleOnesNothing) {
+    struct Case {
+        std::u16string text;
+        char32_t ch;
+        bool ink;
+    };
+    const Case cases[] = {
+        {u"\u4E2D", U'\u4E2D', true},          // an ideograph the faces lack
+        {u"\U0001F600", U'\U0001F600', true},  // outside the basic plane, lacking too
+        {u"\u2060", U'\u2060', false},         // a word joiner: nothing to show
+        {u"\u180E", U'\u180E', false},         // a format character
+        {u"\u0085", U'\u0085', false},         // a control
+    };
+    // one face whose own missing-glyph shape is empty, one whose shape is a box
+    for (const char* face : {"Liberation Serif", "Liberation Sans"}) {
+        LogicalFont lf;
+        lf.Height = -24;
+        lf.FaceName = face;
+        FontHandle font = Font::Create(lf);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << face << " U+" << std::hex << int(c.ch));
+            ASSERT_FALSE(font->HasGlyph(c.ch));
+            Bitmap b = WhiteBitmap(60, 40);
+            DeviceContext dc(b);
+            dc.SelectFont(font);
+            dc.SetBkMode(BkMode::Transparent);
+            dc.SetTextColor(kBlack);
+            const int32_t dx[2] = {20, 0};
+            dc.ExtTextOutW(10, 5, 0, nullptr, c.text, dx);
+            const std::vector<int> cols = InkColumns(b, kWhite);
+            EXPECT_EQ(!cols.empty(), c.ink);
+            // the box keeps inside the character's own advance
+            if (!cols.empty()) {
+                EXPECT_GT(cols.front(), 10);
+                EXPECT_LT(cols.back(), 30);
+            }
+        }
+    }
+}
+
 TEST(DeviceContext, TextBackgroundFollowsModeAndOpaqueRectangle) {
     LogicalFont lf;
     lf.Height = -16;

@@ -53,6 +53,7 @@ struct TDocFontInfo {
     int32_t FontIndex = 0;
     std::string Name;
     int32_t Charset = NotSet;
+    uint8_t PitchAndFamily = 0;  // from the family word and "\\fprq"
 };
 
 // What a group is while it is open; its closing brace finishes it.

@@ -39,6 +39,19 @@ bool ValidDate(int32_t y, int32_t m, int32_t d, int32_t h, int32_t mi, int32_t s
     return h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60;
 }
 
+// The family bits a font-table family word gives; 0xFF for other words.
+uint8_t FontFamilyOfWord(int32_t index) {
+    switch (index) {
+    case rwFnil: return 0x00;
+    case rwFroman: return 0x10;
+    case rwFswiss: return 0x20;
+    case rwFmodern: return 0x30;
+    case rwFscript: return 0x40;
+    case rwFdecor: return 0x50;
+    default: return 0xFF;
+    }
+}
+
 void TrimFontName(std::string& name) {
     while (!name.empty() && (uint8_t(name.back()) <= 13 || name.back() == ' ' || name.back() == ';')) name.pop_back();
     if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
@@ -81,6 +94,11 @@ void TRtfReader::ReadFontTable() {
                 else if (index == rwFcharset) {
                     info.Charset = RtfWordParameter(token) & 0xFF;
                     if (info.Charset == 77) info.Charset = 0;  // Macintosh: read as ANSI
+                } else if (index == rwFprq) {
+                    const int32_t pitch = RtfWordParameter(token);
+                    if (pitch >= 0 && pitch <= 2) info.PitchAndFamily = uint8_t((info.PitchAndFamily & 0xF0) | pitch);
+                } else if (const uint8_t family = FontFamilyOfWord(index); family != 0xFF) {
+                    info.PitchAndFamily = uint8_t((info.PitchAndFamily & 0x0F) | family);
                 }
             } else if (ch == '\\' && depth <= 1) {
                 std::string rest;
@@ -132,6 +150,7 @@ void TRtfReader::ReadFontTable() {
         const int32_t charset = f.Charset != NotSet ? f.Charset : AnsiCharset;
         f.FontIndex = FontManager ? FontManager->FontIndex(f.Name, charset, true) : DefaultCharFormat[caFont];
         if (f.FontIndex < 0) f.FontIndex = DefaultCharFormat[caFont];
+        else if (FontManager) FontManager->NoteFontKind(f.FontIndex, f.PitchAndFamily);
     }
     if (!read.empty()) {
         int32_t initial = read.front().FontIndex;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <iterator>
 
 #include "document/model/AutoList.h"
 #include "document/model/DocObjects.h"
@@ -55,6 +56,14 @@ void TRtfWriter::FontTable() {
             charset = FontManager->Families[size_t(entry->Family)].Charset & 0xFF;
         OpenGroup();
         Number(rwF, int32_t(i));
+        // the kind a document gave the face, so that a reader without it
+        // falls back to a face of the same kind
+        if (const uint8_t kind = entry->PitchAndFamily) {
+            static constexpr int32_t kFamilyWords[] = {rwFnil, rwFroman, rwFswiss, rwFmodern, rwFscript, rwFdecor};
+            const uint8_t family = uint8_t(kind >> 4);
+            if (family < std::size(kFamilyWords)) Word(kFamilyWords[family]);
+            if ((kind & 3) == 1 || (kind & 3) == 2) Number(rwFprq, kind & 3);
+        }
         Number(rwFcharset, charset);
         RawByte(' ');
         Text(entry->GetFaceName(FontManager->Families));

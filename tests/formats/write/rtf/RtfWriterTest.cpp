@@ -374,6 +374,19 @@ TEST(RtfWriter, HotKeysAndListsSurviveARoundTrip) {
     }
 }
 
+TEST(RtfWriter, TheFontTableKeepsTheKindOfEachFace) {
+    // faces no system has: only the kind tells a reader what to fall back to
+    const std::string source =
+        "{\\rtf1{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 Kind Test Code;}{\\f1\\froman\\fprq2 Kind Test Book;}"
+        "{\\f2\\fnil\\fprq1 Kind Test Pitch;}{\\f3\\fswiss Kind Test Plain;}}\\f0 a\\f1 b\\f2 c\\f3 d}";
+    const rtf_test::TReadDoc first = rtf_test::Read(source);
+    ASSERT_TRUE(first.Ok);
+    const std::string rtf = WriteWhole(*first.Doc);
+    for (const char* entry : {"\\fmodern\\fprq1\\fcharset0 Kind Test Code;", "\\froman\\fprq2\\fcharset0 Kind Test Book;",
+                              "\\fnil\\fprq1\\fcharset0 Kind Test Pitch;", "\\fswiss\\fcharset0 Kind Test Plain;"})
+        EXPECT_NE(rtf.find(entry), std::string::npos) << entry << "\n" << rtf.substr(0, 600);
+}
+
 // A picture goes out with its size in hundredths of a millimetre and in
 // twips and its PNG data, and comes back as the same object.
 TEST(RtfWriter, PicturesKeepTheirSizeAndData) {
