@@ -374,6 +374,41 @@ TEST(RtfWriter, HotKeysAndListsSurviveARoundTrip) {
     }
 }
 
+// A hanging list paragraph gets a list tab stop at its left indent in the
+// file, which other readers need to place the text after the label; this
+// program's reader makes no stop of it, so the document reads back as it was.
+TEST(RtfWriter, HangingListParagraphsCarryAListTab) {
+    const std::string source =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext \\'02\\'00.;}{\\levelnumbers \\'01;}"
+        "\\fi-360\\li720}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\fi-360\\li720 hanging\\par"
+        "\\pard\\ls1\\fi-360\\li720\\tqr\\tx720 own\\par"
+        "\\pard\\fi-360\\li720 nolist\\par"
+        "\\pard\\ls1\\li720 flush\\par}";
+    const rtf_test::TReadDoc first = rtf_test::Read(source);
+    ASSERT_TRUE(first.Ok);
+    TDoc& doc = *first.Doc;
+    TFragment range{};
+    const int32_t last = doc.StoryParCount[stMain] - 1;
+    MakeFragment(0, 0, last, doc.Par(last)->Text.Size, range);
+    std::string rtf;
+    ASSERT_TRUE(WriteRtfToString(doc, range, rtf));
+    const size_t listTab = rtf.find("\\jclisttab\\tx720");
+    ASSERT_NE(listTab, std::string::npos) << rtf;
+    EXPECT_LT(listTab, rtf.find("hanging")) << rtf;
+    // Only the paragraph that hangs without a stop of its own there.
+    EXPECT_EQ(rtf.find("\\jclisttab", listTab + 1), std::string::npos) << rtf;
+    const rtf_test::TReadDoc second = rtf_test::Read(rtf);
+    ASSERT_TRUE(second.Ok);
+    ASSERT_EQ(second.MainCount(), first.MainCount());
+    for (int i = 0; i < first.MainCount(); ++i) {
+        const int32_t a = first.Main(i).Format[paTabTable], b = second.Main(i).Format[paTabTable];
+        ASSERT_EQ(a >= 0, b >= 0) << i << "\n" << rtf;
+        if (a >= 0) EXPECT_EQ(*TabManager->Table(b), *TabManager->Table(a)) << i;
+    }
+}
+
 // A picture goes out with its size in hundredths of a millimetre and in
 // twips and its PNG data, and comes back as the same object.
 TEST(RtfWriter, PicturesKeepTheirSizeAndData) {
