@@ -272,6 +272,9 @@ public:
     std::unique_ptr<TStyleList> Styles;
     std::vector<TOwned<TDocObject>> Objects;
     int32_t DefaultTabWidth = 720;
+    // A language kept beside the default one, for text the document takes
+    // in without a language of its own; 0 when there is none.
+    int32_t SecondLanguage = 0;
     TCharFormat FootnoteRefFormat{};
     TCharFormat EndnoteRefFormat{};
     uint8_t AutoHyphenate = 0;

@@ -355,6 +355,7 @@ void TRtfWriter::Run() {
     Raw("\\rtf1\\ansi");
     NeedsDelimiter = true;
     Number(rwDeflang, DefaultCharFormat[caLanguage]);
+    if (Doc.SecondLanguage != 0) Number(rwDeflangcoding, Doc.SecondLanguage);
     FontTable();
     ColorTable();
     Stylesheet();

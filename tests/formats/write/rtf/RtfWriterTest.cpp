@@ -209,6 +209,26 @@ TEST(RtfWriter, StructureIsBalancedAndTheHeaderInOrder) {
     EXPECT_NE(rtf.find("{\\*\\cs3\\additive Default Paragraph Font;}"), std::string::npos);
 }
 
+// The document's second language goes out right after the default language
+// when it is set, and nothing is said of it when it is not.
+TEST(RtfWriter, SecondLanguageReadsBack) {
+    rtf_test::EnsureManagers();
+    for (const int32_t language : {0, 1031}) {
+        TDoc doc(true);
+        save_test::FillDoc(doc, {"text"});
+        doc.SecondLanguage = language;
+        const std::string rtf = WriteWhole(doc);
+        const std::string deflang = "\\deflang" + std::to_string(DefaultCharFormat[caLanguage]);
+        const size_t at = rtf.find(deflang);
+        ASSERT_NE(at, std::string::npos) << rtf;
+        EXPECT_EQ(rtf.compare(at + deflang.size(), 14, "\\deflangcoding") == 0, language != 0) << rtf;
+        EXPECT_EQ(rtf.find("\\deflangcoding" + std::to_string(language)) != std::string::npos, language != 0) << rtf;
+        const rtf_test::TReadDoc read = rtf_test::Read(rtf);
+        ASSERT_TRUE(read.Ok);
+        EXPECT_EQ(read.Doc->SecondLanguage, language);
+    }
+}
+
 TEST(RtfWriter, BodyWordsForFormattingChanges) {
     rtf_test::EnsureManagers();
     TDoc doc(true);
