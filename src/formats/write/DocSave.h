@@ -51,6 +51,9 @@ enum TSaveDocFlag : int32_t {
     sdfExplicitBackup = 71,
     sdfRareviVize = 93,
     sdfSaveFieldsStale = 104,
+    // The document is being written as a settings value (the list gallery
+    // and the like): compact RTF, whatever the output.
+    sdfStoringSettingsValue = 112,
 };
 
 struct TDocSavingOptions {

@@ -342,9 +342,7 @@ void TRtfWriter::DocSettings() {
 }
 
 void TRtfWriter::Run() {
-    // No document flag marks a settings value yet; such a save is a plain
-    // memory copy until the settings code names one.
-    const bool settingsValue = false;
+    const bool settingsValue = Doc.Flag(sdfStoringSettingsValue) != 0;
     const bool superCompact = Options.LoadSave.SuperCmpctSave;
     const bool safeCopy = Doc.Flag(sdfWritingSafeCopy) != 0;
     Compact = settingsValue ||
@@ -398,4 +396,15 @@ bool WriteRtfToString(TDoc& doc, const TFragment& range, std::string& out) {
     const uint8_t result = WriteRtf(ctx);
     out.assign(reinterpret_cast<const char*>(target.Data), size_t(target.Size));
     return result == srSaved;
+}
+
+bool WriteRtfSettingsValue(TDoc& doc, std::string& out) {
+    const int32_t last = doc.StoryParCount[stMain] - 1;
+    if (last < 0) return false;
+    TFragment whole{};
+    MakeFragment(0, 0, last, doc.Par(last)->Text.Size, whole);
+    doc.PushFlag(sdfStoringSettingsValue);
+    const bool ok = WriteRtfToString(doc, whole, out);
+    doc.PopFlags(1);
+    return ok;
 }

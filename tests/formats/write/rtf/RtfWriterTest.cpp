@@ -323,6 +323,23 @@ TEST(RtfWriter, CompactFileSaveThroughTheSaveEntry) {
     ExpectSameParagraphs(doc, read);
 }
 
+// A settings value is compact even though it goes to memory, and reads back;
+// an ordinary memory copy of the same document is not.
+TEST(RtfWriter, SettingsValuesAreCompact) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    save_test::FillDoc(doc, {"caf\xE9 one", "two"});
+    std::string value, copy;
+    ASSERT_TRUE(WriteRtfSettingsValue(doc, value));
+    ASSERT_TRUE(WriteRtfToString(doc, save_test::WholeMain(doc), copy));
+    EXPECT_EQ(doc.Flag(sdfStoringSettingsValue), 0);
+    EXPECT_NE(value.find("caf\xE9 one\\\r"), std::string::npos) << value;
+    EXPECT_EQ(value.find("\\par\r"), std::string::npos) << value;
+    EXPECT_EQ(copy.find("caf\xE9"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("caf\\'e9 one\\par"), std::string::npos) << copy;
+    ExpectSameParagraphs(doc, rtf_test::Read(value));
+}
+
 // Part of a paragraph copied to memory: no section settings, no closing
 // paragraph mark, and only the characters of the range.
 TEST(RtfWriter, PartOfAParagraphCopiesOnlyItsCharacters) {
