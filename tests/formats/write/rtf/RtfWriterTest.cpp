@@ -10,9 +10,11 @@
 #include "document/model/Field.h"
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
+#include "document/model/TextAccess.h"
 #include "document/model/DocObjects.h"
 #include "formats/read/pictures/PngCodec.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/text/CodePages.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
@@ -321,6 +323,49 @@ TEST(RtfWriter, CompactFileSaveThroughTheSaveEntry) {
     EXPECT_EQ(rtf.back(), '}');
     const rtf_test::TReadDoc read = rtf_test::Read(rtf);
     ExpectSameParagraphs(doc, read);
+}
+
+// Bytes of a font entry with the default character set are code page 1252
+// text to this program, whatever the first character set of the installed
+// family. The font table must not declare a character set whose code page
+// reads those bytes as other characters.
+TEST(RtfWriter, FontsOfTheDefaultCharacterSetKeepTheirCharacters) {
+    rtf_test::EnsureManagers();
+    const int32_t family = FontManager->FamilyIndex("Caladea");
+    ASSERT_GE(family, 0);
+    struct Restore {
+        int32_t Family, Charset;
+        ~Restore() { FontManager->Families[size_t(Family)].Charset = Charset; }
+    } restore{family, FontManager->Families[size_t(family)].Charset};
+    const struct {
+        int32_t FamilyCharset;
+        const char* Declared;
+    } cases[] = {
+        {platform::kCharsetGreek, "\\fcharset1 Caladea;"},    // a symbol font enumerated as Greek first
+        {platform::kCharsetRussian, "\\fcharset1 Caladea;"},
+        {platform::kCharsetAnsi, "\\fcharset0 Caladea;"},     // the family's own set reads the bytes the same
+    };
+    for (const auto& c : cases) {
+        FontManager->Families[size_t(family)].Charset = c.FamilyCharset;
+        const int32_t font = FontManager->FontIndex("Caladea", 1, false);
+        ASSERT_EQ(FontManager->CharsetOf(font), 1);
+        TDoc doc(true);
+        TPar& p = NewPar(doc, true);
+        AppendText(p, "a ");
+        Attr(p, caFont, font);
+        AppendText(p, "\xD7\xF7");  // multiplication and division signs
+        Attr(p, caFont, DefaultCharFormat[caFont]);
+        AppendText(p, " b");
+        FinishPar(p);
+        const std::u16string before = GetParagraphWideText(doc, 0);
+        ASSERT_NE(before.find(u"\u00D7\u00F7"), std::u16string::npos);
+        const std::string rtf = WriteWhole(doc);
+        const std::string declared = "\\f" + std::to_string(font) + c.Declared;
+        EXPECT_NE(rtf.find(declared), std::string::npos) << declared << "\n" << rtf;
+        const rtf_test::TReadDoc read = rtf_test::Read(rtf);
+        ASSERT_TRUE(read.Ok);
+        EXPECT_EQ(GetParagraphWideText(*read.Doc, 0), before) << c.FamilyCharset << "\n" << rtf;
+    }
 }
 
 // A settings value is compact even though it goes to memory, and reads back;
