@@ -520,6 +520,15 @@ TEST(RtfWriter, PicturesKeepTheirSizeAndData) {
     EXPECT_EQ(second.Doc->Objects[0]->Width, 1440);
     EXPECT_EQ(second.Doc->Objects[0]->Height, 720);
     EXPECT_EQ(rtf_test::Plain(second.Main(0)), rtf_test::Plain(first.Main(0)));
+
+    // A size near the 32-bit limit in twips: its hundredths of a millimetre
+    // are held to the largest number instead of wrapping to a negative one.
+    first.Doc->Objects[0]->Width = INT32_MAX - 100;
+    first.Doc->Objects[0]->Height = INT32_MIN + 100;
+    ASSERT_TRUE(WriteRtfToString(*first.Doc, range, rtf));
+    EXPECT_NE(rtf.find("\\picw2147483647\\pich-2147483648\\picwgoal2147483547\\pichgoal-2147483548 "),
+              std::string::npos)
+        << rtf.substr(0, 2000);
 }
 
 // A picture bullet goes into the list table's picture group and its level
