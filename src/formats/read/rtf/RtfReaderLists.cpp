@@ -74,8 +74,7 @@ void TRtfReader::ReadListTable() {
                   else if (w == rwListpicture) ReadListPictures();
                   else SkipGroup();
                   return TRtfStep::Next;
-              },
-              [this](char c) { return PassByte(c); });
+              });
     for (auto [level, n] : PendingLevelPictures)
         if (n >= 0 && size_t(n) < ListPictures.size()) level->PictureBullet = ListPictures[size_t(n)];
     PendingLevelPictures.clear();
@@ -99,8 +98,7 @@ void TRtfReader::ReadListPictures() {
             TakeControlWord(token);
             ReadPicture();
             return TRtfStep::Next;
-        },
-        [this](char c) { return PassByte(c); }, {.Words = false});
+        }, {.Words = false});
     Set(rfInListPicture, before);
 }
 
@@ -124,8 +122,7 @@ void TRtfReader::ReadList() {
             ReadListLevel(list->Levels[std::min(levelsRead, ListLevelCount - 1)]);
             ++levelsRead;
             return TRtfStep::Next;
-        },
-        [this](char c) { return PassByte(c); });
+        });
     if (ListDefs.size() < kMaxListDefs) {
         ListDefs.push_back(std::move(list));
     } else {
@@ -174,7 +171,7 @@ void TRtfReader::ReadListLevel(TListLevel& level) {
         level.LevelText = text;
         return TRtfStep::Next;
     };
-    WalkGroup(onWord, onGroup, [this](char c) { return PassByte(c); });
+    WalkGroup(onWord, onGroup);
     if (TabTable.Count() > 0) FlushTabs(level.ParFormat);
 }
 
@@ -184,8 +181,7 @@ void TRtfReader::ReadListOverrideTable() {
                   if (w != rwListoverride) return SkipSubGroup();
                   ReadListOverride();
                   return TRtfStep::Next;
-              },
-              [this](char c) { return PassByte(c); });
+              });
 }
 
 void TRtfReader::ReadListOverride() {
@@ -196,7 +192,6 @@ void TRtfReader::ReadListOverride() {
     for (TListLevel& l : levels) ClearOverrideLevel(l);
     int32_t id = NotSet, number = 1, levelIndex = 0;
     bool startAt = false;
-    auto passByte = [this](char c) { return PassByte(c); };
     WalkGroup(
         [&](const TRtfToken& word, int32_t index, size_t) {
             if (index == rwListid) id = RtfWordParameter(word);
@@ -221,12 +216,10 @@ void TRtfReader::ReadListOverride() {
                     TakeControlWord(token);
                     ReadListLevel(level);
                     return TRtfStep::Next;
-                },
-                passByte);
+                });
             levelIndex = std::min(levelIndex + 1, ListLevelCount - 1);
             return TRtfStep::Next;
-        },
-        passByte);
+        });
     if (id == NotSet) return;
     const TAutoList* definition = nullptr;
     for (size_t i = ListDefs.size(); i-- > 0 && !definition;)
@@ -276,7 +269,7 @@ void TRtfReader::ReadOldNumbering() {
         hasText = true;
         return TRtfStep::Next;
     };
-    WalkGroup(onWord, onGroup, [this](char c) { return PassByte(c); });
+    WalkGroup(onWord, onGroup);
     if (!hasText || Doc.Lists.size() >= kMaxListDefs) return;
     level.ParFormat[paFirstIndent] = CurPar().Format[paFirstIndent];
     level.ParFormat[paLeftIndent] = CurPar().Format[paLeftIndent];

@@ -172,6 +172,11 @@ public:
             if (onByte(c) == TRtfStep::Stop) return;
         }
     }
+    // The same, with every other byte passed over (PassByte).
+    template <class OnWord, class OnGroup>
+    void WalkGroup(OnWord&& onWord, OnGroup&& onGroup, TRtfWalkOptions options = {}) {
+        WalkGroup(onWord, onGroup, [this](char c) { return PassByte(c); }, options);
+    }
     // The usual callbacks: words and sub-groups passed over, and a byte
     // (or a backslash with the character after it).
     static TRtfStep IgnoreWord(const TRtfToken&, int32_t, size_t) { return TRtfStep::Next; }
