@@ -28,15 +28,6 @@ const char* FormatShortName(int32_t format) {
 
 std::string Utf8ToAnsi(const std::string& utf8) { return WideToCodePage(Utf8ToWide(utf8), UserAnsiCodePage()); }
 
-// The code page the document reads the bytes of a font of this character
-// set in: 1252 for symbol fonts, the default set and pages below 1250.
-uint32_t TextCodePage(int32_t charset) {
-    uint32_t page = 1252;
-    if (charset == platform::kCharsetSymbol || !platform::CharsetToCodePage(uint8_t(charset), page) || page < 1250)
-        return 1252;
-    return page;
-}
-
 }  // namespace
 
 int32_t TRtfWriter::ColorIndex(int32_t color) const {
@@ -61,12 +52,13 @@ void TRtfWriter::FontTable() {
         int32_t charset = entry->Charset & 0xFF;
         if (charset == 1 && entry->Installed && entry->Family >= 0 &&
             size_t(entry->Family) < FontManager->Families.size()) {
-            // The installed family's own set tells other readers more than
-            // "default" does, but only when it reads the text's bytes as the
-            // document does: a symbol face listed as Greek first would turn
-            // its 1252 bytes into Greek letters.
+            // Readers need a real set, not "default". The document keeps the
+            // bytes of such a font as code page 1252 text whatever the first
+            // set the installed family lists, so the file says ANSI (symbol
+            // for a symbol face): the family's set would turn the bytes of a
+            // symbol face listed as Greek first into Greek letters.
             const int32_t familyCharset = FontManager->Families[size_t(entry->Family)].Charset & 0xFF;
-            if (TextCodePage(familyCharset) == TextCodePage(charset)) charset = familyCharset;
+            charset = familyCharset == platform::kCharsetSymbol ? familyCharset : platform::kCharsetAnsi;
         }
         OpenGroup();
         Number(rwF, int32_t(i));

@@ -341,9 +341,9 @@ TEST(RtfWriter, FontsOfTheDefaultCharacterSetKeepTheirCharacters) {
         int32_t FamilyCharset;
         const char* Declared;
     } cases[] = {
-        {platform::kCharsetGreek, "\\fcharset1 Caladea;"},    // a symbol font enumerated as Greek first
-        {platform::kCharsetRussian, "\\fcharset1 Caladea;"},
-        {platform::kCharsetAnsi, "\\fcharset0 Caladea;"},     // the family's own set reads the bytes the same
+        {platform::kCharsetGreek, "\\fcharset0 Caladea;"},    // a symbol font enumerated as Greek first
+        {platform::kCharsetRussian, "\\fcharset0 Caladea;"},
+        {platform::kCharsetAnsi, "\\fcharset0 Caladea;"},
     };
     for (const auto& c : cases) {
         FontManager->Families[size_t(family)].Charset = c.FamilyCharset;
