@@ -155,6 +155,7 @@ enum TDocFlag : int32_t {
     dfSpellPainting = 109,            // a line is spell-checked while painted
     dfInPaste = 110,
     dfStyleProgress = 111,            // progress while applying a style from the document start
+    dfStoringSettingsValue = 112,     // written as a settings value (the list gallery and the like): compact RTF
     dfCountingStatistics = 113,
     dfStatisticsNoStructure = 113,    // leave out paragraphs, lines and sentences
     dfStatisticsQuick = 114,          // words and characters only
@@ -368,6 +369,9 @@ public:
     std::unique_ptr<TStyleList> Styles;
     std::vector<TOwned<TDocObject>> Objects;
     int32_t DefaultTabWidth = 720;
+    // A language kept beside the default one, for text the document takes
+    // in without a language of its own; 0 when there is none.
+    int32_t SecondLanguage = 0;
     TCharFormat FootnoteRefFormat{};
     TCharFormat EndnoteRefFormat{};
     uint8_t AutoHyphenate = 0;

@@ -343,145 +343,100 @@ int HexValue(char c) {
 static void ReadHexData(TRtfReader& r, std::string& out) {
     out.reserve(std::min(kMaxPictureBytes, (r.End - r.Pos) / 2));
     int high = -1;
-    while (r.Pos < r.End) {
-        const char c = r.Input[r.Pos];
-        if (c == '}') {
-            ++r.Pos;
-            return;
-        }
-        if (c == '{') {
-            r.SkipGroup();
-            continue;
-        }
-        if (c == '\\') {
-            if ((r.Peek(1) >= 'a' && r.Peek(1) <= 'z') || (r.Peek(1) >= 'A' && r.Peek(1) <= 'Z')) {
-                TRtfToken token;
-                r.TakeControlWord(token);
-            } else {
-                r.Pos = std::min(r.End, r.Pos + 2);
-            }
-            continue;
-        }
+    r.WalkGroup(TRtfReader::IgnoreWord, [&r](int32_t, bool, int32_t) { return r.SkipSubGroup(); }, [&](char c) {
+        if (c == '\\') return r.PassByte(c);
         ++r.Pos;
         const int v = HexValue(c);
-        if (v < 0) continue;
+        if (v < 0) return TRtfStep::Next;
         if (high < 0) {
             high = v;
         } else {
             if (out.size() < kMaxPictureBytes) out.push_back(char(high * 16 + v));
             high = -1;
         }
-    }
+        return TRtfStep::Next;
+    });
 }
 
 // "{\sp{\sn NAME}{\sv VALUE}}" groups: only the aspect-ratio lock is used.
 static void ReadPictureProps(TRtfReader& r, TDocObject& picture) {
     std::string name;
-    int32_t depth = 0;
-    while (r.Pos < r.End) {
-        const char c = r.Input[r.Pos];
-        if (c == '}') {
+    r.WalkGroup(
+        TRtfReader::IgnoreWord,
+        [&](int32_t w, bool, int32_t) {
+            if (w == rwSp) return TRtfStep::Enter;
+            if (w != rwSn && w != rwSv) return r.SkipSubGroup();
             ++r.Pos;
-            if (--depth < 0) return;
-            continue;
-        }
-        if (c == '{') {
-            bool star = false;
-            size_t len = 0;
-            const int32_t w = r.PeekGroupWord(star, len);
-            if (w == rwSn || w == rwSv) {
-                ++r.Pos;
-                TRtfToken token;
-                r.TakeControlWord(token);
-                std::string text = r.ReadGroupText();
-                while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-                if (w == rwSn) {
-                    name = text;
-                } else {
-                    std::string lower = name;
-                    for (char& ch : lower)
-                        if (ch >= 'A' && ch <= 'Z') ch = char(ch + 32);
-                    if (lower == "flockaspectratio") picture.LockAspectRatio = uint8_t(std::atoi(text.c_str()) != 0);
-                }
-                continue;
+            TRtfToken token;
+            r.TakeControlWord(token);
+            std::string text = r.ReadGroupText();
+            while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+            if (w == rwSn) {
+                name = text;
+            } else {
+                std::string lower = name;
+                for (char& ch : lower)
+                    if (ch >= 'A' && ch <= 'Z') ch = char(ch + 32);
+                if (lower == "flockaspectratio") picture.LockAspectRatio = uint8_t(std::atoi(text.c_str()) != 0);
             }
-            if (w == rwSp) {
-                ++r.Pos;
-                ++depth;
-                continue;
-            }
-            r.SkipGroup();
-            continue;
-        }
-        ++r.Pos;
-    }
+            return TRtfStep::Next;
+        },
+        [&r](char) {
+            ++r.Pos;
+            return TRtfStep::Next;
+        },
+        {.Words = false});
 }
 
 void TRtfReader::ReadPicture() {
     int32_t kind = 0, mapMode = 8, picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
     std::string data, jpeg;
     auto picture = std::make_unique<TDocPicture>(&Doc);
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '}') {
+    auto onWord = [&](const TRtfToken& token, int32_t index, size_t wordStart) {
+        const int32_t n = RtfWordParameter(token);
+        switch (index) {
+        case rwEmfblip: kind = 1; break;
+        case rwWmetafile: kind = 2; mapMode = n; break;
+        case rwJpegblip: kind = 3; break;
+        case rwPngblip: kind = 4; break;
+        case rwPicw: picw = n; break;
+        case rwPich: pich = n; break;
+        case rwPicwgoal: goalw = n; break;
+        case rwPichgoal: goalh = n; break;
+        case rwPicscalex: scalex = std::clamp(n, 1, 1000); break;
+        case rwPicscaley: scaley = std::clamp(n, 1, 1000); break;
+        default:
+            if (index < 0 && token.LettersLength == 3 && std::string_view(token.Text, 3) == "bin") {
+                // Binary picture data: the bytes TakeControlWord passed over.
+                const size_t dataStart = std::min(End, wordStart + 1 + size_t(token.TotalLength));
+                if (Pos > dataStart) data.assign(&Input[dataStart], std::min(Pos - dataStart, kMaxPictureBytes));
+            }
+            break;
+        }
+        return TRtfStep::Next;
+    };
+    auto onGroup = [&](int32_t w, bool star, int32_t) {
+        if (w != rwJpegdata && w != rwPicprop) return SkipSubGroup();
+        Pos += star ? 3 : 1;
+        TRtfToken token;
+        if (Peek() == '\\') TakeControlWord(token);
+        if (w == rwJpegdata) {
+            ReadHexData(*this, jpeg);
+            kind = 3;
+        } else {
+            ReadPictureProps(*this, *picture);
+        }
+        return TRtfStep::Next;
+    };
+    WalkGroup(onWord, onGroup, [&](char c) {
+        if (c == '\\') return PassByte(c);
+        if (HexValue(c) < 0) {
             ++Pos;
-            break;
+            return TRtfStep::Next;
         }
-        if (c == '\\' && ((Peek(1) >= 'a' && Peek(1) <= 'z') || (Peek(1) >= 'A' && Peek(1) <= 'Z'))) {
-            TRtfToken token;
-            const size_t wordStart = Pos;
-            const int32_t index = TakeControlWord(token);
-            const int32_t n = RtfWordParameter(token);
-            switch (index) {
-            case rwEmfblip: kind = 1; break;
-            case rwWmetafile: kind = 2; mapMode = n; break;
-            case rwJpegblip: kind = 3; break;
-            case rwPngblip: kind = 4; break;
-            case rwPicw: picw = n; break;
-            case rwPich: pich = n; break;
-            case rwPicwgoal: goalw = n; break;
-            case rwPichgoal: goalh = n; break;
-            case rwPicscalex: scalex = std::clamp(n, 1, 1000); break;
-            case rwPicscaley: scaley = std::clamp(n, 1, 1000); break;
-            default:
-                if (index < 0 && token.LettersLength == 3 && std::string_view(token.Text, 3) == "bin") {
-                    // Binary picture data: the bytes TakeControlWord passed over.
-                    const size_t dataStart = std::min(End, wordStart + 1 + size_t(token.TotalLength));
-                    if (Pos > dataStart) data.assign(&Input[dataStart], std::min(Pos - dataStart, kMaxPictureBytes));
-                }
-                break;
-            }
-            continue;
-        }
-        if (c == '{') {
-            bool star = false;
-            size_t len = 0;
-            const int32_t w = PeekGroupWord(star, len);
-            if (w == rwJpegdata || w == rwPicprop) {
-                Pos += star ? 3 : 1;
-                TRtfToken token;
-                if (Peek() == '\\') TakeControlWord(token);
-                if (w == rwJpegdata) {
-                    ReadHexData(*this, jpeg);
-                    kind = 3;
-                } else {
-                    ReadPictureProps(*this, *picture);
-                }
-                continue;
-            }
-            SkipGroup();
-            continue;
-        }
-        if (c == '\\') {
-            Pos = std::min(End, Pos + 2);
-            continue;
-        }
-        if (HexValue(c) >= 0) {
-            ReadHexData(*this, data);
-            break;
-        }
-        ++Pos;
-    }
+        ReadHexData(*this, data);  // the data runs to the picture's end
+        return TRtfStep::Stop;
+    });
     if (kind == 0 || (data.empty() && jpeg.empty())) return;
 
     TDocObjectImage& image = *picture->Image;

@@ -360,6 +360,7 @@ void TRtfReader::Keyword(const TRtfToken& token, int32_t index, TCharFormat& cf,
         DefaultLanguage = LanguageToLcid(n);
         if (inText) ApplyCharAttribute(caLanguage, DefaultLanguage);
         return;
+    case rwDeflangcoding: Doc.SecondLanguage = n; return;
     case rwDeftab: Doc.DefaultTabWidth = n < 1 ? 720 : n; return;
     case rwViewscale: Doc.Zoom = std::clamp(n, MinZoom, MaxZoom); return;
     case rwViewzk:

@@ -17,8 +17,6 @@
 
 namespace {
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -68,9 +66,9 @@ int32_t TRtfReader::PeekGroupWord(bool& star, size_t& wordLength) const {
         while (q < End && (Input[q] == ' ' || Input[q] == '\r' || Input[q] == '\n')) ++q;
     }
     wordLength = 0;
-    if (!(q + 1 < End && Input[q] == '\\' && IsLetter(Input[q + 1]))) return -1;
+    if (!(q + 1 < End && Input[q] == '\\' && IsRtfLetter(Input[q + 1]))) return -1;
     size_t n = 0;
-    while (q + 1 + n < End && IsLetter(Input[q + 1 + n]) && n <= size_t(kRtfMaxWordLength)) ++n;
+    while (q + 1 + n < End && IsRtfLetter(Input[q + 1 + n]) && n <= size_t(kRtfMaxWordLength)) ++n;
     wordLength = n;
     TRtfToken token;
     token.Text = &Input[q + 1];
@@ -223,7 +221,7 @@ void TRtfReader::SkipUnicodeFallback() {
         const char c = Input[Pos];
         if (c == '\\') {
             const char n = Peek(1);
-            if (IsLetter(n)) {
+            if (IsRtfLetter(n)) {
                 TRtfToken token;
                 TakeControlWord(token);
                 continue;
@@ -252,51 +250,34 @@ void TRtfReader::ReadText(std::string& text, std::u16string* wide, char stopChar
         else
             text.append(p, n);
     };
-    int32_t depth = 0;
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '}') {
-            if (depth == 0) return;
-            --depth;
-            ++Pos;
-            continue;
-        }
-        if (c == '{') {
-            bool star = false;
-            size_t len = 0;
-            const int32_t w = PeekGroupWord(star, len);
-            if (star || (Has(rfInFieldInstruction) && w >= 0 && IsRtfDestinationWord(w)) ||
-                depth >= int32_t(kMaxGroupDepth)) {
-                SkipGroup();
-                continue;
+    auto onWord = [&](const TRtfToken& token, int32_t index, size_t) {
+        if (index == rwU) {
+            const char16_t ch = char16_t(uint16_t(uint32_t(RtfWordParameter(token))));
+            if (ch == 0) {
+                // "\u" without a character
+            } else if (wide) {
+                wide->push_back(ch);
+            } else {
+                const uint32_t page = CodePageOfChar(ch, kCodePageNotSet);
+                uint8_t b = '?';
+                if (page == kCodePageNotSet || !platform::Utf16ToByte(page, ch, b) || b == 0) b = '?';
+                text.push_back(char(b));
             }
-            ++depth;
-            ++Pos;
-            continue;
+            SkipUnicodeFallback();
+        } else if (index == rwUc) {
+            UcCount = std::max(0, RtfWordParameter(token));
         }
+        return TRtfStep::Next;
+    };
+    auto onGroup = [&](int32_t w, bool star, int32_t depth) {
+        if (star || (Has(rfInFieldInstruction) && w >= 0 && IsRtfDestinationWord(w)) ||
+            depth >= int32_t(kMaxGroupDepth))
+            return SkipSubGroup();
+        return TRtfStep::Enter;
+    };
+    auto onByte = [&](char c) {
         if (c == '\\') {
             const char n = Peek(1);
-            if (IsLetter(n)) {
-                TRtfToken token;
-                const int32_t index = TakeControlWord(token);
-                if (index == rwU) {
-                    const char16_t ch = char16_t(uint16_t(uint32_t(RtfWordParameter(token))));
-                    if (ch == 0) {
-                        // "\u" without a character
-                    } else if (wide) {
-                        wide->push_back(ch);
-                    } else {
-                        const uint32_t page = CodePageOfChar(ch, kCodePageNotSet);
-                        uint8_t b = '?';
-                        if (page == kCodePageNotSet || !platform::Utf16ToByte(page, ch, b) || b == 0) b = '?';
-                        text.push_back(char(b));
-                    }
-                    SkipUnicodeFallback();
-                } else if (index == rwUc) {
-                    UcCount = std::max(0, RtfWordParameter(token));
-                }
-                continue;
-            }
             if (n == '\'') {
                 const int h = HexDigit(Peek(2)), l = HexDigit(Peek(3));
                 Pos = std::min(End, Pos + 4);
@@ -304,15 +285,15 @@ void TRtfReader::ReadText(std::string& text, std::u16string* wide, char stopChar
                     const char b = char(h * 16 + l);
                     addBytes(&b, 1);
                 }
-                continue;
+                return TRtfStep::Next;
             }
             if (n == '\\' || n == '{' || n == '}') addBytes(&Input[Pos + 1], 1);
             Pos = std::min(End, Pos + 2);
-            continue;
+            return TRtfStep::Next;
         }
         if (uint8_t(c) < 0x20) {
             ++Pos;
-            continue;
+            return TRtfStep::Next;
         }
         size_t run = size_t(PlainRunLength(&Input[Pos], End - Pos));
         if (run == 0) run = 1;  // a dash or no-break space byte
@@ -322,12 +303,14 @@ void TRtfReader::ReadText(std::string& text, std::u16string* wide, char stopChar
                 run = size_t(static_cast<const char*>(stop) - &Input[Pos]) + 1;
                 addBytes(&Input[Pos], run);
                 Pos += run;
-                return;
+                return TRtfStep::Stop;
             }
         }
         addBytes(&Input[Pos], run);
         Pos += run;
-    }
+        return TRtfStep::Next;
+    };
+    WalkGroup(onWord, onGroup, onByte, {.KeepClose = true});
 }
 
 std::string TRtfReader::ReadGroupText() {
@@ -435,7 +418,7 @@ void TRtfReader::Walk() {
             continue;
         case '\\': {
             const char n = Peek(1);
-            if (IsLetter(n)) {
+            if (IsRtfLetter(n)) {
                 TRtfToken token;
                 const int32_t index = TakeControlWord(token);
                 if (!wordsIgnored) ApplyWord(token, index);
@@ -485,7 +468,7 @@ void TRtfReader::Destination(int32_t index) {
     if (Peek() == '\\' && Peek(1) == '*') Pos += 2;
     while (Peek() == ' ' || Peek() == '\r' || Peek() == '\n') ++Pos;
     TRtfToken token;
-    if (Peek() == '\\' && IsLetter(Peek(1))) TakeControlWord(token);
+    if (Peek() == '\\' && IsRtfLetter(Peek(1))) TakeControlWord(token);
     if (index >= 0 && !IsRtfDestinationWord(index)) index = -1;
     auto pushFrame = [this](TRtfFrameKind kind, bool push) {
         if (push) PushState();

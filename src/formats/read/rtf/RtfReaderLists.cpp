@@ -14,8 +14,6 @@ namespace {
 
 constexpr size_t kMaxListDefs = 4096;
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // The formatting words a list level takes: character and paragraph formats only.
 constexpr std::array<int16_t, 71> kLevelFormattingWords = {
     rwB, rwCaps, rwCf, rwCharscalex, rwDn, rwEmbo, rwExpnd, rwExpndtw, rwF, rwFi, rwFs, rwHyphpar, rwI, rwImpr,
@@ -70,34 +68,13 @@ int32_t TRtfReader::ListHandleOfOverride(int32_t number) const {
 
 void TRtfReader::ReadListTable() {
     InListTable = true;
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '}') {
-            ++Pos;
-            break;
-        }
-        if (c == '{') {
-            bool star = false;
-            size_t len = 0;
-            const int32_t w = PeekGroupWord(star, len);
-            if (w == rwList) {
-                ReadList();
-                continue;
-            }
-            if (w == rwListpicture) {
-                ReadListPictures();
-                continue;
-            }
-            SkipGroup();
-            continue;
-        }
-        if (c == '\\' && IsLetter(Peek(1))) {
-            TRtfToken token;
-            TakeControlWord(token);
-            continue;
-        }
-        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
-    }
+    WalkGroup(IgnoreWord,
+              [this](int32_t w, bool, int32_t) {
+                  if (w == rwList) ReadList();
+                  else if (w == rwListpicture) ReadListPictures();
+                  else SkipGroup();
+                  return TRtfStep::Next;
+              });
     for (auto [level, n] : PendingLevelPictures)
         if (n >= 0 && size_t(n) < ListPictures.size()) level->PictureBullet = ListPictures[size_t(n)];
     PendingLevelPictures.clear();
@@ -112,32 +89,16 @@ void TRtfReader::ReadListPictures() {
     TakeControlWord(token);  // "\\listpicture"
     const bool before = Has(rfInListPicture);
     Set(rfInListPicture, true);
-    int32_t depth = 0;
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '}') {
-            ++Pos;
-            if (--depth < 0) break;
-            continue;
-        }
-        if (c == '{') {
-            bool star = false;
-            size_t len = 0;
-            const int32_t w = PeekGroupWord(star, len);
-            if (w == rwPict || w == rwShppict) {
-                Pos += star ? 3 : 1;
-                TakeControlWord(token);
-                if (w == rwPict)
-                    ReadPicture();
-                else
-                    ++depth;  // its pictures are read as they come
-                continue;
-            }
-            SkipGroup();
-            continue;
-        }
-        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
-    }
+    WalkGroup(
+        IgnoreWord,
+        [&](int32_t w, bool star, int32_t) {
+            if (w == rwShppict) return TRtfStep::Enter;  // its pictures are read as they come
+            if (w != rwPict) return SkipSubGroup();
+            Pos += star ? 3 : 1;
+            TakeControlWord(token);
+            ReadPicture();
+            return TRtfStep::Next;
+        }, {.Words = false});
     Set(rfInListPicture, before);
 }
 
@@ -147,34 +108,21 @@ void TRtfReader::ReadList() {
     TakeControlWord(token);  // "\list"
     auto list = std::make_unique<TAutoList>();
     int32_t levelsRead = 0;
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '}') {
-            ++Pos;
-            break;
-        }
-        if (c == '\\' && IsLetter(Peek(1))) {
-            const int32_t index = TakeControlWord(token);
-            if (index == rwListid) list->ListId = RtfWordParameter(token);
-            else if (index == rwListsimple) list->SingleLevel = uint8_t(RtfToggleParameter(token) != 0);
+    WalkGroup(
+        [&](const TRtfToken& word, int32_t index, size_t) {
+            if (index == rwListid) list->ListId = RtfWordParameter(word);
+            else if (index == rwListsimple) list->SingleLevel = uint8_t(RtfToggleParameter(word) != 0);
             else if (index == rwListhybrid) list->SingleLevel = 0;
-            continue;
-        }
-        if (c == '{') {
-            bool star = false;
-            size_t len = 0;
-            if (PeekGroupWord(star, len) == rwListlevel) {
-                ++Pos;
-                TakeControlWord(token);
-                ReadListLevel(list->Levels[std::min(levelsRead, ListLevelCount - 1)]);
-                ++levelsRead;
-                continue;
-            }
-            SkipGroup();
-            continue;
-        }
-        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
-    }
+            return TRtfStep::Next;
+        },
+        [&](int32_t w, bool, int32_t) {
+            if (w != rwListlevel) return SkipSubGroup();
+            ++Pos;
+            TakeControlWord(token);
+            ReadListLevel(list->Levels[std::min(levelsRead, ListLevelCount - 1)]);
+            ++levelsRead;
+            return TRtfStep::Next;
+        });
     if (ListDefs.size() < kMaxListDefs) {
         ListDefs.push_back(std::move(list));
     } else {
@@ -186,85 +134,54 @@ void TRtfReader::ReadList() {
 }
 
 void TRtfReader::ReadListLevel(TListLevel& level) {
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '}') {
-            ++Pos;
+    auto onWord = [&](const TRtfToken& token, int32_t index, size_t) {
+        const int32_t n = RtfWordParameter(token);
+        switch (index) {
+        case rwLevelstartat: level.StartAt = n; break;
+        case rwLevelnfc: level.NumberFormat = n; break;
+        case rwLeveljc: level.Justification = std::clamp(n, 0, 2); break;
+        case rwLevelfollow: level.Follow = uint8_t(std::clamp(n, 0, 2)); break;
+        case rwLevelnorestart: level.NoRestart = uint8_t(RtfToggleParameter(token) != 0); break;
+        case rwLevellegal: level.Legal = uint8_t(RtfToggleParameter(token) != 0); break;
+        case rwLevelpicture:
+            // Kept for the pictures a file carries in a bookmark instead.
+            level.PictureIndex = n >= 0 ? n : -1;
+            if (!ListPictures.empty()) {
+                if (n >= 0 && size_t(n) < ListPictures.size()) level.PictureBullet = ListPictures[size_t(n)];
+            } else if (InListTable && PendingLevelPictures.size() < 4096) {
+                // Only levels of definitions kept in ListDefs wait for pictures.
+                PendingLevelPictures.emplace_back(&level, n);
+            }
+            break;
+        default:
+            if (IsLevelFormattingWord(index)) Keyword(token, index, level.CharFormat, level.ParFormat);
             break;
         }
-        if (c == '\\' && IsLetter(Peek(1))) {
-            TRtfToken token;
-            const int32_t index = TakeControlWord(token);
-            const int32_t n = RtfWordParameter(token);
-            switch (index) {
-            case rwLevelstartat: level.StartAt = n; break;
-            case rwLevelnfc: level.NumberFormat = n; break;
-            case rwLeveljc: level.Justification = std::clamp(n, 0, 2); break;
-            case rwLevelfollow: level.Follow = uint8_t(std::clamp(n, 0, 2)); break;
-            case rwLevelnorestart: level.NoRestart = uint8_t(RtfToggleParameter(token) != 0); break;
-            case rwLevellegal: level.Legal = uint8_t(RtfToggleParameter(token) != 0); break;
-            case rwLevelpicture:
-                // Kept for the pictures a file carries in a bookmark instead.
-                level.PictureIndex = n >= 0 ? n : -1;
-                if (!ListPictures.empty()) {
-                    if (n >= 0 && size_t(n) < ListPictures.size()) level.PictureBullet = ListPictures[size_t(n)];
-                } else if (InListTable && PendingLevelPictures.size() < 4096) {
-                    // Only levels of definitions kept in ListDefs wait for pictures.
-                    PendingLevelPictures.emplace_back(&level, n);
-                }
-                break;
-            default:
-                if (IsLevelFormattingWord(index)) Keyword(token, index, level.CharFormat, level.ParFormat);
-                break;
-            }
-            continue;
-        }
-        if (c == '{') {
-            bool star = false;
-            size_t len = 0;
-            if (PeekGroupWord(star, len) == rwLeveltext) {
-                ++Pos;
-                TRtfToken token;
-                TakeControlWord(token);
-                std::u16string text = ReadGroupWide();
-                if (!text.empty() && text.back() == u';') text.pop_back();
-                if (!text.empty()) text.erase(0, 1);  // the length prefix
-                if (text.size() > 255) text.resize(255);
-                level.LevelText = text;
-                continue;
-            }
-            SkipGroup();
-            continue;
-        }
-        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
-    }
+        return TRtfStep::Next;
+    };
+    auto onGroup = [&](int32_t w, bool, int32_t) {
+        if (w != rwLeveltext) return SkipSubGroup();
+        ++Pos;
+        TRtfToken token;
+        TakeControlWord(token);
+        std::u16string text = ReadGroupWide();
+        if (!text.empty() && text.back() == u';') text.pop_back();
+        if (!text.empty()) text.erase(0, 1);  // the length prefix
+        if (text.size() > 255) text.resize(255);
+        level.LevelText = text;
+        return TRtfStep::Next;
+    };
+    WalkGroup(onWord, onGroup);
     if (TabTable.Count() > 0) FlushTabs(level.ParFormat);
 }
 
 void TRtfReader::ReadListOverrideTable() {
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '}') {
-            ++Pos;
-            break;
-        }
-        if (c == '{') {
-            bool star = false;
-            size_t len = 0;
-            if (PeekGroupWord(star, len) == rwListoverride) {
-                ReadListOverride();
-                continue;
-            }
-            SkipGroup();
-            continue;
-        }
-        if (c == '\\' && IsLetter(Peek(1))) {
-            TRtfToken token;
-            TakeControlWord(token);
-            continue;
-        }
-        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
-    }
+    WalkGroup(IgnoreWord,
+              [this](int32_t w, bool, int32_t) {
+                  if (w != rwListoverride) return SkipSubGroup();
+                  ReadListOverride();
+                  return TRtfStep::Next;
+              });
 }
 
 void TRtfReader::ReadListOverride() {
@@ -275,55 +192,34 @@ void TRtfReader::ReadListOverride() {
     for (TListLevel& l : levels) ClearOverrideLevel(l);
     int32_t id = NotSet, number = 1, levelIndex = 0;
     bool startAt = false;
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '}') {
-            ++Pos;
-            break;
-        }
-        if (c == '\\' && IsLetter(Peek(1))) {
-            const int32_t index = TakeControlWord(token);
-            if (index == rwListid) id = RtfWordParameter(token);
-            else if (index == rwLs) number = std::max(1, RtfWordParameter(token));
+    WalkGroup(
+        [&](const TRtfToken& word, int32_t index, size_t) {
+            if (index == rwListid) id = RtfWordParameter(word);
+            else if (index == rwLs) number = std::max(1, RtfWordParameter(word));
             else if (index == rwListoverridestartat) startAt = true;
-            continue;
-        }
-        if (c == '{') {
-            bool star = false;
-            size_t len = 0;
-            if (PeekGroupWord(star, len) != rwLfolevel) {
-                SkipGroup();
-                continue;
-            }
+            return TRtfStep::Next;
+        },
+        [&](int32_t w, bool, int32_t) {
+            if (w != rwLfolevel) return SkipSubGroup();
             ++Pos;
             TakeControlWord(token);
             TListLevel& level = levels[size_t(levelIndex)];
-            while (Pos < End && Input[Pos] != '}') {
-                const char d = Input[Pos];
-                if (d == '\\' && IsLetter(Peek(1))) {
-                    const int32_t index = TakeControlWord(token);
-                    if (index == rwLevelstartat) level.StartAt = RtfWordParameter(token);
+            WalkGroup(
+                [&](const TRtfToken& word, int32_t index, size_t) {
+                    if (index == rwLevelstartat) level.StartAt = RtfWordParameter(word);
                     else if (index == rwListoverridestartat) startAt = true;
-                    continue;
-                }
-                if (d == '{') {
-                    if (PeekGroupWord(star, len) == rwListlevel) {
-                        ++Pos;
-                        TakeControlWord(token);
-                        ReadListLevel(level);
-                    } else {
-                        SkipGroup();
-                    }
-                    continue;
-                }
-                Pos = std::min(End, Pos + (d == '\\' ? 2 : 1));
-            }
-            if (Pos < End) ++Pos;
+                    return TRtfStep::Next;
+                },
+                [&](int32_t inner, bool, int32_t) {
+                    if (inner != rwListlevel) return SkipSubGroup();
+                    ++Pos;
+                    TakeControlWord(token);
+                    ReadListLevel(level);
+                    return TRtfStep::Next;
+                });
             levelIndex = std::min(levelIndex + 1, ListLevelCount - 1);
-            continue;
-        }
-        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
-    }
+            return TRtfStep::Next;
+        });
     if (id == NotSet) return;
     const TAutoList* definition = nullptr;
     for (size_t i = ListDefs.size(); i-- > 0 && !definition;)
@@ -349,46 +245,31 @@ void TRtfReader::ReadOldNumbering() {
     TListLevel level;
     std::string before, after;
     bool hasText = false;
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '}') {
-            ++Pos;
+    auto onWord = [&](const TRtfToken& token, int32_t index, size_t) {
+        const int32_t n = RtfWordParameter(token);
+        switch (index) {
+        case rwPnf: level.CharFormat[caFont] = FontIndexOfNumber(n); break;
+        case rwPnlvl: pf[paListLevel] = std::clamp(n - 1, 0, 8); break;
+        case rwPnlvlblt:
+            level.NumberFormat = 23;
+            pf[paListLevel] = 0;
             break;
+        case rwPnstart: level.StartAt = n; break;
+        case rwPnprev: level.WorkValue = RtfToggleParameter(token); break;
+        default: break;
         }
-        if (c == '\\' && IsLetter(Peek(1))) {
-            TRtfToken token;
-            const int32_t index = TakeControlWord(token);
-            const int32_t n = RtfWordParameter(token);
-            switch (index) {
-            case rwPnf: level.CharFormat[caFont] = FontIndexOfNumber(n); break;
-            case rwPnlvl: pf[paListLevel] = std::clamp(n - 1, 0, 8); break;
-            case rwPnlvlblt:
-                level.NumberFormat = 23;
-                pf[paListLevel] = 0;
-                break;
-            case rwPnstart: level.StartAt = n; break;
-            case rwPnprev: level.WorkValue = RtfToggleParameter(token); break;
-            default: break;
-            }
-            continue;
-        }
-        if (c == '{') {
-            bool star = false;
-            size_t len = 0;
-            const int32_t w = PeekGroupWord(star, len);
-            if (w == rwPntxtb || w == rwPntxta) {
-                Pos += star ? 3 : 1;
-                TRtfToken token;
-                TakeControlWord(token);
-                (w == rwPntxtb ? before : after) = ReadGroupText();
-                hasText = true;
-                continue;
-            }
-            SkipGroup();
-            continue;
-        }
-        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
-    }
+        return TRtfStep::Next;
+    };
+    auto onGroup = [&](int32_t w, bool star, int32_t) {
+        if (w != rwPntxtb && w != rwPntxta) return SkipSubGroup();
+        Pos += star ? 3 : 1;
+        TRtfToken token;
+        TakeControlWord(token);
+        (w == rwPntxtb ? before : after) = ReadGroupText();
+        hasText = true;
+        return TRtfStep::Next;
+    };
+    WalkGroup(onWord, onGroup);
     if (!hasText || Doc.Lists.size() >= kMaxListDefs) return;
     level.ParFormat[paFirstIndent] = CurPar().Format[paFirstIndent];
     level.ParFormat[paLeftIndent] = CurPar().Format[paLeftIndent];

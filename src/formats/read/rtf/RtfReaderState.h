@@ -6,6 +6,7 @@
 // words are lowered and hex escapes decoded in place). Groups are tracked on
 // an explicit stack of frames, so nesting in the input never deepens the
 // C++ call stack; a group nested deeper than kMaxGroupDepth is passed over.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -92,6 +93,23 @@ struct TRtfFrame {
     TDocObject* Object = nullptr;
 };
 
+inline bool IsRtfLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// What a callback of TRtfReader::WalkGroup tells the walk.
+enum class TRtfStep : uint8_t {
+    Next,   // what was met is dealt with (and passed); the walk goes on
+    Enter,  // a sub-group only: step into it, its contents come to the same callbacks
+    Stop,   // the walk ends where the callback left Pos
+};
+
+struct TRtfWalkOptions {
+    // Control words are cut and handed to the word callback; false: a
+    // backslash goes to the byte callback like any other byte.
+    bool Words = true;
+    // The walk ends on the group's "}" instead of past it.
+    bool KeepClose = false;
+};
+
 class TRtfReader {
 public:
     TRtfReader(TDoc& doc, const TRtfReadOptions& options);
@@ -113,6 +131,64 @@ public:
     void SkipGroup();
     // Inside a group (its "{" and leading word passed): to just after its "}".
     void SkipRest();
+
+    // The one walk over a group's contents (its "{" and leading word
+    // passed), to just after its "}" or the end of the input. Callbacks:
+    //   onWord(token, index, start): a control word, already cut; start is
+    //     where its backslash stood.
+    //   onGroup(word, star, depth): Pos on a sub-group's "{"; word and star
+    //     as PeekGroupWord gives them, depth the number of groups entered.
+    //     The callback passes the group itself (SkipGroup) or answers Enter.
+    //   onByte(c): Pos on anything else; the callback moves Pos on.
+    template <class OnWord, class OnGroup, class OnByte>
+    void WalkGroup(OnWord&& onWord, OnGroup&& onGroup, OnByte&& onByte, TRtfWalkOptions options = {}) {
+        int32_t depth = 0;
+        while (Pos < End) {
+            const char c = Input[Pos];
+            if (c == '}') {
+                if (depth == 0 && options.KeepClose) return;
+                ++Pos;
+                if (--depth < 0) return;
+                continue;
+            }
+            if (c == '{') {
+                bool star = false;
+                size_t len = 0;
+                const int32_t w = PeekGroupWord(star, len);
+                const TRtfStep step = onGroup(w, star, depth);
+                if (step == TRtfStep::Stop) return;
+                if (step == TRtfStep::Enter) {
+                    ++Pos;
+                    ++depth;
+                }
+                continue;
+            }
+            if (options.Words && c == '\\' && IsRtfLetter(Peek(1))) {
+                const size_t start = Pos;
+                TRtfToken token;
+                const int32_t index = TakeControlWord(token);
+                if (onWord(token, index, start) == TRtfStep::Stop) return;
+                continue;
+            }
+            if (onByte(c) == TRtfStep::Stop) return;
+        }
+    }
+    // The same, with every other byte passed over (PassByte).
+    template <class OnWord, class OnGroup>
+    void WalkGroup(OnWord&& onWord, OnGroup&& onGroup, TRtfWalkOptions options = {}) {
+        WalkGroup(onWord, onGroup, [this](char c) { return PassByte(c); }, options);
+    }
+    // The usual callbacks: words and sub-groups passed over, and a byte
+    // (or a backslash with the character after it).
+    static TRtfStep IgnoreWord(const TRtfToken&, int32_t, size_t) { return TRtfStep::Next; }
+    TRtfStep SkipSubGroup() {
+        SkipGroup();
+        return TRtfStep::Next;
+    }
+    TRtfStep PassByte(char c) {
+        Pos = std::min(End, Pos + (c == '\\' ? 2 : 1));
+        return TRtfStep::Next;
+    }
 
     // ---- Model ----
     TDoc& Doc;

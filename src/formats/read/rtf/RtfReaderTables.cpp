@@ -19,8 +19,6 @@ constexpr size_t kMaxColors = 4096;
 constexpr int kMaxStyles = 4096;
 constexpr size_t kMaxNameLength = 255;
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // Days since 1899-12-30 of a civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
     y -= m <= 2;
@@ -63,21 +61,8 @@ void TrimFontName(std::string& name) {
 
 void TRtfReader::ReadFontTable() {
     std::vector<TDocFontInfo> read;
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '}') {
-            ++Pos;
-            break;
-        }
-        if (c == '\r' || c == '\n' || c == ' ') {
-            ++Pos;
-            continue;
-        }
-        if (c == '{' && IsRtfStarDestination(&Input[Pos])) {
-            SkipGroup();
-            continue;
-        }
-        // One entry, with or without its own braces.
+    // One entry, with or without its own braces.
+    auto readEntry = [&]() {
         TDocFontInfo info;
         int32_t depth = 0;
         bool done = false;
@@ -87,7 +72,7 @@ void TRtfReader::ReadFontTable() {
             if (ch == ';') {
                 ++Pos;
                 if (depth <= 0) done = true;
-            } else if (ch == '\\' && IsLetter(Peek(1))) {
+            } else if (ch == '\\' && IsRtfLetter(Peek(1))) {
                 TRtfToken token;
                 const int32_t index = TakeControlWord(token);
                 if (index == rwF) info.Number = RtfWordParameter(token);
@@ -145,7 +130,16 @@ void TRtfReader::ReadFontTable() {
         if (Pos == before) ++Pos;  // never stand still on damaged input
         TrimFontName(info.Name);
         if (!info.Name.empty() && read.size() < kMaxFonts) read.push_back(std::move(info));
-    }
+        return TRtfStep::Next;
+    };
+    WalkGroup(
+        IgnoreWord, [&](int32_t, bool star, int32_t) { return star ? SkipSubGroup() : readEntry(); },
+        [&](char c) {
+            if (c != '\r' && c != '\n' && c != ' ') return readEntry();
+            ++Pos;
+            return TRtfStep::Next;
+        },
+        {.Words = false});
     for (TDocFontInfo& f : read) {
         const int32_t charset = f.Charset != NotSet ? f.Charset : AnsiCharset;
         f.FontIndex = FontManager ? FontManager->FontIndex(f.Name, charset, true) : DefaultCharFormat[caFont];
@@ -171,33 +165,26 @@ void TRtfReader::ReadFontTable() {
 void TRtfReader::ReadColorTable() {
     uint32_t rgb[3] = {0, 0, 0};
     bool automatic = true;
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '}') {
-            ++Pos;
-            return;
-        }
-        if (c == '\\' && IsLetter(Peek(1))) {
-            TRtfToken token;
-            const int32_t index = TakeControlWord(token);
+    WalkGroup(
+        [&](const TRtfToken& token, int32_t index, size_t) {
             const uint32_t v = uint32_t(RtfWordParameter(token)) & 0xFF;
             if (index == rwRed) rgb[0] = v;
             else if (index == rwGreen) rgb[1] = v;
             else if (index == rwBlue) rgb[2] = v;
             automatic = false;
-            continue;
-        }
-        if (c == '{') {
-            SkipGroup();
-            continue;
-        }
-        if (c == ';') {
-            if (Colors.size() < kMaxColors) Colors.push_back(automatic ? 0xFF000000u : rgb[0] | rgb[1] << 8 | rgb[2] << 16);
-            rgb[0] = rgb[1] = rgb[2] = 0;
-            automatic = true;
-        }
-        ++Pos;
-    }
+            return TRtfStep::Next;
+        },
+        [this](int32_t, bool, int32_t) { return SkipSubGroup(); },
+        [&](char c) {
+            if (c == ';') {
+                if (Colors.size() < kMaxColors)
+                    Colors.push_back(automatic ? 0xFF000000u : rgb[0] | rgb[1] << 8 | rgb[2] << 16);
+                rgb[0] = rgb[1] = rgb[2] = 0;
+                automatic = true;
+            }
+            ++Pos;  // a backslash that starts no word counts as one byte here
+            return TRtfStep::Next;
+        });
 }
 
 // --- Stylesheet ------------------------------------------------------------------------
@@ -221,25 +208,20 @@ void TRtfReader::ReadStylesheet() {
     }
     styles[0].FileNumber = 0;
     styles[0].BasedOn = -1;
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '}') {
-            ++Pos;
-            break;
-        }
-        if (c == '{') {
+    WalkGroup(
+        IgnoreWord,
+        [&](int32_t, bool, int32_t) {
+            if (styles.Count() >= kMaxStyles) return SkipSubGroup();
             ++Pos;
             if (Peek() == '\\' && Peek(1) == '*') Pos += 2;
-            if (styles.Count() < kMaxStyles)
-                ReadStyleEntry();
-            else {
-                --Pos;
-                SkipGroup();
-            }
-            continue;
-        }
-        ++Pos;
-    }
+            ReadStyleEntry();
+            return TRtfStep::Next;
+        },
+        [this](char) {
+            ++Pos;
+            return TRtfStep::Next;
+        },
+        {.Words = false});
     CurStyle = nullptr;
     int counter = 1;
     for (int i = 0; i < styles.Count(); ++i) {
@@ -267,99 +249,17 @@ void TRtfReader::ReadStyleEntry() {
     style->BasedOn = NotSet;
     CurStyle = style.get();
     bool charStyle = false, sectionStyle = false, dropped = false;
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '\r' || c == '\n' || c == ' ') {
-            ++Pos;
-            continue;
-        }
-        if (c == '}') {
-            ++Pos;
-            break;
-        }
-        if (c == '\\' && IsLetter(Peek(1))) {
-            TRtfToken token;
-            const int32_t index = TakeControlWord(token);
-            const int32_t n = RtfWordParameter(token);
-            if (index == rwCs) {
-                charStyle = true;
-                style->ReaderWork.CharStyleNumber = n;
-            } else if (index == rwDs) {
-                sectionStyle = true;
-            } else if (index == rwSbasedon) {
-                style->BasedOn = n;
-            } else if (index == rwSnext) {
-                style->Next = n;
-            } else if (index >= 0) {
-                Keyword(token, index, style->CharFormat, style->ParFormat);
-            }
-            continue;
-        }
-        if (c == '{' && IsRtfStarDestination(&Input[Pos])) {
-            bool star = false;
-            size_t len = 0;
-            const int32_t w = PeekGroupWord(star, len);
-            if (w == rwKeycode) {
-                // Shift 1, Alt 2, Ctrl 4 in the high byte; the key below it.
-                int32_t flags = 0, key = 0;
-                Pos += 3;
-                TRtfToken token;
-                TakeControlWord(token);
-                while (Pos < End && Input[Pos] != '}') {
-                    if (Input[Pos] == '\\' && IsLetter(Peek(1))) {
-                        const int32_t index = TakeControlWord(token);
-                        if (index == rwShift) flags |= 1;
-                        else if (index == rwAlt) flags |= 2;
-                        else if (index == rwCtrl) flags |= 4;
-                        else if (index == rwFn) key = RtfWordParameter(token) + 111;
-                        continue;
-                    }
-                    if (Input[Pos] == '{') {
-                        SkipGroup();
-                        continue;
-                    }
-                    if (Input[Pos] != '\r' && Input[Pos] != '\n') key = uint8_t(Input[Pos]);
-                    ++Pos;
-                }
-                if (Peek() == '}') ++Pos;
-                style->HotKey = key | flags << 8;
-                continue;
-            }
-            if (w == rwPn) {
-                Pos += 3;
-                TRtfToken token;
-                TakeControlWord(token);
-                ReadOldNumbering();
-                continue;
-            }
-            if (w == rwStloverrides) {
-                Result.StyleFormatsAreDeltas = true;
-                const int32_t own = style->ParFormat[paStyle];
-                for (int a = 0; a < CharAttributeCount; ++a) style->CharFormat[a] = NotSet;
-                for (int a = 0; a < ParAttributeCount; ++a) style->ParFormat[a] = NotSet;
-                style->ParFormat[paStyle] = own;
-                Pos += 3;
-                TRtfToken token;
-                TakeControlWord(token);
-                while (Pos < End && Input[Pos] != '}') {
-                    if (Input[Pos] == '\\' && IsLetter(Peek(1))) {
-                        const int32_t index = TakeControlWord(token);
-                        if (index >= 0) Keyword(token, index, style->CharFormat, style->ParFormat);
-                        continue;
-                    }
-                    if (Input[Pos] == '{') {
-                        SkipGroup();
-                        continue;
-                    }
-                    ++Pos;
-                }
-                if (Peek() == '}') ++Pos;
-                continue;
-            }
-            SkipGroup();
-            continue;
-        }
-        // The name runs to the entry's end.
+    auto styleWord = [&](const TRtfToken& token, int32_t index, size_t) {
+        if (index >= 0) Keyword(token, index, style->CharFormat, style->ParFormat);
+        return TRtfStep::Next;
+    };
+    auto skip = [this](int32_t, bool, int32_t) { return SkipSubGroup(); };
+    auto passOne = [this](char) {
+        ++Pos;
+        return TRtfStep::Next;
+    };
+    // The name runs to the entry's end, and the entry ends with it.
+    auto readName = [&]() {
         std::string name;
         ReadText(name, nullptr);
         if (Peek() == '}') ++Pos;
@@ -378,8 +278,73 @@ void TRtfReader::ReadStyleEntry() {
             dropped = true;
         }
         style->Name = style->DisplayName = name;
-        break;
-    }
+        return TRtfStep::Stop;
+    };
+    auto onWord = [&](const TRtfToken& token, int32_t index, size_t) {
+        const int32_t n = RtfWordParameter(token);
+        if (index == rwCs) {
+            charStyle = true;
+            style->ReaderWork.CharStyleNumber = n;
+        } else if (index == rwDs) {
+            sectionStyle = true;
+        } else if (index == rwSbasedon) {
+            style->BasedOn = n;
+        } else if (index == rwSnext) {
+            style->Next = n;
+        } else {
+            styleWord(token, index, 0);
+        }
+        return TRtfStep::Next;
+    };
+    auto onGroup = [&](int32_t w, bool star, int32_t) {
+        if (!star) return readName();
+        TRtfToken token;
+        if (w == rwKeycode) {
+            // Shift 1, Alt 2, Ctrl 4 in the high byte; the key below it.
+            int32_t flags = 0, key = 0;
+            Pos += 3;
+            TakeControlWord(token);
+            WalkGroup(
+                [&](const TRtfToken& word, int32_t index, size_t) {
+                    if (index == rwShift) flags |= 1;
+                    else if (index == rwAlt) flags |= 2;
+                    else if (index == rwCtrl) flags |= 4;
+                    else if (index == rwFn) key = RtfWordParameter(word) + 111;
+                    return TRtfStep::Next;
+                },
+                skip,
+                [&](char c) {
+                    if (c != '\r' && c != '\n') key = uint8_t(c);
+                    ++Pos;
+                    return TRtfStep::Next;
+                });
+            style->HotKey = key | flags << 8;
+            return TRtfStep::Next;
+        }
+        if (w == rwPn) {
+            Pos += 3;
+            TakeControlWord(token);
+            ReadOldNumbering();
+            return TRtfStep::Next;
+        }
+        if (w == rwStloverrides) {
+            Result.StyleFormatsAreDeltas = true;
+            const int32_t own = style->ParFormat[paStyle];
+            for (int a = 0; a < CharAttributeCount; ++a) style->CharFormat[a] = NotSet;
+            for (int a = 0; a < ParAttributeCount; ++a) style->ParFormat[a] = NotSet;
+            style->ParFormat[paStyle] = own;
+            Pos += 3;
+            TakeControlWord(token);
+            WalkGroup(styleWord, skip, passOne);
+            return TRtfStep::Next;
+        }
+        return SkipSubGroup();
+    };
+    WalkGroup(onWord, onGroup, [&](char c) {
+        if (c != '\r' && c != '\n' && c != ' ') return readName();
+        ++Pos;
+        return TRtfStep::Next;
+    });
     CurStyle = nullptr;
     if (style->BasedOn == NotSet) style->BasedOn = -1;
     if (charStyle) {
@@ -403,33 +368,23 @@ void TRtfReader::ReadStyleEntry() {
 
 double TRtfReader::ReadDate() {
     std::fill(std::begin(Date), std::end(Date), 0);
-    while (Pos < End) {
-        const char c = Input[Pos];
-        if (c == '}') {
-            ++Pos;
-            break;
+    auto onWord = [&](const TRtfToken& token, int32_t index, size_t) {
+        const int32_t n = RtfWordParameter(token);
+        switch (index) {
+        case rwYr: Date[0] = n; break;
+        case rwMo: Date[1] = n; break;
+        case rwDy: Date[2] = n; break;
+        case rwHr: Date[3] = n; break;
+        case rwMin: Date[4] = n; break;
+        case rwSec: Date[5] = n; break;
+        default: break;
         }
-        if (c == '\\' && IsLetter(Peek(1))) {
-            TRtfToken token;
-            const int32_t index = TakeControlWord(token);
-            const int32_t n = RtfWordParameter(token);
-            switch (index) {
-            case rwYr: Date[0] = n; break;
-            case rwMo: Date[1] = n; break;
-            case rwDy: Date[2] = n; break;
-            case rwHr: Date[3] = n; break;
-            case rwMin: Date[4] = n; break;
-            case rwSec: Date[5] = n; break;
-            default: break;
-            }
-            continue;
-        }
-        if (c == '{') {
-            SkipGroup();
-            continue;
-        }
+        return TRtfStep::Next;
+    };
+    WalkGroup(onWord, [this](int32_t, bool, int32_t) { return SkipSubGroup(); }, [this](char) {
         ++Pos;
-    }
+        return TRtfStep::Next;
+    });
     if (!ValidDate(Date[0], Date[1], Date[2], Date[3], Date[4], Date[5])) {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         return 25569.0 + double(std::chrono::duration_cast<std::chrono::seconds>(now).count()) / 86400.0;

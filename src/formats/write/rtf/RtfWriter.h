@@ -21,3 +21,8 @@ void RegisterRtfWriter();
 // Model in, bytes out: the range as RTF in memory mode (the form the
 // clipboard and internal copies use). False when writing failed.
 bool WriteRtfToString(TDoc& doc, const TFragment& range, std::string& out);
+
+// The whole main text as a settings value: compact RTF in memory (raw
+// high bytes, a backslash and a carriage return for each paragraph mark,
+// pictures as PNG or JPEG). False when writing failed.
+bool WriteRtfSettingsValue(TDoc& doc, std::string& out);

@@ -16,6 +16,7 @@
 #include "formats/DocFormatTable.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "formats/write/rtf/RtfWriterState.h"
+#include "platform/text/CodePages.h"
 
 namespace {
 
@@ -52,8 +53,15 @@ void TRtfWriter::FontTable() {
         if (!entry) continue;
         int32_t charset = entry->Charset & 0xFF;
         if (charset == 1 && entry->Installed && entry->Family >= 0 &&
-            size_t(entry->Family) < FontManager->Families.size())
-            charset = FontManager->Families[size_t(entry->Family)].Charset & 0xFF;
+            size_t(entry->Family) < FontManager->Families.size()) {
+            // Readers need a real set, not "default". The document keeps the
+            // bytes of such a font as code page 1252 text whatever the first
+            // set the installed family lists, so the file says ANSI (symbol
+            // for a symbol face): the family's set would turn the bytes of a
+            // symbol face listed as Greek first into Greek letters.
+            const int32_t familyCharset = FontManager->Families[size_t(entry->Family)].Charset & 0xFF;
+            charset = familyCharset == platform::kCharsetSymbol ? familyCharset : platform::kCharsetAnsi;
+        }
         OpenGroup();
         Number(rwF, int32_t(i));
         // the kind a document gave the face, so that a reader without it
@@ -352,9 +360,7 @@ void TRtfWriter::DocSettings() {
 }
 
 void TRtfWriter::Run() {
-    // No document flag marks a settings value yet; such a save is a plain
-    // memory copy until the settings code names one.
-    const bool settingsValue = false;
+    const bool settingsValue = Doc.Flag(dfStoringSettingsValue) != 0;
     const bool superCompact = Options.LoadSave.SuperCmpctSave;
     const bool safeCopy = Doc.Flag(dfWritingSafeCopy) != 0;
     Compact = settingsValue ||
@@ -365,6 +371,7 @@ void TRtfWriter::Run() {
     Raw("\\rtf1\\ansi");
     NeedsDelimiter = true;
     Number(rwDeflang, DefaultCharFormat[caLanguage]);
+    if (Doc.SecondLanguage != 0) Number(rwDeflangcoding, Doc.SecondLanguage);
     FontTable();
     ColorTable();
     Stylesheet();
@@ -407,4 +414,15 @@ bool WriteRtfToString(TDoc& doc, const TFragment& range, std::string& out) {
     const uint8_t result = WriteRtf(ctx);
     out.assign(reinterpret_cast<const char*>(target.Data), size_t(target.Size));
     return result == srSaved;
+}
+
+bool WriteRtfSettingsValue(TDoc& doc, std::string& out) {
+    const int32_t last = doc.StoryParCount[stMain] - 1;
+    if (last < 0) return false;
+    TFragment whole{};
+    MakeFragment(0, 0, last, doc.Par(last)->Text.Size, whole);
+    doc.PushFlag(dfStoringSettingsValue);
+    const bool ok = WriteRtfToString(doc, whole, out);
+    doc.PopFlags(1);
+    return ok;
 }

@@ -6,6 +6,8 @@
 #include "document/model/Field.h"
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
+#include "foundation/Managers.h"
+#include "foundation/styles/TabStops.h"
 #include "formats/write/WriterOutput.h"
 #include "formats/write/rtf/RtfWriterState.h"
 
@@ -21,6 +23,9 @@ TTagView ViewAt(const TMemory& c, int32_t off) {
     if (IsTagAt(c, off)) return {true, TagKindAt(c.Data + off), TagValueAt(c.Data + off)};
     return {false, 0, 0};
 }
+
+// The type of a list tab stop: written as "\jclisttab", read as no stop.
+constexpr int32_t kListTabType = 6;
 
 // A zero byte too close to the end for a whole tag: a damaged buffer. It
 // is passed over as if it were nothing.
@@ -124,9 +129,21 @@ void TRtfWriter::ParagraphText(TPar& parRef, int32_t index, int32_t start, int32
     start = std::clamp(start, 0, par->Text.Size);
     end = std::clamp(end, start, par->Text.Size);
 
-    // The paragraph format.
-    ParFormat(par->Format, CurPar);
-    CurPar = par->Format;
+    // The paragraph format. A hanging list paragraph gets a list tab stop
+    // at its left indent in the file (not in the document): other readers
+    // put the text after the label there, where this program puts it.
+    TParFormat format = par->Format;
+    if (format[paList] != 0 && format[paFirstIndent] < 0 && format[paLeftIndent] > 0 && TabManager) {
+        const TTabTable* own = format[paTabTable] >= 0 ? TabManager->Table(format[paTabTable]) : nullptr;
+        if (!own || !own->HasTabAt(format[paLeftIndent])) {
+            TTabTable withListTab;
+            if (own) withListTab.Assign(*own);
+            withListTab.Add(PackTabStop(format[paLeftIndent], kListTabType, tlNone));
+            format[paTabTable] = TabManager->InternTable(withListTab);
+        }
+    }
+    ParFormat(format, CurPar);
+    CurPar = format;
 
     // The character format at the start.
     TCharFormat fmt = DefaultCharFormat;

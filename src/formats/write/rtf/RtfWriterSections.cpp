@@ -185,7 +185,12 @@ void TRtfWriter::PictureObject(TDocObject* object) {
     if (!object->LockAspectRatio) Raw("{\\*\\picprop{\\sp{\\sn fLockAspectRatio}{\\sv 0}}}");
     if (kind == rwWmetafile) Number(rwWmetafile, 8);
     else Word(kind);
-    auto hundredths = [](int32_t twips) { return int32_t((int64_t(twips) * 2540 + (twips >= 0 ? 720 : -720)) / 1440); };
+    // Hundredths of a millimetre outnumber twips: a size near the 32-bit
+    // limit in twips is held to the largest number a word can carry.
+    auto hundredths = [](int32_t twips) {
+        const int64_t h = (int64_t(twips) * 2540 + (twips >= 0 ? 720 : -720)) / 1440;
+        return int32_t(std::clamp<int64_t>(h, INT32_MIN, INT32_MAX));
+    };
     Number(rwPicw, hundredths(object->Width));
     Number(rwPich, hundredths(object->Height));
     Number(rwPicwgoal, object->Width);

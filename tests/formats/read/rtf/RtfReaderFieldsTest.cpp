@@ -44,6 +44,9 @@ TEST(RtfReaderFields, FieldsAndTheirResults) {
         {"{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt }}", "", 0},  // an empty link at a paragraph start
         {"{\\field{\\*\\fldinst NOSUCHFIELD}{\\fldrslt kept}}", "kept", 0},
         {"{\\deleted{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}}", "", 0},
+        // A field inside another's instruction has no place in the model: the
+        // outer field is kept with its result, the inner one is left out.
+        {"{\\field{\\*\\fldinst IF {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}} = 1 \"a\" \"b\"}{\\fldrslt b}}", "b", 1},
     };
     for (const Case& c : cases) {
         TReadDoc d = Read(std::string("{\\rtf1 ") + c.field + "}");

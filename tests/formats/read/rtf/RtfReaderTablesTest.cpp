@@ -55,6 +55,18 @@ TEST(RtfReaderTables, StylesheetNamesNumbersAndBasedOn) {
     EXPECT_EQ(Plain(r.Main(0)), "x\x02");    // nothing of the stylesheet reaches the text
 }
 
+// Past the style limit entries are passed over whole, "{\*" ones too: the
+// rest of the stylesheet never turns into text.
+TEST(RtfReaderTables, StylesPastTheLimitArePassedOver) {
+    std::string rtf = "{\\rtf1{\\stylesheet{Normal;}";
+    for (int i = 1; i <= 4100; ++i) rtf += "{\\s" + std::to_string(i) + " S" + std::to_string(i) + ";}";
+    rtf += "{\\*\\cs5000 Late character;}{\\s5001 Late;}}after}";
+    TReadDoc r = Read(rtf);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.Doc->Styles->Count(), 4096);
+    EXPECT_EQ(Plain(r.Main(0)), "after");
+}
+
 TEST(RtfReaderTables, InformationGroup) {
     TReadDoc r = Read(
         "{\\rtf1{\\info{\\title Caf\\'e9 \\u1082?}{\\author Ann}{\\operator Bob}{\\keywords k}{\\doccomm c}"

@@ -10,9 +10,11 @@
 #include "document/model/Field.h"
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
+#include "document/model/TextAccess.h"
 #include "document/model/DocObjects.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/text/CodePages.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
@@ -209,6 +211,26 @@ TEST(RtfWriter, StructureIsBalancedAndTheHeaderInOrder) {
     EXPECT_NE(rtf.find("{\\*\\cs3\\additive Default Paragraph Font;}"), std::string::npos);
 }
 
+// The document's second language goes out right after the default language
+// when it is set, and nothing is said of it when it is not.
+TEST(RtfWriter, SecondLanguageReadsBack) {
+    rtf_test::EnsureManagers();
+    for (const int32_t language : {0, 1031}) {
+        TDoc doc(true);
+        save_test::FillDoc(doc, {"text"});
+        doc.SecondLanguage = language;
+        const std::string rtf = WriteWhole(doc);
+        const std::string deflang = "\\deflang" + std::to_string(DefaultCharFormat[caLanguage]);
+        const size_t at = rtf.find(deflang);
+        ASSERT_NE(at, std::string::npos) << rtf;
+        EXPECT_EQ(rtf.compare(at + deflang.size(), 14, "\\deflangcoding") == 0, language != 0) << rtf;
+        EXPECT_EQ(rtf.find("\\deflangcoding" + std::to_string(language)) != std::string::npos, language != 0) << rtf;
+        const rtf_test::TReadDoc read = rtf_test::Read(rtf);
+        ASSERT_TRUE(read.Ok);
+        EXPECT_EQ(read.Doc->SecondLanguage, language);
+    }
+}
+
 TEST(RtfWriter, BodyWordsForFormattingChanges) {
     rtf_test::EnsureManagers();
     TDoc doc(true);
@@ -303,6 +325,66 @@ TEST(RtfWriter, CompactFileSaveThroughTheSaveEntry) {
     ExpectSameParagraphs(doc, read);
 }
 
+// Bytes of a font entry with the default character set are code page 1252
+// text to this program, whatever the first character set of the installed
+// family. The font table must not declare a character set whose code page
+// reads those bytes as other characters.
+TEST(RtfWriter, FontsOfTheDefaultCharacterSetKeepTheirCharacters) {
+    rtf_test::EnsureManagers();
+    const int32_t family = FontManager->FamilyIndex("Caladea");
+    ASSERT_GE(family, 0);
+    struct Restore {
+        int32_t Family, Charset;
+        ~Restore() { FontManager->Families[size_t(Family)].Charset = Charset; }
+    } restore{family, FontManager->Families[size_t(family)].Charset};
+    const struct {
+        int32_t FamilyCharset;
+        const char* Declared;
+    } cases[] = {
+        {platform::kCharsetGreek, "\\fcharset0 Caladea;"},    // a symbol font enumerated as Greek first
+        {platform::kCharsetRussian, "\\fcharset0 Caladea;"},
+        {platform::kCharsetAnsi, "\\fcharset0 Caladea;"},
+    };
+    for (const auto& c : cases) {
+        FontManager->Families[size_t(family)].Charset = c.FamilyCharset;
+        const int32_t font = FontManager->FontIndex("Caladea", 1, false);
+        ASSERT_EQ(FontManager->CharsetOf(font), 1);
+        TDoc doc(true);
+        TPar& p = NewPar(doc, true);
+        AppendText(p, "a ");
+        Attr(p, caFont, font);
+        AppendText(p, "\xD7\xF7");  // multiplication and division signs
+        Attr(p, caFont, DefaultCharFormat[caFont]);
+        AppendText(p, " b");
+        FinishPar(p);
+        const std::u16string before = GetParagraphWideText(doc, 0);
+        ASSERT_NE(before.find(u"\u00D7\u00F7"), std::u16string::npos);
+        const std::string rtf = WriteWhole(doc);
+        const std::string declared = "\\f" + std::to_string(font) + c.Declared;
+        EXPECT_NE(rtf.find(declared), std::string::npos) << declared << "\n" << rtf;
+        const rtf_test::TReadDoc read = rtf_test::Read(rtf);
+        ASSERT_TRUE(read.Ok);
+        EXPECT_EQ(GetParagraphWideText(*read.Doc, 0), before) << c.FamilyCharset << "\n" << rtf;
+    }
+}
+
+// A settings value is compact even though it goes to memory, and reads back;
+// an ordinary memory copy of the same document is not.
+TEST(RtfWriter, SettingsValuesAreCompact) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    save_test::FillDoc(doc, {"caf\xE9 one", "two"});
+    std::string value, copy;
+    ASSERT_TRUE(WriteRtfSettingsValue(doc, value));
+    ASSERT_TRUE(WriteRtfToString(doc, save_test::WholeMain(doc), copy));
+    EXPECT_EQ(doc.Flag(dfStoringSettingsValue), 0);
+    EXPECT_NE(value.find("caf\xE9 one\\\r"), std::string::npos) << value;
+    EXPECT_EQ(value.find("\\par\r"), std::string::npos) << value;
+    EXPECT_EQ(copy.find("caf\xE9"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("caf\\'e9 one\\par"), std::string::npos) << copy;
+    ExpectSameParagraphs(doc, rtf_test::Read(value));
+}
+
 // Part of a paragraph copied to memory: no section settings, no closing
 // paragraph mark, and only the characters of the range.
 TEST(RtfWriter, PartOfAParagraphCopiesOnlyItsCharacters) {
@@ -387,6 +469,41 @@ TEST(RtfWriter, TheFontTableKeepsTheKindOfEachFace) {
         EXPECT_NE(rtf.find(entry), std::string::npos) << entry << "\n" << rtf.substr(0, 600);
 }
 
+// A hanging list paragraph gets a list tab stop at its left indent in the
+// file, which other readers need to place the text after the label; this
+// program's reader makes no stop of it, so the document reads back as it was.
+TEST(RtfWriter, HangingListParagraphsCarryAListTab) {
+    const std::string source =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext \\'02\\'00.;}{\\levelnumbers \\'01;}"
+        "\\fi-360\\li720}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\fi-360\\li720 hanging\\par"
+        "\\pard\\ls1\\fi-360\\li720\\tqr\\tx720 own\\par"
+        "\\pard\\fi-360\\li720 nolist\\par"
+        "\\pard\\ls1\\li720 flush\\par}";
+    const rtf_test::TReadDoc first = rtf_test::Read(source);
+    ASSERT_TRUE(first.Ok);
+    TDoc& doc = *first.Doc;
+    TFragment range{};
+    const int32_t last = doc.StoryParCount[stMain] - 1;
+    MakeFragment(0, 0, last, doc.Par(last)->Text.Size, range);
+    std::string rtf;
+    ASSERT_TRUE(WriteRtfToString(doc, range, rtf));
+    const size_t listTab = rtf.find("\\jclisttab\\tx720");
+    ASSERT_NE(listTab, std::string::npos) << rtf;
+    EXPECT_LT(listTab, rtf.find("hanging")) << rtf;
+    // Only the paragraph that hangs without a stop of its own there.
+    EXPECT_EQ(rtf.find("\\jclisttab", listTab + 1), std::string::npos) << rtf;
+    const rtf_test::TReadDoc second = rtf_test::Read(rtf);
+    ASSERT_TRUE(second.Ok);
+    ASSERT_EQ(second.MainCount(), first.MainCount());
+    for (int i = 0; i < first.MainCount(); ++i) {
+        const int32_t a = first.Main(i).Format[paTabTable], b = second.Main(i).Format[paTabTable];
+        ASSERT_EQ(a >= 0, b >= 0) << i << "\n" << rtf;
+        if (a >= 0) EXPECT_EQ(*TabManager->Table(b), *TabManager->Table(a)) << i;
+    }
+}
+
 // A picture goes out with its size in hundredths of a millimetre and in
 // twips and its PNG data, and comes back as the same object.
 TEST(RtfWriter, PicturesKeepTheirSizeAndData) {
@@ -416,6 +533,15 @@ TEST(RtfWriter, PicturesKeepTheirSizeAndData) {
     EXPECT_EQ(second.Doc->Objects[0]->Width, 1440);
     EXPECT_EQ(second.Doc->Objects[0]->Height, 720);
     EXPECT_EQ(rtf_test::Plain(second.Main(0)), rtf_test::Plain(first.Main(0)));
+
+    // A size near the 32-bit limit in twips: its hundredths of a millimetre
+    // are held to the largest number instead of wrapping to a negative one.
+    first.Doc->Objects[0]->Width = INT32_MAX - 100;
+    first.Doc->Objects[0]->Height = INT32_MIN + 100;
+    ASSERT_TRUE(WriteRtfToString(*first.Doc, range, rtf));
+    EXPECT_NE(rtf.find("\\picw2147483647\\pich-2147483648\\picwgoal2147483547\\pichgoal-2147483548 "),
+              std::string::npos)
+        << rtf.substr(0, 2000);
 }
 
 // A picture bullet goes into the list table's picture group and its level
