@@ -1,3 +1,0 @@
-#pragma once
-// An engine header reaching up into the windows.
-#include "app/Probe.h"

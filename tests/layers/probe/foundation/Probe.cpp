@@ -1,3 +1,0 @@
-// A service below the platform seam including a UI header.
-#include <QWidget>
-#include <vector>
