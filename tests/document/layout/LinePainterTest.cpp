@@ -8,6 +8,7 @@
 #include "document/layout/LinePainter.h"
 #include "document/layout/Page.h"
 #include "document/model/DocObjects.h"
+#include "document/model/Field.h"
 #include "document/model/Positions.h"
 #include "foundation/Managers.h"
 #include "foundation/styles/TabStops.h"
@@ -479,6 +480,58 @@ TEST_F(LinePainterTest, AListLabelEndsWhereTheLinesTextStarts) {
     Canvas d(900, 140);
     PaintLine(l, d.dc, 0, 10, TLineBand{kTextLeft, 800}, Plain());
     EXPECT_FALSE(d.InkIn(textStart - labelWidth, textStart, 0, 140));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinePainterTest, ANoteMarkShowsItsNotesNumberInTheTextAndInTheNote) {
+    SetZoom(200);
+    // a numbered footnote: its reference in the main text, its text in the
+    // footnote story opening with the same mark
+    auto* noteText = new TField;
+    noteText->Kind = fkNoteText;
+    auto* ref = new TField;
+    ref->Kind = fkNoteReference;
+    ref->AutoNumber = 1;
+    ref->NoteText = noteText;
+    ref->NumberText = "12";
+    noteText->Reference = ref;
+    doc().FieldTable.push_back(MakeOwned(ref));       // field mark 1
+    doc().FieldTable.push_back(MakeOwned(noteText));  // field mark 2
+
+    ParBuilder* b;
+    TPar& withMark = NewPar(b, sans_, 24);
+    b->Text("x").Attr(tkFieldStart, 1).Special(scNoteMark).Attr(tkFieldEnd, 1).Text("x");
+    b->End();
+    TPar& typed = NewPar(b, sans_, 24);
+    b->Text("x12x");
+    b->End();
+    TPar& note = doc().AppendParagraph(stFootnotes);
+    ParBuilder nb(note);
+    nb.Attr(caFont, sans_).Attr(caSize, 24).Attr(tkFieldStart, 2).Special(scNoteMark).Text("x");
+    nb.End();
+    MakeFragment(note.Index, 0, note.Index, note.Text.Size, noteText->Range);
+    MakeFragment(withMark.Index, 1, withMark.Index, 2, ref->Range);
+    for (TPar* p : {&withMark, &typed, &note}) Break(*p, 9000);
+
+    Canvas shownAsText(400, 120);
+    PaintLine(Line(typed, 0), shownAsText.dc, 0, 10, TLineBand{kTextLeft, 380}, Plain());
+    Canvas reference(400, 120);
+    PaintLine(Line(withMark, 0), reference.dc, 0, 10, TLineBand{kTextLeft, 380}, Plain());
+    // the reference measures and paints as its number text, not as "?"
+    EXPECT_EQ(Line(withMark, 0).Positions[2], Line(typed, 0).Positions[3]);
+    EXPECT_TRUE(reference.SameAs(shownAsText));
+    // the note's own mark takes the reference's number
+    Canvas inNote(400, 120), typedInNote(400, 120);
+    PaintLine(Line(note, 0), inNote.dc, 0, 10, TLineBand{kTextLeft, 380}, Plain());
+    TPar& typedNote = NewPar(b, sans_, 24);
+    b->Text("12x");
+    b->End();
+    Break(typedNote, 9000);
+    PaintLine(Line(typedNote, 0), typedInNote.dc, 0, 10, TLineBand{kTextLeft, 380}, Plain());
+    EXPECT_TRUE(inNote.SameAs(typedInNote));
 }
 
 }  // namespace
