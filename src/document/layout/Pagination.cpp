@@ -767,7 +767,14 @@ void TPaginator::ClosePage() {
                 }
             }
         }
-        for (int32_t story : {int32_t(nsFoot), int32_t(nsEnd)}) {
+        // Footnotes kept at the bottom of the page leave the endnotes right
+        // below the text, so these come first there.
+        bool endnotesFirst = false;
+        if (printLayout_ && !col.Notes[nsEnd].empty()) {
+            const TSection* s = doc_.SectionOf(col.Notes[nsEnd].front()->Par->Index);
+            endnotesFirst = s && s->FootnoteOptions.Position == 1;
+        }
+        for (int32_t story : {endnotesFirst ? int32_t(nsEnd) : int32_t(nsFoot), endnotesFirst ? int32_t(nsFoot) : int32_t(nsEnd)}) {
             for (TLine* line : col.Notes[story]) {
                 line->Top = y - line->SpaceOverlap;
                 y = line->Top + line->Height;
@@ -916,6 +923,9 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t untilPage, int32_t basePageCo
     doc.BeginChange();
     doc.UpdateSections();
     doc.UpdatePixelMetrics();
+    // notes are found by their fields' ranges, which a freshly read
+    // document has not had worked out yet
+    UpdateFieldTable(doc);
     // The header or footer being edited is laid out like any other while
     // the pages are rebuilt: its lines leave every page first.
     TField* edited = doc.EditedHeaderFooter;
