@@ -535,3 +535,56 @@ TEST_F(LinePainterTest, ANoteMarkShowsItsNotesNumberInTheTextAndInTheNote) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LinePainterTest, TheFirstNoteLineOfAPageHasTheSeparatorAboveIt) {
+    SetZoom(100);
+    TPar& note = doc().AppendParagraph(stFootnotes);
+    ParBuilder nb(note);
+    nb.Attr(caFont, sans_).Attr(caSize, 20).Text("begins").Special(scLineBreak).Text("continued");
+    nb.End();
+    Break(note, 9000);
+    ASSERT_EQ(note.LineCount(), 2);
+    const TPageParams& params = doc().Sections.front()->PageParams;
+    ASSERT_GT(params.TextWidth, 2880);
+    struct Case {
+        int line;
+        int32_t extraTop1;
+        int32_t widthTwips;  // 0: no separator
+    } cases[] = {
+        {0, 18, 2880},               // a note's start: a short line
+        {1, 18, params.TextWidth},   // a note continued from the page before: across the text
+        {0, 0, 0},                   // other note lines: none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "line " << c.line << " extra " << c.extraTop1);
+        TLine& l = Line(note, size_t(c.line));
+        l.ExtraTop1 = c.extraTop1;
+        l.Height += c.extraTop1;
+        Canvas canvas(1100, 80);
+        PaintLine(l, canvas.dc, 0, 10, TLineBand{kTextLeft, 1080}, Plain());
+        l.Height -= c.extraTop1;
+        l.ExtraTop1 = 0;
+        // the share of painted (not white) pixels of row y between x1 and x2
+        auto painted = [&](int32_t y, int32_t x1, int32_t x2) {
+            int32_t n = 0;
+            for (int32_t x = x1; x < x2; ++x) n += (canvas.At(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            return double(n) / std::max(1, x2 - x1);
+        };
+        const int32_t shortEnd = kTextLeft + doc().TwipsToPixelsX(2880);
+        if (c.widthTwips == 0) {
+            for (int32_t y = 0; y < 80; ++y) EXPECT_LT(painted(y, kTextLeft, shortEnd), 0.9) << y;
+            continue;
+        }
+        const int32_t y = 10 + c.extraTop1 - 9;
+        const int32_t end = kTextLeft + doc().TwipsToPixelsX(c.widthTwips);
+        EXPECT_GT(painted(y, kTextLeft, end), 0.99);
+        EXPECT_EQ(painted(y, end + 1, 1100), 0.0);
+        EXPECT_EQ(painted(y, 0, kTextLeft), 0.0);
+        // the note's text stays below it
+        for (int32_t row = y + 1; row < 10 + c.extraTop1; ++row) EXPECT_EQ(painted(row, 0, 1100), 0.0) << row;
+    }
+}
+
+}  // namespace
