@@ -77,6 +77,9 @@ private:
             const int32_t par = f->Range.End.Par;
             if (par < 0 || par >= mainEnd_) continue;
             refs_[par].push_back(f);
+            const TFragment& text = f->NoteText->Range;
+            for (int32_t p = std::max(text.Start.Par, mainEnd_); p <= text.End.Par && p < doc_.ParCount(); ++p)
+                noteRefPar_.emplace(p, par);
             (f->NoteText->NoteKind == nkEndnote ? endnoteRefs_ : footnoteRefs_).push_back(f);
         }
         auto byPosition = [](const TField* a, const TField* b) { return CompareDocPos(a->Range.End, b->Range.End) < 0; };
@@ -176,6 +179,21 @@ private:
         return false;
     }
     bool ColumnHasLines(const TColumn& col) const { return !col.Body.empty() || col.BandY > 0; }
+    // The section a note line belongs to: that of its reference.
+    TSection* NoteSection(const TLine& line) {
+        const auto it = noteRefPar_.find(line.Par->Index);
+        return it != noteRefPar_.end() ? SectionOfPar(it->second) : doc_.SectionOf(line.Par->Index);
+    }
+    // Whether the page so far (its earlier column pages and `col`) holds
+    // note lines of `story` that belong to a section other than `section`.
+    bool NotesOfAnotherSection(const TColumn& col, int32_t story, const TSection* section) {
+        auto other = [&](const TColumn& c) {
+            return !c.Notes[story].empty() && NoteSection(*c.Notes[story].front()) != section;
+        };
+        for (const TColumn& c : columns_)
+            if (other(c)) return true;
+        return other(col);
+    }
     bool AnythingPending() const { return !pending_[0].empty() || !pending_[1].empty(); }
 
     TDoc& doc_;
@@ -186,6 +204,7 @@ private:
     bool showProgress_ = false;
     std::unordered_map<int32_t, std::vector<TField*>> refs_;  // note references by paragraph
     std::unordered_map<const TField*, size_t> refOrder_;  // position in footnoteRefs_ or endnoteRefs_
+    std::unordered_map<int32_t, int32_t> noteRefPar_;  // note text paragraph -> its reference's paragraph
     std::vector<TField*> footnoteRefs_;
     std::vector<TField*> endnoteRefs_;
     // note texts queued once a paragraph is placed: endnotes after their
@@ -539,6 +558,11 @@ int32_t TPaginator::PlaceParagraph(TColumn& col, TPar& par, int32_t width, int32
     if (printLayout_ && first == 0 && par.Format[paPageBreakBefore] &&
         (PageHasContent() || !col.Body.empty() || col.HasNotes()))
         return 0;
+    // The notes of another section keep the rest of the page to
+    // themselves: its text would run into them.
+    if (!pageBreakSeen_)
+        for (int32_t story : {int32_t(nsFoot), int32_t(nsEnd)})
+            if (NotesOfAnotherSection(col, story, SectionOfPar(par.Index))) return 0;
     // Try all lines on a copy; the keep and widow rules then decide how
     // many are placed for real, with the notes that come with them.
     TColumn trial = col;
@@ -703,6 +727,12 @@ int32_t TPaginator::FitSection(int32_t y, int32_t height, int32_t& usedHeight) {
     };
 
     int32_t r = FillColumns(*section, y, height);
+    // A section ending on this page with its footnotes at the bottom of the
+    // page leaves the rest of the page to them: a continuous section after
+    // it starts on the next page.
+    if (r == 1 && printLayout_ && section->Format.BreakKind == sbContinuous && section->FootnoteOptions.Position == 1)
+        for (size_t i = startColumns; i < columns_.size(); ++i)
+            if (!columns_[i].Notes[nsFoot].empty()) r = 0;
     const int32_t columnCount = std::clamp(section->Format.ColumnCount, 1, MaxSectionColumns);
     if (r == 1 && printLayout_ && columnCount >= 2 && section->Format.BreakKind == sbContinuous &&
         !columnBreakSeen_ && columns_.size() > startColumns) {
@@ -771,7 +801,7 @@ void TPaginator::ClosePage() {
         // below the text, so these come first there.
         bool endnotesFirst = false;
         if (printLayout_ && !col.Notes[nsEnd].empty()) {
-            const TSection* s = doc_.SectionOf(col.Notes[nsEnd].front()->Par->Index);
+            const TSection* s = NoteSection(*col.Notes[nsEnd].front());
             endnotesFirst = s && s->FootnoteOptions.Position == 1;
         }
         for (int32_t story : {endnotesFirst ? int32_t(nsEnd) : int32_t(nsFoot), endnotesFirst ? int32_t(nsFoot) : int32_t(nsEnd)}) {

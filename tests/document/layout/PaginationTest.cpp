@@ -614,3 +614,38 @@ TEST_F(PaginationTest, ProgressOnEverySeventhPageOfLongRunsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaginationTest, ASectionDoesNotContinueBelowTheFootnotesOfTheSectionBefore) {
+    // a continuous break after a paragraph with a footnote: at the bottom
+    // of the page the notes would stand in the next section's way, beneath
+    // the text they would be mixed into it; either way it starts a new page
+    for (uint8_t position : {uint8_t(1), uint8_t(2)}) {
+        SCOPED_TRACE(int(position));
+        TearDown();
+        SetUp();
+        TSection& first = *doc().Sections.front();
+        first.Format.BreakKind = sbContinuous;
+        first.FootnoteOptions.Position = position;
+        TSection& second = doc().AddSection();
+        SmallPage(second);
+        second.FootnoteOptions.Position = position;
+        TPar& a = AddLines(2);
+        doc().SetSectionBreak(a.Index, first);
+        TPar& b = AddLines(1);
+        AddFootnote(a.Index, 0, 1);
+        PaginateAll();
+        ASSERT_EQ(PageCount(), 2);
+        EXPECT_EQ(PageOf(a), 0);
+        EXPECT_EQ(PageOf(b), 1);
+        ASSERT_EQ(Page(0).FootnoteLines.size(), 1u);
+        // no two lines of a page overlap
+        for (const auto& page : doc().Pages)
+            for (const TLine* x : page->Lines)
+                for (const TLine* y : page->Lines)
+                    if (x != y) EXPECT_TRUE(x->Top + x->Height <= y->Top || y->Top + y->Height <= x->Top);
+    }
+}
+
+}  // namespace
