@@ -41,6 +41,7 @@ struct TColumn {
     int32_t Used = 0;    // body height
     int32_t NoteHeight[2] = {0, 0};
     std::vector<TFragment> Pending[2];
+    bool NoteTopSuppressed = false;  // a note paragraph at the top gave up its space before
 
     bool HasNotes() const { return !Notes[0].empty() || !Notes[1].empty(); }
     int32_t NotesTotal() const { return NoteHeight[0] + NoteHeight[1]; }
@@ -220,6 +221,9 @@ private:
     std::vector<TFragment> pending_[2];
     bool columnBreakSeen_ = false;
     bool pageBreakSeen_ = false;
+    // A note paragraph opening an empty page gives up its space before; off
+    // for one column laid out again because body text came above the notes.
+    bool noteTopSuppression_ = true;
 
     // the page being built
     std::vector<TColumn> columns_;
@@ -320,7 +324,16 @@ void TPaginator::PlaceContinuedNotes(TColumn& col, int32_t story, int32_t width,
         size_t placed = 0;
         for (TLine* line : lines) {
             const bool empty = col.Body.empty() && !col.HasNotes() && col.BandY == 0;
-            const int32_t overlap = NoteOverlap(doc_, col, story, *line);
+            int32_t overlap = NoteOverlap(doc_, col, story, *line);
+            if (empty && printLayout_ && line->Index == 0) {
+                const int32_t before = doc_.TwipsToBasePixels(EffectiveSpaceBefore(*line->Par));
+                if (before > 0 && noteTopSuppression_) {
+                    overlap = before;
+                    col.NoteTopSuppressed = true;
+                } else if (before > 0) {
+                    noteTopSuppression_ = true;
+                }
+            }
             const int32_t h = NoteLineHeight(col, story, *line) - overlap;
             if (!empty && col.Total() + h > height) break;
             AddNoteLine(col, story, *line, overlap);
@@ -598,6 +611,8 @@ int32_t TPaginator::PlaceParagraph(TColumn& col, TPar& par, int32_t width, int32
 
 // 0 column full, 1 section ended, 4 past the text with nothing pending.
 int32_t TPaginator::FillColumn(TColumn& col, const TSection& section, int32_t width, int32_t height) {
+    const TColumn initial = col;
+    const int32_t startPar = par_, startLine = line_;
     for (int32_t s : {int32_t(nsFoot), int32_t(nsEnd)}) {
         if (s == nsEnd && !col.Pending[nsFoot].empty()) break;
         PlaceContinuedNotes(col, s, width, height);
@@ -627,6 +642,15 @@ int32_t TPaginator::FillColumn(TColumn& col, const TSection& section, int32_t wi
         const TColumn before = chain || !keepWithNext ? TColumn{} : col;
         const int32_t first = line_;
         const int32_t r = PlaceParagraph(col, par, width, height);
+        if (r != 0 && col.NoteTopSuppressed && !col.Body.empty()) {
+            // the notes no longer open the page: lay the column out again
+            // with their space before kept
+            noteTopSuppression_ = false;
+            col = initial;
+            par_ = startPar;
+            line_ = startLine;
+            return FillColumn(col, section, width, height);
+        }
         bool endsInBreak = false;
         if (r != 0)
             for (size_t i = col.Body.size(); i-- > 0 && col.Body[i]->Par == &par;)

@@ -649,3 +649,53 @@ TEST_F(PaginationTest, ASectionDoesNotContinueBelowTheFootnotesOfTheSectionBefor
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaginationTest, ANoteParagraphOpeningAPageGivesUpItsSpaceBeforeUnlessTextComesAbove) {
+    const Metrics m = Measure();
+    const int32_t space = doc().TwipsToBasePixels(240);
+    ASSERT_GT(space, 0);
+    const int32_t top = doc().Sections.front()->PageParams.TopMarginPx;
+
+    // endnotes that run over onto a page of their own: the first one there
+    // starts at the top of the text, its space before given up
+    {
+        const int32_t perPage = m.Fit(m.TextArea);
+        AddFiller(perPage - 1);
+        TPar& last = AddLines(1);
+        TField& first = AddFootnote(last.Index, 0, 1, true);
+        TField& second = AddFootnote(last.Index, 2, 1, true);
+        for (TField* n : {&first, &second}) doc().Par(n->Range.Start.Par)->Format[paSpaceBefore] = 240;
+        PaginateAll();
+        ASSERT_EQ(PageCount(), 2);
+        ASSERT_FALSE(Page(1).EndnoteLines.empty());
+        const TLine& opening = *Page(1).EndnoteLines.front();
+        EXPECT_EQ(opening.SpaceOverlap, space);
+        EXPECT_EQ(opening.Top + opening.SpaceOverlap, top);
+    }
+
+    // the second paragraph of a footnote opens the next page, but body text
+    // comes onto that page above it: there it keeps its space
+    TearDown();
+    SetUp();
+    TPar& ref = AddLines(1);
+    AddFiller(3);
+    const int32_t firstLines = (m.TextArea - m.TextBottom - 18) / m.Height;
+    ASSERT_GE(firstLines, 2);
+    TField& note = AddFootnote(ref.Index, 0, firstLines);
+    TPar& more = Lines(doc().AppendParagraph(stFootnotes), 2, "More");
+    more.Format[paSpaceBefore] = 240;
+    MakeFragment(note.Range.Start.Par, 0, more.Index, more.Text.Size, note.Range);
+    PaginateAll();
+    ASSERT_EQ(PageOf(more), 1);
+    EXPECT_EQ(LinesOn(ref, 0), 1);
+    ASSERT_FALSE(Page(1).BodyLines.empty());
+    const TLine& continued = *(*more.Lines)[0];
+    EXPECT_EQ(continued.SpaceOverlap, 0);
+    const TLine& body = *Page(1).BodyLines.back();
+    EXPECT_GE(continued.Top, body.Top + body.Height);
+    EXPECT_EQ(Page(1).FootnoteLines.size(), 2u);
+}
+
+}  // namespace
