@@ -699,3 +699,41 @@ TEST_F(PaginationTest, ANoteParagraphOpeningAPageGivesUpItsSpaceBeforeUnlessText
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaginationTest, LinesTheSplitRulesMoveTakeTheirFootnotesAlong) {
+    const Metrics m = Measure();
+    const int32_t note = 18 + m.Height;  // a one-line note with its separator
+    struct Case {
+        const char* name;
+        int lines;       // of the paragraph
+        int refLine;     // the line holding the reference
+        int fitting;     // lines of it that fit with the note
+        bool widow;      // widow control, else keep lines together
+        int onFirstPage; // lines left on the first page
+    } cases[] = {
+        {"widow: the last fitting line goes along", 5, 3, 4, true, 3},
+        {"kept together: the whole paragraph moves", 3, 0, 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // filler so that `fitting` lines of the paragraph and the note fit, one more not
+        const int32_t filler = (m.TextArea - note - m.TextBottom - (c.fitting - 1) * m.Height) / m.Height;
+        ASSERT_GT(filler * m.Height + (c.fitting + 1) * m.Height + note, m.TextArea);
+        AddFiller(filler);
+        TPar& par = AddLines(c.lines);
+        par.Format[c.widow ? paWidowControl : paKeepLines] = 1;
+        const int32_t offset = int32_t(std::string("Line 1").size() + 1) * c.refLine;  // "Line n" and a break per line
+        TField& n = AddFootnote(par.Index, offset, 1);
+        PaginateAll();
+        EXPECT_EQ(LinesOn(par, 0), c.onFirstPage);
+        EXPECT_EQ(PageOf(par, c.refLine), 1);
+        EXPECT_EQ(PageOf(*doc().Par(n.Range.Start.Par)), 1);
+        EXPECT_TRUE(Page(0).FootnoteLines.empty());
+    }
+}
+
+}  // namespace
