@@ -734,6 +734,7 @@ int32_t TPaginator::FitSection(int32_t y, int32_t height, int32_t& usedHeight) {
     if (par_ >= mainEnd_ && carried.empty() && carriedEnd.empty()) return 4;
     TSection* section = SectionOfPar(par_);
     if (!section) return 4;
+    if (par_ == section->FirstPar && line_ == 0) section->EndsWithBottomFootnotes = 0;
     columnBreakSeen_ = pageBreakSeen_ = false;
 
     // the state to go back to when the band is laid out again
@@ -754,9 +755,12 @@ int32_t TPaginator::FitSection(int32_t y, int32_t height, int32_t& usedHeight) {
     // A section ending on this page with its footnotes at the bottom of the
     // page leaves the rest of the page to them: a continuous section after
     // it starts on the next page.
-    if (r == 1 && printLayout_ && section->Format.BreakKind == sbContinuous && section->FootnoteOptions.Position == 1)
-        for (size_t i = startColumns; i < columns_.size(); ++i)
-            if (!columns_[i].Notes[nsFoot].empty()) r = 0;
+    if (r == 1 && printLayout_ && section->Format.BreakKind == sbContinuous) {
+        bool notes = false;
+        for (size_t i = startColumns; i < columns_.size(); ++i) notes = notes || !columns_[i].Notes[nsFoot].empty();
+        section->EndsWithBottomFootnotes = notes && section->FootnoteOptions.Position == 1;
+        if (section->EndsWithBottomFootnotes) r = 0;
+    }
     const int32_t columnCount = std::clamp(section->Format.ColumnCount, 1, MaxSectionColumns);
     if (r == 1 && printLayout_ && columnCount >= 2 && section->Format.BreakKind == sbContinuous &&
         !columnBreakSeen_ && columns_.size() > startColumns) {

@@ -640,6 +640,8 @@ TEST_F(PaginationTest, ASectionDoesNotContinueBelowTheFootnotesOfTheSectionBefor
         EXPECT_EQ(PageOf(a), 0);
         EXPECT_EQ(PageOf(b), 1);
         ASSERT_EQ(Page(0).FootnoteLines.size(), 1u);
+        // the section information tells why the next section starts a page
+        EXPECT_EQ(first.EndsWithBottomFootnotes, position == 1);
         // no two lines of a page overlap
         for (const auto& page : doc().Pages)
             for (const TLine* x : page->Lines)
