@@ -47,10 +47,47 @@ TField* NoteReferenceOfMark(const TPar& par, int32_t offset) {
     return nullptr;
 }
 
+namespace {
+
+// The characters a reference with a custom mark holds: the mark itself.
+std::string CustomMarkText(const TDoc& doc, const TField& ref) {
+    int32_t value = 0;
+    for (size_t i = 0; i < doc.FieldTable.size() && !value; ++i)
+        if (doc.FieldTable[i].get() == &ref) value = int32_t(i + 1);
+    const TPar* par = value ? doc.Par(ref.Range.Start.Par) : nullptr;
+    if (!par) return {};
+    const TMemory& c = par->Content;
+    std::string text;
+    bool inside = false;
+    for (int32_t off = 0; off < c.Size;) {
+        if (!IsTagAt(c, off)) {
+            if (inside) text += char(c.Data[off]);
+            ++off;
+            continue;
+        }
+        const uint8_t kind = TagKindAt(c.Data + off);
+        const int32_t v = TagValueAt(c.Data + off);
+        if (IsFieldMarkKind(kind) && v == value) {
+            if (kind == tkFieldEnd && inside) break;
+            inside = kind == tkFieldStart;
+        } else if (inside && IsCharacterKind(kind)) {
+            const uint8_t plain = PlainCharOfTag(kind, v);
+            if (plain >= 32) text += char(plain);
+        }
+        off += ParTagSize;
+    }
+    return text;
+}
+
+}  // namespace
+
 bool NoteMarkText(const TPar& par, int32_t offset, std::string& text) {
     const TField* ref = NoteReferenceOfMark(par, offset);
-    if (!ref || ref->NumberText.empty()) return false;
-    text = ref->NumberText;
+    if (!ref) return false;
+    // a note with a custom mark shows that mark in its own text too
+    std::string shown = ref->AutoNumber || !par.Doc ? ref->NumberText : CustomMarkText(*par.Doc, *ref);
+    if (shown.empty()) return false;
+    text = std::move(shown);
     return true;
 }
 

@@ -588,3 +588,39 @@ TEST_F(LinePainterTest, TheFirstNoteLineOfAPageHasTheSeparatorAboveIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LinePainterTest, ANoteMarkInTheTextOfACustomMarkedNoteShowsThatMark) {
+    SetZoom(200);
+    auto* noteText = new TField;
+    noteText->Kind = fkNoteText;
+    auto* ref = new TField;
+    ref->Kind = fkNoteReference;
+    ref->AutoNumber = 0;  // the reference holds its own mark, "+"
+    ref->NoteText = noteText;
+    noteText->Reference = ref;
+    doc().FieldTable.push_back(MakeOwned(ref));
+    doc().FieldTable.push_back(MakeOwned(noteText));
+    ParBuilder* b;
+    TPar& text = NewPar(b, sans_, 24);
+    b->Text("x").Attr(tkFieldStart, 1).Text("+").Attr(tkFieldEnd, 1).Text("x");
+    b->End();
+    TPar& typed = NewPar(b, sans_, 24);
+    b->Text("+x");
+    b->End();
+    TPar& note = doc().AppendParagraph(stFootnotes);
+    ParBuilder nb(note);
+    nb.Attr(caFont, sans_).Attr(caSize, 24).Attr(tkFieldStart, 2).Special(scNoteMark).Text("x");
+    nb.End();
+    MakeFragment(note.Index, 0, note.Index, note.Text.Size, noteText->Range);
+    MakeFragment(text.Index, 1, text.Index, 2, ref->Range);
+    for (TPar* p : {&text, &typed, &note}) Break(*p, 9000);
+    Canvas inNote(400, 120), asText(400, 120);
+    PaintLine(Line(note, 0), inNote.dc, 0, 10, TLineBand{kTextLeft, 380}, Plain());
+    PaintLine(Line(typed, 0), asText.dc, 0, 10, TLineBand{kTextLeft, 380}, Plain());
+    EXPECT_EQ(Line(note, 0).Positions[1], Line(typed, 0).Positions[1]);
+    EXPECT_TRUE(inNote.SameAs(asText));
+}
+
+}  // namespace
