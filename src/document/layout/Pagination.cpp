@@ -180,6 +180,13 @@ private:
         return false;
     }
     bool ColumnHasLines(const TColumn& col) const { return !col.Body.empty() || col.BandY > 0; }
+    // Whether a note line gets the separator space above it: the first note
+    // line of its kind on the page; in Draft view, where the notes follow
+    // the text as one run, only the first line of the note story.
+    bool SeparatorAbove(const TColumn& col, int32_t story, const TLine& line) const {
+        if (printLayout_) return col.Notes[story].empty();
+        return line.Index == 0 && line.Par->Index == doc_.StoryStart(story == nsFoot ? stFootnotes : stEndnotes);
+    }
     // The section a note line belongs to: that of its reference.
     TSection* NoteSection(const TLine& line) {
         const auto it = noteRefPar_.find(line.Par->Index);
@@ -288,9 +295,9 @@ TFragment NoteRange(const TField& ref) {
 }
 
 // Appends a note line to the column's note area of `story`.
-void AddNoteLine(TColumn& col, int32_t story, TLine& line, int32_t overlap) {
+void AddNoteLine(TColumn& col, int32_t story, TLine& line, int32_t overlap, bool separator) {
     ResetExtras(line);
-    if (col.Notes[story].empty()) {
+    if (separator) {
         line.ExtraTop1 = kNoteSeparator;
         line.Height += kNoteSeparator;
     }
@@ -311,9 +318,9 @@ int32_t NoteOverlap(TDoc& doc, const TColumn& col, int32_t story, const TLine& l
 }
 
 // Height a note line will take when added to the column.
-int32_t NoteLineHeight(const TColumn& col, int32_t story, const TLine& line) {
+int32_t NoteLineHeight(const TLine& line, bool separator) {
     const int32_t plain = line.Height - line.ExtraTop1 - line.ExtraTop2;
-    return plain + (col.Notes[story].empty() ? kNoteSeparator : 0);
+    return plain + (separator ? kNoteSeparator : 0);
 }
 
 void TPaginator::PlaceContinuedNotes(TColumn& col, int32_t story, int32_t width, int32_t height) {
@@ -334,9 +341,10 @@ void TPaginator::PlaceContinuedNotes(TColumn& col, int32_t story, int32_t width,
                     noteTopSuppression_ = true;
                 }
             }
-            const int32_t h = NoteLineHeight(col, story, *line) - overlap;
+            const bool separator = SeparatorAbove(col, story, *line);
+            const int32_t h = NoteLineHeight(*line, separator) - overlap;
             if (!empty && col.Total() + h > height) break;
-            AddNoteLine(col, story, *line, overlap);
+            AddNoteLine(col, story, *line, overlap, separator);
             held_.insert(line->Par);
             ++placed;
         }
@@ -367,7 +375,7 @@ bool TPaginator::PlaceNewNotes(TColumn& col, const std::vector<TField*>& refs, i
             probe.Notes[nsFoot] = col.Notes[nsFoot];
             for (TLine* line : lines) {
                 const int32_t overlap = NoteOverlap(doc_, probe, nsFoot, *line);
-                const int32_t h = NoteLineHeight(probe, nsFoot, *line) - overlap;
+                const int32_t h = NoteLineHeight(*line, SeparatorAbove(probe, nsFoot, *line)) - overlap;
                 if (col.Used + refHeight + col.NotesTotal() + sum + h > height) break;
                 sum += h;
                 probe.Notes[nsFoot].push_back(line);
@@ -390,7 +398,8 @@ bool TPaginator::PlaceNewNotes(TColumn& col, const std::vector<TField*>& refs, i
             }
         }
         for (size_t i = 0; i < fit; ++i)
-            AddNoteLine(col, nsFoot, *lines[i], NoteOverlap(doc_, col, nsFoot, *lines[i]));
+            AddNoteLine(col, nsFoot, *lines[i], NoteOverlap(doc_, col, nsFoot, *lines[i]),
+                        SeparatorAbove(col, nsFoot, *lines[i]));
         for (size_t i = 0; i < fit; ++i) held_.insert(lines[i]->Par);
         if (fit < lines.size()) col.Pending[nsFoot].push_back(RestOfNote(range, *lines[fit]));
     }

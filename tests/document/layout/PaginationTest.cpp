@@ -360,6 +360,28 @@ TEST_F(PaginationTest, DraftViewStacksFromTheTopAndCollectsNotesAtTheEnd) {
     EXPECT_EQ(last.FootnoteLines[0]->Par->Index, note.Range.Start.Par);
     const TLine& body = *last.BodyLines.back();
     EXPECT_EQ(last.FootnoteLines[0]->Top, body.Top + body.Height);
+    EXPECT_EQ(last.FootnoteLines[0]->ExtraTop1, 18);
+}
+
+TEST_F(PaginationTest, DraftViewSeparatesOnlyTheStartOfTheNotes) {
+    // the notes run on from page to page below the text: only their very
+    // first line has the separator above it
+    const Metrics m = Measure();
+    const int32_t perPage = m.Fit(m.TextArea);
+    doc().ViewMode = vmDraft;
+    TPar& ref = AddLines(1);
+    TField& first = AddFootnote(ref.Index, 0, perPage);
+    TField& second = AddFootnote(ref.Index, 2, 2);
+    PaginateAll();
+    const TPar& firstText = *doc().Par(first.Range.Start.Par);
+    const TPar& secondText = *doc().Par(second.Range.Start.Par);
+    ASSERT_EQ(PageOf(firstText, 0), 0);
+    ASSERT_GE(PageOf(secondText, 0), 1);
+    int32_t separated = 0;
+    for (const auto& page : doc().Pages)
+        for (const TLine* l : page->FootnoteLines) separated += l->ExtraTop1 > 0;
+    EXPECT_EQ(separated, 1);
+    EXPECT_EQ((*firstText.Lines)[0]->ExtraTop1, 18);
 }
 
 TEST_F(PaginationTest, HiddenWhiteSpaceCutsThePageToItsLines) {
