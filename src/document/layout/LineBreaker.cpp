@@ -9,6 +9,7 @@
 // the format is saved lazily before the first attribute tag after each
 // break opportunity, and restored only when one was met.
 #include "document/layout/LineBreaker.h"
+#include "document/layout/NoteMarks.h"
 
 #include <algorithm>
 #include <array>
@@ -945,4 +946,7 @@ void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t widthTwips) {
     for (size_t i = lines.size(); i-- > firstNew;) lines[i]->FinishLine();
 }
 
-void InstallLineBreaker() { SetParLineBreaker(&BreakParagraphIntoLines); }
+void InstallLineBreaker() {
+    SetParLineBreaker(&BreakParagraphIntoLines);
+    InstallNoteMarkLinks();  // note marks measure as their numbers
+}

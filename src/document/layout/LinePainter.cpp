@@ -17,6 +17,7 @@
 #include "document/model/ParObjectLink.h"
 #include "document/model/ParTags.h"
 #include "document/model/Positions.h"
+#include "document/model/Section.h"
 #include "foundation/graphics/Colors.h"
 #include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/Fonts.h"
@@ -129,6 +130,7 @@ private:
     // The line's character that is the selected single object, or -1.
     int32_t SelectedObjectOffset() const;
     void PaintContent();
+    void PaintNoteSeparator();
 
     TLine& line_;
     TDoc& doc_;
@@ -249,6 +251,7 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
     if (!direct) PaintNeighbours(band);
     PaintListLabel(band);
     PaintContent();
+    PaintNoteSeparator();
     if (!s_.Printing) PaintSelection();
     dc->RestoreDC(savedState);
     if (!direct) target.BitBlt(std::max(0, x), std::max(0, y), copyW, copyH, dc, 0, 0, platform::ropSrcCopy);
@@ -979,6 +982,33 @@ void TPainter::DrawUnderline(const TUnderlineRecord& r, int32_t x1, int32_t x2, 
             bar(y + std::max(1, MulDiv32(a, 12, 100)), std::max(1, MulDiv32(a, 7, 100)));
             break;
     }
+}
+
+// --- Note separator ----------------------------------------------------------------------
+
+// The short line above the first note line of a page, in the space that
+// line keeps above its text; a note continued from the page before gets
+// one across the whole text width.
+void TPainter::PaintNoteSeparator() {
+    if (line_.ExtraTop1 <= 0 || !line_.Par) return;
+    const int32_t story = doc_.StoryOf(line_.Par->Index);
+    if (story != stFootnotes && story != stEndnotes) return;
+    const TSection* section = doc_.SectionOf(line_.Par->Index);
+    if (!section) return;
+    int32_t widthTwips = section->PageParams.TextWidth;
+    if (line_.Column >= 0) {
+        TColumnRect r{};
+        section->ColumnGeometry(line_.Column, r);
+        widthTwips = r.Width;
+    }
+    if (line_.Index == 0) widthTwips = std::min(widthTwips, 2880);
+    const int32_t width = doc_.TwipsToPixelsX(widthTwips);
+    int32_t above = line_.ExtraTop1 + line_.ExtraTop2;
+    if (line_.SpaceOverlap > 0) above += line_.SpaceOverlap;
+    const int32_t top = s_.BandTop + doc_.ApplyZoom(above - 9);
+    const int32_t height = std::max(1, doc_.ApplyZoom(1));
+    const ColorRef color = s_.Printing || doc_.PrintPreview ? s_.AutoText : ApplySmartColor(kSilver);
+    s_.DC->FillRect(Rect{s_.TextLeft, top, s_.TextLeft + width, top + height}, platform::SolidBrush(color));
 }
 
 // --- Selection ---------------------------------------------------------------------------

@@ -43,6 +43,7 @@ struct TColumn {
     int32_t Used = 0;    // body height
     int32_t NoteHeight[2] = {0, 0};
     std::vector<TFragment> Pending[2];
+    bool NoteTopSuppressed = false;  // a note paragraph at the top gave up its space before
 
     bool HasNotes() const { return !Notes[0].empty() || !Notes[1].empty(); }
     int32_t NotesTotal() const { return NoteHeight[0] + NoteHeight[1]; }
@@ -79,6 +80,9 @@ private:
             const int32_t par = f->Range.End.Par;
             if (par < 0 || par >= mainEnd_) continue;
             refs_[par].push_back(f);
+            const TFragment& text = f->NoteText->Range;
+            for (int32_t p = std::max(text.Start.Par, mainEnd_); p <= text.End.Par && p < doc_.ParCount(); ++p)
+                noteRefPar_.emplace(p, par);
             (f->NoteText->NoteKind == nkEndnote ? endnoteRefs_ : footnoteRefs_).push_back(f);
         }
         auto byPosition = [](const TField* a, const TField* b) { return CompareDocPos(a->Range.End, b->Range.End) < 0; };
@@ -182,6 +186,28 @@ private:
         return false;
     }
     bool ColumnHasLines(const TColumn& col) const { return !col.Body.empty() || col.BandY > 0; }
+    // Whether a note line gets the separator space above it: the first note
+    // line of its kind on the page; in Draft view, where the notes follow
+    // the text as one run, only the first line of the note story.
+    bool SeparatorAbove(const TColumn& col, int32_t story, const TLine& line) const {
+        if (printLayout_) return col.Notes[story].empty();
+        return line.Index == 0 && line.Par->Index == doc_.StoryStart(story == nsFoot ? stFootnotes : stEndnotes);
+    }
+    // The section a note line belongs to: that of its reference.
+    TSection* NoteSection(const TLine& line) {
+        const auto it = noteRefPar_.find(line.Par->Index);
+        return it != noteRefPar_.end() ? SectionOfPar(it->second) : doc_.SectionOf(line.Par->Index);
+    }
+    // Whether the page so far (its earlier column pages and `col`) holds
+    // note lines of `story` that belong to a section other than `section`.
+    bool NotesOfAnotherSection(const TColumn& col, int32_t story, const TSection* section) {
+        auto other = [&](const TColumn& c) {
+            return !c.Notes[story].empty() && NoteSection(*c.Notes[story].front()) != section;
+        };
+        for (const TColumn& c : columns_)
+            if (other(c)) return true;
+        return other(col);
+    }
     bool AnythingPending() const { return !pending_[0].empty() || !pending_[1].empty(); }
 
     TDoc& doc_;
@@ -192,6 +218,7 @@ private:
     bool showProgress_ = false;
     std::unordered_map<int32_t, std::vector<TField*>> refs_;  // note references by paragraph
     std::unordered_map<const TField*, size_t> refOrder_;  // position in footnoteRefs_ or endnoteRefs_
+    std::unordered_map<int32_t, int32_t> noteRefPar_;  // note text paragraph -> its reference's paragraph
     std::vector<TField*> footnoteRefs_;
     std::vector<TField*> endnoteRefs_;
     // note texts queued once a paragraph is placed: endnotes after their
@@ -207,6 +234,9 @@ private:
     std::vector<TFragment> pending_[2];
     bool columnBreakSeen_ = false;
     bool pageBreakSeen_ = false;
+    // A note paragraph opening an empty page gives up its space before; off
+    // for one column laid out again because body text came above the notes.
+    bool noteTopSuppression_ = true;
 
     // the page being built
     std::vector<TColumn> columns_;
@@ -271,9 +301,9 @@ TFragment NoteRange(const TField& ref) {
 }
 
 // Appends a note line to the column's note area of `story`.
-void AddNoteLine(TColumn& col, int32_t story, TLine& line, int32_t overlap) {
+void AddNoteLine(TColumn& col, int32_t story, TLine& line, int32_t overlap, bool separator) {
     ResetExtras(line);
-    if (col.Notes[story].empty()) {
+    if (separator) {
         line.ExtraTop1 = kNoteSeparator;
         line.Height += kNoteSeparator;
     }
@@ -294,9 +324,9 @@ int32_t NoteOverlap(TDoc& doc, const TColumn& col, int32_t story, const TLine& l
 }
 
 // Height a note line will take when added to the column.
-int32_t NoteLineHeight(const TColumn& col, int32_t story, const TLine& line) {
+int32_t NoteLineHeight(const TLine& line, bool separator) {
     const int32_t plain = line.Height - line.ExtraTop1 - line.ExtraTop2;
-    return plain + (col.Notes[story].empty() ? kNoteSeparator : 0);
+    return plain + (separator ? kNoteSeparator : 0);
 }
 
 void TPaginator::PlaceContinuedNotes(TColumn& col, int32_t story, int32_t width, int32_t height) {
@@ -307,10 +337,20 @@ void TPaginator::PlaceContinuedNotes(TColumn& col, int32_t story, int32_t width,
         size_t placed = 0;
         for (TLine* line : lines) {
             const bool empty = col.Body.empty() && !col.HasNotes() && col.BandY == 0;
-            const int32_t overlap = NoteOverlap(doc_, col, story, *line);
-            const int32_t h = NoteLineHeight(col, story, *line) - overlap;
+            int32_t overlap = NoteOverlap(doc_, col, story, *line);
+            if (empty && printLayout_ && line->Index == 0) {
+                const int32_t before = doc_.TwipsToBasePixels(EffectiveSpaceBefore(*line->Par));
+                if (before > 0 && noteTopSuppression_) {
+                    overlap = before;
+                    col.NoteTopSuppressed = true;
+                } else if (before > 0) {
+                    noteTopSuppression_ = true;
+                }
+            }
+            const bool separator = SeparatorAbove(col, story, *line);
+            const int32_t h = NoteLineHeight(*line, separator) - overlap;
             if (!empty && col.Total() + h > height) break;
-            AddNoteLine(col, story, *line, overlap);
+            AddNoteLine(col, story, *line, overlap, separator);
             held_.insert(line->Par);
             ++placed;
         }
@@ -341,7 +381,7 @@ bool TPaginator::PlaceNewNotes(TColumn& col, const std::vector<TField*>& refs, i
             probe.Notes[nsFoot] = col.Notes[nsFoot];
             for (TLine* line : lines) {
                 const int32_t overlap = NoteOverlap(doc_, probe, nsFoot, *line);
-                const int32_t h = NoteLineHeight(probe, nsFoot, *line) - overlap;
+                const int32_t h = NoteLineHeight(*line, SeparatorAbove(probe, nsFoot, *line)) - overlap;
                 if (col.Used + refHeight + col.NotesTotal() + sum + h > height) break;
                 sum += h;
                 probe.Notes[nsFoot].push_back(line);
@@ -364,7 +404,8 @@ bool TPaginator::PlaceNewNotes(TColumn& col, const std::vector<TField*>& refs, i
             }
         }
         for (size_t i = 0; i < fit; ++i)
-            AddNoteLine(col, nsFoot, *lines[i], NoteOverlap(doc_, col, nsFoot, *lines[i]));
+            AddNoteLine(col, nsFoot, *lines[i], NoteOverlap(doc_, col, nsFoot, *lines[i]),
+                        SeparatorAbove(col, nsFoot, *lines[i]));
         for (size_t i = 0; i < fit; ++i) held_.insert(lines[i]->Par);
         if (fit < lines.size()) col.Pending[nsFoot].push_back(RestOfNote(range, *lines[fit]));
     }
@@ -545,6 +586,11 @@ int32_t TPaginator::PlaceParagraph(TColumn& col, TPar& par, int32_t width, int32
     if (printLayout_ && first == 0 && par.Format[paPageBreakBefore] &&
         (PageHasContent() || !col.Body.empty() || col.HasNotes()))
         return 0;
+    // The notes of another section keep the rest of the page to
+    // themselves: its text would run into them.
+    if (!pageBreakSeen_)
+        for (int32_t story : {int32_t(nsFoot), int32_t(nsEnd)})
+            if (NotesOfAnotherSection(col, story, SectionOfPar(par.Index))) return 0;
     // Try all lines on a copy; the keep and widow rules then decide how
     // many are placed for real, with the notes that come with them.
     TColumn trial = col;
@@ -580,6 +626,8 @@ int32_t TPaginator::PlaceParagraph(TColumn& col, TPar& par, int32_t width, int32
 
 // 0 column full, 1 section ended, 4 past the text with nothing pending.
 int32_t TPaginator::FillColumn(TColumn& col, const TSection& section, int32_t width, int32_t height) {
+    const TColumn initial = col;
+    const int32_t startPar = par_, startLine = line_;
     for (int32_t s : {int32_t(nsFoot), int32_t(nsEnd)}) {
         if (s == nsEnd && !col.Pending[nsFoot].empty()) break;
         PlaceContinuedNotes(col, s, width, height);
@@ -609,6 +657,15 @@ int32_t TPaginator::FillColumn(TColumn& col, const TSection& section, int32_t wi
         const TColumn before = chain || !keepWithNext ? TColumn{} : col;
         const int32_t first = line_;
         const int32_t r = PlaceParagraph(col, par, width, height);
+        if (r != 0 && col.NoteTopSuppressed && !col.Body.empty()) {
+            // the notes no longer open the page: lay the column out again
+            // with their space before kept
+            noteTopSuppression_ = false;
+            col = initial;
+            par_ = startPar;
+            line_ = startLine;
+            return FillColumn(col, section, width, height);
+        }
         bool endsInBreak = false;
         if (r != 0)
             for (size_t i = col.Body.size(); i-- > 0 && col.Body[i]->Par == &par;)
@@ -692,6 +749,7 @@ int32_t TPaginator::FitSection(int32_t y, int32_t height, int32_t& usedHeight) {
     if (par_ >= mainEnd_ && carried.empty() && carriedEnd.empty()) return 4;
     TSection* section = SectionOfPar(par_);
     if (!section) return 4;
+    if (par_ == section->FirstPar && line_ == 0) section->EndsWithBottomFootnotes = 0;
     columnBreakSeen_ = pageBreakSeen_ = false;
 
     // the state to go back to when the band is laid out again
@@ -709,6 +767,15 @@ int32_t TPaginator::FitSection(int32_t y, int32_t height, int32_t& usedHeight) {
     };
 
     int32_t r = FillColumns(*section, y, height);
+    // A section ending on this page with its footnotes at the bottom of the
+    // page leaves the rest of the page to them: a continuous section after
+    // it starts on the next page.
+    if (r == 1 && printLayout_ && section->Format.BreakKind == sbContinuous) {
+        bool notes = false;
+        for (size_t i = startColumns; i < columns_.size(); ++i) notes = notes || !columns_[i].Notes[nsFoot].empty();
+        section->EndsWithBottomFootnotes = notes && section->FootnoteOptions.Position == 1;
+        if (section->EndsWithBottomFootnotes) r = 0;
+    }
     const int32_t columnCount = std::clamp(section->Format.ColumnCount, 1, MaxSectionColumns);
     if (r == 1 && printLayout_ && columnCount >= 2 && section->Format.BreakKind == sbContinuous &&
         !columnBreakSeen_ && columns_.size() > startColumns) {
@@ -773,7 +840,14 @@ void TPaginator::ClosePage() {
                 }
             }
         }
-        for (int32_t story : {int32_t(nsFoot), int32_t(nsEnd)}) {
+        // Footnotes kept at the bottom of the page leave the endnotes right
+        // below the text, so these come first there.
+        bool endnotesFirst = false;
+        if (printLayout_ && !col.Notes[nsEnd].empty()) {
+            const TSection* s = NoteSection(*col.Notes[nsEnd].front());
+            endnotesFirst = s && s->FootnoteOptions.Position == 1;
+        }
+        for (int32_t story : {endnotesFirst ? int32_t(nsEnd) : int32_t(nsFoot), endnotesFirst ? int32_t(nsFoot) : int32_t(nsEnd)}) {
             for (TLine* line : col.Notes[story]) {
                 line->Top = y - line->SpaceOverlap;
                 y = line->Top + line->Height;
@@ -922,6 +996,9 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t untilPage, int32_t basePageCo
     doc.BeginChange();
     doc.UpdateSections();
     doc.UpdatePixelMetrics();
+    // notes are found by their fields' ranges, which a freshly read
+    // document has not had worked out yet
+    UpdateFieldTable(doc);
     // The header or footer being edited is laid out like any other while
     // the pages are rebuilt, each page writing its own numbers into it: its
     // lines leave every page, and its paragraphs (text and lines, as they

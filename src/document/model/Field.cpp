@@ -168,3 +168,7 @@ TField* ResolveNoteRefField(const TField& field, TDoc& doc) {
 }
 
 void SetFieldTableUpdater(void (*update)(TDoc& doc)) { FieldTableUpdater() = update; }
+
+void UpdateFieldTable(TDoc& doc) {
+    if (auto update = FieldTableUpdater()) update(doc);
+}

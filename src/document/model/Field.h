@@ -70,3 +70,6 @@ TField* ResolveNoteRefField(const TField& field, TDoc& doc);
 // The field table installs how to bring itself up to date; until then
 // the fields' ranges are taken as they are.
 void SetFieldTableUpdater(void (*update)(TDoc& doc));
+// Brings the fields' ranges up to date through the installed updater
+// (nothing without one).
+void UpdateFieldTable(TDoc& doc);

@@ -102,6 +102,10 @@ public:
     TNoteOptions FootnoteOptions{};
     TNoteOptions EndnoteOptions{};
     int32_t SectionPageCount = 1;
+    // Kept by pagination: the section ends with a continuous break on a page
+    // whose footnotes stand at its bottom, so the next section starts on a
+    // new page (the section information tells the user why).
+    uint8_t EndsWithBottomFootnotes = 0;
     // The value section-break tags carry for this section (tag values are
     // 32-bit, so they cannot hold the object's address); set by TDoc::AddSection.
     int32_t Handle = 0;

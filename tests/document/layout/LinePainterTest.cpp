@@ -8,6 +8,7 @@
 #include "document/layout/LinePainter.h"
 #include "document/layout/Page.h"
 #include "document/model/DocObjects.h"
+#include "document/model/Field.h"
 #include "document/model/Positions.h"
 #include "foundation/Managers.h"
 #include "foundation/styles/TabStops.h"
@@ -479,6 +480,147 @@ TEST_F(LinePainterTest, AListLabelEndsWhereTheLinesTextStarts) {
     Canvas d(900, 140);
     PaintLine(l, d.dc, 0, 10, TLineBand{kTextLeft, 800}, Plain());
     EXPECT_FALSE(d.InkIn(textStart - labelWidth, textStart, 0, 140));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinePainterTest, ANoteMarkShowsItsNotesNumberInTheTextAndInTheNote) {
+    SetZoom(200);
+    // a numbered footnote: its reference in the main text, its text in the
+    // footnote story opening with the same mark
+    auto* noteText = new TField;
+    noteText->Kind = fkNoteText;
+    auto* ref = new TField;
+    ref->Kind = fkNoteReference;
+    ref->AutoNumber = 1;
+    ref->NoteText = noteText;
+    ref->NumberText = "12";
+    noteText->Reference = ref;
+    doc().FieldTable.push_back(MakeOwned(ref));       // field mark 1
+    doc().FieldTable.push_back(MakeOwned(noteText));  // field mark 2
+
+    ParBuilder* b;
+    TPar& withMark = NewPar(b, sans_, 24);
+    b->Text("x").Attr(tkFieldStart, 1).Special(scNoteMark).Attr(tkFieldEnd, 1).Text("x");
+    b->End();
+    TPar& typed = NewPar(b, sans_, 24);
+    b->Text("x12x");
+    b->End();
+    TPar& note = doc().AppendParagraph(stFootnotes);
+    ParBuilder nb(note);
+    nb.Attr(caFont, sans_).Attr(caSize, 24).Attr(tkFieldStart, 2).Special(scNoteMark).Text("x");
+    nb.End();
+    MakeFragment(note.Index, 0, note.Index, note.Text.Size, noteText->Range);
+    MakeFragment(withMark.Index, 1, withMark.Index, 2, ref->Range);
+    for (TPar* p : {&withMark, &typed, &note}) Break(*p, 9000);
+
+    Canvas shownAsText(400, 120);
+    PaintLine(Line(typed, 0), shownAsText.dc, 0, 10, TLineBand{kTextLeft, 380}, Plain());
+    Canvas reference(400, 120);
+    PaintLine(Line(withMark, 0), reference.dc, 0, 10, TLineBand{kTextLeft, 380}, Plain());
+    // the reference measures and paints as its number text, not as "?"
+    EXPECT_EQ(Line(withMark, 0).Positions[2], Line(typed, 0).Positions[3]);
+    EXPECT_TRUE(reference.SameAs(shownAsText));
+    // the note's own mark takes the reference's number
+    Canvas inNote(400, 120), typedInNote(400, 120);
+    PaintLine(Line(note, 0), inNote.dc, 0, 10, TLineBand{kTextLeft, 380}, Plain());
+    TPar& typedNote = NewPar(b, sans_, 24);
+    b->Text("12x");
+    b->End();
+    Break(typedNote, 9000);
+    PaintLine(Line(typedNote, 0), typedInNote.dc, 0, 10, TLineBand{kTextLeft, 380}, Plain());
+    EXPECT_TRUE(inNote.SameAs(typedInNote));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinePainterTest, TheFirstNoteLineOfAPageHasTheSeparatorAboveIt) {
+    SetZoom(100);
+    TPar& note = doc().AppendParagraph(stFootnotes);
+    ParBuilder nb(note);
+    nb.Attr(caFont, sans_).Attr(caSize, 20).Text("begins").Special(scLineBreak).Text("continued");
+    nb.End();
+    Break(note, 9000);
+    ASSERT_EQ(note.LineCount(), 2);
+    const TPageParams& params = doc().Sections.front()->PageParams;
+    ASSERT_GT(params.TextWidth, 2880);
+    struct Case {
+        int line;
+        int32_t extraTop1;
+        int32_t widthTwips;  // 0: no separator
+    } cases[] = {
+        {0, 18, 2880},               // a note's start: a short line
+        {1, 18, params.TextWidth},   // a note continued from the page before: across the text
+        {0, 0, 0},                   // other note lines: none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "line " << c.line << " extra " << c.extraTop1);
+        TLine& l = Line(note, size_t(c.line));
+        l.ExtraTop1 = c.extraTop1;
+        l.Height += c.extraTop1;
+        Canvas canvas(1100, 80);
+        PaintLine(l, canvas.dc, 0, 10, TLineBand{kTextLeft, 1080}, Plain());
+        l.Height -= c.extraTop1;
+        l.ExtraTop1 = 0;
+        // the share of painted (not white) pixels of row y between x1 and x2
+        auto painted = [&](int32_t y, int32_t x1, int32_t x2) {
+            int32_t n = 0;
+            for (int32_t x = x1; x < x2; ++x) n += (canvas.At(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            return double(n) / std::max(1, x2 - x1);
+        };
+        const int32_t shortEnd = kTextLeft + doc().TwipsToPixelsX(2880);
+        if (c.widthTwips == 0) {
+            for (int32_t y = 0; y < 80; ++y) EXPECT_LT(painted(y, kTextLeft, shortEnd), 0.9) << y;
+            continue;
+        }
+        const int32_t y = 10 + c.extraTop1 - 9;
+        const int32_t end = kTextLeft + doc().TwipsToPixelsX(c.widthTwips);
+        EXPECT_GT(painted(y, kTextLeft, end), 0.99);
+        EXPECT_EQ(painted(y, end + 1, 1100), 0.0);
+        EXPECT_EQ(painted(y, 0, kTextLeft), 0.0);
+        // the note's text stays below it
+        for (int32_t row = y + 1; row < 10 + c.extraTop1; ++row) EXPECT_EQ(painted(row, 0, 1100), 0.0) << row;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinePainterTest, ANoteMarkInTheTextOfACustomMarkedNoteShowsThatMark) {
+    SetZoom(200);
+    auto* noteText = new TField;
+    noteText->Kind = fkNoteText;
+    auto* ref = new TField;
+    ref->Kind = fkNoteReference;
+    ref->AutoNumber = 0;  // the reference holds its own mark, "+"
+    ref->NoteText = noteText;
+    noteText->Reference = ref;
+    doc().FieldTable.push_back(MakeOwned(ref));
+    doc().FieldTable.push_back(MakeOwned(noteText));
+    ParBuilder* b;
+    TPar& text = NewPar(b, sans_, 24);
+    b->Text("x").Attr(tkFieldStart, 1).Text("+").Attr(tkFieldEnd, 1).Text("x");
+    b->End();
+    TPar& typed = NewPar(b, sans_, 24);
+    b->Text("+x");
+    b->End();
+    TPar& note = doc().AppendParagraph(stFootnotes);
+    ParBuilder nb(note);
+    nb.Attr(caFont, sans_).Attr(caSize, 24).Attr(tkFieldStart, 2).Special(scNoteMark).Text("x");
+    nb.End();
+    MakeFragment(note.Index, 0, note.Index, note.Text.Size, noteText->Range);
+    MakeFragment(text.Index, 1, text.Index, 2, ref->Range);
+    for (TPar* p : {&text, &typed, &note}) Break(*p, 9000);
+    Canvas inNote(400, 120), asText(400, 120);
+    PaintLine(Line(note, 0), inNote.dc, 0, 10, TLineBand{kTextLeft, 380}, Plain());
+    PaintLine(Line(typed, 0), asText.dc, 0, 10, TLineBand{kTextLeft, 380}, Plain());
+    EXPECT_EQ(Line(note, 0).Positions[1], Line(typed, 0).Positions[1]);
+    EXPECT_TRUE(inNote.SameAs(asText));
 }
 
 }  // namespace

@@ -360,6 +360,28 @@ TEST_F(PaginationTest, DraftViewStacksFromTheTopAndCollectsNotesAtTheEnd) {
     EXPECT_EQ(last.FootnoteLines[0]->Par->Index, note.Range.Start.Par);
     const TLine& body = *last.BodyLines.back();
     EXPECT_EQ(last.FootnoteLines[0]->Top, body.Top + body.Height);
+    EXPECT_EQ(last.FootnoteLines[0]->ExtraTop1, 18);
+}
+
+TEST_F(PaginationTest, DraftViewSeparatesOnlyTheStartOfTheNotes) {
+    // the notes run on from page to page below the text: only their very
+    // first line has the separator above it
+    const Metrics m = Measure();
+    const int32_t perPage = m.Fit(m.TextArea);
+    doc().ViewMode = vmDraft;
+    TPar& ref = AddLines(1);
+    TField& first = AddFootnote(ref.Index, 0, perPage);
+    TField& second = AddFootnote(ref.Index, 2, 2);
+    PaginateAll();
+    const TPar& firstText = *doc().Par(first.Range.Start.Par);
+    const TPar& secondText = *doc().Par(second.Range.Start.Par);
+    ASSERT_EQ(PageOf(firstText, 0), 0);
+    ASSERT_GE(PageOf(secondText, 0), 1);
+    int32_t separated = 0;
+    for (const auto& page : doc().Pages)
+        for (const TLine* l : page->FootnoteLines) separated += l->ExtraTop1 > 0;
+    EXPECT_EQ(separated, 1);
+    EXPECT_EQ((*firstText.Lines)[0]->ExtraTop1, 18);
 }
 
 TEST_F(PaginationTest, HiddenWhiteSpaceCutsThePageToItsLines) {
@@ -611,6 +633,131 @@ TEST_F(PaginationTest, ProgressOnEverySeventhPageOfLongRunsOnly) {
     doc().PopFlag();
     EXPECT_TRUE(progressTexts.empty());
     SetPaginationProgress(old);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaginationTest, ASectionDoesNotContinueBelowTheFootnotesOfTheSectionBefore) {
+    // a continuous break after a paragraph with a footnote: at the bottom
+    // of the page the notes would stand in the next section's way, beneath
+    // the text they would be mixed into it; either way it starts a new page
+    for (uint8_t position : {uint8_t(1), uint8_t(2)}) {
+        SCOPED_TRACE(int(position));
+        TearDown();
+        SetUp();
+        TSection& first = *doc().Sections.front();
+        first.Format.BreakKind = sbContinuous;
+        first.FootnoteOptions.Position = position;
+        TSection& second = doc().AddSection();
+        SmallPage(second);
+        second.FootnoteOptions.Position = position;
+        TPar& a = AddLines(2);
+        doc().SetSectionBreak(a.Index, first);
+        TPar& b = AddLines(1);
+        AddFootnote(a.Index, 0, 1);
+        PaginateAll();
+        ASSERT_EQ(PageCount(), 2);
+        EXPECT_EQ(PageOf(a), 0);
+        EXPECT_EQ(PageOf(b), 1);
+        ASSERT_EQ(Page(0).FootnoteLines.size(), 1u);
+        // the section information tells why the next section starts a page
+        EXPECT_EQ(first.EndsWithBottomFootnotes, position == 1);
+        // no two lines of a page overlap
+        for (const auto& page : doc().Pages)
+            for (const TLine* x : page->Lines)
+                for (const TLine* y : page->Lines)
+                    if (x != y) EXPECT_TRUE(x->Top + x->Height <= y->Top || y->Top + y->Height <= x->Top);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaginationTest, ANoteParagraphOpeningAPageGivesUpItsSpaceBeforeUnlessTextComesAbove) {
+    const Metrics m = Measure();
+    const int32_t space = doc().TwipsToBasePixels(240);
+    ASSERT_GT(space, 0);
+    const int32_t top = doc().Sections.front()->PageParams.TopMarginPx;
+
+    // endnotes that run over onto a page of their own: the first one there
+    // starts at the top of the text, its space before given up
+    {
+        const int32_t perPage = m.Fit(m.TextArea);
+        AddFiller(perPage - 1);
+        TPar& last = AddLines(1);
+        TField& first = AddFootnote(last.Index, 0, 1, true);
+        TField& second = AddFootnote(last.Index, 2, 1, true);
+        for (TField* n : {&first, &second}) doc().Par(n->Range.Start.Par)->Format[paSpaceBefore] = 240;
+        PaginateAll();
+        ASSERT_EQ(PageCount(), 2);
+        ASSERT_FALSE(Page(1).EndnoteLines.empty());
+        const TLine& opening = *Page(1).EndnoteLines.front();
+        EXPECT_EQ(opening.SpaceOverlap, space);
+        EXPECT_EQ(opening.Top + opening.SpaceOverlap, top);
+    }
+
+    // the second paragraph of a footnote opens the next page, but body text
+    // comes onto that page above it: there it keeps its space
+    TearDown();
+    SetUp();
+    TPar& ref = AddLines(1);
+    AddFiller(3);
+    const int32_t firstLines = (m.TextArea - m.TextBottom - 18) / m.Height;
+    ASSERT_GE(firstLines, 2);
+    TField& note = AddFootnote(ref.Index, 0, firstLines);
+    TPar& more = Lines(doc().AppendParagraph(stFootnotes), 2, "More");
+    more.Format[paSpaceBefore] = 240;
+    MakeFragment(note.Range.Start.Par, 0, more.Index, more.Text.Size, note.Range);
+    PaginateAll();
+    ASSERT_EQ(PageOf(more), 1);
+    EXPECT_EQ(LinesOn(ref, 0), 1);
+    ASSERT_FALSE(Page(1).BodyLines.empty());
+    const TLine& continued = *(*more.Lines)[0];
+    EXPECT_EQ(continued.SpaceOverlap, 0);
+    const TLine& body = *Page(1).BodyLines.back();
+    EXPECT_GE(continued.Top, body.Top + body.Height);
+    EXPECT_EQ(Page(1).FootnoteLines.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaginationTest, LinesTheSplitRulesMoveTakeTheirFootnotesAlong) {
+    const Metrics m = Measure();
+    const int32_t note = 18 + m.Height;  // a one-line note with its separator
+    struct Case {
+        const char* name;
+        int lines;       // of the paragraph
+        int refLine;     // the line holding the reference
+        int fitting;     // lines of it that fit with the note
+        bool widow;      // widow control, else keep lines together
+        int onFirstPage; // lines left on the first page
+    } cases[] = {
+        {"widow: the last fitting line goes along", 5, 3, 4, true, 3},
+        {"kept together: the whole paragraph moves", 3, 0, 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // filler so that `fitting` lines of the paragraph and the note fit, one more not
+        const int32_t filler = (m.TextArea - note - m.TextBottom - (c.fitting - 1) * m.Height) / m.Height;
+        ASSERT_GT(filler * m.Height + (c.fitting + 1) * m.Height + note, m.TextArea);
+        AddFiller(filler);
+        TPar& par = AddLines(c.lines);
+        par.Format[c.widow ? paWidowControl : paKeepLines] = 1;
+        const int32_t offset = int32_t(std::string("Line 1").size() + 1) * c.refLine;  // "Line n" and a break per line
+        TField& n = AddFootnote(par.Index, offset, 1);
+        PaginateAll();
+        EXPECT_EQ(LinesOn(par, 0), c.onFirstPage);
+        EXPECT_EQ(PageOf(par, c.refLine), 1);
+        EXPECT_EQ(PageOf(*doc().Par(n.Range.Start.Par)), 1);
+        EXPECT_TRUE(Page(0).FootnoteLines.empty());
+    }
 }
 
 }  // namespace
