@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DocDispatcher.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/DocWindow.h"
 #include "document/Engine.h"
@@ -56,6 +57,8 @@ struct WindowedDocument {
         doc->FinishInit();
         Paginate(*doc, 0, PaginateToEnd, 0);
         pages = int32_t(doc->Pages.size());
+        // The editing keys' commands act on the dispatcher's documents.
+        GetDocDispatcher().AddDoc(doc.get());
         form = DocFormOf(*doc);
         form->SetBounds(0, 0, 1000, 800);
         form->Show();
@@ -67,6 +70,7 @@ struct WindowedDocument {
     }
     ~WindowedDocument() {
         ClearUndo(*doc);
+        GetDocDispatcher().ForgetDoc(doc.get());
         doc.reset();
         PumpEvents();
         UninstallDocWindow();
