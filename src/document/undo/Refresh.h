@@ -81,6 +81,11 @@ inline constexpr int32_t RewrapAllLines = INT32_MIN;
 // Re-breaks one paragraph after its content or format changed, from line
 // `first` (RewrapAllLines: all).
 void RefreshRewrapParagraph(TDoc& doc, int32_t par, int32_t first = RewrapAllLines);
+// The same for an edit at one offset of a laid-out main-text paragraph,
+// without marks when it cannot be done: true when the paragraph kept its
+// places and the changed lines from the edited one on are marked; false
+// with the paragraph as it was, for the caller to mark it for layout.
+bool RewrapParagraphInPlace(TDoc& doc, int32_t par, int32_t offset);
 void RefreshAfterChange(TDoc& doc);
 
 // Puts RefreshAfterChange into the operation hooks (keeping the others).
