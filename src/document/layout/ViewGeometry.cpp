@@ -184,15 +184,20 @@ void UpdateViewLayout(TDoc& doc) {
     in.WrapToWindow = Options.View.Draft_WrapToWnd;
     in.PreviousHeight = doc.ViewExtent.Height();
     in.Pages.reserve(doc.Pages.size());
+    // The top margin counts only for the last page with white space hidden;
+    // finding a page's section looks through its lines, so only that page's is looked for.
+    const bool topMarginCounts = in.ViewMode != 1 && in.HideWhiteSpace && !in.PrintPreview && in.Complete;
     for (const auto& owned : doc.Pages) {
         const TPage& page = *owned;
         TViewPage v;
         v.Width = doc.TwipsToPixelsX(page.PageWidth);
         v.Height = doc.TwipsToPixelsY(page.PageHeight);
         v.LeftMargin = doc.TwipsToPixelsX(page.LeftMargin);
-        const TSection* section = page.FirstSection();
-        const TSection* pageSection = section ? doc.PageSectionOfSection(section) : nullptr;
-        v.TopMargin = pageSection ? pageSection->PageParams.ZoomedTopMarginPx : 0;
+        if (topMarginCounts && &owned == &doc.Pages.back()) {
+            const TSection* section = page.FirstSection();
+            const TSection* pageSection = section ? doc.PageSectionOfSection(section) : nullptr;
+            v.TopMargin = pageSection ? pageSection->PageParams.ZoomedTopMarginPx : 0;
+        }
         // Runs once per page after every layout: look from the end.
         const TLine* last = nullptr;
         for (auto it = page.BodyLines.rbegin(); it != page.BodyLines.rend() && !last; ++it) last = *it;
