@@ -83,6 +83,26 @@ protected:
         }
         return lines;
     }
+    // The pixels that differ between what the window shows and what it
+    // shows once painted afresh, the caret (it blinks on its own) aside.
+    int DifferFromFullRepaint() {
+        TDocForm& f = form();
+        PumpEvents();
+        const Rect caret = f.CaretClientRect();
+        Bitmap shown = CaptureShownPixels(f);
+        f.InvalidateView();
+        PumpEvents();
+        Bitmap fresh = CaptureShownPixels(f);
+        if (shown.Width() != fresh.Width() || shown.Height() != fresh.Height()) return -1;
+        DeviceContext a(shown), b(fresh);
+        int differ = 0;
+        for (int y = 0; y < shown.Height(); ++y)
+            for (int x = 0; x < shown.Width(); ++x) {
+                if (x >= caret.left - 1 && x <= caret.right && y >= caret.top - 1 && y <= caret.bottom) continue;
+                if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++differ;
+            }
+        return differ;
+    }
     int32_t PageOf(int32_t par, int32_t line) { return doc().PageIndexOf((*doc().Par(par)->Lines)[size_t(line)]->Page); }
 
     TViewRepaintObserver previous_ = nullptr;
@@ -118,6 +138,22 @@ TEST_F(DocFormRepaintTest, ALetterRepaintsItsLineAndAReWrapItsParagraphsChangedL
     EXPECT_TRUE(repainted.count({1, 1}));
 }
 
+TEST_F(DocFormRepaintTest, EnterRepaintsFromItsParagraphToTheEndOfItsPage) {
+    Open(TwoSmallPages(), 800, 760);
+    ASSERT_EQ(PageOf(3, 0), 1);
+    const TLine& first = *doc().Par(1)->Lines->front();
+    Caret(1, first.Start + first.Count / 2);
+    const int32_t before = doc().StoryParCount[stMain];
+    const std::set<TLineId> repainted = RepaintedBy(VK_RETURN);
+    ASSERT_EQ(doc().StoryParCount[stMain], before + 1);
+    ASSERT_EQ(PageOf(4, 0), 1) << "the first page had room for the new line";
+    for (int32_t p = 1; p <= 3; ++p)
+        for (int32_t i = 0; i < int32_t(doc().Par(p)->Lines->size()); ++i)
+            EXPECT_TRUE(repainted.count({p, i})) << "line " << i << " of paragraph " << p;
+    for (const TLineId& id : repainted) EXPECT_EQ(PageOf(id.first, id.second), 0) << "nothing of the next page";
+    EXPECT_EQ(DifferFromFullRepaint(), 0);
+}
+
 TEST_F(DocFormRepaintTest, AfterEachKeyTheWindowShowsWhatAFullRepaintShows) {
     std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw7000\\paperh5200\\margl720"
                       "\\margr720\\margt720\\margb720\\f0\\fs24 ";
@@ -139,24 +175,8 @@ TEST_F(DocFormRepaintTest, AfterEachKeyTheWindowShowsWhatAFullRepaintShows) {
     for (size_t k = 0; k < keys.size(); ++k) {
         SCOPED_TRACE(k);
         Key(keys[k]);
-        PumpEvents();
         scrolled |= doc().ScrollOrigin[1] != startY;
-        const Rect caret = f.CaretClientRect();
-        Bitmap shown = CaptureShownPixels(f);
-        f.InvalidateView();
-        PumpEvents();
-        Bitmap fresh = CaptureShownPixels(f);
-        ASSERT_EQ(shown.Width(), fresh.Width());
-        ASSERT_EQ(shown.Height(), fresh.Height());
-        DeviceContext a(shown), b(fresh);
-        int differ = 0;
-        for (int y = 0; y < shown.Height(); ++y)
-            for (int x = 0; x < shown.Width(); ++x) {
-                // The caret blinks on its own.
-                if (x >= caret.left - 1 && x <= caret.right && y >= caret.top - 1 && y <= caret.bottom) continue;
-                if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++differ;
-            }
-        ASSERT_EQ(differ, 0) << "pixels that differ from a full repaint";
+        ASSERT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
     }
     EXPECT_TRUE(scrolled) << "the run scrolled the view";
 }

@@ -183,6 +183,39 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
 
 }  // namespace
 
+namespace {
+
+TPageLook LookOf(const TDoc& doc, int32_t index) {
+    TPageLook look;
+    const TPage& page = *doc.Pages[size_t(index)];
+    look.Index = index;
+    look.Left = page.Rect.left;
+    look.Top = page.Rect.top;
+    look.Right = page.Rect.right;
+    look.Bottom = page.Rect.bottom;
+    look.Header = page.Header;
+    look.Footer = page.Footer;
+    look.Lines.reserve(page.Lines.size());
+    for (const TLine* line : page.Lines) {
+        if (!line) {
+            look.Complete = false;
+            continue;
+        }
+        look.Lines.emplace_back(line->Serial, line->Top);
+    }
+    return look;
+}
+
+}  // namespace
+
+bool PageLooksAsBefore(const TDoc& doc, const TPageLook& look) {
+    if (!look.Complete || look.Index < 0 || look.Index >= int32_t(doc.Pages.size())) return false;
+    const TPageLook now = LookOf(doc, look.Index);
+    return now.Complete && now.Left == look.Left && now.Top == look.Top && now.Right == look.Right &&
+           now.Bottom == look.Bottom && now.Header == look.Header && now.Footer == look.Footer &&
+           now.Lines == look.Lines;
+}
+
 TRefreshHooks SetRefreshHooks(const TRefreshHooks& hooks) {
     TRefreshHooks previous = gHooks;
     gHooks = hooks;
@@ -374,6 +407,10 @@ void RefreshAfterChange(TDoc& doc) {
     int32_t origin[2] = {doc.ScrollOrigin[0], doc.ScrollOrigin[1]};
     int32_t firstVisible = 0, lastVisible = 0;
     bool visible = gHooks.VisiblePages && gHooks.VisiblePages(doc, firstVisible, lastVisible);
+    state.PagesBefore.clear();
+    if (visible && IsSet(pend.FirstChangedPar) && !pend.FullRefresh && !doc.EditedHeaderFooter)
+        for (int32_t i = std::max(0, firstVisible); i <= lastVisible && i < int32_t(doc.Pages.size()); ++i)
+            state.PagesBefore.push_back(LookOf(doc, i));
     TDocPos kept = doc.Caret;
     doc.Caret.Par = pend.Caret.Par;
     doc.Caret.Offset = pend.Caret.Offset;
@@ -516,6 +553,7 @@ void RefreshAfterChange(TDoc& doc) {
     if (!doc.Flag(dfSearchInSelection)) sel.SearchState = 0;
     if (gHooks.RequestUpdateUI) gHooks.RequestUpdateUI(doc);
     state.ChangedLines.clear();
+    state.PagesBefore.clear();
     doc.PostActions->Reset();
     pend.Reset();
     if (!doc.Flag(dfKeepBoardItems))
