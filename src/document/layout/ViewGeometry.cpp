@@ -187,12 +187,26 @@ void UpdateViewLayout(TDoc& doc) {
     // The top margin counts only for the last page with white space hidden;
     // finding a page's section looks through its lines, so only that page's is looked for.
     const bool topMarginCounts = in.ViewMode != 1 && in.HideWhiteSpace && !in.PrintPreview && in.Complete;
+    // This runs after every layout step, for every page: pages mostly share
+    // their sizes, so each size is converted once, and the heights only the
+    // current view reads are worked out.
+    const bool draft = in.ViewMode == 1;
+    const bool hideWs = !draft && in.HideWhiteSpace && !in.PrintPreview;
+    struct TConverted {
+        int32_t Twips = 0, Px = 0;
+        bool Set = false;
+    };
+    TConverted width, height, margin;
+    const auto convert = [](TConverted& c, int32_t twips, auto&& f) {
+        if (!c.Set || c.Twips != twips) c = TConverted{twips, f(twips), true};
+        return c.Px;
+    };
     for (const auto& owned : doc.Pages) {
         const TPage& page = *owned;
         TViewPage v;
-        v.Width = doc.TwipsToPixelsX(page.PageWidth);
-        v.Height = doc.TwipsToPixelsY(page.PageHeight);
-        v.LeftMargin = doc.TwipsToPixelsX(page.LeftMargin);
+        v.Width = convert(width, page.PageWidth, [&](int32_t t) { return doc.TwipsToPixelsX(t); });
+        v.Height = convert(height, page.PageHeight, [&](int32_t t) { return doc.TwipsToPixelsY(t); });
+        v.LeftMargin = convert(margin, page.LeftMargin, [&](int32_t t) { return doc.TwipsToPixelsX(t); });
         if (topMarginCounts && &owned == &doc.Pages.back()) {
             const TSection* section = page.FirstSection();
             const TSection* pageSection = section ? doc.PageSectionOfSection(section) : nullptr;
@@ -202,8 +216,8 @@ void UpdateViewLayout(TDoc& doc) {
         const TLine* last = nullptr;
         for (auto it = page.BodyLines.rbegin(); it != page.BodyLines.rend() && !last; ++it) last = *it;
         v.HasLines = last != nullptr;
-        v.DraftHeight = last ? doc.ApplyZoom(last->Top + last->Height) : doc.ApplyZoom(page.BodyHeight);
-        v.VisibleHeight = doc.ApplyZoom(page.VisibleHeight);
+        if (draft) v.DraftHeight = last ? doc.ApplyZoom(last->Top + last->Height) : doc.ApplyZoom(page.BodyHeight);
+        if (hideWs) v.VisibleHeight = doc.ApplyZoom(page.VisibleHeight);
         in.Pages.push_back(v);
     }
     TViewLayout out;
