@@ -210,6 +210,9 @@ TPageLook LookOf(const TDoc& doc, int32_t index) {
 
 bool PageLooksAsBefore(const TDoc& doc, const TPageLook& look) {
     if (!look.Complete || look.Index < 0 || look.Index >= int32_t(doc.Pages.size())) return false;
+    // A header or footer may show the page count, which the change may have
+    // moved: such a page is taken as changed.
+    if (look.Header || look.Footer) return false;
     const TPageLook now = LookOf(doc, look.Index);
     return now.Complete && now.Left == look.Left && now.Top == look.Top && now.Right == look.Right &&
            now.Bottom == look.Bottom && now.Header == look.Header && now.Footer == look.Footer &&

@@ -40,7 +40,8 @@ enum TRefreshFlag : int32_t {
 
 // A visible page as the refresh found it, before laying anything out again:
 // what it shows is the same afterwards when the page at its index has the
-// same place, header and footer and the same line objects at the same tops.
+// same place and the same line objects at the same tops, and neither has a
+// header or footer.
 struct TPageLook {
     int32_t Index = -1;
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // view pixels
