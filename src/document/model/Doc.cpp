@@ -2,6 +2,7 @@
 #include "document/model/Doc.h"
 
 #include "document/layout/Caret.h"
+#include "document/layout/ViewGeometry.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/model/WordFrequencies.h"
@@ -102,6 +103,7 @@ TDoc::~TDoc() {
     ForgetWordFrequencyState(*this);
     ForgetCaretState(*this);
     ForgetRefreshState(*this);
+    ForgetViewLayout(*this);
     if (!Password.empty()) platform::SecureWipe(Password.data(), Password.size());
     // The fields point into the paragraphs and the sections point at fields:
     // drop the references before the owners go.
