@@ -1,4 +1,5 @@
-// A key at the document window of a 1,000-page document, from the key
+// A key at the document window of a long document (1,000 or 10,000
+// pages), from the key
 // event to the end of the repaint it causes: the key goes through the
 // window's message path (hot keys, navigation or typing), the document
 // changes and lays out what it must, and the window paints the damaged part
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DocDispatcher.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/DocWindow.h"
 #include "document/Engine.h"
@@ -39,7 +41,7 @@ constexpr int kKeys = 2000;
 const char kTyped[] = "type some words ";
 
 struct WindowedDocument {
-    WindowedDocument() {
+    explicit WindowedDocument(int32_t wanted) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         platform::EnsureApplication();
         CreateManagers();
@@ -48,13 +50,15 @@ struct WindowedDocument {
         InstallDocWindow();
         doc = std::make_unique<TDoc>(false);
         const int32_t serif = FontManager->FontIndex("Liberation Serif", 0, false);
-        for (int i = 0; doc->Pages.size() < 1000; ++i) {
+        for (int i = 0; int32_t(doc->Pages.size()) < wanted; ++i) {
             for (int k = 0; k < 500; ++k) Fill(i == 0 && k == 0 ? *doc->Par(0) : doc->AppendParagraph(stMain), serif, 2 + k % 5);
             Paginate(*doc, int32_t(doc->Pages.size()), PaginateToEnd, 0);
         }
         doc->FinishInit();
         Paginate(*doc, 0, PaginateToEnd, 0);
         pages = int32_t(doc->Pages.size());
+        // The editing keys' commands act on the dispatcher's documents.
+        GetDocDispatcher().AddDoc(doc.get());
         form = DocFormOf(*doc);
         form->SetBounds(0, 0, 1000, 800);
         form->Show();
@@ -66,6 +70,7 @@ struct WindowedDocument {
     }
     ~WindowedDocument() {
         ClearUndo(*doc);
+        GetDocDispatcher().ForgetDoc(doc.get());
         doc.reset();
         PumpEvents();
         UninstallDocWindow();
@@ -101,16 +106,29 @@ uint16_t TypedKey(size_t k) {
     return c == ' ' ? uint16_t(VK_SPACE) : uint16_t(c - 'a' + 'A');
 }
 
-// arg 0: letters and spaces typed into the middle of the document; arg 1:
-// Right and Down moving the caret through it.
+enum TKeyRun { krTyping, krCaret, krBackspace, krDelete, krEnter };
+
+uint16_t KeyOfRun(int64_t run, size_t k) {
+    switch (run) {
+        case krTyping: return TypedKey(k);
+        case krCaret: return k % 8 == 7 ? uint16_t(VK_DOWN) : uint16_t(VK_RIGHT);
+        case krBackspace: return uint16_t(VK_BACK);
+        case krDelete: return uint16_t(VK_DELETE);
+        default: return uint16_t(VK_RETURN);
+    }
+}
+
+// arg 0, the keys: letters and spaces typed into the middle of the
+// document; Right and Down moving the caret through it; Backspace; Delete;
+// Enter. arg 1: the pages of the document.
 void BM_KeyToRepaint(benchmark::State& state) {
-    WindowedDocument d;
-    const bool typing = state.range(0) == 0;
+    WindowedDocument d(int32_t(state.range(1)));
+    const int64_t run = state.range(0);
     std::vector<double> us;
     us.reserve(kKeys);
     size_t k = 0;
     for (auto _ : state) {
-        const uint16_t key = typing ? TypedKey(k) : (k % 8 == 7 ? uint16_t(VK_DOWN) : uint16_t(VK_RIGHT));
+        const uint16_t key = KeyOfRun(run, k);
         const auto start = std::chrono::steady_clock::now();
         d.Press(key);
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
@@ -120,7 +138,10 @@ void BM_KeyToRepaint(benchmark::State& state) {
     state.counters["pages"] = double(d.pages);
     state.counters["operations"] = double(d.doc->UndoList.size());
 }
-BENCHMARK(BM_KeyToRepaint)->Arg(0)->Iterations(kKeys)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeyToRepaint)->Arg(1)->Iterations(kKeys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyToRepaint)
+    ->ArgNames({"keys", "pages"})
+    ->ArgsProduct({{krTyping, krCaret, krBackspace, krDelete, krEnter}, {1000, 10000}})
+    ->Iterations(kKeys)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -71,9 +71,17 @@ void GrowServiceBitmaps(int32_t width, int32_t height) {
     }
 }
 
+TViewRepaintObserver gRepaintObserver = nullptr;
+
 }  // namespace
 
 TDocForm* DocFormOf(const TDoc& doc) { return dynamic_cast<TDocForm*>(doc.Form); }
+
+TViewRepaintObserver SetViewRepaintObserver(TViewRepaintObserver observer) {
+    const TViewRepaintObserver previous = gRepaintObserver;
+    gRepaintObserver = observer;
+    return previous;
+}
 
 // --- Construction and lifetime ------------------------------------------------------------
 
@@ -362,23 +370,44 @@ void TDocForm::VerScrlBar95Change() {
     ScrollVert(*doc_, VerScrlBar95->Position());
 }
 
-void TDocForm::ScrollView(int32_t, int32_t) {
-    // The view's pixels are painted afresh rather than moved: the pages
-    // paint from the service bitmap, which is as fast as moving them here.
-    InvalidateView();
+void TDocForm::ScrollView(int32_t dx, int32_t dy) {
+    if (painting_ || !IsViewReady() || (State & dwsDropMarker)) {
+        InvalidateView();
+        RefreshRulers();
+        return;
+    }
+    // The text area's pixels move with the view and only what the move
+    // uncovers is painted; the caret drawn into them moved along and is
+    // wiped where it landed.
+    const Rect caret = drawnCaret_;
+    ScrollRect(dx, dy, textArea_);
+    if (gRepaintObserver) {
+        const Rect& a = textArea_;
+        if (dy > 0) gRepaintObserver(*this, Rect{a.left, a.top, a.right, a.top + dy});
+        if (dy < 0) gRepaintObserver(*this, Rect{a.left, a.bottom + dy, a.right, a.bottom});
+        if (dx > 0) gRepaintObserver(*this, Rect{a.left, a.top, a.left + dx, a.bottom});
+        if (dx < 0) gRepaintObserver(*this, Rect{a.right + dx, a.top, a.right, a.bottom});
+    }
+    if (!caret.IsEmpty()) {
+        InvalidateRect(caret);
+        InvalidateRect(Rect{caret.left + dx, caret.top + dy, caret.right + dx, caret.bottom + dy});
+    }
     RefreshRulers();
 }
 
 void TDocForm::InvalidateView() {
     if (painting_) return;
     InvalidateRect(textArea_);
+    if (gRepaintObserver) gRepaintObserver(*this, textArea_);
 }
 
 void TDocForm::InvalidateViewRect(const Rect& view) {
     if (painting_ || !doc_) return;
     const Point tl = DocToClient(Point{view.left, view.top});
     Rect r{tl.x, tl.y, tl.x + view.Width(), tl.y + view.Height()};
-    if (ClipToTextArea(r)) InvalidateRect(r);
+    if (!ClipToTextArea(r)) return;
+    InvalidateRect(r);
+    if (gRepaintObserver) gRepaintObserver(*this, r);
 }
 
 void TDocForm::ControlsEnter() {

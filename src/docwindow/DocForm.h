@@ -199,3 +199,7 @@ public:
 
 // The window of a document, or nullptr (hidden documents, another kind of window).
 TDocForm* DocFormOf(const TDoc& doc);
+// Told of each part of a document window's text area marked for painting
+// again (client pixels), the caret's blinking aside; returns the previous one.
+using TViewRepaintObserver = void (*)(TDocForm& form, const platform::Rect& client);
+TViewRepaintObserver SetViewRepaintObserver(TViewRepaintObserver observer);

@@ -135,7 +135,37 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
                 top = std::max(pageRect.top, LineViewRect(doc, *line).top - doc.ApplyZoom(line->Height));
                 break;
             }
-    InvalidateBand(*form, top, ViewOf(*form).bottom);
+    // Pages after it that show what they showed before need nothing: the
+    // band ends with the page, frame and shadow included, and each later
+    // visible page that changed is repainted on its own.
+    const platform::Rect view = ViewOf(*form);
+    const auto& before = RefreshStateOf(doc).PagesBefore;
+    const auto lookAt = [&](int32_t index) -> const TPageLook* {
+        for (const TPageLook& look : before)
+            if (look.Index == index) return &look;
+        return nullptr;
+    };
+    std::vector<int32_t> changed;
+    // The band's page must keep its place, or what lies around it moved.
+    const TPageLook* own = lookAt(page);
+    bool known = own && own->Left == pageRect.left && own->Top == pageRect.top && own->Right == pageRect.right &&
+                 own->Bottom == pageRect.bottom;
+    const int32_t last = std::min(LastVisiblePage(doc, view), int32_t(doc.Pages.size()) - 1);
+    for (int32_t q = page + 1; known && q <= last; ++q) {
+        const TPageLook* look = lookAt(q);
+        if (!look) known = false;
+        else if (!PageLooksAsBefore(doc, *look)) changed.push_back(q);
+    }
+    if (!known) {
+        InvalidateBand(*form, top, view.bottom);
+        return;
+    }
+    constexpr int32_t kFrame = 5;  // the frame and shadow around a page
+    InvalidateBand(*form, top, pageRect.bottom + kFrame);
+    for (int32_t q : changed) {
+        const platform::Rect& r = doc.Pages[size_t(q)]->Rect;
+        InvalidateBand(*form, r.top - kFrame, r.bottom + kFrame);
+    }
 }
 
 void PlaceCaret(TDoc& doc, const TDocPos& caret) {

@@ -15,7 +15,11 @@
 #include "document/model/Section.h"
 #include "foundation/text/SystemUtils.h"
 
-TLine::TLine(TPar* par) : Par(par) {}
+namespace {
+uint64_t gLineSerial = 0;
+}
+
+TLine::TLine(TPar* par) : Par(par), Serial(++gLineSerial) {}
 
 TLine::~TLine() {
     // the page keeps its list's length, but must not point at a freed line

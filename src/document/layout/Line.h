@@ -59,6 +59,9 @@ public:
     int32_t Start = 0;         // first character in the plain buffer
     int32_t Count = 0;         // characters of the line
     TPage* Page = nullptr;     // the page holding the line, once paginated
+    // Unique for the program's run: a line made at a freed line's address
+    // is still told from it.
+    const uint64_t Serial;
     int32_t Index = 0;
     int32_t PageLineIndex = -1;
     TField* LastFootnoteRef = nullptr;

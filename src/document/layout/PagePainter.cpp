@@ -167,6 +167,7 @@ void RepaginateAll(TDoc& doc) {
 void ClearLayout(TDoc& doc) {
     InvalidateAllLines(doc);
     doc.Pages.clear();
+    ForgetViewPagesFrom(doc, 0);
     // with no pages left the layout must be built again, or RepaginateAll would keep an empty view
     doc.SetFlag(dfPaginated, false);
 }

@@ -13,6 +13,7 @@
 #include "document/layout/Line.h"
 #include "document/layout/LineBreaker.h"
 #include "document/layout/Page.h"
+#include "document/layout/ViewGeometry.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 #include "document/model/Par.h"
@@ -913,6 +914,7 @@ void TPaginator::Run(int32_t fromPage) {
     // note text may have flowed onto page a from the page before
     while (a > 0 && a < count && doc_.Pages[size_t(a)]->HasNoteLines()) --a;
     doc_.Pages.erase(doc_.Pages.begin() + a, doc_.Pages.end());
+    ForgetViewPagesFrom(doc_, a);
     doc_.Flags[dfPageListChanged] = 1;
 
     // continue after the last body line on a kept page

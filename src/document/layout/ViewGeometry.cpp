@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
@@ -16,7 +17,31 @@ namespace {
 // previous height must not make the view allocate without end.
 constexpr int32_t MaxPlaceholderSlots = 10000;
 
+// The page facts and rectangles of a document's last pass, and how many
+// leading pages have not been laid out again since.
+struct TViewPageCache {
+    int32_t DocNumber = 0;
+    int32_t Valid = 0;
+    int32_t PixelsX = 0, PixelsY = 0, Zoom = 0;
+    uint8_t ViewMode = 0;
+    bool HideWhiteSpace = false, PrintPreview = false;
+    std::vector<TViewPage> Pages;
+    std::vector<platform::Rect> Rects;
+};
+
+std::unordered_map<const TDoc*, TViewPageCache>& Caches() {
+    static std::unordered_map<const TDoc*, TViewPageCache> caches;
+    return caches;
+}
+
 }  // namespace
+
+void ForgetViewPagesFrom(const TDoc& doc, int32_t page) {
+    auto it = Caches().find(&doc);
+    if (it != Caches().end()) it->second.Valid = std::min(it->second.Valid, std::max(0, page));
+}
+
+void ForgetViewLayout(const TDoc& doc) { Caches().erase(&doc); }
 
 void ComputeViewLayout(const TViewLayoutInput& in, TViewLayout& out) {
     out = TViewLayout{};
@@ -183,27 +208,71 @@ void UpdateViewLayout(TDoc& doc) {
     in.PrintPreview = doc.PrintPreview != 0;
     in.WrapToWindow = Options.View.Draft_WrapToWnd;
     in.PreviousHeight = doc.ViewExtent.Height();
+    TViewPageCache& cache = Caches()[&doc];
+    if (cache.DocNumber != doc.Number || cache.PixelsX != doc.PixelsPerInchX || cache.PixelsY != doc.PixelsPerInchY ||
+        cache.Zoom != doc.Zoom || cache.ViewMode != in.ViewMode || cache.HideWhiteSpace != in.HideWhiteSpace ||
+        cache.PrintPreview != in.PrintPreview) {
+        cache = TViewPageCache{};
+        cache.DocNumber = doc.Number;
+        cache.PixelsX = doc.PixelsPerInchX;
+        cache.PixelsY = doc.PixelsPerInchY;
+        cache.Zoom = doc.Zoom;
+        cache.ViewMode = in.ViewMode;
+        cache.HideWhiteSpace = in.HideWhiteSpace;
+        cache.PrintPreview = in.PrintPreview;
+    }
+    const int32_t pageCount = int32_t(doc.Pages.size());
+    // The last page is always read again: its top margin counts for being last.
+    const int32_t kept = std::max(0, std::min({cache.Valid, int32_t(cache.Pages.size()), pageCount - 1}));
     in.Pages.reserve(doc.Pages.size());
-    for (const auto& owned : doc.Pages) {
+    in.Pages.assign(cache.Pages.begin(), cache.Pages.begin() + kept);
+    if (kept > 0) in.Pages.back().TopMargin = 0;  // it may have been the last
+    // The top margin counts only for the last page with white space hidden;
+    // finding a page's section looks through its lines, so only that page's is looked for.
+    const bool topMarginCounts = in.ViewMode != 1 && in.HideWhiteSpace && !in.PrintPreview && in.Complete;
+    // This runs after every layout step, for every page: pages mostly share
+    // their sizes, so each size is converted once, and the heights only the
+    // current view reads are worked out.
+    const bool draft = in.ViewMode == 1;
+    const bool hideWs = !draft && in.HideWhiteSpace && !in.PrintPreview;
+    struct TConverted {
+        int32_t Twips = 0, Px = 0;
+        bool Set = false;
+    };
+    TConverted width, height, margin;
+    const auto convert = [](TConverted& c, int32_t twips, auto&& f) {
+        if (!c.Set || c.Twips != twips) c = TConverted{twips, f(twips), true};
+        return c.Px;
+    };
+    for (int32_t i = kept; i < pageCount; ++i) {
+        const auto& owned = doc.Pages[size_t(i)];
         const TPage& page = *owned;
         TViewPage v;
-        v.Width = doc.TwipsToPixelsX(page.PageWidth);
-        v.Height = doc.TwipsToPixelsY(page.PageHeight);
-        v.LeftMargin = doc.TwipsToPixelsX(page.LeftMargin);
-        const TSection* section = page.FirstSection();
-        const TSection* pageSection = section ? doc.PageSectionOfSection(section) : nullptr;
-        v.TopMargin = pageSection ? pageSection->PageParams.ZoomedTopMarginPx : 0;
+        v.Width = convert(width, page.PageWidth, [&](int32_t t) { return doc.TwipsToPixelsX(t); });
+        v.Height = convert(height, page.PageHeight, [&](int32_t t) { return doc.TwipsToPixelsY(t); });
+        v.LeftMargin = convert(margin, page.LeftMargin, [&](int32_t t) { return doc.TwipsToPixelsX(t); });
+        if (topMarginCounts && &owned == &doc.Pages.back()) {
+            const TSection* section = page.FirstSection();
+            const TSection* pageSection = section ? doc.PageSectionOfSection(section) : nullptr;
+            v.TopMargin = pageSection ? pageSection->PageParams.ZoomedTopMarginPx : 0;
+        }
         // Runs once per page after every layout: look from the end.
         const TLine* last = nullptr;
         for (auto it = page.BodyLines.rbegin(); it != page.BodyLines.rend() && !last; ++it) last = *it;
         v.HasLines = last != nullptr;
-        v.DraftHeight = last ? doc.ApplyZoom(last->Top + last->Height) : doc.ApplyZoom(page.BodyHeight);
-        v.VisibleHeight = doc.ApplyZoom(page.VisibleHeight);
+        if (draft) v.DraftHeight = last ? doc.ApplyZoom(last->Top + last->Height) : doc.ApplyZoom(page.BodyHeight);
+        if (hideWs) v.VisibleHeight = doc.ApplyZoom(page.VisibleHeight);
         in.Pages.push_back(v);
     }
     TViewLayout out;
     ComputeViewLayout(in, out);
-    for (size_t i = 0; i < doc.Pages.size() && i < out.PageRects.size(); ++i) doc.Pages[i]->Rect = out.PageRects[i];
+    // A kept page whose rectangle did not move has it already.
+    for (size_t i = 0; i < doc.Pages.size() && i < out.PageRects.size(); ++i)
+        if (int32_t(i) >= kept || i >= cache.Rects.size() || !(cache.Rects[i] == out.PageRects[i]))
+            doc.Pages[i]->Rect = out.PageRects[i];
+    cache.Pages = std::move(in.Pages);
+    cache.Rects = std::move(out.PageRects);
+    cache.Valid = pageCount;
     doc.ViewExtent = platform::Rect{0, 0, out.Width, out.Height};
 
     platform::Point origin{doc.ScrollOrigin[0], doc.ScrollOrigin[1]};

@@ -74,6 +74,11 @@ void PageSideMargins(const TDoc& doc, const TPageParams& params, int32_t pageInd
 // scroll bars of a document from its laid-out pages (nothing while the
 // document does not maintain its view geometry).
 void UpdateViewLayout(TDoc& doc);
+// The view layout keeps the page facts of its last pass and reads again
+// only pages laid out since: pagination tells it the first page it made
+// again, and a document going away drops what was kept for it.
+void ForgetViewPagesFrom(const TDoc& doc, int32_t page);
+void ForgetViewLayout(const TDoc& doc);
 // Makes UpdateViewLayout the document's view-layout hook.
 void InstallViewGeometry();
 

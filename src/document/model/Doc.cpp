@@ -3,6 +3,7 @@
 
 #include "document/layout/Caret.h"
 #include "document/model/DocHost.h"
+#include "document/layout/ViewGeometry.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/model/WordFrequencies.h"
@@ -101,6 +102,7 @@ TDoc::~TDoc() {
     ForgetWordFrequencyState(*this);
     ForgetCaretState(*this);
     ForgetRefreshState(*this);
+    ForgetViewLayout(*this);
     if (!Password.empty()) platform::SecureWipe(Password.data(), Password.size());
     // The fields point into the paragraphs and the sections point at fields:
     // drop the references before the owners go.

@@ -95,7 +95,129 @@ bool CanRewrapInPlace(const TDoc& doc, const TPar& par, int32_t first) {
     return true;
 }
 
+// Breaks a paragraph into lines again; when the new lines have the count
+// and heights of the old ones they take the old lines' places on the pages
+// and the lines that changed, from line `first` on, are marked for
+// repainting. Otherwise either the new lines stay off the pages, or, with
+// restoreOnMismatch, the old lines come back as they were.
+bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool whole, bool restoreOnMismatch) {
+    TLineList& oldLines = *par.Lines;
+    std::vector<TLineSnapshot> snap(oldLines.size());
+    for (size_t i = 0; i < oldLines.size(); ++i) {
+        TLine* line = oldLines[i].get();
+        TLineSnapshot& s = snap[i];
+        s.Old = line;
+        s.Page = line->Page;
+        s.Height = line->Height - line->ExtraTop1 - line->ExtraTop2;
+        s.Overhangs = line->Overhangs;
+        s.HasFittedObject = line->HasFittedObject;
+        s.Count = line->Count;
+        if (s.Page) {
+            s.InLines = IndexIn(s.Page->Lines, line);
+            s.InBody = IndexIn(s.Page->BodyLines, line);
+            s.InFootnotes = IndexIn(s.Page->FootnoteLines, line);
+            s.InEndnotes = IndexIn(s.Page->EndnoteLines, line);
+        }
+    }
+    int32_t width = RewrapWidth(doc, par);
+    // The old lines stay alive until the pages no longer point at them.
+    std::unique_ptr<TLineList> old = std::move(par.Lines);
+    const uint8_t flags = par.Flags;
+    par.Flags &= uint8_t(~pfNormalized);
+    par.Invalidate(true, width);
+
+    const TLineList* fresh = par.Lines.get();
+    bool same = fresh && fresh->size() == snap.size();
+    for (size_t i = 0; same && i < snap.size(); ++i) {
+        const TLine& n = *(*fresh)[i];
+        if (n.Height != snap[i].Height || n.Overhangs != snap[i].Overhangs || n.HasFittedObject ||
+            snap[i].HasFittedObject)
+            same = false;
+    }
+    if (!same) {
+        if (restoreOnMismatch) {
+            par.Lines = std::move(old);
+            par.Flags = uint8_t((flags & ~pfNormalized) | (par.Flags & pfNormalized));
+            return false;
+        }
+        // Nothing on the pages may point at the freed lines any more.
+        for (const TLineSnapshot& s : snap) {
+            if (!s.Page) continue;
+            ReplaceAt(s.Page->Lines, s.InLines, nullptr);
+            ReplaceAt(s.Page->BodyLines, s.InBody, nullptr);
+            ReplaceAt(s.Page->FootnoteLines, s.InFootnotes, nullptr);
+            ReplaceAt(s.Page->EndnoteLines, s.InEndnotes, nullptr);
+        }
+        return false;
+    }
+    for (size_t i = 0; i < snap.size(); ++i) {
+        const TLineSnapshot& s = snap[i];
+        if (!s.Page) break;
+        TLine& n = *(*fresh)[i];
+        const TLine& o = *s.Old;
+        n.Page = o.Page;
+        n.PageLineIndex = o.PageLineIndex;
+        n.Top = o.Top;
+        n.Column = o.Column;
+        n.SpaceOverlap = o.SpaceOverlap;
+        n.ExtraTop1 = o.ExtraTop1;
+        n.ExtraTop2 = o.ExtraTop2;
+        n.Height = o.Height;
+        ReplaceAt(s.Page->Lines, s.InLines, &n);
+        ReplaceAt(s.Page->BodyLines, s.InBody, &n);
+        ReplaceAt(s.Page->FootnoteLines, s.InFootnotes, &n);
+        ReplaceAt(s.Page->EndnoteLines, s.InEndnotes, &n);
+        s.Old->Page = nullptr;
+    }
+    int32_t last = int32_t(snap.size()) - 1;
+    if (!whole)
+        while (last > first && (*fresh)[size_t(last)]->Count == snap[size_t(last)].Count) --last;
+    // The line before may have given up or taken characters.
+    if (first > 0 && (*fresh)[size_t(first - 1)]->Count != snap[size_t(first - 1)].Count) --first;
+    for (int32_t i = first; i <= last; ++i) {
+        if (!(*fresh)[size_t(i)]->Page) break;
+        MarkLineChanged(doc, p, i);
+    }
+    return true;
+}
+
 }  // namespace
+
+namespace {
+
+TPageLook LookOf(const TDoc& doc, int32_t index) {
+    TPageLook look;
+    const TPage& page = *doc.Pages[size_t(index)];
+    look.Index = index;
+    look.Left = page.Rect.left;
+    look.Top = page.Rect.top;
+    look.Right = page.Rect.right;
+    look.Bottom = page.Rect.bottom;
+    look.Header = page.Header;
+    look.Footer = page.Footer;
+    look.Lines.reserve(page.Lines.size());
+    for (const TLine* line : page.Lines) {
+        if (!line) {
+            look.Complete = false;
+            continue;
+        }
+        look.Lines.emplace_back(line->Serial, line->Top);
+    }
+    return look;
+}
+
+}  // namespace
+
+bool PageLooksAsBefore(const TDoc& doc, const TPageLook& look) {
+    if (!look.Complete || look.Index < 0 || look.Index >= int32_t(doc.Pages.size())) return false;
+    // A header or footer may show the page count, which the change may have
+    // moved: such a page is taken as changed.
+    if (look.Header || look.Footer) return false;
+    const TPageLook now = LookOf(doc, look.Index);
+    return now.Complete && now.Left == look.Left && now.Top == look.Top && now.Right == look.Right &&
+           now.Bottom == look.Bottom && now.Header == look.Header && now.Footer == look.Footer &&
+           now.Lines == look.Lines;
+}
 
 TRefreshHooks SetRefreshHooks(const TRefreshHooks& hooks) {
     TRefreshHooks previous = gHooks;
@@ -249,79 +371,8 @@ void RefreshRewrapParagraph(TDoc& doc, int32_t p, int32_t first) {
     if (FirstLinePage(doc, *par) < 0 || !CanRewrapInPlace(doc, *par, first)) {
         par->Invalidate(false);
     } else {
-        TLineList& oldLines = *par->Lines;
-        std::vector<TLineSnapshot> snap(oldLines.size());
-        for (size_t i = 0; i < oldLines.size(); ++i) {
-            TLine* line = oldLines[i].get();
-            TLineSnapshot& s = snap[i];
-            s.Old = line;
-            s.Page = line->Page;
-            s.Height = line->Height - line->ExtraTop1 - line->ExtraTop2;
-            s.Overhangs = line->Overhangs;
-            s.HasFittedObject = line->HasFittedObject;
-            s.Count = line->Count;
-            if (s.Page) {
-                s.InLines = IndexIn(s.Page->Lines, line);
-                s.InBody = IndexIn(s.Page->BodyLines, line);
-                s.InFootnotes = IndexIn(s.Page->FootnoteLines, line);
-                s.InEndnotes = IndexIn(s.Page->EndnoteLines, line);
-            }
-        }
-        int32_t width = RewrapWidth(doc, *par);
-        // The old lines stay alive until the pages no longer point at them.
-        std::unique_ptr<TLineList> old = std::move(par->Lines);
-        par->Flags &= uint8_t(~pfNormalized);
-        par->Invalidate(true, width);
-
-        const TLineList* fresh = par->Lines.get();
-        bool same = fresh && fresh->size() == snap.size();
-        for (size_t i = 0; same && i < snap.size(); ++i) {
-            const TLine& n = *(*fresh)[i];
-            if (n.Height != snap[i].Height || n.Overhangs != snap[i].Overhangs || n.HasFittedObject ||
-                snap[i].HasFittedObject)
-                same = false;
-        }
-        if (same) {
-            for (size_t i = 0; i < snap.size(); ++i) {
-                const TLineSnapshot& s = snap[i];
-                if (!s.Page) break;
-                TLine& n = *(*fresh)[i];
-                const TLine& o = *s.Old;
-                n.Page = o.Page;
-                n.PageLineIndex = o.PageLineIndex;
-                n.Top = o.Top;
-                n.Column = o.Column;
-                n.SpaceOverlap = o.SpaceOverlap;
-                n.ExtraTop1 = o.ExtraTop1;
-                n.ExtraTop2 = o.ExtraTop2;
-                n.Height = o.Height;
-                ReplaceAt(s.Page->Lines, s.InLines, &n);
-                ReplaceAt(s.Page->BodyLines, s.InBody, &n);
-                ReplaceAt(s.Page->FootnoteLines, s.InFootnotes, &n);
-                ReplaceAt(s.Page->EndnoteLines, s.InEndnotes, &n);
-                s.Old->Page = nullptr;
-            }
-            int32_t last = int32_t(snap.size()) - 1;
-            if (!whole)
-                while (last > first && (*fresh)[size_t(last)]->Count == snap[size_t(last)].Count) --last;
-            // The line before may have given up or taken characters.
-            if (first > 0 && (*fresh)[size_t(first - 1)]->Count != snap[size_t(first - 1)].Count) --first;
-            for (int32_t i = first; i <= last; ++i) {
-                if (!(*fresh)[size_t(i)]->Page) break;
-                MarkLineChanged(doc, p, i);
-            }
-            RestorePostActions(doc);
-            restored = true;
-        } else {
-            // Nothing on the pages may point at the freed lines any more.
-            for (const TLineSnapshot& s : snap) {
-                if (!s.Page) continue;
-                ReplaceAt(s.Page->Lines, s.InLines, nullptr);
-                ReplaceAt(s.Page->BodyLines, s.InBody, nullptr);
-                ReplaceAt(s.Page->FootnoteLines, s.InFootnotes, nullptr);
-                ReplaceAt(s.Page->EndnoteLines, s.InEndnotes, nullptr);
-            }
-        }
+        restored = RebreakKeepingPlaces(doc, p, *par, first, whole, false);
+        if (restored) RestorePostActions(doc);
         doc.SetFlag(dfPageFieldsStale, true);
     }
     if (!restored) {
@@ -331,6 +382,17 @@ void RefreshRewrapParagraph(TDoc& doc, int32_t p, int32_t first) {
             stack.pop_back();
         }
     }
+}
+
+bool RewrapParagraphInPlace(TDoc& doc, int32_t p, int32_t offset) {
+    TPar* par = doc.Par(p);
+    if (!par || !par->Lines || par->Lines->empty() || doc.EditedHeaderFooter) return false;
+    if (doc.StoryOf(p) != stMain || !par->Lines->back()->Page || FirstLinePage(doc, *par) < 0) return false;
+    const int32_t first = std::clamp(par->LineAtOffset(offset, 0, false), 0, int32_t(par->Lines->size()) - 1);
+    if (!CanRewrapInPlace(doc, *par, first)) return false;
+    if (!RebreakKeepingPlaces(doc, p, *par, first, false, true)) return false;
+    doc.SetFlag(dfPageFieldsStale, true);
+    return true;
 }
 
 // --- The refresh ------------------------------------------------------------------------
@@ -348,6 +410,10 @@ void RefreshAfterChange(TDoc& doc) {
     int32_t origin[2] = {doc.ScrollOrigin[0], doc.ScrollOrigin[1]};
     int32_t firstVisible = 0, lastVisible = 0;
     bool visible = gHooks.VisiblePages && gHooks.VisiblePages(doc, firstVisible, lastVisible);
+    state.PagesBefore.clear();
+    if (visible && IsSet(pend.FirstChangedPar) && !pend.FullRefresh && !doc.EditedHeaderFooter)
+        for (int32_t i = std::max(0, firstVisible); i <= lastVisible && i < int32_t(doc.Pages.size()); ++i)
+            state.PagesBefore.push_back(LookOf(doc, i));
     TDocPos kept = doc.Caret;
     doc.Caret.Par = pend.Caret.Par;
     doc.Caret.Offset = pend.Caret.Offset;
@@ -490,6 +556,7 @@ void RefreshAfterChange(TDoc& doc) {
     if (!doc.Flag(dfSearchInSelection)) sel.SearchState = 0;
     if (gHooks.RequestUpdateUI) gHooks.RequestUpdateUI(doc);
     state.ChangedLines.clear();
+    state.PagesBefore.clear();
     doc.PostActions->Reset();
     pend.Reset();
     if (!doc.Flag(dfKeepBoardItems))

@@ -23,12 +23,29 @@
 class TDoc;
 class TLine;
 
+// A visible page as the refresh found it, before laying anything out again:
+// what it shows is the same afterwards when the page at its index has the
+// same place and the same line objects at the same tops, and neither has a
+// header or footer.
+struct TPageLook {
+    int32_t Index = -1;
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // view pixels
+    const void* Header = nullptr;
+    const void* Footer = nullptr;
+    std::vector<std::pair<uint64_t, int32_t>> Lines;  // serial and top of each line, in painting order
+    bool Complete = true;  // false: a line had gone already
+};
+// Whether the page now at look.Index shows what it showed then.
+bool PageLooksAsBefore(const TDoc& doc, const TPageLook& look);
+
 struct TRefreshState {
     int32_t DocNumber = 0;  // the document this state was made for
     // Saved (pending, current) pairs, pushed and popped two at a time.
     std::vector<std::unique_ptr<TPostActions>> PostActionStack;
     // (paragraph, line) of lines to repaint, each pair at most once.
     std::vector<std::pair<int32_t, int32_t>> ChangedLines;
+    // The visible pages before the pages from the first changed one were laid out again.
+    std::vector<TPageLook> PagesBefore;
 };
 // The state of a document, made on first use; ForgetRefreshState drops it.
 TRefreshState& RefreshStateOf(const TDoc& doc);
@@ -66,6 +83,11 @@ inline constexpr int32_t RewrapAllLines = INT32_MIN;
 // Re-breaks one paragraph after its content or format changed, from line
 // `first` (RewrapAllLines: all).
 void RefreshRewrapParagraph(TDoc& doc, int32_t par, int32_t first = RewrapAllLines);
+// The same for an edit at one offset of a laid-out main-text paragraph,
+// without marks when it cannot be done: true when the paragraph kept its
+// places and the changed lines from the edited one on are marked; false
+// with the paragraph as it was, for the caller to mark it for layout.
+bool RewrapParagraphInPlace(TDoc& doc, int32_t par, int32_t offset);
 void RefreshAfterChange(TDoc& doc);
 
 // Puts RefreshAfterChange into the operation hooks (keeping the others).

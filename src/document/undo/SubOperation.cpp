@@ -5,6 +5,7 @@
 
 #include "document/layout/Line.h"
 #include "document/model/Doc.h"
+#include "document/undo/Refresh.h"
 
 namespace {
 TUndoServiceHooks gHooks;
@@ -65,6 +66,13 @@ void RewrapParagraph(TDoc& doc, int32_t par) {
     // The page is read before the paragraph's lines are let go.
     MarkRewrapFrom(doc, par);
     if (TPar* p = doc.Par(par)) p->Invalidate(false);
+}
+
+void RewrapParagraphAt(TDoc& doc, int32_t par, int32_t offset) {
+    if (RewrapParagraphInPlace(doc, par, offset)) return;
+    // As any other change: the lines go before the mark looks for the page.
+    if (TPar* p = doc.Par(par)) p->Invalidate(false);
+    RewrapParagraph(doc, par);
 }
 
 void RequestFullRefresh(TDoc& doc) {

@@ -31,6 +31,10 @@ void MarkRewrapFrom(TDoc& doc, int32_t par);
 // The paragraph must be broken into lines again: it drops its lines and is
 // marked changed. (Breaking it in place belongs to the refresh.)
 void RewrapParagraph(TDoc& doc, int32_t par);
+// The same after a change of its text at one offset: when its lines keep
+// their count and heights it is broken again in place and only the changed
+// lines are repainted, with nothing to repaginate.
+void RewrapParagraphAt(TDoc& doc, int32_t par, int32_t offset);
 // Marks a full refresh and merges the post actions.
 void RequestFullRefresh(TDoc& doc);
 // Folds the current post actions into the ones pending for the refresh and

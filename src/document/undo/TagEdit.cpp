@@ -47,6 +47,10 @@ void FormatAtByte(const TMemory& c, int32_t end, TCharFormat& f) {
 
 void Touch(TPar& p) {
     p.Invalidate(false);
+    TouchKeepingLines(p);
+}
+
+void TouchKeepingLines(TPar& p) {
     p.Flags &= uint8_t(~(pfWideTextValid | pfWordListValid));
     p.ResetSpellState();
 }

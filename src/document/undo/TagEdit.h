@@ -21,4 +21,7 @@ void FormatAtByte(const TMemory& c, int32_t end, TCharFormat& f);
 // The paragraph's lines, normalisation, wide text, word list and spelling
 // state no longer match its buffers.
 void Touch(TPar& p);
+// The same, but the lines stay until the paragraph is re-broken: it may
+// keep its places on the pages.
+void TouchKeepingLines(TPar& p);
 }  // namespace undo_tags

@@ -15,6 +15,7 @@ using undo_tags::ByteAfterChar;
 using undo_tags::FormatAtByte;
 using undo_tags::SkipAttributeTags;
 using undo_tags::Touch;
+using undo_tags::TouchKeepingLines;
 
 // Tags at the join that give the text after it the format it had.
 int32_t InsertJoinTags(TMemory& c, int32_t at, const TCharFormat& have, const TCharFormat& want) {
@@ -168,8 +169,8 @@ void TInsDelOperation::RemoveWithinParagraph() {
     InsertedLength = len;
     Breaks = 0;
     bool breakChars = ContainsBreakChar(reinterpret_cast<const char*>(p.Text.Data), p.Text.Size);
-    Touch(p);
-    RewrapParagraph(doc, StartPar);
+    TouchKeepingLines(p);
+    RewrapParagraphAt(doc, StartPar, StartOffset);
     if (breakChars && p.Format[paList] != 0) RenumberListsNow(doc);
     if (p.Format[paOutlineLevel] != 9) doc.SetFlag(dfOutlineChanged, true);
     MergePostActions(doc);
@@ -259,8 +260,8 @@ void TInsDelOperation::InsertWithinParagraph() {
     EndOffset = StartOffset + plain.Size;
     InsertedLength = plain.Size;
     bool breakChars = ContainsBreakChar(reinterpret_cast<const char*>(p.Text.Data), p.Text.Size);
-    Touch(p);
-    RewrapParagraph(doc, StartPar);
+    TouchKeepingLines(p);
+    RewrapParagraphAt(doc, StartPar, StartOffset);
     if (breakChars && p.Format[paList] != 0) RenumberListsNow(doc);
     if (p.Format[paOutlineLevel] != 9) doc.SetFlag(dfOutlineChanged, true);
     MergePostActions(doc);
@@ -400,7 +401,7 @@ void TFastReplaceTextOperation::Undo() {
         p->Content.Data[off] = mine;
         p->Text.Data[k] = mine;
     }
-    Touch(*p);
-    RewrapParagraph(*Doc, Par);
+    TouchKeepingLines(*p);
+    RewrapParagraphAt(*Doc, Par, Offset);
     MergePostActions(*Doc);
 }

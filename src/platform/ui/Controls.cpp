@@ -645,6 +645,17 @@ void Control::InvalidateRect(const Rect& r) {
     if (QWidget* w = native_->Client()) w->update(platform::ToQRect(r));
 }
 
+void Control::ScrollRect(int dx, int dy, const Rect& r) {
+    QWidget* w = native_->Client();
+    if (!w) return;
+    // The toolkit moves the pixels only of a widget that paints all it is
+    // asked to; that holds for this rectangle, whatever the rest does.
+    const bool opaque = w->testAttribute(Qt::WA_OpaquePaintEvent);
+    if (!opaque) w->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    w->scroll(dx, dy, platform::ToQRect(r));
+    if (!opaque) w->setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
 void Control::SetMessageHandler(uint32_t msg, MessageHandler handler) {
     if (handler) handlers_[msg] = std::move(handler);
     else handlers_.erase(msg);

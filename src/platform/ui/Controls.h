@@ -147,6 +147,11 @@ public:
     void Repaint();
     // Marks a rectangle of the client area for the next paint.
     void InvalidateRect(const Rect& r);
+    // Moves the painted pixels of a client rectangle by (dx, dy) without
+    // painting them again; what the move uncovers is marked for the next
+    // paint, and marks already pending move with the pixels. The control's
+    // painting must cover every pixel of the rectangle it is asked to paint.
+    void ScrollRect(int dx, int dy, const Rect& r);
 
     // ---- Messages -----------------------------------------------------------
     // The message path: handlers set with SetMessageHandler, then the

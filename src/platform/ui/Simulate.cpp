@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QThread>
 
 #include "platform/gdi/BitmapNative.h"
@@ -129,6 +130,23 @@ platform::Bitmap CaptureControl(Control& control) {
     QWidget* w = control.Native()->widget;
     if (!w || w->width() <= 0 || w->height() <= 0) return {};
     const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    platform::Bitmap bmp(img.width(), img.height(), 32);
+    QImage& dst = platform::PaintableImage(bmp);
+    for (int y = 0; y < img.height() && y < dst.height(); ++y)
+        for (int x = 0; x < img.width() && x < dst.width(); ++x) dst.setPixel(x, y, img.pixel(x, y));
+    return bmp;
+}
+
+platform::Bitmap CaptureShownPixels(Control& control) {
+    QWidget* w = control.Native()->widget;
+    if (!w || w->width() <= 0 || w->height() <= 0 || !w->window()->windowHandle()) return {};
+    QScreen* screen = w->screen();
+    if (!screen) return {};
+    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+    const QImage img = screen->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+    if (img.isNull()) return {};
     platform::Bitmap bmp(img.width(), img.height(), 32);
     QImage& dst = platform::PaintableImage(bmp);
     for (int y = 0; y < img.height() && y < dst.height(); ++y)

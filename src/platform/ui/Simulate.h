@@ -26,6 +26,9 @@ bool SimulateTyping(const std::string& text);
 void SimulateMenuChoice(MenuItem& item);
 // What the control shows now, painted afresh (32-bit bitmap).
 platform::Bitmap CaptureControl(Control& control);
+// What the window shows of the control now, as its earlier paints left it
+// (nothing painted afresh); empty when the screen cannot tell.
+platform::Bitmap CaptureShownPixels(Control& control);
 // Saves that picture as a PNG file; false when it cannot be written.
 bool SaveControlImage(Control& control, const std::string& path);
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "PaginationTestSupport.h"
+#include "document/layout/PagePainter.h"
+#include "document/layout/ViewGeometry.h"
 #include "foundation/storage/Options.h"
 
 using namespace layout_test;
@@ -676,6 +678,16 @@ TEST_F(PaginationTest, ASectionDoesNotContinueBelowTheFootnotesOfTheSectionBefor
 
 namespace {
 
+std::vector<platform::Rect> PageRects(const TDoc& doc) {
+    std::vector<platform::Rect> rects;
+    for (const auto& page : doc.Pages) rects.push_back(page->Rect);
+    return rects;
+}
+
+}  // namespace
+
+namespace {
+
 TEST_F(PaginationTest, ANoteParagraphOpeningAPageGivesUpItsSpaceBeforeUnlessTextComesAbove) {
     const Metrics m = Measure();
     const int32_t space = doc().TwipsToBasePixels(240);
@@ -761,3 +773,39 @@ TEST_F(PaginationTest, LinesTheSplitRulesMoveTakeTheirFootnotesAlong) {
 }
 
 }  // namespace
+
+// The view layout reads again only the pages laid out since its last pass;
+// what it gives must be what a pass from nothing gives, whichever way the
+// pages were made again: from a page in the middle, growing or shrinking,
+// appended, or all of them.
+TEST_F(PaginationTest, TheViewLayoutKeptBetweenPassesIsTheOneWorkedOutAfresh) {
+    doc().SetFlag(dfNoViewLayout, false);
+    for (int i = 0; i < 40; ++i) AddLines(1 + i % 4);
+    PaginateAll();
+    ASSERT_GE(doc().Pages.size(), 8u);
+    UpdateViewLayout(doc());
+    const auto pageOf = [&](int32_t par) { return doc().PageIndexOf(doc().Par(par)->Lines->front()->Page); };
+    const auto expectFresh = [&](const char* step) {
+        SCOPED_TRACE(step);
+        UpdateViewLayout(doc());
+        const std::vector<platform::Rect> kept = PageRects(doc());
+        ForgetViewLayout(doc());
+        for (auto& page : doc().Pages) page->Rect = {};
+        UpdateViewLayout(doc());
+        EXPECT_EQ(kept, PageRects(doc()));
+        EXPECT_FALSE(doc().Pages.back()->Rect.IsEmpty());
+    };
+    const int32_t middle = 20;
+    for (int lines : {12, 1}) {
+        Lines(*doc().Par(middle), lines);
+        doc().Par(middle)->Invalidate(false);
+        const int32_t page = std::max(0, pageOf(middle - 1));
+        Paginate(doc(), page, page + 2, page);  // the page before it and a few more
+        expectFresh(lines > 1 ? "a paragraph grew" : "a paragraph shrank");
+        Paginate(doc(), int32_t(doc().Pages.size()), PaginateToEnd, int32_t(doc().Pages.size()));
+        expectFresh("the rest appended");
+    }
+    ClearLayout(doc());
+    PaginateAll();
+    expectFresh("all laid out again");
+}

@@ -1,0 +1,184 @@
+// What one key marks for painting again in the document window: the line
+// it changed, the lines of a paragraph it broke again, or from the paragraph
+// to the end of its page; and that what the window shows after a run of
+// keys is what painting it all afresh shows.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "DocWindowFixture.h"
+#include "docwindow/ViewLines.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/model/Par.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+
+using namespace docwindow_test;
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+std::vector<Rect> gMarked;
+void Record(TDocForm&, const Rect& client) { gMarked.push_back(client); }
+
+using TLineId = std::pair<int32_t, int32_t>;  // paragraph, line
+
+// Small pages, so that the window shows two of them: the first with room
+// below its text, the second starting with a paragraph of its own.
+std::string TwoSmallPages() {
+    std::string body =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw7000\\paperh5200\\margl720\\margr720"
+        "\\margt720\\margb720\\f0\\fs24 First paragraph.\\par ";
+    for (int i = 0; i < 4; ++i) body += "The ferry left the harbour a little after seven. ";
+    body += "\\par Third.\\par\\pagebb On the next page.\\par And more.\\par}";
+    return body;
+}
+
+class DocFormRepaintTest : public DocWindowFixture {
+protected:
+    void SetUp() override {
+        DocWindowFixture::SetUp();
+        previous_ = SetViewRepaintObserver(&Record);
+    }
+    void TearDown() override {
+        SetViewRepaintObserver(previous_);
+        gMarked.clear();
+        DocWindowFixture::TearDown();
+    }
+
+    Rect ClientRectOf(TLine& line) {
+        const Rect v = LineViewRect(doc(), line);
+        const Point tl = form().DocToClient(Point{v.left, v.top});
+        return Rect{tl.x, tl.y, tl.x + v.Width(), tl.y + v.Height()};
+    }
+    // Whether the marks cover at least half of the rows of a client rectangle.
+    static bool Covered(const Rect& r) {
+        int rows = 0;
+        const int32_t x = (r.left + r.right) / 2;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (const Rect& m : gMarked)
+                if (x >= m.left && x < m.right && y >= m.top && y < m.bottom) {
+                    ++rows;
+                    break;
+                }
+        return rows > 0 && rows * 2 >= r.Height();
+    }
+    // The lines on pages that the marks of one key cover.
+    std::set<TLineId> RepaintedBy(uint16_t key) {
+        PumpEvents(10);
+        gMarked.clear();
+        Key(key);
+        std::set<TLineId> lines;
+        for (int32_t p = 0; p < doc().StoryParCount[stMain]; ++p) {
+            TPar* par = doc().Par(p);
+            if (!par->Lines) continue;
+            for (int32_t i = 0; i < int32_t(par->Lines->size()); ++i) {
+                TLine& line = *(*par->Lines)[size_t(i)];
+                if (line.Page && Covered(ClientRectOf(line))) lines.insert({p, i});
+            }
+        }
+        return lines;
+    }
+    // The pixels that differ between what the window shows and what it
+    // shows once painted afresh, the caret (it blinks on its own) aside.
+    int DifferFromFullRepaint() {
+        TDocForm& f = form();
+        PumpEvents();
+        const Rect caret = f.CaretClientRect();
+        Bitmap shown = CaptureShownPixels(f);
+        f.InvalidateView();
+        PumpEvents();
+        Bitmap fresh = CaptureShownPixels(f);
+        if (shown.Width() != fresh.Width() || shown.Height() != fresh.Height()) return -1;
+        DeviceContext a(shown), b(fresh);
+        int differ = 0;
+        for (int y = 0; y < shown.Height(); ++y)
+            for (int x = 0; x < shown.Width(); ++x) {
+                if (x >= caret.left - 1 && x <= caret.right && y >= caret.top - 1 && y <= caret.bottom) continue;
+                if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++differ;
+            }
+        return differ;
+    }
+    int32_t PageOf(int32_t par, int32_t line) { return doc().PageIndexOf((*doc().Par(par)->Lines)[size_t(line)]->Page); }
+
+    TViewRepaintObserver previous_ = nullptr;
+};
+
+TEST_F(DocFormRepaintTest, ALetterRepaintsItsLineAndAReWrapItsParagraphsChangedLines) {
+    Open(TwoSmallPages(), 800, 760);
+    TPar& par = *doc().Par(1);
+    const int32_t lines = int32_t(par.Lines->size());
+    ASSERT_GE(lines, 3);
+
+    // A letter in the middle of the last line: that line only.
+    const TLine& last = *par.Lines->back();
+    Caret(1, last.Start + last.Count / 2);
+    EXPECT_EQ(RepaintedBy('X'), (std::set<TLineId>{{1, lines - 1}}));
+
+    // Letters at the start of the first line until a word moves on: the
+    // lines that changed repaint, all of them in the paragraph.
+    Caret(1, 0);
+    std::vector<int32_t> counts;
+    for (const auto& l : *par.Lines) counts.push_back(l->Count);
+    std::set<TLineId> repainted;
+    int k = 0;
+    for (; k < 60; ++k) {
+        repainted = RepaintedBy('W');
+        if (par.Lines->front()->Count != counts.front() + k + 1) break;
+    }
+    ASSERT_LT(k, 60) << "a word moved on to the next line";
+    ASSERT_EQ(int32_t(par.Lines->size()), lines) << "the paragraph kept its line count";
+    EXPECT_GE(repainted.size(), 2u);
+    for (const TLineId& id : repainted) EXPECT_EQ(id.first, 1) << "line " << id.second << " of paragraph " << id.first;
+    EXPECT_TRUE(repainted.count({1, 0}));
+    EXPECT_TRUE(repainted.count({1, 1}));
+}
+
+TEST_F(DocFormRepaintTest, EnterRepaintsFromItsParagraphToTheEndOfItsPage) {
+    Open(TwoSmallPages(), 800, 760);
+    ASSERT_EQ(PageOf(3, 0), 1);
+    const TLine& first = *doc().Par(1)->Lines->front();
+    Caret(1, first.Start + first.Count / 2);
+    const int32_t before = doc().StoryParCount[stMain];
+    const std::set<TLineId> repainted = RepaintedBy(VK_RETURN);
+    ASSERT_EQ(doc().StoryParCount[stMain], before + 1);
+    ASSERT_EQ(PageOf(4, 0), 1) << "the first page had room for the new line";
+    for (int32_t p = 1; p <= 3; ++p)
+        for (int32_t i = 0; i < int32_t(doc().Par(p)->Lines->size()); ++i)
+            EXPECT_TRUE(repainted.count({p, i})) << "line " << i << " of paragraph " << p;
+    for (const TLineId& id : repainted) EXPECT_EQ(PageOf(id.first, id.second), 0) << "nothing of the next page";
+    EXPECT_EQ(DifferFromFullRepaint(), 0);
+}
+
+TEST_F(DocFormRepaintTest, AfterEachKeyTheWindowShowsWhatAFullRepaintShows) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw7000\\paperh5200\\margl720"
+                      "\\margr720\\margt720\\margb720\\f0\\fs24 ";
+    for (int p = 0; p < 12; ++p) {
+        for (int i = 0; i < 1 + p % 3; ++i) rtf += "The ferry left the harbour a little after seven. ";
+        rtf += "\\par ";
+    }
+    rtf += "}";
+    TDocForm& f = Open(rtf, 700, 420);
+    ASSERT_FALSE(CaptureShownPixels(f).IsEmpty()) << "the screen shows the window's pixels";
+    Caret(2, 10);
+    std::vector<uint16_t> keys = {'A', 'B', VK_SPACE, 'C', VK_BACK, VK_DELETE, VK_RETURN, 'D', VK_BACK, VK_BACK};
+    keys.insert(keys.end(), 20, VK_DOWN);
+    keys.insert(keys.end(), {'E', VK_RETURN, VK_BACK});
+    keys.insert(keys.end(), 24, VK_UP);
+    keys.insert(keys.end(), {'F', VK_DELETE});
+    const int32_t startY = doc().ScrollOrigin[1];
+    bool scrolled = false;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        SCOPED_TRACE(k);
+        Key(keys[k]);
+        scrolled |= doc().ScrollOrigin[1] != startY;
+        ASSERT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+    }
+    EXPECT_TRUE(scrolled) << "the run scrolled the view";
+}
+
+}  // namespace
