@@ -22,6 +22,9 @@ namespace platform {
 
 namespace {
 
+// How far glyph shapes may be stretched or squeezed horizontally.
+constexpr double kMaxGlyphStretch = 16.0;
+
 QColor ToQColor(ColorRef c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
 
 Qt::PenStyle ToQtPenStyle(PenStyle s) {
@@ -503,7 +506,13 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
     if (raw.isValid()) {
         QVector<quint32> indexes(static_cast<int>(glyphs.size()));
         QVector<QPointF> positions(static_cast<int>(glyphs.size()));
-        const double scale = font->HorizontalScale() > 0 ? font->HorizontalScale() : 1.0;
+        // The glyph rasteriser breaks on glyphs stretched to absurd
+        // proportions (pictures ask for fonts one pixel high and thousands
+        // wide; it then reads through a null pointer), so the stretch of
+        // the glyph shapes stays within bounds. The glyphs still stand at
+        // their advances; only their shapes are narrower or wider than asked.
+        const double wanted = font->HorizontalScale() > 0 ? font->HorizontalScale() : 1.0;
+        const double scale = std::clamp(wanted, 1.0 / kMaxGlyphStretch, kMaxGlyphStretch);
         int32_t pen = 0;
         for (size_t i = 0; i < glyphs.size(); ++i) {
             indexes[static_cast<int>(i)] = glyphs[i];

@@ -244,6 +244,51 @@ TEST(DeviceContext, ExtTextOutPlacesEachGlyphAtItsAdvance) {
     EXPECT_EQ(DeviceContext().TextExtent("II").cx > 0, true);
 }
 
+TEST(DeviceContext, FontsOfAbsurdProportionsDrawWithoutBreakingTheRasteriser) {
+    // Pictures select fonts like these; every one must draw, in every size
+    // of target, with its glyphs where its advances put them.
+    struct Case { int32_t height, width, escapement; };
+    const Case cases[] = {
+        {1, 28416, 900}, {-1, 793, 0}, {1, 1458, 0}, {-2, 16384, 2700},
+        {-200, 1, 0}, {-16384, 0, 0}, {-16384, 16384, 450}, {-13, 60000, 0},
+    };
+    for (const Case& c : cases) {
+        LogicalFont lf;
+        lf.Height = c.height;
+        lf.Width = c.width;
+        lf.Escapement = lf.Orientation = c.escapement;
+        lf.FaceName = "Liberation Sans";
+        FontHandle font = Font::Create(lf);
+        for (int side : {8, 64, 600}) {
+            Bitmap b = WhiteBitmap(side, side);
+            DeviceContext dc(b);
+            dc.SelectFont(font);
+            dc.SetBkMode(BkMode::Transparent);
+            dc.SetTextColor(kBlack);
+            dc.TextOut(0, 0, "Wg");
+            const int32_t dx[2] = {3, 3};
+            dc.ExtTextOut(side / 2, side / 2, 0, nullptr, "Wg", dx);
+            dc.ExtTextOutW(1, side / 3, 0, nullptr, u"\u00c5x");
+            EXPECT_EQ(b.Width(), side);
+        }
+    }
+    // A font stretched wider than the rasteriser allows still paints its
+    // text, starting where it is asked to.
+    LogicalFont wide;
+    wide.Height = -20;
+    wide.Width = 4000;
+    wide.FaceName = "Liberation Sans";
+    Bitmap b = WhiteBitmap(400, 40);
+    DeviceContext dc(b);
+    dc.SelectFont(Font::Create(wide));
+    dc.SetBkMode(BkMode::Transparent);
+    dc.SetTextColor(kBlack);
+    dc.TextOut(100, 5, "I");
+    const std::vector<int> cols = InkColumns(b, kWhite);
+    ASSERT_FALSE(cols.empty());
+    EXPECT_GE(cols.front(), 100);
+}
+
 TEST(DeviceContext, TextBackgroundFollowsModeAndOpaqueRectangle) {
     LogicalFont lf;
     lf.Height = -16;
