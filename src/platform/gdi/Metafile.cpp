@@ -47,6 +47,16 @@ void Metafile::Clear() {
     records_.clear();
 }
 
+void Metafile::SetFrameSize(Size s) {
+    frame_ = s;
+    // A bare WMF file maps its window onto whatever frame it is given, so
+    // its records are read again for the new one.
+    if (kind_ == Kind::Windows && raw_.size() >= 18 && U32(raw_, 0) != 0x9AC6CDD7u) {
+        records_.clear();
+        TranslateWmfRecords(std::string_view(raw_).substr(18), WmfBounds{0, 0, 0, 0}, frame_, records_);
+    }
+}
+
 void Metafile::AddRecord(MetafileRecord r) {
     if (kind_ != Kind::Recorded) {
         raw_.clear();

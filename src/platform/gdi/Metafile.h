@@ -4,8 +4,10 @@
 // any context, scaled into a rectangle. A picture loaded from an EMF or WMF
 // file keeps the file's bytes as they are (so they can be written back) and
 // its frame size; the common records of an EMF file are turned into our own
-// records and play the same way. A picture with nothing we can draw (a WMF
-// file for now, or a damaged one) plays as an empty frame, never worse.
+// records and play the same way, as do those of a WMF file. A bare WMF
+// file (without the placeable preamble) knows no size of its own: its
+// records are read once a frame size is given. A picture with nothing we
+// can draw (a damaged one) plays as an empty frame, never worse.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,7 +52,8 @@ public:
     Kind GetKind() const { return kind_; }
     // Frame size in pixels of the reference device.
     Size FrameSize() const { return frame_; }
-    void SetFrameSize(Size s) { frame_ = s; }
+    // For a bare WMF file this is the size its window is drawn into.
+    void SetFrameSize(Size s);
     // Pixels per inch of the reference device (96 unless a file says more).
     int32_t ReferenceDpiX() const { return dpiX_; }
     int32_t ReferenceDpiY() const { return dpiY_; }
