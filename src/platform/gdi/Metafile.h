@@ -4,9 +4,10 @@
 // any context, scaled into a rectangle. A picture loaded from an EMF or WMF
 // file keeps the file's bytes as they are (so they can be written back) and
 // its frame size; the common records of an EMF file are turned into our own
-// records and play the same way, as do those of a WMF file. A bare WMF
-// file (without the placeable preamble) knows no size of its own: its
-// records are read once a frame size is given. A picture with nothing we
+// records and play the same way, as do those of a WMF file, whose window
+// maps onto the frame (a new frame size maps it anew). A bare WMF file
+// (without the placeable preamble) knows no size of its own: it plays once
+// it is given one. A picture with nothing we
 // can draw (a damaged one) plays as an empty frame, never worse.
 #include <cstdint>
 #include <memory>
@@ -75,6 +76,9 @@ public:
     void Play(DeviceContext& dc, const Rect& dst) const;
 
 private:
+    // Reads the records of a WMF file in raw_ into pixels of the frame.
+    void TranslateWindowsRecords();
+
     Kind kind_ = Kind::Empty;
     Size frame_;
     int32_t dpiX_ = 96;

@@ -511,16 +511,16 @@ TEST(Metafile, PlaceableWindowsMetafilePlaysItsRecords) {
     EXPECT_TRUE(cut.CanPlay());
 }
 
-TEST(Metafile, BareWindowsMetafileMapsItsWindowOntoTheFrameItIsGiven) {
-    std::string w;
-    auto u16 = [&](uint32_t v) { w.push_back(char(v & 0xFF)); w.push_back(char((v >> 8) & 0xFF)); };
+TEST(Metafile, WindowsMetafileMapsItsWindowOntoTheFrameItIsGiven) {
+    std::string body;
+    auto u16 = [&](uint32_t v) { body.push_back(char(v & 0xFF)); body.push_back(char((v >> 8) & 0xFF)); };
     auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
     auto rec = [&](uint16_t fn, std::vector<uint16_t> params) {
         u32(static_cast<uint32_t>(3 + params.size()));
         u16(fn);
         for (uint16_t p : params) u16(p);
     };
-    u16(1); u16(9); u16(0x300); u32(0); u16(2); u32(0); u16(0); // header, no placeable preamble
+    u16(1); u16(9); u16(0x300); u32(0); u16(2); u32(0); u16(0); // header
     rec(0x020B, {0, 0});
     rec(0x020C, {1000, 1000});
     rec(0x02FC, {0, 0x00FF, 0x0000, 0}); // red solid brush
@@ -529,22 +529,30 @@ TEST(Metafile, BareWindowsMetafileMapsItsWindowOntoTheFrameItIsGiven) {
     rec(0x012D, {1});
     rec(0x041B, {500, 500, 0, 0});       // the window's top-left quarter
     rec(0x0000, {});
-    Metafile mf;
-    ASSERT_TRUE(mf.LoadFromBytes(w));
-    EXPECT_EQ(mf.GetKind(), Metafile::Kind::Windows);
-    EXPECT_FALSE(mf.CanPlay()); // no size yet: nothing to map the window onto
-    for (int32_t side : {48, 96, 300, 48}) {
-        SCOPED_TRACE(side);
-        mf.SetFrameSize({side, side});
-        ASSERT_TRUE(mf.CanPlay());
-        Bitmap b = WhiteBitmap(96, 96);
-        DeviceContext dc(b);
-        mf.Play(dc, {0, 0, 96, 96});
-        EXPECT_EQ(b.Pixel(4, 4), kRed);
-        EXPECT_EQ(b.Pixel(44, 44), kRed);
-        EXPECT_EQ(b.Pixel(52, 52), kWhite);
-        EXPECT_EQ(b.Pixel(52, 4), kWhite);
-        EXPECT_EQ(mf.RawBytes(), w);
+    // The same records bare (as documents carry them) and behind a
+    // placeable preamble that says the picture is one inch.
+    const std::string placeable = std::string("\xD7\xCD\xC6\x9A\0\0\0\0\0\0\xE8\x03\xE8\x03\xE8\x03\0\0\0\0\0\0", 22) + body;
+    for (const std::string& w : {body, placeable}) {
+        const bool bare = w.size() == body.size();
+        SCOPED_TRACE(bare ? "bare" : "placeable");
+        Metafile mf;
+        ASSERT_TRUE(mf.LoadFromBytes(w));
+        EXPECT_EQ(mf.GetKind(), Metafile::Kind::Windows);
+        // A bare file has no size: nothing to map its window onto yet.
+        EXPECT_EQ(mf.CanPlay(), !bare);
+        for (int32_t side : {48, 96, 300, 48}) {
+            SCOPED_TRACE(side);
+            mf.SetFrameSize({side, side});
+            ASSERT_TRUE(mf.CanPlay());
+            Bitmap b = WhiteBitmap(96, 96);
+            DeviceContext dc(b);
+            mf.Play(dc, {0, 0, 96, 96});
+            EXPECT_EQ(b.Pixel(4, 4), kRed);
+            EXPECT_EQ(b.Pixel(44, 44), kRed);
+            EXPECT_EQ(b.Pixel(52, 52), kWhite);
+            EXPECT_EQ(b.Pixel(52, 4), kWhite);
+            EXPECT_EQ(mf.RawBytes(), w);
+        }
     }
 }
 

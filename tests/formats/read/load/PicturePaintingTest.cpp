@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -106,9 +107,10 @@ protected:
         SetParLineBreaker(previousBreaker_);
     }
 
-    // Loads the RTF and paints its first page at the zoom, as the window
-    // shows it or as printed.
-    static platform::Bitmap PaintFirstPage(const std::string& rtf, int32_t zoom, bool printed) {
+    // Loads the RTF and paints one of its pages at the zoom, as the window
+    // shows it or as printed; `pages` gets the page count.
+    static platform::Bitmap PaintPage(const std::string& rtf, int32_t zoom, bool printed, int32_t page = 0,
+                                      size_t* pages = nullptr) {
         TDoc doc(true);
         EXPECT_TRUE(rtf_test::LoadBlock(doc, rtf, dfmtRtf));
         doc.UpdateSections();
@@ -116,8 +118,9 @@ protected:
         doc.SetZoom(zoom);
         Paginate(doc, 0, PaginateToEnd, 0);
         UpdateViewLayout(doc);
+        if (pages) *pages = doc.Pages.size();
         platform::Rect rect{};
-        EXPECT_TRUE(GetPageRect(doc, 0, rect));
+        EXPECT_TRUE(GetPageRect(doc, page, rect));
         const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
         platform::PixmapSurface surface(w, h);
         {
@@ -168,7 +171,7 @@ TEST_F(PicturePainting, EveryKindOfPictureIsDrawnAtItsSize) {
             SCOPED_TRACE(testing::Message() << c.name << " at " << zoom << "%" << (printed ? ", printed" : ""));
             const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 Before " + c.picture +
                                     " after.\\par}";
-            const platform::Bitmap page = PaintFirstPage(rtf, zoom, printed);
+            const platform::Bitmap page = PaintPage(rtf, zoom, printed);
             int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1, count = 0;
             // The line stands near the top; the rest of the page stays white.
             for (int32_t y = 0; y < page.Height() / 4; ++y)
@@ -187,6 +190,28 @@ TEST_F(PicturePainting, EveryKindOfPictureIsDrawnAtItsSize) {
             EXPECT_GT(left, 96 * zoom / 100);
             EXPECT_LT(top, 200 * zoom / 100);
         }
+    }
+}
+
+TEST_F(PicturePainting, PicturesDrawingAbsurdTextPaint) {
+    // Metafiles that select fonts of absurd proportions (one pixel high,
+    // thousands wide) and draw text with them, at their own size and larger.
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(testing_support::FixturePath("wmf/crash")))
+        files.push_back(e.path());
+    ASSERT_FALSE(files.empty());
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 ";
+    for (const auto& f : files) {
+        // the bytes follow a placeable preamble: a one-inch picture
+        const std::string wmf = std::string("\xD7\xCD\xC6\x9A\0\0\0\0\0\0\xE8\x03\xE8\x03\xE8\x03\0\0\0\0\0\0", 22) +
+                                testing_support::ReadFileBytes(f);
+        rtf += "{\\pict\\wmetafile8\\picw2540\\pich2540\\picwgoal1440\\pichgoal1440 " + Hex(wmf) + "} ";
+    }
+    rtf += "\\par}";
+    for (int32_t zoom : {100, 300}) {
+        size_t pages = 0;
+        PaintPage(rtf, zoom, false, 0, &pages);
+        for (size_t p = 1; p < pages; ++p) PaintPage(rtf, zoom, true, int32_t(p));
     }
 }
 
