@@ -16,6 +16,9 @@
 #include "document/layout/ViewGeometry.h"
 #include "document/model/Doc.h"
 #include "document/model/ParLayoutLink.h"
+#include "document/model/ParObjectLink.h"
+#include "document/undo/SubOperation.h"
+#include "editing/lists/ListNumbering.h"
 #include "formats/read/pictures/PngCodec.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "platform/gdi/Bitmap.h"
@@ -140,6 +143,25 @@ private:
     TDocLayoutHooks savedHooks_;
 };
 
+// The box round the pixels that match, in the upper left of the page
+// where the first lines stand (the rest of the page stays white).
+struct InkBox {
+    int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1, count = 0;
+    int32_t Width() const { return right - left; }
+    int32_t Height() const { return bottom - top; }
+};
+InkBox FindInk(const platform::Bitmap& page, const std::function<bool(platform::ColorRef)>& match) {
+    InkBox box;
+    for (int32_t y = 0; y < page.Height() / 4; ++y)
+        for (int32_t x = 0; x < page.Width() / 2; ++x)
+            if (match(page.Pixel(x, y))) {
+                box.left = std::min(box.left, x); box.right = std::max(box.right, x + 1);
+                box.top = std::min(box.top, y); box.bottom = std::max(box.bottom, y + 1);
+                ++box.count;
+            }
+    return box;
+}
+
 TEST_F(PicturePainting, EveryKindOfPictureIsDrawnAtItsSize) {
     using Match = std::function<bool(platform::ColorRef)>;
     const Match green = [](platform::ColorRef c) { return c == 0x00C800; };
@@ -172,24 +194,44 @@ TEST_F(PicturePainting, EveryKindOfPictureIsDrawnAtItsSize) {
             const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 Before " + c.picture +
                                     " after.\\par}";
             const platform::Bitmap page = PaintPage(rtf, zoom, printed);
-            int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1, count = 0;
-            // The line stands near the top; the rest of the page stays white.
-            for (int32_t y = 0; y < page.Height() / 4; ++y)
-                for (int32_t x = 0; x < page.Width() / 2; ++x)
-                    if (c.match(page.Pixel(x, y))) {
-                        left = std::min(left, x); right = std::max(right, x + 1);
-                        top = std::min(top, y); bottom = std::max(bottom, y + 1);
-                        ++count;
-                    }
-            ASSERT_GT(count, 0);
+            const InkBox ink = FindInk(page, c.match);
+            ASSERT_GT(ink.count, 0);
             // A rectangle without outline leaves its last row and column out.
-            EXPECT_NEAR(right - left, c.width * zoom / 100, 1 + zoom / 100);
-            EXPECT_NEAR(bottom - top, c.height * zoom / 100, 1 + zoom / 100);
-            EXPECT_GE(count, (right - left) * (bottom - top) * 9 / 10);
+            EXPECT_NEAR(ink.Width(), c.width * zoom / 100, 1 + zoom / 100);
+            EXPECT_NEAR(ink.Height(), c.height * zoom / 100, 1 + zoom / 100);
+            EXPECT_GE(ink.count, ink.Width() * ink.Height() * 9 / 10);
             // In line with the text: to the right of "Before", on the first line.
-            EXPECT_GT(left, 96 * zoom / 100);
-            EXPECT_LT(top, 200 * zoom / 100);
+            EXPECT_GT(ink.left, 96 * zoom / 100);
+            EXPECT_LT(ink.top, 200 * zoom / 100);
         }
+    }
+}
+
+TEST_F(PicturePainting, PictureBulletsAreDrawnAtTheLabelsSize) {
+    // The bullet picture is one pixel; the label shows it about as high as
+    // the 12-point text (16 pixels at 100 %), as the line was laid out.
+    const std::string rtf = testing_support::ReadFileBytes(testing_support::FixturePath("rtf/picture-bullets.rtf"));
+    ASSERT_FALSE(rtf.empty());
+    // The labels come from list numbering, installed here for this test only.
+    const TUndoServiceHooks savedUndo = GetUndoServiceHooks();
+    const TParObjectView* savedView = GetParObjectView();
+    InstallListNumbering();
+    struct Restore {
+        const TUndoServiceHooks& undo;
+        const TParObjectView* view;
+        ~Restore() {
+            SetUndoServiceHooks(undo);
+            SetParObjectView(view);
+        }
+    } restore{savedUndo, savedView};
+    for (int32_t zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        const InkBox ink = FindInk(PaintPage(rtf, zoom, false), [](platform::ColorRef c) {
+            return platform::ColorGreen(c) > 200 && platform::ColorRed(c) < 80 && platform::ColorBlue(c) < 80;
+        });
+        ASSERT_GT(ink.count, 0);
+        EXPECT_NEAR(ink.Height(), 14 * zoom / 100, 3 * zoom / 100);
+        EXPECT_NEAR(ink.Width(), ink.Height(), 1 + zoom / 100);
     }
 }
 
