@@ -22,8 +22,11 @@ namespace platform {
 
 namespace {
 
-// How far glyph shapes may be stretched or squeezed horizontally.
+// How far glyph shapes may be stretched or squeezed horizontally: past six
+// times as wide (the widest character scale documents ask for) and down to
+// the narrowest one (1 %).
 constexpr double kMaxGlyphStretch = 16.0;
+constexpr double kMinGlyphSqueeze = 1.0 / 128;
 
 QColor ToQColor(ColorRef c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
 
@@ -512,7 +515,7 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
         // the glyph shapes stays within bounds. The glyphs still stand at
         // their advances; only their shapes are narrower or wider than asked.
         const double wanted = font->HorizontalScale() > 0 ? font->HorizontalScale() : 1.0;
-        const double scale = std::clamp(wanted, 1.0 / kMaxGlyphStretch, kMaxGlyphStretch);
+        const double scale = std::clamp(wanted, kMinGlyphSqueeze, kMaxGlyphStretch);
         int32_t pen = 0;
         for (size_t i = 0; i < glyphs.size(); ++i) {
             indexes[static_cast<int>(i)] = glyphs[i];

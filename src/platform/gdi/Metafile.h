@@ -7,8 +7,8 @@
 // records and play the same way, as do those of a WMF file, whose window
 // maps onto the frame (a new frame size maps it anew). A bare WMF file
 // (without the placeable preamble) knows no size of its own: it plays once
-// it is given one. A picture with nothing we
-// can draw (a damaged one) plays as an empty frame, never worse.
+// it is given one. A picture with nothing we can draw (a damaged one)
+// plays as an empty frame, never worse.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,7 +53,8 @@ public:
     Kind GetKind() const { return kind_; }
     // Frame size in pixels of the reference device.
     Size FrameSize() const { return frame_; }
-    // For a bare WMF file this is the size its window is drawn into.
+    // A WMF file's window is drawn into the new frame (a bare file gets its
+    // size this way).
     void SetFrameSize(Size s);
     // Pixels per inch of the reference device (96 unless a file says more).
     int32_t ReferenceDpiX() const { return dpiX_; }

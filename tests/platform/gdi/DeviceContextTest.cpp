@@ -250,7 +250,7 @@ TEST(DeviceContext, FontsOfAbsurdProportionsDrawWithoutBreakingTheRasteriser) {
     struct Case { int32_t height, width, escapement; };
     const Case cases[] = {
         {1, 28416, 900}, {-1, 793, 0}, {1, 1458, 0}, {-2, 16384, 2700},
-        {-200, 1, 0}, {-16384, 0, 0}, {-16384, 16384, 450}, {-13, 60000, 0},
+        {-200, 1, 0}, {-16384, 1, 0}, {-16384, 0, 0}, {-16384, 16384, 450}, {-13, 60000, 0},
     };
     for (const Case& c : cases) {
         LogicalFont lf;

@@ -188,21 +188,22 @@ TEST_F(PicturePainting, EveryKindOfPictureIsDrawnAtItsSize) {
          blue, 96, 48},
     };
     for (const Case& c : cases) {
-        for (int32_t zoom : {100, 200})
-        for (bool printed : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.name << " at " << zoom << "%" << (printed ? ", printed" : ""));
-            const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 Before " + c.picture +
-                                    " after.\\par}";
-            const platform::Bitmap page = PaintPage(rtf, zoom, printed);
-            const InkBox ink = FindInk(page, c.match);
-            ASSERT_GT(ink.count, 0);
-            // A rectangle without outline leaves its last row and column out.
-            EXPECT_NEAR(ink.Width(), c.width * zoom / 100, 1 + zoom / 100);
-            EXPECT_NEAR(ink.Height(), c.height * zoom / 100, 1 + zoom / 100);
-            EXPECT_GE(ink.count, ink.Width() * ink.Height() * 9 / 10);
-            // In line with the text: to the right of "Before", on the first line.
-            EXPECT_GT(ink.left, 96 * zoom / 100);
-            EXPECT_LT(ink.top, 200 * zoom / 100);
+        for (int32_t zoom : {100, 200}) {
+            for (bool printed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << " at " << zoom << "%" << (printed ? ", printed" : ""));
+                const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 Before " + c.picture +
+                                        " after.\\par}";
+                const platform::Bitmap page = PaintPage(rtf, zoom, printed);
+                const InkBox ink = FindInk(page, c.match);
+                ASSERT_GT(ink.count, 0);
+                // A rectangle without outline leaves its last row and column out.
+                EXPECT_NEAR(ink.Width(), c.width * zoom / 100, 1 + zoom / 100);
+                EXPECT_NEAR(ink.Height(), c.height * zoom / 100, 1 + zoom / 100);
+                EXPECT_GE(ink.count, ink.Width() * ink.Height() * 9 / 10);
+                // In line with the text: to the right of "Before", on the first line.
+                EXPECT_GT(ink.left, 96 * zoom / 100);
+                EXPECT_LT(ink.top, 200 * zoom / 100);
+            }
         }
     }
 }
