@@ -1,4 +1,5 @@
 // Placeable Windows-metafile reader: whatever loads plays into a small bitmap.
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstdint>
@@ -29,5 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::Bitmap b(64, 64, 32);
     platform::DeviceContext dc(b);
     mf.Play(dc, {0, 0, 64, 64});
+    // Documents show pictures at their own size, where fonts and pens are
+    // not scaled down; the bitmap stays small enough for a fuzz run.
+    const platform::Size frame = mf.FrameSize();
+    platform::Bitmap full(std::clamp(frame.cx, 1, 1024), std::clamp(frame.cy, 1, 1024), 32);
+    platform::DeviceContext fullDc(full);
+    mf.Play(fullDc, {0, 0, frame.cx, frame.cy});
     return 0;
 }

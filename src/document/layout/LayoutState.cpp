@@ -41,6 +41,11 @@ TFormatTable& Table() {
 
 }  // namespace
 
+TDocObject* DocumentObjectOfTag(const TPar& par, uint8_t, int32_t value) {
+    if (!par.Doc || value < 1 || size_t(value) > par.Doc->Objects.size()) return nullptr;
+    return par.Doc->Objects[size_t(value - 1)].get();
+}
+
 void SetLineLayoutLinks(const TLineLayoutLinks& links) { gLinks = links; }
 const TLineLayoutLinks& GetLineLayoutLinks() { return gLinks; }
 

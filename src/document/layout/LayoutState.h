@@ -72,12 +72,18 @@ int32_t FormatTableIndex(const TCharFormat& format);
 void FormatTableRecord(int32_t index, TCharFormat& format);
 int32_t FormatTableCount();
 
+// The object a picture or OLE tag names: the tag's value is the object's
+// 1-based place in the object list of the paragraph's document; nullptr
+// when no object is there.
+TDocObject* DocumentObjectOfTag(const TPar& par, uint8_t kind, int32_t value);
+
 // What the layout needs of embedded objects and notes; the units that own
-// them install these. Until they do, an object measures as an empty box
-// and a note mark as "?"; a SYMBOL field keeps the surrounding font.
+// them install these. Objects are found in the document's object list
+// unless a unit installs its own lookup; until the others are installed a
+// note mark shows as "?" and a SYMBOL field keeps the surrounding font.
 struct TLineLayoutLinks {
     // The object a picture or OLE tag names (kind 28 or 29), or nullptr.
-    TDocObject* (*ObjectOfTag)(const TPar& par, uint8_t kind, int32_t value) = nullptr;
+    TDocObject* (*ObjectOfTag)(const TPar& par, uint8_t kind, int32_t value) = DocumentObjectOfTag;
     // The mark text of the note whose mark tag starts at `offset` of the
     // paragraph's tagged buffer; false when none is found.
     bool (*NoteMarkText)(const TPar& par, int32_t offset, std::string& text) = nullptr;

@@ -639,6 +639,14 @@ void TPainter::WalkTags() {
             const TLineLayoutLinks& links = GetLineLayoutLinks();
             TDocObject* object = links.ObjectOfTag ? links.ObjectOfTag(par, kind, value) : nullptr;
             if (object) {
+                // A picture bullet is shown at the label's scale, as the
+                // label was laid out; the object keeps its own afterwards.
+                const bool label = (par.Flags & pfLabel) != 0;
+                const int32_t ownScaleX = object->ScaleX, ownScaleY = object->ScaleY;
+                if (label) {
+                    object->ScaleX = par.BulletScaleX > 0 ? par.BulletScaleX : 100;
+                    object->ScaleY = par.BulletScaleY > 0 ? par.BulletScaleY : 100;
+                }
                 int32_t scaleX = 100, scaleY = 100;
                 object->GetScale(scaleX, scaleY);
                 TObjectDrawContext ctx;
@@ -660,6 +668,10 @@ void TPainter::WalkTags() {
                     s_.DC->RestoreDC(saved);
                     reselect_ = true;
                     s_.DC->SetTextColor(s_.TextColor);
+                }
+                if (label) {
+                    object->ScaleX = ownScaleX;
+                    object->ScaleY = ownScaleY;
                 }
             }
             skipChar();

@@ -23,6 +23,12 @@ namespace platform {
 
 namespace {
 
+// How far glyph shapes may be stretched or squeezed horizontally: past six
+// times as wide (the widest character scale documents ask for) and down to
+// the narrowest one (1 %).
+constexpr double kMaxGlyphStretch = 16.0;
+constexpr double kMinGlyphSqueeze = 1.0 / 128;
+
 QColor ToQColor(ColorRef c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
 
 Qt::PenStyle ToQtPenStyle(PenStyle s) {
@@ -548,7 +554,13 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
         QVector<QPointF> positions;
         indexes.reserve(static_cast<int>(glyphs.size()));
         positions.reserve(static_cast<int>(glyphs.size()));
-        const double scale = font->HorizontalScale() > 0 ? font->HorizontalScale() : 1.0;
+        // The glyph rasteriser breaks on glyphs stretched to absurd
+        // proportions (pictures ask for fonts one pixel high and thousands
+        // wide; it then reads through a null pointer), so the stretch of
+        // the glyph shapes stays within bounds. The glyphs still stand at
+        // their advances; only their shapes are narrower or wider than asked.
+        const double wanted = font->HorizontalScale() > 0 ? font->HorizontalScale() : 1.0;
+        const double scale = std::clamp(wanted, kMinGlyphSqueeze, kMaxGlyphStretch);
         int32_t pen = 0;
         for (size_t i = 0; i < glyphs.size(); ++i) {
             // glyph 0 is the face's own missing-glyph shape: never drawn

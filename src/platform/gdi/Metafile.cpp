@@ -47,6 +47,22 @@ void Metafile::Clear() {
     records_.clear();
 }
 
+void Metafile::SetFrameSize(Size s) {
+    frame_ = s;
+    // A WMF file maps its window onto whatever frame it is given, so its
+    // records are read again for the new one.
+    if (kind_ == Kind::Windows) TranslateWindowsRecords();
+}
+
+void Metafile::TranslateWindowsRecords() {
+    records_.clear();
+    const std::string_view b = raw_;
+    if (b.size() >= 22 + 18 && U32(b, 0) == 0x9AC6CDD7u)
+        TranslateWmfRecords(b.substr(22 + 18), WmfBounds{I16(b, 6), I16(b, 8), I16(b, 10), I16(b, 12)}, frame_, records_);
+    else if (b.size() >= 18)
+        TranslateWmfRecords(b.substr(18), WmfBounds{}, frame_, records_);
+}
+
 void Metafile::AddRecord(MetafileRecord r) {
     if (kind_ != Kind::Recorded) {
         raw_.clear();
@@ -106,7 +122,7 @@ bool Metafile::LoadFromBytes(std::string_view b) {
                   ClampSide(std::abs(static_cast<int64_t>(bt) - t) * 96 / inch)};
         raw_.assign(b);
         kind_ = Kind::Windows;
-        TranslateWmfRecords(b.substr(22 + 18), WmfBounds{l, t, r, bt}, frame_, records_);
+        TranslateWindowsRecords();
         return true;
     }
     // A bare Windows metafile knows no size of its own.

@@ -4,8 +4,11 @@
 // any context, scaled into a rectangle. A picture loaded from an EMF or WMF
 // file keeps the file's bytes as they are (so they can be written back) and
 // its frame size; the common records of an EMF file are turned into our own
-// records and play the same way. A picture with nothing we can draw (a WMF
-// file for now, or a damaged one) plays as an empty frame, never worse.
+// records and play the same way, as do those of a WMF file, whose window
+// maps onto the frame (a new frame size maps it anew). A bare WMF file
+// (without the placeable preamble) knows no size of its own: it plays once
+// it is given one. A picture with nothing we can draw (a damaged one)
+// plays as an empty frame, never worse.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,7 +53,9 @@ public:
     Kind GetKind() const { return kind_; }
     // Frame size in pixels of the reference device.
     Size FrameSize() const { return frame_; }
-    void SetFrameSize(Size s) { frame_ = s; }
+    // A WMF file's window is drawn into the new frame (a bare file gets its
+    // size this way).
+    void SetFrameSize(Size s);
     // Pixels per inch of the reference device (96 unless a file says more).
     int32_t ReferenceDpiX() const { return dpiX_; }
     int32_t ReferenceDpiY() const { return dpiY_; }
@@ -72,6 +77,9 @@ public:
     void Play(DeviceContext& dc, const Rect& dst) const;
 
 private:
+    // Reads the records of a WMF file in raw_ into pixels of the frame.
+    void TranslateWindowsRecords();
+
     Kind kind_ = Kind::Empty;
     Size frame_;
     int32_t dpiX_ = 96;

@@ -284,6 +284,51 @@ TEST(DeviceContext, ACharacterWithoutAGlyphPaintsABoxAndInvisibleOnesNothing) {
     }
 }
 
+TEST(DeviceContext, FontsOfAbsurdProportionsDrawWithoutBreakingTheRasteriser) {
+    // Pictures select fonts like these; every one must draw, in every size
+    // of target, with its glyphs where its advances put them.
+    struct Case { int32_t height, width, escapement; };
+    const Case cases[] = {
+        {1, 28416, 900}, {-1, 793, 0}, {1, 1458, 0}, {-2, 16384, 2700},
+        {-200, 1, 0}, {-16384, 1, 0}, {-16384, 0, 0}, {-16384, 16384, 450}, {-13, 60000, 0},
+    };
+    for (const Case& c : cases) {
+        LogicalFont lf;
+        lf.Height = c.height;
+        lf.Width = c.width;
+        lf.Escapement = lf.Orientation = c.escapement;
+        lf.FaceName = "Liberation Sans";
+        FontHandle font = Font::Create(lf);
+        for (int side : {8, 64, 600}) {
+            Bitmap b = WhiteBitmap(side, side);
+            DeviceContext dc(b);
+            dc.SelectFont(font);
+            dc.SetBkMode(BkMode::Transparent);
+            dc.SetTextColor(kBlack);
+            dc.TextOut(0, 0, "Wg");
+            const int32_t dx[2] = {3, 3};
+            dc.ExtTextOut(side / 2, side / 2, 0, nullptr, "Wg", dx);
+            dc.ExtTextOutW(1, side / 3, 0, nullptr, u"\u00c5x");
+            EXPECT_EQ(b.Width(), side);
+        }
+    }
+    // A font stretched wider than the rasteriser allows still paints its
+    // text, starting where it is asked to.
+    LogicalFont wide;
+    wide.Height = -20;
+    wide.Width = 4000;
+    wide.FaceName = "Liberation Sans";
+    Bitmap b = WhiteBitmap(400, 40);
+    DeviceContext dc(b);
+    dc.SelectFont(Font::Create(wide));
+    dc.SetBkMode(BkMode::Transparent);
+    dc.SetTextColor(kBlack);
+    dc.TextOut(100, 5, "I");
+    const std::vector<int> cols = InkColumns(b, kWhite);
+    ASSERT_FALSE(cols.empty());
+    EXPECT_GE(cols.front(), 100);
+}
+
 TEST(DeviceContext, TextBackgroundFollowsModeAndOpaqueRectangle) {
     LogicalFont lf;
     lf.Height = -16;
@@ -504,6 +549,51 @@ TEST(Metafile, PlaceableWindowsMetafilePlaysItsRecords) {
     Metafile cut;
     ASSERT_TRUE(cut.LoadFromBytes(std::string_view(w).substr(0, w.size() - 10)));
     EXPECT_TRUE(cut.CanPlay());
+}
+
+TEST(Metafile, WindowsMetafileMapsItsWindowOntoTheFrameItIsGiven) {
+    std::string body;
+    auto u16 = [&](uint32_t v) { body.push_back(char(v & 0xFF)); body.push_back(char((v >> 8) & 0xFF)); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    auto rec = [&](uint16_t fn, std::vector<uint16_t> params) {
+        u32(static_cast<uint32_t>(3 + params.size()));
+        u16(fn);
+        for (uint16_t p : params) u16(p);
+    };
+    u16(1); u16(9); u16(0x300); u32(0); u16(2); u32(0); u16(0); // header
+    rec(0x020B, {0, 0});
+    rec(0x020C, {1000, 1000});
+    rec(0x02FC, {0, 0x00FF, 0x0000, 0}); // red solid brush
+    rec(0x012D, {0});
+    rec(0x02FA, {5, 0, 0, 0, 0});        // null pen
+    rec(0x012D, {1});
+    rec(0x041B, {500, 500, 0, 0});       // the window's top-left quarter
+    rec(0x0000, {});
+    // The same records bare (as documents carry them) and behind a
+    // placeable preamble that says the picture is one inch.
+    const std::string placeable = std::string("\xD7\xCD\xC6\x9A\0\0\0\0\0\0\xE8\x03\xE8\x03\xE8\x03\0\0\0\0\0\0", 22) + body;
+    for (const std::string& w : {body, placeable}) {
+        const bool bare = w.size() == body.size();
+        SCOPED_TRACE(bare ? "bare" : "placeable");
+        Metafile mf;
+        ASSERT_TRUE(mf.LoadFromBytes(w));
+        EXPECT_EQ(mf.GetKind(), Metafile::Kind::Windows);
+        // A bare file has no size: nothing to map its window onto yet.
+        EXPECT_EQ(mf.CanPlay(), !bare);
+        for (int32_t side : {48, 96, 300, 48}) {
+            SCOPED_TRACE(side);
+            mf.SetFrameSize({side, side});
+            ASSERT_TRUE(mf.CanPlay());
+            Bitmap b = WhiteBitmap(96, 96);
+            DeviceContext dc(b);
+            mf.Play(dc, {0, 0, 96, 96});
+            EXPECT_EQ(b.Pixel(4, 4), kRed);
+            EXPECT_EQ(b.Pixel(44, 44), kRed);
+            EXPECT_EQ(b.Pixel(52, 52), kWhite);
+            EXPECT_EQ(b.Pixel(52, 4), kWhite);
+            EXPECT_EQ(mf.RawBytes(), w);
+        }
+    }
 }
 
 TEST(DeviceContext, WindowSurfacesPaintLikeBitmaps) {
