@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QThread>
 
 #include "platform/gdi/BitmapNative.h"
@@ -134,6 +135,29 @@ platform::Bitmap CaptureControl(Control& control) {
     for (int y = 0; y < img.height() && y < dst.height(); ++y)
         for (int x = 0; x < img.width() && x < dst.width(); ++x) dst.setPixel(x, y, img.pixel(x, y));
     return bmp;
+}
+
+namespace {
+
+platform::Bitmap ToBitmap(const QImage& source) {
+    const QImage img = source.convertToFormat(QImage::Format_RGB32);
+    platform::Bitmap bmp(img.width(), img.height(), 32);
+    QImage& dst = platform::PaintableImage(bmp);
+    for (int y = 0; y < img.height() && y < dst.height(); ++y)
+        for (int x = 0; x < img.width() && x < dst.width(); ++x) dst.setPixel(x, y, img.pixel(x, y));
+    return bmp;
+}
+
+} // namespace
+
+platform::Bitmap CaptureShown(Control& control) {
+    QWidget* w = control.Native()->widget;
+    if (!w || !w->isVisible() || w->width() <= 0 || w->height() <= 0) return {};
+    QWidget* top = w->window();
+    QScreen* screen = top->screen();
+    if (!screen) return {};
+    const QPoint at = w->mapTo(top, QPoint(0, 0));
+    return ToBitmap(screen->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height()).toImage());
 }
 
 bool SaveControlImage(Control& control, const std::string& path) {

@@ -26,6 +26,10 @@ bool SimulateTyping(const std::string& text);
 void SimulateMenuChoice(MenuItem& item);
 // What the control shows now, painted afresh (32-bit bitmap).
 platform::Bitmap CaptureControl(Control& control);
+// What the screen shows of the control now: the window's last painted
+// picture, with only the parts repainted that were marked for it (32-bit
+// bitmap; empty when the window is not shown).
+platform::Bitmap CaptureShown(Control& control);
 // Saves that picture as a PNG file; false when it cannot be written.
 bool SaveControlImage(Control& control, const std::string& path);
 
