@@ -79,8 +79,11 @@ MenuItem::~MenuItem() {
 
 void MenuItem::SetCaption(const std::string& caption) {
     caption_ = caption;
-    native_->action->setSeparator(caption == "-");
-    native_->action->setText(ToQ(caption));
+    // A "-" is a separator line; some styles draw a separator's text as a
+    // heading beside the line, so it carries none.
+    const bool separator = caption == "-";
+    native_->action->setSeparator(separator);
+    native_->action->setText(separator ? QString() : ToQ(caption));
     if (native_->menu) native_->menu->setTitle(ToQ(caption));
 }
 

@@ -150,6 +150,11 @@ platform::Bitmap ToBitmap(const QImage& source) {
 
 } // namespace
 
+std::string ShownMenuText(const MenuItem& item) {
+    const QAction* action = item.Native()->action;
+    return action ? FromQ(action->text()) : std::string();
+}
+
 platform::Bitmap CaptureShown(Control& control) {
     QWidget* w = control.Native()->widget;
     if (!w || !w->isVisible() || w->width() <= 0 || w->height() <= 0) return {};

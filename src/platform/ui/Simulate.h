@@ -24,6 +24,8 @@ bool SimulateTyping(const std::string& text);
 // Picks a menu item as the user does: in its open menu when it is shown,
 // else by triggering it.
 void SimulateMenuChoice(MenuItem& item);
+// The text a menu item shows in its menu (none for a separator line).
+std::string ShownMenuText(const MenuItem& item);
 // What the control shows now, painted afresh (32-bit bitmap).
 platform::Bitmap CaptureControl(Control& control);
 // What the screen shows of the control now: the window's last painted
