@@ -726,7 +726,9 @@ void TDocForm::PlaceChild() {
     // Successive windows step towards the lower right while their lower
     // right corner stays; the first, and one that would step out of the
     // area, starts at the corner.
-    const int32_t W = main->ClientWidth(), H = main->ClientHeight();
+    // The area the windows live in: the status bar and other bars take their share.
+    const Size area = main->MDIAreaSize();
+    const int32_t W = area.cx, H = area.cy;
     const int32_t step = ScaleFrom96(4 + 18);
     if (main->MDIChildCount() <= 1) {
         gNextChild = {};

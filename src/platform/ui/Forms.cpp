@@ -26,6 +26,9 @@ struct Form::FormNative : NativeWidget {
     Form* mdiParent = nullptr;
     std::vector<Form*> mdiChildren;  // fsMDIForm
     Form* activeChild = nullptr;
+    // fsMDIForm: the active child is maximised, so the child activated next
+    // (by a switch, or because the active one closed) is shown maximised too.
+    bool childrenMaximized = false;
 };
 
 namespace {
@@ -114,7 +117,12 @@ Form::~Form() {
     if (n.mdiParent) {
         auto& list = FN(n.mdiParent).mdiChildren;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
-        if (FN(n.mdiParent).activeChild == this) FN(n.mdiParent).activeChild = nullptr;
+        if (FN(n.mdiParent).activeChild == this) {
+            FN(n.mdiParent).activeChild = nullptr;
+            if (n.sub && !n.sub->isMinimized()) FN(n.mdiParent).childrenMaximized = n.sub->isMaximized();
+        }
+        // With no child left, the next one shows as it is told.
+        if (list.empty()) FN(n.mdiParent).childrenMaximized = false;
     }
     if (n.sub) {
         // Take our window out of the frame; the control base frees it.
@@ -140,7 +148,9 @@ void Form::EnsureMdiArea() {
             if (FN(c).sub == sub) now = c;
         if (now == fn.activeChild) return;
         Form* was = fn.activeChild;
+        if (was && FN(was).sub && !FN(was).sub->isMinimized()) fn.childrenMaximized = FN(was).sub->isMaximized();
         fn.activeChild = now;
+        if (now && sub && fn.childrenMaximized && !sub->isMaximized() && !sub->isMinimized()) sub->showMaximized();
         if (was) was->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
         if (now) now->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
     });
@@ -237,6 +247,10 @@ void Form::SetWindowState(WindowState s) {
     Qt::WindowStates st = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (s == wsMinimized) st |= Qt::WindowMinimized;
     if (s == wsMaximized) st |= Qt::WindowMaximized;
+    auto& n = FN(this);
+    if (n.sub && n.mdiParent && (n.mdiParent->ActiveMDIChild() == this || n.mdiParent->MDIChildCount() == 1) &&
+        s != wsMinimized)
+        FN(n.mdiParent).childrenMaximized = s == wsMaximized;
     w->setWindowState(st);
 }
 
@@ -332,6 +346,17 @@ void Form::SetVisible(bool v) {
             w->show();
             if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
             if (kind_ == fkNormal) w->activateWindow();
+            if (QMdiArea* area = n.mdi) {
+                // A child maximised while this window was hidden keeps its
+                // normal size until it is maximised again in the shown area.
+                for (Form* child : n.mdiChildren) {
+                    QMdiSubWindow* sub = FN(child).sub;
+                    if (!sub || !sub->isVisible() || !sub->isMaximized()) continue;
+                    if (sub->geometry() == area->viewport()->rect()) continue;
+                    sub->setWindowState(sub->windowState() & ~Qt::WindowMaximized);
+                    sub->showMaximized();
+                }
+            }
         }
     } else {
         if (n.sub) n.sub->hide();
@@ -537,6 +562,12 @@ Form* Form::MDIChildren(int index) const {
 }
 
 Form* Form::ActiveMDIChild() const { return FN(this).activeChild; }
+
+Size Form::MDIAreaSize() const {
+    const auto& n = FN(this);
+    if (n.mdi) return Size{n.mdi->width(), n.mdi->height()};
+    return Size{ClientWidth(), ClientHeight()};
+}
 
 void Form::Cascade() {
     if (QMdiArea* a = FN(this).mdi) a->cascadeSubWindows();

@@ -95,6 +95,9 @@ public:
     int MDIChildCount() const;
     Form* MDIChildren(int index) const;
     Form* ActiveMDIChild() const;
+    // The size of the area the child windows live in (the client area less
+    // the bars aligned to its edges).
+    Size MDIAreaSize() const;
     void Cascade();
     void Tile();
 

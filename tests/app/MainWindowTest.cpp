@@ -1,0 +1,116 @@
+// The main window around its document windows, as a start makes them: how
+// document windows open, where they go, what the title bar says, where the
+// keyboard goes back to, and the window's own size and state.
+#include "MainTestSupport.h"
+#include "app/ProgramMain.h"
+#include "docwindow/DocForm.h"
+#include "docwindow/DocWindow.h"
+#include "foundation/ui/RunningInstance.h"
+#include "platform/ui/Idle.h"
+#include "platform/ui/Simulate.h"
+
+namespace {
+
+namespace pu = platform::ui;
+
+class MainWindowTest : public main_test::MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        main.reset();  // the program makes its own
+        InstallDocWindow();
+        SetInstanceChannelBase(dir.str());
+    }
+    void TearDown() override {
+        ProgramShutDown();
+        pu::PumpEvents();
+        SetInstanceChannelBase({});
+        UninstallDocWindow();
+        MainTest::TearDown();
+    }
+    // What the user sees once the program has caught up.
+    static void Settle() {
+        pu::PumpEvents(20);
+        pu::RunIdleHandler();
+    }
+    static pu::Form& WindowOf(TDoc& doc) { return *DocFormOf(doc); }
+};
+
+TEST_F(MainWindowTest, DocumentsOpenMaximisedAndTheTitleNamesTheActiveOne) {
+    const std::string a = WriteDoc("a.rtf"), b = WriteDoc("b.rtf");
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", a, b}));
+    Settle();
+    TMainForm& mainForm = *GetMainForm();
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    ASSERT_EQ(dispatcher.Docs.size(), 2u);
+    TDoc& docA = *dispatcher.Docs[0];
+    TDoc& docB = *dispatcher.Docs[1];
+    EXPECT_EQ(WindowOf(docB).GetWindowState(), pu::wsMaximized);
+    EXPECT_EQ(mainForm.GetText(), "Velmoria Word Processor - [b.rtf]");
+
+    // The user brings the other window forward, as the Window menu or a click does.
+    WindowOf(docA).BringToFront();
+    Settle();
+    EXPECT_EQ(GetActiveDoc(), &docA);
+    EXPECT_EQ(WindowOf(docA).GetWindowState(), pu::wsMaximized);
+    EXPECT_EQ(mainForm.GetText(), "Velmoria Word Processor - [a.rtf]");
+
+    // A third document opens maximised over the others too.
+    ASSERT_TRUE(dispatcher.OpenDocument(WriteDoc("c.rtf"), 7, odfNormalOpen));
+    Settle();
+    TDoc& docC = *dispatcher.Docs.back();
+    EXPECT_EQ(WindowOf(docC).GetWindowState(), pu::wsMaximized);
+    EXPECT_EQ(mainForm.GetText(), "Velmoria Word Processor - [c.rtf]");
+
+    dispatcher.CloseDocument(&docC, true);
+    Settle();
+    ASSERT_NE(GetActiveDoc(), nullptr);
+    EXPECT_EQ(WindowOf(*GetActiveDoc()).GetWindowState(), pu::wsMaximized) << "the next window is not maximised";
+    EXPECT_EQ(mainForm.GetText(), "Velmoria Word Processor - [" + WindowOf(*GetActiveDoc()).GetText() + "]");
+    dispatcher.CloseAll();
+    Settle();
+    EXPECT_EQ(mainForm.GetText(), "Velmoria Word Processor");
+}
+
+TEST_F(MainWindowTest, TheStartUpDocumentOpensMaximised) {
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
+    Settle();
+    ASSERT_EQ(GetDocDispatcher().Docs.size(), 1u);
+    pu::Form& window = WindowOf(*GetActiveDoc());
+    EXPECT_EQ(window.GetWindowState(), pu::wsMaximized);
+    const platform::Size area = GetMainForm()->MDIAreaSize();
+    // It fills the area as the user sees it.
+    EXPECT_GE(pu::CaptureShown(window).Width(), area.cx - 10);
+    EXPECT_NE(GetMainForm()->GetText().find(" - [" + window.GetText() + "]"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, NormalWindowsCascadeInsideTheDocumentArea) {
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
+    TMainForm& mainForm = *GetMainForm();
+    mainForm.SetWindowState(pu::wsNormal);
+    mainForm.SetBounds(0, 0, 900, 640);
+    Settle();
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    dispatcher.CloseAll();
+    Options.Maximize = false;
+    const platform::Size area = mainForm.DocumentArea();
+    ASSERT_GT(area.cy, 300);
+    platform::Rect previous{};
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_TRUE(dispatcher.OpenDocument(WriteDoc("n" + std::to_string(i) + ".rtf", 1), 7, odfNormalOpen));
+        Settle();
+        pu::Form& window = WindowOf(*dispatcher.Docs.back());
+        SCOPED_TRACE(i);
+        EXPECT_EQ(window.GetWindowState(), pu::wsNormal);
+        const platform::Rect r = window.BoundsRect();
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, area.cx);
+        EXPECT_LE(r.bottom, area.cy) << "below the document area";
+        EXPECT_GE(r.Height(), 100);
+        if (i > 0) EXPECT_NE(r.top, previous.top) << "on top of the one before";
+        previous = r;
+    }
+}
+
+} // namespace
