@@ -5,6 +5,8 @@
 #include "app/ProgramMain.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/DocWindow.h"
+#include "document/model/Par.h"
+#include "platform/ui/Menus.h"
 #include "foundation/ui/RunningInstance.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Simulate.h"
@@ -70,6 +72,26 @@ TEST_F(MainWindowTest, DocumentsOpenMaximisedAndTheTitleNamesTheActiveOne) {
     dispatcher.CloseAll();
     Settle();
     EXPECT_EQ(mainForm.GetText(), "Velmoria Word Processor");
+}
+
+TEST_F(MainWindowTest, AMenuClosedWithEscGivesTheKeyboardBackToTheDocument) {
+    const std::string a = WriteDoc("a.rtf");
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", a}));
+    Settle();
+    TDoc& doc = *GetActiveDoc();
+    DocFormOf(doc)->SetFocus();
+    Settle();
+    ASSERT_TRUE(pu::SimulateTyping("x"));
+    Settle();
+    pu::MenuItem* file = GetMainForm()->MainMenu->Items()->Items(0);
+    ASSERT_TRUE(pu::SimulateMenuOpen(*file));
+    Settle();
+    ASSERT_TRUE(pu::SimulateKey(pu::VK_ESCAPE));
+    Settle();
+    ASSERT_TRUE(pu::SimulateTyping("y"));
+    Settle();
+    const TPar& par = *doc.Par(0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(par.Text.Data), 2), "xy") << "the typed key went nowhere";
 }
 
 TEST_F(MainWindowTest, TheStartUpDocumentOpensMaximised) {

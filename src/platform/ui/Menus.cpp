@@ -1,6 +1,9 @@
 #include "platform/ui/Menus.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QActionGroup>
 #include <QCursor>
 #include <QKeySequence>
@@ -173,6 +176,18 @@ void MenuItem::Rebuild() {
         n.menu = new QMenu();
         n.menu->setTitle(ToQ(caption_));
         n.action->setMenu(n.menu.data());
+        // A menu of the menu bar closed with Esc leaves the bar holding the
+        // keyboard, waiting for a second Esc; the keys belong to the window
+        // that had them before, so the bar gives them back at once.
+        QObject::connect(n.menu.data(), &QMenu::aboutToHide, n.menu.data(), [this] {
+            QMenuBar* bar = parent_ ? parent_->native_->bar.data() : nullptr;
+            if (!bar) return;
+            QTimer::singleShot(0, bar, [bar] {
+                if (!bar->hasFocus() || QApplication::activePopupWidget()) return;
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(bar, &esc);
+            });
+        });
     }
     n.menu->clear();
     for (MenuItem* i : items_) n.menu->addAction(i->native_->action);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QThread>
@@ -28,6 +29,8 @@ QPoint Where(QWidget* w, int x, int y) {
 }
 
 QWidget* KeyTarget() {
+    // An open menu takes the keys, as it does for the user.
+    if (QWidget* popup = QApplication::activePopupWidget(); qobject_cast<QMenu*>(popup)) return popup;
     if (QWidget* f = QApplication::focusWidget()) return f;
     if (QWidget* popup = QApplication::activePopupWidget()) return popup;
     return QApplication::activeWindow();
@@ -106,6 +109,14 @@ bool SimulateTyping(const std::string& text) {
         if (!SendKey(key, mods, QString(c))) return false;
     }
     return true;
+}
+
+bool SimulateMenuOpen(MenuItem& title) {
+    MenuItem* root = title.Parent();
+    QMenuBar* bar = root ? root->Native()->bar.data() : nullptr;
+    if (!bar || !title.Native()->menu) return false;
+    bar->setActiveAction(title.Native()->action);
+    return title.Native()->menu->isVisible();
 }
 
 void SimulateMenuChoice(MenuItem& item) {

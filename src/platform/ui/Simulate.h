@@ -21,6 +21,9 @@ void SimulateDoubleClick(Control& control, int x = -1, int y = -1);
 bool SimulateKey(uint16_t virtualKey, ShiftState shift = 0);
 // Types the text (UTF-8) key by key at the focused control.
 bool SimulateTyping(const std::string& text);
+// Opens the menu of a title of a window's menu bar, as a click on the
+// title does; false when it did not open.
+bool SimulateMenuOpen(MenuItem& title);
 // Picks a menu item as the user does: in its open menu when it is shown,
 // else by triggering it.
 void SimulateMenuChoice(MenuItem& item);
