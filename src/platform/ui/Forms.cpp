@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 #include <QWhatsThis>
@@ -221,6 +222,21 @@ void InstallContextHelpFilter() {
 }
 
 } // namespace
+
+Rect Form::FrameExtents() const {
+    const auto& n = FN(this);
+    QWidget* w = n.widget;
+    if (!w || n.sub || kind_ != fkNormal || border_ == bsNone) return {};
+    if (w->testAttribute(Qt::WA_WState_Created) && w->isVisible()) {
+        const QRect inner = w->geometry(), outer = w->frameGeometry();
+        if (outer != inner)
+            return Rect{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom()};
+    }
+    // Not shown yet, or the platform draws no frame: room for a title bar.
+    const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+    return Rect{0, QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : title, 0, 0};
+}
 
 void Form::SetMinimumSize(int width, int height) {
     if (QWidget* w = FN(this).widget) w->setMinimumSize(width, height);

@@ -50,6 +50,9 @@ public:
     bool Active() const; // the active window (or the active child window)
     // The title bar's help button (the program sends itself WM_HELP for it).
     void SetHelpButton(bool on);
+    // How far the window manager's frame reaches beyond the bounds on each
+    // side (an estimate of the title bar before the window first shows).
+    Rect FrameExtents() const;
     // The smallest size the user can drag the window to.
     void SetMinimumSize(int width, int height);
 
