@@ -135,4 +135,34 @@ TEST_F(MainWindowTest, NormalWindowsCascadeInsideTheDocumentArea) {
     }
 }
 
+TEST_F(MainWindowTest, TheMainWindowKeepsItsSizeAndMaximisedStateAcrossRuns) {
+    const std::string ini = (dir / "settings.ini").string();
+    const std::vector<std::string> start{"-lsi", "-ssi", "-sfn", ini};
+    // The first run: maximised, as the settings have it before anything is stored.
+    ASSERT_TRUE(ProgramStartUp(start));
+    Settle();
+    EXPECT_EQ(GetMainForm()->GetWindowState(), pu::wsMaximized);
+    GetMainForm()->SetWindowState(pu::wsNormal);
+    Settle();
+    GetMainForm()->SetBounds(40, 50, 700, 500);
+    Settle();
+    ProgramShutDown();
+
+    ASSERT_TRUE(ProgramStartUp(start));
+    Settle();
+    TMainForm* mainForm = GetMainForm();
+    EXPECT_EQ(mainForm->GetWindowState(), pu::wsNormal);
+    EXPECT_EQ(mainForm->BoundsRect(), (platform::Rect{40, 50, 740, 550}));
+    mainForm->SetWindowState(pu::wsMaximized);
+    Settle();
+    ProgramShutDown();
+
+    // Maximised again, and a restore gives the size of before.
+    ASSERT_TRUE(ProgramStartUp(start));
+    Settle();
+    mainForm = GetMainForm();
+    EXPECT_EQ(mainForm->GetWindowState(), pu::wsMaximized);
+    EXPECT_EQ(mainForm->NormalBoundsRect(), (platform::Rect{40, 50, 740, 550}));
+}
+
 } // namespace

@@ -223,6 +223,22 @@ void InstallContextHelpFilter() {
 
 } // namespace
 
+Rect Form::NormalBoundsRect() const {
+    const auto& n = FN(this);
+    QWidget* w = n.widget;
+    const bool normal =
+        !w || n.sub || !(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    return normal || !haveNormalBounds_ ? BoundsRect() : normalBounds_;
+}
+
+void Form::RememberNormalBounds() {
+    const auto& n = FN(this);
+    QWidget* w = n.widget;
+    if (!w || n.sub || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) return;
+    normalBounds_ = BoundsRect();
+    haveNormalBounds_ = true;
+}
+
 Rect Form::FrameExtents() const {
     const auto& n = FN(this);
     QWidget* w = n.widget;
@@ -296,7 +312,10 @@ void Form::ApplyBounds() {
     LayoutClient();
 }
 
-void Form::SetBounds(int left, int top, int width, int height) { Control::SetBounds(left, top, width, height); }
+void Form::SetBounds(int left, int top, int width, int height) {
+    Control::SetBounds(left, top, width, height);
+    RememberNormalBounds();
+}
 
 void Form::LayoutClient() {
     auto& n = FN(this);
@@ -634,6 +653,7 @@ void Form::WndProc(Message& m) {
         if (n.widget && !n.sub && n.widget->isVisible()) {
             left_ = n.widget->x();
             top_ = n.widget->y();
+            RememberNormalBounds();
         }
         break;
     }
@@ -653,6 +673,7 @@ void Form::WndProc(Message& m) {
         if (n.widget && !n.sub && n.widget->isVisible()) {
             width_ = n.widget->width();
             height_ = n.widget->height();
+            RememberNormalBounds();
         }
         LayoutClient();
         break;

@@ -50,6 +50,9 @@ public:
     bool Active() const; // the active window (or the active child window)
     // The title bar's help button (the program sends itself WM_HELP for it).
     void SetHelpButton(bool on);
+    // The bounds the window has when it is neither maximised nor minimised
+    // (what a restore gives back), in the same terms as SetBounds.
+    Rect NormalBoundsRect() const;
     // How far the window manager's frame reaches beyond the bounds on each
     // side (an estimate of the title bar before the window first shows).
     Rect FrameExtents() const;
@@ -132,6 +135,9 @@ private:
     void LayoutClient();
     void RebuildTabChain();
     void EnsureMdiArea();
+    void RememberNormalBounds();
+    Rect normalBounds_{};
+    bool haveNormalBounds_ = false;
     FormStyle style_;
     FormKind kind_;
     BorderStyle border_ = bsSizeable;
