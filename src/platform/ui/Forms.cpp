@@ -304,7 +304,12 @@ void Form::ApplyBounds() {
     QWidget* w = n.widget;
     if (!w) return;
     if (n.sub) {
+        // Bounds given to a maximised child are where it goes when restored;
+        // it stays maximised meanwhile.
+        const bool maximized = n.sub->isMaximized();
+        if (maximized) n.sub->setWindowState(n.sub->windowState() & ~Qt::WindowMaximized);
         n.sub->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_));
+        if (maximized) n.sub->setWindowState(n.sub->windowState() | Qt::WindowMaximized);
     } else {
         w->move(left_, top_);
         w->resize(std::max(1, width_), std::max(1, height_));
