@@ -5,7 +5,9 @@
 #include "app/ProgramMain.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/DocWindow.h"
+#include "document/model/DocSelection.h"
 #include "document/model/Par.h"
+#include "foundation/graphics/Fonts.h"
 #include "platform/ui/Menus.h"
 #include "foundation/ui/RunningInstance.h"
 #include "platform/ui/Idle.h"
@@ -62,6 +64,9 @@ TEST_F(MainWindowTest, DocumentsOpenMaximisedAndTheTitleNamesTheActiveOne) {
     Settle();
     TDoc& docC = *dispatcher.Docs.back();
     EXPECT_EQ(WindowOf(docC).GetWindowState(), pu::wsMaximized);
+    // Maximised as the user sees it: over the whole area, not where the cascade put it.
+    const pu::Form& shownC = WindowOf(docC);
+    EXPECT_GE(pu::CaptureShown(const_cast<pu::Form&>(shownC)).Width(), mainForm.MDIAreaSize().cx - 10);
     EXPECT_EQ(mainForm.GetText(), "Velmoria Word Processor - [c.rtf]");
 
     dispatcher.CloseDocument(&docC, true);
@@ -163,6 +168,24 @@ TEST_F(MainWindowTest, TheMainWindowKeepsItsSizeAndMaximisedStateAcrossRuns) {
     mainForm = GetMainForm();
     EXPECT_EQ(mainForm->GetWindowState(), pu::wsMaximized);
     EXPECT_EQ(mainForm->NormalBoundsRect(), (platform::Rect{40, 50, 740, 550}));
+}
+
+TEST_F(MainWindowTest, FileNewAndTheStartUpDocumentShareTheTemplatesFont) {
+    // Settings of its own, so that the start writes the templates as a real one does.
+    ASSERT_TRUE(ProgramStartUp({"-lsi", "-ssi", "-sfn", (dir / "settings.ini").string()}));
+    Settle();
+    ASSERT_EQ(GetDocDispatcher().Docs.size(), 1u);
+    TDoc& startUp = *GetDocDispatcher().Docs[0];
+    GetCommandManager().Execute(cmFileNew);
+    Settle();
+    ASSERT_EQ(GetDocDispatcher().Docs.size(), 2u);
+    TDoc& fresh = *GetDocDispatcher().Docs[1];
+    auto typingFont = [](TDoc& doc) {
+        TCharFormat f;
+        CharFormatAt(doc, TDocPos{0, 0, 0, 0}, f);
+        return FontManager->FaceNameOf(f[caFont]) + " " + std::to_string(f[caSize]);
+    };
+    EXPECT_EQ(typingFont(startUp), typingFont(fresh));
 }
 
 } // namespace
