@@ -717,6 +717,11 @@ void TDocForm::FirstShown() {
     const TPar* par = doc.Par(doc.Caret.Par);
     if (par && (!par->Lines || par->Lines->empty()) && !HasSelection(doc))
         GoTo(doc, doc.Caret.Par, doc.Caret.Offset, 0, 0);
+    else if (par && !HasSelection(doc) && !doc.Flag(FlagKeepPendingCaretFormat))
+        // Laid out before its window showed (a document made while the main
+        // window was still hidden): typing takes the text's format at the
+        // caret, not the format the empty document began with.
+        CharFormatAt(doc, doc.Caret, SelectionStateOf(doc).SelCharFormat);
 }
 
 void TDocForm::PlaceChild() {

@@ -180,9 +180,15 @@ TEST_F(MainWindowTest, FileNewAndTheStartUpDocumentShareTheTemplatesFont) {
     Settle();
     ASSERT_EQ(GetDocDispatcher().Docs.size(), 2u);
     TDoc& fresh = *GetDocDispatcher().Docs[1];
+    // What the user types in each.
     auto typingFont = [](TDoc& doc) {
+        GetDocDispatcher().ActivateDocument(&doc);
+        DocFormOf(doc)->SetFocus();
+        Settle();
+        EXPECT_TRUE(pu::SimulateTyping("x"));
+        Settle();
         TCharFormat f;
-        CharFormatAt(doc, TDocPos{0, 0, 0, 0}, f);
+        CharFormatAt(doc, TDocPos{0, 1, 0, 0}, f);
         return FontManager->FaceNameOf(f[caFont]) + " " + std::to_string(f[caSize]);
     };
     EXPECT_EQ(typingFont(startUp), typingFont(fresh));
