@@ -155,6 +155,25 @@ void TMainForm::RebuildWindowMenu() {
     }
 }
 
+void TMainForm::ApplyStoredPlacement() {
+    const TMainWndPlacement& p = OptionsHolder().Settings.MainWnd;
+    if (p.cx > 0 && p.cy > 0) SetBounds(p.x, p.y, p.cx, p.cy);
+    SetWindowState(p.State == 2 ? pu::wsMaximized : pu::wsNormal);
+}
+
+void TMainForm::StorePlacement() {
+    TMainWndPlacement& p = OptionsHolder().Settings.MainWnd;
+    const platform::Rect r = NormalBoundsRect();
+    if (r.Width() >= kMinMainFormSize && r.Height() >= kMinMainFormSize) {
+        p.x = r.left;
+        p.y = r.top;
+        p.cx = r.Width();
+        p.cy = r.Height();
+    }
+    const pu::WindowState state = GetWindowState();
+    p.State = state == pu::wsMaximized ? 2 : state == pu::wsMinimized ? 1 : 0;
+}
+
 void TMainForm::StartInstanceReceiver() {
     if (receiver_) return;
     receiver_ = std::make_unique<TInstanceReceiver>(
@@ -221,6 +240,7 @@ void TMainForm::WMLateStartup() {
 bool TMainForm::WMQueryEndSession() {
     if (!CloseQuery()) return false;
     FreeFindReplaceForm();
+    StorePlacement();
     OptionsHolder().SaveOptions();
     OptionsSaved = true;
     GetDocDispatcher().CloseAll();

@@ -96,6 +96,10 @@ public:
     // Enabled, with no modal dialog or message box open.
     bool AcceptsInput() const;
     void BuildMainMenu();
+    // The window takes the size, place and maximised state the settings
+    // keep, and gives them back to the settings before they are saved.
+    void ApplyStoredPlacement();
+    void StorePlacement();
     // Starts answering the running-instance requests of later starts.
     void StartInstanceReceiver();
     // A request of a later start (code, path); the answer goes back to it.

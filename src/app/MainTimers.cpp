@@ -125,12 +125,15 @@ void TMainForm::BackgroundPaginate(TDoc& doc) {
     if (idle >= kStatisticsIdleMs) UpdateStatisticsFields(doc);
     if (doc.Flag(dfPaginated) || idle < kPaginateIdleMs) return;
     const int64_t start = Now();
+    const size_t pagesBefore = doc.Pages.size();
     while (!doc.Flag(dfPaginated)) {
         const size_t pages = doc.Pages.size();
         ContinuePagination(doc);
         if (doc.Pages.size() <= pages && !doc.Flag(dfPaginated)) break;  // no progress: try again next tick
         if (Now() - start >= kPaginateSliceMs) break;
     }
+    // The status bar counts the pages made so far.
+    if (doc.Pages.size() != pagesBefore || doc.Flag(dfPaginated)) RequestUpdateUI();
 }
 
 void TMainForm::BackgroundSpellcheck() {

@@ -199,6 +199,7 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
     main.StartInstanceReceiver();
     TDocDispatcher& dispatcher = GetDocDispatcher();
     holder.LoadOptions();
+    main.ApplyStoredPlacement();
     main.BaseCaption = main.GetText();
 
     // The window shows before the start-up documents when there is
@@ -236,7 +237,10 @@ void ProgramShutDown() {
     // The list of documents to reopen is taken from the open documents.
     // The Find window keeps its place and choices in the options.
     FreeFindReplaceForm();
-    if (!gMain->OptionsSaved) OptionsHolder().SaveOptions();
+    if (!gMain->OptionsSaved) {
+        gMain->StorePlacement();
+        OptionsHolder().SaveOptions();
+    }
     GetDocDispatcher().CloseAll();
     gMain.reset();
     SetMessageBoxHooks(std::move(gPreviousBoxHooks));

@@ -741,6 +741,11 @@ void TDocForm::FirstShown() {
     const TPar* par = doc.Par(doc.Caret.Par);
     if (par && (!par->Lines || par->Lines->empty()) && !HasSelection(doc))
         GoTo(doc, doc.Caret.Par, doc.Caret.Offset, 0, 0);
+    else if (par && !HasSelection(doc) && !doc.Flag(dfKeepPendingFormat))
+        // Laid out before its window showed (a document made while the main
+        // window was still hidden): typing takes the text's format at the
+        // caret, not the format the empty document began with.
+        CharFormatAt(doc, doc.Caret, SelectionStateOf(doc).SelCharFormat);
 }
 
 void TDocForm::PlaceChild() {
@@ -750,7 +755,9 @@ void TDocForm::PlaceChild() {
     // Successive windows step towards the lower right while their lower
     // right corner stays; the first, and one that would step out of the
     // area, starts at the corner.
-    const int32_t W = main->ClientWidth(), H = main->ClientHeight();
+    // The area the windows live in: the status bar and other bars take their share.
+    const Size area = main->MDIAreaSize();
+    const int32_t W = area.cx, H = area.cy;
     const int32_t step = ScaleFrom96(4 + 18);
     if (main->MDIChildCount() <= 1) {
         gNextChild = {};

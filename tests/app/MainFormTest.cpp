@@ -48,15 +48,25 @@ TEST_F(MainFormTest, BackgroundPaginationWaitsForAQuietUserAndWorksInSlices) {
     main->WMTimer(tmPaginate);
     const size_t afterThree = doc.Pages.size();
     EXPECT_EQ(afterThree - before, 3 * slice);
+    // The status bar follows the pages as they come, with no other reason to refresh.
+    const auto shownPages = [&] {
+        main->AppIdle();
+        return main->StatusBar->Panel(0).Text;
+    };
+    EXPECT_EQ(shownPages(), std::to_string(afterThree) + " pages");
+    main->WMTimer(tmPaginate);
+    EXPECT_EQ(shownPages(), std::to_string(doc.Pages.size()) + " pages");
+    const size_t afterFour = doc.Pages.size();
 
     // Nothing runs until start-up is over.
     StartingUp = true;
     main->WMTimer(tmPaginate);
-    EXPECT_EQ(doc.Pages.size(), afterThree);
+    EXPECT_EQ(doc.Pages.size(), afterFour);
     StartingUp = false;
     clock.step = 0;
     for (int i = 0; i < 1000 && !doc.Flag(dfPaginated); ++i) main->WMTimer(tmPaginate);
     EXPECT_EQ(doc.Flag(dfPaginated), 1);
+    EXPECT_EQ(shownPages(), std::to_string(doc.Pages.size()) + " pages");
 }
 
 TEST_F(MainFormTest, TimedBackupsComeAnIntervalAfterOpeningAndOnlyForChanges) {

@@ -89,10 +89,10 @@ protected:
         TDocForm& f = form();
         PumpEvents();
         const Rect caret = f.CaretClientRect();
-        Bitmap shown = CaptureShownPixels(f);
+        Bitmap shown = CaptureShown(f);
         f.InvalidateView();
         PumpEvents();
-        Bitmap fresh = CaptureShownPixels(f);
+        Bitmap fresh = CaptureShown(f);
         if (shown.Width() != fresh.Width() || shown.Height() != fresh.Height()) return -1;
         DeviceContext a(shown), b(fresh);
         int differ = 0;
@@ -163,7 +163,7 @@ TEST_F(DocFormRepaintTest, AfterEachKeyTheWindowShowsWhatAFullRepaintShows) {
     }
     rtf += "}";
     TDocForm& f = Open(rtf, 700, 420);
-    ASSERT_FALSE(CaptureShownPixels(f).IsEmpty()) << "the screen shows the window's pixels";
+    ASSERT_FALSE(CaptureShown(f).IsEmpty()) << "the screen shows the window's pixels";
     Caret(2, 10);
     std::vector<uint16_t> keys = {'A', 'B', VK_SPACE, 'C', VK_BACK, VK_DELETE, VK_RETURN, 'D', VK_BACK, VK_BACK};
     keys.insert(keys.end(), 20, VK_DOWN);

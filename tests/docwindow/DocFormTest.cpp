@@ -4,6 +4,7 @@
 // question, and the end of gestures on cancel mode and lost focus.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "DocWindowFixture.h"
@@ -175,6 +176,67 @@ TEST_F(DocFormTest, ASelectionOrLostFocusHidesTheCaret) {
     f.Perform(WM_CANCELMODE);
     EXPECT_FALSE(f.State & dwsBlockSelecting);
     EXPECT_TRUE(f.State & dwsCapsLockPressed);  // not a gesture
+}
+
+// What the screen shows, not a fresh painting, must carry the highlight:
+// one left behind where the window was never told to repaint is caught.
+TEST_F(DocFormTest, TheSelectionHighlightShowsOnTheScreenWhileTheSelectionLasts) {
+    TDocForm& f = Open(ThreeParagraphs(), 700, 500);
+    // Dark pixels on the long paragraph's first line, on the screen and freshly painted.
+    auto inkOnLine = [&](bool fresh) {
+        PumpEvents(20);
+        TLine& line = *(*doc().Par(1)->Lines)[0];
+        const Rect r = LineViewRect(doc(), line);
+        const Point a = f.DocToClient(Point{r.left, r.top}), b = f.DocToClient(Point{r.right, r.bottom});
+        return Ink(fresh ? CaptureControl(f) : CaptureShown(f), Rect{a.x, a.y, b.x, b.y});
+    };
+    Caret(1, 0);
+    const int plain = inkOnLine(false);
+    ASSERT_GT(plain, 50);
+    const auto selectAll = [&] { Key('A', ssCtrl); };
+    const auto click = [&] {
+        const Rect r = LineViewRect(doc(), *doc().Par(2)->Lines->front());
+        const Point at = f.DocToClient(Point{r.left + 2, (r.top + r.bottom) / 2});
+        f.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam(at.x, at.y));
+        f.Perform(WM_LBUTTONUP, 0, MakePointParam(at.x, at.y));
+    };
+    struct Step {
+        uint16_t key;
+        ShiftState shift;
+        std::function<void()> action;
+    };
+    const Step shiftRight{VK_RIGHT, ssShift, {}};
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool highlighted;
+    } cases[] = {
+        {"Shift+Right", {shiftRight, shiftRight, shiftRight, shiftRight, shiftRight, shiftRight}, true},
+        {"Shift+Ctrl+Right", {{VK_RIGHT, ssShift | ssCtrl, {}}, {VK_RIGHT, ssShift | ssCtrl, {}}}, true},
+        {"Shift+End", {{VK_END, ssShift, {}}}, true},
+        {"Shift+Ctrl+Right, then Left", {{VK_RIGHT, ssShift | ssCtrl, {}}, {VK_LEFT, 0, {}}}, false},
+        {"select all", {{0, 0, selectAll}}, true},
+        {"select all, then Right", {{0, 0, selectAll}, {VK_RIGHT, 0, {}}}, false},
+        {"select all, then End", {{0, 0, selectAll}, {VK_END, 0, {}}}, false},
+        {"select all, then a click", {{0, 0, selectAll}, {0, 0, click}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoTo(doc(), 1, 0, scfCollapse, 0);
+        f.InvalidateView();
+        for (const Step& s : c.steps) {
+            if (s.action)
+                s.action();
+            else
+                Key(s.key, s.shift);
+        }
+        const int shown = inkOnLine(false);
+        EXPECT_NEAR(shown, inkOnLine(true), 60) << "the screen is not what the window paints";
+        if (c.highlighted)
+            EXPECT_GT(shown, plain + 250) << "no highlight on the screen";
+        else
+            EXPECT_LE(shown, plain + 150) << "the highlight stayed on the screen";
+    }
 }
 
 TEST_F(DocFormTest, ClosingAModifiedDocumentAsksFirst) {

@@ -129,6 +129,8 @@ TFindReplaceForm::TFindReplaceForm(Component* owner) : TFloatingNonModalForm(own
     SetText("Find / Replace");
     SetBorderStyle(bsDialog);
     SetHelpContext(6000);
+    // Over a maximised main window its bottom would sit on the screen's edge.
+    PlaceAboveStatusBar = true;
     BuildControls();
     SetClientSize(453, 229);
     ScaleToDpi();

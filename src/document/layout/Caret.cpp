@@ -226,7 +226,8 @@ void SetCaret(TDoc& doc, const TDocPos& position, int32_t flags) {
     const TDocPos old = doc.Caret;
     doc.Caret = position;
     if (!HasSelection(doc)) flags &= ~scfCollapse;
-    if (flags & scfCollapse) Deselect(doc, sfNoOldSelection);
+    // The old selection is kept for the repaint: its highlight must leave the screen.
+    if (flags & scfCollapse) Deselect(doc, 0);
     if (!(flags & scfKeepBreaks) && !HasSelection(doc)) {
         // a caret after a line, column or page break stays before it, on the line the break ends
         TPar* par = doc.Par(doc.Caret.Par);
@@ -280,7 +281,8 @@ void MoveCaret(TDoc& doc, TDocPos position, bool moveOnly, int32_t key) {
             state.AnchorPar = doc.Caret.Par;
             state.AnchorOffset = doc.Caret.Offset;
         }
-        Select(doc, state.AnchorPar, state.AnchorOffset, sfNoOldSelection, position.Offset, position.Par);
+        // Compared with the old selection, so that what it gained or lost repaints.
+        Select(doc, state.AnchorPar, state.AnchorOffset, 0, position.Offset, position.Par);
         const bool vanished = had && !HasSelection(doc);
         if (vanished) {
             position = TDocPos{state.AnchorPar, state.AnchorOffset, NotSet, 0};

@@ -83,6 +83,13 @@ void TDoc::TitleFromText(const std::string& defaultName, bool forTitle, std::str
     if (!forTitle) {
         if (title.size() > 100) title.resize(100);
         title = CleanTitle(std::move(title), false);
+        // A sentence ends in its full stop; a name does not, or the
+        // extension would follow a second dot.
+        while (!title.empty() && (title.back() == u'.' || title.back() == u' ')) title.pop_back();
+        if (title.empty()) {
+            text = defaultName;
+            return;
+        }
         size_t dot = defaultName.find_last_of('.');
         size_t slash = defaultName.find_last_of('/');
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash))

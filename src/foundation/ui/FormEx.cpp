@@ -110,19 +110,27 @@ TFloatingNonModalForm::TFloatingNonModalForm(Component* owner, FormStyle style) 
 void TFloatingNonModalForm::ShowFloating() {
     if (Visible()) return;
     if (ShowCount == 0) {
-        if (SavedLeft == kNoSavedPosition || SavedTop == kNoSavedPosition) {
+        if (SavedLeft == kNoSavedPosition || SavedTop == kNoSavedPosition)
             PlaceFormAtBottom(*this, PlaceAboveStatusBar);
-        } else {
-            // A position saved on another screen layout comes back inside
-            // the work area.
-            const platform::Rect work = ScreenWorkArea();
-            const int left = std::max(work.left, std::min(SavedLeft, work.right - Width()));
-            const int top = std::max(work.top, std::min(SavedTop, work.bottom - Height()));
-            SetBounds(left, top, Width(), Height());
-        }
+        else
+            SetBounds(SavedLeft, SavedTop, Width(), Height());
+        KeepInsideWorkArea();
     }
     Show();
+    // The frame is known for certain once the window shows.
+    if (ShowCount == 0) KeepInsideWorkArea();
     ++ShowCount;
+}
+
+void TFloatingNonModalForm::KeepInsideWorkArea() {
+    // Whole, frame and title bar included: a position saved on another
+    // screen layout, or a main window that reaches past the screen, must
+    // not put the window out of reach.
+    const platform::Rect work = ScreenWorkArea();
+    const platform::Rect frame = FrameExtents();
+    const int left = std::max(work.left + frame.left, std::min(Left(), work.right - frame.right - Width()));
+    const int top = std::max(work.top + frame.top, std::min(Top(), work.bottom - frame.bottom - Height()));
+    if (left != Left() || top != Top()) SetBounds(left, top, Width(), Height());
 }
 
 platform::Point TFloatingNonModalForm::PositionToSave() const {

@@ -69,6 +69,7 @@ public:
 
     bool PlaceAboveStatusBar = false;
     int32_t ShowCount = 0;
+    void KeepInsideWorkArea();
     int32_t SavedLeft = kNoSavedPosition;
     int32_t SavedTop = kNoSavedPosition;
 };

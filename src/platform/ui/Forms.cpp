@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 #include <QWhatsThis>
@@ -26,6 +27,9 @@ struct Form::FormNative : NativeWidget {
     Form* mdiParent = nullptr;
     std::vector<Form*> mdiChildren;  // fsMDIForm
     Form* activeChild = nullptr;
+    // fsMDIForm: the active child is maximised, so the child activated next
+    // (by a switch, or because the active one closed) is shown maximised too.
+    bool childrenMaximized = false;
 };
 
 namespace {
@@ -114,7 +118,12 @@ Form::~Form() {
     if (n.mdiParent) {
         auto& list = FN(n.mdiParent).mdiChildren;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
-        if (FN(n.mdiParent).activeChild == this) FN(n.mdiParent).activeChild = nullptr;
+        if (FN(n.mdiParent).activeChild == this) {
+            FN(n.mdiParent).activeChild = nullptr;
+            if (n.sub && !n.sub->isMinimized()) FN(n.mdiParent).childrenMaximized = n.sub->isMaximized();
+        }
+        // With no child left, the next one shows as it is told.
+        if (list.empty()) FN(n.mdiParent).childrenMaximized = false;
     }
     if (n.sub) {
         // Take our window out of the frame; the control base frees it.
@@ -140,7 +149,9 @@ void Form::EnsureMdiArea() {
             if (FN(c).sub == sub) now = c;
         if (now == fn.activeChild) return;
         Form* was = fn.activeChild;
+        if (was && FN(was).sub && !FN(was).sub->isMinimized()) fn.childrenMaximized = FN(was).sub->isMaximized();
         fn.activeChild = now;
+        if (now && sub && fn.childrenMaximized && !sub->isMaximized() && !sub->isMinimized()) sub->showMaximized();
         if (was) was->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
         if (now) now->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
     });
@@ -212,6 +223,37 @@ void InstallContextHelpFilter() {
 
 } // namespace
 
+Rect Form::NormalBoundsRect() const {
+    const auto& n = FN(this);
+    QWidget* w = n.widget;
+    const bool normal =
+        !w || n.sub || !(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    return normal || !haveNormalBounds_ ? BoundsRect() : normalBounds_;
+}
+
+void Form::RememberNormalBounds() {
+    const auto& n = FN(this);
+    QWidget* w = n.widget;
+    if (!w || n.sub || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) return;
+    normalBounds_ = BoundsRect();
+    haveNormalBounds_ = true;
+}
+
+Rect Form::FrameExtents() const {
+    const auto& n = FN(this);
+    QWidget* w = n.widget;
+    if (!w || n.sub || kind_ != fkNormal || border_ == bsNone) return {};
+    if (w->testAttribute(Qt::WA_WState_Created) && w->isVisible()) {
+        const QRect inner = w->geometry(), outer = w->frameGeometry();
+        if (outer != inner)
+            return Rect{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom()};
+    }
+    // Not shown yet, or the platform draws no frame: room for a title bar.
+    const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+    return Rect{0, QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : title, 0, 0};
+}
+
 void Form::SetMinimumSize(int width, int height) {
     if (QWidget* w = FN(this).widget) w->setMinimumSize(width, height);
 }
@@ -237,6 +279,10 @@ void Form::SetWindowState(WindowState s) {
     Qt::WindowStates st = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (s == wsMinimized) st |= Qt::WindowMinimized;
     if (s == wsMaximized) st |= Qt::WindowMaximized;
+    auto& n = FN(this);
+    if (n.sub && n.mdiParent && (n.mdiParent->ActiveMDIChild() == this || n.mdiParent->MDIChildCount() == 1) &&
+        s != wsMinimized)
+        FN(n.mdiParent).childrenMaximized = s == wsMaximized;
     w->setWindowState(st);
 }
 
@@ -258,7 +304,12 @@ void Form::ApplyBounds() {
     QWidget* w = n.widget;
     if (!w) return;
     if (n.sub) {
+        // Bounds given to a maximised child are where it goes when restored;
+        // it stays maximised meanwhile.
+        const bool maximized = n.sub->isMaximized();
+        if (maximized) n.sub->setWindowState(n.sub->windowState() & ~Qt::WindowMaximized);
         n.sub->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_));
+        if (maximized) n.sub->setWindowState(n.sub->windowState() | Qt::WindowMaximized);
     } else {
         w->move(left_, top_);
         w->resize(std::max(1, width_), std::max(1, height_));
@@ -266,7 +317,10 @@ void Form::ApplyBounds() {
     LayoutClient();
 }
 
-void Form::SetBounds(int left, int top, int width, int height) { Control::SetBounds(left, top, width, height); }
+void Form::SetBounds(int left, int top, int width, int height) {
+    Control::SetBounds(left, top, width, height);
+    RememberNormalBounds();
+}
 
 void Form::LayoutClient() {
     auto& n = FN(this);
@@ -332,6 +386,17 @@ void Form::SetVisible(bool v) {
             w->show();
             if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
             if (kind_ == fkNormal) w->activateWindow();
+            if (QMdiArea* area = n.mdi) {
+                // A child maximised while this window was hidden keeps its
+                // normal size until it is maximised again in the shown area.
+                for (Form* child : n.mdiChildren) {
+                    QMdiSubWindow* sub = FN(child).sub;
+                    if (!sub || !sub->isVisible() || !sub->isMaximized()) continue;
+                    if (sub->geometry() == area->viewport()->rect()) continue;
+                    sub->setWindowState(sub->windowState() & ~Qt::WindowMaximized);
+                    sub->showMaximized();
+                }
+            }
         }
     } else {
         if (n.sub) n.sub->hide();
@@ -538,6 +603,12 @@ Form* Form::MDIChildren(int index) const {
 
 Form* Form::ActiveMDIChild() const { return FN(this).activeChild; }
 
+Size Form::MDIAreaSize() const {
+    const auto& n = FN(this);
+    if (n.mdi) return Size{n.mdi->width(), n.mdi->height()};
+    return Size{ClientWidth(), ClientHeight()};
+}
+
 void Form::Cascade() {
     if (QMdiArea* a = FN(this).mdi) a->cascadeSubWindows();
 }
@@ -587,6 +658,7 @@ void Form::WndProc(Message& m) {
         if (n.widget && !n.sub && n.widget->isVisible()) {
             left_ = n.widget->x();
             top_ = n.widget->y();
+            RememberNormalBounds();
         }
         break;
     }
@@ -606,6 +678,7 @@ void Form::WndProc(Message& m) {
         if (n.widget && !n.sub && n.widget->isVisible()) {
             width_ = n.widget->width();
             height_ = n.widget->height();
+            RememberNormalBounds();
         }
         LayoutClient();
         break;

@@ -50,6 +50,12 @@ public:
     bool Active() const; // the active window (or the active child window)
     // The title bar's help button (the program sends itself WM_HELP for it).
     void SetHelpButton(bool on);
+    // The bounds the window has when it is neither maximised nor minimised
+    // (what a restore gives back), in the same terms as SetBounds.
+    Rect NormalBoundsRect() const;
+    // How far the window manager's frame reaches beyond the bounds on each
+    // side (an estimate of the title bar before the window first shows).
+    Rect FrameExtents() const;
     // The smallest size the user can drag the window to.
     void SetMinimumSize(int width, int height);
 
@@ -95,6 +101,9 @@ public:
     int MDIChildCount() const;
     Form* MDIChildren(int index) const;
     Form* ActiveMDIChild() const;
+    // The size of the area the child windows live in (the client area less
+    // the bars aligned to its edges).
+    Size MDIAreaSize() const;
     void Cascade();
     void Tile();
 
@@ -126,6 +135,9 @@ private:
     void LayoutClient();
     void RebuildTabChain();
     void EnsureMdiArea();
+    void RememberNormalBounds();
+    Rect normalBounds_{};
+    bool haveNormalBounds_ = false;
     FormStyle style_;
     FormKind kind_;
     BorderStyle border_ = bsSizeable;

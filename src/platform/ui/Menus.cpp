@@ -1,11 +1,17 @@
 #include "platform/ui/Menus.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QActionGroup>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -39,6 +45,60 @@ QKeySequence ToKeySequence(ShortCut s) {
     if (s & scAlt) mods |= Qt::ALT;
     return QKeySequence(key | mods);
 }
+
+// Gives the keyboard back from a menu bar that took it when its menu
+// closed: an Esc to the bar ends its keyboard mode, which returns the focus
+// to the window that had it.
+class BarFocusReturner : public QObject {
+public:
+    // The window that has the keyboard as a menu of the bar opens.
+    static void NoteFocus(QMenuBar* bar) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != bar && !qobject_cast<QMenu*>(focus)) Get(bar)->before_ = focus;
+    }
+    static void Arm(QMenuBar* bar) { Get(bar)->armed_.start(); }
+    static void GiveBack(QMenuBar* bar) {
+        BarFocusReturner* r = Get(bar);
+        r->armed_.invalidate();
+        if (QApplication::activePopupWidget()) return;  // another menu of the bar opened
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(bar, &esc);
+        // The bar does not always know where the keyboard came from.
+        if (r->before_ && (bar->hasFocus() || !QApplication::focusWidget())) r->before_->setFocus(Qt::OtherFocusReason);
+        // Keys reach only the active window: the closed menu may have left none.
+        if (r->before_ && (!QGuiApplication::focusWindow() || !r->before_->window()->isActiveWindow()))
+            r->before_->window()->activateWindow();
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn && armed_.isValid()) {
+            const bool soon = armed_.elapsed() < 1000;
+            armed_.invalidate();
+            if (soon)
+                if (auto* bar = qobject_cast<QMenuBar*>(o))
+                    QTimer::singleShot(0, bar, [bar] { if (bar->hasFocus()) GiveBack(bar); });
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    static constexpr const char* kName = "velBarFocusReturner";
+    // The class has no meta object of its own, so it is found by name.
+    static BarFocusReturner* Of(QMenuBar* bar) {
+        return static_cast<BarFocusReturner*>(bar->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+    }
+    static BarFocusReturner* Get(QMenuBar* bar) {
+        BarFocusReturner* r = Of(bar);
+        if (!r) {
+            r = new BarFocusReturner(bar);
+            r->setObjectName(kName);
+            bar->installEventFilter(r);
+        }
+        return r;
+    }
+    explicit BarFocusReturner(QObject* parent) : QObject(parent) {}
+    QElapsedTimer armed_;
+    QPointer<QWidget> before_;
+};
 
 } // namespace
 
@@ -79,8 +139,11 @@ MenuItem::~MenuItem() {
 
 void MenuItem::SetCaption(const std::string& caption) {
     caption_ = caption;
-    native_->action->setSeparator(caption == "-");
-    native_->action->setText(ToQ(caption));
+    // A "-" is a separator line; some styles draw a separator's text as a
+    // heading beside the line, so it carries none.
+    const bool separator = caption == "-";
+    native_->action->setSeparator(separator);
+    native_->action->setText(separator ? QString() : ToQ(caption));
     if (native_->menu) native_->menu->setTitle(ToQ(caption));
 }
 
@@ -170,6 +233,23 @@ void MenuItem::Rebuild() {
         n.menu = new QMenu();
         n.menu->setTitle(ToQ(caption_));
         n.action->setMenu(n.menu.data());
+        // A menu of the menu bar closed with Esc leaves the bar holding the
+        // keyboard, waiting for a second Esc; the keys belong to the window
+        // that had them before, so the bar gives them back at once.
+        QObject::connect(n.menu.data(), &QMenu::aboutToShow, n.menu.data(), [this] {
+            if (QMenuBar* bar = parent_ ? parent_->native_->bar.data() : nullptr) BarFocusReturner::NoteFocus(bar);
+        });
+        QObject::connect(n.menu.data(), &QMenu::aboutToHide, n.menu.data(), [this] {
+            QMenuBar* bar = parent_ ? parent_->native_->bar.data() : nullptr;
+            if (!bar) return;
+            // The bar may take the focus only once the window is active
+            // again (a window manager's round trip), so the focus it gets
+            // soon after is given back too.
+            BarFocusReturner::Arm(bar);
+            QTimer::singleShot(0, bar, [bar] {
+                if (bar->hasFocus()) BarFocusReturner::GiveBack(bar);
+            });
+        });
     }
     n.menu->clear();
     for (MenuItem* i : items_) n.menu->addAction(i->native_->action);

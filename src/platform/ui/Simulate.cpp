@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QThread>
@@ -28,6 +29,8 @@ QPoint Where(QWidget* w, int x, int y) {
 }
 
 QWidget* KeyTarget() {
+    // An open menu takes the keys, as it does for the user.
+    if (QWidget* popup = QApplication::activePopupWidget(); qobject_cast<QMenu*>(popup)) return popup;
     if (QWidget* f = QApplication::focusWidget()) return f;
     if (QWidget* popup = QApplication::activePopupWidget()) return popup;
     return QApplication::activeWindow();
@@ -108,6 +111,14 @@ bool SimulateTyping(const std::string& text) {
     return true;
 }
 
+bool SimulateMenuOpen(MenuItem& title) {
+    MenuItem* root = title.Parent();
+    QMenuBar* bar = root ? root->Native()->bar.data() : nullptr;
+    if (!bar || !title.Native()->menu) return false;
+    bar->setActiveAction(title.Native()->action);
+    return title.Native()->menu->isVisible();
+}
+
 void SimulateMenuChoice(MenuItem& item) {
     QAction* action = nullptr;
     // The item's action is the one its parent's menu shows.
@@ -126,10 +137,10 @@ void SimulateMenuChoice(MenuItem& item) {
     item.Native()->action->trigger();
 }
 
-platform::Bitmap CaptureControl(Control& control) {
-    QWidget* w = control.Native()->widget;
-    if (!w || w->width() <= 0 || w->height() <= 0) return {};
-    const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+namespace {
+
+platform::Bitmap ToBitmap(const QImage& source) {
+    const QImage img = source.convertToFormat(QImage::Format_RGB32);
     platform::Bitmap bmp(img.width(), img.height(), 32);
     QImage& dst = platform::PaintableImage(bmp);
     for (int y = 0; y < img.height() && y < dst.height(); ++y)
@@ -137,21 +148,29 @@ platform::Bitmap CaptureControl(Control& control) {
     return bmp;
 }
 
-platform::Bitmap CaptureShownPixels(Control& control) {
+} // namespace
+
+platform::Bitmap CaptureControl(Control& control) {
     QWidget* w = control.Native()->widget;
-    if (!w || w->width() <= 0 || w->height() <= 0 || !w->window()->windowHandle()) return {};
-    QScreen* screen = w->screen();
-    if (!screen) return {};
-    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
-    const QImage img = screen->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
+    if (!w || w->width() <= 0 || w->height() <= 0) return {};
+    return ToBitmap(w->grab().toImage());
+}
+
+std::string ShownMenuText(const MenuItem& item) {
+    const QAction* action = item.Native()->action;
+    return action ? FromQ(action->text()) : std::string();
+}
+
+platform::Bitmap CaptureShown(Control& control) {
+    QWidget* w = control.Native()->widget;
+    if (!w || !w->isVisible() || w->width() <= 0 || w->height() <= 0) return {};
+    QWidget* top = w->window();
+    QScreen* screen = top->screen();
+    if (!screen || !top->windowHandle()) return {};
+    const QPoint at = w->mapTo(top, QPoint(0, 0));
+    const QImage img = screen->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height()).toImage();
     if (img.isNull()) return {};
-    platform::Bitmap bmp(img.width(), img.height(), 32);
-    QImage& dst = platform::PaintableImage(bmp);
-    for (int y = 0; y < img.height() && y < dst.height(); ++y)
-        for (int x = 0; x < img.width() && x < dst.width(); ++x) dst.setPixel(x, y, img.pixel(x, y));
-    return bmp;
+    return ToBitmap(img);
 }
 
 bool SaveControlImage(Control& control, const std::string& path) {

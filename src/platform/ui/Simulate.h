@@ -21,14 +21,20 @@ void SimulateDoubleClick(Control& control, int x = -1, int y = -1);
 bool SimulateKey(uint16_t virtualKey, ShiftState shift = 0);
 // Types the text (UTF-8) key by key at the focused control.
 bool SimulateTyping(const std::string& text);
+// Opens the menu of a title of a window's menu bar, as a click on the
+// title does; false when it did not open.
+bool SimulateMenuOpen(MenuItem& title);
 // Picks a menu item as the user does: in its open menu when it is shown,
 // else by triggering it.
 void SimulateMenuChoice(MenuItem& item);
+// The text a menu item shows in its menu (none for a separator line).
+std::string ShownMenuText(const MenuItem& item);
 // What the control shows now, painted afresh (32-bit bitmap).
 platform::Bitmap CaptureControl(Control& control);
-// What the window shows of the control now, as its earlier paints left it
-// (nothing painted afresh); empty when the screen cannot tell.
-platform::Bitmap CaptureShownPixels(Control& control);
+// What the screen shows of the control now: the window's last painted
+// picture, with only the parts repainted that were marked for it (32-bit
+// bitmap; empty when the window is not shown).
+platform::Bitmap CaptureShown(Control& control);
 // Saves that picture as a PNG file; false when it cannot be written.
 bool SaveControlImage(Control& control, const std::string& path);
 

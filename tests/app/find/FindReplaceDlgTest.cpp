@@ -13,7 +13,11 @@
 #include "foundation/storage/IniFile.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
+#include "foundation/ui/MessageDlg.h"
 #include "foundation/ui/OptionalMessages.h"
+#include "foundation/ui/DialogDriver.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Simulate.h"
 #include "support/TestSupport.h"
 
@@ -120,6 +124,53 @@ TEST_F(FindReplaceDlgTest, AnEmptyFindBoxAsksForText) {
     form->FindNext();
     ASSERT_EQ(1u, catcher.messages.size());
     EXPECT_EQ("The \"Find what\" pattern is invalid.\r\r\"{2,1}\" is not allowed.", catcher.messages[0].Text);
+}
+
+TEST_F(FindReplaceDlgTest, TheWindowOpensInsideTheScreenAndItsMessagesLeaveItShownOrHidden) {
+    namespace pu = platform::ui;
+    // A main window that fills the screen, as a maximised one does.
+    const platform::Rect work = pu::ScreenWorkArea();
+    pu::Form main(nullptr, pu::fsMDIForm);
+    main.SetBounds(work.left, work.top, work.Width(), work.Height());
+    auto* bar = new pu::StatusBar(&main);
+    bar->SetParent(&main);
+    bar->SetAlign(pu::alBottom);
+    main.Show();
+    pu::SetMainForm(&main);
+    pu::PumpEvents(20);
+    doc = MakeDoc({"alpha beta"});
+    // The real message box, closed by its button once it shows.
+    int boxes = 0;
+    const auto oldMode = SetMessageDialogMode(mdmAlways);
+    TMessageDlgShownHook old = SetMessageDialogShownHook([&](TMessageDlgForm& f) {
+        ++boxes;
+        forms_testing::AfterShow(f, [&f] { f.Buttons.back()->Click(); });
+    });
+    auto notFound = [&] {
+        Caret(0, 0);
+        form->FindCmbBx->SetTextW(u"zzz");
+        form->FindNext();
+        pu::PumpEvents(20);
+    };
+    notFound();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(form->Visible()) << "a hidden window came back with its message";
+
+    form->ShowPage(0);
+    pu::PumpEvents(20);
+    const platform::Rect frame = form->FrameExtents();
+    EXPECT_GE(form->Left() - frame.left, work.left);
+    EXPECT_GE(form->Top() - frame.top, work.top);
+    EXPECT_LE(form->Left() + form->Width() + frame.right, work.right);
+    EXPECT_LE(form->Top() + form->Height() + frame.bottom, work.bottom);
+    EXPECT_LE(form->Top() + form->Height(), work.bottom - bar->Height()) << "on the screen's bottom edge";
+    notFound();
+    EXPECT_EQ(boxes, 2);
+    EXPECT_TRUE(form->Visible());
+    SetMessageDialogShownHook(std::move(old));
+    SetMessageDialogMode(oldMode);
+    form->Hide();
+    pu::SetMainForm(nullptr);
 }
 
 TEST_F(FindReplaceDlgTest, NothingAfterTheCaretAsksToRelaunch) {

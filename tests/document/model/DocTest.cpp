@@ -516,11 +516,18 @@ TEST(DocNames, TitleFromTheFirstSentence) {
     doc.TitleFromText("Doc01.rtf", true, text);
     EXPECT_EQ(text, "Caf\xC3\xA9: report? draft.");
     doc.TitleFromText("/home/a/Doc01.rtf", false, text);
-    EXPECT_EQ(text, "Caf\xC3\xA9  report  draft..rtf");
+    // The sentence's full stops go before the extension.
+    EXPECT_EQ(text, "Caf\xC3\xA9  report  draft.rtf");
 
     SetParText(*doc.Par(1), std::string(150, 'x') + " y.");
     doc.TitleFromText("Doc01.rtf", false, text);
     EXPECT_EQ(text, std::string(100, 'x') + ".rtf");
+
+    SetParText(*doc.Par(1), "Minutes of May 3 . Next");
+    doc.TitleFromText("Doc01.rtf", false, text);
+    EXPECT_EQ(text, "Minutes of May 3.rtf");
+    doc.TitleFromText("Doc01.rtf", true, text);
+    EXPECT_EQ(text, "Minutes of May 3 .");  // a title keeps it
 
     SetParText(*doc.Par(1), "?*:");  // nothing left for a file name
     SetParText(*doc.Par(2), "");

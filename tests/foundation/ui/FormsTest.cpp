@@ -123,15 +123,16 @@ TEST(StdDlgForm, EscRunsTheCancelHandlerOnceAndItMayKeepTheDialogOpen) {
 
 TEST(FloatingNonModalForm, FirstShowPlacesTheWindowInsideTheWorkArea) {
     const platform::Rect work = ScreenWorkArea();
+    enum Edge { kAsSaved, kLowEdge, kHighEdge };
     struct Case {
         int32_t left, top;
-        int32_t expectLeft, expectTop;  // relative: -1 = right/bottom edge minus the size
+        Edge expect;  // where it ends: as saved, or with its frame on the work area's edge
     };
     const int w = 200, h = 100;
     const Case cases[] = {
-        {work.left + 10, work.top + 20, work.left + 10, work.top + 20},
-        {work.right + 500, work.bottom + 500, work.right - w, work.bottom - h},
-        {-5000, -5000, work.left, work.top},
+        {work.left + 10, work.top + 20, kAsSaved},
+        {work.right + 500, work.bottom + 500, kHighEdge},
+        {-5000, -5000, kLowEdge},
     };
     for (const Case& c : cases) {
         TFloatingNonModalForm f(nullptr);
@@ -139,8 +140,16 @@ TEST(FloatingNonModalForm, FirstShowPlacesTheWindowInsideTheWorkArea) {
         f.SavedLeft = c.left;
         f.SavedTop = c.top;
         f.ShowFloating();
-        EXPECT_EQ(f.Left(), c.expectLeft);
-        EXPECT_EQ(f.Top(), c.expectTop);
+        // The window manager's frame stays inside the work area too.
+        const platform::Rect frame = f.FrameExtents();
+        const int32_t expectLeft = c.expect == kAsSaved   ? c.left
+                                   : c.expect == kLowEdge ? work.left + frame.left
+                                                          : work.right - frame.right - w;
+        const int32_t expectTop = c.expect == kAsSaved   ? c.top
+                                  : c.expect == kLowEdge ? work.top + frame.top
+                                                         : work.bottom - frame.bottom - h;
+        EXPECT_EQ(f.Left(), expectLeft);
+        EXPECT_EQ(f.Top(), expectTop);
         EXPECT_EQ(f.ShowCount, 1);
         // Later shows keep where the user put it.
         f.Hide();
@@ -175,7 +184,7 @@ TEST(FloatingNonModalForm, FirstShowPlacesTheWindowInsideTheWorkArea) {
     bool placed = false;
     TPlaceFormSink old = SetPlaceFormSink([&](Form& form, bool above) {
         placed = above;
-        form.SetBounds(1, 2, form.Width(), form.Height());
+        form.SetBounds(work.left + 31, work.top + 32, form.Width(), form.Height());
     });
     TFloatingNonModalForm f(nullptr);
     f.PlaceAboveStatusBar = true;
@@ -183,7 +192,8 @@ TEST(FloatingNonModalForm, FirstShowPlacesTheWindowInsideTheWorkArea) {
     f.ShowFloating();
     SetPlaceFormSink(std::move(old));
     EXPECT_TRUE(placed);
-    EXPECT_EQ(f.Left(), 1);
+    EXPECT_EQ(f.Left(), work.left + 31);
+    EXPECT_EQ(f.Top(), work.top + 32);
 }
 
 TEST(FormEx, HelpKeyOpensTheTopicOfTheActivePage) {

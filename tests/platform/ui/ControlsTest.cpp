@@ -117,6 +117,10 @@ TEST(UiControls, PopupMenuItemClickRunsOnceAndClosesTheMenu) {
     EXPECT_FALSE(menu.IsShown());
     EXPECT_EQ(menu.Items()->FindByCommand(3200), close);
     EXPECT_TRUE(sep->IsSeparator());
+    // The separator is a line, not an item reading "-".
+    EXPECT_EQ(pu::ShownMenuText(*sep), "");
+    EXPECT_EQ(sep->Caption(), "-");
+    EXPECT_EQ(pu::ShownMenuText(*close), "&Close");
 }
 
 TEST(UiControls, CheckedMenuItemKeepsTheProgramsMarkWhenClicked) {
