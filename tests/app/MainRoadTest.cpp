@@ -23,21 +23,8 @@ namespace {
 namespace pu = platform::ui;
 using testing_support::MessageCatcher;
 
-class MainRoadTest : public main_test::MainTest {
+class MainRoadTest : public main_test::ProgramTest {
 protected:
-    void SetUp() override {
-        MainTest::SetUp();
-        main.reset();  // the program makes its own
-        InstallDocWindow();
-        SetInstanceChannelBase(dir.str());
-    }
-    void TearDown() override {
-        ProgramShutDown();
-        pu::PumpEvents();
-        SetInstanceChannelBase({});
-        UninstallDocWindow();
-        MainTest::TearDown();
-    }
     std::string Text(const TDoc& doc, int32_t par) const {
         const TPar* p = doc.Par(par);
         return p ? std::string(reinterpret_cast<const char*>(p->Text.Data), size_t(std::max(0, p->Text.Size - 1))) : "";

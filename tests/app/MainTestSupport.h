@@ -12,7 +12,11 @@
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "app/ProgramMain.h"
 #include "app/save/SaveCommands.h"
+#include "docwindow/DocWindow.h"
+#include "foundation/ui/RunningInstance.h"
+#include "platform/ui/Simulate.h"
 #include "document/Engine.h"
 #include "document/model/Doc.h"
 #include "editing/Editing.h"
@@ -107,6 +111,25 @@ struct FakeClock {
     void Install(TMainForm& form) {
         form.Clock.Now = [this] { return now += step; };
         form.Clock.InputIdleMs = [this] { return idle; };
+    }
+};
+
+// The whole program as it starts: it makes its own main window, with the
+// document window installed and a private running-instance channel.
+class ProgramTest : public MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        main.reset();  // the program makes its own
+        InstallDocWindow();
+        SetInstanceChannelBase(dir.str());
+    }
+    void TearDown() override {
+        ProgramShutDown();
+        platform::ui::PumpEvents();
+        SetInstanceChannelBase({});
+        UninstallDocWindow();
+        MainTest::TearDown();
     }
 };
 

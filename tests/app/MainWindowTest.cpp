@@ -17,21 +17,8 @@ namespace {
 
 namespace pu = platform::ui;
 
-class MainWindowTest : public main_test::MainTest {
+class MainWindowTest : public main_test::ProgramTest {
 protected:
-    void SetUp() override {
-        MainTest::SetUp();
-        main.reset();  // the program makes its own
-        InstallDocWindow();
-        SetInstanceChannelBase(dir.str());
-    }
-    void TearDown() override {
-        ProgramShutDown();
-        pu::PumpEvents();
-        SetInstanceChannelBase({});
-        UninstallDocWindow();
-        MainTest::TearDown();
-    }
     // What the user sees once the program has caught up.
     static void Settle() {
         pu::PumpEvents(20);

@@ -483,12 +483,7 @@ TEST(RtfWriter, HangingListParagraphsCarryAListTab) {
         "\\pard\\ls1\\li720 flush\\par}";
     const rtf_test::TReadDoc first = rtf_test::Read(source);
     ASSERT_TRUE(first.Ok);
-    TDoc& doc = *first.Doc;
-    TFragment range{};
-    const int32_t last = doc.StoryParCount[stMain] - 1;
-    MakeFragment(0, 0, last, doc.Par(last)->Text.Size, range);
-    std::string rtf;
-    ASSERT_TRUE(WriteRtfToString(doc, range, rtf));
+    const std::string rtf = WriteWhole(*first.Doc);
     const size_t listTab = rtf.find("\\jclisttab\\tx720");
     ASSERT_NE(listTab, std::string::npos) << rtf;
     EXPECT_LT(listTab, rtf.find("hanging")) << rtf;
