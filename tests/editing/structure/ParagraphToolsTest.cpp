@@ -1,0 +1,211 @@
+// Joining, splitting and sorting paragraphs and formatting pictures through
+// the operation table: each is one undo step that gives back exactly the
+// document before, and refusals change nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editing/structure/ParagraphTools.h"
+#include "editing/structure/StructureTestSupport.h"
+#include "foundation/ui/MessageBox.h"
+
+using namespace structure_test;
+
+namespace {
+
+class ParagraphToolsTest : public StructureTest {
+protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        previous_ = SetMessagePresenter([this](const TMessageRequest& r) {
+            messages_.push_back(r.Text);
+            return answer_;
+        });
+    }
+    void TearDown() override {
+        SetMessagePresenter(previous_);
+        StructureTest::TearDown();
+    }
+
+    void Run(uint8_t code, int32_t first, int32_t last, uint8_t order = 0) {
+        void* args[] = {&first, &last, &order};
+        ExecuteOperation(*doc, code, args);
+    }
+    std::vector<std::string> Plains() const {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < doc->StoryParCount[stMain]; ++i) out.push_back(Plain(i));
+        return out;
+    }
+    static std::string Body(const std::vector<std::string>& pars) {
+        std::string body;
+        for (const std::string& p : pars) body += "\\pard " + p + "\\par ";
+        return body;
+    }
+
+    TMessagePresenter previous_;
+    std::vector<std::string> messages_;
+    uint16_t answer_ = mrNo;
+};
+
+using Pars = std::vector<std::string>;
+
+TEST_F(ParagraphToolsTest, SortingOrdersGroupsAndUndoesExactly) {
+    struct Case {
+        const char* what;
+        Pars input;
+        int32_t first, last;
+        uint8_t order;
+        Pars expected;
+    };
+    const Case cases[] = {
+        {"ascending", {"beta", "alpha", "gamma", ""}, 0, 2, 0, {"alpha", "beta", "gamma", ""}},
+        {"descending", {"beta", "alpha", "gamma", ""}, 0, 2, 1, {"gamma", "beta", "alpha", ""}},
+        {"letters before case", {"beta", "Alpha", "alpha", "Beta", ""}, 0, 3, 0, {"alpha", "Alpha", "beta", "Beta", ""}},
+        {"a prefix first", {"abc", "ab", "abcd", ""}, 0, 2, 0, {"ab", "abc", "abcd", ""}},
+        {"only the range", {"zeta", "delta", "beta", "alpha"}, 1, 2, 0, {"zeta", "beta", "delta", "alpha"}},
+        {"reversed arguments", {"c", "b", "a", ""}, 2, 0, 0, {"a", "b", "c", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(Body(c.input));
+        const std::string before = Written();
+        Run(okSortParagraphs, c.first, c.last, c.order);
+        EXPECT_EQ(c.expected, Plains());
+        ExpectExactUndoRedo(before);
+    }
+}
+
+TEST_F(ParagraphToolsTest, SortingRefusesWhatItWouldTearApart) {
+    struct Case {
+        const char* what;
+        std::string body;
+        int32_t first, last;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one paragraph", Body({"b", "a"}), 0, 0, "multiple selection of paragraphs"},
+        {"bookmark over two paragraphs",
+         "\\pard b{\\*\\bkmkstart m}x\\par\\pard a{\\*\\bkmkend m}\\par\\pard c\\par", 0, 1, "complex bookmarks"},
+        {"page break", "\\pard b\\page a\\par\\pard c\\par", 0, 1, "page, column or section breaks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.body);
+        const std::string before = Written();
+        messages_.clear();
+        Run(okSortParagraphs, c.first, c.last);
+        EXPECT_FALSE(doc->Flag(dfCommitted));
+        EXPECT_EQ(before, Written());
+        ASSERT_EQ(1u, messages_.size());
+        EXPECT_NE(std::string::npos, messages_[0].find(c.message)) << messages_[0];
+    }
+}
+
+TEST_F(ParagraphToolsTest, SortingOffersToSelectTheDuplicates) {
+    for (uint16_t answer : {mrNo, mrYes}) {
+        Load(Body({"pear", "apple", "pear", "apple", "fig", ""}));
+        answer_ = answer;
+        messages_.clear();
+        Run(okSortParagraphs, 0, 4);
+        EXPECT_EQ((Pars{"apple", "apple", "fig", "pear", "pear", ""}), Plains());
+        ASSERT_EQ(1u, messages_.size());
+        if (answer == mrYes) {
+            ASSERT_EQ(2, doc->Selection->Count());
+            EXPECT_EQ(1, doc->Selection->Items(0).Start.Par);
+            EXPECT_EQ(5, doc->Selection->Items(0).End.Offset);
+            EXPECT_EQ(4, doc->Selection->Items(1).Start.Par);
+        } else {
+            EXPECT_EQ(1, doc->Selection->Count());
+        }
+    }
+}
+
+TEST_F(ParagraphToolsTest, TheComparisonIsATotalOrder) {
+    // Equal texts fall back on their places; a collation tie on different
+    // bytes falls back on length and bytes, never on "equal".
+    Load(Body({"same", "same", "a-b", "ab", "a\\'adb", ""}));
+    for (int32_t a = 0; a < 5; ++a)
+        for (int32_t b = 0; b < 5; ++b) {
+            const int ab = CompareParagraphTexts(*doc, a, b);
+            EXPECT_EQ(a == b, ab == 0) << a << " " << b;
+            EXPECT_EQ(ab < 0, CompareParagraphTexts(*doc, b, a) > 0) << a << " " << b;
+        }
+    EXPECT_LT(CompareParagraphTexts(*doc, 0, 1), 0);
+}
+
+TEST_F(ParagraphToolsTest, JoiningKeepsBlankParagraphsAsSeparators) {
+    struct Case {
+        const char* what;
+        Pars input;
+        int32_t first, last;
+        Pars expected;
+    };
+    const Case cases[] = {
+        {"five with a blank third", {"one", "two", " ", "three", "four", "end"}, 0, 4,
+         {"one two", " ", "three four", "end"}},
+        {"three plain", {"a", "b", "c", "end"}, 0, 2, {"a b c", "end"}},
+        {"only the range", {"a", "b", "c", "d"}, 1, 2, {"a", "b c", "d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(Body(c.input));
+        PlaceCaret(c.first, 0);
+        const std::string before = Written();
+        Run(okJoinParagraphs, c.first, c.last);
+        EXPECT_EQ(c.expected, Plains());
+        ExpectExactUndoRedo(before);
+    }
+}
+
+TEST_F(ParagraphToolsTest, JoiningOnlyBlankBoundariesOrOneParagraphChangesNothing) {
+    for (auto [first, last] : {std::pair{0, 2}, std::pair{1, 1}}) {
+        Load(Body({"a", "", "b", "end"}));
+        PlaceCaret(0, 0);
+        const std::string before = Written();
+        messages_.clear();
+        Run(okJoinParagraphs, first, last);
+        EXPECT_FALSE(doc->Flag(dfCommitted));
+        EXPECT_EQ(before, Written());
+        EXPECT_EQ(first == last ? 1u : 0u, messages_.size());
+    }
+}
+
+TEST_F(ParagraphToolsTest, JoiningASelectionTurnsSingleLineBreaksIntoSpaces) {
+    Load("\\pard one\\line two\\line\\line three\\par\\pard end\\par");
+    SelectRange(0, 0, 0, 12);
+    const std::string before = Written();
+    Run(okJoinParagraphs, 0, 0);
+    ASSERT_TRUE(doc->Flag(dfCommitted));
+    EXPECT_EQ("one two\x07\x07three", Plain(0));
+    ExpectExactUndoRedo(before);
+}
+
+TEST_F(ParagraphToolsTest, SplittingBreaksAtTheLaidOutLines) {
+    const std::string words = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu";
+    for (bool wise : {false, true}) {
+        SCOPED_TRACE(wise);
+        Options.Edit.WiseCutPaste = wise;
+        Load("\\paperw3000\\margl300\\margr300\\pard " + words + "\\par\\pard end\\par");
+        Paginate();
+        const int32_t lines = doc->Par(0)->LineCount();
+        ASSERT_GE(lines, 3);
+        const std::string before = Written();
+        Run(okSplitParagraphs, 0, 0);
+        ASSERT_EQ(lines + 1, doc->StoryParCount[stMain]);
+        std::string joined;
+        for (int32_t i = 0; i < lines; ++i) {
+            const std::string p = Plain(i);
+            EXPECT_FALSE(p.empty());
+            if (wise) {
+                EXPECT_NE(' ', p.back()) << i;
+            }
+            joined += p;
+            if (wise && i + 1 < lines) joined += ' ';
+        }
+        EXPECT_EQ(words, joined);
+        ExpectExactUndoRedo(before);
+    }
+}
+
+}  // namespace
