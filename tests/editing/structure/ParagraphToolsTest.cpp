@@ -8,7 +8,9 @@
 
 #include "editing/structure/ParagraphTools.h"
 #include "editing/structure/StructureTestSupport.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/gdi/Bitmap.h"
 
 using namespace structure_test;
 
@@ -49,6 +51,16 @@ protected:
 };
 
 using Pars = std::vector<std::string>;
+
+std::string PictureRtf(int32_t widthTwips) {
+    std::string png = EncodePng(platform::Bitmap(3, 2));
+    std::string hex;
+    for (unsigned char c : png) {
+        hex += "0123456789abcdef"[c >> 4];
+        hex += "0123456789abcdef"[c & 15];
+    }
+    return "{\\pict\\pngblip\\picwgoal" + std::to_string(widthTwips) + "\\pichgoal300 " + hex + "}";
+}
 
 TEST_F(ParagraphToolsTest, SortingOrdersGroupsAndUndoesExactly) {
     struct Case {
@@ -205,6 +217,31 @@ TEST_F(ParagraphToolsTest, SplittingBreaksAtTheLaidOutLines) {
         }
         EXPECT_EQ(words, joined);
         ExpectExactUndoRedo(before);
+    }
+}
+
+TEST_F(ParagraphToolsTest, PictureFormatsApplyOnlyWhereTheyDiffer) {
+    Load("\\pard a" + PictureRtf(600) + " b" + PictureRtf(900) + "\\par\\pard end\\par");
+    ASSERT_EQ(2u, doc->Objects.size());
+    std::vector<TSelectedObject> objects{{doc->Objects[0].get(), 0}, {doc->Objects[1].get(), 0}};
+    std::vector<TObjectFormat> formats{objects[0].Object->GetFormat(), objects[1].Object->GetFormat()};
+    formats[1].Width = 1500;
+    formats[1].ScaleX = 50;
+    const std::string before = Written();
+    void* args[] = {&formats, &objects};
+    ExecuteOperation(*doc, okFormatPictures, args);
+    EXPECT_EQ(600, objects[0].Object->GetFormat().Width);
+    EXPECT_EQ(formats[1], objects[1].Object->GetFormat());
+    EXPECT_EQ(1u, doc->UndoList.back()->SubOperations.size());
+    ExpectExactUndoRedo(before);
+
+    // The same formats again, or too few for the pictures: nothing changes.
+    const std::string now = Written();
+    for (size_t count : {size_t(2), size_t(1)}) {
+        formats.resize(count);
+        ExecuteOperation(*doc, okFormatPictures, args);
+        EXPECT_FALSE(doc->Flag(dfCommitted));
+        EXPECT_EQ(now, Written());
     }
 }
 
