@@ -220,6 +220,48 @@ TEST_F(ParagraphToolsTest, SplittingBreaksAtTheLaidOutLines) {
     }
 }
 
+TEST_F(ParagraphToolsTest, ParagraphsMoveAsABlockAndStopAtStoryEndsAndSectionBreaks) {
+    struct Case {
+        const char* what;
+        std::string body;
+        TFragment selection;  // a caret when both ends are equal
+        int32_t direction;
+        Pars expected;  // empty: refused
+    };
+    const std::string four = Body({"a", "b", "c", "d"});
+    const Case cases[] = {
+        {"first paragraph up", four, {Pos(0, 1), Pos(0, 1)}, -1, {}},
+        {"story's last paragraph down", four, {Pos(3, 0), Pos(3, 0)}, 1, {}},
+        {"two selected up", four, {Pos(1, 0), Pos(2, 1)}, -1, {"b", "c", "a", "d"}},
+        {"selection ending at a paragraph start leaves it", four, {Pos(0, 0), Pos(2, 0)}, 1, {"c", "a", "b", "d"}},
+        {"below a section break at the story's end", "\\pard a\\sect\\pard b\\par", {Pos(1, 0), Pos(1, 0)}, -1, {}},
+        {"a section break onto the story's last", "\\pard a\\par\\pard b\\sect\\pard c\\par", {Pos(1, 0), Pos(1, 0)}, 1, {}},
+        {"past a section break inside the story", "\\pard a\\par\\pard b\\sect\\pard c\\par", {Pos(0, 0), Pos(0, 0)}, 1,
+         {"b", "a", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.body);
+        SelectRange(c.selection.Start.Par, c.selection.Start.Offset, c.selection.End.Par, c.selection.End.Offset);
+        if (CompareDocPos(c.selection.Start, c.selection.End) == 0) PlaceCaret(c.selection.Start.Par, c.selection.Start.Offset);
+        const std::string before = Written();
+        int32_t direction = c.direction;
+        void* args[] = {&direction};
+        ExecuteOperation(*doc, okMoveParagraphs, args);
+        if (c.expected.empty()) {
+            EXPECT_FALSE(doc->Flag(dfCommitted));
+            EXPECT_EQ(before, Written());
+            continue;
+        }
+        EXPECT_EQ(c.expected, Plains());
+        // The selection travels with the block.
+        TFragment moved;
+        doc->Selection->Bounds(moved);
+        EXPECT_EQ(c.selection.Start.Par + c.direction, moved.Start.Par);
+        ExpectExactUndoRedo(before);
+    }
+}
+
 TEST_F(ParagraphToolsTest, PictureFormatsApplyOnlyWhereTheyDiffer) {
     Load("\\pard a" + PictureRtf(600) + " b" + PictureRtf(900) + "\\par\\pard end\\par");
     ASSERT_EQ(2u, doc->Objects.size());
