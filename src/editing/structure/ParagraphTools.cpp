@@ -18,9 +18,13 @@
 #include "editing/operations/DeleteText.h"
 #include "editing/operations/Typing.h"
 #include "editing/structure/FieldMarks.h"
+#include "foundation/graphics/ColorReduction.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/text/Unicode.h"
 
 namespace {
@@ -411,6 +415,63 @@ bool FormatPictures(TDoc& doc, const std::vector<TObjectFormat>& formats, const 
     return changed;
 }
 
+// The picture's pixels: a bitmap as it is, a metafile drawn at the object's
+// size. False when there is nothing that can be drawn.
+bool PicturePixels(TDocObject& object, platform::Bitmap& pixels) {
+    TDocObjectImage& image = *object.Image;
+    image.SetPacked(false);
+    if (image.Kind == TDocObjectImage::ikBitmap && image.Bitmap && !image.Bitmap->IsEmpty()) {
+        pixels = *image.Bitmap;
+        if (pixels.BitCount() != 24) pixels.SetBitCount(24);
+        return true;
+    }
+    if (image.Kind != TDocObjectImage::ikMetafile || !image.Metafile) return false;
+    platform::Size size;
+    object.GetPixelSize(size);
+    if (size.cx <= 0 || size.cy <= 0 || size.cx > platform::Bitmap::kMaxSide || size.cy > platform::Bitmap::kMaxSide ||
+        int64_t(size.cx) * size.cy > platform::Bitmap::kMaxPixels)
+        return false;
+    pixels = platform::Bitmap(size.cx, size.cy, 24);
+    platform::DeviceContext dc(pixels);
+    const platform::Rect all{0, 0, size.cx, size.cy};
+    dc.FillRect(all, platform::SolidBrush(0xFFFFFF));
+    image.Metafile->Play(dc, all);
+    return true;
+}
+
+bool ProcessImages(TDoc& doc, int32_t depth) {
+    // 2^(depth + 1) colours: two to 256.
+    if (depth < 0 || depth > 7) return false;
+    const int32_t limit = 1 << (depth + 1);
+    std::vector<TSelectedObject> selected;
+    SelectedObjects(doc, &selected);
+    bool changed = false;
+    for (const TSelectedObject& o : selected) {
+        if (!o.Object || !o.Object->Image || !doc.Par(o.Par)) continue;
+        if (o.Object->Image->ColorCount() <= limit) continue;
+        platform::Bitmap pixels;
+        if (!PicturePixels(*o.Object, pixels)) continue;
+        platform::Bitmap reduced = ReduceColors(pixels, depth);
+        if (reduced.IsEmpty()) continue;
+        ReduceBitmapColors(reduced);
+        auto image = std::make_unique<TDocObjectImage>(o.Object);
+        image->SetBitmap(reduced);
+        std::vector<TColorKey> colors;
+        CountBitmapColors(reduced, colors);
+        image->FColorCount = std::max(int32_t(colors.size()), 1);
+        auto step = std::make_unique<TChangeObjImageOperation>(doc, o.Par, std::move(image), *o.Object);
+        step->Redo();
+        AddSubOperation(doc, std::move(step));
+        changed = true;
+    }
+    if (changed) {
+        doc.PostActions->Caret = doc.Caret;
+        doc.PostActions->Selection->Assign(*doc.Selection);
+        MergePostActions(doc);
+    }
+    return changed;
+}
+
 // --- Workers ---------------------------------------------------------------------------
 
 void InstallParagraphToolWorkers() {
@@ -467,4 +528,10 @@ void InstallParagraphToolWorkers() {
                                           },
                                           {},
                                           {}});
+    SetOperationWorker(okProcessImages, {[](TDoc& doc, TOperationArgs a) {
+                                             if (a.empty() || !a[0]) return false;
+                                             return ProcessImages(doc, *static_cast<const int32_t*>(a[0]));
+                                         },
+                                         {},
+                                         {}});
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Whole-paragraph tools: joining paragraphs (line breaks become spaces),
 // splitting paragraphs at their laid-out lines, sorting paragraphs, and
-// applying object formats to pictures. Each adds its steps to the open
+// applying object formats to pictures and reducing their colours. Each adds its steps to the open
 // operation; ExecuteOperation refreshes and commits.
 #include <cstdint>
 #include <vector>
@@ -30,6 +30,9 @@ int CompareParagraphTexts(const TPar& a, const TPar& b);
 // where it differs from the object's own; false when nothing changed.
 bool FormatPictures(TDoc& doc, const std::vector<TObjectFormat>& formats,
                     const std::vector<TSelectedObject>* objects);
+// Reduces every selected picture of more than 2^(depth+1) colours to that
+// many (depth 0..7); false when no picture needed it.
+bool ProcessImages(TDoc& doc, int32_t depth);
 // The paragraphs of first+1..last whose plain text repeats the one before.
 std::vector<int32_t> RepeatedParagraphs(const TDoc& doc, int32_t first, int32_t last);
 
@@ -37,4 +40,5 @@ std::vector<int32_t> RepeatedParagraphs(const TDoc& doc, int32_t first, int32_t 
 //   okJoinParagraphs, okSplitParagraphs  int32_t* first, int32_t* last
 //   okSortParagraphs                     int32_t* first, int32_t* last, uint8_t* order
 //   okFormatPictures                     std::vector<TObjectFormat>*, std::vector<TSelectedObject>* or null
+//   okProcessImages                      int32_t* colour depth
 void InstallParagraphToolWorkers();

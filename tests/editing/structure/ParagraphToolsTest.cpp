@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/layout/LayoutState.h"
 #include "editing/structure/ParagraphTools.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/pictures/PngCodec.h"
@@ -52,8 +53,13 @@ protected:
 
 using Pars = std::vector<std::string>;
 
-std::string PictureRtf(int32_t widthTwips) {
-    std::string png = EncodePng(platform::Bitmap(3, 2));
+// A 32x32 picture: one colour, or a gradient of 1,024 colours.
+std::string PictureRtf(int32_t widthTwips, bool photo = false) {
+    platform::Bitmap bitmap(32, 32, 24);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x)
+            bitmap.SetPixel(x, y, photo ? platform::ColorRef(x * 8 | (y * 8) << 8 | ((x + y) * 4) << 16) : 0x336699);
+    std::string png = EncodePng(bitmap);
     std::string hex;
     for (unsigned char c : png) {
         hex += "0123456789abcdef"[c >> 4];
@@ -284,6 +290,58 @@ TEST_F(ParagraphToolsTest, PictureFormatsApplyOnlyWhereTheyDiffer) {
         ExecuteOperation(*doc, okFormatPictures, args);
         EXPECT_FALSE(doc->Flag(dfCommitted));
         EXPECT_EQ(now, Written());
+    }
+}
+
+TEST_F(ParagraphToolsTest, PictureColoursAreReducedOnlyAboveTheLimit) {
+    struct Case {
+        const char* what;
+        bool photo;
+        int32_t depth;
+        int32_t most;  // 0: left alone
+    };
+    const Case cases[] = {
+        {"photo to 256", true, 7, 256},
+        {"photo to two", true, 0, 2},
+        {"one colour already within", false, 0, 0},
+        {"a depth out of range", true, 9, 0},
+    };
+    // Picture tags name their objects by their place in the list, from 1.
+    static TDoc* current = nullptr;
+    struct Restore {
+        TLineLayoutLinks saved = GetLineLayoutLinks();
+        ~Restore() {
+            current = nullptr;
+            SetLineLayoutLinks(saved);
+        }
+    } restore;
+    TLineLayoutLinks links = restore.saved;
+    links.ObjectOfTag = [](const TPar&, uint8_t kind, int32_t value) -> TDocObject* {
+        if (!current || kind != tkPicture || value < 1 || size_t(value) > current->Objects.size()) return nullptr;
+        return current->Objects[size_t(value - 1)].get();
+    };
+    SetLineLayoutLinks(links);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load("\\pard a" + PictureRtf(600, c.photo) + "b\\par\\pard end\\par");
+        current = doc.get();
+        ASSERT_EQ(1u, doc->Objects.size());
+        SelectRange(0, 1, 0, 2);
+        const std::string before = Written();
+        int32_t depth = c.depth;
+        void* args[] = {&depth};
+        ExecuteOperation(*doc, okProcessImages, args);
+        if (c.most == 0) {
+            EXPECT_FALSE(doc->Flag(dfCommitted));
+            EXPECT_EQ(before, Written());
+            continue;
+        }
+        TDocObjectImage& image = *doc->Objects[0]->Image;
+        EXPECT_EQ(TDocObjectImage::ikBitmap, image.Kind);
+        image.FColorCount = 0;  // counted again from the pixels
+        EXPECT_LE(image.ColorCount(), c.most);
+        EXPECT_GE(image.ColorCount(), 2);
+        ExpectExactUndoRedo(before);
     }
 }
 
