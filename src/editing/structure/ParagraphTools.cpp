@@ -289,6 +289,8 @@ std::vector<int32_t> RepeatedParagraphs(const TDoc& doc, int32_t first, int32_t 
 
 bool JoinParagraphs(TDoc& doc, int32_t first, int32_t last) {
     if (!ClampToStory(doc, first, last)) return false;
+    // Paragraphs that the line step cuts out of one are not joined again.
+    const bool several = first < last;
     bool changed = false;
     bool collapsed = false;
     auto collapseOnce = [&]() {
@@ -319,7 +321,7 @@ bool JoinParagraphs(TDoc& doc, int32_t first, int32_t last) {
             }
         }
     }
-    if (first < last) {
+    if (several) {
         int32_t blankBoundaries = 0;
         for (int32_t i = first; i < last; ++i)
             if (IsBlank(doc, i) || IsBlank(doc, i + 1)) ++blankBoundaries;
@@ -343,7 +345,7 @@ bool JoinParagraphs(TDoc& doc, int32_t first, int32_t last) {
             if (changed) PostSelection(doc, At(first, 0), At(last, PlainLength(doc, last)), At(last, PlainLength(doc, last)));
         }
     }
-    if (!changed && first == last) ShowOperationMessage(kNeedsSeveralParagraphs, "join paragraphs");
+    if (!changed && !several) ShowOperationMessage(kNeedsSeveralParagraphs, "join paragraphs");
     return changed;
 }
 

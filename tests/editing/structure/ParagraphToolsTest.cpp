@@ -189,14 +189,34 @@ TEST_F(ParagraphToolsTest, JoiningOnlyBlankBoundariesOrOneParagraphChangesNothin
     }
 }
 
-TEST_F(ParagraphToolsTest, JoiningASelectionTurnsSingleLineBreaksIntoSpaces) {
-    Load("\\pard one\\line two\\line\\line three\\par\\pard end\\par");
-    SelectRange(0, 0, 0, 12);
-    const std::string before = Written();
-    Run(okJoinParagraphs, 0, 0);
-    ASSERT_TRUE(doc->Flag(dfCommitted));
-    EXPECT_EQ("one two\x07\x07three", Plain(0));
-    ExpectExactUndoRedo(before);
+TEST_F(ParagraphToolsTest, JoiningASelectionInOneParagraphWorksOnItsLines) {
+    struct Case {
+        const char* what;
+        std::string body;
+        int32_t start, end;
+        bool wise;
+        Pars expected;
+    };
+    const Case cases[] = {
+        {"single breaks become spaces, a double one stays", "\\pard one\\line two\\line\\line three\\par", 0, 12, false,
+         {"one two\x07\x07three", "end"}},
+        {"the selected line is cut out", "\\pard one\\line two\\line three\\par", 4, 7, false,
+         {"one", "two", "three", "end"}},
+        {"with smart spacing the spaces before the breaks go", "\\pard one \\line two \\line three\\par", 5, 8, true,
+         {"one", "two", "three", "end"}},
+        {"two selected lines are cut out and joined", "\\pard one\\line two\\line three\\line four\\par", 5, 10, false,
+         {"one", "two three", "four", "end"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Options.Edit.WiseCutPaste = c.wise;
+        Load(c.body + "\\pard end\\par");
+        SelectRange(0, c.start, 0, c.end);
+        const std::string before = Written();
+        Run(okJoinParagraphs, 0, 0);
+        EXPECT_EQ(c.expected, Plains());
+        ExpectExactUndoRedo(before);
+    }
 }
 
 TEST_F(ParagraphToolsTest, SplittingBreaksAtTheLaidOutLines) {
