@@ -201,7 +201,9 @@ std::vector<std::pair<int32_t, int32_t>> SortGroups(const TDoc& doc, int32_t fir
         if (mark == kCellEnd || mark == kRowEnd) {
             // A cell's or row's own last paragraph stays where it is.
         } else if (inTable(i)) {
-            while (end < last && MarkOf(*doc.Par(end)) != kCellEnd) ++end;
+            // The run of the cell up to its last paragraph, which holds the
+            // cell's end and so stays last.
+            while (end < last && inTable(end + 1) && MarkOf(*doc.Par(end + 1)) == scParagraphEnd) ++end;
         } else {
             while (end < last && !inTable(end + 1)) ++end;
         }
@@ -257,7 +259,11 @@ bool SortParagraphs(TDoc& doc, int32_t first, int32_t last, uint8_t order) {
     // hold now.
     for (int32_t i = first; i <= last; ++i) doc.Par(i)->Index = i;
     std::unordered_map<const TPar*, std::u16string> keys;
-    gSortKeys = &keys;
+    // The cache goes with this call, also when a step fails.
+    struct KeysScope {
+        explicit KeysScope(std::unordered_map<const TPar*, std::u16string>* k) { gSortKeys = k; }
+        ~KeysScope() { gSortKeys = nullptr; }
+    } scope(&keys);
     bool sorted = false;
     for (auto [s, e] : SortGroups(doc, first, last)) {
         if (e <= s) continue;
@@ -266,7 +272,6 @@ bool SortParagraphs(TDoc& doc, int32_t first, int32_t last, uint8_t order) {
         AddSubOperation(doc, std::move(step));
         sorted = true;
     }
-    gSortKeys = nullptr;
     if (sorted) PostSelection(doc, At(first, 0), At(last, PlainLength(doc, last)), At(doc.Caret.Par, 0));
     return sorted;
 }

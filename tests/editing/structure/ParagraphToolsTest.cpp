@@ -8,6 +8,7 @@
 
 #include "document/layout/LayoutState.h"
 #include "editing/structure/ParagraphTools.h"
+#include "document/undo/UndoTestSupport.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/ui/MessageBox.h"
@@ -92,6 +93,26 @@ TEST_F(ParagraphToolsTest, SortingOrdersGroupsAndUndoesExactly) {
         EXPECT_EQ(c.expected, Plains());
         ExpectExactUndoRedo(before);
     }
+}
+
+TEST_F(ParagraphToolsTest, SortingInATableCellKeepsTheCellsEndLast) {
+    // A cell of three paragraphs ("c", "b", "a" ending the cell), then text.
+    Load(Body({"c", "b", "a", "z", "y", ""}));
+    for (int32_t i = 0; i < 3; ++i) doc->Par(i)->Format[paInTable] = 1;
+    TPar& cellEnd = *doc->Par(2);
+    undo_test::SetText(cellEnd, "a", false);
+    AppendParagraphTag(cellEnd.Content, tkSpecialChar, 4);
+    BuildPlainText(cellEnd.Content, cellEnd.Text);
+    cellEnd.Invalidate();
+    const std::string before = undo_test::Snapshot(*doc);
+    Run(okSortParagraphs, 0, 4);
+    EXPECT_EQ((Pars{"b", "c", "a\x04", "y", "z", ""}), Plains());
+    EXPECT_EQ(&cellEnd, doc->Par(2));
+    const std::string after = undo_test::Snapshot(*doc);
+    UndoOperations(*doc, false);
+    EXPECT_EQ(before, undo_test::Snapshot(*doc));
+    RedoOperations(*doc);
+    EXPECT_EQ(after, undo_test::Snapshot(*doc));
 }
 
 TEST_F(ParagraphToolsTest, SortingRefusesWhatItWouldTearApart) {
