@@ -527,6 +527,7 @@ void InstallParagraphToolWorkers() {
                  doc.Selection->Items(int32_t(i)) = TFragment{At(repeated[i], 0), At(repeated[i], PlainLength(doc, repeated[i]))};
              doc.Selection->Normalize();
              UpdateSelectionFormat(doc);
+             doc.Repaint();
          }});
     SetOperationWorker(okFormatPictures, {[](TDoc& doc, TOperationArgs a) {
                                               if (a.empty() || !a[0]) return false;
