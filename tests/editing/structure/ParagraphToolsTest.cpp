@@ -84,6 +84,8 @@ TEST_F(ParagraphToolsTest, SortingOrdersGroupsAndUndoesExactly) {
         {"a prefix first", {"abc", "ab", "abcd", ""}, 0, 2, 0, {"ab", "abc", "abcd", ""}},
         {"only the range", {"zeta", "delta", "beta", "alpha"}, 1, 2, 0, {"zeta", "beta", "delta", "alpha"}},
         {"reversed arguments", {"c", "b", "a", ""}, 2, 0, 0, {"a", "b", "c", ""}},
+        {"up to the story's last paragraph", {"c", "b", "a"}, 0, 2, 0, {"a", "b", "c"}},
+        {"past the story's end", {"c", "b", "a"}, 1, 99, 0, {"c", "a", "b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
