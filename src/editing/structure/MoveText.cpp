@@ -261,9 +261,10 @@ bool MoveParagraphs(TDoc& doc, int32_t direction) {
         if (last >= storyLast) return false;
         if (endsWithSectionBreak(last) && last + 1 >= storyLast) return false;
     }
-    // The paragraph the block passes goes to the block's other side.
-    auto step = direction < 0 ? std::make_unique<TMoveParsOperation>(doc, first - 1, 1, last)
-                              : std::make_unique<TMoveParsOperation>(doc, last + 1, 1, first);
+    // The block itself moves one place, so that its paragraphs are the
+    // ones laid out again and the step describes what the user moved.
+    const int32_t count = last - first + 1;
+    auto step = std::make_unique<TMoveParsOperation>(doc, first, count, first + direction);
     step->Redo();
     AddSubOperation(doc, std::move(step));
     doc.SetFlag(dfFieldTableDirty, true);

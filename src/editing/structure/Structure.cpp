@@ -5,10 +5,12 @@
 #include "editing/structure/Hyperlinks.h"
 #include "editing/structure/MoveText.h"
 #include "editing/structure/Notes.h"
+#include "editing/structure/ParagraphTools.h"
 #include "editing/structure/Sections.h"
 
 void InstallStructureWorkers() {
     InstallMoveTextWorkers();
+    InstallParagraphToolWorkers();
     InstallBookmarkWorkers();
     InstallHyperlinkWorkers();
     InstallNoteWorkers();
