@@ -308,4 +308,21 @@ void SetKeyboardLayoutList(const std::vector<KeyboardLayoutHandle>& layouts, Key
     State() = s;
 }
 
+static KeyboardLayoutActivator& Activator() {
+    static KeyboardLayoutActivator activator = nullptr;
+    return activator;
+}
+
+void SetKeyboardLayoutActivator(KeyboardLayoutActivator activator) { Activator() = activator; }
+
+bool ActivateKeyboardLayout(KeyboardLayoutHandle layout) {
+    LayoutState& s = State();
+    bool listed = false;
+    for (KeyboardLayoutHandle h : s.list) listed = listed || h == layout;
+    if (!listed) return false;
+    s.active = layout;
+    if (Activator()) (void)Activator()(layout);
+    return true;
+}
+
 } // namespace platform

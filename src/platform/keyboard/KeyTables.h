@@ -56,4 +56,12 @@ KeyboardLayoutHandle ActiveKeyboardLayout();
 // active layout becomes `active` when it is in the list, else the first.
 void SetKeyboardLayoutList(const std::vector<KeyboardLayoutHandle>& layouts, KeyboardLayoutHandle active);
 
+// Makes a layout of the list the active one. The desktop's own switch is
+// asked through the activator the desktop integration installs (none: the
+// program's own active layout only). False when the layout is not in the
+// list; the desktop refusing leaves the program's own layout switched.
+using KeyboardLayoutActivator = bool (*)(KeyboardLayoutHandle layout);
+void SetKeyboardLayoutActivator(KeyboardLayoutActivator activator);
+bool ActivateKeyboardLayout(KeyboardLayoutHandle layout);
+
 } // namespace platform
