@@ -73,7 +73,7 @@ bool AllCapitals(const TPar& p, int32_t from, int32_t to, const platform::ByteCa
 int32_t FontInCharset(int32_t font, int32_t charset) {
     if (!FontManager || font < 0 || font >= int32_t(FontManager->FontTable.size()) || charset < 0) return font;
     if ((FontManager->FontTable[size_t(font)]->Charset & 0xFF) == charset) return font;
-    int32_t other = FontManager->FontIndexForCharset(font, charset);
+    int32_t other = FontManager->FontIndexForCharset(FontManager->FontTable[size_t(font)]->Id, charset);
     return other >= 0 ? other : font;
 }
 

@@ -11,6 +11,7 @@
 #include "editing/operations/Formatting.h"
 #include "editing/operations/TextTools.h"
 #include "foundation/Managers.h"
+#include "foundation/graphics/Fonts.h"
 #include "foundation/text/KeyboardLayouts.h"
 #include "platform/keyboard/KeyTables.h"
 #include "support/TestSupport.h"
@@ -131,8 +132,12 @@ protected:
         savedManager_ = LayoutManager;
         manager_ = std::make_unique<TLayoutManager>();
         LayoutManager = manager_.get();
+        fonts_ = std::make_unique<TFontManager>();
+        FontManager = fonts_.get();
+        serif_ = fonts_->FontIndex("Liberation Serif", 0, false);
     }
     void TearDown() override {
+        FontManager = nullptr;
         LayoutManager = savedManager_;
         platform::SetKeyboardLayoutList(savedList_, savedActive_);
         TextToolsTest::TearDown();
@@ -141,6 +146,26 @@ protected:
     platform::KeyboardLayoutHandle savedActive_ = 0;
     TLayoutManager* savedManager_ = nullptr;
     std::unique_ptr<TLayoutManager> manager_;
+    std::unique_ptr<TFontManager> fonts_;
+    int32_t serif_ = -1;
+
+    // A paragraph in one font and language.
+    void SetFontText(int32_t font, int32_t language, std::string_view text) {
+        TPar& p = *doc.Par(0);
+        p.Content.Clear();
+        AppendParagraphTag(p.Content, caFont, font);
+        AppendParagraphTag(p.Content, caLanguage, language);
+        p.Content.Append(text.data(), int32_t(text.size()));
+        AppendParagraphTag(p.Content, tkSpecialChar, scParagraphEnd);
+        BuildPlainText(p.Content, p.Text);
+        p.Invalidate();
+        p.NormalizeTags();
+    }
+    int32_t CharsetAt(int32_t offset) {
+        TCharFormat f;
+        FormatOfChar(*doc.Par(0), offset, f);
+        return fonts_->FontTable[size_t(f[caFont])]->Charset & 0xFF;
+    }
 };
 
 // Text typed on the US layout while Russian was meant becomes the Russian
@@ -167,7 +192,7 @@ TEST_F(LayoutConversionTest, WrongLayoutTextBecomesTheMeantLayoutsText) {
             return !c.cancel;
         });
         Rebuild({"x"});
-        SetLanguageText(0, 1033, "ghbdtn");
+        SetFontText(serif_, 1033, "ghbdtn");
         Select(Pos(0, 0), Pos(0, 6));
         std::string before = Snapshot(doc);
         TLayoutConversion conversion{c.mode, 1, 0};
@@ -179,7 +204,33 @@ TEST_F(LayoutConversionTest, WrongLayoutTextBecomesTheMeantLayoutsText) {
         }
         EXPECT_EQ("\xEF\xF0\xE8\xE2\xE5\xF2", Plain(doc, 0));
         EXPECT_EQ(1049, LanguageAt(doc, 0, 3));
+        EXPECT_EQ(204, CharsetAt(3));  // Cyrillic
         EXPECT_EQ(ru, platform::ActiveKeyboardLayout());
+        ExpectExactUndoRedo(before);
+    }
+}
+
+// A change of character set moves each font to the same family in the
+// target set and leaves the characters alone.
+TEST_F(LayoutConversionTest, CharacterSetChangeMovesTheFontOnly) {
+    struct Case {
+        int32_t parameter, charset;
+    } cases[] = {
+        {-1251, 204},  // a negated code page
+        {1032, 161},   // a language: Greek
+        {-1250, 238},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        Rebuild({"x"});
+        SetFontText(serif_, 1033, "some text");
+        Select(Pos(0, 0), Pos(0, 9));
+        std::string before = Snapshot(doc);
+        int32_t parameter = c.parameter;
+        Convert(cvCharset, &parameter);
+        EXPECT_EQ("some text", Plain(doc, 0));
+        EXPECT_EQ(c.charset, CharsetAt(0));
+        EXPECT_EQ(c.charset, CharsetAt(8));
         ExpectExactUndoRedo(before);
     }
 }
