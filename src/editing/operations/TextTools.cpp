@@ -155,6 +155,9 @@ void ConvertParagraphCase(TDoc& doc, int32_t par, int32_t start, int32_t end, TC
     std::vector<TFontRun> fontRuns;
 
     TCharFormat format = DefaultCharFormat;
+    // The case table of the language in effect, looked up when it changes.
+    const platform::ByteCaseTable* t = nullptr;
+    int32_t tableLanguage = NotSet;
     const uint8_t* d = p.Content.Data;
     int32_t k = 0;
     for (int32_t off = 0; off < p.Content.Size && k < end;) {
@@ -179,7 +182,10 @@ void ConvertParagraphCase(TDoc& doc, int32_t par, int32_t start, int32_t end, TC
             }
         }
         uint8_t r = c;
-        const platform::ByteCaseTable* t = s.Variant >= cvUpper && s.Variant <= cvHeading ? &TableOf(format[caLanguage]) : nullptr;
+        if (s.Variant >= cvUpper && s.Variant <= cvHeading && (!t || format[caLanguage] != tableLanguage)) {
+            tableLanguage = format[caLanguage];
+            t = &TableOf(tableLanguage);
+        }
         switch (s.Variant) {
         case cvKeyboardLayout:
             // Control codes (breaks, marks) are not typed text.
