@@ -106,7 +106,8 @@ TEST_F(TextToolsTest, RangesAreTrimmedAndEveryFragmentConverted) {
     EXPECT_EQ("third", Plain(doc, 2));
     ExpectExactUndoRedo(before);
 
-    Rebuild({"alpha beta gamma"});
+    // Attribute tags inside the fragments stay where they are.
+    Rebuild({"alpha *be/ta* gam/ma"});
     SelectRanges({TFragment{Pos(0, 0), Pos(0, 5)}, TFragment{Pos(0, 11), Pos(0, 16)}});
     before = Snapshot(doc);
     Convert(cvUpper);
