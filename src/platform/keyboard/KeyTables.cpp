@@ -1,4 +1,5 @@
 #include "platform/keyboard/KeyTables.h"
+#include "platform/keyboard/DesktopKeyboard.h"
 
 #include <unicode/ucnv.h>
 
@@ -321,7 +322,10 @@ bool ActivateKeyboardLayout(KeyboardLayoutHandle layout) {
     for (KeyboardLayoutHandle h : s.list) listed = listed || h == layout;
     if (!listed) return false;
     s.active = layout;
-    if (Activator()) (void)Activator()(layout);
+    if (Activator())
+        (void)Activator()(layout);
+    else
+        (void)SwitchDesktopKeyboardLayout(KeyboardLayoutShortName(layout));
     return true;
 }
 
