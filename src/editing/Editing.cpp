@@ -5,6 +5,7 @@
 #include "editing/find/Search.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/Formatting.h"
+#include "editing/operations/TextTools.h"
 #include "editing/operations/Typing.h"
 #include "editing/styles/StyleApplication.h"
 #include "editing/structure/Structure.h"
@@ -13,6 +14,7 @@ void InstallEditing() {
     InstallRefresh();
     InstallTypingWorkers();
     InstallFormattingWorkers();
+    InstallTextToolWorkers();
     InstallListWorkers();
     InstallStyleWorkers();
     InstallStructureWorkers();

@@ -372,6 +372,8 @@ public:
     // A language kept beside the default one, for text the document takes
     // in without a language of its own; 0 when there is none.
     int32_t SecondLanguage = 0;
+    // The language typed text takes in place of the keyboard's; 0 none.
+    int32_t DefaultLanguage = 0;
     TCharFormat FootnoteRefFormat{};
     TCharFormat EndnoteRefFormat{};
     uint8_t AutoHyphenate = 0;

@@ -52,6 +52,13 @@ std::string TLayoutManager::ConvertText(const std::string& text, int from, int t
 
 uint32_t TLayoutManager::ActiveLayout() { return platform::ActiveKeyboardLayout(); }
 
+bool TLayoutManager::Activate(int index) {
+    if (index < 0 || index >= Count()) return false;
+    if (!platform::ActivateKeyboardLayout(layouts_[size_t(index)]->Handle)) return false;
+    activeIndex_ = index;
+    return true;
+}
+
 void TLayoutManager::LoadLayoutSetting(TSettingsStorage& store) {
     store.OpenKey("Internal\\KeyboardLayouts");
     const std::string list = store.ReadString("List", "");

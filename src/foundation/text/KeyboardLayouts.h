@@ -39,6 +39,9 @@ public:
     uint8_t ConvertChar(uint8_t c, int from, int to) const;
     std::string ConvertText(const std::string& text, int from, int to) const;
     static uint32_t ActiveLayout();
+    // Makes layout `index` the active one (the desktop's too where it lets
+    // us); false for an index out of the list.
+    bool Activate(int index);
 
     // The layout list is a setting (key "Internal\KeyboardLayouts": "List",
     // short names separated by spaces or commas such as "us ru", and

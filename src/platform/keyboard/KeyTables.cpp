@@ -1,4 +1,5 @@
 #include "platform/keyboard/KeyTables.h"
+#include "platform/keyboard/DesktopKeyboard.h"
 
 #include <unicode/ucnv.h>
 
@@ -306,6 +307,26 @@ void SetKeyboardLayoutList(const std::vector<KeyboardLayoutHandle>& layouts, Key
     for (KeyboardLayoutHandle h : s.list)
         if (h == active) s.active = h;
     State() = s;
+}
+
+static KeyboardLayoutActivator& Activator() {
+    static KeyboardLayoutActivator activator = nullptr;
+    return activator;
+}
+
+void SetKeyboardLayoutActivator(KeyboardLayoutActivator activator) { Activator() = activator; }
+
+bool ActivateKeyboardLayout(KeyboardLayoutHandle layout) {
+    LayoutState& s = State();
+    bool listed = false;
+    for (KeyboardLayoutHandle h : s.list) listed = listed || h == layout;
+    if (!listed) return false;
+    s.active = layout;
+    if (Activator())
+        (void)Activator()(layout);
+    else
+        (void)SwitchDesktopKeyboardLayout(KeyboardLayoutShortName(layout));
+    return true;
 }
 
 } // namespace platform

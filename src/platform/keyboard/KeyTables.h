@@ -56,4 +56,13 @@ KeyboardLayoutHandle ActiveKeyboardLayout();
 // active layout becomes `active` when it is in the list, else the first.
 void SetKeyboardLayoutList(const std::vector<KeyboardLayoutHandle>& layouts, KeyboardLayoutHandle active);
 
+// Makes a layout of the list the active one. The desktop is asked to switch
+// too (KDE's keyboard service, else the XKB group on X11; nothing outside a
+// desktop session), or, when one is installed, the activator instead. False
+// when the layout is not in the list; the desktop refusing leaves the
+// program's own layout switched.
+using KeyboardLayoutActivator = bool (*)(KeyboardLayoutHandle layout);
+void SetKeyboardLayoutActivator(KeyboardLayoutActivator activator);
+bool ActivateKeyboardLayout(KeyboardLayoutHandle layout);
+
 } // namespace platform

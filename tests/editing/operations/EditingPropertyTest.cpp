@@ -19,6 +19,7 @@
 #include "editing/operations/EditingTestSupport.h"
 #include "editing/operations/Formatting.h"
 #include "editing/operations/FormattingTestSupport.h"
+#include "editing/operations/TextTools.h"
 #include "support/TestSupport.h"
 
 using namespace editing_test;
@@ -81,10 +82,12 @@ protected:
     void SetUp() override {
         EditingTest::SetUp();
         InstallFormattingWorkers();
+        InstallTextToolWorkers();
         Options.Edit.UndoAfterSave = true;
     }
     void TearDown() override {
         for (uint8_t code = 0; code <= okStepParagraphFormat; ++code) SetOperationWorker(code, {});
+        SetOperationWorker(okChangeCase, {});
         EditingTest::TearDown();
     }
 
@@ -312,3 +315,21 @@ TEST_F(EditingPropertyTest, CharacterFormatUndoesAfterTheParagraphWasRead) {
 }
 
 }  // namespace
+
+TEST_F(EditingPropertyTest, AnOperationNeedingASelectionAsksForOne) {
+    Options.Edit.FmtWithoutSel = false;
+    Rebuild({"some words"});
+    PlaceCaret(0, 10);
+    testing_support::MessageCatcher messages;
+    TCompoundFragment* fragment = nullptr;
+    TFragment* range = nullptr;
+    uint8_t variant = 1, flags = 0;
+    int32_t parameter = 0;
+    void* args[] = {fragment, range, &variant, &flags, &parameter};
+    ExecuteOperation(doc, okChangeCase, args);
+    ASSERT_EQ(1u, messages.messages.size());
+    EXPECT_EQ(mkInformation, messages.messages[0].Kind);
+    EXPECT_NE(std::string::npos, messages.messages[0].Text.find("operation can only be applied to a selection of text."));
+    EXPECT_NE(std::string::npos, messages.messages[0].Text.find("Make a selection and try again."));
+    EXPECT_FALSE(doc.Flag(dfCommitted));
+}
