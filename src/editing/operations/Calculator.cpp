@@ -136,13 +136,24 @@ long double EvaluateNumber(std::string_view s, int32_t offset, bool& emptyOperan
     std::string text(s);
     std::string lower(s);
     for (char& c : lower) c = char(LatinLowerCaseMap[uint8_t(c)]);
+    // Each word in one pass over the text, so a long run of "$" costs no
+    // more than its length.
     for (size_t w = 0; w < kCurrencyWords.size(); ++w) {
         const std::string_view word = kCurrencyWords[w];
-        for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at)) {
-            lower.erase(at, word.size());
-            text.erase(at, word.size());
-            state.Currencies |= uint16_t(1u << w);
+        size_t at = lower.find(word);
+        if (at == std::string::npos) continue;
+        state.Currencies |= uint16_t(1u << w);
+        std::string keptText, keptLower;
+        size_t from = 0;
+        for (; at != std::string::npos; at = lower.find(word, from)) {
+            keptText.append(text, from, at - from);
+            keptLower.append(lower, from, at - from);
+            from = at + word.size();
         }
+        keptText.append(text, from);
+        keptLower.append(lower, from);
+        text = std::move(keptText);
+        lower = std::move(keptLower);
     }
     int32_t ignored = 0;
     const std::string_view number = Trim(text, ignored);
