@@ -242,9 +242,10 @@ bool SplitMultiplicative(std::string_view s, char& op, int32_t& pos) {
 
 namespace {
 
-// One factor of a product: a factor that holds no number (only currency
-// words) counts as 1, a percentage as its hundredth part.
+// One factor of a product: a factor that holds no number (only spaces or
+// currency words) counts as 1, a percentage as its hundredth part.
 long double EvaluateFactor(std::string_view s, int32_t offset, int32_t depth, TCalcState& state) {
+    if (std::all_of(s.begin(), s.end(), IsSpace)) return 1;
     bool empty = false, percent = false;
     const long double v = EvaluateExpression(s, offset, depth, empty, percent, state);
     if (empty) return 1;

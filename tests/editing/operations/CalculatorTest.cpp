@@ -60,6 +60,8 @@ TEST(Calculator, ExpressionsGiveTheirResultTexts) {
         {"3\xB7" "4", "12"},
         {"12/4/3", "1"},
         {"/4", "0.25"},
+        {"2* ", "2"},             // a factor without a number counts as 1
+        {"6/ $", "$6"},
         {"1/3", "0.333333"},
         {"200+10%", "220"},
         {"200-10%", "180"},
