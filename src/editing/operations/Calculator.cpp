@@ -14,7 +14,6 @@
 #include "document/model/ParTags.h"
 #include "document/undo/Operation.h"
 #include "foundation/text/CharTables.h"
-#include "foundation/text/TextUtils.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/system/Clipboard.h"
@@ -167,7 +166,11 @@ long double EvaluateNumber(std::string_view s, int32_t offset, bool& emptyOperan
     bool outOfRange = false;
     if (ParseNumber(number, value, outOfRange)) return value;
     if (outOfRange) Raise(state, "overflow", offset, int32_t(s.size()));
-    std::string shown = ToUtf8(LocalizeDecimalSeparator(number.substr(0, kShownNumberLength)));
+    // Shown as it was read: with the user's decimal separator for each point.
+    std::string shown = ToUtf8(number.substr(0, kShownNumberLength));
+    const std::string separator = platform::LocaleDecimalSeparator(0);
+    for (size_t at = shown.find_first_of(",."); at != std::string::npos; at = shown.find_first_of(",.", at + separator.size()))
+        shown.replace(at, 1, separator);
     if (number.size() > kShownNumberLength) shown += "...";
     Raise(state, "invalid number \"" + shown + "\"", offset, int32_t(s.size()));
 }
