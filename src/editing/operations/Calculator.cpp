@@ -372,7 +372,7 @@ bool EvaluateText(std::string_view text, long double& value, TCalcState& state) 
     return false;
 }
 
-std::string CalcPieceText(const TDoc& doc, const TDocSpan& span) {
+std::string CalcSpanText(const TDoc& doc, const TDocSpan& span) {
     std::string out;
     const TPar* par = doc.Par(span.Pos.Par);
     if (!par) return out;
@@ -399,7 +399,7 @@ std::string CalcPieceText(const TDoc& doc, const TDocSpan& span) {
 
 bool EvaluateSpan(TDoc& doc, const TDocSpan& span, bool silent, long double& value, TCalcState& state) {
     state.Silent = silent;
-    if (EvaluateText(CalcPieceText(doc, span), value, state)) return true;
+    if (EvaluateText(CalcSpanText(doc, span), value, state)) return true;
     if (!silent) {
         const int32_t par = span.Pos.Par;
         const int32_t at = std::max(span.Pos.Offset, 0) + state.ErrorPos;
@@ -533,20 +533,20 @@ bool DetectExpression(TDoc& doc) {
     TDocSpan window{};
     MakeDocPos(par, caret - before, window.Pos);
     window.Length = before + after;
-    const std::string text = CalcPieceText(doc, window);
+    const std::string text = CalcSpanText(doc, window);
 
     int32_t bestStart = 0, bestLength = 0;
     for (int32_t n = before; n >= 0; --n) {
         for (int32_t m = 0; m <= after; ++m) {
             if (n + m == 0) continue;
-            const std::string_view piece = std::string_view(text).substr(size_t(before - n), size_t(n + m));
+            const std::string_view candidate = std::string_view(text).substr(size_t(before - n), size_t(n + m));
             TCalcState state;
             state.Silent = true;
             long double value = 0;
-            if (!EvaluateText(piece, value, state)) continue;
-            size_t b = 0, e = piece.size();
-            while (b < e && (IsSpace(piece[b]) || piece[b] == '/' || piece[b] == ':')) ++b;
-            while (e > b && IsSpace(piece[e - 1])) --e;
+            if (!EvaluateText(candidate, value, state)) continue;
+            size_t b = 0, e = candidate.size();
+            while (b < e && (IsSpace(candidate[b]) || candidate[b] == '/' || candidate[b] == ':')) ++b;
+            while (e > b && IsSpace(candidate[e - 1])) --e;
             if (int32_t(e - b) > bestLength) {
                 bestStart = before - n + int32_t(b);
                 bestLength = int32_t(e - b);

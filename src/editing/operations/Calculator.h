@@ -28,7 +28,7 @@ enum TCalcCurrency : uint8_t {
     CalcCurrencyCount
 };
 
-// The state of one calculation, shared by every piece of text it adds up.
+// The state of one calculation, shared by every stretch of text it adds up.
 struct TCalcState {
     std::string Message;        // empty until an error; UTF-8
     int32_t ErrorPos = 0;       // the error's characters, within the evaluated text
@@ -60,17 +60,17 @@ long double EvaluateExpression(std::string_view span, int32_t offset, int32_t de
 // The whole text; true with its value, false with the error in the state.
 bool EvaluateText(std::string_view text, long double& value, TCalcState& state);
 
-// The text of a paragraph piece as the calculator reads it: one byte per
+// The text of a stretch of one paragraph as the calculator reads it: one byte per
 // character, so that error positions are character offsets.
-std::string CalcPieceText(const TDoc& doc, const TDocSpan& span);
-// Evaluates a piece of one paragraph. On failure, unless silent, the error
+std::string CalcSpanText(const TDoc& doc, const TDocSpan& span);
+// Evaluates a stretch of one paragraph. On failure, unless silent, the error
 // is selected, the caret put at it and the message shown.
 bool EvaluateSpan(TDoc& doc, const TDocSpan& span, bool silent, long double& value, TCalcState& state);
 
 // The result as put on the clipboard (UTF-8), with the given decimal separator.
 std::string CalcResultText(long double sum, const TCalcState& state, const std::string& separator);
 
-// The "calculate expression" command: adds up the selected pieces and puts
+// The "calculate expression" command: adds up the selected text and puts
 // the result on the clipboard; without a selection offers to find one.
 void Calculate(TDoc& doc);
 // Selects the longest expression around the caret that evaluates; false

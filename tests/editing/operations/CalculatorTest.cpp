@@ -192,7 +192,7 @@ protected:
 
 }  // namespace
 
-// The command adds up every selected piece and hands the result out; it
+// The command adds up every selected stretch and hands the result out; it
 // never touches the document, and a failure leaves the clipboard alone.
 TEST_F(CalculatorCommandTest, SelectionsAddUpOrSelectTheirError) {
     struct Row {
@@ -212,7 +212,7 @@ TEST_F(CalculatorCommandTest, SelectionsAddUpOrSelectTheirError) {
         {"euros", {"10 euros * 3"}, {Range(0, 0, 0, 12)}, "30 \u20AC", "", {}},
         {"division by zero", {"x 5/0 y"}, {Range(0, 2, 0, 5)}, "", "Calculation error: division by zero.",
          Range(0, 3, 0, 4)},
-        {"second piece fails", {"1", "2+"}, {Range(0, 0, 1, 2)}, "", "Calculation error: expression expected.",
+        {"second paragraph fails", {"1", "2+"}, {Range(0, 0, 1, 2)}, "", "Calculation error: expression expected.",
          Range(1, 2, 1, 2)},
         {"deep nesting", {deep}, {Range(0, 0, 0, int32_t(deep.size()))}, "", "Calculation error: overflow.",
          Range(0, MaxExpressionDepth + 1, 0, int32_t(deep.size()) - MaxExpressionDepth - 1)},
@@ -265,7 +265,7 @@ TEST_F(CalculatorCommandTest, SelectionsAddUpOrSelectTheirError) {
 }
 
 // Without a selection the command offers to find an expression around the
-// caret; detection picks the longest piece that evaluates.
+// caret; detection picks the longest stretch that evaluates.
 TEST_F(CalculatorCommandTest, WithoutSelectionItOffersDetection) {
     struct Row {
         std::string text;
