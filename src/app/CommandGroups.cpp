@@ -11,6 +11,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/undo/Operation.h"
+#include "editing/operations/Calculator.h"
 #include "formats/read/DocLoad.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/UiServices.h"
@@ -123,6 +124,9 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
     case cmEditRepeatFind:
     case cmEditReplaceAll:
         FindReplaceForm().RepeatFind(uint8_t(id - cmEditFindNext));
+        break;
+    case cmEditCalculate:
+        Calculate(*doc);
         break;
     default:
         ExecuteTypingCommand(*doc, id);

@@ -65,6 +65,7 @@ inline constexpr int32_t cmEditUndo = 3840;
 inline constexpr int32_t cmEditRedo = 3860;
 inline constexpr int32_t cmEditUndoAll = 3880;
 inline constexpr int32_t cmEditRedoAll = 3900;
+inline constexpr int32_t cmEditCalculate = 4120;
 inline constexpr int32_t cmEditPreviousBrowseObject = 4225;
 inline constexpr int32_t cmEditNextBrowseObject = 4226;
 

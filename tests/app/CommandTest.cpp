@@ -14,6 +14,7 @@
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
 #include "document/undo/UndoTestSupport.h"
+#include "editing/operations/Calculator.h"
 #include "editing/operations/Typing.h"
 #include "formats/write/DocSave.h"
 #include "formats/write/rtf/RtfWriter.h"
@@ -21,6 +22,7 @@
 #include "foundation/text/FileUtils.h"
 #include "foundation/ui/FormEx.h"
 #include "foundation/ui/UiServices.h"
+#include "platform/system/Clipboard.h"
 #include "platform/ui/Messages.h"
 #include "support/TestSupport.h"
 
@@ -244,6 +246,23 @@ TEST_F(CommandTest, UndoAndRedoThroughExecuteChangeTheDocument) {
     EXPECT_EQ(doc.Selection->Items(0).End.Par, 0);
     EXPECT_EQ(doc.Selection->Items(0).End.Offset, doc.Par(0)->Text.Size) << "the whole story, mark and all";
     for (uint8_t code : {okInsertString, okInsertChar, okDeleteText, okReplaceText}) SetOperationWorker(code, {});
+}
+
+// Calculate puts the selection's result on the clipboard and leaves the
+// document and its undo list alone.
+TEST_F(CommandTest, CalculateThroughExecuteFillsTheClipboard) {
+    runGroups = true;
+    undo_test::Fill(doc, {"12 and 30"});
+    doc.Selection->SetCount(2);
+    doc.Selection->Items(0) = TFragment{{0, 0, 0, 0}, {0, 2, 0, 0}};
+    doc.Selection->Items(1) = TFragment{{0, 7, 0, 0}, {0, 9, 0, 0}};
+    const std::string before = undo_test::Snapshot(doc);
+    ASSERT_TRUE(platform::PutClipboardText("before"));
+    ASSERT_TRUE(GetCommandManager().IsEnabled(cmEditCalculate));
+    GetCommandManager().Execute(cmEditCalculate);
+    EXPECT_EQ(platform::ClipboardText(), "42");
+    EXPECT_EQ(undo_test::Snapshot(doc), before);
+    EXPECT_TRUE(doc.UndoList.empty());
 }
 
 // Open runs the main window's dialog and opens every chosen file through
