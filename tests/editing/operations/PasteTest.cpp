@@ -12,6 +12,7 @@
 #include "document/model/Field.h"
 #include "editing/find/Search.h"
 #include "editing/find/SearchPattern.h"
+#include "editing/operations/ContentBuffer.h"
 #include "editing/operations/Paste.h"
 #include "editing/structure/Hyperlinks.h"
 #include "editing/structure/StructureTestSupport.h"
@@ -27,6 +28,7 @@ public:
     int32_t kind = pckText;
     int32_t format = cfText;
     std::string content;
+    int32_t breaks = 0;
     std::set<std::string> named;
     std::vector<std::string> files;
     int32_t opened = 0;
@@ -45,6 +47,7 @@ public:
         data.Format = format;
         data.Content.Clear();
         data.Content.Append(content.data(), int32_t(content.size()));
+        data.Breaks = breaks;
         return true;
     }
     std::vector<std::string> DroppedFiles() override { return files; }
@@ -67,6 +70,21 @@ protected:
         clip.kind = pckText;
         clip.format = cfText;
         clip.content = text;
+        clip.breaks = 0;
+        clip.named = std::move(named);
+    }
+    // The text as a document's tagged content, bold.
+    void Formatted(const std::string& text, std::set<std::string> named = {}) {
+        TCharFormat bold = doc->TypingFormat;
+        bold[caBold] = 1;
+        TMemory content;
+        int32_t breaks = 0;
+        ASSERT_TRUE(TextToContent(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), false, bold,
+                                  bold, content, breaks));
+        clip.kind = pckDocument;
+        clip.format = cfDocumentContent;
+        clip.content.assign(reinterpret_cast<const char*>(content.Data), size_t(content.Size));
+        clip.breaks = breaks;
         clip.named = std::move(named);
     }
     void SelectFragments(std::initializer_list<TFragment> ranges) {
@@ -93,6 +111,7 @@ TEST_F(PasteTest, ColumnBlockRowsGoIntoSuccessiveLinesAndNewParagraphsAtTheEnd) 
         TDocPos caret;
         const char* block;
         const char* expected;
+        bool formatted = false;
     };
     const Case cases[] = {
         // A forced line break makes the first paragraph two lines long.
@@ -102,17 +121,24 @@ TEST_F(PasteTest, ColumnBlockRowsGoIntoSuccessiveLinesAndNewParagraphsAtTheEnd) 
         {"at the caret's x", "\\pard abcdef\\par\\pard abcdef\\par", Pos(0, 3), "1\r\n2", "abc1def|abc2def"},
         {"empty row leaves its line", "\\pard abc\\par\\pard def\\par\\pard ghi\\par", Pos(0, 0), "A\r\n\r\nC",
          "Aabc|def|Cghi"},
+        {"formatted rows", "\\pard abc\\par\\pard def\\par", Pos(0, 1), "A\rB\rC", "aAbc|dBef|C", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Load(std::string("\\f0\\fs20 ") + c.body);
         Paginate();
         PlaceCaret(c.caret.Par, c.caret.Offset);
-        Text(c.block, {ColumnBlockFormat});
+        if (c.formatted) Formatted(c.block, {ColumnBlockFormat});
+        else Text(c.block, {ColumnBlockFormat});
         const std::string before = Written();
         const size_t steps = doc->UndoList.size();
         Paste(*doc, false, cfAutomatic);
         EXPECT_EQ(c.expected, All());
+        if (c.formatted) {
+            TCharFormat f{};
+            FormatOfChar(*doc->Par(1), 1, f);
+            EXPECT_EQ(1, f[caBold]) << "a formatted row keeps its format";
+        }
         EXPECT_EQ(steps + 1, doc->UndoList.size());
         EXPECT_EQ("&Undo paste", UndoCaption(*doc));
         ExpectExactUndoRedo(before);
