@@ -134,6 +134,8 @@ void InstallMainFormHooks(TMainForm& main) {
     paste.HandleDroppedFiles = [](TDoc& doc, const std::vector<std::string>& files, int32_t mode) {
         GetDocDispatcher().HandleDroppedFiles(files, mode, &doc);
     };
+    // What a drop pastes ends up selected.
+    paste.SelectPasted = [] { return (GetCommandManager().Flags & cfPasteFromDrop) != 0; };
     SetPasteHooks(std::move(paste));
     // Undo and redo of another document's operation activate it once the
     // program is idle again.

@@ -120,7 +120,8 @@ int32_t CaretX(TDoc& doc, const TDocPos& caret, int32_t& line) {
     return l.CharX(caret.Offset - l.Start);
 }
 
-void PasteColumnBlock(TDoc& doc, const TPasteData& data, bool plain, TOperation& op) {
+// Inside the open "paste" operation.
+void PasteColumnBlock(TDoc& doc, const TPasteData& data, bool plain) {
     std::vector<TColumnRow> rows = plain || IsTextFormat(data.Format) ? PlainRows(data) : ContentRows(doc, data);
     if (rows.empty()) return;
 
@@ -131,7 +132,6 @@ void PasteColumnBlock(TDoc& doc, const TPasteData& data, bool plain, TOperation&
     doc.PushFlag(dfNoCaretScroll);
     doc.PushFlagOff(dfScreenUpdates);
     doc.PushFlag(dfInPaste);
-    BeginOperation(doc, &op);
 
     int32_t line = 0;
     const int32_t x = CaretX(doc, caret, line);
@@ -151,7 +151,6 @@ void PasteColumnBlock(TDoc& doc, const TPasteData& data, bool plain, TOperation&
             placed += PasteColumnRows(doc, doc.StoryEnd(stMain), 0, rows, placed, last, x);
         }
     }
-    EndOperationScope(doc);
     doc.PopFlags(3);
 }
 
@@ -223,6 +222,7 @@ struct TPasteOperation {
     void Finish() {
         EndOperationScope(doc);
         if (!op->IsEmpty() && !doc.Flag(dfNoWindow)) {
+            op->SaveFieldResultsAfter();
             RefreshAfterChangeNow(doc);
             op->SelectionBefore->Assign(before);
             CommitOperation(doc, std::move(op));
@@ -355,19 +355,9 @@ void Paste(TDoc& doc, bool unformatted, int32_t requested) {
         const bool read = gSource->ReadPasteData(doc, plan.unformatted, requested, data);
         doc.PopFlag();
         if (!read || data.Content.Size == 0) return;
-        TCompoundFragment before;
-        before.Assign(*doc.Selection);
-        doc.BeginChange();
-        auto op = std::make_unique<TOperation>(doc, kPasteKind);
-        PasteColumnBlock(doc, data, plan.plain, *op);
-        if (!op->IsEmpty() && !doc.Flag(dfNoWindow)) {
-            RefreshAfterChangeNow(doc);
-            op->SelectionBefore->Assign(before);
-            CommitOperation(doc, std::move(op));
-            doc.SetFlag(dfCommitted, true);
-        }
-        doc.EndChange();
-        PlayPasteEvent();
+        TPasteOperation own(doc);
+        PasteColumnBlock(doc, data, plan.plain);
+        own.Finish();
         return;
     }
 

@@ -224,6 +224,22 @@ TEST_F(PasteTest, NothingToPasteLeavesNoStep) {
     }
 }
 
+TEST_F(PasteTest, ASelectionHoldingANotesLastMarkIsRefused) {
+    Load("\\pard text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} note}\\par");
+    const int32_t note = doc->StoryStart(stFootnotes);
+    ASSERT_GE(note, 0);
+    ASSERT_GT(doc->StoryParCount[stFootnotes], 0);
+    SelectRange(note, 0, note, ParLength(*doc, note));
+    Text("X");
+    const std::string before = Written();
+    testing_support::MessageCatcher catcher;
+    Paste(*doc, false, cfAutomatic);
+    ASSERT_EQ(1u, catcher.messages.size());
+    EXPECT_NE(std::string::npos, catcher.messages[0].Text.find("last paragraph mark of a footnote/endnote"));
+    EXPECT_EQ(before, Written());
+    EXPECT_TRUE(doc->UndoList.empty());
+}
+
 TEST_F(PasteTest, FilesGoToTheDispatcherAndUndoWithTheDeletedFragments) {
     Load("\\pard one two three\\par");
     std::vector<std::string> received;
