@@ -112,6 +112,7 @@ TEST_F(PasteTest, ColumnBlockRowsGoIntoSuccessiveLinesAndNewParagraphsAtTheEnd) 
         const char* block;
         const char* expected;
         bool formatted = false;
+        bool wide = false;
     };
     const Case cases[] = {
         // A forced line break makes the first paragraph two lines long.
@@ -121,6 +122,7 @@ TEST_F(PasteTest, ColumnBlockRowsGoIntoSuccessiveLinesAndNewParagraphsAtTheEnd) 
         {"at the caret's x", "\\pard abcdef\\par\\pard abcdef\\par", Pos(0, 3), "1\r\n2", "abc1def|abc2def"},
         {"empty row leaves its line", "\\pard abc\\par\\pard def\\par\\pard ghi\\par", Pos(0, 0), "A\r\n\r\nC",
          "Aabc|def|Cghi"},
+        {"UTF-16 rows", "\\pard abc\\par\\pard def\\par", Pos(0, 3), "A\r\nB", "abcA|defB", false, true},
         {"formatted rows", "\\pard abc\\par\\pard def\\par", Pos(0, 1), "A\rB\rC", "aAbc|dBef|C", true},
     };
     for (const Case& c : cases) {
@@ -130,6 +132,12 @@ TEST_F(PasteTest, ColumnBlockRowsGoIntoSuccessiveLinesAndNewParagraphsAtTheEnd) 
         PlaceCaret(c.caret.Par, c.caret.Offset);
         if (c.formatted) Formatted(c.block, {ColumnBlockFormat});
         else Text(c.block, {ColumnBlockFormat});
+        if (c.wide) {
+            std::string wide;
+            for (char ch : std::string(c.block)) wide += {ch, '\0'};
+            clip.format = cfUnicodeText;
+            clip.content = wide;
+        }
         const std::string before = Written();
         const size_t steps = doc->UndoList.size();
         Paste(*doc, false, cfAutomatic);
