@@ -36,6 +36,12 @@ bool Before(const TDocPos& a, const TDocPos& b) {
 bool IsTextFormat(int32_t f) { return f == cfText || f == cfUnicodeText; }
 bool IsPictureFormat(int32_t f) { return f == cfBitmap || f == cfEnhMetaFile; }
 
+// Closes the opened clipboard however the paste ends.
+struct TClipboardCloser {
+    TPasteSource* source;
+    ~TClipboardCloser() { source->Close(); }
+};
+
 void PlayPasteEvent() {
     if (gHooks.PlayEvent) gHooks.PlayEvent("PASTE");
 }
@@ -327,10 +333,7 @@ void Paste(TDoc& doc, bool unformatted, int32_t requested) {
         return;
     }
     if (!gSource || !gSource->Open(kOpenTimeoutMs)) return;
-    struct TCloser {
-        TPasteSource* s;
-        ~TCloser() { s->Close(); }
-    } closer{gSource};
+    TClipboardCloser closer{gSource};
 
     TPastePlan plan;
     plan.requested = requested;
@@ -384,15 +387,12 @@ void Paste(TDoc& doc, bool unformatted, int32_t requested) {
     if (own) own->Finish();
 }
 
-// The position the "^c" of a replacement pastes at; the replacement owns
-// the operation.
 namespace {
+// The "^c" of a replacement: the clipboard at `at`, inside the
+// replacement's operation; returns the position after it.
 TDocPos PasteForReplace(TDoc& doc, const TDocPos& at) {
     if (!gSource || !gSource->Open(kOpenTimeoutMs)) return at;
-    struct TCloser {
-        TPasteSource* s;
-        ~TCloser() { s->Close(); }
-    } closer{gSource};
+    TClipboardCloser closer{gSource};
     const int32_t kind = gSource->ContentKind();
     if (kind == pckNothing || kind == pckFiles) return at;
     TPastePlan plan;
@@ -405,18 +405,20 @@ void GoToLastModification(TDoc& doc) {
     TFragment story;
     CurrentStoryRange(doc, story);
     auto inStory = [&](const TDocPos& p) { return p.Par >= story.Start.Par && p.Par <= story.End.Par; };
+    constexpr int32_t flags = scfIfMoved | scfCollapse;
     const TOperation* current = OperationAt(doc, doc.UndoIndex);
     if (current) {
         if (inStory(current->CaretAfter))
-            GoTo(doc, current->CaretAfter.Par, current->CaretAfter.Offset, 5, current->CaretAfter.Line);
+            GoTo(doc, current->CaretAfter.Par, current->CaretAfter.Offset, flags, current->CaretAfter.Line);
         return;
     }
     if (!doc.UndoList.empty()) {
         const TDocPos& p = doc.UndoList.front()->CaretBefore;
-        if (inStory(p)) GoTo(doc, p.Par, p.Offset, 5, p.Line);
+        if (inStory(p)) GoTo(doc, p.Par, p.Offset, flags, p.Line);
         return;
     }
-    GoTo(doc, doc.Caret.Par, doc.Caret.Offset, 5, doc.Caret.Line);
+    // Nothing changed yet: the caret stays, the selection goes.
+    GoTo(doc, doc.Caret.Par, doc.Caret.Offset, flags, doc.Caret.Line);
 }
 
 void InstallPasteWorkers() {
