@@ -32,6 +32,7 @@ public:
     std::set<std::string> named;
     std::vector<std::string> files;
     int32_t opened = 0;
+    std::vector<bool> askedUnformatted;  // what each read was asked
 
     bool Open(int32_t) override {
         if (busy) return false;
@@ -43,7 +44,8 @@ public:
     bool HasFormat(int32_t f) override { return f == format; }
     bool HasNamedFormat(const std::string& name) override { return named.count(name) != 0; }
     int32_t BestPasteFormat(bool, int32_t) override { return format; }
-    bool ReadPasteData(TDoc&, bool, int32_t, TPasteData& data) override {
+    bool ReadPasteData(TDoc&, bool unformatted, int32_t, TPasteData& data) override {
+        askedUnformatted.push_back(unformatted);
         data.Format = format;
         data.Content.Clear();
         data.Content.Append(content.data(), int32_t(content.size()));
@@ -187,6 +189,19 @@ TEST_F(PasteTest, SmartSpacesOnlyForWholeWords) {
         EXPECT_EQ(c.expected, Plain(0));
         ExpectExactUndoRedo(before);
     }
+}
+
+TEST_F(PasteTest, UnformattedCountsOnlyWhenTheClipboardHoldsText) {
+    Load("\\pard ab\\par");
+    Options.Edit.WiseCutPaste = false;
+    PlaceCaret(0, 2);
+    Formatted("X");
+    Paste(*doc, true, cfAutomatic);
+    Text("Y");
+    Paste(*doc, true, cfAutomatic);
+    EXPECT_EQ((std::vector<bool>{false, true}), clip.askedUnformatted);
+    EXPECT_EQ("abXY", Plain(0));
+    EXPECT_EQ(2u, doc->UndoList.size());
 }
 
 TEST_F(PasteTest, ADraggedShortcutBecomesALinkToItsAddress) {
