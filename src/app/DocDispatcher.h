@@ -6,6 +6,7 @@
 // reaches it through its host (app/AppDocHost.h): the change bracket, the
 // list of open documents, the templates folder, synchronous scrolling.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -107,6 +108,18 @@ public:
     void CloseAll();
     // Lays out every open document again and refreshes the interface.
     void RelayoutAll();
+
+    // --- Dropped and pasted files (DocDispatcherDrop.cpp) -------------------------------------
+    // Files dropped on the main window (mode 0: opened), or into a
+    // document: as content (1) or as links to them (2), into `target` (else
+    // the command target or the active document; a new one when none is
+    // open). Shortcuts count as what they point at.
+    void HandleDroppedFiles(const std::vector<std::string>& files, int32_t mode, TDoc* target = nullptr);
+    // Inserting a file's content and a picture file into a document, each
+    // as an operation of its own; the insert commands install them. Unset,
+    // such a drop says so and changes nothing.
+    std::function<bool(TDoc& doc, const std::string& file)> InsertFileContent;
+    std::function<bool(TDoc& doc, const std::string& file)> InsertPictureFile;
 
     // --- Side by side (DocDispatcherSideBySide.cpp) -----------------------------------------
     // Shows two documents beside each other (second nullptr: back to how

@@ -12,6 +12,7 @@
 #include "docwindow/DocWindow.h"
 #include "document/layout/Pagination.h"
 #include "document/undo/Operation.h"
+#include "editing/operations/Paste.h"
 #include "foundation/Associations.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/Uninstall.h"
@@ -128,6 +129,14 @@ void InstallMainFormHooks(TMainForm& main) {
     SetSaveCommandHooks(std::move(save));
     // Closing a document window closes its document (the window asked first).
     SetDocWindowCloser([](TDoc& doc) { GetDocDispatcher().CloseDocument(&doc, false); });
+    // File lists pasted into a document go in as the dispatcher inserts dropped files.
+    TPasteHooks paste = GetPasteHooks();
+    paste.HandleDroppedFiles = [](TDoc& doc, const std::vector<std::string>& files, int32_t mode) {
+        GetDocDispatcher().HandleDroppedFiles(files, mode, &doc);
+    };
+    // What a drop pastes ends up selected.
+    paste.SelectPasted = [] { return (GetCommandManager().Flags & cfPasteFromDrop) != 0; };
+    SetPasteHooks(std::move(paste));
     // Undo and redo of another document's operation activate it once the
     // program is idle again.
     TOperationHooks operations = GetOperationHooks();

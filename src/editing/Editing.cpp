@@ -5,6 +5,7 @@
 #include "editing/find/Search.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/Formatting.h"
+#include "editing/operations/Paste.h"
 #include "editing/operations/TextTools.h"
 #include "editing/operations/Typing.h"
 #include "editing/styles/StyleApplication.h"
@@ -20,4 +21,5 @@ void InstallEditing() {
     InstallStructureWorkers();
     InstallFieldWorkers();
     InstallFindWorkers();
+    InstallPasteWorkers();
 }

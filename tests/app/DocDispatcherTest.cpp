@@ -7,6 +7,8 @@
 #include "MainTestSupport.h"
 #include "app/save/SaveCommands.h"
 #include "document/model/DocStatistics.h"
+#include "document/model/Field.h"
+#include "document/undo/Operation.h"
 #include "formats/read/DocLoad.h"
 #include "platform/ui/Menus.h"
 
@@ -226,6 +228,58 @@ TEST_F(DocDispatcherTest, ARelativeCommandLineNameCountsFromTheWorkingFolder) {
     EXPECT_EQ(ResolveCommandLinePath("sub/../notes.rtf"), (dir / "notes.rtf").string());
     EXPECT_EQ(ResolveCommandLinePath("/elsewhere/x.rtf"), "/elsewhere/x.rtf");
     std::filesystem::current_path(old);
+}
+
+// Plain text of a paragraph without its mark.
+std::string ParText(TDoc& doc, int32_t par) {
+    const TPar* p = doc.Par(par);
+    std::string s(reinterpret_cast<const char*>(p->Text.Data), size_t(p->Text.Size));
+    if (!s.empty()) s.pop_back();
+    return s;
+}
+
+TEST_F(DocDispatcherTest, DroppedFilesOpenOrGoInAsLinksOrContentUndoneTogether) {
+    // On the main window: each file opens; empty names are skipped.
+    const std::string a = WriteDoc("a.rtf"), b = WriteDoc("b.rtf");
+    dispatcher.HandleDroppedFiles({a, "", b}, 0);
+    ASSERT_EQ(dispatcher.Docs.size(), 2u);
+    TDoc& doc = *dispatcher.ActiveDoc;
+    doc.SetFlag(dfNoWindow, false);  // its operations are kept as a window's are
+    const std::string before = ParText(doc, 0);
+    const size_t steps = doc.UndoList.size();
+
+    // As links: a paragraph end between them, one undo takes all back.
+    dispatcher.HandleDroppedFiles({"/x/one.txt", "/x/two.txt"}, 2, &doc);
+    EXPECT_EQ(ParText(doc, 0), "/x/one.txt");
+    EXPECT_EQ(ParText(doc, 1), "/x/two.txt" + before);
+    int32_t links = 0;
+    for (const auto& f : doc.FieldTable)
+        if (f && f->Instruction.find("HYPERLINK") != std::string::npos) ++links;
+    EXPECT_EQ(links, 2);
+    ASSERT_GT(doc.UndoList.size(), steps);
+    UndoOperations(doc, false);
+    EXPECT_EQ(ParText(doc, 0), before);
+    EXPECT_EQ(size_t(doc.UndoIndex + 1), steps);
+
+    // As content: without an insert operation the drop says so and changes nothing.
+    {
+        MessageCatcher catcher;
+        dispatcher.HandleDroppedFiles({"/x/one.txt"}, 1, &doc);
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_NE(catcher.messages[0].Text.find("one.txt"), std::string::npos);
+        EXPECT_EQ(ParText(doc, 0), before);
+    }
+    // An Internet shortcut goes in as its address alone.
+    const std::string url = (dir / "site.url").string();
+    testing_support::WriteFileBytes(url, "[InternetShortcut]\r\nURL=http://example.com/\r\nIconIndex=0\r\n");
+    std::vector<std::string> inserted;
+    dispatcher.InsertFileContent = [&](TDoc&, const std::string& file) {
+        inserted.push_back(testing_support::ReadFileBytes(file));
+        return true;
+    };
+    dispatcher.HandleDroppedFiles({url}, 1, &doc);
+    dispatcher.InsertFileContent = nullptr;
+    EXPECT_EQ(inserted, std::vector<std::string>{"http://example.com/"});
 }
 
 TEST(DocFileNames, FormatsExtensionsAndFilterIndexes) {

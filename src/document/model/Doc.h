@@ -93,6 +93,7 @@ enum TDocFlag : int32_t {
     dfUndoRedoRunning = 37,
     dfPairedRunning = 38,
     dfKeepObjects = 39,
+    dfTextFromClipboard = 40,         // typed text takes the clipboard's locale
     dfKeepSelection = 42,
     dfInsertingCommand = 43,
     dfKeyboardLanguageOff = 43,       // typed text keeps its format's language
@@ -103,6 +104,7 @@ enum TDocFlag : int32_t {
     dfSavingSelection = 48,
     dfSavingIntoOtherFile = 49,
     dfLoadIntoSubStory = 50,          // content read goes into a note or header/footer story: no section breaks
+    dfColumnBlockBuffer = 51,         // a hidden document holding a column block being pasted
     dfFormatLossAccepted = 52,
     dfOfferDefaultFormat = 53,
     dfAllListsUsed = 54,
