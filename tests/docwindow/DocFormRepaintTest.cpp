@@ -38,6 +38,17 @@ std::string TwoSmallPages() {
     return body;
 }
 
+// Twelve paragraphs of one to three lines on small pages.
+std::string TwelveParagraphs() {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw7000\\paperh5200\\margl720"
+                      "\\margr720\\margt720\\margb720\\f0\\fs24 ";
+    for (int p = 0; p < 12; ++p) {
+        for (int i = 0; i < 1 + p % 3; ++i) rtf += "The ferry left the harbour a little after seven. ";
+        rtf += "\\par ";
+    }
+    return rtf + "}";
+}
+
 class DocFormRepaintTest : public DocWindowFixture {
 protected:
     void SetUp() override {
@@ -155,14 +166,7 @@ TEST_F(DocFormRepaintTest, EnterRepaintsFromItsParagraphToTheEndOfItsPage) {
 }
 
 TEST_F(DocFormRepaintTest, AfterEachKeyTheWindowShowsWhatAFullRepaintShows) {
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw7000\\paperh5200\\margl720"
-                      "\\margr720\\margt720\\margb720\\f0\\fs24 ";
-    for (int p = 0; p < 12; ++p) {
-        for (int i = 0; i < 1 + p % 3; ++i) rtf += "The ferry left the harbour a little after seven. ";
-        rtf += "\\par ";
-    }
-    rtf += "}";
-    TDocForm& f = Open(rtf, 700, 420);
+    TDocForm& f = Open(TwelveParagraphs(), 700, 420);
     ASSERT_FALSE(CaptureShown(f).IsEmpty()) << "the screen shows the window's pixels";
     Caret(2, 10);
     std::vector<uint16_t> keys = {'A', 'B', VK_SPACE, 'C', VK_BACK, VK_DELETE, VK_RETURN, 'D', VK_BACK, VK_BACK};
@@ -179,6 +183,44 @@ TEST_F(DocFormRepaintTest, AfterEachKeyTheWindowShowsWhatAFullRepaintShows) {
         ASSERT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
     }
     EXPECT_TRUE(scrolled) << "the run scrolled the view";
+}
+
+// A key whose change takes the caret out of the window scrolls the view:
+// the window's pixels move, and what the move uncovers and what the change
+// touched are painted, never the whole view.
+TEST_F(DocFormRepaintTest, AnEditThatScrollsTheViewMovesItsPixels) {
+    struct {
+        const char* what;
+        uint16_t key;
+        bool atBottom;  // the caret's line at the window's bottom, else at its top
+    } cases[] = {
+        {"Enter at the bottom line", VK_RETURN, true},
+        {"letters wrapping past the bottom line", 'W', true},
+        {"Backspace joining with a paragraph above the window", VK_BACK, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocForm& f = Open(TwelveParagraphs(), 700, 420);
+        const int32_t p = 5;
+        TPar& par = *doc().Par(p);
+        if (c.atBottom) {
+            Caret(p, par.Text.Size - 1);
+        } else {
+            Caret(p, 0);
+        }
+        TLine& line = c.atBottom ? *par.Lines->back() : *par.Lines->front();
+        const Rect v = LineViewRect(doc(), line);
+        doc().ScrollTo(Point{doc().ScrollOrigin[0], c.atBottom ? v.bottom - f.TextArea().Height() : v.top});
+        PumpEvents(10);
+        const int32_t startY = doc().ScrollOrigin[1];
+        for (int k = 0; k < 80 && doc().ScrollOrigin[1] == startY; ++k) {
+            gMarked.clear();
+            Key(c.key);
+        }
+        ASSERT_NE(doc().ScrollOrigin[1], startY) << "the key scrolled the view";
+        for (const Rect& m : gMarked) EXPECT_FALSE(m == f.TextArea()) << "the whole view marked";
+        EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+    }
 }
 
 }  // namespace

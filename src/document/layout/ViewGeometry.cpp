@@ -27,6 +27,13 @@ struct TViewPageCache {
     bool HideWhiteSpace = false, PrintPreview = false;
     std::vector<TViewPage> Pages;
     std::vector<platform::Rect> Rects;
+    // What else the rectangles were arranged by.
+    struct TArrangement {
+        uint8_t ZoomMode = 0;
+        int32_t ScreenDpi = 0, ClientWidth = 0, LargestWidth = 0, LargestHeight = 0;
+        bool WrapToWindow = false;
+        bool operator==(const TArrangement&) const = default;
+    } Arrangement;
 };
 
 std::unordered_map<const TDoc*, TViewPageCache>& Caches() {
@@ -89,7 +96,34 @@ void ComputeViewLayout(const TViewLayoutInput& in, TViewLayout& out) {
         out.LastRow = 0;
         bottom = top + std::max(0, in.FirstSectionHeight);
     }
-    for (int32_t row = 0; pageCount > 0; ++row) {
+    int32_t firstRow = 0;
+    if (in.PreviousRects && pageCount > 0) {
+        // Rows whose pages all come before the first changed one stand
+        // where they stood; the arrangement goes on from the row after them.
+        // That pass's last page may have been arranged as the last one.
+        const int32_t valid = std::min({in.PreviousValid, int32_t(in.PreviousRects->size()) - 1, pageCount - 1});
+        firstRow = valid > 0 ? (valid + lead) / perRow : 0;
+        const int32_t copied = firstRow * perRow - lead;
+        if (copied <= 0) {
+            firstRow = 0;
+        } else {
+            const std::vector<platform::Rect>& previous = *in.PreviousRects;
+            out.PageRects.assign(previous.begin(), previous.begin() + copied);
+            out.RowTops.reserve(size_t(firstRow));
+            int32_t rowHeight = 0;
+            for (int32_t row = 0; row < firstRow; ++row) {
+                const int32_t from = std::max(0, row * perRow - lead), to = (row + 1) * perRow - lead;
+                out.RowTops.push_back(previous[size_t(from)].top);
+                rowHeight = 0;
+                for (int32_t page = from; page < to; ++page) rowHeight = std::max(rowHeight, previous[size_t(page)].Height());
+            }
+            out.LastRow = firstRow - 1;
+            bottom = out.RowTops.back() + rowHeight;
+            top = bottom + rowGap;
+        }
+    }
+    out.PageRects.reserve(size_t(pageCount));
+    for (int32_t row = firstRow; pageCount > 0; ++row) {
         const int32_t rowStart = row * perRow;
         int32_t rowHeight = 0, placeholders = 0;
         bool hasPage = false;
@@ -264,8 +298,15 @@ void UpdateViewLayout(TDoc& doc) {
         if (hideWs) v.VisibleHeight = doc.ApplyZoom(page.VisibleHeight);
         in.Pages.push_back(v);
     }
+    const TViewPageCache::TArrangement arrangement{in.ZoomMode,         in.ScreenDpi,       in.ClientWidth,
+                                                   in.LargestWidth,     in.LargestHeight,   in.WrapToWindow};
+    if (arrangement == cache.Arrangement) {
+        in.PreviousRects = &cache.Rects;
+        in.PreviousValid = kept;
+    }
     TViewLayout out;
     ComputeViewLayout(in, out);
+    cache.Arrangement = arrangement;
     // A kept page whose rectangle did not move has it already.
     for (size_t i = 0; i < doc.Pages.size() && i < out.PageRects.size(); ++i)
         if (int32_t(i) >= kept || i >= cache.Rects.size() || !(cache.Rects[i] == out.PageRects[i]))

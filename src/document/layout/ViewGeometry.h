@@ -42,6 +42,12 @@ struct TViewLayoutInput {
     bool WrapToWindow = false;   // Draft view wraps to the window
     int32_t PreviousHeight = 0;  // the view height of the previous computation
     std::vector<TViewPage> Pages;
+    // The page rectangles of an earlier computation with the same settings,
+    // of which the first PreviousValid pages had the facts they have now:
+    // the rows made of those pages (that computation's last page aside) are
+    // taken over as they were.
+    const std::vector<platform::Rect>* PreviousRects = nullptr;
+    int32_t PreviousValid = 0;
 };
 
 struct TViewLayout {

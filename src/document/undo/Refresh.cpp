@@ -8,6 +8,7 @@
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/Pagination.h"
+#include "document/layout/ViewGeometry.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Field.h"
@@ -500,9 +501,25 @@ void RefreshAfterChange(TDoc& doc) {
             gHooks.ScrollCaretIntoView(doc, doc.Flag(dfTypingAlone) ? 3 : 0);
         }
     }
-    if (doc.ScrollOrigin[0] != origin[0] || doc.ScrollOrigin[1] != origin[1]) pend.FullRefresh = 1;
-
     bool paint = !doc.Flag(dfNoPainting);
+    if (doc.ScrollOrigin[0] != origin[0] || doc.ScrollOrigin[1] != origin[1]) {
+        // The view moved while the change was laid out. Along one axis and by
+        // less than most of the window, the window's pixels move with it and
+        // only what the move uncovers is painted, besides what the change
+        // marks below; what shows is what a whole repaint would show.
+        const int32_t dx = origin[0] - doc.ScrollOrigin[0], dy = origin[1] - doc.ScrollOrigin[1];
+        TDocFormInterface* form = doc.Form;
+        const platform::Rect area = form ? form->TextArea() : platform::Rect{};
+        const bool moves = form && paint && !pend.FullRefresh && (dx == 0 || dy == 0) &&
+                           !ScrollRepaintsWhole(dx ? dx : dy, dx ? area.Width() : area.Height());
+        if (moves) {
+            form->HideCaret();
+            form->ClearTransientMarks();
+            form->ScrollView(dx, dy);
+        } else {
+            pend.FullRefresh = 1;
+        }
+    }
     if (pend.FullRefresh) {
         if (paint) doc.Repaint();
     } else {

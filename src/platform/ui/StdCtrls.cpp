@@ -12,7 +12,9 @@
 #include <QStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 #include <QStyleOptionComboBox>
@@ -884,7 +886,48 @@ bool ListBox::WantsKey(uint16_t, ShiftState) const { return false; }
 
 int ScrollBarExtent() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 
-ScrollBar::ScrollBar(Component* owner, ScrollBarKind kind) : Control(owner, MakeNative<QScrollBar>()), kind_(kind) {
+namespace {
+
+// A scroll bar that paints again only when what it shows changes. Over a
+// long range a step of the position mostly leaves the thumb on the same
+// pixels, and painting the whole bar for it costs more than the step.
+class ThumbScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override {
+        if (change == SliderValueChange && painted_ && !isSliderDown() && Shown() == shown_) return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* e) override {
+        // Only a paint of the whole bar tells what all of it shows.
+        painted_ = e->rect().contains(rect());
+        if (painted_) shown_ = Shown();
+        QScrollBar::paintEvent(e);
+    }
+
+private:
+    // What the value changes of the picture: where the thumb lies and
+    // whether the bar stands at either end (the arrows may show that).
+    struct TLook {
+        QRect Thumb;
+        bool AtMin = false, AtMax = false;
+        bool operator==(const TLook&) const = default;
+    };
+    TLook Shown() const {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this),
+                value() <= minimum(), value() >= maximum()};
+    }
+    TLook shown_;
+    bool painted_ = false;
+};
+
+}  // namespace
+
+ScrollBar::ScrollBar(Component* owner, ScrollBarKind kind) : Control(owner, MakeNative<ThumbScrollBar>()), kind_(kind) {
     auto* s = NativeAs<QScrollBar>(this);
     s->setOrientation(kind == sbVertical ? Qt::Vertical : Qt::Horizontal);
     QObject::connect(s, &QScrollBar::actionTriggered, s, [this, s](int action) {

@@ -222,4 +222,61 @@ TEST_F(DisplayFontTest, SmallCapsAndRaisedTextUseReducedSizes) {
     }
 }
 
+// Taking over the rows of unchanged pages from an earlier pass arranges
+// the view exactly as arranging it all afresh does, in every view mode.
+TEST(ViewLayout, RowsOfUnchangedPagesTakenOverMatchAFreshArrangement) {
+    struct {
+        const char* what;
+        int32_t clientW;
+        uint8_t zoomMode, viewMode;
+        bool hideWs, complete;
+    } cases[] = {
+        {"one page a row", 1000, 0, 0, false, true},
+        {"three pages a row", 2600, 0, 0, false, true},
+        {"two pages mode", 2000, 4, 0, false, true},
+        {"draft", 1000, 0, 1, false, true},
+        {"white space hidden, last page counted", 1000, 0, 0, true, true},
+        {"three a row, pages to come", 2600, 0, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TViewLayoutInput before = Input(11, c.clientW, c.zoomMode);
+        before.ViewMode = c.viewMode;
+        before.HideWhiteSpace = c.hideWs;
+        before.Complete = c.complete;
+        before.PreviousHeight = 40000;
+        for (size_t i = 0; i < before.Pages.size(); ++i) {
+            before.Pages[i].Height = 900 + int32_t(i % 4) * 60;  // rows of mixed heights
+            before.Pages[i].HasLines = i % 5 != 3;
+            before.Pages[i].LeftMargin = 100 + int32_t(i) * 3;
+        }
+        TViewLayout earlier;
+        ComputeViewLayout(before, earlier);
+        for (int32_t valid : {0, 1, 2, 3, 5, 9, 10, 11}) for (size_t count : {10, 13}) {
+            SCOPED_TRACE(valid);
+            SCOPED_TRACE(count);
+            // The pages from `valid` on were laid out again: they changed,
+            // and there are fewer or more of them.
+            TViewLayoutInput now = before;
+            now.Pages.resize(count, before.Pages.front());
+            for (size_t i = size_t(valid); i < now.Pages.size(); ++i) {
+                now.Pages[i].Height += 37;
+                now.Pages[i].DraftHeight += 11;
+                now.Pages[i].VisibleHeight += 5;
+            }
+            TViewLayout fresh, resumed;
+            ComputeViewLayout(now, fresh);
+            now.PreviousRects = &earlier.PageRects;
+            now.PreviousValid = valid;
+            ComputeViewLayout(now, resumed);
+            EXPECT_EQ(resumed.PageRects, fresh.PageRects);
+            EXPECT_EQ(resumed.Placeholders, fresh.Placeholders);
+            EXPECT_EQ(resumed.RowTops, fresh.RowTops);
+            EXPECT_EQ(resumed.LastRow, fresh.LastRow);
+            EXPECT_EQ(resumed.Width, fresh.Width);
+            EXPECT_EQ(resumed.Height, fresh.Height);
+        }
+    }
+}
+
 }  // namespace

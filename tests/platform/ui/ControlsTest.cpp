@@ -244,6 +244,45 @@ TEST(UiControls, ScrollBarKeepsThirtyTwoBitPositionsAndRunsOnScroll) {
     EXPECT_EQ(codes.size(), 4u);
 }
 
+// The bar on screen shows its position after every change, whether the
+// step moved the thumb by a pixel or not.
+TEST(UiControls, ScrollBarOnScreenShowsEachPosition) {
+    pu::Form form(nullptr);
+    form.SetClientSize(40, 300);
+    auto* bar = new pu::ScrollBar(&form, pu::sbVertical);
+    bar->SetParent(&form);
+    bar->SetBounds(0, 0, 17, 300);
+    bar->SetParams(0, 0, 5000000);
+    bar->SetPageSize(800);
+    form.Show();
+    pu::PumpEvents(20);
+    const auto differ = [](const platform::Bitmap& a, const platform::Bitmap& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+        int n = 0;
+        for (int32_t y = 0; y < a.Height(); ++y)
+            for (int32_t x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+        return n;
+    };
+    platform::Bitmap before = pu::CaptureShown(*bar);
+    ASSERT_FALSE(before.IsEmpty());
+    int moved = 0;
+    // Small steps that keep the thumb where it is, then steps that move it,
+    // the ends (where the arrows may change) and back.
+    std::vector<int32_t> positions;
+    for (int i = 1; i <= 5; ++i) positions.push_back(i * 18);
+    for (int32_t p : {400000, 400018, 2500000, 4999000, 5000000, 4999982, 18, 0}) positions.push_back(p);
+    for (int32_t p : positions) {
+        SCOPED_TRACE(p);
+        bar->SetPosition(p);
+        pu::PumpEvents();
+        const platform::Bitmap shown = pu::CaptureShown(*bar);
+        EXPECT_EQ(differ(shown, pu::CaptureControl(*bar)), 0) << "pixels that differ from the bar painted afresh";
+        moved += differ(shown, before) != 0;
+        before = shown;
+    }
+    EXPECT_GE(moved, 4) << "the thumb moved";
+}
+
 TEST(UiControls, PageControlChangesPagesAndOnChangingCanRefuse) {
     pu::Form form(nullptr);
     form.SetClientSize(300, 200);
