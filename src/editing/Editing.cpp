@@ -5,6 +5,7 @@
 #include "editing/find/Search.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/Formatting.h"
+#include "editing/operations/SpecialContent.h"
 #include "editing/operations/Typing.h"
 #include "editing/styles/StyleApplication.h"
 #include "editing/structure/Structure.h"
@@ -18,4 +19,5 @@ void InstallEditing() {
     InstallStructureWorkers();
     InstallFieldWorkers();
     InstallFindWorkers();
+    InstallSpecialContentWorkers();
 }

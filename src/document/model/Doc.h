@@ -110,6 +110,8 @@ enum TDocFlag : int32_t {
     dfHasWindow = 57,
     dfPaintDirect = 59,               // draw straight into the current DC
     dfEnlargedLastLine = 60,          // a preview's page-last line is painted at 115 % height
+    dfHyphenProbe = 61,               // the line breaker only looks for the word to hyphenate by hand
+    dfHyphenWordFound = 62,           // ... and found one
     dfRestoredSafeCopy = 63,
     dfHasSafeCopy = 64,
     dfWordCharDeleted = 65,
@@ -168,6 +170,7 @@ enum TDocFlag : int32_t {
     dfReplacing = 121,
     dfNoNoteReorder = 122,
     dfPreviewNoText = 123,
+    dfInsertingSymbol = 124,          // a symbol is being inserted
     dfTypingSymbol = 125,             // a symbol is typed by its character code
     dfNoBinaryQuestion = 126,
     dfKeepBoardItems = 127,           // keep the side panel's remembered items

@@ -1,0 +1,28 @@
+#pragma once
+// Operations that produce special content: a font that can show a
+// character, inserted symbols, page numbering, envelopes and the
+// hyphenation settings with the run that hyphenates by hand.
+#include <cstdint>
+#include <string>
+
+#include "document/undo/FormatSubOperations.h"
+#include "document/undo/SectionSubOperations.h"
+#include "foundation/styles/Formats.h"
+
+class TDoc;
+
+// The name of a font that shows character c: the format's own font, else
+// a font the document's text uses (last paragraph first), else the common
+// faces, the favourites and every installed family. Empty when none does;
+// text insertion then keeps the current font.
+std::string FindFontForChar(TDoc& doc, char16_t c, const TCharFormat& format);
+
+// Inserts character `code` in font `fontName` at the caret, over the
+// selection or into every fragment of a multiple selection. Mode 1: the
+// code is a byte of the keyboard's code page, typed as it is. A character
+// of the private-use area becomes a SYMBOL field around the character.
+bool InsertSymbol(TDoc& doc, char16_t code, const std::string& fontName, uint8_t mode);
+
+// Installs the workers:
+//   okInsertSymbol        {char16_t* code, std::string* font, uint8_t* mode}
+void InstallSpecialContentWorkers();

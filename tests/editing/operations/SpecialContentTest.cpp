@@ -1,0 +1,96 @@
+// Symbols, the font found for a character, page numbering and the
+// hyphenation settings, each one undo step.
+#include <gtest/gtest.h>
+
+#include "editing/operations/SpecialContent.h"
+#include "editing/structure/StructureTestSupport.h"
+
+namespace {
+
+using structure_test::Pos;
+
+class SpecialContentTest : public structure_test::StructureTest {
+protected:
+    void Symbol(char16_t code, std::string font, uint8_t mode = 0) {
+        void* args[] = {&code, &font, &mode};
+        ExecuteOperation(*doc, okInsertSymbol, args);
+    }
+    int32_t FontIndexOf(std::string_view name) { return FontManager->FontIndex(name, 1, false); }
+};
+
+TEST_F(SpecialContentTest, AFontIsFoundForACharacterTheTypingFontLacks) {
+    struct Case {
+        const char* what;
+        const char* body;
+        std::string expected;
+    };
+    // Caladea has no Cyrillic; Liberation Mono and DejaVu Sans have.
+    const Case cases[] = {
+        {"the typing font covers it", "\\pard\\f2 x\\par", "Liberation Serif"},
+        {"the last paragraph's font tag wins", "\\pard\\f3 a\\par\\pard\\f4 b\\par", "Liberation Mono"},
+        {"no font in the text covers it", "\\pard a\\par", "Arial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc = std::make_unique<TDoc>(true);
+        const std::string rtf = std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Caladea;}{\\f1 Times New Roman;}"
+                                            "{\\f2 Liberation Serif;}{\\f3 DejaVu Sans;}{\\f4 Liberation Mono;}}") +
+                                c.body + "}";
+        ASSERT_TRUE(testing_support::LoadFromMemory(*doc, rtf));
+        TCharFormat f = DefaultCharFormat;
+        f[caFont] = std::string_view(c.expected) == "Liberation Serif" ? FontIndexOf("Liberation Serif")
+                                                                         : FontIndexOf("Caladea");
+        EXPECT_EQ(FindFontForChar(*doc, u'\u0416', f), c.expected);
+    }
+    // A character no installed face shows gives no name.
+    TCharFormat f = DefaultCharFormat;
+    EXPECT_EQ(FindFontForChar(*doc, u'\uFFFF', f), "");
+}
+
+TEST_F(SpecialContentTest, SymbolsGoInAsOneUndoStepEach) {
+    struct Case {
+        const char* what;
+        char16_t code;
+        const char* font;
+        uint8_t mode;
+        std::string text;    // the paragraph's plain text after
+        int32_t fields;      // SYMBOL fields after
+    };
+    const Case cases[] = {
+        {"a private-use symbol becomes a SYMBOL field", u'\uF04A', "Wingdings", 0, "ab\x12" "c", 1},
+        {"a character of the user's code page is typed", u'\u00E9', "Liberation Serif", 0, "ab\xE9" "c", 0},
+        {"a character of another code page", u'\u0416', "Liberation Serif", 0, "ab\xC6" "c", 0},
+        {"a byte of the keyboard's code page", u'\u0041', "Liberation Sans", 1, "abAc", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load("\\pard abc\\par");
+        PlaceCaret(0, 2);
+        const std::string before = Written();
+        Symbol(c.code, c.font, c.mode);
+        EXPECT_EQ(Plain(0), c.text);
+        std::vector<TField*> fields = Fields(fkField);
+        ASSERT_EQ(int32_t(fields.size()), c.fields);
+        if (c.fields) EXPECT_EQ(fields[0]->Instruction, "SYMBOL 61514 \\f \"Wingdings\" \\u");
+        TCharFormat f;
+        CharFormatAt(*doc, Pos(0, 3), f);
+        EXPECT_EQ(FontManager->FaceNameOf(f[caFont]).empty(), false);
+        EXPECT_EQ(doc->Caret.Offset, 3);
+        ExpectExactUndoRedo(before);
+    }
+}
+
+TEST_F(SpecialContentTest, ASymbolReplacesEveryFragmentOfAMultipleSelection) {
+    Load("\\pard abcdef\\par");
+    doc->Selection->Reset();
+    doc->Selection->SetSingle(0, 1, 0, 2);
+    TFragment second{};
+    MakeFragment(0, 4, 0, 5, second);
+    doc->Selection->Insert(1, second);
+    const std::string before = Written();
+    Symbol(u'\u00E9', "Liberation Serif");
+    EXPECT_EQ(Plain(0), "a\xE9" "cd\xE9" "f");
+    ExpectExactUndoRedo(before);
+}
+
+}  // namespace
