@@ -169,6 +169,29 @@ bool InsertSymbol(TDoc& doc, char16_t code, const std::string& fontName, uint8_t
     return true;
 }
 
+// --- Page numbers and hyphenation settings -------------------------------------------------
+
+bool SetPageNumbers(TDoc& doc, const TPageNumbering& numbering) {
+    TFragment range{};
+    TSection* owner = nullptr;
+    if (EditedHeaderFooterSlot(doc, &owner) >= 0 && owner) {
+        MakeFragment(owner->FirstPar, 0, owner->FirstPar, 0, range);
+    } else if (HasSelection(doc)) {
+        range = doc.Selection->Items(0);
+    } else {
+        range.Start = range.End = doc.Caret;
+    }
+    const size_t n = doc.SectionsOfRange(range).size();
+    if (n == 0) return false;
+    auto step = std::make_unique<TFormatPageNumberOperation>(doc, range, std::vector<TPageNumbering>(n, numbering));
+    step->Redo();
+    doc.PostActions->Caret = doc.Caret;
+    doc.PostActions->Selection->Assign(*doc.Selection);
+    RefreshMergePostActions(doc);
+    AddSubOperation(doc, std::move(step));
+    return true;
+}
+
 // --- Installation ---------------------------------------------------------------------------
 
 namespace {
@@ -191,4 +214,18 @@ void InstallSpecialContentWorkers() {
                                         [](TDoc& doc, TOperationArgs, bool) {
                                             doc.TypingFormat = gTypingFormatBefore;
                                         }});
+    SetOperationWorker(okPageNumbers, {[](TDoc& doc, TOperationArgs a) {
+                                           auto* numbering = Arg<TPageNumbering>(a, 0);
+                                           return numbering && SetPageNumbers(doc, *numbering);
+                                       },
+                                       [](TDoc& doc, TOperationArgs) {
+                                           // The page numbers shown by fields follow the new numbering.
+                                           TFragment all;
+                                           WholeRange(doc, all);
+                                           TFieldTypeSet set = PageDependentFieldTypes() | FieldTypes({ftPage});
+                                           void* args[] = {nullptr, &all, &set};
+                                           ExecuteOperation(doc, okUpdateFields, args);
+                                           if (doc.Flag(dfCommitted)) LinkLastOperation(doc);
+                                       },
+                                       {}});
 }

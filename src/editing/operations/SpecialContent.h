@@ -23,6 +23,11 @@ std::string FindFontForChar(TDoc& doc, char16_t c, const TCharFormat& format);
 // of the private-use area becomes a SYMBOL field around the character.
 bool InsertSymbol(TDoc& doc, char16_t code, const std::string& fontName, uint8_t mode);
 
+// Page-number format and start for the sections of the header/footer being
+// edited, else of the selection's first fragment, else of the caret's.
+bool SetPageNumbers(TDoc& doc, const TPageNumbering& numbering);
+
 // Installs the workers:
 //   okInsertSymbol        {char16_t* code, std::string* font, uint8_t* mode}
+//   okPageNumbers         {TPageNumbering*}
 void InstallSpecialContentWorkers();

@@ -94,3 +94,40 @@ TEST_F(SpecialContentTest, ASymbolReplacesEveryFragmentOfAMultipleSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+class PageAndHyphenationTest : public structure_test::StructureTest {};
+
+TEST_F(PageAndHyphenationTest, PageNumberingGoesToTheSectionsOfTheCaretOrSelection) {
+    struct Case {
+        const char* what;
+        int32_t par, offset, endPar, endOffset;
+        bool first, second;  // which sections change
+    };
+    const Case cases[] = {
+        {"the caret's section", 2, 1, 2, 1, false, true},
+        {"every section the selection touches", 0, 1, 2, 1, true, true},
+        {"the caret in the first section", 0, 0, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load("\\sectd\\pard one\\par\\sect\\sectd\\pard two\\par");
+        ASSERT_EQ(doc->Sections.size(), 2u);
+        ASSERT_NE(doc->SectionOf(0), doc->SectionOf(doc->ParCount() - 1));
+        if (c.par == c.endPar && c.offset == c.endOffset) PlaceCaret(c.par, c.offset);
+        else SelectRange(c.par, c.offset, c.endPar, c.endOffset);
+        const std::string before = Written();
+        TPageNumbering numbering{3, 7};
+        void* args[] = {&numbering};
+        ExecuteOperation(*doc, okPageNumbers, args);
+        const TSection* first = doc->SectionOf(0);
+        const TSection* second = doc->SectionOf(doc->ParCount() - 1);
+        EXPECT_EQ(first->PageNumberStart == 7, c.first);
+        EXPECT_EQ(second->PageNumberStart == 7, c.second);
+        EXPECT_EQ(second->PageNumberFormat == 3, c.second);
+        ExpectExactUndoRedo(before);
+    }
+}
+
+}  // namespace
