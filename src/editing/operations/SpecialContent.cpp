@@ -192,6 +192,16 @@ bool SetPageNumbers(TDoc& doc, const TPageNumbering& numbering) {
     return true;
 }
 
+bool SetHyphenationOptions(TDoc& doc, const THyphenationOptions& options) {
+    auto step = std::make_unique<TChangeHyphOptionsOperation>(doc, options);
+    step->Redo();
+    doc.PostActions->Caret = doc.Caret;
+    doc.PostActions->Selection->Assign(*doc.Selection);
+    RefreshMergePostActions(doc);
+    AddSubOperation(doc, std::move(step));
+    return true;
+}
+
 // --- Installation ---------------------------------------------------------------------------
 
 namespace {
@@ -228,4 +238,10 @@ void InstallSpecialContentWorkers() {
                                            if (doc.Flag(dfCommitted)) LinkLastOperation(doc);
                                        },
                                        {}});
+    SetOperationWorker(okHyphenationOptions, {[](TDoc& doc, TOperationArgs a) {
+                                                  auto* options = Arg<THyphenationOptions>(a, 0);
+                                                  return options && SetHyphenationOptions(doc, *options);
+                                              },
+                                              {},
+                                              {}});
 }

@@ -27,7 +27,11 @@ bool InsertSymbol(TDoc& doc, char16_t code, const std::string& fontName, uint8_t
 // edited, else of the selection's first fragment, else of the caret's.
 bool SetPageNumbers(TDoc& doc, const TPageNumbering& numbering);
 
+// Exchanges the document's hyphenation settings for these.
+bool SetHyphenationOptions(TDoc& doc, const THyphenationOptions& options);
+
 // Installs the workers:
 //   okInsertSymbol        {char16_t* code, std::string* font, uint8_t* mode}
 //   okPageNumbers         {TPageNumbering*}
+//   okHyphenationOptions  {THyphenationOptions*}
 void InstallSpecialContentWorkers();

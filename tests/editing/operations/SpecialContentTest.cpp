@@ -130,4 +130,19 @@ TEST_F(PageAndHyphenationTest, PageNumberingGoesToTheSectionsOfTheCaretOrSelecti
     }
 }
 
+TEST_F(PageAndHyphenationTest, HyphenationSettingsAreOneUndoStep) {
+    Load("\\pard one\\par");
+    const std::string before = Written();
+    THyphenationOptions options{1, 0, 180, 3};
+    void* args[] = {&options};
+    ExecuteOperation(*doc, okHyphenationOptions, args);
+    EXPECT_EQ(doc->AutoHyphenate, 1);
+    EXPECT_EQ(doc->HyphenateCaps, 0);
+    EXPECT_EQ(doc->HyphenationZone, 180);
+    EXPECT_EQ(doc->ConsecutiveHyphenLimit, 3);
+    ExpectExactUndoRedo(before);
+    UndoOperations(*doc, false);
+    EXPECT_EQ(doc->HyphenationZone, 360);
+}
+
 }  // namespace
