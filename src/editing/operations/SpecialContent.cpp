@@ -19,7 +19,22 @@
 #include "editing/fields/FieldUpdate.h"
 #include "editing/operations/FormatCharacter.h"
 #include "editing/operations/Typing.h"
+#include "editing/structure/DocCopy.h"
+#include "editing/structure/FieldMarks.h"
 #include "editing/structure/HeaderFooterEditing.h"
+#include "editing/structure/Sections.h"
+#include "editing/structure/StoryInsert.h"
+#include "editing/styles/StyleApplication.h"
+#include "editing/operations/FormatPage.h"
+#include "editing/operations/FormatParagraph.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/model/Section.h"
+#include "document/undo/StructureSubOperations.h"
+#include "document/undo/SubOperation.h"
+#include "document/undo/TextSubOperations.h"
+#include "foundation/styles/Styles.h"
+#include "platform/Resources.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CharTables.h"
@@ -29,6 +44,12 @@ namespace {
 
 // Character set "default": the face as it is, no code page chosen.
 constexpr int32_t kDefaultCharset = 1;
+
+TParFormat NothingSetPar() {
+    TParFormat f;
+    for (int i = 0; i < ParAttributeCount; ++i) f[i] = NotSet;
+    return f;
+}
 
 TCharFormat NothingSet() {
     TCharFormat f;
@@ -202,6 +223,247 @@ bool SetHyphenationOptions(TDoc& doc, const THyphenationOptions& options) {
     return true;
 }
 
+// --- Envelopes -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kEnvelopeAddressStyle = 36;
+constexpr int32_t kEnvelopeReturnStyle = 37;
+
+int32_t MulDivTwips(int32_t a, int32_t b, int32_t c) { return c ? int32_t(int64_t(a) * b / c) : 0; }
+
+// A new section ending at a paragraph: the paragraph's mark becomes the
+// section's break. The step keeps the section while it is out of the
+// document.
+class TNewSectionBreakOperation : public TSubOperation {
+public:
+    TNewSectionBreakOperation(TDoc& doc, int32_t par, const TSection& like) : TSubOperation(doc), Par(par) {
+        TSection& section = doc.AddSection();
+        TSectionFormatting f;
+        GetSectionFormatting(like, f);
+        for (TField*& slot : f.HeaderFooter) slot = nullptr;
+        SetSectionFormatting(section, f);
+        Section = &section;
+        // Made in the document; the first Redo finds it there.
+        held_ = TakeOut();
+    }
+    int32_t Par;
+    TSection* Section;
+    void Undo() override {
+        TDoc& doc = *Doc;
+        TPar* p = doc.Par(Par);
+        if (!p) return;
+        if (held_) {
+            // The final section is the one without a break: the new one goes
+            // in front of it in the list.
+            doc.Sections.insert(doc.Sections.begin(), std::move(held_));
+            doc.SetSectionBreak(Par, *Section);
+        } else {
+            TMemory& c = p->Content;
+            if (IsTagBefore(c, c.Size) && TagKindAt(c.Data + c.Size - ParTagSize) == tkSectionBreak)
+                c.SetSize(c.Size - ParTagSize);
+            AppendParagraphTag(c, tkSpecialChar, scParagraphEnd);
+            BuildPlainText(c, p->Text);
+            p->Invalidate();
+            held_ = TakeOut();
+        }
+        doc.SetFlag(dfSectionsDirty, true);
+        doc.SetFlag(dfSectionColumnsDirty, true);
+        doc.UpdateSections();
+        MarkRewrapFrom(doc, Par);
+        RewrapParagraph(doc, Par);
+        RequestSectionPageRefreshNow(doc);
+        MergePostActions(doc);
+    }
+
+private:
+    std::unique_ptr<TSection> TakeOut() {
+        TDoc& doc = *Doc;
+        auto it = std::find_if(doc.Sections.begin(), doc.Sections.end(),
+                               [&](const std::unique_ptr<TSection>& s) { return s.get() == Section; });
+        if (it == doc.Sections.end()) return nullptr;
+        std::unique_ptr<TSection> out = std::move(*it);
+        doc.Sections.erase(it);
+        doc.SortedSections.erase(std::remove(doc.SortedSections.begin(), doc.SortedSections.end(), Section),
+                                 doc.SortedSections.end());
+        doc.SetFlag(dfSectionsDirty, true);
+        return out;
+    }
+    std::unique_ptr<TSection> held_;
+};
+
+// An empty header or footer for an envelope: its paragraph in a 1-point
+// font so that it takes no room on the envelope.
+TField* MakeEnvelopeHeaderFooter(TDoc& doc) {
+    auto* f = new TField;
+    f->Kind = uint8_t(fkHeaderFooter);
+    doc.FieldTable.push_back(TOwned<TField>(f, [](TField* q) { delete q; }));
+    const int32_t mark = int32_t(doc.FieldTable.size());
+    TMemory content;
+    AppendParagraphTag(content, tkFieldStart, mark);
+    AppendParagraphTag(content, caSize, 2);
+    AppendParagraphTag(content, tkSpecialChar, scParagraphEnd);
+    AppendParagraphTag(content, tkFieldEnd, mark);
+    content.AppendByte(ContentParSeparator);
+    doc.PushFlag(dfTypeBeforeFieldStarts);
+    InsertAtStoryStart(doc, content, stHeadersFooters, 1);
+    doc.PopFlag();
+    AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, std::vector<TField*>{f}));
+    return f;
+}
+
+// The envelope template: the option's RTF when it carries both address
+// styles, else the built-in one (which then becomes the option).
+std::unique_ptr<TDoc> LoadEnvelopeTemplate() {
+    const auto loader = GetDocCopyHooks().LoadRtf;
+    if (!loader) return nullptr;
+    auto usable = [](const TDoc& t) {
+        return t.Styles && t.Styles->FindByType(kEnvelopeAddressStyle) >= 0 &&
+               t.Styles->FindByType(kEnvelopeReturnStyle) >= 0;
+    };
+    std::string& text = Options.Internal.Envelopes.AddrFont;
+    if (!text.empty()) {
+        auto t = std::make_unique<TDoc>(true);
+        if (loader(*t, text) && usable(*t)) return t;
+    }
+    text = std::string(platform::ResourceData("templates/ENVADDRFNT.rtf"));
+    auto t = std::make_unique<TDoc>(true);
+    if (loader(*t, text) && usable(*t)) return t;
+    return nullptr;
+}
+
+// Inserts one address at the caret in the style and returns the height of
+// its lines in twips.
+int32_t PutAddress(TDoc& doc, std::string text, int32_t styleType, int32_t leftIndent, int32_t spaceBefore,
+                   bool keepOneBreak) {
+    while (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+    if (keepOneBreak) text += "\r\n";
+    const int32_t style = doc.Styles ? doc.Styles->FindByType(styleType) : -1;
+    const TDocPos start = doc.Caret;
+    TMemory bytes;
+    for (char ch : text) bytes.AppendByte(uint8_t(ch));
+    doc.PushFlag(dfKeyboardLanguageOff);
+    TDocPos end = InsertText(doc, bytes, start, 0);
+    doc.PopFlag();
+    doc.Caret = end;
+    // The paragraphs the address occupies (the trailing break's empty
+    // paragraph is where the next address goes).
+    const int32_t lastPar = keepOneBreak && end.Par > start.Par ? end.Par - 1 : end.Par;
+    TFragment pars{TDocPos{start.Par, 0, 0, 0}, TDocPos{lastPar, std::max(ParLength(doc, lastPar) - 1, 0), 0, 0}};
+    if (style >= 0) {
+        ApplyStyle(doc, nullptr, &pars, nullptr, nullptr, true, style);
+        TCharFormat own;
+        EffectiveStyleFormat(doc, (*doc.Styles)[style], &own, nullptr, 0);
+        FillCharFormat(own, DefaultCharFormat);
+        FormatFont(doc, nullptr, &pars, own, 0);
+    }
+    TParFormat first = NothingSetPar();
+    first[paLeftIndent] = leftIndent;
+    TParFormat rest = first;
+    first[paSpaceBefore] = spaceBefore;
+    TFragment firstPar{pars.Start, TDocPos{start.Par, std::max(ParLength(doc, start.Par) - 1, 0), 0, 0}};
+    FormatParagraphs(doc, nullptr, &firstPar, first);
+    if (lastPar > start.Par) {
+        TFragment others{TDocPos{start.Par + 1, 0, 0, 0}, pars.End};
+        FormatParagraphs(doc, nullptr, &others, rest);
+    }
+    // Lines of the address as laid out on the envelope.
+    int32_t lines = 0, firstHeight = 0;
+    for (int32_t i = start.Par; i <= lastPar; ++i) {
+        TPar* p = doc.Par(i);
+        const TSection* ps = doc.PageSectionOf(i);
+        if (!p || !ps) continue;
+        p->Invalidate(true, ps->PageParams.TextWidth);
+        lines += p->LineCount();
+        if (i == start.Par && p->Lines && !p->Lines->empty()) firstHeight = p->Lines->front()->Height;
+    }
+    doc.Caret = doc.PostActions->Caret = end;
+    return lines * doc.BasePixelsToTwips(firstHeight) + spaceBefore;
+}
+
+}  // namespace
+
+int32_t CountEnvelopePages(TDoc& doc) {
+    int32_t count = 0;
+    for (int32_t page = int32_t(doc.Pages.size()) - 1; page > 0; --page) {
+        bool envelope = false;
+        for (const TLine* line : doc.Pages[size_t(page)]->BodyLines) {
+            const TPar* p = line ? line->Par : nullptr;
+            const TStyle* s = p && doc.Styles ? doc.Styles->Style(p->Format[paStyle]) : nullptr;
+            if (s && (s->BuiltInType == kEnvelopeAddressStyle || s->BuiltInType == kEnvelopeReturnStyle)) {
+                envelope = true;
+                break;
+            }
+        }
+        if (!envelope) break;
+        ++count;
+    }
+    return count;
+}
+
+bool CreateEnvelope(TDoc& doc, const std::string& delivery, const std::string& returnAddress, bool keepSection) {
+    const TEnvelopeOptions& o = Options.Internal.Envelopes;
+    TSection* own = doc.SectionOf(doc.Caret.Par);
+    if (!own) return false;
+    const bool emptyStart = doc.Caret.Offset == 0 && ParLength(doc, doc.Caret.Par) <= 1 && own->FirstPar == doc.Caret.Par;
+    if (!emptyStart || (!keepSection && doc.Sections.size() <= 1)) {
+        const TDocPos caret = doc.Caret;
+        TMemory br;
+        br.AppendByte(13);
+        doc.PushFlag(dfKeyboardLanguageOff);
+        doc.SetFlag(dfBreakInserted, true);
+        TypeText(doc, br, 0);
+        doc.PopFlag();
+        auto step = std::make_unique<TNewSectionBreakOperation>(doc, caret.Par, *own);
+        TSection* made = step->Section;
+        step->Redo();
+        AddSubOperation(doc, std::move(step));
+        TField* slots[6];
+        for (TField*& slot : slots) slot = MakeEnvelopeHeaderFooter(doc);
+        SetSectionHeaders(doc, *made, slots);
+        doc.Caret = caret;
+        doc.PostActions->Caret = caret;
+        doc.SetFlag(dfPendingCaretFormat, false);
+    }
+    TFragment here{doc.Caret, doc.Caret};
+    TPageParams params;
+    SetDefaultPageParams(params);
+    params.Width = o.Width;
+    params.Height = o.Height;
+    params.Orientation = 1;
+    params.LeftMargin = params.RightMargin = params.TopMargin = params.BottomMargin = 0;
+    params.HeaderDistance = params.FooterDistance = 0;
+    ChangePageParams(doc, params, here);
+    TSectFormat format;
+    SetDefaultSectFormat(format);
+    FormatSections(doc, nullptr, &here, format);
+
+    std::unique_ptr<TDoc> tmpl = LoadEnvelopeTemplate();
+    if (tmpl && doc.Styles) {
+        TImportStylesInfo import;
+        import.Mode = 1;
+        import.Source = tmpl->Styles.get();
+        import.Selected = {tmpl->Styles->FindByType(kEnvelopeAddressStyle), tmpl->Styles->FindByType(kEnvelopeReturnStyle)};
+        import.OnlySelected = true;
+        auto info = std::make_unique<TFormatStyleListInfo>();
+        info->Styles = std::make_unique<TStyleList>(&doc);
+        info->Styles->Assign(*doc.Styles);
+        if (info->Styles->ImportStyles(import, false)) FormatStyleList(doc, nullptr, nullptr, std::move(info));
+    }
+    int32_t h = 0;
+    if (!returnAddress.empty())
+        h = PutAddress(doc, returnAddress, kEnvelopeReturnStyle, MulDivTwips(o.Width, o.RA_Left, 10000),
+                       MulDivTwips(o.Height, o.RA_Top, 10000), true);
+    PutAddress(doc, delivery, kEnvelopeAddressStyle, MulDivTwips(o.Width, o.DA_Left, 10000),
+               std::max(0, MulDivTwips(o.Height, o.DA_Top, 10000) - h), false);
+    doc.SetFlag(dfStyleListCommitted, false);
+    doc.PostActions->Caret = doc.Caret;
+    doc.PostActions->Selection->Reset();
+    doc.PostActions->Selection->SetSingle(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
+    RefreshMergePostActions(doc);
+    return true;
+}
+
 // --- Installation ---------------------------------------------------------------------------
 
 namespace {
@@ -244,4 +506,14 @@ void InstallSpecialContentWorkers() {
                                               },
                                               {},
                                               {}});
+    SetOperationWorker(okEnvelope, {[](TDoc& doc, TOperationArgs a) {
+                                        auto* delivery = Arg<std::string>(a, 0);
+                                        auto* ret = Arg<std::string>(a, 1);
+                                        auto* keep = Arg<uint8_t>(a, 2);
+                                        if (!delivery) return false;
+                                        return CreateEnvelope(doc, *delivery, ret ? *ret : std::string(),
+                                                              keep && *keep);
+                                    },
+                                    {},
+                                    {}});
 }

@@ -30,8 +30,20 @@ bool SetPageNumbers(TDoc& doc, const TPageNumbering& numbering);
 // Exchanges the document's hyphenation settings for these.
 bool SetHyphenationOptions(TDoc& doc, const THyphenationOptions& options);
 
+// The pages at the end of the document that are envelopes (each holds an
+// address paragraph); page 0 never counts.
+int32_t CountEnvelopePages(TDoc& doc);
+
+// An envelope section at the caret (a new one unless the caret is at the
+// start of its section in an empty paragraph and the section may be kept
+// or is not the only one) with the envelope's page, its two address styles
+// and the addresses: the return address (may be empty) and the delivery
+// address below it.
+bool CreateEnvelope(TDoc& doc, const std::string& delivery, const std::string& returnAddress, bool keepSection);
+
 // Installs the workers:
 //   okInsertSymbol        {char16_t* code, std::string* font, uint8_t* mode}
 //   okPageNumbers         {TPageNumbering*}
 //   okHyphenationOptions  {THyphenationOptions*}
+//   okEnvelope            {std::string* delivery, std::string* return, uint8_t* keep}
 void InstallSpecialContentWorkers();

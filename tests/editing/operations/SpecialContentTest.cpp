@@ -4,6 +4,7 @@
 
 #include "editing/operations/SpecialContent.h"
 #include "editing/structure/StructureTestSupport.h"
+#include "foundation/styles/Styles.h"
 
 namespace {
 
@@ -143,6 +144,95 @@ TEST_F(PageAndHyphenationTest, HyphenationSettingsAreOneUndoStep) {
     ExpectExactUndoRedo(before);
     UndoOperations(*doc, false);
     EXPECT_EQ(doc->HyphenationZone, 360);
+}
+
+}  // namespace
+
+namespace {
+
+class EnvelopeTest : public structure_test::StructureTest {
+protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        saved_ = Options.Internal.Envelopes;
+        Options.Internal.Envelopes.AddrFont.clear();
+    }
+    void TearDown() override {
+        Options.Internal.Envelopes = saved_;
+        StructureTest::TearDown();
+    }
+    void Envelope(std::string delivery, std::string ret, uint8_t keep) {
+        void* args[] = {&delivery, &ret, &keep};
+        ExecuteOperation(*doc, okEnvelope, args);
+    }
+    const TStyle* StyleOf(int32_t par) { return doc->Styles->Style(doc->Par(par)->Format[paStyle]); }
+    TEnvelopeOptions saved_;
+};
+
+TEST_F(EnvelopeTest, EnvelopesGoInAsOneUndoStep) {
+    struct Case {
+        const char* what;
+        const char* body;
+        const char* delivery;
+        const char* ret;
+        uint8_t keep;
+        size_t sections;                // after
+        std::vector<std::string> texts; // the first paragraphs after
+    };
+    const Case cases[] = {
+        {"an empty document still gets a section of its own", "\\pard\\par", "Ann\r\nHill Road", "", 0, 2,
+         {"Ann", "Hill Road", ""}},
+        {"keeping the section of an empty document", "\\pard\\par", "Ann", "", 1, 1, {"Ann"}},
+        {"the return address keeps one break, the delivery address none", "\\pard text\\par",
+         "Ann\r\n", "Bob\r\n\r\n\r\n", 0, 2, {"Bob", "Ann", "text"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.body);
+        PlaceCaret(0, 0);
+        const std::string before = Written();
+        Envelope(c.delivery, c.ret, c.keep);
+        ASSERT_TRUE(doc->Flag(dfCommitted));
+        EXPECT_EQ(doc->Sections.size(), c.sections);
+        for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(Plain(int32_t(i)), c.texts[i]) << i;
+        const TSection* envelope = doc->SectionOf(0);
+        EXPECT_EQ(envelope->PageParams.Width, Options.Internal.Envelopes.Width);
+        EXPECT_EQ(envelope->PageParams.Height, Options.Internal.Envelopes.Height);
+        EXPECT_EQ(envelope->PageParams.LeftMargin, 0);
+        ASSERT_NE(StyleOf(0), nullptr);
+        EXPECT_EQ(StyleOf(0)->BuiltInType, *c.ret ? 37 : 36);
+        if (c.sections == 2) EXPECT_NE(doc->SectionOf(doc->StoryParCount[stMain] - 1), envelope);
+        ExpectExactUndoRedo(before);
+    }
+}
+
+TEST_F(EnvelopeTest, TheDeliveryAddressSitsBelowTheReturnAddressBlock) {
+    Options.Internal.Envelopes.Height = 5940;
+    Options.Internal.Envelopes.DA_Top = 4000;
+    Options.Internal.Envelopes.DA_Left = 5000;
+    Load("\\pard\\par");
+    PlaceCaret(0, 0);
+    Envelope("Ann", "", 0);
+    EXPECT_EQ(doc->Par(0)->Format[paSpaceBefore], 2376);
+    EXPECT_EQ(doc->Par(0)->Format[paLeftIndent], Options.Internal.Envelopes.Width / 2);
+
+    Load("\\pard\\par");
+    PlaceCaret(0, 0);
+    Envelope("Ann", "Bob\r\nOld Lane", 0);
+    ASSERT_EQ(StyleOf(2)->BuiltInType, 36);
+    const int32_t block = 2376 - doc->Par(2)->Format[paSpaceBefore];
+    // Two lines of the return address and its own space before.
+    EXPECT_GT(block, doc->Par(0)->Format[paSpaceBefore]);
+    EXPECT_LT(block, 2376);
+}
+
+TEST_F(EnvelopeTest, AnUnreadableTemplateOptionFallsBackToTheBuiltInOne) {
+    Options.Internal.Envelopes.AddrFont = "{\\rtf1 no styles here\\par}";
+    Load("\\pard\\par");
+    PlaceCaret(0, 0);
+    Envelope("Ann", "", 0);
+    EXPECT_EQ(StyleOf(0)->BuiltInType, 36);
+    EXPECT_NE(Options.Internal.Envelopes.AddrFont.find("Envelope Address"), std::string::npos);
 }
 
 }  // namespace
