@@ -381,6 +381,17 @@ public:
     uint8_t HyphenateCaps = 1;
     int32_t HyphenationZone = 360;
     int32_t ConsecutiveHyphenLimit = 0;
+    // Hand hyphenation: the line the line breaker probes (flag 61) and the
+    // word it found ending that line (flag 62).
+    struct THyphenProbe {
+        int32_t Line = -1;
+        int32_t Start = 0;              // offset of the word in the paragraph's text
+        int32_t Length = 0;             // characters, optional hyphens included
+        std::string Word;               // without its optional hyphens
+        int32_t Language = 0;
+        std::vector<int32_t> Points;    // text offsets the word may be divided before
+        int32_t OptionalHyphens = 0;    // already in the word
+    } HyphenProbe;
     std::vector<TOwned<TField>> FieldTable;  // sorted by start paragraph, then offset
     std::vector<TField*> Bookmarks;          // bookmark fields, also in the field table
     // The field table's book-keeping beside the table (search order, dirty

@@ -2,6 +2,7 @@
 #include "editing/operations/SpecialContent.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -37,6 +38,7 @@
 #include "platform/Resources.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
+#include "foundation/ui/MessageBox.h"
 #include "foundation/text/CharTables.h"
 #include "foundation/text/CodePages.h"
 
@@ -461,6 +463,144 @@ bool CreateEnvelope(TDoc& doc, const std::string& delivery, const std::string& r
     doc.PostActions->Selection->Reset();
     doc.PostActions->Selection->SetSingle(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
     RefreshMergePostActions(doc);
+    return true;
+}
+
+// --- Hand hyphenation ------------------------------------------------------------------------
+
+namespace {
+TManualHyphenateWord gManualHyphenateWord = nullptr;
+
+const char* const kHyphenationComplete = "Hyphenation is complete.";
+
+bool NoHyphenation(const TPar& p) {
+    return p.Format[paNoHyphenation] > 0 && p.Format[paNoHyphenation] != NotSet;
+}
+
+// Lays the paragraph out again in probe mode for one line; true when a word
+// to hyphenate ends that line (doc.HyphenProbe tells which).
+bool ProbeLine(TDoc& doc, TPar& par, int32_t line, int32_t width) {
+    doc.HyphenProbe = TDoc::THyphenProbe{};
+    doc.HyphenProbe.Line = line;
+    doc.SetFlag(dfHyphenWordFound, false);
+    doc.SetFlag(dfHyphenProbe, true);
+    doc.BeginChange();
+    par.Invalidate(true, width);
+    doc.EndChange();
+    doc.SetFlag(dfHyphenProbe, false);
+    const bool found = doc.Flag(dfHyphenWordFound);
+    doc.SetFlag(dfHyphenWordFound, false);
+    // The probe broke the line without dividing the word; the normal
+    // layout comes back.
+    par.Invalidate(true, width);
+    return found;
+}
+
+// One operation of the run, undone together with the ones before it.
+void LinkedStep(TDoc& doc, uint8_t code, TOperationArgs args) {
+    ExecuteOperation(doc, code, args);
+    if (doc.Flag(dfCommitted)) LinkLastOperation(doc);
+}
+}  // namespace
+
+void SetManualHyphenateWordDialog(TManualHyphenateWord dialog) { gManualHyphenateWord = dialog; }
+
+bool HyphenateManually(TDoc& doc, const THyphenationOptions& options) {
+    THyphenationOptions h = options;
+    void* args[] = {&h};
+    ExecuteOperation(doc, okHyphenationOptions, args);
+
+    std::vector<TFragment> ranges;
+    if (HasSelection(doc)) {
+        for (int32_t i = 0; i < doc.Selection->Count(); ++i) ranges.push_back(doc.Selection->Items(i));
+    } else {
+        TFragment story;
+        CurrentStoryRange(doc, story);
+        ranges.push_back(story);
+    }
+    int32_t skipped = 0;
+    bool cancelled = false;
+    for (const TFragment& range : ranges) {
+        for (int32_t pi = range.Start.Par; pi <= range.End.Par && !cancelled; ++pi) {
+            TPar* par = doc.Par(pi);
+            if (!par) break;
+            if (NoHyphenation(*par)) {
+                ++skipped;
+                continue;
+            }
+            const TSection* ps = doc.PageSectionOf(pi);
+            const int32_t width = ps ? ps->PageParams.TextWidth : 0;
+            if (width <= 0) continue;
+            if (!par->Lines) par->Invalidate(true, width);
+            const int32_t from = pi == range.Start.Par ? range.Start.Offset : 0;
+            int32_t line = par->LineAtOffset(from, 0, false);
+            // Each answer can rebreak the paragraph; a line is asked about at
+            // most once, so the walk ends.
+            for (; !cancelled && line < par->LineCount(); ++line) {
+                const TLine& l = *(*par->Lines)[size_t(line)];
+                const int32_t endOffset = pi == range.End.Par ? range.End.Offset : INT32_MAX;
+                if (l.Start >= endOffset && line > 0) break;
+                if (!ProbeLine(doc, *par, line, width)) continue;
+                const TDoc::THyphenProbe found = doc.HyphenProbe;
+                const TLine& shown = *(*par->Lines)[size_t(std::min(line, par->LineCount() - 1))];
+                const int32_t lineEnd = shown.Start + shown.Count;
+                int32_t selStart = found.Start, selEnd = found.Start + found.Length;
+                if (!found.Points.empty() && selEnd > lineEnd && lineEnd > selStart) {
+                    selStart = lineEnd - 1;
+                    selEnd = lineEnd;
+                }
+                Select(doc, pi, selStart, 0, selEnd, pi);
+                MakeDocPos(pi, selEnd, doc.Caret);
+                // Characters of the word (without its optional hyphens) on the line.
+                int32_t onLine = 0;
+                for (int32_t i = found.Start; i < std::min(lineEnd, found.Start + found.Length); ++i)
+                    if (par->Text.Data[i] != scOptionalHyphen) ++onLine;
+                int32_t position = 0;
+                if (!gManualHyphenateWord || !gManualHyphenateWord(found.Word, found.Language, onLine, found.Points,
+                                                                   position)) {
+                    cancelled = true;
+                    break;
+                }
+                // The word's own optional hyphens go first, the last one first.
+                for (int32_t i = found.Start + found.Length; i-- > found.Start;) {
+                    if (par->Text.Data[i] != scOptionalHyphen) continue;
+                    TDocPos a{}, b{};
+                    MakeDocPos(pi, i, a);
+                    MakeDocPos(pi, i + 1, b);
+                    void* del[] = {nullptr, &a, &b};
+                    LinkedStep(doc, okDeleteText, del);
+                    par = doc.Par(pi);
+                }
+                if (position > 0 && position < int32_t(found.Word.size())) {
+                    TDocPos at{};
+                    MakeDocPos(pi, found.Start + position, at);
+                    Select(doc, pi, at.Offset, 0, at.Offset, pi);
+                    doc.Caret = at;
+                    TMemory hyphen;
+                    hyphen.AppendByte(31);
+                    void* ins[] = {&hyphen};
+                    LinkedStep(doc, okInsertChar, ins);
+                    par = doc.Par(pi);
+                }
+                if (!par->Lines) par->Invalidate(true, width);
+            }
+        }
+        if (cancelled) break;
+    }
+    if (doc.Form) doc.Form->RefreshRulers();
+    if (cancelled) return false;
+    if (skipped == 0) {
+        ShowInfo(kHyphenationComplete);
+    } else {
+        char text[600];
+        std::snprintf(text, sizeof text,
+                      "%s\r\rVelmoria skipped over %d paragraph(s) which had the \"Do not hyphenate\" attribute set. "
+                      "If you now want to hyphenate these paragraphs either automatically or manually, you must "
+                      "first toggle the \"Do not hyphenate\" attribute off for these paragraphs (\"Format | "
+                      "Paragraph...\" dialog, \"Line and Page Breaks\" tab).",
+                      kHyphenationComplete, skipped);
+        ShowInfo(text);
+    }
     return true;
 }
 

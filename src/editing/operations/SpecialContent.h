@@ -4,6 +4,7 @@
 // hyphenation settings with the run that hyphenates by hand.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/undo/FormatSubOperations.h"
 #include "document/undo/SectionSubOperations.h"
@@ -40,6 +41,22 @@ int32_t CountEnvelopePages(TDoc& doc);
 // and the addresses: the return address (may be empty) and the delivery
 // address below it.
 bool CreateEnvelope(TDoc& doc, const std::string& delivery, const std::string& returnAddress, bool keepSection);
+
+// The hand-hyphenation dialog: the word (without optional hyphens), its
+// language, how many of its characters are on the line and the offsets the
+// hyphenation data allows; the answer is the number of the word's
+// characters before the hyphen (0: none). False on Cancel. The dialogs
+// install it; without one the run ends at the first word.
+using TManualHyphenateWord = bool (*)(const std::string& word, int32_t language, int32_t onLine,
+                                      const std::vector<int32_t>& points, int32_t& position);
+void SetManualHyphenateWordDialog(TManualHyphenateWord dialog);
+
+// Applies the settings, then asks about every word that would end a line
+// inside the selection (else the current story): its optional hyphens are
+// replaced by the one chosen. Paragraphs that forbid hyphenation are
+// skipped and counted in the closing message; Cancel ends the run keeping
+// what was chosen, without the message. All of it is one undo step.
+bool HyphenateManually(TDoc& doc, const THyphenationOptions& options);
 
 // Installs the workers:
 //   okInsertSymbol        {char16_t* code, std::string* font, uint8_t* mode}

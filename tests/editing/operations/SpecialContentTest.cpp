@@ -236,3 +236,106 @@ TEST_F(EnvelopeTest, AnUnreadableTemplateOptionFallsBackToTheBuiltInOne) {
 }
 
 }  // namespace
+
+#include "proofing/Hyphenation.h"
+
+namespace {
+
+// The dialog's answers, in order; each call records what it was shown.
+struct ScriptedDialog {
+    std::vector<int32_t> answers;  // -1: Cancel
+    std::vector<std::string> words;
+    std::vector<int32_t> onLine;
+};
+ScriptedDialog* gScript = nullptr;
+
+bool ScriptedAnswer(const std::string& word, int32_t, int32_t onLine, const std::vector<int32_t>&, int32_t& position) {
+    gScript->words.push_back(word);
+    gScript->onLine.push_back(onLine);
+    const size_t i = gScript->words.size() - 1;
+    const int32_t answer = i < gScript->answers.size() ? gScript->answers[i] : -1;
+    if (answer < 0) return false;
+    position = answer;
+    return true;
+}
+
+class HandHyphenationTest : public structure_test::StructureTest {
+protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        SetManualHyphenateWordDialog(ScriptedAnswer);
+        gScript = &script_;
+    }
+    void TearDown() override {
+        SetManualHyphenateWordDialog(nullptr);
+        gScript = nullptr;
+        if (data_) data_->Exceptions.erase("hyphenation");
+        StructureTest::TearDown();
+    }
+    // A narrow page on which "hyphenation" cannot follow "aaaa" on one line.
+    void LoadNarrow(std::string_view pars) {
+        Load(std::string("\\paperw2400\\margl300\\margr300\\sectd ") + std::string(pars));
+        data_ = &GetHyphManager()->LangData(doc->Par(0)->LanguageAt(0));
+        data_->Exceptions["hyphenation"] = {2, 6};
+    }
+    ScriptedDialog script_;
+    THyphLangData* data_ = nullptr;
+};
+
+TEST_F(HandHyphenationTest, TheChosenDivisionReplacesTheWordsOptionalHyphens) {
+    struct Case {
+        const char* what;
+        const char* body;
+        std::vector<int32_t> answers;
+        std::string text;       // paragraph 0 after
+        std::string message;    // "" when none
+    };
+    const std::string done = "Hyphenation is complete.";
+    const Case cases[] = {
+        {"a division is typed as an optional hyphen", "\\pard aaaa hyphenation aaaa\\par", {6},
+         "aaaa hyphen\x10" "ation aaaa", done},
+        {"no division keeps the word whole", "\\pard aaaa hyphenation aaaa\\par", {0}, "aaaa hyphenation aaaa", done},
+        {"the word's own optional hyphen makes way for the chosen one", "\\pard aaaa hy\\-phenation aaaa\\par", {6},
+         "aaaa hyphen\x10" "ation aaaa", done},
+        {"cancel ends the run without the message", "\\pard aaaa hyphenation aaaa\\par", {-1},
+         "aaaa hyphenation aaaa", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script_ = ScriptedDialog{c.answers, {}, {}};
+        LoadNarrow(c.body);
+        PlaceCaret(0, 0);
+        const std::string before = Written();
+        testing_support::MessageCatcher messages;
+        THyphenationOptions options{0, 1, 360, 0};
+        HyphenateManually(*doc, options);
+        ASSERT_FALSE(script_.words.empty());
+        EXPECT_EQ(script_.words[0], "hyphenation");
+        EXPECT_EQ(Plain(0), c.text);
+        if (c.message.empty()) {
+            EXPECT_TRUE(messages.messages.empty());
+        } else {
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_EQ(messages.messages[0].Text, c.message);
+        }
+        // The whole run, the settings included, is one undo step.
+        UndoOperations(*doc, false);
+        EXPECT_EQ(Written(), before);
+        EXPECT_FALSE(CanUndo(*doc));
+    }
+}
+
+TEST_F(HandHyphenationTest, ParagraphsThatForbidHyphenationAreSkippedAndCounted) {
+    script_ = ScriptedDialog{{6}, {}, {}};
+    LoadNarrow("\\pard\\hyphpar0 aaaa hyphenation aaaa\\par\\pard aaaa hyphenation aaaa\\par");
+    ASSERT_EQ(doc->Par(0)->Format[paNoHyphenation], 1);
+    PlaceCaret(0, 0);
+    testing_support::MessageCatcher messages;
+    HyphenateManually(*doc, THyphenationOptions{});
+    EXPECT_EQ(Plain(0), "aaaa hyphenation aaaa");
+    EXPECT_EQ(Plain(1), "aaaa hyphen\x10" "ation aaaa");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].Text.find("skipped over 1 paragraph(s)"), std::string::npos);
+}
+
+}  // namespace
