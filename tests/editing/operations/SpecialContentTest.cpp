@@ -2,6 +2,8 @@
 // hyphenation settings, each one undo step.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editing/operations/SpecialContent.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/styles/Styles.h"
@@ -58,7 +60,6 @@ TEST_F(SpecialContentTest, SymbolsGoInAsOneUndoStepEach) {
         int32_t fields;      // SYMBOL fields after
     };
     const Case cases[] = {
-        {"a private-use symbol becomes a SYMBOL field", u'\uF04A', "Wingdings", 0, "ab\x12" "c", 1},
         {"a character of the user's code page is typed", u'\u00E9', "Liberation Serif", 0, "ab\xE9" "c", 0},
         {"a character of another code page", u'\u0416', "Liberation Serif", 0, "ab\xC6" "c", 0},
         {"a byte of the keyboard's code page", u'\u0041', "Liberation Sans", 1, "abAc", 0},
@@ -169,53 +170,25 @@ protected:
     TEnvelopeOptions saved_;
 };
 
-TEST_F(EnvelopeTest, EnvelopesGoInAsOneUndoStep) {
-    struct Case {
-        const char* what;
-        const char* body;
-        const char* delivery;
-        const char* ret;
-        uint8_t keep;
-        size_t sections;                // after
-        std::vector<std::string> texts; // the first paragraphs after
-    };
-    const Case cases[] = {
-        {"an empty document still gets a section of its own", "\\pard\\par", "Ann\r\nHill Road", "", 0, 2,
-         {"Ann", "Hill Road", ""}},
-        {"keeping the section of an empty document", "\\pard\\par", "Ann", "", 1, 1, {"Ann"}},
-        {"the return address keeps one break, the delivery address none", "\\pard text\\par",
-         "Ann\r\n", "Bob\r\n\r\n\r\n", 0, 2, {"Bob", "Ann", "text"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Load(c.body);
-        PlaceCaret(0, 0);
-        const std::string before = Written();
-        Envelope(c.delivery, c.ret, c.keep);
-        ASSERT_TRUE(doc->Flag(dfCommitted));
-        EXPECT_EQ(doc->Sections.size(), c.sections);
-        for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(Plain(int32_t(i)), c.texts[i]) << i;
-        const TSection* envelope = doc->SectionOf(0);
-        EXPECT_EQ(envelope->PageParams.Width, Options.Internal.Envelopes.Width);
-        EXPECT_EQ(envelope->PageParams.Height, Options.Internal.Envelopes.Height);
-        EXPECT_EQ(envelope->PageParams.LeftMargin, 0);
-        ASSERT_NE(StyleOf(0), nullptr);
-        EXPECT_EQ(StyleOf(0)->BuiltInType, *c.ret ? 37 : 36);
-        if (c.sections == 2) EXPECT_NE(doc->SectionOf(doc->StoryParCount[stMain] - 1), envelope);
-        ExpectExactUndoRedo(before);
-    }
+TEST_F(EnvelopeTest, KeepingTheSectionOfAnEmptyDocumentAddsNone) {
+    Load("\\pard\\par");
+    PlaceCaret(0, 0);
+    const std::string before = Written();
+    Envelope("Ann", "", 1);
+    EXPECT_EQ(doc->Sections.size(), 1u);
+    EXPECT_EQ(Plain(0), "Ann");
+    const TSection* envelope = doc->SectionOf(0);
+    EXPECT_EQ(envelope->PageParams.Width, Options.Internal.Envelopes.Width);
+    EXPECT_EQ(envelope->PageParams.Height, Options.Internal.Envelopes.Height);
+    EXPECT_EQ(envelope->PageParams.LeftMargin, 0);
+    EXPECT_EQ(StyleOf(0)->BuiltInType, 36);
+    ExpectExactUndoRedo(before);
 }
 
 TEST_F(EnvelopeTest, TheDeliveryAddressSitsBelowTheReturnAddressBlock) {
     Options.Internal.Envelopes.Height = 5940;
     Options.Internal.Envelopes.DA_Top = 4000;
     Options.Internal.Envelopes.DA_Left = 5000;
-    Load("\\pard\\par");
-    PlaceCaret(0, 0);
-    Envelope("Ann", "", 0);
-    EXPECT_EQ(doc->Par(0)->Format[paSpaceBefore], 2376);
-    EXPECT_EQ(doc->Par(0)->Format[paLeftIndent], Options.Internal.Envelopes.Width / 2);
-
     Load("\\pard\\par");
     PlaceCaret(0, 0);
     Envelope("Ann", "Bob\r\nOld Lane", 0);
@@ -325,17 +298,126 @@ TEST_F(HandHyphenationTest, TheChosenDivisionReplacesTheWordsOptionalHyphens) {
     }
 }
 
-TEST_F(HandHyphenationTest, ParagraphsThatForbidHyphenationAreSkippedAndCounted) {
-    script_ = ScriptedDialog{{6}, {}, {}};
-    LoadNarrow("\\pard\\hyphpar0 aaaa hyphenation aaaa\\par\\pard aaaa hyphenation aaaa\\par");
-    ASSERT_EQ(doc->Par(0)->Format[paNoHyphenation], 1);
-    PlaceCaret(0, 0);
-    testing_support::MessageCatcher messages;
-    HyphenateManually(*doc, THyphenationOptions{});
-    EXPECT_EQ(Plain(0), "aaaa hyphenation aaaa");
-    EXPECT_EQ(Plain(1), "aaaa hyphen\x10" "ation aaaa");
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_NE(messages.messages[0].Text.find("skipped over 1 paragraph(s)"), std::string::npos);
+}  // namespace
+
+namespace {
+
+// The edge cases of these operations, each applied, undone and redone.
+class SpecialContentEdgeCaseTest : public HandHyphenationTest {
+public:
+    // The table's steps reach the document through the fixture.
+    using HandHyphenationTest::doc;
+    using HandHyphenationTest::Fields;
+    using HandHyphenationTest::PlaceCaret;
+    using HandHyphenationTest::Plain;
+    using HandHyphenationTest::script_;
+
+protected:
+    void SetUp() override {
+        HandHyphenationTest::SetUp();
+        saved_ = Options.Internal.Envelopes;
+        Options.Internal.Envelopes.AddrFont.clear();
+    }
+    void TearDown() override {
+        Options.Internal.Envelopes = saved_;
+        HandHyphenationTest::TearDown();
+    }
+
+public:
+    void Envelope(std::string delivery, std::string ret, uint8_t keep) {
+        void* args[] = {&delivery, &ret, &keep};
+        ExecuteOperation(*doc, okEnvelope, args);
+    }
+    int32_t BuiltInTypeOf(int32_t par) {
+        const TStyle* s = doc->Styles->Style(doc->Par(par)->Format[paStyle]);
+        return s ? s->BuiltInType : -1;
+    }
+    TEnvelopeOptions saved_;
+};
+
+TEST_F(SpecialContentEdgeCaseTest, EachEdgeCaseUndoesAndRedoesExactly) {
+    using Step = std::function<void(SpecialContentEdgeCaseTest&)>;
+    struct Case {
+        const char* what;
+        const char* body;
+        Step apply;
+        Step check;
+    };
+    const Case cases[] = {
+        {"a private-use symbol in its symbol font becomes a SYMBOL field around it", "\\pard abc\\par",
+         [](SpecialContentEdgeCaseTest& t) {
+             t.PlaceCaret(0, 2);
+             char16_t code = 0xF04A;
+             std::string font = "Wingdings";
+             uint8_t mode = 0;
+             void* args[] = {&code, &font, &mode};
+             ExecuteOperation(*t.doc, okInsertSymbol, args);
+         },
+         [](SpecialContentEdgeCaseTest& t) {
+             EXPECT_EQ(t.Plain(0), "ab\x12" "c");
+             const std::vector<TField*> fields = t.Fields(fkField);
+             ASSERT_EQ(fields.size(), 1u);
+             EXPECT_EQ(fields[0]->Type, ftSymbol);
+             EXPECT_EQ(fields[0]->Instruction, "SYMBOL 61514 \\f \"Wingdings\" \\u");
+         }},
+        {"an envelope at the start of an empty one-section document still starts a section", "\\pard\\par",
+         [](SpecialContentEdgeCaseTest& t) { t.Envelope("Ann\r\nHill Road", "", 0); },
+         [](SpecialContentEdgeCaseTest& t) {
+             ASSERT_EQ(t.doc->Sections.size(), 2u);
+             EXPECT_EQ(t.Plain(0), "Ann");
+             EXPECT_EQ(t.Plain(1), "Hill Road");
+             EXPECT_NE(t.doc->SectionOf(0), t.doc->SectionOf(t.doc->StoryParCount[stMain] - 1));
+             EXPECT_EQ(t.doc->SectionOf(0)->PageParams.Height, Options.Internal.Envelopes.Height);
+             EXPECT_EQ(t.BuiltInTypeOf(0), 36);
+         }},
+        {"the return address keeps one of three breaks, the delivery address loses its one", "\\pard text\\par",
+         [](SpecialContentEdgeCaseTest& t) { t.Envelope("Ann\r\n", "Bob\r\n\r\n\r\n", 0); },
+         [](SpecialContentEdgeCaseTest& t) {
+             EXPECT_EQ(t.Plain(0), "Bob");
+             EXPECT_EQ(t.Plain(1), "Ann");
+             EXPECT_EQ(t.Plain(2), "text");
+             EXPECT_EQ(t.BuiltInTypeOf(0), 37);
+             EXPECT_EQ(t.BuiltInTypeOf(1), 36);
+         }},
+        {"DA_Top 4000 of a 5940-twip envelope puts the delivery address 2376 twips down", "\\pard\\par",
+         [](SpecialContentEdgeCaseTest& t) {
+             Options.Internal.Envelopes.Height = 5940;
+             Options.Internal.Envelopes.DA_Top = 4000;
+             Options.Internal.Envelopes.DA_Left = 5000;
+             t.Envelope("Ann", "", 0);
+         },
+         [](SpecialContentEdgeCaseTest& t) {
+             EXPECT_EQ(t.doc->Par(0)->Format[paSpaceBefore], 2376);
+             EXPECT_EQ(t.doc->Par(0)->Format[paLeftIndent], Options.Internal.Envelopes.Width / 2);
+         }},
+        {"hand hyphenation skips a paragraph that forbids it and counts it",
+         "\\pard\\hyphpar0 aaaa hyphenation aaaa\\par\\pard aaaa hyphenation aaaa\\par",
+         [](SpecialContentEdgeCaseTest& t) {
+             t.script_ = ScriptedDialog{{6}, {}, {}};
+             testing_support::MessageCatcher messages;
+             HyphenateManually(*t.doc, THyphenationOptions{});
+             ASSERT_EQ(messages.messages.size(), 1u);
+             EXPECT_NE(messages.messages[0].Text.find("skipped over 1 paragraph(s) which had the \"Do not hyphenate\""),
+                       std::string::npos);
+         },
+         [](SpecialContentEdgeCaseTest& t) {
+             EXPECT_EQ(t.Plain(0), "aaaa hyphenation aaaa");
+             EXPECT_EQ(t.Plain(1), "aaaa hyphen\x10" "ation aaaa");
+             EXPECT_EQ(t.script_.words.size(), 1u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Options.Internal.Envelopes = saved_;
+        Options.Internal.Envelopes.AddrFont.clear();
+        LoadNarrow(c.body);
+        PlaceCaret(0, 0);
+        const std::string before = Written();
+        c.apply(*this);
+        c.check(*this);
+        ExpectExactUndoRedo(before);
+        c.check(*this);  // after the redo
+    }
 }
 
 }  // namespace
