@@ -25,6 +25,7 @@
 #include "editing/structure/HeaderFooterEditing.h"
 #include "editing/structure/Sections.h"
 #include "editing/structure/StoryInsert.h"
+#include "editing/structure/StyleTypes.h"
 #include "editing/styles/StyleApplication.h"
 #include "editing/operations/FormatPage.h"
 #include "editing/operations/FormatParagraph.h"
@@ -441,6 +442,10 @@ bool CreateEnvelope(TDoc& doc, const std::string& delivery, const std::string& r
     FormatSections(doc, nullptr, &here, format);
 
     std::unique_ptr<TDoc> tmpl = LoadEnvelopeTemplate();
+    // Paragraphs name their style by index: in a document without styles
+    // the first imported one would become every paragraph's style, so
+    // Normal comes first.
+    if (tmpl && doc.Styles && doc.Styles->Count() == 0) EnsureStyleType(doc, 0);
     if (tmpl && doc.Styles) {
         TImportStylesInfo import;
         import.Mode = 1;

@@ -7,6 +7,8 @@
 #include "editing/operations/SpecialContent.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/styles/Styles.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
 
 namespace {
 
@@ -197,6 +199,30 @@ TEST_F(EnvelopeTest, TheDeliveryAddressSitsBelowTheReturnAddressBlock) {
     // Two lines of the return address and its own space before.
     EXPECT_GT(block, doc->Par(0)->Format[paSpaceBefore]);
     EXPECT_LT(block, 2376);
+}
+
+TEST_F(EnvelopeTest, OnlyEnvelopePagesAtTheEndAreCounted) {
+    struct Case {
+        const char* what;
+        const char* body;
+        int32_t par;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"an envelope in the empty last section", "\\pard text\\par\\sect\\pard\\par", 2, 1},
+        {"an envelope before the text", "\\pard text\\par", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.body);
+        PlaceCaret(c.par, 0);
+        Envelope("Ann", "Bob", 0);
+        Paginate();
+        ASSERT_GE(doc->Pages.size(), 2u);
+        EXPECT_EQ(CountEnvelopePages(*doc), c.count);
+        // The text keeps its own style.
+        EXPECT_EQ(StyleOf(c.par == 0 ? 2 : 0)->BuiltInType, 0);
+    }
 }
 
 TEST_F(EnvelopeTest, AnUnreadableTemplateOptionFallsBackToTheBuiltInOne) {
