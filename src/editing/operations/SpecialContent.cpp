@@ -37,6 +37,7 @@
 #include "document/undo/TextSubOperations.h"
 #include "foundation/styles/Styles.h"
 #include "platform/Resources.h"
+#include "platform/fonts/Font.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
@@ -74,7 +75,12 @@ std::string FindFontForChar(TDoc& doc, char16_t c, const TCharFormat& format) {
     TFontManager& fm = *FontManager;
     std::set<int32_t> tried;
     auto fits = [&](int32_t index) {
-        if (index < 0 || !fm.Entry(index) || !tried.insert(index).second) return false;
+        const TRegFont* e = fm.Entry(index);
+        if (!e || !tried.insert(index).second) return false;
+        // A face the system lacks is shown by its metric twin; without one
+        // it is shown by some fallback face whose coverage says nothing
+        // about the face named (a symbol face would show other glyphs).
+        if (!e->Installed && platform::MetricCompatibleFace(e->Name).empty()) return false;
         return Covers(index, c);
     };
     auto nameOf = [&](int32_t index) { return fm.Entry(index)->GetFaceName(fm.Families); };

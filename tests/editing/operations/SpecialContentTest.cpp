@@ -47,9 +47,14 @@ TEST_F(SpecialContentTest, AFontIsFoundForACharacterTheTypingFontLacks) {
                                                                          : FontIndexOf("Caladea");
         EXPECT_EQ(FindFontForChar(*doc, u'\u0416', f), c.expected);
     }
-    // A character no installed face shows gives no name.
+    // A character no installed face shows gives no name, and a face that is
+    // not installed and has no twin is never chosen for what its stand-in shows.
     TCharFormat f = DefaultCharFormat;
     EXPECT_EQ(FindFontForChar(*doc, u'\uFFFF', f), "");
+    f[caFont] = FontIndexOf("Wingdings");
+    const std::string chosen = FindFontForChar(*doc, u'A', f);
+    EXPECT_FALSE(chosen.empty());
+    EXPECT_NE(chosen, "Wingdings");
 }
 
 TEST_F(SpecialContentTest, SymbolsGoInAsOneUndoStepEach) {
