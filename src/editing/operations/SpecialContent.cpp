@@ -61,6 +61,17 @@ TCharFormat NothingSet() {
     return f;
 }
 
+// Lays the paragraph out on its own for `width` and lets `read` look at the
+// lines; the lines the pages point at are put back afterwards.
+template <class F>
+void WithFreshLayout(TPar& par, int32_t width, F read) {
+    TSavedParLayout saved;
+    par.DetachLayout(saved);
+    par.Invalidate(true, width);
+    read(par);
+    par.RestoreLayout(saved);
+}
+
 bool Covers(int32_t fontIndex, char16_t c) {
     const std::vector<uint16_t>& codes = FontManager->CoveredCharsOf(fontIndex);
     return std::find(codes.begin(), codes.end(), uint16_t(c)) != codes.end();
@@ -382,9 +393,10 @@ int32_t PutAddress(TDoc& doc, std::string text, int32_t styleType, int32_t leftI
         TPar* p = doc.Par(i);
         const TSection* ps = doc.PageSectionOf(i);
         if (!p || !ps) continue;
-        p->Invalidate(true, ps->PageParams.TextWidth);
-        lines += p->LineCount();
-        if (i == start.Par && p->Lines && !p->Lines->empty()) firstHeight = p->Lines->front()->Height;
+        WithFreshLayout(*p, ps->PageParams.TextWidth, [&](TPar& laid) {
+            lines += laid.LineCount();
+            if (i == start.Par && laid.Lines && !laid.Lines->empty()) firstHeight = laid.Lines->front()->Height;
+        });
     }
     doc.Caret = doc.PostActions->Caret = end;
     return lines * doc.BasePixelsToTwips(firstHeight) + spaceBefore;
@@ -488,23 +500,40 @@ bool NoHyphenation(const TPar& p) {
     return p.Format[paNoHyphenation] > 0 && p.Format[paNoHyphenation] != NotSet;
 }
 
-// Lays the paragraph out again in probe mode for one line; true when a word
-// to hyphenate ends that line (doc.HyphenProbe tells which).
-bool ProbeLine(TDoc& doc, TPar& par, int32_t line, int32_t width) {
+// What probing one line found.
+struct TProbeResult {
+    bool Found = false;
+    int32_t LineCount = 0;
+    int32_t LineStart = 0;
+    int32_t LineEnd = 0;
+};
+
+// Lays the paragraph out in probe mode for one line: whether a word to
+// hyphenate ends that line (doc.HyphenProbe tells which), and the line as
+// the normal layout has it.
+TProbeResult ProbeLine(TDoc& doc, TPar& par, int32_t line, int32_t width) {
+    TProbeResult r;
     doc.HyphenProbe = TDoc::THyphenProbe{};
     doc.HyphenProbe.Line = line;
     doc.SetFlag(dfHyphenWordFound, false);
     doc.SetFlag(dfHyphenProbe, true);
     doc.BeginChange();
-    par.Invalidate(true, width);
+    WithFreshLayout(par, width, [](TPar&) {});
     doc.EndChange();
     doc.SetFlag(dfHyphenProbe, false);
-    const bool found = doc.Flag(dfHyphenWordFound);
+    r.Found = doc.Flag(dfHyphenWordFound);
     doc.SetFlag(dfHyphenWordFound, false);
-    // The probe broke the line without dividing the word; the normal
-    // layout comes back.
-    par.Invalidate(true, width);
-    return found;
+    // The probe broke the line without dividing the word; the line itself
+    // is read from the normal layout.
+    WithFreshLayout(par, width, [&](TPar& laid) {
+        r.LineCount = laid.LineCount();
+        if (line < r.LineCount) {
+            const TLine& l = *(*laid.Lines)[size_t(line)];
+            r.LineStart = l.Start;
+            r.LineEnd = l.Start + l.Count;
+        }
+    });
+    return r;
 }
 
 // One operation of the run, undone together with the ones before it.
@@ -542,19 +571,18 @@ bool HyphenateManually(TDoc& doc, const THyphenationOptions& options) {
             const TSection* ps = doc.PageSectionOf(pi);
             const int32_t width = ps ? ps->PageParams.TextWidth : 0;
             if (width <= 0) continue;
-            if (!par->Lines) par->Invalidate(true, width);
             const int32_t from = pi == range.Start.Par ? range.Start.Offset : 0;
-            int32_t line = par->LineAtOffset(from, 0, false);
+            const int32_t endOffset = pi == range.End.Par ? range.End.Offset : INT32_MAX;
+            int32_t line = 0;
+            WithFreshLayout(*par, width, [&](TPar& laid) { line = laid.LineAtOffset(from, 0, false); });
             // Each answer can rebreak the paragraph; a line is asked about at
             // most once, so the walk ends.
-            for (; !cancelled && line < par->LineCount(); ++line) {
-                const TLine& l = *(*par->Lines)[size_t(line)];
-                const int32_t endOffset = pi == range.End.Par ? range.End.Offset : INT32_MAX;
-                if (l.Start >= endOffset && line > 0) break;
-                if (!ProbeLine(doc, *par, line, width)) continue;
+            for (; !cancelled; ++line) {
+                const TProbeResult probe = ProbeLine(doc, *par, line, width);
+                if (line >= probe.LineCount || (probe.LineStart >= endOffset && line > 0)) break;
+                if (!probe.Found) continue;
                 const TDoc::THyphenProbe found = doc.HyphenProbe;
-                const TLine& shown = *(*par->Lines)[size_t(std::min(line, par->LineCount() - 1))];
-                const int32_t lineEnd = shown.Start + shown.Count;
+                const int32_t lineEnd = probe.LineEnd;
                 int32_t selStart = found.Start, selEnd = found.Start + found.Length;
                 if (!found.Points.empty() && selEnd > lineEnd && lineEnd > selStart) {
                     selStart = lineEnd - 1;
@@ -593,7 +621,6 @@ bool HyphenateManually(TDoc& doc, const THyphenationOptions& options) {
                     LinkedStep(doc, okInsertChar, ins);
                     par = doc.Par(pi);
                 }
-                if (!par->Lines) par->Invalidate(true, width);
             }
         }
         if (cancelled) break;

@@ -339,6 +339,7 @@ public:
     // The table's steps reach the document through the fixture.
     using HandHyphenationTest::doc;
     using HandHyphenationTest::Fields;
+    using HandHyphenationTest::Paginate;
     using HandHyphenationTest::PlaceCaret;
     using HandHyphenationTest::Plain;
     using HandHyphenationTest::script_;
@@ -425,8 +426,10 @@ TEST_F(SpecialContentEdgeCaseTest, EachEdgeCaseUndoesAndRedoesExactly) {
          "\\pard\\hyphpar0 aaaa hyphenation aaaa\\par\\pard aaaa hyphenation aaaa\\par",
          [](SpecialContentEdgeCaseTest& t) {
              t.script_ = ScriptedDialog{{6}, {}, {}};
+             t.Paginate();  // the pages point at the lines the run lays out again
              testing_support::MessageCatcher messages;
              HyphenateManually(*t.doc, THyphenationOptions{});
+             t.Paginate();
              ASSERT_EQ(messages.messages.size(), 1u);
              EXPECT_NE(messages.messages[0].Text.find("skipped over 1 paragraph(s) which had the \"Do not hyphenate\""),
                        std::string::npos);
