@@ -377,17 +377,8 @@ int32_t PutAddress(TDoc& doc, std::string text, int32_t styleType, int32_t leftI
         FillCharFormat(own, DefaultCharFormat);
         FormatFont(doc, nullptr, &pars, own, 0);
     }
-    TParFormat first = NothingSetPar();
-    first[paLeftIndent] = leftIndent;
-    TParFormat rest = first;
-    first[paSpaceBefore] = spaceBefore;
-    TFragment firstPar{pars.Start, TDocPos{start.Par, std::max(ParLength(doc, start.Par) - 1, 0), 0, 0}};
-    FormatParagraphs(doc, nullptr, &firstPar, first);
-    if (lastPar > start.Par) {
-        TFragment others{TDocPos{start.Par + 1, 0, 0, 0}, pars.End};
-        FormatParagraphs(doc, nullptr, &others, rest);
-    }
-    // Lines of the address as laid out on the envelope.
+    // Lines of the address as laid out on the envelope, counted before its
+    // own space goes in (a first line's height includes the space before).
     int32_t lines = 0, firstHeight = 0;
     for (int32_t i = start.Par; i <= lastPar; ++i) {
         TPar* p = doc.Par(i);
@@ -397,6 +388,16 @@ int32_t PutAddress(TDoc& doc, std::string text, int32_t styleType, int32_t leftI
             lines += laid.LineCount();
             if (i == start.Par && laid.Lines && !laid.Lines->empty()) firstHeight = laid.Lines->front()->Height;
         });
+    }
+    TParFormat first = NothingSetPar();
+    first[paLeftIndent] = leftIndent;
+    TParFormat rest = first;
+    first[paSpaceBefore] = spaceBefore;
+    TFragment firstPar{pars.Start, TDocPos{start.Par, std::max(ParLength(doc, start.Par) - 1, 0), 0, 0}};
+    FormatParagraphs(doc, nullptr, &firstPar, first);
+    if (lastPar > start.Par) {
+        TFragment others{TDocPos{start.Par + 1, 0, 0, 0}, pars.End};
+        FormatParagraphs(doc, nullptr, &others, rest);
     }
     doc.Caret = doc.PostActions->Caret = end;
     return lines * doc.BasePixelsToTwips(firstHeight) + spaceBefore;

@@ -201,9 +201,12 @@ TEST_F(EnvelopeTest, TheDeliveryAddressSitsBelowTheReturnAddressBlock) {
     Envelope("Ann", "Bob\r\nOld Lane", 0);
     ASSERT_EQ(StyleOf(2)->BuiltInType, 36);
     const int32_t block = 2376 - doc->Par(2)->Format[paSpaceBefore];
-    // Two lines of the return address and its own space before.
-    EXPECT_GT(block, doc->Par(0)->Format[paSpaceBefore]);
-    EXPECT_LT(block, 2376);
+    // Two lines of the return address in its 10-point font (each between 10
+    // and 20 points high) below its own space before.
+    const int32_t own = doc->Par(0)->Format[paSpaceBefore];
+    EXPECT_EQ(own, 594);
+    EXPECT_GE(block, own + 2 * 200);
+    EXPECT_LE(block, own + 2 * 400);
 }
 
 TEST_F(EnvelopeTest, OnlyEnvelopePagesAtTheEndAreCounted) {
