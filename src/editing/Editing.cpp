@@ -7,6 +7,7 @@
 #include "editing/operations/Formatting.h"
 #include "editing/operations/Paste.h"
 #include "editing/operations/TextTools.h"
+#include "editing/operations/SpecialContent.h"
 #include "editing/operations/Typing.h"
 #include "editing/styles/StyleApplication.h"
 #include "editing/structure/Structure.h"
@@ -22,4 +23,5 @@ void InstallEditing() {
     InstallFieldWorkers();
     InstallFindWorkers();
     InstallPasteWorkers();
+    InstallSpecialContentWorkers();
 }

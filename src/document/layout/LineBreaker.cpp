@@ -754,8 +754,12 @@ void TLineWalk::Object(uint8_t kind, int32_t value) {
 bool TLineWalk::TryHyphenate() {
     if (hyphPass) return false;  // one pass per line
     if (par.Format[paNoHyphenation] > 0 && par.Format[paNoHyphenation] != NotSet) return false;
-    if (!doc.AutoHyphenate) return false;
-    if (doc.ConsecutiveHyphenLimit > 0 && par.Lines) {
+    // Probing for hand hyphenation only reports the word ending the probed
+    // line and never divides it: the line breaks as if unhyphenated.
+    const bool probe = doc.Flag(dfHyphenProbe);
+    if (probe && (L.Index != doc.HyphenProbe.Line || doc.Flag(dfHyphenWordFound))) return false;
+    if (!probe && !doc.AutoHyphenate) return false;
+    if (!probe && doc.ConsecutiveHyphenLimit > 0 && par.Lines) {
         int32_t run = 0;
         for (int32_t i = L.Index - 1; i >= 0 && run < doc.ConsecutiveHyphenLimit; --i) {
             if (!(*par.Lines)[size_t(i)]->EndsHyphenated) break;
@@ -795,15 +799,17 @@ bool TLineWalk::TryHyphenate() {
         }
         const bool candidate = to - from > 1 && from < lineEnd && to > lastBreak;
         bool hasOptional = false;
+        int32_t optionalCount = 0;
         std::string word;
         for (int32_t i = from; i < to; ++i) {
             if (text[i] == scOptionalHyphen) {
                 hasOptional = true;
+                ++optionalCount;
                 continue;
             }
             word += char(text[i] == scNonBreakingHyphen ? '-' : text[i]);
         }
-        if (candidate && !hasOptional && word.find("://") == std::string::npos &&
+        if (candidate && (probe || !hasOptional) && word.find("://") == std::string::npos &&
             word.find('@') == std::string::npos && word.find('\\') == std::string::npos) {
             if ((language & 0x3FF) == 9 && !word.empty()) {
                 auto isApos = [](char ch) {
@@ -831,6 +837,25 @@ bool TLineWalk::TryHyphenate() {
                 for (char ch : word)
                     if (upper[uint8_t(ch)] != uint8_t(ch)) allCaps = false;
             }
+            if (probe && (hasOptional || (!list.empty() && !allCaps))) {
+                TDoc::THyphenProbe& found = doc.HyphenProbe;
+                found.Start = from;
+                found.Length = to - from;
+                found.Word = word;
+                found.Language = language;
+                found.OptionalHyphens = optionalCount;
+                found.Points.clear();
+                int32_t counted = 0;
+                std::sort(list.begin(), list.end());
+                for (int32_t i = from; i < to && !allCaps; ++i) {
+                    if (text[i] == scOptionalHyphen) continue;
+                    ++counted;
+                    if (std::binary_search(list.begin(), list.end(), counted)) found.Points.push_back(i + 1);
+                }
+                doc.SetFlag(dfHyphenWordFound, true);
+                return false;
+            }
+            if (probe) return false;
             if (!list.empty() && !allCaps) {
                 // divisions count word characters; optional hyphens are skipped
                 hyphPoints.clear();

@@ -112,6 +112,8 @@ enum TDocFlag : int32_t {
     dfHasWindow = 57,
     dfPaintDirect = 59,               // draw straight into the current DC
     dfEnlargedLastLine = 60,          // a preview's page-last line is painted at 115 % height
+    dfHyphenProbe = 61,               // the line breaker only looks for the word to hyphenate by hand
+    dfHyphenWordFound = 62,           // ... and found one
     dfRestoredSafeCopy = 63,
     dfHasSafeCopy = 64,
     dfWordCharDeleted = 65,
@@ -170,6 +172,7 @@ enum TDocFlag : int32_t {
     dfReplacing = 121,
     dfNoNoteReorder = 122,
     dfPreviewNoText = 123,
+    dfInsertingSymbol = 124,          // a symbol is being inserted
     dfTypingSymbol = 125,             // a symbol is typed by its character code
     dfNoBinaryQuestion = 126,
     dfKeepBoardItems = 127,           // keep the side panel's remembered items
@@ -382,6 +385,17 @@ public:
     uint8_t HyphenateCaps = 1;
     int32_t HyphenationZone = 360;
     int32_t ConsecutiveHyphenLimit = 0;
+    // Hand hyphenation: the line the line breaker probes (flag 61) and the
+    // word it found ending that line (flag 62).
+    struct THyphenProbe {
+        int32_t Line = -1;
+        int32_t Start = 0;              // offset of the word in the paragraph's text
+        int32_t Length = 0;             // characters, optional hyphens included
+        std::string Word;               // without its optional hyphens
+        int32_t Language = 0;
+        std::vector<int32_t> Points;    // text offsets the word may be divided before
+        int32_t OptionalHyphens = 0;    // already in the word
+    } HyphenProbe;
     std::vector<TOwned<TField>> FieldTable;  // sorted by start paragraph, then offset
     std::vector<TField*> Bookmarks;          // bookmark fields, also in the field table
     // The field table's book-keeping beside the table (search order, dirty

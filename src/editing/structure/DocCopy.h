@@ -6,6 +6,7 @@
 // the formats layer installs at start-up (InstallEditingCopyHooks).
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "document/model/Positions.h"
@@ -18,6 +19,9 @@ struct TDocCopyHooks {
     // Writes `range` of `source` as RTF and reads it into `target`, a fresh
     // hidden document; false when either step failed.
     bool (*CopyRange)(TDoc& source, const TFragment& range, TDoc& target) = nullptr;
+    // Reads RTF text into `target`, a fresh hidden document; false when it
+    // cannot be read.
+    bool (*LoadRtf)(TDoc& target, std::string_view rtf) = nullptr;
 };
 void SetDocCopyHooks(const TDocCopyHooks& hooks);
 const TDocCopyHooks& GetDocCopyHooks();

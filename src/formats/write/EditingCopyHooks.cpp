@@ -18,11 +18,22 @@ bool CopyThroughRtf(TDoc& source, const TFragment& range, TDoc& target) {
     options.Length = int32_t(rtf.size());
     return LoadDocument(target, options);
 }
+
+bool LoadRtfText(TDoc& target, std::string_view rtf) {
+    if (rtf.empty()) return false;
+    TDocOpeningOptions options;
+    options.Mode = 1;
+    options.Format = dfmtRtf;
+    options.Buffer = rtf.data();
+    options.Length = int32_t(rtf.size());
+    return LoadDocument(target, options);
+}
 }  // namespace
 
 void InstallEditingCopyHooks() {
     RegisterRtfWriter();
     TDocCopyHooks hooks;
     hooks.CopyRange = CopyThroughRtf;
+    hooks.LoadRtf = LoadRtfText;
     SetDocCopyHooks(hooks);
 }

@@ -504,7 +504,16 @@ const std::vector<uint16_t>& TFontManager::CoveredCharsOf(int32_t index) {
         fmt[caCharScale] = 100;
         platform::FontHandle font = platform::Font::Create(CharFormatToLogFont(fmt));
         e.CoveredChars = std::make_unique<std::vector<uint16_t>>();
-        ReadFontCharCodes(font->FontData(platform::FontTableTag("cmap")), *e.CoveredChars);
+        // The catalogue reads every cmap format; our own reader is kept for
+        // a face the catalogue cannot open.
+        std::vector<uint16_t>& codes = *e.CoveredChars;
+        if (font && platform::FontCoveredChars(*font, codes)) {
+            // Control codes, the C1 range and the soft hyphen never count as
+            // shown by a face.
+            std::erase_if(codes, [](uint16_t c) { return c < 32 || (c >= 128 && c <= 160) || c == 173; });
+        } else if (font) {
+            ReadFontCharCodes(font->FontData(platform::FontTableTag("cmap")), codes);
+        }
     }
     return *e.CoveredChars;
 }

@@ -203,6 +203,11 @@ std::string MetricCompatibleFace(std::string_view face);
 // Whether a family of that name (case-insensitive) is installed.
 bool IsFontFamilyInstalled(std::string_view face);
 
+// The characters of the basic plane that the font's face file covers, as
+// the system's font catalogue reads them from the file (every cmap format,
+// not only the common one), ascending. False when the file cannot be read.
+bool FontCoveredChars(const Font& font, std::vector<uint16_t>& codes);
+
 // Private font files visible only to this process. Adding returns false
 // when the file cannot be read as a font; both clear the caches of Create.
 bool AddPrivateFontFile(const std::string& path);

@@ -321,3 +321,34 @@ bool RemoveAppFont(const std::string& path) {
 void Invalidate() { g_catalog.reset(); }
 
 } // namespace platform::fontmatch
+
+namespace platform {
+
+bool FontCoveredChars(const Font& font, std::vector<uint16_t>& codes) {
+    codes.clear();
+    if (font.FilePath().empty()) return false;
+    int count = 0;
+    FcPattern* pat = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(font.FilePath().c_str()), font.FaceIndex(),
+                                     nullptr, &count);
+    if (!pat) return false;
+    FcCharSet* cs = nullptr;
+    const bool ok = FcPatternGetCharSet(pat, FC_CHARSET, 0, &cs) == FcResultMatch && cs;
+    if (ok) {
+        FcChar32 map[FC_CHARSET_MAP_SIZE];
+        FcChar32 next = 0;
+        // Pages of 256 characters; only the basic plane is kept.
+        for (FcChar32 base = FcCharSetFirstPage(cs, map, &next); base != FC_CHARSET_DONE && base <= 0xFFFF;
+             base = FcCharSetNextPage(cs, map, &next)) {
+            for (int w = 0; w < FC_CHARSET_MAP_SIZE; ++w)
+                for (int bit = 0; bit < 32; ++bit)
+                    if (map[w] & (FcChar32(1) << bit)) {
+                        const FcChar32 c = base + FcChar32(w) * 32 + FcChar32(bit);
+                        if (c <= 0xFFFF) codes.push_back(uint16_t(c));
+                    }
+        }
+    }
+    FcPatternDestroy(pat);
+    return ok;
+}
+
+} // namespace platform
