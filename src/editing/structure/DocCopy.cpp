@@ -226,6 +226,17 @@ private:
         if (const TAutoList* list = ListOfHandle(source_, handle)) {
             auto copy = std::make_unique<TAutoList>();
             copy->Assign(*list);
+            // Picture bullets are objects of the source: the copy's levels
+            // show the target's copies of them.
+            for (TListLevel& level : copy->Levels) {
+                if (!level.PictureBullet) continue;
+                int32_t value = 0;
+                for (size_t i = 0; i < source_.Objects.size(); ++i)
+                    if (source_.Objects[i].get() == level.PictureBullet) value = int32_t(i + 1);
+                const int32_t object = value ? ObjectFor(value) : 0;
+                level.PictureBullet =
+                    object ? dynamic_cast<TDocPicture*>(target_.Objects[size_t(object - 1)].get()) : nullptr;
+            }
             TAutoList& added = AddDocList(target_, std::move(copy));
             target_.BroughtInLists.push_back(&added);
             mapped = added.Handle;

@@ -6,6 +6,7 @@
 // the formats layer installs at start-up (InstallEditingCopyHooks).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/model/Positions.h"
@@ -18,6 +19,12 @@ struct TDocCopyHooks {
     // Writes `range` of `source` as RTF and reads it into `target`, a fresh
     // hidden document; false when either step failed.
     bool (*CopyRange)(TDoc& source, const TFragment& range, TDoc& target) = nullptr;
+    // Reads the file in `format` (7: detect) into `target`, a fresh hidden
+    // document; false, after telling the user why, when it cannot be read.
+    bool (*LoadFile)(TDoc& target, const std::string& fileName, int32_t format) = nullptr;
+    // The whole of `source` as RTF, and RTF read back into a hidden document.
+    bool (*WriteWhole)(TDoc& source, std::string& rtf) = nullptr;
+    bool (*LoadMemory)(TDoc& target, const std::string& rtf) = nullptr;
 };
 void SetDocCopyHooks(const TDocCopyHooks& hooks);
 const TDocCopyHooks& GetDocCopyHooks();

@@ -2,13 +2,17 @@
 // pictures, styles and lists, and undo gives back the document exactly.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "document/model/DocObjects.h"
 #include "editing/structure/FieldMarks.h"
+#include "editing/structure/InsertFile.h"
 #include "editing/structure/MoveText.h"
 #include "editing/structure/Notes.h"
 #include "editing/structure/StructureTestSupport.h"
+#include "foundation/styles/Styles.h"
 
 using namespace structure_test;
 
@@ -46,10 +50,29 @@ protected:
             if (!f || f->Kind != fkNoteReference || !f->NoteText) continue;
             TFragment r;
             if (FindFieldRange(*doc, *f, r) && doc->StoryOf(r.Start.Par) == stMain &&
-                FindFieldRange(*doc, *f->NoteText, r) && doc->StoryOf(r.Start.Par) == stFootnotes)
+                FindFieldRange(*doc, *f->NoteText, r) &&
+                (doc->StoryOf(r.Start.Par) == stFootnotes || doc->StoryOf(r.Start.Par) == stEndnotes))
                 ++n;
         }
         return n;
+    }
+    // The document as written, without the font table (reading a file
+    // tells the program's fonts more about the fonts it names).
+    std::string Body() {
+        const std::string all = Written();
+        const size_t colors = all.find("{\\colortbl");
+        return colors == std::string::npos ? all : all.substr(colors);
+    }
+    int32_t NoteReferences() const {
+        int32_t n = 0;
+        for (const auto& f : doc->FieldTable)
+            if (f && f->Kind == fkNoteReference) ++n;
+        return n;
+    }
+    void PlaceCaret(int32_t par, int32_t offset) {
+        doc->Selection->Reset();
+        doc->Caret = Pos(par, offset);
+        doc->Selection->SetSingle(par, offset, par, offset);
     }
     std::string NoteStoryText() const {
         std::string s;
@@ -97,6 +120,116 @@ TEST_F(InsertDocumentTest, CopiedTextKeepsItsNoteAndPicture) {
         RedoOperations(*doc);
         EXPECT_EQ(after, Written());
 
+    }
+}
+
+// Every reader fixture goes into the middle of a paragraph whole: its text
+// splits the paragraph, its notes, pictures and styles come along, and
+// undo gives back the document exactly.
+TEST_F(InsertDocumentTest, EachReaderFixtureInsertedMidParagraphKeepsItsContent) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(testing_support::FixturePath("rtf")))
+        if (e.is_regular_file() && e.path().extension() == ".rtf" && e.path().parent_path().filename() != "crash")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 7u);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        // What the file holds on its own.
+        TDoc alone(true);
+        ASSERT_TRUE(testing_support::LoadFromMemory(alone, testing_support::ReadFileBytes(file)));
+        Load("\\pard alpha beta\\par\\pard omega\\par");
+        const int32_t ownObjects = int32_t(doc->Objects.size());
+        PlaceCaret(0, 6);
+        const std::string before = Written();
+        const size_t undoBefore = doc->UndoList.size();
+        ASSERT_TRUE(InsertFile(*doc, file.string(), 7));
+        ASSERT_TRUE(doc->Flag(dfCommitted));
+        EXPECT_EQ(undoBefore + 1, doc->UndoList.size());
+        // The paragraph is split around the inserted text.
+        EXPECT_EQ(0u, Plain(0).rfind("alpha ", 0));
+        const int32_t last = doc->StoryParCount[stMain] - 2;
+        EXPECT_EQ("omega", Plain(last + 1));
+        const std::string tail = Plain(last);
+        EXPECT_EQ("beta", tail.substr(tail.size() >= 4 ? tail.size() - 4 : 0));
+        EXPECT_EQ(alone.StoryParCount[stMain] + 1, doc->StoryParCount[stMain]);
+        // Its first paragraph's text follows "alpha ".
+        std::string first(reinterpret_cast<const char*>(alone.Par(0)->Text.Data), size_t(alone.Par(0)->Text.Size));
+        if (!first.empty() && (first.back() == char(scParagraphEnd) || first.back() == char(scSectionBreak)))
+            first.pop_back();
+        EXPECT_EQ(first.substr(0, 20), Plain(0).substr(6, std::min<size_t>(20, first.size())));
+        // Notes, pictures and styles came along.
+        int32_t notes = 0;
+        for (const auto& f : alone.FieldTable)
+            if (f && f->Kind == fkNoteReference) {
+                TFragment r;
+                if (FindFieldRange(alone, *f, r) && alone.StoryOf(r.Start.Par) == stMain) ++notes;
+            }
+        EXPECT_EQ(notes, NotesLinked());
+        EXPECT_GE(int32_t(doc->Objects.size()) - ownObjects, int32_t(alone.Objects.size()) > 0 ? 1 : 0);
+        for (int32_t p = 0; p < alone.StoryParCount[stMain]; ++p) {
+            const TStyle* style = alone.Styles->Style(alone.Par(p)->Format[paStyle]);
+            if (style) EXPECT_GE(doc->Styles->FindByName(style->Name), 0) << style->Name;
+        }
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+}
+
+// A file that cannot be read tells the user, inserts nothing and records
+// no undo step.
+TEST_F(InsertDocumentTest, AnUnreadableFileInsertsNothing) {
+    testing_support::TempDir dir;
+    const std::string notes = testing_support::ReadFileBytes(testing_support::FixturePath("rtf/shown/notes.rtf"));
+    testing_support::WriteFileBytes(dir / "truncated.rtf", notes.substr(0, notes.size() / 2));
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* message;
+    };
+    for (const Case& c : {Case{"missing", (dir / "missing.rtf").string(), "Cannot open file"},
+                          Case{"truncated", (dir / "truncated.rtf").string(), "damaged"}}) {
+        SCOPED_TRACE(c.name);
+        Load("\\pard alpha beta\\par");
+        PlaceCaret(0, 6);
+        const std::string before = Body();
+        testing_support::MessageCatcher messages(mrCancel);
+        EXPECT_FALSE(InsertFile(*doc, c.file, 7));
+        ASSERT_EQ(1u, messages.messages.size());
+        EXPECT_NE(std::string::npos, messages.messages[0].Text.find(c.message)) << messages.messages[0].Text;
+        EXPECT_EQ(before, Body());
+        EXPECT_TRUE(doc->UndoList.empty());
+    }
+}
+
+// Hostile files (the crash fixtures and the fuzzing corpus) go in without
+// a crash: either inserted, and then undone exactly, or refused with a
+// message and nothing changed.
+TEST_F(InsertDocumentTest, HostileFilesInsertWithoutACrash) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& dir : {testing_support::FixturePath("rtf/crash"),
+                            std::filesystem::path(VEL_FIXTURES_DIR) / ".." / ".." / "fuzz" / "corpus" / "rtf"})
+        if (std::filesystem::is_directory(dir))
+            for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+                if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 3u);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        Load("\\pard alpha beta\\par\\pard omega\\par");
+        PlaceCaret(0, 6);
+        const std::string before = Body();
+        testing_support::MessageCatcher messages(mrCancel);
+        if (InsertFile(*doc, file.string(), 7)) {
+            UndoOperations(*doc, false);
+        } else {
+            EXPECT_EQ(1u, messages.messages.size());
+            EXPECT_TRUE(doc->UndoList.empty());
+        }
+        EXPECT_EQ(before, Body());
     }
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// Inserting another document at the caret: a file read by name, or a
+// document open in the program written out and read back, its text with
+// its notes, pictures, styles and lists, as one undo step. A file that
+// cannot be read inserts nothing and records nothing; the reader has told
+// the user why.
+#include <cstdint>
+#include <string>
+
+class TDoc;
+
+// What the program around the document says and keeps about insertions;
+// the program installs them (all optional).
+struct TInsertFileHooks {
+    // A clip of the clip library is being inserted.
+    bool (*InsertingClip)() = nullptr;
+    // The file went in: the program's list of inserted files.
+    void (*FileInserted)(const std::string& fileName) = nullptr;
+    // The picture file went in: the program's list of picture files.
+    void (*PictureInserted)(const std::string& fileName) = nullptr;
+};
+void SetInsertFileHooks(const TInsertFileHooks& hooks);
+const TInsertFileHooks& GetInsertFileHooks();
+
+// Inserts the file (or the open document of that name) at the caret,
+// over the selection when ReplaceSel is on; `format` is the reader's
+// format number (7: detect). True when something was inserted.
+bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format);
