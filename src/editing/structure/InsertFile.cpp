@@ -37,6 +37,61 @@ TDoc* OpenSource(const TDoc& doc, const std::string& fileName) {
 }
 }  // namespace
 
+bool RunInsertion(TDoc& doc, uint8_t kind, const std::function<void()>& work) {
+    doc.BeginChange();
+    doc.SetFlag(dfCommitted, false);
+    auto op = std::make_unique<TOperation>(doc, kind);
+    const size_t openDepth = doc.OpenOperations.size();
+    BeginOperation(doc, op.get());
+    try {
+        work();
+    } catch (const std::exception& e) {
+        // Whatever went in goes out again: the document stays as it was.
+        while (doc.OpenOperations.size() > openDepth) doc.OpenOperations.pop_back();
+        BeginOperation(doc, nullptr);
+        op->Rollback();
+        EndOperationScope(doc);
+        op.reset();
+        MergePostActions(doc);
+        RefreshAfterChangeNow(doc);
+        doc.EndChange();
+        ShowError(std::string("The operation could not be completed:\r") + e.what() +
+                  "\rThe document has not been changed.");
+        return false;
+    }
+    EndOperationScope(doc);
+    bool committed = false;
+    if (!op->IsEmpty() && !doc.Flag(dfNoWindow)) {
+        op->SaveFieldResultsAfter();
+        RefreshAfterChangeNow(doc);
+        CommitOperation(doc, std::move(op));
+        doc.SetFlag(dfCommitted, true);
+        doc.SetFlag(dfPristine, false);
+        doc.SetFlag(dfFieldTableDirty, true);
+        committed = true;
+    }
+    op.reset();
+    doc.EndChange();
+    return committed;
+}
+
+TDocPos InsertionPoint(TDoc& doc) {
+    TDocPos at = doc.Caret;
+    if (HasSelection(doc)) {
+        TFragment bounds;
+        doc.Selection->Bounds(bounds);
+        if (Options.Edit.ReplaceSel) {
+            TDocPos caret = bounds.Start;
+            DeleteRange(doc, bounds.Start, bounds.End, ifBackward, &caret);
+            at = caret;
+        } else {
+            at = bounds.End;
+        }
+    }
+    at.Offset = std::clamp(at.Offset, 0, std::max(ParLength(doc, at.Par) - 1, 0));
+    return at;
+}
+
 void SetInsertFileHooks(const TInsertFileHooks& hooks) { gInsertHooks = hooks; }
 const TInsertFileHooks& GetInsertFileHooks() { return gInsertHooks; }
 
@@ -59,72 +114,30 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
     }
     if (!loaded) return false;
 
-    doc.BeginChange();
-    doc.SetFlag(dfCommitted, false);
-    auto op = std::make_unique<TOperation>(doc, clip ? kInsertClipKind : kInsertFileKind);
-    const size_t openDepth = doc.OpenOperations.size();
-    BeginOperation(doc, op.get());
     bool inserted = false;
-    try {
+    RunInsertion(doc, clip ? kInsertClipKind : kInsertFileKind, [&] {
         std::vector<TField*> adopted;
         TBroughtNotes notes;
         TMemory content;
         int32_t breaks = 0;
         TBroughtNotes* withNotes = story == stMain && !doc.EditedHeaderFooter ? &notes : nullptr;
-        if (InsertDocument(doc, *hidden, false, content, breaks, adopted, false, withNotes)) {
-            TDocPos at = doc.Caret;
-            if (HasSelection(doc)) {
-                TFragment bounds;
-                doc.Selection->Bounds(bounds);
-                if (Options.Edit.ReplaceSel) {
-                    TDocPos caret = bounds.Start;
-                    DeleteRange(doc, bounds.Start, bounds.End, ifBackward, &caret);
-                    at = caret;
-                } else {
-                    at = bounds.End;
-                }
-            }
-            at.Offset = std::clamp(at.Offset, 0, std::max(ParLength(doc, at.Par) - 1, 0));
-            UpdateFormatState(doc, at, true);
-            if (!adopted.empty()) AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, adopted));
-            uint16_t flags = 0;
-            if (Options.Edit.WiseCutPaste && !clip) flags |= ifSmartSpaces;
-            doc.PushFlag(dfInPaste);
-            const TDocPos end = InsertContent(doc, content, at, flags, doc.StoryOf(at.Par), breaks);
-            if (withNotes) InsertBroughtNotes(doc, notes);
-            const TFragment range{at, end};
-            MergeInsertedLists(doc, &range);
-            doc.PopFlag();
-            inserted = true;
-        } else {
+        if (!InsertDocument(doc, *hidden, false, content, breaks, adopted, false, withNotes)) {
             for (TField* f : adopted) DropFieldSlot(doc, f);
+            return;
         }
-    } catch (const std::exception& e) {
-        // Whatever went in goes out again: the document stays as it was.
-        while (doc.OpenOperations.size() > openDepth) doc.OpenOperations.pop_back();
-        BeginOperation(doc, nullptr);
-        op->Rollback();
-        EndOperationScope(doc);
-        op.reset();
-        MergePostActions(doc);
-        RefreshAfterChangeNow(doc);
-        doc.EndChange();
-        ShowError(std::string("The file could not be inserted:\r") + e.what() + "\rThe document has not been changed.");
-        return false;
-    }
-    EndOperationScope(doc);
-    bool committed = false;
-    if (!op->IsEmpty() && !doc.Flag(dfNoWindow)) {
-        op->SaveFieldResultsAfter();
-        RefreshAfterChangeNow(doc);
-        CommitOperation(doc, std::move(op));
-        doc.SetFlag(dfCommitted, true);
-        doc.SetFlag(dfPristine, false);
-        doc.SetFlag(dfFieldTableDirty, true);
-        committed = true;
-    }
-    op.reset();
-    doc.EndChange();
+        const TDocPos at = InsertionPoint(doc);
+        UpdateFormatState(doc, at, true);
+        if (!adopted.empty()) AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, adopted));
+        uint16_t flags = 0;
+        if (Options.Edit.WiseCutPaste && !clip) flags |= ifSmartSpaces;
+        doc.PushFlag(dfInPaste);
+        const TDocPos end = InsertContent(doc, content, at, flags, doc.StoryOf(at.Par), breaks);
+        if (withNotes) InsertBroughtNotes(doc, notes);
+        const TFragment range{at, end};
+        MergeInsertedLists(doc, &range);
+        doc.PopFlag();
+        inserted = true;
+    });
     if (inserted && !clip && gInsertHooks.FileInserted) gInsertHooks.FileInserted(fileName);
-    return inserted && (committed || doc.Flag(dfNoWindow));
+    return inserted;
 }

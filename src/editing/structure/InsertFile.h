@@ -5,7 +5,10 @@
 // cannot be read inserts nothing and records nothing; the reader has told
 // the user why.
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "document/model/Positions.h"
 
 class TDoc;
 
@@ -21,6 +24,15 @@ struct TInsertFileHooks {
 };
 void SetInsertFileHooks(const TInsertFileHooks& hooks);
 const TInsertFileHooks& GetInsertFileHooks();
+
+// Runs `work` as one operation of that kind (an index of the operation
+// names): committed when it made steps, nothing recorded when it made none
+// or the document has no window. A step that throws is taken back and the
+// user told. True when something was committed.
+bool RunInsertion(TDoc& doc, uint8_t kind, const std::function<void()>& work);
+// Where inserted content goes: the caret, or the selection's place (its
+// text deleted first when ReplaceSel is on).
+TDocPos InsertionPoint(TDoc& doc);
 
 // Inserts the file (or the open document of that name) at the caret,
 // over the selection when ReplaceSel is on; `format` is the reader's

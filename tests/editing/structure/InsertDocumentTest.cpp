@@ -9,6 +9,8 @@
 #include "document/model/DocObjects.h"
 #include "editing/structure/FieldMarks.h"
 #include "editing/structure/InsertFile.h"
+#include "editing/structure/InsertPicture.h"
+#include "platform/gdi/Bmp.h"
 #include "editing/structure/MoveText.h"
 #include "editing/structure/Notes.h"
 #include "editing/structure/StructureTestSupport.h"
@@ -231,6 +233,70 @@ TEST_F(InsertDocumentTest, HostileFilesInsertWithoutACrash) {
         }
         EXPECT_EQ(before, Body());
     }
+}
+
+std::string HexBytes(const char* hex) {
+    std::string out;
+    for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) out += char(std::stoi(std::string(hex + i, 2), nullptr, 16));
+    return out;
+}
+
+// Picture files: found by their bytes when the name or the type asked for
+// is wrong, fitted to the column, inserted as one undo step; a file that
+// is no picture, or no file, inserts nothing.
+TEST_F(InsertDocumentTest, PictureFilesGoInFittedOrNotAtAll) {
+    testing_support::TempDir dir;
+    const std::string png = HexBytes(kPng);
+    testing_support::WriteFileBytes(dir / "named.bmp", png);
+    testing_support::WriteFileBytes(dir / "damaged.png", png.substr(0, png.size() / 2));
+    // Twice as wide as the text (12240 - 2 x 1800 twips = 576 pixels).
+    testing_support::WriteFileBytes(dir / "wide.bmp", platform::WriteBmp(platform::Bitmap(1152, 4, 24)));
+    struct Case {
+        const char* name;
+        std::string file;
+        int32_t type;
+        int32_t scale;          // 0: nothing goes in
+        const char* message;
+    };
+    for (const Case& c : {Case{"PNG named .bmp, read as BMP", (dir / "named.bmp").string(), pftBmp, 100, nullptr},
+                          Case{"PNG named .bmp, detected", (dir / "named.bmp").string(), pftDetect, 100, nullptr},
+                          Case{"twice the column's width", (dir / "wide.bmp").string(), pftDetect, 50, nullptr},
+                          Case{"damaged", (dir / "damaged.png").string(), pftPng, 0, "Error opening picture"},
+                          Case{"a folder", dir.str(), pftDetect, 0, "Cannot open file"},
+                          Case{"missing", (dir / "missing.png").string(), pftDetect, 0, "Cannot open file"}}) {
+        SCOPED_TRACE(c.name);
+        Load("\\pard alpha beta\\par");
+        PlaceCaret(0, 6);
+        const std::string before = Body();
+        testing_support::MessageCatcher messages;
+        TDocPicture* picture = LoadPicture(*doc, c.file, c.type, lpInsertAtCaret);
+        if (!c.scale) {
+            EXPECT_EQ(nullptr, picture);
+            ASSERT_EQ(1u, messages.messages.size());
+            EXPECT_NE(std::string::npos, messages.messages[0].Text.find(c.message)) << messages.messages[0].Text;
+            EXPECT_EQ(before, Body());
+            EXPECT_TRUE(doc->UndoList.empty());
+            continue;
+        }
+        ASSERT_NE(nullptr, picture);
+        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_EQ(c.scale, picture->ScaleX);
+        EXPECT_EQ(c.scale, picture->ScaleY);
+        EXPECT_EQ(1, PicturesShown());
+        EXPECT_EQ(char(scPicture), Plain(0)[6]);
+        ASSERT_TRUE(doc->Flag(dfCommitted));
+        EXPECT_EQ(1u, doc->UndoList.size());
+        const std::string after = Body();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Body());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Body());
+    }
+    // Without messages a failure stays silent.
+    Load("\\pard alpha\\par");
+    testing_support::MessageCatcher messages;
+    EXPECT_EQ(nullptr, LoadPicture(*doc, (dir / "missing.png").string(), pftDetect, lpNoMessages | lpInsertAtCaret));
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 }  // namespace
