@@ -181,6 +181,38 @@ TEST_F(InsertDocumentTest, EachReaderFixtureInsertedMidParagraphKeepsItsContent)
     }
 }
 
+// Styles of the inserted text: one this document has by name is used as
+// it is here, one it lacks is imported with the text.
+TEST_F(InsertDocumentTest, InsertedStylesMatchByNameOrComeAlong) {
+    testing_support::TempDir dir;
+    testing_support::WriteFileBytes(
+        dir / "styled.rtf",
+        Rtf("{\\stylesheet{\\s0 Normal;}{\\s1\\fs48 heading 1;}{\\s2\\i\\fs30 Quotation Block;}}"
+            "\\pard\\s1 Title\\par\\pard\\s2 Said\\par\\pard tail"));
+    Load("{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs28 heading 1;}}\\pard alpha beta\\par");
+    const int32_t styles = doc->Styles->Count();
+    const int32_t heading = doc->Styles->FindByName("heading 1");
+    ASSERT_GE(heading, 0);
+    PlaceCaret(0, 6);
+    const std::string before = Written();
+    ASSERT_TRUE(InsertFile(*doc, (dir / "styled.rtf").string(), dfmtRtf));
+    EXPECT_EQ("alpha Title", Plain(0));
+    EXPECT_EQ("Said", Plain(1));
+    EXPECT_EQ("tail beta", Plain(2));  // with the space WiseCut&Paste adds
+    EXPECT_EQ(heading, doc->Par(0)->Format[paStyle]);
+    EXPECT_EQ(28, doc->Styles->Style(heading)->CharFormat[caSize]);  // this document's own
+    const int32_t quote = doc->Styles->FindByName("Quotation Block");
+    ASSERT_GE(quote, 0);
+    EXPECT_EQ(styles + 1, doc->Styles->Count());
+    EXPECT_EQ(quote, doc->Par(1)->Format[paStyle]);
+    const std::string after = Written();
+    UndoOperations(*doc, false);
+    EXPECT_EQ(before, Written());
+    EXPECT_EQ(styles, doc->Styles->Count());
+    RedoOperations(*doc);
+    EXPECT_EQ(after, Written());
+}
+
 // A file that cannot be read tells the user, inserts nothing and records
 // no undo step.
 TEST_F(InsertDocumentTest, AnUnreadableFileInsertsNothing) {
