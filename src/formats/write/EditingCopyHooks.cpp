@@ -75,7 +75,7 @@ bool LoadFileForInsertion(TDoc& target, const std::string& fileName, int32_t for
 
 bool WriteWholeDocument(TDoc& source, std::string& rtf) {
     TFragment all;
-    WholeRange(source, all);
+    MainTextRange(source, all);
     return WriteRtfToString(source, all, rtf) && !rtf.empty();
 }
 

@@ -11,6 +11,7 @@
 #include "editing/structure/InsertFile.h"
 #include "editing/structure/InsertPicture.h"
 #include "platform/gdi/Bmp.h"
+#include "document/model/DocHost.h"
 #include "editing/structure/MoveText.h"
 #include "editing/structure/Notes.h"
 #include "editing/structure/StructureTestSupport.h"
@@ -215,6 +216,50 @@ TEST_F(InsertDocumentTest, InsertedStylesMatchByNameOrComeAlong) {
     EXPECT_EQ(styles, doc->Styles->Count());
     RedoOperations(*doc);
     EXPECT_EQ(after, Written());
+}
+
+// A host with one open document, as the program keeps its windows.
+class OneDocHost : public TDocHost {
+public:
+    explicit OneDocHost(TDoc* doc) : docs_{doc} {}
+    void RequestUpdateUI() override {}
+    void BeginDocChange(TDoc*) override {}
+    void EndDocChange() override {}
+    void ForgetDoc(const TDoc*) override {}
+    const std::vector<TDoc*>& OpenDocs() const override { return docs_; }
+    bool HasDoc(const TDoc* d) const override { return d == docs_[0]; }
+    bool IsInTemplatesFolder(const std::string&) const override { return false; }
+    TDoc* SyncPartnerOf(const TDoc*) const override { return nullptr; }
+    bool Switching() const override { return false; }
+    void SetSwitching(bool) override {}
+
+private:
+    std::vector<TDoc*> docs_;
+};
+
+// A document open in the program goes in as it is now, not as its file
+// was saved: its main text once, with its note.
+TEST_F(InsertDocumentTest, AnOpenDocumentGoesInAsItIsNow) {
+    TDoc open(true);
+    ASSERT_TRUE(testing_support::LoadFromMemory(
+        open, Rtf("\\pard first{\\super\\chftn}{\\footnote\\pard {\\super\\chftn} its note} words\\par\\pard second")));
+    testing_support::TempDir dir;
+    open.FileName = (dir / "open.rtf").string();  // no such file: only the open document has it
+    OneDocHost host(&open);
+    TDocHost* previous = SetDocHost(&host);
+    Load("\\pard alpha beta\\par");
+    PlaceCaret(0, 6);
+    const std::string before = Written();
+    const bool inserted = InsertFile(*doc, open.FileName, 7);
+    SetDocHost(previous);
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(2, doc->StoryParCount[stMain]);
+    EXPECT_EQ(0u, Plain(0).rfind("alpha first", 0));
+    EXPECT_EQ("second beta", Plain(1));
+    EXPECT_EQ(1, NotesLinked());
+    EXPECT_NE(std::string::npos, NoteStoryText().find("its note"));
+    UndoOperations(*doc, false);
+    EXPECT_EQ(before, Written());
 }
 
 // A file that cannot be read tells the user, inserts nothing and records
