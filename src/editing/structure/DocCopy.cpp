@@ -4,8 +4,10 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjectList.h"
 #include "document/model/Field.h"
 #include "document/model/ParTags.h"
+#include "document/undo/StructureSubOperations.h"
 #include "document/undo/TextSubOperations.h"
 #include "editing/lists/ListNumbering.h"
 #include "editing/operations/ContentBuffer.h"
@@ -13,13 +15,10 @@
 #include "editing/structure/Notes.h"
 #include "editing/structure/StoryInsert.h"
 #include "editing/styles/StyleApplication.h"
-#include "document/model/DocObjectList.h"
-#include "document/undo/StructureSubOperations.h"
 #include "foundation/styles/Styles.h"
 
 namespace {
 TDocCopyHooks gCopyHooks;
-
 }  // namespace
 
 void SetDocCopyHooks(const TDocCopyHooks& hooks) { gCopyHooks = hooks; }
