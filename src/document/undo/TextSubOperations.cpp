@@ -34,6 +34,40 @@ void RemoveJoinTags(TMemory& c, int32_t at, int32_t count) {
     c.Delete(at, n * ParTagSize);
 }
 
+// The tags behind the content's last character or separator.
+void TrailingTagsOf(const TMemory& c, TMemory& tags) {
+    int32_t off = 0, afterLast = 0;
+    while (off < c.Size) {
+        const uint8_t b = c.Data[off];
+        if (b == 0) {
+            // A tag standing for a character (a special character, a
+            // picture) counts as one.
+            if (off + ParTagSize <= c.Size && IsCharacterKind(TagKindAt(c.Data + off))) afterLast = off + ParTagSize;
+            off += ParTagSize;
+        } else if (b == ContentParSeparator) {
+            afterLast = ++off;
+            if (off < c.Size && c.Data[off] == ContentParFormat) afterLast = off += 1 + int32_t(sizeof(TParFormat));
+        } else {
+            afterLast = ++off;
+        }
+    }
+    afterLast = std::min(afterLast, c.Size);
+    tags.SetData(c.Data + afterLast, c.Size - afterLast);
+}
+
+// Where taking out content that ends at `afterChar` (behind its last
+// character) stops: behind the field marks the content itself put there,
+// then behind the attribute tags that follow.
+int32_t RemovalEnd(const TMemory& c, int32_t afterChar, const TMemory& trailing) {
+    int32_t end = afterChar;
+    for (int32_t i = afterChar, j = 0; j + ParTagSize <= trailing.Size && IsTagAt(c, i); i += ParTagSize, j += ParTagSize) {
+        if (std::memcmp(c.Data + i, trailing.Data + j, ParTagSize) != 0) break;
+        if (IsFieldMarkKind(TagKindAt(c.Data + i))) end = i + ParTagSize;
+    }
+    SkipAttributeTags(c, end, INT32_MAX);
+    return end;
+}
+
 void PlainOf(const uint8_t* data, int32_t size, TMemory& text) {
     TMemory part;
     part.SetData(data, size);
@@ -138,6 +172,7 @@ void TInsDelOperation::Insert() {
     int32_t breaks = 0;
     for (const TContentPart& part : SplitContent(Content)) (void)part, ++breaks;
     Breaks = breaks - 1;
+    TrailingTagsOf(Content, TrailingTags);
     if (StartPar >= Doc->ParCount())
         InsertAtListEnd();
     else if (Breaks == 0)
@@ -154,10 +189,7 @@ void TInsDelOperation::RemoveWithinParagraph() {
     int32_t bs = ByteAfterChar(p, StartOffset - 1);
     SkipAttributeTags(p.Content, bs, Count);
     int32_t be = bs;
-    if (EndOffset > StartOffset) {
-        be = ByteAfterChar(p, EndOffset - 1);
-        SkipAttributeTags(p.Content, be, INT32_MAX);
-    }
+    if (EndOffset > StartOffset) be = RemovalEnd(p.Content, ByteAfterChar(p, EndOffset - 1), TrailingTags);
     TCharFormat have, want;
     FormatAtByte(p.Content, bs, have);
     FormatAtByte(p.Content, be, want);
@@ -182,8 +214,7 @@ void TInsDelOperation::RemoveOverParagraphs() {
     TPar& l = *doc.Par(EndPar);
     int32_t bs = ByteAfterChar(f, StartOffset - 1);
     SkipAttributeTags(f.Content, bs, Count);
-    int32_t be = ByteAfterChar(l, EndOffset - 1);
-    SkipAttributeTags(l.Content, be, INT32_MAX);
+    int32_t be = RemovalEnd(l.Content, ByteAfterChar(l, EndOffset - 1), TrailingTags);
     TCharFormat have, want;
     FormatAtByte(f.Content, bs, have);
     FormatAtByte(l.Content, be, want);

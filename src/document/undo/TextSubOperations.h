@@ -51,6 +51,10 @@ public:
     // Tags a removal put at the join to keep the following text's format;
     // the insertion takes them out again so the paragraph is as it was.
     int32_t JoinTags = 0;
+    // The tags the content holds behind its last character (a field's end
+    // mark and the formats after it): taking the content out again takes
+    // the field marks among them too, so undo leaves no mark behind.
+    TMemory TrailingTags;
 
     void Undo() override;
 

@@ -22,8 +22,10 @@ void AppendChangedFormatTags(TMemory& content, const TCharFormat& from, const TC
 class TContentWriter {
 public:
     explicit TContentWriter(TMemory& content) : content_(content) {}
-    // Ends the current paragraph with a paragraph-end tag and a separator.
-    void EndParagraph(const TParFormat* format = nullptr);
+    // Ends the current paragraph with a paragraph-end tag and a separator;
+    // `afterMark` (tags, such as the end mark of a field closing with the
+    // paragraph) goes between the two.
+    void EndParagraph(const TParFormat* format = nullptr, const TMemory* afterMark = nullptr);
     int32_t Breaks() const { return breaks_; }
 
 private:

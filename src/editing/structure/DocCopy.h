@@ -6,6 +6,7 @@
 // the formats layer installs at start-up (InstallEditingCopyHooks).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct TDocCopyHooks {
     // Reads RTF text into `target`, a fresh hidden document; false when it
     // cannot be read.
     bool (*LoadRtf)(TDoc& target, std::string_view rtf) = nullptr;
+    // Reads the file in `format` (7: detect) into `target`, a fresh hidden
+    // document; false, after telling the user why, when it cannot be read.
+    bool (*LoadFile)(TDoc& target, const std::string& fileName, int32_t format) = nullptr;
+    // The whole of `source` as RTF.
+    bool (*WriteWhole)(TDoc& source, std::string& rtf) = nullptr;
 };
 void SetDocCopyHooks(const TDocCopyHooks& hooks);
 const TDocCopyHooks& GetDocCopyHooks();
@@ -33,17 +39,32 @@ void InstallEditingCopyHooks();
 // when no copy hook is installed or the copy failed.
 std::unique_ptr<TDoc> CopyRangeToHiddenDoc(TDoc& source, const TFragment& range, bool subStory);
 
+// Note texts that came with inserted content, waiting to open the
+// target's footnote and endnote stories once the references are in.
+struct TBroughtNotes {
+    TMemory Content[2];  // footnotes, endnotes; each paragraph with its separator
+    int32_t Breaks[2] = {0, 0};
+};
+
 // The main text of `source` as content for `target`: paragraphs joined by
 // separators with their formats, the first one opening with the default
-// format's tags, the last one without its mark. Styles are matched by
-// name (Normal when the target has no style of that name). Fields come
-// along as new fields of the target (listed in `adopted`; the caller adds
-// a TKeepFieldsOperation for them after inserting), or with `fieldsToText`
-// only their text does. Returns false when the source holds nothing to
-// insert.
+// format's tags, the last one without its mark. Styles are matched by name,
+// else by display name; the styles the text uses that the target lacks are
+// imported into it first (as a step of the open operation). Pictures come
+// along as copies in the target's object list. Fields come along as new
+// fields of the target (listed in `adopted`; the caller adds a
+// TKeepFieldsOperation for them after inserting), or with `fieldsToText`
+// only their text does. With `notes`, note references come along too and
+// the texts of their notes are collected there (InsertBroughtNotes puts
+// them in); without it, notes stay behind. Returns false when the source
+// holds nothing to insert.
 // With `endsWithBreak` (the copied range took its last paragraph's mark)
 // every paragraph ends with its separator.
-bool DocumentToContent(TDoc& target, TDoc& source, bool fieldsToText, TMemory& content, int32_t& breaks,
-                       std::vector<TField*>& adopted, bool endsWithBreak = false);
+bool InsertDocument(TDoc& target, TDoc& source, bool fieldsToText, TMemory& content, int32_t& breaks,
+                    std::vector<TField*>& adopted, bool endsWithBreak = false, TBroughtNotes* notes = nullptr);
+// Inserts the collected note texts at the start of their stories and puts
+// the note texts in the order of their references, as steps of the open
+// operation; the references must be in the text.
+void InsertBroughtNotes(TDoc& target, TBroughtNotes& notes);
 // Whether a copy of the range ends with a paragraph break.
 bool RangeEndsWithBreak(const TFragment& range);

@@ -357,7 +357,7 @@ bool SameAsPrevious(TDoc& doc) {
         std::vector<TField*> adopted;
         TMemory body;
         int32_t breaks = 0;
-        DocumentToContent(doc, *copy, false, body, breaks, adopted);
+        InsertDocument(doc, *copy, false, body, breaks, adopted);
         auto* f = new TField;
         f->Kind = uint8_t(fkHeaderFooter);
         doc.FieldTable.push_back(TOwned<TField>(f, [](TField* p) { delete p; }));

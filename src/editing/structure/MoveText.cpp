@@ -112,7 +112,7 @@ void MoveOneRange(TDoc& doc, TDocPos start, TDocPos end, TDocPos destination, ui
 // One hidden copy per range, joined as content: each fragment its own run
 // of paragraphs.
 bool CollectFragments(TDoc& doc, const TCompoundFragment& fragments, bool breakFirst, bool fieldsToText,
-                      TMemory& content, int32_t& breaks, std::vector<TField*>& adopted) {
+                      TMemory& content, int32_t& breaks, std::vector<TField*>& adopted, TBroughtNotes* notes) {
     content.Clear();
     breaks = 0;
     bool any = false;
@@ -130,7 +130,8 @@ bool CollectFragments(TDoc& doc, const TCompoundFragment& fragments, bool breakF
         if (!copy) return false;
         TMemory part;
         int32_t partBreaks = 0;
-        if (!DocumentToContent(doc, *copy, fieldsToText, part, partBreaks, adopted, RangeEndsWithBreak(f))) continue;
+        if (!InsertDocument(doc, *copy, fieldsToText, part, partBreaks, adopted, RangeEndsWithBreak(f), notes))
+            continue;
         if (any) {
             TParFormat format = doc.Par(f.Start.Par)->Format;
             writer.EndParagraph(&format);
@@ -144,14 +145,24 @@ bool CollectFragments(TDoc& doc, const TCompoundFragment& fragments, bool breakF
 }
 
 void InsertCollected(TDoc& doc, const TMemory& content, int32_t breaks, TDocPos destination, uint16_t flags,
-                     std::vector<TField*>& adopted) {
+                     std::vector<TField*>& adopted, TBroughtNotes& notes) {
     destination.Offset = std::clamp(destination.Offset, 0, std::max(ParLength(doc, destination.Par) - 1, 0));
     UpdateFormatState(doc, destination, true);
-    const TDocPos end = InsertContent(doc, content, destination, flags, doc.StoryOf(destination.Par), breaks);
+    // The fields are in the table before their marks come in, on redo as
+    // now: the text goes in the same way both times.
     if (!adopted.empty()) AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, adopted));
     adopted.clear();
+    const TDocPos end = InsertContent(doc, content, destination, flags, doc.StoryOf(destination.Par), breaks);
+    // The note texts open their stories, which follow the main text: the
+    // inserted range stays where it is.
+    if (doc.StoryOf(destination.Par) == stMain) InsertBroughtNotes(doc, notes);
     const TFragment inserted{destination, end};
     MergeInsertedLists(doc, &inserted);
+}
+
+// Notes come along only into the main text: a note story holds no notes.
+TBroughtNotes* NotesFor(const TDoc& doc, TDocPos destination, TBroughtNotes& notes) {
+    return doc.StoryOf(destination.Par) == stMain && !doc.EditedHeaderFooter ? &notes : nullptr;
 }
 
 uint16_t WithWiseSpacing(uint16_t flags) {
@@ -173,10 +184,11 @@ void MoveText(TDoc& doc, const TCompoundFragment* fragments, TDocPos start, TDoc
         return;
     }
     std::vector<TField*> adopted;
+    TBroughtNotes notes;
     TMemory content;
     int32_t breaks = 0;
     if (!CollectFragments(doc, *fragments, destination.Offset != 0, (flags & ifFieldsToText) != 0, content, breaks,
-                          adopted)) {
+                          adopted, NotesFor(doc, destination, notes))) {
         DropAdopted(doc, adopted);
         return;
     }
@@ -205,17 +217,19 @@ void MoveText(TDoc& doc, const TCompoundFragment* fragments, TDocPos start, TDoc
             destination = caret;
         }
     }
-    InsertCollected(doc, content, breaks, destination, WithWiseSpacing(flags), adopted);
+    InsertCollected(doc, content, breaks, destination, WithWiseSpacing(flags), adopted, notes);
 }
 
 void DuplicateText(TDoc& doc, const TCompoundFragment* fragments, TDocPos start, TDocPos end, TDocPos destination,
                    uint16_t flags) {
     std::vector<TField*> adopted;
+    TBroughtNotes notes;
     TMemory content;
     int32_t breaks = 0;
     const bool fieldsToText = (flags & ifFieldsToText) != 0;
     if (fragments && fragments->Count() > 1) {
-        if (!CollectFragments(doc, *fragments, destination.Offset != 0, fieldsToText, content, breaks, adopted)) {
+        if (!CollectFragments(doc, *fragments, destination.Offset != 0, fieldsToText, content, breaks, adopted,
+                              NotesFor(doc, destination, notes))) {
             DropAdopted(doc, adopted);
             return;
         }
@@ -229,13 +243,13 @@ void DuplicateText(TDoc& doc, const TCompoundFragment* fragments, TDocPos start,
         auto copy = CopyRangeToHiddenDoc(doc, TFragment{start, end}, sub);
         // A copy that cannot be made ends the operation without a word: the
         // document stays as it was.
-        if (!copy || !DocumentToContent(doc, *copy, fieldsToText, content, breaks, adopted,
-                                        RangeEndsWithBreak(TFragment{start, end}))) {
+        if (!copy || !InsertDocument(doc, *copy, fieldsToText, content, breaks, adopted,
+                                     RangeEndsWithBreak(TFragment{start, end}), NotesFor(doc, destination, notes))) {
             DropAdopted(doc, adopted);
             return;
         }
     }
-    InsertCollected(doc, content, breaks, destination, flags, adopted);
+    InsertCollected(doc, content, breaks, destination, flags, adopted, notes);
 }
 
 bool MoveParagraphs(TDoc& doc, int32_t direction) {

@@ -1,0 +1,143 @@
+#include "editing/structure/InsertFile.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "document/model/Doc.h"
+#include "document/model/DocHost.h"
+#include "document/model/DocSelection.h"
+#include "document/undo/Operation.h"
+#include "document/undo/Refresh.h"
+#include "document/undo/SubOperation.h"
+#include "editing/lists/ListOperations.h"
+#include "editing/operations/DeleteText.h"
+#include "editing/operations/Typing.h"
+#include "editing/structure/DocCopy.h"
+#include "editing/structure/FieldMarks.h"
+#include "foundation/storage/Options.h"
+#include "foundation/ui/MessageBox.h"
+
+namespace {
+TInsertFileHooks gInsertHooks;
+
+constexpr uint8_t kInsertFileKind = 18;  // "insert file"
+constexpr uint8_t kInsertClipKind = 58;  // "Insert Clip"
+
+bool InsertingClip() { return gInsertHooks.InsertingClip && gInsertHooks.InsertingClip(); }
+
+// The open document of that name, when the file should come from it: not
+// while a header or footer is edited or a clip inserted.
+TDoc* OpenSource(const TDoc& doc, const std::string& fileName) {
+    if (fileName.empty() || doc.EditedHeaderFooter || InsertingClip()) return nullptr;
+    for (TDoc* open : GetDocHost().OpenDocs())
+        if (open && open->FileName == fileName) return open;
+    return nullptr;
+}
+}  // namespace
+
+bool RunInsertion(TDoc& doc, uint8_t kind, const std::function<void()>& work) {
+    doc.BeginChange();
+    doc.SetFlag(dfCommitted, false);
+    auto op = std::make_unique<TOperation>(doc, kind);
+    const size_t openDepth = doc.OpenOperations.size();
+    BeginOperation(doc, op.get());
+    try {
+        work();
+    } catch (const std::exception& e) {
+        // Whatever went in goes out again: the document stays as it was.
+        while (doc.OpenOperations.size() > openDepth) doc.OpenOperations.pop_back();
+        BeginOperation(doc, nullptr);
+        op->Rollback();
+        EndOperationScope(doc);
+        op.reset();
+        MergePostActions(doc);
+        RefreshAfterChangeNow(doc);
+        doc.EndChange();
+        ShowError(std::string("The operation could not be completed:\r") + e.what() +
+                  "\rThe document has not been changed.");
+        return false;
+    }
+    EndOperationScope(doc);
+    bool committed = false;
+    if (!op->IsEmpty() && !doc.Flag(dfNoWindow)) {
+        op->SaveFieldResultsAfter();
+        RefreshAfterChangeNow(doc);
+        CommitOperation(doc, std::move(op));
+        doc.SetFlag(dfCommitted, true);
+        doc.SetFlag(dfPristine, false);
+        doc.SetFlag(dfFieldTableDirty, true);
+        committed = true;
+    }
+    op.reset();
+    doc.EndChange();
+    return committed;
+}
+
+TDocPos InsertionPoint(TDoc& doc) {
+    TDocPos at = doc.Caret;
+    if (HasSelection(doc)) {
+        TFragment bounds;
+        doc.Selection->Bounds(bounds);
+        if (Options.Edit.ReplaceSel) {
+            TDocPos caret = bounds.Start;
+            DeleteRange(doc, bounds.Start, bounds.End, ifBackward, &caret);
+            at = caret;
+        } else {
+            at = bounds.End;
+        }
+    }
+    at.Offset = std::clamp(at.Offset, 0, std::max(ParLength(doc, at.Par) - 1, 0));
+    return at;
+}
+
+void SetInsertFileHooks(const TInsertFileHooks& hooks) { gInsertHooks = hooks; }
+const TInsertFileHooks& GetInsertFileHooks() { return gInsertHooks; }
+
+bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
+    const TDocCopyHooks& copy = GetDocCopyHooks();
+    if (!copy.LoadFile) return false;
+    const bool clip = InsertingClip();
+    const int32_t story = doc.StoryOf(doc.Caret.Par);
+
+    // The source is read before anything changes: a file that cannot be
+    // read leaves the document and its undo list as they were.
+    auto hidden = std::make_unique<TDoc>(true);
+    if (story != stMain || doc.EditedHeaderFooter) hidden->SetFlag(dfLoadIntoSubStory, true);
+    bool loaded = false;
+    if (TDoc* open = OpenSource(doc, fileName); open && copy.WriteWhole && copy.LoadRtf) {
+        std::string rtf;
+        loaded = copy.WriteWhole(*open, rtf) && copy.LoadRtf(*hidden, rtf);
+    } else {
+        loaded = copy.LoadFile(*hidden, fileName, format);
+    }
+    if (!loaded) return false;
+
+    bool inserted = false;
+    RunInsertion(doc, clip ? kInsertClipKind : kInsertFileKind, [&] {
+        std::vector<TField*> adopted;
+        TBroughtNotes notes;
+        TMemory content;
+        int32_t breaks = 0;
+        TBroughtNotes* withNotes = story == stMain && !doc.EditedHeaderFooter ? &notes : nullptr;
+        if (!InsertDocument(doc, *hidden, false, content, breaks, adopted, false, withNotes)) {
+            for (TField* f : adopted) DropFieldSlot(doc, f);
+            return;
+        }
+        const TDocPos at = InsertionPoint(doc);
+        UpdateFormatState(doc, at, true);
+        if (!adopted.empty()) AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, adopted));
+        uint16_t flags = 0;
+        if (Options.Edit.WiseCutPaste && !clip) flags |= ifSmartSpaces;
+        doc.PushFlag(dfInPaste);
+        const TDocPos end = InsertContent(doc, content, at, flags, doc.StoryOf(at.Par), breaks);
+        if (withNotes) InsertBroughtNotes(doc, notes);
+        const TFragment range{at, end};
+        MergeInsertedLists(doc, &range);
+        doc.PopFlag();
+        inserted = true;
+    });
+    if (inserted && !clip && gInsertHooks.FileInserted) gInsertHooks.FileInserted(fileName);
+    return inserted;
+}
