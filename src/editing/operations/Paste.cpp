@@ -93,7 +93,7 @@ std::vector<TColumnRow> ContentRows(TDoc& doc, const TPasteData& data) {
             std::unique_ptr<TDoc> copy = CopyRangeToHiddenDoc(block, range, false);
             std::vector<TField*> adopted;
             TMemory content;
-            if (copy && DocumentToContent(doc, *copy, true, content, row.Breaks, adopted))
+            if (copy && InsertDocument(doc, *copy, true, content, row.Breaks, adopted))
                 row.Content.assign(reinterpret_cast<const char*>(content.Data), size_t(content.Size));
         }
         rows.push_back(std::move(row));
