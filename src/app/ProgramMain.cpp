@@ -13,6 +13,9 @@
 #include "document/layout/Pagination.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/Paste.h"
+#include "editing/structure/InsertFile.h"
+#include "editing/structure/InsertPicture.h"
+#include "formats/read/DocLoad.h"
 #include "foundation/Associations.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/Uninstall.h"
@@ -137,6 +140,13 @@ void InstallMainFormHooks(TMainForm& main) {
     // What a drop pastes ends up selected.
     paste.SelectPasted = [] { return (GetCommandManager().Flags & cfPasteFromDrop) != 0; };
     SetPasteHooks(std::move(paste));
+    // Dropped or pasted files go in as content, pictures as pictures.
+    GetDocDispatcher().InsertFileContent = [](TDoc& doc, const std::string& file) {
+        return InsertFile(doc, file, kDetectDocFormat);
+    };
+    GetDocDispatcher().InsertPictureFile = [](TDoc& doc, const std::string& file) {
+        return LoadPicture(doc, file, PictureTypeOfFile(file), lpInsertAtCaret) != nullptr;
+    };
     // Undo and redo of another document's operation activate it once the
     // program is idle again.
     TOperationHooks operations = GetOperationHooks();

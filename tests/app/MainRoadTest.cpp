@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "MainTestSupport.h"
+#include "document/undo/Operation.h"
+#include "editing/structure/DocCopy.h"
 #include "app/HotKeys.h"
 #include "app/InstanceHandOver.h"
 #include "app/ProgramMain.h"
@@ -237,3 +239,33 @@ TEST_F(MainRoadExitTest, SideBySideSharesTheAreaAndLeavingPutsEverythingBack) {
 }
 
 } // namespace
+
+namespace {
+
+// Files dropped into a document window go in: a document as its text, a
+// picture as a picture, each one undo step.
+TEST_F(MainRoadTest, DroppedFilesGoInAsContentAndPictures) {
+    const std::string path = WriteDoc("letter.rtf", 3);
+    const std::string insert = (dir / "insert.rtf").string();
+    testing_support::WriteFileBytes(insert, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Dropped\\par}");
+    InstallEditingCopyHooks();  // as the program's main does
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
+    pu::PumpEvents(20);
+    TDoc& doc = *GetDocDispatcher().Docs[0];
+    const std::string before = Text(doc, 0);
+    {
+        MessageCatcher catcher;
+        GetDocDispatcher().HandleDroppedFiles({insert}, 1, &doc);
+        for (auto& m : catcher.messages) ADD_FAILURE() << m.Text;
+    }
+    EXPECT_EQ(Text(doc, 0).rfind("Dropped", 0), 0u) << Text(doc, 0);
+    UndoOperations(doc, false);
+    EXPECT_EQ(Text(doc, 0), before);
+
+    const std::string picture = std::string(VEL_FIXTURES_DIR) + "/pictures/flat-red-16x8.jpg";
+    const size_t objects = doc.Objects.size();
+    GetDocDispatcher().HandleDroppedFiles({picture}, 1, &doc);
+    EXPECT_EQ(doc.Objects.size(), objects + 1);
+}
+
+}  // namespace
