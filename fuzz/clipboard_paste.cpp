@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "DocumentChecks.h"
 #include "app/ClipboardManager.h"
 #include "document/model/Doc.h"
 #include "foundation/ui/MessageBox.h"

@@ -24,6 +24,7 @@ struct ChangeWatch {
     uint32_t Changes = 0;
     std::vector<std::string> Formats;
     const QMimeData* Ours = nullptr;  // the last content we put (not to be dereferenced)
+    bool Putting = false;
 };
 ChangeWatch& Watch() {
     static ChangeWatch watch;
@@ -45,12 +46,23 @@ void Connect(QClipboard* clipboard) {
     QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [clipboard] {
         ChangeWatch& w = Watch();
         ++w.Changes;
+        // Any change we did not make ends our ownership, so that a later
+        // block at the freed block's address is never taken for ours.
+        if (!w.Putting) w.Ours = nullptr;
         w.Formats = CurrentFormats(clipboard);
         w.Known = true;
     });
 }
 
 QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+void SetOurs(QClipboard* clipboard, QMimeData* data) {
+    ChangeWatch& watch = Watch();
+    watch.Putting = true;
+    clipboard->setMimeData(data, QClipboard::Clipboard);
+    watch.Putting = false;
+    watch.Ours = data;
+}
 
 }  // namespace
 
@@ -61,8 +73,7 @@ bool PutClipboardItems(const std::vector<ClipboardItem>& items) {
     auto* data = new QMimeData;  // the clipboard takes ownership
     for (const ClipboardItem& item : items)
         data->setData(ToQString(item.Format), QByteArray(item.Data.data(), qsizetype(item.Data.size())));
-    clipboard->setMimeData(data, QClipboard::Clipboard);
-    Watch().Ours = data;
+    SetOurs(clipboard, data);
     return true;
 }
 
@@ -74,8 +85,7 @@ bool PutClipboardText(std::string_view utf8, const std::vector<std::string>& mar
     // setText stores text/plain as UTF-8, the encoding other programs read.
     data->setText(ToQString(utf8));
     for (const std::string& format : markerFormats) data->setData(ToQString(format), QByteArray(1, '\0'));
-    clipboard->setMimeData(data, QClipboard::Clipboard);
-    Watch().Ours = data;
+    SetOurs(clipboard, data);
     return true;
 }
 
