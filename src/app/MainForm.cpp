@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/AppDocHost.h"
+#include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/ProgramMain.h"
@@ -269,8 +270,10 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     CloseApproved = false;
     if (HasSwitch(clsShutDown)) return;
     // The Rarevi Vize and document projects will save themselves here; with
-    // neither in the program yet, closing is up to the documents alone.
+    // neither in the program yet, the clipboard's guard of text copied from
+    // an encrypted document is all that is asked besides the documents.
     InCloseQuery = true;
+    if (canClose && ClipboardManager() && !ClipboardManager()->CanClose()) canClose = false;
     if (canClose) CloseApproved = true;
     InCloseQuery = false;
 }

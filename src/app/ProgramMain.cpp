@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/InstanceHandOver.h"
@@ -48,6 +49,8 @@ const char* const kSaveAsFilter =
     "(*.cod)|*.cod|Text Files (*.txt)|*.txt";
 
 std::unique_ptr<TMainForm> gMain;
+// Made before the main window, freed after the documents are gone.
+std::unique_ptr<TClipboardManager> gClipboard;
 TMessageBoxHooks gPreviousBoxHooks;
 int gArgc = 0;
 char** gArgv = nullptr;
@@ -211,6 +214,11 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
     if (handOver.Found) GetDocDispatcher().StartupDocuments = handOver.NotTaken;
 
     platform::EnsureApplication(gArgc, gArgv);
+    if (!gClipboard) {
+        gClipboard = std::make_unique<TClipboardManager>();
+        SetClipboardManager(gClipboard.get());
+        SetPasteSource(gClipboard.get());
+    }
     gMain = std::make_unique<TMainForm>(nullptr);
     TMainForm& main = *gMain;
     InstallMainFormHooks(main);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -15,18 +16,81 @@ QClipboard* SystemClipboard() {
     return QGuiApplication::clipboard();
 }
 
+// The formats of the last change, kept so that quick checks never make a
+// round trip to the clipboard's owner.
+struct ChangeWatch {
+    bool Connected = false;
+    bool Known = false;
+    uint32_t Changes = 0;
+    std::vector<std::string> Formats;
+    const QMimeData* Ours = nullptr;  // the last content we put (not to be dereferenced)
+    bool Putting = false;
+};
+ChangeWatch& Watch() {
+    static ChangeWatch watch;
+    return watch;
+}
+
+std::vector<std::string> CurrentFormats(QClipboard* clipboard) {
+    std::vector<std::string> formats;
+    const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
+    if (!data) return formats;
+    for (const QString& format : data->formats()) formats.push_back(format.toStdString());
+    return formats;
+}
+
+void Connect(QClipboard* clipboard) {
+    ChangeWatch& watch = Watch();
+    if (watch.Connected) return;
+    watch.Connected = true;
+    QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [clipboard] {
+        ChangeWatch& w = Watch();
+        ++w.Changes;
+        // Any change we did not make ends our ownership, so that a later
+        // block at the freed block's address is never taken for ours.
+        if (!w.Putting) w.Ours = nullptr;
+        w.Formats = CurrentFormats(clipboard);
+        w.Known = true;
+    });
+}
+
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+void SetOurs(QClipboard* clipboard, QMimeData* data) {
+    ChangeWatch& watch = Watch();
+    watch.Putting = true;
+    clipboard->setMimeData(data, QClipboard::Clipboard);
+    watch.Putting = false;
+    watch.Ours = data;
+}
+
 }  // namespace
+
+bool PutClipboardItems(const std::vector<ClipboardItem>& items) {
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard) return false;
+    Connect(clipboard);
+    auto* data = new QMimeData;  // the clipboard takes ownership
+    for (const ClipboardItem& item : items)
+        data->setData(ToQString(item.Format), QByteArray(item.Data.data(), qsizetype(item.Data.size())));
+    SetOurs(clipboard, data);
+    return true;
+}
 
 bool PutClipboardText(std::string_view utf8, const std::vector<std::string>& markerFormats) {
     QClipboard* clipboard = SystemClipboard();
     if (!clipboard) return false;
+    Connect(clipboard);
     auto* data = new QMimeData;  // the clipboard takes ownership
     // setText stores text/plain as UTF-8, the encoding other programs read.
-    data->setText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-    for (const std::string& format : markerFormats)
-        data->setData(QString::fromStdString(format), QByteArray(1, '\0'));
-    clipboard->setMimeData(data, QClipboard::Clipboard);
+    data->setText(ToQString(utf8));
+    for (const std::string& format : markerFormats) data->setData(ToQString(format), QByteArray(1, '\0'));
+    SetOurs(clipboard, data);
     return true;
+}
+
+void ClearClipboard() {
+    if (QClipboard* clipboard = SystemClipboard()) clipboard->clear(QClipboard::Clipboard);
 }
 
 std::string ClipboardText() {
@@ -39,7 +103,45 @@ bool ClipboardHasFormat(std::string_view format) {
     QClipboard* clipboard = SystemClipboard();
     if (!clipboard) return false;
     const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
-    return data && data->hasFormat(QString::fromUtf8(format.data(), qsizetype(format.size())));
+    return data && data->hasFormat(ToQString(format));
+}
+
+std::vector<std::string> ClipboardFormats(bool quick) {
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard) return {};
+    Connect(clipboard);
+    ChangeWatch& watch = Watch();
+    if (!quick || !watch.Known) {
+        watch.Formats = CurrentFormats(clipboard);
+        watch.Known = true;
+    }
+    return watch.Formats;
+}
+
+bool ClipboardData(std::string_view format, std::string& out) {
+    out.clear();
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard) return false;
+    const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
+    const QString name = ToQString(format);
+    if (!data || !data->hasFormat(name)) return false;
+    const QByteArray bytes = data->data(name);
+    out.assign(bytes.constData(), size_t(bytes.size()));
+    return true;
+}
+
+bool ClipboardOwnedByUs() {
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard) return false;
+    // The in-process clipboard of the headless platform claims no owner;
+    // its content is then ours when it is still the block we put.
+    const QMimeData* current = clipboard->mimeData(QClipboard::Clipboard);
+    return clipboard->ownsClipboard() || (current && current == Watch().Ours);
+}
+
+uint32_t ClipboardChangeCount() {
+    if (QClipboard* clipboard = SystemClipboard()) Connect(clipboard);
+    return Watch().Changes;
 }
 
 }  // namespace platform

@@ -1,0 +1,442 @@
+#include "app/ClipboardManager.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "document/model/Doc.h"
+#include "document/model/DocObjectList.h"
+#include "document/model/DocObjects.h"
+#include "document/model/ParTags.h"
+#include "editing/structure/DocCopy.h"
+#include "formats/read/DocLoad.h"
+#include "foundation/graphics/pictures/PictureRegistry.h"
+#include "foundation/storage/DocFormatNumbers.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/system/PercentCodec.h"
+
+namespace {
+
+TClipboardManager* gManager = nullptr;
+
+// MIME types on offer and the format each stands for; a format offered
+// under several types is listed once, at its first.
+struct TMimeFormat {
+    const char* Mime;
+    int32_t Format;
+};
+constexpr TMimeFormat kMimeFormats[] = {
+    {"text/rtf", cfRtf},
+    {"application/rtf", cfRtf},
+    {"text/plain;charset=utf-8", cfUnicodeText},
+    {"text/plain", cfUnicodeText},
+    {"image/png", cfBitmap},
+    {"image/x-emf", cfEnhMetaFile},
+    {"text/uri-list", cfHDrop},
+    {"text/x-moz-url", cfFileGroupDescriptor},
+    {"text/html", cfHtml},
+    {platform::kColumnBlockFormat, cfColumnBlock},
+    {platform::kNonWholeWordsFormat, cfNonWholeWords},
+    {"application/x-velmoria-clip-library", cfClipLibrary},
+};
+constexpr char kSourceUrlMime[] = "text/x-moz-url-priv";
+constexpr char kSecretHintMime[] = "x-kde-passwordManagerHint";
+
+struct TRegisteredName {
+    const char* Name;
+    int32_t Format;
+};
+constexpr TRegisteredName kRegistered[] = {
+    {"Rich Text Format", cfRtf},  {"FileGroupDescriptor", cfFileGroupDescriptor},
+    {"FileContents", cfFileContents}, {"HTML Format", cfHtml},
+    {"Column Block", cfColumnBlock}, {"Non-whole Words", cfNonWholeWords},
+};
+
+// Formats tried in turn when the chosen one holds no data.
+constexpr int32_t kFallbackOrder[] = {cfText, cfUnicodeText, cfRtf, cfEnhMetaFile, cfBitmap};
+
+int32_t FormatOfMime(const std::string& mime) {
+    for (const TMimeFormat& entry : kMimeFormats)
+        if (mime == entry.Mime) return entry.Format;
+    return 0;
+}
+
+bool IsTextFormat(int32_t format) {
+    return format == cfText || format == cfUnicodeText || format == cfRtf || format == cfFileGroupDescriptor;
+}
+
+// UTF-8 to UTF-16 little-endian; a byte no sequence explains becomes
+// U+FFFD, so any bytes read as text.
+std::string Utf8ToUtf16(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size() * 2);
+    auto put = [&out](uint32_t unit) {
+        out.push_back(char(unit & 0xFF));
+        out.push_back(char(unit >> 8));
+    };
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const size_t n = utf8.size();
+    for (size_t i = 0; i < n;) {
+        uint32_t c = s[i];
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        uint32_t cp = extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
+        bool ok = extra >= 0 && i + size_t(extra) < n + (extra == 0 ? 1 : 0);
+        if (extra == 0) cp = c;
+        for (int k = 1; ok && k <= extra; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if (ok && extra > 0) {
+            static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+            if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) ok = false;
+        }
+        if (!ok) {
+            put(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            put(0xD800 + ((cp - 0x10000) >> 10));
+            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            put(cp);
+        }
+        i += size_t(extra) + 1;
+    }
+    return out;
+}
+
+// The link formats come as UTF-16 from some programs and UTF-8 from
+// others; an address is ASCII, so a zero second byte tells them apart.
+std::string LinkText(const std::string& bytes) {
+    size_t start = 0;
+    bool wide = false;
+    if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE) start = 2, wide = true;
+    else if (bytes.size() >= 2 && bytes[1] == '\0') wide = true;
+    std::string out;
+    if (!wide) return bytes;
+    for (size_t i = start; i + 1 < bytes.size(); i += 2) {
+        const uint32_t unit = uint8_t(bytes[i]) | uint32_t(uint8_t(bytes[i + 1])) << 8;
+        if (unit < 0x80) {
+            out.push_back(char(unit));
+        } else if (unit < 0x800) {
+            out.push_back(char(0xC0 | (unit >> 6)));
+            out.push_back(char(0x80 | (unit & 0x3F)));
+        } else {
+            // Surrogates and other wide units: an address holds none that
+            // matter, and a lone surrogate must not make invalid UTF-8.
+            const uint32_t c = (unit >= 0xD800 && unit <= 0xDFFF) ? 0xFFFD : unit;
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// The first line of a link format, without control characters and
+// trimmed of spaces.
+std::string FirstLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (uint8_t(c) < 0x20) break;
+        line.push_back(c);
+    }
+    const size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+void CutAtZero(std::string& bytes) {
+    const size_t zero = bytes.find('\0');
+    if (zero != std::string::npos) bytes.resize(zero);
+}
+
+}  // namespace
+
+int32_t RegisteredClipFormat(const std::string& name) {
+    for (const TRegisteredName& entry : kRegistered)
+        if (name == entry.Name) return entry.Format;
+    return 0;
+}
+
+TClipboardManager* ClipboardManager() { return gManager; }
+void SetClipboardManager(TClipboardManager* manager) { gManager = manager; }
+
+TClipboardManager::TClipboardManager() = default;
+TClipboardManager::~TClipboardManager() = default;
+
+bool TClipboardManager::OpenClipboardFormats(int32_t timeoutMs) {
+    if (open_) return true;
+    listed_.clear();
+    offered_.clear();
+    if (drag_) {
+        for (const platform::ClipboardItem& item : *drag_) offered_.push_back(item.Format);
+    } else {
+        offered_ = platform::ClipboardFormats(timeoutMs == 0);
+    }
+    for (const std::string& mime : offered_) {
+        const int32_t format = FormatOfMime(mime);
+        if (format == 0 || Listed(format)) continue;
+        if (format == cfFileGroupDescriptor) {
+            // A link descriptor counts only from a drop, and only when it
+            // names an address.
+            std::string bytes;
+            if (!drag_ || !RawData(mime, bytes) || FirstLine(LinkText(bytes)).empty()) continue;
+        }
+        listed_.push_back(format);
+    }
+    open_ = true;
+    return true;
+}
+
+void TClipboardManager::CloseClipboardFormats() { open_ = false; }
+
+bool TClipboardManager::Listed(int32_t format) const {
+    return std::find(listed_.begin(), listed_.end(), format) != listed_.end();
+}
+
+bool TClipboardManager::RawData(const std::string& mime, std::string& out) const {
+    out.clear();
+    if (drag_) {
+        for (const platform::ClipboardItem& item : *drag_)
+            if (item.Format == mime) {
+                out = item.Data;
+                return true;
+            }
+        return false;
+    }
+    return platform::ClipboardData(mime, out);
+}
+
+bool TClipboardManager::GetFormatData(int32_t format, std::string& out) const {
+    out.clear();
+    if (!Listed(format)) return false;
+    for (const std::string& mime : offered_) {
+        if (FormatOfMime(mime) != format) continue;
+        if (RawData(mime, out) && !out.empty()) {
+            if (out.size() > kMaxPasteBytes) break;
+            return true;
+        }
+    }
+    out.clear();
+    return false;
+}
+
+bool TClipboardManager::GetFormatDataWithFallback(int32_t& format, std::string& out) const {
+    if (GetFormatData(format, out)) return true;
+    for (int32_t other : kFallbackOrder)
+        if (GetFormatData(other, out)) {
+            format = other;
+            return true;
+        }
+    return false;
+}
+
+int32_t TClipboardManager::ContentKind() {
+    if (Listed(cfRtf)) return ckRtf;
+    bool text = false;
+    for (int32_t format : listed_) {
+        switch (format) {
+        case cfText:
+        case cfUnicodeText: text = true; break;
+        case cfBitmap:
+        case cfMetafilePict:
+        case cfDib:
+        case cfEnhMetaFile: return ckPicture;
+        case cfHDrop: return ckFiles;
+        case cfFileGroupDescriptor:
+            if (drag_) return ckText;
+            break;
+        default: break;
+        }
+    }
+    return text ? ckText : ckNothing;
+}
+
+int32_t TClipboardManager::TextPasteFormat() const {
+    for (int32_t format : listed_) {
+        if (format == cfText || format == cfUnicodeText || (drag_ && format == cfFileGroupDescriptor)) {
+            std::string bytes;
+            if (!drag_ && !GetFormatData(format, bytes)) continue;
+            if (format == cfText && Listed(cfUnicodeText)) return cfUnicodeText;
+            return format;
+        }
+    }
+    return -1;
+}
+
+int32_t TClipboardManager::BestPasteFormat() {
+    switch (ContentKind()) {
+    case ckText: return TextPasteFormat();
+    case ckRtf: return cfRtf;
+    case ckFiles: return cfHDrop;
+    default:
+        if (Listed(cfBitmap)) return cfBitmap;
+        if (!drag_ || Listed(cfEnhMetaFile)) return cfEnhMetaFile;
+        if (Listed(cfDib)) return cfDib;
+        return cfMetafilePict;
+    }
+}
+
+int32_t TClipboardManager::BestPasteFormat(bool unformatted, int32_t requested) {
+    if (unformatted) return TextPasteFormat();
+    if (requested != cfAutomatic && Listed(requested)) return requested;
+    return BestPasteFormat();
+}
+
+bool TClipboardManager::HasNamedFormat(const std::string& name) {
+    const int32_t format = RegisteredClipFormat(name);
+    return format != 0 && Listed(format);
+}
+
+std::string TClipboardManager::HtmlSourceUrl() const {
+    if (!Listed(cfHtml)) return {};
+    std::string bytes;
+    if (!RawData(kSourceUrlMime, bytes)) return {};
+    return FirstLine(LinkText(bytes));
+}
+
+bool TClipboardManager::IsSecret() const {
+    if (std::find(offered_.begin(), offered_.end(), kSecretHintMime) == offered_.end()) return false;
+    std::string hint;
+    RawData(kSecretHintMime, hint);
+    return hint.rfind("secret", 0) == 0;
+}
+
+bool TClipboardManager::ContentChanged() {
+    if (IsSecret()) return false;
+    int32_t format = BestPasteFormat();
+    if (format == cfDib) format = cfBitmap;
+    if (format == cfMetafilePict) format = cfEnhMetaFile;
+    std::string copy;
+    GetFormatDataWithFallback(format, copy);
+    if (format == cfText || format == cfUnicodeText) CutAtZero(copy);
+    else if (!IsTextFormat(format) && format != cfBitmap && format != cfEnhMetaFile) copy.clear();
+    const bool same = format == lastContentFormat_ && format != cfHDrop && copy == lastContent_;
+    lastContentFormat_ = format;
+    lastContent_ = std::move(copy);
+    return !same;
+}
+
+bool TClipboardManager::ReadPasteData(TDoc& target, bool asText, int32_t requested, TPasteData& data) {
+    data.Content.Clear();
+    data.Breaks = 0;
+    int32_t format = asText ? TextPasteFormat()
+                     : (requested != cfAutomatic && Listed(requested)) ? requested
+                                                                       : BestPasteFormat();
+    data.Format = format;
+    if (format < 0) return false;
+    if (IsTextFormat(format)) {
+        if (!ReadText(target, format, data)) return false;
+        // The fallback order may have handed over a picture instead.
+        if (requested == cfAutomatic && !IsTextFormat(format)) return ReadPicture(target, format, data);
+        return true;
+    }
+    return ReadPicture(target, format, data);
+}
+
+bool TClipboardManager::ReadText(TDoc& target, int32_t& format, TPasteData& data) {
+    std::string bytes;
+    if (format == cfFileGroupDescriptor) {
+        if (!GetFormatData(format, bytes)) return false;
+        const std::string address = FirstLine(LinkText(bytes));
+        if (address.empty()) return false;
+        data.Content.Append(address.data(), int32_t(address.size()));
+        return true;
+    }
+    if (!GetFormatDataWithFallback(format, bytes)) return false;
+    data.Format = format;
+    if (format == cfText || format == cfUnicodeText) {
+        // The clipboard's text is UTF-8; the paste takes it as UTF-16.
+        CutAtZero(bytes);
+        const std::string wide = Utf8ToUtf16(bytes);
+        data.Format = cfUnicodeText;
+        data.Content.Append(wide.data(), int32_t(wide.size()));
+        return !wide.empty();
+    }
+    if (format != cfRtf) return true;  // a picture: read by the caller
+    auto loaded = std::make_unique<TDoc>(true);
+    if (target.Flag(dfColumnBlockBuffer) || target.StoryOf(target.Caret.Par) != stMain)
+        loaded->SetFlag(dfLoadIntoSubStory, true);
+    TDocOpeningOptions options;
+    options.Mode = 1;
+    options.Format = dfmtRtf;
+    options.Buffer = bytes.data();
+    options.Length = int32_t(bytes.size());
+    if (!LoadDocument(*loaded, options) || options.Format != dfmtRtf) return false;
+    std::vector<TField*> adopted;
+    int32_t breaks = 0;
+    if (!DocumentToContent(target, *loaded, true, data.Content, breaks, adopted)) return false;
+    data.Format = cfDocumentContent;
+    data.Breaks = breaks;
+    return true;
+}
+
+bool TClipboardManager::ReadPicture(TDoc& target, int32_t format, TPasteData& data) {
+    data.Content.Clear();
+    std::string bytes;
+    const TPictureType type = format == cfBitmap || format == cfDib ? TPictureType::Png
+                              : format == cfEnhMetaFile            ? TPictureType::Emf
+                                                                   : TPictureType::Unknown;
+    if (type == TPictureType::Unknown || !GetFormatData(format, bytes)) return false;
+    // Through the checked readers: a block whose header promises more than
+    // it holds, or a size beyond the caps, pastes nothing.
+    TLoadedPicture loaded;
+    std::string error;
+    if (DetectPictureType(bytes) != type) return false;
+    if (LoadPicture(bytes, type, loaded, error) != TPictureLoadResult::Loaded) return false;
+    std::unique_ptr<TDocPicture> picture = CreatePicture(&target, std::move(loaded));
+    if (!picture) return false;
+    AddObject(target, std::move(picture));
+    AppendParagraphTag(data.Content, tkPicture, int32_t(target.Objects.size()));
+    data.Format = format;
+    data.Breaks = 0;
+    return true;
+}
+
+std::vector<std::string> TClipboardManager::DroppedFiles() {
+    std::vector<std::string> files;
+    std::string list;
+    if (!GetFormatData(cfHDrop, list)) return files;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find('\n', start);
+        if (end == std::string::npos) end = list.size();
+        std::string line = list.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#' || line.rfind("file://", 0) != 0) continue;
+        std::string path = line.substr(7);
+        // file://host/path: only local files.
+        if (path.empty()) continue;
+        if (path[0] != '/') {
+            const size_t slash = path.find('/');
+            if (slash == std::string::npos || path.compare(0, slash, "localhost") != 0) continue;
+            path = path.substr(slash);
+        }
+        std::string decoded;
+        if (!platform::PercentUnescape(path, decoded) || decoded.find('\0') != std::string::npos) continue;
+        files.push_back(decoded);
+    }
+    return files;
+}
+
+void TClipboardManager::PutText(const std::string& utf8) {
+    if (utf8.empty()) return;
+    platform::PutClipboardText(utf8);
+}
+
+bool TClipboardManager::CanClose() {
+    if (SourceFormat == dfmtEncrypted && platform::ClipboardOwnedByUs()) {
+        const uint16_t answer = ShowOptionalMessage(
+            "The clipboard holds unencrypted data copied from an encrypted document. Do you want to leave "
+            "that data available to other applications?",
+            mkWarning, 12);
+        if (answer == mrCancel) return false;
+        if (answer == mrNo) {
+            platform::ClearClipboard();
+            SourceFormat = -1;
+        }
+    }
+    return true;
+}

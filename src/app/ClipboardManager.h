@@ -1,0 +1,130 @@
+#pragma once
+// The one object through which the program looks at the clipboard, or at
+// the data of a drop in progress: it lists the formats on offer, tells what
+// kind of content they make, chooses the format to paste, reads it into
+// content the document takes, notices when the clipboard changed, and at
+// the main window's close guards data copied from an encrypted document.
+//
+// Formats are numbers: the standard ones the paste tells apart
+// (TClipFormat) and registered ones for the program's own names. The
+// clipboard offers MIME types; the table in the implementation maps them.
+// The paste operation reads the manager through its TPasteSource seam.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editing/operations/Paste.h"
+#include "foundation/storage/Memory.h"
+#include "platform/system/Clipboard.h"
+
+class TDoc;
+
+// Standard format numbers beyond those of the paste.
+enum : int32_t {
+    cfMetafilePict = 3,
+    cfDib = 8,
+    cfPalette = 9,
+    cfLocale = 16,
+};
+
+// Registered formats, numbered in the order they are registered.
+enum : int32_t {
+    cfRtf = 0xC001,
+    cfFileGroupDescriptor,  // a link dragged from another program
+    cfFileContents,
+    cfHtml,
+    cfColumnBlock,
+    cfNonWholeWords,
+    cfClipLibrary,
+};
+
+// What the clipboard holds (ContentKind).
+enum : int32_t { ckNothing = 0, ckText = 1, ckRtf = 2, ckPicture = 3, ckFiles = 4 };
+
+// Largest clipboard block read for a paste; bigger content pastes nothing.
+inline constexpr size_t kMaxPasteBytes = size_t(256) << 20;
+
+class TClipboardManager : public TPasteSource {
+public:
+    TClipboardManager();
+    ~TClipboardManager() override;
+
+    // Lists the formats on offer. A time-out of 0 is a quick check that
+    // answers from the formats seen at the clipboard's last change; any
+    // other asks the clipboard now. Pair every success with
+    // CloseClipboardFormats. Returns true at once when already open.
+    bool OpenClipboardFormats(int32_t timeoutMs);
+    void CloseClipboardFormats();
+    bool IsOpen() const { return open_; }
+    const std::vector<int32_t>& ListedFormats() const { return listed_; }
+
+    bool Listed(int32_t format) const;
+    // The bytes of a listed format (from the drop when one is in progress);
+    // false when it is not listed or holds nothing.
+    bool GetFormatData(int32_t format, std::string& out) const;
+    // The data of the format, or of the first listed format of the fallback
+    // order that holds data (format then names it); false when none does.
+    bool GetFormatDataWithFallback(int32_t& format, std::string& out) const;
+
+    int32_t ContentKind() override;
+    bool HasPasteableContent() { return ContentKind() != ckNothing; }
+    bool IsTextContent() { return ContentKind() == ckText; }
+    int32_t BestPasteFormat();
+    int32_t TextPasteFormat() const;  // -1 when none
+    static bool IsPictureFormat(int32_t format) { return format == cfEnhMetaFile || format == cfBitmap; }
+    // No locale travels with the clipboard's text here.
+    uint32_t ClipboardLocale() const { return 0; }
+    // The address the HTML on offer came from; empty when unknown.
+    std::string HtmlSourceUrl() const;
+    // Whether the content differs from the content seen at the last call
+    // (file lists always count as changed; content marked secret by a
+    // password manager is neither compared nor remembered). Clipboard open.
+    bool ContentChanged();
+
+    // Reads the chosen format into content for `target`: text as UTF-16,
+    // a dragged link's address, or tagged document content (RTF, pictures).
+    // False, with nothing inserted, when the data is missing or damaged.
+    bool ReadPasteData(TDoc& target, bool asText, int32_t requested, TPasteData& data) override;
+
+    // Puts text on the clipboard (nothing for an empty text).
+    void PutText(const std::string& utf8);
+    // The main window's close check; false refuses the close.
+    bool CanClose();
+
+    // Document format of the selection the program last put on the clipboard.
+    int32_t SourceFormat = -1;
+
+    // A drop in progress: while set, every reader looks at these items
+    // instead of the clipboard (the drop target sets it before opening and
+    // clears it after closing).
+    void SetDragData(const std::vector<platform::ClipboardItem>* items) { drag_ = items; }
+
+    // TPasteSource
+    bool Open(int32_t timeoutMs) override { return OpenClipboardFormats(timeoutMs); }
+    void Close() override { CloseClipboardFormats(); }
+    bool HasFormat(int32_t format) override { return Listed(format); }
+    bool HasNamedFormat(const std::string& name) override;
+    int32_t BestPasteFormat(bool unformatted, int32_t requested) override;
+    std::vector<std::string> DroppedFiles() override;
+
+private:
+    bool RawData(const std::string& mime, std::string& out) const;
+    bool IsSecret() const;
+    bool ReadText(TDoc& target, int32_t& format, TPasteData& data);
+    bool ReadPicture(TDoc& target, int32_t format, TPasteData& data);
+
+    bool open_ = false;
+    std::vector<int32_t> listed_;
+    std::vector<std::string> offered_;  // MIME types on offer, in their order
+    const std::vector<platform::ClipboardItem>* drag_ = nullptr;
+    int32_t lastContentFormat_ = 0;
+    std::string lastContent_;
+};
+
+// The registered number of a format name ("Column Block", ...); 0 when the
+// name is none of ours.
+int32_t RegisteredClipFormat(const std::string& name);
+
+// The program's one clipboard manager (nullptr until created).
+TClipboardManager* ClipboardManager();
+void SetClipboardManager(TClipboardManager* manager);
