@@ -366,7 +366,7 @@ bool TClipboardManager::ReadText(TDoc& target, int32_t& format, TPasteData& data
     if (!LoadDocument(*loaded, options) || options.Format != dfmtRtf) return false;
     std::vector<TField*> adopted;
     int32_t breaks = 0;
-    if (!DocumentToContent(target, *loaded, true, data.Content, breaks, adopted)) return false;
+    if (!InsertDocument(target, *loaded, true, data.Content, breaks, adopted)) return false;
     data.Format = cfDocumentContent;
     data.Breaks = breaks;
     return true;
