@@ -247,11 +247,12 @@ void TRuler::CaretColumnBounds(const TRulerSnapshot& s, int32_t& left, int32_t& 
 TRulerSnapshot TRuler::TakeSnapshot(TDoc& doc) const {
     TRulerSnapshot s = shown_;
     const TSelectionState& sel = SelectionStateOf(doc);
-    s.SelFormat = sel.SelParFormat;
-    int32_t par = doc.Caret.Par;
-    if (doc.Selection && doc.Selection->Count() > 0 && !doc.Selection->IsCaret()) par = doc.Selection->Items(0).Start.Par;
-    if (const TPar* p = doc.Par(par)) s.CaretFormat = p->Format;
-    else s.CaretFormat = DefaultParFormat;
+    // With only a caret the selection's format is its paragraph's.
+    const bool selection = HasSelection(doc);
+    const int32_t par = selection ? doc.Selection->Items(0).Start.Par : doc.Caret.Par;
+    const TPar* first = doc.Par(par);
+    s.CaretFormat = first ? first->Format : DefaultParFormat;
+    s.SelFormat = selection || !first ? sel.SelParFormat : first->Format;
 
     // The caret's page and line.
     const TPage* page = nullptr;
