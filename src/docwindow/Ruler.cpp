@@ -349,6 +349,11 @@ void TRuler::RepaintAll() {
 
 void TRuler::PaintControl(DeviceContext& dc) {
     auto* form = dynamic_cast<TDocForm*>(Owner());
+    if (form && !form->IsViewReady()) return;
+    if (form && form->Doc() && form->Doc()->Flag(dfNoPaint)) {
+        form->Doc()->SetFlag(dfPaintRequested, true);
+        return;
+    }
     if (form && !painted_) UpdateFromDocument();
     if (!painted_) {
         Fill(dc, Rect{0, 0, Width(), Height()}, SlotColor(csRulerBackground));
@@ -379,8 +384,9 @@ void TRuler::Draw(DeviceContext& dc, const TRulerSnapshot& s, int32_t originX, i
     // The scale.
     const TRulerScale steps = ScaleSteps(s.Unit, s.PixelsPerInch);
     const TMeasureUnit unit = AsUnit(s.Unit);
-    const FontHandle font = MakeFontHandle(FontDesc{"Liberation Sans", 7});
-    const FontHandle oldFont = dc.SelectFont(font);
+    // One font for all rulers, made on first use and kept to the end.
+    static const FontHandle* font = new FontHandle(MakeFontHandle(FontDesc{"Liberation Sans", 7}));
+    const FontHandle oldFont = dc.SelectFont(*font);
     dc.SetBkMode(BkMode::Transparent);
     dc.SetTextColor(text);
     const int32_t stepTwips = std::max(1, UnitsToTwips(steps.LabelStep, unit));
