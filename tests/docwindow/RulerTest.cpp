@@ -231,6 +231,53 @@ TEST_F(RulerTest, ThePaintedRulerShowsMarginsIndentsTabsAndColumns) {
     }
 }
 
+// The same page on the vertical ruler (page band from 34 to 1090, text band
+// from 130 to 994) and in Draft view on the horizontal one.
+TEST_F(RulerTest, TheVerticalRulerAndDraftViewShowTheirOwnBands) {
+    TDocForm& f = Open(ThreeParagraphs(), 1000, 500);
+    TColorPalette& palette = GetColorManager()->CurrentPalette();
+    auto color = [&](int slot) { return palette[slot].Color & 0xFFFFFF; };
+    const ColorRef bg = color(csRulerBackground), margin = color(csRulerMargin), core = color(csRulerCore);
+    auto hide = [](TRulerSnapshot& s) { s.HideWhiteSpace = true; };
+    auto draft = [](TRulerSnapshot& s) {
+        s.Draft = true;
+        s.Section.ColumnCount = 2;
+        s.Section.EqualColumns = 1;
+        s.Section.ColumnSpacing = 720;
+    };
+    auto none = [](TRulerSnapshot&) {};
+    struct Case {
+        const char* what;
+        bool vertical;
+        std::function<void(TRulerSnapshot&)> change;
+        int32_t x, y;
+        ColorRef expected;
+    } cases[] = {
+        {"above the page", true, none, 7, 20, bg},
+        {"top margin band", true, none, 7, 80, margin},
+        {"grip at the top margin", true, none, 7, 128, bg},
+        {"text band", true, none, 7, 500, core},
+        {"bottom margin band", true, none, 7, 1050, margin},
+        {"below the page", true, none, 7, 1100, bg},
+        {"no top margin band without white space", true, hide, 7, 80, core},
+        {"the page starts lower without white space", true, hide, 7, 36, bg},
+        {"draft: no left margin band", false, draft, 180, 10, bg},
+        {"draft: text band", false, draft, 300, 8, core},
+        {"draft: no column gap", false, draft, 530, 8, core},
+        {"draft: no right margin band", false, draft, 900, 10, bg},
+    };
+    for (const Case& c : cases) {
+        TRuler& ruler = c.vertical ? *f.VerRuler : *f.Ruler;
+        TRulerSnapshot s = LetterPage();
+        c.change(s);
+        ruler.SetBounds(0, 0, c.vertical ? 24 : 1000, c.vertical ? 1200 : 24);
+        Bitmap bmp(ruler.Width(), ruler.Height());
+        DeviceContext dc(bmp);
+        ruler.Draw(dc, s, 0, 0);
+        EXPECT_EQ(dc.GetPixel(c.x, c.y) & 0xFFFFFF, c.expected) << c.what << " at " << c.x << "," << c.y;
+    }
+}
+
 TEST_F(RulerTest, MirrorMarginsPutTheOutsideMarginLeftOnTheSecondPage) {
     std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24\\margmirror"
                       "\\margl1000\\margr3000 One.\\par\\pagebb Two.\\par}";
