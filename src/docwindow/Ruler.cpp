@@ -263,6 +263,8 @@ TRulerSnapshot TRuler::TakeSnapshot(TDoc& doc) const {
         page = line->Page;
     }
     s.CaretPage = page ? page->Index : 0;
+    s.PageHeader = page ? page->Header : nullptr;
+    s.PageFooter = page ? page->Footer : nullptr;
     if (!page && !doc.Pages.empty()) page = doc.Pages.front().get();
 
     doc.GetCaretPageParams(s.Page);
@@ -299,7 +301,8 @@ bool TRuler::SameSnapshot(const TRulerSnapshot& a, const TRulerSnapshot& b, bool
         return a.Page.Height == b.Page.Height && a.Page.TopMargin == b.Page.TopMargin &&
                a.Page.BottomMargin == b.Page.BottomMargin && a.Page.HeaderDistance == b.Page.HeaderDistance &&
                a.Page.FooterDistance == b.Page.FooterDistance && a.ScrollY == b.ScrollY &&
-               a.HideWhiteSpace == b.HideWhiteSpace && a.EditedHeaderFooter == b.EditedHeaderFooter;
+               a.HideWhiteSpace == b.HideWhiteSpace && a.EditedHeaderFooter == b.EditedHeaderFooter &&
+               a.PageHeader == b.PageHeader && a.PageFooter == b.PageFooter;
     auto sameSection = [](const TSectFormat& x, const TSectFormat& y) {
         if (x.ColumnCount != y.ColumnCount || x.EqualColumns != y.EqualColumns ||
             x.ColumnSpacing != y.ColumnSpacing || x.LineBetween != y.LineBetween || x.BreakKind != y.BreakKind)

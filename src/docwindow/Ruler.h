@@ -30,6 +30,8 @@ struct TRulerSnapshot {
     TSectFormat Section{};
     int32_t Column = -1;  // the caret line's column; -1 while a header or footer is edited
     const TField* EditedHeaderFooter = nullptr;
+    const TField* PageHeader = nullptr;  // of the caret's page
+    const TField* PageFooter = nullptr;
 
     int32_t Z(int32_t twips) const;
 };

@@ -9,6 +9,7 @@
 #include "foundation/text/Units.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/ui/Simulate.h"
 
 using namespace platform;
 using namespace docwindow_test;
@@ -104,6 +105,7 @@ TEST_F(RulerTest, ARulerRepaintsOnlyWhenWhatItShowsChanged) {
         {"default tab", [](TRulerSnapshot& s) { s.DefaultTab += 10; }, false, true},
         {"column", [](TRulerSnapshot& s) { s.Column = 1; }, false, true},
         {"column spacing", [](TRulerSnapshot& s) { s.Section.ColumnSpacing += 20; }, false, true},
+        {"page footer", [](TRulerSnapshot& s) { s.PageFooter = reinterpret_cast<const TField*>(&s); }, true, false},
         {"hide white space", [](TRulerSnapshot& s) { s.HideWhiteSpace = !s.HideWhiteSpace; }, true, false},
         {"zoom", [](TRulerSnapshot& s) { s.Zoom = 150; }, false, false},
         {"page", [](TRulerSnapshot& s) { s.CaretPage += 1; }, false, false},
@@ -276,6 +278,22 @@ TEST_F(RulerTest, TheVerticalRulerAndDraftViewShowTheirOwnBands) {
         ruler.Draw(dc, s, 0, 0);
         EXPECT_EQ(dc.GetPixel(c.x, c.y) & 0xFFFFFF, c.expected) << c.what << " at " << c.x << "," << c.y;
     }
+}
+
+TEST_F(RulerTest, TheTabSelectorOfEveryHorizontalRulerShowsTheNewTabType) {
+    TDocForm& f = Open(ThreeParagraphs(), 900, 500);
+    const ColorRef tab = GetColorManager()->CurrentPalette()[csRulerTab].Color & 0xFFFFFF;
+    auto selector = [&](int32_t x, int32_t y) {
+        Bitmap shown = CaptureControl(*f.Ruler);
+        DeviceContext dc(shown);
+        return dc.GetPixel(x, y) & 0xFFFFFF;
+    };
+    EXPECT_EQ(selector(9, 9), tab);  // the left tab's stem
+    NewTabType = ttRight;
+    TRuler::RepaintAll();
+    platform::ui::PumpEvents();
+    EXPECT_NE(selector(9, 9), tab);
+    EXPECT_EQ(selector(9 + 4, 9), tab);  // the right tab's stem
 }
 
 TEST_F(RulerTest, MirrorMarginsPutTheOutsideMarginLeftOnTheSecondPage) {
