@@ -175,6 +175,15 @@ TRulerBands VerticalBands(const TRulerSnapshot& s, int32_t originY) {
     int32_t topEnd = g.PageBand.top + s.Z(s.Page.TopMargin);
     int32_t bottomStart = g.PageBand.bottom - s.Z(s.Page.BottomMargin);
     if (hide) topEnd = g.PageBand.top, bottomStart = g.PageBand.bottom;
+    if (s.EditedHeaderFooter && s.EditingHeader) {
+        // The text band is the header's own: from its distance down its text.
+        topEnd = g.PageBand.top + s.Z(s.Page.HeaderDistance);
+        bottomStart = g.PageBand.top + s.Z(s.Page.HeaderDistance + s.HeaderFooterHeight);
+    } else if (s.EditedHeaderFooter) {
+        topEnd = g.PageBand.top +
+                 s.Z(s.Page.Height - std::max(s.HeaderFooterHeight + s.Page.FooterDistance, s.Page.BottomMargin));
+        bottomStart = g.PageBand.bottom - s.Z(s.Page.FooterDistance);
+    }
     topEnd = std::clamp(topEnd, g.PageBand.top, g.PageBand.bottom);
     bottomStart = std::clamp(bottomStart, topEnd, g.PageBand.bottom);
     g.TopBand = Rect{g.PageBand.left, g.PageBand.top, g.PageBand.right, topEnd};
@@ -283,9 +292,24 @@ TRulerSnapshot TRuler::TakeSnapshot(TDoc& doc) const {
     s.EditedHeaderFooter = doc.EditedHeaderFooter;
     if (const TSection* section = doc.SectionOf(doc.Caret.Par)) s.Section = section->Format;
     else SetDefaultSectFormat(s.Section);
+    s.EditingHeader = false;
+    s.HeaderFooterHeight = 0;
     if (s.EditedHeaderFooter) {
         s.Section.ColumnCount = 1;
         s.Column = -1;
+        s.EditingHeader = IsHeaderSlot(HeaderFooterKindOf(doc, *doc.EditedHeaderFooter));
+        // The height its laid-out lines take, read from them as they lie
+        // on the page (laying it out again here would pull the lines out
+        // from under the page).
+        int32_t firstPar = 0, lastPar = -1, top = INT32_MAX, bottom = INT32_MIN;
+        if (FieldParRange(doc, *doc.EditedHeaderFooter, firstPar, lastPar))
+            for (int32_t i = firstPar; i <= lastPar; ++i)
+                if (const TPar* p = doc.Par(i); p && p->Lines)
+                    for (const auto& l : *p->Lines) {
+                        top = std::min(top, l->Top);
+                        bottom = std::max(bottom, l->Top + l->Height);
+                    }
+        if (bottom > top) s.HeaderFooterHeight = doc.BasePixelsToTwips(bottom - top);
     } else {
         s.Column = line && line->Column >= 0 ? line->Column : (s.Section.ColumnCount > 1 ? 0 : -1);
     }
@@ -302,7 +326,8 @@ bool TRuler::SameSnapshot(const TRulerSnapshot& a, const TRulerSnapshot& b, bool
                a.Page.BottomMargin == b.Page.BottomMargin && a.Page.HeaderDistance == b.Page.HeaderDistance &&
                a.Page.FooterDistance == b.Page.FooterDistance && a.ScrollY == b.ScrollY &&
                a.HideWhiteSpace == b.HideWhiteSpace && a.EditedHeaderFooter == b.EditedHeaderFooter &&
-               a.PageHeader == b.PageHeader && a.PageFooter == b.PageFooter;
+               a.PageHeader == b.PageHeader && a.PageFooter == b.PageFooter &&
+               a.EditingHeader == b.EditingHeader && a.HeaderFooterHeight == b.HeaderFooterHeight;
     auto sameSection = [](const TSectFormat& x, const TSectFormat& y) {
         if (x.ColumnCount != y.ColumnCount || x.EqualColumns != y.EqualColumns ||
             x.ColumnSpacing != y.ColumnSpacing || x.LineBetween != y.LineBetween || x.BreakKind != y.BreakKind)

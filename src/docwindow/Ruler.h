@@ -30,6 +30,8 @@ struct TRulerSnapshot {
     TSectFormat Section{};
     int32_t Column = -1;  // the caret line's column; -1 while a header or footer is edited
     const TField* EditedHeaderFooter = nullptr;
+    bool EditingHeader = false;        // else the edited one is a footer
+    int32_t HeaderFooterHeight = 0;    // of the edited header's or footer's text, twips
     const TField* PageHeader = nullptr;  // of the caret's page
     const TField* PageFooter = nullptr;
 

@@ -4,6 +4,7 @@
 
 #include "DocWindowFixture.h"
 #include "docwindow/Ruler.h"
+#include "document/headerfooter/HeaderFooter.h"
 #include "foundation/graphics/Colors.h"
 #include "foundation/styles/TabStops.h"
 #include "foundation/text/Units.h"
@@ -107,6 +108,7 @@ TEST_F(RulerTest, ARulerRepaintsOnlyWhenWhatItShowsChanged) {
         {"column spacing", [](TRulerSnapshot& s) { s.Section.ColumnSpacing += 20; }, false, true},
         {"page footer", [](TRulerSnapshot& s) { s.PageFooter = reinterpret_cast<const TField*>(&s); }, true, false},
         {"hide white space", [](TRulerSnapshot& s) { s.HideWhiteSpace = !s.HideWhiteSpace; }, true, false},
+        {"header or footer height", [](TRulerSnapshot& s) { s.HeaderFooterHeight += 20; }, true, false},
         {"zoom", [](TRulerSnapshot& s) { s.Zoom = 150; }, false, false},
         {"page", [](TRulerSnapshot& s) { s.CaretPage += 1; }, false, false},
         {"print preview", [](TRulerSnapshot& s) { s.PrintPreview = !s.PrintPreview; }, false, false},
@@ -247,6 +249,20 @@ TEST_F(RulerTest, TheVerticalRulerAndDraftViewShowTheirOwnBands) {
         s.Section.EqualColumns = 1;
         s.Section.ColumnSpacing = 720;
     };
+    // A quarter-inch footer half an inch above the page's bottom: the body
+    // band ends at 994, the footer's own band runs to 1042.
+    auto footer = [](TRulerSnapshot& s) {
+        s.EditedHeaderFooter = reinterpret_cast<const TField*>(&s);
+        s.EditingHeader = false;
+        s.HeaderFooterHeight = 360;
+        s.Page.FooterDistance = 720;
+    };
+    // The same header below the top: its band runs from 82 to 106.
+    auto header = [&footer](TRulerSnapshot& s) {
+        footer(s);
+        s.EditingHeader = true;
+        s.Page.HeaderDistance = 720;
+    };
     auto none = [](TRulerSnapshot&) {};
     struct Case {
         const char* what;
@@ -263,6 +279,12 @@ TEST_F(RulerTest, TheVerticalRulerAndDraftViewShowTheirOwnBands) {
         {"below the page", true, none, 7, 1100, bg},
         {"no top margin band without white space", true, hide, 7, 80, core},
         {"the page starts lower without white space", true, hide, 7, 36, bg},
+        {"footer: the body above it is a margin", true, footer, 7, 500, margin},
+        {"footer: its own text band", true, footer, 7, 1020, core},
+        {"footer: its distance from the bottom", true, footer, 7, 1060, margin},
+        {"header: its distance from the top", true, header, 7, 60, margin},
+        {"header: its own text band", true, header, 7, 95, core},
+        {"header: the body below it is a margin", true, header, 7, 500, margin},
         {"draft: no left margin band", false, draft, 180, 10, bg},
         {"draft: text band", false, draft, 300, 8, core},
         {"draft: no column gap", false, draft, 530, 8, core},
@@ -294,6 +316,27 @@ TEST_F(RulerTest, TheTabSelectorOfEveryHorizontalRulerShowsTheNewTabType) {
     platform::ui::PumpEvents();
     EXPECT_NE(selector(9, 9), tab);
     EXPECT_EQ(selector(9 + 4, 9), tab);  // the right tab's stem
+}
+
+TEST_F(RulerTest, EditingAFooterShowsItsBandAboveTheFooterDistance) {
+    TDocForm& f = Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24\\footery720"
+                       "{\\footer Footer line.\\par}Body.\\par}",
+                       900, 700);
+    ASSERT_FALSE(doc().Sections.empty());
+    TField* footer = doc().Sections.front()->HeaderFooter[hfFooter];
+    ASSERT_NE(footer, nullptr);
+    EditHeaderFooter(doc(), footer, 0, nullptr);
+    platform::ui::PumpEvents();
+    f.RefreshRulers();
+    const TRulerSnapshot& s = f.VerRuler->Shown();
+    ASSERT_EQ(s.EditedHeaderFooter, footer);
+    EXPECT_FALSE(s.EditingHeader);
+    EXPECT_GT(s.HeaderFooterHeight, 0);
+    const TRulerBands b = f.VerRuler->Bands();
+    EXPECT_EQ(b.TextBand.bottom, b.PageBand.bottom - s.Z(720));
+    EXPECT_EQ(b.TextBand.top,
+              b.PageBand.top + s.Z(s.Page.Height - std::max(s.HeaderFooterHeight + 720, s.Page.BottomMargin)));
+    EXPECT_EQ(f.Ruler->Shown().Column, -1);
 }
 
 TEST_F(RulerTest, MirrorMarginsPutTheOutsideMarginLeftOnTheSecondPage) {
