@@ -522,6 +522,9 @@ void TRuler::Draw(DeviceContext& dc, const TRulerSnapshot& s, int32_t originX, i
                 }
             }
         }
+        if (NewTabPreview && NewTabType < kGlyphs.size())
+            DrawGlyph(dc, NewTabType, base + s.Z(NewTabPreviewPos) - kGlyphs[NewTabType].HotX,
+                      textBand.bottom - kGlyphs[NewTabType].H, gsNew);
         if (!tabsMixed && s.DefaultTab > 0 && s.Z(s.DefaultTab) > 9) {
             for (int64_t t = (int64_t(lastStop) / s.DefaultTab + 1) * s.DefaultTab; t <= g.ColWidth;
                  t += s.DefaultTab)

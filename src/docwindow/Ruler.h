@@ -67,6 +67,10 @@ public:
 
     // Bit 0: no new snapshot is taken from the document.
     uint8_t Frozen = 0;
+    // The stop a click would add, drawn in the new-tab colour at its
+    // position (twips from the caret column's left edge).
+    bool NewTabPreview = false;
+    int32_t NewTabPreviewPos = 0;
 
     // Takes a fresh snapshot and repaints when it differs from the shown one.
     void UpdateFromDocument();

@@ -50,7 +50,9 @@ TEST_F(MainScreenshotTest, TheMainWindowWithAMultiPageDocument) {
     window->SetFocus();
     pu::PumpEvents(300);
     pu::RunIdleHandler();
-    if (!own || !*own) EXPECT_GT(doc.Pages.size(), 1u);
+    if (!own || !*own) {
+        EXPECT_GT(doc.Pages.size(), 1u);
+    }
     std::filesystem::create_directories(std::filesystem::path(out).parent_path());
     EXPECT_TRUE(pu::SaveControlImage(*form, out));
 

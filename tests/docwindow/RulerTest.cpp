@@ -233,6 +233,17 @@ TEST_F(RulerTest, ThePaintedRulerShowsMarginsIndentsTabsAndColumns) {
         ruler.Draw(dc, s, 0, 0);
         EXPECT_EQ(dc.GetPixel(c.x, c.y) & 0xFFFFFF, c.expected) << c.what << " at " << c.x << "," << c.y;
     }
+
+    // The stop a click would add, in the new-tab colour: a right stop at
+    // five and a half inches has its stem at 754.
+    NewTabType = ttRight;
+    ruler.NewTabPreview = true;
+    ruler.NewTabPreviewPos = 7920;
+    Bitmap bmp(ruler.Width(), ruler.Height());
+    DeviceContext dc(bmp);
+    ruler.Draw(dc, LetterPage(), 0, 0);
+    EXPECT_EQ(dc.GetPixel(754, 12) & 0xFFFFFF, color(csRulerNewTab));
+    ruler.NewTabPreview = false;
 }
 
 // The same page on the vertical ruler (page band from 34 to 1090, text band
