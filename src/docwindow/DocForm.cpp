@@ -420,43 +420,8 @@ void TDocForm::ControlsEnter() {
 
 void TDocForm::RefreshRulers() {
     if (!doc_) return;
-    TDoc& doc = *doc_;
-    const TPage* page = nullptr;
-    if (const TPar* par = doc.Par(doc.Caret.Par); par && par->Lines && !par->Lines->empty()) {
-        const int32_t i = std::clamp(doc.Caret.Line, 0, int32_t(par->Lines->size()) - 1);
-        page = (*par->Lines)[size_t(i)]->Page;
-    }
-    if (!page && !doc.Pages.empty()) {
-        const Rect view = VisibleViewRect(doc, textArea_);
-        page = doc.Pages[size_t(std::clamp(FirstVisiblePage(doc, view), 0, int32_t(doc.Pages.size()) - 1))].get();
-    }
-    TRuler::TScale h{}, v{};
-    h.PixelsPerInch = doc.PixelsPerInchX;
-    v.PixelsPerInch = doc.PixelsPerInchY;
-    if (page) {
-        const TSection* section = page->FirstSection();
-        if (!section) section = doc.Sections.empty() ? nullptr : doc.Sections.front().get();
-        const Point tl = DocToClient(Point{page->Rect.left, page->Rect.top});
-        const Point br = DocToClient(Point{page->Rect.right, page->Rect.bottom});
-        int32_t leftPx = 0, rightPx = 0, topPx = 0, bottomPx = 0;
-        if (section) {
-            const TPageParams& params = doc.PageSectionOfSection(section)->PageParams;
-            int32_t lt = 0, rt = 0;
-            PageSideMargins(doc, params, page->Index, lt, rt, leftPx, rightPx);
-            topPx = params.ZoomedTopMarginPx;
-            bottomPx = params.ZoomedBottomMarginPx;
-        }
-        h.PageStart = tl.x - Ruler->Left();
-        h.PageEnd = br.x - Ruler->Left();
-        h.TextStart = h.PageStart + leftPx;
-        h.TextEnd = h.PageEnd - rightPx;
-        v.PageStart = tl.y - VerRuler->Top();
-        v.PageEnd = br.y - VerRuler->Top();
-        v.TextStart = v.PageStart + topPx;
-        v.TextEnd = v.PageEnd - bottomPx;
-    }
-    Ruler->SetScale(h);
-    VerRuler->SetScale(v);
+    Ruler->UpdateFromDocument();
+    VerRuler->UpdateFromDocument();
 }
 
 // --- Caret ----------------------------------------------------------------------------------

@@ -1,39 +1,110 @@
 #pragma once
 // TRuler: the horizontal ruler above a document's text and the vertical one
-// beside it. For now the ruler shows a plain scale: the page's white band
-// between its edges, the text band between the margins, and tick marks every
-// eighth of an inch with the inch numbers, counted from the left (top) margin.
-// The document window tells it where the page lies after every scroll, zoom
-// and caret move.
+// beside it. A ruler keeps a snapshot of everything it shows (the caret's
+// page, margins, indents and tab stops of the selection, the caret section's
+// columns, zoom and scroll) and repaints only when a fresh snapshot differs.
 #include <cstdint>
 
+#include "document/model/Section.h"
+#include "foundation/styles/Formats.h"
 #include "platform/ui/Controls.h"
+
+class TDoc;
+class TField;
+
+struct TRulerSnapshot {
+    TParFormat SelFormat = DefaultParFormat;    // NotSet where the selected paragraphs differ
+    TParFormat CaretFormat = DefaultParFormat;  // the caret's (or the selection's first) paragraph
+    TPageParams Page{};                         // margins exchanged on a mirrored even page
+    int32_t CaretPage = 0;
+    platform::Rect PageRect{};  // view pixels
+    int32_t Zoom = 100;
+    int32_t PixelsPerInch = 96;  // zoomed
+    int32_t ScrollX = 0, ScrollY = 0;
+    platform::Rect TextArea{};  // client pixels of the document window
+    uint8_t Unit = 0;           // 0 cm, 1 in, 2 pt, 3 pi, 4 mm
+    int32_t DefaultTab = 720;
+    bool PrintPreview = false;
+    bool HideWhiteSpace = false;
+    bool Draft = false;
+    TSectFormat Section{};
+    int32_t Column = -1;  // the caret line's column; -1 while a header or footer is edited
+    const TField* EditedHeaderFooter = nullptr;
+    bool EditingHeader = false;        // else the edited one is a footer
+    int32_t HeaderFooterHeight = 0;    // of the edited header's or footer's text, twips
+    const TField* PageHeader = nullptr;  // of the caret's page
+    const TField* PageFooter = nullptr;
+
+    int32_t Z(int32_t twips) const;
+};
+
+// The numbered and ticked steps of the scale for a unit at a zoomed resolution.
+struct TRulerScale {
+    int32_t LabelStep = 0;  // hundredths of the unit
+    int32_t LabelPixels = 0;
+    int32_t Subdivisions = 0;
+    int32_t TickPixels = 0;
+};
+
+// Where the page, its margins and the text lie on a ruler, in the ruler's
+// pixels; the caret column's offsets from the text band's edges (pixels)
+// and its width (twips).
+struct TRulerBands {
+    platform::Rect PageBand{}, LeftBand{}, RightBand{}, TextBand{}, TopBand{}, BottomBand{};
+    int32_t ColLeft = 0, ColRight = 0, ColWidth = 0;
+};
+
+// The tab type a click on a horizontal ruler adds (0 left .. 4 bar).
+extern uint8_t NewTabType;
 
 class TRuler : public platform::ui::Control {
 public:
     explicit TRuler(platform::ui::Component* owner);
+    ~TRuler() override;
 
     bool Vertical() const { return vertical_; }
     void SetVertical(bool vertical);
 
-    // Where the page lies along the ruler, in the ruler's own pixels, and
-    // how many pixels an inch takes at the document's zoom. Repaints only
-    // when something changed.
-    struct TScale {
-        int32_t PageStart = 0;
-        int32_t PageEnd = 0;
-        int32_t TextStart = 0;  // the margin the numbers count from
-        int32_t TextEnd = 0;
-        int32_t PixelsPerInch = 96;
-        friend bool operator==(const TScale&, const TScale&) = default;
-    };
-    const TScale& Scale() const { return scale_; }
-    void SetScale(const TScale& scale);
+    // Bit 0: no new snapshot is taken from the document.
+    uint8_t Frozen = 0;
+    // The stop a click would add, drawn in the new-tab colour at its
+    // position (twips from the caret column's left edge).
+    bool NewTabPreview = false;
+    int32_t NewTabPreviewPos = 0;
+
+    // Takes a fresh snapshot and repaints when it differs from the shown one.
+    void UpdateFromDocument();
+    // Makes the snapshot the shown one and paints it.
+    void PaintSnapshot(const TRulerSnapshot& snapshot);
+    const TRulerSnapshot& Shown() const { return shown_; }
+    bool Painted() const { return painted_; }
+    // How often the ruler painted a snapshot.
+    int32_t PaintCount() const { return paintCount_; }
+
+    // What the document shows now, as this ruler would show it.
+    TRulerSnapshot TakeSnapshot(TDoc& doc) const;
+    // Nothing this orientation shows differs.
+    static bool SameSnapshot(const TRulerSnapshot& a, const TRulerSnapshot& b, bool vertical);
+    TRulerBands Bands() const;  // of the shown snapshot
+    static TRulerScale ScaleSteps(uint8_t unit, int32_t pixelsPerInch);
+
+    // The caret column's distance from the text band's edges (pixels) and its
+    // width (twips); 0, 0 and the text width without a column.
+    static void CaretColumnBounds(const TRulerSnapshot& s, int32_t& left, int32_t& right, int32_t& width);
+
+    // Paints a snapshot at the ruler's size; the ruler's origin lies at
+    // (originX, originY) in the document window's client pixels.
+    void Draw(platform::DeviceContext& dc, const TRulerSnapshot& s, int32_t originX, int32_t originY) const;
+
+    // Repaints every horizontal ruler (the tab selector changed).
+    static void RepaintAll();
 
 protected:
     void PaintControl(platform::DeviceContext& dc) override;
 
 private:
     bool vertical_ = false;
-    TScale scale_{};
+    bool painted_ = false;
+    int32_t paintCount_ = 0;
+    TRulerSnapshot shown_{};
 };

@@ -31,8 +31,11 @@ TEST_F(MainScreenshotTest, TheMainWindowWithAMultiPageDocument) {
                ": the ferry left the harbour a little after seven, and the gulls followed it out past the "
                "lighthouse until the town was only a line of roofs.\\par ";
     rtf += "}";
-    const std::string path = (dir / "harbour.rtf").string();
+    std::string path = (dir / "harbour.rtf").string();
     testing_support::WriteFileBytes(path, rtf);
+    // VEL_SCREENSHOT_DOC shows a document of one's own instead.
+    const char* own = std::getenv("VEL_SCREENSHOT_DOC");
+    if (own && *own) path = own;
 
     ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
     TMainForm* form = GetMainForm();
@@ -47,7 +50,9 @@ TEST_F(MainScreenshotTest, TheMainWindowWithAMultiPageDocument) {
     window->SetFocus();
     pu::PumpEvents(300);
     pu::RunIdleHandler();
-    EXPECT_GT(doc.Pages.size(), 1u);
+    if (!own || !*own) {
+        EXPECT_GT(doc.Pages.size(), 1u);
+    }
     std::filesystem::create_directories(std::filesystem::path(out).parent_path());
     EXPECT_TRUE(pu::SaveControlImage(*form, out));
 

@@ -308,13 +308,13 @@ TEST_F(DocFormTest, AWindowIsNeverSmallerThanAHundredPixels) {
 TEST_F(DocFormTest, TheRulerFollowsThePage) {
     TDocForm& f = Open(ThreeParagraphs(), 900, 500);
     f.RefreshRulers();
-    const TRuler::TScale& s = f.Ruler->Scale();
+    const TRulerBands b = f.Ruler->Bands();
     const TPage& page = *doc().Pages.front();
-    EXPECT_EQ(s.PageStart, f.DocToClient(Point{page.Rect.left, 0}).x);
-    EXPECT_EQ(s.PageEnd - s.PageStart, page.Rect.Width());
-    EXPECT_GT(s.TextStart, s.PageStart);
-    EXPECT_EQ(s.PixelsPerInch, doc().PixelsPerInchX);
-    EXPECT_GT(Ink(CaptureControl(*f.Ruler), Rect{s.TextStart, 0, s.TextEnd, f.Ruler->Height()}), 10);
+    EXPECT_EQ(b.PageBand.left, f.DocToClient(Point{page.Rect.left, 0}).x);
+    EXPECT_NEAR(b.PageBand.Width(), page.Rect.Width(), 1);
+    EXPECT_GT(b.TextBand.left, b.PageBand.left);
+    EXPECT_EQ(f.Ruler->Shown().PixelsPerInch, doc().PixelsPerInchX);
+    EXPECT_GT(Ink(CaptureControl(*f.Ruler), Rect{b.TextBand.left, 0, b.TextBand.right, f.Ruler->Height()}), 10);
 }
 
 }  // namespace
