@@ -4,50 +4,75 @@
 // floating picture, Cyrillic and Greek text (as bytes in fonts of their
 // code pages and as Unicode escapes), a symbol font and a code paragraph.
 // Opened, laid out and painted page by page into a recording context.
-#include "editing/fields/PagedDocTestSupport.h"
+#include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "document/headerfooter/HeaderFooter.h"
+#include "document/Engine.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/layout/PagePainter.h"
 #include "document/layout/Pagination.h"
+#include "document/model/Doc.h"
+#include "document/model/Field.h"
+#include "document/model/ParLayoutLink.h"
 #include "document/model/Section.h"
+#include "document/model/TextAccess.h"
+#include "document/undo/Operation.h"
 #include "editing/Editing.h"
-#include "editing/structure/HeaderFooterEditing.h"
+#include "editing/fields/FieldTable.h"
+#include "editing/fields/FieldUpdate.h"
+#include "foundation/graphics/Fonts.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/text/CodePages.h"
 #include "support/PaintedText.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 using testing_support::PaintedRun;
 
-class OpenedDocumentPagesTest : public fields_test::PagedDocTest {
+class OpenedDocumentPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PagedDocTest::SetUp();
+        testing_support::EnsureManagers();
+        savedDefault_ = DefaultCharFormat;
+        DefaultCharFormat[caFont] = FontManager->TimesNewRoman;
+        previousBreaker_ = SetParLineBreaker(nullptr);
+        InstallDocumentEngine();
         savedLookups_ = GetDocFieldLookups();
-        InstallEditing();  // the field table and note numbers, as the program has them
-        InstallHeaderFooterEditing();
-        paged_ = std::make_unique<TDoc>(true);
+        InstallEditing();  // fields, notes and headers as the program has them
+        doc_ = std::make_unique<TDoc>(true);
         const std::string rtf =
             testing_support::ReadFileBytes(testing_support::FixturePath("rtf/shown/everything.rtf"));
-        ASSERT_TRUE(testing_support::LoadFromMemory(*paged_, rtf));
-        paged_->SetFlag(dfNoWindow, false);
-        ClearLayout(*paged_);
-        RepaginateAll(*paged_);
-        ASSERT_TRUE(LayoutComplete(*paged_));
+        ASSERT_TRUE(testing_support::LoadFromMemory(*doc_, rtf));
+        doc_->SetFlag(dfNoWindow, false);
+        ClearLayout(*doc_);
+        RepaginateAll(*doc_);
+        ASSERT_TRUE(LayoutComplete(*doc_));
         // the totals the headers read, stored as the idle refresh stores them
-        UpdateStatisticsFields(*paged_);
+        UpdateStatisticsFields(*doc_);
     }
     void TearDown() override {
-        paged_.reset();
+        doc_.reset();
+        SetParLineBreaker(previousBreaker_);
         SetFieldTableUpdater(nullptr);
         SetDocFieldLookups(savedLookups_);
-        PagedDocTest::TearDown();
+        DefaultCharFormat = savedDefault_;
+        CurrentFont = nullptr;
     }
 
+    TDoc& D() { return *doc_; }
+    // The text of a field's result.
+    std::string ResultOf(TField& f) {
+        TFragment r;
+        if (!GetFieldRange(D(), f, r)) return "<gone>";
+        return platform::Utf16ToUtf8(GetFragmentWideText(D(), r, true));
+    }
     // One page painted as for printing.
     platform::Metafile PaintPage(int32_t page) {
         platform::Metafile picture;
@@ -71,7 +96,10 @@ protected:
         return s;
     }
 
+    std::unique_ptr<TDoc> doc_;
+    TParLineBreaker previousBreaker_ = nullptr;
     TDocFieldLookups savedLookups_{};
+    TCharFormat savedDefault_{};
 };
 
 TEST_F(OpenedDocumentPagesTest, EachPageShowsItsHeaderFooterAndNotes) {
