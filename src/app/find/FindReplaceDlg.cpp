@@ -29,6 +29,9 @@ std::function<void(int32_t)> gFormatCommandRunner;
 TFindReplaceForm* gForm = nullptr;
 
 const char* const kNotFound = "No (other) instance of the search item could be found.";
+// A wildcard pattern that backtracked too long: nothing can be said about
+// the rest of the text, so the user is told rather than told "not found".
+const char* const kTooComplex = "The search pattern is too complex.";
 
 // The format bars' commands: font, language, paragraph, style; the
 // replacement bar's ids are one higher.
@@ -817,6 +820,12 @@ bool TFindReplaceForm::FindNext() {
             found = true;
             break;
         }
+        if (r.TooComplex) {
+            if (!saved.BySearch && !saved.Selection.IsCaret() && !saved.Selection.Equals(*doc.Selection))
+                saved.Restore(doc);
+            ShowInfo(kTooComplex);
+            break;
+        }
         if ((!fullPass || SearchStateOf(doc) != ssWholeText) && AskToContinue(doc)) {
             TFragment text{};
             TextRange(doc, text);
@@ -1009,7 +1018,7 @@ void TFindReplaceForm::FindAll(bool replace) {
         if (hooks.ProgressEnd) hooks.ProgressEnd();
     };
     startProgress();
-    bool tooMany = false;
+    bool tooMany = false, tooComplex = false;
     try {
         for (;;) {
             TDocPos pos = caret;
@@ -1047,10 +1056,16 @@ void TFindReplaceForm::FindAll(bool replace) {
             }
             if (!replace) {
                 tooMany = r.Found;
+                tooComplex = r.TooComplex;
                 break;
             }
             linkNext = CloseReplaceOperation(doc, std::move(op)) || linkNext;
             endProgress();
+            if (r.TooComplex) {
+                // what was replaced before stays, as one undoable step
+                tooComplex = true;
+                break;
+            }
             bool ended = (fullPass && SearchStateOf(doc) == ssWholeText && pass == 0) || !AskToContinue(doc);
             if (ended) break;
             TFragment text{};
@@ -1069,6 +1084,7 @@ void TFindReplaceForm::FindAll(bool replace) {
     }
     endProgress();
     if (replace) doc.EndChange();
+    if (tooComplex) ShowInfo(kTooComplex);
     if (total > 0) {
         char text[200];
         if (replace) {
@@ -1090,7 +1106,7 @@ void TFindReplaceForm::FindAll(bool replace) {
         ShowInfo(text);
     } else {
         saved.Restore(doc);
-        ShowInfo(kNotFound);
+        if (!tooComplex) ShowInfo(kNotFound);
     }
     SetSearchState(doc, ssWholeText);
     doc.PopFlags(4);

@@ -146,6 +146,17 @@ private:
     int32_t symbolRestoreFont = 0;
     int32_t symbolFieldPos = -1;  // byte offset of that field's start tag
     int32_t refusedFrom = -1;     // a refused symbol character ends the line before its field
+    // How text in the current font is measured, asked once per font the
+    // walk meets rather than for every character.
+    int32_t kindFont = int32_t(0x80000000);
+    bool kindWide = false;
+    int32_t kindCodePage = 1252, kindCasePage = 0;
+    void TextKindOf(int32_t font) {
+        if (font == kindFont) return;
+        kindFont = font;
+        kindWide = FontUsesWideText(font, kindCodePage);
+        kindCasePage = CaseCodePage(kindWide, kindCodePage);
+    }
     // hyphenation pass
     bool hyphPass = false;
     std::vector<int32_t> hyphPoints;  // paragraph characters a line may end after
@@ -483,12 +494,13 @@ void TLineWalk::AlignPendingTab() {
 
 void TLineWalk::Text(uint8_t c) {
     Reselect();
-    int32_t codePage = 1252;
-    const bool wideWidths = FontUsesWideText(CurrentFormat[caFont], codePage);
+    TextKindOf(CurrentFormat[caFont]);
+    const int32_t codePage = kindCodePage;
+    const bool wideWidths = kindWide;
     const bool caps = CurrentFormat[caSmallCaps] > 0 || CurrentFormat[caAllCaps] > 0;
     int32_t language = CurrentFormat[caLanguage];
     if (language < 1024 || language == NotSet) language = 1024;
-    const int32_t casePage = CaseCodePage(wideWidths, codePage);
+    const int32_t casePage = kindCasePage;
     const uint8_t measured = caps ? UpperTable(language, casePage ? casePage : 1252)[c] : c;
     if (c == '_') L.Overhangs = 1;
     kern = 0;

@@ -205,6 +205,37 @@ TEST_F(FindReplaceDlgTest, NothingAfterTheCaretAsksToRelaunch) {
     }
 }
 
+TEST_F(FindReplaceDlgTest, APatternTooComplexToSearchSaysSoInsteadOfNotFound) {
+    // Nested repetition over a run of "a"s that cannot match backtracks past
+    // the search's budget: every way of searching reports that, never "not found".
+    struct Case {
+        const char* name;
+        void (*run)(TFindReplaceForm&);
+    };
+    const Case cases[] = {
+        {"find next", [](TFindReplaceForm& f) { EXPECT_FALSE(f.FindNext()); }},
+        {"replace", [](TFindReplaceForm& f) { f.ReplaceOne(); }},
+        {"find all", [](TFindReplaceForm& f) { f.FindAll(false); }},
+        {"replace all", [](TFindReplaceForm& f) { f.FindAll(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc = MakeDoc({std::string(24, 'a'), "more text"});
+        MessageCatcher catcher(mrYes);
+        Caret(0, 0);
+        form->SearchFlags = sfWildcards;
+        form->FindCmbBx->SetTextW(u"(a*a*a*a*){1,}b");
+        form->ReplaceCmbBx->SetTextW(u"x");
+        c.run(*form);
+        ASSERT_EQ(1u, catcher.messages.size()) << Texts(catcher);
+        EXPECT_EQ("The search pattern is too complex.", catcher.messages[0].Text);
+        // nothing was changed or selected
+        EXPECT_EQ(std::string(24, 'a') + "|more text", AllText(*doc));
+        EXPECT_TRUE(doc->Selection->IsCaret());
+        ForgetDocSearchState(*doc);
+    }
+}
+
 TEST_F(FindReplaceDlgTest, ReplaceAllInASelectionThenTheRemainderUndoesInOneStep) {
     doc = MakeDoc({"cat a", "cat b", "cat c", "cat d"});
     MessageCatcher catcher(mrYes);

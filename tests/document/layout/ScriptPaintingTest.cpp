@@ -15,17 +15,12 @@
 #include "document/model/ParLayoutLink.h"
 #include "foundation/graphics/Fonts.h"
 #include "platform/gdi/Metafile.h"
+#include "support/PaintedText.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-// One text call as the device shows it: the characters of its glyphs and
-// the font they are drawn in.
-struct PaintedText {
-    std::u16string Text;
-    platform::FontHandle Font;
-    std::vector<int32_t> Advances;
-};
+using PaintedText = testing_support::PaintedRun;
 
 class ScriptPaintingTest : public ::testing::Test {
 protected:
@@ -66,19 +61,7 @@ protected:
             PaintLine(FirstLine(par), dc, 0, 0, TLineBand{10, 1800}, Plain());
             doc_->PopFlags(1);
         }
-        std::vector<PaintedText> out;
-        platform::FontHandle font;
-        for (const platform::MetafileRecord& r : mf.Records()) {
-            if (r.kind == platform::MetafileRecord::kFont) font = r.font;
-            if (r.kind == platform::MetafileRecord::kTextW) out.push_back({r.text, font, r.dx});
-            if (r.kind == platform::MetafileRecord::kText) {
-                // 8-bit text shows what the font reads its bytes as
-                PaintedText t{{}, font, r.dx};
-                for (char b : r.bytes) t.Text.push_back(char16_t(font ? font->ByteToChar(uint8_t(b)) : uint8_t(b)));
-                out.push_back(t);
-            }
-        }
-        return out;
+        return testing_support::PaintedRuns(mf);
     }
     std::u16string PaintedString(int32_t par) {
         std::u16string s;

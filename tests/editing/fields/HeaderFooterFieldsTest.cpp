@@ -12,6 +12,7 @@
 #include "editing/structure/HeaderFooterEditing.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Metafile.h"
+#include "support/PaintedText.h"
 
 namespace fields_test {
 namespace {
@@ -43,12 +44,7 @@ protected:
             D().Pages[size_t(page)]->Paint(dc, 0, 0, PaintAllParagraphs);
             D().PopFlag();
         }
-        std::string text;
-        for (const platform::MetafileRecord& r : picture.Records()) {
-            if (r.kind == platform::MetafileRecord::kText) text += platform::Utf16ToUtf8(platform::BytesToUtf16(r.bytes, 1252));
-            if (r.kind == platform::MetafileRecord::kTextW) text += platform::Utf16ToUtf8(r.text);
-        }
-        return text;
+        return platform::Utf16ToUtf8(testing_support::PaintedString(picture));
     }
 
     std::string RangeText(TField* field) {
