@@ -1,0 +1,210 @@
+// What the hit test finds under a point of a laid-out document: the gap
+// above a page, the zones around the text, the header band, positions in
+// lines (the list label, halfway between characters, past the end), Draft
+// view's stacked pages, and the resize handles of an object.
+#include <gtest/gtest.h>
+
+#include "DocWindowFixture.h"
+#include "docwindow/HitTest.h"
+#include "docwindow/ViewLines.h"
+#include "document/headerfooter/HeaderFooter.h"
+#include "document/layout/Line.h"
+#include "document/layout/LinePainter.h"
+#include "document/layout/Page.h"
+#include "document/layout/PagePainter.h"
+#include "document/model/Par.h"
+
+using namespace docwindow_test;
+using platform::Point;
+using platform::Rect;
+
+namespace {
+
+// A header, a plain paragraph, a list item, and a second page.
+std::string Fixture() {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+           "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+           "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+           "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+           "\\sectd{\\header\\pard Top\\par}\\pard\\f0\\fs24 Alpha beta gamma.\\par"
+           "\\pard\\ls1 item\\par\\pard\\page Second page.\\par}";
+}
+
+class HitTestTest : public DocWindowFixture {
+protected:
+    TDocHitInfo Hit(Point p) {
+        TDocHitInfo hit;
+        HitTestView(doc(), p, hit);
+        return hit;
+    }
+    void PaginateToEndForTest() { PaginateForView(doc(), Rect{0, 0, 1, 1 << 24}); }
+    TLine& FirstLine(int32_t par) { return *(*doc().Par(par)->Lines)[0]; }
+    int32_t MidY(TLine& line) {
+        const Rect r = LineViewRect(doc(), line);
+        return (r.top + r.bottom) / 2;
+    }
+    const Rect& PageRect(size_t i) { return doc().Pages[i]->Rect; }
+};
+
+TEST_F(HitTestTest, PointsAlongALineFindTheirZoneCellAndNearestBoundary) {
+    Open(Fixture());
+    TLine& line = FirstLine(0);  // "Alpha beta gamma." and its paragraph mark
+    auto X = [&](int32_t k) { return LineViewX(doc(), line, k); };
+    // A boundary pair an even number of pixels apart, for an exact halfway point.
+    int32_t k = 1;
+    while ((X(k + 1) - X(k)) % 2 != 0) ++k;
+    struct Case {
+        const char* what;
+        int32_t x;
+        uint8_t zone;
+        int32_t pos, cell, charPos;
+        bool inLine;
+    };
+    const Case cases[] = {
+        {"7 px left of the text", X(0) - 7, hzBody, 0, 0, 0, false},
+        {"11 px left of the text", X(0) - 11, hzLeftOfLine, 0, 0, 0, false},
+        {"just right of a boundary", X(3) + 1, hzBody, 3, 3, 3, true},
+        {"exactly halfway", (X(k) + X(k + 1)) / 2, hzBody, k + 1, k, k, true},
+        {"right of a space", X(5) + 1, hzBody, 5, 5, NoCharOffset, true},
+        {"past the end: not after the mark", X(line.Count) + 20, hzRightOfLine, line.Count - 1, line.Count,
+         line.Count - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TDocHitInfo hit = Hit(Point{c.x, MidY(line)});
+        EXPECT_EQ(hit.Zone, c.zone);
+        EXPECT_EQ(hit.Pos.Par, 0);
+        EXPECT_EQ(hit.Pos.Page, 0);
+        EXPECT_EQ(hit.Pos.Line, 0);
+        EXPECT_EQ(hit.Pos.Offset, c.pos);
+        EXPECT_EQ(hit.CellPos.Offset, c.cell);
+        EXPECT_EQ(hit.CharPos.Offset, c.charPos);
+        EXPECT_EQ(bool(hit.InLineHorizontally), c.inLine);
+        EXPECT_TRUE(hit.InLineVertically);
+        EXPECT_EQ(hit.X, c.x - X(0) + LineDisplayX(line, 0));
+    }
+}
+
+TEST_F(HitTestTest, ALineWithAListLabelHasANarrowerSelectionBar) {
+    Open(Fixture());
+    TLine& line = FirstLine(1);
+    ASSERT_TRUE(line.ShowsListLabel());
+    const int32_t b = LineViewX(doc(), line, 0), y = MidY(line);
+    const TDocHitInfo near = Hit(Point{b - 4, y});
+    EXPECT_EQ(near.Zone, hzBody);
+    EXPECT_TRUE(near.OnListLabel);
+    EXPECT_EQ(near.Pos.Par, 1);
+    EXPECT_EQ(near.Pos.Offset, 0);
+    EXPECT_EQ(Hit(Point{b - 6, y}).Zone, hzLeftOfLine);
+    // Far left of the label, still on the page: the bar, not the label.
+    const TDocHitInfo far = Hit(Point{PageRect(0).left + 2, y});
+    EXPECT_EQ(far.Zone, hzLeftOfLine);
+    EXPECT_FALSE(far.OnListLabel);
+}
+
+TEST_F(HitTestTest, AroundThePagesTheZonesTellGapBandsAndNowhere) {
+    Open(Fixture());
+    ASSERT_GE(doc().Pages.size(), 2u);
+    ASSERT_NE(doc().Pages[0]->Header, nullptr);
+    const Rect p0 = PageRect(0), p1 = PageRect(1);
+    TLine& second = *doc().Pages[1]->Lines.front();
+    const int32_t midX = LineViewX(doc(), second, 1);  // over the text: right of it is zone 5
+    // The strip above a page.
+    TDocHitInfo hit = Hit(Point{midX, p1.top - 3});
+    EXPECT_EQ(hit.Zone, hzNowhere);
+    EXPECT_TRUE(hit.OnPageGap);
+    EXPECT_EQ(hit.Pos.Page, -1);
+    // Beside the page: nowhere, and no gap.
+    hit = Hit(Point{p1.right + 5, (p1.top + p1.bottom) / 2});
+    EXPECT_EQ(hit.Zone, hzNowhere);
+    EXPECT_FALSE(hit.OnPageGap);
+    // Just inside the top edge, above the header: the first body line.
+    hit = Hit(Point{midX, p1.top + 2});
+    EXPECT_EQ(hit.Zone, hzAbove);
+    EXPECT_EQ(hit.Pos.Page, 1);
+    EXPECT_EQ(hit.Pos.Par, second.Par->Index);
+    // The header band of a header nobody edits.
+    const int32_t headerY = p0.top + (LineViewRect(doc(), FirstLine(0)).top - p0.top) - 4;
+    hit = Hit(Point{midX, headerY});
+    EXPECT_EQ(hit.Zone, hzHeader);
+    EXPECT_EQ(hit.Pos.Page, 0);
+    // Below the last line of the page: its last line.
+    hit = Hit(Point{midX, p1.bottom - 3});
+    EXPECT_EQ(hit.Zone, hzBelow);
+    EXPECT_EQ(hit.Pos.Page, 1);
+    EXPECT_EQ(hit.Pos.Par, doc().StoryEnd(stMain));
+}
+
+TEST_F(HitTestTest, TheEditedHeaderIsTextOnItsOwnPageOnly) {
+    Open(Fixture());
+    ASSERT_GE(doc().Pages.size(), 2u);
+    TField* header = doc().Pages[0]->Header;
+    ASSERT_NE(header, nullptr);
+    const int32_t bandY = LineViewRect(doc(), FirstLine(0)).top - PageRect(0).top - 4;
+    const int32_t midX = LineViewX(doc(), FirstLine(0), 1);
+    EditHeaderFooter(doc(), header, 0, nullptr);
+    platform::ui::PumpEvents(20);
+    ASSERT_EQ(doc().EditedHeaderFooter, header);
+    PaginateToEndForTest();
+    ASSERT_GE(doc().Pages.size(), 2u);
+    TDocHitInfo hit = Hit(Point{midX, PageRect(0).top + bandY});
+    EXPECT_EQ(hit.Zone, hzBody);
+    EXPECT_EQ(doc().StoryOf(hit.Pos.Par), stHeadersFooters);
+    EXPECT_FALSE(doc().IsOutsideEditScope(hit.Pos.Par));
+    EXPECT_TRUE(doc().IsOutsideEditScope(0));
+    hit = Hit(Point{midX, PageRect(1).top + bandY});
+    EXPECT_EQ(hit.Zone, hzHeader);
+    EXPECT_EQ(hit.Pos.Page, 1);
+    EditHeaderFooter(doc(), nullptr, 0, nullptr);
+    EXPECT_FALSE(doc().IsOutsideEditScope(0));
+    EXPECT_TRUE(doc().IsOutsideEditScope(doc().StoryStart(stHeadersFooters)));
+}
+
+TEST_F(HitTestTest, DraftViewHitsThePageAtThePointsHeight) {
+    Open(Fixture());
+    doc().SetViewMode(vmDraft);
+    platform::ui::PumpEvents();
+    ASSERT_GE(doc().Pages.size(), 2u);
+    const Rect p1 = PageRect(1);
+    TDocHitInfo hit = Hit(Point{p1.right + 300, (p1.top + p1.bottom) / 2});
+    EXPECT_EQ(hit.Pos.Page, 1);
+    EXPECT_NE(hit.Zone, hzNowhere);
+    hit = Hit(Point{PageRect(0).left, PageRect(0).top - 50});
+    EXPECT_EQ(hit.Pos.Page, 0);
+}
+
+TEST_F(HitTestTest, APointBelowThePagesLaidOutSoFarPaginatesFurther) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
+    for (int i = 0; i < 40; ++i) rtf += "Page " + std::to_string(i) + "\\par\\page ";
+    rtf += "End.\\par}";
+    Open(rtf);
+    if (doc().Flag(dfPaginated)) GTEST_SKIP() << "the window laid out every page on opening";
+    const size_t before = doc().Pages.size();
+    const Rect last = PageRect(before - 1);
+    const TDocHitInfo hit = Hit(Point{(last.left + last.right) / 2, last.bottom + 40});
+    EXPECT_GT(doc().Pages.size(), before);
+    EXPECT_EQ(hit.Pos.Page, int32_t(before));
+}
+
+TEST(ResizeHandles, TheSquareUnderThePointerWithTheNearestCentreWins) {
+    struct Case {
+        Rect object;
+        Point p;
+        int32_t handle;
+    };
+    const Rect big{100, 100, 200, 160}, tiny{100, 100, 112, 112};
+    const Case cases[] = {
+        {big, {100, 100}, 1}, {big, {147, 100}, 2}, {big, {199, 105}, 3}, {big, {95, 127}, 4},
+        {big, {194, 127}, 5}, {big, {100, 165}, 6}, {big, {147, 160}, 7}, {big, {199, 165}, 8},
+        {big, {150, 130}, 0},  // inside the object, on no handle
+        {big, {93, 100}, 0},   // just outside the top-left square
+        // On a small object the squares overlap: the nearest centre, a tie to the later one.
+        {tiny, {103, 100}, 2}, {tiny, {102, 102}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y);
+        EXPECT_EQ(ResizeHandleAt(c.object, c.p), c.handle);
+    }
+}
+
+}  // namespace
