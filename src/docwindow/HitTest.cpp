@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 #include "document/layout/Line.h"
 #include "document/layout/LinePainter.h"
@@ -12,7 +14,10 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/Words.h"
+#include "foundation/Managers.h"
 #include "foundation/storage/Options.h"
+#include "foundation/styles/TabStops.h"
+#include "foundation/text/Units.h"
 
 using platform::Point;
 using platform::Rect;
@@ -55,6 +60,187 @@ int32_t PageAt(TDoc& doc, Point p, TDocHitInfo& hit) {
         if (p.y >= doc.Pages.back()->Rect.bottom) return int32_t(doc.Pages.size()) - 1;
     }
     return -1;
+}
+
+void AddAction(TClickAndTypeProposal& c, uint8_t kind, int32_t value, int32_t extra = 0) {
+    if (c.Count >= int32_t(std::size(c.Actions))) return;
+    c.Actions[c.Count++] = TClickAndTypeAction{kind, value, extra};
+}
+
+// How to format empty space so that typing can start at the double-clicked
+// point: new paragraphs down to it, then an alignment or first-line indent
+// that brings the text there. p is the unclamped page-relative point.
+void AnalyseClickAndType(TDoc& doc, TPage& page, TLine& line, Point p, TDocHitInfo& hit) {
+    TClickAndTypeProposal& c = hit.ClickAndType;
+    c = TClickAndTypeProposal{};
+    TPar& par = *line.Par;
+    TSection* section = doc.SectionOfPage(hit.Pos.Page);
+    if (!Options.Edit.ClickType || doc.ViewMode != vmPrintLayout || !section) return;
+    if (hit.Zone != hzBody && hit.Zone != hzAbove && hit.Zone != hzLeftOfLine && hit.Zone != hzRightOfLine &&
+        hit.Zone != hzBelow)
+        return;
+    if (hit.InSelection || par.Format[paList] != 0) return;
+    const TPageParams& pp = section->PageParams;
+    const int32_t leftMargin = doc.TwipsToPixelsX(page.LeftMargin);
+    const int32_t textWidthTwips = pp.Width - pp.LeftMargin - pp.RightMargin;
+    const int32_t P = p.x - leftMargin;
+    if (P < 0 || P > doc.TwipsToPixelsX(textWidthTwips)) return;
+    const int32_t height = page.Rect.bottom - page.Rect.top;
+    const int32_t story = doc.StoryOf(par.Index);
+    const int32_t top = doc.ApplyZoom(line.Top), bottom = top + doc.ApplyZoom(line.Height);
+    if (story == stHeadersFooters) {
+        if (p.y < top || p.y >= bottom) return;
+    } else if (!Options.View.HideWhiteSpace &&
+               (p.y < doc.TwipsToPixelsY(pp.TopMargin) || p.y > height - doc.TwipsToPixelsY(pp.BottomMargin))) {
+        return;
+    }
+
+    auto px = [&](int32_t hundredths) { return doc.TwipsToPixelsX(HundredthInchToTwips(hundredths)); };
+    const int32_t d19 = px(19), d25 = px(25), d50 = px(50);
+    const TParFormat& f = par.Format;
+    const int32_t alignment = f[paAlignment];
+    const bool centredOrRight = alignment == 1 || alignment == 2;
+    const int32_t L = doc.TwipsToPixelsX(f[paLeftIndent] + std::min(0, f[paFirstIndent]));
+    const int32_t R = doc.TwipsToPixelsX(textWidthTwips - f[paRightIndent]);
+    const int32_t C = L + (R - L) / 2;
+    const int32_t F = LineDisplayX(line, 0);
+
+    // New paragraphs below the last line of the text or of the page, one
+    // line pitch each, as long as they fit above the footer.
+    int32_t n = 0;
+    const bool lastOfText = par.Index == doc.StoryEnd(stMain) && line.IsLastLine();
+    const bool lastOfPage = !page.Lines.empty() && page.Lines.back() == &line && (line.IsLastLine() || line.EndsWithBreak());
+    if (story != stHeadersFooters && (lastOfText || lastOfPage) && p.y >= bottom) {
+        // An empty line of this format has the pitch of the hit line.
+        const int32_t pitch = std::max(1, doc.ApplyZoom(line.Height));
+        const int32_t room = height - doc.ApplyZoom(page.FooterExtra) - doc.TwipsToPixelsY(pp.BottomMargin);
+        for (int32_t b = bottom; b + pitch <= room;) {
+            ++n;
+            b += pitch;
+            if (p.y < b) break;
+        }
+        if (n > 0) AddAction(c, 0, n);
+    }
+    c.Paragraph = par.Index + n;
+
+    bool set = false;
+    if (n > 0 || par.Text.Size <= 1) {
+        const int32_t fromL = P - L;
+        auto farFrom = [&](int32_t a) { return std::abs(P - a) >= d19; };
+        if (fromL >= doc.TwipsToPixelsX(540) && fromL <= doc.TwipsToPixelsX(900) &&
+            (centredOrRight || f[paFirstIndent] == 0) &&
+            (n > 0 || (farFrom(L) && farFrom(R) && (centredOrRight || farFrom(F))))) {
+            c.Cursor = 30;
+            AddAction(c, 1, centredOrRight ? 0 : alignment);
+            AddAction(c, 2, 720);
+            set = true;
+        } else if (P >= R - d50 && P <= R && alignment != 2 &&
+                   (n > 0 || (farFrom(L) && (alignment == 1 || farFrom(F))))) {
+            c.Cursor = 32;
+            AddAction(c, 1, 2);
+            set = true;
+        } else if (std::abs(P - C) <= d25 && (n > 0 || (alignment != 1 && farFrom(L) && farFrom(R)))) {
+            c.Cursor = 31;
+            AddAction(c, 1, 1);
+            set = true;
+        } else if (L <= P && P <= R - d50 && (n > 0 || farFrom(F))) {
+            c.Cursor = 29;
+            AddAction(c, 1, centredOrRight ? 0 : alignment);
+            if (P - L >= d19) {
+                AddAction(c, 4, 0);
+                AddAction(c, 5, int32_t(int64_t(P) * 1440 / std::max(1, doc.PixelsPerInchX)), 0);
+                AddAction(c, 3, 0);
+                if (f[paFirstIndent] < 0) AddAction(c, 3, 1);
+            }
+            set = true;
+        }
+    }
+    // Text already there: a tab stop and a tab character carry the typing
+    // out to the point.
+    const bool hasText = par.Text.Size > 1;
+    const bool hasTab = hasText && std::memchr(par.Text.Data, '\t', size_t(par.Text.Size)) != nullptr;
+    if (!set && hasText && L <= P && P <= R && (!hasTab || doc.Flag(dfClickAndType))) {
+        const TTabTable* tabs = TabManager ? TabManager->Table(f[paTabTable]) : nullptr;
+        const bool noTabs = !tabs || tabs->Count() == 0;
+        const bool oneLine = par.Lines && par.Lines->size() == 1;
+        // The line's last character is its paragraph mark or break; the text before it.
+        const int32_t lastChar = std::max(0, line.Count - 1);
+        const int32_t E = LineDisplayX(line, lastChar);
+        const int32_t lastOffset = line.Start + lastChar;
+        auto twips = [&](int32_t v) { return int32_t(int64_t(v) * 1440 / std::max(1, doc.PixelsPerInchX)); };
+        const int32_t middle = twips(F + (E - F) / 2);
+        if ((alignment == 0 || alignment == 3) && (line.IsLastLine() || line.EndsWithBreak()) && P - E >= d19) {
+            int32_t lastStop = -1;
+            if (tabs)
+                for (int32_t k = 0; k < tabs->Count(); ++k) lastStop = std::max(lastStop, TabPosition((*tabs)[k]));
+            if (lastStop < twips(E)) {
+                int32_t kind = 0, at = P;
+                if (P < R - d50) {
+                    kind = std::abs(P - C) <= d25 ? 1 : 0;
+                } else {
+                    kind = 2;
+                    at = R;
+                }
+                c.Cursor = kind == 1 ? 31 : kind == 2 ? 32 : 29;
+                AddAction(c, 5, twips(at), kind);
+                AddAction(c, 3, lastOffset);
+                set = true;
+            }
+        } else if (alignment == 1 && oneLine && noTabs) {
+            const int32_t d12 = px(12);
+            if (F - P >= d19) {
+                c.Cursor = 29;
+                AddAction(c, 1, 0);
+                AddAction(c, 5, middle, 1);
+                AddAction(c, 3, 0);
+                if (P - L < d12) {
+                    AddAction(c, 6, 0);
+                } else {
+                    AddAction(c, 5, twips(P), 0);
+                    AddAction(c, 3, 0);
+                    AddAction(c, 6, 1);
+                }
+                set = true;
+            } else if (P - E >= d19) {
+                AddAction(c, 1, 0);
+                AddAction(c, 5, middle, 1);
+                AddAction(c, 3, 0);
+                if (P < R - d50) {
+                    c.Cursor = 29;
+                    AddAction(c, 5, twips(P), 0);
+                } else {
+                    c.Cursor = 32;
+                    AddAction(c, 5, twips(R), 2);
+                }
+                // After the first tab went in at 0, the line's end moved on by one.
+                AddAction(c, 3, line.Start + line.Count);
+                set = true;
+            }
+        } else if (alignment == 2 && oneLine && noTabs && F - P >= d19) {
+            AddAction(c, 1, 0);
+            if (std::abs(P - C) > d25) {
+                c.Cursor = 29;
+                AddAction(c, 5, twips(R), 2);
+                AddAction(c, 3, 0);
+                if (P - L < px(12)) {
+                    AddAction(c, 6, 0);
+                } else {
+                    AddAction(c, 5, twips(P), 0);
+                    AddAction(c, 3, 0);
+                    AddAction(c, 6, 1);
+                }
+            } else {
+                c.Cursor = 31;
+                AddAction(c, 5, twips(P), 1);
+                AddAction(c, 3, 0);
+                AddAction(c, 5, twips(R), 2);
+                AddAction(c, 3, 0);
+                AddAction(c, 6, 1);
+            }
+            set = true;
+        }
+    }
+    c.Active = set && c.Count > 0;
 }
 
 }  // namespace
@@ -211,4 +397,7 @@ void HitTestView(TDoc& doc, Point p, TDocHitInfo& hit) {
     hit.LinkToken = LinkTokenAt(doc, hit.Pos);
     hit.OnLinkToken = hit.InLineVertically && hit.InLineHorizontally && hit.LinkToken.Length > 0 &&
                       hit.LinkToken.Pos.Offset + hit.LinkToken.Length > hit.Pos.Offset;
+
+    if (line->Column < 0 && !doc.PrintPreview && !doc.IsOutsideEditScope(par))
+        AnalyseClickAndType(doc, page, *line, Point{x0, y0}, hit);
 }

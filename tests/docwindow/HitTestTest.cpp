@@ -13,6 +13,8 @@
 #include "document/layout/Page.h"
 #include "document/layout/PagePainter.h"
 #include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "foundation/storage/Options.h"
 
 using namespace docwindow_test;
 using platform::Point;
@@ -184,6 +186,92 @@ TEST_F(HitTestTest, APointBelowThePagesLaidOutSoFarPaginatesFurther) {
     const TDocHitInfo hit = Hit(Point{(last.left + last.right) / 2, last.bottom + 40});
     EXPECT_GT(doc().Pages.size(), before);
     EXPECT_EQ(hit.Pos.Page, int32_t(before));
+}
+
+// Click and Type on an empty last paragraph and below it: the proposal
+// follows where in the text width the double-click lands.
+TEST_F(HitTestTest, ClickAndTypeProposesTheFormatThatPutsTheTextAtThePoint) {
+    struct Restore {
+        ~Restore() { Options.Edit.ClickType = false; }
+    } restore;
+    Options.Edit.ClickType = true;
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Text.\\par\\par}");
+    const int32_t last = doc().StoryEnd(stMain);
+    TLine& line = FirstLine(last);
+    const TPageParams& pp = doc().SectionOfPage(0)->PageParams;
+    const int32_t left = PageRect(0).left + doc().TwipsToPixelsX(doc().Pages[0]->LeftMargin);
+    const int32_t width = doc().TwipsToPixelsX(pp.Width - pp.LeftMargin - pp.RightMargin);
+    const int32_t inch = doc().TwipsToPixelsX(1440);
+    auto twips = [&](int32_t px) { return int32_t(int64_t(px) * 1440 / doc().PixelsPerInchX); };
+    struct Case {
+        const char* what;
+        int32_t P;  // from the left margin
+        int32_t cursor;
+        std::vector<TClickAndTypeAction> actions;
+    };
+    const std::vector<Case> cases = {
+        {"the centre", width / 2, 31, {{1, 1, 0}}},
+        {"near the right edge", width - inch / 8, 32, {{1, 2, 0}}},
+        {"half an inch in", inch / 2, 30, {{1, 0, 0}, {2, 720, 0}}},
+        {"two inches in", 2 * inch, 29, {{1, 0, 0}, {4, 0, 0}, {5, twips(2 * inch), 0}, {3, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TDocHitInfo hit = Hit(Point{left + c.P, MidY(line)});
+        const TClickAndTypeProposal& p = hit.ClickAndType;
+        ASSERT_TRUE(p.Active);
+        EXPECT_EQ(p.Cursor, c.cursor);
+        EXPECT_EQ(p.Paragraph, last);
+        ASSERT_EQ(p.Count, int32_t(c.actions.size()));
+        for (size_t k = 0; k < c.actions.size(); ++k) {
+            EXPECT_EQ(p.Actions[k].Kind, c.actions[k].Kind);
+            EXPECT_EQ(p.Actions[k].Value, c.actions[k].Value);
+            EXPECT_EQ(p.Actions[k].Extra, c.actions[k].Extra);
+        }
+    }
+    // Three line pitches below the last line: new paragraphs down to the point.
+    const Rect r = LineViewRect(doc(), line);
+    const TDocHitInfo below = Hit(Point{left + width / 2, r.bottom + 2 * (r.bottom - r.top) + 1});
+    ASSERT_TRUE(below.ClickAndType.Active);
+    EXPECT_EQ(below.ClickAndType.Actions[0].Kind, 0);
+    EXPECT_EQ(below.ClickAndType.Actions[0].Value, 3);
+    EXPECT_EQ(below.ClickAndType.Paragraph, last + 3);
+    EXPECT_EQ(below.ClickAndType.Cursor, 31);
+
+    // Never in Draft view, nor with the option off.
+    Options.Edit.ClickType = false;
+    EXPECT_FALSE(Hit(Point{left + width / 2, MidY(line)}).ClickAndType.Active);
+    Options.Edit.ClickType = true;
+    doc().SetViewMode(vmDraft);
+    platform::ui::PumpEvents();
+    TLine& draftLine = FirstLine(last);
+    EXPECT_FALSE(Hit(Point{LineViewX(doc(), draftLine, 0) + width / 2, MidY(draftLine)}).ClickAndType.Active);
+}
+
+TEST_F(HitTestTest, ClickAndTypeProposesNothingInAListItem) {
+    struct Restore {
+        ~Restore() { Options.Edit.ClickType = false; }
+    } restore;
+    Options.Edit.ClickType = true;
+    Open(Fixture());
+    TLine& item = FirstLine(1);
+    const TDocHitInfo hit = Hit(Point{LineViewX(doc(), item, item.Count) + 200, MidY(item)});
+    EXPECT_EQ(hit.Pos.Par, 1);
+    EXPECT_FALSE(hit.ClickAndType.Active);
+    // The plain paragraph above, the same distance out, gets a left tab
+    // there and a tab character in front of its paragraph mark.
+    TLine& plain = FirstLine(0);
+    const int32_t x = LineViewX(doc(), plain, plain.Count) + 200;
+    const TClickAndTypeProposal p = Hit(Point{x, MidY(plain)}).ClickAndType;
+    ASSERT_TRUE(p.Active);
+    EXPECT_EQ(p.Cursor, 29);
+    ASSERT_EQ(p.Count, 2);
+    const int32_t P = x - PageRect(0).left - doc().TwipsToPixelsX(doc().Pages[0]->LeftMargin);
+    EXPECT_EQ(p.Actions[0].Kind, 5);
+    EXPECT_EQ(p.Actions[0].Value, int32_t(int64_t(P) * 1440 / doc().PixelsPerInchX));
+    EXPECT_EQ(p.Actions[0].Extra, 0);
+    EXPECT_EQ(p.Actions[1].Kind, 3);
+    EXPECT_EQ(p.Actions[1].Value, plain.Count - 1);
 }
 
 TEST(ResizeHandles, TheSquareUnderThePointerWithTheNearestCentreWins) {
