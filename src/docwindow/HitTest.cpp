@@ -10,6 +10,7 @@
 #include "document/layout/Page.h"
 #include "document/layout/PagePainter.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
@@ -397,6 +398,33 @@ void HitTestView(TDoc& doc, Point p, TDocHitInfo& hit) {
     hit.LinkToken = LinkTokenAt(doc, hit.Pos);
     hit.OnLinkToken = hit.InLineVertically && hit.InLineHorizontally && hit.LinkToken.Length > 0 &&
                       hit.LinkToken.Pos.Offset + hit.LinkToken.Length > hit.Pos.Offset;
+
+    // A picture or object under the point, its rectangle standing on the
+    // baseline (raised with its text), and its handles while it is selected.
+    const int32_t cellIndex = cell - line->Start;
+    if (hit.InLineVertically && hit.InLineHorizontally && cellIndex < line->Count &&
+        LineDisplayX(*line, cellIndex) < x && (line->CharAt(cellIndex) == 10 || line->CharAt(cellIndex) == 11)) {
+        if (TDocObject* object = ObjectAt(doc, hit.CellPos)) {
+            hit.OnObject = 1;
+            hit.Object = object;
+            int32_t sx = 100, sy = 100;
+            object->GetScale(sx, sy);
+            TCharFormat format{};
+            doc.PushFlag(dfPlainCharFormats);
+            CharFormatAt(doc, TDocPos{par, cell + 1, -1, line->Index}, format);
+            doc.PopFlag();
+            const int32_t baseline =
+                doc.ApplyZoom(line->SpaceAbove() + line->Ascent) - doc.TwipsToPixelsY(format[caPosition] * 20);
+            const int32_t left = LineDisplayX(*line, cellIndex);
+            Rect r{left, baseline - doc.ScaledTwipsToPixelsY(object->Height, sy),
+                   left + doc.ScaledTwipsToPixelsX(object->Width, sx), baseline};
+            // The pointer in the same line coordinates.
+            const Point q{x, y - top};
+            if (hit.InSelection && IsObjectSelected(doc) && !object->Fitted) hit.Handle = uint8_t(ResizeHandleAt(r, q));
+            const int32_t dx = page.Rect.left + LineTextLeftOnPage(doc, page, *line), dy = page.Rect.top + top;
+            hit.ObjectRect = Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+        }
+    }
 
     if (line->Column < 0 && !doc.PrintPreview && !doc.IsOutsideEditScope(par))
         AnalyseClickAndType(doc, page, *line, Point{x0, y0}, hit);

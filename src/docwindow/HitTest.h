@@ -11,6 +11,7 @@
 #include "platform/gdi/GdiTypes.h"
 
 class TDoc;
+class TDocObject;
 class TLine;
 
 enum TDocHitZone : uint8_t {
@@ -35,9 +36,13 @@ struct TDocHitInfo {
     uint8_t InSelection = 0;
     uint8_t OnLinkToken = 0;
     TDocSpan LinkToken{{0, 0, 0, 0}, 0};
+    uint8_t OnObject = 0;  // over a picture or OLE object character
     uint8_t InLineVertically = 0;
     uint8_t InLineHorizontally = 0;
     TDocPos CellPos{0, 0, -1, NoLine};  // the character cell containing the point
+    TDocObject* Object = nullptr;
+    platform::Rect ObjectRect{};  // view pixels
+    uint8_t Handle = 0;           // resize handle under the point (ResizeHandleAt), selected objects only
     uint8_t OnListLabel = 0;
     uint8_t OnPageGap = 0;
     TLine* Line = nullptr;  // the line hit (nullptr in zones 1, 2 and 7)

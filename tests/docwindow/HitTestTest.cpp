@@ -14,7 +14,10 @@
 #include "document/layout/PagePainter.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/model/DocObjects.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
+#include "platform/gdi/Bitmap.h"
 
 using namespace docwindow_test;
 using platform::Point;
@@ -272,6 +275,39 @@ TEST_F(HitTestTest, ClickAndTypeProposesNothingInAListItem) {
     EXPECT_EQ(p.Actions[0].Extra, 0);
     EXPECT_EQ(p.Actions[1].Kind, 3);
     EXPECT_EQ(p.Actions[1].Value, plain.Count - 1);
+}
+
+TEST_F(HitTestTest, APictureUnderThePointerHasItsRectangleAndWhenSelectedItsHandles) {
+    platform::Bitmap bitmap(32, 32, 24);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x) bitmap.SetPixel(x, y, 0x336699);
+    std::string hex;
+    for (unsigned char ch : EncodePng(bitmap)) {
+        hex += "0123456789abcdef"[ch >> 4];
+        hex += "0123456789abcdef"[ch & 15];
+    }
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Ab "
+         "{\\pict\\pngblip\\picwgoal900\\pichgoal300 " + hex + "} cd\\par}");
+    TLine& line = FirstLine(0);
+    ASSERT_EQ(line.CharAt(3), 10);
+    const int32_t l = LineViewX(doc(), line, 3), r = LineViewX(doc(), line, 4);
+    TDocHitInfo hit = Hit(Point{(l + r) / 2, MidY(line)});
+    ASSERT_TRUE(hit.OnObject);
+    ASSERT_NE(hit.Object, nullptr);
+    EXPECT_EQ(hit.Handle, 0);
+    const Rect o = hit.ObjectRect;
+    EXPECT_EQ(o.left, l);
+    EXPECT_EQ(o.right - o.left, doc().ScaledTwipsToPixelsX(900, 100));
+    EXPECT_EQ(o.bottom - o.top, doc().ScaledTwipsToPixelsY(300, 100));
+    EXPECT_LE(o.bottom, LineViewRect(doc(), line).bottom);
+    // Over the text beside it: no object.
+    EXPECT_FALSE(Hit(Point{LineViewX(doc(), line, 1) + 1, MidY(line)}).OnObject);
+
+    Select(doc(), 0, 3, 0, 4, 0);
+    ASSERT_FALSE(hit.Object->Fitted);
+    EXPECT_EQ(Hit(Point{o.left + 1, o.top + 1}).Handle, 1);
+    EXPECT_EQ(Hit(Point{o.right - 2, o.bottom - 2}).Handle, 8);
+    EXPECT_EQ(Hit(Point{(o.left + o.right) / 2, (o.top + o.bottom) / 2}).Handle, 0);
 }
 
 TEST(ResizeHandles, TheSquareUnderThePointerWithTheNearestCentreWins) {
