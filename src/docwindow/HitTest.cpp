@@ -63,6 +63,16 @@ int32_t PageAt(TDoc& doc, Point p, TDocHitInfo& hit) {
     return -1;
 }
 
+// How far x (page-relative) lies left or right of the line's column, 0 inside.
+int32_t ColumnDistance(TDoc& doc, const TPage& page, const TLine& line, int32_t x) {
+    const TSection* section = line.Par ? doc.SectionOf(line.Par->Index) : nullptr;
+    if (!section) return 0;
+    TColumnRect column{};
+    section->ColumnGeometry(line.Column, column);
+    const int32_t left = LineTextLeftOnPage(doc, page, line), right = left + doc.TwipsToPixelsX(column.Width);
+    return x < left ? left - x : x > right ? x - right : 0;
+}
+
 void AddAction(TClickAndTypeProposal& c, uint8_t kind, int32_t value, int32_t extra = 0) {
     if (c.Count >= int32_t(std::size(c.Actions))) return;
     c.Actions[c.Count++] = TClickAndTypeAction{kind, value, extra};
@@ -335,6 +345,23 @@ void HitTestView(TDoc& doc, Point p, TDocHitInfo& hit) {
             if (doc.ApplyZoom(lines[k]->Top) > y && k > 0) continue;
             line = lines[k];
             break;
+        }
+    }
+    // Lines in columns side by side: a line of another column at the
+    // pointer's height wins when its column lies strictly nearer.
+    if (line && line->Par && line->Column >= 0 && !inEditedBand) {
+        const TSection* section = doc.SectionOf(line->Par->Index);
+        int32_t distance = ColumnDistance(doc, page, *line, x0);
+        size_t k = std::find(lines.begin(), lines.end(), line) - lines.begin();
+        while (k-- > 0) {
+            TLine* other = lines[k];
+            if (!other->Par || doc.SectionOf(other->Par->Index) != section || other->Column < 0) break;
+            if (other->Column == line->Column || doc.ApplyZoom(other->Top) > y) continue;
+            const int32_t d = ColumnDistance(doc, page, *other, x0);
+            if (d < distance) {
+                line = other;
+                distance = d;
+            }
         }
     }
     if (!line || !line->Par) {

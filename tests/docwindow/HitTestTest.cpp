@@ -310,6 +310,34 @@ TEST_F(HitTestTest, APictureUnderThePointerHasItsRectangleAndWhenSelectedItsHand
     EXPECT_EQ(Hit(Point{(o.left + o.right) / 2, (o.top + o.bottom) / 2}).Handle, 0);
 }
 
+TEST_F(HitTestTest, BesideColumnsTheNearestColumnTakesThePoint) {
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\sectd\\cols2\\colsx720\\f0\\fs24 "
+         "Left one.\\par Left two.\\par\\column Right one.\\par}");
+    TLine& left = FirstLine(0);
+    const int32_t rightPar = doc().StoryEnd(stMain);
+    TLine& right = *doc().Par(rightPar)->Lines->back();
+    ASSERT_GE(left.Column, 0);
+    ASSERT_NE(right.Column, left.Column);
+    const Rect l = LineViewRect(doc(), left), r = LineViewRect(doc(), right);
+    const int32_t y = std::max(l.top, r.top) + 2;
+    struct Case {
+        const char* what;
+        int32_t x;
+        int32_t par;
+    };
+    const Case cases[] = {
+        {"over the left column's text", l.left + 2, 0},
+        {"over the right column's text", r.left + 2, rightPar},
+        {"just left of the right column", r.left - 5, rightPar},
+        {"far left of the left column", PageRect(0).left + 2, 0},
+        {"far right of the right column", PageRect(0).right - 2, rightPar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Hit(Point{c.x, y}).Pos.Par, c.par);
+    }
+}
+
 TEST(ResizeHandles, TheSquareUnderThePointerWithTheNearestCentreWins) {
     struct Case {
         Rect object;
