@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 #include "document/layout/Line.h"
@@ -12,6 +13,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
+#include "document/model/Field.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/Words.h"
@@ -71,6 +73,25 @@ int32_t ColumnDistance(TDoc& doc, const TPage& page, const TLine& line, int32_t 
     section->ColumnGeometry(line.Column, column);
     const int32_t left = LineTextLeftOnPage(doc, page, line), right = left + doc.TwipsToPixelsX(column.Width);
     return x < left ? left - x : x > right ? x - right : 0;
+}
+
+// The innermost field of a kind (and type: -1 any, exclude: types left
+// out) containing the cell; none when it begins exactly at the cell and
+// the pointer is not right of the cell's left edge.
+TField* FieldUnderPointer(TDoc& doc, const TDocPos& cell, bool rightOfCellStart, uint8_t kind, int32_t type,
+                          std::initializer_list<int32_t> exclude = {}) {
+    TField* found = nullptr;
+    for (const auto& owned : doc.FieldTable) {
+        TField* field = owned.get();
+        if (!field || field->Kind != kind) continue;
+        if (CompareDocPos(field->Range.Start, cell) > 0) break;  // sorted by start
+        if (type >= 0 && field->Type != type) continue;
+        if (std::find(exclude.begin(), exclude.end(), int32_t(field->Type)) != exclude.end()) continue;
+        if (!DocPosInFragment(cell, field->Range)) continue;
+        found = field;
+    }
+    if (found && CompareDocPos(found->Range.Start, cell) == 0 && !rightOfCellStart) return nullptr;
+    return found;
 }
 
 void AddAction(TClickAndTypeProposal& c, uint8_t kind, int32_t value, int32_t extra = 0) {
@@ -451,6 +472,23 @@ void HitTestView(TDoc& doc, Point p, TDocHitInfo& hit) {
             const int32_t dx = page.Rect.left + LineTextLeftOnPage(doc, page, *line), dy = page.Rect.top + top;
             hit.ObjectRect = Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
         }
+    }
+
+    if (hit.InLineVertically && hit.InLineHorizontally) {
+        const bool right = cellIndex >= line->Count || LineDisplayX(*line, cellIndex) < x;
+        auto add = [&](std::vector<TField*>& list, TField* field) {
+            if (field) list.push_back(field);
+        };
+        add(hit.Fields, FieldUnderPointer(doc, hit.CellPos, right, fkField, -1, {ftToc, ftHyperlink}));
+        add(hit.Hyperlinks, FieldUnderPointer(doc, hit.CellPos, right, fkField, ftHyperlink));
+        add(hit.Tocs, FieldUnderPointer(doc, hit.CellPos, right, fkField, ftToc));
+        add(hit.NoteReferences, FieldUnderPointer(doc, hit.CellPos, right, fkNoteReference, -1));
+        add(hit.NoteTexts, FieldUnderPointer(doc, hit.CellPos, right, fkNoteText, -1));
+        const TDocPos at = hit.CharPos.Offset != NoCharOffset ? hit.CharPos : hit.CellPos;
+        hit.NoteReference = FieldUnderPointer(doc, at, true, fkNoteReference, -1);
+        const int32_t story = doc.StoryOf(par);
+        if (story == stFootnotes || story == stEndnotes)
+            hit.NoteMark = FieldUnderPointer(doc, at, true, fkNoteNumberMark, -1);
     }
 
     if (line->Column < 0 && !doc.PrintPreview && !doc.IsOutsideEditScope(par))

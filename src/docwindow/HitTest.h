@@ -5,6 +5,7 @@
 // here; the hit test reads the layout and never changes the document (it
 // only paginates further when the point lies below the last laid-out page).
 #include <cstdint>
+#include <vector>
 
 #include "document/model/Positions.h"
 #include "editing/operations/TextTools.h"
@@ -12,6 +13,7 @@
 
 class TDoc;
 class TDocObject;
+class TField;
 class TLine;
 
 enum TDocHitZone : uint8_t {
@@ -46,6 +48,12 @@ struct TDocHitInfo {
     uint8_t OnListLabel = 0;
     uint8_t OnPageGap = 0;
     TLine* Line = nullptr;  // the line hit (nullptr in zones 1, 2 and 7)
+    // The fields under the point, innermost first: fields of any type but
+    // TOC and HYPERLINK, HYPERLINK fields, TOC fields, note references,
+    // note texts.
+    std::vector<TField*> Fields, Hyperlinks, Tocs, NoteReferences, NoteTexts;
+    TField* NoteReference = nullptr;  // the note reference at CharPos
+    TField* NoteMark = nullptr;       // the note number mark there (note stories only)
     TClickAndTypeProposal ClickAndType{};
 };
 

@@ -15,6 +15,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/DocObjects.h"
+#include "document/model/Field.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
 #include "platform/gdi/Bitmap.h"
@@ -336,6 +337,25 @@ TEST_F(HitTestTest, BesideColumnsTheNearestColumnTakesThePoint) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Hit(Point{c.x, y}).Pos.Par, c.par);
     }
+}
+
+TEST_F(HitTestTest, TheFieldsUnderThePointerAreListedByWhatTheyAre) {
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Plain "
+         "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt linked words}} tail\\par}");
+    TLine& line = FirstLine(0);
+    const TField* link = nullptr;
+    for (const auto& f : doc().FieldTable)
+        if (f && f->Kind == fkField && f->Type == ftHyperlink) link = f.get();
+    ASSERT_NE(link, nullptr);
+    const int32_t inside = link->Range.Start.Offset + 3 - line.Start;
+    TDocHitInfo hit = Hit(Point{LineViewX(doc(), line, inside) + 1, MidY(line)});
+    ASSERT_EQ(hit.Hyperlinks.size(), 1u);
+    EXPECT_EQ(hit.Hyperlinks[0], link);
+    EXPECT_TRUE(hit.Fields.empty());
+    EXPECT_TRUE(hit.Tocs.empty());
+    EXPECT_EQ(hit.NoteReference, nullptr);
+    hit = Hit(Point{LineViewX(doc(), line, 1) + 1, MidY(line)});
+    EXPECT_TRUE(hit.Hyperlinks.empty());
 }
 
 TEST(ResizeHandles, TheSquareUnderThePointerWithTheNearestCentreWins) {
