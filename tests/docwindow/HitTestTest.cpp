@@ -120,6 +120,10 @@ TEST_F(HitTestTest, AroundThePagesTheZonesTellGapBandsAndNowhere) {
     EXPECT_EQ(hit.Zone, hzNowhere);
     EXPECT_TRUE(hit.OnPageGap);
     EXPECT_EQ(hit.Pos.Page, -1);
+    // The strip is 5 pixels, 10 above a page at the very top of the view.
+    EXPECT_FALSE(Hit(Point{midX, p1.top - 8}).OnPageGap);
+    EXPECT_TRUE(Hit(Point{midX, p0.top - 4}).OnPageGap);
+    EXPECT_EQ(bool(Hit(Point{midX, p0.top - 8}).OnPageGap), p0.top <= 10);
     // Beside the page: nowhere, and no gap.
     hit = Hit(Point{p1.right + 5, (p1.top + p1.bottom) / 2});
     EXPECT_EQ(hit.Zone, hzNowhere);
