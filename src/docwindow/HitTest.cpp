@@ -94,6 +94,36 @@ TField* FieldUnderPointer(TDoc& doc, const TDocPos& cell, bool rightOfCellStart,
     return found;
 }
 
+bool FieldMatches(const TField& field, uint8_t kind, int32_t type, std::initializer_list<int32_t> exclude) {
+    if (field.Kind != kind || (type >= 0 && field.Type != type)) return false;
+    return std::find(exclude.begin(), exclude.end(), int32_t(field.Type)) == exclude.end();
+}
+
+// With the pointer inside the selection the lists hold every field that
+// overlaps the selection, the one under the pointer first; note texts go
+// in the order of their references in the text.
+void FillFromSelection(TDoc& doc, TDocHitInfo& hit) {
+    auto fill = [&](std::vector<TField*>& list, uint8_t kind, int32_t type, std::initializer_list<int32_t> exclude) {
+        TField* under = list.empty() ? nullptr : list.front();
+        list.clear();
+        if (under) list.push_back(under);
+        for (const auto& owned : doc.FieldTable) {
+            TField* field = owned.get();
+            if (!field || field == under || !FieldMatches(*field, kind, type, exclude)) continue;
+            for (int32_t f = 0; f < doc.Selection->Count(); ++f)
+                if (IntersectFragments(nullptr, field->Range, doc.Selection->Items(f))) {
+                    list.push_back(field);
+                    break;
+                }
+        }
+    };
+    fill(hit.Fields, fkField, -1, {ftToc, ftHyperlink});
+    fill(hit.Hyperlinks, fkField, ftHyperlink, {});
+    fill(hit.NoteReferences, fkNoteReference, -1, {});
+    fill(hit.NoteTexts, fkNoteText, -1, {});
+    SortNoteTexts(hit.NoteTexts);
+}
+
 void AddAction(TClickAndTypeProposal& c, uint8_t kind, int32_t value, int32_t extra = 0) {
     if (c.Count >= int32_t(std::size(c.Actions))) return;
     c.Actions[c.Count++] = TClickAndTypeAction{kind, value, extra};
@@ -276,6 +306,14 @@ void AnalyseClickAndType(TDoc& doc, TPage& page, TLine& line, Point p, TDocHitIn
 }
 
 }  // namespace
+
+void SortNoteTexts(std::vector<TField*>& notes) {
+    auto key = [](const TField* note) {
+        return note && note->Reference ? note->Reference->Range.Start : TDocPos{INT32_MAX, INT32_MAX, 0, 0};
+    };
+    std::stable_sort(notes.begin(), notes.end(),
+                     [&](const TField* a, const TField* b) { return CompareDocPos(key(a), key(b)) < 0; });
+}
 
 int32_t ResizeHandleAt(const Rect& o, Point p) {
     const int32_t midX = o.left + (o.right - o.left) / 2 - 9, midY = o.top + (o.bottom - o.top) / 2 - 9;
@@ -484,6 +522,7 @@ void HitTestView(TDoc& doc, Point p, TDocHitInfo& hit) {
         add(hit.Tocs, FieldUnderPointer(doc, hit.CellPos, right, fkField, ftToc));
         add(hit.NoteReferences, FieldUnderPointer(doc, hit.CellPos, right, fkNoteReference, -1));
         add(hit.NoteTexts, FieldUnderPointer(doc, hit.CellPos, right, fkNoteText, -1));
+        if (hit.InSelection && HasSelection(doc)) FillFromSelection(doc, hit);
         const TDocPos at = hit.CharPos.Offset != NoCharOffset ? hit.CharPos : hit.CellPos;
         hit.NoteReference = FieldUnderPointer(doc, at, true, fkNoteReference, -1);
         const int32_t story = doc.StoryOf(par);

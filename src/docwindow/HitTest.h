@@ -60,6 +60,10 @@ struct TDocHitInfo {
 // The hit test at a point of the view (document view pixels).
 void HitTestView(TDoc& doc, platform::Point p, TDocHitInfo& hit);
 
+// Orders note texts by the position of their references (stable: equal
+// positions keep their order).
+void SortNoteTexts(std::vector<TField*>& notes);
+
 // Resize handles of an object rectangle: 0 none, 1 top-left, 2 top-centre,
 // 3 top-right, 4 middle-left, 5 middle-right, 6 bottom-left,
 // 7 bottom-centre, 8 bottom-right. Of the 12 x 12 squares under the point

@@ -362,6 +362,38 @@ TEST_F(HitTestTest, TheFieldsUnderThePointerAreListedByWhatTheyAre) {
     EXPECT_TRUE(hit.Hyperlinks.empty());
 }
 
+TEST_F(HitTestTest, InsideASelectionEveryFieldItTouchesIsListedTheOneUnderThePointerFirst) {
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 A "
+         "{\\field{\\*\\fldinst HYPERLINK \"http://one.example/\"}{\\fldrslt first link}} and "
+         "{\\field{\\*\\fldinst HYPERLINK \"http://two.example/\"}{\\fldrslt second link}} end\\par}");
+    TLine& line = FirstLine(0);
+    std::vector<const TField*> links;
+    for (const auto& f : doc().FieldTable)
+        if (f && f->Kind == fkField && f->Type == ftHyperlink) links.push_back(f.get());
+    ASSERT_EQ(links.size(), 2u);
+    const int32_t overSecond = links[1]->Range.Start.Offset + 3 - line.Start;
+    Select(doc(), 0, 0, 0, ParLength(doc(), 0) - 1, 0);
+    const TDocHitInfo hit = Hit(Point{LineViewX(doc(), line, overSecond) + 1, MidY(line)});
+    ASSERT_TRUE(hit.InSelection);
+    ASSERT_EQ(hit.Hyperlinks.size(), 2u);
+    EXPECT_EQ(hit.Hyperlinks[0], links[1]);
+    EXPECT_EQ(hit.Hyperlinks[1], links[0]);
+}
+
+TEST(NoteTexts, AreOrderedByTheirReferencesKeepingTiesInOrder) {
+    TField refs[3], notes[4];
+    refs[0].Range.Start = TDocPos{2, 5, 0, 0};
+    refs[1].Range.Start = TDocPos{0, 9, 0, 0};
+    refs[2].Range.Start = TDocPos{2, 5, 0, 0};
+    notes[0].Reference = &refs[0];
+    notes[1].Reference = &refs[1];
+    notes[2].Reference = &refs[2];
+    notes[3].Reference = &refs[0];
+    std::vector<TField*> list{&notes[0], &notes[1], &notes[2], &notes[3]};
+    SortNoteTexts(list);
+    EXPECT_EQ(list, (std::vector<TField*>{&notes[1], &notes[0], &notes[2], &notes[3]}));
+}
+
 TEST(ResizeHandles, TheSquareUnderThePointerWithTheNearestCentreWins) {
     struct Case {
         Rect object;
