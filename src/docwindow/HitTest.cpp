@@ -27,8 +27,8 @@ using platform::Rect;
 
 namespace {
 
-bool InHeaderFooterStory(const TDoc& doc, const TLine& line) {
-    return line.Par && doc.StoryOf(line.Par->Index) == stHeadersFooters;
+bool InHeaderFooterStory(const TDoc& doc, const TLine* line) {
+    return line && line->Par && doc.StoryOf(line->Par->Index) == stHeadersFooters;
 }
 
 // The page under the point, -1 when none. Continues pagination when the
@@ -392,16 +392,16 @@ void HitTestView(TDoc& doc, Point p, TDocHitInfo& hit) {
     TLine* line = nullptr;
     const auto& lines = page.Lines;
     if (inEditedBand) {
-        for (size_t k = lines.size(); k-- > 0 && InHeaderFooterStory(doc, *lines[k]);) {
+        for (size_t k = lines.size(); k-- > 0 && InHeaderFooterStory(doc, lines[k]);) {
             line = lines[k];
             if (doc.ApplyZoom(lines[k]->Top) <= y) break;
         }
     }
     if (!line) {
         size_t k = lines.size();
-        while (k > 0 && InHeaderFooterStory(doc, *lines[k - 1])) --k;
+        while (k > 0 && InHeaderFooterStory(doc, lines[k - 1])) --k;
         while (k-- > 0) {
-            if (doc.ApplyZoom(lines[k]->Top) > y && k > 0) continue;
+            if (!lines[k] || (doc.ApplyZoom(lines[k]->Top) > y && k > 0)) continue;
             line = lines[k];
             break;
         }
@@ -414,6 +414,7 @@ void HitTestView(TDoc& doc, Point p, TDocHitInfo& hit) {
         size_t k = std::find(lines.begin(), lines.end(), line) - lines.begin();
         while (k-- > 0) {
             TLine* other = lines[k];
+            if (!other) continue;
             if (!other->Par || doc.SectionOf(other->Par->Index) != section || other->Column < 0) break;
             if (other->Column == line->Column || doc.ApplyZoom(other->Top) > y) continue;
             const int32_t d = ColumnDistance(doc, page, *other, x0);
