@@ -9,6 +9,7 @@
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "docwindow/DocWindow.h"
+#include "docwindow/HitTest.h"
 #include "docwindow/Ruler.h"
 #include "docwindow/ViewLines.h"
 #include "document/layout/Caret.h"
@@ -738,9 +739,13 @@ void TDocForm::PlaceChild() {
 void TDocForm::LeftButtonDown(Point client, bool extend) {
     // Until the pointer has its own unit, a click in the text places the caret.
     if (!textArea_.Contains(client)) return;
-    TDocPos pos{};
-    if (!PositionAtViewPoint(*doc_, ClientToDoc(client), pos)) return;
+    TDocHitInfo hit;
+    HitTest(client, hit);
+    if (hit.Zone == hzHeader || hit.Zone == hzFooter || hit.Zone == hzNowhere) return;
+    if (doc_->IsOutsideEditScope(hit.Pos.Par)) return;
     CaretXMemory = NoCaretX;
     PagingCaretRect = {};
-    MoveCaret(*doc_, pos, !extend, 0);
+    MoveCaret(*doc_, hit.Pos, !extend, 0);
 }
+
+void TDocForm::HitTest(Point client, TDocHitInfo& hit) { HitTestView(*doc_, ClientToDoc(client), hit); }

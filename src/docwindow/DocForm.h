@@ -23,6 +23,7 @@
 
 class TDoc;
 class TRuler;
+struct TDocHitInfo;
 class TScrollBar95;
 namespace platform::ui {
 class Panel;
@@ -94,6 +95,9 @@ public:
     platform::Point DocToClient(platform::Point view) const;
     // Clips a client rectangle to the text area; true when something is left.
     bool ClipToTextArea(platform::Rect& rect) const;
+    // What lies under a client point (HitTest.h). Changes neither the caret
+    // nor the selection.
+    void HitTest(platform::Point client, TDocHitInfo& hit);
     // The caret as the window draws it, in client pixels (empty while it is not shown).
     platform::Rect CaretClientRect() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "docwindow/HitTest.h"
 #include "document/layout/Line.h"
 #include "document/layout/LinePainter.h"
 #include "document/layout/Page.h"
@@ -77,20 +78,26 @@ TLine* LineNearPoint(TDoc& doc, TPage& page, platform::Point p) {
 }
 
 bool PositionAtViewPoint(TDoc& doc, platform::Point p, TDocPos& pos) {
-    // The page under the point, else the nearest one (gaps between pages).
-    int32_t hit = -1;
+    TDocHitInfo hit;
+    HitTestView(doc, p, hit);
+    if (hit.Line) {
+        pos = hit.Pos;
+        return true;
+    }
+    // Between pages or beside them: the nearest page's nearest line.
+    int32_t nearestPage = -1;
     TDistance nearest = kFar;
     for (int32_t i = 0; i < int32_t(doc.Pages.size()); ++i) {
         const platform::Rect& r = doc.Pages[size_t(i)]->Rect;
         const TDistance d = DistanceTo(r, p);
         if (d < nearest) {
-            hit = i;
+            nearestPage = i;
             nearest = d;
         }
         if (r.top > p.y && d.Dy > nearest.Dy) break;  // rows only go further down
     }
-    if (hit < 0) return false;
-    TLine* line = LineNearPoint(doc, *doc.Pages[size_t(hit)], p);
+    if (nearestPage < 0) return false;
+    TLine* line = LineNearPoint(doc, *doc.Pages[size_t(nearestPage)], p);
     if (!line) return false;
     pos = LinePosition(doc, *line, p.x);
     return true;

@@ -26,9 +26,10 @@ TDocPos LinePosition(TDoc& doc, TLine& line, int32_t x);
 // The laid-out line of the page nearest to the point (vertically, then by
 // x among lines at that height); nullptr when the page shows none.
 TLine* LineNearPoint(TDoc& doc, TPage& page, platform::Point p);
-// The caret position a point of the view stands for: the page at the point
-// (or the nearest above it), its line nearest to the point, the character
-// nearest in x. False when nothing is laid out there.
+// The caret position a point of the view stands for: the hit test's
+// position, or for a point on no page (between pages, beside them) the
+// nearest page's nearest line and character. False when nothing is laid
+// out there.
 bool PositionAtViewPoint(TDoc& doc, platform::Point p, TDocPos& pos);
 // Whether the position's line lies inside the visible view (laid out only).
 bool PositionInView(TDoc& doc, const TDocPos& pos);

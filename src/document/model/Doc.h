@@ -285,6 +285,10 @@ public:
     int32_t StoryStart(int32_t story) const;
     int32_t StoryEnd(int32_t story) const;
     bool IsDimmedParagraph(int32_t par) const;
+    // Whether the pointer may not put the caret in the paragraph now: it lies
+    // in the header/footer story while none is being edited, or in another
+    // story while one is. Never in Print Preview or while rendering for output.
+    bool IsOutsideEditScope(int32_t par) const;
     void UpdateSections();
     TSection* SectionOf(int32_t par);
     TSection* PageSectionOf(int32_t par);

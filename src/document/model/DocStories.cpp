@@ -104,6 +104,12 @@ int32_t TDoc::StoryOf(int32_t par) const {
     return stHeadersFooters;
 }
 
+bool TDoc::IsOutsideEditScope(int32_t par) const {
+    if (PrintPreview || Flag(dfRenderForOutput)) return false;
+    const bool inHeaderFooter = StoryOf(par) == stHeadersFooters;
+    return inHeaderFooter != (EditedHeaderFooter != nullptr);
+}
+
 int32_t TDoc::StoryStart(int32_t story) const {
     int32_t start = 0;
     for (int32_t s = 0; s < story && s < StoryCount; ++s) start += StoryParCount[s];
