@@ -15,15 +15,19 @@
 #include "foundation/ui/MessageBox.h"
 
 namespace {
-bool CopyThroughRtf(TDoc& source, const TFragment& range, TDoc& target) {
-    std::string rtf;
-    if (!WriteRtfToString(source, range, rtf) || rtf.empty()) return false;
+bool LoadRtfText(TDoc& target, std::string_view rtf) {
+    if (rtf.empty()) return false;
     TDocOpeningOptions options;
     options.Mode = 1;
     options.Format = dfmtRtf;
     options.Buffer = rtf.data();
     options.Length = int32_t(rtf.size());
     return LoadDocument(target, options);
+}
+
+bool CopyThroughRtf(TDoc& source, const TFragment& range, TDoc& target) {
+    std::string rtf;
+    return WriteRtfToString(source, range, rtf) && LoadRtfText(target, rtf);
 }
 
 // Whether RTF text closes every group it opens: a file cut short reads
@@ -79,15 +83,6 @@ bool WriteWholeDocument(TDoc& source, std::string& rtf) {
     return WriteRtfToString(source, all, rtf) && !rtf.empty();
 }
 
-bool LoadRtfText(TDoc& target, std::string_view rtf) {
-    if (rtf.empty()) return false;
-    TDocOpeningOptions options;
-    options.Mode = 1;
-    options.Format = dfmtRtf;
-    options.Buffer = rtf.data();
-    options.Length = int32_t(rtf.size());
-    return LoadDocument(target, options);
-}
 }  // namespace
 
 void InstallEditingCopyHooks() {
