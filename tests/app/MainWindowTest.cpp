@@ -76,14 +76,20 @@ TEST_F(MainWindowTest, AMenuClosedWithEscGivesTheKeyboardBackToTheDocument) {
     ASSERT_TRUE(pu::SimulateTyping("x"));
     Settle();
     pu::MenuItem* file = GetMainForm()->MainMenu->Items()->Items(0);
-    ASSERT_TRUE(pu::SimulateMenuOpen(*file));
-    Settle();
-    ASSERT_TRUE(pu::SimulateKey(pu::VK_ESCAPE));
-    Settle();
-    ASSERT_TRUE(pu::SimulateTyping("y"));
-    Settle();
+    // The second time the keyboard sits on the main window itself as the
+    // menu opens, as a window manager leaves it when a click on the bar
+    // activates the window first.
+    for (const char* typed : {"y", "z"}) {
+        if (*typed == 'z') GetMainForm()->SetFocus();
+        ASSERT_TRUE(pu::SimulateMenuOpen(*file));
+        Settle();
+        ASSERT_TRUE(pu::SimulateKey(pu::VK_ESCAPE));
+        Settle();
+        ASSERT_TRUE(pu::SimulateTyping(typed));
+        Settle();
+    }
     const TPar& par = *doc.Par(0);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(par.Text.Data), 2), "xy") << "the typed key went nowhere";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(par.Text.Data), 3), "xyz") << "a typed key went nowhere";
 }
 
 TEST_F(MainWindowTest, TheStartUpDocumentOpensMaximised) {

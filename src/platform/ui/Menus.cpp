@@ -54,17 +54,24 @@ public:
     // The window that has the keyboard as a menu of the bar opens.
     static void NoteFocus(QMenuBar* bar) {
         QWidget* focus = QApplication::focusWidget();
-        if (focus && focus != bar && !qobject_cast<QMenu*>(focus)) Get(bar)->before_ = focus;
+        // A click on the bar can leave the keyboard on the window itself by
+        // the time the menu shows (window managers re-activate it first);
+        // the control that had it is the one that last took it.
+        if (!HoldsKeys(focus) && LastHolder() && LastHolder()->window() == bar->window()) focus = LastHolder();
+        if (HoldsKeys(focus)) Get(bar)->before_ = focus;
     }
     static void Arm(QMenuBar* bar) { Get(bar)->armed_.start(); }
+    // Starts following which control has the keyboard, before any menu opens.
+    static void Follow() { LastHolder(); }
     static void GiveBack(QMenuBar* bar) {
         BarFocusReturner* r = Get(bar);
         r->armed_.invalidate();
         if (QApplication::activePopupWidget()) return;  // another menu of the bar opened
+        QWidget* target = r->before_;
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(bar, &esc);
         // The bar does not always know where the keyboard came from.
-        if (r->before_ && (bar->hasFocus() || !QApplication::focusWidget())) r->before_->setFocus(Qt::OtherFocusReason);
+        if (target && QApplication::focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
         // Keys reach only the active window: the closed menu may have left none.
         if (r->before_ && (!QGuiApplication::focusWindow() || !r->before_->window()->isActiveWindow()))
             r->before_->window()->activateWindow();
@@ -85,6 +92,22 @@ private:
     // The class has no meta object of its own, so it is found by name.
     static BarFocusReturner* Of(QMenuBar* bar) {
         return static_cast<BarFocusReturner*>(bar->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+    }
+    // A control that takes keys: not a menu, not the bar, not a bare window.
+    static bool HoldsKeys(QWidget* w) {
+        return w && !qobject_cast<QMenu*>(w) && !qobject_cast<QMenuBar*>(w) && !w->isWindow();
+    }
+    // The last control that took the keyboard, followed from the start.
+    static QPointer<QWidget>& LastHolder() {
+        static QPointer<QWidget> last;
+        static const bool following = [] {
+            QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+                if (HoldsKeys(now)) last = now;
+            });
+            return true;
+        }();
+        (void)following;
+        return last;
     }
     static BarFocusReturner* Get(QMenuBar* bar) {
         BarFocusReturner* r = Of(bar);
@@ -261,6 +284,7 @@ MainMenu::MainMenu(Component* owner) : Component(owner), root_(new MenuItem(this
     bar_->bar = new QMenuBar();
     bar_->bar->setNativeMenuBar(false); // ours, inside the window, on every desktop
     root_->Native()->bar = bar_->bar;
+    BarFocusReturner::Follow();
 }
 
 MainMenu::~MainMenu() {
