@@ -16,6 +16,7 @@
 #include "editing/structure/StoryInsert.h"
 #include "editing/styles/StyleApplication.h"
 #include "foundation/styles/Styles.h"
+#include "foundation/text/CodePages.h"
 
 namespace {
 TDocCopyHooks gCopyHooks;
@@ -30,6 +31,52 @@ std::unique_ptr<TDoc> CopyRangeToHiddenDoc(TDoc& source, const TFragment& range,
     if (subStory) copy->SetFlag(dfLoadIntoSubStory, true);
     if (!gCopyHooks.CopyRange(source, range, *copy)) return nullptr;
     return copy;
+}
+
+void PlainTextOfDocument(const TDoc& source, TMemory& text) {
+    text.Clear();
+    auto put = [&](char16_t c) { text.AppendWord(uint16_t(c)); };
+    const int32_t count = source.StoryParCount[stMain];
+    for (int32_t p = 0; p < count; ++p) {
+        const TMemory& c = source.Par(p)->Content;
+        for (int32_t off = 0; off < c.Size;) {
+            if (c.Data[off] != 0) {
+                for (char16_t w : CodePageToWide(std::string_view(reinterpret_cast<const char*>(c.Data + off), 1), 1252))
+                    put(w);
+                ++off;
+                continue;
+            }
+            if (off + ParTagSize > c.Size) break;
+            const uint8_t kind = TagKindAt(c.Data + off);
+            const int32_t value = TagValueAt(c.Data + off);
+            off += ParTagSize;
+            if (kind == tkUnicodeChar) {
+                put(char16_t(value & 0xFFFF));
+                continue;
+            }
+            if (kind != tkSpecialChar) continue;
+            switch (value) {
+            case scColumnBreak: put(15); break;
+            case scLineBreak: put(11); break;
+            case scPageBreak: put(12); break;
+            case scTab: put(9); break;
+            case scNonBreakingSpace: put(160); break;
+            case scNonBreakingHyphen: put(16); break;
+            case scEmDash: put(0x2014); break;
+            case scEnDash: put(0x2013); break;
+            case scOptionalHyphen: put(31); break;
+            case scEnSpace: case scEmSpace: case scQuarterEmSpace: put(32); break;
+            case scParagraphEnd:
+            case scSectionBreak:
+                if (p + 1 < count) {
+                    put(13);
+                    put(10);
+                }
+                break;
+            default: break;
+            }
+        }
+    }
 }
 
 bool RangeEndsWithBreak(const TFragment& range) { return range.End.Offset == 0 && range.End.Par > range.Start.Par; }

@@ -62,6 +62,12 @@ struct TBroughtNotes {
 // every paragraph ends with its separator.
 bool InsertDocument(TDoc& target, TDoc& source, bool fieldsToText, TMemory& content, int32_t& breaks,
                     std::vector<TField*>& adopted, bool endsWithBreak = false, TBroughtNotes* notes = nullptr);
+// The main text of a plain-text source as UTF-16 text to type: each
+// paragraph followed by CR LF, the last one without, special characters
+// turned back into the characters typing makes them from. Pictures,
+// objects and field marks have no text and stay out.
+void PlainTextOfDocument(const TDoc& source, TMemory& text);
+
 // Inserts the collected note texts at the start of their stories and puts
 // the note texts in the order of their references, as steps of the open
 // operation; the references must be in the text.

@@ -16,6 +16,7 @@
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
+#include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
 
@@ -120,6 +121,23 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
         TBroughtNotes notes;
         TMemory content;
         int32_t breaks = 0;
+        if (hidden->Format == dfmtText) {
+            // Plain text is typed: it takes the format at the insertion
+            // point, and the language typed text takes here.
+            TMemory text;
+            PlainTextOfDocument(*hidden, text);
+            if (!text.Size) return;
+            const TDocPos at = InsertionPoint(doc);
+            UpdateFormatState(doc, at, true);
+            const TCharFormat typing = doc.TypingFormat;
+            if (doc.DefaultLanguage) doc.TypingFormat[caLanguage] = doc.DefaultLanguage;
+            doc.PushFlag(dfInPaste);
+            InsertText(doc, text, at, ifWideText);
+            doc.PopFlag();
+            doc.TypingFormat = typing;
+            inserted = true;
+            return;
+        }
         TBroughtNotes* withNotes = story == stMain && !doc.EditedHeaderFooter ? &notes : nullptr;
         if (!InsertDocument(doc, *hidden, false, content, breaks, adopted, false, withNotes)) {
             for (TField* f : adopted) DropFieldSlot(doc, f);

@@ -218,6 +218,44 @@ TEST_F(InsertDocumentTest, InsertedStylesMatchByNameOrComeAlong) {
     EXPECT_EQ(after, Written());
 }
 
+// A plain-text file is typed in: its lines become paragraphs, its control
+// characters the breaks they stand for, and it takes the format at the
+// insertion point with the language typed text takes here.
+TEST_F(InsertDocumentTest, PlainTextFilesAreTypedInTheCaretsFormat) {
+    testing_support::TempDir dir;
+    testing_support::WriteFileBytes(dir / "lines.txt", std::string("one\r\ntwo\x0bthree\tfour\r\nfive"));
+    struct Case {
+        const char* name;
+        int32_t defaultLanguage;  // 0: none
+        int32_t language;         // of the inserted text
+    };
+    for (const Case& c : {Case{"no default language", 0, 1036}, Case{"a default language", 1031, 1031}}) {
+        SCOPED_TRACE(c.name);
+        Load("\\pard {\\b\\lang1036 alpha beta}\\par");
+        doc->DefaultLanguage = c.defaultLanguage;
+        PlaceCaret(0, 6);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "lines.txt").string(), dfmtText));
+        ASSERT_EQ(3, doc->StoryParCount[stMain]);
+        EXPECT_EQ("alpha one", Plain(0));
+        EXPECT_EQ(std::string("two") + char(scLineBreak) + "three" + char(scTab) + "four", Plain(1));
+        EXPECT_EQ(0u, Plain(2).rfind("five", 0));
+        EXPECT_EQ("beta", Plain(2).substr(Plain(2).size() - 4));
+        for (int32_t par : {0, 1, 2}) {
+            TCharFormat format;
+            FormatOfChar(*doc->Par(par), par == 0 ? 7 : 1, format);
+            EXPECT_NE(0, format[caBold]) << par;
+            EXPECT_EQ(c.language, format[caLanguage]) << par;
+        }
+        EXPECT_EQ(1u, doc->UndoList.size());
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+}
+
 // A host with one open document, as the program keeps its windows.
 class OneDocHost : public TDocHost {
 public:
