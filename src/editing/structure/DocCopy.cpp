@@ -1,5 +1,6 @@
 #include "editing/structure/DocCopy.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "document/model/AutoList.h"
@@ -7,6 +8,7 @@
 #include "document/model/DocObjectList.h"
 #include "document/model/Field.h"
 #include "document/model/ParTags.h"
+#include "document/undo/SectionSubOperations.h"
 #include "document/undo/StructureSubOperations.h"
 #include "document/undo/TextSubOperations.h"
 #include "editing/lists/ListNumbering.h"
@@ -87,8 +89,13 @@ namespace {
 class TDocumentImport {
 public:
     TDocumentImport(TDoc& target, TDoc& source, bool fieldsToText, std::vector<TField*>& adopted,
-                    TBroughtNotes* notes)
-        : target_(target), source_(source), fieldsToText_(fieldsToText), adopted_(adopted), notes_(notes) {}
+                    TBroughtNotes* notes, bool withSections)
+        : target_(target),
+          source_(source),
+          fieldsToText_(fieldsToText),
+          withSections_(withSections),
+          adopted_(adopted),
+          notes_(notes) {}
 
     // Brings the styles the copied paragraphs use: each matched by name,
     // else by display name; the others are imported into the target's list
@@ -141,6 +148,7 @@ public:
             // text, a header) stand behind its mark and stay there.
             while (IsTagBefore(c, end) && TagKindAt(c.Data + end - ParTagSize) == tkFieldEnd) end -= ParTagSize;
             const int32_t trailing = end;
+            int32_t sectionBreak = 0;
             // The paragraph's own mark (or section break) ends it; the writer
             // adds the mark between paragraphs and the last one has none.
             if (IsTagBefore(c, end)) {
@@ -148,6 +156,7 @@ public:
                 int32_t value = TagValueAt(c.Data + end - ParTagSize);
                 if ((kind == tkSpecialChar && value == scParagraphEnd) || kind == tkSectionBreak) end -= ParTagSize;
                 else end = c.Size;
+                if (kind == tkSectionBreak && withSections_) sectionBreak = value;
             } else {
                 end = c.Size;
             }
@@ -189,7 +198,8 @@ public:
                 TParFormat format = par.Format;
                 format[paStyle] = StyleFor(format[paStyle]);
                 format[paList] = ListFor(format[paList]);
-                writer.EndParagraph(&format, afterMark.Size ? &afterMark : nullptr);
+                writer.EndParagraph(&format, afterMark.Size ? &afterMark : nullptr,
+                                    sectionBreak ? SectionFor(sectionBreak) : 0);
                 any = true;
             } else if (afterMark.Size) {
                 content.AppendMemory(afterMark);
@@ -222,6 +232,25 @@ public:
     }
 
 private:
+    // A section of the target with the formatting of the source's section
+    // of that handle; its handle for the break tag, 0 when there is none.
+    // The section waits at the front of the list, as a new break's does,
+    // and the text step that puts its break in keeps it from then on.
+    // Header and footer slots stay empty: they name the source's fields.
+    int32_t SectionFor(int32_t handle) {
+        const TSection* from = source_.SectionByHandle(handle);
+        if (!from) return 0;
+        TSectionFormatting f;
+        GetSectionFormatting(*from, f);
+        for (TField*& slot : f.HeaderFooter) slot = nullptr;
+        TSection& section = target_.AddSection();
+        SetSectionFormatting(section, f);
+        auto it = std::find_if(target_.Sections.begin(), target_.Sections.end(),
+                               [&](const std::unique_ptr<TSection>& s) { return s.get() == &section; });
+        std::rotate(target_.Sections.begin(), it, it + 1);
+        return section.Handle;
+    }
+
     // The style of `list` with the source style's name, else its display
     // name; -1 when none.
     int32_t Match(const TStyleList& list, int32_t index) const {
@@ -317,6 +346,7 @@ private:
     TDoc& target_;
     TDoc& source_;
     bool fieldsToText_;
+    bool withSections_;
     std::vector<TField*>& adopted_;
     TBroughtNotes* notes_;
     std::unordered_map<int32_t, int32_t> marks_, lists_, objects_, styles_;
@@ -326,7 +356,7 @@ private:
 }  // namespace
 
 bool InsertDocument(TDoc& target, TDoc& source, bool fieldsToText, TMemory& content, int32_t& breaks,
-                    std::vector<TField*>& adopted, bool endsWithBreak, TBroughtNotes* notes) {
+                    std::vector<TField*>& adopted, bool endsWithBreak, TBroughtNotes* notes, bool withSections) {
     content.Clear();
     breaks = 0;
     int32_t count = source.StoryParCount[stMain];
@@ -336,7 +366,7 @@ bool InsertDocument(TDoc& target, TDoc& source, bool fieldsToText, TMemory& cont
     if (count <= 0) return false;
     // A copy read into a note or header story has no notes of its own.
     if (source.Flag(dfLoadIntoSubStory)) notes = nullptr;
-    TDocumentImport import(target, source, fieldsToText, adopted, notes);
+    TDocumentImport import(target, source, fieldsToText, adopted, notes, withSections && notes);
     import.ImportStyles(count);
     TContentWriter writer(content);
     AppendFormatTags(content, DefaultCharFormat);

@@ -59,9 +59,13 @@ struct TBroughtNotes {
 // them in); without it, notes stay behind. Returns false when the source
 // holds nothing to insert.
 // With `endsWithBreak` (the copied range took its last paragraph's mark)
-// every paragraph ends with its separator.
+// every paragraph ends with its separator. With `withSections` (and
+// `notes`: the text goes into the main story) the source's section breaks
+// come along as new sections of the target, already in its section list:
+// the content must then go in.
 bool InsertDocument(TDoc& target, TDoc& source, bool fieldsToText, TMemory& content, int32_t& breaks,
-                    std::vector<TField*>& adopted, bool endsWithBreak = false, TBroughtNotes* notes = nullptr);
+                    std::vector<TField*>& adopted, bool endsWithBreak = false, TBroughtNotes* notes = nullptr,
+                    bool withSections = false);
 // The main text of a plain-text source as UTF-16 text to type: each
 // paragraph followed by CR LF, the last one without, special characters
 // turned back into the characters typing makes them from. Pictures,

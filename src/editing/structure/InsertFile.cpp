@@ -139,7 +139,7 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
             return;
         }
         TBroughtNotes* withNotes = story == stMain && !doc.EditedHeaderFooter ? &notes : nullptr;
-        if (!InsertDocument(doc, *hidden, false, content, breaks, adopted, false, withNotes)) {
+        if (!InsertDocument(doc, *hidden, false, content, breaks, adopted, false, withNotes, true)) {
             for (TField* f : adopted) DropFieldSlot(doc, f);
             return;
         }

@@ -218,6 +218,48 @@ TEST_F(InsertDocumentTest, InsertedStylesMatchByNameOrComeAlong) {
     EXPECT_EQ(after, Written());
 }
 
+// The file's section breaks come along as sections of this document with
+// the file's section formats; undo takes them out again.
+TEST_F(InsertDocumentTest, SectionBreaksOfAFileComeAlong) {
+    testing_support::TempDir dir;
+    struct Case {
+        const char* name;
+        const char* body;
+        int32_t breakPar;  // the paragraph ending with the inserted break
+        int32_t columns;   // of the section it ends
+    };
+    for (const Case& c : {Case{"one break", "\\sectd\\sbkcol\\cols2 \\pard first\\sect\\sectd \\pard second", 0, 2},
+                          Case{"two breaks",
+                               "\\sectd\\cols3 \\pard first\\par\\pard more\\sect\\sectd\\cols2 \\pard mid\\sect"
+                               "\\sectd \\pard last",
+                               1, 3}}) {
+        SCOPED_TRACE(c.name);
+        testing_support::WriteFileBytes(dir / "sections.rtf", Rtf(c.body));
+        TDoc alone(true);
+        ASSERT_TRUE(testing_support::LoadFromMemory(alone, Rtf(c.body)));
+        Load("\\pard alpha beta\\par\\pard omega\\par");
+        ASSERT_EQ(1u, doc->Sections.size());
+        PlaceCaret(0, 6);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "sections.rtf").string(), dfmtRtf));
+        doc->UpdateSections();
+        EXPECT_EQ(alone.Sections.size(), doc->Sections.size());
+        const TPar& ends = *doc->Par(c.breakPar);
+        ASSERT_GT(ends.Text.Size, 0);
+        EXPECT_EQ(scSectionBreak, ends.Text.Data[ends.Text.Size - 1]);
+        const TSection* section = doc->SectionOf(c.breakPar);
+        ASSERT_NE(nullptr, section);
+        EXPECT_EQ(c.columns, section->Format.ColumnCount);
+        EXPECT_EQ("omega", Plain(doc->StoryParCount[stMain] - 1));
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        EXPECT_EQ(1u, doc->Sections.size());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+}
+
 // A plain-text file is typed in: its lines become paragraphs, its control
 // characters the breaks they stand for, and it takes the format at the
 // insertion point with the language typed text takes here.
