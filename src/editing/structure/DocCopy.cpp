@@ -231,24 +231,52 @@ public:
         }
     }
 
+    // The texts of the headers and footers the brought sections show, as
+    // content for the start of the target's header/footer story.
+    void WriteHeaderTexts(TMemory& content, int32_t& breaks) {
+        for (const TField* field : headers_) {
+            TFragment range;
+            if (!FindFieldRange(source_, *field, range) || source_.StoryOf(range.Start.Par) != stHeadersFooters)
+                continue;
+            TContentWriter writer(content);
+            int32_t last = range.End.Par;
+            while (last + 1 < source_.ParCount() && source_.StoryOf(last + 1) == stHeadersFooters &&
+                   !StartsFieldOfKind(last + 1, fkHeaderFooter))
+                ++last;
+            WriteParagraphs(content, writer, range.Start.Par, last, false);
+            breaks += writer.Breaks();
+        }
+    }
+
 private:
     // A section of the target with the formatting of the source's section
     // of that handle; its handle for the break tag, 0 when there is none.
     // The section waits at the front of the list, as a new break's does,
     // and the text step that puts its break in keeps it from then on.
-    // Header and footer slots stay empty: they name the source's fields.
     int32_t SectionFor(int32_t handle) {
         const TSection* from = source_.SectionByHandle(handle);
         if (!from) return 0;
         TSectionFormatting f;
         GetSectionFormatting(*from, f);
-        for (TField*& slot : f.HeaderFooter) slot = nullptr;
+        // The headers and footers come along as the target's: their texts
+        // open its header/footer story once the main text is in.
+        for (TField*& slot : f.HeaderFooter) slot = slot ? HeaderFor(slot) : nullptr;
         TSection& section = target_.AddSection();
         SetSectionFormatting(section, f);
         auto it = std::find_if(target_.Sections.begin(), target_.Sections.end(),
                                [&](const std::unique_ptr<TSection>& s) { return s.get() == &section; });
         std::rotate(target_.Sections.begin(), it, it + 1);
         return section.Handle;
+    }
+
+    TField* HeaderFor(const TField* field) {
+        const int32_t mark = MarkOfField(source_, field);
+        if (!mark) return nullptr;
+        const bool known = marks_.count(mark) != 0;
+        const int32_t copy = MarkFor(mark);
+        if (!copy) return nullptr;
+        if (!known) headers_.push_back(field);
+        return FieldOfMark(target_, copy);
     }
 
     // The style of `list` with the source style's name, else its display
@@ -270,7 +298,8 @@ private:
         // come along when their texts do.
         const bool note = f && notes_ && (f->Kind == fkNoteReference || f->Kind == fkNoteText ||
                                           f->Kind == fkNoteNumberMark);
-        if (f && (f->Kind == fkField || note)) {
+        const bool header = f && withSections_ && f->Kind == fkHeaderFooter;
+        if (f && (f->Kind == fkField || note || header)) {
             mark = AdoptFieldCopy(target_, *f);
             adopted_.push_back(FieldOfMark(target_, mark));
         }
@@ -333,12 +362,15 @@ private:
     }
 
     // Whether a paragraph opens another note text (its start mark first).
-    bool StartsNoteText(int32_t par) const {
+    bool StartsNoteText(int32_t par) const { return StartsFieldOfKind(par, fkNoteText); }
+
+    // Whether a paragraph opens a field of that kind (its start mark first).
+    bool StartsFieldOfKind(int32_t par, int32_t kind) const {
         const TMemory& c = source_.Par(par)->Content;
         for (int32_t off = 0; off + ParTagSize <= c.Size && c.Data[off] == 0; off += ParTagSize) {
             if (TagKindAt(c.Data + off) != tkFieldStart) continue;
             const TField* f = FieldOfMark(source_, TagValueAt(c.Data + off));
-            if (f && f->Kind == fkNoteText) return true;
+            if (f && f->Kind == kind) return true;
         }
         return false;
     }
@@ -351,6 +383,7 @@ private:
     TBroughtNotes* notes_;
     std::unordered_map<int32_t, int32_t> marks_, lists_, objects_, styles_;
     std::vector<const TField*> queued_;
+    std::vector<const TField*> headers_;
 };
 
 }  // namespace
@@ -373,6 +406,7 @@ bool InsertDocument(TDoc& target, TDoc& source, bool fieldsToText, TMemory& cont
     const bool any = import.WriteParagraphs(content, writer, 0, count - 1, !endsWithBreak);
     breaks = writer.Breaks();
     import.WriteNoteTexts();
+    if (notes) import.WriteHeaderTexts(notes->Headers, notes->HeaderBreaks);
     return any;
 }
 
@@ -388,4 +422,11 @@ void InsertBroughtNotes(TDoc& target, TBroughtNotes& notes) {
         any = true;
     }
     if (any) ReorderNoteTexts(target);
+    if (notes.Headers.Size) {
+        target.PushFlag(dfTypeBeforeFieldStarts);
+        InsertAtStoryStart(target, notes.Headers, stHeadersFooters, notes.HeaderBreaks);
+        target.PopFlag();
+        notes.Headers.Clear();
+        notes.HeaderBreaks = 0;
+    }
 }

@@ -44,6 +44,9 @@ std::unique_ptr<TDoc> CopyRangeToHiddenDoc(TDoc& source, const TFragment& range,
 struct TBroughtNotes {
     TMemory Content[2];  // footnotes, endnotes; each paragraph with its separator
     int32_t Breaks[2] = {0, 0};
+    // Headers and footers of brought sections, for the header/footer story.
+    TMemory Headers;
+    int32_t HeaderBreaks = 0;
 };
 
 // The main text of `source` as content for `target`: paragraphs joined by

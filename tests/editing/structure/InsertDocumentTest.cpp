@@ -219,7 +219,7 @@ TEST_F(InsertDocumentTest, InsertedStylesMatchByNameOrComeAlong) {
 }
 
 // The file's section breaks come along as sections of this document with
-// the file's section formats; undo takes them out again.
+// the file's section formats and their headers; undo takes them out again.
 TEST_F(InsertDocumentTest, SectionBreaksOfAFileComeAlong) {
     testing_support::TempDir dir;
     struct Case {
@@ -227,12 +227,17 @@ TEST_F(InsertDocumentTest, SectionBreaksOfAFileComeAlong) {
         const char* body;
         int32_t breakPar;  // the paragraph ending with the inserted break
         int32_t columns;   // of the section it ends
+        const char* header;  // its header's text; nullptr: none
     };
-    for (const Case& c : {Case{"one break", "\\sectd\\sbkcol\\cols2 \\pard first\\sect\\sectd \\pard second", 0, 2},
-                          Case{"two breaks",
-                               "\\sectd\\cols3 \\pard first\\par\\pard more\\sect\\sectd\\cols2 \\pard mid\\sect"
-                               "\\sectd \\pard last",
-                               1, 3}}) {
+    for (const Case& c :
+         {Case{"one break", "\\sectd\\sbkcol\\cols2 \\pard first\\sect\\sectd \\pard second", 0, 2, nullptr},
+          Case{"two breaks",
+               "\\sectd\\cols3 \\pard first\\par\\pard more\\sect\\sectd\\cols2 \\pard mid\\sect"
+               "\\sectd \\pard last",
+               1, 3, nullptr},
+          Case{"with a header",
+               "\\sectd\\cols2 {\\header \\pard top line\\par}\\pard first\\sect\\sectd \\pard second", 0, 2,
+               "top line"}}) {
         SCOPED_TRACE(c.name);
         testing_support::WriteFileBytes(dir / "sections.rtf", Rtf(c.body));
         TDoc alone(true);
@@ -250,6 +255,14 @@ TEST_F(InsertDocumentTest, SectionBreaksOfAFileComeAlong) {
         const TSection* section = doc->SectionOf(c.breakPar);
         ASSERT_NE(nullptr, section);
         EXPECT_EQ(c.columns, section->Format.ColumnCount);
+        if (c.header) {
+            const TField* header = section->HeaderFooter[hfHeader];
+            ASSERT_NE(nullptr, header);
+            TFragment r;
+            ASSERT_TRUE(FindFieldRange(*doc, *header, r));
+            EXPECT_EQ(stHeadersFooters, doc->StoryOf(r.Start.Par));
+            EXPECT_EQ(c.header, Plain(r.Start.Par));
+        }
         EXPECT_EQ("omega", Plain(doc->StoryParCount[stMain] - 1));
         const std::string after = Written();
         UndoOperations(*doc, false);
