@@ -102,30 +102,46 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
     const bool clip = InsertingClip();
     const int32_t story = doc.StoryOf(doc.Caret.Par);
 
-    // The source is read before anything changes: a file that cannot be
-    // read leaves the document and its undo list as they were.
-    auto hidden = std::make_unique<TDoc>(true);
-    if (story != stMain || doc.EditedHeaderFooter) hidden->SetFlag(dfLoadIntoSubStory, true);
-    bool loaded = false;
-    if (TDoc* open = OpenSource(doc, fileName); open && copy.WriteWhole && copy.LoadRtf) {
-        std::string rtf;
-        loaded = copy.WriteWhole(*open, rtf) && copy.LoadRtf(*hidden, rtf);
-    } else {
-        loaded = copy.LoadFile(*hidden, fileName, format);
+    TDoc* open = OpenSource(doc, fileName);
+    // With several fragments replaced, the file goes into each of them,
+    // the last first so that the earlier ones stay where they are.
+    std::vector<TFragment> targets;
+    if (HasSelection(doc) && doc.Selection->Count() >= 2 && Options.Edit.ReplaceSel && open != &doc) {
+        for (int32_t i = 0; i < doc.Selection->Count(); ++i) targets.push_back(doc.Selection->Items(i));
+        std::sort(targets.begin(), targets.end(), [](const TFragment& a, const TFragment& b) {
+            return a.Start.Par != b.Start.Par ? a.Start.Par > b.Start.Par : a.Start.Offset > b.Start.Offset;
+        });
     }
-    if (!loaded) return false;
+
+    // The source is read before anything changes (once for each target,
+    // as each insertion takes its copy's fields and sections): a file that
+    // cannot be read leaves the document and its undo list as they were.
+    std::vector<std::unique_ptr<TDoc>> sources;
+    for (size_t n = 0; n < std::max<size_t>(targets.size(), 1); ++n) {
+        auto hidden = std::make_unique<TDoc>(true);
+        if (story != stMain || doc.EditedHeaderFooter) hidden->SetFlag(dfLoadIntoSubStory, true);
+        bool loaded = false;
+        if (open && copy.WriteWhole && copy.LoadRtf) {
+            std::string rtf;
+            loaded = copy.WriteWhole(*open, rtf) && copy.LoadRtf(*hidden, rtf);
+        } else {
+            loaded = copy.LoadFile(*hidden, fileName, format);
+        }
+        if (!loaded) return false;
+        sources.push_back(std::move(hidden));
+    }
 
     bool inserted = false;
-    RunInsertion(doc, clip ? kInsertClipKind : kInsertFileKind, [&] {
+    auto insertOnce = [&](TDoc& source, bool smartSpaces) {
         std::vector<TField*> adopted;
         TBroughtNotes notes;
         TMemory content;
         int32_t breaks = 0;
-        if (hidden->Format == dfmtText) {
+        if (source.Format == dfmtText) {
             // Plain text is typed: it takes the format at the insertion
             // point, and the language typed text takes here.
             TMemory text;
-            PlainTextOfDocument(*hidden, text);
+            PlainTextOfDocument(source, text);
             if (!text.Size) return;
             const TDocPos at = InsertionPoint(doc);
             UpdateFormatState(doc, at, true);
@@ -139,7 +155,7 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
             return;
         }
         TBroughtNotes* withNotes = story == stMain && !doc.EditedHeaderFooter ? &notes : nullptr;
-        if (!InsertDocument(doc, *hidden, false, content, breaks, adopted, false, withNotes, true)) {
+        if (!InsertDocument(doc, source, false, content, breaks, adopted, false, withNotes, true)) {
             for (TField* f : adopted) DropFieldSlot(doc, f);
             return;
         }
@@ -147,7 +163,7 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
         UpdateFormatState(doc, at, true);
         if (!adopted.empty()) AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, adopted));
         uint16_t flags = 0;
-        if (Options.Edit.WiseCutPaste && !clip) flags |= ifSmartSpaces;
+        if (smartSpaces) flags |= ifSmartSpaces;
         doc.PushFlag(dfInPaste);
         const TDocPos end = InsertContent(doc, content, at, flags, doc.StoryOf(at.Par), breaks);
         if (withNotes) InsertBroughtNotes(doc, notes);
@@ -155,6 +171,19 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
         MergeInsertedLists(doc, &range);
         doc.PopFlag();
         inserted = true;
+    };
+    RunInsertion(doc, clip ? kInsertClipKind : kInsertFileKind, [&] {
+        if (targets.empty()) {
+            insertOnce(*sources[0], Options.Edit.WiseCutPaste && !clip);
+            return;
+        }
+        for (size_t n = 0; n < targets.size(); ++n) {
+            const TFragment& t = targets[n];
+            doc.Selection->Reset();
+            doc.Selection->SetSingle(t.Start.Par, t.Start.Offset, t.End.Par, t.End.Offset);
+            doc.Caret = t.End;
+            insertOnce(*sources[n], false);
+        }
     });
     if (inserted && !clip && gInsertHooks.FileInserted) gInsertHooks.FileInserted(fileName);
     return inserted;

@@ -273,6 +273,42 @@ TEST_F(InsertDocumentTest, SectionBreaksOfAFileComeAlong) {
     }
 }
 
+// With several fragments selected the file replaces each of them, all in
+// one undo step.
+TEST_F(InsertDocumentTest, AFileReplacesEachSelectedFragment) {
+    testing_support::TempDir dir;
+    struct Case {
+        const char* name;
+        const char* body;
+        std::vector<std::string> pars;
+    };
+    const bool replaceSel = Options.Edit.ReplaceSel;
+    Options.Edit.ReplaceSel = true;
+    for (const Case& c : {Case{"one paragraph", "\\pard ins", {"ins beta ins"}},
+                          Case{"two paragraphs", "\\pard one\\par\\pard two", {"one", "two beta one", "two"}}}) {
+        SCOPED_TRACE(c.name);
+        testing_support::WriteFileBytes(dir / "part.rtf", Rtf(c.body));
+        Load("\\pard alpha beta gamma\\par");
+        doc->Selection->Reset();
+        TCompoundFragment& sel = *doc->Selection;
+        sel.SetCount(2);
+        sel.Items(0) = TFragment{Pos(0, 0), Pos(0, 5)};
+        sel.Items(1) = TFragment{Pos(0, 11), Pos(0, 16)};
+        doc->Caret = Pos(0, 16);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "part.rtf").string(), dfmtRtf));
+        ASSERT_EQ(int32_t(c.pars.size()), doc->StoryParCount[stMain]);
+        for (size_t i = 0; i < c.pars.size(); ++i) EXPECT_EQ(c.pars[i], Plain(int32_t(i)));
+        EXPECT_EQ(1u, doc->UndoList.size());
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+    Options.Edit.ReplaceSel = replaceSel;
+}
+
 // A plain-text file is typed in: its lines become paragraphs, its control
 // characters the breaks they stand for, and it takes the format at the
 // insertion point with the language typed text takes here.
