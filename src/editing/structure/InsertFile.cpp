@@ -13,9 +13,11 @@
 #include "document/undo/SubOperation.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/DeleteText.h"
+#include "editing/operations/FormatCharacter.h"
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
+#include "foundation/graphics/FontTableLink.h"
 #include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
@@ -27,6 +29,26 @@ constexpr uint8_t kInsertFileKind = 18;  // "insert file"
 constexpr uint8_t kInsertClipKind = 58;  // "Insert Clip"
 
 bool InsertingClip() { return gInsertHooks.InsertingClip && gInsertHooks.InsertingClip(); }
+
+// The format an inserted clip takes so that it reads as part of the text
+// it went into: the size and language of the text there, and its values
+// for every attribute the clip leaves at the default. The font follows the
+// text's when both are of one character set, and that is no symbol set
+// (a symbol clip would show other characters), unless the clip keeps its
+// font. Mixed attributes of the clip stay as they are.
+TCharFormat AdaptedClipFormat(const TCharFormat& clip, const TCharFormat& typing, bool keepFont) {
+    TCharFormat f = clip;
+    for (int i = 0; i < CharAttributeCount; ++i)
+        if (i != caFont && clip[i] != NotSet && clip[i] == DefaultCharFormat[i]) f[i] = typing[i];
+    f[caSize] = typing[caSize];
+    f[caLanguage] = typing[caLanguage];
+    f[caFont] = clip[caFont];
+    if (!keepFont && clip[caFont] != NotSet && typing[caFont] != NotSet) {
+        const int32_t set = CharsetOfEntry(clip[caFont]);
+        if (set == CharsetOfEntry(typing[caFont]) && set != SymbolCharset) f[caFont] = typing[caFont];
+    }
+    return f;
+}
 
 // The open document of that name, when the file should come from it: not
 // while a header or footer is edited or a clip inserted.
@@ -165,7 +187,23 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
         uint16_t flags = 0;
         if (smartSpaces) flags |= ifSmartSpaces;
         doc.PushFlag(dfInPaste);
+        const TCharFormat typing = doc.TypingFormat;
         const TDocPos end = InsertContent(doc, content, at, flags, doc.StoryOf(at.Par), breaks);
+        if (clip && !(gInsertHooks.KeepClipFormats && gInsertHooks.KeepClipFormats())) {
+            TFragment whole, range{at, end};
+            MainTextRange(source, whole);
+            TCharFormat common{};
+            RangeCharFormat(source, whole, common, false);
+            // A caret at a paragraph's start ends the one before.
+            if (range.End.Offset == 0 && range.End.Par > range.Start.Par) {
+                --range.End.Par;
+                range.End.Offset = std::max(ParLength(doc, range.End.Par) - 1, 0);
+            }
+            const TCharFormat adapted =
+                AdaptedClipFormat(common, typing, gInsertHooks.KeepClipFont && gInsertHooks.KeepClipFont());
+            if (range.Start.Par != range.End.Par || range.Start.Offset != range.End.Offset)
+                FormatFont(doc, nullptr, &range, adapted, 0);
+        }
         if (withNotes) InsertBroughtNotes(doc, notes);
         const TFragment range{at, end};
         MergeInsertedLists(doc, &range);

@@ -309,6 +309,50 @@ TEST_F(InsertDocumentTest, AFileReplacesEachSelectedFragment) {
     Options.Edit.ReplaceSel = replaceSel;
 }
 
+// A clip takes the look of the text it goes into where it has none of its
+// own: the size there, and every attribute it leaves at the default; its
+// own emphasis stays. A clip kept as it is, or a plain file, keeps its
+// formats.
+TEST_F(InsertDocumentTest, AClipTakesTheLookOfTheTextAroundIt) {
+    testing_support::TempDir dir;
+    testing_support::WriteFileBytes(dir / "clip.rtf", Rtf("\\pard {\\i clip}"));
+    static bool clip = false, keep = false;
+    struct Case {
+        const char* name;
+        bool clip, keep;
+        int32_t bold, size;
+    };
+    const TInsertFileHooks saved = GetInsertFileHooks();
+    TInsertFileHooks hooks = saved;
+    hooks.InsertingClip = [] { return clip; };
+    hooks.KeepClipFormats = [] { return keep; };
+    SetInsertFileHooks(hooks);
+    for (const Case& c : {Case{"a file", false, false, 0, DefaultCharFormat[caSize]},
+                          Case{"a clip", true, false, 1, 40},
+                          Case{"a clip kept as it is", true, true, 0, DefaultCharFormat[caSize]}}) {
+        SCOPED_TRACE(c.name);
+        clip = c.clip;
+        keep = c.keep;
+        Load("\\pard {\\b\\fs40 alpha beta}\\par");
+        PlaceCaret(0, 6);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "clip.rtf").string(), dfmtRtf));
+        ASSERT_EQ(0u, Plain(0).rfind("alpha clip", 0));
+        TCharFormat format;
+        FormatOfChar(*doc->Par(0), 7, format);
+        EXPECT_EQ(c.bold, format[caBold]);
+        EXPECT_EQ(c.size, format[caSize]);
+        EXPECT_NE(0, format[caItalic]);
+        EXPECT_EQ(1u, doc->UndoList.size());
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+    SetInsertFileHooks(saved);
+}
+
 // A plain-text file is typed in: its lines become paragraphs, its control
 // characters the breaks they stand for, and it takes the format at the
 // insertion point with the language typed text takes here.
