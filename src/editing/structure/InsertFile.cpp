@@ -8,9 +8,11 @@
 #include "document/model/Doc.h"
 #include "document/model/DocHost.h"
 #include "document/model/DocSelection.h"
+#include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
 #include "document/undo/Refresh.h"
 #include "document/undo/SubOperation.h"
+#include "editing/fields/FieldUpdate.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/DeleteText.h"
 #include "editing/operations/FormatCharacter.h"
@@ -223,6 +225,22 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
             insertOnce(*sources[n], false);
         }
     });
+    if (inserted && clip && doc.Flag(dfCommitted)) {
+        // The clip's fields show what they stand for here: the fields of
+        // the story it went into are updated, as a step undone with it.
+        const int32_t now = doc.StoryOf(doc.Caret.Par);
+        const int32_t first = doc.StoryStart(now);
+        const int32_t last = first + doc.StoryParCount[now] - 1;
+        if (last >= first) {
+            TFragment range{TDocPos{first, 0, 0, 0}, TDocPos{last, std::max(ParLength(doc, last) - 1, 0), 0, 0}};
+            TFieldTypeSet types = AutoUpdatedFieldTypes();
+            void* args[] = {nullptr, &range, &types};
+            SetCaptionOverride(doc, kInsertClipKind);
+            ExecuteOperation(doc, okUpdateFields, args);
+            SetCaptionOverride(doc, 255);
+            if (doc.Flag(dfCommitted)) LinkLastOperation(doc);
+        }
+    }
     if (inserted && !clip && gInsertHooks.FileInserted) gInsertHooks.FileInserted(fileName);
     return inserted;
 }

@@ -350,6 +350,20 @@ TEST_F(InsertDocumentTest, AClipTakesTheLookOfTheTextAroundIt) {
         RedoOperations(*doc);
         EXPECT_EQ(after, Written());
     }
+    // The clip's fields are updated where it went in, undone with it.
+    testing_support::WriteFileBytes(dir / "field.rtf", Rtf("\\pard {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}"));
+    clip = true;
+    keep = false;
+    Load("\\pard alpha beta\\par");
+    PlaceCaret(0, 6);
+    const std::string before = Written();
+    ASSERT_TRUE(InsertFile(*doc, (dir / "field.rtf").string(), dfmtRtf));
+    EXPECT_EQ("alpha 1beta", Plain(0));
+    const std::string after = Written();
+    UndoOperations(*doc, false);
+    EXPECT_EQ(before, Written());
+    RedoOperations(*doc);
+    EXPECT_EQ(after, Written());
     SetInsertFileHooks(saved);
 }
 
