@@ -191,6 +191,18 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
         doc.PushFlag(dfInPaste);
         const TCharFormat typing = doc.TypingFormat;
         const TDocPos end = InsertContent(doc, content, at, flags, doc.StoryOf(at.Par), breaks);
+        if (doc.DefaultLanguage && (at.Par != end.Par || at.Offset != end.Offset)) {
+            // The language this document gives the text it takes in.
+            TCharFormat language;
+            for (int i = 0; i < CharAttributeCount; ++i) language[i] = NotSet;
+            language[caLanguage] = doc.DefaultLanguage;
+            TFragment range{at, end};
+            if (range.End.Offset == 0 && range.End.Par > range.Start.Par) {
+                --range.End.Par;
+                range.End.Offset = std::max(ParLength(doc, range.End.Par) - 1, 0);
+            }
+            FormatFont(doc, nullptr, &range, language, 0);
+        }
         if (clip && !(gInsertHooks.KeepClipFormats && gInsertHooks.KeepClipFormats())) {
             TFragment whole, range{at, end};
             MainTextRange(source, whole);

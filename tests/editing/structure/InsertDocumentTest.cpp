@@ -367,6 +367,32 @@ TEST_F(InsertDocumentTest, AClipTakesTheLookOfTheTextAroundIt) {
     SetInsertFileHooks(saved);
 }
 
+// A document this program gives a language to all text it takes in gives
+// it to an inserted file's text too; without one the file's own stays.
+TEST_F(InsertDocumentTest, AFileTakesTheDocumentsLanguage) {
+    testing_support::TempDir dir;
+    testing_support::WriteFileBytes(dir / "french.rtf", Rtf("\\pard {\\lang1036 mots}\\par\\pard {\\lang1036 fin}"));
+    for (const int32_t language : {0, 1031}) {
+        SCOPED_TRACE(language);
+        Load("\\pard alpha beta\\par");
+        doc->DefaultLanguage = language;
+        PlaceCaret(0, 6);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "french.rtf").string(), dfmtRtf));
+        for (const TDocPos at : {Pos(0, 7), Pos(1, 1)}) {
+            TCharFormat format;
+            FormatOfChar(*doc->Par(at.Par), at.Offset, format);
+            EXPECT_EQ(language ? language : 1036, format[caLanguage]) << at.Par;
+        }
+        EXPECT_EQ(1u, doc->UndoList.size());
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+}
+
 // A plain-text file is typed in: its lines become paragraphs, its control
 // characters the breaks they stand for, and it takes the format at the
 // insertion point with the language typed text takes here.
