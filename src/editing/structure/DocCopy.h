@@ -64,8 +64,9 @@ struct TBroughtNotes {
 // With `endsWithBreak` (the copied range took its last paragraph's mark)
 // every paragraph ends with its separator. With `withSections` (and
 // `notes`: the text goes into the main story) the source's section breaks
-// come along as new sections of the target, already in its section list:
-// the content must then go in.
+// come along as new sections of the target, already in its section list
+// (the content must then go in), and the texts of their headers and
+// footers are collected in `notes` for InsertBroughtNotes.
 bool InsertDocument(TDoc& target, TDoc& source, bool fieldsToText, TMemory& content, int32_t& breaks,
                     std::vector<TField*>& adopted, bool endsWithBreak = false, TBroughtNotes* notes = nullptr,
                     bool withSections = false);
