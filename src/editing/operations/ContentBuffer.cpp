@@ -16,8 +16,9 @@ void AppendChangedFormatTags(TMemory& content, const TCharFormat& from, const TC
         if (from[k] != to[k]) AppendParagraphTag(content, uint8_t(k), to[k]);
 }
 
-void TContentWriter::EndParagraph(const TParFormat* format, const TMemory* afterMark) {
-    AppendParagraphTag(content_, tkSpecialChar, scParagraphEnd);
+void TContentWriter::EndParagraph(const TParFormat* format, const TMemory* afterMark, int32_t sectionHandle) {
+    if (sectionHandle) AppendParagraphTag(content_, tkSectionBreak, sectionHandle);
+    else AppendParagraphTag(content_, tkSpecialChar, scParagraphEnd);
     if (afterMark) content_.AppendMemory(*afterMark);
     content_.AppendByte(ContentParSeparator);
     if (format && (!haveLast_ || std::memcmp(&last_, format, sizeof(TParFormat)) != 0)) {

@@ -24,8 +24,10 @@ public:
     explicit TContentWriter(TMemory& content) : content_(content) {}
     // Ends the current paragraph with a paragraph-end tag and a separator;
     // `afterMark` (tags, such as the end mark of a field closing with the
-    // paragraph) goes between the two.
-    void EndParagraph(const TParFormat* format = nullptr, const TMemory* afterMark = nullptr);
+    // paragraph) goes between the two. With `sectionHandle` the mark is
+    // that section's break instead.
+    void EndParagraph(const TParFormat* format = nullptr, const TMemory* afterMark = nullptr,
+                      int32_t sectionHandle = 0);
     int32_t Breaks() const { return breaks_; }
 
 private:

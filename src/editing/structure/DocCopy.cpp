@@ -1,5 +1,6 @@
 #include "editing/structure/DocCopy.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "document/model/AutoList.h"
@@ -7,6 +8,7 @@
 #include "document/model/DocObjectList.h"
 #include "document/model/Field.h"
 #include "document/model/ParTags.h"
+#include "document/undo/SectionSubOperations.h"
 #include "document/undo/StructureSubOperations.h"
 #include "document/undo/TextSubOperations.h"
 #include "editing/lists/ListNumbering.h"
@@ -16,6 +18,7 @@
 #include "editing/structure/StoryInsert.h"
 #include "editing/styles/StyleApplication.h"
 #include "foundation/styles/Styles.h"
+#include "foundation/text/CodePages.h"
 
 namespace {
 TDocCopyHooks gCopyHooks;
@@ -32,6 +35,52 @@ std::unique_ptr<TDoc> CopyRangeToHiddenDoc(TDoc& source, const TFragment& range,
     return copy;
 }
 
+void PlainTextOfDocument(const TDoc& source, TMemory& text) {
+    text.Clear();
+    auto put = [&](char16_t c) { text.AppendWord(uint16_t(c)); };
+    const int32_t count = source.StoryParCount[stMain];
+    for (int32_t p = 0; p < count; ++p) {
+        const TMemory& c = source.Par(p)->Content;
+        for (int32_t off = 0; off < c.Size;) {
+            if (c.Data[off] != 0) {
+                for (char16_t w : CodePageToWide(std::string_view(reinterpret_cast<const char*>(c.Data + off), 1), 1252))
+                    put(w);
+                ++off;
+                continue;
+            }
+            if (off + ParTagSize > c.Size) break;
+            const uint8_t kind = TagKindAt(c.Data + off);
+            const int32_t value = TagValueAt(c.Data + off);
+            off += ParTagSize;
+            if (kind == tkUnicodeChar) {
+                put(char16_t(value & 0xFFFF));
+                continue;
+            }
+            if (kind != tkSpecialChar) continue;
+            switch (value) {
+            case scColumnBreak: put(15); break;
+            case scLineBreak: put(11); break;
+            case scPageBreak: put(12); break;
+            case scTab: put(9); break;
+            case scNonBreakingSpace: put(160); break;
+            case scNonBreakingHyphen: put(16); break;
+            case scEmDash: put(0x2014); break;
+            case scEnDash: put(0x2013); break;
+            case scOptionalHyphen: put(31); break;
+            case scEnSpace: case scEmSpace: case scQuarterEmSpace: put(32); break;
+            case scParagraphEnd:
+            case scSectionBreak:
+                if (p + 1 < count) {
+                    put(13);
+                    put(10);
+                }
+                break;
+            default: break;
+            }
+        }
+    }
+}
+
 bool RangeEndsWithBreak(const TFragment& range) { return range.End.Offset == 0 && range.End.Par > range.Start.Par; }
 
 namespace {
@@ -40,8 +89,13 @@ namespace {
 class TDocumentImport {
 public:
     TDocumentImport(TDoc& target, TDoc& source, bool fieldsToText, std::vector<TField*>& adopted,
-                    TBroughtNotes* notes)
-        : target_(target), source_(source), fieldsToText_(fieldsToText), adopted_(adopted), notes_(notes) {}
+                    TBroughtNotes* notes, bool withSections)
+        : target_(target),
+          source_(source),
+          fieldsToText_(fieldsToText),
+          withSections_(withSections),
+          adopted_(adopted),
+          notes_(notes) {}
 
     // Brings the styles the copied paragraphs use: each matched by name,
     // else by display name; the others are imported into the target's list
@@ -94,6 +148,7 @@ public:
             // text, a header) stand behind its mark and stay there.
             while (IsTagBefore(c, end) && TagKindAt(c.Data + end - ParTagSize) == tkFieldEnd) end -= ParTagSize;
             const int32_t trailing = end;
+            int32_t sectionBreak = 0;
             // The paragraph's own mark (or section break) ends it; the writer
             // adds the mark between paragraphs and the last one has none.
             if (IsTagBefore(c, end)) {
@@ -101,6 +156,7 @@ public:
                 int32_t value = TagValueAt(c.Data + end - ParTagSize);
                 if ((kind == tkSpecialChar && value == scParagraphEnd) || kind == tkSectionBreak) end -= ParTagSize;
                 else end = c.Size;
+                if (kind == tkSectionBreak && withSections_) sectionBreak = value;
             } else {
                 end = c.Size;
             }
@@ -142,7 +198,8 @@ public:
                 TParFormat format = par.Format;
                 format[paStyle] = StyleFor(format[paStyle]);
                 format[paList] = ListFor(format[paList]);
-                writer.EndParagraph(&format, afterMark.Size ? &afterMark : nullptr);
+                writer.EndParagraph(&format, afterMark.Size ? &afterMark : nullptr,
+                                    sectionBreak ? SectionFor(sectionBreak) : 0);
                 any = true;
             } else if (afterMark.Size) {
                 content.AppendMemory(afterMark);
@@ -174,7 +231,54 @@ public:
         }
     }
 
+    // The texts of the headers and footers the brought sections show, as
+    // content for the start of the target's header/footer story.
+    void WriteHeaderTexts(TMemory& content, int32_t& breaks) {
+        for (const TField* field : headers_) {
+            TFragment range;
+            if (!FindFieldRange(source_, *field, range) || source_.StoryOf(range.Start.Par) != stHeadersFooters)
+                continue;
+            TContentWriter writer(content);
+            int32_t last = range.End.Par;
+            while (last + 1 < source_.ParCount() && source_.StoryOf(last + 1) == stHeadersFooters &&
+                   !StartsFieldOfKind(last + 1, fkHeaderFooter))
+                ++last;
+            WriteParagraphs(content, writer, range.Start.Par, last, false);
+            breaks += writer.Breaks();
+        }
+    }
+
 private:
+    // A section of the target with the formatting of the source's section
+    // of that handle; its handle for the break tag, 0 when there is none.
+    // The section waits at the front of the list, as a new break's does,
+    // and the text step that puts its break in keeps it from then on.
+    int32_t SectionFor(int32_t handle) {
+        const TSection* from = source_.SectionByHandle(handle);
+        if (!from) return 0;
+        TSectionFormatting f;
+        GetSectionFormatting(*from, f);
+        // The headers and footers come along as the target's: their texts
+        // open its header/footer story once the main text is in.
+        for (TField*& slot : f.HeaderFooter) slot = slot ? HeaderFor(slot) : nullptr;
+        TSection& section = target_.AddSection();
+        SetSectionFormatting(section, f);
+        auto it = std::find_if(target_.Sections.begin(), target_.Sections.end(),
+                               [&](const std::unique_ptr<TSection>& s) { return s.get() == &section; });
+        std::rotate(target_.Sections.begin(), it, it + 1);
+        return section.Handle;
+    }
+
+    TField* HeaderFor(const TField* field) {
+        const int32_t mark = MarkOfField(source_, field);
+        if (!mark) return nullptr;
+        const bool known = marks_.count(mark) != 0;
+        const int32_t copy = MarkFor(mark);
+        if (!copy) return nullptr;
+        if (!known) headers_.push_back(field);
+        return FieldOfMark(target_, copy);
+    }
+
     // The style of `list` with the source style's name, else its display
     // name; -1 when none.
     int32_t Match(const TStyleList& list, int32_t index) const {
@@ -194,7 +298,8 @@ private:
         // come along when their texts do.
         const bool note = f && notes_ && (f->Kind == fkNoteReference || f->Kind == fkNoteText ||
                                           f->Kind == fkNoteNumberMark);
-        if (f && (f->Kind == fkField || note)) {
+        const bool header = f && withSections_ && f->Kind == fkHeaderFooter;
+        if (f && (f->Kind == fkField || note || header)) {
             mark = AdoptFieldCopy(target_, *f);
             adopted_.push_back(FieldOfMark(target_, mark));
         }
@@ -257,12 +362,15 @@ private:
     }
 
     // Whether a paragraph opens another note text (its start mark first).
-    bool StartsNoteText(int32_t par) const {
+    bool StartsNoteText(int32_t par) const { return StartsFieldOfKind(par, fkNoteText); }
+
+    // Whether a paragraph opens a field of that kind (its start mark first).
+    bool StartsFieldOfKind(int32_t par, int32_t kind) const {
         const TMemory& c = source_.Par(par)->Content;
         for (int32_t off = 0; off + ParTagSize <= c.Size && c.Data[off] == 0; off += ParTagSize) {
             if (TagKindAt(c.Data + off) != tkFieldStart) continue;
             const TField* f = FieldOfMark(source_, TagValueAt(c.Data + off));
-            if (f && f->Kind == fkNoteText) return true;
+            if (f && f->Kind == kind) return true;
         }
         return false;
     }
@@ -270,16 +378,18 @@ private:
     TDoc& target_;
     TDoc& source_;
     bool fieldsToText_;
+    bool withSections_;
     std::vector<TField*>& adopted_;
     TBroughtNotes* notes_;
     std::unordered_map<int32_t, int32_t> marks_, lists_, objects_, styles_;
     std::vector<const TField*> queued_;
+    std::vector<const TField*> headers_;
 };
 
 }  // namespace
 
 bool InsertDocument(TDoc& target, TDoc& source, bool fieldsToText, TMemory& content, int32_t& breaks,
-                    std::vector<TField*>& adopted, bool endsWithBreak, TBroughtNotes* notes) {
+                    std::vector<TField*>& adopted, bool endsWithBreak, TBroughtNotes* notes, bool withSections) {
     content.Clear();
     breaks = 0;
     int32_t count = source.StoryParCount[stMain];
@@ -289,13 +399,14 @@ bool InsertDocument(TDoc& target, TDoc& source, bool fieldsToText, TMemory& cont
     if (count <= 0) return false;
     // A copy read into a note or header story has no notes of its own.
     if (source.Flag(dfLoadIntoSubStory)) notes = nullptr;
-    TDocumentImport import(target, source, fieldsToText, adopted, notes);
+    TDocumentImport import(target, source, fieldsToText, adopted, notes, withSections && notes);
     import.ImportStyles(count);
     TContentWriter writer(content);
     AppendFormatTags(content, DefaultCharFormat);
     const bool any = import.WriteParagraphs(content, writer, 0, count - 1, !endsWithBreak);
     breaks = writer.Breaks();
     import.WriteNoteTexts();
+    if (notes) import.WriteHeaderTexts(notes->Headers, notes->HeaderBreaks);
     return any;
 }
 
@@ -311,4 +422,11 @@ void InsertBroughtNotes(TDoc& target, TBroughtNotes& notes) {
         any = true;
     }
     if (any) ReorderNoteTexts(target);
+    if (notes.Headers.Size) {
+        target.PushFlag(dfTypeBeforeFieldStarts);
+        InsertAtStoryStart(target, notes.Headers, stHeadersFooters, notes.HeaderBreaks);
+        target.PopFlag();
+        notes.Headers.Clear();
+        notes.HeaderBreaks = 0;
+    }
 }

@@ -44,6 +44,9 @@ std::unique_ptr<TDoc> CopyRangeToHiddenDoc(TDoc& source, const TFragment& range,
 struct TBroughtNotes {
     TMemory Content[2];  // footnotes, endnotes; each paragraph with its separator
     int32_t Breaks[2] = {0, 0};
+    // Headers and footers of brought sections, for the header/footer story.
+    TMemory Headers;
+    int32_t HeaderBreaks = 0;
 };
 
 // The main text of `source` as content for `target`: paragraphs joined by
@@ -59,9 +62,20 @@ struct TBroughtNotes {
 // them in); without it, notes stay behind. Returns false when the source
 // holds nothing to insert.
 // With `endsWithBreak` (the copied range took its last paragraph's mark)
-// every paragraph ends with its separator.
+// every paragraph ends with its separator. With `withSections` (and
+// `notes`: the text goes into the main story) the source's section breaks
+// come along as new sections of the target, already in its section list
+// (the content must then go in), and the texts of their headers and
+// footers are collected in `notes` for InsertBroughtNotes.
 bool InsertDocument(TDoc& target, TDoc& source, bool fieldsToText, TMemory& content, int32_t& breaks,
-                    std::vector<TField*>& adopted, bool endsWithBreak = false, TBroughtNotes* notes = nullptr);
+                    std::vector<TField*>& adopted, bool endsWithBreak = false, TBroughtNotes* notes = nullptr,
+                    bool withSections = false);
+// The main text of a plain-text source as UTF-16 text to type: each
+// paragraph followed by CR LF, the last one without, special characters
+// turned back into the characters typing makes them from. Pictures,
+// objects and field marks have no text and stay out.
+void PlainTextOfDocument(const TDoc& source, TMemory& text);
+
 // Inserts the collected note texts at the start of their stories and puts
 // the note texts in the order of their references, as steps of the open
 // operation; the references must be in the text.

@@ -8,14 +8,19 @@
 #include "document/model/Doc.h"
 #include "document/model/DocHost.h"
 #include "document/model/DocSelection.h"
+#include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
 #include "document/undo/Refresh.h"
 #include "document/undo/SubOperation.h"
+#include "editing/fields/FieldUpdate.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/DeleteText.h"
+#include "editing/operations/FormatCharacter.h"
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
+#include "foundation/graphics/FontTableLink.h"
+#include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
 
@@ -26,6 +31,26 @@ constexpr uint8_t kInsertFileKind = 18;  // "insert file"
 constexpr uint8_t kInsertClipKind = 58;  // "Insert Clip"
 
 bool InsertingClip() { return gInsertHooks.InsertingClip && gInsertHooks.InsertingClip(); }
+
+// The format an inserted clip takes so that it reads as part of the text
+// it went into: the size and language of the text there, and its values
+// for every attribute the clip leaves at the default. The font follows the
+// text's when both are of one character set, and that is no symbol set
+// (a symbol clip would show other characters), unless the clip keeps its
+// font. Mixed attributes of the clip stay as they are.
+TCharFormat AdaptedClipFormat(const TCharFormat& clip, const TCharFormat& typing, bool keepFont) {
+    TCharFormat f = clip;
+    for (int i = 0; i < CharAttributeCount; ++i)
+        if (i != caFont && clip[i] != NotSet && clip[i] == DefaultCharFormat[i]) f[i] = typing[i];
+    f[caSize] = typing[caSize];
+    f[caLanguage] = typing[caLanguage];
+    f[caFont] = clip[caFont];
+    if (!keepFont && clip[caFont] != NotSet && typing[caFont] != NotSet) {
+        const int32_t set = CharsetOfEntry(clip[caFont]);
+        if (set == CharsetOfEntry(typing[caFont]) && set != SymbolCharset) f[caFont] = typing[caFont];
+    }
+    return f;
+}
 
 // The open document of that name, when the file should come from it: not
 // while a header or footer is edited or a clip inserted.
@@ -101,27 +126,60 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
     const bool clip = InsertingClip();
     const int32_t story = doc.StoryOf(doc.Caret.Par);
 
-    // The source is read before anything changes: a file that cannot be
-    // read leaves the document and its undo list as they were.
-    auto hidden = std::make_unique<TDoc>(true);
-    if (story != stMain || doc.EditedHeaderFooter) hidden->SetFlag(dfLoadIntoSubStory, true);
-    bool loaded = false;
-    if (TDoc* open = OpenSource(doc, fileName); open && copy.WriteWhole && copy.LoadRtf) {
-        std::string rtf;
-        loaded = copy.WriteWhole(*open, rtf) && copy.LoadRtf(*hidden, rtf);
-    } else {
-        loaded = copy.LoadFile(*hidden, fileName, format);
+    TDoc* open = OpenSource(doc, fileName);
+    // With several fragments replaced, the file goes into each of them,
+    // the last first so that the earlier ones stay where they are.
+    std::vector<TFragment> targets;
+    if (HasSelection(doc) && doc.Selection->Count() >= 2 && Options.Edit.ReplaceSel && open != &doc) {
+        for (int32_t i = 0; i < doc.Selection->Count(); ++i) targets.push_back(doc.Selection->Items(i));
+        std::sort(targets.begin(), targets.end(), [](const TFragment& a, const TFragment& b) {
+            return a.Start.Par != b.Start.Par ? a.Start.Par > b.Start.Par : a.Start.Offset > b.Start.Offset;
+        });
     }
-    if (!loaded) return false;
+
+    // The source is read before anything changes (once for each target,
+    // as each insertion takes its copy's fields and sections): a file that
+    // cannot be read leaves the document and its undo list as they were.
+    std::vector<std::unique_ptr<TDoc>> sources;
+    for (size_t n = 0; n < std::max<size_t>(targets.size(), 1); ++n) {
+        auto hidden = std::make_unique<TDoc>(true);
+        if (story != stMain || doc.EditedHeaderFooter) hidden->SetFlag(dfLoadIntoSubStory, true);
+        bool loaded = false;
+        if (open && copy.WriteWhole && copy.LoadRtf) {
+            std::string rtf;
+            loaded = copy.WriteWhole(*open, rtf) && copy.LoadRtf(*hidden, rtf);
+        } else {
+            loaded = copy.LoadFile(*hidden, fileName, format);
+        }
+        if (!loaded) return false;
+        sources.push_back(std::move(hidden));
+    }
 
     bool inserted = false;
-    RunInsertion(doc, clip ? kInsertClipKind : kInsertFileKind, [&] {
+    auto insertOnce = [&](TDoc& source, bool smartSpaces) {
         std::vector<TField*> adopted;
         TBroughtNotes notes;
         TMemory content;
         int32_t breaks = 0;
+        if (source.Format == dfmtText) {
+            // Plain text is typed: it takes the format at the insertion
+            // point, and the language typed text takes here.
+            TMemory text;
+            PlainTextOfDocument(source, text);
+            if (!text.Size) return;
+            const TDocPos at = InsertionPoint(doc);
+            UpdateFormatState(doc, at, true);
+            const TCharFormat typing = doc.TypingFormat;
+            if (doc.DefaultLanguage) doc.TypingFormat[caLanguage] = doc.DefaultLanguage;
+            doc.PushFlag(dfInPaste);
+            InsertText(doc, text, at, ifWideText);
+            doc.PopFlag();
+            doc.TypingFormat = typing;
+            inserted = true;
+            return;
+        }
         TBroughtNotes* withNotes = story == stMain && !doc.EditedHeaderFooter ? &notes : nullptr;
-        if (!InsertDocument(doc, *hidden, false, content, breaks, adopted, false, withNotes)) {
+        if (!InsertDocument(doc, source, false, content, breaks, adopted, false, withNotes, true)) {
             for (TField* f : adopted) DropFieldSlot(doc, f);
             return;
         }
@@ -129,15 +187,72 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
         UpdateFormatState(doc, at, true);
         if (!adopted.empty()) AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, adopted));
         uint16_t flags = 0;
-        if (Options.Edit.WiseCutPaste && !clip) flags |= ifSmartSpaces;
+        if (smartSpaces) flags |= ifSmartSpaces;
         doc.PushFlag(dfInPaste);
+        const TCharFormat typing = doc.TypingFormat;
         const TDocPos end = InsertContent(doc, content, at, flags, doc.StoryOf(at.Par), breaks);
+        if (doc.DefaultLanguage && (at.Par != end.Par || at.Offset != end.Offset)) {
+            // The language this document gives the text it takes in.
+            TCharFormat language;
+            for (int i = 0; i < CharAttributeCount; ++i) language[i] = NotSet;
+            language[caLanguage] = doc.DefaultLanguage;
+            TFragment range{at, end};
+            if (range.End.Offset == 0 && range.End.Par > range.Start.Par) {
+                --range.End.Par;
+                range.End.Offset = std::max(ParLength(doc, range.End.Par) - 1, 0);
+            }
+            FormatFont(doc, nullptr, &range, language, 0);
+        }
+        if (clip && !(gInsertHooks.KeepClipFormats && gInsertHooks.KeepClipFormats())) {
+            TFragment whole, range{at, end};
+            MainTextRange(source, whole);
+            TCharFormat common{};
+            RangeCharFormat(source, whole, common, false);
+            // A caret at a paragraph's start ends the one before.
+            if (range.End.Offset == 0 && range.End.Par > range.Start.Par) {
+                --range.End.Par;
+                range.End.Offset = std::max(ParLength(doc, range.End.Par) - 1, 0);
+            }
+            const TCharFormat adapted =
+                AdaptedClipFormat(common, typing, gInsertHooks.KeepClipFont && gInsertHooks.KeepClipFont());
+            if (range.Start.Par != range.End.Par || range.Start.Offset != range.End.Offset)
+                FormatFont(doc, nullptr, &range, adapted, 0);
+        }
         if (withNotes) InsertBroughtNotes(doc, notes);
         const TFragment range{at, end};
         MergeInsertedLists(doc, &range);
         doc.PopFlag();
         inserted = true;
+    };
+    RunInsertion(doc, clip ? kInsertClipKind : kInsertFileKind, [&] {
+        if (targets.empty()) {
+            insertOnce(*sources[0], Options.Edit.WiseCutPaste && !clip);
+            return;
+        }
+        for (size_t n = 0; n < targets.size(); ++n) {
+            const TFragment& t = targets[n];
+            doc.Selection->Reset();
+            doc.Selection->SetSingle(t.Start.Par, t.Start.Offset, t.End.Par, t.End.Offset);
+            doc.Caret = t.End;
+            insertOnce(*sources[n], false);
+        }
     });
+    if (inserted && clip && doc.Flag(dfCommitted)) {
+        // The clip's fields show what they stand for here: the fields of
+        // the story it went into are updated, as a step undone with it.
+        const int32_t now = doc.StoryOf(doc.Caret.Par);
+        const int32_t first = doc.StoryStart(now);
+        const int32_t last = first + doc.StoryParCount[now] - 1;
+        if (last >= first) {
+            TFragment range{TDocPos{first, 0, 0, 0}, TDocPos{last, std::max(ParLength(doc, last) - 1, 0), 0, 0}};
+            TFieldTypeSet types = AutoUpdatedFieldTypes();
+            void* args[] = {nullptr, &range, &types};
+            SetCaptionOverride(doc, kInsertClipKind);
+            ExecuteOperation(doc, okUpdateFields, args);
+            SetCaptionOverride(doc, 255);
+            if (doc.Flag(dfCommitted)) LinkLastOperation(doc);
+        }
+    }
     if (inserted && !clip && gInsertHooks.FileInserted) gInsertHooks.FileInserted(fileName);
     return inserted;
 }

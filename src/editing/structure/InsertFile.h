@@ -21,6 +21,10 @@ struct TInsertFileHooks {
     void (*FileInserted)(const std::string& fileName) = nullptr;
     // The picture file went in: the program's list of picture files.
     void (*PictureInserted)(const std::string& fileName) = nullptr;
+    // Clip options: the clip keeps its own font; the clip's formats are
+    // not adapted to the text it goes into.
+    bool (*KeepClipFont)() = nullptr;
+    bool (*KeepClipFormats)() = nullptr;
 };
 void SetInsertFileHooks(const TInsertFileHooks& hooks);
 const TInsertFileHooks& GetInsertFileHooks();

@@ -218,6 +218,219 @@ TEST_F(InsertDocumentTest, InsertedStylesMatchByNameOrComeAlong) {
     EXPECT_EQ(after, Written());
 }
 
+// The file's section breaks come along as sections of this document with
+// the file's section formats and their headers; undo takes them out again.
+TEST_F(InsertDocumentTest, SectionBreaksOfAFileComeAlong) {
+    testing_support::TempDir dir;
+    struct Case {
+        const char* name;
+        const char* body;
+        int32_t breakPar;  // the paragraph ending with the inserted break
+        int32_t columns;   // of the section it ends
+        const char* header;  // its header's text; nullptr: none
+    };
+    for (const Case& c :
+         {Case{"one break", "\\sectd\\sbkcol\\cols2 \\pard first\\sect\\sectd \\pard second", 0, 2, nullptr},
+          Case{"two breaks",
+               "\\sectd\\cols3 \\pard first\\par\\pard more\\sect\\sectd\\cols2 \\pard mid\\sect"
+               "\\sectd \\pard last",
+               1, 3, nullptr},
+          Case{"with a header",
+               "\\sectd\\cols2 {\\header \\pard top line\\par}\\pard first\\sect\\sectd \\pard second", 0, 2,
+               "top line"}}) {
+        SCOPED_TRACE(c.name);
+        testing_support::WriteFileBytes(dir / "sections.rtf", Rtf(c.body));
+        TDoc alone(true);
+        ASSERT_TRUE(testing_support::LoadFromMemory(alone, Rtf(c.body)));
+        Load("\\pard alpha beta\\par\\pard omega\\par");
+        ASSERT_EQ(1u, doc->Sections.size());
+        PlaceCaret(0, 6);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "sections.rtf").string(), dfmtRtf));
+        doc->UpdateSections();
+        EXPECT_EQ(alone.Sections.size(), doc->Sections.size());
+        const TPar& ends = *doc->Par(c.breakPar);
+        ASSERT_GT(ends.Text.Size, 0);
+        EXPECT_EQ(scSectionBreak, ends.Text.Data[ends.Text.Size - 1]);
+        const TSection* section = doc->SectionOf(c.breakPar);
+        ASSERT_NE(nullptr, section);
+        EXPECT_EQ(c.columns, section->Format.ColumnCount);
+        if (c.header) {
+            const TField* header = section->HeaderFooter[hfHeader];
+            ASSERT_NE(nullptr, header);
+            TFragment r;
+            ASSERT_TRUE(FindFieldRange(*doc, *header, r));
+            EXPECT_EQ(stHeadersFooters, doc->StoryOf(r.Start.Par));
+            EXPECT_EQ(c.header, Plain(r.Start.Par));
+        }
+        EXPECT_EQ("omega", Plain(doc->StoryParCount[stMain] - 1));
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        EXPECT_EQ(1u, doc->Sections.size());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+}
+
+// With several fragments selected the file replaces each of them, all in
+// one undo step.
+TEST_F(InsertDocumentTest, AFileReplacesEachSelectedFragment) {
+    testing_support::TempDir dir;
+    struct Case {
+        const char* name;
+        const char* body;
+        std::vector<std::string> pars;
+    };
+    const bool replaceSel = Options.Edit.ReplaceSel;
+    Options.Edit.ReplaceSel = true;
+    for (const Case& c : {Case{"one paragraph", "\\pard ins", {"ins beta ins"}},
+                          Case{"two paragraphs", "\\pard one\\par\\pard two", {"one", "two beta one", "two"}}}) {
+        SCOPED_TRACE(c.name);
+        testing_support::WriteFileBytes(dir / "part.rtf", Rtf(c.body));
+        Load("\\pard alpha beta gamma\\par");
+        doc->Selection->Reset();
+        TCompoundFragment& sel = *doc->Selection;
+        sel.SetCount(2);
+        sel.Items(0) = TFragment{Pos(0, 0), Pos(0, 5)};
+        sel.Items(1) = TFragment{Pos(0, 11), Pos(0, 16)};
+        doc->Caret = Pos(0, 16);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "part.rtf").string(), dfmtRtf));
+        ASSERT_EQ(int32_t(c.pars.size()), doc->StoryParCount[stMain]);
+        for (size_t i = 0; i < c.pars.size(); ++i) EXPECT_EQ(c.pars[i], Plain(int32_t(i)));
+        EXPECT_EQ(1u, doc->UndoList.size());
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+    Options.Edit.ReplaceSel = replaceSel;
+}
+
+// A clip takes the look of the text it goes into where it has none of its
+// own: the size there, and every attribute it leaves at the default; its
+// own emphasis stays. A clip kept as it is, or a plain file, keeps its
+// formats.
+TEST_F(InsertDocumentTest, AClipTakesTheLookOfTheTextAroundIt) {
+    testing_support::TempDir dir;
+    testing_support::WriteFileBytes(dir / "clip.rtf", Rtf("\\pard {\\i clip}"));
+    static bool clip = false, keep = false;
+    struct Case {
+        const char* name;
+        bool clip, keep;
+        int32_t bold, size;
+    };
+    const TInsertFileHooks saved = GetInsertFileHooks();
+    TInsertFileHooks hooks = saved;
+    hooks.InsertingClip = [] { return clip; };
+    hooks.KeepClipFormats = [] { return keep; };
+    SetInsertFileHooks(hooks);
+    for (const Case& c : {Case{"a file", false, false, 0, DefaultCharFormat[caSize]},
+                          Case{"a clip", true, false, 1, 40},
+                          Case{"a clip kept as it is", true, true, 0, DefaultCharFormat[caSize]}}) {
+        SCOPED_TRACE(c.name);
+        clip = c.clip;
+        keep = c.keep;
+        Load("\\pard {\\b\\fs40 alpha beta}\\par");
+        PlaceCaret(0, 6);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "clip.rtf").string(), dfmtRtf));
+        ASSERT_EQ(0u, Plain(0).rfind("alpha clip", 0));
+        TCharFormat format;
+        FormatOfChar(*doc->Par(0), 7, format);
+        EXPECT_EQ(c.bold, format[caBold]);
+        EXPECT_EQ(c.size, format[caSize]);
+        EXPECT_NE(0, format[caItalic]);
+        EXPECT_EQ(1u, doc->UndoList.size());
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+    // The clip's fields are updated where it went in, undone with it.
+    testing_support::WriteFileBytes(dir / "field.rtf", Rtf("\\pard {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}"));
+    clip = true;
+    keep = false;
+    Load("\\pard alpha beta\\par");
+    PlaceCaret(0, 6);
+    const std::string before = Written();
+    ASSERT_TRUE(InsertFile(*doc, (dir / "field.rtf").string(), dfmtRtf));
+    EXPECT_EQ("alpha 1beta", Plain(0));
+    const std::string after = Written();
+    UndoOperations(*doc, false);
+    EXPECT_EQ(before, Written());
+    RedoOperations(*doc);
+    EXPECT_EQ(after, Written());
+    SetInsertFileHooks(saved);
+}
+
+// A document this program gives a language to all text it takes in gives
+// it to an inserted file's text too; without one the file's own stays.
+TEST_F(InsertDocumentTest, AFileTakesTheDocumentsLanguage) {
+    testing_support::TempDir dir;
+    testing_support::WriteFileBytes(dir / "french.rtf", Rtf("\\pard {\\lang1036 mots}\\par\\pard {\\lang1036 fin}"));
+    for (const int32_t language : {0, 1031}) {
+        SCOPED_TRACE(language);
+        Load("\\pard alpha beta\\par");
+        doc->DefaultLanguage = language;
+        PlaceCaret(0, 6);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "french.rtf").string(), dfmtRtf));
+        for (const TDocPos at : {Pos(0, 7), Pos(1, 1)}) {
+            TCharFormat format;
+            FormatOfChar(*doc->Par(at.Par), at.Offset, format);
+            EXPECT_EQ(language ? language : 1036, format[caLanguage]) << at.Par;
+        }
+        EXPECT_EQ(1u, doc->UndoList.size());
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+}
+
+// A plain-text file is typed in: its lines become paragraphs, its control
+// characters the breaks they stand for, and it takes the format at the
+// insertion point with the language typed text takes here.
+TEST_F(InsertDocumentTest, PlainTextFilesAreTypedInTheCaretsFormat) {
+    testing_support::TempDir dir;
+    testing_support::WriteFileBytes(dir / "lines.txt", std::string("one\r\ntwo\x0bthree\tfour\r\nfive"));
+    struct Case {
+        const char* name;
+        int32_t defaultLanguage;  // 0: none
+        int32_t language;         // of the inserted text
+    };
+    for (const Case& c : {Case{"no default language", 0, 1036}, Case{"a default language", 1031, 1031}}) {
+        SCOPED_TRACE(c.name);
+        Load("\\pard {\\b\\lang1036 alpha beta}\\par");
+        doc->DefaultLanguage = c.defaultLanguage;
+        PlaceCaret(0, 6);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "lines.txt").string(), dfmtText));
+        ASSERT_EQ(3, doc->StoryParCount[stMain]);
+        EXPECT_EQ("alpha one", Plain(0));
+        EXPECT_EQ(std::string("two") + char(scLineBreak) + "three" + char(scTab) + "four", Plain(1));
+        EXPECT_EQ(0u, Plain(2).rfind("five", 0));
+        EXPECT_EQ("beta", Plain(2).substr(Plain(2).size() - 4));
+        for (int32_t par : {0, 1, 2}) {
+            TCharFormat format;
+            FormatOfChar(*doc->Par(par), par == 0 ? 7 : 1, format);
+            EXPECT_NE(0, format[caBold]) << par;
+            EXPECT_EQ(c.language, format[caLanguage]) << par;
+        }
+        EXPECT_EQ(1u, doc->UndoList.size());
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+}
+
 // A host with one open document, as the program keeps its windows.
 class OneDocHost : public TDocHost {
 public:
