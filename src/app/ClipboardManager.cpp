@@ -430,6 +430,7 @@ constexpr char kRtfMime[] = "text/rtf";
 constexpr char kRtfAltMime[] = "application/rtf";
 constexpr char kTextMime[] = "text/plain;charset=utf-8";
 constexpr char kPngMime[] = "image/png";
+constexpr char kEmfMime[] = "image/x-emf";
 
 // A range of the document written to memory in a document format; empty
 // when the writer fails or writes nothing.
@@ -477,6 +478,23 @@ std::string ObjectPng(const TDoc& doc, const TFragment& range) {
     return object->Image->GetPngData();
 }
 
+// The picture's enhanced metafile when the range is one metafile picture;
+// the image is unpacked only for the time it takes.
+std::string ObjectEmf(const TDoc& doc, const TFragment& range) {
+    if (!IsObjectRange(doc, range)) return {};
+    TDocObject* object = ObjectAt(doc, range.Start);
+    if (!object || !object->Image || object->Image->Kind != TDocObjectImage::ikMetafile) return {};
+    TDocObjectImage& image = *object->Image;
+    const bool packed = image.Packed != 0;
+    image.SetPacked(false);
+    std::string bytes = image.Metafile ? image.Metafile->RawBytes() : std::string();
+    image.SetPacked(packed);
+    // A Windows metafile is not what the format promises.
+    constexpr char kEmfSignature[] = " EMF";
+    if (bytes.size() < 44 || bytes.compare(40, 4, kEmfSignature) != 0) return {};
+    return bytes;
+}
+
 // Renders one MIME type of the fragments; empty when it gives no data.
 std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, const std::string& mime) {
     if (fragments.empty()) return {};
@@ -495,6 +513,7 @@ std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, con
         return rtf;
     }
     if (mime == kPngMime) return single ? ObjectPng(doc, fragments[0]) : std::string();
+    if (mime == kEmfMime) return single ? ObjectEmf(doc, fragments[0]) : std::string();
     if (mime == kTextMime) {
         if (single && IsObjectRange(doc, fragments[0])) return {};
         std::string text;
@@ -512,7 +531,7 @@ std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, con
     return {};
 }
 
-constexpr const char* kOfferedMimes[] = {kRtfMime, kRtfAltMime, kPngMime, kTextMime,
+constexpr const char* kOfferedMimes[] = {kRtfMime, kRtfAltMime, kEmfMime, kPngMime, kTextMime,
                                          platform::kColumnBlockFormat, platform::kNonWholeWordsFormat};
 
 }  // namespace

@@ -130,7 +130,8 @@ private:
 };
 
 // The selection of the document rendered in the order it is offered:
-// RTF, then a picture's PNG when the selection is one picture or else the
+// RTF, then a picture's metafile (EMF) and PNG when the selection is one
+// picture or else the
 // text, then the markers of a column block and of text that is not made
 // of whole words. A format that renders nothing is left out. Several
 // fragments are offered as their text, one paragraph each.

@@ -29,10 +29,27 @@ const std::string kList =
     "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
     "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
 
+// An enhanced metafile of a 20 x 10 pixel frame: its header, then an end
+// record, as RTF hex digits.
+std::string EmfHex() {
+    std::string b(108, '\0');
+    auto put = [&b](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+    };
+    put(0, 1), put(4, 88), put(16, 19), put(20, 9), put(32, 531), put(36, 266), put(40, 0x464D4520u);
+    put(44, 0x10000), put(48, uint32_t(b.size())), put(52, 2), put(72, 1920), put(76, 1080), put(80, 508);
+    put(84, 285), put(88, 14), put(92, 20);
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (char c : b) hex += {digits[uint8_t(c) >> 4], digits[uint8_t(c) & 15]};
+    return hex;
+}
+
 constexpr char kRtf[] = "text/rtf";
 constexpr char kRtfAlt[] = "application/rtf";
 constexpr char kText[] = "text/plain;charset=utf-8";
 constexpr char kPng[] = "image/png";
+constexpr char kEmf[] = "image/x-emf";
 
 class CopySelectionTest : public StructureTest {
 protected:
@@ -101,6 +118,8 @@ TEST_F(CopySelectionTest, EachSelectionOffersItsFormatsInOrder) {
          {kRtf, kRtfAlt, kText, nonWhole}, "ne"},
         {"one picture", std::string("\\pard a{\\*\\shppict{\\pict\\picw1\\pich1\\pngblip ") + kPngHex + "}}b\\par",
          {Range(0, 1, 0, 2)}, false, {kRtf, kRtfAlt, kPng, nonWhole}, ""},
+        {"one metafile", "\\pard a{\\pict\\emfblip\\picw531\\pich266 " + EmfHex() + "}b\\par", {Range(0, 1, 0, 2)},
+         false, {kRtf, kRtfAlt, kEmf, kPng, nonWhole}, ""},
         {"two fragments", "\\pard alpha beta\\par\\pard gamma\\par", {Range(0, 0, 0, 5), Range(1, 0, 1, 5)}, false,
          {kText, nonWhole}, "alpha\r\ngamma"},
         {"column block", "\\pard abc\\par\\pard def\\par", {Range(0, 1, 0, 2)}, true,
