@@ -8,6 +8,8 @@
 #include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
 #include "document/model/ParTags.h"
+#include "document/undo/Operation.h"
+#include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
@@ -495,15 +497,47 @@ std::string ObjectEmf(const TDoc& doc, const TFragment& range) {
     return bytes;
 }
 
+// Several fragments gathered into a hidden document, each its own
+// paragraphs, so that they are written as one range; nullptr when a
+// fragment cannot be copied.
+std::unique_ptr<TDoc> Collect(TDoc& source, const std::vector<TFragment>& fragments, TFragment& range) {
+    auto collector = std::make_unique<TDoc>(true);
+    collector->FinishInit();
+    collector->PushFlag(dfNoWindow);
+    BeginOperation(*collector, nullptr);
+    TDocPos at{0, 0, 0, 0};
+    bool copied = true;
+    for (size_t i = 0; i < fragments.size() && copied; ++i) {
+        std::unique_ptr<TDoc> part = CopyRangeToHiddenDoc(source, fragments[i], false);
+        if (!part) {
+            copied = false;
+            break;
+        }
+        TMemory content;
+        int32_t breaks = 0;
+        std::vector<TField*> adopted;
+        // Every fragment but the last ends with a paragraph break.
+        if (InsertDocument(*collector, *part, true, content, breaks, adopted, i + 1 < fragments.size()))
+            at = InsertContent(*collector, content, at, 0, stMain, breaks);
+    }
+    EndOperationScope(*collector);
+    if (!copied) return nullptr;
+    const int32_t last = collector->StoryEnd(stMain);
+    range = TFragment{TDocPos{collector->StoryStart(stMain), 0, 0, 0}, TDocPos{last, ParLength(*collector, last) - 1, 0, 0}};
+    return collector;
+}
+
 // Renders one MIME type of the fragments; empty when it gives no data.
 std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, const std::string& mime) {
     if (fragments.empty()) return {};
     const bool single = fragments.size() == 1;
     const bool block = doc.Selection && doc.Selection->Block != 0;
     if (mime == kRtfMime || mime == kRtfAltMime) {
-        // Several fragments travel as their text only: one RTF range
-        // cannot hold them apart.
-        if (!single) return {};
+        if (!single) {
+            TFragment range{};
+            std::unique_ptr<TDoc> collector = Collect(doc, fragments, range);
+            return collector ? SaveRange(*collector, range, dfmtRtf, 0) : std::string();
+        }
         std::string rtf = SaveRange(doc, fragments[0], dfmtRtf, 0);
         // A reader takes the last paragraph of RTF as open, so a range that
         // took its last paragraph mark would paste joined to the paragraph

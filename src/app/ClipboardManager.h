@@ -134,7 +134,8 @@ private:
 // picture or else the
 // text, then the markers of a column block and of text that is not made
 // of whole words. A format that renders nothing is left out. Several
-// fragments are offered as their text, one paragraph each.
+// fragments are copied as one text, each fragment its own paragraphs
+// (their fields as text).
 std::vector<platform::ClipboardItem> SelectionClipItems(TDoc& doc);
 
 // The registered number of a format name ("Column Block", ...); 0 when the

@@ -121,7 +121,7 @@ TEST_F(CopySelectionTest, EachSelectionOffersItsFormatsInOrder) {
         {"one metafile", "\\pard a{\\pict\\emfblip\\picw531\\pich266 " + EmfHex() + "}b\\par", {Range(0, 1, 0, 2)},
          false, {kRtf, kRtfAlt, kEmf, kPng, nonWhole}, ""},
         {"two fragments", "\\pard alpha beta\\par\\pard gamma\\par", {Range(0, 0, 0, 5), Range(1, 0, 1, 5)}, false,
-         {kText, nonWhole}, "alpha\r\ngamma"},
+         {kRtf, kRtfAlt, kText, nonWhole}, "alpha\r\ngamma"},
         {"column block", "\\pard abc\\par\\pard def\\par", {Range(0, 1, 0, 2)}, true,
          {kRtf, kRtfAlt, kText, block, nonWhole}, "b"},
         {"across paragraphs", "\\pard one\\par\\pard two\\par", {Range(0, 0, 1, 3)}, false,
@@ -268,4 +268,23 @@ TEST_F(CopySelectionTest, CommandsEnableAndKeysReachThem) {
         {0x2E01, cmEditCut},  {0x5604, cmEditPaste}, {0x2D01, cmEditPaste},
     };
     for (const Key& k : table) EXPECT_EQ(keys.FindCommandForKey(k.key), k.command) << std::hex << k.key;
+}
+
+TEST_F(CopySelectionTest, SeveralFragmentsPasteAsTheirOwnFormattedParagraphs) {
+    Load("\\pard {\\b alpha} beta\\par\\pard gamma {\\i delta}\\par");
+    SelectRange(0, 0, 0, 5);
+    doc->Selection->Insert(1, Range(1, 6, 1, 11));
+    ASSERT_TRUE(manager.CopySelection(*doc));
+    EXPECT_EQ(platform::ClipboardText(), "alpha\r\ndelta");
+
+    Load("\\pard\\par");
+    Options.Edit.WiseCutPaste = false;
+    PlaceCaret(0, 0);
+    Paste(*doc, false, cfAutomatic);
+    ASSERT_EQ(doc->ParCount(), 2);
+    EXPECT_EQ(Plain(0), "alpha");
+    EXPECT_EQ(Plain(1), "delta");
+    const std::string body = Body();
+    EXPECT_NE(body.find("\\b alpha"), std::string::npos) << body;
+    EXPECT_NE(body.find("\\i delta"), std::string::npos) << body;
 }
