@@ -106,6 +106,7 @@ public:
     // instead of the clipboard (the drop target sets it before opening and
     // clears it after closing).
     void SetDragData(const std::vector<platform::ClipboardItem>* items) { drag_ = items; }
+    bool ReadingDrag() const { return drag_ != nullptr; }
 
     // TPasteSource
     bool Open(int32_t timeoutMs) override { return OpenClipboardFormats(timeoutMs); }

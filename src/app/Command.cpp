@@ -191,6 +191,8 @@ uint32_t g_seenClipboardChange = 0;
 } // namespace
 
 bool TCommandManager::PasteEnabled() {
+    // A drop pastes what it carries, whatever the clipboard holds.
+    if (ClipboardManager() && ClipboardManager()->ReadingDrag()) return true;
     const uint32_t change = platform::ClipboardChangeCount();
     if (change != g_seenClipboardChange) Flags |= cfClipboardStale;
     if (Flags & cfClipboardStale) {

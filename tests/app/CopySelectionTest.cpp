@@ -257,6 +257,11 @@ TEST_F(CopySelectionTest, CommandsEnableAndKeysReachThem) {
     EXPECT_TRUE(commands.IsEnabled(cmEditPaste));
     platform::ClearClipboard();
     EXPECT_FALSE(commands.IsEnabled(cmEditPaste));
+    // A drop in progress pastes its own items.
+    const std::vector<platform::ClipboardItem> dropped{{kText, "dropped"}};
+    manager.SetDragData(&dropped);
+    EXPECT_TRUE(commands.IsEnabled(cmEditPaste));
+    manager.SetDragData(nullptr);
     commands.FTargetDoc = nullptr;
 
     const THotKeyManager& keys = GetHotKeyManager();
