@@ -508,8 +508,8 @@ std::unique_ptr<TDoc> Collect(TDoc& source, const std::vector<TFragment>& fragme
     TDocPos at{0, 0, 0, 0};
     bool copied = true;
     for (size_t i = 0; i < fragments.size() && copied; ++i) {
-        std::unique_ptr<TDoc> part = CopyRangeToHiddenDoc(source, fragments[i], false);
-        if (!part) {
+        std::unique_ptr<TDoc> copy = CopyRangeToHiddenDoc(source, fragments[i], false);
+        if (!copy) {
             copied = false;
             break;
         }
@@ -517,7 +517,7 @@ std::unique_ptr<TDoc> Collect(TDoc& source, const std::vector<TFragment>& fragme
         int32_t breaks = 0;
         std::vector<TField*> adopted;
         // Every fragment but the last ends with a paragraph break.
-        if (InsertDocument(*collector, *part, true, content, breaks, adopted, i + 1 < fragments.size()))
+        if (InsertDocument(*collector, *copy, true, content, breaks, adopted, i + 1 < fragments.size()))
             at = InsertContent(*collector, content, at, 0, stMain, breaks);
     }
     EndOperationScope(*collector);

@@ -75,7 +75,7 @@ protected:
                 out.push_back(f);
         return out;
     }
-    // The text part of a range written as RTF: the tables before it name
+    // The text of a range written as RTF: the tables before it name
     // the editing user and the styles a paste brought along, and list
     // numbers run on where a list continues.
     static std::string RangeRtf(TDoc& d, const TFragment& range) {
@@ -114,7 +114,7 @@ TEST_F(CopySelectionTest, EachSelectionOffersItsFormatsInOrder) {
         std::string text;  // empty: no text on offer
     } cases[] = {
         {"whole words", "\\pard one {\\b two} three\\par", {Range(0, 4, 0, 7)}, false, {kRtf, kRtfAlt, kText}, "two"},
-        {"part of a word", "\\pard one two\\par", {Range(0, 1, 0, 3)}, false,
+        {"half a word", "\\pard one two\\par", {Range(0, 1, 0, 3)}, false,
          {kRtf, kRtfAlt, kText, nonWhole}, "ne"},
         {"one picture", std::string("\\pard a{\\*\\shppict{\\pict\\picw1\\pich1\\pngblip ") + kPngHex + "}}b\\par",
          {Range(0, 1, 0, 2)}, false, {kRtf, kRtfAlt, kPng, nonWhole}, ""},
