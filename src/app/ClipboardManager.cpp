@@ -6,11 +6,16 @@
 #include "document/model/Doc.h"
 #include "document/model/DocObjectList.h"
 #include "document/model/DocObjects.h"
+#include "document/model/DocSelection.h"
 #include "document/model/ParTags.h"
+#include "document/undo/Operation.h"
+#include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "formats/read/DocLoad.h"
+#include "formats/write/DocSave.h"
 #include "foundation/graphics/pictures/PictureRegistry.h"
 #include "foundation/storage/DocFormatNumbers.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/system/PercentCodec.h"
 
@@ -419,6 +424,188 @@ std::vector<std::string> TClipboardManager::DroppedFiles() {
         files.push_back(decoded);
     }
     return files;
+}
+
+namespace {
+
+constexpr char kRtfMime[] = "text/rtf";
+constexpr char kRtfAltMime[] = "application/rtf";
+constexpr char kTextMime[] = "text/plain;charset=utf-8";
+constexpr char kPngMime[] = "image/png";
+constexpr char kEmfMime[] = "image/x-emf";
+
+// A range of the document written to memory in a document format; empty
+// when the writer fails or writes nothing.
+std::string SaveRange(TDoc& doc, const TFragment& range, int32_t format, uint8_t flags) {
+    TMemory block;
+    TDocSavingOptions options;
+    options.ToMemory = 1;
+    options.Range = range;
+    options.Format = format;
+    options.Target = &block;
+    options.Flags = uint8_t(sfCopy | flags);
+    if (SaveDocToFile(doc, options) != srSaved || block.Size <= 0) return {};
+    return std::string(reinterpret_cast<const char*>(block.Data), size_t(block.Size));
+}
+
+// The range as UTF-8 text; written as UTF-16 so that no character is lost
+// to a code page.
+std::string RangeText(TDoc& doc, const TFragment& range) {
+    const std::string wide = SaveRange(doc, range, dfmtText, sfUtf16);
+    std::u16string units(wide.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = char16_t(uint8_t(wide[2 * i]) | uint16_t(uint8_t(wide[2 * i + 1])) << 8);
+    return WideToUtf8(units);
+}
+
+// The fragments of the selection, in document order; none for a caret.
+std::vector<TFragment> SelectedFragments(const TDoc& doc) {
+    std::vector<TFragment> list;
+    if (!doc.Selection || !HasSelection(doc)) return list;
+    for (int32_t i = 0; i < doc.Selection->Count(); ++i) {
+        const TFragment& f = doc.Selection->Items(i);
+        if (f.Start.Par != f.End.Par || f.Start.Offset != f.End.Offset) list.push_back(f);
+    }
+    std::sort(list.begin(), list.end(), [](const TFragment& a, const TFragment& b) {
+        return a.Start.Par != b.Start.Par ? a.Start.Par < b.Start.Par : a.Start.Offset < b.Start.Offset;
+    });
+    return list;
+}
+
+// The picture's PNG when the range is one picture or object character.
+std::string ObjectPng(const TDoc& doc, const TFragment& range) {
+    if (!IsObjectRange(doc, range)) return {};
+    TDocObject* object = ObjectAt(doc, range.Start);
+    if (!object || !object->Image) return {};
+    return object->Image->GetPngData();
+}
+
+// The picture's enhanced metafile when the range is one metafile picture;
+// the image is unpacked only for the time it takes.
+std::string ObjectEmf(const TDoc& doc, const TFragment& range) {
+    if (!IsObjectRange(doc, range)) return {};
+    TDocObject* object = ObjectAt(doc, range.Start);
+    if (!object || !object->Image || object->Image->Kind != TDocObjectImage::ikMetafile) return {};
+    TDocObjectImage& image = *object->Image;
+    const bool packed = image.Packed != 0;
+    image.SetPacked(false);
+    std::string bytes = image.Metafile ? image.Metafile->RawBytes() : std::string();
+    image.SetPacked(packed);
+    // A Windows metafile is not what the format promises.
+    constexpr char kEmfSignature[] = " EMF";
+    if (bytes.size() < 44 || bytes.compare(40, 4, kEmfSignature) != 0) return {};
+    return bytes;
+}
+
+// Several fragments gathered into a hidden document, each its own
+// paragraphs, so that they are written as one range; nullptr when a
+// fragment cannot be copied.
+std::unique_ptr<TDoc> Collect(TDoc& source, const std::vector<TFragment>& fragments, TFragment& range) {
+    auto collector = std::make_unique<TDoc>(true);
+    collector->FinishInit();
+    collector->PushFlag(dfNoWindow);
+    BeginOperation(*collector, nullptr);
+    TDocPos at{0, 0, 0, 0};
+    bool copied = true;
+    for (size_t i = 0; i < fragments.size() && copied; ++i) {
+        std::unique_ptr<TDoc> copy = CopyRangeToHiddenDoc(source, fragments[i], false);
+        if (!copy) {
+            copied = false;
+            break;
+        }
+        TMemory content;
+        int32_t breaks = 0;
+        std::vector<TField*> adopted;
+        // Every fragment but the last ends with a paragraph break.
+        if (InsertDocument(*collector, *copy, true, content, breaks, adopted, i + 1 < fragments.size()))
+            at = InsertContent(*collector, content, at, 0, stMain, breaks);
+    }
+    EndOperationScope(*collector);
+    if (!copied) return nullptr;
+    const int32_t last = collector->StoryEnd(stMain);
+    range = TFragment{TDocPos{collector->StoryStart(stMain), 0, 0, 0}, TDocPos{last, ParLength(*collector, last) - 1, 0, 0}};
+    return collector;
+}
+
+// Renders one MIME type of the fragments; empty when it gives no data.
+std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, const std::string& mime) {
+    if (fragments.empty()) return {};
+    const bool single = fragments.size() == 1;
+    const bool block = doc.Selection && doc.Selection->Block != 0;
+    if (mime == kRtfMime || mime == kRtfAltMime) {
+        if (!single) {
+            TFragment range{};
+            std::unique_ptr<TDoc> collector = Collect(doc, fragments, range);
+            return collector ? SaveRange(*collector, range, dfmtRtf, 0) : std::string();
+        }
+        std::string rtf = SaveRange(doc, fragments[0], dfmtRtf, 0);
+        // A reader takes the last paragraph of RTF as open, so a range that
+        // took its last paragraph mark would paste joined to the paragraph
+        // after it: an empty paragraph after the mark keeps the break.
+        const size_t close = rtf.rfind('}');
+        if (RangeEndsWithBreak(fragments[0]) && close != std::string::npos) rtf.insert(close, "\\pard\\par ");
+        return rtf;
+    }
+    if (mime == kPngMime) return single ? ObjectPng(doc, fragments[0]) : std::string();
+    if (mime == kEmfMime) return single ? ObjectEmf(doc, fragments[0]) : std::string();
+    if (mime == kTextMime) {
+        if (single && IsObjectRange(doc, fragments[0])) return {};
+        std::string text;
+        for (size_t i = 0; i < fragments.size(); ++i) {
+            if (i > 0) text += "\r\n";
+            text += RangeText(doc, fragments[i]);
+        }
+        return text;
+    }
+    if (mime == platform::kColumnBlockFormat) return block ? std::string(1, '\0') : std::string();
+    if (mime == platform::kNonWholeWordsFormat) {
+        const bool whole = !block && single && AllWholeWordRanges(doc, *doc.Selection);
+        return whole ? std::string() : std::string(1, '\0');
+    }
+    return {};
+}
+
+constexpr const char* kOfferedMimes[] = {kRtfMime, kRtfAltMime, kEmfMime, kPngMime, kTextMime,
+                                         platform::kColumnBlockFormat, platform::kNonWholeWordsFormat};
+
+}  // namespace
+
+std::vector<platform::ClipboardItem> SelectionClipItems(TDoc& doc) {
+    std::vector<platform::ClipboardItem> items;
+    const std::vector<TFragment> fragments = SelectedFragments(doc);
+    if (fragments.empty()) return items;
+    // Writers read the flag to write only what the range needs.
+    const bool wasSaving = doc.Flag(dfSavingSelection) != 0;
+    doc.SetFlag(dfSavingSelection, true);
+    std::string rtf;
+    for (const char* mime : kOfferedMimes) {
+        std::string data = mime == std::string(kRtfAltMime) ? rtf : RenderFormat(doc, fragments, mime);
+        if (mime == std::string(kRtfMime)) rtf = data;
+        if (!data.empty()) items.push_back({mime, std::move(data)});
+    }
+    doc.SetFlag(dfSavingSelection, wasSaving);
+    // Markers alone are no content.
+    const bool content = std::any_of(items.begin(), items.end(), [](const platform::ClipboardItem& item) {
+        return item.Format != platform::kColumnBlockFormat && item.Format != platform::kNonWholeWordsFormat;
+    });
+    if (!content) items.clear();
+    return items;
+}
+
+bool TClipboardManager::CopySelection(TDoc& doc) {
+    const std::vector<platform::ClipboardItem> items = SelectionClipItems(doc);
+    if (items.empty() || !platform::PutClipboardItems(items)) return false;
+    SourceFormat = doc.Format;
+    return true;
+}
+
+bool TClipboardManager::RenderSelectionFormat(TDoc& doc, const std::string& mime, std::string& out) {
+    const std::vector<TFragment> fragments = SelectedFragments(doc);
+    const bool wasSaving = doc.Flag(dfSavingSelection) != 0;
+    doc.SetFlag(dfSavingSelection, true);
+    out = RenderFormat(doc, fragments, mime);
+    doc.SetFlag(dfSavingSelection, wasSaving);
+    return !out.empty();
 }
 
 void TClipboardManager::PutText(const std::string& utf8) {

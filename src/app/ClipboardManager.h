@@ -88,6 +88,14 @@ public:
 
     // Puts text on the clipboard (nothing for an empty text).
     void PutText(const std::string& utf8);
+    // Replaces the clipboard's content with the document's selection in
+    // every format offered for it (see SelectionClipItems); false, with the
+    // clipboard left as it was, when nothing could be rendered or there is
+    // no clipboard. Remembers the document's format in SourceFormat.
+    bool CopySelection(TDoc& doc);
+    // The one format of the selection a drag asks for (a MIME type of
+    // SelectionClipItems); false when it gives no data.
+    bool RenderSelectionFormat(TDoc& doc, const std::string& mime, std::string& out);
     // The main window's close check; false refuses the close.
     bool CanClose();
 
@@ -98,6 +106,7 @@ public:
     // instead of the clipboard (the drop target sets it before opening and
     // clears it after closing).
     void SetDragData(const std::vector<platform::ClipboardItem>* items) { drag_ = items; }
+    bool ReadingDrag() const { return drag_ != nullptr; }
 
     // TPasteSource
     bool Open(int32_t timeoutMs) override { return OpenClipboardFormats(timeoutMs); }
@@ -120,6 +129,15 @@ private:
     int32_t lastContentFormat_ = 0;
     std::string lastContent_;
 };
+
+// The selection of the document rendered in the order it is offered:
+// RTF, then a picture's metafile (EMF) and PNG when the selection is one
+// picture or else the
+// text, then the markers of a column block and of text that is not made
+// of whole words. A format that renders nothing is left out. Several
+// fragments are copied as one text, each fragment its own paragraphs
+// (their fields as text).
+std::vector<platform::ClipboardItem> SelectionClipItems(TDoc& doc);
 
 // The registered number of a format name ("Column Block", ...); 0 when the
 // name is none of ours.

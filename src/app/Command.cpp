@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/ClipboardManager.h"
 #include "app/DocDispatcher.h"
 #include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
 #include "document/undo/Operation.h"
 #include "foundation/storage/Memory.h"
 #include "foundation/ui/UiServices.h"
+#include "platform/system/Clipboard.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -182,7 +185,29 @@ bool FileCommandNeedsNoDoc(int32_t id) {
     }
 }
 
+// The clipboard's change count at the last paste test.
+uint32_t g_seenClipboardChange = 0;
+
 } // namespace
+
+bool TCommandManager::PasteEnabled() {
+    // A drop pastes what it carries, whatever the clipboard holds.
+    if (ClipboardManager() && ClipboardManager()->ReadingDrag()) return true;
+    const uint32_t change = platform::ClipboardChangeCount();
+    if (change != g_seenClipboardChange) Flags |= cfClipboardStale;
+    if (Flags & cfClipboardStale) {
+        TClipboardManager* manager = ClipboardManager();
+        // A clipboard another program holds open keeps the old answer
+        // until it can be read.
+        if (manager && manager->OpenClipboardFormats(0)) {
+            ClipboardHasContent = manager->HasPasteableContent();
+            manager->CloseClipboardFormats();
+            Flags &= ~uint32_t(cfClipboardStale);
+            g_seenClipboardChange = change;
+        }
+    }
+    return ClipboardHasContent;
+}
 
 bool TCommandManager::IsEnabled(int32_t id) {
     TDoc* doc = TargetDoc();
@@ -203,6 +228,8 @@ bool TCommandManager::IsEnabled(int32_t id) {
         case 3485: case 3486: case 5105: case 5215: return true;
         case cmEditUndo: case cmEditUndoAll: return doc && CanUndo(*doc);
         case cmEditRedo: case cmEditRedoAll: return doc && CanRedo(*doc);
+        case cmEditCopy: case cmEditCopyAsHtml: case cmEditCut: return doc && HasSelection(*doc);
+        case cmEditPaste: case cmEditPasteAsEnvironment: case cmEditPasteSpecial: return doc && PasteEnabled();
         default: return doc != nullptr;
         }
     case cgView:

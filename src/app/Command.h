@@ -143,6 +143,9 @@ public:
 
     // --- Enabling ---------------------------------------------------------------------
     bool IsEnabled(int32_t id);
+    // Whether the clipboard holds something to paste; looks at the
+    // clipboard again only after it changed (ClipboardHasContent caches it).
+    bool PasteEnabled();
 
     // --- Texts ------------------------------------------------------------------------
     void LoadTextTables();

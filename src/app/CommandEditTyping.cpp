@@ -196,6 +196,8 @@ void InsertCharacter(TDoc& doc, int32_t id) {
 
 }  // namespace
 
+void DeleteSelectedText(TDoc& doc) { DeleteSelection(doc); }
+
 bool ExecuteTypingCommand(TDoc& doc, int32_t id) {
     if (id >= cmEditInsertParagraphEnd && id <= cmEditInsertParagraphEnd + 27) {
         InsertCharacter(doc, id);

@@ -2,6 +2,7 @@
 // the program has so far on the manager's target document and ignoring the
 // rest of its range.
 #include "app/Command.h"
+#include "app/CommandEditClipboard.h"
 #include "app/CommandEditTyping.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
@@ -129,7 +130,7 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
         Calculate(*doc);
         break;
     default:
-        ExecuteTypingCommand(*doc, id);
+        if (!ExecuteClipboardCommand(*doc, id)) ExecuteTypingCommand(*doc, id);
         break;
     }
 }

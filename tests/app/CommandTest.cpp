@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/CommandTestSupport.h"
 #include "app/save/SaveCommands.h"
@@ -140,6 +141,11 @@ TEST_F(CommandTest, EditingCommandsClearTheClickAndTypeFlag) {
         {218000, true, false},  {cmParamFontSize, false, false},  // a parameter id through Execute
     };
     const int32_t value = 0;
+    // Pasting in a chosen format needs something to paste.
+    TClipboardManager clipboard;
+    TClipboardManager* savedManager = ClipboardManager();
+    SetClipboardManager(&clipboard);
+    ASSERT_TRUE(platform::PutClipboardText("x"));
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << (c.param ? " with param" : ""));
         doc.SetFlag(dfClickAndType, true);
@@ -149,6 +155,8 @@ TEST_F(CommandTest, EditingCommandsClearTheClickAndTypeFlag) {
             GetCommandManager().Execute(c.id);
         EXPECT_EQ(doc.Flag(dfClickAndType) == 0, c.clears);
     }
+    SetClipboardManager(savedManager);
+    platform::ClearClipboard();
 }
 
 // The target is the set document, else the active one; a document that
@@ -189,6 +197,12 @@ TEST(CommandManager, StartsWithTheListsStaleAndTheClipboardToExamine) {
 TEST_F(CommandTest, ClipboardMessagesOfCommandFormsRunTheirCommands) {
     TClipboardMessageSink previous = SetClipboardMessageSink({});
     InstallCommandManager();
+    // Cut and Copy need a selection, Paste something to paste.
+    TClipboardManager clipboard;
+    TClipboardManager* savedManager = ClipboardManager();
+    SetClipboardManager(&clipboard);
+    ASSERT_TRUE(platform::PutClipboardText("x"));
+    doc.Selection->SetSingle(0, 0, 0, 1);
     {
         TCommandForm form(nullptr);
         struct Case {
@@ -210,6 +224,8 @@ TEST_F(CommandTest, ClipboardMessagesOfCommandFormsRunTheirCommands) {
         EXPECT_EQ(other.Result, 0);
         EXPECT_TRUE(reached.empty());
     }
+    SetClipboardManager(savedManager);
+    platform::ClearClipboard();
     SetClipboardMessageSink(std::move(previous));
 }
 

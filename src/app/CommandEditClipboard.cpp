@@ -1,0 +1,53 @@
+#include "app/CommandEditClipboard.h"
+
+#include "app/ClipboardManager.h"
+#include "app/CommandEditTyping.h"
+#include "app/CommandIds.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "editing/operations/Paste.h"
+#include "foundation/ui/MessageBox.h"
+#include "foundation/ui/UiServices.h"
+
+namespace {
+
+enum : int32_t { seCopy = 2320, seCut = 2360 };
+
+constexpr const char* CopyErrorMessage =
+    "Error copying data to the clipboard. This error might be caused by lack of system resources.";
+
+// Puts the selection on the clipboard; false, after telling the user, when
+// it could not be put there. A caret copies nothing and is no failure.
+bool CopyToClipboard(TDoc& doc) {
+    if (!HasSelection(doc)) return false;
+    TClipboardManager* manager = ClipboardManager();
+    bool copied = false;
+    try {
+        copied = manager && manager->CopySelection(doc);
+    } catch (...) {
+        copied = false;
+    }
+    if (!copied) ShowMessageBox(CopyErrorMessage, mkError, mbOK);
+    return copied;
+}
+
+}  // namespace
+
+bool ExecuteClipboardCommand(TDoc& doc, int32_t id) {
+    switch (id) {
+    case cmEditCopy:
+        if (CopyToClipboard(doc)) PlayEvent(seCopy);
+        return true;
+    case cmEditCut:
+        // Nothing is deleted unless its copy reached the clipboard.
+        if (!CopyToClipboard(doc)) return true;
+        DeleteSelectedText(doc);
+        if (!HasSelection(doc)) PlayEvent(seCut);
+        return true;
+    case cmEditPaste:
+        Paste(doc, false, cfAutomatic);
+        return true;
+    default:
+        return false;
+    }
+}
