@@ -241,7 +241,9 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
     }
     constexpr int32_t kFrame = 5;  // the frame and shadow around a page
     const bool shifts = !RefreshStateOf(doc).ViewMoved && form->IsViewReady() && !(form->GestureBits() & dwsDropMarker);
-    if (!shifts || !ShiftPageLines(doc, *form, own, page, top, view))
+    // The change may have left the band's page itself as it was, the
+    // change beginning on a later one.
+    if (!PageLooksAsBefore(doc, *own) && (!shifts || !ShiftPageLines(doc, *form, own, page, top, view)))
         InvalidateBand(*form, top, pageRect.bottom + kFrame);
     for (int32_t q : changed) {
         const platform::Rect& r = doc.Pages[size_t(q)]->Rect;
