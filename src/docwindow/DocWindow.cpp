@@ -132,6 +132,11 @@ bool ShiftPageLines(TDoc& doc, TDocForm& form, const TPageLook* look, int32_t in
     if (index < 0 || index >= int32_t(doc.Pages.size())) return false;
     const TPage& page = *doc.Pages[size_t(index)];
     if (page.Header || page.Footer || !page.FootnoteLines.empty() || !page.EndnoteLines.empty()) return false;
+    // The move spans the page's width: beside a column that moved, the
+    // next one may have stayed.
+    if (page.Column >= 0) return false;
+    for (const TLine* line : page.Lines)
+        if (!line || line->Column > 0) return false;
     const platform::Rect& r = page.Rect;
     if (r.left != look->Left || r.top != look->Top || r.right != look->Right || r.bottom != look->Bottom) return false;
     std::unordered_map<uint64_t, size_t> oldAt;
@@ -142,9 +147,8 @@ bool ShiftPageLines(TDoc& doc, TDocForm& form, const TPageLook* look, int32_t in
     const auto& lines = page.Lines;
     for (size_t n = 0; n < lines.size();) {
         const TLine* line = lines[n];
-        if (!line) return false;
         auto it = oldAt.find(line->Serial);
-        if (line->Column > 0 || it == oldAt.end()) {
+        if (it == oldAt.end()) {
             ++n;
             continue;
         }
@@ -153,7 +157,7 @@ bool ShiftPageLines(TDoc& doc, TDocForm& form, const TPageLook* look, int32_t in
         size_t k = 0;
         while (n + k < lines.size() && o + k < look->Lines.size()) {
             const TLine* l = lines[n + k];
-            if (!l || l->Serial != look->Lines[o + k].first || l->Height != look->Heights[o + k] || l->Column > 0 ||
+            if (l->Serial != look->Lines[o + k].first || l->Height != look->Heights[o + k] ||
                 doc.ApplyZoom(l->Top) - doc.ApplyZoom(look->Lines[o + k].second) != shift)
                 break;
             ++k;
@@ -207,8 +211,13 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
         return;
     }
     int32_t top = pageRect.top;
+    // Text flows on into the next column, whose lines start higher on the
+    // page than the change: a page with columns is painted from its top.
+    const TPage& bandPage = *doc.Pages[size_t(page)];
+    const bool columns = bandPage.Column >= 0 || std::any_of(bandPage.Lines.begin(), bandPage.Lines.end(),
+                                                             [](const TLine* l) { return l && l->Column > 0; });
     // From the line before the paragraph's first line on that page on.
-    if (const TPar* par = doc.Par(fromPar); par && par->Lines)
+    if (const TPar* par = doc.Par(fromPar); par && par->Lines && !columns)
         for (const auto& line : *par->Lines)
             if (line->Page == doc.Pages[size_t(page)].get()) {
                 top = std::max(pageRect.top, LineViewRect(doc, *line).top - doc.ApplyZoom(line->Height));

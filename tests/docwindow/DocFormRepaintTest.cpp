@@ -215,6 +215,21 @@ TEST_F(DocFormRepaintTest, ALineGainedOrLostMovesTheLinesBelowAsPixels) {
     EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
 }
 
+// A line gained in the first column moves text on into the next: the
+// window shows what a full repaint shows, higher up the next column too.
+TEST_F(DocFormRepaintTest, ALineGainedInAColumnRepaintsTheTextItPushesIntoTheNextColumn) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw9000\\paperh5200\\margl720"
+                      "\\margr720\\margt720\\margb720\\cols2\\f0\\fs24 ";
+    for (int p = 0; p < 16; ++p) rtf += "The ferry left the harbour a little after seven. \\par ";
+    Open(rtf + "}", 800, 760);
+    const int32_t p = 1;
+    const size_t lines = doc().Par(p)->Lines->size();
+    Caret(p, doc().Par(p)->Text.Size - 1);
+    for (int k = 0; k < 80 && doc().Par(p)->Lines->size() == lines; ++k) Key('W');
+    ASSERT_EQ(doc().Par(p)->Lines->size(), lines + 1);
+    EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+}
+
 TEST_F(DocFormRepaintTest, AfterEachKeyTheWindowShowsWhatAFullRepaintShows) {
     TDocForm& f = Open(TwelveParagraphs(), 700, 420);
     ASSERT_FALSE(CaptureShown(f).IsEmpty()) << "the screen shows the window's pixels";
