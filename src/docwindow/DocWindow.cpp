@@ -1,6 +1,7 @@
 #include "docwindow/DocWindow.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
@@ -116,6 +117,88 @@ void PaintChangedLine(TDoc& doc, TLine& line) {
     InvalidateBand(*form, r.top, r.bottom + std::max(2, r.Height() / 6));
 }
 
+// A line gained or lost above moves the lines below it on their page, and
+// on the pages after it, by one distance: the run of lines that kept
+// their objects and heights and all moved by one distance moves as pixels,
+// and only the rest of the page, from `top` down, is painted. False, with
+// nothing done, when the page shows anything else that might not move
+// along (notes, columns, headers, footers). Lines that had gone before the
+// look was taken cannot hide inside a run: their places hold new lines.
+bool ShiftPageLines(TDoc& doc, TDocForm& form, const TPageLook* look, int32_t index, int32_t top,
+                    const platform::Rect& view) {
+    constexpr int32_t kFrame = 5;
+    if (!look || look->Header || look->Footer || look->Heights.size() != look->Lines.size())
+        return false;
+    if (index < 0 || index >= int32_t(doc.Pages.size())) return false;
+    const TPage& page = *doc.Pages[size_t(index)];
+    if (page.Header || page.Footer || !page.FootnoteLines.empty() || !page.EndnoteLines.empty()) return false;
+    // The move spans the page's width: beside a column that moved, the
+    // next one may have stayed.
+    if (page.Column >= 0) return false;
+    for (const TLine* line : page.Lines)
+        if (!line || line->Column > 0) return false;
+    const platform::Rect& r = page.Rect;
+    if (r.left != look->Left || r.top != look->Top || r.right != look->Right || r.bottom != look->Bottom) return false;
+    std::unordered_map<uint64_t, size_t> oldAt;
+    for (size_t i = 0; i < look->Lines.size(); ++i) oldAt.emplace(look->Lines[i].first, i);
+    // The longest run of lines that sit in the same order, moved by one distance.
+    size_t bestNew = 0, bestOld = 0, bestCount = 0;
+    int32_t bestShift = 0;
+    const auto& lines = page.Lines;
+    for (size_t n = 0; n < lines.size();) {
+        const TLine* line = lines[n];
+        auto it = oldAt.find(line->Serial);
+        if (it == oldAt.end()) {
+            ++n;
+            continue;
+        }
+        const size_t o = it->second;
+        const int32_t shift = doc.ApplyZoom(line->Top) - doc.ApplyZoom(look->Lines[o].second);
+        size_t k = 0;
+        while (n + k < lines.size() && o + k < look->Lines.size()) {
+            const TLine* l = lines[n + k];
+            if (l->Serial != look->Lines[o + k].first || l->Height != look->Heights[o + k] ||
+                doc.ApplyZoom(l->Top) - doc.ApplyZoom(look->Lines[o + k].second) != shift)
+                break;
+            ++k;
+        }
+        if (k == 0) {
+            ++n;
+            continue;
+        }
+        if (shift != 0 && k > bestCount) {
+            bestNew = n, bestOld = o, bestCount = k, bestShift = shift;
+        }
+        n += k;
+    }
+    if (bestCount == 0) return false;
+    const TLine& firstLine = *lines[bestNew];
+    const TLine& lastLine = *lines[bestNew + bestCount - 1];
+    // Where the run was, in view pixels.
+    const int32_t from = r.top + doc.ApplyZoom(look->Lines[bestOld].second);
+    const int32_t to = r.top + doc.ApplyZoom(look->Lines[bestOld + bestCount - 1].second) +
+                       std::max(1, doc.ApplyZoom(lastLine.Height));
+    // Glyphs of the line above may reach into the run's first line, so
+    // its upper part is painted again where it lands.
+    const int32_t overhang = std::max(2, doc.ApplyZoom(firstLine.Height) / 6);
+    const int32_t landFrom = from + bestShift, landTo = to + bestShift;
+    const int32_t landTop = landFrom + overhang, landBottom = std::min(landTo, r.bottom);
+    if (std::min(from, landFrom) < top || landBottom - landTop < 2 * overhang) return false;
+    // The move takes the window's pixels, so only what the window shows of
+    // the run moves; the toolkit paints what the move uncovers.
+    platform::Rect moved{r.left, std::max(std::min(from, landFrom), view.top), r.right,
+                         std::min({std::max(to, landTo), view.bottom, r.bottom})};
+    const int32_t distance = std::abs(bestShift);
+    if (moved.bottom - moved.top <= distance) return false;
+    const platform::Point tl = form.DocToClient(platform::Point{moved.left, moved.top});
+    platform::Rect client{tl.x, tl.y, tl.x + moved.Width(), tl.y + moved.Height()};
+    if (!form.ClipToTextArea(client) || client.Height() <= distance) return false;
+    form.ScrollRect(0, bestShift, client);
+    InvalidateBand(form, top, landTop);
+    InvalidateBand(form, landBottom, r.bottom + kFrame);
+    return true;
+}
+
 void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
     TDocForm* form = DocFormOf(doc);
     if (!form) {
@@ -128,8 +211,13 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
         return;
     }
     int32_t top = pageRect.top;
+    // Text flows on into the next column, whose lines start higher on the
+    // page than the change: a page with columns is painted from its top.
+    const TPage& bandPage = *doc.Pages[size_t(page)];
+    const bool columns = bandPage.Column >= 0 || std::any_of(bandPage.Lines.begin(), bandPage.Lines.end(),
+                                                             [](const TLine* l) { return l && l->Column > 0; });
     // From the line before the paragraph's first line on that page on.
-    if (const TPar* par = doc.Par(fromPar); par && par->Lines)
+    if (const TPar* par = doc.Par(fromPar); par && par->Lines && !columns)
         for (const auto& line : *par->Lines)
             if (line->Page == doc.Pages[size_t(page)].get()) {
                 top = std::max(pageRect.top, LineViewRect(doc, *line).top - doc.ApplyZoom(line->Height));
@@ -161,10 +249,15 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
         return;
     }
     constexpr int32_t kFrame = 5;  // the frame and shadow around a page
-    InvalidateBand(*form, top, pageRect.bottom + kFrame);
+    const bool shifts = !RefreshStateOf(doc).ViewMoved && form->IsViewReady() && !(form->GestureBits() & dwsDropMarker);
+    // The change may have left the band's page itself as it was, the
+    // change beginning on a later one.
+    if (!PageLooksAsBefore(doc, *own) && (!shifts || !ShiftPageLines(doc, *form, own, page, top, view)))
+        InvalidateBand(*form, top, pageRect.bottom + kFrame);
     for (int32_t q : changed) {
         const platform::Rect& r = doc.Pages[size_t(q)]->Rect;
-        InvalidateBand(*form, r.top - kFrame, r.bottom + kFrame);
+        if (!shifts || !ShiftPageLines(doc, *form, lookAt(q), q, r.top - kFrame, view))
+            InvalidateBand(*form, r.top - kFrame, r.bottom + kFrame);
     }
 }
 

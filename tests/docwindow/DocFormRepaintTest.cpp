@@ -165,6 +165,71 @@ TEST_F(DocFormRepaintTest, EnterRepaintsFromItsParagraphToTheEndOfItsPage) {
     EXPECT_EQ(DifferFromFullRepaint(), 0);
 }
 
+// A paragraph that gains or loses a line moves the lines below it, on its
+// page and on the visible pages after it: their pixels move with them and
+// are not painted again, and the window shows what a full repaint shows,
+// also when a line still waiting to be painted moves.
+TEST_F(DocFormRepaintTest, ALineGainedOrLostMovesTheLinesBelowAsPixels) {
+    TDocForm& f = Open(TwelveParagraphs(), 700, 760);
+    const int32_t p = 1;
+    const size_t lines = doc().Par(p)->Lines->size();
+    // The lines of later paragraphs the window shows that no mark covers.
+    const auto unpaintedBelow = [&] {
+        int count = 0;
+        for (int32_t q = p + 1; q < doc().StoryParCount[stMain]; ++q)
+            for (const auto& line : *doc().Par(q)->Lines) {
+                if (!line->Page) continue;
+                const Rect r = ClientRectOf(*line);
+                if (r.top >= f.TextArea().top && r.bottom <= f.TextArea().bottom && !Covered(r)) ++count;
+            }
+        return count;
+    };
+    struct {
+        const char* what;
+        uint16_t key;
+        size_t lines;  // the paragraph's line count the keys go on to
+    } cases[] = {
+        {"letters until the paragraph gains a line", 'W', lines + 1},
+        {"Backspace until it loses it again", VK_BACK, lines},
+    };
+    Caret(p, doc().Par(p)->Text.Size - 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int k = 0;
+        for (; k < 80 && doc().Par(p)->Lines->size() != c.lines; ++k) {
+            PumpEvents(10);
+            gMarked.clear();
+            Key(c.key);
+        }
+        ASSERT_LT(k, 80);
+        EXPECT_GE(unpaintedBelow(), 4) << "lines below moved without being painted";
+        EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+    }
+    // A change below still waiting to be painted when the lines move.
+    TPar& below = *doc().Par(p + 1);
+    Caret(p + 1, below.Lines->front()->Count / 2);
+    ASSERT_TRUE(SimulateKey('X'));
+    Caret(p, doc().Par(p)->Text.Size - 1);
+    for (int k = 0; k < 80 && doc().Par(p)->Lines->size() == lines; ++k) ASSERT_TRUE(SimulateKey('W'));
+    ASSERT_EQ(doc().Par(p)->Lines->size(), lines + 1);
+    EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+}
+
+// A line gained in the first column moves text on into the next: the
+// window shows what a full repaint shows, higher up the next column too.
+TEST_F(DocFormRepaintTest, ALineGainedInAColumnRepaintsTheTextItPushesIntoTheNextColumn) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw9000\\paperh5200\\margl720"
+                      "\\margr720\\margt720\\margb720\\cols2\\f0\\fs24 ";
+    for (int p = 0; p < 16; ++p) rtf += "The ferry left the harbour a little after seven. \\par ";
+    Open(rtf + "}", 800, 760);
+    const int32_t p = 1;
+    const size_t lines = doc().Par(p)->Lines->size();
+    Caret(p, doc().Par(p)->Text.Size - 1);
+    for (int k = 0; k < 80 && doc().Par(p)->Lines->size() == lines; ++k) Key('W');
+    ASSERT_EQ(doc().Par(p)->Lines->size(), lines + 1);
+    EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+}
+
 TEST_F(DocFormRepaintTest, AfterEachKeyTheWindowShowsWhatAFullRepaintShows) {
     TDocForm& f = Open(TwelveParagraphs(), 700, 420);
     ASSERT_FALSE(CaptureShown(f).IsEmpty()) << "the screen shows the window's pixels";

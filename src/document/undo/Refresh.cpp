@@ -197,12 +197,14 @@ TPageLook LookOf(const TDoc& doc, int32_t index) {
     look.Header = page.Header;
     look.Footer = page.Footer;
     look.Lines.reserve(page.Lines.size());
+    look.Heights.reserve(page.Lines.size());
     for (const TLine* line : page.Lines) {
         if (!line) {
             look.Complete = false;
             continue;
         }
         look.Lines.emplace_back(line->Serial, line->Top);
+        look.Heights.push_back(line->Height);
     }
     return look;
 }
@@ -502,7 +504,8 @@ void RefreshAfterChange(TDoc& doc) {
         }
     }
     bool paint = !doc.Flag(dfNoPainting);
-    if (doc.ScrollOrigin[0] != origin[0] || doc.ScrollOrigin[1] != origin[1]) {
+    state.ViewMoved = doc.ScrollOrigin[0] != origin[0] || doc.ScrollOrigin[1] != origin[1];
+    if (state.ViewMoved) {
         // The view moved while the change was laid out. Along one axis and by
         // less than most of the window, the window's pixels move with it and
         // only what the move uncovers is painted, besides what the change
@@ -574,6 +577,7 @@ void RefreshAfterChange(TDoc& doc) {
     if (gHooks.RequestUpdateUI) gHooks.RequestUpdateUI(doc);
     state.ChangedLines.clear();
     state.PagesBefore.clear();
+    state.ViewMoved = false;
     doc.PostActions->Reset();
     pend.Reset();
     if (!doc.Flag(dfKeepBoardItems))

@@ -33,6 +33,7 @@ struct TPageLook {
     const void* Header = nullptr;
     const void* Footer = nullptr;
     std::vector<std::pair<uint64_t, int32_t>> Lines;  // serial and top of each line, in painting order
+    std::vector<int32_t> Heights;                     // the height of each of those lines
     bool Complete = true;  // false: a line had gone already
 };
 // Whether the page now at look.Index shows what it showed then.
@@ -46,6 +47,7 @@ struct TRefreshState {
     std::vector<std::pair<int32_t, int32_t>> ChangedLines;
     // The visible pages before the pages from the first changed one were laid out again.
     std::vector<TPageLook> PagesBefore;
+    bool ViewMoved = false;  // the view scrolled while the change was laid out
 };
 // The state of a document, made on first use; ForgetRefreshState drops it.
 TRefreshState& RefreshStateOf(const TDoc& doc);
