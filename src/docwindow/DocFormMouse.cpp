@@ -1,0 +1,378 @@
+// The left mouse button of the document window: placing the caret,
+// selecting by dragging in units of characters, words, sentences, lines and
+// paragraphs, extending with Shift, adding ranges with Ctrl. Every handler
+// starts from the hit test.
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/Command.h"
+#include "docwindow/DocForm.h"
+#include "docwindow/HitTest.h"
+#include "document/layout/Caret.h"
+#include "document/layout/Line.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/model/Par.h"
+#include "document/model/Sentences.h"
+#include "document/model/Words.h"
+#include "foundation/text/CharTables.h"
+#include "foundation/storage/Options.h"
+#include "platform/ui/Idle.h"
+
+using platform::Point;
+using namespace platform::ui;
+
+namespace {
+
+bool IsTextZone(uint8_t zone) {
+    return zone == hzBody || zone == hzAbove || zone == hzRightOfLine || zone == hzBelow;
+}
+
+TDocPos Pos(int32_t par, int32_t offset) { return TDocPos{par, offset, NotSet, 0}; }
+
+int32_t Compare(const TDocPos& a, const TDocPos& b) {
+    if (a.Par != b.Par) return a.Par < b.Par ? -1 : 1;
+    return a.Offset < b.Offset ? -1 : a.Offset > b.Offset ? 1 : 0;
+}
+
+int32_t ParTextSize(const TDoc& doc, int32_t par) {
+    const TPar* p = doc.Par(par);
+    return p ? p->Text.Size : 0;
+}
+
+void SelectRange(TDoc& doc, const TDocPos& start, const TDocPos& end, bool add) {
+    Select(doc, start.Par, start.Offset, add ? sfAddFragment : 0, end.Offset, end.Par);
+}
+
+// The line of a paragraph by index, or nullptr while it is not laid out.
+const TLine* LineOf(const TDoc& doc, int32_t par, int32_t index) {
+    const TPar* p = doc.Par(par);
+    if (!p || !p->Lines || index < 0 || index >= int32_t(p->Lines->size())) return nullptr;
+    return (*p->Lines)[size_t(index)].get();
+}
+
+int32_t PointerModeNow() {
+    TPointerModeState state;
+    const TSelectionHooks hooks = SetSelectionHooks({});
+    SetSelectionHooks(hooks);
+    if (hooks.PointerMode && hooks.PointerMode(state)) return state.Mode;
+    return pmNormal;
+}
+
+} // namespace
+
+void TDocForm::SetAnchor(const TDocPos& pos) {
+    TSelectionState& state = SelectionStateOf(*doc_);
+    state.AnchorPar = pos.Par;
+    state.AnchorOffset = pos.Offset;
+}
+
+void TDocForm::MoveCaretTo(TDocPos pos) {
+    TDoc& doc = *doc_;
+    EnsureLaidOut(doc, pos, false);
+    doc.PushFlag(dfNoCaretScroll);
+    SetCaret(doc, pos, 0);
+    doc.PopFlags(1);
+}
+
+void TDocForm::ApplyPointerTool() {
+    // A selection made with a pen is painted at once and leaves only the caret.
+    const int32_t mode = PointerModeNow();
+    if (mode == pmNormal) return;
+    TCommandManager& commands = GetCommandManager();
+    if (mode == pmFormatBrush) {
+        commands.Execute(15550);
+        return;
+    }
+    commands.Execute(mode == pmHighlight ? 12500 : 12520);
+    SetCaret(*doc_, doc_->Caret, scfCollapse);
+}
+
+void TDocForm::ExtendSelectionTo(TDocPos pos, bool add) {
+    TDoc& doc = *doc_;
+    const TSelectionState& state = SelectionStateOf(doc);
+    const TDocPos anchor = Pos(state.AnchorPar, state.AnchorOffset);
+    if (!Options.Edit.SelWholeWords && SelUnit != suWord) {
+        SelectRange(doc, anchor, pos, add);
+        MoveCaretTo(HasSelection(doc) ? pos : anchor);
+        return;
+    }
+    const TDocPos first = FirstWordStart;
+    TDocPos s = Compare(first, pos) <= 0 ? first : pos;
+    TDocPos e = Compare(first, pos) <= 0 ? pos : first;
+    if (SelUnit == suWord) {
+        if (Compare(FirstWordStart, s) < 0) s = FirstWordStart;
+        if (Compare(FirstWordEnd, e) > 0) e = FirstWordEnd;
+    }
+    if (Compare(s, e) != 0) {
+        // Ends on paragraph boundaries belong to the text they close.
+        if (e.Offset == 0 && e.Par > s.Par) e = Pos(e.Par - 1, std::max(ParTextSize(doc, e.Par - 1) - 1, 0));
+        if (s.Offset >= ParTextSize(doc, s.Par) - 1 && s.Par < e.Par) s = Pos(s.Par + 1, 0);
+    }
+    if (Compare(s, e) < 0) {
+        const TDocSpan ws = WordAt(doc, s), we = WordAt(doc, e);
+        const bool sameWord = ws.Pos.Par == we.Pos.Par && ws.Pos.Offset == we.Pos.Offset && ws.Length == we.Length;
+        if (!sameWord) {
+            if (ws.Length > 0 && s.Offset != ws.Pos.Offset + ws.Length) s.Offset = ws.Pos.Offset;
+            const TPar* p = doc.Par(e.Par);
+            const bool afterSeparator =
+                p && e.Offset > 0 && e.Offset <= p->Text.Size &&
+                CharClassTables[ccWordSeparators][p->Text.Data[e.Offset - 1]];
+            if (we.Length > 0 && !afterSeparator && e.Offset != we.Pos.Offset) e.Offset = we.Pos.Offset + we.Length;
+        }
+    }
+    const TCompoundFragment& sel = *doc.Selection;
+    if (!add && sel.Count() == 1 && Compare(sel.Items(0).Start, s) == 0 && Compare(sel.Items(0).End, e) == 0) return;
+    SelectRange(doc, s, e, add);
+    const bool forward = Compare(pos, first) > 0;
+    SetAnchor(forward ? s : e);
+    MoveCaretTo(forward ? e : s);
+}
+
+void TDocForm::SelectUnitAt(const TDocHitInfo& hit, bool add) {
+    TDoc& doc = *doc_;
+    const TDocPos pos = hit.Pos;
+    switch (SelUnit) {
+    case suSentence: {
+        const TFragment now = SentenceAt(doc, pos);
+        if (Compare(FirstSentence.Start, now.Start) < 0) {
+            SelectRange(doc, FirstSentence.Start, now.End, add);
+            SetAnchor(FirstSentence.Start);
+            MoveCaretTo(now.End);
+        } else {
+            SelectRange(doc, now.Start, FirstSentence.End, add);
+            SetAnchor(FirstSentence.End);
+            MoveCaretTo(now.Start);
+        }
+        break;
+    }
+    case suCharacter: {
+        const TSelectionState& state = SelectionStateOf(doc);
+        const TDocPos anchor = Pos(state.AnchorPar, state.AnchorOffset);
+        if (Compare(pos, DownPos) == 0 && Compare(anchor, DownPos) <= 0) {
+            // Back where the drag began: nothing selected any more, and the
+            // caret where the button went down (not at a word start the drag
+            // snapped to on the way).
+            if (!add) Deselect(doc, 0);
+            SetAnchor(DownPos);
+            MoveCaretTo(DownPos);
+        } else {
+            ExtendSelectionTo(pos, add);
+        }
+        break;
+    }
+    case suWord:
+        ExtendSelectionTo(pos, add);
+        break;
+    case suLine: {
+        const TLine* firstLine = LineOf(doc, FirstLinePar, FirstLineIndex);
+        const TLine* line = hit.Line;
+        if (!firstLine || !line) break;
+        const int32_t index = line->Index;
+        const bool after = pos.Par > FirstLinePar || (pos.Par == FirstLinePar && index > FirstLineIndex);
+        if (after) {
+            const TDocPos start = Pos(FirstLinePar, firstLine->Start), end = Pos(pos.Par, line->Start + line->Count);
+            SelectRange(doc, start, end, add);
+            SetAnchor(start);
+            MoveCaretTo(end);
+        } else {
+            const TDocPos start = Pos(pos.Par, line->Start), end = Pos(FirstLinePar, firstLine->Start + firstLine->Count);
+            SelectRange(doc, start, end, add);
+            SetAnchor(end);
+            MoveCaretTo(start);
+        }
+        break;
+    }
+    case suParagraph: {
+        if (pos.Par > AnchorParagraph) {
+            SelectRange(doc, Pos(AnchorParagraph, 0), Pos(pos.Par, ParTextSize(doc, pos.Par)), add);
+            SetAnchor(Pos(AnchorParagraph, 0));
+            MoveCaretTo(Pos(pos.Par, ParTextSize(doc, pos.Par)));
+        } else {
+            const TDocPos end = Pos(AnchorParagraph, ParTextSize(doc, AnchorParagraph));
+            SelectRange(doc, Pos(pos.Par, 0), end, add);
+            SetAnchor(end);
+            MoveCaretTo(Pos(pos.Par, 0));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
+    TDoc& doc = *doc_;
+    if (!textArea_.Contains(client)) return;
+    // Taking the focus must not scroll the view to the caret.
+    doc.PushFlag(dfNoCaretScroll);
+    SetFocus();
+    doc.PopFlags(1);
+    const int64_t now = TickCountMs();
+    const bool third = LastDoubleClickTick >= 0 && now - LastDoubleClickTick <= DoubleClickTimeMs();
+    LastDoubleClickTick = -1;
+    TDocHitInfo hit;
+    HitTest(client, hit);
+    if (hit.Zone == hzHeader || hit.Zone == hzFooter || hit.Zone == hzNowhere) return;
+    if (doc.IsOutsideEditScope(hit.Pos.Par)) return;
+    const bool ctrl = keys & MK_CONTROL, shift = keys & MK_SHIFT;
+    const bool selected = HasSelection(doc);
+    const bool text = IsTextZone(hit.Zone);
+    AddFragments = false;
+    DownPoint = client;
+    DownPos = hit.Pos;
+    if (ctrl && !shift && !hit.InSelection && !hit.OnListLabel && hit.Hyperlinks.empty()) {
+        if (text && !selected) {
+            // Ctrl+click: the sentence, and a drag goes on by sentences.
+            FirstSentence = SentenceAt(doc, hit.Pos);
+            SelectRange(doc, FirstSentence.Start, FirstSentence.End, false);
+            SetAnchor(FirstSentence.Start);
+            MoveCaretTo(FirstSentence.Start);
+            SelUnit = suSentence;
+            State |= dwsMouseSelecting;
+        } else if (text) {
+            // A further range begins here.
+            MoveCaretTo(hit.Pos);
+            SetAnchor(hit.Pos);
+            FirstWordStart = FirstWordEnd = hit.Pos;
+            SelUnit = suCharacter;
+            AddFragments = true;
+            State |= dwsMouseSelecting;
+        } else if (hit.Zone == hzLeftOfLine && selected && hit.Line) {
+            FirstLinePar = hit.Pos.Par;
+            FirstLineIndex = hit.Line->Index;
+            const TDocPos start = Pos(hit.Pos.Par, hit.Line->Start);
+            SelectRange(doc, start, Pos(hit.Pos.Par, hit.Line->Start + hit.Line->Count), true);
+            SetAnchor(start);
+            SelUnit = suLine;
+            AddFragments = true;
+            State |= dwsMouseSelecting;
+        } else if (hit.Zone == hzLeftOfLine) {
+            SelectStory(doc);
+            CaretToSelectionStart(doc);
+            ApplyPointerTool();
+            Perform(WM_CANCELMODE);
+        }
+    } else if (ctrl && hit.InSelection && third) {
+        AnchorParagraph = hit.Pos.Par;
+        SelectRange(doc, Pos(hit.Pos.Par, 0), Pos(hit.Pos.Par, ParTextSize(doc, hit.Pos.Par)), true);
+        SetAnchor(Pos(hit.Pos.Par, 0));
+        SelUnit = suParagraph;
+        AddFragments = true;
+        State |= dwsMouseSelecting;
+    } else if (shift) {
+        if (!selected) SetAnchor(doc.Caret);
+        const TSelectionState& state = SelectionStateOf(doc);
+        FirstWordStart = FirstWordEnd = Pos(state.AnchorPar, state.AnchorOffset);
+        SelUnit = suCharacter;
+        ExtendSelectionTo(hit.Pos, ctrl);
+        ApplyPointerTool();
+    } else if (text || (hit.Zone == hzLeftOfLine && hit.ClickAndType.Active)) {
+        if (hit.InSelection && third) {
+            AnchorParagraph = hit.Pos.Par;
+            SelectRange(doc, Pos(hit.Pos.Par, 0), Pos(hit.Pos.Par, ParTextSize(doc, hit.Pos.Par)), false);
+            SetAnchor(Pos(hit.Pos.Par, 0));
+            SelUnit = suParagraph;
+            State |= dwsMouseSelecting;
+        } else if (hit.InSelection && !Options.Edit.DragDrop && HasSingleSelection(doc)) {
+            SetCaret(doc, hit.Pos, scfCollapse);
+        } else if (hit.InSelection) {
+            // The button-up collapses the selection unless the pointer moves.
+            State |= dwsClickInSelection;
+            MoveCaretTo(hit.Pos);
+        } else {
+            MoveCaret(doc, hit.Pos, true, 0);
+            SetAnchor(doc.Caret);
+            FirstWordStart = FirstWordEnd = doc.Caret;
+            DownPos = doc.Caret;
+            SelUnit = suCharacter;
+            State |= dwsMouseSelecting;
+        }
+    } else if (hit.Zone == hzLeftOfLine) {
+        if (third) {
+            SelectStory(doc);
+            CaretToSelectionStart(doc);
+            SetAnchor(doc.Caret);
+            ApplyPointerTool();
+        } else if (hit.Line) {
+            FirstLinePar = hit.Pos.Par;
+            FirstLineIndex = hit.Line->Index;
+            const TDocPos start = Pos(hit.Pos.Par, hit.Line->Start);
+            SelectRange(doc, start, Pos(hit.Pos.Par, hit.Line->Start + hit.Line->Count), false);
+            SetAnchor(start);
+            MoveCaretTo(start);
+            SelUnit = suLine;
+            State |= dwsMouseSelecting;
+        }
+    }
+    CaretXMemory = NoCaretX;
+    PagingCaretRect = {};
+}
+
+void TDocForm::WMLButtonDblClk(Point client, uintptr_t keys) {
+    TDoc& doc = *doc_;
+    if (!textArea_.Contains(client)) return;
+    TDocHitInfo hit;
+    HitTest(client, hit);
+    if (hit.Zone == hzHeader || hit.Zone == hzFooter || hit.Zone == hzNowhere) return;
+    if (doc.IsOutsideEditScope(hit.Pos.Par)) return;
+    const bool ctrl = keys & MK_CONTROL;
+    DownPoint = client;
+    AddFragments = ctrl;
+    if (IsTextZone(hit.Zone)) {
+        TDocSpan word = WordAt(doc, hit.Pos);
+        const TDocPos c = hit.CharPos;
+        // The character under the pointer wins when the word lies beside it.
+        if (c.Offset != NoCharOffset && c.Par == word.Pos.Par &&
+            (c.Offset < word.Pos.Offset || c.Offset >= word.Pos.Offset + word.Length) && c.Offset < ParTextSize(doc, c.Par) - 1)
+            word = TDocSpan{Pos(c.Par, c.Offset), 1};
+        const TDocPos start = Pos(word.Pos.Par, word.Pos.Offset), end = Pos(word.Pos.Par, word.Pos.Offset + word.Length);
+        SelectRange(doc, start, end, ctrl);
+        SetAnchor(start);
+        FirstWordStart = start;
+        FirstWordEnd = end;
+        MoveCaretTo(start);
+        SelUnit = suWord;
+    } else if (hit.Zone == hzLeftOfLine) {
+        AnchorParagraph = hit.Pos.Par;
+        SelectRange(doc, Pos(hit.Pos.Par, 0), Pos(hit.Pos.Par, ParTextSize(doc, hit.Pos.Par)), ctrl);
+        SetAnchor(Pos(hit.Pos.Par, 0));
+        SelUnit = suParagraph;
+    } else {
+        return;
+    }
+    State |= dwsMouseSelecting;
+    LastDoubleClickTick = TickCountMs();
+    TripleClickMoves = 3;
+    CaretXMemory = NoCaretX;
+    PagingCaretRect = {};
+}
+
+void TDocForm::WMMouseMove(Point client, uintptr_t keys) {
+    TDoc& doc = *doc_;
+    if (State & dwsDragOut) return;
+    // A few moves after a double click and the next press is no third click.
+    if (LastDoubleClickTick >= 0 && --TripleClickMoves <= 0) LastDoubleClickTick = -1;
+    if (std::abs(client.x - DownPoint.x) >= 2 || std::abs(client.y - DownPoint.y) >= 2) State &= ~dwsClickInSelection;
+    if (!(State & dwsMouseSelecting) || !(keys & MK_LBUTTON)) return;
+    TDocHitInfo hit;
+    HitTest(client, hit);
+    const bool textZone = IsTextZone(hit.Zone) || hit.Zone == hzLeftOfLine;
+    if (!textZone || doc.IsOutsideEditScope(hit.Pos.Par)) return;
+    doc.SetFlag(dfNoCaretScroll, true);
+    SelectUnitAt(hit, AddFragments || (keys & MK_CONTROL && (SelUnit == suLine || SelUnit == suParagraph)));
+    doc.SetFlag(dfNoCaretScroll, false);
+    CaretXMemory = NoCaretX;
+}
+
+void TDocForm::WMLButtonUp(Point, uintptr_t) {
+    TDoc& doc = *doc_;
+    if (State & dwsClickInSelection) {
+        State &= ~dwsClickInSelection;
+        Deselect(doc, 0);
+    }
+    const bool selecting = State & (dwsMouseSelecting | dwsBlockSelecting);
+    if (doc.MouseTracking() || selecting) Perform(WM_CANCELMODE);
+    State &= ~(dwsMouseSelecting | dwsBlockSelecting);
+    if (selecting) ApplyPointerTool();
+}

@@ -1,0 +1,154 @@
+// The left button in the document window, driven by real toolkit mouse
+// events: a click places the caret, a double click takes the word, a third
+// click the paragraph, Shift extends, Ctrl takes the sentence, a drag
+// selects by the unit the press chose.
+#include <gtest/gtest.h>
+
+#include "DocWindowFixture.h"
+#include "document/layout/Caret.h"
+#include "document/model/Positions.h"
+#include "foundation/storage/Options.h"
+
+using namespace docwindow_test;
+using namespace platform::ui;
+using platform::Point;
+
+namespace {
+
+// "Alpha beta gamma. Delta epsilon." then a second paragraph.
+std::string Fixture() {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+           "Alpha beta gamma. Delta epsilon.\\par Second paragraph here.\\par}";
+}
+
+struct Range {
+    int32_t sp, so, ep, eo;
+    bool operator==(const Range&) const = default;
+};
+
+class DocFormMouseTest : public DocWindowFixture {
+protected:
+    // The client point of a caret position, halfway up its line.
+    Point At(int32_t par, int32_t offset) {
+        Caret(par, offset);
+        ComputeCaretXY(doc());
+        const platform::Rect r = CaretRect(doc());
+        return form().DocToClient(Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    // The selection's single range, or the caret as an empty one.
+    Range Selected() {
+        const TCompoundFragment& sel = *doc().Selection;
+        if (!HasSelection(doc())) return {doc().Caret.Par, doc().Caret.Offset, doc().Caret.Par, doc().Caret.Offset};
+        const TFragment& f = sel.Items(0);
+        return {f.Start.Par, f.Start.Offset, f.End.Par, f.End.Offset};
+    }
+    void Down(Point p, ShiftState s = 0) { SimulateMouseDown(form(), p.x, p.y, s); }
+    void Move(Point p, ShiftState s = 0) { SimulateMouseMove(form(), p.x, p.y, s); }
+    void Up(Point p, ShiftState s = 0) { SimulateMouseUp(form(), p.x, p.y, s); }
+    void DoubleClick(Point p, ShiftState s = 0) {
+        Down(p, s);
+        Up(p, s);
+        SimulateMouseDoubleDown(form(), p.x, p.y, s);
+        Up(p, s);
+    }
+};
+
+TEST_F(DocFormMouseTest, ClickDoubleClickAndThirdClickSelectCaretWordParagraph) {
+    Open(Fixture());
+    const Point inBeta = At(0, 8);  // "be|ta"
+    Down(inBeta);
+    Up(inBeta);
+    EXPECT_EQ(Selected(), (Range{0, 8, 0, 8}));
+    DoubleClick(inBeta);
+    const Range word = Selected();
+    EXPECT_EQ(word.so, 6);
+    EXPECT_GE(word.eo, 10);  // "beta", with the space after it or not
+    EXPECT_LE(word.eo, 11);
+    EXPECT_EQ(doc().Caret.Offset, 6);  // the caret sits at the word's start
+    Down(inBeta);
+    Up(inBeta);
+    const Range para = Selected();
+    EXPECT_EQ(para.sp, 0);
+    EXPECT_EQ(para.so, 0);
+    EXPECT_TRUE(para.ep == 1 || para.eo >= 32) << para.ep << " " << para.eo;
+}
+
+TEST_F(DocFormMouseTest, MovesAfterADoubleClickMakeTheNextPressAnOrdinaryClick) {
+    Open(Fixture());
+    const Point inBeta = At(0, 8);
+    DoubleClick(inBeta);
+    for (int i = 0; i < 3; ++i) SimulateMouseMove(form(), inBeta.x + 1 + i, inBeta.y, 0);
+    Down(inBeta);
+    Up(inBeta);
+    EXPECT_EQ(Selected(), (Range{0, 8, 0, 8}));
+}
+
+TEST_F(DocFormMouseTest, ShiftClickExtendsAndCtrlClickTakesTheSentence) {
+    Open(Fixture());
+    // Points first: finding one moves the caret.
+    const Point inAlpha = At(0, 1), inGamma = At(0, 13), inDelta = At(0, 20), second = At(1, 0);
+    // Shift: from the caret to the click (whole words, the option's default).
+    Down(inAlpha);
+    Up(inAlpha);
+    Down(inGamma, ssShift);
+    Up(inGamma, ssShift);
+    Range r = Selected();
+    EXPECT_EQ(r.so, 0);
+    EXPECT_GE(r.eo, 16);  // to the end of "gamma"
+    // Ctrl: the sentence under the pointer, from its start.
+    Down(second);
+    Up(second);
+    Down(inDelta, ssCtrl);
+    Up(inDelta, ssCtrl);
+    r = Selected();
+    EXPECT_EQ(r.sp, 0);
+    EXPECT_EQ(r.so, 18);
+    EXPECT_GE(r.eo, 31);
+}
+
+TEST_F(DocFormMouseTest, DraggingSelectsAndAClickInsideTheSelectionCollapsesIt) {
+    Open(Fixture());
+    struct Case {
+        const char* what;
+        bool wholeWords;
+        int32_t from, to;
+        Range expected;
+    };
+    const Case cases[] = {
+        {"inside one word, characters", true, 1, 3, {0, 1, 0, 3}},
+        {"across words, whole words", true, 1, 8, {0, 0, 0, 10}},
+        {"across words, option off", false, 1, 8, {0, 1, 0, 8}},
+        {"backwards, whole words", true, 8, 1, {0, 0, 0, 10}},
+        {"back to the start, nothing", true, 3, 3, {0, 3, 0, 3}},
+    };
+    struct Restore {
+        ~Restore() { Options.Edit.SelWholeWords = true; }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Options.Edit.SelWholeWords = c.wholeWords;
+        const Point from = At(0, c.from), to = At(0, c.to), second = At(1, 0);
+        Down(second);
+        Up(second);
+        Down(from);
+        Move(Point{from.x + 30, from.y});
+        Move(to);
+        Up(to);
+        Range r = Selected();
+        if (c.expected.eo == 10 && r.eo == 11) r.eo = 10;  // the word may take its space
+        EXPECT_EQ(r, c.expected) << r.so << ".." << r.eo;
+    }
+    // A click inside the selection, released where it went down, collapses it there.
+    const Point inBeta = At(0, 8), inWord = At(0, 7);
+    DoubleClick(inBeta);
+    SimulateMouseMove(form(), inBeta.x + 50, inBeta.y + 50, 0);
+    SimulateMouseMove(form(), inBeta.x + 60, inBeta.y + 50, 0);
+    SimulateMouseMove(form(), inBeta.x + 70, inBeta.y + 50, 0);
+    ASSERT_TRUE(HasSelection(doc()));
+    Down(inWord);
+    Up(inWord);
+    EXPECT_FALSE(HasSelection(doc()));
+    EXPECT_EQ(doc().Caret.Offset, 7);
+}
+
+} // namespace
