@@ -6,6 +6,9 @@
 #include <cstdlib>
 
 #include "app/Command.h"
+#include "app/CommandIds.h"
+#include "editing/structure/Hyperlinks.h"
+#include "foundation/ui/UiServices.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"
 #include "document/layout/Caret.h"
@@ -222,7 +225,17 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
     DownPoint = client;
     DownPos = hit.Pos;
     if (ctrl && !shift && !hit.InSelection && !hit.OnListLabel && hit.Hyperlinks.empty()) {
-        if (text && !selected) {
+        if (text && !selected && hit.OnLinkToken) {
+            // Ctrl+click on an address written as plain text opens it.
+            MoveCaretTo(hit.Pos);
+            const TPar* p = doc.Par(hit.LinkToken.Pos.Par);
+            std::string address;
+            if (p && hit.LinkToken.Length > 0 && hit.LinkToken.Pos.Offset + hit.LinkToken.Length <= p->Text.Size)
+                address.assign(reinterpret_cast<const char*>(p->Text.Data) + hit.LinkToken.Pos.Offset,
+                               size_t(hit.LinkToken.Length));
+            PlayEvent(10140);
+            GetCommandManager().ExecuteWithParam(cmParamOpenAddress, &address);
+        } else if (text && !selected) {
             // Ctrl+click: the sentence, and a drag goes on by sentences.
             FirstSentence = SentenceAt(doc, hit.Pos);
             SelectRange(doc, FirstSentence.Start, FirstSentence.End, false);
@@ -268,6 +281,9 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
         ExtendSelectionTo(hit.Pos, ctrl);
         ApplyPointerTool();
     } else if (text || (hit.Zone == hzLeftOfLine && hit.ClickAndType.Active)) {
+        // A press on a link follows it at the release, when the pointer stayed
+        // put; the caret goes there all the same, so the link's text can be edited.
+        if (text && !selected && !hit.Hyperlinks.empty()) State |= dwsLinkClickPending;
         if (hit.InSelection && third) {
             AnchorParagraph = hit.Pos.Par;
             SelectRange(doc, Pos(hit.Pos.Par, 0), Pos(hit.Pos.Par, ParTextSize(doc, hit.Pos.Par)), false);
@@ -365,8 +381,17 @@ void TDocForm::WMMouseMove(Point client, uintptr_t keys) {
     CaretXMemory = NoCaretX;
 }
 
-void TDocForm::WMLButtonUp(Point, uintptr_t) {
+void TDocForm::WMLButtonUp(Point client, uintptr_t keys) {
     TDoc& doc = *doc_;
+    if ((State & dwsLinkClickPending) && client.x == DownPoint.x && client.y == DownPoint.y &&
+        (!Options.Edit.CtrlClkToFollowHLink || (keys & MK_CONTROL))) {
+        TDocHitInfo hit;
+        HitTest(client, hit);
+        Perform(WM_CANCELMODE);
+        if (!hit.Hyperlinks.empty()) FollowHyperlink(doc, *hit.Hyperlinks.front());
+        return;
+    }
+    State &= ~dwsLinkClickPending;
     if (State & dwsClickInSelection) {
         State &= ~dwsClickInSelection;
         Deselect(doc, 0);

@@ -8,6 +8,7 @@
 #include "document/layout/Caret.h"
 #include "document/model/Positions.h"
 #include "foundation/storage/Options.h"
+#include "platform/system/Shell.h"
 
 using namespace docwindow_test;
 using namespace platform::ui;
@@ -149,6 +150,80 @@ TEST_F(DocFormMouseTest, DraggingSelectsAndAClickInsideTheSelectionCollapsesIt) 
     Up(inWord);
     EXPECT_FALSE(HasSelection(doc()));
     EXPECT_EQ(doc().Caret.Offset, 7);
+}
+
+} // namespace
+
+namespace {
+
+// An address written as text, and a link field.
+std::string LinkFixture() {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+           "See www.example.com today.\\par Or {\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}"
+           "{\\fldrslt this link}} here.\\par}";
+}
+
+class DocFormLinkTest : public DocFormMouseTest {
+protected:
+    void SetUp() override {
+        DocFormMouseTest::SetUp();
+        previous_ = platform::SetLauncher([this](const std::vector<std::string>& argv, std::string&) {
+            launched_.push_back(argv.empty() ? "" : argv.back());
+            return true;
+        });
+    }
+    void TearDown() override {
+        platform::SetLauncher(previous_);
+        Options.Edit.CtrlClkToFollowHLink = true;
+        DocFormMouseTest::TearDown();
+    }
+    platform::Launcher previous_;
+    std::vector<std::string> launched_;
+};
+
+TEST_F(DocFormLinkTest, CtrlClickOpensAPlainAddressAndStartsARangeWithASelection) {
+    Open(LinkFixture());
+    const Point onAddress = At(0, 8), further = At(0, 12), inToday = At(0, 22);
+    Down(onAddress, ssCtrl);
+    Up(onAddress, ssCtrl);
+    ASSERT_EQ(launched_.size(), 1u);
+    EXPECT_NE(launched_[0].find("www.example.com"), std::string::npos) << launched_[0];
+    EXPECT_FALSE(HasSelection(doc()));
+    // With a selection the same press starts a further range instead.
+    DoubleClick(inToday);
+    ASSERT_TRUE(HasSelection(doc()));
+    Down(onAddress, ssCtrl);
+    Move(further, ssCtrl);
+    Up(further, ssCtrl);
+    EXPECT_EQ(launched_.size(), 1u);
+    EXPECT_EQ(doc().Selection->Count(), 2);
+}
+
+TEST_F(DocFormLinkTest, ALinkFieldIsFollowedAtTheReleaseOnlyWhenThePointerStayedAndCtrlAsksForIt) {
+    Open(LinkFixture());
+    const Point onLink = At(1, 6);
+    struct Case {
+        const char* what;
+        bool ctrlToFollow;
+        ShiftState shift;
+        int dx;  // where the release is, from the press
+        size_t followed;
+    };
+    const Case cases[] = {
+        {"plain click, Ctrl wanted", true, 0, 0, 0},
+        {"Ctrl+click", true, ssCtrl, 0, 1},
+        {"Ctrl, moved before the release", true, ssCtrl, 3, 0},
+        {"plain click, Ctrl not wanted", false, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        launched_.clear();
+        Options.Edit.CtrlClkToFollowHLink = c.ctrlToFollow;
+        Down(onLink, c.shift);
+        Up(Point{onLink.x + c.dx, onLink.y}, c.shift);
+        EXPECT_EQ(launched_.size(), c.followed);
+        if (c.followed == 1) EXPECT_NE(launched_[0].find("example.org"), std::string::npos);
+    }
 }
 
 } // namespace
