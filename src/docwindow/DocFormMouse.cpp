@@ -12,7 +12,9 @@
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"
 #include "document/layout/Caret.h"
+#include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Line.h"
+#include "document/layout/Page.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
@@ -60,6 +62,14 @@ int32_t PointerModeNow() {
     SetSelectionHooks(hooks);
     if (hooks.PointerMode && hooks.PointerMode(state)) return state.Mode;
     return pmNormal;
+}
+
+// The header (zone 1) or footer (zone 2) of the page hit, or nullptr.
+TField* HeaderFooterHit(const TDoc& doc, const TDocHitInfo& hit) {
+    const int32_t page = hit.Pos.Page;
+    if (page < 0 || page >= int32_t(doc.Pages.size()) || !doc.Pages[size_t(page)]) return nullptr;
+    const TPage& p = *doc.Pages[size_t(page)];
+    return hit.Zone == hzHeader ? p.Header : hit.Zone == hzFooter ? p.Footer : nullptr;
 }
 
 } // namespace
@@ -216,8 +226,18 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
     LastDoubleClickTick = -1;
     TDocHitInfo hit;
     HitTest(client, hit);
-    if (hit.Zone == hzHeader || hit.Zone == hzFooter || hit.Zone == hzNowhere) return;
-    if (doc.IsOutsideEditScope(hit.Pos.Par)) return;
+    if (hit.Zone == hzHeader || hit.Zone == hzFooter || hit.Zone == hzNowhere ||
+        doc.IsOutsideEditScope(hit.Pos.Par)) {
+        // While a header or footer is edited, one of another page (or the
+        // footer of this one) becomes the edited one, and the press goes on there.
+        TField* hf = doc.EditedHeaderFooter ? HeaderFooterHit(doc, hit) : nullptr;
+        if (!hf) return;
+        SelectHeaderFooter(doc, hf, hit.Pos.Page);
+        HitTest(client, hit);
+        if (hit.Zone == hzHeader || hit.Zone == hzFooter || hit.Zone == hzNowhere ||
+            doc.IsOutsideEditScope(hit.Pos.Par))
+            return;
+    }
     const bool ctrl = keys & MK_CONTROL, shift = keys & MK_SHIFT;
     const bool selected = HasSelection(doc);
     const bool text = IsTextZone(hit.Zone);
@@ -330,8 +350,25 @@ void TDocForm::WMLButtonDblClk(Point client, uintptr_t keys) {
     if (!textArea_.Contains(client)) return;
     TDocHitInfo hit;
     HitTest(client, hit);
-    if (hit.Zone == hzHeader || hit.Zone == hzFooter || hit.Zone == hzNowhere) return;
-    if (doc.IsOutsideEditScope(hit.Pos.Par)) return;
+    if (hit.Zone == hzHeader || hit.Zone == hzFooter) {
+        // A double click on a page's header or footer band edits it.
+        if (doc.EditedHeaderFooter) return;
+        if (TField* hf = HeaderFooterHit(doc, hit)) {
+            const TDocPos origin{0, 0, 0, 0};
+            EditHeaderFooter(doc, hf, hit.Pos.Page, &origin);
+        }
+        return;
+    }
+    if (hit.Zone == hzNowhere) {
+        if (doc.ViewMode == vmPrintLayout) GetCommandManager().Execute(hit.OnPageGap ? 8110 : 260);
+        return;
+    }
+    if (doc.IsOutsideEditScope(hit.Pos.Par)) {
+        // The main text while a header or footer is edited: back to it, the
+        // caret where the pointer is.
+        EditHeaderFooter(doc, nullptr, 0, &hit.Pos);
+        return;
+    }
     const bool ctrl = keys & MK_CONTROL;
     DownPoint = client;
     AddFragments = ctrl;

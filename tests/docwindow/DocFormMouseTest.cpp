@@ -4,7 +4,12 @@
 // selects by the unit the press chose.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DocWindowFixture.h"
+#include "docwindow/HitTest.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
 #include "document/layout/Caret.h"
 #include "document/model/Positions.h"
 #include "foundation/storage/Options.h"
@@ -224,6 +229,83 @@ TEST_F(DocFormLinkTest, ALinkFieldIsFollowedAtTheReleaseOnlyWhenThePointerStayed
         EXPECT_EQ(launched_.size(), c.followed);
         if (c.followed == 1) EXPECT_NE(launched_[0].find("example.org"), std::string::npos);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Each row: a gesture in the selection bar left of a line (or in the
+// text), and the range it leaves selected.
+TEST_F(DocFormMouseTest, TheSelectionBarTakesLinesParagraphsAndTheStory) {
+    Open(ThreeParagraphs());
+    const Point line0 = At(0, 0), long0 = At(1, 0), last = At(2, 0);
+    const auto bar = [&](Point p) { return Point{p.x - 20, p.y}; };
+    TDocHitInfo hit;
+    form().HitTest(bar(long0), hit);
+    ASSERT_EQ(hit.Zone, hzLeftOfLine);
+    ASSERT_NE(hit.Line, nullptr);
+    const int32_t firstLineEnd = hit.Line->Start + hit.Line->Count;
+    const int32_t storyEnd = doc().Par(2)->Text.Size;
+    struct Case {
+        const char* what;
+        std::function<void()> gesture;
+        Range expected;
+    };
+    const Case cases[] = {
+        {"click: the line", [&] { Down(bar(long0)); Up(bar(long0)); }, {1, 0, 1, firstLineEnd}},
+        {"double click: the paragraph", [&] { DoubleClick(bar(long0)); }, {1, 0, 1, doc().Par(1)->Text.Size}},
+        {"drag: line to line", [&] { Down(bar(line0)); Move(bar(long0)); Up(bar(long0)); }, {0, 0, 1, firstLineEnd}},
+        {"Ctrl+click without a selection: the story",
+         [&] { Down(last); Up(last); Down(bar(long0), ssCtrl); Up(bar(long0), ssCtrl); }, {0, 0, 2, storyEnd}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Down(last);
+        Up(last);
+        c.gesture();
+        Range r = Selected();
+        // The last paragraph's mark may or may not belong to the story's range.
+        if (c.expected.ep == 2 && r.ep == 2 && r.eo == storyEnd - 1) r.eo = storyEnd;
+        EXPECT_EQ(r, c.expected) << r.sp << ":" << r.so << ".." << r.ep << ":" << r.eo;
+    }
+}
+
+TEST_F(DocFormMouseTest, WithDragAndDropOffAClickInASelectionPlacesTheCaretAtOnce) {
+    Open(Fixture());
+    struct Restore {
+        ~Restore() { Options.Edit.DragDrop = true; }
+    } restore;
+    Options.Edit.DragDrop = false;
+    const Point inBeta = At(0, 8), inWord = At(0, 7);
+    DoubleClick(inBeta);
+    for (int i = 0; i < 3; ++i) Move(Point{inBeta.x + 40 + i, inBeta.y + 40});
+    ASSERT_TRUE(HasSelection(doc()));
+    Down(inWord);
+    EXPECT_FALSE(HasSelection(doc()));  // before the release
+    EXPECT_EQ(doc().Caret.Offset, 7);
+    Up(inWord);
+}
+
+TEST_F(DocFormMouseTest, ADoubleClickOnTheHeaderBandEditsItAndOnTheTextLeavesIt) {
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\sectd{\\header\\pard Top\\par}"
+         "\\pard\\f0\\fs24 Alpha beta gamma.\\par}");
+    TField* header = doc().Pages[0]->Header;
+    ASSERT_NE(header, nullptr);
+    const Point text = At(0, 3);
+    // The band lies above the first line of the body.
+    Point band = text;
+    TDocHitInfo hit;
+    for (; band.y > 0; --band.y) {
+        form().HitTest(band, hit);
+        if (hit.Zone == hzHeader) break;
+    }
+    ASSERT_EQ(hit.Zone, hzHeader);
+    DoubleClick(band);
+    EXPECT_EQ(doc().EditedHeaderFooter, header);
+    DoubleClick(text);
+    EXPECT_EQ(doc().EditedHeaderFooter, nullptr);
+    EXPECT_EQ(doc().Caret.Par, 0);
 }
 
 } // namespace
