@@ -709,6 +709,8 @@ void TDocForm::WndProc(Message& m) {
 }
 
 void TDocForm::FirstShown() {
+    // The pointer's shape follows what lies under it, button held or not.
+    SetMouseTracking(*this, true);
     // A document opens with its caret's line laid out, so the caret shows
     // where it is from the first paint on.
     TDoc& doc = *doc_;

@@ -185,6 +185,8 @@ private:
     void ApplyPointerTool();
     void SelectUnitAt(const TDocHitInfo& hit, bool add);
     void SetAnchor(const TDocPos& pos);
+    // The pointer's shape over what the hit found, no gesture running.
+    int32_t HoverCursor(const TDocHitInfo& hit, uintptr_t keys);
 
     // Keyboard helpers (DocFormKeys.cpp).
     void Navigate(uint16_t key, platform::ui::ShiftState shift, bool& handled);

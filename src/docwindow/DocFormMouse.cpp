@@ -72,7 +72,52 @@ TField* HeaderFooterHit(const TDoc& doc, const TDocHitInfo& hit) {
     return hit.Zone == hzHeader ? p.Header : hit.Zone == hzFooter ? p.Footer : nullptr;
 }
 
+// The text cursor of the pointer tool at a position: plain or italic.
+int32_t TextCursor(const TDoc& doc, int32_t mode, const TDocPos& pos) {
+    const int32_t base = mode == pmFormatBrush ? 13 : mode == pmHighlight ? 21 : mode == pmFontColor ? 25 : 9;
+    return base + (ItalicAt(doc, pos.Par, pos.Offset) ? 1 : 0);
+}
+
+// The cursor of a resize handle of a picture (none: the arrow).
+int32_t HandleCursor(uint8_t handle) {
+    switch (handle) {
+    case 1: case 8: return 4;
+    case 2: case 7: return 3;
+    case 3: case 6: return 2;
+    case 4: case 5: return 5;
+    default: return 1;
+    }
+}
+
 } // namespace
+
+int32_t TDocForm::HoverCursor(const TDocHitInfo& hit, uintptr_t keys) {
+    TDoc& doc = *doc_;
+    const int32_t mode = PointerModeNow();
+    const bool ctrl = keys & MK_CONTROL;
+    const bool selected = HasSelection(doc);
+    if (hit.ClickAndType.Active && mode == pmNormal) return hit.ClickAndType.Cursor;
+    if (IsTextZone(hit.Zone)) {
+        if (!hit.Hyperlinks.empty()) {
+            const bool finger = Options.Edit.CtrlClkToFollowHLink ? ctrl : !(selected && ctrl);
+            if (finger) return 20;
+        }
+        if (hit.NoteReference || hit.NoteMark) return 47;
+        if (hit.InSelection) return hit.OnObject ? HandleCursor(hit.Handle) : 1;
+        if (hit.OnObject) return 1;
+        if (hit.OnLinkToken && ctrl && !selected) return 20;
+        return TextCursor(doc, mode, hit.Pos);
+    }
+    if (hit.Zone == hzLeftOfLine) {
+        if (mode == pmFormatBrush) return 16;
+        if (mode == pmHighlight) return 24;
+        if (mode == pmFontColor) return 28;
+        return hit.OnListLabel ? 46 : 11;
+    }
+    if ((hit.Zone == hzHeader || hit.Zone == hzFooter) && doc.EditedHeaderFooter) return 9;
+    if (hit.OnPageGap) return Options.View.HideWhiteSpace ? 49 : 48;
+    return 1;
+}
 
 void TDocForm::SetAnchor(const TDocPos& pos) {
     TSelectionState& state = SelectionStateOf(*doc_);
@@ -407,15 +452,21 @@ void TDocForm::WMMouseMove(Point client, uintptr_t keys) {
     // A few moves after a double click and the next press is no third click.
     if (LastDoubleClickTick >= 0 && --TripleClickMoves <= 0) LastDoubleClickTick = -1;
     if (std::abs(client.x - DownPoint.x) >= 2 || std::abs(client.y - DownPoint.y) >= 2) State &= ~dwsClickInSelection;
-    if (!(State & dwsMouseSelecting) || !(keys & MK_LBUTTON)) return;
     TDocHitInfo hit;
     HitTest(client, hit);
+    const bool selecting = (State & dwsMouseSelecting) && (keys & MK_LBUTTON);
+    if (!selecting) {
+        if (!(State & (dwsDragPending | dwsPictureResizing | dwsBlockSelecting)))
+            SetControlCursor(*this, HoverCursor(hit, keys));
+        return;
+    }
     const bool textZone = IsTextZone(hit.Zone) || hit.Zone == hzLeftOfLine;
     if (!textZone || doc.IsOutsideEditScope(hit.Pos.Par)) return;
     doc.SetFlag(dfNoCaretScroll, true);
     SelectUnitAt(hit, AddFragments || (keys & MK_CONTROL && (SelUnit == suLine || SelUnit == suParagraph)));
     doc.SetFlag(dfNoCaretScroll, false);
     CaretXMemory = NoCaretX;
+    SetControlCursor(*this, TextCursor(doc, PointerModeNow(), hit.Pos));
 }
 
 void TDocForm::WMLButtonUp(Point client, uintptr_t keys) {

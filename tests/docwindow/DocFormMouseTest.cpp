@@ -309,3 +309,36 @@ TEST_F(DocFormMouseTest, ADoubleClickOnTheHeaderBandEditsItAndOnTheTextLeavesIt)
 }
 
 } // namespace
+
+namespace {
+
+// The pointer's shape over what lies under it, no button held.
+TEST_F(DocFormLinkTest, ThePointerShowsWhatAClickThereWouldDo) {
+    Open(LinkFixture());
+    const Point onText = At(0, 1), onAddress = At(0, 8), onLink = At(1, 6), inToday = At(0, 22);
+    const Point bar{onText.x - 20, onText.y};
+    struct Case {
+        const char* what;
+        Point at;
+        ShiftState shift;
+        int32_t cursor;
+    };
+    const Case cases[] = {
+        {"text", onText, 0, 9},
+        {"selection bar", bar, 0, 11},
+        {"link, no Ctrl", onLink, 0, 9},
+        {"link, Ctrl", onLink, ssCtrl, 20},
+        {"address, Ctrl", onAddress, ssCtrl, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulateMouseHover(form(), c.at.x, c.at.y, c.shift);
+        EXPECT_EQ(ControlCursor(form()), c.cursor);
+    }
+    // Over a selection: the arrow, for dragging it.
+    DoubleClick(inToday);
+    for (int i = 0; i < 3; ++i) SimulateMouseHover(form(), inToday.x + 1, inToday.y, 0);
+    EXPECT_EQ(ControlCursor(form()), 1);
+}
+
+} // namespace

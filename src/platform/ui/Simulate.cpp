@@ -105,6 +105,9 @@ void SimulateMouseDown(Control& control, int x, int y, ShiftState shift) {
 void SimulateMouseMove(Control& control, int x, int y, ShiftState shift) {
     SendMouseTo(control, QEvent::MouseMove, x, y, Qt::LeftButton, shift);
 }
+void SimulateMouseHover(Control& control, int x, int y, ShiftState shift) {
+    SendMouseTo(control, QEvent::MouseMove, x, y, Qt::NoButton, shift);
+}
 void SimulateMouseUp(Control& control, int x, int y, ShiftState shift) {
     SendMouseTo(control, QEvent::MouseButtonRelease, x, y, Qt::NoButton, shift);
 }

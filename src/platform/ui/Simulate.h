@@ -23,6 +23,8 @@ void SimulateDoubleClick(Control& control, int x = -1, int y = -1);
 // release, and the second press of a double click.
 void SimulateMouseDown(Control& control, int x, int y, ShiftState shift = 0);
 void SimulateMouseMove(Control& control, int x, int y, ShiftState shift = 0);
+// A move with no button held.
+void SimulateMouseHover(Control& control, int x, int y, ShiftState shift = 0);
 void SimulateMouseUp(Control& control, int x, int y, ShiftState shift = 0);
 void SimulateMouseDoubleDown(Control& control, int x, int y, ShiftState shift = 0);
 bool SimulateKey(uint16_t virtualKey, ShiftState shift = 0);
