@@ -225,6 +225,14 @@ public:
     int32_t FirstLinePar = 0, FirstLineIndex = 0;
     int32_t AnchorParagraph = 0;
     bool AddFragments = false;     // Ctrl held at the button-down: a drag adds a range
+    // Block selection: the corner the press made and the one the pointer is at.
+    struct TBlockCorner {
+        TDocPos Pos;
+        int32_t LineIndex;
+        int32_t X;
+    };
+    TBlockCorner BlockAnchor{}, BlockCorner{};
+    void SetBlockSelection(const TBlockCorner& corner);
     int64_t LastDoubleClickTick = -1;  // -1: none to count a third click from
     int32_t TripleClickMoves = 0;
 };

@@ -289,7 +289,12 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
     AddFragments = false;
     DownPoint = client;
     DownPos = hit.Pos;
-    if (ctrl && !shift && !hit.InSelection && !hit.OnListLabel && hit.Hyperlinks.empty()) {
+    if ((keys & MK_ALT) && !ctrl && !shift && !doc.EditedHeaderFooter && text && hit.Line) {
+        // Alt: a column block, from this corner to wherever the pointer goes.
+        MoveCaret(doc, hit.Pos, true, 0);
+        BlockAnchor = BlockCorner = TBlockCorner{hit.Pos, hit.Line->Index, hit.X};
+        State |= dwsBlockSelecting;
+    } else if (ctrl && !shift && !hit.InSelection && !hit.OnListLabel && hit.Hyperlinks.empty()) {
         if (text && !selected && hit.OnLinkToken) {
             // Ctrl+click on an address written as plain text opens it.
             MoveCaretTo(hit.Pos);
@@ -454,6 +459,13 @@ void TDocForm::WMMouseMove(Point client, uintptr_t keys) {
     if (std::abs(client.x - DownPoint.x) >= 2 || std::abs(client.y - DownPoint.y) >= 2) State &= ~dwsClickInSelection;
     TDocHitInfo hit;
     HitTest(client, hit);
+    if ((State & dwsBlockSelecting) && (keys & MK_LBUTTON)) {
+        if (IsTextZone(hit.Zone) && hit.Line && !doc.IsOutsideEditScope(hit.Pos.Par))
+            SetBlockSelection(TBlockCorner{hit.Pos, hit.Line->Index, hit.X});
+        const int32_t mode = PointerModeNow();
+        SetControlCursor(*this, mode == pmFormatBrush ? 15 : mode == pmHighlight ? 23 : mode == pmFontColor ? 27 : 1);
+        return;
+    }
     const bool selecting = (State & dwsMouseSelecting) && (keys & MK_LBUTTON);
     if (!selecting) {
         if (!(State & (dwsDragPending | dwsPictureResizing | dwsBlockSelecting)))
@@ -488,4 +500,40 @@ void TDocForm::WMLButtonUp(Point client, uintptr_t keys) {
     if (doc.MouseTracking() || selecting) Perform(WM_CANCELMODE);
     State &= ~(dwsMouseSelecting | dwsBlockSelecting);
     if (selecting) ApplyPointerTool();
+}
+
+void TDocForm::SetBlockSelection(const TBlockCorner& corner) {
+    TDoc& doc = *doc_;
+    if (Compare(corner.Pos, BlockCorner.Pos) == 0 && corner.LineIndex == BlockCorner.LineIndex && corner.X == BlockCorner.X &&
+        HasSelection(doc))
+        return;
+    BlockCorner = corner;
+    const bool anchorFirst = BlockAnchor.Pos.Par < corner.Pos.Par ||
+                             (BlockAnchor.Pos.Par == corner.Pos.Par && BlockAnchor.LineIndex <= corner.LineIndex);
+    const TBlockCorner& top = anchorFirst ? BlockAnchor : corner;
+    const TBlockCorner& bottom = anchorFirst ? corner : BlockAnchor;
+    const int32_t x1 = std::min(top.X, bottom.X), x2 = std::max(top.X, bottom.X);
+    // One range per laid-out line between the corners: the characters within
+    // the block's x range. A line that ends left of the block gives none.
+    bool first = true;
+    for (int32_t par = top.Pos.Par; par <= bottom.Pos.Par; ++par) {
+        const TPar* p = doc.Par(par);
+        if (!p || !p->Lines) continue;
+        const int32_t from = par == top.Pos.Par ? top.LineIndex : 0;
+        const int32_t to = par == bottom.Pos.Par ? bottom.LineIndex : int32_t(p->Lines->size()) - 1;
+        for (int32_t i = std::max(from, 0); i <= to && i < int32_t(p->Lines->size()); ++i) {
+            TLine* line = (*p->Lines)[size_t(i)].get();
+            if (!line) continue;
+            int32_t a = 0, b = 0;
+            line->CharRangeOfXRange(x1, x2, a, b);
+            if (a >= b) continue;
+            SelectRange(doc, Pos(par, line->Start + a), Pos(par, line->Start + b), !first);
+            first = false;
+        }
+    }
+    if (first) {
+        Deselect(doc, 0);
+        return;
+    }
+    if (doc.Selection->Count() > 1) doc.Selection->Block = 1;
 }

@@ -342,3 +342,27 @@ TEST_F(DocFormLinkTest, ThePointerShowsWhatAClickThereWouldDo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocFormMouseTest, AltDragSelectsAColumnBlockAndShortLinesGiveNoRange) {
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+         "Alpha beta gamma\\par Hi\\par Alpha beta gamma\\par}");
+    const Point from = At(0, 6), to = At(2, 10);
+    Down(from, ssAlt);
+    Move(Point{from.x + 5, from.y + 5}, ssAlt);
+    Move(to, ssAlt);
+    Up(to, ssAlt);
+    const TCompoundFragment& sel = *doc().Selection;
+    ASSERT_EQ(sel.Count(), 2);
+    EXPECT_TRUE(sel.Block);
+    // The same text in both lines: the same columns.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sel.Items(i).Start.Par, 2 * i);
+        EXPECT_EQ(sel.Items(i).Start.Offset, 6);
+        EXPECT_EQ(sel.Items(i).End.Offset, 10);
+    }
+}
+
+} // namespace

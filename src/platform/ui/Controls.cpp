@@ -143,6 +143,7 @@ uintptr_t MouseKeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
     if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
     if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
     if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+    if (mods & Qt::AltModifier) f |= MK_ALT;
     return f;
 }
 
