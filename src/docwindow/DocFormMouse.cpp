@@ -20,6 +20,8 @@
 #include "document/model/Par.h"
 #include "document/model/Sentences.h"
 #include "document/model/Words.h"
+#include "document/undo/ExecuteOperation.h"
+#include "editing/operations/TextTools.h"
 #include "foundation/text/CharTables.h"
 #include "foundation/storage/Options.h"
 #include "platform/ui/Idle.h"
@@ -265,6 +267,11 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
     // Taking the focus must not scroll the view to the caret.
     doc.PushFlag(dfNoCaretScroll);
     SetFocus();
+    // Click and Type formatting that nothing was typed into goes again.
+    if (doc.Flag(dfClickAndType)) {
+        GetCommandManager().Execute(cmEditUndo);
+        doc.SetFlag(dfClickAndType, false);
+    }
     doc.PopFlags(1);
     const int64_t now = TickCountMs();
     const bool third = LastDoubleClickTick >= 0 && now - LastDoubleClickTick <= DoubleClickTimeMs();
@@ -417,6 +424,18 @@ void TDocForm::WMLButtonDblClk(Point client, uintptr_t keys) {
         // The main text while a header or footer is edited: back to it, the
         // caret where the pointer is.
         EditHeaderFooter(doc, nullptr, 0, &hit.Pos);
+        return;
+    }
+    if (hit.ClickAndType.Active) {
+        // The proposal formats the text (and makes paragraphs) for a caret
+        // at the point; the caret is where the operation leaves it. The hit
+        // was taken before the document changed, so nothing more uses it.
+        Deselect(doc, 0);
+        TClickAndTypeProposal proposal = hit.ClickAndType;
+        void* args[] = {&proposal};
+        ExecuteOperation(doc, okClickAndType, args);
+        CaretXMemory = NoCaretX;
+        PagingCaretRect = {};
         return;
     }
     const bool ctrl = keys & MK_CONTROL;

@@ -10,6 +10,7 @@
 #include "docwindow/HitTest.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
+#include "document/model/Par.h"
 #include "document/layout/Caret.h"
 #include "document/model/Positions.h"
 #include "foundation/storage/Options.h"
@@ -363,6 +364,36 @@ TEST_F(DocFormMouseTest, AltDragSelectsAColumnBlockAndShortLinesGiveNoRange) {
         EXPECT_EQ(sel.Items(i).Start.Offset, 6);
         EXPECT_EQ(sel.Items(i).End.Offset, 10);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocFormMouseTest, ClickAndTypeFormatsOnADoubleClickAndAnUntypedOneGoesAtTheNextClick) {
+    struct Restore {
+        ~Restore() { Options.Edit.ClickType = false; }
+    } restore;
+    Options.Edit.ClickType = true;
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Text.\\par\\par}");
+    const int32_t last = doc().ParCount() - 1;
+    const Point lineStart = At(last, 0), text = At(0, 2);
+    // Along the empty line, the point where the proposal centres the text.
+    Point centre = lineStart;
+    TDocHitInfo hit;
+    for (; centre.x < form().TextArea().right; centre.x += 4) {
+        form().HitTest(centre, hit);
+        if (hit.ClickAndType.Active && hit.ClickAndType.Cursor == 31) break;
+    }
+    ASSERT_TRUE(hit.ClickAndType.Active);
+    const int32_t before = doc().Par(last)->Format[paAlignment];
+    DoubleClick(centre);
+    EXPECT_EQ(doc().Par(last)->Format[paAlignment], 1);
+    EXPECT_TRUE(doc().Flag(dfClickAndType));
+    Down(text);
+    Up(text);
+    EXPECT_EQ(doc().Par(last)->Format[paAlignment], before);
+    EXPECT_FALSE(doc().Flag(dfClickAndType));
 }
 
 } // namespace
