@@ -292,6 +292,8 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
     }
     const bool ctrl = keys & MK_CONTROL, shift = keys & MK_SHIFT;
     const bool selected = HasSelection(doc);
+    // The click sound, except while a pen or the brush paints.
+    if (PointerModeNow() == pmNormal && !(keys & MK_ALT)) PlayEvent(13000);
     const bool text = IsTextZone(hit.Zone);
     AddFragments = false;
     DownPoint = client;
@@ -320,6 +322,12 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
             MoveCaretTo(FirstSentence.Start);
             SelUnit = suSentence;
             State |= dwsMouseSelecting;
+        } else if (text && hit.OnObject) {
+            // A picture joins the selection as a range of its own.
+            const TDocPos cell = hit.CellPos;
+            SelectRange(doc, Pos(cell.Par, cell.Offset), Pos(cell.Par, cell.Offset + 1), true);
+            const TSelectionState& state = SelectionStateOf(doc);
+            MoveCaretTo(Pos(state.AnchorPar, state.AnchorOffset));
         } else if (text) {
             // A further range begins here.
             MoveCaretTo(hit.Pos);
@@ -373,6 +381,12 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
             // The button-up collapses the selection unless the pointer moves.
             State |= dwsClickInSelection;
             MoveCaretTo(hit.Pos);
+        } else if (text && hit.OnObject) {
+            // A click on a picture selects it.
+            const TDocPos cell = hit.CellPos;
+            SelectRange(doc, Pos(cell.Par, cell.Offset), Pos(cell.Par, cell.Offset + 1), false);
+            SetAnchor(Pos(cell.Par, cell.Offset));
+            MoveCaretTo(Pos(cell.Par, cell.Offset));
         } else {
             MoveCaret(doc, hit.Pos, true, 0);
             SetAnchor(doc.Caret);
@@ -441,6 +455,21 @@ void TDocForm::WMLButtonDblClk(Point client, uintptr_t keys) {
     const bool ctrl = keys & MK_CONTROL;
     DownPoint = client;
     AddFragments = ctrl;
+    if (PointerModeNow() == pmNormal) PlayEvent(13100);
+    if (IsTextZone(hit.Zone) && hit.OnObject) {
+        // A picture: selected, and its format dialog opens.
+        const TDocPos cell = hit.CellPos;
+        const TCompoundFragment& sel = *doc.Selection;
+        const bool already = sel.Count() == 1 && sel.Items(0).Start.Par == cell.Par &&
+                             sel.Items(0).Start.Offset == cell.Offset && sel.Items(0).End.Offset == cell.Offset + 1;
+        if (!already) {
+            SelectRange(doc, Pos(cell.Par, cell.Offset), Pos(cell.Par, cell.Offset + 1), false);
+            SetAnchor(Pos(cell.Par, cell.Offset));
+            MoveCaretTo(Pos(cell.Par, cell.Offset));
+        }
+        GetCommandManager().Execute(15000);
+        return;
+    }
     if (IsTextZone(hit.Zone)) {
         TDocSpan word = WordAt(doc, hit.Pos);
         const TDocPos c = hit.CharPos;

@@ -4,6 +4,7 @@
 // selects by the unit the press chose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "DocWindowFixture.h"
@@ -13,7 +14,10 @@
 #include "document/model/Par.h"
 #include "document/layout/Caret.h"
 #include "document/model/Positions.h"
+#include "app/Command.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/system/Shell.h"
 
 using namespace docwindow_test;
@@ -394,6 +398,42 @@ TEST_F(DocFormMouseTest, ClickAndTypeFormatsOnADoubleClickAndAnUntypedOneGoesAtT
     Up(text);
     EXPECT_EQ(doc().Par(last)->Format[paAlignment], before);
     EXPECT_FALSE(doc().Flag(dfClickAndType));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocFormMouseTest, AClickOnAPictureSelectsItAndADoubleClickOpensItsFormat) {
+    platform::Bitmap bitmap(32, 32, 24);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x) bitmap.SetPixel(x, y, 0x336699);
+    std::string hex;
+    for (unsigned char ch : EncodePng(bitmap)) {
+        hex += "0123456789abcdef"[ch >> 4];
+        hex += "0123456789abcdef"[ch & 15];
+    }
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Ab "
+         "{\\pict\\pngblip\\picwgoal900\\pichgoal300 " + hex + "} cd\\par}");
+    const Point a = At(0, 3), b = At(0, 4), text = At(0, 1);
+    const Point onPicture{(a.x + b.x) / 2, a.y};
+    TDocHitInfo hit;
+    form().HitTest(onPicture, hit);
+    ASSERT_TRUE(hit.OnObject);
+    Down(onPicture);
+    Up(onPicture);
+    EXPECT_EQ(Selected(), (Range{0, 3, 0, 4}));
+    std::vector<int32_t> ran;
+    const TCommandSpy previous = SetCommandSpy([&](TCommandGroup, int32_t id, const void*) {
+        ran.push_back(id);
+        return true;
+    });
+    Down(text);
+    Up(text);
+    DoubleClick(onPicture);
+    SetCommandSpy(previous);
+    EXPECT_EQ(Selected(), (Range{0, 3, 0, 4}));
+    EXPECT_NE(std::find(ran.begin(), ran.end(), 15000), ran.end());
 }
 
 } // namespace
