@@ -15,6 +15,7 @@
 #include "editing/operations/Calculator.h"
 #include "formats/read/DocLoad.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/ShellOpen.h"
 #include "foundation/ui/UiServices.h"
 
 namespace {
@@ -156,7 +157,14 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
 
 // ---- Parameter commands ------------------------------------------------------------------
 
-void TCommandManager::ExecuteFavoriteCommand(int32_t, const void*) {}
+void TCommandManager::ExecuteFavoriteCommand(int32_t id, const void* param) {
+    // An address found in a document's text (param: the text). It came from
+    // the document, not from the user, so every file is asked about.
+    if (id == cmParamOpenAddress && param) {
+        const auto& address = *static_cast<const std::string*>(param);
+        if (!address.empty()) OpenUrlOrFile(address, true);
+    }
+}
 void TCommandManager::ExecutePasteParamCommand(int32_t, const void*) {}
 void TCommandManager::ExecuteZoomCommand(int32_t, const void*) {}
 void TCommandManager::ExecuteStyleParamCommand(int32_t, const void*) {}

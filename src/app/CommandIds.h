@@ -15,6 +15,8 @@ inline constexpr int32_t cmFirstHelp = 100000, cmLastHelp = 102999;
 // Parameter commands: from here on in blocks of 3000.
 inline constexpr int32_t cmFirstParam = 200000;
 inline constexpr int32_t cmFirstParamFavorites = 200000, cmLastParamFavorites = 202999;
+// Opens the address (a std::string) found in a document's text.
+inline constexpr int32_t cmParamOpenAddress = 202500;
 inline constexpr int32_t cmFirstParamPaste = 203000, cmLastParamPaste = 205999;
 inline constexpr int32_t cmFirstParamZoom = 206000, cmLastParamZoom = 208999;
 inline constexpr int32_t cmFirstParamStyle = 209000, cmLastParamStyle = 211999;

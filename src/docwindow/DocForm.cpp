@@ -687,13 +687,21 @@ void TDocForm::WndProc(Message& m) {
         if (m.WParam && IsViewReady()) FirstShown();
         break;
     case WM_LBUTTONDOWN:
-        if (IsViewReady()) {
-            MixEntropy(uint8_t(ParamX(m.LParam)));
-            MixEntropy(uint8_t(ParamY(m.LParam)));
-            SetFocus();
-            LeftButtonDown(Point{ParamX(m.LParam), ParamY(m.LParam)}, (m.WParam & MK_SHIFT) != 0);
-        }
-        break;
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE: {
+        MixEntropy(uint8_t(ParamX(m.LParam)));
+        MixEntropy(uint8_t(ParamY(m.LParam)));
+        TCommandForm::WndProc(m);
+        if (!IsViewReady()) return;
+        const Point p{ParamX(m.LParam), ParamY(m.LParam)};
+        const uintptr_t keys = m.WParam;
+        if (m.Msg == WM_LBUTTONDOWN) WMLButtonDown(p, keys);
+        else if (m.Msg == WM_LBUTTONDBLCLK) WMLButtonDblClk(p, keys);
+        else if (m.Msg == WM_LBUTTONUP) WMLButtonUp(p, keys);
+        else WMMouseMove(p, keys);
+        return;
+    }
     default:
         break;
     }
@@ -701,6 +709,8 @@ void TDocForm::WndProc(Message& m) {
 }
 
 void TDocForm::FirstShown() {
+    // The pointer's shape follows what lies under it, button held or not.
+    SetMouseTracking(*this, true);
     // A document opens with its caret's line laid out, so the caret shows
     // where it is from the first paint on.
     TDoc& doc = *doc_;
@@ -734,18 +744,6 @@ void TDocForm::PlaceChild() {
     if (gNextChild.X + 200 >= W || gNextChild.Y + 200 >= H) gNextChild = {};
     const int32_t left = gNextChild.X + 6, top = gNextChild.Y + 6;
     SetBounds(left, top, W - 12 - left, H - 12 - top);
-}
-
-void TDocForm::LeftButtonDown(Point client, bool extend) {
-    // Until the pointer has its own unit, a click in the text places the caret.
-    if (!textArea_.Contains(client)) return;
-    TDocHitInfo hit;
-    HitTest(client, hit);
-    if (hit.Zone == hzHeader || hit.Zone == hzFooter || hit.Zone == hzNowhere) return;
-    if (doc_->IsOutsideEditScope(hit.Pos.Par)) return;
-    CaretXMemory = NoCaretX;
-    PagingCaretRect = {};
-    MoveCaret(*doc_, hit.Pos, !extend, 0);
 }
 
 void TDocForm::HitTest(Point client, TDocHitInfo& hit) { HitTestView(*doc_, ClientToDoc(client), hit); }

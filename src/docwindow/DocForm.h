@@ -171,7 +171,22 @@ private:
     void Activated();
     void PlaceChild();
     void FirstShown();
-    void LeftButtonDown(platform::Point client, bool extend);
+    // --- Pointer (DocFormMouse.cpp) -------------------------------------------------------
+    // keys: the message's MK_ bits.
+    void WMLButtonDown(platform::Point client, uintptr_t keys);
+    void WMLButtonDblClk(platform::Point client, uintptr_t keys);
+    void WMLButtonUp(platform::Point client, uintptr_t keys);
+    void WMMouseMove(platform::Point client, uintptr_t keys);
+    // Extends the selection from the anchor to pos by the running unit;
+    // add: a further fragment instead of replacing the selection.
+    void ExtendSelectionTo(TDocPos pos, bool add);
+    // The caret to pos, the selection kept, the view left where it is.
+    void MoveCaretTo(TDocPos pos);
+    void ApplyPointerTool();
+    void SelectUnitAt(const TDocHitInfo& hit, bool add);
+    void SetAnchor(const TDocPos& pos);
+    // The pointer's shape over what the hit found, no gesture running.
+    int32_t HoverCursor(const TDocHitInfo& hit, uintptr_t keys);
 
     // Keyboard helpers (DocFormKeys.cpp).
     void Navigate(uint16_t key, platform::ui::ShiftState shift, bool& handled);
@@ -199,6 +214,27 @@ public:
     int32_t KeyRepeatCount = 0;
     int32_t LastSoundKey = 0;
     int32_t LastEntropyTick = 0;
+
+    // Pointer state: the unit a drag selects by, and what the first unit was.
+    enum TSelUnit : uint8_t { suCharacter = 0, suSentence = 1, suLine = 2, suParagraph = 3, suWord = 4 };
+    uint8_t SelUnit = suCharacter;
+    TDocPos DownPos{};           // where the button went down
+    platform::Point DownPoint{};  // client point of the button-down
+    TFragment FirstSentence{};
+    TDocPos FirstWordStart{}, FirstWordEnd{};  // character unit: both the anchor
+    int32_t FirstLinePar = 0, FirstLineIndex = 0;
+    int32_t AnchorParagraph = 0;
+    bool AddFragments = false;     // Ctrl held at the button-down: a drag adds a range
+    // Block selection: the corner the press made and the one the pointer is at.
+    struct TBlockCorner {
+        TDocPos Pos;
+        int32_t LineIndex;
+        int32_t X;
+    };
+    TBlockCorner BlockAnchor{}, BlockCorner{};
+    void SetBlockSelection(const TBlockCorner& corner);
+    int64_t LastDoubleClickTick = -1;  // -1: none to count a third click from
+    int32_t TripleClickMoves = 0;
 };
 
 // The window of a document, or nullptr (hidden documents, another kind of window).

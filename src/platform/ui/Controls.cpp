@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QVariant>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -141,6 +143,7 @@ uintptr_t MouseKeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
     if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
     if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
     if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+    if (mods & Qt::AltModifier) f |= MK_ALT;
     return f;
 }
 
@@ -938,5 +941,59 @@ void DrawFrame3D(platform::DeviceContext& dc, const Rect& r, bool raised) {
 }
 
 Control* FocusedControl() { return ControlOfWidget(QApplication::focusWidget()); }
+
+} // namespace platform::ui
+
+namespace platform::ui {
+
+namespace {
+
+Qt::CursorShape ThemedShape(int32_t id) {
+    switch (id) {
+    case 2: return Qt::SizeBDiagCursor;
+    case 3: return Qt::SizeVerCursor;
+    case 4: return Qt::SizeFDiagCursor;
+    case 5: return Qt::SizeHorCursor;
+    case 6: return Qt::WaitCursor;
+    case 7: return Qt::ForbiddenCursor;
+    case 8: case 44: return Qt::DragMoveCursor;
+    case 12: return Qt::DragCopyCursor;
+    case 9: case 10: case 13: case 14: case 21: case 22: case 25: case 26:
+    case 29: case 30: case 31: case 32: return Qt::IBeamCursor;
+    case 17: return Qt::OpenHandCursor;
+    case 18: return Qt::ClosedHandCursor;
+    case 19: case 33: return Qt::CrossCursor;
+    case 20: return Qt::PointingHandCursor;
+    case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 43:
+        return Qt::SizeAllCursor;
+    case 45: return Qt::SplitHCursor;
+    case 48: case 49: return Qt::SplitVCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
+void SetControlCursor(Control& control, int32_t id) {
+    NativeWidget* native = control.Native();
+    if (!native) return;
+    QWidget* w = native->Client();
+    if (!w) return;
+    const int32_t old = w->property("velCursorId").toInt();
+    if (old == id) return;
+    w->setProperty("velCursorId", id);
+    w->setCursor(QCursor(ThemedShape(id)));
+}
+
+void SetMouseTracking(Control& control, bool on) {
+    NativeWidget* native = control.Native();
+    if (QWidget* w = native ? native->Client() : nullptr) w->setMouseTracking(on);
+}
+
+int32_t ControlCursor(const Control& control) {
+    const NativeWidget* native = control.Native();
+    const QWidget* w = native ? native->Client() : nullptr;
+    return w ? w->property("velCursorId").toInt() : 0;
+}
 
 } // namespace platform::ui

@@ -254,4 +254,14 @@ void DrawFrame3D(platform::DeviceContext& dc, const Rect& r, bool raised);
 // The control whose native window has the keyboard focus, or nullptr.
 Control* FocusedControl();
 
+// The pointer's shape over a control, by the program's cursor ids: 1 arrow,
+// 2-5 the diagonal (NE-SW), vertical, diagonal (NW-SE) and horizontal
+// sizing shapes, 6 wait, 7 no; from 8 on the program's own shapes, each
+// shown as the desktop theme's nearest one. ControlCursor tells the id last
+// set (0: none yet).
+void SetControlCursor(Control& control, int32_t id);
+// Moves of the pointer with no button held reach the control too.
+void SetMouseTracking(Control& control, bool on);
+int32_t ControlCursor(const Control& control);
+
 } // namespace platform::ui

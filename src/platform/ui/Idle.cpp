@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QStyleHints>
+#include <QGuiApplication>
 #include <QThread>
 
 #include <chrono>
@@ -97,6 +99,10 @@ void RunIdleHandler() {
 }
 
 int64_t TickCountMs() { return Now(); }
+
+int32_t DoubleClickTimeMs() {
+    return qGuiApp ? QGuiApplication::styleHints()->mouseDoubleClickInterval() : 500;
+}
 
 int64_t MillisecondsSinceInput() {
     EnsureInputWatch();

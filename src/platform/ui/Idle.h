@@ -16,6 +16,9 @@ void RunIdleHandler();
 
 // A monotonic clock in milliseconds.
 int64_t TickCountMs();
+// The longest pause between the clicks of a double click, in milliseconds
+// (the desktop's setting).
+int32_t DoubleClickTimeMs();
 // Milliseconds since the last input to any window of the program (or since
 // MarkInput); counted from the first call when there was none yet.
 int64_t MillisecondsSinceInput();

@@ -90,6 +90,8 @@ inline constexpr uintptr_t MK_RBUTTON = 0x0002;
 inline constexpr uintptr_t MK_SHIFT = 0x0004;
 inline constexpr uintptr_t MK_CONTROL = 0x0008;
 inline constexpr uintptr_t MK_MBUTTON = 0x0010;
+// The program's own bit of a mouse message: the Alt key was held.
+inline constexpr uintptr_t MK_ALT = 0x1000;
 
 // Scroll-message codes (low word of WParam of WM_HSCROLL / WM_VSCROLL).
 inline constexpr uint16_t SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,

@@ -19,8 +19,10 @@ namespace platform::ui {
 
 namespace {
 
-void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
-    QMouseEvent ev(type, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::LeftButton, buttons, Qt::NoModifier);
+void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent ev(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons, mods);
     QApplication::sendEvent(w, &ev);
 }
 
@@ -87,6 +89,30 @@ void SimulateDoubleClick(Control& control, int x, int y) {
     if (w) SendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
     if (w) SendMouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton);
     if (w) SendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
+}
+
+namespace {
+void SendMouseTo(Control& control, QEvent::Type type, int x, int y, Qt::MouseButtons buttons, ShiftState shift) {
+    // A window with a client area takes its mouse there.
+    QPointer<QWidget> w = control.Native()->Client();
+    if (w) SendMouse(w, type, Where(w, x, y), buttons, Mods(shift));
+}
+} // namespace
+
+void SimulateMouseDown(Control& control, int x, int y, ShiftState shift) {
+    SendMouseTo(control, QEvent::MouseButtonPress, x, y, Qt::LeftButton, shift);
+}
+void SimulateMouseMove(Control& control, int x, int y, ShiftState shift) {
+    SendMouseTo(control, QEvent::MouseMove, x, y, Qt::LeftButton, shift);
+}
+void SimulateMouseHover(Control& control, int x, int y, ShiftState shift) {
+    SendMouseTo(control, QEvent::MouseMove, x, y, Qt::NoButton, shift);
+}
+void SimulateMouseUp(Control& control, int x, int y, ShiftState shift) {
+    SendMouseTo(control, QEvent::MouseButtonRelease, x, y, Qt::NoButton, shift);
+}
+void SimulateMouseDoubleDown(Control& control, int x, int y, ShiftState shift) {
+    SendMouseTo(control, QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, shift);
 }
 
 bool SimulateKey(uint16_t virtualKey, ShiftState shift) {

@@ -18,6 +18,15 @@ void SimulateDoubleClick(Control& control, int x = -1, int y = -1);
 // A key press and release at the control with the keyboard focus (or the
 // active window). Printable keys carry their character. False when no
 // window could take it.
+// The parts of a click and a drag, one at a time, with Shift and Ctrl as
+// given (ssShift, ssCtrl): the press, a move with the button held, the
+// release, and the second press of a double click.
+void SimulateMouseDown(Control& control, int x, int y, ShiftState shift = 0);
+void SimulateMouseMove(Control& control, int x, int y, ShiftState shift = 0);
+// A move with no button held.
+void SimulateMouseHover(Control& control, int x, int y, ShiftState shift = 0);
+void SimulateMouseUp(Control& control, int x, int y, ShiftState shift = 0);
+void SimulateMouseDoubleDown(Control& control, int x, int y, ShiftState shift = 0);
 bool SimulateKey(uint16_t virtualKey, ShiftState shift = 0);
 // Types the text (UTF-8) key by key at the focused control.
 bool SimulateTyping(const std::string& text);
