@@ -122,11 +122,7 @@ TEST_F(InsertDocumentTest, CopiedTextKeepsItsNoteAndPicture) {
             EXPECT_EQ(c.pictures, PicturesShown());
             EXPECT_EQ(c.notes, NotesLinked());
             EXPECT_NE(std::string::npos, NoteStoryText().find("the note"));
-            const std::string after = Written();
-            UndoOperations(*doc, false);
-            EXPECT_EQ(before, Written());
-            RedoOperations(*doc);
-            EXPECT_EQ(after, Written());
+            ExpectExactUndoRedo(before);
         }
 }
 
@@ -178,11 +174,7 @@ TEST_F(InsertDocumentTest, EachReaderFixtureInsertedMidParagraphKeepsItsContent)
             const TStyle* style = alone.Styles->Style(alone.Par(p)->Format[paStyle]);
             if (style) EXPECT_GE(doc->Styles->FindByName(style->Name), 0) << style->Name;
         }
-        const std::string after = Written();
-        UndoOperations(*doc, false);
-        EXPECT_EQ(before, Written());
-        RedoOperations(*doc);
-        EXPECT_EQ(after, Written());
+        ExpectExactUndoRedo(before);
     }
 }
 
@@ -300,11 +292,7 @@ TEST_F(InsertDocumentTest, AFileReplacesEachSelectedFragment) {
         ASSERT_EQ(int32_t(c.pars.size()), doc->StoryParCount[stMain]);
         for (size_t i = 0; i < c.pars.size(); ++i) EXPECT_EQ(c.pars[i], Plain(int32_t(i)));
         EXPECT_EQ(1u, doc->UndoList.size());
-        const std::string after = Written();
-        UndoOperations(*doc, false);
-        EXPECT_EQ(before, Written());
-        RedoOperations(*doc);
-        EXPECT_EQ(after, Written());
+        ExpectExactUndoRedo(before);
     }
     Options.Edit.ReplaceSel = replaceSel;
 }
@@ -385,11 +373,7 @@ TEST_F(InsertDocumentTest, AFileTakesTheDocumentsLanguage) {
             EXPECT_EQ(language ? language : 1036, format[caLanguage]) << at.Par;
         }
         EXPECT_EQ(1u, doc->UndoList.size());
-        const std::string after = Written();
-        UndoOperations(*doc, false);
-        EXPECT_EQ(before, Written());
-        RedoOperations(*doc);
-        EXPECT_EQ(after, Written());
+        ExpectExactUndoRedo(before);
     }
 }
 
@@ -423,11 +407,7 @@ TEST_F(InsertDocumentTest, PlainTextFilesAreTypedInTheCaretsFormat) {
             EXPECT_EQ(c.language, format[caLanguage]) << par;
         }
         EXPECT_EQ(1u, doc->UndoList.size());
-        const std::string after = Written();
-        UndoOperations(*doc, false);
-        EXPECT_EQ(before, Written());
-        RedoOperations(*doc);
-        EXPECT_EQ(after, Written());
+        ExpectExactUndoRedo(before);
     }
 }
 
