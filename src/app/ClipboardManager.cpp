@@ -1,6 +1,8 @@
 #include "app/ClipboardManager.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "document/model/Doc.h"
@@ -16,7 +18,9 @@
 #include "foundation/graphics/pictures/PictureRegistry.h"
 #include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/FileUtils.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/files/Files.h"
 #include "platform/system/PercentCodec.h"
 
 namespace {
@@ -174,6 +178,12 @@ bool TClipboardManager::OpenClipboardFormats(int32_t timeoutMs) {
     if (open_) return true;
     listed_.clear();
     offered_.clear();
+    if (pasting_) {
+        // A paste from the history sees the item's one format only.
+        listed_.push_back(pasting_->Format);
+        open_ = true;
+        return true;
+    }
     if (drag_) {
         for (const platform::ClipboardItem& item : *drag_) offered_.push_back(item.Format);
     } else {
@@ -216,6 +226,7 @@ bool TClipboardManager::RawData(const std::string& mime, std::string& out) const
 bool TClipboardManager::GetFormatData(int32_t format, std::string& out) const {
     out.clear();
     if (!Listed(format)) return false;
+    if (pasting_) return pasting_->LoadData(out) && !out.empty();
     for (const std::string& mime : offered_) {
         if (FormatOfMime(mime) != format) continue;
         if (RawData(mime, out) && !out.empty()) {
@@ -295,6 +306,7 @@ bool TClipboardManager::HasNamedFormat(const std::string& name) {
 }
 
 std::string TClipboardManager::HtmlSourceUrl() const {
+    if (pasting_) return pasting_->SourceUrl;
     if (!Listed(cfHtml)) return {};
     std::string bytes;
     if (!RawData(kSourceUrlMime, bytes)) return {};
@@ -625,5 +637,131 @@ bool TClipboardManager::CanClose() {
             SourceFormat = -1;
         }
     }
+    return true;
+}
+
+// --- Clipboard history --------------------------------------------------------
+
+namespace {
+
+constexpr size_t kDisplayChars = 75;
+
+// UTF-16 little-endian bytes as units.
+std::u16string Units(const std::string& bytes) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = char16_t(uint8_t(bytes[2 * i]) | uint16_t(uint8_t(bytes[2 * i + 1])) << 8);
+    return units;
+}
+
+void TrimLeading(std::u16string& text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] <= 32) ++i;
+    text.erase(0, i);
+}
+
+// The menu's caption for a clipboard text: its first line, trimmed,
+// quoted, with "..." when the text goes on beyond the caption's length.
+std::u16string CaptionOfText(const std::string& utf8) {
+    std::string bytes = utf8;
+    CutAtZero(bytes);
+    const std::u16string whole = Units(Utf8ToUtf16(bytes));
+    std::u16string text = whole.substr(0, kDisplayChars);
+    TrimLeading(text);
+    size_t cut = text.find(u'\r');
+    if (cut == std::u16string::npos) cut = text.find(u'\n');
+    if (cut != std::u16string::npos) text.resize(cut);
+    TrimLeading(text);
+    while (!text.empty() && text.back() <= 32) text.pop_back();
+    if (text.empty()) return text;
+    if (whole.size() > kDisplayChars) text += u"...";
+    return u"\"" + text + u"\"";
+}
+
+std::u16string Ascii16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+}  // namespace
+
+TClipHistoryItem::TClipHistoryItem(TClipboardManager& manager, int32_t format) : Format(format) {
+    std::string data;
+    int32_t found = format;
+    if (!manager.GetFormatDataWithFallback(found, data)) {
+        Format = kNoClipData;
+        return;
+    }
+    Format = found;
+    if (manager.OwnsEncryptedData()) {
+        // Copied from an encrypted document: never written out in clear.
+        memory_ = std::move(data);
+    } else {
+        FileName = CreateTempFileExclusive(".tmp");
+        if (FileName.empty() || !platform::WriteWholeFile(FileName, data)) {
+            if (!FileName.empty()) platform::WipeFileNoFollow(FileName);
+            FileName.clear();
+            Format = kNoClipData;
+            return;
+        }
+    }
+    std::string text;
+    if (manager.Listed(cfUnicodeText) && manager.GetFormatData(cfUnicodeText, text)) DisplayText = CaptionOfText(text);
+    else if (manager.Listed(cfText) && manager.GetFormatData(cfText, text)) DisplayText = CaptionOfText(text);
+    if (DisplayText.empty()) {
+        ++manager.ClipCounter;
+        const bool picture = Format == cfBitmap || Format == cfDib || Format == cfEnhMetaFile ||
+                             manager.Listed(cfBitmap) || manager.Listed(cfDib);
+        DisplayText = Ascii16("Clip " + std::to_string(manager.ClipCounter) + (picture ? " (picture)" : ""));
+    }
+    SourceUrl = manager.HtmlSourceUrl();
+}
+
+TClipHistoryItem::~TClipHistoryItem() {
+    if (!FileName.empty()) platform::WipeFileNoFollow(FileName);
+    std::fill(memory_.begin(), memory_.end(), '\0');
+}
+
+bool TClipHistoryItem::LoadData(std::string& out) const {
+    out.clear();
+    if (Format == kNoClipData) return false;
+    if (FileName.empty()) {
+        out = memory_;
+    } else {
+        std::ifstream in(FileName, std::ios::binary);
+        if (!in) return false;
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) return false;
+    }
+    if (IsTextFormat(Format)) CutAtZero(out);
+    return true;
+}
+
+bool TClipboardManager::OwnsEncryptedData() const {
+    return SourceFormat == dfmtEncrypted && platform::ClipboardOwnedByUs();
+}
+
+void TClipboardManager::AddToHistory(int32_t docsToKeep) {
+    if (docsToKeep <= 0 || pasting_ || IsSecret()) return;
+    auto item = std::make_unique<TClipHistoryItem>(*this, BestPasteFormat());
+    if (item->Format == TClipHistoryItem::kNoClipData) return;
+    history_.insert(history_.begin(), std::move(item));
+    TrimHistory(docsToKeep);
+}
+
+void TClipboardManager::TrimHistory(int32_t docsToKeep) {
+    const size_t keep = size_t(std::max(docsToKeep, 0));
+    if (history_.size() > keep) history_.resize(keep);
+}
+
+bool TClipboardManager::PasteFromHistory(TDoc& doc, int32_t index) {
+    if (index < 0 || size_t(index) >= history_.size()) return false;
+    const bool wasOpen = open_;
+    CloseClipboardFormats();
+    TClipHistoryItem* item = history_[size_t(index)].get();
+    pasting_ = item;
+    const bool text = item->Format == cfText || item->Format == cfUnicodeText;
+    Paste(doc, text, cfAutomatic);
+    pasting_ = nullptr;
+    CloseClipboardFormats();
+    if (wasOpen) OpenClipboardFormats(0);
+    std::rotate(history_.begin(), history_.begin() + index, history_.begin() + index + 1);
     return true;
 }

@@ -10,6 +10,7 @@
 // clipboard offers MIME types; the table in the implementation maps them.
 // The paste operation reads the manager through its TPasteSource seam.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,36 @@ enum : int32_t { ckNothing = 0, ckText = 1, ckRtf = 2, ckPicture = 3, ckFiles = 
 
 // Largest clipboard block read for a paste; bigger content pastes nothing.
 inline constexpr size_t kMaxPasteBytes = size_t(256) << 20;
+
+class TClipboardManager;
+
+// One snapshot of the clipboard for the history: the data of one format,
+// kept in a private temporary file (wiped when the item goes), or in
+// memory only while the data came from an encrypted document, so that it
+// never reaches the disk in clear.
+class TClipHistoryItem {
+public:
+    // Takes the snapshot of the open clipboard for `format` (which may
+    // change to the fallback that holds data); Format is kNoClipData when
+    // nothing could be kept.
+    TClipHistoryItem(TClipboardManager& manager, int32_t format);
+    ~TClipHistoryItem();
+    TClipHistoryItem(const TClipHistoryItem&) = delete;
+    TClipHistoryItem& operator=(const TClipHistoryItem&) = delete;
+
+    // The stored bytes (text cut at its first zero); false when the file
+    // is gone or unreadable.
+    bool LoadData(std::string& out) const;
+
+    static constexpr int32_t kNoClipData = int32_t(0x80000000u);
+    std::string FileName;       // empty for an item kept in memory
+    int32_t Format = kNoClipData;
+    std::u16string DisplayText;
+    std::string SourceUrl;
+
+private:
+    std::string memory_;        // the data of an item never written out
+};
 
 class TClipboardManager : public TPasteSource {
 public:
@@ -102,6 +133,22 @@ public:
     // Document format of the selection the program last put on the clipboard.
     int32_t SourceFormat = -1;
 
+    // Clipboard history, newest first, at most DocsToKeep items (0 keeps
+    // none). AddToHistory snapshots the open clipboard; content a password
+    // manager marks secret is never recorded.
+    void AddToHistory(int32_t docsToKeep);
+    // Pastes the item at the index into the document and moves it to the
+    // top; false for an index out of range.
+    bool PasteFromHistory(TDoc& doc, int32_t index);
+    void ClearHistory() { history_.clear(); }
+    void TrimHistory(int32_t docsToKeep);
+    const std::vector<std::unique_ptr<TClipHistoryItem>>& History() const { return history_; }
+    // Numbers the captions of items without text; never reset.
+    uint32_t ClipCounter = 0;
+    // Whether the clipboard holds data the program copied from an
+    // encrypted document.
+    bool OwnsEncryptedData() const;
+
     // A drop in progress: while set, every reader looks at these items
     // instead of the clipboard (the drop target sets it before opening and
     // clears it after closing).
@@ -126,6 +173,8 @@ private:
     std::vector<int32_t> listed_;
     std::vector<std::string> offered_;  // MIME types on offer, in their order
     const std::vector<platform::ClipboardItem>* drag_ = nullptr;
+    std::vector<std::unique_ptr<TClipHistoryItem>> history_;
+    const TClipHistoryItem* pasting_ = nullptr;  // read instead of the clipboard
     int32_t lastContentFormat_ = 0;
     std::string lastContent_;
 };

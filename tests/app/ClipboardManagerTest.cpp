@@ -4,11 +4,15 @@
 // damaged or hostile blocks that paste nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <zlib.h>
 
 #include "app/ClipboardManager.h"
+#include "foundation/text/FileUtils.h"
+#include "platform/files/Files.h"
+#include "support/TestSupport.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/DocFormatNumbers.h"
@@ -269,6 +273,115 @@ TEST_F(ClipboardManagerTest, CloseGuardsTextFromEncryptedDocuments) {
     EXPECT_TRUE(manager.CanClose());
     SetMessagePresenter(saved);
     EXPECT_FALSE(asked);
+}
+
+
+// The clipboard history over a private temporary folder of the test's own.
+class ClipHistoryTest : public ClipboardManagerTest {
+protected:
+    void SetUp() override {
+        ClipboardManagerTest::SetUp();
+        ASSERT_TRUE(SetTempFolderBase((dir / "private").string()));
+    }
+    void TearDown() override {
+        ClipboardManagerTest::TearDown();
+        ResetTempFolder();
+    }
+    // Offers the items and records them, as the idle watch does.
+    void Record(const std::vector<ClipboardItem>& items, int32_t keep = 10) {
+        Offer(items);
+        manager.AddToHistory(keep);
+        manager.CloseClipboardFormats();
+    }
+    std::string Caption(size_t i) const {
+        const std::u16string& t = manager.History()[i]->DisplayText;
+        return std::string(t.begin(), t.end());  // the captions here are ASCII
+    }
+    testing_support::TempDir dir;
+};
+
+TEST_F(ClipHistoryTest, CaptionsQuoteTheFirstLineOrNumberTheClips) {
+    const std::string longLine(200, 'a');
+    Record({{"text/plain", "  Hello\r\nWorld"}});
+    EXPECT_EQ(Caption(0), "\"Hello\"");
+    Record({{"text/plain", longLine}});
+    EXPECT_EQ(Caption(0), "\"" + std::string(75, 'a') + "...\"");
+    Record({{"image/png", Png()}});
+    EXPECT_EQ(Caption(0), "Clip 1 (picture)");
+    Record({{"text/plain", "   \r\n "}});
+    EXPECT_EQ(Caption(0), "Clip 2");
+    Record({{"text/plain", "\n\n  x y  \nz"}});
+    EXPECT_EQ(Caption(0), "\"x y\"");
+    // Content a password manager marks secret is never recorded.
+    Record({{"text/plain", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}});
+    EXPECT_EQ(Caption(0), "\"x y\"");
+    EXPECT_EQ(manager.History().size(), 5u);
+}
+
+TEST_F(ClipHistoryTest, KeepsDocsToKeepItemsInPrivateFilesWipedWhenDropped) {
+    Record({{"text/plain", "x"}}, 0);
+    EXPECT_TRUE(manager.History().empty());
+    for (const char* text : {"one", "two", "three"}) Record({{"text/plain", text}}, 3);
+    const std::string oldest = manager.History()[2]->FileName;
+    ASSERT_FALSE(oldest.empty());
+    EXPECT_EQ(oldest.substr(oldest.rfind('/') + 1, 4), "~Vel");
+    EXPECT_EQ(oldest.substr(oldest.size() - 4), ".tmp");
+    EXPECT_EQ(std::filesystem::status(oldest).permissions(), std::filesystem::perms(0600));
+    Record({{"text/plain", "four"}}, 3);
+    ASSERT_EQ(manager.History().size(), 3u);
+    EXPECT_EQ(Caption(0), "\"four\"");
+    EXPECT_EQ(Caption(2), "\"two\"");
+    EXPECT_FALSE(platform::PathExistsNoFollow(oldest));
+
+    // A restart: the files go with the manager and a new one starts empty.
+    std::vector<std::string> files;
+    {
+        TClipboardManager other;
+        SetPasteSource(&other);
+        Offer({{"text/plain", "kept"}});
+        other.OpenClipboardFormats(10000);
+        other.AddToHistory(10);
+        files.push_back(other.History()[0]->FileName);
+        SetPasteSource(&manager);
+    }
+    EXPECT_FALSE(platform::PathExistsNoFollow(files[0]));
+    TClipboardManager restarted;
+    EXPECT_TRUE(restarted.History().empty());
+}
+
+TEST_F(ClipHistoryTest, PastingAnItemInsertsItsDataAndMovesItToTheTop) {
+    Record({{"text/plain", "Old"}});
+    Record({{"text/plain", "Mid"}});
+    Record({{"text/plain", "New"}});
+    PlaceCaret(0, 0);
+    ASSERT_TRUE(manager.PasteFromHistory(*doc, 2));
+    EXPECT_EQ(Plain(0), "Old Text");  // smart spaces part the words
+    EXPECT_EQ(Caption(0), "\"Old\"");
+    EXPECT_EQ(Caption(1), "\"New\"");
+    EXPECT_FALSE(manager.PasteFromHistory(*doc, 3));
+    // A picture read back goes through the checked readers: a lying header
+    // pastes nothing.
+    Record({{"image/png", LyingPng()}});
+    const size_t objects = doc->Objects.size();
+    manager.PasteFromHistory(*doc, 0);
+    EXPECT_EQ(doc->Objects.size(), objects);
+    manager.ClearHistory();
+    EXPECT_TRUE(manager.History().empty());
+}
+
+TEST_F(ClipHistoryTest, DataCopiedFromAnEncryptedDocumentStaysInMemory) {
+    SelectRange(0, 0, 0, 4);
+    doc->Format = dfmtEncrypted;
+    ASSERT_TRUE(manager.CopySelection(*doc));
+    ASSERT_TRUE(manager.OpenClipboardFormats(10000));
+    manager.AddToHistory(10);
+    manager.CloseClipboardFormats();
+    ASSERT_EQ(manager.History().size(), 1u);
+    EXPECT_TRUE(manager.History()[0]->FileName.empty());
+    EXPECT_TRUE(platform::ListFolder((dir / "private").string()).empty());
+    std::string data;
+    ASSERT_TRUE(manager.History()[0]->LoadData(data));
+    EXPECT_NE(data.find("Text"), std::string::npos);
 }
 
 }  // namespace
