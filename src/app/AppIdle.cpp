@@ -1,4 +1,5 @@
 // Refreshing the interface on request, and the idle pass that does it.
+#include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
@@ -54,6 +55,9 @@ void TMainForm::AppIdle() {
         DocToActivate = nullptr;
         if (dispatcher.HasDoc(doc)) dispatcher.ActivateDocument(doc);
     }
+
+    if (TClipboardManager* clipboard = ClipboardManager(); clipboard && Options.Edit.ClprdHstr)
+        clipboard->WatchClipboard(Options.General.DocsToKeep);
 }
 
 void TMainForm::UpdateUI() {

@@ -746,6 +746,17 @@ void TClipboardManager::AddToHistory(int32_t docsToKeep) {
     TrimHistory(docsToKeep);
 }
 
+void TClipboardManager::WatchClipboard(int32_t docsToKeep) {
+    if (open_ || pasting_ || drag_) return;
+    const uint32_t change = platform::ClipboardChangeCount();
+    if (watched_ && change == watchedChange_) return;
+    watched_ = true;
+    watchedChange_ = change;
+    if (!OpenClipboardFormats(0)) return;
+    if (ContentChanged()) AddToHistory(docsToKeep);
+    CloseClipboardFormats();
+}
+
 void TClipboardManager::TrimHistory(int32_t docsToKeep) {
     const size_t keep = size_t(std::max(docsToKeep, 0));
     if (history_.size() > keep) history_.resize(keep);

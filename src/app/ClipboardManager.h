@@ -141,6 +141,9 @@ public:
     // top; false for an index out of range.
     bool PasteFromHistory(TDoc& doc, int32_t index);
     void ClearHistory() { history_.clear(); }
+    // The idle watch: records the clipboard when it changed since the last
+    // call (one counter check when it did not).
+    void WatchClipboard(int32_t docsToKeep);
     void TrimHistory(int32_t docsToKeep);
     const std::vector<std::unique_ptr<TClipHistoryItem>>& History() const { return history_; }
     // Numbers the captions of items without text; never reset.
@@ -175,6 +178,8 @@ private:
     const std::vector<platform::ClipboardItem>* drag_ = nullptr;
     std::vector<std::unique_ptr<TClipHistoryItem>> history_;
     const TClipHistoryItem* pasting_ = nullptr;  // read instead of the clipboard
+    uint32_t watchedChange_ = 0;
+    bool watched_ = false;
     int32_t lastContentFormat_ = 0;
     std::string lastContent_;
 };

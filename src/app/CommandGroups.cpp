@@ -1,6 +1,7 @@
 // The command groups: one routine per id range, each running the commands
 // the program has so far on the manager's target document and ignoring the
 // rest of its range.
+#include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/CommandEditClipboard.h"
 #include "app/CommandEditTyping.h"
@@ -81,6 +82,9 @@ void TCommandManager::ExecuteFileCommand(int32_t id) {
         break;
     case cmFileSaveAsTemplate:
         if (doc) PlayIfSaved(DocSaveAsTemplate(*doc));
+        break;
+    case cmClearClipboardHistory:
+        if (TClipboardManager* clipboard = ClipboardManager()) clipboard->ClearHistory();
         break;
     case cmFileExit:
         if (CommandHooks().CloseMainForm) CommandHooks().CloseMainForm();

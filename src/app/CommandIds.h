@@ -35,6 +35,7 @@ inline constexpr int32_t cmFileSaveAsTemplate = 205;
 inline constexpr int32_t cmFileSaveAll = 220;
 inline constexpr int32_t cmFilePrint = 280;
 inline constexpr int32_t cmFilePrintPreview = 290;
+inline constexpr int32_t cmClearClipboardHistory = 355;  // no caption: the Paste drop-down's item
 inline constexpr int32_t cmFileExit = 360;
 inline constexpr int32_t cmToolsInstallPortable = 660;   // caption names the install target
 inline constexpr int32_t cmToolsFormatPicker = 706;

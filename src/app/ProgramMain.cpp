@@ -218,6 +218,13 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
         gClipboard = std::make_unique<TClipboardManager>();
         SetClipboardManager(gClipboard.get());
         SetPasteSource(gClipboard.get());
+        // Applied options shorten the history, or drop it when it is off.
+        OptionsHolder().AddApplyHook([] {
+            if (TClipboardManager* clipboard = ClipboardManager()) {
+                if (!Options.Edit.ClprdHstr) clipboard->ClearHistory();
+                else clipboard->TrimHistory(Options.General.DocsToKeep);
+            }
+        });
     }
     gMain = std::make_unique<TMainForm>(nullptr);
     TMainForm& main = *gMain;

@@ -369,6 +369,19 @@ TEST_F(ClipHistoryTest, PastingAnItemInsertsItsDataAndMovesItToTheTop) {
     EXPECT_TRUE(manager.History().empty());
 }
 
+TEST_F(ClipHistoryTest, IdleWatchRecordsEachChangeOnce) {
+    Offer({{"text/plain", "first"}});
+    manager.CloseClipboardFormats();
+    manager.WatchClipboard(10);
+    manager.WatchClipboard(10);
+    ASSERT_EQ(manager.History().size(), 1u);
+    Offer({{"text/plain", "second"}});
+    manager.CloseClipboardFormats();
+    manager.WatchClipboard(10);
+    ASSERT_EQ(manager.History().size(), 2u);
+    EXPECT_EQ(Caption(0), "\"second\"");
+}
+
 TEST_F(ClipHistoryTest, DataCopiedFromAnEncryptedDocumentStaysInMemory) {
     SelectRange(0, 0, 0, 4);
     doc->Format = dfmtEncrypted;
