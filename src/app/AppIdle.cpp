@@ -56,8 +56,10 @@ void TMainForm::AppIdle() {
         if (dispatcher.HasDoc(doc)) dispatcher.ActivateDocument(doc);
     }
 
-    if (TClipboardManager* clipboard = ClipboardManager(); clipboard && Options.Edit.ClprdHstr)
-        clipboard->WatchClipboard(Options.General.DocsToKeep);
+    if (TClipboardManager* clipboard = ClipboardManager()) {
+        if (Options.Edit.ClprdHstr) clipboard->WatchClipboard(Options.General.DocsToKeep);
+        if (clipboard->HistoryVersion != PasteMenuVersion) RebuildPasteMenu();
+    }
 }
 
 void TMainForm::UpdateUI() {

@@ -743,6 +743,7 @@ void TClipboardManager::AddToHistory(int32_t docsToKeep) {
     auto item = std::make_unique<TClipHistoryItem>(*this, BestPasteFormat());
     if (item->Format == TClipHistoryItem::kNoClipData) return;
     history_.insert(history_.begin(), std::move(item));
+    ++HistoryVersion;
     TrimHistory(docsToKeep);
 }
 
@@ -759,7 +760,9 @@ void TClipboardManager::WatchClipboard(int32_t docsToKeep) {
 
 void TClipboardManager::TrimHistory(int32_t docsToKeep) {
     const size_t keep = size_t(std::max(docsToKeep, 0));
-    if (history_.size() > keep) history_.resize(keep);
+    if (history_.size() <= keep) return;
+    history_.resize(keep);
+    ++HistoryVersion;
 }
 
 bool TClipboardManager::PasteFromHistory(TDoc& doc, int32_t index) {
@@ -774,5 +777,6 @@ bool TClipboardManager::PasteFromHistory(TDoc& doc, int32_t index) {
     CloseClipboardFormats();
     if (wasOpen) OpenClipboardFormats(0);
     std::rotate(history_.begin(), history_.begin() + index, history_.begin() + index + 1);
+    ++HistoryVersion;
     return true;
 }

@@ -140,7 +140,12 @@ public:
     // Pastes the item at the index into the document and moves it to the
     // top; false for an index out of range.
     bool PasteFromHistory(TDoc& doc, int32_t index);
-    void ClearHistory() { history_.clear(); }
+    void ClearHistory() {
+        history_.clear();
+        ++HistoryVersion;
+    }
+    // Counts every change of the history (the menu rebuilds on a change).
+    uint32_t HistoryVersion = 0;
     // The idle watch: records the clipboard when it changed since the last
     // call (one counter check when it did not).
     void WatchClipboard(int32_t docsToKeep);

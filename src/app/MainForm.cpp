@@ -13,6 +13,7 @@
 #include "foundation/UtilsStartup.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/CommandLine.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/ui/RunningInstance.h"
 #include "platform/Application.h"
@@ -130,9 +131,35 @@ void TMainForm::BuildMainMenu() {
     for (const TMenuEntry& e : kFileMenu) AddCommandItem(file, e.Command, MenuCaption(e.Command, e.Fallback));
     pu::MenuItem* edit = addTitle("&Edit");
     for (const TMenuEntry& e : kEditMenu) AddCommandItem(edit, e.Command, MenuCaption(e.Command, e.Fallback));
+    PasteMenu = new pu::MenuItem(edit);
+    PasteMenu->SetCaption(MenuCaption(cmEditPaste, "&Paste"));
+    edit->Insert(3, PasteMenu);  // after Undo, Redo and their separator
+    RebuildPasteMenu();
     WindowMenu = addTitle("&Window");
     SetMenu(MainMenu);
     RebuildWindowMenu();
+}
+
+void TMainForm::RebuildPasteMenu() {
+    if (!PasteMenu) return;
+    PasteMenu->Clear();
+    AddCommandItem(PasteMenu, cmEditPaste, MenuCaption(cmEditPaste, "&Paste"));
+    TClipboardManager* clipboard = ClipboardManager();
+    PasteMenuVersion = clipboard ? clipboard->HistoryVersion : 0;
+    if (!clipboard || clipboard->History().empty()) return;
+    AddCommandItem(PasteMenu, 0, "-");
+    for (size_t i = 0; i < clipboard->History().size(); ++i) {
+        const std::u16string& text = clipboard->History()[i]->DisplayText;
+        pu::MenuItem* item = AddCommandItem(PasteMenu, 0, EscapeMenuCaption(WideToUtf8(text)));
+        const int32_t index = int32_t(i);
+        item->OnClick = [index](pu::Component*) {
+            TClipboardManager* manager = ClipboardManager();
+            TDoc* doc = GetDocDispatcher().ActiveDoc;
+            if (manager && doc) manager->PasteFromHistory(*doc, index);
+        };
+    }
+    AddCommandItem(PasteMenu, 0, "-");
+    AddCommandItem(PasteMenu, cmClearClipboardHistory, "&Clear Clipboard History");
 }
 
 void TMainForm::RebuildWindowMenu() {

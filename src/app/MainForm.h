@@ -159,8 +159,13 @@ public:
     platform::ui::StatusBar* StatusBar = nullptr;
     platform::ui::MainMenu* MainMenu = nullptr;
     platform::ui::MenuItem* WindowMenu = nullptr;
+    // The Edit menu's Paste: the command, then the clipboard history and
+    // the item that clears it.
+    platform::ui::MenuItem* PasteMenu = nullptr;
+    uint32_t PasteMenuVersion = 0;
 
 private:
+    void RebuildPasteMenu();
     void UpdateMenuStates(platform::ui::MenuItem* item);
     void RebuildWindowMenu();
     std::unique_ptr<TInstanceReceiver> receiver_;

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include "MainTestSupport.h"
+#include "app/ClipboardManager.h"
+#include "app/CommandIds.h"
 #include "app/save/SaveCommands.h"
 #include "document/model/DocStatistics.h"
 #include "document/model/Field.h"
 #include "document/undo/Operation.h"
+#include "editing/operations/Paste.h"
 #include "formats/read/DocLoad.h"
 #include "platform/ui/Menus.h"
 
@@ -41,6 +44,34 @@ TEST_F(DocDispatcherTest, OpensTwoDocumentsAndSwitchesBetweenThem) {
     main->WindowMenu->Items(1)->Click();
     EXPECT_EQ(GetActiveDoc()->FileName, b);
     EXPECT_EQ(OptionsHolder().RecentDocs.Items.front(), b);
+}
+
+// The Edit menu's Paste lists the clipboard history: an entry pastes its
+// snapshot, the last item clears the list.
+TEST_F(DocDispatcherTest, PasteMenuListsAndPastesTheClipboardHistory) {
+    ASSERT_TRUE(dispatcher.OpenDocument(WriteDoc("a.rtf"), 7, odfNormalOpen));
+    TClipboardManager clipboard;
+    TClipboardManager* savedManager = ClipboardManager();
+    SetClipboardManager(&clipboard);
+    TPasteSource* savedSource = SetPasteSource(&clipboard);
+    ASSERT_TRUE(platform::PutClipboardItems({{"text/plain", "Snap"}}));
+    main->AppIdle();
+    ASSERT_EQ(main->PasteMenu->Count(), 5);
+    EXPECT_EQ(main->PasteMenu->Items(2)->Caption(), "\"Snap\"");
+    EXPECT_EQ(main->PasteMenu->Items(4)->Command, cmClearClipboardHistory);
+    ASSERT_TRUE(platform::PutClipboardItems({{"text/plain", "Other"}}));
+    main->AppIdle();
+    ASSERT_EQ(main->PasteMenu->Count(), 6);
+    main->PasteMenu->Items(3)->Click();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(dispatcher.ActiveDoc->Par(0)->Text.Data), 4), "Snap");
+    EXPECT_EQ(clipboard.History()[0]->DisplayText, u"\"Snap\"");
+    main->PasteMenu->Items(5)->Click();
+    EXPECT_TRUE(clipboard.History().empty());
+    main->AppIdle();
+    EXPECT_EQ(main->PasteMenu->Count(), 1);
+    platform::ClearClipboard();
+    SetPasteSource(savedSource);
+    SetClipboardManager(savedManager);
 }
 
 TEST_F(DocDispatcherTest, AReopenedDocumentCarriesOnItsWritingStatistics) {
