@@ -247,7 +247,8 @@ bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std:
         if (delta == 0) return base(e);  // a sideways-only turn
         const uintptr_t keys = MouseKeyFlags(we->modifiers(), we->buttons()) | (pixels ? MK_WHEELPIXELS : 0);
         Message m{WM_MOUSEWHEEL, MakeWheelParam(keys, delta), MakePointParam(p.x(), p.y()), 0};
-        RunWithDefault(native, m, runBase);
+        // Left to the toolkit, a turn nobody takes travels on to the parent.
+        if (RunWithDefault(native, m, runBase)) return result;
         e->accept();
         return true;
     }
