@@ -702,6 +702,15 @@ void TDocForm::WndProc(Message& m) {
         else WMMouseMove(p, keys);
         return;
     }
+    case WM_MOUSEWHEEL:
+        MixEntropy(uint8_t(WheelKeys(m.WParam)));
+        MixEntropy(uint8_t(WheelDelta(m.WParam)));
+        if (IsViewReady()) {
+            WMMouseWheel(Point{ParamX(m.LParam), ParamY(m.LParam)}, m.WParam);
+            m.Result = 1;
+            return;
+        }
+        break;
     default:
         break;
     }

@@ -177,6 +177,8 @@ private:
     void WMLButtonDblClk(platform::Point client, uintptr_t keys);
     void WMLButtonUp(platform::Point client, uintptr_t keys);
     void WMMouseMove(platform::Point client, uintptr_t keys);
+    // A turn of the wheel; wparam as WM_MOUSEWHEEL carries it.
+    void WMMouseWheel(platform::Point client, uintptr_t wparam);
     // Extends the selection from the anchor to pos by the running unit;
     // add: a further fragment instead of replacing the selection.
     void ExtendSelectionTo(TDocPos pos, bool add);

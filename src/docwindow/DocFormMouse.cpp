@@ -8,6 +8,7 @@
 #include "app/Command.h"
 #include "app/CommandIds.h"
 #include "editing/structure/Hyperlinks.h"
+#include "foundation/ui/ProgramControls.h"
 #include "foundation/ui/UiServices.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"
@@ -584,4 +585,49 @@ void TDocForm::SetBlockSelection(const TBlockCorner& corner) {
         return;
     }
     if (doc.Selection->Count() > 1) doc.Selection->Block = 1;
+}
+
+// ---- The wheel ----------------------------------------------------------------------
+
+void TDocForm::WMMouseWheel(Point, uintptr_t wparam) {
+    TDoc& doc = *doc_;
+    const uintptr_t keys = WheelKeys(wparam);
+    const int delta = WheelDelta(wparam);
+    if (delta == 0) return;
+    const bool shift = keys & MK_SHIFT, ctrl = keys & MK_CONTROL;
+    const bool button = keys & (MK_LBUTTON | MK_RBUTTON);
+    if (ctrl && !shift && !button) {
+        // Ctrl turns the wheel into the zoom, 10 % a notch either way.
+        const int32_t zoom = std::clamp(doc.Zoom + (delta > 0 ? 10 : -10), MinZoom, MaxZoom);
+        if (zoom != doc.Zoom || doc.ZoomMode != zmFixed) {
+            doc.ZoomMode = zmFixed;
+            doc.SetZoom(zoom);
+        }
+    } else if (!ctrl && !button) {
+        const int32_t small = std::max(1, VerScrlBar95->SmallChange);
+        const int32_t large = std::max(1, VerScrlBar95->LargeChange);
+        const int direction = delta > 0 ? -1 : 1;  // a turn away from the user shows what is above
+        auto scrollBy = [&](int32_t dy) {
+            // A wheel step is not passed on to a synchronously scrolled partner.
+            doc.Flags[dfSyncScrolling] = 1;
+            doc.ScrollTo(Point{doc.ScrollOrigin[0], doc.ScrollOrigin[1] + dy});
+            // Without a partner nothing takes the mark back; left standing it
+            // would swallow the next scroll that should reach one.
+            doc.Flags[dfSyncScrolling] = 0;
+        };
+        if (keys & MK_WHEELPIXELS) {
+            // A touchpad gives the distance itself.
+            scrollBy(-delta);
+        } else {
+            const int32_t lines = WheelScrollLines();
+            const bool byPage = shift || int64_t(lines) * small >= large;
+            // Every started notch is a step: a half notch counts as one.
+            const int steps = (std::abs(delta) + WHEEL_DELTA - 1) / WHEEL_DELTA;
+            for (int i = 0; i < steps; ++i) scrollBy(direction * (byPage ? large : lines * small));
+        }
+    } else {
+        return;  // Ctrl with Shift, or a button held: nothing
+    }
+    if (const auto& hide = CommandHooks().HideCaretPopups) hide();
+    MarkInput();
 }

@@ -236,6 +236,22 @@ bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std:
         e->accept();
         return true;
     }
+    case QEvent::Wheel: {
+        if (native->hasClientArea && !clientArea) return base(e);
+        auto* we = static_cast<QWheelEvent*>(e);
+        const QPoint p = we->position().toPoint();
+        // A touchpad that reports pixels scrolls by them; a wheel by its notches.
+        const bool pixels = !we->pixelDelta().isNull();
+        const int raw = pixels ? we->pixelDelta().y() : we->angleDelta().y();
+        const int delta = std::clamp(raw, -32768, 32767);
+        if (delta == 0) return base(e);  // a sideways-only turn
+        const uintptr_t keys = MouseKeyFlags(we->modifiers(), we->buttons()) | (pixels ? MK_WHEELPIXELS : 0);
+        Message m{WM_MOUSEWHEEL, MakeWheelParam(keys, delta), MakePointParam(p.x(), p.y()), 0};
+        // Left to the toolkit, a turn nobody takes travels on to the parent.
+        if (RunWithDefault(native, m, runBase)) return result;
+        e->accept();
+        return true;
+    }
     case QEvent::Paint: {
         if (native->hasClientArea && !clientArea) return base(e);
         // LParam: the region to repaint (client pixels), valid during the call.

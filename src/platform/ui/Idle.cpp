@@ -104,6 +104,11 @@ int32_t DoubleClickTimeMs() {
     return qGuiApp ? QGuiApplication::styleHints()->mouseDoubleClickInterval() : 500;
 }
 
+int32_t WheelScrollLines() {
+    const int lines = qGuiApp ? QGuiApplication::styleHints()->wheelScrollLines() : 3;
+    return lines > 0 ? lines : 1;
+}
+
 int64_t MillisecondsSinceInput() {
     EnsureInputWatch();
     const int64_t now = Now();

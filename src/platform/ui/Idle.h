@@ -19,6 +19,9 @@ int64_t TickCountMs();
 // The longest pause between the clicks of a double click, in milliseconds
 // (the desktop's setting).
 int32_t DoubleClickTimeMs();
+// How many lines one notch of the wheel scrolls (the desktop's setting; at
+// least 1).
+int32_t WheelScrollLines();
 // Milliseconds since the last input to any window of the program (or since
 // MarkInput); counted from the first call when there was none yet.
 int64_t MillisecondsSinceInput();

@@ -92,6 +92,19 @@ inline constexpr uintptr_t MK_CONTROL = 0x0008;
 inline constexpr uintptr_t MK_MBUTTON = 0x0010;
 // The program's own bit of a mouse message: the Alt key was held.
 inline constexpr uintptr_t MK_ALT = 0x1000;
+// The program's own bit of WM_MOUSEWHEEL: the delta is in pixels (a touchpad
+// that scrolls smoothly) rather than in wheel units of 120 a notch.
+inline constexpr uintptr_t MK_WHEELPIXELS = 0x2000;
+
+// WM_MOUSEWHEEL carries the MK_ key flags in the low word of WParam and the
+// signed delta (positive: away from the user, up) in the high word; LParam
+// holds the pointer's client position as the other mouse messages do.
+inline constexpr int WHEEL_DELTA = 120;
+constexpr uintptr_t MakeWheelParam(uintptr_t keys, int delta) {
+    return (keys & 0xFFFF) | (static_cast<uintptr_t>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16);
+}
+constexpr uintptr_t WheelKeys(uintptr_t wp) { return wp & 0xFFFF; }
+constexpr int WheelDelta(uintptr_t wp) { return static_cast<int16_t>(static_cast<uint16_t>((wp >> 16) & 0xFFFF)); }
 
 // Scroll-message codes (low word of WParam of WM_HSCROLL / WM_VSCROLL).
 inline constexpr uint16_t SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QThread>
+#include <QWheelEvent>
 
 #include "platform/gdi/BitmapNative.h"
 #include "platform/ui/Menus.h"
@@ -111,6 +112,16 @@ void SimulateMouseHover(Control& control, int x, int y, ShiftState shift) {
 void SimulateMouseUp(Control& control, int x, int y, ShiftState shift) {
     SendMouseTo(control, QEvent::MouseButtonRelease, x, y, Qt::NoButton, shift);
 }
+void SimulateWheel(Control& control, int delta, ShiftState shift, int x, int y, bool pixels) {
+    QPointer<QWidget> w = control.Native()->Client();
+    if (!w) return;
+    const QPoint local = Where(w, x, y);
+    const QPoint step(0, delta);
+    QWheelEvent ev(QPointF(local), QPointF(w->mapToGlobal(local)), pixels ? step : QPoint(),
+                   pixels ? QPoint() : step, Qt::NoButton, Mods(shift), Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &ev);
+}
+
 void SimulateMouseDoubleDown(Control& control, int x, int y, ShiftState shift) {
     SendMouseTo(control, QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, shift);
 }

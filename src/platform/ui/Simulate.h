@@ -27,6 +27,10 @@ void SimulateMouseMove(Control& control, int x, int y, ShiftState shift = 0);
 void SimulateMouseHover(Control& control, int x, int y, ShiftState shift = 0);
 void SimulateMouseUp(Control& control, int x, int y, ShiftState shift = 0);
 void SimulateMouseDoubleDown(Control& control, int x, int y, ShiftState shift = 0);
+// A turn of the wheel over a client point (-1: the centre): delta in wheel
+// units (120 a notch, positive away from the user), or in pixels as a
+// touchpad scrolls when `pixels` is set.
+void SimulateWheel(Control& control, int delta, ShiftState shift = 0, int x = -1, int y = -1, bool pixels = false);
 bool SimulateKey(uint16_t virtualKey, ShiftState shift = 0);
 // Types the text (UTF-8) key by key at the focused control.
 bool SimulateTyping(const std::string& text);

@@ -10,6 +10,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Idle.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Simulate.h"
@@ -520,4 +521,39 @@ TEST(UiControls, EditableComboBoxTakesTypedKeysThroughItsOwnEvents) {
     EXPECT_EQ(keys, "Ta9");
     EXPECT_EQ(combo->GetText(), "Ta");
     EXPECT_EQ(changes, 2);
+}
+
+TEST(UiControls, WheelEventsArriveAsWheelMessagesWithKeysDeltaAndPoint) {
+    pu::Form form(nullptr);
+    form.SetBounds(0, 0, 200, 150);
+    auto* panel = new pu::Panel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 200, 150);
+    form.Show();
+    std::vector<pu::Message> got;
+    panel->SetMessageHandler(pu::WM_MOUSEWHEEL, [&](pu::Message& m) {
+        got.push_back(m);
+        return true;
+    });
+    struct Case {
+        int delta;
+        pu::ShiftState shift;
+        bool pixels;
+        uintptr_t keys;
+    } cases[] = {
+        {120, 0, false, 0},
+        {-240, pu::ssCtrl, false, pu::MK_CONTROL},
+        {-7, pu::ssShift, true, pu::MK_SHIFT | pu::MK_WHEELPIXELS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delta);
+        got.clear();
+        pu::SimulateWheel(*panel, c.delta, c.shift, 30, 40, c.pixels);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(pu::WheelDelta(got[0].WParam), c.delta);
+        EXPECT_EQ(pu::WheelKeys(got[0].WParam), c.keys);
+        EXPECT_EQ(pu::ParamX(got[0].LParam), 30);
+        EXPECT_EQ(pu::ParamY(got[0].LParam), 40);
+    }
+    EXPECT_GE(pu::WheelScrollLines(), 1);
 }
