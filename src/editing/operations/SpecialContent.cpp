@@ -314,23 +314,7 @@ private:
 
 // An empty header or footer for an envelope: its paragraph in a 1-point
 // font so that it takes no room on the envelope.
-TField* MakeEnvelopeHeaderFooter(TDoc& doc) {
-    auto* f = new TField;
-    f->Kind = uint8_t(fkHeaderFooter);
-    doc.FieldTable.push_back(TOwned<TField>(f, [](TField* q) { delete q; }));
-    const int32_t mark = int32_t(doc.FieldTable.size());
-    TMemory content;
-    AppendParagraphTag(content, tkFieldStart, mark);
-    AppendParagraphTag(content, caSize, 2);
-    AppendParagraphTag(content, tkSpecialChar, scParagraphEnd);
-    AppendParagraphTag(content, tkFieldEnd, mark);
-    content.AppendByte(ContentParSeparator);
-    doc.PushFlag(dfTypeBeforeFieldStarts);
-    InsertAtStoryStart(doc, content, stHeadersFooters, 1);
-    doc.PopFlag();
-    AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, std::vector<TField*>{f}));
-    return f;
-}
+TField* MakeEnvelopeHeaderFooter(TDoc& doc) { return InsertEmptyHeaderFooter(doc, 2); }
 
 // The envelope template: the option's RTF when it carries both address
 // styles, else the built-in one (which then becomes the option).

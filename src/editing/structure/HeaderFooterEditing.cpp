@@ -32,6 +32,24 @@
 #include "foundation/styles/Styles.h"
 #include "foundation/ui/MessageBox.h"
 
+TField* InsertEmptyHeaderFooter(TDoc& doc, int32_t size) {
+    auto* f = new TField;
+    f->Kind = uint8_t(fkHeaderFooter);
+    doc.FieldTable.push_back(TOwned<TField>(f, [](TField* p) { delete p; }));
+    const int32_t mark = int32_t(doc.FieldTable.size());
+    TMemory content;
+    AppendParagraphTag(content, tkFieldStart, mark);
+    if (size != NotSet) AppendParagraphTag(content, caSize, size);
+    AppendParagraphTag(content, tkSpecialChar, scParagraphEnd);
+    AppendParagraphTag(content, tkFieldEnd, mark);
+    content.AppendByte(ContentParSeparator);
+    doc.PushFlag(dfTypeBeforeFieldStarts);
+    InsertAtStoryStart(doc, content, stHeadersFooters, 1);
+    doc.PopFlag();
+    AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, std::vector<TField*>{f}));
+    return f;
+}
+
 namespace {
 
 constexpr uint8_t kHeaderFooterKind = 53;
@@ -79,19 +97,7 @@ private:
 // An empty header or footer: one paragraph holding only its mark, at the
 // start of the header/footer story.
 TField* MakeEmptyHeaderFooter(TDoc& doc, int32_t slot) {
-    auto* f = new TField;
-    f->Kind = uint8_t(fkHeaderFooter);
-    doc.FieldTable.push_back(TOwned<TField>(f, [](TField* p) { delete p; }));
-    const int32_t mark = int32_t(doc.FieldTable.size());
-    TMemory content;
-    AppendParagraphTag(content, tkFieldStart, mark);
-    AppendParagraphTag(content, tkSpecialChar, scParagraphEnd);
-    AppendParagraphTag(content, tkFieldEnd, mark);
-    content.AppendByte(ContentParSeparator);
-    doc.PushFlag(dfTypeBeforeFieldStarts);
-    InsertAtStoryStart(doc, content, stHeadersFooters, 1);
-    doc.PopFlag();
-    AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, std::vector<TField*>{f}));
+    TField* f = InsertEmptyHeaderFooter(doc);
     TFragment r;
     if (FindFieldRange(doc, *f, r)) {
         const int32_t style = doc.Styles ? doc.Styles->FindByType(IsHeaderKind(slot) ? stylHeader : stylFooter) : -1;

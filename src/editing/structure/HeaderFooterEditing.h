@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/storage/Options.h"
+#include "foundation/styles/Formats.h"
 
 class TDoc;
 class TField;
@@ -18,6 +19,10 @@ void SetSectionHeaders(TDoc& doc, TSection& section, TField* const (&slots)[6]);
 // header/footer story with the Header or Footer style, as one committed
 // operation ("Header and Footer"); nothing is recorded when all exist.
 void CreateMissingHeaderFooters(TDoc& doc);
+// Inserts a new header/footer text at the start of its story, one paragraph
+// holding only its mark (in `size` half-points when given), as steps of the
+// open operation.
+TField* InsertEmptyHeaderFooter(TDoc& doc, int32_t size = NotSet);
 
 // "Insert Page Numbers" with the dialog's choices (position 0 headers,
 // 1 footers; alignment 0 left, 1 centre, 2 right, 3 inside, 4 outside):
