@@ -15,9 +15,7 @@
 #include "document/layout/Caret.h"
 #include "document/model/Positions.h"
 #include "app/Command.h"
-#include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
-#include "platform/gdi/Bitmap.h"
 #include "platform/system/Shell.h"
 
 using namespace docwindow_test;
@@ -405,16 +403,7 @@ TEST_F(DocFormMouseTest, ClickAndTypeFormatsOnADoubleClickAndAnUntypedOneGoesAtT
 namespace {
 
 TEST_F(DocFormMouseTest, AClickOnAPictureSelectsItAndADoubleClickOpensItsFormat) {
-    platform::Bitmap bitmap(32, 32, 24);
-    for (int32_t y = 0; y < 32; ++y)
-        for (int32_t x = 0; x < 32; ++x) bitmap.SetPixel(x, y, 0x336699);
-    std::string hex;
-    for (unsigned char ch : EncodePng(bitmap)) {
-        hex += "0123456789abcdef"[ch >> 4];
-        hex += "0123456789abcdef"[ch & 15];
-    }
-    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Ab "
-         "{\\pict\\pngblip\\picwgoal900\\pichgoal300 " + hex + "} cd\\par}");
+    Open(TextWithAPicture());
     const Point a = At(0, 3), b = At(0, 4), text = At(0, 1);
     const Point onPicture{(a.x + b.x) / 2, a.y};
     TDocHitInfo hit;

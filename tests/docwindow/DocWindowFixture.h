@@ -20,9 +20,26 @@
 #include "editing/Editing.h"
 #include "formats/read/DocLoad.h"
 #include "foundation/Managers.h"
+#include "foundation/graphics/pictures/PngCodec.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/Simulate.h"
 
 namespace docwindow_test {
+
+// "Ab ", a 32-pixel square PNG picture 900 by 300 twips, " cd": the picture
+// is character 3 of paragraph 0.
+inline std::string TextWithAPicture() {
+    platform::Bitmap bitmap(32, 32, 24);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x) bitmap.SetPixel(x, y, 0x336699);
+    std::string hex;
+    for (unsigned char ch : EncodePng(bitmap)) {
+        hex += "0123456789abcdef"[ch >> 4];
+        hex += "0123456789abcdef"[ch & 15];
+    }
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Ab "
+           "{\\pict\\pngblip\\picwgoal900\\pichgoal300 " + hex + "} cd\\par}";
+}
 
 // Three paragraphs; the second is long enough to break into several lines.
 inline std::string ThreeParagraphs() {

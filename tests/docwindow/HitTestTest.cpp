@@ -16,9 +16,7 @@
 #include "document/model/Section.h"
 #include "document/model/DocObjects.h"
 #include "document/model/Field.h"
-#include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
-#include "platform/gdi/Bitmap.h"
 
 using namespace docwindow_test;
 using platform::Point;
@@ -283,16 +281,7 @@ TEST_F(HitTestTest, ClickAndTypeProposesNothingInAListItem) {
 }
 
 TEST_F(HitTestTest, APictureUnderThePointerHasItsRectangleAndWhenSelectedItsHandles) {
-    platform::Bitmap bitmap(32, 32, 24);
-    for (int32_t y = 0; y < 32; ++y)
-        for (int32_t x = 0; x < 32; ++x) bitmap.SetPixel(x, y, 0x336699);
-    std::string hex;
-    for (unsigned char ch : EncodePng(bitmap)) {
-        hex += "0123456789abcdef"[ch >> 4];
-        hex += "0123456789abcdef"[ch & 15];
-    }
-    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Ab "
-         "{\\pict\\pngblip\\picwgoal900\\pichgoal300 " + hex + "} cd\\par}");
+    Open(TextWithAPicture());
     TLine& line = FirstLine(0);
     ASSERT_EQ(line.CharAt(3), 10);
     const int32_t l = LineViewX(doc(), line, 3), r = LineViewX(doc(), line, 4);
