@@ -11,14 +11,17 @@
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
 #include "document/undo/Refresh.h"
+#include "document/undo/SectionSubOperations.h"
 #include "document/undo/SubOperation.h"
 #include "editing/fields/FieldUpdate.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/DeleteText.h"
 #include "editing/operations/FormatCharacter.h"
+#include "editing/operations/FormatPage.h"
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
+#include "editing/structure/Sections.h"
 #include "foundation/graphics/FontTableLink.h"
 #include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/storage/Options.h"
@@ -59,6 +62,18 @@ TDoc* OpenSource(const TDoc& doc, const std::string& fileName) {
     for (TDoc* open : GetDocHost().OpenDocs())
         if (open && open->FileName == fileName) return open;
     return nullptr;
+}
+// The document's only section takes a source's section setup, each part
+// as a step of the open operation.
+void TakeSectionSetup(TDoc& doc, const TSectionSetup& setup) {
+    const TSectionFormatting& f = setup.Formatting;
+    const TFragment all{TDocPos{0, 0, 0, 0}, TDocPos{0, std::max(ParLength(doc, 0) - 1, 0), 0, 0}};
+    FormatSections(doc, nullptr, &all, f.Format);
+    ChangePageParams(doc, f.PageParams, all);
+    auto headers = std::make_unique<TChangeSectHeadersOperation>(doc, *doc.Sections.front(), f.HeaderFooter);
+    headers->Redo();
+    AddSubOperation(doc, std::move(headers));
+    FormatNotes(doc, all, f.FootnoteOptions, f.EndnoteOptions, setup.FootnoteRef, setup.EndnoteRef);
 }
 }  // namespace
 
@@ -179,10 +194,16 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
             return;
         }
         TBroughtNotes* withNotes = story == stMain && !doc.EditedHeaderFooter ? &notes : nullptr;
-        if (!InsertDocument(doc, source, false, content, breaks, adopted, false, withNotes, true)) {
+        // A file inserted into an empty document brings its page and
+        // section setup, when it holds that setup whole.
+        TSectionSetup setup;
+        const bool empty = doc.ParCount() == 1 && ParLength(doc, 0) <= 1 && doc.Sections.size() == 1;
+        TSectionSetup* wanted = withNotes && empty && !clip ? &setup : nullptr;
+        if (!InsertDocument(doc, source, false, content, breaks, adopted, false, withNotes, true, wanted)) {
             for (TField* f : adopted) DropFieldSlot(doc, f);
             return;
         }
+        if (setup.Taken) TakeSectionSetup(doc, setup);
         const TDocPos at = InsertionPoint(doc);
         UpdateFormatState(doc, at, true);
         if (!adopted.empty()) AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, adopted));

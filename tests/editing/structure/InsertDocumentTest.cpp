@@ -265,6 +265,52 @@ TEST_F(InsertDocumentTest, SectionBreaksOfAFileComeAlong) {
     }
 }
 
+// A file saved with its whole section setup, inserted into an empty
+// document, brings that setup along: columns, margins, header and note
+// options; into a document with text, or without the mark, it does not.
+TEST_F(InsertDocumentTest, AnEmptyDocumentTakesTheSetupOfAFileSavedWhole) {
+    testing_support::TempDir dir;
+    const char* setup = "\\sectd\\cols2\\marglsxn2000 {\\header \\pard top line\\par}\\sftnnruc";
+    struct Case {
+        const char* name;
+        bool marked;
+        const char* target;
+        bool taken;
+    };
+    for (const Case& c : {Case{"marked, empty target", true, "\\pard \\par", true},
+                          Case{"not marked", false, "\\pard \\par", false},
+                          Case{"target with text", true, "\\pard words\\par", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string body = std::string(setup) + (c.marked ? "\\sectfullsaved" : "") + " \\pard only text\\par";
+        testing_support::WriteFileBytes(dir / "whole.rtf", Rtf(body.c_str()));
+        Load(c.target);
+        ASSERT_EQ(1u, doc->Sections.size());
+        const int32_t margin = doc->Sections.front()->PageParams.LeftMargin;
+        PlaceCaret(0, 0);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "whole.rtf").string(), dfmtRtf));
+        doc->UpdateSections();
+        ASSERT_EQ(1u, doc->Sections.size());
+        const TSection& s = *doc->Sections.front();
+        EXPECT_EQ(c.taken ? 2 : 1, s.Format.ColumnCount);
+        EXPECT_EQ(c.taken ? 2000 : margin, s.PageParams.LeftMargin);
+        EXPECT_EQ(c.taken ? 1 : 0, s.FootnoteOptions.NumberFormat);
+        const TField* header = s.HeaderFooter[hfHeader];
+        EXPECT_EQ(c.taken, header != nullptr);
+        if (header) {
+            TFragment r;
+            ASSERT_TRUE(FindFieldRange(*doc, *header, r));
+            EXPECT_EQ(stHeadersFooters, doc->StoryOf(r.Start.Par));
+            EXPECT_EQ("top line", Plain(r.Start.Par));
+        }
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+}
+
 // With several fragments selected the file replaces each of them, all in
 // one undo step.
 TEST_F(InsertDocumentTest, AFileReplacesEachSelectedFragment) {
