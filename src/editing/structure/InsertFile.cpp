@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/model/Doc.h"
@@ -18,6 +19,7 @@
 #include "editing/operations/DeleteText.h"
 #include "editing/operations/FormatCharacter.h"
 #include "editing/operations/FormatPage.h"
+#include "editing/operations/FormatParagraph.h"
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
@@ -51,6 +53,31 @@ TCharFormat AdaptedClipFormat(const TCharFormat& clip, const TCharFormat& typing
     if (!keepFont && clip[caFont] != NotSet && typing[caFont] != NotSet) {
         const int32_t set = CharsetOfEntry(clip[caFont]);
         if (set == CharsetOfEntry(typing[caFont]) && set != SymbolCharset) f[caFont] = typing[caFont];
+    }
+    return f;
+}
+
+// The paragraph format inserted clip paragraphs take: the clip's own, with
+// the insertion paragraph's where the clip's is the default. Indents go as
+// a pair, and so do line spacing and its kind, taken from the insertion
+// paragraph when the clip sets them apart from the default. Style and tab
+// stops are the clip's paragraphs' own and stay.
+TParFormat AdaptedClipParFormat(const TParFormat& clip, const TParFormat& here) {
+    TParFormat f = clip;
+    f[paStyle] = NotSet;
+    f[paTabTable] = NotSet;
+    auto differs = [&](int a) { return clip[a] != NotSet && clip[a] != DefaultParFormat[a]; };
+    for (const auto& pair : {std::pair{paFirstIndent, paLeftIndent}, std::pair{paLineSpacing, paLineSpacingMultiple}}) {
+        if (differs(pair.first) || differs(pair.second)) {
+            f[pair.first] = here[pair.first];
+            f[pair.second] = here[pair.second];
+        }
+    }
+    for (int i = 0; i < ParAttributeCount; ++i) {
+        if (i == paStyle || i == paTabTable || i == paFirstIndent || i == paLeftIndent || i == paLineSpacing ||
+            i == paLineSpacingMultiple)
+            continue;
+        if (clip[i] != NotSet && clip[i] == DefaultParFormat[i]) f[i] = here[i];
     }
     return f;
 }
@@ -211,6 +238,7 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
         if (smartSpaces) flags |= ifSmartSpaces;
         doc.PushFlag(dfInPaste);
         const TCharFormat typing = doc.TypingFormat;
+        const TParFormat here = doc.Par(at.Par)->Format;
         const TDocPos end = InsertContent(doc, content, at, flags, doc.StoryOf(at.Par), breaks);
         if (doc.DefaultLanguage && (at.Par != end.Par || at.Offset != end.Offset)) {
             // The language this document gives the text it takes in.
@@ -238,6 +266,11 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
                 AdaptedClipFormat(common, typing, gInsertHooks.KeepClipFont && gInsertHooks.KeepClipFont());
             if (range.Start.Par != range.End.Par || range.Start.Offset != range.End.Offset)
                 FormatFont(doc, nullptr, &range, adapted, 0);
+            if (at.Par != end.Par) {
+                TParFormat common{};
+                RangeParFormat(source, whole, common, false);
+                FormatParagraphs(doc, nullptr, &range, AdaptedClipParFormat(common, here));
+            }
         }
         if (withNotes) InsertBroughtNotes(doc, notes);
         const TFragment range{at, end};

@@ -384,6 +384,33 @@ TEST_F(InsertDocumentTest, AClipTakesTheLookOfTheTextAroundIt) {
         RedoOperations(*doc);
         EXPECT_EQ(after, Written());
     }
+    // Whole clip paragraphs take the insertion paragraph's format where
+    // theirs is the default (space before), keep what they set (centred),
+    // and take the insertion paragraph's indents as a pair when they set
+    // their own.
+    testing_support::WriteFileBytes(dir / "pars.rtf", Rtf("\\pard\\qc\\li720 one\\par\\pard\\qc\\li720 two"));
+    clip = true;
+    keep = false;
+    {
+        Load("\\pard\\qj\\sb240\\li360\\fi-180 alpha beta\\par");
+        PlaceCaret(0, 6);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "pars.rtf").string(), dfmtRtf));
+        ASSERT_EQ("alpha one", Plain(0));
+        const TParFormat& host = doc->Par(0)->Format;
+        const TParFormat& inserted = doc->Par(1)->Format;
+        EXPECT_EQ(0, Plain(1).rfind("two", 0));
+        EXPECT_EQ(1, inserted[paAlignment]);
+        EXPECT_EQ(240, inserted[paSpaceBefore]);
+        EXPECT_EQ(360, inserted[paLeftIndent]);
+        EXPECT_EQ(-180, inserted[paFirstIndent]);
+        EXPECT_EQ(240, host[paSpaceBefore]);
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
     // The clip's fields are updated where it went in, undone with it.
     testing_support::WriteFileBytes(dir / "field.rtf", Rtf("\\pard {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}"));
     clip = true;
