@@ -4,6 +4,7 @@
 // page, margins, indents and tab stops of the selection, the caret section's
 // columns, zoom and scroll) and repaints only when a fresh snapshot differs.
 #include <cstdint>
+#include <string>
 
 #include "document/model/Section.h"
 #include "foundation/styles/Formats.h"
@@ -57,6 +58,24 @@ struct TRulerBands {
 // The tab type a click on a horizontal ruler adds (0 left .. 4 bar).
 extern uint8_t NewTabType;
 
+// What lies under a point of a ruler.
+enum TRulerHitKind : uint8_t {
+    rhNothing = 0, rhTabSelector = 1, rhLeftMarginBand = 2, rhLeftMarginEdge = 3, rhTextBand = 4,
+    rhRightMarginEdge = 5, rhRightMarginBand = 6, rhFirstIndent = 7, rhHangingIndent = 8, rhLeftIndentBox = 9,
+    rhRightIndent = 10, rhTabStop = 11, rhTextColumn = 12, rhTopMarginBand = 13, rhTopMarginEdge = 14,
+    rhBottomMarginBand = 15, rhBottomMarginEdge = 16, rhColumnGap = 17, rhGapLeftEdge = 18, rhGapGrip = 19,
+    rhGapRightEdge = 20,
+};
+struct TRulerHitInfo {
+    uint8_t Kind = rhNothing;
+    int32_t Offset = 0;  // of the point from the marker's reference, pixels
+    int32_t Column = 0;
+    int32_t Tab = NotSet;  // index in the tab table
+};
+
+// What a drag on a ruler moves.
+enum TRulerDragMode : uint8_t { rdNone = 0, rdMargin = 1, rdIndent = 2, rdTab = 3, rdColumnEdge = 4, rdColumnGap = 5 };
+
 class TRuler : public platform::ui::Control {
 public:
     explicit TRuler(platform::ui::Component* owner);
@@ -99,10 +118,48 @@ public:
     // Repaints every horizontal ruler (the tab selector changed).
     static void RepaintAll();
 
+    // --- Pointer (RulerMouse.cpp) ------------------------------------------------------
+    // What lies under a point in the ruler's pixels, on the shown snapshot.
+    void HitTest(platform::Point p, TRulerHitInfo& hit) const;
+    // A value in twips on the grid of half a tick of the unit (a whole number
+    // of hundredths of the unit); an old value strictly nearer to the value
+    // than the grid point stays (NotSet: none). With `alt` the value is free.
+    static int32_t SnapValue(int32_t value, int32_t oldValue, bool alt, uint8_t unit);
+    TRulerDragMode DragMode() const { return dragMode_; }
+    // The value the drag would apply now (margin, indent, tab position,
+    // spacing or width in twips), and the text its hint shows.
+    int32_t DragValue() const;
+    const std::string& DragHint() const { return hintText_; }
+    void WndProc(platform::ui::Message& m) override;
+
 protected:
     void PaintControl(platform::DeviceContext& dc) override;
 
 private:
+    void ButtonDown(platform::Point p, uintptr_t keys);
+    void MouseMoved(platform::Point p, uintptr_t keys);
+    void ButtonUp(platform::Point p, uintptr_t keys);
+    void DoubleClick(platform::Point p);
+    void CancelDrag();
+    void AddTabAt(int32_t x);
+    void ShowFeedback(int32_t position);
+    int32_t Twips(int32_t pixels) const;
+
+    TRulerDragMode dragMode_ = rdNone;
+    int32_t grabOffset_ = 0;
+    int32_t marginGrab_ = 0;
+    uint8_t marginKind_ = 0;  // 0 left, 1 right, 2 top, 3 bottom
+    int32_t marginStart_ = 0, marginValue_ = 0;
+    uint8_t indentKind_ = 0;  // 0 first line, 1 hanging, 2 left box, 3 right
+    TParFormat startFormat_{}, draggedFormat_{};
+    int32_t tabIndex_ = 0, tabStart_ = 0, tabPos_ = 0;
+    bool removing_ = false;
+    bool rightEdge_ = false;
+    int32_t column_ = 0, colWidth_ = 0, colSpacing_ = 0, nextWidth_ = 0;
+    int32_t newSpacing_ = 0, newWidth_ = 0, newNextWidth_ = 0;
+    bool guideShown_ = false;
+    int32_t guidePos_ = 0;
+    std::string hintText_;
     bool vertical_ = false;
     bool painted_ = false;
     int32_t paintCount_ = 0;

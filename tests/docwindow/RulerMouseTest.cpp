@@ -1,0 +1,335 @@
+// The pointer on the rulers, as real presses, moves and releases: what lies
+// where, the snapping grid, and drags of indents, tabs, margins and column
+// gaps, each one undo step that gives the document back exactly.
+#include <functional>
+
+#include "DocWindowFixture.h"
+#include "app/Command.h"
+#include "docwindow/Ruler.h"
+#include "foundation/Managers.h"
+#include "foundation/storage/Options.h"
+#include "foundation/styles/TabStops.h"
+#include "foundation/text/Units.h"
+#include "formats/write/rtf/RtfWriter.h"
+#include "platform/ui/Simulate.h"
+
+using namespace platform;
+using namespace docwindow_test;
+
+namespace {
+
+// One paragraph with indents (left half an inch, first line a quarter inch
+// back, right three quarters) and left tabs at one and two inches.
+std::string IndentsAndTabs() {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+           "\\pard\\li720\\fi-360\\ri1080\\tx1440\\tx2880 Alpha\\tbeta\\tgamma.\\par}";
+}
+
+// Two columns of unequal widths: 3600 and 4320 wide, 720 apart.
+std::string UnequalColumns() {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+           "\\sectd\\cols2\\colno1\\colw3600\\colsr720\\colno2\\colw4320\\pard Left text.\\column Right text.\\par}";
+}
+
+// The first paragraph's tab stop i (its count for -1; -1 when none).
+int32_t TabAt(TDoc& doc, int i) {
+    const int32_t t = doc.Par(0)->Format[paTabTable];
+    const TTabTable* table = t >= 0 ? TabManager->Table(t) : nullptr;
+    if (!table) return i < 0 ? 0 : -1;
+    if (i < 0) return table->Count();
+    return i < table->Count() ? TabPosition((*table)[i]) : -1;
+}
+
+class RulerMouseTest : public DocWindowFixture {
+protected:
+    void SetUp() override {
+        DocWindowFixture::SetUp();
+        savedUnit_ = Options.General.Measurements;
+        Options.General.Measurements = muInches;  // a 90-twip grid
+    }
+    void TearDown() override {
+        Options.General.Measurements = savedUnit_;
+        NewTabType = ttLeft;
+        SetCommandSpy(nullptr);
+        DocWindowFixture::TearDown();
+    }
+    TRuler& Ruler(TDocForm& f) {
+        f.RefreshRulers();
+        PumpEvents();
+        return *f.Ruler;
+    }
+    std::string Rtf() {
+        TFragment all;
+        WholeRange(doc(), all);
+        std::string out;
+        EXPECT_TRUE(WriteRtfToString(doc(), all, out));
+        return out;
+    }
+    void Drag(TRuler& r, Point from, Point to, platform::ui::ShiftState shift = 0) {
+        SimulateMouseDown(r, from.x, from.y, shift);
+        SimulateMouseMove(r, (from.x + to.x) / 2, (from.y + to.y) / 2, shift);
+        SimulateMouseMove(r, to.x, to.y, shift);
+        SimulateMouseUp(r, to.x, to.y, shift);
+        PumpEvents();
+    }
+    static void PumpEvents() { platform::ui::PumpEvents(); }
+    // One undo gives back the document before; the change was one step.
+    void ExpectOneUndoStep(const std::string& before, int32_t undoIndex) {
+        EXPECT_EQ(doc().UndoIndex, undoIndex + 1);
+        EXPECT_NE(Rtf(), before);
+        UndoOperations(doc(), true);
+        EXPECT_EQ(Rtf(), before);
+    }
+    uint8_t savedUnit_ = 0;
+};
+
+TEST(RulerSnapTest, ValuesSnapToHalfATickUnlessAltOrAnOldValueIsNearer) {
+    struct Case {
+        int32_t value, old;
+        bool alt;
+        uint8_t unit;
+        int32_t expected;
+    } cases[] = {
+        {700, NotSet, false, muInches, 720},  // grid 1440 / 8 / 2 = 90
+        {740, NotSet, false, muInches, 720},
+        {770, NotSet, false, muInches, 806},  // 810 is 56.25 hundredths: a whole 56 of them
+        {700, 705, false, muInches, 705},     // the old value is nearer than the grid
+        {700, 720, false, muInches, 720},
+        {701, NotSet, true, muInches, 701},   // Alt drags freely
+        {-100, NotSet, false, muInches, -86},
+        {600, NotSet, false, muCentimetres, 567},  // grid 567 / 4 / 2: 8 steps make 1 cm
+        {0, NotSet, false, muPoints, 0},
+        {95, NotSet, false, muPoints, 120},  // 36 pt / 6 / 2 = 3 pt = 60 twips
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TRuler::SnapValue(c.value, c.old, c.alt, c.unit), c.expected)
+            << c.value << " old " << c.old << " unit " << int(c.unit);
+    }
+}
+
+TEST_F(RulerMouseTest, HitsFindTheSelectorMarginsMarkersAndTabs) {
+    TDocForm& f = Open(IndentsAndTabs(), 1000, 500);
+    TRuler& r = Ruler(f);
+    const TRulerBands g = r.Bands();
+    const TRulerSnapshot& s = r.Shown();
+    const int32_t base = g.TextBand.left + g.ColLeft, bottom = g.TextBand.bottom;
+    struct Case {
+        const char* what;
+        Point p;
+        uint8_t kind;
+    } cases[] = {
+        {"selector", {10, 10}, rhTabSelector},
+        {"left margin band", {g.LeftBand.left + 5, 10}, rhLeftMarginBand},
+        {"left margin edge", {g.TextBand.left - 2, 10}, rhLeftMarginEdge},
+        {"right margin edge", {g.TextBand.right + 1, 10}, rhRightMarginEdge},
+        {"right margin band", {g.RightBand.right - 5, 10}, rhRightMarginBand},
+        {"text band", {base + s.Z(4000), 10}, rhTextBand},
+        {"text column below the band", {base + s.Z(4000), bottom + 3}, rhTextColumn},
+        {"first-line marker", {base + s.Z(360), 4}, rhFirstIndent},
+        {"hanging marker", {base + s.Z(720), bottom - 3}, rhHangingIndent},
+        {"box under the left marker", {base + s.Z(720), bottom + 2}, rhLeftIndentBox},
+        {"right marker", {g.TextBand.right - s.Z(1080), bottom - 3}, rhRightIndent},
+        {"tab stop", {base + s.Z(2880) + 2, bottom - 2}, rhTabStop},
+    };
+    for (const Case& c : cases) {
+        TRulerHitInfo hit;
+        r.HitTest(c.p, hit);
+        EXPECT_EQ(int(hit.Kind), int(c.kind)) << c.what << " at " << c.p.x << "," << c.p.y;
+    }
+    TRulerHitInfo hit;
+    r.HitTest(Point{base + s.Z(2880) + 2, bottom - 2}, hit);
+    EXPECT_EQ(hit.Tab, 1);
+}
+
+TEST_F(RulerMouseTest, DragsChangeIndentsTabsAndMarginsAsOneUndoStep) {
+    struct Case {
+        const char* what;
+        std::function<Point(const TRulerBands&, const TRulerSnapshot&)> from;
+        Point by;
+        std::function<void(TDoc&)> check;
+        int32_t toX = -1;  // else the drag ends at this x, by.y down
+    } cases[] = {
+        {"the left box moves both indents' lines",
+         [](const TRulerBands& g, const TRulerSnapshot& s) {
+             return Point{g.TextBand.left + s.Z(720), g.TextBand.bottom + 2};
+         },
+         {48, 0},
+         [](TDoc& d) {
+             EXPECT_EQ(d.Par(0)->Format[paLeftIndent], 1440);
+             EXPECT_EQ(d.Par(0)->Format[paFirstIndent], -360);
+         }},
+        {"the hanging marker keeps the first line in place",
+         [](const TRulerBands& g, const TRulerSnapshot& s) {
+             return Point{g.TextBand.left + s.Z(720), g.TextBand.bottom - 3};
+         },
+         {48, 0},
+         [](TDoc& d) {
+             EXPECT_EQ(d.Par(0)->Format[paLeftIndent], 1440);
+             EXPECT_EQ(d.Par(0)->Format[paFirstIndent], -1080);
+         }},
+        {"the first line goes into the margin but not past the page edge",
+         [](const TRulerBands& g, const TRulerSnapshot& s) { return Point{g.TextBand.left + s.Z(360), 4}; },
+         {0, 0},
+         [](TDoc& d) {
+             EXPECT_EQ(d.Par(0)->Format[paLeftIndent], 720);
+             EXPECT_EQ(d.Par(0)->Format[paFirstIndent], -1800 - 720);
+         },
+         1},
+        {"the right marker",
+         [](const TRulerBands& g, const TRulerSnapshot& s) {
+             return Point{g.TextBand.right - s.Z(1080), g.TextBand.bottom - 3};
+         },
+         {-48, 0}, [](TDoc& d) { EXPECT_EQ(d.Par(0)->Format[paRightIndent], 1800); }},
+        {"a tab stop moves",
+         [](const TRulerBands& g, const TRulerSnapshot& s) {
+             return Point{g.TextBand.left + s.Z(1440) + 1, g.TextBand.bottom - 2};
+         },
+         {48, 0},
+         [](TDoc& d) {
+             EXPECT_EQ(TabAt(d, -1), 2);
+             EXPECT_EQ(TabAt(d, 0), 2160);
+             EXPECT_EQ(TabAt(d, 1), 2880);
+         }},
+        {"a tab stop onto another stays at its last free place",
+         [](const TRulerBands& g, const TRulerSnapshot& s) {
+             return Point{g.TextBand.left + s.Z(1440) + 1, g.TextBand.bottom - 2};
+         },
+         {96, 0},
+         [](TDoc& d) {
+             EXPECT_EQ(TabAt(d, -1), 2);
+             EXPECT_NE(TabAt(d, 0), 1440);
+             EXPECT_LT(TabAt(d, 0), 2880);
+         }},
+        {"a tab stop dragged off the ruler goes",
+         [](const TRulerBands& g, const TRulerSnapshot& s) {
+             return Point{g.TextBand.left + s.Z(1440) + 1, g.TextBand.bottom - 2};
+         },
+         {0, 60},
+         [](TDoc& d) {
+             EXPECT_EQ(TabAt(d, -1), 1);
+             EXPECT_EQ(TabAt(d, 0), 2880);
+         }},
+        {"the left margin",
+         [](const TRulerBands& g, const TRulerSnapshot&) { return Point{g.TextBand.left - 2, 10}; },
+         {48, 0},
+         [](TDoc& d) {
+             d.UpdateSections();
+             EXPECT_EQ(d.SortedSections.front()->PageParams.LeftMargin, 2520);
+         }},
+        {"the right margin never leaves less than 180 twips of text",
+         [](const TRulerBands& g, const TRulerSnapshot&) { return Point{g.TextBand.right + 1, 10}; },
+         {0, 0},
+         [](TDoc& d) {
+             d.UpdateSections();
+             EXPECT_EQ(d.SortedSections.front()->PageParams.RightMargin, 12240 - 1800 - 180);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocForm& f = Open(IndentsAndTabs(), 1000, 500);
+        TRuler& r = Ruler(f);
+        const std::string before = Rtf();
+        const int32_t undoIndex = doc().UndoIndex;
+        const Point from = c.from(r.Bands(), r.Shown());
+        Drag(r, from, Point{c.toX >= 0 ? c.toX : from.x + c.by.x, from.y + c.by.y});
+        EXPECT_EQ(r.DragMode(), rdNone);
+        c.check(doc());
+        ExpectOneUndoStep(before, undoIndex);
+        GetDocDispatcher().ForgetDoc(doc_.get());
+        doc_.reset();
+        platform::ui::PumpEvents();
+    }
+}
+
+TEST_F(RulerMouseTest, ClicksAddTabsAndCycleTheSelector) {
+    TDocForm& f = Open(IndentsAndTabs(), 1000, 500);
+    TRuler& r = Ruler(f);
+    const TRulerBands g = r.Bands();
+    const int32_t base = g.TextBand.left + g.ColLeft;
+
+    const int32_t undoIndex = doc().UndoIndex;
+    SimulateClick(r, 10, 10);
+    PumpEvents();
+    EXPECT_EQ(NewTabType, ttCenter);
+    EXPECT_EQ(doc().UndoIndex, undoIndex);
+
+    const std::string before = Rtf();
+    // A click between the stops adds one of the selector's kind, snapped.
+    SimulateClick(r, base + r.Shown().Z(3600) + 1, 10);
+    PumpEvents();
+    ASSERT_EQ(TabAt(doc(), -1), 3);
+    EXPECT_EQ(TabAt(doc(), 2), 3600);
+    const TTabTable* table = TabManager->Table(doc().Par(0)->Format[paTabTable]);
+    EXPECT_EQ(TabType((*table)[2]), ttCenter);
+    ExpectOneUndoStep(before, undoIndex);
+
+    // A click that snaps onto a stop adds nothing.
+    Ruler(f);
+    SimulateClick(r, base + r.Shown().Z(1440) - 2, 10);  // left of the glyph
+    PumpEvents();
+    EXPECT_EQ(TabAt(doc(), -1), 2);
+}
+
+TEST_F(RulerMouseTest, DoubleClicksOpenTheDialogOfWhatTheyHit) {
+    TDocForm& f = Open(IndentsAndTabs(), 1000, 500);
+    TRuler& r = Ruler(f);
+    const TRulerBands g = r.Bands();
+    const TRulerSnapshot& s = r.Shown();
+    std::vector<int32_t> ran;
+    int32_t tabParam = 0;
+    SetCommandSpy([&](TCommandGroup, int32_t id, const void* param) {
+        ran.push_back(id);
+        if (id == 209100 && param) tabParam = *static_cast<const int32_t*>(param);
+        return true;
+    });
+    struct Case {
+        Point p;
+        int32_t command;
+    } cases[] = {
+        {{g.LeftBand.left + 5, 10}, 260},
+        {{g.TextBand.left + s.Z(720), g.TextBand.bottom + 2}, 9000},
+        {{g.TextBand.left + s.Z(2880) + 2, g.TextBand.bottom - 2}, 209100},
+    };
+    for (const Case& c : cases) {
+        ran.clear();
+        SimulateDoubleClick(r, c.p.x, c.p.y);
+        PumpEvents();
+        EXPECT_NE(std::find(ran.begin(), ran.end(), c.command), ran.end()) << c.command;
+    }
+    EXPECT_EQ(tabParam, 1);
+}
+
+TEST_F(RulerMouseTest, AColumnGapDragResizesBothColumnsAsOneUndoStep) {
+    TDocForm& f = Open(UnequalColumns(), 1000, 500);
+    TRuler& r = Ruler(f);
+    ASSERT_EQ(r.Shown().Section.ColumnCount, 2);
+    ASSERT_FALSE(r.Shown().Section.EqualColumns);
+    const TRulerBands g = r.Bands();
+    const TRulerSnapshot& s = r.Shown();
+    const int32_t gapLeft = g.TextBand.left + s.Z(3600), gapRight = g.TextBand.left + s.Z(4320);
+    TRulerHitInfo hit;
+    r.HitTest(Point{(gapLeft + gapRight) / 2, 10}, hit);
+    ASSERT_EQ(hit.Kind, rhGapGrip);
+
+    const std::string before = Rtf();
+    const int32_t undoIndex = doc().UndoIndex;
+    Drag(r, Point{(gapLeft + gapRight) / 2, 10}, Point{(gapLeft + gapRight) / 2 + 48, 10});
+    doc().UpdateSections();
+    const TSectFormat& fmt = doc().SortedSections.front()->Format;
+    EXPECT_EQ(fmt.Columns[0].Width, 4320);
+    EXPECT_EQ(fmt.Columns[1].Width, 3600);
+    EXPECT_EQ(fmt.Columns[0].Spacing, 720);
+    ExpectOneUndoStep(before, undoIndex);
+
+    // The right edge of the gap widens the spacing at the next column's cost.
+    Ruler(f);
+    r.HitTest(Point{gapRight - 1, 10}, hit);
+    ASSERT_EQ(hit.Kind, rhGapRightEdge);
+    Drag(r, Point{gapRight - 1, 10}, Point{gapRight - 1 + 24, 10});
+    doc().UpdateSections();
+    EXPECT_EQ(doc().SortedSections.front()->Format.Columns[0].Spacing, 1080);
+    EXPECT_EQ(doc().SortedSections.front()->Format.Columns[1].Width, 4320 - 360);
+}
+
+}  // namespace
