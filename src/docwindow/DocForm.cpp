@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Command.h"
+#include "document/layout/Pagination.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "docwindow/DocWindow.h"
@@ -363,12 +364,23 @@ void TDocForm::HorScrlBar95Change() {
     if (!IsViewReady() || (State & dwsIgnoreScrollBars)) return;
     doc_->SetFlag(dfScrollBarChanged, false);
     ScrollHorz(*doc_, HorScrlBar95->Position());
+    if (const auto& hide = CommandHooks().HideCaretPopups) hide();
+    MarkActivity();
 }
 
 void TDocForm::VerScrlBar95Change() {
     if (!IsViewReady() || (State & dwsIgnoreScrollBars)) return;
-    doc_->SetFlag(dfScrollBarChanged, false);
-    ScrollVert(*doc_, VerScrlBar95->Position());
+    TDoc& doc = *doc_;
+    doc.SetFlag(dfScrollBarChanged, false);
+    // Near the end of a document still being laid out, a quarter more pages
+    // come first, so the thumb does not stop at the pages laid out so far.
+    if (int64_t(VerScrlBar95->Max()) * 9 / 10 < VerScrlBar95->Position() && !doc.Flag(dfPaginated)) {
+        const int32_t n = int32_t(doc.Pages.size());
+        Paginate(doc, n, n + n / 4, n);
+    }
+    ScrollVert(doc, VerScrlBar95->Position());
+    if (const auto& hide = CommandHooks().HideCaretPopups) hide();
+    MarkActivity();
 }
 
 void TDocForm::ScrollView(int32_t dx, int32_t dy) {
@@ -666,6 +678,10 @@ void TDocForm::WndProc(Message& m) {
         Resized();
         return;
     case WM_TIMER:
+        if (m.WParam == kAutoScrollTimer) {
+            AutoScrollTick();
+            return;
+        }
         if (m.WParam == kCaretBlinkTimer) {
             if (State & dwsCaretShown) {
                 blinkOn_ = !blinkOn_;

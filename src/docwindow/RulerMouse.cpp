@@ -530,6 +530,7 @@ void TRuler::MouseMoved(Point p, uintptr_t keys) {
         ++paintCount_;
         Invalidate();
     }
+    form->UpdateRulerAutoScroll(*this, p, keys);
 }
 
 void TRuler::ButtonUp(Point, uintptr_t) {
