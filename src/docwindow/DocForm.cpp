@@ -530,6 +530,7 @@ void TDocForm::PaintControl(DeviceContext& dc) {
     painting_ = true;
     PaintPages(doc, dc);
     painting_ = false;
+    DrawRulerGuideLines(*this, dc);
     if (caretShown && (State & dwsCaretShown) && blinkOn_ && !drawnCaret_.IsEmpty()) {
         const int saved = dc.SaveDC();
         dc.IntersectClipRect(textArea_);

@@ -497,6 +497,20 @@ void TRuler::Draw(DeviceContext& dc, const TRulerSnapshot& s, int32_t originX, i
         const bool rightMixed = Mixed(sel[paRightIndent]);
         const TParFormat& rf = rightMixed ? s.CaretFormat : sel;
         auto val = [](int32_t v) { return v == NotSet ? 0 : v; };
+        // During an indent drag the moved markers show greyed where they were.
+        if (dragMode_ == rdIndent) {
+            const TParFormat& o = startFormat_;
+            if (indentKind_ == 0 || indentKind_ == 2)
+                DrawBitmap(dc, MarkerBitmap(mkFirst, true), base + s.Z(o[paLeftIndent] + o[paFirstIndent]) - 4,
+                           ScaleFrom96(2), 0, 7);
+            if (indentKind_ == 1 || indentKind_ == 2) {
+                DrawBitmap(dc, MarkerBitmap(mkIndent, true), base + s.Z(o[paLeftIndent]) - 4, textBand.bottom - 8, 0, 0);
+                DrawBitmap(dc, MarkerBitmap(mkBox, true), base + s.Z(o[paLeftIndent]) - 4, textBand.bottom);
+            }
+            if (indentKind_ == 3)
+                DrawBitmap(dc, MarkerBitmap(mkIndent, true), textBand.right - g.ColRight - s.Z(o[paRightIndent]) - 4,
+                           textBand.bottom - 8, 0, 0);
+        }
         const int32_t firstX = base + s.Z(val(lf[paLeftIndent]) + val(lf[paFirstIndent])) - 4;
         const int32_t leftX = base + s.Z(val(lf[paLeftIndent])) - 4;
         const int32_t rightX = textBand.right - g.ColRight - s.Z(val(rf[paRightIndent])) - 4;
@@ -517,8 +531,14 @@ void TRuler::Draw(DeviceContext& dc, const TRulerSnapshot& s, int32_t originX, i
                     const int32_t pos = TabPosition(packed);
                     lastStop = std::max(lastStop, pos);
                     if (type >= kGlyphs.size()) continue;
+                    // A dragged stop: greyed where it was, and where it goes
+                    // unless it is being dragged off.
+                    const bool dragged = dragMode_ == rdTab && i == tabIndex_;
                     DrawGlyph(dc, type, base + s.Z(pos) - kGlyphs[type].HotX, textBand.bottom - kGlyphs[type].H,
-                              gsNormal);
+                              dragged ? gsGreyed : gsNormal);
+                    if (dragged && !removing_)
+                        DrawGlyph(dc, type, base + s.Z(tabPos_) - kGlyphs[type].HotX,
+                                  textBand.bottom - kGlyphs[type].H, gsNormal);
                 }
             }
         }

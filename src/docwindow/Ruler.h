@@ -11,7 +11,11 @@
 #include "platform/ui/Controls.h"
 
 class TDoc;
+class TDocForm;
 class TField;
+namespace platform::ui {
+class Panel;
+}
 
 struct TRulerSnapshot {
     TParFormat SelFormat = DefaultParFormat;    // NotSet where the selected paragraphs differ
@@ -130,6 +134,12 @@ public:
     // spacing or width in twips), and the text its hint shows.
     int32_t DragValue() const;
     const std::string& DragHint() const { return hintText_; }
+    // The dotted guide lines across the document window during a drag, in
+    // the ruler's pixels along its length (NotSet: none).
+    bool GuideLinesShown() const { return guideShown_; }
+    int32_t GuideLine(int i) const { return i == 0 ? guidePos_ : guideSecondary_[i == 1 ? 0 : 1]; }
+    // The value hint shown below (beside) the ruler during a drag; null before the first.
+    platform::ui::Panel* HintPanel() const { return hintPanel_; }
     void WndProc(platform::ui::Message& m) override;
 
 protected:
@@ -143,6 +153,8 @@ private:
     void CancelDrag();
     void AddTabAt(int32_t x);
     void ShowFeedback(int32_t position);
+    void HideGuideLines();
+    void InvalidateGuideLines();
     int32_t Twips(int32_t pixels) const;
 
     TRulerDragMode dragMode_ = rdNone;
@@ -159,9 +171,15 @@ private:
     int32_t newSpacing_ = 0, newWidth_ = 0, newNextWidth_ = 0;
     bool guideShown_ = false;
     int32_t guidePos_ = 0;
+    int32_t guideSecondary_[2] = {NotSet, NotSet};
+    platform::ui::Panel* hintPanel_ = nullptr;  // owned by the document window
     std::string hintText_;
     bool vertical_ = false;
     bool painted_ = false;
     int32_t paintCount_ = 0;
     TRulerSnapshot shown_{};
 };
+
+// Draws the guide lines of a ruler drag over the document window's text area
+// (a mark of the paint pass, made again after every repaint).
+void DrawRulerGuideLines(TDocForm& form, platform::DeviceContext& dc);

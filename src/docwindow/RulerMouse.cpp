@@ -24,6 +24,9 @@
 #include "foundation/ui/FormatClear.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Messages.h"
 
 using namespace platform;
@@ -223,10 +226,80 @@ void TRuler::ShowFeedback(int32_t position) {
     default: break;
     }
     if (guideShown_ && guidePos_ == position && text == hintText_) return;
+    HideGuideLines();
     guideShown_ = true;
     guidePos_ = position;
+    guideSecondary_[0] = guideSecondary_[1] = NotSet;
+    if (dragMode_ == rdColumnGap) {
+        const int32_t half = shown_.Z(colSpacing_) / 2;
+        if (half > 3) guideSecondary_[0] = position - half, guideSecondary_[1] = position + half;
+    }
+    InvalidateGuideLines();
     hintText_ = text;
-    SetHint(text);
+
+    auto* form = dynamic_cast<TDocForm*>(Owner());
+    if (!form) return;
+    if (!hintPanel_) {
+        hintPanel_ = new Panel(form);
+        hintPanel_->SetParent(form);
+        hintPanel_->SetBevelOuter(bvNone);
+        hintPanel_->SetColor(clInfoBk);
+        hintPanel_->SetAlignment(taLeftJustify);
+    }
+    Bitmap measure(1, 1);
+    DeviceContext dc(measure);
+    const FontHandle font = MakeFontHandle(hintPanel_->Font());
+    const FontHandle old = dc.SelectFont(font);
+    const Size ext = dc.TextExtent(text);
+    dc.SelectFont(old);
+    const int32_t w = ext.cx + ScaleFrom96(5) + 4, h = ext.cy + 4;
+    const int32_t gap = ScaleFrom96(20);
+    if (vertical_) hintPanel_->SetBounds(Left() + Width() + gap, Top() + position, w, h);
+    else hintPanel_->SetBounds(Left() + position, Top() + Height() + gap, w, h);
+    hintPanel_->SetText(" " + text);
+    hintPanel_->SetVisible(true);
+}
+
+void TRuler::InvalidateGuideLines() {
+    auto* form = dynamic_cast<TDocForm*>(Owner());
+    if (!form || !guideShown_) return;
+    const Rect area = form->TextArea();
+    for (int i = 0; i < 3; ++i) {
+        const int32_t at = GuideLine(i);
+        if (at == NotSet) continue;
+        if (vertical_) form->InvalidateRect(Rect{area.left, Top() + at, area.right, Top() + at + 1});
+        else form->InvalidateRect(Rect{Left() + at, area.top, Left() + at + 1, area.bottom});
+    }
+}
+
+void TRuler::HideGuideLines() {
+    if (!guideShown_) return;
+    InvalidateGuideLines();
+    guideShown_ = false;
+}
+
+void DrawRulerGuideLines(TDocForm& form, DeviceContext& dc) {
+    const Rect area = form.TextArea();
+    for (TRuler* r : {form.Ruler, form.VerRuler}) {
+        if (!r || !r->GuideLinesShown()) continue;
+        for (int i = 0; i < 3; ++i) {
+            const int32_t at = r->GuideLine(i);
+            if (at == NotSet) continue;
+            // The main line has three dots in every eight pixels, the others one.
+            const bool main = i == 0;
+            if (r->Vertical()) {
+                const int32_t y = r->Top() + at;
+                if (y < area.top || y >= area.bottom) continue;
+                for (int32_t x = area.left; x < area.right; ++x)
+                    if ((x & 7) == 0 || (main && ((x & 7) == 2 || (x & 7) == 4))) dc.InvertRect(Rect{x, y, x + 1, y + 1});
+            } else {
+                const int32_t x = r->Left() + at;
+                if (x < area.left || x >= area.right) continue;
+                for (int32_t y = area.top; y < area.bottom; ++y)
+                    if ((y & 7) == 0 || (main && ((y & 7) == 2 || (y & 7) == 4))) dc.InvertRect(Rect{x, y, x + 1, y + 1});
+            }
+        }
+    }
 }
 
 void TRuler::ButtonDown(Point p, uintptr_t keys) {
@@ -457,9 +530,9 @@ void TRuler::MouseMoved(Point p, uintptr_t keys) {
         } else if (!removing_) {
             removing_ = true;
             changed = true;
-            guideShown_ = false;
+            HideGuideLines();
             hintText_.clear();
-            SetHint("");
+            if (hintPanel_) hintPanel_->SetVisible(false);
         }
         break;
     }
@@ -680,13 +753,13 @@ void TRuler::CancelDrag() {
     }
     if (dragMode_ != rdNone) {
         dragMode_ = rdNone;
-        SetHint("");
+        if (hintPanel_) hintPanel_->SetVisible(false);
         if (!(Frozen & 1)) {
             painted_ = false;
             UpdateFromDocument();
         }
     }
-    guideShown_ = false;
+    HideGuideLines();
     hintText_.clear();
 }
 

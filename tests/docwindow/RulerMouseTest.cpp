@@ -11,6 +11,8 @@
 #include "foundation/styles/TabStops.h"
 #include "foundation/text/Units.h"
 #include "formats/write/rtf/RtfWriter.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Simulate.h"
 
 using namespace platform;
@@ -330,6 +332,41 @@ TEST_F(RulerMouseTest, AColumnGapDragResizesBothColumnsAsOneUndoStep) {
     doc().UpdateSections();
     EXPECT_EQ(doc().SortedSections.front()->Format.Columns[0].Spacing, 1080);
     EXPECT_EQ(doc().SortedSections.front()->Format.Columns[1].Width, 4320 - 360);
+}
+
+TEST_F(RulerMouseTest, ATabDragShowsItsGuideLineAndValueUntilItLeavesTheRuler) {
+    TDocForm& f = Open(IndentsAndTabs(), 1000, 500);
+    TRuler& r = Ruler(f);
+    const TRulerBands g = r.Bands();
+    const int32_t base = g.TextBand.left + g.ColLeft;
+    const Point tab{base + r.Shown().Z(1440) + 1, g.TextBand.bottom - 2};
+    SimulateMouseDown(r, tab.x, tab.y);
+    SimulateMouseMove(r, tab.x + 48, tab.y);
+    ASSERT_TRUE(r.GuideLinesShown());
+    const int32_t guide = base + r.Shown().Z(2160);
+    EXPECT_EQ(r.GuideLine(0), guide);
+    ASSERT_NE(r.HintPanel(), nullptr);
+    EXPECT_TRUE(r.HintPanel()->Visible());
+    EXPECT_EQ(r.DragHint(), FormatTwipsInUnits(2160, muInches));
+
+    // The line's dots in the text area: inverted paper at rows 0, 2 and 4
+    // of every eight, paper between them.
+    Bitmap shot = CaptureControl(f);
+    const Rect area = f.TextArea();
+    const int32_t x = r.Left() + guide;
+    int32_t y = (area.top + 300) & ~7;
+    DeviceContext dc(shot);
+    const ColorRef paper = dc.GetPixel(x, y + 6) & 0xFFFFFF;
+    EXPECT_EQ(dc.GetPixel(x, y) & 0xFFFFFF, ~paper & 0xFFFFFF);
+    EXPECT_EQ(dc.GetPixel(x, y + 2) & 0xFFFFFF, ~paper & 0xFFFFFF);
+    EXPECT_EQ(dc.GetPixel(x + 1, y) & 0xFFFFFF, paper);
+
+    // Dragged down off the ruler: line and value go at once.
+    SimulateMouseMove(r, tab.x + 48, r.Height() + 40);
+    EXPECT_FALSE(r.GuideLinesShown());
+    EXPECT_FALSE(r.HintPanel()->Visible());
+    SimulateMouseUp(r, tab.x + 48, r.Height() + 40);
+    EXPECT_EQ(TabAt(doc(), -1), 1);
 }
 
 }  // namespace
