@@ -204,6 +204,8 @@ int32_t TRulerSnapshot::Z(int32_t twips) const { return RoundDiv(int64_t(twips) 
 TRuler::TRuler(Component* owner) : Control(owner) {
     SetColor(clBtnFace);
     SetBounds(0, 0, 100, 24);
+    // The hint and the new-tab preview follow the pointer with no button held.
+    SetMouseTracking(*this, true);
     LiveRulers().push_back(this);
 }
 

@@ -140,6 +140,8 @@ public:
     int32_t GuideLine(int i) const { return i == 0 ? guidePos_ : guideSecondary_[i == 1 ? 0 : 1]; }
     // The value hint shown below (beside) the ruler during a drag; null before the first.
     platform::ui::Panel* HintPanel() const { return hintPanel_; }
+    // The hint the pointer at p shows ("" none), values in the user's unit.
+    std::string HintAt(platform::Point p) const;
     void WndProc(platform::ui::Message& m) override;
 
 protected:
@@ -152,6 +154,9 @@ private:
     void DoubleClick(platform::Point p);
     void CancelDrag();
     void AddTabAt(int32_t x);
+    // The stop a click at x would add (twips), NotSet when none would be.
+    int32_t NewTabAt(int32_t x) const;
+    void UpdateNewTabPreview(platform::Point p);
     void ShowFeedback(int32_t position);
     void HideGuideLines();
     void InvalidateGuideLines();

@@ -388,11 +388,105 @@ void TRuler::ButtonDown(Point p, uintptr_t keys) {
     (void)keys;
 }
 
+int32_t TRuler::NewTabAt(int32_t x) const {
+    const TRulerSnapshot& s = shown_;
+    const TRulerBands g = Bands();
+    const TTabTable* table = TabTableOf(s);
+    const int32_t pos = SnapValue(Twips(x - (g.TextBand.left + g.ColLeft)), NotSet, false, s.Unit);
+    if (pos <= 0 || pos > g.ColWidth || (table && table->HasTabAt(pos))) return NotSet;
+    return pos;
+}
+
+void TRuler::UpdateNewTabPreview(Point p) {
+    auto* form = dynamic_cast<TDocForm*>(Owner());
+    TRulerHitInfo hit;
+    HitTest(p, hit);
+    const bool gesture = form && form->Doc() && form->Doc()->MouseTracking();
+    int32_t pos = NotSet;
+    if (!vertical_ && !gesture && hit.Kind == rhTextBand) pos = NewTabAt(p.x);
+    if (pos != NotSet) {
+        if (NewTabPreview && NewTabPreviewPos == pos) return;
+        NewTabPreview = true;
+        NewTabPreviewPos = pos;
+        Invalidate();
+    } else if (NewTabPreview) {
+        NewTabPreview = false;
+        Invalidate();
+    }
+}
+
+std::string TRuler::HintAt(Point p) const {
+    TRulerHitInfo hit;
+    HitTest(p, hit);
+    const TRulerSnapshot& s = shown_;
+    const TMeasureUnit unit = AsUnit(s.Unit);
+    auto value = [&](int32_t twips) { return FormatTwipsInUnits(twips, unit); };
+    const bool mirror = s.Page.MirrorMargins != 0, odd = (s.CaretPage & 1) != 0;
+    const TParFormat& sel = s.SelFormat;
+    const TParFormat lf = IndentFormat(s, false), rf = IndentFormat(s, true);
+    switch (hit.Kind) {
+    case rhTabSelector: return "Tab selector switch";
+    case rhLeftMarginBand:
+        if (!mirror) return "Page left margin (" + value(s.Page.LeftMargin) + ")";
+        return (odd ? "Page outside margin (" : "Page inside margin (") + value(s.Page.LeftMargin) + ")";
+    case rhLeftMarginEdge:
+        return !mirror ? "Change page left margin" : odd ? "Change page outside margin" : "Change page inside margin";
+    case rhTextBand:
+        if (!vertical_ && NewTabPreview) return "Add new tab position: " + value(NewTabPreviewPos);
+        return "";
+    case rhRightMarginEdge:
+        return !mirror ? "Change page right margin" : odd ? "Change page inside margin" : "Change page outside margin";
+    case rhRightMarginBand:
+        if (!mirror) return "Page right margin (" + value(s.Page.RightMargin) + ")";
+        return (odd ? "Page inside margin (" : "Page outside margin (") + value(s.Page.RightMargin) + ")";
+    case rhFirstIndent: {
+        const int32_t f = lf[paFirstIndent];
+        std::string t = f < 0 ? "First line outdent (" + value(-f) + ")" : "First line indent (" + value(f) + ")";
+        if (sel[paFirstIndent] == NotSet || sel[paLeftIndent] == NotSet)
+            t += " (selected paragraphs have not the same value of first line indent/outdent each)";
+        return t;
+    }
+    case rhHangingIndent:
+    case rhLeftIndentBox: {
+        std::string t = "Left indent (" + value(lf[paLeftIndent]) + ")";
+        if (sel[paLeftIndent] == NotSet || sel[paFirstIndent] == NotSet)
+            t += " (selected paragraphs have not the same value of left indent each)";
+        return t;
+    }
+    case rhRightIndent: {
+        std::string t = "Right indent (" + value(rf[paRightIndent]) + ")";
+        if (sel[paRightIndent] == NotSet) t += " (selected paragraphs have not the same value of right indent each)";
+        return t;
+    }
+    case rhTabStop: {
+        const TTabTable* table = TabTableOf(s);
+        if (!table || hit.Tab < 0 || hit.Tab >= table->Count()) return "";
+        return "Tab position (" + value(TabPosition((*table)[hit.Tab])) + ")";
+    }
+    case rhTopMarginBand:
+        if (s.EditedHeaderFooter && !s.EditingHeader) return "";
+        return "Top margin (" + value(s.EditedHeaderFooter ? s.Page.HeaderDistance : s.Page.TopMargin) + ")";
+    case rhTopMarginEdge: return "Change top margin";
+    case rhBottomMarginBand:
+        if (s.EditedHeaderFooter && s.EditingHeader) return "";
+        return "Bottom margin (" + value(s.EditedHeaderFooter ? s.Page.FooterDistance : s.Page.BottomMargin) + ")";
+    case rhBottomMarginEdge: return "Change bottom margin";
+    case rhColumnGap: {
+        TColumnRect a{};
+        ColumnGeometry(s.Section, s.Page, hit.Column, a);
+        return "Column spacing: " + value(a.Spacing);
+    }
+    case rhGapLeftEdge:
+    case rhGapRightEdge: return "Change column spacing";
+    case rhGapGrip: return "Resize columns";
+    default: return "";
+    }
+}
+
 void TRuler::AddTabAt(int32_t x) {
     auto* form = dynamic_cast<TDocForm*>(Owner());
     TDoc& doc = *form->Doc();
     const TRulerSnapshot& s = shown_;
-    const TRulerBands g = Bands();
     const TTabTable* table = TabTableOf(s);
     if (table && table->Count() >= MaxTabStops) {
         NewTabPreview = false;
@@ -401,8 +495,8 @@ void TRuler::AddTabAt(int32_t x) {
         return;
     }
     if (s.SelFormat[paTabTable] == NotSet) table = nullptr;  // mixed: a new table for all of them
-    const int32_t pos = SnapValue(Twips(x - (g.TextBand.left + g.ColLeft)), NotSet, false, s.Unit);
-    if (pos <= 0 || pos > g.ColWidth || (table && table->HasTabAt(pos))) return;
+    const int32_t pos = NewTabAt(x);
+    if (pos == NotSet) return;
     TTabTable copy;
     if (table) copy.Assign(*table);
     copy.Add(PackTabStop(pos, NewTabType, 0));
@@ -428,6 +522,12 @@ void TRuler::MouseMoved(Point p, uintptr_t keys) {
                                : k == rhTopMarginEdge || k == rhBottomMarginEdge ? 3
                                                                                  : 1;
         SetControlCursor(*this, cursor);
+        if (!(keys & MK_LBUTTON)) {
+            UpdateNewTabPreview(p);
+            // The hint follows what lies under the pointer; none while any
+            // window holds the mouse.
+            SetHint(HintAt(p));
+        }
         return;
     }
     const bool alt = (keys & MK_ALT) != 0;
@@ -779,6 +879,12 @@ void TRuler::WndProc(Message& m) {
     }
     case WM_CANCELMODE:
         CancelDrag();
+        break;
+    case CM_MOUSELEAVE:
+        if (NewTabPreview) {
+            NewTabPreview = false;
+            Invalidate();
+        }
         break;
     default: break;
     }

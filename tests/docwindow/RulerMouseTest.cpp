@@ -369,4 +369,36 @@ TEST_F(RulerMouseTest, ATabDragShowsItsGuideLineAndValueUntilItLeavesTheRuler) {
     EXPECT_EQ(TabAt(doc(), -1), 1);
 }
 
+TEST_F(RulerMouseTest, PointingShowsHintsAndThePreviewOfANewStop) {
+    TDocForm& f = Open(IndentsAndTabs(), 1000, 500);
+    TRuler& r = Ruler(f);
+    const TRulerBands g = r.Bands();
+    const TRulerSnapshot& s = r.Shown();
+    const int32_t base = g.TextBand.left + g.ColLeft, bottom = g.TextBand.bottom;
+    auto in = [](int32_t twips) { return FormatTwipsInUnits(twips, muInches); };
+    struct Case {
+        Point p;
+        std::string hint;
+    } cases[] = {
+        {{10, 10}, "Tab selector switch"},
+        {{g.LeftBand.left + 5, 10}, "Page left margin (" + in(1800) + ")"},
+        {{g.TextBand.left - 2, 10}, "Change page left margin"},
+        {{g.RightBand.right - 5, 10}, "Page right margin (" + in(1800) + ")"},
+        {{base + s.Z(360), 4}, "First line outdent (" + in(360) + ")"},
+        {{base + s.Z(720), bottom + 2}, "Left indent (" + in(720) + ")"},
+        {{g.TextBand.right - s.Z(1080), bottom - 3}, "Right indent (" + in(1080) + ")"},
+        {{base + s.Z(2880) + 2, bottom - 2}, "Tab position (" + in(2880) + ")"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(r.HintAt(c.p), c.hint) << c.p.x << "," << c.p.y;
+
+    // Over the empty band the stop a click would add shows, and its hint.
+    SimulateMouseHover(r, base + s.Z(3600) + 1, 10);
+    EXPECT_TRUE(r.NewTabPreview);
+    EXPECT_EQ(r.NewTabPreviewPos, 3600);
+    EXPECT_EQ(r.HintAt(Point{base + s.Z(3600) + 1, 10}), "Add new tab position: " + in(3600));
+    // Where a stop already is, none.
+    SimulateMouseHover(r, base + s.Z(1440) - 2, 10);
+    EXPECT_FALSE(r.NewTabPreview);
+}
+
 }  // namespace
