@@ -401,4 +401,61 @@ TEST_F(RulerMouseTest, PointingShowsHintsAndThePreviewOfANewStop) {
     EXPECT_FALSE(r.NewTabPreview);
 }
 
+TEST_F(RulerMouseTest, TheVerticalRulerDragsTheTopAndBottomMargins) {
+    struct Case {
+        const char* what;
+        bool top;
+        int32_t by;
+        int32_t top_, bottom;
+    } cases[] = {
+        {"top margin down half an inch", true, 48, 2160, 1440},
+        {"bottom margin up half an inch", false, -48, 1440, 2160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocForm& f = Open(IndentsAndTabs(), 1000, 700);
+        f.RefreshRulers();
+        TRuler& v = *f.VerRuler;
+        ASSERT_TRUE(v.Visible());
+        const TRulerBands g = v.Bands();
+        const Point from{g.PageBand.left + 3, c.top ? g.TextBand.top - 2 : g.TextBand.bottom + 1};
+        TRulerHitInfo hit;
+        v.HitTest(from, hit);
+        ASSERT_EQ(hit.Kind, c.top ? rhTopMarginEdge : rhBottomMarginEdge);
+        const std::string before = Rtf();
+        const int32_t undoIndex = doc().UndoIndex;
+        Drag(v, from, Point{from.x, from.y + c.by});
+        doc().UpdateSections();
+        EXPECT_EQ(doc().SortedSections.front()->PageParams.TopMargin, c.top_);
+        EXPECT_EQ(doc().SortedSections.front()->PageParams.BottomMargin, c.bottom);
+        ExpectOneUndoStep(before, undoIndex);
+        GetDocDispatcher().ForgetDoc(doc_.get());
+        doc_.reset();
+        platform::ui::PumpEvents();
+    }
+}
+
+TEST_F(RulerMouseTest, EqualColumnsTakeTheGridSpacingNearestThePointer) {
+    TDocForm& f = Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+                       "\\sectd\\cols2\\colsx720\\pard Left.\\column Right.\\par}",
+                       1000, 500);
+    TRuler& r = Ruler(f);
+    const TRulerBands g = r.Bands();
+    const int32_t gapRight = g.TextBand.left + r.Shown().Z(4680);
+    TRulerHitInfo hit;
+    r.HitTest(Point{gapRight - 1, 10}, hit);
+    ASSERT_EQ(hit.Kind, rhGapRightEdge);
+    const std::string before = Rtf();
+    const int32_t undoIndex = doc().UndoIndex;
+    // The next column's start follows the pointer: 4320 + spacing / 2 lies
+    // nearest 5370 twips at a spacing of 2070 (23 steps of 90).
+    Drag(r, Point{gapRight - 1, 10}, Point{gapRight + 47, 10});
+    doc().UpdateSections();
+    const TSectFormat& fmt = doc().SortedSections.front()->Format;
+    EXPECT_EQ(fmt.ColumnCount, 2);
+    EXPECT_TRUE(fmt.EqualColumns);
+    EXPECT_EQ(fmt.ColumnSpacing, 2070);
+    ExpectOneUndoStep(before, undoIndex);
+}
+
 }  // namespace
