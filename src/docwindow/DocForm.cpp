@@ -113,6 +113,14 @@ TDocForm::TDocForm(TDoc& doc) : TCommandForm(nullptr, DocFormStyle()), doc_(&doc
     VerScrlBar95 = new TScrollBar95(this, sbVertical);
     VerScrlBar95->SetParent(this);
     VerScrlBar95->OnChange = [this](Component*) { VerScrlBar95Change(); };
+    VerScrlBar95->OnTrackBarDragEvent = [this](Component*, int32_t position) { VerScrlBar95TrackBarDrag(position); };
+    VerScrlBar95->OnCancelMode = [this](Component*) { VerScrlBar95CancelMode(); };
+    // The end of a thumb drag ends its hint as the bar's cancel mode does.
+    VerScrlBar95->OnScroll = [this, scroll = VerScrlBar95->OnScroll](Component* sender, ScrollCode code,
+                                                                     int32_t& position) {
+        if (scroll) scroll(sender, code, position);
+        if (code == scEndScroll) VerScrlBar95CancelMode();
+    };
     VerScrlBar95->OnEnter = [this](Component*) { ControlsEnter(); };
     VerScrlBar95->SetPageSize(1);
 

@@ -161,6 +161,16 @@ public:
     // zone, then repeats the last move so the gesture follows the content.
     void AutoScrollTick();
 
+    // --- The vertical thumb's hint (DocFormScroll.cpp) ------------------------------
+    // While the thumb is dragged: the page it would show and the headings
+    // that govern that page, beside the text area's top right corner.
+    void VerScrlBar95TrackBarDrag(int32_t position);
+    // The thumb drag ended: the hint goes.
+    void VerScrlBar95CancelMode();
+    // The hint's lines ("" when none is shown).
+    const std::u16string& ThumbHintText() const { return thumbText_; }
+    platform::ui::Control* ThumbHint() const { return thumbHint_; }
+
     void WndProc(platform::ui::Message& m) override;
 
 protected:
@@ -216,6 +226,10 @@ private:
     bool destroying_ = false;
     bool childPlaced_ = false;
     bool autoScrollMove_ = false;  // the move being handled is the timer's repeat
+    int32_t thumbPage_ = NoCaretX;  // the page the thumb hint shows (0x80000000: none yet)
+    std::u16string thumbText_;
+    int32_t thumbHintWidth_ = 0;
+    platform::ui::Control* thumbHint_ = nullptr;  // owned by the window
     platform::Rect drawnCaret_{};  // client rectangle of the caret last drawn
     TDocPos memoryCaret_{};        // where the caret was after the last navigation key
 

@@ -7,7 +7,11 @@
 
 #include "DocWindowFixture.h"
 #include "docwindow/Ruler.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/layout/PagePainter.h"
 #include "document/layout/Pagination.h"
+#include "document/model/Par.h"
 #include "foundation/ui/ProgramControls.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Messages.h"
@@ -141,6 +145,65 @@ TEST_F(DocFormScrollTest, TheThumbNearTheEndLaysOutMorePagesFirst) {
     bar.SetPosition(bar.Max() / 10);
     EXPECT_EQ(Y(), y);
     f.State &= ~dwsIgnoreScrollBars;
+}
+
+// A chapter heading and a section heading on the first page, then body
+// text over several pages; a second chapter later.
+std::string Headings() {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+                      "\\pard\\outlinelevel0 Chapter One\\par\\pard\\outlinelevel1 Section A\\par\\pard ";
+    for (int i = 0; i < 150; ++i) rtf += "Body text of the section.\\par ";
+    rtf += "\\pard\\outlinelevel0 Chapter Two\\par\\pard ";
+    for (int i = 0; i < 60; ++i) rtf += "More body text.\\par ";
+    return rtf + "}";
+}
+
+TEST_F(DocFormScrollTest, TheThumbShowsThePageAndTheHeadingsGoverningIt) {
+    TDocForm& f = Open(Headings(), 800, 600);
+    Paginate(doc(), 0, PaginateToEnd, 0);
+    f.RefreshRulers();
+    ASSERT_GE(doc().Pages.size(), 4u);
+    int32_t chapterTwoPage = -1;
+    for (size_t i = 0; i < doc().Pages.size() && chapterTwoPage < 0; ++i)
+        for (const TLine* line : doc().Pages[i]->BodyLines)
+            if (line->Par && line->Par->Format[paOutlineLevel] == 0 && line->Par != doc().Par(0)) chapterTwoPage = int32_t(i);
+    ASSERT_GT(chapterTwoPage, 1);
+    // The thumb position that puts a page's centre in the middle of the text area.
+    auto thumbFor = [&](int32_t page) {
+        platform::Rect r{};
+        EXPECT_TRUE(GetPageRect(doc(), page, r));
+        return (r.top + r.bottom) / 2 - f.TextArea().Height() / 2;
+    };
+    TScrollBar95& bar = *f.VerScrlBar95;
+    struct Case {
+        int32_t page;
+        std::u16string text;
+    } cases[] = {
+        {0, u"Page 1\nChapter One\n       Section A"},
+        {1, u"Page 2\nChapter One\n       Section A"},  // governed by the headings before it
+        {chapterTwoPage, u"Page " + std::u16string(1, char16_t(u'1' + chapterTwoPage)) + u"\nChapter Two"},
+    };
+    for (const Case& c : cases) {
+        bar.Scroll(scTrack, thumbFor(c.page));
+        EXPECT_EQ(f.ThumbHintText(), c.text) << c.page;
+        ASSERT_NE(f.ThumbHint(), nullptr);
+        EXPECT_TRUE(f.ThumbHint()->Visible());
+        EXPECT_EQ(f.ThumbHint()->Left() + f.ThumbHint()->Width(), f.TextArea().right);
+    }
+    bar.Scroll(scEndScroll);
+    EXPECT_FALSE(f.ThumbHint()->Visible());
+    EXPECT_TRUE(f.ThumbHintText().empty());
+}
+
+TEST_F(DocFormScrollTest, AThumbHintWithoutHeadingsShowsOnlyThePage) {
+    TDocForm& f = Open(LongDocument(300), 800, 600);
+    Paginate(doc(), 0, PaginateToEnd, 0);
+    ASSERT_GE(doc().Pages.size(), 2u);
+    platform::Rect r{};
+    ASSERT_TRUE(GetPageRect(doc(), 1, r));
+    f.VerScrlBar95->Scroll(scTrack, (r.top + r.bottom) / 2 - f.TextArea().Height() / 2);
+    EXPECT_EQ(f.ThumbHintText(), u"Page 2");
+    f.VerScrlBar95->Scroll(scEndScroll);
 }
 
 }  // namespace
