@@ -15,6 +15,7 @@ class TDocForm;
 class TField;
 namespace platform::ui {
 class Panel;
+class PopupMenu;
 }
 
 struct TRulerSnapshot {
@@ -140,6 +141,8 @@ public:
     int32_t GuideLine(int i) const { return i == 0 ? guidePos_ : guideSecondary_[i == 1 ? 0 : 1]; }
     // The value hint shown below (beside) the ruler during a drag; null before the first.
     platform::ui::Panel* HintPanel() const { return hintPanel_; }
+    // The menu the right button opens on this ruler (made on first use).
+    platform::ui::PopupMenu& RulerMenu();
     // The hint the pointer at p shows ("" none), values in the user's unit.
     std::string HintAt(platform::Point p) const;
     void WndProc(platform::ui::Message& m) override;
@@ -178,6 +181,7 @@ private:
     int32_t guidePos_ = 0;
     int32_t guideSecondary_[2] = {NotSet, NotSet};
     platform::ui::Panel* hintPanel_ = nullptr;  // owned by the document window
+    platform::ui::PopupMenu* menu_ = nullptr;   // owned by the ruler
     std::string hintText_;
     bool vertical_ = false;
     bool painted_ = false;

@@ -27,6 +27,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Messages.h"
 
 using namespace platform;
@@ -846,6 +847,31 @@ void TRuler::DoubleClick(Point p) {
     }
 }
 
+PopupMenu& TRuler::RulerMenu() {
+    if (menu_) return *menu_;
+    menu_ = new PopupMenu(this);
+    struct TEntry {
+        const char* caption;
+        int32_t command;
+    };
+    static const TEntry horizontal[] = {{"&Paragraph...", 9000}, {"&Tabs...", 9280},        {"&Columns...", 15600},
+                                        {"-", 0},                {"Pa&ge Settings...", 260}, {"-", 0},
+                                        {"&Hide Ruler", 6060}};
+    static const TEntry vertical[] = {{"Pa&ge Settings...", 260}, {"-", 0}, {"&Hide Ruler", 6065}};
+    auto add = [&](const TEntry& e) {
+        auto* item = new MenuItem(menu_);
+        item->SetCaption(e.caption);
+        item->Command = e.command;
+        if (e.command) item->OnClick = [id = e.command](Component*) { GetCommandManager().Execute(id); };
+        menu_->Items()->Add(item);
+    };
+    if (vertical_)
+        for (const TEntry& e : vertical) add(e);
+    else
+        for (const TEntry& e : horizontal) add(e);
+    return *menu_;
+}
+
 void TRuler::CancelDrag() {
     if (NewTabPreview) {
         NewTabPreview = false;
@@ -880,6 +906,14 @@ void TRuler::WndProc(Message& m) {
     case WM_CANCELMODE:
         CancelDrag();
         break;
+    case WM_RBUTTONDOWN: {
+        // A drag of the document window ends before the menu opens.
+        if (auto* form = dynamic_cast<TDocForm*>(Owner())) SendMessage(form, WM_CANCELMODE);
+        Control::WndProc(m);
+        const Point at = ClientToScreen(Point{ParamX(m.LParam), ParamY(m.LParam)});
+        RulerMenu().Popup(at.x, at.y);
+        return;
+    }
     case CM_MOUSELEAVE:
         if (NewTabPreview) {
             NewTabPreview = false;

@@ -13,10 +13,13 @@
 #include "formats/write/rtf/RtfWriter.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Simulate.h"
 
 using namespace platform;
 using namespace docwindow_test;
+using platform::ui::MenuItem;
+using platform::ui::ssAlt;
 
 namespace {
 
@@ -456,6 +459,45 @@ TEST_F(RulerMouseTest, EqualColumnsTakeTheGridSpacingNearestThePointer) {
     EXPECT_TRUE(fmt.EqualColumns);
     EXPECT_EQ(fmt.ColumnSpacing, 2070);
     ExpectOneUndoStep(before, undoIndex);
+}
+
+TEST_F(RulerMouseTest, TheRightButtonMenusOfBothRulers) {
+    TDocForm& f = Open(IndentsAndTabs(), 1000, 500);
+    auto commands = [](TRuler& r) {
+        std::vector<int32_t> out;
+        MenuItem* root = r.RulerMenu().Items();
+        for (int i = 0; i < root->Count(); ++i) out.push_back(root->Items(i)->IsSeparator() ? -1 : root->Items(i)->Command);
+        return out;
+    };
+    EXPECT_EQ(commands(*f.Ruler), (std::vector<int32_t>{9000, 9280, 15600, -1, 260, -1, 6060}));
+    EXPECT_EQ(commands(*f.VerRuler), (std::vector<int32_t>{260, -1, 6065}));
+    std::vector<int32_t> ran;
+    SetCommandSpy([&](TCommandGroup, int32_t id, const void*) {
+        ran.push_back(id);
+        return true;
+    });
+    f.Ruler->RulerMenu().Items()->Items(1)->Click();
+    EXPECT_EQ(ran, (std::vector<int32_t>{9280}));
+}
+
+TEST_F(RulerMouseTest, AltDragsFreelyWhileAClickIsAlwaysSnapped) {
+    TDocForm& f = Open(IndentsAndTabs(), 1000, 500);
+    TRuler& r = Ruler(f);
+    const TRulerBands g = r.Bands();
+    const int32_t base = g.TextBand.left + g.ColLeft;
+    const Point box{base + r.Shown().Z(720), g.TextBand.bottom + 2};
+    // 47 pixels are 705 twips: Alt keeps them, without it the grid takes 1440.
+    Drag(r, box, Point{box.x + 47, box.y}, ssAlt);
+    EXPECT_EQ(doc().Par(0)->Format[paLeftIndent], 720 + 705);
+    UndoOperations(doc(), true);
+    Ruler(f);
+    Drag(r, box, Point{box.x + 47, box.y});
+    EXPECT_EQ(doc().Par(0)->Format[paLeftIndent], 1440);
+    UndoOperations(doc(), true);
+    Ruler(f);
+    SimulateMouseDown(r, base + r.Shown().Z(3600) + 2, 10, ssAlt);
+    SimulateMouseUp(r, base + r.Shown().Z(3600) + 2, 10, ssAlt);
+    EXPECT_EQ(TabAt(doc(), 2), 3600);
 }
 
 }  // namespace
