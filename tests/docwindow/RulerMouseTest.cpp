@@ -27,7 +27,7 @@ namespace {
 // back, right three quarters) and left tabs at one and two inches.
 std::string IndentsAndTabs() {
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
-           "\\pard\\li720\\fi-360\\ri1080\\tx1440\\tx2880 Alpha\\tbeta\\tgamma.\\par}";
+           "\\pard\\li720\\fi-360\\ri1080\\tx1440\\tx2880 Alpha\\tab beta\\tab gamma.\\par}";
 }
 
 // Two columns of unequal widths: 3600 and 4320 wide, 720 apart.
