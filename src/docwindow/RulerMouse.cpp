@@ -337,12 +337,24 @@ void TRuler::ButtonDown(Point p, uintptr_t keys) {
             marginGrab_ = g.PageBand.right - g.TextBand.right;
         } else if (hit.Kind == rhTopMarginEdge) {
             marginKind_ = 2;
-            marginStart_ = s.EditedHeaderFooter && s.EditingHeader ? s.Page.HeaderDistance : s.Page.TopMargin;
             marginGrab_ = g.TextBand.top - g.PageBand.top;
+            marginStart_ = s.Page.TopMargin;
+            if (s.EditedHeaderFooter && s.EditingHeader) {
+                marginStart_ = s.Page.HeaderDistance;
+            } else if (s.EditedHeaderFooter) {
+                marginStart_ = s.Page.BottomMargin;
+                marginGrab_ = s.Z(s.Page.BottomMargin);
+            }
         } else {
             marginKind_ = 3;
-            marginStart_ = s.EditedHeaderFooter && !s.EditingHeader ? s.Page.FooterDistance : s.Page.BottomMargin;
             marginGrab_ = g.PageBand.bottom - g.TextBand.bottom;
+            marginStart_ = s.Page.BottomMargin;
+            if (s.EditedHeaderFooter && !s.EditingHeader) {
+                marginStart_ = s.Page.FooterDistance;
+            } else if (s.EditedHeaderFooter) {
+                marginStart_ = s.Page.TopMargin;
+                marginGrab_ = s.Z(s.Page.TopMargin);
+            }
         }
         marginValue_ = marginStart_;
         ShowFeedback(vertical_ ? p.y - grabOffset_ : p.x - grabOffset_);
@@ -539,33 +551,62 @@ void TRuler::MouseMoved(Point p, uintptr_t keys) {
     bool changed = false;
     switch (dragMode_) {
     case rdMargin: {
+        const bool header = s.EditedHeaderFooter && s.EditingHeader, footer = s.EditedHeaderFooter && !s.EditingHeader;
+        // While a header is edited both edges count from the page's top,
+        // while a footer is edited from its bottom.
+        const bool fromTop = marginKind_ == 2 ? !footer : header;
         int32_t d = 0;
         switch (marginKind_) {
         case 0: d = x - g.PageBand.left; break;
         case 1: d = g.PageBand.right - x; break;
-        case 2: d = y - g.PageBand.top; break;
-        default: d = g.PageBand.bottom - y; break;
+        default: d = fromTop ? y - g.PageBand.top : g.PageBand.bottom - y; break;
         }
         int32_t v = d < 0 ? 0 : marginGrab_ ? marginStart_ + Twips(d - marginGrab_) : Twips(d);
         v = std::max(0, SnapValue(v, marginStart_, alt, s.Unit));
-        const bool header = s.EditedHeaderFooter && s.EditingHeader, footer = s.EditedHeaderFooter && !s.EditingHeader;
-        int32_t limit = 0;
+        int32_t* target = nullptr;
+        int32_t limit = 0, least = 0;
         switch (marginKind_) {
-        case 0: limit = s.Page.Width - s.Page.RightMargin - kMinTextTwips; break;
-        case 1: limit = s.Page.Width - s.Page.LeftMargin - kMinTextTwips; break;
-        case 2: limit = header ? s.Page.Height * 40 / 100 : s.Page.Height - s.Page.BottomMargin - kMinTextTwips; break;
-        default: limit = footer ? s.Page.Height * 40 / 100 : s.Page.Height - s.Page.TopMargin - kMinTextTwips; break;
+        case 0:
+            target = &s.Page.LeftMargin;
+            limit = s.Page.Width - s.Page.RightMargin - kMinTextTwips;
+            break;
+        case 1:
+            target = &s.Page.RightMargin;
+            limit = s.Page.Width - s.Page.LeftMargin - kMinTextTwips;
+            break;
+        case 2:
+            if (header) {
+                target = &s.Page.HeaderDistance;
+                limit = s.Page.Height * 40 / 100;
+            } else if (footer) {
+                // The margin above the footer never cuts into the footer.
+                target = &s.Page.BottomMargin;
+                limit = s.Page.Height - s.Page.TopMargin - kMinTextTwips;
+                least = s.HeaderFooterHeight + s.Page.FooterDistance;
+            } else {
+                target = &s.Page.TopMargin;
+                limit = s.Page.Height - s.Page.BottomMargin - kMinTextTwips;
+            }
+            break;
+        default:
+            if (footer) {
+                target = &s.Page.FooterDistance;
+                limit = s.Page.Height * 40 / 100;
+            } else if (header) {
+                target = &s.Page.TopMargin;
+                limit = s.Page.Height - s.Page.BottomMargin - kMinTextTwips;
+                least = s.HeaderFooterHeight + s.Page.HeaderDistance;
+            } else {
+                target = &s.Page.BottomMargin;
+                limit = s.Page.Height - s.Page.TopMargin - kMinTextTwips;
+            }
+            break;
         }
-        v = std::clamp(v, 0, std::max(0, limit));
+        v = std::clamp(v, std::min(least, std::max(0, limit)), std::max(0, limit));
         if (v != marginValue_) {
             marginValue_ = v;
             changed = true;
-            switch (marginKind_) {
-            case 0: s.Page.LeftMargin = v; break;
-            case 1: s.Page.RightMargin = v; break;
-            case 2: (header ? s.Page.HeaderDistance : s.Page.TopMargin) = v; break;
-            default: (footer ? s.Page.FooterDistance : s.Page.BottomMargin) = v; break;
-            }
+            *target = v;
             s.Page.TextWidth = s.Page.Width - s.Page.LeftMargin - s.Page.RightMargin;
             FitColumnWidths(s.Section, s.Page);
             PlayEvent(11020);
@@ -734,8 +775,8 @@ void TRuler::ButtonUp(Point, uintptr_t) {
         switch (marginKind_) {
         case 0: (swapped ? params.RightMargin : params.LeftMargin) = marginValue_; break;
         case 1: (swapped ? params.LeftMargin : params.RightMargin) = marginValue_; break;
-        case 2: (header ? params.HeaderDistance : params.TopMargin) = marginValue_; break;
-        default: (footer ? params.FooterDistance : params.BottomMargin) = marginValue_; break;
+        case 2: (header ? params.HeaderDistance : footer ? params.BottomMargin : params.TopMargin) = marginValue_; break;
+        default: (footer ? params.FooterDistance : header ? params.TopMargin : params.BottomMargin) = marginValue_; break;
         }
         endDrag(true);
         TFragment caret{doc.Caret, doc.Caret};

@@ -6,6 +6,7 @@
 #include "DocWindowFixture.h"
 #include "app/Command.h"
 #include "docwindow/Ruler.h"
+#include "document/headerfooter/HeaderFooter.h"
 #include "foundation/Managers.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/TabStops.h"
@@ -498,6 +499,48 @@ TEST_F(RulerMouseTest, AltDragsFreelyWhileAClickIsAlwaysSnapped) {
     SimulateMouseDown(r, base + r.Shown().Z(3600) + 2, 10, ssAlt);
     SimulateMouseUp(r, base + r.Shown().Z(3600) + 2, 10, ssAlt);
     EXPECT_EQ(TabAt(doc(), 2), 3600);
+}
+
+TEST_F(RulerMouseTest, WhileAHeaderIsEditedTheVerticalRulerDragsItsDistanceAndTheTopMargin) {
+    TDocForm& f = Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24\\headery720"
+                       "{\\header Header line.\\par}Body.\\par}",
+                       1000, 700);
+    TField* header = doc().Sections.front()->HeaderFooter[hfHeader];
+    ASSERT_NE(header, nullptr);
+    EditHeaderFooter(doc(), header, 0, nullptr);
+    PumpEvents();
+    f.RefreshRulers();
+    TRuler& v = *f.VerRuler;
+    ASSERT_TRUE(v.Shown().EditingHeader);
+    struct Case {
+        const char* what;
+        bool topEdge;
+        int32_t by;
+    } cases[] = {{"the header's distance", true, 24}, {"the top margin below the header", false, 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.RefreshRulers();
+        const TRulerBands g = v.Bands();
+        const Point from{g.PageBand.left + 3, c.topEdge ? g.TextBand.top - 2 : g.TextBand.bottom + 1};
+        TRulerHitInfo hit;
+        v.HitTest(from, hit);
+        ASSERT_EQ(hit.Kind, c.topEdge ? rhTopMarginEdge : rhBottomMarginEdge);
+        const std::string before = Rtf();
+        const int32_t undoIndex = doc().UndoIndex;
+        doc().UpdateSections();
+        const TPageParams old = doc().SortedSections.front()->PageParams;
+        Drag(v, from, Point{from.x, from.y + c.by});
+        const TPageParams& now = doc().SortedSections.front()->PageParams;
+        if (c.topEdge) {
+            EXPECT_EQ(now.HeaderDistance, 720 + 360);
+            EXPECT_EQ(now.TopMargin, old.TopMargin);
+        } else {
+            EXPECT_GT(now.TopMargin, old.TopMargin);
+            EXPECT_EQ(now.HeaderDistance, old.HeaderDistance);
+        }
+        EXPECT_EQ(now.BottomMargin, old.BottomMargin);
+        ExpectOneUndoStep(before, undoIndex);
+    }
 }
 
 }  // namespace
