@@ -543,4 +543,23 @@ TEST_F(RulerMouseTest, WhileAHeaderIsEditedTheVerticalRulerDragsItsDistanceAndTh
     }
 }
 
+TEST_F(RulerMouseTest, OnAMirroredEvenPageTheLeftEdgeDragsTheOutsideMargin) {
+    TDocForm& f = Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24\\margmirror"
+                       "\\margl1080\\margr2880 One.\\par\\pagebb Two.\\par}",
+                       1000, 500);
+    Caret(doc().ParCount() - 1, 0);
+    TRuler& r = Ruler(f);
+    ASSERT_EQ(r.Shown().CaretPage, 1);
+    ASSERT_EQ(r.Shown().Page.LeftMargin, 2880);  // the outside margin shows on the left
+    const TRulerBands g = r.Bands();
+    const std::string before = Rtf();
+    const int32_t undoIndex = doc().UndoIndex;
+    Drag(r, Point{g.TextBand.left - 2, 10}, Point{g.TextBand.left - 2 - 48, 10});
+    doc().UpdateSections();
+    const TPageParams& p = doc().SortedSections.front()->PageParams;
+    EXPECT_EQ(p.RightMargin, 2880 - 720);
+    EXPECT_EQ(p.LeftMargin, 1080);
+    ExpectOneUndoStep(before, undoIndex);
+}
+
 }  // namespace
