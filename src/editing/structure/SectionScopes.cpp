@@ -105,8 +105,10 @@ private:
 bool InMain(const TDoc& doc, int32_t par) { return doc.Par(par) && doc.StoryOf(par) == stMain; }
 
 // Where the sections of a selection fragment go: "Selected text" cuts the
-// fragment out first. Returns the fragment's paragraphs afterwards.
-TFragment CutOut(TDoc& doc, TFragment f) {
+// fragment out first. Returns the fragment's paragraphs afterwards; `added`
+// counts the paragraphs the cuts made.
+TFragment CutOut(TDoc& doc, TFragment f, int32_t& added) {
+    added = 0;
     const int32_t mainEnd = doc.StoryEnd(stMain);
     int32_t first = f.Start.Par;
     int32_t last = f.End.Offset == 0 && f.End.Par > f.Start.Par ? f.End.Par - 1 : f.End.Par;
@@ -116,12 +118,13 @@ TFragment CutOut(TDoc& doc, TFragment f) {
     if (!IsSectionEdge(doc, f.End)) {
         const int32_t k = InsertContinuousBreak(doc, f.End, split);
         if (k >= 0) last = k;
+        if (split) ++added;
     }
     if (!IsSectionEdge(doc, f.Start)) {
         const int32_t k = InsertContinuousBreak(doc, f.Start, split);
         if (k >= 0) {
             first = k + 1;
-            if (split) ++last;
+            if (split) ++last, ++added;
         }
     } else if (f.Start.Offset > 0 && f.Start.Offset >= ParLength(doc, f.Start.Par) - 1 && f.Start.Par < last) {
         first = f.Start.Par + 1;  // starts on the break that ends the section before
@@ -254,9 +257,17 @@ bool ApplySectionFormat(TDoc& doc, int32_t scope, const TFragment* range, const 
                 return a.Start.Par != b.Start.Par ? a.Start.Par < b.Start.Par : a.Start.Offset < b.Start.Offset;
             });
             for (size_t i = fragments.size(); i-- > 0;) {
-                const TFragment& f = fragments[i];
+                TFragment f = fragments[i];
                 if (!InMain(doc, f.Start.Par) || !InMain(doc, f.End.Par)) continue;
-                const TFragment cut = CutOut(doc, f);
+                // Offsets past a paragraph's end (damaged input) count as its end;
+                // a fragment that holds no text then cuts nothing out.
+                f.Start.Offset = std::clamp(f.Start.Offset, 0, ParLength(doc, f.Start.Par));
+                f.End.Offset = std::clamp(f.End.Offset, 0, ParLength(doc, f.End.Par));
+                if (f.End.Par < f.Start.Par || (f.End.Par == f.Start.Par && f.End.Offset <= f.Start.Offset)) continue;
+                int32_t added = 0;
+                const TFragment cut = CutOut(doc, f, added);
+                // The fragments after this one moved down by the paragraphs its cuts made.
+                for (TFragment& later : targets) later.Start.Par += added, later.End.Par += added;
                 targets.push_back(cut);
                 caret = cut.Start;
             }

@@ -179,4 +179,49 @@ TEST_F(SectionScopesTest, BreaksGoOnlyWhereASectionDoesNotAlreadyEnd) {
     EXPECT_FALSE(split);
 }
 
+TEST_F(SectionScopesTest, SelectedTextOfSeveralFragmentsCutsEachOut) {
+    Load("\\sectd{\\header\\pard head\\par}\\pard one\\par\\pard two\\par\\pard three\\par\\pard four\\par");
+    SelectRange(0, 1, 0, 2);
+    doc->Selection->Insert(1, TFragment{Pos(2, 1), Pos(2, 3)});
+    ASSERT_EQ(doc->Selection->Count(), 2);
+    const std::string before = Written();
+    TSectFormat columns;
+    SetDefaultSectFormat(columns);
+    columns.ColumnCount = 2;
+    columns.BreakKind = 255;
+    EXPECT_TRUE(ApplySectionFormat(*doc, atSelectedText, nullptr, TSectionFormatChange{awColumns, nullptr, &columns}));
+    EXPECT_EQ("o|0,1,1800,1,H / n|0,2,1800,1 / e two t|0,1,1800,1 / hr|0,2,1800,1 / ee four|,1,1800,1", Describe());
+    EXPECT_EQ(doc->Caret.Par, 1);
+    ExpectExactUndoRedo(before);
+}
+
+TEST_F(SectionScopesTest, SelectionsOutsideTheMainTextOrPastItsEndsChangeNothingAmiss) {
+    struct {
+        const char* name;
+        bool header;  // in the header story
+        TFragment selection;
+        bool changes;
+    } rows[] = {
+        {"offsets past the paragraph", false, {Pos(1, 40), Pos(1, 90)}, false},
+        {"in the header story", true, {Pos(0, 0), Pos(0, 2)}, false},
+        {"reaching past the last paragraph", false, {Pos(2, 2), Pos(9, 0)}, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Load(kOneSection);
+        const std::string before = Written();
+        TFragment f = r.selection;
+        if (r.header) f.Start.Par += doc->StoryStart(stHeadersFooters), f.End.Par += doc->StoryStart(stHeadersFooters);
+        doc->Selection->Reset();
+        doc->Selection->Items(0) = f;
+        TSectFormat columns;
+        SetDefaultSectFormat(columns);
+        columns.ColumnCount = 2;
+        columns.BreakKind = 255;
+        EXPECT_EQ(r.changes, ApplySectionFormat(*doc, atSelectedText, nullptr,
+                                                TSectionFormatChange{awColumns, nullptr, &columns}));
+        EXPECT_EQ(before, Written());
+    }
+}
+
 }  // namespace
