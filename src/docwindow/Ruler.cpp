@@ -257,6 +257,12 @@ void TRuler::CaretColumnBounds(const TRulerSnapshot& s, int32_t& left, int32_t& 
 
 TRulerSnapshot TRuler::TakeSnapshot(TDoc& doc) const {
     TRulerSnapshot s = shown_;
+    if (dragMode_ != rdNone) {
+        // A drag shows its own values; only the view moves under it.
+        s.ScrollX = doc.ScrollOrigin[0];
+        s.ScrollY = doc.ScrollOrigin[1];
+        return s;
+    }
     const TSelectionState& sel = SelectionStateOf(doc);
     // With only a caret the selection's format is its paragraph's.
     const bool selection = HasSelection(doc);

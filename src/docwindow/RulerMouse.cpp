@@ -498,6 +498,7 @@ std::string TRuler::HintAt(Point p) const {
 
 void TRuler::AddTabAt(int32_t x) {
     auto* form = dynamic_cast<TDocForm*>(Owner());
+    if (!form || !form->Doc() || !TabManager) return;
     TDoc& doc = *form->Doc();
     const TRulerSnapshot& s = shown_;
     const TTabTable* table = TabTableOf(s);
@@ -812,7 +813,7 @@ void TRuler::ButtonUp(Point, uintptr_t) {
     }
     case rdTab: {
         const TTabTable* table = TabTableOf(s);
-        if (!table || tabIndex_ >= table->Count() || (!removing_ && tabPos_ == tabStart_)) {
+        if (!table || !TabManager || tabIndex_ >= table->Count() || (!removing_ && tabPos_ == tabStart_)) {
             endDrag(false);
             break;
         }

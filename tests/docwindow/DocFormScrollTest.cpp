@@ -118,6 +118,9 @@ TEST_F(DocFormScrollTest, ARulerDragBeyondTheRulerScrollsSideways) {
     ASSERT_TRUE(TimerRuns());
     Tick();
     EXPECT_EQ(X(), x0 - AutoScrollStep(30));
+    // The dragged stop keeps showing where the drag put it while the view moves.
+    EXPECT_EQ(r.DragMode(), rdTab);
+    EXPECT_EQ(r.Shown().ScrollX, X());
     // Right of it.
     SimulateMouseMove(r, r.Width() + 18, tab.y);
     Tick();

@@ -562,4 +562,21 @@ TEST_F(RulerMouseTest, OnAMirroredEvenPageTheLeftEdgeDragsTheOutsideMargin) {
     ExpectOneUndoStep(before, undoIndex);
 }
 
+TEST_F(RulerMouseTest, ARefreshDuringADragKeepsTheDraggedValuesShown) {
+    TDocForm& f = Open(IndentsAndTabs(), 1000, 500);
+    TRuler& r = Ruler(f);
+    const TRulerBands g = r.Bands();
+    SimulateMouseDown(r, g.TextBand.left - 2, 10);
+    SimulateMouseMove(r, g.TextBand.left - 2 + 48, 10);
+    ASSERT_EQ(r.Shown().Page.LeftMargin, 2520);
+    f.RefreshRulers();  // as scrolling and the idle pass do
+    EXPECT_EQ(r.Shown().Page.LeftMargin, 2520);
+    SimulateMouseUp(r, g.TextBand.left - 2 + 48, 10);
+    f.RefreshRulers();
+    EXPECT_EQ(r.Shown().Page.LeftMargin, 2520);
+    UndoOperations(doc(), true);
+    f.RefreshRulers();
+    EXPECT_EQ(r.Shown().Page.LeftMargin, 1800);
+}
+
 }  // namespace
