@@ -862,10 +862,10 @@ void TRuler::ButtonUp(Point, uintptr_t) {
         ApplySectionFormat(doc, scope, nullptr, change);
         break;
     }
-    default:
-        form->RequestShowCaret();
-        break;
+    default: break;
     }
+    // The press hid the caret; whatever the drag did, it comes back.
+    form->RequestShowCaret();
 }
 
 void TRuler::DoubleClick(Point p) {

@@ -240,6 +240,7 @@ TEST_F(RulerMouseTest, DragsChangeIndentsTabsAndMarginsAsOneUndoStep) {
         const Point from = c.from(r.Bands(), r.Shown());
         Drag(r, from, Point{c.toX >= 0 ? c.toX : from.x + c.by.x, from.y + c.by.y});
         EXPECT_EQ(r.DragMode(), rdNone);
+        EXPECT_TRUE(f.State & (dwsCaretShown | dwsCaretPending));  // the caret the press hid is back
         c.check(doc());
         ExpectOneUndoStep(before, undoIndex);
         GetDocDispatcher().ForgetDoc(doc_.get());
@@ -260,6 +261,12 @@ TEST_F(RulerMouseTest, ClicksAddTabsAndCycleTheSelector) {
     EXPECT_EQ(NewTabType, ttCenter);
     EXPECT_EQ(doc().UndoIndex, undoIndex);
 
+    EXPECT_TRUE(f.State & (dwsCaretShown | dwsCaretPending));
+    // A click on a marker that moves nothing changes nothing, and the caret comes back.
+    SimulateClick(r, base + r.Shown().Z(720), g.TextBand.bottom + 2);
+    PumpEvents();
+    EXPECT_EQ(doc().UndoIndex, undoIndex);
+    EXPECT_TRUE(f.State & (dwsCaretShown | dwsCaretPending));
     const std::string before = Rtf();
     // A click between the stops adds one of the selector's kind, snapped.
     SimulateClick(r, base + r.Shown().Z(3600) + 1, 10);
