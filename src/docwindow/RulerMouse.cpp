@@ -303,7 +303,7 @@ void DrawRulerGuideLines(TDocForm& form, DeviceContext& dc) {
     }
 }
 
-void TRuler::ButtonDown(Point p, uintptr_t keys) {
+void TRuler::ButtonDown(Point p, uintptr_t) {
     auto* form = dynamic_cast<TDocForm*>(Owner());
     if (!form || !form->Doc()) return;
     if (NewTabPreview) {
@@ -398,7 +398,6 @@ void TRuler::ButtonDown(Point p, uintptr_t keys) {
     }
     default: break;
     }
-    (void)keys;
 }
 
 int32_t TRuler::NewTabAt(int32_t x) const {
@@ -658,7 +657,8 @@ void TRuler::MouseMoved(Point p, uintptr_t keys) {
     }
     case rdTab: {
         const Rect area{g.TextBand.left, 0, g.RightBand.right, Height()};
-        const Point shifted{p.x, p.y};
+        // The area moves with the caret's column.
+        const Point shifted{p.x - g.ColLeft, p.y};
         const int32_t pos = SnapValue(Twips(x - base), tabStart_, alt, s.Unit);
         const TTabTable* table = TabTableOf(s);
         const bool inside = Inside(area, shifted) && pos > 0;

@@ -129,6 +129,44 @@ TEST_F(DocFormScrollTest, ARulerDragBeyondTheRulerScrollsSideways) {
     EXPECT_FALSE(TimerRuns());
 }
 
+TEST_F(DocFormScrollTest, AVerticalRulerDragScrollsUpOnlyWhileMorePageLiesAbove) {
+    TDocForm& f = Open(LongDocument(), 800, 500);
+    Paginate(doc(), 0, PaginateToEnd, 0);
+    ASSERT_GE(doc().Pages.size(), 2u);
+    // The caret on the second page: the vertical ruler shows that page.
+    const TLine* line = doc().Pages[1]->BodyLines.front();
+    int32_t par = 0;
+    while (doc().Par(par) != line->Par) ++par;
+    Caret(par, 0);
+    platform::Rect page{};
+    ASSERT_TRUE(GetPageRect(doc(), 1, page));
+    TRuler& v = *f.VerRuler;
+    struct Case {
+        const char* what;
+        int32_t pageTopBelow;  // the page's top, pixels below the view's top
+        bool scrolls;
+    } cases[] = {{"the page's top shows", 100, false}, {"the page's top lies above", -60, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc().ScrollTo(Point{X(), page.top - c.pageTopBelow});
+        f.RefreshRulers();
+        const TRulerBands g = v.Bands();
+        ASSERT_EQ(g.TopBand.top < 20, c.scrolls);
+        const Point edge{g.PageBand.left + 3, g.TextBand.top - 2};
+        ASSERT_GT(edge.y, 0);
+        SimulateMouseDown(v, edge.x, edge.y);
+        ASSERT_EQ(v.DragMode(), rdMargin);
+        SendMessage(&v, WM_MOUSEMOVE, MK_LBUTTON, At(edge.x, -18));
+        ASSERT_TRUE(TimerRuns());
+        const int32_t y = Y();
+        Tick();
+        EXPECT_EQ(Y(), c.scrolls ? y - AutoScrollStep(18) : y);
+        SimulateMouseUp(v, edge.x, edge.y);
+        EXPECT_FALSE(TimerRuns());
+        UndoOperations(doc(), true);
+    }
+}
+
 TEST_F(DocFormScrollTest, TheThumbNearTheEndLaysOutMorePagesFirst) {
     TDocForm& f = Open(LongDocument(3000), 800, 600);
     // Only the first pages laid out, as when the background layout has not
