@@ -1,5 +1,6 @@
 #include "foundation/xml/XML.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -298,6 +299,16 @@ TXML& TXML::AddWordAttr(std::string_view name, std::string_view value) {
 
 TXML& TXML::AddWordAttrW(std::string_view name, std::u16string_view value) {
     return AddAttrW("w:" + std::string(name), value);
+}
+
+void TXML::OrderChildren(const std::vector<std::string_view>& order) {
+    auto rank = [&](const std::unique_ptr<TXML>& n) {
+        for (size_t i = 0; i < order.size(); ++i)
+            if (order[i] == n->Tag) return i;
+        return order.size();
+    };
+    std::stable_sort(Children.begin(), Children.end(),
+                     [&](const std::unique_ptr<TXML>& a, const std::unique_ptr<TXML>& b) { return rank(a) < rank(b); });
 }
 
 // ----- writing -------------------------------------------------------------

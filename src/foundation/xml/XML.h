@@ -68,6 +68,11 @@ public:
     TXML& AddAttrW(std::string_view name, std::u16string_view value);
     TXML& AddWordAttrW(std::string_view name, std::u16string_view value);
 
+    // Puts the children into the order of a sequence of tags (a schema's):
+    // a tag earlier in `order` comes first; tags not in it go last; equal
+    // tags keep their order.
+    void OrderChildren(const std::vector<std::string_view>& order);
+
     // Serialises the tree after the header bytes (standard UTF-8, only the
     // characters XML 1.0 allows).
     std::string WriteToString(std::string_view header) const;
