@@ -314,3 +314,26 @@ TEST(DocxReader, DamagedPackagesFailCleanly) {
         ReadDocx(doc, input);
     }
 }
+
+TEST(DocxReader, PackagesFromAnotherWordProcessor) {
+    struct Case {
+        const char* file;
+        const char* mainText;  // a stretch of the main text
+        bool notes, headers;
+    };
+    const Case cases[] = {
+        {"peer-notes.docx", "A note whose mark is typed*", true, false},
+        {"peer-headers.docx", "The river", false, true},
+        {"peer-office-style.docx", "Body text with a note<17> and a caf\xE9.", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(
+            doc, testing_support::ReadFileBytes(testing_support::FixturePath(std::string("docx/others/") + c.file)),
+            dfmtDocx));
+        EXPECT_NE(MainText(doc).find(c.mainText), std::string::npos) << MainText(doc);
+        EXPECT_EQ(doc.StoryParCount[stFootnotes] > 0, c.notes);
+        EXPECT_EQ(doc.StoryParCount[stHeadersFooters] > 0, c.headers);
+    }
+}
