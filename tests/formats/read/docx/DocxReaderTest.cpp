@@ -337,3 +337,19 @@ TEST(DocxReader, PackagesFromAnotherWordProcessor) {
         EXPECT_EQ(doc.StoryParCount[stHeadersFooters] > 0, c.headers);
     }
 }
+
+TEST(DocxReader, SectionValuesStayInTheModelsRange) {
+    std::string cols;
+    for (int i = 0; i < 70; ++i) cols += "<w:col w:w=\"" + std::to_string(100 + i) + "\" w:space=\"10\"/>";
+    TParts parts;
+    parts.Body = P(R(T("x"))) + "<w:sectPr><w:cols w:equalWidth=\"0\" w:num=\"99\">" + cols +
+                 "</w:cols><w:pgSz w:w=\"999999\" w:h=\"abc\"/><w:pgMar w:top=\"-700\" w:left=\"x\"/></w:sectPr>";
+    auto doc = Load(parts);
+    const TSection& s = *doc->Sections.back();
+    EXPECT_EQ(s.Format.ColumnCount, MaxSectionColumns);
+    EXPECT_EQ(s.Format.Columns[MaxSectionColumns - 1].Width, 100 + MaxSectionColumns - 1);
+    EXPECT_EQ(s.PageParams.Width, 31680);
+    EXPECT_EQ(s.PageParams.Height, 15840);
+    EXPECT_EQ(s.PageParams.TopMargin, 700);
+    EXPECT_EQ(s.PageParams.LeftMargin, 1800);
+}
