@@ -7,6 +7,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "document/model/Section.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
@@ -556,6 +557,21 @@ void TDocxReader::ReadListLevel(const TXML& lvl, TAutoList& list) {
             level.NoRestart = v == u"0";
         } else if (c.Tag == "w:isLgl") {
             level.Legal = ValTrue(c);
+        } else if (c.Tag == "w:lvlPicBulletId") {
+            // A picture bullet: the document owns the picture, no text shows it.
+            const int32_t id = DocxNumber(v, 0);
+            const TXML* bullet = nullptr;
+            for (size_t i = CurrentPart->Count(); i-- > 0;)
+                if ((*CurrentPart)[i].Tag == "w:numPicBullet" &&
+                    DocxNumber((*CurrentPart)[i].Attr("w:numPicBulletId"), -1) == id) {
+                    bullet = &(*CurrentPart)[i];
+                    break;
+                }
+            if (bullet && Doc.Objects.size() < kDocxMaxObjects)
+                if (auto picture = VmlShapePicture(bullet->FindChild("w:pict"), false)) {
+                    level.PictureBullet = picture.get();
+                    Doc.Objects.push_back(MakeOwned<TDocObject>(picture.release()));
+                }
         } else if (c.Tag == "w:pPr") {
             ReadParProps(c, level.ParFormat);
         } else if (c.Tag == "w:rPr") {

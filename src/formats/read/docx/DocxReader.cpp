@@ -609,14 +609,15 @@ void TDocxReader::Note(const TXML& reference, bool endnote) {
 
 // ---- Pictures -------------------------------------------------------------
 
-std::unique_ptr<TDocPicture> TDocxReader::PictureFromReference(const TXML& node, std::string_view idAttr) {
+std::unique_ptr<TDocPicture> TDocxReader::PictureFromReference(const TXML& node, std::string_view idAttr,
+                                                               bool linkField) {
     std::u16string id;
     if (!node.GetAttr(idAttr, id) && !(idAttr == "r:embed" && node.GetAttr("r:link", id))) return nullptr;
     const TXML& rel = Relationship(Utf8(id));
     std::u16string target;
     if (rel.IsEmpty() || !rel.GetAttr("Target", target)) return nullptr;
     if (rel.Attr("TargetMode") == u"External") {
-        IncludePictureField(target);  // linked, never fetched here
+        if (linkField) IncludePictureField(target);  // linked, never fetched here
         return nullptr;
     }
     std::string bytes, error;
@@ -669,7 +670,9 @@ void TDocxReader::Drawing(const TXML& drawing) {
     InsertPicture(std::move(picture));
 }
 
-void TDocxReader::VmlPicture(const TXML& pict) {
+void TDocxReader::VmlPicture(const TXML& pict) { InsertPicture(VmlShapePicture(pict, true)); }
+
+std::unique_ptr<TDocPicture> TDocxReader::VmlShapePicture(const TXML& pict, bool linkField) {
     const TXML* shape = &pict.FindChild("v:shape");
     if (shape->IsEmpty()) shape = &pict.FindChild("v:rect");
     const std::string style = Utf8(shape->Attr("style"));
@@ -691,15 +694,15 @@ void TDocxReader::VmlPicture(const TXML& pict) {
         }
         i = semi + 1;
     }
-    std::unique_ptr<TDocPicture> picture = PictureFromReference(shape->FindChild("v:imagedata"), "r:id");
-    if (!picture) return;
+    std::unique_ptr<TDocPicture> picture = PictureFromReference(shape->FindChild("v:imagedata"), "r:id", linkField);
+    if (!picture) return nullptr;
     if (width > 0) {
         picture->ScaleX = ScaleOf(width, picture->Width);
         // A shape without a height keeps the picture's natural height.
         picture->ScaleY = height > 0 ? ScaleOf(height, picture->Height) : 100;
         picture->LockAspectRatio = shape->FindChild("o:lock").Attr("aspectratio") == u"t";
     }
-    InsertPicture(std::move(picture));
+    return picture;
 }
 
 // ---- Entry ----------------------------------------------------------------

@@ -143,8 +143,12 @@ public:
     bool InsideToc() const;
 
     // ---- Pictures ----
-    std::unique_ptr<TDocPicture> PictureFromReference(const TXML& blipOrImageData, std::string_view idAttr);
+    // A picture linked outside the package becomes an INCLUDEPICTURE field
+    // in the text when linkField is set, else nothing.
+    std::unique_ptr<TDocPicture> PictureFromReference(const TXML& blipOrImageData, std::string_view idAttr,
+                                                      bool linkField = true);
     void Drawing(const TXML& drawing);
+    std::unique_ptr<TDocPicture> VmlShapePicture(const TXML& pict, bool linkField);
     void VmlPicture(const TXML& pict);
     void InsertPicture(std::unique_ptr<TDocPicture> picture);
     void IncludePictureField(std::u16string target);

@@ -4,6 +4,7 @@
 #include "formats/write/docx/DocxWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -239,6 +240,7 @@ private:
     void Note(const TField& reference, TXML& run);
     std::string PictureFile(TDocObject& object);
     void Drawing(TDocObject& object, TXML& run);
+    bool VmlPicture(TDocObject& object, TXML& parent);
     int32_t CodePageOfFont(int32_t font) const;
     const TField* FieldOfMark(int32_t mark) const;
     void Finish(TXML& node);
@@ -653,6 +655,23 @@ void TDocxWriter::Drawing(TDocObject& object, TXML& run) {
     }
 }
 
+// A picture bullet as VML: its displayed size in points.
+bool TDocxWriter::VmlPicture(TDocObject& object, TXML& parent) {
+    const std::string id = PictureFile(object);
+    if (id.empty()) return false;
+    auto points = [](int64_t twips) {
+        char buffer[32];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, double(twips) * 0.05);
+        return std::string(buffer, r.ptr);
+    };
+    const int64_t w = int64_t(object.Width) * object.ScaleX / 100, h = int64_t(object.Height) * object.ScaleY / 100;
+    TXML& shape = parent.AddWordChild("pict").AddChild("v:shape");
+    shape.AddAttr("style", "width:" + points(w) + "pt;height:" + points(h) + "pt");
+    shape.AddChild("v:imagedata").AddAttr("r:id", id).AddAttr("o:title", "");
+    if (object.LockAspectRatio) shape.AddChild("o:lock").AddAttr("v:ext", "edit").AddAttr("aspectratio", "t");
+    return true;
+}
+
 // ---- The body -------------------------------------------------------------
 
 void TDocxWriter::WriteRange(TXML& container, TPart& part, int32_t firstPar, int32_t lastPar, int32_t startOffset,
@@ -997,6 +1016,16 @@ void TDocxWriter::Numbering() {
     CurrentPart = &part;
     auto sorted = Ctx.ExportedLists;
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    // Picture bullets first, as the schema has them, numbered from 0.
+    std::map<const TListLevel*, int> bulletIds;
+    for (const auto& [list, number] : sorted)
+        for (int l = 0; l < (list->SingleLevel ? 1 : ListLevelCount); ++l) {
+            const TListLevel& level = list->Levels[l];
+            if (!level.PictureBullet) continue;
+            const int id = int(bulletIds.size());
+            TXML& bullet = part.Root->AddWordChild("numPicBullet").AddWordAttr("numPicBulletId", Num(id));
+            if (VmlPicture(*level.PictureBullet, bullet)) bulletIds[&level] = id;
+        }
     for (const auto& [list, number] : sorted) {
         TXML& an = part.Root->AddWordChild("abstractNum").AddWordAttr("abstractNumId", Num(number));
         an.AddWordChild("multiLevelType").AddWordAttr("val", list->SingleLevel ? "singleLevel" : "multilevel");
@@ -1006,6 +1035,8 @@ void TDocxWriter::Numbering() {
             TXML& lvl = an.AddWordChild("lvl").AddWordAttr("ilvl", Num(l));
             lvl.AddWordChild("start").AddWordAttr("val", Num(level.StartAt));
             if (const char* f = ListFormatName(level.NumberFormat)) lvl.AddWordChild("numFmt").AddWordAttr("val", f);
+            if (const auto b = bulletIds.find(&level); b != bulletIds.end())
+                lvl.AddWordChild("lvlPicBulletId").AddWordAttr("val", Num(b->second));
             RunProps(level.CharFormat, lvl);
             TParFormat pf = level.ParFormat;
             pf[paStyle] = NotSet;

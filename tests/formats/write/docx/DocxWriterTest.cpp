@@ -71,9 +71,15 @@ TSummary Summarise(const TDoc& doc) {
     for (const auto& f : doc.FieldTable)
         if (f && f->Kind == fkField) ++s.Fields;
     s.Bookmarks = doc.Bookmarks.size();
-    // Pictures in the text (picture bullets live in the lists).
+    // Pictures in the text and picture bullets in the lists.
     for (const auto& par : doc.Paragraphs)
         for (const auto& [kind, value] : rtf_test::Tags(*par)) s.Pictures += kind == tkPicture;
+    for (int i = 0; i < doc.StoryParCount[stMain]; ++i) {
+        const int32_t handle = doc.Par(i)->Format[paList];
+        for (const auto& l : doc.Lists)
+            if (l->Handle == handle && handle != 0)
+                s.Pictures += 1000 * (l->Level(doc.Par(i)->Format[paListLevel]).PictureBullet != nullptr);
+    }
     s.Sections = doc.Sections.size();
     for (int i = 0; doc.Styles && i < doc.Styles->Count(); ++i) s.StyleNames.push_back((*doc.Styles)[i].Name);
     for (int i = 0; i < doc.StoryParCount[stMain]; ++i) {
