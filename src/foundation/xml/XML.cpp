@@ -385,6 +385,16 @@ private:
     size_t I = 0;
 
     bool AtEnd() const { return I >= S.size(); }
+    // One more node or attribute; false (and the input given up) past the run's limit.
+    bool Spend() {
+        if (Run.Items >= Run.MaxItems) {
+            Run.LimitReached = true;
+            I = S.size();
+            return false;
+        }
+        ++Run.Items;
+        return true;
+    }
     void SkipSpace() { while (!AtEnd() && IsSpace(S[I])) ++I; }
     void SkipPast(char c) {
         const size_t p = S.find(c, I);
@@ -411,7 +421,7 @@ void XMLParser::Special(std::string_view token, TXML* parent) {
         if (parent && body.size() >= 5 && body.substr(1, 4) == "zel:") {
             const std::string_view inner = body.substr(1, body.size() - 2);
             const size_t eq = inner.find('=');
-            if (eq != std::string_view::npos) {
+            if (eq != std::string_view::npos && Spend()) {
                 auto node = std::make_unique<TXML>(&Run, std::string(inner.substr(0, eq)));
                 const std::string_view value = inner.substr(eq + 1);
                 // Our own values are UTF-8; older files held the ANSI code page.
@@ -475,6 +485,7 @@ bool XMLParser::Attributes(TXML& node, bool store) {
         const std::string_view raw = S.substr(I, e == std::string_view::npos ? std::string_view::npos : e - I);
         I = e == std::string_view::npos ? S.size() : e + 1;
         if (!store || name.empty()) continue;
+        if (!Spend()) break;
         std::u16string value;
         DecodeXMLText(raw, value);
         if (name == "xml:space" && !Run.OdfSpaceRules) node.PreserveSpace = value != u"default";
@@ -486,6 +497,7 @@ bool XMLParser::Attributes(TXML& node, bool store) {
 void XMLParser::TextRun(TXML& node, std::string_view run) {
     const bool trim = Run.OdfSpaceRules ? !OdfKeepsSpaces(node.Tag) : !node.PreserveSpace;
     if (Run.TextNodes) {
+        if (!Spend()) return;
         TXML& t = node.AddChild("content:zel");
         DecodeXMLText(run, t.Text);
         if (trim) TrimSpaces(t.Text);
@@ -545,6 +557,7 @@ std::unique_ptr<TXML> XMLParser::ParseRoot() {
             if (Attributes(dropped, false)) ++skippedDepth;
             continue;
         }
+        if (!Spend()) break;
         auto child = std::make_unique<TXML>(&Run, std::string(token));
         child->PreserveSpace = node.PreserveSpace;
         TXML& added = node.Append(std::move(child));

@@ -105,6 +105,13 @@ struct TXMLRun {
     bool TextNodes = false;           // parser: text runs become "content:zel" children, in order
     bool OdfSpaceRules = false;       // parser: trimming by element name, xml:space ignored
 
+    // What the parser may build in this run: nodes and attributes together.
+    // Past it a parse stops where it is and LimitReached is set, so a part
+    // of a few megabytes cannot blow up into gigabytes of tree.
+    size_t MaxItems = 8'000'000;
+    size_t Items = 0;
+    bool LimitReached = false;
+
     TXMLRun();
     ~TXMLRun();
     TXMLRun(const TXMLRun&) = delete;

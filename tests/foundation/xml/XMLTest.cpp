@@ -98,6 +98,20 @@ TEST(XMLParse, DepthIsCapped) {
     EXPECT_EQ(n->Text, u"bottom");
 }
 
+TEST(XMLParse, ARunBuildsNoMoreThanItsLimit) {
+    std::string many = "<r>";
+    for (int i = 0; i < 100; ++i) many += "<b x=\"1\"/>";
+    many += "</r>";
+    TXMLRun run;
+    run.MaxItems = 21;
+    const TXML& root = run.Parse(many);
+    EXPECT_TRUE(run.LimitReached);
+    EXPECT_EQ(root.Count(), 11u);  // ten children with their attributes, an eleventh without, then no more
+    TXMLRun roomy;
+    roomy.Parse(many);
+    EXPECT_FALSE(roomy.LimitReached);
+}
+
 TEST(XMLTree, LookUpsChainThroughTheEmptyNode) {
     TXMLRun run;
     const TXML& root = run.Parse("<r><s a=\"1\"/><s a=\"2\" b=\"x\"/></r>");

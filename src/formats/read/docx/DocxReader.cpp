@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
@@ -62,6 +63,8 @@ const TXML& TDocxReader::LoadPart(const std::string& partName) {
     std::string bytes;
     if (!PartBytes(partName, bytes)) return XMLEmptyNode();
     const TXML& root = Xml.Parse(bytes, FoldZipName(partName));
+    // A package whose parts would build more tree than any document needs is damaged.
+    if (Xml.LimitReached) throw std::length_error("package parts too large");
     if (root.IsEmpty()) return root;
     std::string relBytes;
     if (PartBytes(RelsPartName(root.FileName), relBytes)) {
