@@ -21,6 +21,7 @@
 #include "formats/write/DocSave.h"
 #include "formats/write/SaveTestSupport.h"
 #include "formats/write/docx/DocxWriter.h"
+#include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/xml/XML.h"
 #include "foundation/zip/Zip.h"
@@ -235,4 +236,31 @@ TEST(DocxWriter, OwnValuesAndPropertiesReadBack) {
             EXPECT_EQ(rtf_test::FormatAt(b, n)[at], rtf_test::FormatAt(a, n)[at]) << "char " << n << " attr " << at;
     for (int at : {paFirstIndent, paLeftIndent, paSpaceBefore, paLineSpacing, paLineSpacingMultiple})
         EXPECT_EQ(b.Format[at], a.Format[at]) << at;
+}
+
+TEST(DocxWriter, OwnCommentValuesTravel) {
+    rtf_test::EnsureManagers();
+    const bool savedOption = Options.LoadSave.SaveCaretPos;
+    Options.LoadSave.SaveCaretPos = true;
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 Quote;}}one\\par two two\\par}",
+                                    dfmtRtf));
+    const int quote = doc.Styles->FindByName("Quote");
+    ASSERT_GE(quote, 0);
+    (*doc.Styles)[quote].HotKey = 0x431;
+    doc.DefaultLanguage = 1031;
+    doc.Caret = TDocPos{1, 3, 0, 0};
+    const std::string docx = SaveDocx(doc);
+    TDoc back(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(back, docx, dfmtDocx));
+    Options.LoadSave.SaveCaretPos = savedOption;
+    EXPECT_EQ((*back.Styles)[back.Styles->FindByName("Quote")].HotKey, 0x431);
+    EXPECT_EQ(back.DefaultLanguage, 1031);
+    EXPECT_EQ(back.Caret.Par, 1);
+    EXPECT_EQ(back.Caret.Offset, 3);
+    // The caret travels as our own comments in the extended properties.
+    TUnpackedZip zip(docx);
+    std::string app;
+    ASSERT_TRUE(zip.Read("docProps/app.xml", app));
+    EXPECT_NE(app.find("<!-- zel:caretPosPar=1 --><!-- zel:caretPosChar=3 -->"), std::string::npos) << app;
 }
