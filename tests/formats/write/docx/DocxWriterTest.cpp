@@ -264,3 +264,32 @@ TEST(DocxWriter, OwnCommentValuesTravel) {
     ASSERT_TRUE(zip.Read("docProps/app.xml", app));
     EXPECT_NE(app.find("<!-- zel:caretPosPar=1 --><!-- zel:caretPosChar=3 -->"), std::string::npos) << app;
 }
+
+TEST(DocxWriter, APartOfTheTextSavesAlone) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1 first line\\par {\\b second} line\\par third line\\par}", dfmtRtf));
+    struct Case {
+        int32_t fromPar, fromOffset, toPar, toOffset;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 6, 0, 10, "line|"},
+        {0, 6, 1, 6, "line|second|"},
+        {1, 0, 2, 5, "second line|third|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TMemory target;
+        TDocSavingOptions o;
+        o.ToMemory = 1;
+        o.Format = dfmtDocx;
+        o.Target = &target;
+        MakeFragment(c.fromPar, c.fromOffset, c.toPar, c.toOffset, o.Range);
+        ASSERT_EQ(SaveDocToFile(doc, o), srSaved);
+        TDoc back(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(back, std::string(reinterpret_cast<const char*>(target.Data), size_t(target.Size)),
+                                        dfmtDocx));
+        EXPECT_EQ(StoryText(back, stMain), c.text);
+    }
+}
