@@ -12,6 +12,7 @@
 #include "document/model/Section.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/docx/DocxReader.h"
+#include "formats/read/docx/DocxReaderState.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/Managers.h"
@@ -352,4 +353,23 @@ TEST(DocxReader, SectionValuesStayInTheModelsRange) {
     EXPECT_EQ(s.PageParams.Height, 15840);
     EXPECT_EQ(s.PageParams.TopMargin, 700);
     EXPECT_EQ(s.PageParams.LeftMargin, 1800);
+}
+
+TEST(DocxReader, VmlLengthsInEveryUnit) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int64_t emu;
+    };
+    const Case cases[] = {
+        {"72pt", true, 914400}, {"1in", true, 914400},   {"2.54cm", true, 914400}, {"25.4mm", true, 914400},
+        {"6pc", true, 914400},  {"96px", true, 914400},  {" 36 ", true, 457200},   {"1.5in", true, 1371600},
+        {"-1in", true, -914400}, {"in", false, 0},       {"abc", false, 0},        {"", false, 0},
+        {"1e30pt", false, 0},   {"12ptx", false, 0},
+    };
+    for (const Case& c : cases) {
+        int64_t emu = 0;
+        EXPECT_EQ(VmlLengthToEmu(c.text, emu), c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(emu, c.emu) << c.text;
+    }
 }
