@@ -936,7 +936,7 @@ void TDocxWriter::DocProps() {
         .AddAttr("xmlns:dcmitype", "http://purl.org/dc/dcmitype/")
         .AddAttr("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
     const TDocProps& p = Doc.DocProps;
-    auto when = [](double t) { return Utf8ToWide(FormatIsoDateTime(t) + "Z"); };
+    auto when = [](double t) { return Utf8ToWide(FormatIsoDateTime(t)); };
     if (!p.Author.empty()) core.AddChild("dc:creator").Text = p.Author;
     if (p.Created != 0) core.AddChild("dcterms:created").AddAttr("xsi:type", "dcterms:W3CDTF").Text = when(p.Created);
     if (!p.LastAuthor.empty() && p.LastAuthor != p.Author) core.AddChild("cp:lastModifiedBy").Text = p.LastAuthor;

@@ -59,6 +59,8 @@ std::string StoryText(const TDoc& doc, int story) {
 struct TSummary {
     std::string Main, Notes, Endnotes, Headers;
     size_t Fields = 0, Bookmarks = 0, Pictures = 0, Lists = 0, Sections = 0;
+    std::u16string Title, Author;
+    double Created = 0;
     std::vector<std::string> StyleNames;
     std::vector<TCharFormat> FirstFormats;  // the format at each main paragraph's first character
 };
@@ -72,6 +74,9 @@ TSummary Summarise(const TDoc& doc) {
     for (const auto& f : doc.FieldTable)
         if (f && f->Kind == fkField) ++s.Fields;
     s.Bookmarks = doc.Bookmarks.size();
+    s.Title = doc.DocProps.Title;
+    s.Author = doc.DocProps.Author;
+    s.Created = doc.DocProps.Created;
     // Pictures in the text and picture bullets in the lists.
     for (const auto& par : doc.Paragraphs)
         for (const auto& [kind, value] : rtf_test::Tags(*par)) s.Pictures += kind == tkPicture;
@@ -143,6 +148,9 @@ TEST(DocxWriter, RtfFixturesRoundTrip) {
         EXPECT_EQ(b.Bookmarks, a.Bookmarks);
         EXPECT_EQ(b.Pictures, a.Pictures);
         EXPECT_EQ(b.Sections, a.Sections);
+        EXPECT_EQ(b.Title, a.Title);
+        EXPECT_EQ(b.Author, a.Author);
+        EXPECT_NEAR(b.Created, a.Created, 1.0 / 86400);
         EXPECT_EQ(b.Lists, a.Lists);
         // A document without a style sheet gets the Normal style it implies.
         EXPECT_EQ(b.StyleNames, a.StyleNames.empty() ? std::vector<std::string>{"Normal"} : a.StyleNames);
