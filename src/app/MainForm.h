@@ -21,6 +21,7 @@ class TInstanceReceiver;
 namespace platform::ui {
 class MainMenu;
 class MenuItem;
+class PopupMenu;
 class StatusBar;
 }
 
@@ -158,7 +159,14 @@ public:
 
     platform::ui::StatusBar* StatusBar = nullptr;
     platform::ui::MainMenu* MainMenu = nullptr;
+    // The menu holding the window list.
     platform::ui::MenuItem* WindowMenu = nullptr;
+    // The generated lists of the main menu that are stale, made again.
+    void RefreshMenuLists();
+    // The popup menu of a menu resource ("DOCBAR", "STATBAR"...), made on
+    // first use, wired, and refreshed whenever it shows.
+    platform::ui::PopupMenu* PopupFromResource(const std::string& name);
+    std::unordered_map<std::string, platform::ui::PopupMenu*> PopupMenus;
     // The Edit menu's Paste: the command, then the clipboard history and
     // the item that clears it.
     platform::ui::MenuItem* PasteMenu = nullptr;
@@ -166,8 +174,6 @@ public:
 
 private:
     void RebuildPasteMenu();
-    void UpdateMenuStates(platform::ui::MenuItem* item);
-    void RebuildWindowMenu();
     std::unique_ptr<TInstanceReceiver> receiver_;
 };
 

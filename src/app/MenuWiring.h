@@ -1,0 +1,73 @@
+#pragma once
+// Menus built from the menu resources and kept in step with the commands:
+// building the main menu (with the upgrade of a customised one), wiring
+// items to commands with their key texts, refreshing enabled and checked
+// states before a menu shows, and the generated lists (favorites, recent
+// documents, windows) that follow their placeholder items.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/graphics/MenuResources.h"
+
+namespace platform::ui {
+class Component;
+class MenuItem;
+class PopupMenu;
+} // namespace platform::ui
+
+// --- Building ---------------------------------------------------------------------------
+// Makes live items under the parent from resource items (ANSI captions).
+void BuildMenuItems(platform::ui::MenuItem* parent, const std::vector<TMenuResourceItem>& items);
+// Brings a customised main menu saved by an older version up to date: the
+// old install item (660) goes, then each command of the new-command table
+// newer than lastRunVersion is put next to its anchor (the first item of
+// that command, depth first) unless it stands there already. True when
+// anything changed.
+bool UpgradeMainMenuData(std::vector<TMenuResourceItem>& items, int32_t lastRunVersion);
+// The items of a live menu as resource items, for writing back.
+std::vector<TMenuResourceItem> MenuItemsToResource(const platform::ui::MenuItem* parent);
+// A popup menu from the named resource, wired and refreshed each time it
+// shows; owned by owner.
+platform::ui::PopupMenu* CreatePopupFromResource(platform::ui::Component* owner, const std::string& name);
+
+// --- Wiring and state -----------------------------------------------------------------
+// Caption + Tab + the text of the command's first hot key; the caption
+// alone when the command has no key.
+std::string CaptionWithHotKey(const std::string& caption, int32_t command);
+// Every item with a command gets the command as its click, loses any old
+// key text and, with ShowHotKeys on, gets its current key (the numbered
+// window items never). Keys are drawn by the menu, never bound by it: they
+// reach their commands once, through the hot-key manager.
+void WireMenu(platform::ui::MenuItem* root);
+// Enabled, checked, visible and changing captions of every item, before
+// the menu shows. popup: the menu is a popup menu (view toggles show no
+// check there).
+void UpdateMenu(platform::ui::MenuItem* root, bool popup);
+// Runs the item's command; a command chosen in a popup menu runs with the
+// manager's popup flag set.
+void MenuItemClick(platform::ui::MenuItem& item);
+// Frees the item's separators that stand first, last or after another
+// separator, counting only visible items and non-marker items.
+void RemoveRedundantSeparators(platform::ui::MenuItem* item);
+// The tags of generated-list places and their end markers.
+bool IsMenuMarkerTag(int32_t tag);
+
+// --- Generated lists -------------------------------------------------------------------
+// Each regenerates the items after every placeholder of its kind in the
+// menu when its stale flag of the command manager is set, then clears it.
+void RefreshFavoritesMenu(platform::ui::MenuItem* root);
+void RefreshRecentMenu(platform::ui::MenuItem* root);
+void RefreshWindowMenu(platform::ui::MenuItem* root);
+// The folder the favorites are searched below (empty: none).
+void SetFavoritesFolder(const std::string& folder);
+
+// The check of a clip's new name: true, or false with the message to show.
+// otherNames: the files of the clip's folder; ownName: the clip's file.
+bool ValidateClipName(const std::string& name, const std::string& extension,
+                      const std::vector<std::string>& otherNames, const std::string& ownName,
+                      std::string& message);
+
+// The file name with its extension replaced by the one of the chosen save
+// format ("rtf", "doc", ...); the name alone when it had none.
+std::string ChangeFileNameExtension(const std::string& fileName, const std::string& extension);
