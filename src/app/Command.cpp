@@ -12,11 +12,13 @@
 #include "app/DocDispatcher.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
+#include "document/model/DocStatistics.h"
 #include "document/undo/Operation.h"
 #include "foundation/storage/Memory.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/system/Clipboard.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -208,6 +210,12 @@ bool FileEnabled(int32_t id, TDoc* doc) {
     // project files arrive.
     case 880: return false;
     case 1313: case 1314: case 1315: return false;
+    case 1400: return doc && EditStatisticsOf(*doc).EditingTime != 0;
+    case 1401: {
+        if (!OptionsHolder().WritingData.empty()) return true;
+        const auto& docs = GetDocDispatcher().Docs;
+        return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return EditStatisticsOf(*d).EditingTime != 0; });
+    }
     default: return doc != nullptr;
     }
 }
@@ -305,6 +313,13 @@ bool WindowEnabled(int32_t id, TDoc* doc) {
     const size_t open = GetDocDispatcher().Docs.size();
     if (InRange(id, cmWindowActivate1, cmWindowActivate9)) return int32_t(open) > id - cmWindowActivate1;
     if (id == cmWindowSideBySide) return open > 1;
+    if (id == 90060 && doc) {
+        const auto& docs = GetDocDispatcher().Docs;
+        return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) {
+            const auto* window = dynamic_cast<const platform::ui::Form*>(d->Form);
+            return window && window->GetWindowState() != platform::ui::wsMinimized;
+        });
+    }
     return doc != nullptr;
 }
 
@@ -358,7 +373,7 @@ bool TCommandManager::IsEnabled(int32_t id) {
 namespace {
 
 // 2 when the word is mixed, else 0 when the test holds, else 1.
-int32_t StateOf(int32_t word, bool on) { return word == NotSet ? 2 : on ? 0 : 1; }
+int32_t MixedOrOn(int32_t word, bool on) { return word == NotSet ? 2 : on ? 0 : 1; }
 
 int32_t UnderlineOfCommand(int32_t id) {
     static constexpr int32_t kinds[] = {1, 2, 3, 4, 7, 9, 11, 39, 43};
@@ -380,6 +395,8 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
     }
     const TViewFlags& view = ViewFlagsOf(doc);
     auto on = [](bool v) { return v ? 0 : 1; };
+    // Without a document the format buttons show unchecked, not mixed.
+    auto StateOf = [doc](int32_t word, bool v) { return doc ? MixedOrOn(word, v) : 1; };
     if (InRange(id, 700, 706)) return on(PointerTool() == id - 700);
     if (InRange(id, 4230, 4241)) return on(Options.Internal.NavObjType == id - 4230);
     if (InRange(id, 6120, 6125)) return on(Options.View.DocBarAlign == id - 6120);
@@ -417,11 +434,12 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
     case 8100: return on(doc && doc->ViewMode == vmDraft);
     case 8101: return on(doc && doc->ViewMode == vmPrintLayout);
     case 9180: case 9200: case 9220: {
+        if (!doc) return 1;
         if (pars[paLineSpacing] == NotSet || pars[paLineSpacingMultiple] == NotSet) return 2;
         const int32_t want = id == 9180 ? 240 : id == 9200 ? 360 : 480;
         return on(pars[paLineSpacingMultiple] == 1 && pars[paLineSpacing] == want);
     }
-    case 9322: return pars[paList] == NotSet ? 2 : 1;
+    case 9322: return doc && pars[paList] == NotSet ? 2 : 1;
     case 12120: return StateOf(chars[caBold], chars[caBold] != 0);
     case 12140: return StateOf(chars[caItalic], chars[caItalic] != 0);
     case 12170: return StateOf(chars[caStrike], chars[caStrike] != 0);
