@@ -14,6 +14,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/undo/Operation.h"
+#include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Memory.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/ui/UiServices.h"
@@ -191,6 +192,21 @@ bool IsOneOf(int32_t id, std::initializer_list<int32_t> ids) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+bool FullScreen() { return CommandDialogs().FullScreenOn && CommandDialogs().FullScreenOn(); }
+// Full-screen mode hides the screen elements whose bit of FS_GUI is clear,
+// and their commands with them.
+bool ShownInFullScreen(uint8_t bit) { return !FullScreen() || (Options.View.FS_GUI & bit) != 0; }
+constexpr uint8_t kFsToolbars = 0x2, kFsRulers = 0x4, kFsScrollBars = 0x8, kFsControlBoard = 0x10,
+                  kFsDocumentBar = 0x20, kFsStatusBar = 0x40;
+
+// Commands of panels that this program does not show yet: with no panel
+// there is nothing highlighted for them to act on.
+bool NeedsAbsentPanel(int32_t id) {
+    return IsOneOf(id, {5205, 5210, 5212, 5213, 6550, 6551, 6570, 6571, 6575, 9330, 9331, 9332, 9333, 9334, 9335,
+                        9601, 9609, 9610, 9615, 9620, 15660, 15661, 15662, 15663, 15675}) ||
+           InRange(id, 6580, 6583);
+}
+
 // File, options and tools (100-2999).
 bool FileEnabled(int32_t id, TDoc* doc) {
     if (IsOneOf(id, {100, 105, 120, 122, 123, 125, 233, 340, 343, 345, 346, 351, 352, 635, 650, 660, 1200, 1245,
@@ -227,7 +243,8 @@ bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
     switch (id) {
     case 3002: case 3022: case 3080: case 3081: case 3082: case 3083: case 3805: case 3810: case 4600:
     case 4620: case 4630:
-        return !EditsHeaderFooter(*doc);
+        return !EditsHeaderFooter(*doc) && !InNoteStory(*doc);
+    case 5051: case 5052: return doc->StoryOf(doc->Caret.Par) != stHeadersFooters;
     case cmEditCopy: case cmEditCopyAsHtml: case cmEditCut: case 5250: return HasSelection(*doc);
     case cmEditPaste: case cmEditPasteAsEnvironment: case cmEditPasteSpecial: return m.PasteEnabled();
     case 3511: return m.IsEnabled(9040) && m.IsEnabled(12040);
@@ -257,17 +274,21 @@ bool ViewEnabled(int32_t id, TDoc* doc) {
     const TDoc* active = GetDocDispatcher().ActiveDoc;
     switch (id) {
     case 6040: case 6041: case 6042: case 6220: case cmViewSwitchToolbars:
-        return !(active && InPreview(*active));
-    case 6250: case 6270: case 6280: return true;
+        return ShownInFullScreen(kFsToolbars) && !(active && InPreview(*active));
+    case 6250: case 6270: case 6280: return ShownInFullScreen(kFsToolbars);
     case 6000: return doc && !InPreview(*doc);
     case 6020: return doc && PrintLayout(*doc) && !InPreview(*doc);
-    case 6065: return doc && PrintLayout(*doc);
+    case 6060: return doc && ShownInFullScreen(kFsRulers);
+    case 6065: return doc && ShownInFullScreen(kFsRulers) && PrintLayout(*doc);
     case 6080:
-        return doc && doc->ZoomMode != zmPageWidth && doc->ZoomMode != zmTextWidth &&
-               !(doc->ViewMode == vmDraft && Options.View.Draft_WrapToWnd);
+        return doc && ShownInFullScreen(kFsScrollBars) && doc->ZoomMode != zmPageWidth &&
+               doc->ZoomMode != zmTextWidth && !(doc->ViewMode == vmDraft && Options.View.Draft_WrapToWnd);
+    case 6081: return doc && ShownInFullScreen(kFsScrollBars);
+    case 6100: return doc && ShownInFullScreen(kFsDocumentBar);
+    case 6140: return doc && ShownInFullScreen(kFsStatusBar);
     case 6170: case 6172: case 6173: return doc && PrintLayout(*doc);
     case 6171: return doc && !(doc->ViewMode == vmDraft && Options.View.Draft_WrapToWnd);
-    case 6500: return doc && !InPreview(*doc);
+    case 6500: return doc && !InPreview(*doc) && ShownInFullScreen(kFsControlBoard);
     case 7300: case 7340: case 7350: case 7400: case 7401: return doc && EditsHeaderFooter(*doc);
     case 8100: case 8101: case 8110: return doc && !InPreview(*doc);
     default: return doc != nullptr;
@@ -280,6 +301,7 @@ bool ParagraphEnabled(int32_t id, TDoc* doc) {
         return !BrushActive();
     const TParFormat& par = SelectionStateOf(*doc).SelParFormat;
     switch (id) {
+    case 9040: return TParFormatClipboard.Filled;
     case 9360: case 9380: return par[paList] != NotSet && par[paList] != 0;
     default: return true;
     }
@@ -320,6 +342,14 @@ bool WindowEnabled(int32_t id, TDoc* doc) {
             return window && window->GetWindowState() != platform::ui::wsMinimized;
         });
     }
+    if (InRange(id, 90160, 90162) && doc) {
+        const auto* window = dynamic_cast<const platform::ui::Form*>(doc->Form);
+        const int32_t state = !window ? -1
+                              : window->GetWindowState() == platform::ui::wsMinimized ? 1
+                              : window->GetWindowState() == platform::ui::wsMaximized ? 2
+                                                                                       : 0;
+        return state >= 0 && state != id - 90160;
+    }
     return doc != nullptr;
 }
 
@@ -354,7 +384,7 @@ bool TCommandManager::IsEnabled(int32_t id) {
         if (InRange(id, cmFirstParamPaste, 217999)) return doc != nullptr;
         return true;
     }
-    if (!CommandHasWorker(id)) return false;
+    if (!CommandHasWorker(id) || NeedsAbsentPanel(id)) return false;
     switch (CommandGroupOf(id)) {
     case cgFile: return FileEnabled(id, doc);
     case cgEdit: return EditEnabled(*this, id, doc);
@@ -425,6 +455,7 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
     case 6140: return on(view.StatusBar);
     case 6500: return on(Options.View.ControlBoard);
     case 8110: return on(Options.View.HideWhiteSpace);
+    case cmViewFullScreen: return on(FullScreen());
     case 6170: return on(doc && doc->ZoomMode == zmPageWidth);
     case 6171: return on(doc && doc->ZoomMode == zmTextWidth);
     case 6172: return on(doc && doc->ZoomMode == zmWholePage);

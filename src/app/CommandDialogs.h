@@ -91,6 +91,8 @@ struct TCommandDialogs {
     std::function<bool()> ControlBoardVisible;
     std::function<void(bool visible)> ShowDocumentBar;
     std::function<bool()> DocumentBarVisible;
+    // The main window is in full-screen mode; empty: never.
+    std::function<bool()> FullScreenOn;
 };
 
 // The one table. Members may be set one by one.

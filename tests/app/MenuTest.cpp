@@ -171,6 +171,19 @@ TEST_F(MenuTest, EnablingFollowsTheDocumentAndTheProgram) {
         };
     };
     auto none = [] {};
+    auto fullScreen = [](uint8_t gui) {
+        Options.View.FS_GUI = gui;
+        CommandDialogs().FullScreenOn = [] { return true; };
+    };
+    auto noteDoc = [this] {
+        const std::string path = (dir / "note.rtf").string();
+        testing_support::WriteFileBytes(path, "{\\rtf1\\ansi Text{\\footnote \\pard Note text\\par}\\par}");
+        ASSERT_TRUE(GetDocDispatcher().OpenDocument(path, 7, odfNormalOpen));
+        TDoc& doc = *GetActiveDoc();
+        for (int32_t par = 0; par < doc.ParCount(); ++par)
+            if (doc.StoryOf(par) == stFootnotes) doc.Caret = {par, 0, 0, 0};
+        ASSERT_EQ(doc.StoryOf(doc.Caret.Par), stFootnotes);
+    };
     const Case cases[] = {
         {"no document: Open", none, 120, true},
         {"no document: Close", none, 140, false},
@@ -199,6 +212,18 @@ TEST_F(MenuTest, EnablingFollowsTheDocumentAndTheProgram) {
         {"no writing time: reset it", docs(1), 1400, false},
         {"no spellchecking as you type: underline misspellings", [] { Options.Flags2 &= ~uint16_t(0x80); }, 828,
          false},
+        {"full screen without rulers: the ruler", [&] { docs(1)(); fullScreen(0x80); }, 6060, false},
+        {"full screen without the document bar", [&] { docs(1)(); fullScreen(0x80); }, 6100, false},
+        {"full screen without toolbars: large buttons", [&] { fullScreen(0x80); }, 6250, false},
+        {"full screen keeping the rulers: the ruler", [&] { docs(1)(); fullScreen(0x84); }, 6060, true},
+        {"out of full screen: the ruler", docs(1), 6060, true},
+        {"out of full screen: large buttons", none, 6250, true},
+        {"the caret in a footnote: a page break", [&] { noteDoc(); }, 3002, false},
+        {"the caret in a footnote: a footnote", [&] { noteDoc(); }, 5051, true},
+        {"a header edited: a footnote", [&] { docs(1)(); EditHeaderFooter(*GetActiveDoc(), nullptr, 0, nullptr); },
+         5051, false},
+        {"no paragraph format copied: paste it", docs(1), 9040, false},
+        {"no sections panel: merge sections", docs(1), 15662, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,6 +241,7 @@ TEST_F(MenuTest, EnablingFollowsTheDocumentAndTheProgram) {
         }
         GetDocDispatcher().CloseAll();
         Options.Flags2 |= 0x80;
+        CommandDialogs().FullScreenOn = {};
     }
     SetCommandHooks({});
     SetCommandDialogs({});
