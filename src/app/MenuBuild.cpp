@@ -1,9 +1,13 @@
 // Live menus from the menu resources, and the upgrade of a customised main
 // menu saved by an older version.
 #include <cstdlib>
+#include <iterator>
 
 #include "app/Command.h"
+#include "app/DocDispatcher.h"
 #include "app/MenuWiring.h"
+#include "foundation/ui/UiServices.h"
+#include "platform/gdi/Cursor.h"
 #include "platform/text/CodePages.h"
 #include "platform/ui/Menus.h"
 
@@ -116,4 +120,16 @@ std::string ChangeFileNameExtension(const std::string& fileName, const std::stri
     // A leading dot names a hidden file; it is no extension.
     if (dot != std::string::npos && dot > 0) name.resize(dot);
     return name + "." + extension;
+}
+
+std::string SaveAsDlgTypeChange(int filterIndex, const std::string& fileName) {
+    static const char* const kExtensions[] = {"rtf", "doc", "docx", "odt", "cod", "wri", "txt"};
+    const int32_t format = FormatOfSaveFilterIndex(filterIndex);
+    const platform::Point mouse = platform::CursorScreenPos();
+    for (int32_t v : {mouse.x, mouse.y}) {
+        MixEntropy(uint8_t(v));
+        MixEntropy(uint8_t(v >> 8));
+    }
+    if (format < 0 || format >= int32_t(std::size(kExtensions))) return {};
+    return ChangeFileNameExtension(fileName, kExtensions[format]);
 }

@@ -68,6 +68,11 @@ bool ValidateClipName(const std::string& name, const std::string& extension,
                       const std::vector<std::string>& otherNames, const std::string& ownName,
                       std::string& message);
 
+// The save dialog's answer to a change of its type list: the name without
+// its folder, with the extension of the format of that filter entry; the
+// mouse position goes into the random pool as the user moves.
+std::string SaveAsDlgTypeChange(int filterIndex, const std::string& fileName);
+
 // The file name with its extension replaced by the one of the chosen save
 // format ("rtf", "doc", ...); the name alone when it had none.
 std::string ChangeFileNameExtension(const std::string& fileName, const std::string& extension);

@@ -585,6 +585,10 @@ TEST(SaveDialogTypeTest, TheChosenTypeReplacesTheExtension) {
         {"", "rtf", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(ChangeFileNameExtension(c.name, c.ext), c.result) << c.name;
+    // The save dialog's type list gives the extension of its format.
+    EXPECT_EQ(SaveAsDlgTypeChange(SaveFilterIndexOfFormat(dfmtDocx), "/home/u/Letter.rtf"), "Letter.docx");
+    EXPECT_EQ(SaveAsDlgTypeChange(SaveFilterIndexOfFormat(dfmtText), "Letter.docx"), "Letter.txt");
+    EXPECT_EQ(SaveAsDlgTypeChange(SaveFilterIndexOfFormat(dfmtRtf), "Letter"), "Letter.rtf");
 }
 
 } // namespace
