@@ -109,12 +109,38 @@ TMainForm::~TMainForm() {
 void TMainForm::BuildMainMenu() {
     if (MainMenu) return;
     MainMenu = new pu::MainMenu(this);
+    // Only the first build of a run meets a menu of an older version.
+    FillMainMenu(StartingUp);
+    SetMenu(MainMenu);
+}
+
+void TMainForm::RebuildMainMenu() {
+    if (!MainMenu) return;
+    // A maximised document window gives the frame its menu bar's height
+    // back while the bar is rebuilt.
+    TDoc* active = GetDocDispatcher().ActiveDoc;
+    auto* window = active ? dynamic_cast<pu::Form*>(active->Form) : nullptr;
+    const bool maximised = window && window->GetWindowState() == pu::wsMaximized;
+    if (maximised) window->SetWindowState(pu::wsNormal);
+    PasteMenu = nullptr;
+    WindowMenu = nullptr;
+    MainMenu->Items()->Clear();
+    FillMainMenu(false);
+    if (maximised) window->SetWindowState(pu::wsMaximized);
+}
+
+void TMainForm::WireAllMenus() {
+    if (MainMenu) WireMenu(MainMenu->Items());
+    for (auto& [name, popup] : PopupMenus)
+        if (popup) WireMenu(popup->Items());
+}
+
+void TMainForm::FillMainMenu(bool upgrade) {
     TMenuResource menu;
     std::vector<uint8_t>& blob = Options.Internal.MainMenuData;
     if (!blob.empty()) {
         bool changed = LoadMenuFromData(menu, blob.data(), blob.size());
-        // Only the first build of a run meets a menu of an older version.
-        if (StartingUp) changed |= UpgradeMainMenuData(menu.Items, LastRunVersion);
+        if (upgrade) changed |= UpgradeMainMenuData(menu.Items, LastRunVersion);
         if (changed && !menu.Items.empty()) blob = SaveMenuToMemory(menu.Items, IsPlaceholderCommand);
     }
     // Data that gave no menu at all is damaged: the built-in menu serves,
@@ -127,7 +153,6 @@ void TMainForm::BuildMainMenu() {
     RebuildPasteMenu();
     WindowMenu = TitleHolding(*MainMenu, cmWindowList);
     WireMenu(MainMenu->Items());
-    SetMenu(MainMenu);
     GetCommandManager().Flags |= cfFavoritesStale | cfRecentStale | cfWindowListStale;
     RefreshMenuLists();
 }

@@ -97,6 +97,10 @@ public:
     // Enabled, with no modal dialog or message box open.
     bool AcceptsInput() const;
     void BuildMainMenu();
+    // After the menu customisation changed the saved menu: built again from it.
+    void RebuildMainMenu();
+    // Every menu made here wired again (after hot keys or menus changed).
+    void WireAllMenus();
     // The window takes the size, place and maximised state the settings
     // keep, and gives them back to the settings before they are saved.
     void ApplyStoredPlacement();
@@ -174,6 +178,7 @@ public:
 
 private:
     void RebuildPasteMenu();
+    void FillMainMenu(bool upgrade);
     std::unique_ptr<TInstanceReceiver> receiver_;
 };
 

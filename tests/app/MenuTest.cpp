@@ -390,6 +390,27 @@ TEST_F(MenuTest, AnUpgradedSavedMenuIsKeptForTheNextRunAndTheBuiltInOneNeverUpgr
     LastRunVersion = savedVersion;
 }
 
+TEST_F(MenuTest, ARebuiltMenuFollowsTheSavedMenuAndRewiredMenusTheKeyOption) {
+    // The user's menu: one title with Copy.
+    std::vector<TMenuResourceItem> mine(1);
+    mine[0].Caption = "&Mine";
+    mine[0].Items.push_back({"&Copy", cmEditCopy, true, {}});
+    Options.Internal.MainMenuData = SaveMenuToMemory(mine, IsPlaceholderCommand);
+    main->RebuildMainMenu();
+    ASSERT_EQ(main->MainMenu->Items()->Count(), 1);
+    EXPECT_EQ(main->MainMenu->Items()->Items(0)->Items(0)->Caption(), "&Copy\tCtrl+C");
+    EXPECT_EQ(main->WindowMenu, nullptr) << "no window list in this menu";
+    main->UpdateUI();  // nothing to refresh there, and nothing breaks
+    Options.Internal.ShowHotKeys = false;
+    main->WireAllMenus();
+    EXPECT_EQ(main->MainMenu->Items()->Items(0)->Items(0)->Caption(), "&Copy");
+    Options.Internal.ShowHotKeys = true;
+    Options.Internal.MainMenuData.clear();
+    main->RebuildMainMenu();
+    EXPECT_EQ(main->MainMenu->Items()->Count(), 8);
+    EXPECT_NE(main->WindowMenu, nullptr);
+}
+
 // ---- Wiring and refreshing --------------------------------------------------------------
 
 TEST_F(MenuTest, WiringGivesEachItemItsCurrentKeyOnce) {
