@@ -6,6 +6,7 @@
 
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
+#include "app/MainForm.h"
 #include "app/MenuWiring.h"
 #include "document/model/Doc.h"
 #include "foundation/storage/Options.h"
@@ -13,6 +14,7 @@
 #include "foundation/text/FileUtils.h"
 #include "foundation/text/PathUtils.h"
 #include "foundation/text/ShellOpen.h"
+#include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/text/CodePages.h"
 #include "platform/text/Unicode.h"
@@ -208,6 +210,52 @@ void RefreshWindowMenu(pu::MenuItem* root) {
     Regenerate(*root, 90300, 90301, fill, false);
     WireMenu(root);
     m.Flags &= ~uint32_t(cfWindowListStale);
+}
+
+void UpdateZorizIzidStates(TZorizIzidControls& c) {
+    c.CollectEnabled = c.Enable;
+    c.AddedLengthEnabled = c.Enable;
+    c.ExcludeEnabled = c.Enable && c.Collect;
+}
+
+void AddZorizIzidOptions(TZorizIzidControls& c, bool spellcheckerCollects) {
+    c.Enable = Options.Edit.ZorizIzid;
+    c.Collect = spellcheckerCollects;
+    c.ExcludeEncrypted = Options.Edit.ZorizIzid_DontCollectEncDoc;
+    c.AddedLength = std::clamp(Options.Edit.ZorizIzid_SuggAddedLength, 1, 20);
+    c.AddedLengthValid = true;
+    UpdateZorizIzidStates(c);
+}
+
+void ZorizIzidEnableClick(TZorizIzidControls& c, bool checked) {
+    constexpr uint16_t kCheckAsYouType = 0x80;
+    constexpr uint8_t kAskCheckAsYouType = 39;
+    c.Enable = checked;
+    if (checked && !(Options.Flags2 & kCheckAsYouType)) {
+        const uint16_t answer = ShowOptionalMessage(
+            "The Velmoria Zoriz Izid feature needs Spellcheck-As-You-Type (Tools | Options > Spellcheck) to be "
+            "active.\r\rDo you want to enable Spellcheck-As-You-Type?",
+            mkConfirmation, kAskCheckAsYouType);
+        if (answer == mrYes) {
+            Options.Flags2 |= kCheckAsYouType;
+            // Every document is checked again, and shows it.
+            for (TDoc* doc : GetDocDispatcher().Docs) ForgetDocSpellState(doc);
+            if (TMainForm* form = GetMainForm()) {
+                form->RelayoutRequested = true;
+                form->RequestUpdateUI();
+            }
+        } else {
+            c.Enable = false;
+        }
+    }
+    Options.Edit.ZorizIzid = c.Enable;
+    UpdateZorizIzidStates(c);
+}
+
+bool ValidateZorizIzidOptions(const TZorizIzidControls& c, std::string& message) {
+    if (c.AddedLengthValid && c.AddedLength >= 1 && c.AddedLength <= 20) return true;
+    message = "Please enter a number from 1 to 20.";
+    return false;
 }
 
 bool ValidateClipName(const std::string& name, const std::string& extension,

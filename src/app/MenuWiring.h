@@ -62,6 +62,27 @@ void RefreshWindowMenu(platform::ui::MenuItem* root);
 // The folder the favorites are searched below (empty: none).
 void SetFavoritesFolder(const std::string& folder);
 
+// The word-completion options the word-list editor of Tools | Zoriz Izid
+// shows above its list: their states as the dialog's controls hold them.
+struct TZorizIzidControls {
+    bool Enable = false;            // "Enable Zoriz Izid"
+    bool Collect = false;           // "Collect words for Zoriz Izid" (the spellchecker's flag)
+    bool ExcludeEncrypted = false;  // "Exclude password-protected documents"
+    int32_t AddedLength = 2;        // "Suggestions must be longer ... by at least"
+    bool AddedLengthValid = true;   // the number box holds a number of 1-20
+    bool CollectEnabled = false, ExcludeEnabled = false, AddedLengthEnabled = false;
+};
+inline constexpr int32_t kZorizIzidWordLength = 63;  // the longest word the editor takes
+// Fills the controls from the options and the spellchecker's collect flag.
+void AddZorizIzidOptions(TZorizIzidControls& controls, bool spellcheckerCollects);
+void UpdateZorizIzidStates(TZorizIzidControls& controls);
+// The Enable box was clicked to `checked`: word completion needs spelling
+// checked as the user types, which the user is offered to switch on;
+// declined, the box stays clear. The option follows the box.
+void ZorizIzidEnableClick(TZorizIzidControls& controls, bool checked);
+// The OK check: false with the message to show when the number is not valid.
+bool ValidateZorizIzidOptions(const TZorizIzidControls& controls, std::string& message);
+
 // The check of a clip's new name: true, or false with the message to show.
 // otherNames: the files of the clip's folder; ownName: the clip's file.
 bool ValidateClipName(const std::string& name, const std::string& extension,

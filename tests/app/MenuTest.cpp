@@ -569,6 +569,45 @@ TEST_F(MenuTest, FavoritesSortFoldersFirstAndAnEmptyFolderLeavesNoSeparators) {
     SetFavoritesFolder({});
 }
 
+TEST_F(MenuTest, WordCompletionOptionsAskForSpellingAsYouTypeFirst) {
+    struct Case {
+        const char* what;
+        bool checkAsYouType;
+        uint16_t answer;
+        bool enabled;   // the box and the option after the click
+        size_t asked;
+    } cases[] = {
+        {"spelling as you type is on: no question", true, mrNo, true, 0},
+        {"off, and the user switches it on", false, mrYes, true, 1},
+        {"off, and the user declines", false, mrNo, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Options.Edit.ZorizIzid = false;
+        Options.Flags2 = c.checkAsYouType ? uint16_t(Options.Flags2 | 0x80) : uint16_t(Options.Flags2 & ~0x80);
+        TZorizIzidControls controls;
+        AddZorizIzidOptions(controls, true);
+        EXPECT_FALSE(controls.CollectEnabled);
+        testing_support::MessageCatcher catcher(c.answer);
+        ZorizIzidEnableClick(controls, true);
+        EXPECT_EQ(catcher.messages.size(), c.asked);
+        EXPECT_EQ(controls.Enable, c.enabled);
+        EXPECT_EQ(Options.Edit.ZorizIzid, c.enabled);
+        EXPECT_EQ((Options.Flags2 & 0x80) != 0, c.enabled || c.checkAsYouType);
+        EXPECT_EQ(controls.CollectEnabled, c.enabled);
+        EXPECT_EQ(controls.ExcludeEnabled, c.enabled);
+    }
+    TZorizIzidControls controls;
+    controls.Collect = false;
+    controls.Enable = true;
+    UpdateZorizIzidStates(controls);
+    EXPECT_FALSE(controls.ExcludeEnabled) << "nothing collected, nothing to exclude";
+    std::string message;
+    controls.AddedLength = 21;
+    EXPECT_FALSE(ValidateZorizIzidOptions(controls, message));
+    EXPECT_FALSE(message.empty());
+}
+
 TEST(ClipNameTest, NamesTheLibraryCannotHoldAreRefused) {
     const std::vector<std::string> folder = {"Letter.rtf", "Memo.rtf"};
     struct Case {
