@@ -153,6 +153,13 @@ void TMainForm::FillMainMenu(bool upgrade) {
     RebuildPasteMenu();
     WindowMenu = TitleHolding(*MainMenu, cmWindowList);
     WireMenu(MainMenu->Items());
+    // Each menu is brought up to date as it opens: its lists made again
+    // when stale, its items' states read now.
+    for (int i = 0; i < MainMenu->Items()->Count(); ++i)
+        MainMenu->Items()->Items(i)->OnPopup = [this](pu::Component* sender) {
+            RefreshMenuLists();
+            if (auto* title = dynamic_cast<pu::MenuItem*>(sender)) UpdateMenu(title, false);
+        };
     GetCommandManager().Flags |= cfFavoritesStale | cfRecentStale | cfWindowListStale;
     RefreshMenuLists();
 }

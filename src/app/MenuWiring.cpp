@@ -9,6 +9,7 @@
 #include "app/DocDispatcher.h"
 #include "app/HotKeys.h"
 #include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
 #include "document/undo/Operation.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/FileUtils.h"
@@ -78,8 +79,15 @@ void UpdateItem(pu::MenuItem& item, bool popup) {
             caption = undo ? "No operation to undo" : "No operation to redo";
         }
         item.SetCaption(caption);
-    } else if (tag == 1000 + Options.NewDoc_Index && InRange(tag, 1000, 1099)) {
-        // Bold in popup menus only; the live items have no bold face yet.
+    } else if (InRange(tag, 1000, 1099)) {
+        // The format a new document takes by default, in popup menus only.
+        item.SetDefault(popup && tag == 1000 + Options.NewDoc_Index);
+    } else if (tag == 5200) {
+        item.SetDefault(true);
+    } else if (tag == 15000) {
+        TDoc* doc = m.TargetDoc();
+        std::vector<TSelectedObject> objects;
+        item.SetDefault(popup && enabled && doc && SelectedObjects(*doc, &objects));
     } else if (IsMenuMarkerTag(tag)) {
         item.SetVisible(false);
     } else if (tag == 880) {

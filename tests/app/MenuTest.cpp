@@ -471,6 +471,30 @@ TEST_F(MenuTest, UndoAndRedoNameTheirOperation) {
     EXPECT_NE(undo->Caption().find("\tCtrl+Z"), std::string::npos) << undo->Caption();
 }
 
+TEST_F(MenuTest, AMenuIsUpToDateAsItOpensAndPopupsShowTheDefaultNewFormat) {
+    pu::MenuItem* file = main->MainMenu->Items()->Items(0);
+    pu::MenuItem* close = file->FindByCommand(cmFileClose);
+    main->UpdateUI();
+    EXPECT_FALSE(close->Enabled());
+    Open("a.rtf");  // no refresh asked for
+    main->Show();
+    ASSERT_TRUE(pu::SimulateMenuOpen(*file));
+    pu::PumpEvents();
+    EXPECT_TRUE(close->Enabled()) << "the File menu read the states as it opened";
+    ASSERT_TRUE(pu::SimulateKey(pu::VK_ESCAPE));
+    pu::PumpEvents();
+
+    Options.NewDoc_Index = 2;
+    std::unique_ptr<pu::PopupMenu> popup(CreatePopupFromResource(nullptr, "MAIN"));
+    UpdateMenu(popup->Items(), true);
+    UpdateMenu(main->MainMenu->Items(), false);
+    for (int32_t id : {1000, 1001, 1002, 1006}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(popup->Items()->FindByCommand(id)->Default(), id == 1002);
+        EXPECT_FALSE(main->MainMenu->Items()->FindByCommand(id)->Default()) << "never in the main menu";
+    }
+}
+
 TEST_F(MenuTest, TheToolbarPopupOfAFourthToolbarHidesCustomize) {
     std::unique_ptr<pu::PopupMenu> popup(CreatePopupFromResource(nullptr, "TLBAR"));
     for (bool other : {false, true}) {
