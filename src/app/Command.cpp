@@ -13,6 +13,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
+#include "document/model/Par.h"
 #include "document/undo/Operation.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Memory.h"
@@ -176,6 +177,7 @@ bool TCommandManager::HandleClipboardMessage(platform::ui::Message& m) {
 namespace {
 
 constexpr int32_t kFormatBrushTool = 2;
+constexpr uint8_t kSectionBreakChar = 3;  // in a paragraph's plain buffer
 
 bool AnyDocNeedsSaving() {
     const auto& docs = GetDocDispatcher().Docs;
@@ -258,6 +260,8 @@ bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
     case cmEditPreviousBrowseObject: case cmEditNextBrowseObject:
         return !(doc->ViewMode == vmDraft && Options.Internal.NavObjType == 4);
     case 4531: case 5050: return !EditsHeaderFooter(*doc);
+    case 4510: case 4511: return !EditsHeaderFooter(*doc) && !doc->Bookmarks.empty();
+    case 4530: case 4532: case 4533: case 4534: case 4535: case 4536: return !doc->Bookmarks.empty();
     default: return true;
     }
 }
@@ -324,8 +328,14 @@ bool ObjectEnabled(int32_t id, TDoc* doc) {
         std::vector<TSelectedObject> objects;
         return SelectedObjects(*doc, &objects);
     }
-    case 15500: case 15600: case 15670: case 15650: case 15651: case 15652: case 15653:
-        return !EditsHeaderFooter(*doc);
+    case 15500: case 15600: case 15670: return !EditsHeaderFooter(*doc);
+    case 15650: case 15651: case 15652: case 15653: {
+        // The character at the caret, or the paragraph's last, is a section break.
+        const TPar* par = doc->Par(doc->Caret.Par);
+        if (EditsHeaderFooter(*doc) || !par || par->Text.Size <= 0 || !par->Text.Data) return false;
+        const int32_t at = std::clamp(doc->Caret.Offset, 0, par->Text.Size - 1);
+        return par->Text.Data[at] == kSectionBreakChar;
+    }
     case 15664: return doc->Sections.size() > 1;
     default: return true;
     }

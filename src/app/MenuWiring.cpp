@@ -106,6 +106,9 @@ void UpdateItem(pu::MenuItem& item, bool popup) {
         item.SetVisible(m.IsEnabled(9340) || m.IsEnabled(9341));
     } else if (tag == 150310 || tag == 150311) {
         item.SetVisible(m.IsEnabled(15650));
+    } else if (tag == 4510 || tag == 4511) {
+        const TDoc* doc = m.TargetDoc();
+        item.SetVisible(doc && !doc->Bookmarks.empty());
     } else if (tag == cmWindowSideBySide) {
         TDoc* active = GetDocDispatcher().ActiveDoc;
         std::string caption;

@@ -13,6 +13,7 @@
 #include "app/MenuWiring.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/model/DocSelection.h"
+#include "document/model/Par.h"
 #include "document/undo/Operation.h"
 #include "foundation/graphics/MenuResources.h"
 #include "platform/Resources.h"
@@ -175,6 +176,22 @@ TEST_F(MenuTest, EnablingFollowsTheDocumentAndTheProgram) {
         Options.View.FS_GUI = gui;
         CommandDialogs().FullScreenOn = [] { return true; };
     };
+    // A document of the given text; the caret on the first character of
+    // that code when one is given.
+    auto openRtf = [this](const std::string& rtf, int code) {
+        const std::string path = (dir / "own.rtf").string();
+        testing_support::WriteFileBytes(path, rtf);
+        ASSERT_TRUE(GetDocDispatcher().OpenDocument(path, 7, odfNormalOpen));
+        TDoc& doc = *GetActiveDoc();
+        if (code < 0) return;
+        for (int32_t par = 0; par < doc.ParCount(); ++par)
+            for (int32_t k = 0; k < doc.Par(par)->Text.Size; ++k)
+                if (doc.Par(par)->Text.Data[k] == code) {
+                    doc.Caret = {par, k, 0, 0};
+                    return;
+                }
+        FAIL() << "no character " << code;
+    };
     auto noteDoc = [this] {
         const std::string path = (dir / "note.rtf").string();
         testing_support::WriteFileBytes(path, "{\\rtf1\\ansi Text{\\footnote \\pard Note text\\par}\\par}");
@@ -223,6 +240,11 @@ TEST_F(MenuTest, EnablingFollowsTheDocumentAndTheProgram) {
         {"a header edited: a footnote", [&] { docs(1)(); EditHeaderFooter(*GetActiveDoc(), nullptr, 0, nullptr); },
          5051, false},
         {"no paragraph format copied: paste it", docs(1), 9040, false},
+        {"the caret on a section break: its kind", [&] { openRtf("{\\rtf1\\ansi One\\sect Two\\par}", 3); }, 15651, true},
+        {"the caret on plain text: a section break kind", docs(1), 15651, false},
+        {"bookmarks: the next one", [&] { openRtf("{\\rtf1\\ansi {\\*\\bkmkstart a}One{\\*\\bkmkend a}\\par}", -1); },
+         4511, true},
+        {"no bookmarks: the next one", docs(1), 4511, false},
         {"no sections panel: merge sections", docs(1), 15662, false},
     };
     for (const Case& c : cases) {
