@@ -1,12 +1,15 @@
 // Live menus from the menu resources, and the upgrade of a customised main
 // menu saved by an older version.
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/MenuWiring.h"
+#include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/ui/UiServices.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Cursor.h"
 #include "platform/text/CodePages.h"
 #include "platform/ui/Menus.h"
@@ -132,4 +135,16 @@ std::string SaveAsDlgTypeChange(int filterIndex, const std::string& fileName) {
     }
     if (format < 0 || format >= int32_t(std::size(kExtensions))) return {};
     return ChangeFileNameExtension(fileName, kExtensions[format]);
+}
+
+void DrawUnderlineComboItem(platform::DeviceContext& dc, const platform::Rect& rect, int index, int underlineKind,
+                            platform::ColorRef background, platform::ColorRef fontColor, int pixelsPerInch) {
+    dc.FillRect(rect, platform::SolidBrush(background));
+    if (index == -1) return;
+    const int inset = 4 * std::max(pixelsPerInch, 1) / 96;
+    const platform::Rect sample{rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
+    if (sample.right <= sample.left || sample.bottom <= sample.top) return;
+    const platform::Brush saved = dc.SelectBrush(platform::SolidBrush(fontColor));
+    DrawUnderlineSample(dc, sample, underlineKind, false);
+    dc.SelectBrush(saved);
 }

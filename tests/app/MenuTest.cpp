@@ -17,6 +17,8 @@
 #include "document/undo/Operation.h"
 #include "foundation/graphics/MenuResources.h"
 #include "platform/Resources.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Menus.h"
 
 namespace pu = platform::ui;
@@ -652,6 +654,31 @@ TEST_F(MenuTest, WordCompletionOptionsAskForSpellingAsYouTypeFirst) {
     controls.AddedLength = 21;
     EXPECT_FALSE(ValidateZorizIzidOptions(controls, message));
     EXPECT_FALSE(message.empty());
+}
+
+TEST(UnderlineComboTest, AnItemShowsItsSampleInsideAMargin) {
+    constexpr platform::ColorRef kWhite = 0xFFFFFF, kRed = 0x0000FF, kGrey = 0xC0C0C0;
+    for (int index : {2, -1}) {
+        SCOPED_TRACE(index);
+        platform::Bitmap b(40, 16, 32);
+        b.Fill(kWhite);
+        platform::DeviceContext dc(b);
+        DrawUnderlineComboItem(dc, {0, 0, 40, 16}, index, 1, kGrey, kRed, 96);
+        int red = 0, redLeft = 40, redRight = -1, other = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const platform::ColorRef c = b.Pixel(x, y);
+                if (c == kRed) ++red, redLeft = std::min(redLeft, x), redRight = std::max(redRight, x);
+                else if (c != kGrey) ++other;
+            }
+        EXPECT_EQ(other, 0) << "the whole item is cleared to the background";
+        if (index == -1) {
+            EXPECT_EQ(red, 0) << "the edit part of the box shows no sample";
+        } else {
+            EXPECT_EQ(redLeft, 4);
+            EXPECT_EQ(redRight, 35);
+        }
+    }
 }
 
 TEST(ClipNameTest, NamesTheLibraryCannotHoldAreRefused) {
