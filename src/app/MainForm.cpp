@@ -171,9 +171,9 @@ void TMainForm::RefreshMenuLists() {
     RefreshWindowMenu(MainMenu->Items());
 }
 
-pu::PopupMenu* TMainForm::PopupFromResource(const std::string& name) {
+pu::PopupMenu* TMainForm::CreatePopupFromResource(const std::string& name) {
     pu::PopupMenu*& slot = PopupMenus[name];
-    if (!slot) slot = CreatePopupFromResource(this, name);
+    if (!slot) slot = ::CreatePopupFromResource(this, name);
     return slot;
 }
 

@@ -169,7 +169,7 @@ public:
     void RefreshMenuLists();
     // The popup menu of a menu resource ("DOCBAR", "STATBAR"...), made on
     // first use, wired, and refreshed whenever it shows.
-    platform::ui::PopupMenu* PopupFromResource(const std::string& name);
+    platform::ui::PopupMenu* CreatePopupFromResource(const std::string& name);
     std::unordered_map<std::string, platform::ui::PopupMenu*> PopupMenus;
     // The Edit menu's Paste: the command, then the clipboard history and
     // the item that clears it.

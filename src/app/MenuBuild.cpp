@@ -108,9 +108,16 @@ pu::PopupMenu* CreatePopupFromResource(pu::Component* owner, const std::string& 
     LoadMenuResource(resource, name, true);
     BuildMenuItems(popup->Items(), resource.Items);
     WireMenu(popup->Items());
-    popup->OnPopup = [popup](pu::Component*) {
+    const bool toolbarMenu = name == "TLBAR";
+    popup->OnPopup = [popup, toolbarMenu](pu::Component*) {
+        // The toolbar menu of a toolbar past the first three (its tag is
+        // its index) has no customising of its own.
+        TCommandManager& m = GetCommandManager();
+        const bool other = toolbarMenu && popup->PopupComponent && popup->PopupComponent->Tag > 2;
+        if (other) m.Flags |= cfOtherToolbarPopup;
         UpdateMenu(popup->Items(), true);
         RemoveRedundantSeparators(popup->Items());
+        m.Flags &= ~uint32_t(cfOtherToolbarPopup);
     };
     return popup;
 }

@@ -520,15 +520,19 @@ TEST_F(MenuTest, AMenuIsUpToDateAsItOpensAndPopupsShowTheDefaultNewFormat) {
 }
 
 TEST_F(MenuTest, TheToolbarPopupOfAFourthToolbarHidesCustomize) {
-    std::unique_ptr<pu::PopupMenu> popup(CreatePopupFromResource(nullptr, "TLBAR"));
-    for (bool other : {false, true}) {
-        SCOPED_TRACE(other);
-        if (other) GetCommandManager().Flags |= cfOtherToolbarPopup;
-        UpdateMenu(popup->Items(), true);
-        GetCommandManager().Flags &= ~uint32_t(cfOtherToolbarPopup);
-        EXPECT_EQ(popup->Items()->FindByCommand(6220)->Visible(), !other);
-        EXPECT_EQ(popup->Items()->FindByCommand(150325)->Visible(), !other);
+    pu::PopupMenu* popup = main->CreatePopupFromResource("TLBAR");
+    EXPECT_EQ(main->CreatePopupFromResource("TLBAR"), popup) << "made once";
+    pu::Component toolbar(nullptr);
+    for (int index : {0, 2, 3}) {
+        SCOPED_TRACE(index);
+        toolbar.Tag = index;
+        popup->PopupComponent = &toolbar;
+        popup->OnPopup(popup);
+        EXPECT_EQ(popup->Items()->FindByCommand(6220)->Visible(), index <= 2);
+        EXPECT_EQ(popup->Items()->FindByCommand(150325)->Visible(), index <= 2);
+        EXPECT_EQ(GetCommandManager().Flags & cfOtherToolbarPopup, 0u);
     }
+    popup->PopupComponent = nullptr;
 }
 
 TEST(MenuSeparatorsTest, OnlySeparatorsBetweenCountingItemsStay) {
