@@ -15,6 +15,7 @@
 #include "document/model/DocStatistics.h"
 #include "document/model/Par.h"
 #include "document/undo/Operation.h"
+#include "editing/structure/Hyperlinks.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Memory.h"
 #include "foundation/storage/OptionsHolder.h"
@@ -261,6 +262,7 @@ bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
         return !(doc->ViewMode == vmDraft && Options.Internal.NavObjType == 4);
     case 4531: case 5050: return !EditsHeaderFooter(*doc);
     case 4510: case 4511: return !EditsHeaderFooter(*doc) && !doc->Bookmarks.empty();
+    case 4541: case 4545: return SelectedHyperlinks(*doc).size() == 1;
     case 4530: case 4532: case 4533: case 4534: case 4535: case 4536: return !doc->Bookmarks.empty();
     default: return true;
     }

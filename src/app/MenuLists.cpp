@@ -118,8 +118,9 @@ void RefreshFavoritesMenu(pu::MenuItem* root) {
         pu::MenuItem temp(nullptr);
         for (size_t i = 0; i < m.Favorites.size(); ++i) {
             const std::filesystem::path rel = std::filesystem::path(m.Favorites[i]).lexically_relative(base);
+            if (rel.empty()) continue;
             pu::MenuItem* level = &temp;
-            for (auto part = rel.begin(); std::next(part) != rel.end() && part != rel.end(); ++part) {
+            for (auto part = rel.begin(); std::next(part) != rel.end(); ++part) {
                 const std::string caption = EscapeMenuCaption(part->string());
                 pu::MenuItem* folder = nullptr;
                 for (int k = level->Count(); k-- > 0 && !folder;)

@@ -11,6 +11,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/undo/Operation.h"
+#include "editing/structure/Hyperlinks.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/FileUtils.h"
 #include "platform/ui/Menus.h"
@@ -109,6 +110,10 @@ void UpdateItem(pu::MenuItem& item, bool popup) {
     } else if (tag == 4510 || tag == 4511) {
         const TDoc* doc = m.TargetDoc();
         item.SetVisible(doc && !doc->Bookmarks.empty());
+    } else if (tag == 150222) {
+        TDoc* doc = m.TargetDoc();
+        const size_t links = doc ? SelectedHyperlinks(*doc).size() : 0;
+        item.SetCaption(links == 1 ? "&Hyperlink" : "&Hyperlinks (" + std::to_string(links) + ")");
     } else if (tag == cmWindowSideBySide) {
         TDoc* active = GetDocDispatcher().ActiveDoc;
         std::string caption;

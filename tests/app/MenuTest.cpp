@@ -247,6 +247,10 @@ TEST_F(MenuTest, EnablingFollowsTheDocumentAndTheProgram) {
         {"bookmarks: the next one", [&] { openRtf("{\\rtf1\\ansi {\\*\\bkmkstart a}One{\\*\\bkmkend a}\\par}", -1); },
          4511, true},
         {"no bookmarks: the next one", docs(1), 4511, false},
+        {"the caret in a hyperlink: edit it",
+         [&] { openRtf("{\\rtf1\\ansi A {\\field{\\*\\fldinst HYPERLINK \"http://x.org\"}{\\fldrslt link}} B\\par}", 'i'); },
+         4541, true},
+        {"no hyperlink at the caret: edit one", docs(1), 4541, false},
         {"no sections panel: merge sections", docs(1), 15662, false},
     };
     for (const Case& c : cases) {
