@@ -144,8 +144,6 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
 // Their commands come with the windows and dialogs they drive.
 
 void TCommandManager::ExecuteViewCommand(int32_t) {}
-void TCommandManager::ExecuteParagraphCommand(int32_t) {}
-void TCommandManager::ExecuteFontCommand(int32_t) {}
 void TCommandManager::ExecuteObjectCommand(int32_t) { RequestUpdateUI(); }
 void TCommandManager::ExecuteHelpCommand(int32_t) {}
 
@@ -171,5 +169,3 @@ void TCommandManager::ExecuteFavoriteCommand(int32_t id, const void* param) {
 }
 void TCommandManager::ExecutePasteParamCommand(int32_t, const void*) {}
 void TCommandManager::ExecuteZoomCommand(int32_t, const void*) {}
-void TCommandManager::ExecuteStyleParamCommand(int32_t, const void*) {}
-void TCommandManager::ExecuteFontParamCommand(int32_t, const void*) {}

@@ -1,0 +1,207 @@
+// The paragraph and font commands and the font and style parameter
+// commands, run through the command manager on documents read from RTF:
+// each case compares the written document with the RTF of the expected
+// one and takes the change back with one undo.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Command.h"
+#include "app/CommandDialogs.h"
+#include "app/CommandFormat.h"
+#include "app/CommandIds.h"
+#include "app/DocDispatcher.h"
+#include "editing/structure/StructureTestSupport.h"
+#include "foundation/graphics/ParFormatClipboard.h"
+#include "foundation/ui/MessageBox.h"
+
+using structure_test::StructureTest;
+
+namespace {
+
+struct TFormatCase {
+    const char* Name;
+    int32_t Id;
+    const char* Body;
+    int32_t Par, Start, EndPar, End;  // the selection (Start == End: a caret)
+    const char* Expected;             // the body the document should then write like
+};
+
+class FormatCommandTest : public StructureTest {
+protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        savedHooks_ = SetCommandHooks({});
+        savedSpy_ = SetCommandSpy({});
+        savedActive_ = GetDocDispatcher().ActiveDoc;
+        GetDocDispatcher().ActiveDoc = nullptr;
+        savedPresenter_ = SetMessagePresenter([this](const TMessageRequest& r) {
+            messages.push_back(r.Text);
+            return DefaultMessageResult(r.Buttons);
+        });
+    }
+    void TearDown() override {
+        GetCommandManager().FTargetDoc = nullptr;
+        GetDocDispatcher().ActiveDoc = savedActive_;
+        SetCommandSpy(std::move(savedSpy_));
+        SetCommandHooks(std::move(savedHooks_));
+        SetMessagePresenter(std::move(savedPresenter_));
+        FormatBrush() = TFormatBrushState{};
+        TParFormatClipboard = TParFormatClipboardRecord{};
+        StructureTest::TearDown();
+    }
+
+    std::string WrittenBody(const char* body) {
+        Load(body);
+        return Written();
+    }
+
+    // Runs every case: the command gives the expected document, one undo
+    // gives back the one before.
+    void RunCases(std::initializer_list<TFormatCase> cases) {
+        for (const TFormatCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            const std::string expected = WrittenBody(c.Expected);
+            Load(c.Body);
+            GetCommandManager().FTargetDoc = doc.get();
+            if (c.Start == c.End && c.Par == c.EndPar) PlaceCaret(c.Par, c.Start);
+            else SelectRange(c.Par, c.Start, c.EndPar, c.End);
+            const std::string before = Written();
+            const int32_t undoBefore = doc->UndoIndex;
+            GetCommandManager().Execute(c.Id);
+            EXPECT_EQ(Written(), expected);
+            if (expected != before) {
+                EXPECT_EQ(doc->UndoIndex, undoBefore + 1) << "one undo step";
+                UndoOperations(*doc, false);
+                EXPECT_EQ(Written(), before);
+            }
+            GetCommandManager().FTargetDoc = nullptr;
+        }
+    }
+
+    std::vector<std::string> messages;
+
+private:
+    TCommandHooks savedHooks_;
+    TCommandSpy savedSpy_;
+    TDoc* savedActive_ = nullptr;
+    TMessagePresenter savedPresenter_;
+};
+
+}  // namespace
+
+TEST_F(FormatCommandTest, FontCommandsFollowTheToggleRules) {
+    RunCases({
+        {"bold on half-bold text makes all of it bold", 12120, "\\pard one {\\b two}\\par", 0, 0, 0, 7,
+         "\\pard {\\b one two}\\par"},
+        {"a second bold removes it", 12120, "\\pard {\\b one two}\\par", 0, 0, 0, 7, "\\pard one two\\par"},
+        {"double underline over word underline", 12162, "\\pard one {\\ulw two}\\par", 0, 4, 0, 7,
+         "\\pard one {\\uldb two}\\par"},
+        {"double underline over double underline removes it", 12162, "\\pard one {\\uldb two}\\par", 0, 4, 0, 7,
+         "\\pard one two\\par"},
+        {"strikeout over double strikeout", 12170, "\\pard one {\\striked1 two}\\par", 0, 4, 0, 7,
+         "\\pard one \\strike two\\par"},
+        {"superscript over subscript", 12180, "\\pard one {\\sub two}\\par", 0, 4, 0, 7,
+         "\\pard one {\\super two}\\par"},
+        {"superscript over superscript is normal", 12180, "\\pard one {\\super two}\\par", 0, 4, 0, 7,
+         "\\pard one two\\par"},
+        {"small caps clears all caps", 12210, "\\pard one {\\caps two}\\par", 0, 4, 0, 7,
+         "\\pard one \\scaps two\\par"},
+        {"grow steps each run from its own size", 12240, "\\pard {\\fs20 one }{\\fs24 two}\\par", 0, 0, 0, 7,
+         "\\pard {\\fs22 one }\\fs26 two\\par"},
+        {"an id of the range without a command changes nothing", 12150, "\\pard one\\par", 0, 0, 0, 3,
+         "\\pard one\\par"},
+    });
+}
+
+TEST_F(FormatCommandTest, ParagraphCommandsSetOnlyWhatChanges) {
+    RunCases({
+        {"first-line indent on a hanging paragraph", 9170, "\\pard\\fi-360\\li720 one\\par", 0, 1, 0, 1,
+         "\\pard\\fi720\\li720 one\\par"},
+        {"space before from 120 to 240", 9240, "\\pard\\sb120 one\\par", 0, 1, 0, 1, "\\pard\\sb240 one\\par"},
+        {"space before from 240 to none", 9240, "\\pard\\sb240 one\\par", 0, 1, 0, 1, "\\pard one\\par"},
+        {"before and after with only before set", 9246, "\\pard\\sb240 one\\par", 0, 1, 0, 1,
+         "\\pard\\sb240\\sa240 one\\par"},
+        {"keep with next over a mixed selection sets it for all", 9270,
+         "\\pard\\keepn one\\par\\pard two\\par", 0, 0, 1, 2, "\\pard\\keepn one\\par\\pard\\keepn two\\par"},
+        {"centred", 9081, "\\pard one\\par", 0, 0, 0, 0, "\\pard\\qc one\\par"},
+        {"one and a half lines", 9200, "\\pard one\\par", 0, 0, 0, 0, "\\pard\\sl360\\slmult1 one\\par"},
+        {"increase the left indent", 9100, "\\pard one\\par", 0, 0, 0, 0, "\\pard\\li360 one\\par"},
+        {"reset the paragraph format", 9260, "{\\stylesheet{\\s0\\f0 Normal;}}\\pard\\s0\\qc\\li720 one\\par", 0, 0, 0, 0,
+         "{\\stylesheet{\\s0\\f0 Normal;}}\\pard\\s0 one\\par"},
+    });
+}
+
+TEST_F(FormatCommandTest, FontParametersChangeOnlyWhatTheyName) {
+    Load("\\pard one {\\ul two}\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    SelectRange(0, 0, 0, 7);
+    const std::string before = Written();
+    const int32_t unset = -1, tooLarge = 100000, size = 28;
+    GetCommandManager().ExecuteWithParam(cmParamUnderlineStyle, &unset);
+    GetCommandManager().ExecuteWithParam(cmParamFontSize, &tooLarge);
+    GetCommandManager().ExecuteWithParam(cmParamFontSize, nullptr);
+    GetCommandManager().ExecuteWithParam(cmParamStyle, nullptr);
+    EXPECT_EQ(Written(), before) << "an unset, out-of-range or missing value changes nothing";
+    GetCommandManager().ExecuteWithParam(cmParamFontSize, &size);
+    EXPECT_EQ(Written(), WrittenBody("\\pard {\\fs28 one }{\\fs28\\ul two}\\par"));
+}
+
+TEST_F(FormatCommandTest, StyleByNameFindsTheDisplayNameAndRefusesUnknownNames) {
+    const char* body =
+        "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 heading 1;}}\\pard\\s0 one\\par";
+    Load(body);
+    GetCommandManager().FTargetDoc = doc.get();
+    PlaceCaret(0, 1);
+    const std::string before = Written();
+    const std::string unknown = "No such style", blank;
+    GetCommandManager().ExecuteWithParam(cmParamStyle, &unknown);
+    EXPECT_EQ(Written(), before);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("No such style"), std::string::npos);
+    GetCommandManager().ExecuteWithParam(cmParamStyle, &blank);
+    EXPECT_EQ(messages.back(), "Style name cannot be blank.");
+    const std::string heading = "Heading 1";
+    GetCommandManager().ExecuteWithParam(cmParamStyle, &heading);
+    EXPECT_EQ(doc->Par(0)->Format[paStyle], 1);
+    UndoOperations(*doc, false);
+    EXPECT_EQ(Written(), before);
+}
+
+TEST_F(FormatCommandTest, TheFormatBrushCyclesItsOwnBoldAndLeavesTheText) {
+    Load("\\pard one\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    SelectRange(0, 0, 0, 3);
+    const std::string before = Written();
+    FormatBrush().Tool = ptFormatBrush;
+    FormatBrush().CharFormat = UnsetChars();
+    FormatBrush().BrushAware = [](int32_t id) { return id == 12120; };
+    std::vector<int32_t> seen;
+    for (int i = 0; i < 3; ++i) {
+        GetCommandManager().Execute(12120);
+        seen.push_back(FormatBrush().CharFormat[caBold]);
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 0, NotSet}));
+    EXPECT_EQ(Written(), before);
+}
+
+TEST_F(FormatCommandTest, DialogCommandsWithoutTheirDialogChangeNothing) {
+    Load("\\pard one\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    SelectRange(0, 0, 0, 3);
+    const std::string before = Written();
+    for (int32_t id : {9000, 9300, 12000, 12300, 12440}) GetCommandManager().Execute(id);
+    EXPECT_EQ(Written(), before);
+    // The Font dialog's answer is applied as one operation.
+    CommandDialogs().ExecuteFontFormatDialog = [](TCharFormat& f, int32_t, int32_t) {
+        f[caItalic] = 1;
+        return true;
+    };
+    GetCommandManager().Execute(12000);
+    CommandDialogs().ExecuteFontFormatDialog = nullptr;
+    EXPECT_EQ(Written(), WrittenBody("\\pard {\\i one}\\par"));
+    // No document: nothing to act on, nothing breaks.
+    GetCommandManager().FTargetDoc = nullptr;
+    for (int32_t id : {9080, 12120, 12240}) GetCommandManager().Execute(id);
+}
