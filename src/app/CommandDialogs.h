@@ -31,6 +31,7 @@ struct TCommandDialogs {
 
     // --- Toolbars ---------------------------------------------------------------------
     std::function<void()> RebuildToolbars;
+    std::function<void()> SwitchToolbars;
     // Puts the focus into the toolbar control of a parameter command (the
     // font box for 212100, the zoom box for 206100 …).
     std::function<void(int32_t id)> ActivateCommandControl;

@@ -143,7 +143,6 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
 // ---- View, paragraph, font, objects, help ----------------------------------------------
 // Their commands come with the windows and dialogs they drive.
 
-void TCommandManager::ExecuteViewCommand(int32_t) {}
 void TCommandManager::ExecuteObjectCommand(int32_t) { RequestUpdateUI(); }
 void TCommandManager::ExecuteHelpCommand(int32_t) {}
 
@@ -168,4 +167,3 @@ void TCommandManager::ExecuteFavoriteCommand(int32_t id, const void* param) {
     }
 }
 void TCommandManager::ExecutePasteParamCommand(int32_t, const void*) {}
-void TCommandManager::ExecuteZoomCommand(int32_t, const void*) {}

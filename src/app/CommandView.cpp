@@ -1,0 +1,175 @@
+// The view commands (what the program shows: symbols, borders, rulers,
+// scroll bars, bars, the document map, views) and the zoom parameter
+// command. Most flip a setting and ask for the matching refresh; every one
+// but the toolbar switch ends with the interface refreshed.
+#include <algorithm>
+
+#include "app/Command.h"
+#include "app/CommandDialogs.h"
+#include "app/CommandFormat.h"
+#include "app/DocDispatcher.h"
+#include "app/MainForm.h"
+#include "document/headerfooter/HeaderFooter.h"
+#include "document/model/Doc.h"
+#include "document/model/DocFormInterface.h"
+#include "document/model/DocSelection.h"
+#include "foundation/storage/OptionKeys.h"
+#include "foundation/storage/Options.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+// The view record of the target's mode: Print Preview keeps its own.
+TViewFlags& ViewFlagsOfMode(const TDoc* doc) {
+    TOptionsHolderSettings& s = OptionsHolder().Settings;
+    return doc && doc->PrintPreview ? s.PreviewViewFlags : s.EditViewFlags;
+}
+
+// A maximised document window repaints itself; otherwise every document is
+// laid out again, since the symbols change line widths in all of them.
+void RepaintOrRelayout(TDoc* doc) {
+    const auto* window = doc ? dynamic_cast<const platform::ui::Form*>(doc->Form) : nullptr;
+    if (window && window->GetWindowState() == platform::ui::wsMaximized) doc->Repaint();
+    else GetDocDispatcher().RelayoutAll();
+}
+
+// The document window is laid out again after the zoom kind changed (a
+// fit kind hides or shows the horizontal scroll bar).
+void RelayoutWindow(TDoc& doc) {
+    if (!doc.Form) return;
+    doc.Form->CalcTextArea(doc.Form->LayoutControls(doc.Form->ClientRect()));
+}
+
+} // namespace
+
+void TCommandManager::ExecuteViewCommand(int32_t id) {
+    TDoc* doc = TargetDoc();
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TViewOptions& view = Options.View;
+    const TCommandDialogs& dialogs = CommandDialogs();
+    switch (id) {
+    case 6000:
+        view.SpecSymbols = !view.SpecSymbols;
+        RepaintOrRelayout(doc);
+        break;
+    case 6020:
+        view.MarginBorders = !view.MarginBorders;
+        RepaintOrRelayout(doc);
+        break;
+    case 6060: case 6065: {
+        TViewFlags& flags = ViewFlagsOfMode(doc);
+        bool& ruler = id == 6060 ? flags.Ruler : flags.VerRuler;
+        ruler = !ruler;
+        dispatcher.RelayoutAll();
+        break;
+    }
+    case 6080: case 6081: {
+        // Bit 0 the horizontal bar, bit 1 the vertical one: each command
+        // flips its own bar and keeps the other.
+        TViewFlags& flags = ViewFlagsOfMode(doc);
+        flags.ScrollBars = uint8_t((flags.ScrollBars & 3) ^ (id == 6080 ? 1 : 2));
+        dispatcher.RelayoutAll();
+        break;
+    }
+    case 6100: view.DocBar = !view.DocBar; break;
+    case 6121: case 6122: case 6123: case 6124:
+        // Stored as 1-4; the range's other ids have no place to put the bar.
+        view.DocBarAlign = uint8_t(id - 6120);
+        break;
+    case 6130: view.FlatDocBar = !view.FlatDocBar; break;
+    case 6131:
+        view.DocBarFileExts = !view.DocBarFileExts;
+        if (TMainForm* form = GetMainForm()) form->UpdateDocCaptions();
+        break;
+    case 6140: {
+        TViewFlags& flags = ViewFlagsOfMode(doc);
+        flags.StatusBar = !flags.StatusBar;
+        break;
+    }
+    case 6160:
+        if (dialogs.ActivateCommandControl) dialogs.ActivateCommandControl(cmParamZoom);
+        break;
+    case 6170: case 6171: case 6172: case 6173: case 6174: {
+        static constexpr TZoomParam Presets[] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {100, 0}};
+        ExecuteWithParam(cmParamZoom, &Presets[id - 6170]);
+        break;
+    }
+    case cmViewSwitchToolbars:
+        // The menus and the status bar wait for the next refresh.
+        if (dialogs.SwitchToolbars) dialogs.SwitchToolbars();
+        return;
+    case 6500:
+        view.ControlBoard = !view.ControlBoard;
+        if (!view.ControlBoard && FormatBrush().Tool == ptFormatPicker) Execute(700);
+        break;
+    case 6520: case 6521: case 6522: case 6523: case 6524:
+    case 6525: case 6526: case 6527: case 6528:
+        view.DocMap_Lvls = id - 6520;
+        break;
+    case 6560: case 6561: case 6562: case 6563: case 6564:
+        view.DocMap_FntSize = uint8_t(id - 6560);
+        break;
+    case 7200:
+        if (doc) {
+            if (view.HideWhiteSpace) Execute(8110);
+            EditHeaderFooter(*doc, nullptr, NotSet, nullptr);
+        }
+        break;
+    case 8050:
+        if (doc) ShowMoreSelections(*doc);
+        break;
+    case 8100: case 8101:
+        if (TDoc* active = GetActiveDoc()) active->SetViewMode(id == 8100 ? vmDraft : vmPrintLayout);
+        break;
+    case 8110:
+        view.HideWhiteSpace = !view.HideWhiteSpace;
+        dispatcher.RelayoutAll();
+        break;
+    default:
+        break;
+    }
+    if (TMainForm* form = GetMainForm()) form->UpdateUI();
+}
+
+void TCommandManager::ExecuteZoomCommand(int32_t id, const void* param) {
+    TDoc* target = TargetDoc();
+    if (id != cmParamZoom || !target || !param) return;
+    TDoc& doc = *target;
+    const TZoomParam zoom = *static_cast<const TZoomParam*>(param);
+    if (zoom.Kind > zmTwoPages) return;
+    const uint8_t kindBefore = doc.ZoomMode;
+    if (zoom.Kind != zmFixed) {
+        doc.ZoomMode = zoom.Kind;
+        doc.SetZoom(std::clamp(doc.FitZoom(), MinZoom, MaxZoom));
+    } else {
+        doc.ZoomMode = zmFixed;
+        doc.SetZoom(std::clamp(int32_t(zoom.Percent), MinZoom, MaxZoom));
+    }
+    if (doc.PrintPreview) OptionsHolder().Settings.PreviewZoom = TPreviewZoom{doc.Zoom, doc.ZoomMode};
+    if (doc.ZoomMode != kindBefore) RelayoutWindow(doc);
+
+    // The partner of a synchronised pair follows once: the nested call
+    // runs with side by side off, so it does not zoom back.
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (dispatcher.SideBySideOn()) {
+        TDoc* first = dispatcher.SyncPair[0];
+        TDoc* second = dispatcher.SyncPair[1];
+        const bool sync = Options.Internal.SideBySide_SyncScroll;
+        TDoc* partner = &doc == first ? second : &doc == second ? first : nullptr;
+        if (sync && partner) {
+            TDoc* savedTarget = FTargetDoc;
+            FTargetDoc = partner;
+            dispatcher.Flags &= ~uint32_t(ddfSideBySide);
+            const TZoomParam same{int16_t(doc.Zoom), doc.ZoomMode};
+            ExecuteWithParam(cmParamZoom, &same);
+            dispatcher.Flags |= ddfSideBySide;
+            FTargetDoc = savedTarget;
+        }
+        if (&doc == first || (&doc == second && sync)) {
+            Options.Internal.SideBySide_Zoom = doc.Zoom;
+            Options.Internal.SideBySide_ZoomKind = doc.ZoomMode;
+        }
+    }
+    if (TMainForm* form = GetMainForm()) form->UpdateUI();
+}
