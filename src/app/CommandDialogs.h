@@ -45,6 +45,9 @@ struct TCommandDialogs {
     std::function<bool()> ExecuteFileAssociationsDialog;
     std::function<void()> ExecuteInstallToDialog;
     std::function<void(int32_t page)> ExecuteOptionsDialog;  // -1: the page last shown
+    // Closes the main window; false when the close was refused. Empty:
+    // the main window's own close.
+    std::function<bool()> CloseMainWindow;
 
     // --- Windows ----------------------------------------------------------------------
     // Lets the user pick an open document; nullptr when cancelled. The

@@ -5,6 +5,7 @@
 #include "app/Command.h"
 #include "app/CommandEditClipboard.h"
 #include "app/CommandEditTyping.h"
+#include "app/CommandFile.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "app/find/FindReplaceDlg.h"
@@ -70,6 +71,7 @@ void TCommandManager::ExecuteFileCommand(int32_t id) {
         break;
     case cmFileClose:
         if (doc && dispatcher.QueryCloseDocument(*doc)) PlayEvent(seCloseDocument);
+        AskToCloseProject(*this);
         break;
     case cmFileSave:
         if (doc) PlayIfSaved(DocSave(*doc));
@@ -90,6 +92,7 @@ void TCommandManager::ExecuteFileCommand(int32_t id) {
         if (CommandHooks().CloseMainForm) CommandHooks().CloseMainForm();
         break;
     default:
+        ExecuteMoreFileCommand(*this, id);
         break;
     }
     RequestUpdateUI();

@@ -5,6 +5,7 @@
 
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
+#include "app/CommandFile.h"
 #include "app/DocDispatcher.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
@@ -282,6 +283,7 @@ void ProgramShutDown() {
 
 void ProgramExitActions() {
     if (!OtherInstanceRuns()) RemoveLeftoverTempFiles();
+    StartProgramQueuedAtExit();
 }
 
 int ProgramMain(int argc, char** argv) {
