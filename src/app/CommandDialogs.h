@@ -12,6 +12,7 @@ class TDoc;
 struct TCharFormat;
 struct TParFormat;
 struct TPageParams;
+struct TPageNumOptions;
 class TFormatStyleListInfo;
 class TStyleList;
 
@@ -28,6 +29,8 @@ struct TCommandDialogs {
     std::function<bool(int32_t& language, int32_t flags, const std::string& caption, int32_t helpContext)>
         ChooseLanguage;
     std::function<bool(TFormatStyleListInfo& info, TStyleList& styles)> ExecuteStyleListDialog;
+    // Where automatic page numbers go; false when cancelled.
+    std::function<bool(TPageNumOptions& options)> ExecuteInsertPageNumbersDialog;
 
     // --- Toolbars ---------------------------------------------------------------------
     std::function<void()> RebuildToolbars;
@@ -57,7 +60,6 @@ struct TCommandDialogs {
 
     // --- Help -------------------------------------------------------------------------
     std::function<void()> ShowHelpContents;
-    std::function<void(int32_t topic)> ShowHelpTopic;
     std::function<void()> ShowTips;
     std::function<void()> RunUpdateCheck;
     std::function<void()> ShowAbout;

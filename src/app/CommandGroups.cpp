@@ -143,22 +143,6 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
     }
 }
 
-// ---- View, paragraph, font, objects, help ----------------------------------------------
-// Their commands come with the windows and dialogs they drive.
-
-void TCommandManager::ExecuteObjectCommand(int32_t) { RequestUpdateUI(); }
-void TCommandManager::ExecuteHelpCommand(int32_t) {}
-
-// ---- Window --------------------------------------------------------------------------
-
-void TCommandManager::ExecuteWindowCommand(int32_t id) {
-    if (id >= cmWindowActivate1 && id <= cmWindowActivate9) {
-        const auto& docs = GetDocDispatcher().Docs;
-        const size_t n = size_t(id - cmWindowActivate1);
-        if (n < docs.size() && docs[n]) GetDocDispatcher().ActivateDocument(docs[n]);
-    }
-}
-
 // ---- Parameter commands ------------------------------------------------------------------
 
 void TCommandManager::ExecuteFavoriteCommand(int32_t id, const void* param) {

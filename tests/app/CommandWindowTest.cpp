@@ -1,0 +1,134 @@
+// The window group on real document windows: our own tiling, Minimize All
+// and its undo, the active window's state, side by side with two
+// documents, and the help group's hooks.
+#include "MainTestSupport.h"
+#include "app/CommandDialogs.h"
+#include "app/CommandIds.h"
+#include "app/CommandWindow.h"
+#include "docwindow/DocForm.h"
+#include "platform/ui/Idle.h"
+#include "platform/ui/Simulate.h"
+
+namespace {
+
+namespace pu = platform::ui;
+
+class WindowCommandTest : public main_test::ProgramTest {
+protected:
+    void TearDown() override {
+        CommandDialogs() = TCommandDialogs{};
+        ProgramTest::TearDown();
+    }
+    static void Settle() {
+        pu::PumpEvents(20);
+        pu::RunIdleHandler();
+    }
+    static pu::Form& WindowOf(TDoc& doc) { return *DocFormOf(doc); }
+
+    // The program with n normal document windows in a 900x640 main window.
+    void StartWith(int n) {
+        ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
+        TMainForm& mainForm = *GetMainForm();
+        mainForm.SetWindowState(pu::wsNormal);
+        mainForm.SetBounds(0, 0, 900, 640);
+        Settle();
+        GetDocDispatcher().CloseAll();
+        Options.Maximize = false;
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(GetDocDispatcher().OpenDocument(WriteDoc("w" + std::to_string(i) + ".rtf", 1), 7, 0));
+        Settle();
+    }
+};
+
+}  // namespace
+
+TEST(TileRectsTest, RowsAndColumnsCoverTheAreaWithoutGaps) {
+    struct TCase {
+        int32_t Count;
+        platform::Size Area;
+        bool Horizontal;
+        std::vector<platform::Rect> Expected;
+    };
+    const TCase cases[] = {
+        {0, {300, 200}, true, {}},
+        {2, {0, 200}, true, {}},
+        {3, {300, 200}, true, {{0, 0, 300, 66}, {0, 66, 300, 133}, {0, 133, 300, 200}}},
+        {2, {301, 200}, false, {{0, 0, 150, 200}, {150, 0, 301, 200}}},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(TileRects(c.Count, c.Area, c.Horizontal), c.Expected);
+}
+
+TEST_F(WindowCommandTest, TileHorizontalStacksFullWidthWindows) {
+    StartWith(3);
+    auto& docs = GetDocDispatcher().Docs;
+    ASSERT_EQ(docs.size(), 3u);
+    GetCommandManager().Execute(90020);
+    Settle();
+    const platform::Size area = GetMainForm()->MDIAreaSize();
+    std::vector<int32_t> tops;
+    for (TDoc* d : docs) {
+        const platform::Rect r = WindowOf(*d).BoundsRect();
+        EXPECT_EQ(r.Width(), area.cx);
+        tops.push_back(r.top);
+    }
+    std::sort(tops.begin(), tops.end());
+    EXPECT_EQ(tops.front(), 0);
+    EXPECT_LT(tops[1], tops[2]);
+}
+
+TEST_F(WindowCommandTest, UndoMinimizeAllRestoresOnlyWhatItMinimised) {
+    StartWith(3);
+    auto& docs = GetDocDispatcher().Docs;
+    ASSERT_EQ(docs.size(), 3u);
+    pu::Form& a = WindowOf(*docs[0]);
+    pu::Form& b = WindowOf(*docs[1]);
+    pu::Form& c = WindowOf(*docs[2]);
+    c.SetWindowState(pu::wsMinimized);
+    Settle();
+    GetCommandManager().Execute(90060);
+    Settle();
+    for (pu::Form* w : {&a, &b, &c}) EXPECT_EQ(w->GetWindowState(), pu::wsMinimized);
+    a.SetWindowState(pu::wsNormal);  // the user restores one meanwhile
+    Settle();
+    GetCommandManager().Execute(90080);
+    Settle();
+    EXPECT_EQ(a.GetWindowState(), pu::wsNormal);
+    EXPECT_EQ(b.GetWindowState(), pu::wsNormal);
+    EXPECT_EQ(c.GetWindowState(), pu::wsMinimized) << "minimised before: not the command's";
+}
+
+TEST_F(WindowCommandTest, SideBySideWithTwoDocumentsPairsThemWithoutAsking) {
+    StartWith(2);
+    int asked = 0;
+    CommandDialogs().ChooseDocumentWindow = [&](const std::string&, int32_t, const TDoc*) -> TDoc* {
+        ++asked;
+        return nullptr;
+    };
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    GetCommandManager().Execute(cmWindowSideBySide);
+    Settle();
+    EXPECT_TRUE(dispatcher.SideBySideOn());
+    EXPECT_EQ(asked, 0);
+    GetCommandManager().Execute(cmWindowSideBySide);
+    Settle();
+    EXPECT_FALSE(dispatcher.SideBySideOn());
+    // A third document: the user is asked, and a cancelled choice pairs nothing.
+    ASSERT_TRUE(dispatcher.OpenDocument(WriteDoc("third.rtf", 1), 7, 0));
+    Settle();
+    GetCommandManager().Execute(cmWindowSideBySide);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(dispatcher.SideBySideOn());
+}
+
+TEST_F(WindowCommandTest, HelpCommandsReachTheirServices) {
+    StartWith(1);
+    std::vector<std::string> reached;
+    CommandDialogs().ShowHelpContents = [&] { reached.push_back("contents"); };
+    CommandDialogs().ShowAbout = [&] { reached.push_back("about"); };
+    CommandDialogs().RunUpdateCheck = [&] { reached.push_back("updates"); };
+    GetCommandManager().Execute(cmHelp);
+    GetCommandManager().Execute(cmHelpAbout);
+    GetCommandManager().Execute(101210);
+    GetCommandManager().Execute(101300);  // no command: nothing
+    EXPECT_EQ(reached, (std::vector<std::string>{"contents", "about", "updates"}));
+}
