@@ -6,6 +6,7 @@
 #include "app/CommandIds.h"
 #include "app/CommandWindow.h"
 #include "docwindow/DocForm.h"
+#include "docwindow/DocWindow.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Simulate.h"
 
@@ -13,11 +14,21 @@ namespace {
 
 namespace pu = platform::ui;
 
-class WindowCommandTest : public main_test::ProgramTest {
+// The main window with the document window installed, without the
+// program's start (which installs services the later tests must not see).
+class WindowCommandTest : public main_test::MainTest {
 protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        InstallDocWindow();
+        main->Show();
+    }
     void TearDown() override {
         CommandDialogs() = TCommandDialogs{};
-        ProgramTest::TearDown();
+        GetDocDispatcher().CloseAll();
+        platform::ui::PumpEvents();
+        UninstallDocWindow();
+        MainTest::TearDown();
     }
     static void Settle() {
         pu::PumpEvents(20);
@@ -27,8 +38,7 @@ protected:
 
     // The program with n normal document windows in a 900x640 main window.
     void StartWith(int n) {
-        ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
-        TMainForm& mainForm = *GetMainForm();
+        TMainForm& mainForm = *main;
         mainForm.SetWindowState(pu::wsNormal);
         mainForm.SetBounds(0, 0, 900, 640);
         Settle();
