@@ -110,6 +110,9 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
     case 6560: case 6561: case 6562: case 6563: case 6564:
         view.DocMap_FntSize = uint8_t(id - 6560);
         break;
+    case cmViewFullScreen:
+        if (TMainForm* form = GetMainForm()) form->SwitchFullScreen();
+        return;
     case 7200:
         if (doc) {
             if (view.HideWhiteSpace) Execute(8110);

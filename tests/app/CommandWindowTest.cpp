@@ -142,3 +142,37 @@ TEST_F(WindowCommandTest, HelpCommandsReachTheirServices) {
     GetCommandManager().Execute(101300);  // no command: nothing
     EXPECT_EQ(reached, (std::vector<std::string>{"contents", "about", "updates"}));
 }
+
+TEST_F(WindowCommandTest, FullScreenHidesWhatItDoesNotKeepAndGivesEveryPlacementBack) {
+    StartWith(3);
+    auto& docs = GetDocDispatcher().Docs;
+    ASSERT_EQ(docs.size(), 3u);
+    pu::Form& a = WindowOf(*docs[0]);
+    pu::Form& b = WindowOf(*docs[1]);
+    pu::Form& c = WindowOf(*docs[2]);
+    a.SetBounds(10, 20, 300, 200);
+    b.SetBounds(40, 60, 320, 220);
+    c.SetWindowState(pu::wsMinimized);
+    Settle();
+    const platform::Rect aBefore = a.BoundsRect(), bBefore = b.BoundsRect();
+    Options.View.FS_GUI = 0x40;  // the status bar stays, the menu bar goes
+    GetCommandManager().Execute(cmViewFullScreen);
+    Settle();
+    EXPECT_TRUE(main->InFullScreen);
+    EXPECT_TRUE(main->FullScreen());
+    EXPECT_FALSE(main->MenuBarVisible());
+    EXPECT_TRUE(main->HiddenInFullScreen(0x04)) << "rulers";
+    EXPECT_FALSE(main->HiddenInFullScreen(0x40)) << "status bar";
+    EXPECT_EQ(WindowOf(*GetDocDispatcher().ActiveDoc).GetWindowState(), pu::wsMaximized);
+
+    GetCommandManager().Execute(cmViewFullScreen);
+    Settle();
+    EXPECT_FALSE(main->InFullScreen);
+    EXPECT_FALSE(main->FullScreen());
+    EXPECT_TRUE(main->MenuBarVisible());
+    EXPECT_EQ(a.GetWindowState(), pu::wsNormal);
+    EXPECT_EQ(b.GetWindowState(), pu::wsNormal);
+    EXPECT_EQ(c.GetWindowState(), pu::wsMinimized);
+    EXPECT_EQ(a.BoundsRect(), aBefore);
+    EXPECT_EQ(b.BoundsRect(), bBefore);
+}
