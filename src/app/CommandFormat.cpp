@@ -19,7 +19,9 @@
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/StructureSubOperations.h"
 #include "editing/operations/FormatCharacter.h"
+#include "editing/lists/ListNumbering.h"
 #include "editing/operations/FormatParagraph.h"
+#include "document/model/AutoList.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
@@ -78,6 +80,39 @@ void StepFont(TDoc& doc, int32_t attribute, int32_t step) {
 
 bool HasSetWords(const TParFormat& f) { return !IsParFormatUnset(f); }
 bool HasSetWords(const TCharFormat& f) { return !IsCharFormatUnset(f); }
+
+// The list of the paragraphs' common format, or nullptr.
+TAutoList* CurrentList(const TDoc& doc, const TParFormat& current) {
+    const int32_t handle = current[paList];
+    return handle == NotSet || handle == 0 ? nullptr : ListOfHandle(doc, handle);
+}
+
+// Every paragraph of the caret's story from `from` on that has the list
+// (and, when level is set, that level): one whole-paragraph fragment each.
+std::unique_ptr<TCompoundFragment> ListParagraphs(const TDoc& doc, const TAutoList& list, int32_t from,
+                                                  int32_t level) {
+    auto out = std::make_unique<TCompoundFragment>();
+    const int32_t story = doc.StoryOf(doc.Caret.Par);
+    const int32_t last = std::min(doc.StoryEnd(story), doc.ParCount() - 1);
+    int32_t n = 0;
+    for (int32_t p = std::max(from, doc.StoryStart(story)); p <= last; ++p) {
+        const TParFormat& f = doc.Par(p)->Format;
+        if (f[paList] != list.Handle) continue;
+        if (level != NotSet && list.UsedLevel(f[paListLevel]) != list.UsedLevel(level)) continue;
+        out->SetCount(n + 1);
+        MakeFragment(p, 0, p, ParLength(doc, p), out->Items(n));
+        ++n;
+    }
+    return n ? std::move(out) : nullptr;
+}
+
+// Whether the selection holds at most one paragraph.
+bool AtMostOneParagraph(const TDoc& doc) {
+    if (!HasSelection(doc)) return true;
+    TFragment bounds;
+    doc.Selection->Bounds(bounds);
+    return bounds.Start.Par == bounds.End.Par;
+}
 
 } // namespace
 
@@ -225,6 +260,62 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         int32_t style = -1;
         void* args[] = {&style};
         ExecuteOperation(doc, okUpdateStyle, args);
+        break;
+    }
+    case 9350: case 9351: {
+        TAutoList* list = CurrentList(doc, current);
+        if (!list || brush) {
+            own = true;
+            break;
+        }
+        TAutoList* target = nullptr;
+        if (id == 9350) {
+            auto copy = std::make_unique<TAutoList>();
+            copy->Assign(*list);
+            target = &AddDocList(doc, std::move(copy));
+        } else {
+            // The nearest earlier paragraph of another list that matches
+            // this one apart from its start numbers.
+            TFragment bounds;
+            pars->Bounds(bounds);
+            const int32_t storyStart = doc.StoryStart(doc.StoryOf(bounds.Start.Par));
+            for (int32_t p = bounds.Start.Par - 1; p >= storyStart && !target; --p) {
+                const int32_t handle = doc.Par(p)->Format[paList];
+                if (handle == 0 || handle == NotSet || handle == list->Handle) continue;
+                if (TAutoList* other = ListOfHandle(doc, handle); other && SameAutoList(*other, *list, true))
+                    target = other;
+            }
+        }
+        if (!target) {
+            own = true;
+            break;
+        }
+        if (AtMostOneParagraph(doc)) {
+            const int32_t from = id == 9350 ? doc.Caret.Par : 0;
+            if (auto runs = ListParagraphs(doc, *list, from, NotSet)) {
+                TParFormat f = UnsetPars();
+                f[paList] = target->Handle;
+                void* args[] = {runs.get(), nullptr, &f};
+                ExecuteOperation(doc, okFormatParagraphs, args);
+            }
+            own = true;
+        } else {
+            fresh[paList] = target->Handle;
+        }
+        break;
+    }
+    case 9360: case 9361: {
+        own = true;
+        TAutoList* list = CurrentList(doc, current);
+        if (!list) break;
+        auto runs = ListParagraphs(doc, *list, 0, id == 9361 ? current[paListLevel] : NotSet);
+        if (id == 9361 && current[paListLevel] == NotSet) runs.reset();
+        if (!runs) break;
+        doc.Selection->Assign(*runs);
+        doc.Caret = doc.Selection->Last->End;
+        UpdateSelectionFormat(doc);
+        doc.Repaint();
+        RequestUpdateUI();
         break;
     }
     case 9340: step(spListLevelUp, 0); break;

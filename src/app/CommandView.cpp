@@ -13,6 +13,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocFormInterface.h"
 #include "document/model/DocSelection.h"
+#include "editing/structure/HeaderFooterEditing.h"
 #include "foundation/storage/OptionKeys.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
@@ -118,6 +119,11 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
             if (view.HideWhiteSpace) Execute(8110);
             EditHeaderFooter(*doc, nullptr, NotSet, nullptr);
         }
+        break;
+    case 7340:
+        // The question before a section gives up its own header or footer
+        // comes with the command.
+        if (doc) RunSameAsPrevious(*doc);
         break;
     case 8050:
         if (doc) ShowMoreSelections(*doc);

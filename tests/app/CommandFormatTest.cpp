@@ -215,3 +215,51 @@ TEST_F(FormatCommandTest, DialogCommandsWithoutTheirDialogChangeNothing) {
     GetCommandManager().FTargetDoc = nullptr;
     for (int32_t id : {9080, 12120, 12240}) GetCommandManager().Execute(id);
 }
+
+namespace {
+
+constexpr char NumberedList[] =
+    "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+    "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+    "\\pard\\ls1 one\\par\\pard\\ls1 two\\par\\pard\\ls1 three\\par\\pard\\ls1 four\\par";
+
+}  // namespace
+
+TEST_F(FormatCommandTest, StartNewListRestartsFromTheCaretToTheStoryEnd) {
+    Load(NumberedList);
+    GetCommandManager().FTargetDoc = doc.get();
+    PlaceCaret(2, 1);
+    const int32_t old = doc->Par(0)->Format[paList];
+    ASSERT_NE(old, 0);
+    const std::string before = Written();
+    GetCommandManager().Execute(9350);
+    const int32_t fresh = doc->Par(2)->Format[paList];
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(doc->Par(3)->Format[paList], fresh);
+    EXPECT_EQ(doc->Par(0)->Format[paList], old);
+    EXPECT_EQ(doc->Par(1)->Format[paList], old);
+    UndoOperations(*doc, false);
+    EXPECT_EQ(Written(), before) << "one undo";
+    // Resume takes the earlier matching list back for the whole story.
+    GetCommandManager().Execute(9350);
+    PlaceCaret(3, 1);
+    GetCommandManager().Execute(9351);
+    for (int32_t p = 0; p < 4; ++p) EXPECT_EQ(doc->Par(p)->Format[paList], old) << p;
+}
+
+TEST_F(FormatCommandTest, SelectWholeListSelectsEachListParagraph) {
+    Load(NumberedList);
+    GetCommandManager().FTargetDoc = doc.get();
+    PlaceCaret(1, 1);
+    GetCommandManager().Execute(9360);
+    ASSERT_EQ(doc->Selection->Count(), 4);
+    EXPECT_EQ(doc->Selection->Items(3).Start.Par, 3);
+    EXPECT_EQ(doc->Selection->Items(3).End.Offset, ParLength(*doc, 3));
+    // Outside a list nothing is selected.
+    Load("\\pard plain\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    PlaceCaret(0, 1);
+    GetCommandManager().Execute(9360);
+    EXPECT_TRUE(doc->Selection->IsCaret());
+}
