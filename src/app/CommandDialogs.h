@@ -1,69 +1,125 @@
 #pragma once
-// The dialogs, panes and services that commands open but that belong to
-// other parts of the program (formatting dialogs, printing, help, the
-// toolbars). Each is a member of one table that its owner fills at start-up;
-// a member left empty makes its command do nothing, so a missing dialog
-// never turns into an error.
+// TCommandDialogs: the one table through which commands reach the dialogs,
+// panes and services that live in units built after the command manager
+// (formatting dialogs, printing, help, toolbars, the Control Board...).
+// Each member is named as the call it stands for and may stay empty: a
+// command whose member is empty is greyed in menus and toolbars and does
+// nothing when run (CommandHasWorker), rather than failing. The unit that
+// owns a dialog fills its member at start-up; tests fill what they need.
+//
+// Adding a member: put it in its group below and, when a command cannot
+// run without it, add the command's row to the table in CommandDialogs.cpp.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TDoc;
 struct TCharFormat;
 struct TParFormat;
-struct TPageParams;
 struct TPageNumOptions;
-class TFormatStyleListInfo;
-class TStyleList;
 
 struct TCommandDialogs {
-    // --- Formatting dialogs ----------------------------------------------------------
-    // Edits the format in place; false when cancelled. flags: 1 fields may
-    // stay unset (Format Brush), 2 a heading is selected.
-    std::function<bool(TParFormat& format, const TPageParams& page, int32_t flags, int32_t helpContext)>
+    // --- Formatting and insertion dialogs ---------------------------------------------
+    // The Font dialog on a character format; flags bit 0 lets fields stay
+    // unset, bit 2 disables the highlight colour, bit 3 offers "(Any)" for it.
+    // True on OK (the record then holds the choice).
+    std::function<bool(TCharFormat& format, uint32_t flags, int32_t helpContext)> ExecuteFontFormatDialog;
+    // The Paragraph dialog on a paragraph format of the document.
+    std::function<bool(TDoc& doc, TParFormat& format, uint32_t flags, int32_t helpContext)>
         ExecuteParagraphFormatDialog;
-    std::function<bool(TCharFormat& format, int32_t flags, int32_t helpContext)> ExecuteFontFormatDialog;
-    // The percentage of proportional font scaling; false when cancelled.
-    std::function<bool(int32_t& percent)> ExecuteFontScalingDialog;
-    // A language (LCID) chosen from the list; flags 1 offer "no language".
-    std::function<bool(int32_t& language, int32_t flags, const std::string& caption, int32_t helpContext)>
-        ChooseLanguage;
-    std::function<bool(TFormatStyleListInfo& info, TStyleList& styles)> ExecuteStyleListDialog;
-    // Where automatic page numbers go; false when cancelled.
-    std::function<bool(TPageNumOptions& options)> ExecuteInsertPageNumbersDialog;
+    // Dialogs that read and change the document themselves; true on OK.
+    std::function<bool(TDoc& doc)> ExecuteTabsDialog;
+    std::function<bool(TDoc& doc)> ExecuteListFormatDialog;
+    std::function<bool(TDoc& doc)> ExecuteStyleListDialog;
+    std::function<bool(TDoc& doc)> ExecuteColumnsDialog;
+    std::function<bool(TDoc& doc)> ExecutePictureFormatDialog;
+    std::function<bool(TDoc& doc)> ExecutePageSettingsDialog;
+    std::function<bool(TDoc& doc)> ExecutePageNumberFormatDialog;
+    std::function<bool(TDoc& doc)> ExecuteFootnoteDialog;
+    std::function<bool(TDoc& doc)> ExecuteFieldDialog;
+    std::function<bool(TDoc& doc)> ExecuteDateTimeDialog;
+    std::function<bool(TDoc& doc)> ExecuteTOCDialog;
+    std::function<bool(TDoc& doc)> ExecuteHyperlinkDialog;
+    std::function<bool(TDoc& doc)> ExecuteLanguageDialog;       // language of the selection
+    std::function<bool(TDoc& doc)> ExecuteDefaultLanguageDialog;
+    // Out: the chosen clipboard format.
+    std::function<bool(TDoc& doc, uint32_t& format)> ExecutePasteSpecialDialog;
+    std::function<bool(int32_t& percentage)> ExecuteFontScalingDialog;
+    std::function<void()> ShowGoToWindow;
+    std::function<void()> ShowInsertSymbolWindow;
+    std::function<bool(TDoc& doc)> ExecuteDocPropertiesDialog;  // File | Properties
+    std::function<bool()> ExecuteDocFormatsDialog;              // Formats & Templates
+    std::function<bool()> ExecuteBackupFilesDialog;
+    std::function<void()> ExecuteOrganizeFavoritesDialog;
+    std::function<bool()> ExecuteOptionsDialog;
+    std::function<void()> ExecuteClipLibraryOptionsDialog;
 
-    // --- Toolbars ---------------------------------------------------------------------
+    // --- Application services ---------------------------------------------------------
+    std::function<bool(TDoc& doc)> PrintDocument;
+    std::function<void(TDoc& doc)> ShowDocumentPreview;
+    std::function<void()> ExecuteEnvelopesDialog;
+    std::function<void()> ShowAddressBooksDialog;
+    std::function<void()> ShowHelpContents;
+    std::function<void()> ShowTips;
+    std::function<void()> ShowAboutWindow;
+    std::function<void()> RunUpdateCheck;
+    std::function<void()> ShowAssociateDialog;       // File Associations
+    std::function<void()> ShowInstallToDialog;       // install to a drive or the PC
+    std::function<void()> ShowSoundSettingsDialog;
+    std::function<void()> ShowStatusBarDialog;       // the status bar's panels
+    std::function<void()> ShowWordCountDialog;
+
+    // --- Customisation: menus, toolbars, hot keys --------------------------------------
+    std::function<void()> ShowMenusDialog;
+    std::function<void()> ShowToolbarsDialog;
+    std::function<void()> ShowHotKeysDialog;
     std::function<void()> RebuildToolbars;
-    std::function<void()> SwitchToolbars;
-    // Puts the focus into the toolbar control of a parameter command (the
-    // font box for 212100, the zoom box for 206100 …).
-    std::function<void(int32_t id)> ActivateCommandControl;
-    std::function<void()> RepaintToolbarsAndPalette;
+    std::function<void()> RepaintToolbars;
+    // The Format Palette's list, when the palette exists.
+    std::function<void()> RepaintFormatPalette;
 
-    // --- Files, printing, options ----------------------------------------------------
-    std::function<void(TDoc& doc)> PrintDocument;
-    // The Factory Settings dialog's modal result (6: reset to factory settings).
+    // --- Proofing -----------------------------------------------------------------------
+    std::function<void()> ShowSpellcheckDialog;
+    std::function<void()> ShowAutoCorrectDialog;
+    std::function<void()> ShowAutoCorrectOptions;
+    std::function<void()> ShowHyphenationDialog;
+    std::function<void()> ShowOverusedWordsDialog;
+    std::function<void()> ShowZorizIzidWords;        // the word list of word completion
+
+    // --- Panes --------------------------------------------------------------------------
+    std::function<void(bool visible)> ShowControlBoard;
+    std::function<bool()> ControlBoardVisible;
+    std::function<void(bool visible)> ShowDocumentBar;
+    std::function<bool()> DocumentBarVisible;
+    // The main window is in full-screen mode; empty: never.
+    std::function<bool()> FullScreenOn;
+
+    // --- Reached by the view, format, window and file commands --------------------------
+    // The style-list change record's style applied by name comes without a
+    // dialog; these are the remaining calls of those groups.
+    // Puts the focus into the toolbar control of a parameter command (the
+    // font box for 212100, the zoom box for 206100 ...).
+    std::function<void(int32_t id)> ActivateCommandControl;
+    std::function<void()> SwitchToolbars;
+    // The Factory Settings dialog's modal result (6: reset to the factory settings).
     std::function<int32_t()> ExecuteFactorySettingsDialog;
-    // The File Associations dialog; true when it asks for an elevated restart.
-    std::function<bool()> ExecuteFileAssociationsDialog;
-    std::function<void()> ExecuteInstallToDialog;
-    std::function<void(int32_t page)> ExecuteOptionsDialog;  // -1: the page last shown
     // Closes the main window; false when the close was refused. Empty:
     // the main window's own close.
     std::function<bool()> CloseMainWindow;
-
-    // --- Windows ----------------------------------------------------------------------
     // Lets the user pick an open document; nullptr when cancelled. The
     // excluded document is not offered.
     std::function<TDoc*(const std::string& caption, int32_t helpContext, const TDoc* excluded)>
         ChooseDocumentWindow;
-
-    // --- Help -------------------------------------------------------------------------
-    std::function<void()> ShowHelpContents;
-    std::function<void()> ShowTips;
-    std::function<void()> RunUpdateCheck;
-    std::function<void()> ShowAbout;
+    // Where automatic page numbers go (Insert Page Numbers); false when cancelled.
+    std::function<bool(TPageNumOptions& options)> ExecuteInsertPageNumbersDialog;
 };
 
-// The one table; members stay empty until their owners fill them.
+// The one table. Members may be set one by one.
 TCommandDialogs& CommandDialogs();
+// Replaces the whole table; returns the previous one (tests restore it).
+TCommandDialogs SetCommandDialogs(TCommandDialogs dialogs);
+
+// False when the command can run only through a member of the table and
+// that member is empty; true for every other command.
+bool CommandHasWorker(int32_t id);

@@ -100,7 +100,7 @@ void PointerToolCommand(TCommandManager& manager, int32_t id) {
         if (word != NotSet) {
             word = NotSet;
             if (TMainForm* form = GetMainForm()) form->UpdateUI();
-            if (const auto& repaint = CommandDialogs().RepaintToolbarsAndPalette) repaint();
+            RepaintToolbarsAndPalette();
             DropBrushStyleName();
         }
         return;
@@ -128,13 +128,13 @@ void PointerToolCommand(TCommandManager& manager, int32_t id) {
         manager.Execute(tool == ptHighlight ? 12500 : 12520);
         brush.Tool = ptNormal;
         tool = ptNormal;
-        if (const auto& repaint = CommandDialogs().RepaintToolbarsAndPalette) repaint();
+        RepaintToolbarsAndPalette();
     }
     TOptionsHolderSettings& s = OptionsHolder().Settings;
     if (doc && doc->PrintPreview) s.PreviewViewFlags.MouseMode = tool;
     if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
     if (old == ptFormatBrush || tool == ptFormatBrush)
-        if (const auto& repaint = CommandDialogs().RepaintToolbarsAndPalette) repaint();
+        RepaintToolbarsAndPalette();
 }
 
 } // namespace
@@ -232,7 +232,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     }
     case 640:
-        if (dialogs.ExecuteOptionsDialog) dialogs.ExecuteOptionsDialog(-1);
+        if (dialogs.ExecuteOptionsDialog) dialogs.ExecuteOptionsDialog();
         return true;
     case 647: {
         if (!dialogs.ExecuteFactorySettingsDialog || dialogs.ExecuteFactorySettingsDialog() != mrYes) return true;
@@ -252,10 +252,12 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
                            mkInformation, mbOK);
             return true;
         }
-        if (dialogs.ExecuteFileAssociationsDialog && dialogs.ExecuteFileAssociationsDialog()) CloseMainWindow();
+        // No elevated restart is ever needed here: the dialog writes the
+        // user's own associations.
+        if (dialogs.ShowAssociateDialog) dialogs.ShowAssociateDialog();
         return true;
     case cmToolsInstallPortable:
-        if (dialogs.ExecuteInstallToDialog) dialogs.ExecuteInstallToDialog();
+        if (dialogs.ShowInstallToDialog) dialogs.ShowInstallToDialog();
         return true;
     case 750:
         PointerToolCommand(manager, id);

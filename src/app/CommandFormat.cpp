@@ -41,9 +41,7 @@ void RequestUpdateUI() {
     if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
 }
 
-void RepaintToolbars() {
-    if (const auto& repaint = CommandDialogs().RepaintToolbarsAndPalette) repaint();
-}
+void RepaintToolbars() { RepaintToolbarsAndPalette(); }
 
 // The toggle of an on/off word: a mixed value turns it on; in the brush an
 // off value becomes "not part of the brush".
@@ -140,6 +138,12 @@ TParFormat UnsetPars() {
     return f;
 }
 
+void RepaintToolbarsAndPalette() {
+    const TCommandDialogs& dialogs = CommandDialogs();
+    if (dialogs.RepaintToolbars) dialogs.RepaintToolbars();
+    if (dialogs.RepaintFormatPalette) dialogs.RepaintFormatPalette();
+}
+
 void DropBrushStyleName() {
     if (HasSetWords(FormatBrush().CharFormat) || HasSetWords(TParFormatClipboard.Format))
         TParFormatClipboard.StyleName.clear();
@@ -175,11 +179,9 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
     switch (id) {
     case 9000: {
         fresh = current;
-        TPageParams page{};
-        doc.GetCaretPageParams(page);
-        const int32_t flags = brush ? 3 : SelectionHasListStyle(doc) ? 2 : 0;
+        const uint32_t flags = brush ? 3 : SelectionHasListStyle(doc) ? 2 : 0;
         const auto& dialog = CommandDialogs().ExecuteParagraphFormatDialog;
-        if (!dialog || !dialog(fresh, page, flags, brush ? 10100 : 10000)) own = true;
+        if (!dialog || !dialog(doc, fresh, flags, brush ? 10100 : 10000)) own = true;
         break;
     }
     case 9020:
@@ -247,13 +249,9 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         break;
     }
     case 9300: {
-        auto info = std::make_unique<TFormatStyleListInfo>();
-        info->Current = current[paStyle] == NotSet ? -1 : current[paStyle];
-        const auto& dialog = CommandDialogs().ExecuteStyleListDialog;
-        if (dialog && doc.Styles && dialog(*info, *doc.Styles)) {
-            void* args[] = {info.release()};
-            ExecuteOperation(doc, okFormatStyleList, args);
-        }
+        // The dialog commits its style-list change as one operation itself.
+        if (const auto& dialog = CommandDialogs().ExecuteStyleListDialog) dialog(doc);
+        own = true;
         break;
     }
     case 9310: {
@@ -381,7 +379,7 @@ void TCommandManager::ExecuteFontCommand(int32_t id) {
         fresh = current;
         fresh[caLanguage] = NotSet;
         const auto& dialog = CommandDialogs().ExecuteFontFormatDialog;
-        if (!dialog || !dialog(fresh, brushMode ? 1 : 0, brushMode ? 9100 : 9000)) own = true;
+        if (!dialog || !dialog(fresh, brushMode ? 1u : 0u, brushMode ? 9100 : 9000)) own = true;
         break;
     }
     case 12020:
@@ -462,18 +460,16 @@ void TCommandManager::ExecuteFontCommand(int32_t id) {
     case 12360: StepFont(doc, caSpacing, 2); own = true; break;
     case 12380: StepFont(doc, caPosition, 1); own = true; break;
     case 12400: StepFont(doc, caPosition, -1); own = true; break;
-    case 12440: {
-        int32_t language = current[caLanguage];
-        const auto& choose = CommandDialogs().ChooseLanguage;
-        if (choose && choose(language, 1, "Language", 16000) && language != NotSet) {
-            TCharFormat f = UnsetChars();
-            f[caLanguage] = language;
-            StripCharFormat(f, docFormat);
-            if (HasSetWords(f)) RunFontOperation(doc, f, 0);
-        }
+    case 12440:
+        // The language chooser sets the selection's language as one
+        // operation that Undo names "Language".
+        if (const auto& dialog = CommandDialogs().ExecuteLanguageDialog) dialog(doc);
         own = true;
         break;
-    }
+    case 12445:
+        if (const auto& dialog = CommandDialogs().ExecuteDefaultLanguageDialog) dialog(doc);
+        own = true;
+        break;
     case 12500:
         fresh[caHighlight] = HasSelection(doc) && current[caHighlight] == Options.Internal.HiliteCol
                                  ? NoColor

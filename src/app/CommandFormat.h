@@ -34,3 +34,5 @@ TCharFormat UnsetChars();
 TParFormat UnsetPars();
 // The brush's style name goes when a format of it has words of its own.
 void DropBrushStyleName();
+// The toolbars and the Format Palette show the brush's formats again.
+void RepaintToolbarsAndPalette();

@@ -239,9 +239,9 @@ void TCommandManager::ExecuteHelpCommand(int32_t id) {
     } else if (id == 101210) {
         if (dialogs.RunUpdateCheck) dialogs.RunUpdateCheck();
     } else if (id == cmHelpAbout) {
-        if (dialogs.ShowAbout) {
+        if (dialogs.ShowAboutWindow) {
             PlayEvent(seAbout);
-            dialogs.ShowAbout();
+            dialogs.ShowAboutWindow();
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
+#include "app/CommandDialogs.h"
 #include "app/CommandFile.h"
 #include "app/DocDispatcher.h"
 #include "app/InstanceHandOver.h"
@@ -90,6 +91,10 @@ bool RunAuxiliary() {
 }
 
 void InstallMainFormHooks(TMainForm& main) {
+    CommandDialogs().FullScreenOn = [] {
+        TMainForm* m = GetMainForm();
+        return m && m->InFullScreen;
+    };
     TCommandHooks hooks = CommandHooks();
     hooks.MainFormEnabled = [] {
         TMainForm* m = GetMainForm();

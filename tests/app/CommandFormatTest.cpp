@@ -204,7 +204,7 @@ TEST_F(FormatCommandTest, DialogCommandsWithoutTheirDialogChangeNothing) {
     for (int32_t id : {9000, 9300, 12000, 12300, 12440}) GetCommandManager().Execute(id);
     EXPECT_EQ(Written(), before);
     // The Font dialog's answer is applied as one operation.
-    CommandDialogs().ExecuteFontFormatDialog = [](TCharFormat& f, int32_t, int32_t) {
+    CommandDialogs().ExecuteFontFormatDialog = [](TCharFormat& f, uint32_t, int32_t) {
         f[caItalic] = 1;
         return true;
     };

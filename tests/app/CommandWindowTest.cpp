@@ -134,7 +134,7 @@ TEST_F(WindowCommandTest, HelpCommandsReachTheirServices) {
     StartWith(1);
     std::vector<std::string> reached;
     CommandDialogs().ShowHelpContents = [&] { reached.push_back("contents"); };
-    CommandDialogs().ShowAbout = [&] { reached.push_back("about"); };
+    CommandDialogs().ShowAboutWindow = [&] { reached.push_back("about"); };
     CommandDialogs().RunUpdateCheck = [&] { reached.push_back("updates"); };
     GetCommandManager().Execute(cmHelp);
     GetCommandManager().Execute(cmHelpAbout);
