@@ -3,6 +3,7 @@
 // command. Most flip a setting and ask for the matching refresh; every one
 // but the toolbar switch ends with the interface refreshed.
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
@@ -10,7 +11,10 @@
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "document/headerfooter/HeaderFooter.h"
+#include "document/layout/Page.h"
+#include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
+#include "document/model/Section.h"
 #include "document/model/DocFormInterface.h"
 #include "document/model/DocSelection.h"
 #include "editing/structure/HeaderFooterEditing.h"
@@ -40,6 +44,48 @@ void RepaintOrRelayout(TDoc* doc) {
 void RelayoutWindow(TDoc& doc) {
     if (!doc.Form) return;
     doc.Form->CalcTextArea(doc.Form->LayoutControls(doc.Form->ClientRect()));
+}
+
+// The index of the first page of the page section that shows on page q.
+int32_t FirstPageOfSection(TDoc& doc, int32_t q) {
+    const TSection* section = doc.SectionOfPage(q);
+    while (q > 0 && doc.SectionOfPage(q - 1) == section) --q;
+    return q;
+}
+
+// How far from its section's first page a page may lie and still show
+// that section's own header or footer: a title page gives one more.
+int32_t HeaderReach(const TSection* section) {
+    return section && section->PageParams.DifferentFirstPage ? 2 : 1;
+}
+
+// The previous (step -1) or next (+1) page whose header (or footer) is
+// another one than the edited page's; the edited one then moves there.
+void EditNeighbourHeaderFooter(TDoc& doc, int32_t step) {
+    // Going forward looks at every page, so the whole document is laid out first.
+    if (step > 0 && !doc.Flag(dfPaginated)) Paginate(doc, 0, PaginateToEnd, 0);
+    const int32_t p = doc.EditedHeaderFooterPage;
+    const int32_t count = int32_t(doc.Pages.size());
+    if (!doc.EditedHeaderFooter || p < 0 || p >= count || !doc.Pages[size_t(p)]) return;
+    const TPage& page = *doc.Pages[size_t(p)];
+    const bool header = doc.EditedHeaderFooter == page.Header;
+    const TField* own = header ? page.Header : page.Footer;
+    const TSection* section = doc.SectionOfPage(p);
+    const int32_t sectionStart = FirstPageOfSection(doc, p);
+    for (int32_t q = p + step; q >= 0 && q < count; q += step) {
+        const TPage* other = doc.Pages[size_t(q)].get();
+        TField* candidate = other ? (header ? other->Header : other->Footer) : nullptr;
+        if (!candidate) continue;
+        const TSection* otherSection = doc.SectionOfPage(q);
+        const int32_t reach = HeaderReach(otherSection);
+        if (q - FirstPageOfSection(doc, q) > reach) continue;
+        const bool taken = otherSection != section ||
+                           (candidate != own && std::abs(q - sectionStart) <= HeaderReach(section));
+        if (taken) {
+            SelectHeaderFooter(doc, candidate, q);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -124,6 +170,20 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         // The question before a section gives up its own header or footer
         // comes with the command.
         if (doc) RunSameAsPrevious(*doc);
+        break;
+    case 7350:
+        // The edited page's footer after its header, and back.
+        if (doc && doc->EditedHeaderFooter) {
+            const int32_t p = doc->EditedHeaderFooterPage;
+            if (p >= 0 && p < int32_t(doc->Pages.size()) && doc->Pages[size_t(p)]) {
+                const TPage& page = *doc->Pages[size_t(p)];
+                TField* other = doc->EditedHeaderFooter == page.Header ? page.Footer : page.Header;
+                if (other) SelectHeaderFooter(*doc, other, p);
+            }
+        }
+        break;
+    case 7400: case 7401:
+        if (doc) EditNeighbourHeaderFooter(*doc, id == 7400 ? -1 : 1);
         break;
     case 8050:
         if (doc) ShowMoreSelections(*doc);

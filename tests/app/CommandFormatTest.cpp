@@ -14,6 +14,8 @@
 #include "app/DocDispatcher.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/ParFormatClipboard.h"
+#include "document/headerfooter/HeaderFooter.h"
+#include "document/layout/Page.h"
 #include "foundation/ui/MessageBox.h"
 
 using structure_test::StructureTest;
@@ -262,4 +264,35 @@ TEST_F(FormatCommandTest, SelectWholeListSelectsEachListParagraph) {
     PlaceCaret(0, 1);
     GetCommandManager().Execute(9360);
     EXPECT_TRUE(doc->Selection->IsCaret());
+}
+
+TEST_F(FormatCommandTest, HeaderCommandsMoveBetweenSectionsAndToTheFooter) {
+    Load("\\sectd{\\header \\pard H1\\par}{\\footer \\pard F1\\par}\\pard one\\sect"
+         "\\sectd{\\header \\pard H2\\par}\\pard two\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    Paginate();
+    ASSERT_GE(doc->Pages.size(), 2u);
+    TField* h1 = doc->Pages[0]->Header;
+    TField* h2 = doc->Pages[1]->Header;
+    ASSERT_TRUE(h1 && h2 && h1 != h2);
+    EditHeaderFooter(*doc, h2, 1, nullptr);
+    ASSERT_EQ(doc->EditedHeaderFooter, h2);
+    struct TStep {
+        int32_t Id;
+        TField* Edited;
+        int32_t Page;
+    };
+    const TStep steps[] = {
+        {7401, h2, 1},                       // no later page: nothing changes
+        {7400, h1, 0},                       // the previous section's header
+        {7400, h1, 0},                       // none before the first page
+        {7350, doc->Pages[0]->Footer, 0},    // the same page's footer
+        {7401, doc->Pages[1]->Footer, 1},    // the next page's footer
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.Id);
+        GetCommandManager().Execute(s.Id);
+        EXPECT_EQ(doc->EditedHeaderFooter, s.Edited);
+        EXPECT_EQ(doc->EditedHeaderFooterPage, s.Page);
+    }
 }
