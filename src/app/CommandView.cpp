@@ -12,6 +12,7 @@
 #include "app/MainForm.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Page.h"
+#include "document/layout/PagePainter.h"
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
 #include "document/model/Section.h"
@@ -86,6 +87,28 @@ void EditNeighbourHeaderFooter(TDoc& doc, int32_t step) {
             return;
         }
     }
+}
+
+// Hiding or showing the white space between pages changes every page's
+// place; each open document is laid out again so that its last visible
+// page stays where it was on the screen.
+void RelayoutKeepingLastVisiblePage(TDoc& doc) {
+    if (!doc.Form) return;
+    doc.PushFlag(dfNoViewUpdate);
+    doc.PushFlag(dfNoCaretScroll);
+    doc.PushFlag(dfPaginatingForPrint);
+    const int32_t last = LastVisiblePage(doc, VisibleViewRect(doc, doc.Form->TextArea()));
+    platform::Rect before{}, after{};
+    const bool known = last >= 0 && GetPageRect(doc, last, before);
+    const TDocLayoutHooks& hooks = GetDocLayoutHooks();
+    if (hooks.RelayoutAll) hooks.RelayoutAll(doc);
+    Paginate(doc, 0, PaginateToEnd, 0);
+    // The page rectangles as the new spacing places them.
+    if (hooks.UpdateViewLayout) hooks.UpdateViewLayout(doc);
+    if (known && GetPageRect(doc, last, after) && after.top != before.top)
+        doc.ScrollTo(platform::Point{doc.ScrollOrigin[0], doc.ScrollOrigin[1] + after.top - before.top});
+    doc.PopFlags(3);
+    doc.Repaint();
 }
 
 } // namespace
@@ -193,7 +216,8 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         break;
     case 8110:
         view.HideWhiteSpace = !view.HideWhiteSpace;
-        dispatcher.RelayoutAll();
+        for (TDoc* open : dispatcher.Docs)
+            if (open) RelayoutKeepingLastVisiblePage(*open);
         break;
     default:
         break;

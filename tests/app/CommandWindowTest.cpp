@@ -7,6 +7,8 @@
 #include "app/CommandWindow.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/DocWindow.h"
+#include "document/layout/PagePainter.h"
+#include "document/layout/Pagination.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Simulate.h"
 
@@ -175,4 +177,32 @@ TEST_F(WindowCommandTest, FullScreenHidesWhatItDoesNotKeepAndGivesEveryPlacement
     EXPECT_EQ(c.GetWindowState(), pu::wsMinimized);
     EXPECT_EQ(a.BoundsRect(), aBefore);
     EXPECT_EQ(b.BoundsRect(), bBefore);
+}
+
+TEST_F(WindowCommandTest, HidingWhiteSpaceKeepsTheLastVisiblePageInPlace) {
+    StartWith(0);
+    ASSERT_TRUE(GetDocDispatcher().OpenDocument(WriteDoc("long.rtf", 240), 7, 0));
+    Settle();
+    TDoc& doc = *GetDocDispatcher().Docs.at(0);
+    WindowOf(doc).SetWindowState(pu::wsMaximized);
+    Paginate(doc, 0, PaginateToEnd, 0);
+    Settle();
+    ASSERT_GT(doc.Pages.size(), 3u);
+    doc.ScrollTo(platform::Point{doc.ScrollOrigin[0], doc.ScrollOrigin[1] + 1500});
+    Settle();
+    auto screenTopOfLastPage = [&](int32_t& page) {
+        page = LastVisiblePage(doc, VisibleViewRect(doc, doc.Form->TextArea()));
+        platform::Rect r{};
+        EXPECT_TRUE(GetPageRect(doc, page, r));
+        return r.top - doc.ScrollOrigin[1];
+    };
+    int32_t page = -1;
+    const int32_t before = screenTopOfLastPage(page);
+    const bool hidden = Options.View.HideWhiteSpace;
+    GetCommandManager().Execute(8110);
+    Settle();
+    EXPECT_NE(Options.View.HideWhiteSpace, hidden);
+    platform::Rect r{};
+    ASSERT_TRUE(GetPageRect(doc, page, r));
+    EXPECT_EQ(r.top - doc.ScrollOrigin[1], before) << "page " << page;
 }
