@@ -18,6 +18,7 @@ class TDoc;
 struct TCharFormat;
 struct TParFormat;
 struct TPageNumOptions;
+class TAutoList;
 
 struct TCommandDialogs {
     // --- Formatting and insertion dialogs ---------------------------------------------
@@ -111,6 +112,9 @@ struct TCommandDialogs {
     // excluded document is not offered.
     std::function<TDoc*(const std::string& caption, int32_t helpContext, const TDoc* excluded)>
         ChooseDocumentWindow;
+    // The List Gallery's default template of a kind (0 bullets, 1 numbering,
+    // 2 outline), loaded on first use; nullptr when there is none.
+    std::function<const TAutoList*(int32_t kind)> DefaultListTemplate;
     // Where automatic page numbers go (Insert Page Numbers); false when cancelled.
     std::function<bool(TPageNumOptions& options)> ExecuteInsertPageNumbersDialog;
 };

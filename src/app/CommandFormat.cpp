@@ -20,6 +20,7 @@
 #include "document/undo/StructureSubOperations.h"
 #include "editing/operations/FormatCharacter.h"
 #include "editing/lists/ListNumbering.h"
+#include "editing/lists/ListOperations.h"
 #include "editing/operations/FormatParagraph.h"
 #include "document/model/AutoList.h"
 #include "foundation/graphics/ParFormatClipboard.h"
@@ -314,6 +315,37 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         UpdateSelectionFormat(doc);
         doc.Repaint();
         RequestUpdateUI();
+        break;
+    }
+    case 9320: case 9321: case 9322: {
+        own = true;
+        if (brush || !CheckListNotStyleControlled(doc)) break;
+        const int32_t kind = id - 9320;
+        const auto& gallery = CommandDialogs().DefaultListTemplate;
+        const TAutoList* model = gallery ? gallery(kind) : nullptr;
+        const TAutoList* list = CurrentList(doc, current);
+        const int32_t level = current[paListLevel];
+        // Whether the paragraphs have a list of this kind already.
+        bool already = false;
+        if (list && level != NotSet) {
+            if (kind == 0) already = list->LevelIsBullet(level);
+            else if (kind == 1) already = list->LevelIsNumbered(level);
+        }
+        if (kind == 2) already = list && !list->SingleLevel;
+        if (model && ((Flags & cfForceListApply) || !already)) {
+            TAutoList* apply = FindMatchingList(doc, *model, pars.get());
+            if (!apply) {
+                auto copy = std::make_unique<TAutoList>();
+                if (kind == 0) copy->AssignToDoc(*model, doc);
+                else copy->Assign(*model);
+                apply = &AddDocList(doc, std::move(copy));
+            }
+            void* args[] = {apply};
+            ExecuteOperation(doc, okApplyList, args);
+        } else {
+            ExecuteOperation(doc, okRemoveListFormatting);
+        }
+        if (kind == 0) PlayEvent(seBullets);
         break;
     }
     case 9340: step(spListLevelUp, 0); break;

@@ -16,6 +16,7 @@
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Page.h"
+#include "document/model/AutoList.h"
 #include "foundation/ui/MessageBox.h"
 
 using structure_test::StructureTest;
@@ -295,4 +296,35 @@ TEST_F(FormatCommandTest, HeaderCommandsMoveBetweenSectionsAndToTheFooter) {
         EXPECT_EQ(doc->EditedHeaderFooter, s.Edited);
         EXPECT_EQ(doc->EditedHeaderFooterPage, s.Page);
     }
+}
+
+TEST_F(FormatCommandTest, BulletsToggleAndTheForceFlagAppliesThemAgain) {
+    TAutoList bullets;
+    bullets.SingleLevel = 1;
+    bullets.Levels[0].NumberFormat = 23;  // a bullet
+    bullets.Levels[0].LevelText = u"\x01\x2022";
+    CommandDialogs().DefaultListTemplate = [&](int32_t kind) { return kind == 0 ? &bullets : nullptr; };
+    Load("\\pard one\\par\\pard two\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    SelectRange(0, 0, 1, 3);
+    GetCommandManager().Execute(9320);
+    ASSERT_NE(doc->Par(0)->Format[paList], 0);
+    EXPECT_EQ(doc->Par(1)->Format[paList], doc->Par(0)->Format[paList]);
+    SelectRange(0, 0, 1, 3);
+    GetCommandManager().Execute(9320);
+    EXPECT_EQ(doc->Par(0)->Format[paList], 0) << "bullets again take them off";
+    SelectRange(0, 0, 1, 3);
+    GetCommandManager().Execute(9320);
+    SelectRange(0, 0, 1, 3);
+    GetCommandManager().Flags |= cfForceListApply;
+    GetCommandManager().Execute(9320);
+    GetCommandManager().Flags &= ~uint32_t(cfForceListApply);
+    EXPECT_NE(doc->Par(0)->Format[paList], 0) << "forced: applied over bullets";
+    // Numbering without a template takes the list off, as one undo step.
+    SelectRange(0, 0, 1, 3);
+    GetCommandManager().Execute(9321);
+    EXPECT_EQ(doc->Par(0)->Format[paList], 0);
+    UndoOperations(*doc, false);
+    EXPECT_NE(doc->Par(0)->Format[paList], 0);
+    CommandDialogs().DefaultListTemplate = nullptr;
 }
