@@ -16,6 +16,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
+#include "formats/write/Backups.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/OptionKeys.h"
@@ -26,6 +27,7 @@
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/keyboard/KeyState.h"
+#include "platform/files/Files.h"
 #include "platform/system/Shell.h"
 
 namespace {
@@ -231,8 +233,45 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         manager.Flags |= cfRecentStale;
         return true;
     }
+    case 122: {
+        // The backup folder, made when missing, in the desktop's file manager.
+        const std::string folder = GetBackupFolder();
+        if (!folder.empty() && platform::CreateFolders(folder)) platform::OpenWithDesktop(folder);
+        return true;
+    }
+    case 123:
+        if (dialogs.ExecuteBackupFilesDialog) dialogs.ExecuteBackupFilesDialog();
+        return true;
+    case 240:
+        if (doc && dialogs.ExecuteDocPropertiesDialog) dialogs.ExecuteDocPropertiesDialog(*doc);
+        return true;
+    case 600:
+        if (doc) ShowStatistics(*doc);
+        return true;
+    case 635:
+        if (dialogs.ShowMenusDialog) dialogs.ShowMenusDialog();
+        return true;
     case 640:
         if (dialogs.ExecuteOptionsDialog) dialogs.ExecuteOptionsDialog();
+        return true;
+    case 641:
+        if (dialogs.ShowSoundSettingsDialog) dialogs.ShowSoundSettingsDialog();
+        return true;
+    case 642:
+        if (dialogs.ShowHotKeysDialog) dialogs.ShowHotKeysDialog();
+        return true;
+    case 643:
+        if (dialogs.ExecuteDocFormatsDialog) dialogs.ExecuteDocFormatsDialog();
+        if (TMainForm* form = GetMainForm()) form->UpdateUI();
+        return true;
+    case 644:
+        if (dialogs.ShowStatusBarDialog) dialogs.ShowStatusBarDialog();
+        return true;
+    case 1200:
+        if (dialogs.ExecuteEnvelopesDialog) dialogs.ExecuteEnvelopesDialog();
+        return true;
+    case 1270:
+        if (dialogs.ExecuteOrganizeFavoritesDialog) dialogs.ExecuteOrganizeFavoritesDialog();
         return true;
     case 647: {
         if (!dialogs.ExecuteFactorySettingsDialog || dialogs.ExecuteFactorySettingsDialog() != mrYes) return true;

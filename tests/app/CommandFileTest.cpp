@@ -233,3 +233,24 @@ TEST_F(FileCommandTest, FactorySettingsRestartPassesTheSettingsFileAsItsOwnArgum
         EXPECT_EQ(ProgramToStartAtExit()[1], "-dls");
     }
 }
+
+TEST_F(FileCommandTest, DialogCommandsReachTheirMembersAndDoNothingWithoutThem) {
+    OpenThree();
+    for (int32_t id : {123, 240, 635, 641, 642, 643, 644, 1200, 1270}) GetCommandManager().Execute(id);
+    std::vector<int32_t> reached;
+    TCommandDialogs& d = CommandDialogs();
+    d.ExecuteBackupFilesDialog = [&] { reached.push_back(123); return true; };
+    d.ExecuteDocPropertiesDialog = [&](TDoc&) { reached.push_back(240); return true; };
+    d.ShowMenusDialog = [&] { reached.push_back(635); };
+    d.ShowSoundSettingsDialog = [&] { reached.push_back(641); };
+    d.ShowHotKeysDialog = [&] { reached.push_back(642); };
+    d.ExecuteDocFormatsDialog = [&] { reached.push_back(643); return true; };
+    d.ShowStatusBarDialog = [&] { reached.push_back(644); };
+    d.ExecuteEnvelopesDialog = [&] { reached.push_back(1200); };
+    d.ExecuteOrganizeFavoritesDialog = [&] { reached.push_back(1270); };
+    const std::vector<int32_t> ids{123, 240, 635, 641, 642, 643, 644, 1200, 1270};
+    for (int32_t id : ids) GetCommandManager().Execute(id);
+    EXPECT_EQ(reached, ids);
+    GetCommandManager().Execute(600);
+    EXPECT_EQ(messages.size(), 1u) << "the statistics";
+}
