@@ -34,7 +34,8 @@ namespace {
 
 // Sound events.
 enum : int32_t {
-    seNewDocument = 2000, seCloseDocument = 2040, sePrint = 2080, sePreview = 2100, seEmail = 2120,
+    seNewDocument = 2000, seCloseDocument = 2040, seSaveDocument = 2060, sePrint = 2080, sePreview = 2100,
+    seEmail = 2120,
 };
 
 std::string FileNameWithoutFolderAndExt(const std::string& path) {
@@ -307,15 +308,37 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
     case 1312:
         if (ProjectHooks().Open) ProjectHooks().Open();
         return true;
+    case cmFileSaveAll: {
+        bool saved = false;
+        for (TDoc* open : std::vector<TDoc*>(dispatcher.Docs))
+            if (open && dispatcher.HasDoc(open) && open->NeedsSaving() && DocSave(*open) == scSaved) saved = true;
+        if (saved) PlayEvent(seSaveDocument);
+        if (ProjectHooks().Save && ProjectHooks().OpenProjectFile && !ProjectHooks().OpenProjectFile().empty())
+            ProjectHooks().Save();
+        return true;
+    }
     case 1313:
+        // The documents first: a project must not name a file that failed to save.
+        for (TDoc* open : std::vector<TDoc*>(dispatcher.Docs))
+            if (open && !open->Flag(dfRareviVize) && open->NeedsSaving() && DocSave(*open) != scSaved) return true;
         if (ProjectHooks().Save) ProjectHooks().Save();
         return true;
     case 1314:
         if (ProjectHooks().SaveAs) ProjectHooks().SaveAs();
         return true;
-    case 1315:
-        if (ProjectHooks().Close) ProjectHooks().Close();
+    case 1315: {
+        // Every document asked first; one refusal keeps the project and all.
+        std::vector<TDoc*> closing;
+        for (TDoc* open : dispatcher.Docs)
+            if (open && !open->Flag(dfRareviVize)) closing.push_back(open);
+        for (TDoc* open : closing)
+            if (!ConfirmCloseDocument(*open)) return true;
+        if (!ProjectHooks().Close || !ProjectHooks().Close()) return true;
+        for (auto it = closing.rbegin(); it != closing.rend(); ++it)
+            if (dispatcher.HasDoc(*it)) dispatcher.CloseDocument(*it, true);
+        if (TMainForm* form = GetMainForm()) form->UpdateMainCaption();
         return true;
+    }
     case 1400:
         if (doc) {
             ClearWritingStatistics(*doc);

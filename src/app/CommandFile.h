@@ -21,9 +21,12 @@ struct TProjectHooks {
     std::function<std::string()> OpenProjectFile;  // the open project's file; empty when none
     std::function<void()> New;                     // 1311
     std::function<void()> Open;                    // 1312
-    std::function<bool()> Save;                    // 1313; false when a save failed
+    // Writes the project file (after its documents were saved); false when it failed.
+    std::function<bool()> Save;
     std::function<void()> SaveAs;                  // 1314
-    std::function<bool()> Close;                   // 1315; false when refused
+    // Writes the project file and drops the project; false when the write
+    // failed (the project stays open). The documents close afterwards.
+    std::function<bool()> Close;
 };
 TProjectHooks& ProjectHooks();
 

@@ -254,3 +254,34 @@ TEST_F(FileCommandTest, DialogCommandsReachTheirMembersAndDoNothingWithoutThem) 
     GetCommandManager().Execute(600);
     EXPECT_EQ(messages.size(), 1u) << "the statistics";
 }
+
+TEST_F(FileCommandTest, ClosingTheProjectAsksEveryDocumentAndKeepsThemWhenItsFileFails) {
+    struct TCase {
+        const char* Name;
+        bool Modified;      // the second document has changes and the user cancels
+        bool WriteWorks;
+        int Writes;
+        size_t Left;
+    };
+    const TCase cases[] = {
+        {"a refusal writes nothing and closes nothing", true, true, 0, 3},
+        {"a failed write keeps the documents", false, false, 1, 3},
+        {"written: every document closes", false, true, 1, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int writes = 0;
+        ProjectHooks().Close = [&] {
+            ++writes;
+            return c.WriteWorks;
+        };
+        OpenThree();
+        docs[1]->SetModified(c.Modified);
+        answer = mrCancel;
+        GetCommandManager().Execute(1315);
+        EXPECT_EQ(writes, c.Writes);
+        EXPECT_EQ(GetDocDispatcher().Docs.size(), c.Left);
+        for (TDoc* d : std::vector<TDoc*>(GetDocDispatcher().Docs)) GetDocDispatcher().ForgetDoc(d);
+        GetDocDispatcher().Docs.clear();
+    }
+}
