@@ -26,6 +26,7 @@
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
+#include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
@@ -568,21 +569,38 @@ void TCommandManager::ExecuteStyleParamCommand(int32_t id, const void* param) {
     }
     int32_t found = doc.Styles->FindByDisplayName(name);
     if (found < 0) found = doc.Styles->FindByName(name);
+    auto info = std::make_unique<TFormatStyleListInfo>();
     if (found < 0) {
         if (name.empty()) {
             if (currentStyle != NotSet) ShowMessageBox("Style name cannot be blank.", mkWarning, mbOK);
             return;
         }
-        // Creating a style from the selection belongs to the style dialogs;
-        // without them the unknown name changes nothing.
-        ShowMessageBox("Style with name \"" + name + "\" is absent from the document style list.", mkWarning,
-                       mbOK);
-        return;
+        const uint16_t answer = ShowOptionalMessage(
+            "Style with name \"" + name +
+                "\" is absent from the document style list.\rAdd as new style to the document style list using "
+                "the formatting of the selected text?",
+            mkConfirmation, 9);
+        if (answer != mrYes) return;
+        // A new style from the selection's formats, based on its style; the
+        // style list change and the style's use are one operation.
+        const TSelectionState& state = SelectionStateOf(doc);
+        info->Styles = std::make_unique<TStyleList>(&doc);
+        info->Styles->Assign(*doc.Styles);
+        TStyle& style = info->Styles->Add();
+        found = info->Styles->Count() - 1;
+        style.Name = style.DisplayName = name;
+        style.CharFormat = state.SelCharFormat;
+        style.ParFormat = state.SelParFormat;
+        style.ParFormat[paStyle] = found;
+        const TStyle* base = currentStyle == NotSet ? nullptr : doc.Styles->Style(currentStyle);
+        style.BasedOn = base ? currentStyle : 0;
+        style.Next = !base || base->Next == currentStyle ? found : base->Next;
+        if (StyleManager) StyleManager->UpdateBuiltInTypes(*info->Styles);
     }
-    auto info = std::make_unique<TFormatStyleListInfo>();
     info->Current = found;
     void* args[] = {info.release()};
     ExecuteOperation(doc, okFormatStyleList, args);
+    if (StyleManager) StyleManager->UpdateBuiltInTypes(*doc.Styles);
 }
 
 void TCommandManager::ExecuteFontParamCommand(int32_t id, const void* param) {

@@ -17,6 +17,7 @@
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Page.h"
 #include "document/model/AutoList.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/ui/MessageBox.h"
 
 using structure_test::StructureTest;
@@ -41,7 +42,7 @@ protected:
         GetDocDispatcher().ActiveDoc = nullptr;
         savedPresenter_ = SetMessagePresenter([this](const TMessageRequest& r) {
             messages.push_back(r.Text);
-            return DefaultMessageResult(r.Buttons);
+            return answer ? answer : DefaultMessageResult(r.Buttons);
         });
     }
     void TearDown() override {
@@ -84,6 +85,7 @@ protected:
     }
 
     std::vector<std::string> messages;
+    uint16_t answer = 0;  // the answer to every question; 0: the default button
 
 private:
     TCommandHooks savedHooks_;
@@ -161,7 +163,7 @@ TEST_F(FormatCommandTest, FontParametersChangeOnlyWhatTheyName) {
     EXPECT_EQ(Written(), WrittenBody("\\pard {\\fs28 one }{\\fs28\\ul two}\\par"));
 }
 
-TEST_F(FormatCommandTest, StyleByNameFindsTheDisplayNameAndRefusesUnknownNames) {
+TEST_F(FormatCommandTest, StyleByNameFindsTheDisplayNameOrMakesTheUnknownOneOnYes) {
     const char* body =
         "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 heading 1;}}\\pard\\s0 one\\par";
     Load(body);
@@ -169,15 +171,25 @@ TEST_F(FormatCommandTest, StyleByNameFindsTheDisplayNameAndRefusesUnknownNames) 
     PlaceCaret(0, 1);
     const std::string before = Written();
     const std::string unknown = "No such style", blank;
+    answer = mrNo;
     GetCommandManager().ExecuteWithParam(cmParamStyle, &unknown);
-    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(Written(), before) << "No: nothing added";
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("No such style"), std::string::npos);
+    EXPECT_NE(messages[0].find("\"No such style\" is absent"), std::string::npos);
     GetCommandManager().ExecuteWithParam(cmParamStyle, &blank);
     EXPECT_EQ(messages.back(), "Style name cannot be blank.");
     const std::string heading = "Heading 1";
     GetCommandManager().ExecuteWithParam(cmParamStyle, &heading);
     EXPECT_EQ(doc->Par(0)->Format[paStyle], 1);
+    UndoOperations(*doc, false);
+    EXPECT_EQ(Written(), before);
+    // Yes: the style is made from the text's formats and applied, one undo.
+    answer = mrYes;
+    const int32_t count = doc->Styles->Count();
+    GetCommandManager().ExecuteWithParam(cmParamStyle, &unknown);
+    ASSERT_EQ(doc->Styles->Count(), count + 1);
+    EXPECT_EQ(doc->Par(0)->Format[paStyle], count);
+    EXPECT_EQ((*doc->Styles)[count].BasedOn, 0);
     UndoOperations(*doc, false);
     EXPECT_EQ(Written(), before);
 }
