@@ -346,13 +346,14 @@ void TInsDelOperation::InsertOverParagraphs() {
         inList |= par->Format[paList] != 0;
         created.push_back(std::move(par));
     }
+    const int32_t added = int32_t(created.size());
     doc.Paragraphs.insert(doc.Paragraphs.begin() + StartPar + 1, std::make_move_iterator(created.begin()),
                           std::make_move_iterator(created.end()));
     doc.StoryParCount[Story] += Breaks;
     EndPar = StartPar + Breaks;
     InsertedLength = 0;
     if (inList) RenumberListsNow(doc);
-    Finish(StartPar, StartPar + 1, Breaks, Breaks);
+    Finish(StartPar, StartPar + 1, added, added);
 }
 
 void TInsDelOperation::InsertAtListEnd() {
