@@ -146,7 +146,10 @@ bool VmlLengthToEmu(std::string_view text, int64_t& emu) {
 
 int32_t TDocxReader::FontOfFace(const std::string& face) {
     if (!FontManager || face.empty()) return NotSet;
-    const int32_t index = FontManager->FontIndex(face, 1, false);
+    // The font table tells the face's character set (a symbol face's above
+    // all); the default set otherwise.
+    const auto known = FaceCharsets.find(face);
+    const int32_t index = FontManager->FontIndex(face, known == FaceCharsets.end() ? 1 : known->second, false);
     return index < 0 ? NotSet : index;
 }
 
@@ -495,6 +498,23 @@ void TDocxReader::ReadTheme() {
     const TXML& fonts = PartOfType("theme+xml").FindChild("a:themeElements").FindChild("a:fontScheme");
     ThemeMinorFont = Ascii(fonts.FindChild("a:minorFont").FindChild("a:latin").Attr("typeface"));
     ThemeMajorFont = Ascii(fonts.FindChild("a:majorFont").FindChild("a:latin").Attr("typeface"));
+}
+
+void TDocxReader::ReadFontTable() {
+    for (const auto& f : PartOfType("wordprocessingml.fontTable+xml")) {
+        if (f->Tag != "w:font") continue;
+        const std::u16string v = f->FindChild("w:charset").Attr("w:val");
+        if (v.size() != 2) continue;
+        int32_t charset = 0;
+        bool hex = true;
+        for (char16_t c : v) {
+            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0) hex = false;
+            charset = charset * 16 + d;
+        }
+        if (hex && FaceCharsets.size() < 4096) FaceCharsets[Ascii(f->Attr("w:name"))] = charset;
+    }
 }
 
 void TDocxReader::ReadDocProps() {

@@ -223,6 +223,7 @@ private:
     static void BodyNamespaces(TXML& root);
 
     void Settings();
+    void FontTable();
     void DocProps();
     void PrepareStyles();
     void Numbering();
@@ -927,6 +928,33 @@ void TDocxWriter::Settings() {
     if (first.MirrorMargins) s.AddWordChild("mirrorMargins");
 }
 
+// The faces the text uses with their character sets, so that a symbol
+// face's text keeps its glyphs when it is read again.
+void TDocxWriter::FontTable() {
+    if (!FontManager) return;
+    std::vector<std::pair<std::string, int32_t>> faces;
+    for (size_t i = 0; i < Ctx.UsedFonts.size(); ++i) {
+        if (!Ctx.UsedFonts[i]) continue;
+        const std::string face = FontManager->FaceNameOf(int32_t(i));
+        if (face.empty() || std::any_of(faces.begin(), faces.end(), [&](const auto& f) { return f.first == face; }))
+            continue;
+        faces.emplace_back(face, FontManager->CharsetOf(int32_t(i)));
+    }
+    if (faces.empty()) return;
+    std::sort(faces.begin(), faces.end());
+    AddOverride("word/fontTable.xml", std::string(kWordMl) + "fontTable+xml");
+    AddRel(*DocumentPart, "fontTable", "fontTable.xml", false);
+    TXML& root = *NewPart("word/fontTable.xml", "w:fonts").Root;
+    root.AddAttr("xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships")
+        .AddAttr("xmlns:w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+    static const char* d = "0123456789ABCDEF";
+    for (const auto& [face, charset] : faces) {
+        TXML& f = root.AddWordChild("font").AddWordAttrW("name", Utf8ToWide(face));
+        if (charset >= 0 && charset <= 255)
+            f.AddWordChild("charset").AddWordAttr("val", std::string{d[charset >> 4], d[charset & 15]});
+    }
+}
+
 void TDocxWriter::DocProps() {
     AddOverride("docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
     TXML& core = *NewPart("docProps/core.xml", "cp:coreProperties").Root;
@@ -1155,6 +1183,7 @@ std::string TDocxWriter::Build() {
     CurrentPart = DocumentPart;
 
     Settings();
+    FontTable();
     DocProps();
     PrepareStyles();
     Numbering();
