@@ -26,11 +26,6 @@ std::string Ascii(const std::u16string& s) { return WideToUtf8(s); }
 
 std::u16string Val(const TXML& n) { return n.Attr("w:val"); }
 
-bool HasAttr(const TXML& n, std::string_view name) {
-    std::u16string v;
-    return n.GetAttr(name, v);
-}
-
 // The w:val rule: absent, empty, "on", "1" or "true" are true.
 bool ValTrue(const TXML& n) {
     std::u16string v;
