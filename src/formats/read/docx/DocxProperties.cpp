@@ -145,6 +145,8 @@ int32_t TDocxReader::FontOfFace(const std::string& face) {
     // all); the default set otherwise.
     const auto known = FaceCharsets.find(face);
     const int32_t index = FontManager->FontIndex(face, known == FaceCharsets.end() ? 1 : known->second, false);
+    if (const auto kind = FaceKinds.find(face); kind != FaceKinds.end() && index >= 0)
+        FontManager->NoteFontKind(index, kind->second);
     return index < 0 ? NotSet : index;
 }
 
@@ -496,8 +498,18 @@ void TDocxReader::ReadTheme() {
 }
 
 void TDocxReader::ReadFontTable() {
+    static const char16_t* families[] = {u"auto", u"roman", u"swiss", u"modern", u"script", u"decorative"};
+    static const char16_t* pitches[] = {u"default", u"fixed", u"variable"};
     for (const auto& f : PartOfType("wordprocessingml.fontTable+xml")) {
         if (f->Tag != "w:font") continue;
+        uint8_t kind = 0;
+        const std::u16string family = f->FindChild("w:family").Attr("w:val");
+        const std::u16string pitch = f->FindChild("w:pitch").Attr("w:val");
+        for (uint8_t i = 0; i < 6; ++i)
+            if (family == families[i]) kind = uint8_t(kind | (i << 4));
+        for (uint8_t i = 0; i < 3; ++i)
+            if (pitch == pitches[i]) kind = uint8_t(kind | i);
+        if (kind && FaceKinds.size() < 4096) FaceKinds[Ascii(f->Attr("w:name"))] = kind;
         const std::u16string v = f->FindChild("w:charset").Attr("w:val");
         if (v.size() != 2) continue;
         int32_t charset = 0;
