@@ -336,6 +336,7 @@ bool TClipboardManager::ContentChanged() {
 }
 
 bool TClipboardManager::ReadPasteData(TDoc& target, bool asText, int32_t requested, TPasteData& data) {
+    DropAdoptedFields(target, data);
     data.Content.Clear();
     data.Breaks = 0;
     int32_t format = asText ? TextPasteFormat()
@@ -381,9 +382,14 @@ bool TClipboardManager::ReadText(TDoc& target, int32_t& format, TPasteData& data
     options.Buffer = bytes.data();
     options.Length = int32_t(bytes.size());
     if (!LoadDocument(*loaded, options) || options.Format != dfmtRtf) return false;
-    std::vector<TField*> adopted;
+    // Fields come along as fields, as they do when a file is inserted; a
+    // column block is cut into rows, which take their fields as text.
+    const bool fieldsToText = HasNamedFormat(ColumnBlockFormat);
     int32_t breaks = 0;
-    if (!InsertDocument(target, *loaded, true, data.Content, breaks, adopted)) return false;
+    if (!InsertDocument(target, *loaded, fieldsToText, data.Content, breaks, data.Adopted)) {
+        DropAdoptedFields(target, data);
+        return false;
+    }
     data.Format = cfDocumentContent;
     data.Breaks = breaks;
     return true;

@@ -25,6 +25,7 @@
 #include "foundation/storage/SettingsStorage.h"
 #include "foundation/text/CommandLine.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/text/ShellOpen.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/RunningInstance.h"
@@ -218,6 +219,13 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
         gClipboard = std::make_unique<TClipboardManager>();
         SetClipboardManager(gClipboard.get());
         SetPasteSource(gClipboard.get());
+        // An address the desktop could not open goes to the clipboard for
+        // the user to paste elsewhere.
+        TShellOpenServices shell;
+        shell.CopyTextToClipboard = [](const std::string& text) {
+            if (TClipboardManager* clipboard = ClipboardManager()) clipboard->PutText(text);
+        };
+        SetShellOpenServices(std::move(shell));
         // Applied options shorten the history, or drop it when it is off.
         OptionsHolder().AddApplyHook([] {
             if (TClipboardManager* clipboard = ClipboardManager()) {
