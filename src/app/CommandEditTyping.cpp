@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/ClipboardManager.h"
 #include "app/CommandIds.h"
+#include "app/RareviVize.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Words.h"
@@ -75,6 +77,15 @@ void DeleteSelection(TDoc& doc) {
     if (SelectionCoversNoteEnd(doc)) {
         ShowMessageBox(NoteEndMessage, mkInformation, mbOK);
         return;
+    }
+    // All of the Rarevi Vize's text selected: the bank is emptied, which
+    // also puts its starting formats back.
+    if (doc.Flag(dfRareviVize) && SelectionIsWholeStory(doc) && doc.StoryOf(doc.Caret.Par) == stMain) {
+        if (TClipboardManager* manager = ClipboardManager();
+            manager && manager->HasRareviVize() && manager->GetRareviVize()->Doc.get() == &doc) {
+            manager->GetRareviVize()->Empty();
+            return;
+        }
     }
     uint16_t flags = ifBackward;
     if (Options.Edit.WiseCutPaste && !SelectionIsSeparatorsOnly(doc)) flags |= ifSmartSpacesWholeWords;

@@ -7,6 +7,7 @@
 #include "app/CommandEditTyping.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "app/RareviVize.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "document/model/Doc.h"
@@ -99,8 +100,10 @@ void TCommandManager::ExecuteFileCommand(int32_t id) {
 
 void TCommandManager::ExecuteEditCommand(int32_t id) {
     TDoc* doc = TargetDoc();
+    if (doc) AccumulateEditingTime(*doc);
+    // The Rarevi Vize's switches and its emptying need no document.
+    if (ExecuteRareviVizeCommand(doc, id)) return;
     if (!doc) return;
-    AccumulateEditingTime(*doc);
     switch (id) {
     case cmEditSelectAll:
         SelectStory(*doc);

@@ -8,6 +8,7 @@
 #include "app/DocDispatcher.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
+#include "app/RareviVize.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "docwindow/DocWindow.h"
@@ -226,6 +227,7 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
             if (TClipboardManager* clipboard = ClipboardManager()) clipboard->PutText(text);
         };
         SetShellOpenServices(std::move(shell));
+        InstallRareviVize();
         // Applied options shorten the history, or drop it when it is off.
         OptionsHolder().AddApplyHook([] {
             if (TClipboardManager* clipboard = ClipboardManager()) {
