@@ -229,7 +229,8 @@ bool TCommandManager::IsEnabled(int32_t id) {
         case cmEditUndo: case cmEditUndoAll: return doc && CanUndo(*doc);
         case cmEditRedo: case cmEditRedoAll: return doc && CanRedo(*doc);
         case cmEditCopy: case cmEditCopyAsHtml: case cmEditCut: return doc && HasSelection(*doc);
-        case cmEditPaste: case cmEditPasteAsEnvironment: case cmEditPasteSpecial: return doc && PasteEnabled();
+        case cmEditPasteSpecial: return doc && g_hooks.PasteSpecialDialog && PasteEnabled();
+        case cmEditPaste: case cmEditPasteAsEnvironment: return doc && PasteEnabled();
         default: return doc != nullptr;
         }
     case cgView:

@@ -4,6 +4,7 @@
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/CommandEditClipboard.h"
+#include "app/CommandEditSelect.h"
 #include "app/CommandEditTyping.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
@@ -138,7 +139,8 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
         Calculate(*doc);
         break;
     default:
-        if (!ExecuteClipboardCommand(*doc, id)) ExecuteTypingCommand(*doc, id);
+        if (!ExecuteClipboardCommand(*doc, id) && !ExecuteSelectAndStructureCommand(*doc, id))
+            ExecuteTypingCommand(*doc, id);
         break;
     }
 }

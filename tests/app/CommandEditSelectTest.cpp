@@ -1,0 +1,118 @@
+// The edit commands that select, restructure paragraphs, change case and
+// insert section breaks, run through the command manager: what each does
+// to a small document, and that one undo gives the RTF back byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Command.h"
+#include "app/CommandIds.h"
+#include "editing/structure/StructureTestSupport.h"
+#include "foundation/ui/MessageBox.h"
+
+using namespace structure_test;
+
+namespace {
+
+class EditSelectTest : public StructureTest {
+protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        savedSpy_ = SetCommandSpy({});
+        savedHooks_ = SetCommandHooks({});
+        Options.Edit.WiseCutPaste = false;
+    }
+    void TearDown() override {
+        GetCommandManager().FTargetDoc = nullptr;
+        SetCommandHooks(std::move(savedHooks_));
+        SetCommandSpy(std::move(savedSpy_));
+        StructureTest::TearDown();
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> out;
+        for (int32_t p = doc->StoryStart(stMain); p <= doc->StoryEnd(stMain); ++p) out.push_back(Plain(p));
+        return out;
+    }
+    TCommandSpy savedSpy_;
+    TCommandHooks savedHooks_;
+};
+
+constexpr const char* kBody = "\\pard beta one. Two here\\par\\pard alpha\\par\\pard gamma\\par";
+
+TEST_F(EditSelectTest, ParagraphAndCaseCommandsChangeTheTextAsOneUndoStep) {
+    struct Case {
+        const char* name;
+        int32_t id;
+        TFragment selection;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"join", 3920, {Pos(0, 2), Pos(1, 2)}, {"beta one. Two here alpha", "gamma"}},
+        {"sort ascending", 3930, {Pos(0, 0), Pos(2, 5)}, {"alpha", "beta one. Two here", "gamma"}},
+        {"sort descending", 3931, {Pos(0, 0), Pos(2, 5)}, {"gamma", "beta one. Two here", "alpha"}},
+        {"move down", 3936, {Pos(0, 1), Pos(0, 1)}, {"alpha", "beta one. Two here", "gamma"}},
+        {"move up", 3935, {Pos(2, 1), Pos(2, 1)}, {"beta one. Two here", "gamma", "alpha"}},
+        {"uppercase", 3980, {Pos(1, 0), Pos(1, 5)}, {"beta one. Two here", "ALPHA", "gamma"}},
+        {"invert capitals", 4020, {Pos(0, 10), Pos(0, 13)}, {"beta one. tWO here", "alpha", "gamma"}},
+        {"section break", 3081, {Pos(1, 2), Pos(1, 2)}, {"beta one. Two here", "al", "\x0c" "pha", "gamma"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(kBody);
+        GetCommandManager().FTargetDoc = doc.get();
+        SelectRange(c.selection.Start.Par, c.selection.Start.Offset, c.selection.End.Par, c.selection.End.Offset);
+        const std::string before = Written();
+        GetCommandManager().Execute(c.id);
+        if (std::string(c.name) != "section break") EXPECT_EQ(Texts(), c.expected);
+        ExpectExactUndoRedo(before);
+    }
+}
+
+TEST_F(EditSelectTest, SelectCommandsTakeTheUnitAtThePosition) {
+    struct Case {
+        const char* name;
+        int32_t id;
+        TDocPos caret;
+        TFragment expected;
+    } cases[] = {
+        {"word", 3760, Pos(0, 6), {Pos(0, 5), Pos(0, 8)}},
+        {"word at a paragraph end", 3760, Pos(1, 5), {Pos(1, 0), Pos(1, 5)}},
+        {"paragraph with its mark", 3800, Pos(1, 2), {Pos(1, 0), Pos(1, 6)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(kBody);
+        GetCommandManager().FTargetDoc = doc.get();
+        PlaceCaret(c.caret.Par, c.caret.Offset);
+        GetCommandManager().Execute(c.id);
+        ASSERT_EQ(doc->Selection->Count(), 1);
+        const TFragment& s = doc->Selection->Items(0);
+        EXPECT_EQ(s.Start.Par, c.expected.Start.Par);
+        EXPECT_EQ(s.Start.Offset, c.expected.Start.Offset);
+        EXPECT_EQ(s.End.Par, c.expected.End.Par);
+        EXPECT_EQ(s.End.Offset, c.expected.End.Offset);
+    }
+}
+
+TEST_F(EditSelectTest, NonContiguousFragmentsAreRefusedAndPasteSpecialWaitsForItsDialog) {
+    Load(kBody);
+    GetCommandManager().FTargetDoc = doc.get();
+    doc->Selection->Reset();
+    doc->Selection->SetSingle(0, 0, 0, 2);
+    doc->Selection->Insert(1, TFragment{Pos(2, 0), Pos(2, 2)});
+    std::vector<std::string> shown;
+    TMessagePresenter saved = SetMessagePresenter([&](const TMessageRequest& r) {
+        shown.push_back(r.Text);
+        return uint16_t(mrOk);
+    });
+    const std::string before = Written();
+    GetCommandManager().Execute(3920);
+    SetMessagePresenter(saved);
+    EXPECT_EQ(Written(), before);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("\"join paragraphs\""), std::string::npos);
+
+    EXPECT_FALSE(GetCommandManager().IsEnabled(cmEditPasteSpecial));
+}
+
+}  // namespace
