@@ -229,6 +229,7 @@ bool TRareviVize::PasteInto(TDoc& target) {
         std::vector<TField*> adopted;
         if (!ContentFor(target, bank, range, subStory, content, breaks, adopted)) return false;
         UpdateSelectionFormat(target);
+        UpdateFormatState(target, target.Caret, false);
         InsertAtCaret(target, content, breaks, adopted, Options.Edit.WiseCutPaste ? uint16_t(ifSmartSpaces) : 0);
         return true;
     }

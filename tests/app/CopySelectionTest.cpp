@@ -218,6 +218,31 @@ TEST_F(CopySelectionTest, CopyThenPasteGivesTheSameContent) {
     }
 }
 
+TEST_F(CopySelectionTest, PasteInsideAParagraphLeavesTheTextAfterItAsItWas) {
+    struct Case {
+        const char* name;
+        std::string clip;
+        int32_t caret;
+    } cases[] = {
+        {"another font", Rtf("\\pard\\f1 XY\\par"), 7},
+        {"bold", Rtf("\\pard {\\b XY}\\par"), 4},
+        {"at the paragraph's end", Rtf("\\pard\\f1\\i XY\\par"), 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("\\pard one two three\\par\\pard four\\par");
+        Options.Edit.WiseCutPaste = false;
+        ASSERT_TRUE(platform::PutClipboardItems({{kRtf, c.clip}}));
+        PlaceCaret(0, c.caret);
+        const std::string before = Body();
+        const std::string tail = RangeRtf(*doc, Range(0, c.caret, 1, 4));
+        Paste(*doc, false, cfAutomatic);
+        EXPECT_EQ(RangeRtf(*doc, Range(0, c.caret + 2, 1, 4)), tail);
+        UndoOperations(*doc, false);
+        EXPECT_EQ(Body(), before);
+    }
+}
+
 TEST_F(CopySelectionTest, CutAndPasteEachUndoInOneStep) {
     Load("\\pard one {\\b two} three\\par");
     Options.Edit.WiseCutPaste = false;

@@ -146,15 +146,14 @@ TEST_F(RareviVizeTest, PastingInsertsTheTextWithoutItsFinalMarkAsOneStep) {
             PlaceCaret(0, 7);
         }
         const size_t steps = doc->UndoList.size();
+        const std::string before = Written();
         Run(cmRareviVizePaste);
         EXPECT_EQ(Plain(0), c.expected[0]);
         EXPECT_EQ(Plain(1), c.expected[1]);
         EXPECT_EQ(doc->ParCount(), 2) << "no paragraph mark comes along";
         EXPECT_EQ(sounds.back(), 2420);
         EXPECT_EQ(doc->UndoList.size(), steps + 1);
-        Run(cmEditUndo);
-        EXPECT_EQ(Plain(0), "one two three");
-        EXPECT_EQ(Plain(1), "four");
+        ExpectExactUndoRedo(before);
     }
 }
 

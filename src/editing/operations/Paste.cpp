@@ -200,8 +200,14 @@ TDocPos PasteOne(TDoc& doc, const TPastePlan& plan, bool atCaret, const TDocPos&
         data.Adopted.clear();
     }
     const TDocPos start = !atCaret ? at : HasSelection(doc) ? doc.Selection->Items(0).Start : doc.Caret;
-    if (!atCaret) UpdateFormatState(doc, at, true);
-    else UpdateSelectionFormat(doc);
+    if (!atCaret) {
+        UpdateFormatState(doc, at, true);
+    } else {
+        // The format the text after the insertion keeps comes from here too:
+        // without it, that text took the look left over from earlier.
+        UpdateSelectionFormat(doc);
+        UpdateFormatState(doc, doc.Caret, false);
+    }
     if (typed) {
         doc.PushFlag(dfTextFromClipboard);
         if (atCaret) TypeText(doc, data.Content, flags);
