@@ -1,6 +1,7 @@
 #include "app/CommandEditTyping.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/ClipboardManager.h"
 #include "app/CommandIds.h"
@@ -176,9 +177,58 @@ void DeleteWord(TDoc& doc, bool previous) {
     PlayEvent(seDeletion);
 }
 
+// The list a paragraph belongs to (0: none).
+int32_t ListOf(const TDoc& doc, int32_t par) {
+    const TPar* p = doc.Par(par);
+    if (!p) return 0;
+    const int32_t list = p->Format[paList];
+    return list == NotSet ? 0 : list;
+}
+
+// Steps 3-7 of one insertion into the current selection or caret; true
+// when an operation was recorded.
+bool InsertCharacterOnce(TDoc& doc, int32_t id, const TMemory& buffer, uint16_t flags, bool single) {
+    const bool isBreak = id == 3000 || id == 3001 || id == 3002 || id == 3022;
+    // A new list item takes the look of the text it was split from.
+    bool keepFormat = false;
+    TCharFormat kept{};
+    int32_t list = 0;
+    if (id == cmEditInsertParagraphEnd) {
+        const TDocPos at = HasSelection(doc) ? doc.Selection->Items(0).Start : doc.Caret;
+        list = ListOf(doc, at.Par);
+        if (list != 0) {
+            CharFormatAt(doc, at, kept);
+            keepFormat = true;
+        }
+    }
+    if (isBreak) doc.SetFlag(dfBreakInserted, true);
+    doc.PushFlag(dfInsertingCommand);
+    TMemory copy;
+    copy.Append(buffer.Data, buffer.Size);
+    uint16_t f = flags;
+    void* args[] = {&copy, &f};
+    ExecuteOperation(doc, okInsertChar, args);
+    doc.PopFlag();
+    const bool recorded = doc.Flag(dfCommitted) != 0;
+    if (single && keepFormat && recorded && ListOf(doc, doc.Caret.Par) == list) {
+        const bool without = Options.Edit.FmtWithoutSel;
+        Options.Edit.FmtWithoutSel = false;
+        uint8_t formatFlags = 0;
+        void* formatArgs[] = {doc.Selection.get(), nullptr, &kept, &formatFlags};
+        ExecuteOperation(doc, okFormatFont, formatArgs);
+        Options.Edit.FmtWithoutSel = without;
+        // The format belongs to the break: one undo step.
+        if (doc.Flag(dfCommitted)) LinkLastOperation(doc);
+    }
+    if (isBreak) {
+        doc.SetFlag(dfBreakInserted, false);
+        if (single) PlayEvent(seBreakKeystroke);
+    }
+    return recorded;
+}
+
 void InsertCharacter(TDoc& doc, int32_t id) {
     const int32_t index = id - cmEditInsertParagraphEnd;
-    const bool isBreak = id == 3000 || id == 3001 || id == 3002 || id == 3022;
     TMemory buffer;
     uint16_t flags = 0;
     if (id == 3002 || id == 3022) {
@@ -194,15 +244,58 @@ void InsertCharacter(TDoc& doc, int32_t id) {
     } else {
         buffer.AppendByte(InsertedChars[index]);
     }
-    if (isBreak) doc.SetFlag(dfBreakInserted, true);
-    doc.PushFlag(dfInsertingCommand);
-    void* args[] = {&buffer, &flags};
-    ExecuteOperation(doc, okInsertChar, args);
-    doc.PopFlag();
-    if (isBreak) {
-        doc.SetFlag(dfBreakInserted, false);
-        PlayEvent(seBreakKeystroke);
+    const int32_t count = doc.Selection->Count();
+    if (count <= 1 || !Options.Edit.ReplaceSel) {
+        InsertCharacterOnce(doc, id, buffer, flags, true);
+        return;
     }
+    // Every fragment gets the character, last first so that the earlier
+    // ones keep their place; the whole is one undo step.
+    TCompoundFragment kept;
+    kept.Assign(*doc.Selection);
+    const auto& hooks = GetOperationHooks();
+    if (hooks.ProgressStart) hooks.ProgressStart(count, "Performing insert symbol ...");
+    int32_t first = -1;
+    std::vector<TFragment> made(static_cast<size_t>(count));
+    for (int32_t i = count - 1; i >= 0; --i) {
+        const TFragment f = kept.Items(i);
+        doc.Selection->Reset();
+        doc.Selection->SetSingle(f.Start.Par, f.Start.Offset, f.End.Par, f.End.Offset);
+        doc.Caret = f.End;
+        if (InsertCharacterOnce(doc, id, buffer, flags, false)) {
+            if (first < 0) first = doc.UndoIndex;
+            else if (TOperation* op = OperationAt(doc, doc.UndoIndex)) op->LinkedToPrevious = 1;
+        }
+        made[size_t(i)] = TFragment{f.Start, doc.Caret};
+        if (hooks.ProgressStep) hooks.ProgressStep();
+    }
+    if (hooks.ProgressEnd) hooks.ProgressEnd();
+    if (first < 0) {
+        doc.Selection->Assign(kept);
+        return;
+    }
+    // Undo gives back the fragments as they were selected.
+    if (TOperation* op = OperationAt(doc, first)) op->SelectionBefore->Assign(kept);
+    // What went in stays selected, fragment by fragment, when it stayed in
+    // its paragraph (a later fragment of the same paragraph moved by what
+    // went in before it).
+    bool sameParagraphs = true;
+    for (const TFragment& m : made) sameParagraphs = sameParagraphs && m.Start.Par == m.End.Par;
+    if (!sameParagraphs) return;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t shift = 0;
+        for (int32_t k = 0; k < i; ++k) {
+            const TFragment& before = kept.Items(k);
+            if (before.End.Par != made[size_t(i)].Start.Par || before.Start.Par != before.End.Par) continue;
+            shift += (made[size_t(k)].End.Offset - made[size_t(k)].Start.Offset) - (before.End.Offset - before.Start.Offset);
+        }
+        made[size_t(i)].Start.Offset += shift;
+        made[size_t(i)].End.Offset += shift;
+    }
+    doc.Selection->SetCount(count);
+    for (int32_t i = 0; i < count; ++i) doc.Selection->Items(i) = made[size_t(i)];
+    doc.Caret = made.back().End;
+    UpdateSelectionFormat(doc);
 }
 
 }  // namespace

@@ -94,6 +94,75 @@ TEST_F(EditSelectTest, SelectCommandsTakeTheUnitAtThePosition) {
     }
 }
 
+TEST_F(EditSelectTest, CharacterCommandsFillEveryFragmentAsOneStep) {
+    struct Case {
+        const char* name;
+        int32_t id;
+        std::vector<TFragment> selection;
+        std::vector<std::string> expected;
+        int32_t selectedAfter;
+    } cases[] = {
+        {"ellipsis into three fragments", 3010, {{Pos(0, 0), Pos(0, 4)}, {Pos(0, 5), Pos(0, 8)}, {Pos(1, 0), Pos(1, 5)}},
+         {"\x85 \x85. Two here", "\x85", "gamma"}, 3},
+        // A page break is kept as its own character code.
+        {"page break inside a paragraph", 3002, {{Pos(1, 2), Pos(1, 2)}}, {"beta one. Two here", "al", "\x08pha", "gamma"}, 0},
+        {"page break at a paragraph start", 3002, {{Pos(1, 0), Pos(1, 0)}}, {"beta one. Two here", "\x08" "alpha", "gamma"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(kBody);
+        GetCommandManager().FTargetDoc = doc.get();
+        const TFragment& f0 = c.selection[0];
+        SelectRange(f0.Start.Par, f0.Start.Offset, f0.End.Par, f0.End.Offset);
+        for (size_t i = 1; i < c.selection.size(); ++i) doc->Selection->Insert(int32_t(i), c.selection[i]);
+        const std::string before = Written();
+        const size_t steps = doc->UndoList.size();
+        GetCommandManager().Execute(c.id);
+        EXPECT_EQ(Texts(), c.expected);
+        if (c.selectedAfter) {
+            EXPECT_EQ(doc->Selection->Count(), c.selectedAfter);
+            EXPECT_EQ(doc->Selection->Items(2).Start.Par, 1);
+            EXPECT_EQ(doc->Selection->Items(1).Start.Offset, 2) << "the second moved by what the first became";
+        }
+        GetCommandManager().Execute(cmEditUndo);
+        EXPECT_EQ(Written(), before) << "one undo step";
+        EXPECT_EQ(doc->UndoIndex + 1, int32_t(steps));
+        if (c.selectedAfter) EXPECT_EQ(doc->Selection->Count(), int32_t(c.selection.size()));
+    }
+}
+
+// Enter in a list item: the new item types in the look of the text it was
+// split from, and the split undoes in one step.
+TEST_F(EditSelectTest, AParagraphEndInAListCarriesTheLookOfTheText) {
+    Load("{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+         "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+         "\\pard\\ls1 {\\b\\i item}\\par\\pard end\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    PlaceCaret(0, 4);
+    GetCommandManager().Execute(cmEditInsertParagraphEnd);
+    ASSERT_EQ(Texts(), (std::vector<std::string>{"item", "", "end"}));
+    EXPECT_EQ(doc->Caret.Par, 1);
+    UpdateFormatState(*doc, doc->Caret, false);
+    EXPECT_EQ(doc->TypingFormat[caBold], 1);
+    EXPECT_EQ(doc->TypingFormat[caItalic], 1);
+    // One undo step takes the split and the carried look back together.
+    GetCommandManager().Execute(cmEditUndo);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"item", "end"}));
+    EXPECT_FALSE(CanUndo(*doc));
+}
+
+TEST_F(EditSelectTest, AnEmSpaceGoesInAsItsUnicodeCharacter) {
+    Load(kBody);
+    GetCommandManager().FTargetDoc = doc.get();
+    PlaceCaret(1, 0);
+    GetCommandManager().Execute(3025);
+    const TPar* par = doc->Par(1);
+    ASSERT_TRUE(par);
+    EXPECT_NE(Plain(1), "alpha");
+    EXPECT_EQ(ParLength(*doc, 1), 7) << "one character before \"alpha\" and the mark";
+}
+
 TEST_F(EditSelectTest, NonContiguousFragmentsAreRefusedAndPasteSpecialWaitsForItsDialog) {
     Load(kBody);
     GetCommandManager().FTargetDoc = doc.get();

@@ -154,6 +154,10 @@ TEST_F(RareviVizeTest, PastingInsertsTheTextWithoutItsFinalMarkAsOneStep) {
         EXPECT_EQ(sounds.back(), 2420);
         EXPECT_EQ(doc->UndoList.size(), steps + 1);
         ExpectExactUndoRedo(before);
+        if (c.multiple) {
+            Run(cmEditUndo);
+            EXPECT_EQ(doc->Selection->Count(), 3) << "undo gives the fragments back";
+        }
     }
 }
 
