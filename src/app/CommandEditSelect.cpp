@@ -7,12 +7,16 @@
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/CommandEditClipboard.h"
+#include "app/CommandEditTyping.h"
 #include "app/CommandIds.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Sentences.h"
 #include "document/model/Words.h"
 #include "document/undo/ExecuteOperation.h"
+#include "document/undo/Operation.h"
+#include "editing/operations/Typing.h"
+#include "foundation/storage/Options.h"
 #include "editing/operations/Paste.h"
 #include "foundation/storage/Memory.h"
 #include "foundation/ui/MessageBox.h"
@@ -137,6 +141,73 @@ void SelectSection(TDoc& doc) {
     SelectRange(doc, At(section->FirstPar, 0), At(section->LastPar, ParLength(doc, section->LastPar)));
 }
 
+constexpr uint8_t kDuplicateKind = 24;  // "duplicate text"
+
+// Copies the selection to just after itself, as one undo step.
+void DuplicateSelection(TDoc& doc) {
+    constexpr const char* name = "duplicate text";
+    if (!HasSelection(doc)) {
+        ShowInfo(Named("The \"%s\" operation can only be applied to a selection of text.\rMake a selection and try "
+                       "again.",
+                       name));
+        return;
+    }
+    if (doc.Selection->Count() > 1 && !IsContiguousSelection(doc)) {
+        ShowInfo(Named(NonContiguousMessage, name));
+        return;
+    }
+    if (SelectionCoversNoteEnd(doc)) {
+        ShowInfo("Sorry, but this action is not possible when the selection includes the last paragraph mark of a "
+                 "footnote/endnote.");
+        return;
+    }
+    JoinAdjacentFragments(doc, *doc.Selection);
+    TFragment range = doc.Selection->Items(0);
+    range.End = doc.Selection->Items(doc.Selection->Count() - 1).End;
+    uint16_t flags = ifSelectInserted;
+    if (Options.Edit.WiseCutPaste && doc.Selection->Count() == 1 && IsWholeWordRange(doc, range))
+        flags |= ifSmartSpaces;
+    const int32_t storyEnd = doc.StoryEnd(doc.StoryOf(range.End.Par));
+    const int32_t endLength = ParLength(doc, range.End.Par);
+    const size_t steps = doc.UndoList.size();
+    bool addedBreak = false;
+    if (range.End.Par == storyEnd && range.End.Offset >= endLength) {
+        // A whole last paragraph: it needs a paragraph after it to be copied
+        // into, and its mark is not copied.
+        TCompoundFragment selected;
+        selected.Assign(*doc.Selection);
+        range.End.Offset = endLength - 1;
+        doc.Selection->Reset();
+        doc.Caret = range.End;
+        doc.Selection->SetSingle(range.End.Par, range.End.Offset, range.End.Par, range.End.Offset);
+        const bool asYouType = Options.Autocorrect.AsYouType;
+        Options.Autocorrect.AsYouType = false;
+        ExecuteTypingCommand(doc, cmEditInsertParagraphEnd);
+        Options.Autocorrect.AsYouType = asYouType;
+        if (doc.UndoList.size() > steps) {
+            addedBreak = true;
+            TOperation* op = OperationAt(doc, doc.UndoIndex);
+            op->Kind = kDuplicateKind;
+            op->SelectionBefore->Assign(selected);
+        }
+    }
+    // The copy goes after the selection, or to the next paragraph's start
+    // when the selection ends at its paragraph's end.
+    TDocPos target = range.End;
+    if (target.Offset >= ParLength(doc, target.Par) - 1 && target.Offset > 0 && target.Par < doc.ParCount() - 1) {
+        target.Par += 1;
+        target.Offset = 0;
+    }
+    doc.SetFlag(dfBreakInserted, true);
+    void* args[] = {nullptr, &range.Start, &range.End, &target, &flags};
+    ExecuteOperation(doc, okDuplicateText, args);
+    doc.SetFlag(dfBreakInserted, false);
+    if (addedBreak && doc.Flag(dfCommitted)) {
+        LinkLastOperation(doc);
+        SelectRange(doc, range.Start, range.End);
+    }
+}
+
 }  // namespace
 
 bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
@@ -160,6 +231,9 @@ bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
         if (dialog && dialog(doc, format)) Paste(doc, false, format);
         return true;
     }
+    case 3500:
+        DuplicateSelection(doc);
+        return true;
     case 3745:
         InvertSelection(doc);
         return true;

@@ -54,6 +54,9 @@ TEST_F(EditSelectTest, ParagraphAndCaseCommandsChangeTheTextAsOneUndoStep) {
         {"move up", 3935, {Pos(2, 1), Pos(2, 1)}, {"beta one. Two here", "gamma", "alpha"}},
         {"uppercase", 3980, {Pos(1, 0), Pos(1, 5)}, {"beta one. Two here", "ALPHA", "gamma"}},
         {"invert capitals", 4020, {Pos(0, 10), Pos(0, 13)}, {"beta one. tWO here", "alpha", "gamma"}},
+        {"duplicate a word", 3500, {Pos(0, 5), Pos(0, 8)}, {"beta oneone. Two here", "alpha", "gamma"}},
+        {"duplicate a whole paragraph", 3500, {Pos(1, 0), Pos(2, 0)}, {"beta one. Two here", "alpha", "alpha", "gamma"}},
+        {"duplicate the whole last paragraph", 3500, {Pos(2, 0), Pos(2, 6)}, {"beta one. Two here", "alpha", "gamma", "gamma"}},
         {"section break", 3081, {Pos(1, 2), Pos(1, 2)}, {"beta one. Two here", "al", "\x0c" "pha", "gamma"}},
     };
     for (const Case& c : cases) {
