@@ -9,6 +9,7 @@
 #include "app/CommandEditClipboard.h"
 #include "app/CommandEditTyping.h"
 #include "app/CommandIds.h"
+#include "app/MainForm.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Sentences.h"
@@ -141,6 +142,9 @@ void SelectSection(TDoc& doc) {
     SelectRange(doc, At(section->FirstPar, 0), At(section->LastPar, ParLength(doc, section->LastPar)));
 }
 
+bool gOverwrite = false;
+bool OverwriteQuery() { return gOverwrite; }
+
 constexpr uint8_t kDuplicateKind = 24;  // "duplicate text"
 
 // Copies the selection to just after itself, as one undo step.
@@ -210,6 +214,8 @@ void DuplicateSelection(TDoc& doc) {
 
 }  // namespace
 
+bool OverwriteMode() { return gOverwrite; }
+
 bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
     switch (id) {
     case 3080: case 3081: case 3082: case 3083:
@@ -231,6 +237,12 @@ bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
         if (dialog && dialog(doc, format)) Paste(doc, false, format);
         return true;
     }
+    case 3720:
+        gOverwrite = !gOverwrite;
+        SetOvertypeQuery(OverwriteQuery);
+        if (TMainForm* form = GetMainForm()) form->UpdateUI();
+        PlayEvent(2520);
+        return true;
     case 3500:
         DuplicateSelection(doc);
         return true;

@@ -8,3 +8,5 @@ class TDoc;
 
 // Runs the command when it is one of these; false for any other id.
 bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id);
+// Whether typing overwrites (Toggle Insert/Overwrite); off at a start.
+bool OverwriteMode();

@@ -9,6 +9,8 @@
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Words.h"
+#include "document/layout/Caret.h"
+#include "document/layout/Line.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/Typing.h"
@@ -177,6 +179,55 @@ void DeleteWord(TDoc& doc, bool previous) {
     PlayEvent(seDeletion);
 }
 
+// The laid-out line holding the position: its first character and its
+// length; a paragraph without a layout counts as one line.
+void LineAt(TDoc& doc, TDocPos pos, int32_t& start, int32_t& count, bool& last) {
+    EnsureLaidOut(doc, pos, false);
+    const TPar* par = doc.Par(pos.Par);
+    start = 0;
+    count = std::max(0, ParLength(doc, pos.Par));
+    last = true;
+    if (!par || par->LineCount() == 0) return;
+    const int32_t line = par->LineAtOffset(pos.Offset, 0, false);
+    const TLine& l = *(*par->Lines)[size_t(line)];
+    start = l.Start;
+    count = l.Count;
+    last = line == par->LineCount() - 1;
+}
+
+// Delete Current Line (3280), to Beginning of Line (3300), to End of Line (3320).
+void DeleteLinePart(TDoc& doc, int32_t id) {
+    const TDocPos pos = Position(doc);
+    Deselect(doc, 0);
+    int32_t start = 0, count = 0;
+    bool lastLine = true;
+    LineAt(doc, pos, start, count, lastLine);
+    TDocPos from{pos.Par, start, 0, 0}, to{pos.Par, start + count, 0, 0};
+    if (id == 3300) to.Offset = pos.Offset;
+    if (id == 3320) {
+        from.Offset = pos.Offset;
+        // The paragraph's mark and a line's closing break stay.
+        const TPar* par = doc.Par(pos.Par);
+        const int32_t lastChar = to.Offset - 1;
+        const uint8_t c = par && lastChar >= 0 && lastChar < par->Text.Size ? uint8_t(par->Text.Data[lastChar]) : 0;
+        if (lastLine || c == 0x0B || c == 0x0C || c == 0x0F) to.Offset -= 1;
+    }
+    // The whole last line ends with the paragraph's mark, which stays.
+    if (id == 3280 && lastLine) to.Offset = std::min(to.Offset, ParLength(doc, pos.Par) - 1);
+    if (to.Offset <= from.Offset) return;
+    TFragment range{from, to};
+    if (RangeCoversNoteEnd(doc, range)) {
+        ShowMessageBox(NoteEndMessage, mkInformation, mbOK);
+        return;
+    }
+    RunDelete(doc, nullptr, from, to, uint16_t(ifBackward | ifSmartSpaces));
+    if (id != 3320) {
+        const int32_t offset = std::min(from.Offset, std::max(0, ParLength(doc, pos.Par) - 1));
+        GoTo(doc, pos.Par, offset, scfCollapse, 0);
+    }
+    PlayEvent(seDeletion);
+}
+
 // The list a paragraph belongs to (0: none).
 int32_t ListOf(const TDoc& doc, int32_t par) {
     const TPar* p = doc.Par(par);
@@ -312,6 +363,21 @@ bool ExecuteTypingCommand(TDoc& doc, int32_t id) {
     case cmEditDeleteBackspace: DeleteCharacter(doc, true); return true;
     case cmEditDeletePreviousWord: DeleteWord(doc, true); return true;
     case cmEditDeleteNextWord: DeleteWord(doc, false); return true;
+    case 3280: case 3300: case 3320: DeleteLinePart(doc, id); return true;
+    case 3780: {
+        // Select Current Line.
+        const TDocPos pos = Position(doc);
+        int32_t start = 0, count = 0;
+        bool last = true;
+        LineAt(doc, pos, start, count, last);
+        doc.Selection->Reset();
+        doc.Selection->SetSingle(pos.Par, start, pos.Par, start + count);
+        doc.Caret = TDocPos{pos.Par, start + count, 0, 0};
+        CaretToSelectionStart(doc);
+        UpdateSelectionFormat(doc);
+        doc.Repaint();
+        return true;
+    }
     default: return false;
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Command.h"
+#include "app/CommandEditSelect.h"
 #include "app/CommandIds.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/ui/MessageBox.h"
@@ -57,6 +58,9 @@ TEST_F(EditSelectTest, ParagraphAndCaseCommandsChangeTheTextAsOneUndoStep) {
         {"duplicate a word", 3500, {Pos(0, 5), Pos(0, 8)}, {"beta oneone. Two here", "alpha", "gamma"}},
         {"duplicate a whole paragraph", 3500, {Pos(1, 0), Pos(2, 0)}, {"beta one. Two here", "alpha", "alpha", "gamma"}},
         {"duplicate the whole last paragraph", 3500, {Pos(2, 0), Pos(2, 6)}, {"beta one. Two here", "alpha", "gamma", "gamma"}},
+        {"delete the current line", 3280, {Pos(1, 2), Pos(1, 2)}, {"beta one. Two here", "", "gamma"}},
+        {"delete to the line's start", 3300, {Pos(0, 5), Pos(0, 5)}, {"one. Two here", "alpha", "gamma"}},
+        {"delete to the line's end", 3320, {Pos(0, 4), Pos(0, 4)}, {"beta", "alpha", "gamma"}},
         {"section break", 3081, {Pos(1, 2), Pos(1, 2)}, {"beta one. Two here", "al", "\x0c" "pha", "gamma"}},
     };
     for (const Case& c : cases) {
@@ -80,6 +84,7 @@ TEST_F(EditSelectTest, SelectCommandsTakeTheUnitAtThePosition) {
     } cases[] = {
         {"word", 3760, Pos(0, 6), {Pos(0, 5), Pos(0, 8)}},
         {"word at a paragraph end", 3760, Pos(1, 5), {Pos(1, 0), Pos(1, 5)}},
+        {"line", 3780, Pos(0, 6), {Pos(0, 0), Pos(0, 19)}},
         {"paragraph with its mark", 3800, Pos(1, 2), {Pos(1, 0), Pos(1, 6)}},
     };
     for (const Case& c : cases) {
@@ -164,6 +169,24 @@ TEST_F(EditSelectTest, AnEmSpaceGoesInAsItsUnicodeCharacter) {
     ASSERT_TRUE(par);
     EXPECT_NE(Plain(1), "alpha");
     EXPECT_EQ(ParLength(*doc, 1), 7) << "one character before \"alpha\" and the mark";
+}
+
+TEST_F(EditSelectTest, OverwriteModeTypesOverTheNextCharacter) {
+    Load(kBody);
+    GetCommandManager().FTargetDoc = doc.get();
+    PlaceCaret(1, 0);
+    GetCommandManager().Execute(3720);
+    EXPECT_TRUE(OverwriteMode());
+    TMemory text;
+    text.AppendByte('A');
+    uint16_t flags = 0;
+    void* args[] = {&text, &flags};
+    ExecuteOperation(*doc, okInsertChar, args);
+    EXPECT_EQ(Plain(1), "Alpha");
+    GetCommandManager().Execute(3720);
+    EXPECT_FALSE(OverwriteMode());
+    ExecuteOperation(*doc, okInsertChar, args);
+    EXPECT_EQ(Plain(1), "AAlpha");
 }
 
 TEST_F(EditSelectTest, NonContiguousFragmentsAreRefusedAndPasteSpecialWaitsForItsDialog) {
