@@ -4,6 +4,7 @@
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/CommandEditClipboard.h"
+#include "app/CommandEditFields.h"
 #include "app/CommandEditSelect.h"
 #include "app/CommandEditTyping.h"
 #include "app/DocDispatcher.h"
@@ -103,7 +104,7 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
     TDoc* doc = TargetDoc();
     if (doc) AccumulateEditingTime(*doc);
     // The Rarevi Vize's switches and its emptying need no document.
-    if (ExecuteRareviVizeCommand(doc, id)) return;
+    if (ExecuteRareviVizeCommand(doc, id) || ExecuteFieldsCommand(doc, id)) return;
     if (!doc) return;
     switch (id) {
     case cmEditSelectAll:

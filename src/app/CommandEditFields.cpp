@@ -1,0 +1,232 @@
+#include "app/CommandEditFields.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "app/Command.h"
+#include "app/CommandIds.h"
+#include "app/DocDispatcher.h"
+#include "app/MainForm.h"
+#include "document/layout/Caret.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/model/Field.h"
+#include "document/model/FieldTypes.h"
+#include "document/undo/ExecuteOperation.h"
+#include "editing/fields/FieldTable.h"
+#include "editing/fields/FieldUpdate.h"
+#include "editing/structure/Bookmarks.h"
+#include "editing/structure/Notes.h"
+#include "foundation/storage/Options.h"
+#include "foundation/text/ShellOpen.h"
+
+namespace {
+
+std::map<int32_t, TEditCommandService>& Services() {
+    static std::map<int32_t, TEditCommandService> services;
+    return services;
+}
+
+// The commands that open a dialog, a window or a service of their own.
+constexpr int32_t ServiceIds[] = {
+    3520,                    // Date & Time
+    3580,                    // Insert Symbol
+    3605,                    // Clipart Gallery
+    3630,                    // Insert Field
+    3680, 3700,              // Save Selection As, Save Picture As
+    4500,                    // Go To
+    4530, 4531, 4532, 4533,  // the bookmark panel
+    4536,
+    4540, 4541,              // Hyperlink
+    4600,                    // Table of Contents
+    4930,                    // Field properties
+    5050,                    // Footnote & Endnote
+    5100, 5105,              // addresses, address books
+    5200, 5205, 5210, 5212, 5213, 5215, 5250,  // the clip library
+};
+
+void RequestUpdateUI() {
+    if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
+}
+
+void InsertFieldOfType(TDoc& doc, uint8_t type) {
+    std::string instruction;
+    void* args[] = {&type, &instruction};
+    ExecuteOperation(doc, okInsertField, args);
+}
+
+// Insert File: every chosen file, or the first one only when it fills
+// every fragment of a multiple selection.
+void InsertFilesCommand(TDoc& doc) {
+    const auto& dialog = CommandHooks().OpenDocumentDialog;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (!dialog || !dispatcher.InsertFileContent) return;
+    std::vector<std::string> files;
+    int32_t format = 7;
+    if (!dialog(files, format) || files.empty()) return;
+    if (doc.Selection->Count() > 1 && Options.Edit.ReplaceSel) files.resize(1);
+    for (const std::string& file : files) dispatcher.InsertFileContent(doc, file);
+    if (TMainForm* form = GetMainForm()) form->UpdateDocCaptions();
+}
+
+// A footnote or endnote at the caret; inside a note the caret goes to
+// its reference instead.
+void InsertNoteCommand(TDoc& doc, int32_t story) {
+    if (InNoteStory(doc)) {
+        const TField* note = FieldAt(doc, doc.Caret, nullptr, {}, AnyFieldType, fkNoteText);
+        TFragment range{};
+        if (note && note->Reference && GetFieldRange(doc, *note->Reference, range))
+            GoTo(doc, range.Start.Par, range.Start.Offset, scfCollapse, 0);
+        return;
+    }
+    TInsertNoteParams params;
+    params.Story = story;
+    void* args[] = {&params};
+    ExecuteOperation(doc, okInsertNote, args);
+}
+
+// Update Fields: the selection, else the main text and the notes.
+void UpdateFieldsCommand(TDoc& doc) {
+    if (HasSelection(doc)) {
+        RefreshFields(doc, doc.Selection.get(), nullptr);
+        return;
+    }
+    TFragment range{};
+    TextAndNotesRange(doc, range);
+    RefreshFields(doc, nullptr, &range);
+}
+
+bool Less(const TDocPos& a, const TDocPos& b) { return a.Par < b.Par || (a.Par == b.Par && a.Offset < b.Offset); }
+
+// Previous/next footnote or endnote (5067-5070) and "go to" (5065, 5066):
+// outside the note story the caret steps between reference marks; inside
+// it, between note texts.
+void GoToNote(TDoc& doc, int32_t id) {
+    const int32_t story = id == 5065 || id == 5067 || id == 5068 ? stFootnotes : stEndnotes;
+    const std::vector<TField*> texts = ListNoteTexts(doc, story);
+    if (texts.empty()) return;
+    const bool inStory = doc.StoryOf(doc.Caret.Par) == story;
+    const bool forward = id == 5068 || id == 5070;
+    const bool step = id >= 5067;
+    struct TNote {
+        TFragment Text{};
+        TFragment Reference{};
+    };
+    std::vector<TNote> notes;
+    for (TField* t : texts) {
+        TNote n;
+        if (!GetFieldRange(doc, *t, n.Text)) continue;
+        if (!t->Reference || !GetFieldRange(doc, *t->Reference, n.Reference)) continue;
+        notes.push_back(n);
+    }
+    if (notes.empty()) return;
+    std::sort(notes.begin(), notes.end(),
+              [](const TNote& a, const TNote& b) { return Less(a.Reference.Start, b.Reference.Start); });
+    const TDocPos caret = doc.Caret;
+    int32_t current = -1;
+    if (inStory) {
+        for (size_t i = 0; i < notes.size(); ++i)
+            if (!Less(caret, notes[i].Text.Start) && !Less(notes[i].Text.End, caret)) current = int32_t(i);
+    } else {
+        for (size_t i = 0; i < notes.size(); ++i)
+            if (!Less(caret, notes[i].Reference.Start) && Less(caret, notes[i].Reference.End)) current = int32_t(i);
+    }
+    int32_t target = current;
+    if (step || current < 0) {
+        if (forward || (!step && current < 0)) {
+            target = -1;
+            for (size_t i = 0; i < notes.size(); ++i) {
+                const TDocPos& at = inStory ? notes[i].Text.Start : notes[i].Reference.Start;
+                if (Less(caret, at) && int32_t(i) != current) {
+                    target = int32_t(i);
+                    break;
+                }
+            }
+            if (target < 0 && !step) target = int32_t(notes.size()) - 1;
+        } else {
+            target = current >= 0 ? current - 1 : -1;
+            if (current < 0)
+                for (size_t i = notes.size(); i-- > 0;) {
+                    const TDocPos& at = inStory ? notes[i].Text.Start : notes[i].Reference.Start;
+                    if (Less(at, caret)) {
+                        target = int32_t(i);
+                        break;
+                    }
+                }
+        }
+    }
+    if (target < 0 || target >= int32_t(notes.size())) return;
+    const bool toReference = step ? !inStory : inStory;
+    const TDocPos to = toReference ? notes[size_t(target)].Reference.Start : notes[size_t(target)].Text.Start;
+    GoTo(doc, to.Par, to.Offset, scfCollapse, 0);
+    ScrollCaretIntoView(doc, 0);
+}
+
+}  // namespace
+
+void SetEditCommandService(int32_t id, TEditCommandService service) {
+    if (service) Services()[id] = std::move(service);
+    else Services().erase(id);
+}
+
+bool IsServiceCommand(int32_t id) { return std::find(std::begin(ServiceIds), std::end(ServiceIds), id) != std::end(ServiceIds); }
+
+bool HasEditCommandService(int32_t id) { return Services().count(id) != 0; }
+
+void EditClipFile(const std::string& path) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (TDoc* open = dispatcher.FindDocByFileName(path, true)) {
+        dispatcher.ActivateDocument(open);
+        return;
+    }
+    if (IsDocumentFileName(path)) {
+        dispatcher.OpenFile(path);
+        return;
+    }
+    // Pictures and anything else: the desktop's handler, asked about
+    // first whenever the file could run something.
+    OpenUrlOrFile(path, false);
+}
+
+bool ExecuteFieldsCommand(TDoc* doc, int32_t id) {
+    if (IsServiceCommand(id)) {
+        auto it = Services().find(id);
+        if (it != Services().end()) it->second(doc);
+        return true;
+    }
+    if (id == 4534 || id == 4535) {
+        Options.Internal.BkmkSort = uint8_t(id - 4534);
+        for (TDoc* open : GetDocDispatcher().Docs)
+            if (open) open->SetFlag(dfFieldTableNeedsSort, true);
+        RequestUpdateUI();
+        return true;
+    }
+    if (!doc) return false;
+    switch (id) {
+    case 3570: InsertFieldOfType(*doc, ftPage); return true;
+    case 3571: InsertFieldOfType(*doc, ftNumPages); return true;
+    case 3620: InsertFilesCommand(*doc); return true;
+    case 4510: RebuildFieldTable(*doc); GoToPreviousBookmark(*doc); return true;
+    case 4511: RebuildFieldTable(*doc); GoToNextBookmark(*doc); return true;
+    case 4560: {
+        void* args[] = {nullptr};
+        ExecuteOperation(*doc, okDeactivateHyperlinks, args);
+        return true;
+    }
+    case 4561: {
+        void* args[] = {nullptr};
+        ExecuteOperation(*doc, okHyperlinksToUrl, args);
+        return true;
+    }
+    case 5000: UpdateFieldsCommand(*doc); return true;
+    case 5051: InsertNoteCommand(*doc, stFootnotes); return true;
+    case 5052: InsertNoteCommand(*doc, stEndnotes); return true;
+    case 5065: case 5066: case 5067: case 5068: case 5069: case 5070:
+        RebuildFieldTable(*doc);
+        GoToNote(*doc, id);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The edit commands for fields, links, bookmarks, notes, inserted files and
+// clips. Commands that open a dialog, a window or a service of their own
+// (Date and Time, Field, Hyperlink, Table of Contents, Footnote, Symbol,
+// Go To, the address books, the clip library) run through a service that
+// the window providing it installs; until then they are disabled.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TDoc;
+
+// A command's service: it receives the command's target document (nullptr
+// when none is open).
+using TEditCommandService = std::function<void(TDoc* doc)>;
+// Installs (or, empty, removes) the service of a command id.
+void SetEditCommandService(int32_t id, TEditCommandService service);
+// Whether the id is one that waits for a service.
+bool IsServiceCommand(int32_t id);
+bool HasEditCommandService(int32_t id);
+
+// Runs the command when it is one of these; false for any other id.
+bool ExecuteFieldsCommand(TDoc* doc, int32_t id);
+
+// Opening a clip for editing: a clip open as a document is activated, one
+// of a document type is opened as a document, and any other goes to the
+// desktop only through the checked opener, which asks before anything
+// that could run.
+void EditClipFile(const std::string& path);

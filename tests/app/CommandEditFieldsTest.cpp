@@ -1,0 +1,139 @@
+// The edit commands for fields, bookmarks, notes and clips through the
+// command manager: what each does, one undo step each, the commands that
+// wait for their dialog disabled until it is installed, and a clip that
+// could run something opened only after the user agreed.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Command.h"
+#include "app/CommandEditFields.h"
+#include "app/CommandIds.h"
+#include "document/model/FieldTypes.h"
+#include "editing/structure/StructureTestSupport.h"
+#include "foundation/ui/MessageBox.h"
+
+using namespace structure_test;
+
+namespace {
+
+class EditFieldsTest : public StructureTest {
+protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        savedSpy_ = SetCommandSpy({});
+        savedHooks_ = SetCommandHooks({});
+        Options.Edit.WiseCutPaste = false;
+        Load("\\pard one two three\\par\\pard four five\\par\\pard six\\par");
+        GetCommandManager().FTargetDoc = doc.get();
+    }
+    void TearDown() override {
+        GetCommandManager().FTargetDoc = nullptr;
+        SetCommandHooks(std::move(savedHooks_));
+        SetCommandSpy(std::move(savedSpy_));
+        StructureTest::TearDown();
+    }
+    void Run(int32_t id) { GetCommandManager().Execute(id); }
+    void Bookmark(const char* name, int32_t par, int32_t from, int32_t to) {
+        SelectRange(par, from, par, to);
+        std::string n = name;
+        TField* made = nullptr;
+        void* args[] = {&n, &made};
+        ExecuteOperation(*doc, okInsertBookmark, args);
+    }
+    TCommandSpy savedSpy_;
+    TCommandHooks savedHooks_;
+};
+
+TEST_F(EditFieldsTest, CommandsThatOpenADialogWaitForIt) {
+    for (int32_t id : {3520, 3580, 3630, 4500, 4540, 4600, 5050, 5105, 5200, 5210, 5215}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(GetCommandManager().IsEnabled(id));
+        int32_t ran = 0;
+        SetEditCommandService(id, [&](TDoc* target) { ran += target == doc.get() ? 1 : 100; });
+        EXPECT_TRUE(GetCommandManager().IsEnabled(id));
+        Run(id);
+        EXPECT_EQ(ran, 1);
+        SetEditCommandService(id, {});
+        EXPECT_FALSE(GetCommandManager().IsEnabled(id));
+    }
+}
+
+TEST_F(EditFieldsTest, PageFieldsGoInAsOneUndoStep) {
+    struct Case {
+        int32_t id;
+        uint8_t type;
+    } cases[] = {{3570, ftPage}, {3571, ftNumPages}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Load("\\pard one two three\\par");
+        GetCommandManager().FTargetDoc = doc.get();
+        PlaceCaret(0, 4);
+        const std::string before = Written();
+        Run(c.id);
+        RebuildFieldTable(*doc);
+        ASSERT_EQ(Fields().size(), 1u);
+        EXPECT_EQ(Fields()[0]->Type, c.type);
+        ExpectExactUndoRedo(before);
+    }
+}
+
+TEST_F(EditFieldsTest, BookmarkStepsWrapAroundTheDocument) {
+    Bookmark("first", 1, 0, 4);
+    Bookmark("second", 2, 0, 3);
+    struct Case {
+        const char* name;
+        int32_t id;
+        TDocPos caret;
+        int32_t expectedPar;
+    } cases[] = {
+        {"next from the start", 4511, Pos(0, 0), 1},
+        {"next after the last goes to the first", 4511, Pos(2, 3), 1},
+        {"previous before the first goes to the last", 4510, Pos(0, 0), 2},
+        {"previous at the end of the last one skips it", 4510, Pos(2, 3), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceCaret(c.caret.Par, c.caret.Offset);
+        Run(c.id);
+        EXPECT_EQ(doc->Caret.Par, c.expectedPar);
+    }
+}
+
+TEST_F(EditFieldsTest, FootnoteCommandsInsertAndStepBetweenNotes) {
+    PlaceCaret(0, 3);
+    Run(5051);
+    ASSERT_EQ(doc->StoryOf(doc->Caret.Par), stFootnotes) << "the caret goes into the new note";
+    Run(5051);  // inside a note: back to its reference
+    EXPECT_EQ(doc->StoryOf(doc->Caret.Par), stMain);
+    EXPECT_EQ(doc->Caret.Par, 0);
+    PlaceCaret(1, 4);
+    Run(5051);
+    PlaceCaret(0, 0);
+    Run(5068);  // next footnote: the first reference
+    EXPECT_EQ(doc->Caret.Par, 0);
+    EXPECT_EQ(doc->Caret.Offset, 3);
+    Run(5068);
+    EXPECT_EQ(doc->Caret.Par, 1);
+    Run(5067);  // previous
+    EXPECT_EQ(doc->Caret.Par, 0);
+    Run(5065);  // go to the footnote of the reference at the caret
+    EXPECT_EQ(doc->StoryOf(doc->Caret.Par), stFootnotes);
+}
+
+TEST_F(EditFieldsTest, AClipThatCouldRunIsOpenedOnlyWhenTheUserAgrees) {
+    testing_support::TempDir dir;
+    const std::string script = (dir / "clip.sh").string();
+    testing_support::WriteFileBytes(script, "#!/bin/sh\ntouch " + (dir / "ran").string() + "\n");
+    ::chmod(script.c_str(), 0755);
+    testing_support::MessageCatcher catcher(mrNo);
+    EditClipFile(script);
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_NE(catcher.messages[0].Text.find("Would you like to open this file?"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "ran"));
+}
+
+}  // namespace
