@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "app/ClipboardManager.h"
+#include "app/CommandBrowse.h"
 #include "app/CommandEditFields.h"
 #include "app/DocDispatcher.h"
 #include "document/model/Doc.h"
@@ -227,6 +228,8 @@ bool TCommandManager::IsEnabled(int32_t id) {
     case cgEdit:
         // Commands whose dialog or service is not there yet stay disabled.
         if (IsServiceCommand(id)) return HasEditCommandService(id) && (doc || id == 5105 || id == 5215);
+        if (id >= cmBrowseKindFirst && id < cmBrowseKindFirst + BrowseKindCount)
+            return BrowseKindAvailable(id - cmBrowseKindFirst);
         switch (id) {
         case 3485: case 3486: case 5105: case 5215: return true;
         case cmEditUndo: case cmEditUndoAll: return doc && CanUndo(*doc);

@@ -3,6 +3,7 @@
 // rest of its range.
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
+#include "app/CommandBrowse.h"
 #include "app/CommandEditClipboard.h"
 #include "app/CommandEditFields.h"
 #include "app/CommandEditSelect.h"
@@ -104,7 +105,7 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
     TDoc* doc = TargetDoc();
     if (doc) AccumulateEditingTime(*doc);
     // The Rarevi Vize's switches and its emptying need no document.
-    if (ExecuteRareviVizeCommand(doc, id) || ExecuteFieldsCommand(doc, id)) return;
+    if (ExecuteRareviVizeCommand(doc, id) || ExecuteFieldsCommand(doc, id) || ExecuteBrowseCommand(doc, id)) return;
     if (!doc) return;
     switch (id) {
     case cmEditSelectAll:

@@ -79,6 +79,8 @@ inline constexpr int32_t cmEditRedoAll = 3900;
 inline constexpr int32_t cmEditCalculate = 4120;
 inline constexpr int32_t cmEditPreviousBrowseObject = 4225;
 inline constexpr int32_t cmEditNextBrowseObject = 4226;
+inline constexpr int32_t cmEditSelectBrowseObject = 4227;
+inline constexpr int32_t cmBrowseKindFirst = 4230;  // 4230-4241: the browse kinds
 
 // --- View --------------------------------------------------------------------------
 inline constexpr int32_t cmViewToolbarOptions = 6030;
