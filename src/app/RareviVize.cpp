@@ -16,6 +16,7 @@
 #include "editing/fields/FieldTable.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/DeleteText.h"
+#include "editing/operations/FormatCharacter.h"
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
@@ -58,12 +59,26 @@ TFragment MainTextWithoutFinalMark(const TDoc& doc) {
 
 bool IsEmptyRange(const TFragment& r) { return r.Start.Par == r.End.Par && r.Start.Offset == r.End.Offset; }
 
+// The text a document takes in gets the language it gives such text.
+void GiveLanguage(TDoc& copy, int32_t language) {
+    if (!language) return;
+    TCharFormat format;
+    for (int i = 0; i < CharAttributeCount; ++i) format[i] = NotSet;
+    format[caLanguage] = language;
+    TFragment all{};
+    MainTextRange(copy, all);
+    BeginOperation(copy, nullptr);
+    FormatFont(copy, nullptr, &all, format, 0);
+    EndOperationScope(copy);
+}
+
 // The content of the range of `source` ready to go into `target`; false
 // when the copy could not be made (nothing to insert counts as made).
 bool ContentFor(TDoc& target, TDoc& source, const TFragment& range, bool subStory, TMemory& content,
                 int32_t& breaks, std::vector<TField*>& adopted) {
     std::unique_ptr<TDoc> copy = CopyRangeToHiddenDoc(source, range, subStory);
     if (!copy) return false;
+    GiveLanguage(*copy, target.DefaultLanguage);
     InsertDocument(target, *copy, false, content, breaks, adopted);
     return true;
 }
@@ -179,6 +194,7 @@ int32_t TRareviVize::AppendSelection(TDoc& source) {
             for (size_t k = i + 1; k < fragments.size() && IsEmptyRange(fragments[k]); ++k) ++extra;
         std::unique_ptr<TDoc> copy = CopyRangeToHiddenDoc(source, f, false);
         if (!copy) break;
+        GiveLanguage(*copy, bank.DefaultLanguage);
         if (bank.EditedHeaderFooter) bank.EditedHeaderFooter = nullptr;
 
         bank.BeginChange();

@@ -111,6 +111,19 @@ TEST_F(RareviVizeTest, AppendingAddsABreakOnlyAfterEarlierTextAndEachFragmentIsO
     EXPECT_EQ(Plain(0), "one two three") << "the source is untouched";
 }
 
+TEST_F(RareviVizeTest, TextTakesTheLanguageTheReceivingDocumentGivesIt) {
+    Bank().DefaultLanguage = 0x0407;
+    Append(0, 0, 3);
+    EXPECT_EQ(LanguageAt(Bank(), 0, 1), 0x0407);
+    Bank().DefaultLanguage = 0;
+    doc->DefaultLanguage = 0x040C;
+    PlaceCaret(1, 0);
+    Run(cmRareviVizePaste);
+    EXPECT_EQ(Plain(1), "onefour");
+    EXPECT_EQ(LanguageAt(*doc, 1, 1), 0x040C);
+    EXPECT_NE(LanguageAt(*doc, 1, 4), 0x040C) << "the text that was there keeps its own";
+}
+
 TEST_F(RareviVizeTest, PastingInsertsTheTextWithoutItsFinalMarkAsOneStep) {
     struct Case {
         const char* name;
