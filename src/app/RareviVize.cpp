@@ -17,6 +17,8 @@
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/DeleteText.h"
 #include "editing/operations/FormatCharacter.h"
+#include "editing/operations/FormatParagraph.h"
+#include "foundation/styles/Styles.h"
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
@@ -107,15 +109,42 @@ void RequestUpdateUI() {
     if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
 }
 
-// The bank's document starts from the template's main text.
-void LoadFromTemplate(TDoc& doc) {
+// The bank's own template when there is one, else the built-in one every
+// new document starts from; the caller frees it unless it is open.
+TDoc* BankTemplate() {
     TDocDispatcher& dispatcher = GetDocDispatcher();
-    // The bank's own template when there is one, else the built-in one
-    // every new document starts from.
     const std::string folder = dispatcher.TemplatesFolder();
     const bool own = dispatcher.FindDocByFileName(kTemplateName) ||
                      (!folder.empty() && platform::FileExists(folder + kTemplateName));
-    TDoc* templ = dispatcher.GetTemplateDoc(own ? kTemplateName : NormalTemplateName);
+    return dispatcher.GetTemplateDoc(own ? kTemplateName : NormalTemplateName);
+}
+
+// An emptied bank's paragraph takes the template's first paragraph's
+// formats again (inside the open operation).
+void ApplyTemplateFormats(TDoc& bank) {
+    TDoc* templ = BankTemplate();
+    if (!templ) return;
+    if (const TPar* first = templ->Par(templ->StoryStart(stMain))) {
+        TParFormat format = first->Format;
+        // A style of another name (or none) at that index is not the template's.
+        const TStyle* own = templ->Styles ? templ->Styles->Style(format[paStyle]) : nullptr;
+        const TStyle* here = bank.Styles ? bank.Styles->Style(format[paStyle]) : nullptr;
+        if (!own || !here || own->Name != here->Name) format[paStyle] = 0;
+        const int32_t par = bank.StoryStart(stMain);
+        const TFragment range{TDocPos{par, 0, 0, 0}, TDocPos{par, ParLength(bank, par), 0, 0}};
+        FormatParagraphs(bank, nullptr, &range, format);
+        TCharFormat chars{};
+        ParCharFormatAt(*templ, templ->StoryStart(stMain), 0, chars);
+        if (bank.DefaultLanguage) chars[caLanguage] = bank.DefaultLanguage;
+        FormatFont(bank, nullptr, &range, chars, 0);
+    }
+    if (!GetDocDispatcher().HasDoc(templ)) delete templ;
+}
+
+// The bank's document starts from the template's main text.
+void LoadFromTemplate(TDoc& doc) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TDoc* templ = BankTemplate();
     std::string rtf;
     const auto& hooks = GetDocCopyHooks();
     if (templ && hooks.WriteWhole && hooks.LoadRtf && hooks.WriteWhole(*templ, rtf)) hooks.LoadRtf(doc, rtf);
@@ -283,6 +312,7 @@ void TRareviVize::Empty() {
     BeginOperation(bank, op.get());
     const TFragment text = MainTextWithoutFinalMark(bank);
     if (!IsEmptyRange(text)) DeleteText(bank, nullptr, text.Start, text.End, 0);
+    ApplyTemplateFormats(bank);
     // Fields that still hold the start of the text (an empty hyperlink,
     // a bookmark) go with it.
     for (int guard = 0; guard < 1000; ++guard) {

@@ -187,6 +187,34 @@ TEST_F(RareviVizeTest, AnEmptyBankPastesNothingAndEmptyingItChangesNothing) {
     EXPECT_EQ(sounds, std::vector<int32_t>{2400}) << "the command still sounds";
 }
 
+TEST_F(RareviVizeTest, EmptyingGivesBackTheTemplatesLookInOneStep) {
+    Load("{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 heading 1;}}\\pard\\s1\\qc {\\b\\fs40 Big}\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    SelectRange(0, 0, 0, 4);  // with its mark: the paragraph's look comes along
+    Run(cmRareviVizeAppend);
+    TDoc& bank = Bank();
+    auto rtf = [&bank] {
+        TFragment all{};
+        WholeRange(bank, all);
+        std::string out;
+        EXPECT_TRUE(WriteRtfToString(bank, all, out));
+        return out;
+    };
+    TCharFormat before{};
+    CharFormatAt(bank, Pos(0, 1), before);
+    ASSERT_EQ(before[caBold], 1);
+    const std::string full = rtf();
+    Run(cmRareviVizeEmpty);
+    EXPECT_TRUE(manager.GetRareviVize()->IsEmpty());
+    TCharFormat after{};
+    CharFormatAt(bank, Pos(0, 0), after);
+    EXPECT_EQ(after[caBold], 0);
+    EXPECT_EQ(bank.Par(0)->Format[paAlignment], 0) << "left aligned, as the template's paragraph";
+    EXPECT_EQ(bank.Par(0)->Format[paStyle], 0);
+    UndoOperations(bank, false);
+    EXPECT_EQ(rtf(), full);
+}
+
 TEST_F(RareviVizeTest, DeletingAllOfItsTextEmptiesTheBankInOneStep) {
     Append(0, 0, 3);
     Append(1, 0, 4);
