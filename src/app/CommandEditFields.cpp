@@ -19,7 +19,12 @@
 #include "editing/structure/Bookmarks.h"
 #include "editing/structure/Notes.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/text/DateFormats.h"
 #include "foundation/text/ShellOpen.h"
+#include "foundation/ui/UiServices.h"
+#include "editing/operations/Typing.h"
+#include "document/model/FieldInstruction.h"
 
 namespace {
 
@@ -95,6 +100,82 @@ void UpdateFieldsCommand(TDoc& doc) {
     TFragment range{};
     TextAndNotesRange(doc, range);
     RefreshFields(doc, nullptr, &range);
+}
+
+constexpr const char* CaseSwitches[5] = {"", "Upper", "Lower", "FirstCap", "Caps"};
+
+TDateTimeFormatInfo& DateFormats() {
+    static TDateTimeFormatInfo fallback;
+    return Options.DateTimeFormats ? *Options.DateTimeFormats : fallback;
+}
+
+// The case option on a formatted date: 1 upper, 2 lower, 3 the first
+// letter, 4 the first letter of every word upper case.
+std::u16string ApplyDateCase(std::u16string text, uint8_t option) {
+    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    bool wordStart = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t& c = text[i];
+        switch (option) {
+        case 1: c = upper(c); break;
+        case 2: c = lower(c); break;
+        case 3: if (i == 0) c = upper(c); break;
+        case 4:
+            if (wordStart) c = upper(c);
+            wordStart = c == u' ' || c == 0xA0 || c == u',' || c == u'.' || c == u'-' || c == u'/';
+            break;
+        default: break;
+        }
+    }
+    return text;
+}
+
+// The field instruction of a date or time picture: the picture switch with
+// the picture quoted, then the case switch when one is chosen.
+}  // namespace
+
+std::string DateFieldInstruction(const std::string& picture, uint8_t caseOption) {
+    std::string instruction = "\\@ \"" + EscapeFieldArgument(picture) + "\"";
+    if (caseOption >= 1 && caseOption <= 4) instruction += std::string(" \\* ") + CaseSwitches[caseOption];
+    return instruction;
+}
+
+namespace {
+
+// Date (3540), Time (3560) and the drop-down's formats (4260-4300): the
+// language at the caret chooses the pictures; the settings choose a field
+// or the text of now.
+void InsertDateTime(TDoc& doc, int32_t id) {
+    const uint32_t lang = uint32_t(LanguageAt(doc, doc.Caret.Par, doc.Caret.Offset));
+    TDateTimeFormatInfo& formats = DateFormats();
+    const TLangDateTimeFormatInfo& info = formats.LangInfo(lang);
+    const int32_t index = id == 3540 ? info.DefDateFmt : id == 3560 ? info.DefTimeFmt : id - 4260;
+    const std::string picture = info.Picture(index);
+    if (picture.empty()) return;
+    const uint8_t caseOption = formats.LastUsedDateTimeCaseFormat;
+    const int32_t insertionLanguage = doc.DefaultLanguage;
+    doc.DefaultLanguage = int32_t(lang);
+    if (formats.UpdDtTm) {
+        uint8_t type = index < DateFormatDateCount(lang) ? uint8_t(ftDate) : uint8_t(ftTime);
+        std::string instruction = DateFieldInstruction(picture, caseOption);
+        void* args[] = {&type, &instruction};
+        ExecuteOperation(doc, okInsertField, args);
+    } else {
+        const std::u16string text =
+            ApplyDateCase(Utf8ToWide(FormatDateTimePicture(picture, lang, CurrentDateTimeParts())), caseOption);
+        TMemory buffer;
+        for (char16_t c : text) {
+            buffer.AppendByte(uint8_t(c & 0xFF));
+            buffer.AppendByte(uint8_t(c >> 8));
+        }
+        uint16_t flags = ifWideText;
+        if (Options.Edit.WiseCutPaste) flags |= ifSmartSpaces;
+        void* args[] = {&buffer, &flags};
+        if (buffer.Size) ExecuteOperation(doc, okInsertChar, args);
+    }
+    doc.DefaultLanguage = insertionLanguage;
+    PlayEvent(2460);
 }
 
 bool Less(const TDocPos& a, const TDocPos& b) { return a.Par < b.Par || (a.Par == b.Par && a.Offset < b.Offset); }
@@ -204,6 +285,10 @@ bool ExecuteFieldsCommand(TDoc* doc, int32_t id) {
     }
     if (!doc) return false;
     switch (id) {
+    case 3540:
+    case 3560:
+        InsertDateTime(*doc, id);
+        return true;
     case 3570: InsertFieldOfType(*doc, ftPage); return true;
     case 3571: InsertFieldOfType(*doc, ftNumPages); return true;
     case 3620: InsertFilesCommand(*doc); return true;
@@ -227,6 +312,10 @@ bool ExecuteFieldsCommand(TDoc* doc, int32_t id) {
         GoToNote(*doc, id);
         return true;
     default:
+        if (id >= 4260 && id <= 4300) {
+            InsertDateTime(*doc, id);
+            return true;
+        }
         return false;
     }
 }

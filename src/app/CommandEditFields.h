@@ -27,3 +27,7 @@ bool ExecuteFieldsCommand(TDoc* doc, int32_t id);
 // desktop only through the checked opener, which asks before anything
 // that could run.
 void EditClipFile(const std::string& path);
+
+// The instruction of a DATE or TIME field for a picture and a case option
+// (1 Upper, 2 Lower, 3 FirstCap, 4 Caps; 0 none).
+std::string DateFieldInstruction(const std::string& picture, uint8_t caseOption);

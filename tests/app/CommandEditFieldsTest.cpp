@@ -14,6 +14,7 @@
 #include "app/CommandIds.h"
 #include "document/model/FieldTypes.h"
 #include "editing/structure/StructureTestSupport.h"
+#include "foundation/text/DateFormats.h"
 #include "foundation/ui/MessageBox.h"
 
 using namespace structure_test;
@@ -79,6 +80,56 @@ TEST_F(EditFieldsTest, PageFieldsGoInAsOneUndoStep) {
         EXPECT_EQ(Fields()[0]->Type, c.type);
         ExpectExactUndoRedo(before);
     }
+}
+
+TEST_F(EditFieldsTest, DatesGoInAsFieldsOfTheLanguagesKindOrAsText) {
+    TDateTimeFormatInfo formats;
+    TDateTimeFormatInfo* saved = Options.DateTimeFormats;
+    Options.DateTimeFormats = &formats;
+    struct Case {
+        const char* name;
+        const char* lang;
+        int32_t id;
+        bool field;
+        uint8_t caseOption;
+        uint8_t type;      // of the field
+        const char* ends;  // the end of the instruction
+    } cases[] = {
+        {"index 20 in French is a date", "\\lang1036", 4280, true, 0, ftDate, "\""},
+        {"index 20 in English is a time", "\\lang1033", 4280, true, 0, ftTime, "\""},
+        {"first capital", "\\lang1033", 3540, true, 3, ftDate, "\\* FirstCap"},
+        {"upper case", "\\lang1033", 3540, true, 1, ftDate, "\\* Upper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(std::string("\\pard") + c.lang + " one two\\par");
+        GetCommandManager().FTargetDoc = doc.get();
+        formats.UpdDtTm = c.field;
+        formats.LastUsedDateTimeCaseFormat = c.caseOption;
+        PlaceCaret(0, 4);
+        const std::string before = Written();
+        Run(c.id);
+        RebuildFieldTable(*doc);
+        ASSERT_EQ(Fields().size(), 1u);
+        EXPECT_EQ(Fields()[0]->Type, c.type);
+        const std::string& instruction = Fields()[0]->Instruction;
+        EXPECT_NE(instruction.find("\\@ \""), std::string::npos) << instruction;
+        const std::string ends = c.ends;
+        ASSERT_GE(instruction.size(), ends.size());
+        EXPECT_EQ(instruction.substr(instruction.size() - ends.size()), ends) << instruction;
+        ExpectExactUndoRedo(before);
+    }
+    // As text, in the case chosen.
+    Load("\\pard\\lang1033 one two\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    formats.UpdDtTm = false;
+    formats.LastUsedDateTimeCaseFormat = 1;
+    PlaceCaret(0, 0);
+    Run(4260 + formats.LangInfo(1033).DefDateFmt);
+    const std::string text = Plain(0);
+    EXPECT_GT(text.size(), std::string("one two").size());
+    for (char ch : text.substr(0, text.size() - 7)) EXPECT_FALSE(ch >= 'a' && ch <= 'z') << text;
+    Options.DateTimeFormats = saved;
 }
 
 TEST_F(EditFieldsTest, BookmarkStepsWrapAroundTheDocument) {
