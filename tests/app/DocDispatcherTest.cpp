@@ -303,14 +303,17 @@ TEST_F(DocDispatcherTest, DroppedFilesOpenOrGoInAsLinksOrContentUndoneTogether) 
     // An Internet shortcut goes in as its address alone.
     const std::string url = (dir / "site.url").string();
     testing_support::WriteFileBytes(url, "[InternetShortcut]\r\nURL=http://example.com/\r\nIconIndex=0\r\n");
-    std::vector<std::string> inserted;
+    std::vector<std::string> inserted, names;
     dispatcher.InsertFileContent = [&](TDoc&, const std::string& file) {
         inserted.push_back(testing_support::ReadFileBytes(file));
+        names.push_back(file);
         return true;
     };
-    dispatcher.HandleDroppedFiles({url}, 1, &doc);
+    // However many drops went before (the address files never pile up).
+    for (int drop = 0; drop < 3; ++drop) dispatcher.HandleDroppedFiles({url}, 1, &doc);
     dispatcher.InsertFileContent = nullptr;
-    EXPECT_EQ(inserted, std::vector<std::string>{"http://example.com/"});
+    EXPECT_EQ(inserted, std::vector<std::string>(3, "http://example.com/"));
+    for (const std::string& name : names) EXPECT_FALSE(std::filesystem::exists(name)) << name;
 }
 
 TEST(DocFileNames, FormatsExtensionsAndFilterIndexes) {
