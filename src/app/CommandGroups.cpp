@@ -150,7 +150,9 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
 // ---- View, paragraph, font, objects, help ----------------------------------------------
 // Their commands come with the windows and dialogs they drive.
 
-void TCommandManager::ExecuteViewCommand(int32_t) {}
+void TCommandManager::ExecuteViewCommand(int32_t id) {
+    if (id == cmViewRareviVize) ShowRareviVize();
+}
 void TCommandManager::ExecuteParagraphCommand(int32_t) {}
 void TCommandManager::ExecuteFontCommand(int32_t) {}
 void TCommandManager::ExecuteObjectCommand(int32_t) { RequestUpdateUI(); }

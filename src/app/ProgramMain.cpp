@@ -286,6 +286,9 @@ void ProgramShutDown() {
         OptionsHolder().SaveOptions();
     }
     GetDocDispatcher().CloseAll();
+    // The Rarevi Vize (saved by the close check) goes with its window while
+    // the toolkit is still there.
+    if (gClipboard) gClipboard->ForgetRareviVize();
     gMain.reset();
     SetMessageBoxHooks(std::move(gPreviousBoxHooks));
 }

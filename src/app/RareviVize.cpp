@@ -27,9 +27,11 @@
 #include "formats/write/DocSave.h"
 #include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/storage/Options.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 
@@ -154,8 +156,13 @@ void LoadFromTemplate(TDoc& doc) {
 }  // namespace
 
 std::string GetRareviVizeFileName() {
-    const std::string folder = GetProgramFolder(pfkDocuments);
-    return folder.empty() ? std::string() : folder + kTemplateName;
+    // The documents folder the settings worked out (the program's own in a
+    // portable copy), else the standard one.
+    std::string folder = OptionsHolder().Startup.ProgramDocumentsFolder;
+    if (folder.empty()) folder = GetProgramFolder(pfkDocuments);
+    if (folder.empty()) return {};
+    if (folder.back() != '/') folder += '/';
+    return folder + kTemplateName;
 }
 
 TRareviVize::TRareviVize(TDoc* pageSource) : PageSource(pageSource) {
@@ -350,6 +357,25 @@ bool TRareviVize::SaveIfModified() {
     const uint8_t result = DocSave(*Doc);
     Doc->SetFlag(dfRareviVizeSavingItself, false);
     return result == scSaved;
+}
+
+void ShowRareviVize() {
+    TClipboardManager* manager = Manager();
+    if (!manager) return;
+    TDoc& bank = *manager->GetRareviVize()->Doc;
+    if (!bank.Form) {
+        if (TDocFormFactory factory = GetDocFormFactory()) bank.Form = factory(bank);
+        if (!bank.Form) return;
+        bank.UpdateViewExtent();
+    }
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (!dispatcher.HasDoc(&bank)) dispatcher.AddDoc(&bank);
+    if (auto* window = dynamic_cast<platform::ui::Form*>(bank.Form)) {
+        window->Show();
+        window->BringToFront();
+    }
+    dispatcher.ActivateDocument(&bank);
+    bank.Repaint();
 }
 
 void InstallRareviVize() {

@@ -47,6 +47,10 @@ std::string GetRareviVizeFileName();
 // nullptr.
 std::unique_ptr<TRareviVize> LoadRareviVize();
 
+// Shows the bank in a document window (made on first use); closing that
+// window only hides it.
+void ShowRareviVize();
+
 // Installs the paste operation's worker and the file name the save uses.
 void InstallRareviVize();
 
