@@ -12,6 +12,10 @@
 #include "app/MainForm.h"
 #include "app/find/FindReplaceDlg.h"
 #include "document/layout/Caret.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/layout/Pagination.h"
+#include "document/model/Par.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Field.h"
@@ -177,11 +181,52 @@ void ShowChooser() {
     chooser->Popup(at.x, at.y);
 }
 
+// The page a position shows on, after full pagination; -1 without pages.
+int32_t PageOfPosition(TDoc& doc, TDocPos pos) {
+    ::Paginate(doc, 0, PaginateToEnd, 0);
+    if (doc.Pages.empty()) return -1;
+    EnsureLaidOut(doc, pos, false);
+    return std::clamp(pos.Page, 0, int32_t(doc.Pages.size()) - 1);
+}
+
+// Previous/next page: the caret goes to the start of its first line (a page
+// without lines is skipped), the view shows the page's top.
+bool BrowsePage(TDoc& doc, bool forward) {
+    if (doc.ViewMode != vmPrintLayout) return false;
+    const int32_t current = PageOfPosition(doc, doc.Caret);
+    if (current < 0) return false;
+    const int32_t last = int32_t(doc.Pages.size()) - 1;
+    int32_t page = std::clamp(current + (forward ? 1 : -1), 0, last);
+    if (doc.Pages[size_t(page)]->BodyLines.empty()) page = std::clamp(page + (forward ? 1 : -1), 0, last);
+    const TPage& target = *doc.Pages[size_t(page)];
+    if (doc.Form) doc.ScrollTo(platform::Point{doc.ScrollOrigin[0], target.Rect.top - 10});
+    if (target.BodyLines.empty() || doc.EditedHeaderFooter) return page != current;
+    const TLine& first = *target.BodyLines.front();
+    GoTo(doc, first.Par->Index, first.Start, scfCollapse, 0);
+    return page != current;
+}
+
 }  // namespace
+
+bool SelectCurrentPage(TDoc& doc) {
+    const TDocPos pos = HasSingleSelection(doc) ? doc.Selection->Items(0).Start : doc.Caret;
+    const int32_t page = PageOfPosition(doc, pos);
+    if (page < 0 || doc.Pages[size_t(page)]->BodyLines.empty()) return false;
+    const TPage& p = *doc.Pages[size_t(page)];
+    const TLine& first = *p.BodyLines.front();
+    const TLine& lastLine = *p.BodyLines.back();
+    doc.Selection->Reset();
+    doc.Selection->SetSingle(first.Par->Index, first.Start, lastLine.Par->Index, lastLine.Start + lastLine.Count);
+    doc.Caret = At(lastLine.Par->Index, lastLine.Start + lastLine.Count);
+    CaretToSelectionStart(doc);
+    UpdateSelectionFormat(doc);
+    doc.Repaint();
+    return true;
+}
 
 void SetBrowseChooserAnchor(std::function<platform::Point()> anchor) { ChooserAnchor() = std::move(anchor); }
 
-bool BrowseKindAvailable(int32_t kind) { return kind >= 0 && kind < bkRepetition && kind != bkPage; }
+bool BrowseKindAvailable(int32_t kind) { return kind >= 0 && kind < bkRepetition; }
 
 bool BrowseObject(TDoc& doc, bool forward) {
     const int32_t kind = Options.Internal.NavObjType;
@@ -189,7 +234,8 @@ bool BrowseObject(TDoc& doc, bool forward) {
         BrowseFind(forward);
         return true;
     }
-    if (!BrowseKindAvailable(kind) || kind == bkPage) return false;
+    if (!BrowseKindAvailable(kind)) return false;
+    if (kind == bkPage) return BrowsePage(doc, forward);
     if (doc.EditedHeaderFooter) GetCommandManager().Execute(7200);
     RebuildFieldTable(doc);
     const int32_t story = doc.StoryOf(doc.Caret.Par);
@@ -257,6 +303,9 @@ bool ExecuteBrowseCommand(TDoc* doc, int32_t id) {
         manager.Flags &= ~uint32_t(cfBrowseRepeatsFind);
         return true;
     }
+    case 3805:
+        if (doc) SelectCurrentPage(*doc);
+        return true;
     case cmEditSelectBrowseObject:
         ShowChooser();
         return true;

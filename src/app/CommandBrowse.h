@@ -15,14 +15,17 @@ enum TBrowseKind : int32_t {
     bkEndnote, bkRepetition, bkOverlongSentence,
 };
 inline constexpr int32_t BrowseKindCount = 12;
-// Repetitions and overlong sentences wait for the Overused Words window;
-// pages for the page view's stepping.
+// Repetitions and overlong sentences wait for the Overused Words window.
 bool BrowseKindAvailable(int32_t kind);
 
 // Steps to the previous or next object of the current kind and selects it
 // (a bookmark or heading only places the caret); false when there is none
 // (the caret stays).
 bool BrowseObject(TDoc& doc, bool forward);
+
+// Select Current Page: from the first character of the page's first line
+// to the end of its last; false without pages.
+bool SelectCurrentPage(TDoc& doc);
 
 // Where the chooser opens (screen pixels): the document window installs
 // the place beside its button; unset, it opens at the main window's

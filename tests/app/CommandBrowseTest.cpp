@@ -96,6 +96,39 @@ TEST_F(BrowseTest, EachKindStepsToTheNearestOtherObject) {
     }
 }
 
+TEST_F(BrowseTest, PagesStepByTheirFirstLineAndStopAtTheEnds) {
+    Load("\\pard one\\par\\pard two\\page three\\par\\pard four\\page five\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    Options.Internal.NavObjType = bkPage;
+    struct Case {
+        const char* name;
+        int32_t id;
+        TDocPos caret;
+        TDocPos expected;
+    } cases[] = {
+        {"next page", cmEditNextBrowseObject, Pos(0, 1), Pos(1, 4)},
+        {"previous page", cmEditPreviousBrowseObject, Pos(2, 2), Pos(0, 0)},
+        {"previous on the first page stays", cmEditPreviousBrowseObject, Pos(0, 2), Pos(0, 0)},
+        {"next on the last page stays at its start", cmEditNextBrowseObject, Pos(2, 6), Pos(2, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceCaret(c.caret.Par, c.caret.Offset);
+        GetCommandManager().Execute(c.id);
+        EXPECT_EQ(doc->Caret.Par, c.expected.Par);
+        EXPECT_EQ(doc->Caret.Offset, c.expected.Offset);
+    }
+    // Select Current Page: the page's text from its first line to its last.
+    PlaceCaret(1, 6);
+    GetCommandManager().Execute(3805);
+    ASSERT_TRUE(HasSelection(*doc));
+    TFragment page{};
+    doc->Selection->Bounds(page);
+    EXPECT_EQ(page.Start.Par, 1);
+    EXPECT_EQ(page.Start.Offset, 4);
+    EXPECT_EQ(page.End.Par, 2);
+}
+
 TEST_F(BrowseTest, TheChooserSetsTheKindAndTheOverusedWordsKindsWait) {
     GetCommandManager().Execute(cmBrowseKindFirst + bkBookmark);
     EXPECT_EQ(Options.Internal.NavObjType, bkBookmark);
