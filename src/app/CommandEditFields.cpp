@@ -17,6 +17,7 @@
 #include "editing/fields/FieldTable.h"
 #include "editing/fields/FieldUpdate.h"
 #include "editing/structure/Bookmarks.h"
+#include "editing/structure/Hyperlinks.h"
 #include "editing/structure/Notes.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CodePages.h"
@@ -284,6 +285,7 @@ bool ExecuteFieldsCommand(TDoc* doc, int32_t id) {
         return true;
     }
     if (!doc) return false;
+    if (ExecuteFieldListCommand(*doc, id)) return true;
     switch (id) {
     case 3540:
     case 3560:
@@ -304,6 +306,8 @@ bool ExecuteFieldsCommand(TDoc* doc, int32_t id) {
         ExecuteOperation(*doc, okHyperlinksToUrl, args);
         return true;
     }
+    case 4546: LinkHistoryBack(*doc); return true;
+    case 4547: LinkHistoryForward(*doc); return true;
     case 5000: UpdateFieldsCommand(*doc); return true;
     case 5051: InsertNoteCommand(*doc, stFootnotes); return true;
     case 5052: InsertNoteCommand(*doc, stEndnotes); return true;

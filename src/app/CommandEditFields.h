@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TDoc;
+class TField;
 
 // A command's service: it receives the command's target document (nullptr
 // when none is open).
@@ -31,3 +33,21 @@ void EditClipFile(const std::string& path);
 // The instruction of a DATE or TIME field for a picture and a case option
 // (1 Upper, 2 Lower, 3 FirstCap, 4 Caps; 0 none).
 std::string DateFieldInstruction(const std::string& picture, uint8_t caseOption);
+
+// The fields under the pointer while the document window's context menu is
+// open, for the context menu's commands: the innermost field, hyperlink,
+// table of contents, note reference and note text. The window installs the
+// provider; unset, the fields at the caret stand in.
+struct TPointerFields {
+    std::vector<TField*> Fields, Hyperlinks, Tocs, NoteRefs, Notes;
+};
+void SetPointerFieldsProvider(std::function<TPointerFields(TDoc& doc)> provider);
+TPointerFields PointerFields(TDoc& doc);
+
+// The fields' ranges selected (in text order), copied, deleted.
+void SelectFieldRanges(TDoc& doc, const std::vector<TField*>& fields);
+void CopyFieldRanges(TDoc& doc, const std::vector<TField*>& fields);
+void DeleteFieldRanges(TDoc& doc, const std::vector<TField*>& fields);
+
+// The context menu's commands on those fields (false for other ids).
+bool ExecuteFieldListCommand(TDoc& doc, int32_t id);

@@ -175,6 +175,44 @@ TEST_F(EditFieldsTest, FootnoteCommandsInsertAndStepBetweenNotes) {
     EXPECT_EQ(doc->StoryOf(doc->Caret.Par), stFootnotes);
 }
 
+TEST_F(EditFieldsTest, ContextCommandsActOnTheFieldsUnderThePointer) {
+    const std::string body =
+        "\\pard see {\\field{\\*\\fldinst HYPERLINK \"http://example.com\"}{\\fldrslt link}} and "
+        "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} end\\par";
+    struct Case {
+        const char* name;
+        int32_t id;
+        int32_t caret;
+        std::string expected;  // the paragraph's text afterwards
+        int32_t fields;        // fields left
+    } cases[] = {
+        {"delete the hyperlink", 4565, 5, "see  and 1 end", 1},
+        {"select the hyperlink", 4550, 5, "see link and 1 end", 2},
+        {"delete the field", 4925, 13, "see link and  end", 1},
+        {"field to text", 4920, 13, "see link and 1 end", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(body);
+        GetCommandManager().FTargetDoc = doc.get();
+        RebuildFieldTable(*doc);
+        ASSERT_EQ(Fields().size(), 2u);
+        PlaceCaret(0, c.caret);
+        const std::string before = Written();
+        Run(c.id);
+        EXPECT_EQ(Plain(0), c.expected);
+        RebuildFieldTable(*doc);
+        EXPECT_EQ(int32_t(Fields().size()), c.fields);
+        if (c.id == 4550) {
+            ASSERT_TRUE(HasSelection(*doc));
+            EXPECT_EQ(doc->Selection->Items(0).Start.Offset, 4);
+            EXPECT_EQ(doc->Selection->Items(0).End.Offset, 8);
+        } else {
+            ExpectExactUndoRedo(before);
+        }
+    }
+}
+
 TEST_F(EditFieldsTest, AClipThatCouldRunIsOpenedOnlyWhenTheUserAgrees) {
     testing_support::TempDir dir;
     const std::string script = (dir / "clip.sh").string();
