@@ -123,7 +123,7 @@ bool ExecuteFieldListCommand(TDoc& doc, int32_t id) {
     case 4545: case 4550: case 4555: case 4565:
     case 4640: case 4645: case 4650: case 4655:
     case 4900: case 4910: case 4915: case 4920: case 4925:
-    case 5055: case 5056: case 5060: case 5061: case 5062:
+    case 5055: case 5056: case 5057: case 5058: case 5059: case 5060: case 5061: case 5062:
         break;
     default:
         return false;
@@ -178,6 +178,19 @@ bool ExecuteFieldListCommand(TDoc& doc, int32_t id) {
     case 5056:
         if (!lists.NoteRefs.empty()) GoToField(doc, lists.NoteRefs.front()->NoteText);
         break;
+    case 5057:
+    case 5058:
+    case 5059: {
+        // Footnotes become endnotes and the other way round: the notes
+        // chosen, else those of the references.
+        std::vector<TField*> notes = lists.Notes;
+        if (notes.empty())
+            for (TField* r : lists.NoteRefs) AddIf(notes, r->NoteText);
+        if (notes.empty()) break;
+        void* args[] = {&notes};
+        ExecuteOperation(doc, okConvertNotes, args);
+        break;
+    }
     case 5060:
     case 5061:
         if (!lists.Notes.empty()) GoToField(doc, lists.Notes.front()->Reference);

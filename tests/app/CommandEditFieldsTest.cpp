@@ -173,6 +173,13 @@ TEST_F(EditFieldsTest, FootnoteCommandsInsertAndStepBetweenNotes) {
     EXPECT_EQ(doc->Caret.Par, 0);
     Run(5065);  // go to the footnote of the reference at the caret
     EXPECT_EQ(doc->StoryOf(doc->Caret.Par), stFootnotes);
+    // The reference at the caret swaps its note to an endnote, one step.
+    PlaceCaret(0, 3);
+    const std::string before = Written();
+    Run(5059);
+    EXPECT_EQ(ListNoteTexts(*doc, stEndnotes).size(), 1u);
+    EXPECT_EQ(ListNoteTexts(*doc, stFootnotes).size(), 1u);
+    ExpectExactUndoRedo(before);
 }
 
 TEST_F(EditFieldsTest, ContextCommandsActOnTheFieldsUnderThePointer) {
