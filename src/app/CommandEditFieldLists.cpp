@@ -15,6 +15,9 @@
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
 #include "editing/fields/FieldTable.h"
+#include "editing/fields/TableOfContents.h"
+#include "document/layout/PagePainter.h"
+#include "foundation/storage/Options.h"
 #include "editing/structure/Hyperlinks.h"
 #include "foundation/ui/MessageBox.h"
 
@@ -121,7 +124,7 @@ void DeleteFieldRanges(TDoc& doc, const std::vector<TField*>& fields) {
 bool ExecuteFieldListCommand(TDoc& doc, int32_t id) {
     switch (id) {
     case 4545: case 4550: case 4555: case 4565:
-    case 4640: case 4645: case 4650: case 4655:
+    case 4620: case 4630: case 4640: case 4645: case 4650: case 4655:
     case 4900: case 4910: case 4915: case 4920: case 4925:
     case 5055: case 5056: case 5057: case 5058: case 5059: case 5060: case 5061: case 5062:
         break;
@@ -136,6 +139,33 @@ bool ExecuteFieldListCommand(TDoc& doc, int32_t id) {
     case 4550: SelectFieldRanges(doc, lists.Hyperlinks); break;
     case 4555: CopyFieldRanges(doc, lists.Hyperlinks); break;
     case 4565: DeleteFieldRanges(doc, lists.Hyperlinks); break;
+    case 4620:
+        if (!lists.Tocs.empty()) {
+            // Built again from the headings, with the table's own options.
+            TFragment range{};
+            if (!GetFieldRange(doc, *lists.Tocs.front(), range)) break;
+            doc.Selection->Reset();
+            doc.Caret = range.Start;
+            doc.Selection->SetSingle(range.Start.Par, range.Start.Offset, range.Start.Par, range.Start.Offset);
+            TTocRequest request;
+            request.Options = Options.Internal.TOC;
+            request.Update = true;
+            int32_t count = 0;
+            void* args[] = {&request, &count};
+            ExecuteOperation(doc, okInsertTableOfContents, args);
+        }
+        break;
+    case 4630:
+        if (!lists.Tocs.empty()) {
+            RepaginateAll(doc);
+            TFragment range{};
+            if (!GetFieldRange(doc, *lists.Tocs.front(), range)) break;
+            TFieldTypeSet pageRefs;
+            pageRefs.set(ftPageRef);
+            void* args[] = {nullptr, &range, &pageRefs};
+            ExecuteOperation(doc, okUpdateFields, args);
+        }
+        break;
     case 4640: SelectFieldRanges(doc, lists.Tocs); break;
     case 4645: CopyFieldRanges(doc, lists.Tocs); break;
     case 4650:

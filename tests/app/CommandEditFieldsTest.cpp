@@ -13,6 +13,7 @@
 #include "app/CommandEditFields.h"
 #include "app/CommandIds.h"
 #include "document/model/FieldTypes.h"
+#include "editing/fields/TableOfContents.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/text/DateFormats.h"
 #include "foundation/ui/MessageBox.h"
@@ -218,6 +219,43 @@ TEST_F(EditFieldsTest, ContextCommandsActOnTheFieldsUnderThePointer) {
             ExpectExactUndoRedo(before);
         }
     }
+}
+
+TEST_F(EditFieldsTest, UpdateEntireTableBuildsTheTableOfContentsAgain) {
+    Load("{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 heading 1;}}"
+         "\\pard\\s0 Intro\\par\\pard\\s1\\outlinelevel0 Chapter\\par\\pard\\s0 Text\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    Paginate();
+    PlaceCaret(0, 0);
+    TTocRequest request;
+    int32_t count = 0;
+    void* args[] = {&request, &count};
+    ExecuteOperation(*doc, okInsertTableOfContents, args);
+    ASSERT_GT(count, 0);
+    auto entryOf = [&](const std::string& start) {
+        for (int32_t p = 0; p <= doc->StoryEnd(stMain); ++p)
+            if (Plain(p).rfind(start, 0) == 0) return p;
+        return -1;
+    };
+    const int32_t heading = [&] {
+        int32_t found = -1;
+        for (int32_t p = 0; p <= doc->StoryEnd(stMain); ++p)
+            if (Plain(p) == "Chapter") found = p;
+        return found;
+    }();
+    ASSERT_GE(heading, 0);
+    // The heading changes; the table still names it as it was.
+    SelectRange(heading, 0, heading, 7);
+    TMemory text;
+    text.Append("Part", 4);
+    uint16_t flags = 0;
+    void* typed[] = {&text, &flags};
+    ExecuteOperation(*doc, okInsertChar, typed);
+    ASSERT_GE(entryOf("Chapter"), 0);
+    PlaceCaret(entryOf("Chapter"), 1);
+    Run(4620);
+    EXPECT_LT(entryOf("Chapter"), 0);
+    EXPECT_GE(entryOf("Part"), 0);
 }
 
 TEST_F(EditFieldsTest, AClipThatCouldRunIsOpenedOnlyWhenTheUserAgrees) {
