@@ -20,7 +20,10 @@
 #include "editing/structure/Hyperlinks.h"
 #include "editing/structure/Notes.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/CharTables.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/ui/MessageBox.h"
+#include "foundation/ui/StrEditForm.h"
 #include "foundation/text/DateFormats.h"
 #include "foundation/text/ShellOpen.h"
 #include "foundation/ui/UiServices.h"
@@ -42,7 +45,7 @@ constexpr int32_t ServiceIds[] = {
     3630,                    // Insert Field
     3680, 3700,              // Save Selection As, Save Picture As
     4500,                    // Go To
-    4530, 4531, 4532, 4533,  // the bookmark panel
+    4530, 4532, 4533,        // the bookmark panel
     4536,
     4540, 4541,              // Hyperlink
     4600,                    // Table of Contents
@@ -179,6 +182,24 @@ void InsertDateTime(TDoc& doc, int32_t id) {
     PlayEvent(2460);
 }
 
+// New bookmark: a name proposed from the selection, asked for, checked,
+// and the bookmark made around the selection.
+void NewBookmarkCommand(TDoc& doc) {
+    TFragment range{doc.Caret, doc.Caret};
+    if (HasSelection(doc)) doc.Selection->Bounds(range);
+    std::string name = ProposeBookmarkName(doc, range);
+    StrEditMaxLength = 40;
+    const bool ok = EditString(name, "New bookmark", [&doc](const std::string& text) { return BookmarkNameCheck(doc, text); });
+    StrEditMaxLength = 0;
+    if (!ok) return;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    TField* made = nullptr;
+    void* args[] = {&name, &made};
+    ExecuteOperation(doc, okInsertBookmark, args);
+    RebuildFieldTable(doc);
+    if (TMainForm* form = GetMainForm()) form->UpdateUI();
+}
+
 bool Less(const TDocPos& a, const TDocPos& b) { return a.Par < b.Par || (a.Par == b.Par && a.Offset < b.Offset); }
 
 // Previous/next footnote or endnote (5067-5070) and "go to" (5065, 5066):
@@ -256,6 +277,34 @@ bool IsServiceCommand(int32_t id) { return std::find(std::begin(ServiceIds), std
 
 bool HasEditCommandService(int32_t id) { return Services().count(id) != 0; }
 
+bool BookmarkNameCheck(TDoc& doc, const std::string& text) {
+    if (text.empty()) {
+        ShowInfo("Please specify a name for the bookmark.");
+        return false;
+    }
+    std::string name = text;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    for (const char ch : name) {
+        const uint8_t c = uint8_t(ch);
+        if (c == '_') continue;
+        if (CharClassTables[ccWordSeparators][c] || c == '"' || c == '\\' || c == '{' || c == '}') {
+            ShowInfo("Sorry but bookmark names cannot contain the following character:\r\r" + std::string(1, ch));
+            return false;
+        }
+    }
+    if (name[0] >= '0' && name[0] <= '9') {
+        ShowInfo("Sorry but bookmark names must begin with a letter.");
+        return false;
+    }
+    RebuildFieldTable(doc);
+    if (FindBookmark(doc, name)) {
+        if (TMainForm* form = GetMainForm()) form->UpdateUI();
+        ShowInfo("Bookmark \"" + name + "\" already exists. Please choose another name.");
+        return false;
+    }
+    return true;
+}
+
 void EditClipFile(const std::string& path) {
     TDocDispatcher& dispatcher = GetDocDispatcher();
     if (TDoc* open = dispatcher.FindDocByFileName(path, true)) {
@@ -306,6 +355,7 @@ bool ExecuteFieldsCommand(TDoc* doc, int32_t id) {
         ExecuteOperation(*doc, okHyperlinksToUrl, args);
         return true;
     }
+    case 4531: NewBookmarkCommand(*doc); return true;
     case 4546: LinkHistoryBack(*doc); return true;
     case 4547: LinkHistoryForward(*doc); return true;
     case 5000: UpdateFieldsCommand(*doc); return true;

@@ -24,6 +24,11 @@ bool HasEditCommandService(int32_t id);
 // Runs the command when it is one of these; false for any other id.
 bool ExecuteFieldsCommand(TDoc* doc, int32_t id);
 
+// Whether a bookmark name may be given (spaces count as "_"): not empty,
+// no separator or forbidden character, a letter first, not taken in the
+// document. A refusal says why.
+bool BookmarkNameCheck(TDoc& doc, const std::string& name);
+
 // Opening a clip for editing: a clip open as a document is activated, one
 // of a document type is opened as a document, and any other goes to the
 // desktop only through the checked opener, which asks before anything

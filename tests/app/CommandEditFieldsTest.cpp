@@ -16,7 +16,9 @@
 #include "editing/fields/TableOfContents.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/text/DateFormats.h"
+#include "foundation/ui/DialogDriver.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/ui/StrEditForm.h"
 
 using namespace structure_test;
 
@@ -256,6 +258,45 @@ TEST_F(EditFieldsTest, UpdateEntireTableBuildsTheTableOfContentsAgain) {
     Run(4620);
     EXPECT_LT(entryOf("Chapter"), 0);
     EXPECT_GE(entryOf("Part"), 0);
+}
+
+TEST_F(EditFieldsTest, BookmarkNamesAreCheckedAndSpacesBecomeUnderscores) {
+    Bookmark("taken", 0, 0, 3);
+    struct Case {
+        const char* name;
+        bool accepted;
+        const char* says;  // part of the refusal
+    } cases[] = {
+        {"", false, "Please specify a name"},
+        {"1st", false, "must begin with a letter"},
+        {"a.b", false, "cannot contain the following character:\r\r."},
+        {"taken", false, "\"taken\" already exists"},
+        {"my mark", true, ""},
+        {"under_score", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::MessageCatcher catcher;
+        EXPECT_EQ(BookmarkNameCheck(*doc, c.name), c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(catcher.messages.empty());
+        } else {
+            ASSERT_EQ(catcher.messages.size(), 1u);
+            EXPECT_NE(catcher.messages[0].Text.find(c.says), std::string::npos) << catcher.messages[0].Text;
+        }
+    }
+    // New Bookmark asks for the name and stores it with "_" for spaces.
+    TStrEditShownHook old = SetStrEditShownHook([](TStrEditForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            f.StrEdt->SetText("my mark");
+            f.Buttons->ButtonsByKind[dbkOK]->Click();
+        });
+    });
+    SelectRange(1, 0, 1, 4);
+    Run(4531);
+    SetStrEditShownHook(std::move(old));
+    RebuildFieldTable(*doc);
+    EXPECT_NE(FindBookmark(*doc, "my_mark"), nullptr);
 }
 
 TEST_F(EditFieldsTest, AClipThatCouldRunIsOpenedOnlyWhenTheUserAgrees) {
