@@ -636,8 +636,13 @@ void TClipboardManager::PutText(const std::string& utf8) {
 }
 
 bool TClipboardManager::CanClose() {
-    // The bank keeps what it collected across runs.
-    if (rareviVize_ && !rareviVize_->SaveIfModified()) return false;
+    // The bank keeps what it collected across runs. A bank that cannot be
+    // written (the save said why) neither keeps the program open for ever
+    // nor is dropped without the user's word.
+    if (rareviVize_ && !rareviVize_->SaveIfModified() &&
+        ShowMessageBox("The Rarevi Vize could not be saved. Close Velmoria anyway and lose its changes?", mkWarning,
+                       mbYes | mbNo) != mrYes)
+        return false;
     if (SourceFormat == dfmtEncrypted && platform::ClipboardOwnedByUs()) {
         const uint16_t answer = ShowOptionalMessage(
             "The clipboard holds unencrypted data copied from an encrypted document. Do you want to leave "

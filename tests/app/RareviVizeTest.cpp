@@ -19,6 +19,7 @@
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/text/SystemFolders.h"
+#include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/system/Clipboard.h"
 
@@ -239,6 +240,22 @@ TEST_F(RareviVizeTest, SurvivesARestartInAPrivateFile) {
     EXPECT_FALSE(manager.HasRareviVize());
     EXPECT_EQ(BankText(), std::vector<std::string>{"two three"});
     EXPECT_TRUE(Bank().Flag(dfRareviVize));
+}
+
+TEST_F(RareviVizeTest, ABankThatCannotBeSavedAsksBeforeTheProgramCloses) {
+    Append(0, 0, 3);
+    // Its folder is a file: nothing can be written there.
+    std::filesystem::remove_all(dir / "docs");
+    std::ofstream(dir / "docs") << "x";
+    ResetProgramFolders();
+    for (const uint16_t answer : {uint16_t(mrNo), uint16_t(mrYes)}) {
+        SCOPED_TRACE(answer);
+        testing_support::MessageCatcher catcher(answer);
+        EXPECT_EQ(manager.CanClose(), answer == mrYes);
+        ASSERT_FALSE(catcher.messages.empty());
+        EXPECT_NE(catcher.messages.back().Text.find("could not be saved"), std::string::npos);
+    }
+    EXPECT_TRUE(Bank().Modified) << "nothing was lost on the way";
 }
 
 TEST_F(RareviVizeTest, CollectsNewClipboardContentButNeverSecretsOrEncryptedCopies) {
