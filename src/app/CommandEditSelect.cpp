@@ -246,6 +246,14 @@ bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
     case 3500:
         DuplicateSelection(doc);
         return true;
+    case 4220:
+        // Half of what the laid-out view is wider than the window's text area.
+        if (doc.Form) {
+            const platform::Rect area = doc.Form->TextArea();
+            const int32_t x = ((doc.ViewExtent.right - doc.ViewExtent.left) - (area.right - area.left)) / 2;
+            doc.ScrollTo(platform::Point{x, doc.ScrollOrigin[1]});
+        }
+        return true;
     case 3745:
         InvertSelection(doc);
         return true;

@@ -1,5 +1,6 @@
-// The Rarevi Vize in a document window: its view command shows it, and
-// closing its window only hides it, the bank and its text staying.
+// Edit commands that need a document window: the Rarevi Vize's view shows
+// it (closing its window only hides it, the bank and its text staying), and
+// centring scrolls a wide view to its middle.
 #include "MainTestSupport.h"
 #include "app/ClipboardManager.h"
 #include "app/ProgramMain.h"
@@ -12,9 +13,9 @@ namespace {
 
 namespace pu = platform::ui;
 
-class RareviVizeWindowTest : public main_test::ProgramTest {};
+class EditWindowTest : public main_test::ProgramTest {};
 
-TEST_F(RareviVizeWindowTest, ItsViewShowsItAndClosingOnlyHidesIt) {
+TEST_F(EditWindowTest, ItsViewShowsItAndClosingOnlyHidesIt) {
     ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
     pu::PumpEvents(20);
     TClipboardManager* manager = ClipboardManager();
@@ -36,6 +37,29 @@ TEST_F(RareviVizeWindowTest, ItsViewShowsItAndClosingOnlyHidesIt) {
         EXPECT_FALSE(window->Visible());
         EXPECT_EQ(manager->GetRareviVize()->Doc.get(), bank) << "the bank stays";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Center Document Horizontally: a view wider than the window scrolls to
+// its middle, the vertical position kept.
+TEST_F(EditWindowTest, CenteringScrollsAWideViewToItsMiddle) {
+    const std::string file = WriteDoc("wide.rtf", 3);
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", file}));
+    pu::PumpEvents(20);
+    TDoc* doc = GetActiveDoc();
+    ASSERT_TRUE(doc && doc->Form);
+    doc->SetZoom(400);
+    pu::PumpEvents(20);
+    const platform::Rect area = doc->Form->TextArea();
+    const int32_t wider = (doc->ViewExtent.right - doc->ViewExtent.left) - (area.right - area.left);
+    ASSERT_GT(wider, 1);
+    const int32_t y = doc->ScrollOrigin[1];
+    GetCommandManager().Execute(4220);
+    EXPECT_EQ(doc->ScrollOrigin[0], wider / 2);
+    EXPECT_EQ(doc->ScrollOrigin[1], y);
 }
 
 }  // namespace
