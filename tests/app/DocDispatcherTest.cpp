@@ -292,7 +292,10 @@ TEST_F(DocDispatcherTest, DroppedFilesOpenOrGoInAsLinksOrContentUndoneTogether) 
     EXPECT_EQ(ParText(doc, 0), before);
     EXPECT_EQ(size_t(doc.UndoIndex + 1), steps);
 
-    // As content: without an insert operation the drop says so and changes nothing.
+    // As content: without an insert operation the drop says so and changes nothing
+    // (a start of the program earlier in the run installed them).
+    dispatcher.InsertFileContent = nullptr;
+    dispatcher.InsertPictureFile = nullptr;
     {
         MessageCatcher catcher;
         dispatcher.HandleDroppedFiles({"/x/one.txt"}, 1, &doc);
