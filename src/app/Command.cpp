@@ -8,7 +8,9 @@
 #include <chrono>
 
 #include "app/ClipboardManager.h"
+#include "app/CommandBrowse.h"
 #include "app/CommandDialogs.h"
+#include "app/CommandEditFields.h"
 #include "app/DocDispatcher.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -241,6 +243,10 @@ bool FileEnabled(int32_t id, TDoc* doc) {
 
 // Edit and insert (3000-5999).
 bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
+    // Commands whose dialog or service is not there yet stay disabled.
+    if (IsServiceCommand(id)) return HasEditCommandService(id) && (doc || id == 5105 || id == 5215);
+    if (id >= cmBrowseKindFirst && id < cmBrowseKindFirst + BrowseKindCount)
+        return BrowseKindAvailable(id - cmBrowseKindFirst);
     if (IsOneOf(id, {3485, 3486, 5105, 5215})) return true;
     if (!doc) return false;
     switch (id) {
@@ -249,7 +255,8 @@ bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
         return !EditsHeaderFooter(*doc) && !InNoteStory(*doc);
     case 5051: case 5052: return doc->StoryOf(doc->Caret.Par) != stHeadersFooters;
     case cmEditCopy: case cmEditCopyAsHtml: case cmEditCut: case 5250: return HasSelection(*doc);
-    case cmEditPaste: case cmEditPasteAsEnvironment: case cmEditPasteSpecial: return m.PasteEnabled();
+    case cmEditPaste: case cmEditPasteAsEnvironment: return m.PasteEnabled();
+    case cmEditPasteSpecial: return g_hooks.PasteSpecialDialog && m.PasteEnabled();
     case 3511: return m.IsEnabled(9040) && m.IsEnabled(12040);
     case 3680: return !EditsHeaderFooter(*doc) && HasSelection(*doc);
     case 3700: {
