@@ -150,6 +150,9 @@ public:
 
     // --- Enabling ---------------------------------------------------------------------
     bool IsEnabled(int32_t id);
+    // 0 checked, 1 not checked, 2 mixed (the selection differs).
+    int32_t GetCheckState(int32_t id);
+    bool IsChecked(int32_t id);
     // Whether the clipboard holds something to paste; looks at the
     // clipboard again only after it changed (ClipboardHasContent caches it).
     bool PasteEnabled();

@@ -21,6 +21,7 @@ class TInstanceReceiver;
 namespace platform::ui {
 class MainMenu;
 class MenuItem;
+class PopupMenu;
 class StatusBar;
 }
 
@@ -96,6 +97,10 @@ public:
     // Enabled, with no modal dialog or message box open.
     bool AcceptsInput() const;
     void BuildMainMenu();
+    // After the menu customisation changed the saved menu: built again from it.
+    void RebuildMainMenu();
+    // Every menu made here wired again (after hot keys or menus changed).
+    void WireAllMenus();
     // The window takes the size, place and maximised state the settings
     // keep, and gives them back to the settings before they are saved.
     void ApplyStoredPlacement();
@@ -176,7 +181,14 @@ public:
 
     platform::ui::StatusBar* StatusBar = nullptr;
     platform::ui::MainMenu* MainMenu = nullptr;
+    // The menu holding the window list.
     platform::ui::MenuItem* WindowMenu = nullptr;
+    // The generated lists of the main menu that are stale, made again.
+    void RefreshMenuLists();
+    // The popup menu of a menu resource ("DOCBAR", "STATBAR"...), made on
+    // first use, wired, and refreshed whenever it shows.
+    platform::ui::PopupMenu* CreatePopupFromResource(const std::string& name);
+    std::unordered_map<std::string, platform::ui::PopupMenu*> PopupMenus;
     // The Edit menu's Paste: the command, then the clipboard history and
     // the item that clears it.
     platform::ui::MenuItem* PasteMenu = nullptr;
@@ -184,8 +196,7 @@ public:
 
 private:
     void RebuildPasteMenu();
-    void UpdateMenuStates(platform::ui::MenuItem* item);
-    void RebuildWindowMenu();
+    void FillMainMenu(bool upgrade);
     std::unique_ptr<TInstanceReceiver> receiver_;
 };
 

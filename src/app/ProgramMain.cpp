@@ -10,6 +10,7 @@
 #include "app/DocDispatcher.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
+#include "app/MenuWiring.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "docwindow/DocWindow.h"
@@ -129,6 +130,7 @@ void InstallMainFormHooks(TMainForm& main) {
         dialog.Filter = kSaveAsFilter;
         dialog.FilterIndex = SaveFilterIndexOfFormat(request.Format);
         dialog.Options |= platform::ui::ofPathMustExist;
+        dialog.TypeChanged = SaveAsDlgTypeChange;
         if (!dialog.Execute()) return false;
         request.FileName = dialog.FileName;
         request.Format = FormatOfSaveFilterIndex(dialog.FilterIndex);
