@@ -141,10 +141,10 @@ TEST_F(FormatCommandTest, ParagraphCommandsSetOnlyWhatChanges) {
 // The break that ends the caret's section starts the next one.
 TEST_F(FormatCommandTest, ObjectCommandsChangeTheCaretsSectionBreak) {
     RunCases({
-        {"next page", 15651, "\\sectd\\sbknone\\pard one\\sect\\sectd\\sbknone\\pard two\\par", 0, 1, 0, 1,
+        {"next page", 15651, "\\sectd\\sbknone\\pard one\\sect\\sectd\\sbknone\\pard two\\par", 0, 3, 0, 3,
          "\\sectd\\sbknone\\pard one\\sect\\sectd\\pard two\\par"},
-        {"the kind it has already", 15650, "\\sectd\\sbknone\\pard one\\sect\\sectd\\sbknone\\pard two\\par", 0, 1,
-         0, 1, "\\sectd\\sbknone\\pard one\\sect\\sectd\\sbknone\\pard two\\par"},
+        {"the kind it has already", 15650, "\\sectd\\sbknone\\pard one\\sect\\sectd\\sbknone\\pard two\\par", 0, 3,
+         0, 3, "\\sectd\\sbknone\\pard one\\sect\\sectd\\sbknone\\pard two\\par"},
     });
 }
 
