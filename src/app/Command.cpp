@@ -11,6 +11,8 @@
 #include "app/CommandBrowse.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandEditFields.h"
+#include "app/CommandFile.h"
+#include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -187,7 +189,8 @@ bool AnyDocNeedsSaving() {
     return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return d && d->NeedsSaving(); });
 }
 
-int32_t PointerTool() { return g_hooks.PointerTool ? g_hooks.PointerTool() : 0; }
+// The pointer tool the tool commands keep, unless a window answers for it.
+int32_t PointerTool() { return g_hooks.PointerTool ? g_hooks.PointerTool() : FormatBrush().Tool; }
 bool BrushActive() { return PointerTool() == kFormatBrushTool; }
 bool EditsHeaderFooter(const TDoc& doc) { return doc.EditedHeaderFooter != nullptr; }
 bool InPreview(const TDoc& doc) { return doc.PrintPreview != 0; }
@@ -227,10 +230,13 @@ bool FileEnabled(int32_t id, TDoc* doc) {
     case 810: case 811: return false;
     case 828: return (Options.Flags2 & 0x80) != 0;
     case cmToolsNextMisspelling: return doc && !InPreview(*doc);
-    // No outside thesaurus on this system; no project is open before the
-    // project files arrive.
+    // No outside thesaurus on this system.
     case 880: return false;
-    case 1313: case 1314: case 1315: return false;
+    // Save, Save As and Close need an open project.
+    case 1313: case 1314: case 1315: {
+        const auto& open = ProjectHooks().OpenProjectFile;
+        return open && !open().empty();
+    }
     case 1400: return doc && EditStatisticsOf(*doc).EditingTime != 0;
     case 1401: {
         if (!OptionsHolder().WritingData.empty()) return true;

@@ -7,6 +7,7 @@
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandFile.h"
+#include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
@@ -99,6 +100,7 @@ void InstallMainFormHooks(TMainForm& main) {
         return m && m->InFullScreen;
     };
     TCommandHooks hooks = CommandHooks();
+    hooks.PointerTool = [] { return int32_t(FormatBrush().Tool); };
     hooks.MainFormEnabled = [] {
         TMainForm* m = GetMainForm();
         return !m || m->AcceptsInput();
