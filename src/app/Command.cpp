@@ -250,7 +250,7 @@ bool FileEnabled(int32_t id, TDoc* doc) {
 // Edit and insert (3000-5999).
 bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
     // Commands whose dialog or service is not there yet stay disabled.
-    if (IsServiceCommand(id)) return HasEditCommandService(id) && (doc || id == 5105 || id == 5215);
+    if (IsServiceCommand(id)) return HasEditCommandService(id) && doc;
     if (id >= cmBrowseKindFirst && id < cmBrowseKindFirst + BrowseKindCount)
         return BrowseKindAvailable(id - cmBrowseKindFirst);
     if (IsOneOf(id, {3485, 3486, 5105, 5215})) return true;

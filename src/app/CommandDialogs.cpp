@@ -45,6 +45,7 @@ const TWorkerRow kWorkerRows[] = {
     VEL_NEEDS(3630, ExecuteFieldDialog),
     VEL_NEEDS(4500, ShowGoToWindow),
     VEL_NEEDS(4540, ExecuteHyperlinkDialog),
+    VEL_NEEDS(4541, ExecuteHyperlinkDialog),
     VEL_NEEDS(4600, ExecuteTOCDialog),
     VEL_NEEDS(5050, ExecuteFootnoteDialog),
     VEL_NEEDS(5105, ShowAddressBooksDialog),

@@ -1,10 +1,12 @@
 #include "app/CommandEditFields.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "app/Command.h"
+#include "app/CommandDialogs.h"
 #include "app/CommandIds.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
@@ -39,21 +41,38 @@ std::map<int32_t, TEditCommandService>& Services() {
 
 // The commands that open a dialog, a window or a service of their own.
 constexpr int32_t ServiceIds[] = {
-    3520,                    // Date & Time
-    3580,                    // Insert Symbol
     3605,                    // Clipart Gallery
-    3630,                    // Insert Field
     3680, 3700,              // Save Selection As, Save Picture As
-    4500,                    // Go To
     4530, 4532, 4533,        // the bookmark panel
     4536,
-    4540, 4541,              // Hyperlink
-    4600,                    // Table of Contents
     4930,                    // Field properties
-    5050,                    // Footnote & Endnote
-    5100, 5105,              // addresses, address books
-    5200, 5205, 5210, 5212, 5213, 5215, 5250,  // the clip library
+    5100,                    // addresses
+    5200, 5205, 5210, 5212, 5213, 5250,  // the clip library
 };
+
+// The commands whose dialog is a member of the command-dialog table (the
+// table greys them while the member is empty); true when `id` is one.
+bool RunCommandDialog(TDoc* doc, int32_t id) {
+    const TCommandDialogs& d = CommandDialogs();
+    auto withDoc = [doc](const std::function<bool(TDoc&)>& dialog) {
+        if (dialog && doc) dialog(*doc);
+    };
+    auto plain = [](const std::function<void()>& dialog) {
+        if (dialog) dialog();
+    };
+    switch (id) {
+    case 3520: withDoc(d.ExecuteDateTimeDialog); return true;
+    case 3580: plain(d.ShowInsertSymbolWindow); return true;
+    case 3630: withDoc(d.ExecuteFieldDialog); return true;
+    case 4500: plain(d.ShowGoToWindow); return true;
+    case 4540: case 4541: withDoc(d.ExecuteHyperlinkDialog); return true;
+    case 4600: withDoc(d.ExecuteTOCDialog); return true;
+    case 5050: withDoc(d.ExecuteFootnoteDialog); return true;
+    case 5105: plain(d.ShowAddressBooksDialog); return true;
+    case 5215: plain(d.ExecuteClipLibraryOptionsDialog); return true;
+    default: return false;
+    }
+}
 
 void RequestUpdateUI() {
     if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
@@ -321,6 +340,7 @@ void EditClipFile(const std::string& path) {
 }
 
 bool ExecuteFieldsCommand(TDoc* doc, int32_t id) {
+    if (RunCommandDialog(doc, id)) return true;
     if (IsServiceCommand(id)) {
         auto it = Services().find(id);
         if (it != Services().end()) it->second(doc);

@@ -1,9 +1,12 @@
 #pragma once
 // The edit commands for fields, links, bookmarks, notes, inserted files and
-// clips. Commands that open a dialog, a window or a service of their own
-// (Date and Time, Field, Hyperlink, Table of Contents, Footnote, Symbol,
-// Go To, the address books, the clip library) run through a service that
-// the window providing it installs; until then they are disabled.
+// clips. Commands that open a dialog (Date and Time, Field, Hyperlink,
+// Table of Contents, Footnote, Symbol, Go To, the address books, the clip
+// library's options) run through the command-dialog table; those that open
+// a window or service the table has no member for (the clip library and
+// bookmark panels, saving a selection or picture, field properties) run
+// through a service the window providing it installs. Until then either
+// kind is disabled.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Command.h"
+#include "app/CommandDialogs.h"
 #include "app/CommandEditFields.h"
 #include "app/CommandIds.h"
 #include "document/model/FieldTypes.h"
@@ -53,7 +54,8 @@ protected:
 };
 
 TEST_F(EditFieldsTest, CommandsThatOpenADialogWaitForIt) {
-    for (int32_t id : {3520, 3580, 3630, 4500, 4540, 4600, 5050, 5105, 5200, 5210, 5215}) {
+    // Panels and services without a member in the dialog table.
+    for (int32_t id : {3605, 5200}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(GetCommandManager().IsEnabled(id));
         int32_t ran = 0;
@@ -63,6 +65,40 @@ TEST_F(EditFieldsTest, CommandsThatOpenADialogWaitForIt) {
         EXPECT_EQ(ran, 1);
         SetEditCommandService(id, {});
         EXPECT_FALSE(GetCommandManager().IsEnabled(id));
+    }
+    // Dialogs of the dialog table: greyed while their member is empty,
+    // and the member runs on the command's document.
+    int32_t ran = 0;
+    auto onDoc = [&](TDoc& target) {
+        ran += &target == doc.get() ? 1 : 100;
+        return true;
+    };
+    auto plain = [&] { ++ran; };
+    using TInstall = void (*)(TCommandDialogs&, std::function<bool(TDoc&)>, std::function<void()>);
+    struct Case {
+        int32_t id;
+        TInstall install;
+    } cases[] = {
+        {3520, [](TCommandDialogs& d, std::function<bool(TDoc&)> f, std::function<void()>) { d.ExecuteDateTimeDialog = f; }},
+        {3580, [](TCommandDialogs& d, std::function<bool(TDoc&)>, std::function<void()> f) { d.ShowInsertSymbolWindow = f; }},
+        {3630, [](TCommandDialogs& d, std::function<bool(TDoc&)> f, std::function<void()>) { d.ExecuteFieldDialog = f; }},
+        {4500, [](TCommandDialogs& d, std::function<bool(TDoc&)>, std::function<void()> f) { d.ShowGoToWindow = f; }},
+        {4540, [](TCommandDialogs& d, std::function<bool(TDoc&)> f, std::function<void()>) { d.ExecuteHyperlinkDialog = f; }},
+        {4600, [](TCommandDialogs& d, std::function<bool(TDoc&)> f, std::function<void()>) { d.ExecuteTOCDialog = f; }},
+        {5050, [](TCommandDialogs& d, std::function<bool(TDoc&)> f, std::function<void()>) { d.ExecuteFootnoteDialog = f; }},
+        {5105, [](TCommandDialogs& d, std::function<bool(TDoc&)>, std::function<void()> f) { d.ShowAddressBooksDialog = f; }},
+        {5215, [](TCommandDialogs& d, std::function<bool(TDoc&)>, std::function<void()> f) { d.ExecuteClipLibraryOptionsDialog = f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const TCommandDialogs saved = SetCommandDialogs({});
+        EXPECT_FALSE(GetCommandManager().IsEnabled(c.id));
+        c.install(CommandDialogs(), onDoc, plain);
+        EXPECT_TRUE(GetCommandManager().IsEnabled(c.id));
+        ran = 0;
+        Run(c.id);
+        EXPECT_EQ(ran, 1);
+        SetCommandDialogs(saved);
     }
 }
 

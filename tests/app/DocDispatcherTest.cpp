@@ -38,10 +38,13 @@ TEST_F(DocDispatcherTest, OpensTwoDocumentsAndSwitchesBetweenThem) {
     EXPECT_EQ(GetActiveDoc()->FileName, a);
     // The Window menu lists both, the active one checked, and switches by command.
     main->UpdateUI();
-    ASSERT_EQ(main->WindowMenu->Count(), 2);
-    EXPECT_TRUE(main->WindowMenu->Items(0)->Checked());
-    EXPECT_NE(main->WindowMenu->Items(1)->Caption().find("b.rtf"), std::string::npos);
-    main->WindowMenu->Items(1)->Click();
+    platform::ui::MenuItem* first = main->WindowMenu->FindByCommand(cmWindowActivate1);
+    platform::ui::MenuItem* second = main->WindowMenu->FindByCommand(cmWindowActivate1 + 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(main->WindowMenu->FindByCommand(cmWindowActivate1 + 2), nullptr);
+    EXPECT_TRUE(first->Checked());
+    EXPECT_NE(second->Caption().find("b.rtf"), std::string::npos);
+    second->Click();
     EXPECT_EQ(GetActiveDoc()->FileName, b);
     EXPECT_EQ(OptionsHolder().RecentDocs.Items.front(), b);
 }
