@@ -539,6 +539,34 @@ TEST_F(MenuTest, TheToolbarPopupOfAFourthToolbarHidesCustomize) {
     popup->PopupComponent = nullptr;
 }
 
+TEST(MenuAcceleratorTest, AnItemSharingItsLetterTakesAFreeOne) {
+    struct Case {
+        std::vector<std::string> siblings;
+        std::string item, result;
+    } cases[] = {
+        {{"&File", "&Edit"}, "&Format", "F&ormat"},
+        {{"&File", "&Edit"}, "&View", "&View"},
+        {{"&Fi", "&I"}, "&Fi", "Fi"},
+        {{"&Save", "&A"}, "&Save && Go\tCtrl+S", "Sa&ve && Go\tCtrl+S"},
+        {{"&S", "&A", "&V", "&E"}, "&Save && Go\tCtrl+S", "Save && &Go\tCtrl+S"},
+        {{"&A", "&B"}, "No letter", "No letter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        pu::MenuItem menu(nullptr);
+        for (const std::string& caption : c.siblings) {
+            auto* sibling = new pu::MenuItem(&menu);
+            sibling->SetCaption(caption);
+            menu.Add(sibling);
+        }
+        auto* item = new pu::MenuItem(&menu);
+        item->SetCaption(c.item);
+        menu.Add(item);
+        AssignUniqueAccelerator(*item);
+        EXPECT_EQ(item->Caption(), c.result);
+    }
+}
+
 TEST(MenuSeparatorsTest, OnlySeparatorsBetweenCountingItemsStay) {
     // Items: "-" a separator, "m" an invisible list marker, "h" a hidden
     // command, a letter a visible command.
