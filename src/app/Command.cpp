@@ -15,6 +15,8 @@
 #include "document/model/DocStatistics.h"
 #include "document/model/Par.h"
 #include "document/undo/Operation.h"
+#include "document/model/AutoList.h"
+#include "editing/lists/ListNumbering.h"
 #include "editing/structure/Hyperlinks.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Memory.h"
@@ -301,6 +303,9 @@ bool ViewEnabled(int32_t id, TDoc* doc) {
     }
 }
 
+// The format names one list (not mixed, not none).
+bool HasOneList(const TParFormat& par) { return par[paList] != NotSet && par[paList] != 0; }
+
 bool ParagraphEnabled(int32_t id, TDoc* doc) {
     if (!doc) return false;
     if (IsOneOf(id, {9100, 9120, 9140, 9160, 9240, 9243, 9246, 9260, 9300, 9310, 9315, 9320, 9321, 9322}))
@@ -309,6 +314,10 @@ bool ParagraphEnabled(int32_t id, TDoc* doc) {
     switch (id) {
     case 9040: return TParFormatClipboard.Filled;
     case 9360: case 9380: return par[paList] != NotSet && par[paList] != 0;
+    case 9361: {
+        const TAutoList* list = HasOneList(par) ? ListOfHandle(*doc, par[paList]) : nullptr;
+        return list && list->Kind() == 2 && par[paListLevel] != NotSet;
+    }
     default: return true;
     }
 }
@@ -482,7 +491,15 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
         const int32_t want = id == 9180 ? 240 : id == 9200 ? 360 : 480;
         return on(pars[paLineSpacingMultiple] == 1 && pars[paLineSpacing] == want);
     }
-    case 9322: return doc && pars[paList] == NotSet ? 2 : 1;
+    case 9320: case 9321: case 9322: {
+        if (!doc) return 1;
+        if (pars[paList] == NotSet) return 2;
+        const TAutoList* list = pars[paList] != 0 ? ListOfHandle(*doc, pars[paList]) : nullptr;
+        if (!list) return 1;
+        if (id == 9322) return on(list->Kind() == 2);
+        if (pars[paListLevel] == NotSet) return 2;
+        return on(id == 9320 ? list->LevelIsBullet(pars[paListLevel]) : list->LevelIsNumbered(pars[paListLevel]));
+    }
     case 12120: return StateOf(chars[caBold], chars[caBold] != 0);
     case 12140: return StateOf(chars[caItalic], chars[caItalic] != 0);
     case 12170: return StateOf(chars[caStrike], chars[caStrike] != 0);

@@ -111,6 +111,12 @@ void UpdateItem(pu::MenuItem& item, bool popup) {
     } else if (tag == 4510 || tag == 4511) {
         const TDoc* doc = m.TargetDoc();
         item.SetVisible(doc && !doc->Bookmarks.empty());
+    } else if (tag == 9361) {
+        TDoc* doc = m.TargetDoc();
+        item.SetVisible(enabled);
+        if (enabled && doc)
+            item.SetCaption("Select List Le&vel " +
+                            std::to_string(SelectionStateOf(*doc).SelParFormat[paListLevel] + 1));
     } else if (tag == 150222) {
         TDoc* doc = m.TargetDoc();
         const size_t links = doc ? SelectedHyperlinks(*doc).size() : 0;

@@ -326,6 +326,28 @@ TEST_F(MenuTest, CheckStatesShowMixedSelectionsAndExactValues) {
         sel.SelCharFormat = chars;
         sel.SelParFormat = pars;
     }
+    // A bulleted paragraph: Bullets checked, Numbering and Outline not; the
+    // level can be chosen only in a nine-level list.
+    {
+        const std::string path = (dir / "list.rtf").string();
+        testing_support::WriteFileBytes(
+            path, "{\\rtf1\\ansi{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'b7}}"
+                  "\\fi-360\\li720 Item\\par}");
+        ASSERT_TRUE(GetDocDispatcher().OpenDocument(path, 7, odfNormalOpen));
+        TDoc& listDoc = *GetActiveDoc();
+        ASSERT_NE(listDoc.Par(0)->Format[paList], 0) << "the paragraph is in a list";
+        listDoc.Caret = {0, 1, 0, 0};
+        UpdateSelectionFormat(listDoc);
+        ASSERT_EQ(SelectionStateOf(listDoc).SelParFormat[paList], listDoc.Par(0)->Format[paList]);
+        EXPECT_EQ(m.GetCheckState(9320), 0);
+        EXPECT_EQ(m.GetCheckState(9321), 1);
+        EXPECT_EQ(m.GetCheckState(9322), 1);
+        EXPECT_TRUE(m.IsEnabled(9360));
+        EXPECT_FALSE(m.IsEnabled(9361));
+        SelectionStateOf(listDoc).SelParFormat[paListLevel] = NotSet;
+        EXPECT_EQ(m.GetCheckState(9320), 2) << "mixed levels";
+        GetDocDispatcher().CloseDocument(&listDoc, true);
+    }
     // Single spacing is 240 with the multiple flag: an exact 12 points is not.
     for (int32_t multiple : {1, 0}) {
         sel.SelParFormat[paLineSpacing] = 240;
