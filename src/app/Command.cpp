@@ -16,6 +16,7 @@
 #include "document/model/Par.h"
 #include "document/undo/Operation.h"
 #include "document/model/AutoList.h"
+#include "document/model/DocObjects.h"
 #include "editing/lists/ListNumbering.h"
 #include "editing/structure/Hyperlinks.h"
 #include "foundation/graphics/ParFormatClipboard.h"
@@ -331,9 +332,20 @@ bool FontEnabled(int32_t id, TDoc* doc) {
     return true;
 }
 
+// Some selected picture has more colours than 2^bits.
+bool SelectionHasMoreColoursThan(const TDoc& doc, int bits) {
+    std::vector<TSelectedObject> objects;
+    SelectedObjects(doc, &objects);
+    for (const TSelectedObject& o : objects)
+        if (auto* picture = dynamic_cast<TDocPicture*>(o.Object); picture && picture->Image)
+            if (picture->Image->ColorCount() > (1 << bits)) return true;
+    return false;
+}
+
 bool ObjectEnabled(int32_t id, TDoc* doc) {
     if (id == 15800) return !BrushActive();
     if (!doc) return false;
+    if (InRange(id, 15050, 15057)) return SelectionHasMoreColoursThan(*doc, id - 15049);
     switch (id) {
     case 15000: {
         std::vector<TSelectedObject> objects;

@@ -17,6 +17,7 @@
 #include "document/undo/Operation.h"
 #include "foundation/graphics/MenuResources.h"
 #include "platform/Resources.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Menus.h"
@@ -273,6 +274,27 @@ TEST_F(MenuTest, EnablingFollowsTheDocumentAndTheProgram) {
     }
     SetCommandHooks({});
     SetCommandDialogs({});
+}
+
+TEST_F(MenuTest, ColourReductionsOfferOnlyFewerColoursThanThePictureHas) {
+    // A picture of 16 colours, selected.
+    platform::Bitmap bitmap(16, 4, 24);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 16; ++x) bitmap.SetPixel(x, y, platform::ColorRef(0x101010 * x));
+    std::string hex;
+    for (unsigned char ch : EncodePng(bitmap)) {
+        hex += "0123456789abcdef"[ch >> 4];
+        hex += "0123456789abcdef"[ch & 15];
+    }
+    const std::string path = (dir / "picture.rtf").string();
+    testing_support::WriteFileBytes(path, "{\\rtf1\\ansi Ab {\\pict\\pngblip\\picwgoal900\\pichgoal300 " + hex + "} cd\\par}");
+    ASSERT_TRUE(GetDocDispatcher().OpenDocument(path, 7, odfNormalOpen));
+    TDoc& doc = *GetActiveDoc();
+    TCommandManager& m = GetCommandManager();
+    EXPECT_FALSE(m.IsEnabled(15050)) << "nothing selected";
+    Select(doc, 0, 3, 0, 4, 0);
+    // 2, 4 and 8 colours are fewer than 16; 16 and more are not.
+    for (int32_t id = 15050; id <= 15057; ++id) EXPECT_EQ(m.IsEnabled(id), id <= 15052) << id;
 }
 
 TEST_F(MenuTest, ACommandWhoseDialogIsMissingIsGreyed) {
