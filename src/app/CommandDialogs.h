@@ -17,6 +17,8 @@
 class TDoc;
 struct TCharFormat;
 struct TParFormat;
+struct TPageNumOptions;
+class TAutoList;
 
 struct TCommandDialogs {
     // --- Formatting and insertion dialogs ---------------------------------------------
@@ -93,6 +95,28 @@ struct TCommandDialogs {
     std::function<bool()> DocumentBarVisible;
     // The main window is in full-screen mode; empty: never.
     std::function<bool()> FullScreenOn;
+
+    // --- Reached by the view, format, window and file commands --------------------------
+    // The style-list change record's style applied by name comes without a
+    // dialog; these are the remaining calls of those groups.
+    // Puts the focus into the toolbar control of a parameter command (the
+    // font box for 212100, the zoom box for 206100 ...).
+    std::function<void(int32_t id)> ActivateCommandControl;
+    std::function<void()> SwitchToolbars;
+    // The Factory Settings dialog's modal result (6: reset to the factory settings).
+    std::function<int32_t()> ExecuteFactorySettingsDialog;
+    // Closes the main window; false when the close was refused. Empty:
+    // the main window's own close.
+    std::function<bool()> CloseMainWindow;
+    // Lets the user pick an open document; nullptr when cancelled. The
+    // excluded document is not offered.
+    std::function<TDoc*(const std::string& caption, int32_t helpContext, const TDoc* excluded)>
+        ChooseDocumentWindow;
+    // The List Gallery's default template of a kind (0 bullets, 1 numbering,
+    // 2 outline), loaded on first use; nullptr when there is none.
+    std::function<const TAutoList*(int32_t kind)> DefaultListTemplate;
+    // Where automatic page numbers go (Insert Page Numbers); false when cancelled.
+    std::function<bool(TPageNumOptions& options)> ExecuteInsertPageNumbersDialog;
 };
 
 // The one table. Members may be set one by one.

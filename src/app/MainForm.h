@@ -126,6 +126,24 @@ public:
     // so that the program goes on with the others.
     void AppException(const std::string& message);
 
+    // --- Full screen (MainFormFullScreen.cpp) -----------------------------------------------
+    // Enters or leaves full-screen mode: the window fills the screen, the
+    // parts FS_GUI does not keep are hidden, and every document window's
+    // placement from before comes back on leaving.
+    void SwitchFullScreen();
+    bool InFullScreen = false;
+    // Whether full-screen mode hides a part (a bit of FS_GUI: 1 the menu
+    // bar, 4 the rulers, 8 the scroll bars, 0x10 the Control Board, 0x20 the
+    // document bar, 0x40 the status bar).
+    bool HiddenInFullScreen(uint8_t part) const;
+    struct TSavedPlacement {
+        TDoc* Doc;
+        uint8_t State;          // platform::ui::WindowState
+        platform::Rect Bounds;  // the normal bounds
+    };
+    std::vector<TSavedPlacement> FullScreenPlacements;
+    TDoc* FullScreenSideBySide[2] = {nullptr, nullptr};
+
     // --- Timers (MainTimers.cpp) ------------------------------------------------------------
     void StartTimers();
     void StopTimers();

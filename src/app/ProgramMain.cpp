@@ -5,6 +5,8 @@
 
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
+#include "app/CommandDialogs.h"
+#include "app/CommandFile.h"
 #include "app/DocDispatcher.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
@@ -90,6 +92,10 @@ bool RunAuxiliary() {
 }
 
 void InstallMainFormHooks(TMainForm& main) {
+    CommandDialogs().FullScreenOn = [] {
+        TMainForm* m = GetMainForm();
+        return m && m->InFullScreen;
+    };
     TCommandHooks hooks = CommandHooks();
     hooks.MainFormEnabled = [] {
         TMainForm* m = GetMainForm();
@@ -284,6 +290,7 @@ void ProgramShutDown() {
 
 void ProgramExitActions() {
     if (!OtherInstanceRuns()) RemoveLeftoverTempFiles();
+    StartProgramQueuedAtExit();
 }
 
 int ProgramMain(int argc, char** argv) {

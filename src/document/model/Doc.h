@@ -94,6 +94,7 @@ enum TDocFlag : int32_t {
     dfPairedRunning = 38,
     dfKeepObjects = 39,
     dfTextFromClipboard = 40,         // typed text takes the clipboard's locale
+    dfTypeUserLanguage = 41,          // typed text takes the user's default language
     dfKeepSelection = 42,
     dfInsertingCommand = 43,
     dfKeyboardLanguageOff = 43,       // typed text keeps its format's language
@@ -366,7 +367,9 @@ public:
     // the document goes.
     std::string Password;
 
-    // Text and structure.
+    // Text and structure. The paragraphs' places (TPar::Index) are kept by
+    // ParIndexes, which outlives the paragraphs.
+    TParIndexTable ParIndexes;
     std::vector<std::unique_ptr<TPar>> Paragraphs;
     int32_t StoryParCount[StoryCount] = {0, 0, 0, 0};
     std::vector<std::unique_ptr<TSection>> Sections;
