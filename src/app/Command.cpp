@@ -9,6 +9,7 @@
 
 #include "app/ClipboardManager.h"
 #include "app/CommandDialogs.h"
+#include "app/CommandFile.h"
 #include "app/DocDispatcher.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -188,6 +189,12 @@ bool AnyDocNeedsSaving() {
     return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return d && d->NeedsSaving(); });
 }
 
+// Time or typing has been counted for the document's writing speed.
+bool HasWritingData(const TDoc& doc) {
+    const TEditStatistics& stats = EditStatisticsOf(doc);
+    return stats.EditingTime != 0 || stats.TypedCharCount != 0;
+}
+
 int32_t PointerTool() { return g_hooks.PointerTool ? g_hooks.PointerTool() : 0; }
 bool BrushActive() { return PointerTool() == kFormatBrushTool; }
 bool EditsHeaderFooter(const TDoc& doc) { return doc.EditedHeaderFooter != nullptr; }
@@ -224,19 +231,20 @@ bool FileEnabled(int32_t id, TDoc* doc) {
     case cmFileSaveAll: return AnyDocNeedsSaving();
     case cmFileExit: return !g_hooks.MainFormEnabled || g_hooks.MainFormEnabled();
     case cmToolsFormatPicker: return !BrushActive();
-    case 750: return doc && InPreview(*doc);
     case 810: case 811: return false;
     case 828: return (Options.Flags2 & 0x80) != 0;
     case cmToolsNextMisspelling: return doc && !InPreview(*doc);
-    // No outside thesaurus on this system; no project is open before the
-    // project files arrive.
+    // No outside thesaurus on this system.
     case 880: return false;
-    case 1313: case 1314: case 1315: return false;
-    case 1400: return doc && EditStatisticsOf(*doc).EditingTime != 0;
+    case 1313: case 1314: case 1315: {
+        const auto& open = ProjectHooks().OpenProjectFile;
+        return open && !open().empty();
+    }
+    case 1400: return doc && HasWritingData(*doc);
     case 1401: {
         if (!OptionsHolder().WritingData.empty()) return true;
         const auto& docs = GetDocDispatcher().Docs;
-        return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return EditStatisticsOf(*d).EditingTime != 0; });
+        return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return HasWritingData(*d); });
     }
     default: return doc != nullptr;
     }
@@ -353,11 +361,10 @@ bool ObjectEnabled(int32_t id, TDoc* doc) {
     }
     case 15500: case 15600: case 15670: return !EditsHeaderFooter(*doc);
     case 15650: case 15651: case 15652: case 15653: {
-        // The character at the caret, or the paragraph's last, is a section break.
+        // The caret's paragraph ends its section with a break.
         const TPar* par = doc->Par(doc->Caret.Par);
         if (EditsHeaderFooter(*doc) || !par || par->Text.Size <= 0 || !par->Text.Data) return false;
-        const int32_t at = std::clamp(doc->Caret.Offset, 0, par->Text.Size - 1);
-        return par->Text.Data[at] == kSectionBreakChar;
+        return par->Text.Data[par->Text.Size - 1] == kSectionBreakChar;
     }
     case 15664: return doc->Sections.size() > 1;
     default: return true;

@@ -59,7 +59,7 @@ const TWorkerRow kWorkerRows[] = {
     VEL_NEEDS(12445, ExecuteDefaultLanguageDialog),
     VEL_NEEDS(15000, ExecutePictureFormatDialog),
     VEL_NEEDS(15600, ExecuteColumnsDialog),
-    VEL_NEEDS(15750, ExecutePageNumberFormatDialog),
+    VEL_NEEDS(15750, ExecuteInsertPageNumbersDialog),
     VEL_NEEDS(100000, ShowHelpContents),
     VEL_NEEDS(101100, ShowTips),
     VEL_NEEDS(101210, RunUpdateCheck),
