@@ -19,6 +19,9 @@
 #include "document/model/DocStatistics.h"
 #include "document/model/Par.h"
 #include "document/undo/Operation.h"
+#include "document/model/AutoList.h"
+#include "document/model/DocObjects.h"
+#include "editing/lists/ListNumbering.h"
 #include "editing/structure/Hyperlinks.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Memory.h"
@@ -189,6 +192,12 @@ bool AnyDocNeedsSaving() {
     return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return d && d->NeedsSaving(); });
 }
 
+// Time or typing has been counted for the document's writing speed.
+bool HasWritingData(const TDoc& doc) {
+    const TEditStatistics& stats = EditStatisticsOf(doc);
+    return stats.EditingTime != 0 || stats.TypedCharCount != 0;
+}
+
 // The pointer tool the tool commands keep, unless a window answers for it.
 int32_t PointerTool() { return g_hooks.PointerTool ? g_hooks.PointerTool() : FormatBrush().Tool; }
 bool BrushActive() { return PointerTool() == kFormatBrushTool; }
@@ -226,7 +235,6 @@ bool FileEnabled(int32_t id, TDoc* doc) {
     case cmFileSaveAll: return AnyDocNeedsSaving();
     case cmFileExit: return !g_hooks.MainFormEnabled || g_hooks.MainFormEnabled();
     case cmToolsFormatPicker: return !BrushActive();
-    case 750: return doc && InPreview(*doc);
     case 810: case 811: return false;
     case 828: return (Options.Flags2 & 0x80) != 0;
     case cmToolsNextMisspelling: return doc && !InPreview(*doc);
@@ -237,11 +245,11 @@ bool FileEnabled(int32_t id, TDoc* doc) {
         const auto& open = ProjectHooks().OpenProjectFile;
         return open && !open().empty();
     }
-    case 1400: return doc && EditStatisticsOf(*doc).EditingTime != 0;
+    case 1400: return doc && HasWritingData(*doc);
     case 1401: {
         if (!OptionsHolder().WritingData.empty()) return true;
         const auto& docs = GetDocDispatcher().Docs;
-        return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return EditStatisticsOf(*d).EditingTime != 0; });
+        return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return HasWritingData(*d); });
     }
     default: return doc != nullptr;
     }
@@ -314,6 +322,9 @@ bool ViewEnabled(int32_t id, TDoc* doc) {
     }
 }
 
+// The format names one list (not mixed, not none).
+bool HasOneList(const TParFormat& par) { return par[paList] != NotSet && par[paList] != 0; }
+
 bool ParagraphEnabled(int32_t id, TDoc* doc) {
     if (!doc) return false;
     if (IsOneOf(id, {9100, 9120, 9140, 9160, 9240, 9243, 9246, 9260, 9300, 9310, 9315, 9320, 9321, 9322}))
@@ -322,6 +333,10 @@ bool ParagraphEnabled(int32_t id, TDoc* doc) {
     switch (id) {
     case 9040: return TParFormatClipboard.Filled;
     case 9360: case 9380: return par[paList] != NotSet && par[paList] != 0;
+    case 9361: {
+        const TAutoList* list = HasOneList(par) ? ListOfHandle(*doc, par[paList]) : nullptr;
+        return list && list->Kind() == 2 && par[paListLevel] != NotSet;
+    }
     default: return true;
     }
 }
@@ -335,9 +350,20 @@ bool FontEnabled(int32_t id, TDoc* doc) {
     return true;
 }
 
+// Some selected picture has more colours than 2^bits.
+bool SelectionHasMoreColoursThan(const TDoc& doc, int bits) {
+    std::vector<TSelectedObject> objects;
+    SelectedObjects(doc, &objects);
+    for (const TSelectedObject& o : objects)
+        if (auto* picture = dynamic_cast<TDocPicture*>(o.Object); picture && picture->Image)
+            if (picture->Image->ColorCount() > (1 << bits)) return true;
+    return false;
+}
+
 bool ObjectEnabled(int32_t id, TDoc* doc) {
     if (id == 15800) return !BrushActive();
     if (!doc) return false;
+    if (InRange(id, 15050, 15057)) return SelectionHasMoreColoursThan(*doc, id - 15049);
     switch (id) {
     case 15000: {
         std::vector<TSelectedObject> objects;
@@ -345,11 +371,10 @@ bool ObjectEnabled(int32_t id, TDoc* doc) {
     }
     case 15500: case 15600: case 15670: return !EditsHeaderFooter(*doc);
     case 15650: case 15651: case 15652: case 15653: {
-        // The character at the caret, or the paragraph's last, is a section break.
+        // The caret's paragraph ends its section with a break.
         const TPar* par = doc->Par(doc->Caret.Par);
         if (EditsHeaderFooter(*doc) || !par || par->Text.Size <= 0 || !par->Text.Data) return false;
-        const int32_t at = std::clamp(doc->Caret.Offset, 0, par->Text.Size - 1);
-        return par->Text.Data[at] == kSectionBreakChar;
+        return par->Text.Data[par->Text.Size - 1] == kSectionBreakChar;
     }
     case 15664: return doc->Sections.size() > 1;
     default: return true;
@@ -495,7 +520,15 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
         const int32_t want = id == 9180 ? 240 : id == 9200 ? 360 : 480;
         return on(pars[paLineSpacingMultiple] == 1 && pars[paLineSpacing] == want);
     }
-    case 9322: return doc && pars[paList] == NotSet ? 2 : 1;
+    case 9320: case 9321: case 9322: {
+        if (!doc) return 1;
+        if (pars[paList] == NotSet) return 2;
+        const TAutoList* list = pars[paList] != 0 ? ListOfHandle(*doc, pars[paList]) : nullptr;
+        if (!list) return 1;
+        if (id == 9322) return on(list->Kind() == 2);
+        if (pars[paListLevel] == NotSet) return 2;
+        return on(id == 9320 ? list->LevelIsBullet(pars[paListLevel]) : list->LevelIsNumbered(pars[paListLevel]));
+    }
     case 12120: return StateOf(chars[caBold], chars[caBold] != 0);
     case 12140: return StateOf(chars[caItalic], chars[caItalic] != 0);
     case 12170: return StateOf(chars[caStrike], chars[caStrike] != 0);

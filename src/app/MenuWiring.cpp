@@ -3,6 +3,7 @@
 #include "app/MenuWiring.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 
 #include "app/Command.h"
@@ -110,6 +111,12 @@ void UpdateItem(pu::MenuItem& item, bool popup) {
     } else if (tag == 4510 || tag == 4511) {
         const TDoc* doc = m.TargetDoc();
         item.SetVisible(doc && !doc->Bookmarks.empty());
+    } else if (tag == 9361) {
+        TDoc* doc = m.TargetDoc();
+        item.SetVisible(enabled);
+        if (enabled && doc)
+            item.SetCaption("Select List Le&vel " +
+                            std::to_string(SelectionStateOf(*doc).SelParFormat[paListLevel] + 1));
     } else if (tag == 150222) {
         TDoc* doc = m.TargetDoc();
         const size_t links = doc ? SelectedHyperlinks(*doc).size() : 0;
@@ -166,7 +173,60 @@ void WireMenu(pu::MenuItem* root) {
 }
 
 void UpdateMenu(pu::MenuItem* root, bool popup) {
-    if (root) UpdateTree(*root, popup);
+    if (!root) return;
+    UpdateTree(*root, popup);
+    for (int i = root->Count(); i-- > 1;) AssignUniqueAccelerator(*root->Items(i));
+}
+
+namespace {
+
+// The upper-cased letter after the first single "&", or 0.
+char AcceleratorOf(const std::string& caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return char(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+    }
+    return 0;
+}
+
+} // namespace
+
+void AssignUniqueAccelerator(pu::MenuItem& item) {
+    const pu::MenuItem* parent = item.Parent();
+    const char own = AcceleratorOf(item.Caption());
+    if (!parent || !own) return;
+    std::string used;
+    for (int i = 0; i < parent->Count(); ++i)
+        if (parent->Items(i) != &item)
+            if (const char a = AcceleratorOf(parent->Items(i)->Caption())) used += a;
+    if (used.find(own) == std::string::npos) return;
+    const std::string caption = item.Caption();
+    std::string plain;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') {
+            plain += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
+            plain += "&&";
+            ++i;
+        }
+    }
+    const size_t end = std::min(plain.find('\t'), plain.size());
+    for (size_t i = 0; i < end; ++i) {
+        if (plain[i] == '&') {
+            ++i;  // a literal ampersand
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(plain[i]);
+        if (c < 0x80 && std::isalnum(c) && used.find(char(std::toupper(c))) == std::string::npos) {
+            plain.insert(i, "&");
+            break;
+        }
+    }
+    item.SetCaption(plain);
 }
 
 void MenuItemClick(pu::MenuItem& item) {

@@ -49,6 +49,10 @@ void WireMenu(platform::ui::MenuItem* root);
 // the menu shows. popup: the menu is a popup menu (view toggles show no
 // check there).
 void UpdateMenu(platform::ui::MenuItem* root, bool popup);
+// When a sibling shares the item's accelerator letter, the item takes the
+// first letter or digit of its caption (before any Tab) that no sibling
+// uses, or none when every one is taken; "&&" stays a literal ampersand.
+void AssignUniqueAccelerator(platform::ui::MenuItem& item);
 // Runs the item's command; a command chosen in a popup menu runs with the
 // manager's popup flag set.
 void MenuItemClick(platform::ui::MenuItem& item);

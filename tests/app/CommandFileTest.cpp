@@ -274,6 +274,8 @@ TEST_F(FileCommandTest, ClosingTheProjectAsksEveryDocumentAndKeepsThemWhenItsFil
         {"a failed write keeps the documents", false, false, 1, 3},
         {"written: every document closes", false, true, 1, 0},
     };
+    // A project is open (its commands wait for one).
+    auto savedOpen = std::exchange(ProjectHooks().OpenProjectFile, [] { return std::string("/tmp/work.vdpr"); });
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         int writes = 0;
@@ -291,4 +293,5 @@ TEST_F(FileCommandTest, ClosingTheProjectAsksEveryDocumentAndKeepsThemWhenItsFil
         for (TDoc* d : std::vector<TDoc*>(GetDocDispatcher().Docs)) GetDocDispatcher().ForgetDoc(d);
         GetDocDispatcher().Docs.clear();
     }
+    ProjectHooks().OpenProjectFile = std::move(savedOpen);
 }

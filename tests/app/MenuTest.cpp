@@ -17,6 +17,7 @@
 #include "document/undo/Operation.h"
 #include "foundation/graphics/MenuResources.h"
 #include "platform/Resources.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Menus.h"
@@ -275,6 +276,27 @@ TEST_F(MenuTest, EnablingFollowsTheDocumentAndTheProgram) {
     SetCommandDialogs({});
 }
 
+TEST_F(MenuTest, ColourReductionsOfferOnlyFewerColoursThanThePictureHas) {
+    // A picture of 16 colours, selected.
+    platform::Bitmap bitmap(16, 4, 24);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 16; ++x) bitmap.SetPixel(x, y, platform::ColorRef(0x101010 * x));
+    std::string hex;
+    for (unsigned char ch : EncodePng(bitmap)) {
+        hex += "0123456789abcdef"[ch >> 4];
+        hex += "0123456789abcdef"[ch & 15];
+    }
+    const std::string path = (dir / "picture.rtf").string();
+    testing_support::WriteFileBytes(path, "{\\rtf1\\ansi Ab {\\pict\\pngblip\\picwgoal900\\pichgoal300 " + hex + "} cd\\par}");
+    ASSERT_TRUE(GetDocDispatcher().OpenDocument(path, 7, odfNormalOpen));
+    TDoc& doc = *GetActiveDoc();
+    TCommandManager& m = GetCommandManager();
+    EXPECT_FALSE(m.IsEnabled(15050)) << "nothing selected";
+    Select(doc, 0, 3, 0, 4, 0);
+    // 2, 4 and 8 colours are fewer than 16; 16 and more are not.
+    for (int32_t id = 15050; id <= 15057; ++id) EXPECT_EQ(m.IsEnabled(id), id <= 15052) << id;
+}
+
 TEST_F(MenuTest, ACommandWhoseDialogIsMissingIsGreyed) {
     Open("a.rtf");
     TCommandManager& m = GetCommandManager();
@@ -325,6 +347,28 @@ TEST_F(MenuTest, CheckStatesShowMixedSelectionsAndExactValues) {
         EXPECT_EQ(m.GetCheckState(c.id), c.state);
         sel.SelCharFormat = chars;
         sel.SelParFormat = pars;
+    }
+    // A bulleted paragraph: Bullets checked, Numbering and Outline not; the
+    // level can be chosen only in a nine-level list.
+    {
+        const std::string path = (dir / "list.rtf").string();
+        testing_support::WriteFileBytes(
+            path, "{\\rtf1\\ansi{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'b7}}"
+                  "\\fi-360\\li720 Item\\par}");
+        ASSERT_TRUE(GetDocDispatcher().OpenDocument(path, 7, odfNormalOpen));
+        TDoc& listDoc = *GetActiveDoc();
+        ASSERT_NE(listDoc.Par(0)->Format[paList], 0) << "the paragraph is in a list";
+        listDoc.Caret = {0, 1, 0, 0};
+        UpdateSelectionFormat(listDoc);
+        ASSERT_EQ(SelectionStateOf(listDoc).SelParFormat[paList], listDoc.Par(0)->Format[paList]);
+        EXPECT_EQ(m.GetCheckState(9320), 0);
+        EXPECT_EQ(m.GetCheckState(9321), 1);
+        EXPECT_EQ(m.GetCheckState(9322), 1);
+        EXPECT_TRUE(m.IsEnabled(9360));
+        EXPECT_FALSE(m.IsEnabled(9361));
+        SelectionStateOf(listDoc).SelParFormat[paListLevel] = NotSet;
+        EXPECT_EQ(m.GetCheckState(9320), 2) << "mixed levels";
+        GetDocDispatcher().CloseDocument(&listDoc, true);
     }
     // Single spacing is 240 with the multiple flag: an exact 12 points is not.
     for (int32_t multiple : {1, 0}) {
@@ -537,6 +581,34 @@ TEST_F(MenuTest, TheToolbarPopupOfAFourthToolbarHidesCustomize) {
         EXPECT_EQ(GetCommandManager().Flags & cfOtherToolbarPopup, 0u);
     }
     popup->PopupComponent = nullptr;
+}
+
+TEST(MenuAcceleratorTest, AnItemSharingItsLetterTakesAFreeOne) {
+    struct Case {
+        std::vector<std::string> siblings;
+        std::string item, result;
+    } cases[] = {
+        {{"&File", "&Edit"}, "&Format", "F&ormat"},
+        {{"&File", "&Edit"}, "&View", "&View"},
+        {{"&Fi", "&I"}, "&Fi", "Fi"},
+        {{"&Save", "&A"}, "&Save && Go\tCtrl+S", "Sa&ve && Go\tCtrl+S"},
+        {{"&S", "&A", "&V", "&E"}, "&Save && Go\tCtrl+S", "Save && &Go\tCtrl+S"},
+        {{"&A", "&B"}, "No letter", "No letter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        pu::MenuItem menu(nullptr);
+        for (const std::string& caption : c.siblings) {
+            auto* sibling = new pu::MenuItem(&menu);
+            sibling->SetCaption(caption);
+            menu.Add(sibling);
+        }
+        auto* item = new pu::MenuItem(&menu);
+        item->SetCaption(c.item);
+        menu.Add(item);
+        AssignUniqueAccelerator(*item);
+        EXPECT_EQ(item->Caption(), c.result);
+    }
 }
 
 TEST(MenuSeparatorsTest, OnlySeparatorsBetweenCountingItemsStay) {

@@ -5,6 +5,7 @@
 
 #include "DocWindowFixture.h"
 #include "app/Command.h"
+#include "app/CommandDialogsStub.h"
 #include "docwindow/Ruler.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "foundation/Managers.h"
@@ -52,8 +53,11 @@ protected:
         DocWindowFixture::SetUp();
         savedUnit_ = Options.General.Measurements;
         Options.General.Measurements = muInches;  // a 90-twip grid
+        // The dialogs the rulers open are there (their commands wait for them).
+        savedDialogs_ = SetCommandDialogs(command_test::StubCommandDialogs());
     }
     void TearDown() override {
+        SetCommandDialogs(std::move(savedDialogs_));
         Options.General.Measurements = savedUnit_;
         NewTabType = ttLeft;
         SetCommandSpy(nullptr);
@@ -87,6 +91,7 @@ protected:
         EXPECT_EQ(Rtf(), before);
     }
     uint8_t savedUnit_ = 0;
+    TCommandDialogs savedDialogs_;
 };
 
 TEST(RulerSnapTest, ValuesSnapToHalfATickUnlessAltOrAnOldValueIsNearer) {
