@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/CommandIds.h"
+#include "app/MainForm.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Words.h"
@@ -198,6 +199,18 @@ void InsertCharacter(TDoc& doc, int32_t id) {
 
 void DeleteSelectedText(TDoc& doc) { DeleteSelection(doc); }
 
+namespace {
+bool gOverwrite = false;
+}
+
+bool OverwriteMode() { return gOverwrite; }
+
+void SetOverwriteMode(bool on) {
+    gOverwrite = on;
+    SetOvertypeQuery(on ? +[] { return gOverwrite; } : nullptr);
+    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();  // Ins/Ovr
+}
+
 bool ExecuteTypingCommand(TDoc& doc, int32_t id) {
     if (id >= cmEditInsertParagraphEnd && id <= cmEditInsertParagraphEnd + 27) {
         InsertCharacter(doc, id);
@@ -208,6 +221,7 @@ bool ExecuteTypingCommand(TDoc& doc, int32_t id) {
     case cmEditDeleteBackspace: DeleteCharacter(doc, true); return true;
     case cmEditDeletePreviousWord: DeleteWord(doc, true); return true;
     case cmEditDeleteNextWord: DeleteWord(doc, false); return true;
+    case cmEditToggleOverwrite: SetOverwriteMode(!gOverwrite); return true;
     default: return false;
     }
 }

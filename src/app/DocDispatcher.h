@@ -87,8 +87,13 @@ public:
     // --- Opening, creating, closing (DocDispatcherOpen.cpp) --------------------------------
     // True while fewer than MaxOpenDocuments are open; else says why not.
     bool CanOpenMore() const;
-    // Opens anything by name: a document, or a picture as a new document.
+    // Opens anything by name: a document, a document project, or a picture
+    // as a new document.
     bool OpenFile(const std::string& name);
+    // Opens a document project (DocProject.cpp): the open documents close
+    // (each may refuse first), the open project is written back, and the
+    // listed documents open. False when nothing changed.
+    bool LoadProject(const std::string& name);
     // format 7 detects it; flags odf*. False also when the document was
     // open already and only activated.
     bool OpenDocument(const std::string& name, int32_t format, uint8_t flags);
