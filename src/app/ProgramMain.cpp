@@ -143,6 +143,19 @@ void InstallMainFormHooks(TMainForm& main) {
     // What a drop pastes ends up selected.
     paste.SelectPasted = [] { return (GetCommandManager().Flags & cfPasteFromDrop) != 0; };
     SetPasteHooks(std::move(paste));
+    // Templates are chosen in the open dialog, inside the templates folder.
+    GetDocDispatcher().TemplateDialog = [](const std::string& title, const std::string& folder, std::string& file) {
+        platform::ui::OpenDialog dialog(nullptr);
+        dialog.Title = title;
+        dialog.InitialDir = folder;
+        dialog.FileName = file;
+        dialog.Filter = kOpenDocumentFilter;
+        dialog.FilterIndex = 8;
+        dialog.Options |= platform::ui::ofPathMustExist | platform::ui::ofFileMustExist;
+        if (!dialog.Execute()) return false;
+        file = dialog.FileName;
+        return true;
+    };
     // Dropped or pasted files go in as content, pictures as pictures.
     GetDocDispatcher().InsertFileContent = [](TDoc& doc, const std::string& file) {
         return InsertFile(doc, file, kDetectDocFormat);
