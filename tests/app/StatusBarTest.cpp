@@ -308,7 +308,7 @@ struct TProgressTrace {
 };
 
 TEST_F(StatusBarTest, LoadingAndSavingALongDocumentShowTheBarOnlyMovingForward) {
-    const std::string path = WriteDoc("long.rtf", 9000);  // about a thousand pages
+    const std::string path = WriteDoc("long.rtf", 40000);  // about a thousand pages
     TProgressTrace loading;
     TLoadProgress previous = SetLoadProgress({});
     TLoadProgress traced = previous;
