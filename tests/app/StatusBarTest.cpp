@@ -239,6 +239,30 @@ TEST_F(StatusBarTest, NestedStatusesRestoreTheOuterOne) {
     main->ProgressEnd(false);
 }
 
+TEST_F(StatusBarTest, ASafeCopyRoundGivesBackTheProgressItInterrupted) {
+    main_test::FakeClock clock;
+    clock.Install(*main);
+    ASSERT_TRUE(GetDocDispatcher().OpenDocument(WriteDoc("a.rtf", 200), 7, odfNormalOpen));
+    TDoc& doc = *GetDocDispatcher().Docs.back();
+    doc.SetModified(true);
+    doc.SetFlag(dfChangedSinceSafeCopy, true);
+    Options.LoadSave.AutoSave = 1;
+    main->LastSafeCopyTick = clock.now - 60000;
+    main->ProgressStart(100, "Counting");
+    main->ProgressStep(50);
+    main->SafeCopyRound();
+    ASSERT_FALSE(doc.SafeCopyFileName.empty());
+    EXPECT_EQ(main->GetStatusText(), "Counting");
+    EXPECT_EQ(main->StatusMode, 1);
+    EXPECT_EQ(main->ProgressBar->Position(), 12);
+    main->ProgressEnd(true);
+    // Without a progress running, the round leaves the panels.
+    doc.SetFlag(dfChangedSinceSafeCopy, true);
+    main->LastSafeCopyTick = clock.now - 60000;
+    main->SafeCopyRound();
+    EXPECT_EQ(main->StatusMode, 0);
+}
+
 TEST_F(StatusBarTest, PanelsFollowTheChosenSetAndOnlyWiden) {
     const struct {
         uint16_t Set;
