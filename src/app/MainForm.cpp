@@ -95,6 +95,9 @@ TMainForm::TMainForm(pu::Component* owner) : TCommandForm(owner, pu::fsMDIForm) 
         if (button == pu::mbLeft && (shift & pu::ssDouble)) StatusBarDblClick(x, y);
     };
     StatusBar->OnPanelHint = [this](int, int x, int y) { return StatusBarHint(x, y); };
+    StatusBar->OnDrawPanel = [this](platform::DeviceContext& dc, int index, const platform::Rect& rect) {
+        StatusBarDrawPanel(dc, index, rect);
+    };
     InstallStatusBarSinks();
     Clock.Now = [] { return pu::TickCountMs(); };
     Clock.InputIdleMs = [] {

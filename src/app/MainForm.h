@@ -165,6 +165,8 @@ public:
     // Icons of the status-icon panel: 0 Safe Copy made, 1 restored, 2 encrypted.
     bool StatusIconState(int icon) const;
     void StatusBarDblClick(int x, int y);
+    // Paints the status icons and the spelling book.
+    void StatusBarDrawPanel(platform::DeviceContext& dc, int index, const platform::Rect& rect);
     std::string StatusBarHint(int x, int y) const;
     platform::ui::ProgressBar* ProgressBar = nullptr;
     uint8_t StatusMode = 0;

@@ -166,6 +166,59 @@ const TDocStatistics& DocTotals(TDoc& doc) {
     return gTotals.Stats;
 }
 
+// The status icons, drawn: a disk for the Safe Copy, a curved arrow for a
+// restored document, a padlock for an encrypted one (13 pixels high).
+void DrawStatusIcon(platform::DeviceContext& dc, int icon, int x, int y) {
+    using platform::MakeColor;
+    const platform::Pen outline{platform::PenStyle::Solid, 1, MakeColor(40, 40, 40)};
+    dc.SelectPen(outline);
+    switch (icon) {
+    case 0:
+        dc.SelectBrush(platform::SolidBrush(MakeColor(70, 110, 200)));
+        dc.Rectangle(x + 1, y + 1, x + 12, y + 12);
+        dc.FillRect({x + 3, y + 2, x + 10, y + 6}, platform::SolidBrush(MakeColor(235, 235, 235)));
+        dc.FillRect({x + 4, y + 8, x + 9, y + 12}, platform::SolidBrush(MakeColor(40, 40, 40)));
+        break;
+    case 1: {
+        dc.SelectBrush(platform::SolidBrush(MakeColor(230, 150, 40)));
+        const platform::Point arrow[] = {{x + 2, y + 6}, {x + 6, y + 2}, {x + 6, y + 4}, {x + 11, y + 4},
+                                         {x + 11, y + 11}, {x + 8, y + 11}, {x + 8, y + 8}, {x + 6, y + 8},
+                                         {x + 6, y + 10}};
+        dc.Polygon(arrow, std::size(arrow));
+        break;
+    }
+    default:
+        dc.SelectBrush(platform::Brush{platform::BrushStyle::Null, 0, platform::HatchStyle::Horizontal});
+        dc.RoundRect(x + 3, y + 1, x + 10, y + 9, 4, 4);
+        dc.SelectBrush(platform::SolidBrush(MakeColor(210, 170, 40)));
+        dc.Rectangle(x + 1, y + 6, x + 12, y + 13);
+        break;
+    }
+}
+
+// The spelling book: its colour tells the state (grey off, blue waiting,
+// green clean, amber doubtful, red misspelt, and pages that turn while it checks).
+void DrawSpellingBook(platform::DeviceContext& dc, const platform::Rect& r, bool asYouType, uint8_t state,
+                      uint8_t frame) {
+    using platform::MakeColor;
+    static const platform::ColorRef kColors[6] = {MakeColor(150, 150, 150), MakeColor(60, 110, 200),
+                                                  MakeColor(40, 150, 60),   MakeColor(210, 160, 30),
+                                                  MakeColor(200, 40, 40),   MakeColor(60, 110, 200)};
+    const platform::ColorRef color = kColors[asYouType ? std::min<uint8_t>(state, 5) : 0];
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    dc.SelectPen(platform::Pen{platform::PenStyle::Solid, 1, MakeColor(40, 40, 40)});
+    dc.SelectBrush(platform::SolidBrush(color));
+    const platform::Point left[] = {{cx - 9, cy - 4}, {cx, cy - 2}, {cx, cy + 6}, {cx - 9, cy + 4}};
+    const platform::Point right[] = {{cx + 9, cy - 4}, {cx, cy - 2}, {cx, cy + 6}, {cx + 9, cy + 4}};
+    dc.Polygon(left, std::size(left));
+    dc.Polygon(right, std::size(right));
+    if (asYouType && state == ssChecking) {
+        const int x = cx - 8 + (frame % 4) * 5;
+        dc.MoveTo(x, cy - 3);
+        dc.LineTo(x, cy + 4);
+    }
+}
+
 } // namespace
 
 bool TMainForm::StatusBarShown() const {
@@ -284,8 +337,8 @@ void TMainForm::SetPanelText(int32_t kind, const std::string& text) {
     const int32_t needed = TextWidth(*StatusBar, shown) + Scaled(8);
     if (panel.Width < needed) {
         PanelCache.Widths[kind] = needed;
-        PanelCache.Set = 0;
-        RequestUpdateUI();
+        panel.Width = needed;
+        StatusBar->Invalidate();
     }
 }
 
@@ -313,6 +366,21 @@ bool TMainForm::StatusIconState(int icon) const {
     case 2: return doc->Format == dfmtEncrypted;
     default: return false;
     }
+}
+
+void TMainForm::StatusBarDrawPanel(platform::DeviceContext& dc, int index, const platform::Rect& rect) {
+    const TDoc* doc = GetDocDispatcher().ActiveDoc;
+    if (!StatusBar || !doc) return;
+    const int32_t kind = StatusBar->Panel(index).Kind;
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(rect);
+    if (kind == 4) {
+        for (int icon = 0; icon < 3; ++icon)
+            if (StatusIconState(icon)) DrawStatusIcon(dc, icon, rect.left + 15 * icon + 1, (rect.top + rect.bottom - 13) / 2);
+    } else if (kind == 6 && !doc->PrintPreview) {
+        DrawSpellingBook(dc, rect, CheckAsYouType(), DocSpellState(*doc).State, SpellAnimationFrame);
+    }
+    dc.RestoreDC(saved);
 }
 
 void TMainForm::StatusBarDblClick(int x, int y) {

@@ -324,6 +324,41 @@ TEST_F(StatusBarTest, PanelsFollowTheChosenSetAndOnlyWiden) {
     for (int i = 0; i < main->StatusBar->PanelCount(); ++i) EXPECT_EQ(main->StatusBar->Panel(i).Text, "");
 }
 
+TEST_F(StatusBarTest, TheIconPanelShowsEachIconThatIsOn) {
+    Options.View.SBarPanels = 0x0010;  // the icons alone
+    ASSERT_TRUE(GetDocDispatcher().OpenDocument(WriteDoc("a.rtf"), 7, odfNormalOpen));
+    TDoc& doc = *GetDocDispatcher().Docs.back();
+    // Whether anything but the bar's own colour is painted in an icon's slot.
+    auto painted = [&](int icon) {
+        main->UpdateUI();
+        const platform::Bitmap shot = pu::CaptureControl(*main->StatusBar);
+        const platform::Rect r = main->StatusBar->PanelRect(main->PanelIndexOfKind(4));
+        const platform::ColorRef background = shot.Pixel(r.left + 46, r.top + 3);
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 15 * icon + 2; x < r.left + 15 * icon + 13; ++x)
+                if (shot.Pixel(x, y) != background) return true;
+        return false;
+    };
+    const struct {
+        bool Restored, Encrypted;
+    } states[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& st : states) {
+        doc.SetFlag(dfRestoredSafeCopy, st.Restored);
+        doc.Format = st.Encrypted ? dfmtEncrypted : dfmtRtf;
+        EXPECT_FALSE(painted(0));
+        EXPECT_EQ(painted(1), st.Restored);
+        EXPECT_EQ(painted(2), st.Encrypted);
+        EXPECT_EQ(PanelText(*main, 4), std::string("0") + (st.Restored ? "1" : "0") + (st.Encrypted ? "1" : "0"));
+    }
+    // The hint names the icon under the mouse, when it is on.
+    const platform::Rect r = main->StatusBar->PanelRect(main->PanelIndexOfKind(4));
+    EXPECT_EQ(main->StatusBarHint(r.left + 20, 5), "Restored from Safe Copy");
+    EXPECT_EQ(main->StatusBarHint(r.left + 5, 5), "");
+    EXPECT_EQ(main->StatusBarHint(r.left + 40, 5), "Encrypted");
+    doc.Format = dfmtRtf;
+    doc.SetFlag(dfRestoredSafeCopy, false);
+}
+
 // What the progress bar showed after each step of a load or a save.
 struct TProgressTrace {
     std::vector<int> Positions;
