@@ -94,6 +94,9 @@ TMainForm::TMainForm(pu::Component* owner) : TCommandForm(owner, pu::fsMDIForm) 
     StatusBar->OnMouseDown = [this](pu::Component*, pu::MouseButton button, pu::ShiftState shift, int x, int y) {
         if (button == pu::mbLeft && (shift & pu::ssDouble)) StatusBarDblClick(x, y);
     };
+    StatusBar->OnMouseUp = [this](pu::Component*, pu::MouseButton button, pu::ShiftState, int x, int y) {
+        if (button == pu::mbRight) ShowStatusBarPopup(x, y);
+    };
     StatusBar->OnPanelHint = [this](int, int x, int y) { return StatusBarHint(x, y); };
     StatusBar->OnDrawPanel = [this](platform::DeviceContext& dc, int index, const platform::Rect& rect) {
         StatusBarDrawPanel(dc, index, rect);

@@ -168,6 +168,11 @@ public:
     // Paints the status icons and the spelling book.
     void StatusBarDrawPanel(platform::DeviceContext& dc, int index, const platform::Rect& rect);
     std::string StatusBarHint(int x, int y) const;
+    // The menu a right click on the bar shows: "STATBAR", "STATBAR_SPLCHCK",
+    // "STATBAR_WRITINGDATA", "BOOKMARKS" (the document's bookmarks, to go
+    // to one) or none (empty).
+    std::string StatusBarPopupMenuName(int x, int y) const;
+    void ShowStatusBarPopup(int x, int y);
     platform::ui::ProgressBar* ProgressBar = nullptr;
     uint8_t StatusMode = 0;
     struct TStatusBarState {

@@ -3,6 +3,7 @@
 // status texts that nest.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "app/Command.h"
 #include "app/CommandEditTyping.h"
@@ -13,6 +14,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
+#include "document/model/Field.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/WordFrequencies.h"
@@ -32,7 +34,10 @@
 #include "foundation/text/TextUtils.h"
 #include "foundation/text/Units.h"
 #include "platform/gdi/DeviceContext.h"
+#include "editing/structure/Bookmarks.h"
+#include "foundation/text/FileUtils.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Menus.h"
 
 namespace pu = platform::ui;
 
@@ -411,6 +416,73 @@ void TMainForm::StatusBarDblClick(int x, int y) {
     default: break;  // the icons, the spelling book (its pass comes with the spellchecker) and the writing data
     }
     RequestUpdateUI();
+}
+
+std::string TMainForm::StatusBarPopupMenuName(int x, int y) const {
+    const TDoc* doc = GetDocDispatcher().ActiveDoc;
+    if (!doc) return {};
+    int index = -1;
+    switch (StatusPanelAt(x, y, index)) {
+    case 0:
+    case 1: return !doc->EditedHeaderFooter && !doc->Bookmarks.empty() ? "BOOKMARKS" : "STATBAR";
+    case 6: return doc->PrintPreview ? std::string() : "STATBAR_SPLCHCK";
+    case 11:
+    case 12: return "STATBAR_WRITINGDATA";
+    default: return "STATBAR";
+    }
+}
+
+void TMainForm::ShowStatusBarPopup(int x, int y) {
+    TDoc* doc = GetDocDispatcher().ActiveDoc;
+    const std::string name = StatusBarPopupMenuName(x, y);
+    if (!doc || name.empty()) return;
+    // The bar's own small menus: caption and command of each item (0: a line).
+    struct TItem {
+        const char* Caption;
+        int32_t Command;
+    };
+    static const TItem kStatBar[] = {{"&Hide Status Bar", 6140}, {"&Customize...", 644}};
+    static const TItem kSpelling[] = {{"Spellcheck As-You-&Type", 825}, {"&Underline Misspellings", 828}, {"-", 0},
+                                      {"&More Options...", 831}};
+    static const TItem kWriting[] = {{"Reset Writing Time/Speed for Active Document", 1400},
+                                     {"Reset Writing Time/Speed for ALL Documents", 1401}};
+    pu::PopupMenu menu(this);
+    menu.PopupComponent = StatusBar;
+    auto add = [&](const std::string& caption, std::function<void()> run) {
+        auto* item = new pu::MenuItem(menu.Items());
+        item->SetCaption(caption);
+        if (run) item->OnClick = [run](pu::Component*) { run(); };
+        menu.Items()->Add(item);
+        return item;
+    };
+    auto addAll = [&](const auto& items) {
+        for (const TItem& i : items) {
+            pu::MenuItem* item = add(i.Caption, i.Command ? std::function<void()>([id = i.Command] {
+                GetCommandManager().Execute(id);
+            })
+                                                          : std::function<void()>());
+            item->Command = i.Command;
+            if (i.Command) item->SetEnabled(GetCommandManager().IsEnabled(i.Command));
+        }
+    };
+    if (name == "BOOKMARKS") {
+        // The bookmarks of the document, to go to one.
+        for (const TField* bookmark : doc->Bookmarks) {
+            if (!bookmark) continue;
+            const std::string target = bookmark->Instruction;
+            add(EscapeMenuCaption(target), [target] {
+                if (TDoc* d = GetDocDispatcher().ActiveDoc) GoToBookmark(*d, target, false, nullptr);
+            });
+        }
+    } else if (name == "STATBAR_SPLCHCK") {
+        addAll(kSpelling);
+    } else if (name == "STATBAR_WRITINGDATA") {
+        addAll(kWriting);
+    } else {
+        addAll(kStatBar);
+    }
+    const platform::Point screen = StatusBar->ClientToScreen({x, y});
+    menu.Popup(screen.x, screen.y);
 }
 
 std::string TMainForm::StatusBarHint(int x, int y) const {

@@ -9,6 +9,7 @@
 #include "docwindow/DocForm.h"
 #include "document/layout/Pagination.h"
 #include "document/model/DocStatistics.h"
+#include "editing/structure/Bookmarks.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
 #include "platform/ui/ComCtrls.h"
@@ -357,6 +358,35 @@ TEST_F(StatusBarTest, TheIconPanelShowsEachIconThatIsOn) {
     EXPECT_EQ(main->StatusBarHint(r.left + 40, 5), "Encrypted");
     doc.Format = dfmtRtf;
     doc.SetFlag(dfRestoredSafeCopy, false);
+}
+
+TEST_F(StatusBarTest, ARightClickChoosesTheMenuOfThePanel) {
+    Options.View.SBarPanels = 0x1FFF;
+    main->UpdateUI();
+    auto menuAt = [&](int32_t kind) {
+        const platform::Rect r = main->StatusBar->PanelRect(main->PanelIndexOfKind(kind));
+        return main->StatusBarPopupMenuName(r.left + 3, 5);
+    };
+    EXPECT_EQ(menuAt(0), "");  // no document, no menu
+    ASSERT_TRUE(GetDocDispatcher().OpenDocument(WriteDoc("a.rtf"), 7, odfNormalOpen));
+    TDoc& doc = *GetDocDispatcher().Docs.back();
+    main->UpdateUI();
+    const struct {
+        int32_t Kind;
+        const char* Menu;
+    } kinds[] = {{0, "STATBAR"}, {1, "STATBAR"}, {2, "STATBAR"}, {5, "STATBAR"},
+                 {6, "STATBAR_SPLCHCK"}, {9, "STATBAR"}, {11, "STATBAR_WRITINGDATA"}, {12, "STATBAR_WRITINGDATA"}};
+    for (const auto& k : kinds) EXPECT_EQ(menuAt(k.Kind), k.Menu) << k.Kind;
+    // With bookmarks the caret panels list them instead.
+    TField* made = nullptr;
+    InsertBookmark(doc, "here", made);
+    ASSERT_FALSE(doc.Bookmarks.empty());
+    EXPECT_EQ(menuAt(0), "BOOKMARKS");
+    EXPECT_EQ(menuAt(1), "BOOKMARKS");
+    EXPECT_EQ(menuAt(2), "STATBAR");
+    doc.PrintPreview = 1;
+    EXPECT_EQ(menuAt(6), "");
+    doc.PrintPreview = 0;
 }
 
 // What the progress bar showed after each step of a load or a save.
