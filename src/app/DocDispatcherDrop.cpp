@@ -48,10 +48,12 @@ std::string AddressOnlyShortcut(const std::string& file) {
     const std::string dir = platform::PrivateTempFolder(platform::SystemTempFolder());
     if (dir.empty()) return file;
     // A private folder and a name that must be new: nobody else's file is
-    // written through a guessed name.
+    // written through a guessed name. The folder outlives this run and
+    // keeps what earlier runs left, so the name is one no run used before.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        static int counter = 0;
-        const std::string out = dir + "/drop-" + std::to_string(++counter) + ".url";
+        const std::string guid = platform::NewGuidString();
+        if (guid.empty()) break;
+        const std::string out = dir + "/drop-" + guid + ".url";
         if (!platform::CreateNewFileExclusive(out)) continue;
         std::ofstream o(out, std::ios::binary | std::ios::trunc);
         o << address;
