@@ -707,10 +707,11 @@ void InstallStatusBarSinks() {
     SetSelectionHooks(selection);
 
     // Pagination names its pages in the single text; the panels come back
-    // at the next refresh unless an outer status holds the text.
+    // at the next refresh unless an outer status holds the text. A running
+    // progress (a load that lays its pages out) keeps its own text.
     SetPaginationProgress([](TDoc&, const std::string& text) {
         TMainForm* m = Main();
-        if (!m || !m->StatusBarShown()) return;
+        if (!m || !m->StatusBarShown() || m->ProgressShown) return;
         if (m->StatusMode == 0) m->SetStatusMode(2);
         m->SetStatusText(text);
         m->RequestUpdateUI();

@@ -264,6 +264,35 @@ TEST_F(StatusBarTest, ASafeCopyRoundGivesBackTheProgressItInterrupted) {
     EXPECT_EQ(main->StatusMode, 0);
 }
 
+TEST_F(StatusBarTest, PaginationNamesItsPagesUntilTheNextRefresh) {
+    ASSERT_TRUE(GetDocDispatcher().OpenDocument(WriteDoc("long.rtf", 1200), 7, odfNormalOpen));
+    TDoc& doc = *GetDocDispatcher().Docs.back();
+    Paginate(doc, 0, PaginateToEnd, 0);
+    ASSERT_GT(doc.Pages.size(), 14u);
+    EXPECT_EQ(main->StatusMode, 2);
+    EXPECT_EQ(main->GetStatusText().rfind("Creating pages: ", 0), 0u);
+    main->UpdateUI();
+    EXPECT_EQ(main->StatusMode, 0);
+
+    // Inside a nested status the outer text comes back with the pop.
+    main->PushStatus();
+    main->SetStatusMode(2);
+    main->SetStatusText("Sorting ...");
+    main->PushStatus();
+    Paginate(doc, 0, PaginateToEnd, 0);
+    main->PopStatus();
+    main->UpdateUI();
+    EXPECT_EQ(main->StatusMode, 2);  // the outer status still holds the bar
+    main->PopStatus();
+    EXPECT_EQ(main->StatusMode, 0);
+
+    // A running progress keeps its own text.
+    main->ProgressStart(10, "Loading ...");
+    Paginate(doc, 0, PaginateToEnd, 0);
+    EXPECT_EQ(main->GetStatusText(), "Loading ...");
+    main->ProgressEnd(true);
+}
+
 TEST_F(StatusBarTest, PanelsFollowTheChosenSetAndOnlyWiden) {
     const struct {
         uint16_t Set;
