@@ -226,10 +226,18 @@ void DrawSpellingBook(platform::DeviceContext& dc, const platform::Rect& r, bool
 
 } // namespace
 
-bool TMainForm::StatusBarShown() const {
-    if (!StatusBar) return false;
-    return OptionsHolder().Settings.EditViewFlags.StatusBar && StatusBar->Visible();
+namespace {
+
+// The view setting of the status bar: Print Preview keeps its own.
+bool StatusBarWanted() {
+    const TDoc* active = GetDocDispatcher().ActiveDoc;
+    const TOptionsHolderSettings& s = OptionsHolder().Settings;
+    return (active && active->PrintPreview ? s.PreviewViewFlags : s.EditViewFlags).StatusBar;
 }
+
+} // namespace
+
+bool TMainForm::StatusBarShown() const { return StatusBar && StatusBarWanted() && StatusBar->Visible(); }
 
 void TMainForm::SetStatusMode(uint8_t mode) {
     if (!StatusBar) return;
@@ -505,6 +513,11 @@ std::string TMainForm::StatusBarHint(int x, int y) const {
 void TMainForm::UpdateStatusBar() {
     if (!StatusBar) return;
     TDoc* active = GetDocDispatcher().ActiveDoc;
+    // The bar follows its view setting; the document windows get its room.
+    if (StatusBar->Visible() != StatusBarWanted()) {
+        StatusBar->SetVisible(StatusBarWanted());
+        RelayoutRequested = true;
+    }
     // A text that no operation holds any more gives way to the panels.
     if (StatusMode == 2 && StatusState.Nesting == 0 && !ProgressShown) SetStatusMode(0);
 

@@ -201,7 +201,11 @@ TEST_F(StatusBarTest, ProgressMovesOnlyForwardInTwentyFiveSteps) {
     main->ProgressStart(10, "Hidden");
     EXPECT_EQ(main->StatusMode, 0);
     EXPECT_NE(main->GetStatusText(), "Hidden");
+    main->UpdateUI();  // the bar itself goes
+    EXPECT_FALSE(main->StatusBar->Visible());
     OptionsHolder().Settings.EditViewFlags.StatusBar = true;
+    main->UpdateUI();
+    EXPECT_TRUE(main->StatusBar->Visible());
 }
 
 TEST_F(StatusBarTest, NestedStatusesRestoreTheOuterOne) {
