@@ -159,8 +159,16 @@ const TDoc* gShownPagesDoc = nullptr;
 const TDocStatistics& DocTotals(TDoc& doc) {
     int64_t chars = 0;
     for (int32_t i = 0; i < doc.ParCount(); ++i) chars += ParLength(doc, i);
-    const int64_t key = (chars << 20) ^ (int64_t(doc.ParCount()) << 8) ^ int64_t(doc.UndoIndex) ^
-                        (int64_t(doc.UndoList.size()) << 40);
+    int64_t key = (chars << 20) ^ (int64_t(doc.ParCount()) << 8) ^ int64_t(doc.UndoIndex) ^
+                  (int64_t(doc.UndoList.size()) << 40);
+    // A selection is counted on its own: its place belongs to the key.
+    if (HasSelection(doc)) {
+        TFragment bounds{};
+        doc.Selection->Bounds(bounds);
+        key ^= (int64_t(doc.Selection->Count()) << 56) ^ (int64_t(bounds.Start.Par) << 32) ^
+               (int64_t(bounds.End.Par) << 12) ^ (int64_t(bounds.Start.Offset) << 24) ^ int64_t(bounds.End.Offset) ^
+               (int64_t(1) << 62);
+    }
     if (gTotals.Doc != &doc || gTotals.Key != key) {
         doc.PushFlag(dfStatisticsQuick);
         gTotals.Stats = CountStatistics(doc);

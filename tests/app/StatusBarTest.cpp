@@ -8,6 +8,7 @@
 #include "app/CommandEditTyping.h"
 #include "docwindow/DocForm.h"
 #include "document/layout/Pagination.h"
+#include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "editing/structure/Bookmarks.h"
 #include "formats/read/DocLoad.h"
@@ -349,6 +350,14 @@ TEST_F(StatusBarTest, PanelsFollowTheChosenSetAndOnlyWiden) {
         EXPECT_EQ(PanelText(*main, 11), w.Time);
         EXPECT_EQ(PanelText(*main, 12), w.Speed);
     }
+    EXPECT_EQ(PanelText(*main, 9), " Words: 6");
+    // A selection is counted on its own, and the count follows it.
+    Select(doc, 0, 0, 0, 11, 0);
+    main->UpdateUI();
+    EXPECT_EQ(PanelText(*main, 9), " Words: 2");
+    EXPECT_EQ(PanelText(*main, 1), "");  // no caret position with a selection
+    Deselect(doc, 0);
+    main->UpdateUI();
     EXPECT_EQ(PanelText(*main, 9), " Words: 6");
     EXPECT_EQ(PanelText(*main, 4), "000");
 
