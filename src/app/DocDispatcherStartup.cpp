@@ -215,8 +215,10 @@ void TDocDispatcher::StartUp() {
         for (const std::string& arg : documents) {
             const std::string path = ResolveCommandLinePath(arg);
             if (!OpenFile(path)) break;
-            DocToActivate = path;
+            // A project names the document to activate itself.
+            if (!IsDocProjectFile(path)) DocToActivate = path;
         }
+        if (TDoc* doc = DocToActivate.empty() ? nullptr : FindDocByFileName(DocToActivate, true)) ActivateDocument(doc);
         OfferReassociation(documents);
     }
     if (mode == cmPrintDocuments) {

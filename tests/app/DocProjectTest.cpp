@@ -153,6 +153,27 @@ TEST_F(DocProjectTest, SavingListsTheSavedDocumentsAndKeepsAnUnchangedFile) {
     EXPECT_EQ(ReadFileBytes(path), a + "\r\n*" + b);
 }
 
+TEST_F(DocProjectTest, AProjectOnTheCommandLineOpensAtStartUpWithItsActiveDocument) {
+    const std::string a = WriteDoc("a.rtf"), b = WriteDoc("b.rtf");
+    const std::string project = Project("start.vdpr", "*" + a + "\r\n" + b);
+    ParseCommandLine(std::vector<std::string>{"-dss", project});
+    dispatcher.StartUp();
+    ParseCommandLine(std::vector<std::string>{});
+    EXPECT_EQ(OpenNames(), (std::vector<std::string>{"a.rtf", "b.rtf"}));
+    EXPECT_EQ(dispatcher.ActiveDoc->FileName, a);
+    ASSERT_NE(DocProject(), nullptr);
+    // A project whose documents all fail to open is no project.
+    dispatcher.CloseAll();
+    SetDocProject(nullptr);
+    const std::string empty = Project("gone.vdpr", (dir / "gone.rtf").string());
+    ParseCommandLine(std::vector<std::string>{"-dss", "-n", empty});
+    MessageCatcher cancel(mrCancel);
+    dispatcher.StartUp();
+    ParseCommandLine(std::vector<std::string>{});
+    EXPECT_TRUE(dispatcher.Docs.empty());
+    EXPECT_EQ(DocProject(), nullptr);
+}
+
 TEST_F(DocProjectTest, AnOpenProjectIsWrittenBackBeforeTheNextOneOpens) {
     const std::string a = WriteDoc("a.rtf"), b = WriteDoc("b.rtf");
     const std::string first = Project("first.vdpr", "*" + a);
