@@ -68,4 +68,43 @@ void BM_UpdateUIOnAThousandPages(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateUIOnAThousandPages)->Unit(benchmark::kMicrosecond);
 
+// The same refresh after each keystroke while the user types: the counts
+// wait for a pause, so the key does not wait for them.
+void BM_UpdateUIAfterTypingOnAThousandPages(benchmark::State& state) {
+    platform::EnsureApplication();
+    CreateManagers();
+    InstallDocumentEngine();
+    InstallEditing();
+    RegisterRtfWriter();
+    InstallCommandManager();
+    const std::string path = (std::filesystem::temp_directory_path() / "velmoria-bench-update-ui.rtf").string();
+    std::ofstream(path, std::ios::binary) << GenerateRtf(24000);
+    {
+        auto main = std::make_unique<TMainForm>(nullptr);
+        main->BuildMainMenu();
+        Options.View.SBarPanels = 0x1FFF;
+        TDocDispatcher& dispatcher = GetDocDispatcher();
+        if (!dispatcher.OpenDocument(path, kDetectDocFormat, odfNormalOpen | odfNotRecent)) {
+            state.SkipWithError("the document did not load");
+        } else {
+            TDoc& doc = *dispatcher.Docs.back();
+            Paginate(doc, 0, PaginateToEnd, 0);
+            doc.Caret = TDocPos{doc.ParCount() / 2, 10, 0, 0};
+            main->UpdateUI();
+            main->Clock.InputIdleMs = [] { return int64_t(0); };  // the user is typing
+            for (auto _ : state) {
+                state.PauseTiming();
+                GetCommandManager().Execute(cmEditInsertParagraphEnd + 3);  // a tab typed
+                state.ResumeTiming();
+                main->UpdateUI();
+            }
+        }
+        dispatcher.CloseAll();
+    }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    FreeManagers();
+}
+BENCHMARK(BM_UpdateUIAfterTypingOnAThousandPages)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 }  // namespace

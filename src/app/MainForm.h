@@ -243,6 +243,8 @@ TMainForm* SetMainForm(TMainForm* form);
 // The document dispatcher tells the main window that a document goes.
 void MainFormForgetDoc(const TDoc* doc);
 void ForgetStatusBarDoc(const TDoc* doc);
+// The counts the status bar shows wait for a pause in the typing of a long document.
+bool StatusBarCountsStale();
 // Points the progress of loads, saves, long operations, counts, searches,
 // the encryption and pagination at the main window's status bar (while
 // there is none they show nothing).

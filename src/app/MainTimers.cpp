@@ -86,6 +86,7 @@ void TMainForm::WMTimer(uintptr_t id) {
     TDoc* active = dispatcher.ActiveDoc;
     switch (id) {
     case tmPaginate:
+        if (StatusBarCountsStale() && InputIdleMs() >= 500) RequestUpdateUI();
         if (active) BackgroundPaginate(*active);
         for (TDoc* doc : dispatcher.SyncPair)
             if (doc && doc != active && dispatcher.SyncScrolling && dispatcher.HasDoc(doc)) BackgroundPaginate(*doc);

@@ -151,12 +151,17 @@ struct TTotalsCache {
     const TDoc* Doc = nullptr;
     int64_t Key = -1;
     TDocStatistics Stats{};
+    bool Stale = false;  // the text changed since; counted again once the user pauses
 };
+// Documents up to this many paragraphs are counted again on every change;
+// longer ones wait for a pause in the typing, so keys never wait for the count.
+constexpr int32_t kCountAtOnceParagraphs = 2000;
+constexpr int64_t kCountAfterPauseMs = 500;
 TTotalsCache gTotals;
 // The document whose page count the main window remembers (compared, never used).
 const TDoc* gShownPagesDoc = nullptr;
 
-const TDocStatistics& DocTotals(TDoc& doc) {
+const TDocStatistics& DocTotals(TDoc& doc, bool userPaused) {
     int64_t chars = 0;
     for (int32_t i = 0; i < doc.ParCount(); ++i) chars += ParLength(doc, i);
     int64_t key = (chars << 20) ^ (int64_t(doc.ParCount()) << 8) ^ int64_t(doc.UndoIndex) ^
@@ -169,7 +174,12 @@ const TDocStatistics& DocTotals(TDoc& doc) {
                (int64_t(bounds.End.Par) << 12) ^ (int64_t(bounds.Start.Offset) << 24) ^ int64_t(bounds.End.Offset) ^
                (int64_t(1) << 62);
     }
+    if (gTotals.Doc == &doc && gTotals.Key != key && !userPaused && doc.ParCount() > kCountAtOnceParagraphs) {
+        gTotals.Stale = true;
+        return gTotals.Stats;
+    }
     if (gTotals.Doc != &doc || gTotals.Key != key) {
+        gTotals.Stale = false;
         doc.PushFlag(dfStatisticsQuick);
         gTotals.Stats = CountStatistics(doc);
         doc.PopFlag();
@@ -622,7 +632,7 @@ void TMainForm::UpdateStatusBar() {
         SetPanelText(6, std::to_string(spelling));
     }
     if (PanelIndexOfKind(7) >= 0 || PanelIndexOfKind(8) >= 0 || PanelIndexOfKind(9) >= 0) {
-        const TDocStatistics& totals = DocTotals(doc);
+        const TDocStatistics& totals = DocTotals(doc, InputIdleMs() >= kCountAfterPauseMs);
         SetPanelText(7, "Chars: " + FormatGroupedNumber(totals.CharsNoSpaces));
         SetPanelText(8, "Chars: " + FormatGroupedNumber(totals.CharsWithSpaces));
         SetPanelText(9, "Words: " + FormatGroupedNumber(totals.Words));
@@ -639,6 +649,8 @@ void TMainForm::UpdateStatusBar() {
                              : std::string());
     }
 }
+
+bool StatusBarCountsStale() { return gTotals.Stale; }
 
 void ForgetStatusBarDoc(const TDoc* doc) {
     if (gTotals.Doc == doc) gTotals = {};

@@ -298,6 +298,30 @@ TEST_F(StatusBarTest, PaginationNamesItsPagesUntilTheNextRefresh) {
     main->ProgressEnd(true);
 }
 
+TEST_F(StatusBarTest, TheCountsOfALongDocumentWaitForAPauseInTheTyping) {
+    main_test::FakeClock clock;
+    clock.Install(*main);
+    Options.View.SBarPanels = 0x1FFF;
+    ASSERT_TRUE(GetDocDispatcher().OpenDocument(WriteDoc("long.rtf", 2500), 7, odfNormalOpen));
+    TDoc& doc = *GetDocDispatcher().Docs.back();
+    main->UpdateUI();
+    const std::string before = PanelText(*main, 7);
+    doc.Caret = TDocPos{0, 0, 0, 0};
+    GetCommandManager().Execute(cmEditDelete);  // "P" of "Paragraph 1" goes
+    main->UpdateUI();
+    EXPECT_EQ(PanelText(*main, 7), before);  // still typing: the count waits
+    EXPECT_TRUE(StatusBarCountsStale());
+    main->UIStale = false;
+    main->WMTimer(tmPaginate);
+    EXPECT_FALSE(main->UIStale);
+    clock.idle = 600;  // the user paused
+    main->WMTimer(tmPaginate);
+    EXPECT_TRUE(main->UIStale);
+    main->UpdateUI();
+    EXPECT_NE(PanelText(*main, 7), before);
+    EXPECT_FALSE(StatusBarCountsStale());
+}
+
 TEST_F(StatusBarTest, PanelsFollowTheChosenSetAndOnlyWiden) {
     const struct {
         uint16_t Set;
