@@ -11,7 +11,6 @@
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "docwindow/DocWindow.h"
-#include "document/layout/Pagination.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/Paste.h"
 #include "editing/structure/InsertFile.h"
@@ -185,10 +184,8 @@ void InstallMainFormHooks(TMainForm& main) {
         return m && m->Terminating;
     };
     SetMessageBoxHooks(std::move(boxes));
-    // Long paginations show how far they came.
-    SetPaginationProgress([](TDoc&, const std::string& text) {
-        if (TMainForm* m = GetMainForm(); m && m->StatusBar) m->StatusBar->SetPanelText(0, text);
-    });
+    // Long paginations show how far they came in the status bar, which
+    // installed its own display with the other progress sinks.
     // At the end of the desktop session the same questions run, then the
     // settings are saved and every document closes.
     platform::SetSessionEndHandler([] {

@@ -103,6 +103,19 @@ TEST_F(StatusBarWindowTest, CaretKeysAndInsertChangeThePanels) {
     }
 }
 
+TEST_F(StatusBarWindowTest, TheProgramsPaginationShowsItsPagesInTheSingleText) {
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", WriteDoc("long.rtf", 1200)}));
+    pu::PumpEvents(20);
+    TMainForm& main = *GetMainForm();
+    TDoc& doc = *GetActiveDoc();
+    const std::string pagePanel = PanelText(main, 0);
+    Paginate(doc, 0, PaginateToEnd, 0);
+    EXPECT_EQ(main.GetStatusText().rfind("Creating pages: ", 0), 0u);
+    EXPECT_EQ(PanelText(main, 0), pagePanel);  // the page panel is left alone
+    main.UpdateUI();
+    EXPECT_EQ(main.StatusMode, 0);
+}
+
 TEST_F(StatusBarWindowTest, DoubleClicksOnPanelsRunTheirCommands) {
     ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", WriteDoc("a.rtf", 3)}));
     pu::PumpEvents(20);
