@@ -134,8 +134,8 @@ bool TDocProject::LoadFromFile(const std::string& fileName, std::string& text) {
     for (;;) {
         std::string error;
         if (platform::ReadRegularFile(fileName, text, kMaxProjectFileBytes, &error)) break;
-        const std::string message =
-            platform::FileExists(fileName) ? "Error reading file " + Quoted(fileName) + "." : "Cannot open file " + Quoted(fileName) + ".";
+        const std::string message = platform::FileExists(fileName) ? "Error reading file " + Quoted(fileName) + "."
+                                                                   : "Cannot open file " + Quoted(fileName) + ".";
         if (ShowMessageBox(message, mkError, mbRetry | mbCancel) != mrRetry) return false;
     }
     FileName = fileName;
@@ -151,7 +151,8 @@ bool TDocProject::SaveToFile(const std::string& fileName) {
     for (;;) {
         // The new list replaces the file whole, or the old one stays.
         if (platform::WriteFileAtomically(fileName, text).Ok) return true;
-        switch (ShowMessageBox("Error writing file " + Quoted(fileName) + ".", mkError, mbRetry | mbCancel | mbIgnore)) {
+        const std::string message = "Error writing file " + Quoted(fileName) + ".";
+        switch (ShowMessageBox(message, mkError, mbRetry | mbCancel | mbIgnore)) {
         case mrRetry: continue;
         case mrIgnore: return true;
         default: return false;

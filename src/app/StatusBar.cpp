@@ -309,8 +309,10 @@ void TMainForm::ProgressStart(int32_t maximum, const std::string& text) {
 
 void TMainForm::ProgressStep(int32_t position) {
     if (!StatusBarShown() || !ProgressBar || ProgressMaximum <= 0) return;
-    const int32_t step = int32_t(std::clamp<int64_t>(int64_t(position) * kProgressSteps / ProgressMaximum, 0,
-                                                     kProgressSteps));
+    // position × 25 / maximum, rounded to the nearest step.
+    const int64_t maximum = ProgressMaximum;
+    const int64_t scaled = (int64_t(std::max(position, 0)) * kProgressSteps * 2 + maximum) / (2 * maximum);
+    const int32_t step = int32_t(std::min<int64_t>(scaled, kProgressSteps));
     if (step <= ProgressCurrent) return;  // the bar never moves back
     ProgressCurrent = step;
     ProgressBar->SetPosition(std::min(step, kProgressSteps - 1));
@@ -407,7 +409,8 @@ void TMainForm::StatusBarDrawPanel(platform::DeviceContext& dc, int index, const
     dc.IntersectClipRect(rect);
     if (kind == 4) {
         for (int icon = 0; icon < 3; ++icon)
-            if (StatusIconState(icon)) DrawStatusIcon(dc, icon, rect.left + 15 * icon + 1, (rect.top + rect.bottom - 13) / 2);
+            if (StatusIconState(icon))
+                DrawStatusIcon(dc, icon, rect.left + 15 * icon + 1, (rect.top + rect.bottom - 13) / 2);
     } else if (kind == 6 && !doc->PrintPreview) {
         DrawSpellingBook(dc, rect, CheckAsYouType(), DocSpellState(*doc).State, SpellAnimationFrame);
     }

@@ -193,7 +193,7 @@ TEST_F(StatusBarTest, ProgressMovesOnlyForwardInTwentyFiveSteps) {
     const struct {
         int32_t Position;
         int32_t Shown;
-    } steps[] = {{10, 0}, {40, 1}, {500, 12}, {100, 12}, {960, 24}, {2000, 24}, {-5, 24}};
+    } steps[] = {{10, 0}, {20, 1}, {500, 13}, {100, 13}, {959, 24}, {2000, 24}, {-5, 24}};
     for (const auto& s : steps) {
         main->ProgressStep(s.Position);
         EXPECT_EQ(main->ProgressBar->Position(), s.Shown) << s.Position;
@@ -253,7 +253,7 @@ TEST_F(StatusBarTest, NestedStatusesRestoreTheOuterOne) {
     main->ProgressEnd(true);
     main->RestoreProgress();
     EXPECT_EQ(main->GetStatusText(), "Saving");
-    EXPECT_EQ(main->ProgressBar->Position(), 12);
+    EXPECT_EQ(main->ProgressBar->Position(), 13);
     EXPECT_EQ(main->StatusMode, 1);
     main->ProgressEnd(false);
 }
@@ -273,7 +273,7 @@ TEST_F(StatusBarTest, ASafeCopyRoundGivesBackTheProgressItInterrupted) {
     ASSERT_FALSE(doc.SafeCopyFileName.empty());
     EXPECT_EQ(main->GetStatusText(), "Counting");
     EXPECT_EQ(main->StatusMode, 1);
-    EXPECT_EQ(main->ProgressBar->Position(), 12);
+    EXPECT_EQ(main->ProgressBar->Position(), 13);
     main->ProgressEnd(true);
     // Without a progress running, the round leaves the panels.
     doc.SetFlag(dfChangedSinceSafeCopy, true);

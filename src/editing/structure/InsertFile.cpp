@@ -231,7 +231,8 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
         }
         const TOperationHooks& ops = GetOperationHooks();
         if (ops.ProgressStart)
-            ops.ProgressStart(int32_t(targets.size()), std::string("Performing ") + (clip ? "Insert Clip" : "insert file") + " ...");
+            ops.ProgressStart(int32_t(targets.size()),
+                              std::string("Performing ") + (clip ? "Insert Clip" : "insert file") + " ...");
         for (size_t n = 0; n < targets.size(); ++n) {
             const TFragment& t = targets[n];
             doc.Selection->Reset();
