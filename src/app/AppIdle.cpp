@@ -4,6 +4,7 @@
 #include "app/DocDispatcher.h"
 #include "app/DocProject.h"
 #include "app/MainForm.h"
+#include "app/MenuWiring.h"
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
 #include "foundation/UtilsStartup.h"
@@ -67,27 +68,16 @@ void TMainForm::UpdateUI() {
     if (Terminating || HandlingException || UIUpdatesSuppressed) return;
     UIStale = false;
     // The commands act on the active document unless a caller named another
-    // for one call (TCommandManager::TargetDoc falls back to it).
-    TCommandManager& commands = GetCommandManager();
+    // for one call (TCommandManager::TargetDoc falls back to it), so the
+    // menu states follow the active document.
     if (MainMenu) {
-        if (commands.Flags & cfWindowListStale) {
-            commands.Flags &= ~uint32_t(cfWindowListStale);
-            RebuildWindowMenu();
-        }
-        UpdateMenuStates(MainMenu->Items());
+        RefreshMenuLists();
+        UpdateMenu(MainMenu->Items(), false);
     }
     TDoc* active = GetDocDispatcher().ActiveDoc;
     if (active && active->Form) active->Form->RefreshRulers();
     UpdateMainCaption();
     UpdateStatusBar();
-}
-
-void TMainForm::UpdateMenuStates(pu::MenuItem* item) {
-    for (int i = 0; i < item->Count(); ++i) {
-        pu::MenuItem* sub = item->Items(i);
-        if (sub->Count() > 0) UpdateMenuStates(sub);
-        else if (sub->Command != 0) sub->SetEnabled(GetCommandManager().IsEnabled(sub->Command));
-    }
 }
 
 void TMainForm::UpdateMainCaption() {

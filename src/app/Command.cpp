@@ -8,13 +8,20 @@
 #include <chrono>
 
 #include "app/ClipboardManager.h"
+#include "app/CommandDialogs.h"
 #include "app/DocDispatcher.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
+#include "document/model/DocStatistics.h"
+#include "document/model/Par.h"
 #include "document/undo/Operation.h"
+#include "editing/structure/Hyperlinks.h"
+#include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Memory.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/system/Clipboard.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -163,26 +170,199 @@ bool TCommandManager::HandleClipboardMessage(platform::ui::Message& m) {
 }
 
 // ---- Enabling -----------------------------------------------------------------------
-// The least the commands need for now: commands that act on a document wait
-// for one, Undo and Redo follow the undo list, Save follows the document.
-// The full rules of every group replace this function.
+// Each group's rules by id; an id without a rule of its own is enabled
+// exactly when there is a document. Nothing is cached but the clipboard
+// answer, so every call reflects the state as it is now. A command whose
+// dialog or worker is not in the program (CommandHasWorker) is refused too.
 
 namespace {
+
+constexpr int32_t kFormatBrushTool = 2;
+constexpr uint8_t kSectionBreakChar = 3;  // in a paragraph's plain buffer
 
 bool AnyDocNeedsSaving() {
     const auto& docs = GetDocDispatcher().Docs;
     return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return d && d->NeedsSaving(); });
 }
 
-bool FileCommandNeedsNoDoc(int32_t id) {
-    switch (id) {
-    case 100: case 105: case 120: case 122: case 123: case 125: case 233: case 340: case 343: case 345:
-    case 346: case 351: case 352: case 635: case 650: case 660: case 1200: case 1245: case 1250:
-    case 1260: case 1270: case 1310: case 1311: case 1312:
+int32_t PointerTool() { return g_hooks.PointerTool ? g_hooks.PointerTool() : 0; }
+bool BrushActive() { return PointerTool() == kFormatBrushTool; }
+bool EditsHeaderFooter(const TDoc& doc) { return doc.EditedHeaderFooter != nullptr; }
+bool InPreview(const TDoc& doc) { return doc.PrintPreview != 0; }
+bool PrintLayout(const TDoc& doc) { return doc.ViewMode == vmPrintLayout; }
+
+bool IsOneOf(int32_t id, std::initializer_list<int32_t> ids) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool FullScreen() { return CommandDialogs().FullScreenOn && CommandDialogs().FullScreenOn(); }
+// Full-screen mode hides the screen elements whose bit of FS_GUI is clear,
+// and their commands with them.
+bool ShownInFullScreen(uint8_t bit) { return !FullScreen() || (Options.View.FS_GUI & bit) != 0; }
+constexpr uint8_t kFsToolbars = 0x2, kFsRulers = 0x4, kFsScrollBars = 0x8, kFsControlBoard = 0x10,
+                  kFsDocumentBar = 0x20, kFsStatusBar = 0x40;
+
+// Commands of panels that this program does not show yet: with no panel
+// there is nothing highlighted for them to act on.
+bool NeedsAbsentPanel(int32_t id) {
+    return IsOneOf(id, {5205, 5210, 5212, 5213, 6550, 6551, 6570, 6571, 6575, 9330, 9331, 9332, 9333, 9334, 9335,
+                        9601, 9609, 9610, 9615, 9620, 15660, 15661, 15662, 15663, 15675}) ||
+           InRange(id, 6580, 6583);
+}
+
+// File, options and tools (100-2999).
+bool FileEnabled(int32_t id, TDoc* doc) {
+    if (IsOneOf(id, {100, 105, 120, 122, 123, 125, 233, 340, 343, 345, 346, 351, 352, 635, 650, 660, 1200, 1245,
+                     1250, 1260, 1270}) ||
+        InRange(id, 640, 644) || InRange(id, 1000, 1099) || InRange(id, 1310, 1312))
         return true;
-    default:
-        return InRange(id, 640, 644) || InRange(id, 1000, 1099);
+    switch (id) {
+    case cmFileSave: return doc && doc->NeedsSaving();
+    case cmFileSaveAll: return AnyDocNeedsSaving();
+    case cmFileExit: return !g_hooks.MainFormEnabled || g_hooks.MainFormEnabled();
+    case cmToolsFormatPicker: return !BrushActive();
+    case 750: return doc && InPreview(*doc);
+    case 810: case 811: return false;
+    case 828: return (Options.Flags2 & 0x80) != 0;
+    case cmToolsNextMisspelling: return doc && !InPreview(*doc);
+    // No outside thesaurus on this system; no project is open before the
+    // project files arrive.
+    case 880: return false;
+    case 1313: case 1314: case 1315: return false;
+    case 1400: return doc && EditStatisticsOf(*doc).EditingTime != 0;
+    case 1401: {
+        if (!OptionsHolder().WritingData.empty()) return true;
+        const auto& docs = GetDocDispatcher().Docs;
+        return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return EditStatisticsOf(*d).EditingTime != 0; });
     }
+    default: return doc != nullptr;
+    }
+}
+
+// Edit and insert (3000-5999).
+bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
+    if (IsOneOf(id, {3485, 3486, 5105, 5215})) return true;
+    if (!doc) return false;
+    switch (id) {
+    case 3002: case 3022: case 3080: case 3081: case 3082: case 3083: case 3805: case 3810: case 4600:
+    case 4620: case 4630:
+        return !EditsHeaderFooter(*doc) && !InNoteStory(*doc);
+    case 5051: case 5052: return doc->StoryOf(doc->Caret.Par) != stHeadersFooters;
+    case cmEditCopy: case cmEditCopyAsHtml: case cmEditCut: case 5250: return HasSelection(*doc);
+    case cmEditPaste: case cmEditPasteAsEnvironment: case cmEditPasteSpecial: return m.PasteEnabled();
+    case 3511: return m.IsEnabled(9040) && m.IsEnabled(12040);
+    case 3680: return !EditsHeaderFooter(*doc) && HasSelection(*doc);
+    case 3700: {
+        std::vector<TSelectedObject> objects;
+        return SelectedObjects(*doc, &objects);
+    }
+    case cmEditUndo: case cmEditUndoAll: return CanUndo(*doc);
+    case cmEditRedo: case cmEditRedoAll: return CanRedo(*doc);
+    case cmEditPreviousBrowseObject: case cmEditNextBrowseObject:
+        return !(doc->ViewMode == vmDraft && Options.Internal.NavObjType == 4);
+    case 4531: case 5050: return !EditsHeaderFooter(*doc);
+    case 4510: case 4511: return !EditsHeaderFooter(*doc) && !doc->Bookmarks.empty();
+    case 4541: case 4545: return SelectedHyperlinks(*doc).size() == 1;
+    case 4530: case 4532: case 4533: case 4534: case 4535: case 4536: return !doc->Bookmarks.empty();
+    default: return true;
+    }
+}
+
+// The view elements kept for the current mode.
+const TViewFlags& ViewFlagsOf(const TDoc* doc) {
+    const TOptionsHolderSettings& s = OptionsHolder().Settings;
+    return doc && InPreview(*doc) ? s.PreviewViewFlags : s.EditViewFlags;
+}
+
+// View (6000-8999).
+bool ViewEnabled(int32_t id, TDoc* doc) {
+    if (IsOneOf(id, {1310, cmViewToolbarOptions, 6400, cmViewFullScreen})) return true;
+    const TDoc* active = GetDocDispatcher().ActiveDoc;
+    switch (id) {
+    case 6040: case 6041: case 6042: case 6220: case cmViewSwitchToolbars:
+        return ShownInFullScreen(kFsToolbars) && !(active && InPreview(*active));
+    case 6250: case 6270: case 6280: return ShownInFullScreen(kFsToolbars);
+    case 6000: return doc && !InPreview(*doc);
+    case 6020: return doc && PrintLayout(*doc) && !InPreview(*doc);
+    case 6060: return doc && ShownInFullScreen(kFsRulers);
+    case 6065: return doc && ShownInFullScreen(kFsRulers) && PrintLayout(*doc);
+    case 6080:
+        return doc && ShownInFullScreen(kFsScrollBars) && doc->ZoomMode != zmPageWidth &&
+               doc->ZoomMode != zmTextWidth && !(doc->ViewMode == vmDraft && Options.View.Draft_WrapToWnd);
+    case 6081: return doc && ShownInFullScreen(kFsScrollBars);
+    case 6100: return doc && ShownInFullScreen(kFsDocumentBar);
+    case 6140: return doc && ShownInFullScreen(kFsStatusBar);
+    case 6170: case 6172: case 6173: return doc && PrintLayout(*doc);
+    case 6171: return doc && !(doc->ViewMode == vmDraft && Options.View.Draft_WrapToWnd);
+    case 6500: return doc && !InPreview(*doc) && ShownInFullScreen(kFsControlBoard);
+    case 7300: case 7340: case 7350: case 7400: case 7401: return doc && EditsHeaderFooter(*doc);
+    case 8100: case 8101: case 8110: return doc && !InPreview(*doc);
+    default: return doc != nullptr;
+    }
+}
+
+bool ParagraphEnabled(int32_t id, TDoc* doc) {
+    if (!doc) return false;
+    if (IsOneOf(id, {9100, 9120, 9140, 9160, 9240, 9243, 9246, 9260, 9300, 9310, 9315, 9320, 9321, 9322}))
+        return !BrushActive();
+    const TParFormat& par = SelectionStateOf(*doc).SelParFormat;
+    switch (id) {
+    case 9040: return TParFormatClipboard.Filled;
+    case 9360: case 9380: return par[paList] != NotSet && par[paList] != 0;
+    default: return true;
+    }
+}
+
+bool FontEnabled(int32_t id, TDoc* doc) {
+    if (id == 12600) return true;
+    if (!doc) return false;
+    if (IsOneOf(id, {12150, 12220, 12240, 12260, 12280, 12300, 12320, 12340, 12360, 12380, 12400}))
+        return !BrushActive();
+    if (id == 12310) return !EditsHeaderFooter(*doc) && PrintLayout(*doc);
+    return true;
+}
+
+bool ObjectEnabled(int32_t id, TDoc* doc) {
+    if (id == 15800) return !BrushActive();
+    if (!doc) return false;
+    switch (id) {
+    case 15000: {
+        std::vector<TSelectedObject> objects;
+        return SelectedObjects(*doc, &objects);
+    }
+    case 15500: case 15600: case 15670: return !EditsHeaderFooter(*doc);
+    case 15650: case 15651: case 15652: case 15653: {
+        // The character at the caret, or the paragraph's last, is a section break.
+        const TPar* par = doc->Par(doc->Caret.Par);
+        if (EditsHeaderFooter(*doc) || !par || par->Text.Size <= 0 || !par->Text.Data) return false;
+        const int32_t at = std::clamp(doc->Caret.Offset, 0, par->Text.Size - 1);
+        return par->Text.Data[at] == kSectionBreakChar;
+    }
+    case 15664: return doc->Sections.size() > 1;
+    default: return true;
+    }
+}
+
+bool WindowEnabled(int32_t id, TDoc* doc) {
+    const size_t open = GetDocDispatcher().Docs.size();
+    if (InRange(id, cmWindowActivate1, cmWindowActivate9)) return int32_t(open) > id - cmWindowActivate1;
+    if (id == cmWindowSideBySide) return open > 1;
+    if (id == 90060 && doc) {
+        const auto& docs = GetDocDispatcher().Docs;
+        return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) {
+            const auto* window = dynamic_cast<const platform::ui::Form*>(d->Form);
+            return window && window->GetWindowState() != platform::ui::wsMinimized;
+        });
+    }
+    if (InRange(id, 90160, 90162) && doc) {
+        const auto* window = dynamic_cast<const platform::ui::Form*>(doc->Form);
+        const int32_t state = !window ? -1
+                              : window->GetWindowState() == platform::ui::wsMinimized ? 1
+                              : window->GetWindowState() == platform::ui::wsMaximized ? 2
+                                                                                       : 0;
+        return state >= 0 && state != id - 90160;
+    }
+    return doc != nullptr;
 }
 
 // The clipboard's change count at the last paste test.
@@ -216,37 +396,110 @@ bool TCommandManager::IsEnabled(int32_t id) {
         if (InRange(id, cmFirstParamPaste, 217999)) return doc != nullptr;
         return true;
     }
+    if (!CommandHasWorker(id) || NeedsAbsentPanel(id)) return false;
     switch (CommandGroupOf(id)) {
-    case cgFile:
-        if (FileCommandNeedsNoDoc(id)) return true;
-        if (id == cmFileSave) return doc && doc->NeedsSaving();
-        if (id == cmFileSaveAll) return AnyDocNeedsSaving();
-        if (id == cmFileExit) return !g_hooks.MainFormEnabled || g_hooks.MainFormEnabled();
-        return doc != nullptr;
-    case cgEdit:
-        switch (id) {
-        case 3485: case 3486: case 5105: case 5215: return true;
-        case cmEditUndo: case cmEditUndoAll: return doc && CanUndo(*doc);
-        case cmEditRedo: case cmEditRedoAll: return doc && CanRedo(*doc);
-        case cmEditCopy: case cmEditCopyAsHtml: case cmEditCut: return doc && HasSelection(*doc);
-        case cmEditPaste: case cmEditPasteAsEnvironment: case cmEditPasteSpecial: return doc && PasteEnabled();
-        default: return doc != nullptr;
-        }
-    case cgView:
-        if (id == 1310 || id == cmViewToolbarOptions || id == 6400 || id == cmViewFullScreen) return true;
-        return doc != nullptr;
-    case cgWindow:
-        if (InRange(id, cmWindowActivate1, cmWindowActivate9))
-            return int32_t(GetDocDispatcher().Docs.size()) > id - cmWindowActivate1;
-        if (id == cmWindowSideBySide) return GetDocDispatcher().Docs.size() > 1;
-        return doc != nullptr;
+    case cgFile: return FileEnabled(id, doc);
+    case cgEdit: return EditEnabled(*this, id, doc);
+    case cgView: return ViewEnabled(id, doc);
+    case cgParagraph: return ParagraphEnabled(id, doc);
+    case cgFont: return FontEnabled(id, doc);
+    case cgObject: return ObjectEnabled(id, doc);
+    case cgWindow: return WindowEnabled(id, doc);
     case cgHelp:
     case cgNone:
-        return true;
     default:
-        return doc != nullptr;
+        return true;
     }
 }
+
+namespace {
+
+// 2 when the word is mixed, else 0 when the test holds, else 1.
+int32_t MixedOrOn(int32_t word, bool on) { return word == NotSet ? 2 : on ? 0 : 1; }
+
+int32_t UnderlineOfCommand(int32_t id) {
+    static constexpr int32_t kinds[] = {1, 2, 3, 4, 7, 9, 11, 39, 43};
+    return kinds[id - 12160];
+}
+
+} // namespace
+
+int32_t TCommandManager::GetCheckState(int32_t id) {
+    TDoc* doc = TargetDoc();
+    TCharFormat chars;
+    TParFormat pars;
+    if (doc) {
+        chars = SelectionStateOf(*doc).SelCharFormat;
+        pars = SelectionStateOf(*doc).SelParFormat;
+    } else {
+        std::fill(std::begin(chars.Values), std::end(chars.Values), NotSet);
+        std::fill(std::begin(pars.Values), std::end(pars.Values), NotSet);
+    }
+    const TViewFlags& view = ViewFlagsOf(doc);
+    auto on = [](bool v) { return v ? 0 : 1; };
+    // Without a document the format buttons show unchecked, not mixed.
+    auto StateOf = [doc](int32_t word, bool v) { return doc ? MixedOrOn(word, v) : 1; };
+    if (InRange(id, 700, 706)) return on(PointerTool() == id - 700);
+    if (InRange(id, 4230, 4241)) return on(Options.Internal.NavObjType == id - 4230);
+    if (InRange(id, 6120, 6125)) return on(Options.View.DocBarAlign == id - 6120);
+    if (InRange(id, 6520, 6528)) return on(Options.View.DocMap_Lvls == id - 6520);
+    if (InRange(id, 6560, 6564)) return on(Options.View.DocMap_FntSize == id - 6560);
+    if (InRange(id, 9080, 9083)) return StateOf(pars[paAlignment], pars[paAlignment] == id - 9080);
+    if (InRange(id, 9270, 9273)) {
+        const int32_t word = pars[paKeepWithNext + (id - 9270)];
+        return StateOf(word, word != 0);
+    }
+    if (InRange(id, 12160, 12168)) return StateOf(chars[caUnderline], chars[caUnderline] == UnderlineOfCommand(id));
+    switch (id) {
+    case cmFilePrintPreview: return on(doc && InPreview(*doc));
+    case 825: return on(Options.Flags2 & 0x80);
+    case 828: return on(Options.Flags2 & 0x100);
+    case 4534: case 4535: return on(Options.Internal.BkmkSort == id - 4534);
+    case 6000: return on(Options.View.SpecSymbols);
+    case 6020: return on(Options.View.MarginBorders);
+    case 6060: return on(view.Ruler);
+    case 6065: return on(view.VerRuler);
+    case 6080: return on(view.ScrollBars == 1 || view.ScrollBars == 3);
+    case 6081: return on(view.ScrollBars == 2 || view.ScrollBars == 3);
+    case 6100: return on(Options.View.DocBar);
+    case 6130: return on(Options.View.FlatDocBar);
+    case 6131: return on(Options.View.DocBarFileExts);
+    case 6140: return on(view.StatusBar);
+    case 6500: return on(Options.View.ControlBoard);
+    case 8110: return on(Options.View.HideWhiteSpace);
+    case cmViewFullScreen: return on(FullScreen());
+    case 6170: return on(doc && doc->ZoomMode == zmPageWidth);
+    case 6171: return on(doc && doc->ZoomMode == zmTextWidth);
+    case 6172: return on(doc && doc->ZoomMode == zmWholePage);
+    case 6173: return on(doc && doc->ZoomMode == zmTwoPages);
+    case 6174: return on(doc && doc->ZoomMode == zmFixed && doc->Zoom == 100);
+    case 7200: return on(doc && EditsHeaderFooter(*doc));
+    case 8100: return on(doc && doc->ViewMode == vmDraft);
+    case 8101: return on(doc && doc->ViewMode == vmPrintLayout);
+    case 9180: case 9200: case 9220: {
+        if (!doc) return 1;
+        if (pars[paLineSpacing] == NotSet || pars[paLineSpacingMultiple] == NotSet) return 2;
+        const int32_t want = id == 9180 ? 240 : id == 9200 ? 360 : 480;
+        return on(pars[paLineSpacingMultiple] == 1 && pars[paLineSpacing] == want);
+    }
+    case 9322: return doc && pars[paList] == NotSet ? 2 : 1;
+    case 12120: return StateOf(chars[caBold], chars[caBold] != 0);
+    case 12140: return StateOf(chars[caItalic], chars[caItalic] != 0);
+    case 12170: return StateOf(chars[caStrike], chars[caStrike] != 0);
+    case 12171: return StateOf(chars[caDoubleStrike], chars[caDoubleStrike] != 0);
+    case 12210: return StateOf(chars[caSmallCaps], chars[caSmallCaps] != 0);
+    case 12215: return StateOf(chars[caAllCaps], chars[caAllCaps] != 0);
+    case 12285: return StateOf(chars[caShadow], chars[caShadow] != 0);
+    case 12180: return StateOf(chars[caVertPos], chars[caVertPos] == 1);
+    case 12200: return StateOf(chars[caVertPos], chars[caVertPos] == 2);
+    case cmPaletteApply: return on(BrushActive());
+    case 90401: return on(Options.Internal.SideBySide_SyncScroll);
+    case 90402: case 90403: return on(int32_t(Options.Internal.SideBySide_Orientation) == id - 90402);
+    default: return 1;
+    }
+}
+
+bool TCommandManager::IsChecked(int32_t id) { return GetCheckState(id) == 0; }
 
 // ---- The one instance ----------------------------------------------------------------
 

@@ -53,6 +53,13 @@ struct TVarCommand_Param {
     int32_t Value = 0;
 };
 
+// The value of the zoom command: a percentage for kind 0, else a fit kind
+// (1 page width, 2 text width, 3 whole page, 4 two pages).
+struct TZoomParam {
+    int16_t Percent = 100;
+    uint8_t Kind = 0;
+};
+
 // The group that runs an id, by its range.
 enum TCommandGroup : int32_t {
     cgNone = 0, cgFile, cgEdit, cgView, cgParagraph, cgFont, cgObject, cgWindow, cgHelp,
@@ -143,6 +150,9 @@ public:
 
     // --- Enabling ---------------------------------------------------------------------
     bool IsEnabled(int32_t id);
+    // 0 checked, 1 not checked, 2 mixed (the selection differs).
+    int32_t GetCheckState(int32_t id);
+    bool IsChecked(int32_t id);
     // Whether the clipboard holds something to paste; looks at the
     // clipboard again only after it changed (ClipboardHasContent caches it).
     bool PasteEnabled();

@@ -5,6 +5,7 @@
 #include "app/Command.h"
 #include "app/CommandEditClipboard.h"
 #include "app/CommandEditTyping.h"
+#include "app/CommandFile.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "app/find/FindReplaceDlg.h"
@@ -70,6 +71,7 @@ void TCommandManager::ExecuteFileCommand(int32_t id) {
         break;
     case cmFileClose:
         if (doc && dispatcher.QueryCloseDocument(*doc)) PlayEvent(seCloseDocument);
+        AskToCloseProject(*this);
         break;
     case cmFileSave:
         if (doc) PlayIfSaved(DocSave(*doc));
@@ -90,6 +92,7 @@ void TCommandManager::ExecuteFileCommand(int32_t id) {
         if (CommandHooks().CloseMainForm) CommandHooks().CloseMainForm();
         break;
     default:
+        ExecuteMoreFileCommand(*this, id);
         break;
     }
     RequestUpdateUI();
@@ -140,25 +143,6 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
     }
 }
 
-// ---- View, paragraph, font, objects, help ----------------------------------------------
-// Their commands come with the windows and dialogs they drive.
-
-void TCommandManager::ExecuteViewCommand(int32_t) {}
-void TCommandManager::ExecuteParagraphCommand(int32_t) {}
-void TCommandManager::ExecuteFontCommand(int32_t) {}
-void TCommandManager::ExecuteObjectCommand(int32_t) { RequestUpdateUI(); }
-void TCommandManager::ExecuteHelpCommand(int32_t) {}
-
-// ---- Window --------------------------------------------------------------------------
-
-void TCommandManager::ExecuteWindowCommand(int32_t id) {
-    if (id >= cmWindowActivate1 && id <= cmWindowActivate9) {
-        const auto& docs = GetDocDispatcher().Docs;
-        const size_t n = size_t(id - cmWindowActivate1);
-        if (n < docs.size() && docs[n]) GetDocDispatcher().ActivateDocument(docs[n]);
-    }
-}
-
 // ---- Parameter commands ------------------------------------------------------------------
 
 void TCommandManager::ExecuteFavoriteCommand(int32_t id, const void* param) {
@@ -170,6 +154,3 @@ void TCommandManager::ExecuteFavoriteCommand(int32_t id, const void* param) {
     }
 }
 void TCommandManager::ExecutePasteParamCommand(int32_t, const void*) {}
-void TCommandManager::ExecuteZoomCommand(int32_t, const void*) {}
-void TCommandManager::ExecuteStyleParamCommand(int32_t, const void*) {}
-void TCommandManager::ExecuteFontParamCommand(int32_t, const void*) {}

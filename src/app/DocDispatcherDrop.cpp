@@ -47,10 +47,10 @@ std::string AddressOnlyShortcut(const std::string& file) {
     if (address.empty()) return file;
     const std::string dir = platform::PrivateTempFolder(platform::SystemTempFolder());
     if (dir.empty()) return file;
-    // A private folder and a name that must be new: nobody else's file is
-    // written through a guessed name. The folder outlives this run and
-    // keeps what earlier runs left, so the name is one no run used before.
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    // A private folder and a random name that must be new: nobody else's
+    // file is written through a guessed name, and files left behind by an
+    // earlier run never use up the names.
+    for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string guid = platform::NewGuidString();
         if (guid.empty()) break;
         const std::string out = dir + "/drop-" + guid + ".url";
@@ -98,7 +98,18 @@ void TDocDispatcher::HandleDroppedFiles(const std::vector<std::string>& files, i
         if (name.empty()) continue;
         if (IsShortcutFile(name)) ResolveShortcut(name, name);
         const std::string ext = LowerExtension(name);
-        if (mode == 1 && ext == ".url") name = AddressOnlyShortcut(name);
+        std::string temporary;
+        if (mode == 1 && ext == ".url") {
+            const std::string shortened = AddressOnlyShortcut(name);
+            if (shortened != name) temporary = name = shortened;
+        }
+        // The address-only copy is ours alone and goes once it went in.
+        struct TRemoveAfter {
+            const std::string& path;
+            ~TRemoveAfter() {
+                if (!path.empty()) platform::RemoveFileNoFollow(path);
+            }
+        } removeAfter{temporary};
         if (mode == 0) {
             if (!CanOpenMore()) break;
             OpenFile(name);

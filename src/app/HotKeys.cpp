@@ -162,7 +162,10 @@ bool THotKeyManager::ProcessKey(uint16_t virtualKey, platform::ui::ShiftState sh
     if (!IsChordPrefix(PendingKey)) PendingKey = 0;
 
     if (const int32_t command = FindCommandForKey(key); command >= 0) {
+        const int32_t outer = RunningCommand;
+        RunningCommand = command;
         GetCommandManager().Execute(command);
+        RunningCommand = outer;
         return true;
     }
     // An unassigned chord's second stroke is taken while a document is open,

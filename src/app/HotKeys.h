@@ -39,6 +39,9 @@ public:
     // The key being processed: 0 between keys, or a chord prefix that waits
     // for its second stroke.
     THotKey PendingKey = 0;
+    // While a key's command runs: that command (commands that read the
+    // held keys tell a key stroke from a click by it); else 0.
+    int32_t RunningCommand = 0;
 };
 
 THotKeyManager& GetHotKeyManager();

@@ -5,11 +5,13 @@
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/DocProject.h"
+#include "app/MenuWiring.h"
 #include "app/ProgramMain.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "document/layout/PagePainter.h"
 #include "document/model/Doc.h"
+#include "foundation/graphics/MenuResources.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/storage/OptionsHolder.h"
@@ -29,33 +31,20 @@ namespace {
 
 TMainForm* gMainForm = nullptr;
 
-// The main menu for now: what a session needs to open, edit, save and
-// switch documents. Captions come from the command texts.
-struct TMenuEntry {
-    int32_t Command;  // 0: a separator
-    const char* Fallback;
-};
-const TMenuEntry kFileMenu[] = {
-    {cmFileNew, "&New"},     {cmFileOpen, "&Open..."}, {cmFileSave, "&Save"}, {cmFileSaveAs, "Save &As..."},
-    {cmFileClose, "&Close"}, {0, "-"},                 {cmFileExit, "E&xit"},
-};
-const TMenuEntry kEditMenu[] = {{cmEditUndo, "&Undo"},      {cmEditRedo, "&Redo"},         {0, "-"},
-                                {cmEditSelectAll, "Select &All"}, {0, "-"},
-                                {cmEditFind, "&Find..."},     {cmEditReplace, "R&eplace..."}};
-
-std::string MenuCaption(int32_t command, const char* fallback) {
-    if (command == 0) return "-";
-    std::string caption = GetCommandManager().GetMenuCaption(command);
-    return caption.empty() ? fallback : caption;
-}
-
 pu::MenuItem* AddCommandItem(pu::MenuItem* parent, int32_t command, const std::string& caption) {
     auto* item = new pu::MenuItem(parent);
     item->SetCaption(caption);
     item->Command = command;
-    if (command != 0) item->OnClick = [command](pu::Component*) { GetCommandManager().Execute(command); };
     parent->Add(item);
     return item;
+}
+
+// The menu-bar title whose menu holds the command, or nullptr.
+pu::MenuItem* TitleHolding(pu::MainMenu& menu, int32_t command) {
+    pu::MenuItem* root = menu.Items();
+    for (int i = 0; i < root->Count(); ++i)
+        if (root->Items(i)->FindByCommand(command)) return root->Items(i);
+    return nullptr;
 }
 
 // While this copy prints the documents of its own command line, or is
@@ -131,30 +120,78 @@ TMainForm::~TMainForm() {
 void TMainForm::BuildMainMenu() {
     if (MainMenu) return;
     MainMenu = new pu::MainMenu(this);
-    pu::MenuItem* root = MainMenu->Items();
-    auto addTitle = [root](const char* caption) {
-        auto* title = new pu::MenuItem(root);
-        title->SetCaption(caption);
-        root->Add(title);
-        return title;
-    };
-    pu::MenuItem* file = addTitle("&File");
-    for (const TMenuEntry& e : kFileMenu) AddCommandItem(file, e.Command, MenuCaption(e.Command, e.Fallback));
-    pu::MenuItem* edit = addTitle("&Edit");
-    for (const TMenuEntry& e : kEditMenu) AddCommandItem(edit, e.Command, MenuCaption(e.Command, e.Fallback));
-    PasteMenu = new pu::MenuItem(edit);
-    PasteMenu->SetCaption(MenuCaption(cmEditPaste, "&Paste"));
-    edit->Insert(3, PasteMenu);  // after Undo, Redo and their separator
-    RebuildPasteMenu();
-    WindowMenu = addTitle("&Window");
+    // Only the first build of a run meets a menu of an older version.
+    FillMainMenu(StartingUp);
     SetMenu(MainMenu);
-    RebuildWindowMenu();
+}
+
+void TMainForm::RebuildMainMenu() {
+    if (!MainMenu) return;
+    // A maximised document window gives the frame its menu bar's height
+    // back while the bar is rebuilt.
+    TDoc* active = GetDocDispatcher().ActiveDoc;
+    auto* window = active ? dynamic_cast<pu::Form*>(active->Form) : nullptr;
+    const bool maximised = window && window->GetWindowState() == pu::wsMaximized;
+    if (maximised) window->SetWindowState(pu::wsNormal);
+    PasteMenu = nullptr;
+    WindowMenu = nullptr;
+    MainMenu->Items()->Clear();
+    FillMainMenu(false);
+    if (maximised) window->SetWindowState(pu::wsMaximized);
+}
+
+void TMainForm::WireAllMenus() {
+    if (MainMenu) WireMenu(MainMenu->Items());
+    for (auto& [name, popup] : PopupMenus)
+        if (popup) WireMenu(popup->Items());
+}
+
+void TMainForm::FillMainMenu(bool upgrade) {
+    TMenuResource menu;
+    std::vector<uint8_t>& blob = Options.Internal.MainMenuData;
+    if (!blob.empty()) {
+        bool changed = LoadMenuFromData(menu, blob.data(), blob.size());
+        if (upgrade) changed |= UpgradeMainMenuData(menu.Items, LastRunVersion);
+        if (changed && !menu.Items.empty()) blob = SaveMenuToMemory(menu.Items, IsPlaceholderCommand);
+    }
+    // Data that gave no menu at all is damaged: the built-in menu serves,
+    // and the data stays as it was.
+    if (menu.Items.empty()) LoadMenuResource(menu, "MAIN", true);
+    BuildMenuItems(MainMenu->Items(), menu.Items);
+    // The Edit menu's Paste opens the clipboard history; its first item pastes.
+    PasteMenu = MainMenu->Items()->FindByCommand(cmEditPaste);
+    if (PasteMenu) PasteMenu->Command = 0;
+    RebuildPasteMenu();
+    WindowMenu = TitleHolding(*MainMenu, cmWindowList);
+    WireMenu(MainMenu->Items());
+    // Each menu is brought up to date as it opens: its lists made again
+    // when stale, its items' states read now.
+    for (int i = 0; i < MainMenu->Items()->Count(); ++i)
+        MainMenu->Items()->Items(i)->OnPopup = [this](pu::Component* sender) {
+            RefreshMenuLists();
+            if (auto* title = dynamic_cast<pu::MenuItem*>(sender)) UpdateMenu(title, false);
+        };
+    GetCommandManager().Flags |= cfFavoritesStale | cfRecentStale | cfWindowListStale;
+    RefreshMenuLists();
+}
+
+void TMainForm::RefreshMenuLists() {
+    if (!MainMenu) return;
+    RefreshFavoritesMenu(MainMenu->Items());
+    RefreshRecentMenu(MainMenu->Items());
+    RefreshWindowMenu(MainMenu->Items());
+}
+
+pu::PopupMenu* TMainForm::CreatePopupFromResource(const std::string& name) {
+    pu::PopupMenu*& slot = PopupMenus[name];
+    if (!slot) slot = ::CreatePopupFromResource(this, name);
+    return slot;
 }
 
 void TMainForm::RebuildPasteMenu() {
     if (!PasteMenu) return;
     PasteMenu->Clear();
-    AddCommandItem(PasteMenu, cmEditPaste, MenuCaption(cmEditPaste, "&Paste"));
+    AddCommandItem(PasteMenu, cmEditPaste, GetCommandManager().GetMenuCaption(cmEditPaste));
     TClipboardManager* clipboard = ClipboardManager();
     PasteMenuVersion = clipboard ? clipboard->HistoryVersion : 0;
     if (!clipboard || clipboard->History().empty()) return;
@@ -171,27 +208,7 @@ void TMainForm::RebuildPasteMenu() {
     }
     AddCommandItem(PasteMenu, 0, "-");
     AddCommandItem(PasteMenu, cmClearClipboardHistory, "&Clear Clipboard History");
-}
-
-void TMainForm::RebuildWindowMenu() {
-    if (!WindowMenu) return;
-    WindowMenu->Clear();
-    const TDocDispatcher& dispatcher = GetDocDispatcher();
-    const int count = std::min<int>(int(dispatcher.Docs.size()), cmWindowActivate9 - cmWindowActivate1 + 1);
-    for (int i = 0; i < count; ++i) {
-        const TDoc* doc = dispatcher.Docs[size_t(i)];
-        std::string name = doc->FileName;
-        const size_t slash = name.find_last_of('/');
-        if (slash != std::string::npos && !Options.General.FullPaths) name = name.substr(slash + 1);
-        pu::MenuItem* item =
-            AddCommandItem(WindowMenu, cmWindowActivate1 + i, "&" + std::to_string(i + 1) + " " + EscapeMenuCaption(name));
-        item->SetChecked(doc == dispatcher.ActiveDoc);
-        item->RadioItem = true;
-    }
-    if (count == 0) {
-        pu::MenuItem* none = AddCommandItem(WindowMenu, 0, "(No documents)");
-        none->SetEnabled(false);
-    }
+    WireMenu(PasteMenu);
 }
 
 void TMainForm::ApplyStoredPlacement() {

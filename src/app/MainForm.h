@@ -21,6 +21,7 @@ class TInstanceReceiver;
 namespace platform::ui {
 class MainMenu;
 class MenuItem;
+class PopupMenu;
 class ProgressBar;
 class StatusBar;
 }
@@ -97,6 +98,10 @@ public:
     // Enabled, with no modal dialog or message box open.
     bool AcceptsInput() const;
     void BuildMainMenu();
+    // After the menu customisation changed the saved menu: built again from it.
+    void RebuildMainMenu();
+    // Every menu made here wired again (after hot keys or menus changed).
+    void WireAllMenus();
     // The window takes the size, place and maximised state the settings
     // keep, and gives them back to the settings before they are saved.
     void ApplyStoredPlacement();
@@ -121,6 +126,24 @@ public:
     // of a document, that document is offered an emergency save and closed
     // so that the program goes on with the others.
     void AppException(const std::string& message);
+
+    // --- Full screen (MainFormFullScreen.cpp) -----------------------------------------------
+    // Enters or leaves full-screen mode: the window fills the screen, the
+    // parts FS_GUI does not keep are hidden, and every document window's
+    // placement from before comes back on leaving.
+    void SwitchFullScreen();
+    bool InFullScreen = false;
+    // Whether full-screen mode hides a part (a bit of FS_GUI: 1 the menu
+    // bar, 4 the rulers, 8 the scroll bars, 0x10 the Control Board, 0x20 the
+    // document bar, 0x40 the status bar).
+    bool HiddenInFullScreen(uint8_t part) const;
+    struct TSavedPlacement {
+        TDoc* Doc;
+        uint8_t State;          // platform::ui::WindowState
+        platform::Rect Bounds;  // the normal bounds
+    };
+    std::vector<TSavedPlacement> FullScreenPlacements;
+    TDoc* FullScreenSideBySide[2] = {nullptr, nullptr};
 
     // --- Timers (MainTimers.cpp) ------------------------------------------------------------
     void StartTimers();
@@ -223,7 +246,14 @@ public:
 
     platform::ui::StatusBar* StatusBar = nullptr;
     platform::ui::MainMenu* MainMenu = nullptr;
+    // The menu holding the window list.
     platform::ui::MenuItem* WindowMenu = nullptr;
+    // The generated lists of the main menu that are stale, made again.
+    void RefreshMenuLists();
+    // The popup menu of a menu resource ("DOCBAR", "STATBAR"...), made on
+    // first use, wired, and refreshed whenever it shows.
+    platform::ui::PopupMenu* CreatePopupFromResource(const std::string& name);
+    std::unordered_map<std::string, platform::ui::PopupMenu*> PopupMenus;
     // The Edit menu's Paste: the command, then the clipboard history and
     // the item that clears it.
     platform::ui::MenuItem* PasteMenu = nullptr;
@@ -231,8 +261,7 @@ public:
 
 private:
     void RebuildPasteMenu();
-    void UpdateMenuStates(platform::ui::MenuItem* item);
-    void RebuildWindowMenu();
+    void FillMainMenu(bool upgrade);
     std::unique_ptr<TInstanceReceiver> receiver_;
 };
 

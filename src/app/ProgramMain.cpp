@@ -5,9 +5,12 @@
 
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
+#include "app/CommandDialogs.h"
+#include "app/CommandFile.h"
 #include "app/DocDispatcher.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
+#include "app/MenuWiring.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "docwindow/DocWindow.h"
@@ -88,6 +91,10 @@ bool RunAuxiliary() {
 }
 
 void InstallMainFormHooks(TMainForm& main) {
+    CommandDialogs().FullScreenOn = [] {
+        TMainForm* m = GetMainForm();
+        return m && m->InFullScreen;
+    };
     TCommandHooks hooks = CommandHooks();
     hooks.MainFormEnabled = [] {
         TMainForm* m = GetMainForm();
@@ -122,6 +129,7 @@ void InstallMainFormHooks(TMainForm& main) {
         dialog.Filter = kSaveAsFilter;
         dialog.FilterIndex = SaveFilterIndexOfFormat(request.Format);
         dialog.Options |= platform::ui::ofPathMustExist;
+        dialog.TypeChanged = SaveAsDlgTypeChange;
         if (!dialog.Execute()) return false;
         request.FileName = dialog.FileName;
         request.Format = FormatOfSaveFilterIndex(dialog.FilterIndex);
@@ -292,6 +300,7 @@ void ProgramShutDown() {
 
 void ProgramExitActions() {
     if (!OtherInstanceRuns()) RemoveLeftoverTempFiles();
+    StartProgramQueuedAtExit();
 }
 
 int ProgramMain(int argc, char** argv) {

@@ -50,7 +50,7 @@ TEST_F(CommandTest, EveryRangeEdgeReachesItsGroup) {
     } cases[] = {
         {99, cgNone},              {100, cgFile},             {2999, cgFile},           {3000, cgEdit},
         {5999, cgEdit},            {6000, cgView},            {8999, cgView},           {9000, cgParagraph},
-        {11999, cgParagraph},      {12000, cgFont},           {14999, cgFont},          {15000, cgObject},
+        {11999, cgParagraph},      {12000, cgFont},           {14999, cgFont},          {15001, cgObject},
         {17999, cgObject},         {18000, cgNone},           {89999, cgNone},          {90000, cgWindow},
         {92999, cgWindow},         {93000, cgNone},           {99999, cgNone},          {100000, cgHelp},
         {102999, cgHelp},          {103000, cgNone},          {199999, cgNone},         {200000, cgParamFavorites},
@@ -58,6 +58,8 @@ TEST_F(CommandTest, EveryRangeEdgeReachesItsGroup) {
         {208999, cgParamZoom},     {209000, cgParamStyle},    {211999, cgParamStyle},   {212000, cgParamFont},
         {214999, cgParamFont},     {215000, cgNone},          {-5, cgNone},
     };
+    // 15000 itself (Format Picture) waits for a selected picture.
+    EXPECT_EQ(CommandGroupOf(15000), cgObject);
     const int32_t value = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

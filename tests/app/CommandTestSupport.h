@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Command.h"
+#include "app/CommandDialogsStub.h"
 #include "app/DocDispatcher.h"
 #include "document/model/Doc.h"
 
@@ -24,6 +25,7 @@ class CommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         savedHooks_ = SetCommandHooks({});
+        savedDialogs_ = SetCommandDialogs(StubCommandDialogs());
         savedSpy_ = SetCommandSpy([this](TCommandGroup group, int32_t id, const void* param) {
             reached.push_back({group, id, param});
             return !runGroups;
@@ -37,6 +39,7 @@ protected:
         GetDocDispatcher().ActiveDoc = savedActive_;
         SetCommandSpy(std::move(savedSpy_));
         SetCommandHooks(std::move(savedHooks_));
+        SetCommandDialogs(std::move(savedDialogs_));
     }
 
     TDoc doc;
@@ -45,6 +48,7 @@ protected:
 
 private:
     TCommandHooks savedHooks_;
+    TCommandDialogs savedDialogs_;
     TCommandSpy savedSpy_;
     TDoc* savedActive_ = nullptr;
 };

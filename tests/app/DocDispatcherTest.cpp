@@ -38,10 +38,13 @@ TEST_F(DocDispatcherTest, OpensTwoDocumentsAndSwitchesBetweenThem) {
     EXPECT_EQ(GetActiveDoc()->FileName, a);
     // The Window menu lists both, the active one checked, and switches by command.
     main->UpdateUI();
-    ASSERT_EQ(main->WindowMenu->Count(), 2);
-    EXPECT_TRUE(main->WindowMenu->Items(0)->Checked());
-    EXPECT_NE(main->WindowMenu->Items(1)->Caption().find("b.rtf"), std::string::npos);
-    main->WindowMenu->Items(1)->Click();
+    platform::ui::MenuItem* first = main->WindowMenu->FindByCommand(cmWindowActivate1);
+    platform::ui::MenuItem* second = main->WindowMenu->FindByCommand(cmWindowActivate1 + 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(main->WindowMenu->FindByCommand(cmWindowActivate1 + 2), nullptr);
+    EXPECT_TRUE(first->Checked());
+    EXPECT_NE(second->Caption().find("b.rtf"), std::string::npos);
+    second->Click();
     EXPECT_EQ(GetActiveDoc()->FileName, b);
     EXPECT_EQ(OptionsHolder().RecentDocs.Items.front(), b);
 }
@@ -303,14 +306,19 @@ TEST_F(DocDispatcherTest, DroppedFilesOpenOrGoInAsLinksOrContentUndoneTogether) 
     // An Internet shortcut goes in as its address alone.
     const std::string url = (dir / "site.url").string();
     testing_support::WriteFileBytes(url, "[InternetShortcut]\r\nURL=http://example.com/\r\nIconIndex=0\r\n");
-    std::vector<std::string> inserted;
+    std::vector<std::string> inserted, paths;
     dispatcher.InsertFileContent = [&](TDoc&, const std::string& file) {
         inserted.push_back(testing_support::ReadFileBytes(file));
+        paths.push_back(file);
         return true;
     };
     dispatcher.HandleDroppedFiles({url}, 1, &doc);
     dispatcher.InsertFileContent = nullptr;
     EXPECT_EQ(inserted, std::vector<std::string>{"http://example.com/"});
+    // The address-only copy is gone once it went in.
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_NE(paths[0], url);
+    EXPECT_FALSE(std::filesystem::exists(paths[0]));
 }
 
 TEST(DocFileNames, FormatsExtensionsAndFilterIndexes) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "MainTestSupport.h"
+#include "app/CommandDialogs.h"
 #include "app/InstanceHandOver.h"
 #include "foundation/ui/RunningInstance.h"
 #include "platform/ipc/InstanceChannel.h"
@@ -130,10 +131,12 @@ TEST_F(ChannelTest, APrintStartHasTheRunningCopyPrintAndCloseAndStayMinimised) {
         commands.push_back(id);
         return id == cmFilePrint;  // no printer here; Close runs for real
     });
+    std::function<bool(TDoc&)> savedPrint = std::exchange(CommandDialogs().PrintDocument, [](TDoc&) { return true; });
     main->Show();
     main->SetWindowState(platform::ui::wsMinimized);
     const THandOverResult result = SecondStart(cmPrintDocuments, {WriteDoc("a.rtf")});
     SetCommandSpy(std::move(old));
+    CommandDialogs().PrintDocument = std::move(savedPrint);
     EXPECT_TRUE(result.Found);
     EXPECT_TRUE(result.NotTaken.empty());
     EXPECT_EQ(commands, (std::vector<int32_t>{cmFilePrint, cmFileClose}));

@@ -7,6 +7,7 @@
 #include "MainTestSupport.h"
 #include "document/undo/Operation.h"
 #include "editing/structure/DocCopy.h"
+#include "app/CommandDialogs.h"
 #include "app/HotKeys.h"
 #include "app/InstanceHandOver.h"
 #include "app/ProgramMain.h"
@@ -165,8 +166,10 @@ TEST_F(MainRoadExitTest, APrintStartPrintsItsDocumentsAndEnds) {
         commands.push_back(id);
         return true;
     });
+    std::function<bool(TDoc&)> savedPrint = std::exchange(CommandDialogs().PrintDocument, [](TDoc&) { return true; });
     ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", "-p", a, b}));
     SetCommandSpy(std::move(old));
+    CommandDialogs().PrintDocument = std::move(savedPrint);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), cmFilePrint), 2);
     EXPECT_EQ(GetMainForm()->WMInstanceRequest(irCanOpen, {}), 0);  // busy printing
     EXPECT_EQ(platform::RunEventLoop(), 0);                          // and then it ends

@@ -12,6 +12,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "foundation/ui/RunningInstance.h"
 #include "platform/ui/Idle.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Simulate.h"
 
 namespace {
@@ -90,6 +91,41 @@ TEST_F(MainScreenshotTest, TheStatusBarWhileALongDocumentLoads) {
     EXPECT_TRUE(GetDocDispatcher().OpenDocument(path, 7, odfNormalOpen));
     SetLoadProgress(previous);
     EXPECT_TRUE(saved);
+}
+
+// scripts/screenshot menus: the menu bar, then each menu of it open, one
+// picture each, into the folder VEL_SCREENSHOT_MENUS names.
+TEST_F(MainScreenshotTest, TheMenuBarAndEachMenuOpen) {
+    const char* out = std::getenv("VEL_SCREENSHOT_MENUS");
+    if (!out || !*out) GTEST_SKIP() << "VEL_SCREENSHOT_MENUS is not set";
+    main.reset();
+    InstallDocWindow();
+    SetInstanceChannelBase(dir.str());
+    const std::string path = (dir / "menus.rtf").string();
+    testing_support::WriteFileBytes(path, main_test::SampleRtf(3));
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
+    TMainForm* form = GetMainForm();
+    ASSERT_NE(form, nullptr);
+    form->SetWindowState(pu::wsNormal);
+    form->SetBounds(0, 0, 1000, 740);
+    pu::PumpEvents(300);
+    pu::RunIdleHandler();
+    std::filesystem::create_directories(out);
+    const std::string folder = out;
+    EXPECT_TRUE(pu::SaveScreenImage(folder + "/menubar.png", 1000, 120));
+    pu::MenuItem* root = form->MainMenu->Items();
+    for (int i = 0; i < root->Count(); ++i) {
+        pu::MenuItem& title = *root->Items(i);
+        ASSERT_TRUE(pu::SimulateMenuOpen(title)) << title.Caption();
+        pu::PumpEvents(300);
+        EXPECT_TRUE(pu::SaveScreenImage(folder + "/menu-" + std::to_string(i + 1) + ".png", 1000, 740));
+        ASSERT_TRUE(pu::SimulateKey(pu::VK_ESCAPE));
+        pu::PumpEvents(100);
+    }
+    ProgramShutDown();
+    pu::PumpEvents();
+    SetInstanceChannelBase({});
+    UninstallDocWindow();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "support/TestSupport.h"
 #include "app/Command.h"
@@ -22,6 +23,8 @@
 #include "editing/Editing.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "foundation/Managers.h"
+#include "foundation/graphics/Fonts.h"
+#include "foundation/styles/TabStops.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
@@ -42,6 +45,10 @@ class MainTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!ManagersCreated()) {
+            // Managers a lighter test set up stay theirs: the program's own
+            // are made fresh and freed alone, never the borrowed ones.
+            borrowedFonts_ = std::exchange(FontManager, nullptr);
+            borrowedTabs_ = std::exchange(TabManager, nullptr);
             CreateManagers();
             createdManagers_ = true;
         }
@@ -82,7 +89,11 @@ protected:
         OptionsHolder().Startup.ProgramDocumentsFolder = savedDocumentsFolder_;
         Options = savedOptions_;
         StartingUp = savedStartingUp_;
-        if (createdManagers_) FreeManagers();
+        if (createdManagers_) {
+            FreeManagers();
+            FontManager = borrowedFonts_;
+            TabManager = borrowedTabs_;
+        }
     }
 
     // Writes an RTF file into the test folder and returns its path.
@@ -101,6 +112,8 @@ private:
     TSaveCommandHooks savedSaveHooks_;
     bool savedStartingUp_ = false;
     bool createdManagers_ = false;
+    TFontManager* borrowedFonts_ = nullptr;
+    TTabManager* borrowedTabs_ = nullptr;
 };
 
 // A clock the test moves by hand.

@@ -132,7 +132,13 @@ TEST_F(StatusBarWindowTest, DoubleClicksOnPanelsRunTheirCommands) {
         ran.push_back({id, param ? static_cast<const TVarCommand_Param*>(param)->Value : -1});
         return true;
     });
+    struct TSpyGone {
+        ~TSpyGone() { SetCommandSpy({}); }
+    } spyGone;
     doc.SetModified(true);
+    // These always run with a document.
+    for (int32_t id : {203600, int32_t(cmFileSave), int32_t(cmEditToggleOverwrite)})
+        EXPECT_TRUE(GetCommandManager().IsEnabled(id)) << id;
     const struct {
         int32_t Kind;
         bool LeftHalf;
@@ -157,7 +163,8 @@ TEST_F(StatusBarWindowTest, DoubleClicksOnPanelsRunTheirCommands) {
         const platform::Point p = PanelPoint(main, c.Kind, c.LeftHalf);
         pu::SimulateDoubleClick(*main.StatusBar, p.x, p.y);
         pu::PumpEvents();
-        if (c.Expected.Id == 0) {
+        // A command that is greyed now (its dialog missing) does not run.
+        if (c.Expected.Id == 0 || !GetCommandManager().IsEnabled(c.Expected.Id)) {
             EXPECT_TRUE(ran.empty()) << "kind " << c.Kind;
             continue;
         }
@@ -171,7 +178,6 @@ TEST_F(StatusBarWindowTest, DoubleClicksOnPanelsRunTheirCommands) {
     const platform::Point p = PanelPoint(main, 2);
     pu::SimulateDoubleClick(*main.StatusBar, p.x, p.y);
     EXPECT_TRUE(ran.empty());
-    SetCommandSpy({});
 }
 
 class StatusBarTest : public main_test::MainTest {

@@ -15,6 +15,7 @@
 #include "document/layout/Caret.h"
 #include "document/model/Positions.h"
 #include "app/Command.h"
+#include "app/CommandDialogs.h"
 #include "foundation/storage/Options.h"
 #include "platform/system/Shell.h"
 
@@ -417,9 +418,12 @@ TEST_F(DocFormMouseTest, AClickOnAPictureSelectsItAndADoubleClickOpensItsFormat)
         ran.push_back(id);
         return true;
     });
+    // The picture dialog is there (Format Picture waits for it).
+    auto savedDialog = std::exchange(CommandDialogs().ExecutePictureFormatDialog, [](TDoc&) { return false; });
     Down(text);
     Up(text);
     DoubleClick(onPicture);
+    CommandDialogs().ExecutePictureFormatDialog = std::move(savedDialog);
     SetCommandSpy(previous);
     EXPECT_EQ(Selected(), (Range{0, 3, 0, 4}));
     EXPECT_NE(std::find(ran.begin(), ran.end(), 15000), ran.end());

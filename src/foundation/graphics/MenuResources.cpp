@@ -152,3 +152,30 @@ TMenuResourceItem* FindMenuItemByTag(std::vector<TMenuResourceItem>& items, int3
         if (TMenuResourceItem* hit = FindInItem(items[i], commandId)) return hit;
     return nullptr;
 }
+
+namespace {
+constexpr size_t kMaxCaptionBytes = 253;
+
+void WriteMenuItem(const TMenuResourceItem& item, const std::function<bool(int32_t)>& isPlaceholder,
+                   std::vector<uint8_t>& out, size_t depth) {
+    const bool placeholder = item.Tag == cmEmptyListPlaceholder || (isPlaceholder && isPlaceholder(item.Tag));
+    std::string caption = placeholder ? std::string("?") : item.Caption.substr(0, item.Caption.find('\t'));
+    if (caption.size() > kMaxCaptionBytes) caption.resize(kMaxCaptionBytes);
+    out.push_back(uint8_t(caption.size()));
+    out.insert(out.end(), caption.begin(), caption.end());
+    const uint32_t id = uint32_t(item.Tag);
+    for (int k = 0; k < 4; ++k) out.push_back(uint8_t(id >> (8 * k)));
+    // The reader stops at the same depth, so deeper levels are not written.
+    if (placeholder || item.Items.empty() || depth + 1 >= kMaxMenuDepth) return;
+    out.push_back(254);
+    for (const TMenuResourceItem& child : item.Items) WriteMenuItem(child, isPlaceholder, out, depth + 1);
+    out.push_back(255);
+}
+} // namespace
+
+std::vector<uint8_t> SaveMenuToMemory(const std::vector<TMenuResourceItem>& items,
+                                      const std::function<bool(int32_t)>& isPlaceholder) {
+    std::vector<uint8_t> out;
+    for (const TMenuResourceItem& item : items) WriteMenuItem(item, isPlaceholder, out, 0);
+    return out;
+}

@@ -52,6 +52,14 @@ bool LoadMenuResource(TMenuResource& menu, std::string_view resourceName, bool i
 // Loads a resource into a temporary menu (images on) and moves its items,
 // in order, to the front of the item's submenu.
 void AppendMenuResourceItems(TMenuResourceItem& item, std::string_view resourceName);
+// The writer of the same form: every item's caption is cut at its first tab
+// (the key text a wired menu shows) and to 253 bytes, the longest a length
+// byte below the submenu marks can give; placeholders (isPlaceholder, and the
+// empty-list marker) are written as "?" and never with their generated
+// items. Returns the bytes of the whole menu bar.
+std::vector<uint8_t> SaveMenuToMemory(const std::vector<TMenuResourceItem>& items,
+                                      const std::function<bool(int32_t)>& isPlaceholder);
+
 // Depth first: for each item, its submenu (last item first) is searched
 // before the item itself. nullptr when no item has the id.
 TMenuResourceItem* FindMenuItemByTag(std::vector<TMenuResourceItem>& items, int32_t commandId);

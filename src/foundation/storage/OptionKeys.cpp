@@ -43,6 +43,7 @@ const char* const kTOC = "Internal\\TOC";
 const char* const kEnv = "Internal\\Envelopes";
 const char* const kMainWnd = "Internal\\MainWnd";
 const char* const kFind = "Internal\\FindReplace";
+const char* const kMenus = "Internal\\Menus";
 
 std::vector<TOptionKey> BuildTable() {
     std::vector<TOptionKey> t;
@@ -110,6 +111,7 @@ std::vector<TOptionKey> BuildTable() {
     t.push_back(I(kInternal, "SideBySide_ZoomKind", 2, 0, 4, FLD(o.Internal.SideBySide_ZoomKind)));
     t.push_back(I(kInternal, "NavObjType", 4, 0, 11, FLD(o.Internal.NavObjType)));
     t.push_back(I(kInternal, "OpenDlg_ViewMode", 28715, 28713, 28718, FLD(o.Internal.OpenDlg_ViewMode)));
+    t.push_back(B(kMenus, "ShowHotKeys", true, FLD(o.Internal.ShowHotKeys)));
     t.push_back(I(kInternal, "FloatTlbrPos1", kOptionNotSet, kAnyMin, kAnyMax, FLD(h.FloatTlbrPos1), okfCustom));
 
     // Internal\TOC

@@ -104,6 +104,11 @@ struct TInternalOptions {
     int32_t OpenDlg_ViewMode = 28715;
     TGenerateTOC_Options TOC;
     TEnvelopeOptions Envelopes;
+    // Menu captions carry the first hot key of their command.
+    bool ShowHotKeys = true;
+    // The user's customised main menu in the binary menu form; empty: the
+    // built-in one.
+    std::vector<uint8_t> MainMenuData;
 };
 
 struct TDefDocTemplates {

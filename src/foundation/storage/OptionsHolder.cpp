@@ -565,6 +565,10 @@ void TOptionsHolder::LoadOptionsFrom(TSettingsStorage& store) {
 }
 
 void TOptionsHolder::LoadBlobs(TSettingsStorage& store) {
+    {
+        RootScope scope(store, "Internal\\Menus\\");
+        Options.Internal.MainMenuData = store.ReadBinary("MainMenu");
+    }
     WritingData = UnpackWritingData(store.ReadBinary("WritingData"));
     EbookMeta = UnpackEbookMeta(store.ReadBinary("EbookMeta"));
 }
@@ -701,6 +705,10 @@ void TOptionsHolder::WriteCustom(const TOptionKey& key, const TOptions& record, 
 }
 
 void TOptionsHolder::WriteBlobs(TSettingsStorage& store) {
+    if (!Options.Internal.MainMenuData.empty()) {
+        RootScope scope(store, "Internal\\Menus\\");
+        store.WriteBinary("MainMenu", Options.Internal.MainMenuData.data(), Options.Internal.MainMenuData.size());
+    }
     {
         RootScope scope(store, "OverusedWords\\");
         std::vector<uint8_t> blob = (Flags & hfLangDataRequested) ? PackOverusedWordsData(OverusedWordsLangs)

@@ -81,6 +81,13 @@ bool RunDesktop(DialogRequest& r) {
     if (!selected.isEmpty()) dlg.selectNameFilter(selected);
     if (!r.DefaultExt.empty()) dlg.setDefaultSuffix(ToQ(r.DefaultExt));
     if (!r.FileName.empty()) dlg.selectFile(ToQ(r.FileName));
+    if (r.TypeChanged)
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, &r](const QString& chosen) {
+            const QStringList names = dlg.selectedFiles();
+            const std::string name = r.TypeChanged(FilterIndexOf(r.Filter, chosen),
+                                                   names.isEmpty() ? std::string() : FromQ(names.front()));
+            if (!name.empty()) dlg.selectFile(ToQ(name));
+        });
     if (r.Kind == DialogKind::Save) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
@@ -125,6 +132,7 @@ bool OpenDialog::Run(DialogKind kind) {
     r.FilterIndex = FilterIndex;
     r.DefaultExt = DefaultExt;
     r.Options = Options;
+    r.TypeChanged = TypeChanged;
     if (!RunDialog(r)) return false;
     FileName = r.FileName;
     Files = r.Files;

@@ -31,6 +31,10 @@ struct DialogRequest {
     std::string DefaultExt;                // without the dot
     uint32_t Options = 0;
     ColorRef Color = 0;                    // colour dialog: in and out
+    // File dialogs: after the user chose another type (1-based filter
+    // index), the name to show instead of the one in the name box (given
+    // with its folder); empty keeps the name.
+    std::function<std::string(int filterIndex, const std::string& fileName)> TypeChanged;
 };
 
 // Returns true when the user accepted; fills the out fields.
@@ -48,6 +52,7 @@ public:
     std::vector<std::string> Files;
     int FilterIndex = 1;
     uint32_t Options = ofHideReadOnly;
+    std::function<std::string(int filterIndex, const std::string& fileName)> TypeChanged;
     virtual bool Execute();
 protected:
     bool Run(DialogKind kind);

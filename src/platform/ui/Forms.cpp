@@ -286,6 +286,29 @@ void Form::SetWindowState(WindowState s) {
     w->setWindowState(st);
 }
 
+void Form::SetFullScreen(bool on) {
+    if (FN(this).sub) return;
+    QWidget* w = Native()->widget.data();
+    if (!w) return;
+    const Qt::WindowStates st = w->windowState();
+    w->setWindowState(on ? (st | Qt::WindowFullScreen) : (st & ~Qt::WindowFullScreen));
+}
+
+bool Form::FullScreen() const {
+    if (FN(this).sub) return false;
+    QWidget* w = Native()->widget.data();
+    return w && (w->windowState() & Qt::WindowFullScreen);
+}
+
+void Form::SetMenuBarVisible(bool visible) {
+    if (menuBarHidden_ == !visible) return;
+    menuBarHidden_ = !visible;
+    if (menu_)
+        if (QMenuBar* bar = MenuBarOf(menu_)) bar->setVisible(visible);
+    LayoutClient();
+    Realign();
+}
+
 bool Form::Active() const {
     if (FN(this).mdiParent) return FN(FN(this).mdiParent).activeChild == this;
     QWidget* w = Native()->widget;
@@ -331,7 +354,7 @@ void Form::LayoutClient() {
     const int outerW = n.sub ? w->width() : size.width();
     const int outerH = n.sub ? w->height() : size.height();
     int menuH = 0;
-    if (menu_) {
+    if (menu_ && !menuBarHidden_) {
         if (QMenuBar* bar = MenuBarOf(menu_)) {
             menuH = bar->sizeHint().height();
             bar->setGeometry(0, 0, outerW, menuH);
@@ -345,7 +368,7 @@ int Form::ClientHeight() const { return FN(this).client ? FN(this).client->heigh
 
 void Form::SetClientSize(int width, int height) {
     int menuH = 0;
-    if (menu_)
+    if (menu_ && !menuBarHidden_)
         if (QMenuBar* bar = MenuBarOf(menu_)) menuH = bar->sizeHint().height();
     SetBounds(Left(), Top(), width, height + menuH);
 }
@@ -587,7 +610,7 @@ void Form::AttachMenuWidget() {
     if (menu_)
         if (QMenuBar* bar = MenuBarOf(menu_)) {
             bar->setParent(Native()->widget);
-            bar->show();
+            bar->setVisible(!menuBarHidden_);
         }
     LayoutClient();
     Realign();

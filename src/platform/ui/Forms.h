@@ -47,6 +47,13 @@ public:
     void SetPosition(Position p) { position_ = p; }
     WindowState GetWindowState() const;
     void SetWindowState(WindowState s);
+    // The whole screen without frame (top-level windows only); leaving it
+    // gives back the state the window had.
+    void SetFullScreen(bool on);
+    bool FullScreen() const;
+    // Hides the menu bar without taking the menu (its keys still run).
+    void SetMenuBarVisible(bool visible);
+    bool MenuBarVisible() const { return !menuBarHidden_; }
     bool Active() const; // the active window (or the active child window)
     // The title bar's help button (the program sends itself WM_HELP for it).
     void SetHelpButton(bool on);
@@ -138,6 +145,7 @@ private:
     void RememberNormalBounds();
     Rect normalBounds_{};
     bool haveNormalBounds_ = false;
+    bool menuBarHidden_ = false;
     FormStyle style_;
     FormKind kind_;
     BorderStyle border_ = bsSizeable;

@@ -191,6 +191,14 @@ void MenuItem::SetVisible(bool v) {
     native_->action->setVisible(v);
 }
 
+void MenuItem::SetDefault(bool v) {
+    default_ = v;
+    QMenu* menu = parent_ ? parent_->native_->menu.data() : nullptr;
+    if (!menu) return;
+    if (v) menu->setDefaultAction(native_->action);
+    else if (menu->defaultAction() == native_->action) menu->setDefaultAction(nullptr);
+}
+
 MenuItem* MenuItem::Items(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
     return items_[static_cast<size_t>(index)];
@@ -261,6 +269,7 @@ void MenuItem::Rebuild() {
         // that had them before, so the bar gives them back at once.
         QObject::connect(n.menu.data(), &QMenu::aboutToShow, n.menu.data(), [this] {
             if (QMenuBar* bar = parent_ ? parent_->native_->bar.data() : nullptr) BarFocusReturner::NoteFocus(bar);
+            if (OnPopup) OnPopup(this);
         });
         QObject::connect(n.menu.data(), &QMenu::aboutToHide, n.menu.data(), [this] {
             QMenuBar* bar = parent_ ? parent_->native_->bar.data() : nullptr;
@@ -275,7 +284,10 @@ void MenuItem::Rebuild() {
         });
     }
     n.menu->clear();
-    for (MenuItem* i : items_) n.menu->addAction(i->native_->action);
+    for (MenuItem* i : items_) {
+        n.menu->addAction(i->native_->action);
+        if (i->default_) n.menu->setDefaultAction(i->native_->action);
+    }
 }
 
 // ---- MainMenu and PopupMenu ---------------------------------------------------

@@ -32,6 +32,9 @@ public:
     void SetEnabled(bool v);
     bool Visible() const { return visible_; }
     void SetVisible(bool v);
+    // The default item of its menu, drawn in bold; one per menu.
+    bool Default() const { return default_; }
+    void SetDefault(bool v);
     std::string Hint;
     int32_t Command = 0; // the command the item runs (the program's tag)
 
@@ -50,6 +53,8 @@ public:
     // Runs OnClick (the toolkit's trigger comes here too).
     virtual void Click();
     NotifyEvent OnClick;
+    // Runs just before the item's submenu shows.
+    NotifyEvent OnPopup;
 
     MenuNative* Native() const { return native_.get(); }
 
@@ -63,6 +68,7 @@ private:
     bool checked_ = false;
     bool enabled_ = true;
     bool visible_ = true;
+    bool default_ = false;
     friend struct MenuNative;
 };
 

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QThread>
 #include <QWheelEvent>
@@ -218,6 +219,21 @@ bool SaveControlImage(Control& control, const std::string& path) {
     const QString target = ToQ(path);
     const QString temp = target + ".part";
     if (!w->grab().toImage().save(temp, "PNG")) {
+        QFile::remove(temp);
+        return false;
+    }
+    QFile::remove(target);
+    return QFile::rename(temp, target);
+}
+
+bool SaveScreenImage(const std::string& path, int width, int height) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    QPixmap shot = screen->grabWindow(0);
+    if (width > 0 && height > 0) shot = shot.copy(0, 0, width, height);
+    const QString target = ToQ(path);
+    const QString temp = target + ".part";
+    if (shot.isNull() || !shot.toImage().save(temp, "PNG")) {
         QFile::remove(temp);
         return false;
     }

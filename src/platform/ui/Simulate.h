@@ -50,6 +50,9 @@ platform::Bitmap CaptureControl(Control& control);
 platform::Bitmap CaptureShown(Control& control);
 // Saves that picture as a PNG file; false when it cannot be written.
 bool SaveControlImage(Control& control, const std::string& path);
+// A picture of the whole screen as PNG, open menus included (the left top
+// part of width by height pixels when both are given).
+bool SaveScreenImage(const std::string& path, int width = 0, int height = 0);
 
 // What the title bar's help button does (the active form is asked first).
 void SimulateContextHelpButton();

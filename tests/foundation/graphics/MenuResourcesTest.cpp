@@ -4,6 +4,7 @@
 #include <map>
 
 #include "foundation/graphics/MenuResources.h"
+#include "platform/Resources.h"
 
 namespace {
 
@@ -115,6 +116,46 @@ TEST_F(MenuResourcesTest, FindByTagSearchesSubmenusFirstFromTheLast) {
     AppendMenuResourceItems(parent, "TLBAR");
     ASSERT_EQ(parent.Items.size(), 2u);
     EXPECT_EQ(parent.Items[0].Tag, 2);
+}
+
+// The writer gives back the form the reader reads: the built-in menus byte
+// for byte, key texts and generated items left out, over-long captions cut.
+TEST_F(MenuResourcesTest, WritingAMenuGivesBackItsBytes) {
+    SetMenuLoadServices({});  // the built-in resources
+    auto placeholder = [](int32_t id) { return id == 1300 || id == 1310 || id == 6030 || id == 660 || id == 90300 ||
+                                               id == 90400 || id == 1250; };
+    for (const char* name : {"MAIN", "DOCPROJECT", "TLBAR", "STATBAR", "DOCBAR"}) {
+        SCOPED_TRACE(name);
+        TMenuResource m;
+        LoadMenuResource(m, name, true);
+        ASSERT_FALSE(m.Items.empty());
+        const std::string_view bytes = platform::ResourceData(std::string("menus/") + name);
+        const std::vector<uint8_t> written = SaveMenuToMemory(m.Items, placeholder);
+        EXPECT_EQ(std::string(written.begin(), written.end()), std::string(bytes));
+    }
+    struct Case {
+        const char* what;
+        std::vector<TMenuResourceItem> items;
+        std::string bytes;
+    } cases[] = {
+        {"a menu with an item and a separator",
+         {{"&File", 0, true, {{"&Open...", 120, true, {}}, {"-", 0, true, {}}}}},
+         Item("&File", 0) + Open + Item("&Open...", 120) + Item("-", 0) + Close},
+        {"a key text after a tab", {{"&Copy\tCtrl+C", 3340, true, {}}}, Item("&Copy", 3340)},
+        {"a submenu of only the empty marker",
+         {{"&Sub", 0, true, {{"(Empty)", cmEmptyListPlaceholder, false, {}}}}},
+         Item("&Sub", 0) + Open + Item("?", cmEmptyListPlaceholder) + Close},
+        {"a placeholder and the items made for it", {{"Recent", 1500, true, {{"a.rtf", -1, true, {}}}}},
+         Item("?", 1500)},
+        {"a caption too long for its length byte", {{std::string(300, 'x'), 7, true, {}}},
+         Item(std::string(253, 'x'), 7)},
+        {"a negative id", {{"x", -2, true, {}}}, Item("x", -2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> written = SaveMenuToMemory(c.items, [](int32_t id) { return id == 1500; });
+        EXPECT_EQ(std::string(written.begin(), written.end()), c.bytes);
+    }
 }
 
 } // namespace

@@ -1,0 +1,129 @@
+#pragma once
+// TCommandDialogs: the one table through which commands reach the dialogs,
+// panes and services that live in units built after the command manager
+// (formatting dialogs, printing, help, toolbars, the Control Board...).
+// Each member is named as the call it stands for and may stay empty: a
+// command whose member is empty is greyed in menus and toolbars and does
+// nothing when run (CommandHasWorker), rather than failing. The unit that
+// owns a dialog fills its member at start-up; tests fill what they need.
+//
+// Adding a member: put it in its group below and, when a command cannot
+// run without it, add the command's row to the table in CommandDialogs.cpp.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TDoc;
+struct TCharFormat;
+struct TParFormat;
+struct TPageNumOptions;
+class TAutoList;
+
+struct TCommandDialogs {
+    // --- Formatting and insertion dialogs ---------------------------------------------
+    // The Font dialog on a character format; flags bit 0 lets fields stay
+    // unset, bit 2 disables the highlight colour, bit 3 offers "(Any)" for it.
+    // True on OK (the record then holds the choice).
+    std::function<bool(TCharFormat& format, uint32_t flags, int32_t helpContext)> ExecuteFontFormatDialog;
+    // The Paragraph dialog on a paragraph format of the document.
+    std::function<bool(TDoc& doc, TParFormat& format, uint32_t flags, int32_t helpContext)>
+        ExecuteParagraphFormatDialog;
+    // Dialogs that read and change the document themselves; true on OK.
+    std::function<bool(TDoc& doc)> ExecuteTabsDialog;
+    std::function<bool(TDoc& doc)> ExecuteListFormatDialog;
+    std::function<bool(TDoc& doc)> ExecuteStyleListDialog;
+    std::function<bool(TDoc& doc)> ExecuteColumnsDialog;
+    std::function<bool(TDoc& doc)> ExecutePictureFormatDialog;
+    std::function<bool(TDoc& doc)> ExecutePageSettingsDialog;
+    std::function<bool(TDoc& doc)> ExecutePageNumberFormatDialog;
+    std::function<bool(TDoc& doc)> ExecuteFootnoteDialog;
+    std::function<bool(TDoc& doc)> ExecuteFieldDialog;
+    std::function<bool(TDoc& doc)> ExecuteDateTimeDialog;
+    std::function<bool(TDoc& doc)> ExecuteTOCDialog;
+    std::function<bool(TDoc& doc)> ExecuteHyperlinkDialog;
+    std::function<bool(TDoc& doc)> ExecuteLanguageDialog;       // language of the selection
+    std::function<bool(TDoc& doc)> ExecuteDefaultLanguageDialog;
+    // Out: the chosen clipboard format.
+    std::function<bool(TDoc& doc, uint32_t& format)> ExecutePasteSpecialDialog;
+    std::function<bool(int32_t& percentage)> ExecuteFontScalingDialog;
+    std::function<void()> ShowGoToWindow;
+    std::function<void()> ShowInsertSymbolWindow;
+    std::function<bool(TDoc& doc)> ExecuteDocPropertiesDialog;  // File | Properties
+    std::function<bool()> ExecuteDocFormatsDialog;              // Formats & Templates
+    std::function<bool()> ExecuteBackupFilesDialog;
+    std::function<void()> ExecuteOrganizeFavoritesDialog;
+    std::function<bool()> ExecuteOptionsDialog;
+    std::function<void()> ExecuteClipLibraryOptionsDialog;
+
+    // --- Application services ---------------------------------------------------------
+    std::function<bool(TDoc& doc)> PrintDocument;
+    std::function<void(TDoc& doc)> ShowDocumentPreview;
+    std::function<void()> ExecuteEnvelopesDialog;
+    std::function<void()> ShowAddressBooksDialog;
+    std::function<void()> ShowHelpContents;
+    std::function<void()> ShowTips;
+    std::function<void()> ShowAboutWindow;
+    std::function<void()> RunUpdateCheck;
+    std::function<void()> ShowAssociateDialog;       // File Associations
+    std::function<void()> ShowInstallToDialog;       // install to a drive or the PC
+    std::function<void()> ShowSoundSettingsDialog;
+    std::function<void()> ShowStatusBarDialog;       // the status bar's panels
+    std::function<void()> ShowWordCountDialog;
+
+    // --- Customisation: menus, toolbars, hot keys --------------------------------------
+    std::function<void()> ShowMenusDialog;
+    std::function<void()> ShowToolbarsDialog;
+    std::function<void()> ShowHotKeysDialog;
+    std::function<void()> RebuildToolbars;
+    std::function<void()> RepaintToolbars;
+    // The Format Palette's list, when the palette exists.
+    std::function<void()> RepaintFormatPalette;
+
+    // --- Proofing -----------------------------------------------------------------------
+    std::function<void()> ShowSpellcheckDialog;
+    std::function<void()> ShowAutoCorrectDialog;
+    std::function<void()> ShowAutoCorrectOptions;
+    std::function<void()> ShowHyphenationDialog;
+    std::function<void()> ShowOverusedWordsDialog;
+    std::function<void()> ShowZorizIzidWords;        // the word list of word completion
+
+    // --- Panes --------------------------------------------------------------------------
+    std::function<void(bool visible)> ShowControlBoard;
+    std::function<bool()> ControlBoardVisible;
+    std::function<void(bool visible)> ShowDocumentBar;
+    std::function<bool()> DocumentBarVisible;
+    // The main window is in full-screen mode; empty: never.
+    std::function<bool()> FullScreenOn;
+
+    // --- Reached by the view, format, window and file commands --------------------------
+    // The style-list change record's style applied by name comes without a
+    // dialog; these are the remaining calls of those groups.
+    // Puts the focus into the toolbar control of a parameter command (the
+    // font box for 212100, the zoom box for 206100 ...).
+    std::function<void(int32_t id)> ActivateCommandControl;
+    std::function<void()> SwitchToolbars;
+    // The Factory Settings dialog's modal result (6: reset to the factory settings).
+    std::function<int32_t()> ExecuteFactorySettingsDialog;
+    // Closes the main window; false when the close was refused. Empty:
+    // the main window's own close.
+    std::function<bool()> CloseMainWindow;
+    // Lets the user pick an open document; nullptr when cancelled. The
+    // excluded document is not offered.
+    std::function<TDoc*(const std::string& caption, int32_t helpContext, const TDoc* excluded)>
+        ChooseDocumentWindow;
+    // The List Gallery's default template of a kind (0 bullets, 1 numbering,
+    // 2 outline), loaded on first use; nullptr when there is none.
+    std::function<const TAutoList*(int32_t kind)> DefaultListTemplate;
+    // Where automatic page numbers go (Insert Page Numbers); false when cancelled.
+    std::function<bool(TPageNumOptions& options)> ExecuteInsertPageNumbersDialog;
+};
+
+// The one table. Members may be set one by one.
+TCommandDialogs& CommandDialogs();
+// Replaces the whole table; returns the previous one (tests restore it).
+TCommandDialogs SetCommandDialogs(TCommandDialogs dialogs);
+
+// False when the command can run only through a member of the table and
+// that member is empty; true for every other command.
+bool CommandHasWorker(int32_t id);

@@ -1,0 +1,287 @@
+// The file group's Close All, project question, file lists, e-mail,
+// writing statistics, pointer tools and the factory-settings restart,
+// through the command manager.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Command.h"
+#include "app/CommandDialogs.h"
+#include "app/CommandFile.h"
+#include "app/CommandFormat.h"
+#include "app/CommandIds.h"
+#include "app/CommandTestSupport.h"
+#include "app/DocDispatcher.h"
+#include "app/HotKeys.h"
+#include "document/model/Doc.h"
+#include "document/model/DocStatistics.h"
+#include "foundation/UtilsStartup.h"
+#include "foundation/graphics/ParFormatClipboard.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/keyboard/KeyState.h"
+#include "platform/system/Shell.h"
+#include "support/TestSupport.h"
+
+using command_test::CommandTest;
+
+namespace {
+
+class FileCommandTest : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        runGroups = true;
+        GetCommandManager().FTargetDoc = nullptr;
+        savedDocs_ = GetDocDispatcher().Docs;
+        GetDocDispatcher().Docs.clear();
+        savedPresenter_ = SetMessagePresenter([this](const TMessageRequest& r) {
+            messages.push_back(r.Text);
+            return answer ? answer : DefaultMessageResult(r.Buttons);
+        });
+        savedLauncher_ = platform::SetLauncher([this](const std::vector<std::string>& argv, std::string&) {
+            launched.push_back(argv);
+            return true;
+        });
+        savedProbe_ = platform::SetModifierKeysProbe([this] { return keys; });
+    }
+    void TearDown() override {
+        for (TDoc* d : GetDocDispatcher().Docs) GetDocDispatcher().ForgetDoc(d);
+        GetDocDispatcher().Docs = savedDocs_;
+        SetMessagePresenter(std::move(savedPresenter_));
+        platform::SetLauncher(std::move(savedLauncher_));
+        platform::SetModifierKeysProbe(std::move(savedProbe_));
+        ProjectHooks() = TProjectHooks{};
+        CommandDialogs() = TCommandDialogs{};
+        FormatBrush() = TFormatBrushState{};
+        TParFormatClipboard = TParFormatClipboardRecord{};
+        ProgramToStartAtExit().clear();
+        GetHotKeyManager().RunningCommand = 0;
+        CommandTest::TearDown();
+    }
+
+    // Three listed documents (owned here); the second is active.
+    void OpenThree() {
+        for (auto& d : docs) {
+            d = std::make_unique<TDoc>(true);
+            GetDocDispatcher().AddDoc(d.get());
+        }
+        GetDocDispatcher().ActiveDoc = docs[1].get();
+    }
+
+    std::unique_ptr<TDoc> docs[3];
+    std::vector<std::string> messages;
+    std::vector<std::vector<std::string>> launched;
+    uint16_t answer = 0;
+    uint8_t keys = 0;
+
+private:
+    std::vector<TDoc*> savedDocs_;
+    TMessagePresenter savedPresenter_;
+    platform::Launcher savedLauncher_;
+    platform::ModifierKeysProbe savedProbe_;
+};
+
+}  // namespace
+
+TEST_F(FileCommandTest, CloseAllKeepsTheActiveDocumentOnlyForCtrlOnAClick) {
+    struct TCase {
+        const char* Name;
+        uint8_t Keys;
+        bool FromHotKey;
+        size_t Left;
+    };
+    const TCase cases[] = {
+        {"a click closes all", 0, false, 0},
+        {"Ctrl on a click keeps the active document", platform::mkCtrlHeld, false, 1},
+        {"Ctrl+hot key closes all", platform::mkCtrlHeld, true, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OpenThree();
+        keys = c.Keys;
+        GetHotKeyManager().RunningCommand = c.FromHotKey ? cmFileCloseAll : 0;
+        GetCommandManager().Execute(cmFileCloseAll);
+        ASSERT_EQ(GetDocDispatcher().Docs.size(), c.Left);
+        if (c.Left == 1) EXPECT_EQ(GetDocDispatcher().Docs[0], docs[1].get());
+        for (TDoc* d : std::vector<TDoc*>(GetDocDispatcher().Docs)) GetDocDispatcher().ForgetDoc(d);
+        GetDocDispatcher().Docs.clear();
+    }
+}
+
+TEST_F(FileCommandTest, OneRefusalKeepsEveryDocumentOpen) {
+    OpenThree();
+    docs[2]->SetModified(true);
+    answer = mrCancel;
+    GetCommandManager().Execute(cmFileCloseAll);
+    EXPECT_EQ(GetDocDispatcher().Docs.size(), 3u);
+}
+
+TEST_F(FileCommandTest, ClosingTheLastDocumentOffersToCloseTheProject) {
+    int closed = 0;
+    ProjectHooks().OpenProjectFile = [] { return std::string("/home/u/Work/My book.vdpr"); };
+    ProjectHooks().Close = [&] {
+        ++closed;
+        return true;
+    };
+    OpenThree();
+    answer = mrYes;
+    GetCommandManager().Execute(cmFileCloseAll);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Would you like to close the active document project \"My book\"?");
+    EXPECT_EQ(closed, 1);
+    // With documents left open nothing is asked.
+    OpenThree();
+    keys = platform::mkCtrlHeld;
+    GetCommandManager().Execute(cmFileCloseAll);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(FileCommandTest, FileListsLoseMissingOrAllItems) {
+    testing_support::TempDir dir;
+    const std::string kept = dir.str() + "/kept.rtf";
+    std::ofstream(kept) << "{\\rtf1}";
+    TOptionsHolder& holder = OptionsHolder();
+    const TFileList savedRecent = holder.RecentDocs, savedPictures = holder.InsertPictureFiles;
+    holder.RecentDocs.Items = {kept, dir.str() + "/gone.rtf"};
+    holder.InsertPictureFiles.Items = {kept};
+    docs[0] = std::make_unique<TDoc>(true);
+    GetDocDispatcher().AddDoc(docs[0].get());
+    GetDocDispatcher().ActiveDoc = docs[0].get();
+    GetCommandManager().Execute(340);
+    EXPECT_EQ(holder.RecentDocs.Items, std::vector<std::string>{kept});
+    GetCommandManager().Execute(350);
+    EXPECT_TRUE(holder.InsertPictureFiles.Items.empty());
+    holder.RecentDocs = savedRecent;
+    holder.InsertPictureFiles = savedPictures;
+}
+
+TEST_F(FileCommandTest, EmailHandsEachFileAsOneArgument) {
+    OpenThree();
+    docs[1]->FileName = "/tmp/a \"quoted\" --name.rtf";
+    GetCommandManager().Execute(300);
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-email", "--attach", docs[1]->FileName}));
+}
+
+TEST_F(FileCommandTest, WritingStatisticsResetForOneOrAllDocuments) {
+    OpenThree();
+    docs[1]->FileName = "/tmp/one.rtf";
+    auto& data = OptionsHolder().WritingData;
+    const auto saved = data;
+    data["/tmp/one.rtf"] = TWritingRecord{};
+    data["/tmp/two.rtf"] = TWritingRecord{};
+    for (auto& d : docs) EditStatisticsOf(*d).TypedCharCount = 5;
+    GetCommandManager().Execute(1400);
+    EXPECT_EQ(EditStatisticsOf(*docs[1]).TypedCharCount, 0);
+    EXPECT_EQ(EditStatisticsOf(*docs[0]).TypedCharCount, 5);
+    EXPECT_EQ(data.count("/tmp/one.rtf"), 0u);
+    EXPECT_EQ(data.count("/tmp/two.rtf"), 1u);
+    GetCommandManager().Execute(1401);
+    EXPECT_EQ(EditStatisticsOf(*docs[0]).TypedCharCount, 0);
+    EXPECT_TRUE(data.empty());
+    data = saved;
+}
+
+TEST_F(FileCommandTest, PointerToolsSwitchAndTheBrushKeepsItsTool) {
+    OpenThree();
+    struct TStep {
+        int32_t Id;
+        uint8_t Tool;
+    };
+    const TStep steps[] = {
+        {702, ptFormatBrush}, {702, ptNormal}, {703, ptMagnifyingGlass}, {750, ptEasyHand},
+        {750, ptMagnifyingGlass}, {700, ptNormal}, {702, ptFormatBrush},
+        {704, ptFormatBrush},  // the highlighter only clears the brush's highlight
+    };
+    FormatBrush().CharFormat[caHighlight] = 0xFFFF;
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.Id);
+        GetCommandManager().Execute(s.Id);
+        EXPECT_EQ(FormatBrush().Tool, s.Tool);
+    }
+    EXPECT_EQ(FormatBrush().CharFormat[caHighlight], NotSet);
+    EXPECT_TRUE(TParFormatClipboard.Filled) << "a brush never filled starts with every word unset";
+}
+
+TEST_F(FileCommandTest, FactorySettingsRestartPassesTheSettingsFileAsItsOwnArgument) {
+    struct TCase {
+        bool Ini;
+        std::string File;
+        std::vector<std::string> Args;
+    };
+    const TCase cases[] = {
+        {false, "x.ini", {"-dls"}},
+        {true, "", {"-dls", "-ssi", "-sfn", "Velmoria.ini"}},
+        {true, "a\" -dls \"b.ini", {"-dls", "-ssi", "-sfn", "a\" -dls \"b.ini"}},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(FactoryRestartArguments(c.Ini, c.File), c.Args);
+
+    OpenThree();
+    bool closeAccepted = false;
+    CommandDialogs().ExecuteFactorySettingsDialog = [] { return int32_t(mrYes); };
+    CommandDialogs().CloseMainWindow = [&] { return closeAccepted; };
+    GetCommandManager().Execute(647);
+    EXPECT_TRUE(ProgramToStartAtExit().empty()) << "a refused close queues nothing";
+    closeAccepted = true;
+    GetCommandManager().Execute(647);
+    if (!ProgramPath().empty()) {
+        ASSERT_EQ(ProgramToStartAtExit().size(), 2u);
+        EXPECT_EQ(ProgramToStartAtExit()[1], "-dls");
+    }
+}
+
+TEST_F(FileCommandTest, DialogCommandsReachTheirMembersAndDoNothingWithoutThem) {
+    OpenThree();
+    for (int32_t id : {123, 240, 635, 641, 642, 643, 644, 1200, 1270}) GetCommandManager().Execute(id);
+    std::vector<int32_t> reached;
+    TCommandDialogs& d = CommandDialogs();
+    d.ExecuteBackupFilesDialog = [&] { reached.push_back(123); return true; };
+    d.ExecuteDocPropertiesDialog = [&](TDoc&) { reached.push_back(240); return true; };
+    d.ShowMenusDialog = [&] { reached.push_back(635); };
+    d.ShowSoundSettingsDialog = [&] { reached.push_back(641); };
+    d.ShowHotKeysDialog = [&] { reached.push_back(642); };
+    d.ExecuteDocFormatsDialog = [&] { reached.push_back(643); return true; };
+    d.ShowStatusBarDialog = [&] { reached.push_back(644); };
+    d.ExecuteEnvelopesDialog = [&] { reached.push_back(1200); };
+    d.ExecuteOrganizeFavoritesDialog = [&] { reached.push_back(1270); };
+    const std::vector<int32_t> ids{123, 240, 635, 641, 642, 643, 644, 1200, 1270};
+    for (int32_t id : ids) GetCommandManager().Execute(id);
+    EXPECT_EQ(reached, ids);
+    GetCommandManager().Execute(600);
+    EXPECT_EQ(messages.size(), 1u) << "the statistics";
+}
+
+TEST_F(FileCommandTest, ClosingTheProjectAsksEveryDocumentAndKeepsThemWhenItsFileFails) {
+    struct TCase {
+        const char* Name;
+        bool Modified;      // the second document has changes and the user cancels
+        bool WriteWorks;
+        int Writes;
+        size_t Left;
+    };
+    const TCase cases[] = {
+        {"a refusal writes nothing and closes nothing", true, true, 0, 3},
+        {"a failed write keeps the documents", false, false, 1, 3},
+        {"written: every document closes", false, true, 1, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int writes = 0;
+        ProjectHooks().Close = [&] {
+            ++writes;
+            return c.WriteWorks;
+        };
+        OpenThree();
+        docs[1]->SetModified(c.Modified);
+        answer = mrCancel;
+        GetCommandManager().Execute(1315);
+        EXPECT_EQ(writes, c.Writes);
+        EXPECT_EQ(GetDocDispatcher().Docs.size(), c.Left);
+        for (TDoc* d : std::vector<TDoc*>(GetDocDispatcher().Docs)) GetDocDispatcher().ForgetDoc(d);
+        GetDocDispatcher().Docs.clear();
+    }
+}
