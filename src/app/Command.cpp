@@ -9,6 +9,7 @@
 
 #include "app/ClipboardManager.h"
 #include "app/CommandDialogs.h"
+#include "app/CommandFile.h"
 #include "app/DocDispatcher.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -225,10 +226,11 @@ bool FileEnabled(int32_t id, TDoc* doc) {
     case 810: case 811: return false;
     case 828: return (Options.Flags2 & 0x80) != 0;
     case cmToolsNextMisspelling: return doc && !InPreview(*doc);
-    // No outside thesaurus on this system; no project is open before the
-    // project files arrive.
+    // No outside thesaurus on this system. The project's Save, Save As and
+    // Close need an open project.
     case 880: return false;
-    case 1313: case 1314: case 1315: return false;
+    case 1313: case 1314: case 1315:
+        return ProjectHooks().OpenProjectFile && !ProjectHooks().OpenProjectFile().empty();
     case 1400: return doc && EditStatisticsOf(*doc).EditingTime != 0;
     case 1401: {
         if (!OptionsHolder().WritingData.empty()) return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/CommandFile.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "document/model/Doc.h"
@@ -234,4 +235,23 @@ bool TDocDispatcher::LoadProject(const std::string& name) {
         main->RequestUpdateUI();
     }
     return result;
+}
+
+void InstallProjectHooks() {
+    TProjectHooks& hooks = ProjectHooks();
+    hooks.OpenProjectFile = [] { return DocProject() ? DocProject()->FileName : std::string(); };
+    hooks.Save = [] {
+        TDocProject* project = DocProject();
+        return project && project->SaveToFile(project->FileName);
+    };
+    // The project is written with the documents still open, then dropped;
+    // the command closes the documents afterwards.
+    hooks.Close = [] {
+        TDocProject* project = DocProject();
+        if (!project) return true;
+        if (!project->SaveToFile(project->FileName)) return false;
+        SetDocProject(nullptr);
+        if (TMainForm* main = GetMainForm()) main->UpdateMainCaption();
+        return true;
+    };
 }

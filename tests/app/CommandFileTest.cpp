@@ -271,6 +271,7 @@ TEST_F(FileCommandTest, ClosingTheProjectAsksEveryDocumentAndKeepsThemWhenItsFil
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         int writes = 0;
+        ProjectHooks().OpenProjectFile = [] { return std::string("/tmp/work.vdpr"); };  // a project is open
         ProjectHooks().Close = [&] {
             ++writes;
             return c.WriteWorks;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "MainTestSupport.h"
+#include "app/CommandFile.h"
 #include "app/DocProject.h"
 #include "platform/system/AtomicFile.h"
 
@@ -172,6 +173,28 @@ TEST_F(DocProjectTest, AProjectOnTheCommandLineOpensAtStartUpWithItsActiveDocume
     ParseCommandLine(std::vector<std::string>{});
     EXPECT_TRUE(dispatcher.Docs.empty());
     EXPECT_EQ(DocProject(), nullptr);
+}
+
+TEST_F(DocProjectTest, TheProjectCommandsSaveAndCloseTheOpenProject) {
+    InstallProjectHooks();
+    struct TGone {
+        ~TGone() { ProjectHooks() = TProjectHooks{}; }
+    } gone;
+    const std::string a = WriteDoc("a.rtf"), b = WriteDoc("b.rtf");
+    TCommandManager& commands = GetCommandManager();
+    EXPECT_FALSE(commands.IsEnabled(1313));  // no project: nothing to save or close
+    const std::string project = Project("cmd.vdpr", "*" + a);
+    ASSERT_TRUE(dispatcher.OpenFile(project));
+    for (int32_t id : {1313, 1314, 1315}) EXPECT_TRUE(commands.IsEnabled(id)) << id;
+    Open(b);
+    commands.Execute(1313);
+    EXPECT_EQ(ReadFileBytes(project), a + "\r\n*" + b);
+    dispatcher.ActivateDocument(dispatcher.Docs.front());
+    commands.Execute(1315);
+    EXPECT_EQ(ReadFileBytes(project), "*" + a + "\r\n" + b);
+    EXPECT_EQ(DocProject(), nullptr);
+    EXPECT_TRUE(dispatcher.Docs.empty());
+    EXPECT_FALSE(commands.IsEnabled(1315));
 }
 
 TEST_F(DocProjectTest, AnOpenProjectIsWrittenBackBeforeTheNextOneOpens) {
