@@ -36,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TPasteData paste;
         if (manager.ReadPasteData(doc, asText, cfAutomatic, paste)) {
             if (TClipboardManager::IsPictureFormat(paste.Format) && doc.Objects.size() != objects + 1) std::abort();
-        } else if (doc.Objects.size() != objects) {
+        } else if (doc.Objects.size() != objects || !paste.Adopted.empty()) {
             std::abort();
         }
+        // Fields the content brought never reached the text here.
+        DropAdoptedFields(doc, paste);
         manager.CloseClipboardFormats();
     }
     manager.SetDragData(nullptr);

@@ -59,7 +59,8 @@ void TMainForm::AppIdle() {
     }
 
     if (TClipboardManager* clipboard = ClipboardManager()) {
-        if (Options.Edit.ClprdHstr) clipboard->WatchClipboard(Options.General.DocsToKeep);
+        if (Options.Edit.ClprdHstr || clipboard->RareviVizeCollects)
+            clipboard->WatchClipboard(Options.Edit.ClprdHstr ? Options.General.DocsToKeep : 0);
         if (clipboard->HistoryVersion != PasteMenuVersion) RebuildPasteMenu();
     }
 }

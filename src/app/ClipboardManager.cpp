@@ -1,5 +1,7 @@
 #include "app/ClipboardManager.h"
 
+#include "app/RareviVize.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,8 @@
 #include "document/model/ParTags.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/Typing.h"
+#include "document/undo/ExecuteOperation.h"
+#include "foundation/storage/Options.h"
 #include "editing/structure/DocCopy.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
@@ -336,6 +340,7 @@ bool TClipboardManager::ContentChanged() {
 }
 
 bool TClipboardManager::ReadPasteData(TDoc& target, bool asText, int32_t requested, TPasteData& data) {
+    DropAdoptedFields(target, data);
     data.Content.Clear();
     data.Breaks = 0;
     int32_t format = asText ? TextPasteFormat()
@@ -381,9 +386,14 @@ bool TClipboardManager::ReadText(TDoc& target, int32_t& format, TPasteData& data
     options.Buffer = bytes.data();
     options.Length = int32_t(bytes.size());
     if (!LoadDocument(*loaded, options) || options.Format != dfmtRtf) return false;
-    std::vector<TField*> adopted;
+    // Fields come along as fields, as they do when a file is inserted; a
+    // column block is cut into rows, which take their fields as text.
+    const bool fieldsToText = HasNamedFormat(ColumnBlockFormat);
     int32_t breaks = 0;
-    if (!InsertDocument(target, *loaded, true, data.Content, breaks, adopted)) return false;
+    if (!InsertDocument(target, *loaded, fieldsToText, data.Content, breaks, data.Adopted)) {
+        DropAdoptedFields(target, data);
+        return false;
+    }
     data.Format = cfDocumentContent;
     data.Breaks = breaks;
     return true;
@@ -626,6 +636,13 @@ void TClipboardManager::PutText(const std::string& utf8) {
 }
 
 bool TClipboardManager::CanClose() {
+    // The bank keeps what it collected across runs. A bank that cannot be
+    // written (the save said why) neither keeps the program open for ever
+    // nor is dropped without the user's word.
+    if (rareviVize_ && !rareviVize_->SaveIfModified() &&
+        ShowMessageBox("The Rarevi Vize could not be saved. Close Velmoria anyway and lose its changes?", mkWarning,
+                       mbYes | mbNo) != mrYes)
+        return false;
     if (SourceFormat == dfmtEncrypted && platform::ClipboardOwnedByUs()) {
         const uint16_t answer = ShowOptionalMessage(
             "The clipboard holds unencrypted data copied from an encrypted document. Do you want to leave "
@@ -738,6 +755,40 @@ bool TClipboardManager::OwnsEncryptedData() const {
     return SourceFormat == dfmtEncrypted && platform::ClipboardOwnedByUs();
 }
 
+TRareviVize* TClipboardManager::GetRareviVize() {
+    if (!rareviVize_) rareviVize_ = LoadRareviVize();
+    return rareviVize_.get();
+}
+
+void TClipboardManager::ForgetRareviVize() { rareviVize_.reset(); }
+
+void TClipboardManager::CollectIntoRareviVize() {
+    if (pasting_ || drag_ || IsSecret() || OwnsEncryptedData() || !HasPasteableContent()) return;
+    TDoc& bank = *GetRareviVize()->Doc;
+    const bool wasOpen = open_;
+    CloseClipboardFormats();
+    const int32_t last = bank.StoryEnd(stMain);
+    const TDocPos end{last, std::max(0, ParLength(bank, last) - 1), 0, 0};
+    bank.Selection->Reset();
+    bank.Caret = end;
+    bank.Selection->SetSingle(end.Par, end.Offset, end.Par, end.Offset);
+    const size_t before = bank.UndoList.size();
+    if (end.Offset > 0) {
+        TMemory breakChar;
+        breakChar.AppendByte(0x0D);
+        uint16_t flags = 0;
+        void* args[] = {&breakChar, &flags};
+        ExecuteOperation(bank, okInsertChar, args);
+    }
+    const bool typed = bank.UndoList.size() > before;
+    const size_t pasteBefore = bank.UndoList.size();
+    Paste(bank, Options.Edit.RareviVizeCollectsPlainText, cfAutomatic);
+    // The break and what follows it undo together.
+    if (typed && bank.UndoList.size() > pasteBefore) LinkLastOperation(bank);
+    if (bank.UndoList.size() > before) bank.SetModified(true);
+    if (wasOpen) OpenClipboardFormats(0);
+}
+
 void TClipboardManager::AddToHistory(int32_t docsToKeep) {
     if (docsToKeep <= 0 || pasting_ || IsSecret()) return;
     auto item = std::make_unique<TClipHistoryItem>(*this, BestPasteFormat());
@@ -754,7 +805,10 @@ void TClipboardManager::WatchClipboard(int32_t docsToKeep) {
     watched_ = true;
     watchedChange_ = change;
     if (!OpenClipboardFormats(0)) return;
-    if (ContentChanged()) AddToHistory(docsToKeep);
+    if (ContentChanged()) {
+        if (RareviVizeCollects) CollectIntoRareviVize();
+        else AddToHistory(docsToKeep);
+    }
     CloseClipboardFormats();
 }
 

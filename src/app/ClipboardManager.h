@@ -19,6 +19,7 @@
 #include "platform/system/Clipboard.h"
 
 class TDoc;
+class TRareviVize;
 
 // Standard format numbers beyond those of the paste.
 enum : int32_t {
@@ -157,6 +158,20 @@ public:
     // encrypted document.
     bool OwnsEncryptedData() const;
 
+    // The Rarevi Vize, loaded or made on first use; HasRareviVize tells
+    // whether it was, without making it.
+    TRareviVize* GetRareviVize();
+    bool HasRareviVize() const { return rareviVize_ != nullptr; }
+    // Frees the bank without saving it (tests start afresh).
+    void ForgetRareviVize();
+    // While on (never at a start), each new clipboard content goes into
+    // the Rarevi Vize instead of the history.
+    bool RareviVizeCollects = false;
+    // Pastes the open clipboard's content at the end of the bank (as
+    // plain text when the option asks), unless it came from an encrypted
+    // document: the bank is saved in clear.
+    void CollectIntoRareviVize();
+
     // A drop in progress: while set, every reader looks at these items
     // instead of the clipboard (the drop target sets it before opening and
     // clears it after closing).
@@ -182,6 +197,7 @@ private:
     std::vector<std::string> offered_;  // MIME types on offer, in their order
     const std::vector<platform::ClipboardItem>* drag_ = nullptr;
     std::vector<std::unique_ptr<TClipHistoryItem>> history_;
+    std::unique_ptr<TRareviVize> rareviVize_;
     const TClipHistoryItem* pasting_ = nullptr;  // read instead of the clipboard
     uint32_t watchedChange_ = 0;
     bool watched_ = false;

@@ -8,8 +8,11 @@
 #include <chrono>
 
 #include "app/ClipboardManager.h"
+#include "app/CommandBrowse.h"
 #include "app/CommandDialogs.h"
+#include "app/CommandEditFields.h"
 #include "app/CommandFile.h"
+#include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -186,7 +189,8 @@ bool AnyDocNeedsSaving() {
     return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return d && d->NeedsSaving(); });
 }
 
-int32_t PointerTool() { return g_hooks.PointerTool ? g_hooks.PointerTool() : 0; }
+// The pointer tool the tool commands keep, unless a window answers for it.
+int32_t PointerTool() { return g_hooks.PointerTool ? g_hooks.PointerTool() : FormatBrush().Tool; }
 bool BrushActive() { return PointerTool() == kFormatBrushTool; }
 bool EditsHeaderFooter(const TDoc& doc) { return doc.EditedHeaderFooter != nullptr; }
 bool InPreview(const TDoc& doc) { return doc.PrintPreview != 0; }
@@ -226,11 +230,13 @@ bool FileEnabled(int32_t id, TDoc* doc) {
     case 810: case 811: return false;
     case 828: return (Options.Flags2 & 0x80) != 0;
     case cmToolsNextMisspelling: return doc && !InPreview(*doc);
-    // No outside thesaurus on this system. The project's Save, Save As and
-    // Close need an open project.
+    // No outside thesaurus on this system.
     case 880: return false;
-    case 1313: case 1314: case 1315:
-        return ProjectHooks().OpenProjectFile && !ProjectHooks().OpenProjectFile().empty();
+    // Save, Save As and Close need an open project.
+    case 1313: case 1314: case 1315: {
+        const auto& open = ProjectHooks().OpenProjectFile;
+        return open && !open().empty();
+    }
     case 1400: return doc && EditStatisticsOf(*doc).EditingTime != 0;
     case 1401: {
         if (!OptionsHolder().WritingData.empty()) return true;
@@ -243,6 +249,10 @@ bool FileEnabled(int32_t id, TDoc* doc) {
 
 // Edit and insert (3000-5999).
 bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
+    // Commands whose dialog or service is not there yet stay disabled.
+    if (IsServiceCommand(id)) return HasEditCommandService(id) && (doc || id == 5105 || id == 5215);
+    if (id >= cmBrowseKindFirst && id < cmBrowseKindFirst + BrowseKindCount)
+        return BrowseKindAvailable(id - cmBrowseKindFirst);
     if (IsOneOf(id, {3485, 3486, 5105, 5215})) return true;
     if (!doc) return false;
     switch (id) {
@@ -251,7 +261,8 @@ bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
         return !EditsHeaderFooter(*doc) && !InNoteStory(*doc);
     case 5051: case 5052: return doc->StoryOf(doc->Caret.Par) != stHeadersFooters;
     case cmEditCopy: case cmEditCopyAsHtml: case cmEditCut: case 5250: return HasSelection(*doc);
-    case cmEditPaste: case cmEditPasteAsEnvironment: case cmEditPasteSpecial: return m.PasteEnabled();
+    case cmEditPaste: case cmEditPasteAsEnvironment: return m.PasteEnabled();
+    case cmEditPasteSpecial: return g_hooks.PasteSpecialDialog && m.PasteEnabled();
     case 3511: return m.IsEnabled(9040) && m.IsEnabled(12040);
     case 3680: return !EditsHeaderFooter(*doc) && HasSelection(*doc);
     case 3700: {

@@ -103,6 +103,9 @@ struct TCommandHooks {
     // Brings a document and its window to the front (before a question
     // about it); empty: nothing.
     std::function<void(TDoc& doc)> ActivateDocument;
+    // The Paste Special dialog: false when cancelled, else the clipboard
+    // format chosen. Empty: Paste Special is disabled.
+    std::function<bool(TDoc& doc, int32_t& format)> PasteSpecialDialog;
 };
 TCommandHooks SetCommandHooks(TCommandHooks hooks);  // returns the previous ones
 const TCommandHooks& CommandHooks();

@@ -97,8 +97,6 @@ struct TCommandDialogs {
     std::function<bool()> FullScreenOn;
 
     // --- Reached by the view, format, window and file commands --------------------------
-    // The style-list change record's style applied by name comes without a
-    // dialog; these are the remaining calls of those groups.
     // Puts the focus into the toolbar control of a parameter command (the
     // font box for 212100, the zoom box for 206100 ...).
     std::function<void(int32_t id)> ActivateCommandControl;

@@ -36,7 +36,9 @@ bool CopyToClipboard(TDoc& doc) {
 bool ExecuteClipboardCommand(TDoc& doc, int32_t id) {
     switch (id) {
     case cmEditCopy:
-        if (CopyToClipboard(doc)) PlayEvent(seCopy);
+        // While the bank collects, the collection is the copy's sound.
+        if (CopyToClipboard(doc) && !(ClipboardManager() && ClipboardManager()->RareviVizeCollects))
+            PlayEvent(seCopy);
         return true;
     case cmEditCut:
         // Nothing is deleted unless its copy reached the clipboard.

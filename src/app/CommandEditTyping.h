@@ -11,9 +11,3 @@ bool ExecuteTypingCommand(TDoc& doc, int32_t id);
 // Deletes the selection as the Delete key does (smart spaces, whole-story
 // flag, the refusal to take a note's last mark).
 void DeleteSelectedText(TDoc& doc);
-
-// Typing replaces the character after the caret while overwrite is on;
-// Insert (the Toggle Insert/Overwrite command) switches it. One state for
-// every document, as the status bar's Ins/Ovr shows it.
-bool OverwriteMode();
-void SetOverwriteMode(bool on);

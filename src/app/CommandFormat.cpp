@@ -27,6 +27,7 @@
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/Managers.h"
+#include "foundation/text/Languages.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
@@ -349,6 +350,34 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         if (kind == 0) PlayEvent(seBullets);
         break;
     }
+    case 9315:
+        if (const auto& dialog = CommandDialogs().ExecuteListFormatDialog) dialog(doc);
+        own = true;
+        break;
+    case 9370: case 9371: {
+        own = true;
+        TAutoList* list = CurrentList(doc, current);
+        if (!list || brush) break;
+        // Direct list formatting cannot override a style's list.
+        if (IsStyleList(doc, *list)) {
+            ShowMessageBox("The \"" + GetCommandHint(id) +
+                               "\" command formats lists directly. Accordingly, it cannot be used on the selected "
+                               "bullets/numbers because these are style-controlled.",
+                           mkInformation, mbOK);
+            break;
+        }
+        uint8_t direction = uint8_t(id - 9370);
+        void* args[] = {&direction};
+        ExecuteOperation(doc, okListLevelsFormat, args);
+        break;
+    }
+    case 9380:
+        if (TAutoList* list = CurrentList(doc, current)) {
+            void* args[] = {list};
+            ExecuteOperation(doc, okConvertToManualList, args);
+        }
+        own = true;
+        break;
     case 9340: step(spListLevelUp, 0); break;
     case 9341: step(spListLevelDown, 0); break;
     case 9535:
@@ -503,6 +532,9 @@ void TCommandManager::ExecuteFontCommand(int32_t id) {
         if (const auto& dialog = CommandDialogs().ExecuteDefaultLanguageDialog) dialog(doc);
         own = true;
         break;
+    case 12600:
+        LangManager().ClearHistory();
+        break;
     case 12500:
         fresh[caHighlight] = HasSelection(doc) && current[caHighlight] == Options.Internal.HiliteCol
                                  ? NoColor
@@ -540,7 +572,10 @@ void TCommandManager::ExecuteStyleParamCommand(int32_t id, const void* param) {
     if (!target || !param) return;
     TDoc& doc = *target;
     AccumulateEditingTime(doc);
-    if (id == 209100) return;  // the Tabs dialog comes with the formatting dialogs
+    if (id == 209100) {
+        if (const auto& dialog = CommandDialogs().ExecuteTabsDialog) dialog(doc);
+        return;
+    }
     if (id == cmParamOutlineLevel) {
         const int32_t level = *static_cast<const int32_t*>(param);
         if (level < 0 || level > 9) return;

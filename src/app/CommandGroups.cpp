@@ -3,11 +3,15 @@
 // rest of its range.
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
+#include "app/CommandBrowse.h"
 #include "app/CommandEditClipboard.h"
+#include "app/CommandEditFields.h"
+#include "app/CommandEditSelect.h"
 #include "app/CommandEditTyping.h"
 #include "app/CommandFile.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "app/RareviVize.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "document/model/Doc.h"
@@ -102,8 +106,10 @@ void TCommandManager::ExecuteFileCommand(int32_t id) {
 
 void TCommandManager::ExecuteEditCommand(int32_t id) {
     TDoc* doc = TargetDoc();
+    if (doc) AccumulateEditingTime(*doc);
+    // The Rarevi Vize's switches and its emptying need no document.
+    if (ExecuteRareviVizeCommand(doc, id) || ExecuteFieldsCommand(doc, id) || ExecuteBrowseCommand(doc, id)) return;
     if (!doc) return;
-    AccumulateEditingTime(*doc);
     switch (id) {
     case cmEditSelectAll:
         SelectStory(*doc);
@@ -138,7 +144,8 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
         Calculate(*doc);
         break;
     default:
-        if (!ExecuteClipboardCommand(*doc, id)) ExecuteTypingCommand(*doc, id);
+        if (!ExecuteClipboardCommand(*doc, id) && !ExecuteSelectAndStructureCommand(*doc, id))
+            ExecuteTypingCommand(*doc, id);
         break;
     }
 }

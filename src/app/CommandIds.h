@@ -59,6 +59,12 @@ inline constexpr int32_t cmEditPaste = 3360;
 inline constexpr int32_t cmEditPasteAsEnvironment = 3380;
 inline constexpr int32_t cmEditPasteSpecial = 3400;
 inline constexpr int32_t cmEditCut = 3420;
+inline constexpr int32_t cmRareviVizeAppend = 3440;
+inline constexpr int32_t cmRareviVizeCutTo = 3445;
+inline constexpr int32_t cmRareviVizeEmpty = 3460;
+inline constexpr int32_t cmRareviVizePaste = 3480;
+inline constexpr int32_t cmRareviVizeCollects = 3485;
+inline constexpr int32_t cmRareviVizeCollectsPlainText = 3486;
 inline constexpr int32_t cmEditFind = 3640;
 inline constexpr int32_t cmEditReplace = 3641;
 inline constexpr int32_t cmEditFindNext = 3645;  // 3645-3648: the Find window's search commands
@@ -74,9 +80,12 @@ inline constexpr int32_t cmEditRedoAll = 3900;
 inline constexpr int32_t cmEditCalculate = 4120;
 inline constexpr int32_t cmEditPreviousBrowseObject = 4225;
 inline constexpr int32_t cmEditNextBrowseObject = 4226;
+inline constexpr int32_t cmEditSelectBrowseObject = 4227;
+inline constexpr int32_t cmBrowseKindFirst = 4230;  // 4230-4241: the browse kinds
 
 // --- View --------------------------------------------------------------------------
 inline constexpr int32_t cmViewToolbarOptions = 6030;
+inline constexpr int32_t cmViewRareviVize = 6400;
 inline constexpr int32_t cmViewSwitchToolbars = 6263;
 inline constexpr int32_t cmViewFullScreen = 7000;
 

@@ -10,6 +10,7 @@
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "app/RareviVize.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Page.h"
 #include "document/layout/PagePainter.h"
@@ -119,6 +120,9 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
     TViewOptions& view = Options.View;
     const TCommandDialogs& dialogs = CommandDialogs();
     switch (id) {
+    case cmViewRareviVize:
+        ShowRareviVize();
+        break;
     case 6000:
         view.SpecSymbols = !view.SpecSymbols;
         RepaintOrRelayout(doc);

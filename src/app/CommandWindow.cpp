@@ -98,6 +98,12 @@ void TCommandManager::ExecuteObjectCommand(int32_t id) {
         ExecuteOperation(*doc, okFormatBrush, args);
         if (!(Flags & cfBrushOnSelection) && doc->Par(caret.Par)) doc->Caret = caret;
         PlayEvent(seApplyBrush);
+    } else if (id == 15000 || id == 15600 || id == 15700) {
+        const TCommandDialogs& dialogs = CommandDialogs();
+        const auto& dialog = id == 15000   ? dialogs.ExecutePictureFormatDialog
+                             : id == 15600 ? dialogs.ExecuteColumnsDialog
+                                           : dialogs.ExecutePageNumberFormatDialog;
+        if (dialog) dialog(*doc);
     } else if (id == 15750) {
         const auto& dialog = CommandDialogs().ExecuteInsertPageNumbersDialog;
         TPageNumOptions options = Options.PageNum;

@@ -11,6 +11,7 @@
 #include "document/undo/Operation.h"
 #include "foundation/storage/Memory.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/FileUtils.h"
 #include "foundation/text/ShellOpen.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/files/Files.h"
@@ -45,22 +46,18 @@ std::string ShortcutAddress(const std::string& file) {
 std::string AddressOnlyShortcut(const std::string& file) {
     const std::string address = ShortcutAddress(file);
     if (address.empty()) return file;
-    const std::string dir = platform::PrivateTempFolder(platform::SystemTempFolder());
-    if (dir.empty()) return file;
-    // A private folder and a random name that must be new: nobody else's
-    // file is written through a guessed name, and files left behind by an
-    // earlier run never use up the names.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string guid = platform::NewGuidString();
-        if (guid.empty()) break;
-        const std::string out = dir + "/drop-" + guid + ".url";
-        if (!platform::CreateNewFileExclusive(out)) continue;
-        std::ofstream o(out, std::ios::binary | std::ios::trunc);
-        o << address;
-        if (o) return out;
-        break;
+    // A fresh file of the program's private temporary folder (never a
+    // guessed name), wiped once the insertion has read it.
+    const std::string out = CreateTempFileExclusive(".url");
+    if (out.empty()) return file;
+    std::ofstream o(out, std::ios::binary | std::ios::trunc);
+    o << address;
+    o.close();
+    if (!o) {
+        platform::RemoveFileNoFollow(out);
+        return file;
     }
-    return file;
+    return out;
 }
 
 void TypeParagraphEnd(TDoc& doc) {
@@ -98,18 +95,19 @@ void TDocDispatcher::HandleDroppedFiles(const std::vector<std::string>& files, i
         if (name.empty()) continue;
         if (IsShortcutFile(name)) ResolveShortcut(name, name);
         const std::string ext = LowerExtension(name);
-        std::string temporary;
+        std::string addressFile;
         if (mode == 1 && ext == ".url") {
-            const std::string shortened = AddressOnlyShortcut(name);
-            if (shortened != name) temporary = name = shortened;
+            addressFile = AddressOnlyShortcut(name);
+            if (addressFile == name) addressFile.clear();
+            else name = addressFile;
         }
-        // The address-only copy is ours alone and goes once it went in.
-        struct TRemoveAfter {
+        // The address file is only there for this insertion.
+        struct TRemover {
             const std::string& path;
-            ~TRemoveAfter() {
+            ~TRemover() {
                 if (!path.empty()) platform::RemoveFileNoFollow(path);
             }
-        } removeAfter{temporary};
+        } remover{addressFile};
         if (mode == 0) {
             if (!CanOpenMore()) break;
             OpenFile(name);

@@ -258,6 +258,9 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool noQuestions) {
     if (owned) {
         if (noQuestions) doc->SetFlag(dfClosing, true);
         delete doc;
+    } else if (doc->Flag(dfRareviVize)) {
+        // The Rarevi Vize lives on: its window only goes out of sight.
+        if (platform::ui::Form* window = WindowOf(*doc)) window->Hide();
     }
     if (!ActiveDoc && !Docs.empty()) ActivateDocument(Docs.back());
     if (Docs.empty()) {

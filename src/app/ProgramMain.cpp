@@ -7,12 +7,13 @@
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandFile.h"
-#include "app/CommandFile.h"
+#include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
 #include "app/DocProject.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
+#include "app/RareviVize.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "docwindow/DocWindow.h"
@@ -29,6 +30,7 @@
 #include "foundation/storage/SettingsStorage.h"
 #include "foundation/text/CommandLine.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/text/ShellOpen.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/RunningInstance.h"
@@ -100,6 +102,7 @@ void InstallMainFormHooks(TMainForm& main) {
         return m && m->InFullScreen;
     };
     TCommandHooks hooks = CommandHooks();
+    hooks.PointerTool = [] { return int32_t(FormatBrush().Tool); };
     hooks.MainFormEnabled = [] {
         TMainForm* m = GetMainForm();
         return !m || m->AcceptsInput();
@@ -283,6 +286,14 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
         gClipboard = std::make_unique<TClipboardManager>();
         SetClipboardManager(gClipboard.get());
         SetPasteSource(gClipboard.get());
+        // An address the desktop could not open goes to the clipboard for
+        // the user to paste elsewhere.
+        TShellOpenServices shell;
+        shell.CopyTextToClipboard = [](const std::string& text) {
+            if (TClipboardManager* clipboard = ClipboardManager()) clipboard->PutText(text);
+        };
+        SetShellOpenServices(std::move(shell));
+        InstallRareviVize();
         // Applied options shorten the history, or drop it when it is off.
         OptionsHolder().AddApplyHook([] {
             if (TClipboardManager* clipboard = ClipboardManager()) {
@@ -341,6 +352,9 @@ void ProgramShutDown() {
         OptionsHolder().SaveOptions();
     }
     GetDocDispatcher().CloseAll();
+    // The Rarevi Vize (saved by the close check) goes with its window while
+    // the toolkit is still there.
+    if (gClipboard) gClipboard->ForgetRareviVize();
     gMain.reset();
     SetMessageBoxHooks(std::move(gPreviousBoxHooks));
 }

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app/Command.h"
-#include "app/CommandEditTyping.h"
+#include "app/CommandEditSelect.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "document/layout/Line.h"

@@ -216,13 +216,30 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
     const TPage& bandPage = *doc.Pages[size_t(page)];
     const bool columns = bandPage.Column >= 0 || std::any_of(bandPage.Lines.begin(), bandPage.Lines.end(),
                                                              [](const TLine* l) { return l && l->Column > 0; });
-    // From the line before the paragraph's first line on that page on.
-    if (const TPar* par = doc.Par(fromPar); par && par->Lines && !columns)
-        for (const auto& line : *par->Lines)
-            if (line->Page == doc.Pages[size_t(page)].get()) {
-                top = std::max(pageRect.top, LineViewRect(doc, *line).top - doc.ApplyZoom(line->Height));
-                break;
+    // From the line before the paragraph's first line on that page on; a
+    // paragraph broken again with a line more or less from its first
+    // changed line on: the lines before it kept their text and places.
+    if (const TPar* par = doc.Par(fromPar); par && par->Lines && !columns) {
+        const TRefreshState& state = RefreshStateOf(doc);
+        const auto& kept = state.KeptLinesPar == fromPar ? state.KeptLines : std::vector<TRefreshState::TKeptLine>{};
+        TLine* first = nullptr;
+        TLine* firstChanged = nullptr;
+        for (size_t i = 0; i < par->Lines->size(); ++i) {
+            TLine* line = (*par->Lines)[i].get();
+            const bool same = i < kept.size() && line->Page && line->Page->Index == kept[i].Page &&
+                              line->Top == kept[i].Top && line->Height == kept[i].Height;
+            if (line->Page == &bandPage) {
+                if (!first) first = line;
+                if (!same) {
+                    firstChanged = line;
+                    break;
+                }
             }
+            if (!same) break;
+        }
+        if (TLine* from = firstChanged ? firstChanged : first)
+            top = std::max(pageRect.top, LineViewRect(doc, *from).top - doc.ApplyZoom(from->Height));
+    }
     // Pages after it that show what they showed before need nothing: the
     // band ends with the page, frame and shadow included, and each later
     // visible page that changed is repainted on its own.

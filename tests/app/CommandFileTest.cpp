@@ -174,7 +174,10 @@ TEST_F(FileCommandTest, WritingStatisticsResetForOneOrAllDocuments) {
     const auto saved = data;
     data["/tmp/one.rtf"] = TWritingRecord{};
     data["/tmp/two.rtf"] = TWritingRecord{};
-    for (auto& d : docs) EditStatisticsOf(*d).TypedCharCount = 5;
+    for (auto& d : docs) {
+        EditStatisticsOf(*d).TypedCharCount = 5;
+        EditStatisticsOf(*d).EditingTime = 1000;
+    }
     GetCommandManager().Execute(1400);
     EXPECT_EQ(EditStatisticsOf(*docs[1]).TypedCharCount, 0);
     EXPECT_EQ(EditStatisticsOf(*docs[0]).TypedCharCount, 5);
@@ -200,9 +203,12 @@ TEST_F(FileCommandTest, PointerToolsSwitchAndTheBrushKeepsItsTool) {
     FormatBrush().CharFormat[caHighlight] = 0xFFFF;
     for (const TStep& s : steps) {
         SCOPED_TRACE(s.Id);
+        // The Magnifying Glass / Easy Hand switch belongs to Print Preview.
+        docs[1]->PrintPreview = s.Id == 750 ? 1 : 0;
         GetCommandManager().Execute(s.Id);
         EXPECT_EQ(FormatBrush().Tool, s.Tool);
     }
+    docs[1]->PrintPreview = 0;
     EXPECT_EQ(FormatBrush().CharFormat[caHighlight], NotSet);
     EXPECT_TRUE(TParFormatClipboard.Filled) << "a brush never filled starts with every word unset";
 }
@@ -271,7 +277,7 @@ TEST_F(FileCommandTest, ClosingTheProjectAsksEveryDocumentAndKeepsThemWhenItsFil
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         int writes = 0;
-        ProjectHooks().OpenProjectFile = [] { return std::string("/tmp/work.vdpr"); };  // a project is open
+        ProjectHooks().OpenProjectFile = [] { return std::string("/home/u/Book.vdpr"); };
         ProjectHooks().Close = [&] {
             ++writes;
             return c.WriteWorks;

@@ -141,10 +141,10 @@ TEST_F(FormatCommandTest, ParagraphCommandsSetOnlyWhatChanges) {
 // The break that ends the caret's section starts the next one.
 TEST_F(FormatCommandTest, ObjectCommandsChangeTheCaretsSectionBreak) {
     RunCases({
-        {"next page", 15651, "\\sectd\\sbknone\\pard one\\sect\\sectd\\sbknone\\pard two\\par", 0, 1, 0, 1,
+        {"next page", 15651, "\\sectd\\sbknone\\pard one\\sect\\sectd\\sbknone\\pard two\\par", 0, 3, 0, 3,
          "\\sectd\\sbknone\\pard one\\sect\\sectd\\pard two\\par"},
-        {"the kind it has already", 15650, "\\sectd\\sbknone\\pard one\\sect\\sectd\\sbknone\\pard two\\par", 0, 1,
-         0, 1, "\\sectd\\sbknone\\pard one\\sect\\sectd\\sbknone\\pard two\\par"},
+        {"the kind it has already", 15650, "\\sectd\\sbknone\\pard one\\sect\\sectd\\sbknone\\pard two\\par", 0, 3,
+         0, 3, "\\sectd\\sbknone\\pard one\\sect\\sectd\\sbknone\\pard two\\par"},
     });
 }
 
@@ -339,4 +339,27 @@ TEST_F(FormatCommandTest, BulletsToggleAndTheForceFlagAppliesThemAgain) {
     UndoOperations(*doc, false);
     EXPECT_NE(doc->Par(0)->Format[paList], 0);
     CommandDialogs().DefaultListTemplate = nullptr;
+}
+
+TEST_F(FormatCommandTest, ListLevelCommandsStepTheLabelsAndConvertToText) {
+    Load(NumberedList);
+    GetCommandManager().FTargetDoc = doc.get();
+    PlaceCaret(1, 1);
+    const std::string before = Written();
+    GetCommandManager().Execute(9371);
+    const std::string larger = Written();
+    EXPECT_NE(larger, before);
+    UndoOperations(*doc, false);
+    EXPECT_EQ(Written(), before);
+    GetCommandManager().Execute(9380);
+    EXPECT_EQ(doc->Par(1)->Format[paList], 0) << "the numbers became text";
+    UndoOperations(*doc, false);
+    EXPECT_EQ(Written(), before);
+    // Outside a list both do nothing.
+    Load("\\pard plain\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    PlaceCaret(0, 1);
+    const std::string plain = Written();
+    for (int32_t id : {9370, 9371, 9380}) GetCommandManager().Execute(id);
+    EXPECT_EQ(Written(), plain);
 }

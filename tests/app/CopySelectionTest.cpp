@@ -166,13 +166,13 @@ TEST_F(CopySelectionTest, CopyThenPasteGivesTheSameContent) {
         const char* name;
         std::string body;
         TFragment range;
-        bool fieldsAsText;  // the paste takes fields as their text for now
+        bool fieldsAsText;  // the paste takes fields as their text
     } cases[] = {
         {"formatted text", "\\pard plain {\\b\\i bold {\\ul under}} {\\fs40\\cf0 big}\\par\\pard end\\par",
          Range(0, 6, 0, 20), false},
         {"a field", "\\pard see {\\field{\\*\\fldinst HYPERLINK \"http://example.com\"}{\\fldrslt here}} now\\par"
                     "\\pard end\\par",
-         Range(0, 0, 0, 12), true},
+         Range(0, 0, 0, 12), false},
         {"a list", kList + "\\pard\\ls1 item\\par\\pard\\ls1 next\\par\\pard end\\par", Range(0, 0, 2, 0), false},
         {"a picture", std::string("\\pard a{\\*\\shppict{\\pict\\picw1\\pich1\\pngblip ") + kPngHex +
                           "}}b\\par\\pard end\\par",
@@ -187,7 +187,9 @@ TEST_F(CopySelectionTest, CopyThenPasteGivesTheSameContent) {
             ASSERT_TRUE(manager.CopySelection(*doc));
             std::string offered;
             ASSERT_TRUE(platform::ClipboardData(kRtf, offered));
-            if (c.fieldsAsText) EXPECT_NE(offered.find("HYPERLINK \"http://example.com\""), std::string::npos);
+            if (c.fieldsAsText) {
+                EXPECT_NE(offered.find("HYPERLINK \"http://example.com\""), std::string::npos);
+            }
             const std::string copiedText = Plain(c.range.Start.Par);
 
             std::unique_ptr<TDoc> source;
@@ -202,13 +204,42 @@ TEST_F(CopySelectionTest, CopyThenPasteGivesTheSameContent) {
             const int32_t pars = doc->ParCount();
             PlaceCaret(last, 0);
             Options.Edit.WiseCutPaste = false;
+            const std::string before = Body();
             Paste(*doc, false, cfAutomatic);
             Paginate();
             const int32_t endPar = last + doc->ParCount() - pars;
             const TFragment pasted{Pos(last, 0), Pos(endPar, int32_t(Plain(endPar).size() - tail))};
             if (c.fieldsAsText) EXPECT_EQ(Plain(last), copiedText + Plain(last).substr(copiedText.size()));
             else EXPECT_EQ(RangeRtf(*doc, pasted), copied);
+            // The paste is one undo step, fields and pictures included.
+            UndoOperations(*doc, false);
+            EXPECT_EQ(Body(), before);
         }
+    }
+}
+
+TEST_F(CopySelectionTest, PasteInsideAParagraphLeavesTheTextAfterItAsItWas) {
+    struct Case {
+        const char* name;
+        std::string clip;
+        int32_t caret;
+    } cases[] = {
+        {"another font", Rtf("\\pard\\f1 XY\\par"), 7},
+        {"bold", Rtf("\\pard {\\b XY}\\par"), 4},
+        {"at the paragraph's end", Rtf("\\pard\\f1\\i XY\\par"), 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("\\pard one two three\\par\\pard four\\par");
+        Options.Edit.WiseCutPaste = false;
+        ASSERT_TRUE(platform::PutClipboardItems({{kRtf, c.clip}}));
+        PlaceCaret(0, c.caret);
+        const std::string before = Body();
+        const std::string tail = RangeRtf(*doc, Range(0, c.caret, 1, 4));
+        Paste(*doc, false, cfAutomatic);
+        EXPECT_EQ(RangeRtf(*doc, Range(0, c.caret + 2, 1, 4)), tail);
+        UndoOperations(*doc, false);
+        EXPECT_EQ(Body(), before);
     }
 }
 

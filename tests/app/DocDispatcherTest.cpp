@@ -38,13 +38,10 @@ TEST_F(DocDispatcherTest, OpensTwoDocumentsAndSwitchesBetweenThem) {
     EXPECT_EQ(GetActiveDoc()->FileName, a);
     // The Window menu lists both, the active one checked, and switches by command.
     main->UpdateUI();
-    platform::ui::MenuItem* first = main->WindowMenu->FindByCommand(cmWindowActivate1);
-    platform::ui::MenuItem* second = main->WindowMenu->FindByCommand(cmWindowActivate1 + 1);
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(main->WindowMenu->FindByCommand(cmWindowActivate1 + 2), nullptr);
-    EXPECT_TRUE(first->Checked());
-    EXPECT_NE(second->Caption().find("b.rtf"), std::string::npos);
-    second->Click();
+    ASSERT_EQ(main->WindowMenu->Count(), 2);
+    EXPECT_TRUE(main->WindowMenu->Items(0)->Checked());
+    EXPECT_NE(main->WindowMenu->Items(1)->Caption().find("b.rtf"), std::string::npos);
+    main->WindowMenu->Items(1)->Click();
     EXPECT_EQ(GetActiveDoc()->FileName, b);
     EXPECT_EQ(OptionsHolder().RecentDocs.Items.front(), b);
 }
@@ -295,7 +292,10 @@ TEST_F(DocDispatcherTest, DroppedFilesOpenOrGoInAsLinksOrContentUndoneTogether) 
     EXPECT_EQ(ParText(doc, 0), before);
     EXPECT_EQ(size_t(doc.UndoIndex + 1), steps);
 
-    // As content: without an insert operation the drop says so and changes nothing.
+    // As content: without an insert operation the drop says so and changes nothing
+    // (a start of the program earlier in the run installed them).
+    dispatcher.InsertFileContent = nullptr;
+    dispatcher.InsertPictureFile = nullptr;
     {
         MessageCatcher catcher;
         dispatcher.HandleDroppedFiles({"/x/one.txt"}, 1, &doc);
@@ -306,19 +306,17 @@ TEST_F(DocDispatcherTest, DroppedFilesOpenOrGoInAsLinksOrContentUndoneTogether) 
     // An Internet shortcut goes in as its address alone.
     const std::string url = (dir / "site.url").string();
     testing_support::WriteFileBytes(url, "[InternetShortcut]\r\nURL=http://example.com/\r\nIconIndex=0\r\n");
-    std::vector<std::string> inserted, paths;
+    std::vector<std::string> inserted, names;
     dispatcher.InsertFileContent = [&](TDoc&, const std::string& file) {
         inserted.push_back(testing_support::ReadFileBytes(file));
-        paths.push_back(file);
+        names.push_back(file);
         return true;
     };
-    dispatcher.HandleDroppedFiles({url}, 1, &doc);
+    // However many drops went before (the address files never pile up).
+    for (int drop = 0; drop < 3; ++drop) dispatcher.HandleDroppedFiles({url}, 1, &doc);
     dispatcher.InsertFileContent = nullptr;
-    EXPECT_EQ(inserted, std::vector<std::string>{"http://example.com/"});
-    // The address-only copy is gone once it went in.
-    ASSERT_EQ(paths.size(), 1u);
-    EXPECT_NE(paths[0], url);
-    EXPECT_FALSE(std::filesystem::exists(paths[0]));
+    EXPECT_EQ(inserted, std::vector<std::string>(3, "http://example.com/"));
+    for (const std::string& name : names) EXPECT_FALSE(std::filesystem::exists(name)) << name;
 }
 
 TEST(DocFileNames, FormatsExtensionsAndFilterIndexes) {

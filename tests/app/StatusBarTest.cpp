@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "MainTestSupport.h"
-#include "app/CommandEditTyping.h"
+#include "app/CommandEditSelect.h"
 #include "docwindow/DocForm.h"
 #include "document/layout/Pagination.h"
 #include "document/model/DocSelection.h"
@@ -35,7 +35,7 @@ platform::Point PanelPoint(TMainForm& main, int32_t kind, bool leftHalf = true) 
 class StatusBarWindowTest : public main_test::ProgramTest {
 protected:
     void TearDown() override {
-        SetOverwriteMode(false);
+        if (OverwriteMode() && GetActiveDoc()) GetCommandManager().Execute(cmEditToggleOverwrite);
         ProgramTest::TearDown();
     }
     void Key(uint16_t vk, pu::ShiftState shift = 0) {

@@ -4,6 +4,7 @@
 // keys is what painting it all afresh shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -163,6 +164,47 @@ TEST_F(DocFormRepaintTest, EnterRepaintsFromItsParagraphToTheEndOfItsPage) {
             EXPECT_TRUE(repainted.count({p, i})) << "line " << i << " of paragraph " << p;
     for (const TLineId& id : repainted) EXPECT_EQ(PageOf(id.first, id.second), 0) << "nothing of the next page";
     EXPECT_EQ(DifferFromFullRepaint(), 0);
+}
+
+// A long paragraph that gains or loses a line at its end: its leading
+// lines kept their text and places and are not painted again (the one
+// just above the first changed line aside: glyphs reach across), and the
+// window shows what a full repaint shows.
+TEST_F(DocFormRepaintTest, ALineGainedOrLostLeavesTheParagraphsLeadingLinesUnpainted) {
+    struct {
+        const char* what;
+        uint16_t key;
+        int32_t lineChange;
+        int32_t firstChanged;  // the first changed line, counted back from the edited one
+    } cases[] = {
+        {"letters until a line is gained", 'W', +1, 0},
+        // the line before takes the paragraph's mark
+        {"Backspace until a line is lost", VK_BACK, -1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw9000\\paperh9000"
+                          "\\margl720\\margr720\\margt720\\margb720\\f0\\fs24 Above.\\par ";
+        for (int i = 0; i < 12; ++i) rtf += "The ferry left the harbour a little after seven. ";
+        Open(rtf + "\\par Below.\\par}", 800, 760);
+        TPar& par = *doc().Par(1);
+        const int32_t lines = int32_t(par.Lines->size());
+        ASSERT_GE(lines, 6);
+        Caret(1, par.Text.Size - 1);
+        std::set<TLineId> repainted;
+        int32_t edited = 0;
+        int k = 0;
+        for (; k < 90 && int32_t(par.Lines->size()) == lines; ++k) {
+            edited = int32_t(par.Lines->size()) - 1;
+            repainted = RepaintedBy(c.key);
+        }
+        ASSERT_EQ(int32_t(par.Lines->size()), lines + c.lineChange);
+        for (int32_t i = 0; i + 1 < edited - c.firstChanged; ++i) EXPECT_FALSE(repainted.count({1, i})) << "line " << i;
+        EXPECT_TRUE(std::any_of(repainted.begin(), repainted.end(),
+                                [&](const TLineId& id) { return id.first == 1 && id.second >= edited - c.firstChanged; }))
+            << "the edited line";
+        EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+    }
 }
 
 // A paragraph that gains or loses a line moves the lines below it, on its

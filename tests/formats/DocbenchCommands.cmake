@@ -75,6 +75,22 @@ if(NOT out STREQUAL "1\n")
   message(FATAL_ERROR "docbench pages of the DOCX: \"${out}\"")
 endif()
 
+# Pages of documents with fields in headers, notes, symbol and national
+# faces and pictures look the same after a trip through DOCX.
+foreach(shown everything headers)
+  set(src "${FIXTURES}/rtf/shown/${shown}.rtf")
+  run(0 out err convert "${src}" "${WORK}/${shown}.docx" docx)
+  foreach(page 1 2)
+    run(0 out err render "${src}" ${page} 60 "${WORK}/${shown}-${page}-rtf.png")
+    run(0 out err render "${WORK}/${shown}.docx" ${page} 60 "${WORK}/${shown}-${page}-docx.png")
+    file(READ "${WORK}/${shown}-${page}-rtf.png" before HEX)
+    file(READ "${WORK}/${shown}-${page}-docx.png" after HEX)
+    if(NOT before STREQUAL after)
+      message(FATAL_ERROR "docbench render: page ${page} of ${shown} differs after a trip through DOCX")
+    endif()
+  endforeach()
+endforeach()
+
 # A load failure: non-zero, one line naming the file.
 foreach(command text pages time)
   run(1 out err ${command} "${WORK}/missing.rtf")

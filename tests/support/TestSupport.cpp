@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <vector>
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -63,16 +65,21 @@ void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
 }
 
 void EnsureManagers() {
-    static TFontManager* fonts = nullptr;
-    static TTabManager* tabs = nullptr;
-    if (!fonts) {
+    // The managers in place are kept: a fixture that created the program's
+    // managers frees them itself (leaving the pointers empty), so handing
+    // out a manager of our own behind its back would leave it freed under
+    // the next test. The ones made here stay reachable until the end.
+    static auto* made = new std::vector<const void*>;  // never destroyed: still reachable at exit
+    if (!FontManager) {
         const TCharFormat saved = DefaultCharFormat;
-        fonts = new TFontManager;
+        FontManager = new TFontManager;
         DefaultCharFormat = saved;
-        tabs = new TTabManager;
+        made->push_back(FontManager);
     }
-    FontManager = fonts;
-    TabManager = tabs;
+    if (!TabManager) {
+        TabManager = new TTabManager;
+        made->push_back(TabManager);
+    }
 }
 
 bool LoadFromMemory(TDoc& doc, std::string_view bytes, int32_t format) {

@@ -27,6 +27,7 @@ struct TViewPageCache {
     bool HideWhiteSpace = false, PrintPreview = false;
     std::vector<TViewPage> Pages;
     std::vector<platform::Rect> Rects;
+    std::vector<int32_t> RowTops;
     // What else the rectangles were arranged by.
     struct TArrangement {
         uint8_t ZoomMode = 0;
@@ -51,6 +52,13 @@ void ForgetViewPagesFrom(const TDoc& doc, int32_t page) {
 void ForgetViewLayout(const TDoc& doc) { Caches().erase(&doc); }
 
 void ComputeViewLayout(const TViewLayoutInput& in, TViewLayout& out) {
+    std::vector<platform::Rect> earlierRects;
+    std::vector<int32_t> earlierRows;
+    if (in.ResumeInPlace) {
+        earlierRects = std::move(out.PageRects);
+        earlierRows = std::move(out.RowTops);
+    }
+    const std::vector<platform::Rect>* previousRects = in.ResumeInPlace ? &earlierRects : in.PreviousRects;
     out = TViewLayout{};
     const bool draft = in.ViewMode == 1;
     const bool hideWs = !draft && in.HideWhiteSpace && !in.PrintPreview;
@@ -97,34 +105,63 @@ void ComputeViewLayout(const TViewLayoutInput& in, TViewLayout& out) {
         bottom = top + std::max(0, in.FirstSectionHeight);
     }
     int32_t firstRow = 0;
-    if (in.PreviousRects && pageCount > 0) {
+    if (previousRects && pageCount > 0) {
         // Rows whose pages all come before the first changed one stand
         // where they stood; the arrangement goes on from the row after them.
         // That pass's last page may have been arranged as the last one.
-        const int32_t valid = std::min({in.PreviousValid, int32_t(in.PreviousRects->size()) - 1, pageCount - 1});
+        const int32_t valid = std::min({in.PreviousValid, int32_t(previousRects->size()) - 1, pageCount - 1});
         firstRow = valid > 0 ? (valid + lead) / perRow : 0;
         const int32_t copied = firstRow * perRow - lead;
         if (copied <= 0) {
             firstRow = 0;
         } else {
-            const std::vector<platform::Rect>& previous = *in.PreviousRects;
-            out.PageRects.assign(previous.begin(), previous.begin() + copied);
-            out.RowTops.reserve(size_t(firstRow));
-            int32_t rowHeight = 0;
-            for (int32_t row = 0; row < firstRow; ++row) {
+            const std::vector<platform::Rect>& previous = *previousRects;
+            const auto rowHeightOf = [&](int32_t row) {
                 const int32_t from = std::max(0, row * perRow - lead), to = (row + 1) * perRow - lead;
-                out.RowTops.push_back(previous[size_t(from)].top);
-                rowHeight = 0;
-                for (int32_t page = from; page < to; ++page) rowHeight = std::max(rowHeight, previous[size_t(page)].Height());
+                int32_t height = 0;
+                for (int32_t page = from; page < to; ++page) height = std::max(height, previous[size_t(page)].Height());
+                return height;
+            };
+            const int32_t lastRowHeight = rowHeightOf(firstRow - 1);
+            if (in.ResumeInPlace && int32_t(earlierRows.size()) >= firstRow) {
+                earlierRows.resize(size_t(firstRow));
+                out.RowTops = std::move(earlierRows);
+            } else {
+                out.RowTops.reserve(size_t(firstRow));
+                for (int32_t row = 0; row < firstRow; ++row)
+                    out.RowTops.push_back(previous[size_t(std::max(0, row * perRow - lead))].top);
             }
+            if (in.ResumeInPlace) {
+                earlierRects.resize(size_t(copied));
+                out.PageRects = std::move(earlierRects);
+            } else {
+                out.PageRects.assign(previous.begin(), previous.begin() + copied);
+            }
+            out.KeptRects = copied;
             out.LastRow = firstRow - 1;
-            bottom = out.RowTops.back() + rowHeight;
+            bottom = out.RowTops.back() + lastRowHeight;
             top = bottom + rowGap;
         }
     }
     out.PageRects.reserve(size_t(pageCount));
+    int32_t placeholderCount = 0;
     for (int32_t row = firstRow; pageCount > 0; ++row) {
         const int32_t rowStart = row * perRow;
+        if (in.ResumeInPlace && !in.Complete && row >= 1 && rowStart - lead >= pageCount) {
+            // Rows of slots only, each of the largest page's height: as many
+            // as the rule below lets stand, counted rather than listed.
+            const int32_t step = h + rowGap;
+            const int32_t room = in.PreviousHeight - 10 - h - top;
+            int64_t rows = (MaxPlaceholderSlots - placeholderCount) / perRow;
+            if (room < 0) rows = 0;
+            else if (step > 0) rows = std::min<int64_t>(rows, room / step + 1);
+            if (rows > 0) {
+                out.LastRow = row + int32_t(rows) - 1;
+                bottom = top + int32_t(rows - 1) * step + h;
+                top = bottom + rowGap;
+            }
+            break;
+        }
         int32_t rowHeight = 0, placeholders = 0;
         bool hasPage = false;
         for (int32_t i = 0; i < perRow; ++i) {
@@ -142,7 +179,7 @@ void ComputeViewLayout(const TViewLayoutInput& in, TViewLayout& out) {
         // previous view reached, and never in numbers a damaged height asks for
         if (placeholders > 0 && row >= 1 &&
             (top + std::max(rowHeight, h) + 10 > in.PreviousHeight ||
-             int32_t(out.Placeholders.size()) + placeholders > MaxPlaceholderSlots))
+             placeholderCount + placeholders > MaxPlaceholderSlots))
             placeholders = 0;
         if (placeholders > 0) rowHeight = std::max(rowHeight, h);
         if (!hasPage && placeholders == 0) break;
@@ -164,7 +201,8 @@ void ComputeViewLayout(const TViewLayoutInput& in, TViewLayout& out) {
                 if (!draft && perRow == 1 && p.Width < w) left = 10 + (in.ClientWidth - 20 - p.Width) / 2;
                 out.PageRects.push_back(platform::Rect{left, top, left + p.Width, top + slotHeight(page)});
             } else if (placeholders-- > 0) {
-                out.Placeholders.push_back(platform::Rect{x, top, x + w, top + h});
+                ++placeholderCount;
+                if (!in.ResumeInPlace) out.Placeholders.push_back(platform::Rect{x, top, x + w, top + h});
             }
         }
         bottom = top + rowHeight;
@@ -258,8 +296,11 @@ void UpdateViewLayout(TDoc& doc) {
     const int32_t pageCount = int32_t(doc.Pages.size());
     // The last page is always read again: its top margin counts for being last.
     const int32_t kept = std::max(0, std::min({cache.Valid, int32_t(cache.Pages.size()), pageCount - 1}));
+    // The cache's facts move in and out again: copying them would cost a
+    // pass over every page after each key.
+    in.Pages = std::move(cache.Pages);
+    in.Pages.resize(size_t(kept));
     in.Pages.reserve(doc.Pages.size());
-    in.Pages.assign(cache.Pages.begin(), cache.Pages.begin() + kept);
     if (kept > 0) in.Pages.back().TopMargin = 0;  // it may have been the last
     // The top margin counts only for the last page with white space hidden;
     // finding a page's section looks through its lines, so only that page's is looked for.
@@ -300,19 +341,21 @@ void UpdateViewLayout(TDoc& doc) {
     }
     const TViewPageCache::TArrangement arrangement{in.ZoomMode,         in.ScreenDpi,       in.ClientWidth,
                                                    in.LargestWidth,     in.LargestHeight,   in.WrapToWindow};
-    if (arrangement == cache.Arrangement) {
-        in.PreviousRects = &cache.Rects;
-        in.PreviousValid = kept;
-    }
     TViewLayout out;
+    if (arrangement == cache.Arrangement) {
+        in.ResumeInPlace = true;
+        in.PreviousValid = kept;
+        out.PageRects = std::move(cache.Rects);
+        out.RowTops = std::move(cache.RowTops);
+    }
     ComputeViewLayout(in, out);
     cache.Arrangement = arrangement;
-    // A kept page whose rectangle did not move has it already.
-    for (size_t i = 0; i < doc.Pages.size() && i < out.PageRects.size(); ++i)
-        if (int32_t(i) >= kept || i >= cache.Rects.size() || !(cache.Rects[i] == out.PageRects[i]))
-            doc.Pages[i]->Rect = out.PageRects[i];
+    // The pages whose rectangles were taken over have them already.
+    for (size_t i = size_t(std::max(0, out.KeptRects)); i < doc.Pages.size() && i < out.PageRects.size(); ++i)
+        doc.Pages[i]->Rect = out.PageRects[i];
     cache.Pages = std::move(in.Pages);
     cache.Rects = std::move(out.PageRects);
+    cache.RowTops = std::move(out.RowTops);
     cache.Valid = pageCount;
     doc.ViewExtent = platform::Rect{0, 0, out.Width, out.Height};
 

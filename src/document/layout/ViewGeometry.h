@@ -48,6 +48,12 @@ struct TViewLayoutInput {
     // taken over as they were.
     const std::vector<platform::Rect>* PreviousRects = nullptr;
     int32_t PreviousValid = 0;
+    // The output passed in holds that earlier computation (PreviousRects is
+    // not read): its rows are kept where they are instead of being copied,
+    // so the work follows the pages that changed, not the document. The
+    // slots for pages to come then count into the height and LastRow only;
+    // neither their rectangles nor their row tops are listed.
+    bool ResumeInPlace = false;
 };
 
 struct TViewLayout {
@@ -60,6 +66,8 @@ struct TViewLayout {
     int32_t Height = 0;
     int32_t LargeChangeX = 0;
     int32_t LargeChangeY = 0;
+    // The leading rectangles taken over from the earlier computation.
+    int32_t KeptRects = 0;
 };
 
 void ComputeViewLayout(const TViewLayoutInput& in, TViewLayout& out);

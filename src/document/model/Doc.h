@@ -367,7 +367,9 @@ public:
     // the document goes.
     std::string Password;
 
-    // Text and structure.
+    // Text and structure. The paragraphs' places (TPar::Index) are kept by
+    // ParIndexes, which outlives the paragraphs.
+    TParIndexTable ParIndexes;
     std::vector<std::unique_ptr<TPar>> Paragraphs;
     int32_t StoryParCount[StoryCount] = {0, 0, 0, 0};
     std::vector<std::unique_ptr<TSection>> Sections;

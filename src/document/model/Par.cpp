@@ -599,3 +599,69 @@ bool TPar::IsSpellChecked(int32_t from, int32_t to) const {
     return SpellDictionaries == GetSpellcheckManager()->Dictionaries() && from >= SpellCheckedFrom &&
            to <= SpellCheckedTo;
 }
+
+// --- Paragraph places ---------------------------------------------------------------
+
+void TParIndexTable::Rebuild(const std::vector<std::unique_ptr<TPar>>& pars) {
+    // Bases are never dropped: a block number stays readable for as long
+    // as a paragraph carries it.
+    const size_t blocks = (pars.size() + size_t(kBlock) - 1) / size_t(kBlock);
+    if (base_.size() < blocks) base_.resize(blocks);
+    for (size_t i = 0; i < pars.size(); ++i) {
+        TParIndex& x = pars[i]->Index;
+        const size_t b = i / size_t(kBlock);
+        if (i % size_t(kBlock) == 0) base_[b] = int32_t(i);
+        x.table_ = this;
+        x.block_ = int32_t(b);
+        x.local_ = int32_t(i) - base_[b];
+    }
+    whole_ = true;
+}
+
+void TParIndexTable::Shift(const std::vector<std::unique_ptr<TPar>>& pars, int32_t at, int32_t added,
+                           int32_t shift) {
+    const int32_t n = int32_t(pars.size());
+    at = std::clamp(at, 0, n);
+    added = std::clamp(added, 0, n - at);
+    if (!whole_) {
+        Rebuild(pars);
+        return;
+    }
+    const int32_t first = at + added;
+    int32_t block = 0;
+    if (first < n) {
+        const TParIndex& moved = pars[size_t(first)]->Index;
+        if (moved.table_ != this || moved.Value() != first - shift) {
+            Rebuild(pars);
+            return;
+        }
+        block = moved.block_;
+        // The rest of its block moves by its own parts; the blocks after
+        // it by their bases.
+        int32_t scanned = 0;
+        for (int32_t i = first; i < n; ++i) {
+            TParIndex& x = pars[size_t(i)]->Index;
+            if (x.table_ != this || x.block_ != block) break;
+            x.local_ += shift;
+            if (++scanned > kLongestScan) {
+                Rebuild(pars);
+                return;
+            }
+        }
+        for (size_t b = size_t(block) + 1; b < base_.size(); ++b) base_[b] += shift;
+    } else if (at > 0 && pars[size_t(at - 1)]->Index.table_ == this) {
+        block = pars[size_t(at - 1)]->Index.block_;
+    } else {
+        Rebuild(pars);
+        return;
+    }
+    // New paragraphs join the block they stand in.
+    for (int32_t i = at; i < first; ++i) {
+        TParIndex& x = pars[size_t(i)]->Index;
+        x.table_ = this;
+        x.block_ = block;
+        x.local_ = i - base_[size_t(block)];
+    }
+    if (n > 0 && pars[size_t(n - 1)]->Index.Value() != n - 1) Rebuild(pars);
+}
+

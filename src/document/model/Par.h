@@ -27,6 +27,68 @@ class TSection;
 
 using TLineList = std::vector<std::unique_ptr<TLine>>;
 
+// A paragraph's place in its document's paragraph list. An edit that adds
+// or takes paragraphs moves the places of all those after it, and writing
+// every one of them costs a pass over the whole document per Enter or
+// Backspace. So the places can be kept in blocks of neighbouring
+// paragraphs: a paragraph's place is its block's base plus its own part,
+// and a shift rewrites the parts within one block and the bases of the
+// blocks after it.
+//
+// Reading gives the place as an int; writing an int sets it plainly,
+// taking the paragraph out of its block (and telling the table that its
+// blocks no longer hold every paragraph). A copy is a plain value.
+class TParIndexTable;
+class TPar;
+
+class TParIndex {
+public:
+    TParIndex() = default;
+    explicit TParIndex(int32_t value) : local_(value) {}
+    TParIndex(const TParIndex& other) : local_(other.Value()) {}
+    TParIndex& operator=(const TParIndex& other) { return *this = other.Value(); }
+    TParIndex& operator=(int32_t value);
+    operator int32_t() const { return Value(); }  // NOLINT
+    inline int32_t Value() const;
+
+private:
+    friend class TParIndexTable;
+    TParIndexTable* table_ = nullptr;
+    int32_t block_ = 0;
+    int32_t local_ = 0;
+};
+
+// The blocks of one document's paragraphs.
+class TParIndexTable {
+public:
+    // Puts every paragraph of the list into blocks at its current place.
+    void Rebuild(const std::vector<std::unique_ptr<TPar>>& pars);
+    // After an edit: the paragraphs at [at, at + added) are new and those
+    // from at + added on stood `shift` places earlier (later, for a
+    // negative shift) than they do now. Falls back to Rebuild when the
+    // blocks do not hold what that needs.
+    void Shift(const std::vector<std::unique_ptr<TPar>>& pars, int32_t at, int32_t added, int32_t shift);
+    // Whether the blocks hold every paragraph as it stands.
+    bool Whole() const { return whole_; }
+
+private:
+    friend class TParIndex;
+    static constexpr int32_t kBlock = 256;
+    // A block grown past this by edits at one place is cut up again.
+    static constexpr int32_t kLongestScan = 16 * kBlock;
+    std::vector<int32_t> base_;
+    bool whole_ = false;
+};
+
+inline int32_t TParIndex::Value() const { return table_ ? table_->base_[size_t(block_)] + local_ : local_; }
+
+inline TParIndex& TParIndex::operator=(int32_t value) {
+    if (table_) table_->whole_ = false;
+    table_ = nullptr;
+    local_ = value;
+    return *this;
+}
+
 enum TParFlag : uint8_t {
     pfLaidOut = 1,         // Lines is valid
     pfNormalized = 2,      // NormalizeTags ran since the last change
@@ -65,7 +127,7 @@ public:
     TDoc* Doc;
     uint8_t Flags = 0;
     std::unique_ptr<TLineList> Lines;  // nullptr until first laid out
-    int32_t Index = 0;
+    TParIndex Index;
     TParFormat Format = DefaultParFormat;
     TMemory Content;                    // tagged content buffer
     TMemory Text;                       // plain character buffer

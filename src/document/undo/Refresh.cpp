@@ -96,6 +96,33 @@ bool CanRewrapInPlace(const TDoc& doc, const TPar& par, int32_t first) {
     return true;
 }
 
+// The leading lines of a paragraph broken again that end before the edited
+// line (the line before it may have given or taken characters) and broke
+// as before: their text and heights did not change.
+void RecordKeptLines(TDoc& doc, int32_t p, const std::vector<TLineSnapshot>& snap, const TLineList* fresh,
+                     int32_t first) {
+    TRefreshState& state = RefreshStateOf(doc);
+    state.KeptLinesPar = -1;
+    state.KeptLines.clear();
+    // A list paragraph's label may change with the numbering after the edit.
+    if (!fresh || first <= 0 || !doc.Par(p) || doc.Par(p)->Format[paList] != 0) return;
+    int32_t kept = std::min({first, int32_t(snap.size()), int32_t(fresh->size())});
+    if (kept > 0 && (*fresh)[size_t(kept - 1)]->Count != snap[size_t(kept - 1)].Count) --kept;
+    for (int32_t i = 0; i < kept; ++i) {
+        const TLineSnapshot& s = snap[size_t(i)];
+        const TLine& n = *(*fresh)[size_t(i)];
+        if (!s.Page || n.Count != s.Count || n.Height != s.Height) {
+            kept = i;
+            break;
+        }
+    }
+    if (kept <= 0) return;
+    for (int32_t i = 0; i < kept; ++i)
+        state.KeptLines.push_back({snap[size_t(i)].Page->Index, snap[size_t(i)].Old->Top, snap[size_t(i)].Old->Height});
+    state.KeptLinesPar = p;
+    state.KeptLinesFresh = true;
+}
+
 // Breaks a paragraph into lines again; when the new lines have the count
 // and heights of the old ones they take the old lines' places on the pages
 // and the lines that changed, from line `first` on, are marked for
@@ -137,6 +164,7 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
     }
     if (!same) {
         if (restoreOnMismatch) {
+            RecordKeptLines(doc, p, snap, fresh, first);
             par.Lines = std::move(old);
             par.Flags = uint8_t((flags & ~pfNormalized) | (par.Flags & pfNormalized));
             return false;
@@ -250,6 +278,7 @@ void InstallRefresh() {
 // --- Post actions -----------------------------------------------------------------
 
 void RefreshMarkRewrapFrom(TDoc& doc, int32_t p) {
+    ForgetKeptLinesAt(doc, p);
     if (p < 0) p = 0;
     if (p >= doc.ParCount()) p = std::max(0, doc.ParCount() - 1);
     if (doc.StoryOf(p) == stFootnotes) {
@@ -360,6 +389,18 @@ void ForgetChangedLinesFrom(TDoc& doc, int32_t par) {
                 lines.end());
 }
 
+void ForgetKeptLinesAt(TDoc& doc, int32_t par) {
+    TRefreshState& state = RefreshStateOf(doc);
+    if (state.KeptLinesPar < 0) return;
+    if (state.KeptLinesFresh && state.KeptLinesPar == par) {
+        state.KeptLinesFresh = false;
+    } else if (par <= state.KeptLinesPar) {
+        state.KeptLinesPar = -1;
+        state.KeptLinesFresh = false;
+        state.KeptLines.clear();
+    }
+}
+
 // --- Re-breaking one paragraph --------------------------------------------------------
 
 void RefreshRewrapParagraph(TDoc& doc, int32_t p, int32_t first) {
@@ -388,6 +429,8 @@ void RefreshRewrapParagraph(TDoc& doc, int32_t p, int32_t first) {
 }
 
 bool RewrapParagraphInPlace(TDoc& doc, int32_t p, int32_t offset) {
+    RefreshStateOf(doc).KeptLinesFresh = false;
+    ForgetKeptLinesAt(doc, p);
     TPar* par = doc.Par(p);
     if (!par || !par->Lines || par->Lines->empty() || doc.EditedHeaderFooter) return false;
     if (doc.StoryOf(p) != stMain || !par->Lines->back()->Page || FirstLinePage(doc, *par) < 0) return false;
@@ -577,6 +620,9 @@ void RefreshAfterChange(TDoc& doc) {
     if (gHooks.RequestUpdateUI) gHooks.RequestUpdateUI(doc);
     state.ChangedLines.clear();
     state.PagesBefore.clear();
+    state.KeptLinesPar = -1;
+    state.KeptLinesFresh = false;
+    state.KeptLines.clear();
     state.ViewMoved = false;
     doc.PostActions->Reset();
     pend.Reset();

@@ -48,6 +48,16 @@ struct TRefreshState {
     // The visible pages before the pages from the first changed one were laid out again.
     std::vector<TPageLook> PagesBefore;
     bool ViewMoved = false;  // the view scrolled while the change was laid out
+    // A paragraph broken again with a line more or less: its leading lines
+    // that kept their text, as they stood (page number, top, height). Where
+    // they stand so again after the pages are laid out, painting starts
+    // below them. KeptLinesPar is -1 when nothing is recorded.
+    struct TKeptLine {
+        int32_t Page = -1, Top = 0, Height = 0;
+    };
+    int32_t KeptLinesPar = -1;
+    bool KeptLinesFresh = false;  // recorded by the edit now being marked
+    std::vector<TKeptLine> KeptLines;
 };
 // The state of a document, made on first use; ForgetRefreshState drops it.
 TRefreshState& RefreshStateOf(const TDoc& doc);
@@ -81,6 +91,10 @@ void SavePostActions(TDoc& doc);
 void RestorePostActions(TDoc& doc);
 void MarkLineChanged(TDoc& doc, int32_t par, int32_t line);
 void ForgetChangedLinesFrom(TDoc& doc, int32_t par);
+// A change is marked at paragraph par: the kept lines recorded for it or a
+// later paragraph no longer hold, unless this is the mark of the very edit
+// that recorded them.
+void ForgetKeptLinesAt(TDoc& doc, int32_t par);
 inline constexpr int32_t RewrapAllLines = INT32_MIN;
 // Re-breaks one paragraph after its content or format changed, from line
 // `first` (RewrapAllLines: all).

@@ -48,6 +48,7 @@ int32_t ChangedPageOf(const TDoc& doc, int32_t par) {
 }  // namespace
 
 void MarkRewrapFrom(TDoc& doc, int32_t par) {
+    ForgetKeptLinesAt(doc, par);
     TPostActions& actions = *doc.PostActions;
     if (par < 0) par = 0;
     if (par < doc.ParCount() && doc.StoryOf(par) == stMain && !doc.Pages.empty()) {

@@ -247,7 +247,7 @@ void TInsDelOperation::RemoveOverParagraphs() {
     doc.StoryParCount[Story] -= Breaks;
     Touch(f);
     if (inList) RenumberListsNow(doc);
-    Finish(StartPar);
+    Finish(StartPar, StartPar + 1, 0, -Breaks);
 }
 
 void TInsDelOperation::RemoveToListEnd() {
@@ -269,7 +269,7 @@ void TInsDelOperation::RemoveToListEnd() {
     doc.StoryParCount[Story] -= Breaks;
     JoinTags = 0;
     if (inList) RenumberListsNow(doc);
-    Finish(StartPar);
+    Finish(StartPar, StartPar, 0, -Breaks);
 }
 
 void TInsDelOperation::InsertWithinParagraph() {
@@ -346,13 +346,14 @@ void TInsDelOperation::InsertOverParagraphs() {
         inList |= par->Format[paList] != 0;
         created.push_back(std::move(par));
     }
+    const int32_t added = int32_t(created.size());
     doc.Paragraphs.insert(doc.Paragraphs.begin() + StartPar + 1, std::make_move_iterator(created.begin()),
                           std::make_move_iterator(created.end()));
     doc.StoryParCount[Story] += Breaks;
     EndPar = StartPar + Breaks;
     InsertedLength = 0;
     if (inList) RenumberListsNow(doc);
-    Finish(StartPar);
+    Finish(StartPar, StartPar + 1, added, added);
 }
 
 void TInsDelOperation::InsertAtListEnd() {
@@ -377,12 +378,12 @@ void TInsDelOperation::InsertAtListEnd() {
     EndPar = doc.ParCount();
     EndOffset = 0;
     if (inList) RenumberListsNow(doc);
-    Finish(first);
+    Finish(first, first, Breaks, Breaks);
 }
 
-void TInsDelOperation::Finish(int32_t from) {
+void TInsDelOperation::Finish(int32_t from, int32_t at, int32_t added, int32_t shift) {
     TDoc& doc = *Doc;
-    for (int32_t i = std::max(0, from); i < doc.ParCount(); ++i) doc.Paragraphs[size_t(i)]->Index = i;
+    doc.ParIndexes.Shift(doc.Paragraphs, at, added, shift);
     doc.SetFlag(dfSectionsDirty, true);
     doc.SetFlag(dfOutlineChanged, true);
     MarkRewrapFrom(doc, from);

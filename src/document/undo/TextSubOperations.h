@@ -69,7 +69,9 @@ private:
     void InsertAtListEnd();
     void ReleaseSections();
     void ReturnSections();
-    void Finish(int32_t from);
+    // The text changed from paragraph `from` on: paragraphs [at, at + added)
+    // are new, and those after them moved by `shift` places.
+    void Finish(int32_t from, int32_t at, int32_t added, int32_t shift);
     // Sections whose breaks are in the content while it is out of the document.
     std::vector<std::unique_ptr<TSection>> heldSections_;
 };

@@ -141,7 +141,7 @@ std::u16string StyleRefResult(TDoc& doc, TField& field) {
         const TPage* page = p < int32_t(doc.Pages.size()) ? doc.Pages[size_t(p)].get() : nullptr;
         if (page && !page->BodyLines.empty()) {
             const int32_t first = page->BodyLines.front()->Par->Index;
-            const int32_t last = std::min(page->BodyLines.back()->Par->Index, mainEnd);
+            const int32_t last = std::min<int32_t>(page->BodyLines.back()->Par->Index, mainEnd);
             if (fromBottom) {
                 for (int32_t q = last; q >= first && found < 0; --q)
                     if (qualifies(q)) found = q;

@@ -17,6 +17,7 @@
 #include "editing/operations/DeleteText.h"
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
+#include "editing/structure/FieldMarks.h"
 #include "editing/structure/Hyperlinks.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
@@ -168,10 +169,12 @@ TDocPos PasteOne(TDoc& doc, const TPastePlan& plan, bool atCaret, const TDocPos&
     TPasteData data;
     doc.PushFlag(dfInPaste);
     if (!gSource->ReadPasteData(doc, plan.unformatted, plan.requested, data) || data.Content.Size == 0) {
+        DropAdoptedFields(doc, data);
         doc.PopFlag();
         return end;
     }
     if (gSource->HasNamedFormat(LinkDescriptorFormat)) {
+        DropAdoptedFields(doc, data);
         // A dragged web shortcut: its address becomes a link to itself.
         std::string address(reinterpret_cast<const char*>(data.Content.Data), size_t(data.Content.Size));
         address.erase(std::find(address.begin(), address.end(), '\0'), address.end());
@@ -190,9 +193,21 @@ TDocPos PasteOne(TDoc& doc, const TPastePlan& plan, bool atCaret, const TDocPos&
     if (gHooks.SelectPasted && gHooks.SelectPasted()) flags |= ifSelectInserted;
     if (data.Format == cfUnicodeText) flags |= ifWideText;
     const bool typed = plan.plain || data.Format == cfText || data.Format == cfUnicodeText;
+    if (typed) DropAdoptedFields(doc, data);
+    // The fields go into the table with the text, and out of it on undo.
+    if (!data.Adopted.empty()) {
+        AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, data.Adopted));
+        data.Adopted.clear();
+    }
     const TDocPos start = !atCaret ? at : HasSelection(doc) ? doc.Selection->Items(0).Start : doc.Caret;
-    if (!atCaret) UpdateFormatState(doc, at, true);
-    else UpdateSelectionFormat(doc);
+    if (!atCaret) {
+        UpdateFormatState(doc, at, true);
+    } else {
+        // The format the text after the insertion keeps comes from here too:
+        // without it, that text took the look left over from earlier.
+        UpdateSelectionFormat(doc);
+        UpdateFormatState(doc, doc.Caret, false);
+    }
     if (typed) {
         doc.PushFlag(dfTextFromClipboard);
         if (atCaret) TypeText(doc, data.Content, flags);
@@ -283,6 +298,11 @@ void PasteFiles(TDoc& doc) {
 
 }  // namespace
 
+void DropAdoptedFields(TDoc& doc, TPasteData& data) {
+    for (TField* f : data.Adopted) DropFieldSlot(doc, f);
+    data.Adopted.clear();
+}
+
 TPasteSource* SetPasteSource(TPasteSource* source) {
     TPasteSource* previous = gSource;
     gSource = source;
@@ -357,6 +377,8 @@ void Paste(TDoc& doc, bool unformatted, int32_t requested) {
         doc.PushFlag(dfInPaste);
         const bool read = gSource->ReadPasteData(doc, plan.unformatted, requested, data);
         doc.PopFlag();
+        // Rows are rebuilt from the content with their fields as text.
+        DropAdoptedFields(doc, data);
         if (!read || data.Content.Size == 0) return;
         TPasteOperation own(doc);
         PasteColumnBlock(doc, data, plan.plain);

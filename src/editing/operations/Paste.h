@@ -13,6 +13,7 @@
 #include "foundation/storage/Memory.h"
 
 class TDoc;
+class TField;
 
 // Standard clipboard format numbers the paste tells apart.
 enum TClipFormat : int32_t {
@@ -47,6 +48,9 @@ struct TPasteData {
     // its paragraph count).
     TMemory Content;
     int32_t Breaks = 0;
+    // Fields the tagged content brought into the target's table: the paste
+    // keeps them with the inserted text, or drops them when none goes in.
+    std::vector<TField*> Adopted;
 };
 
 // The clipboard as the paste reads it.
@@ -68,6 +72,9 @@ public:
     // The file list (CF_HDROP), in order.
     virtual std::vector<std::string> DroppedFiles() = 0;
 };
+// Frees the fields of content that will not go in (their slots stay empty).
+void DropAdoptedFields(TDoc& doc, TPasteData& data);
+
 // Installs the clipboard (nullptr: none); returns the previous one.
 TPasteSource* SetPasteSource(TPasteSource* source);
 

@@ -251,7 +251,9 @@ uint8_t SaveDocToFile(TDoc& doc, const TDocSavingOptions& options) {
         // leaves its file image to the atomic replacement here.
         if (result == srSaved && !ctx.ToMemory && ctx.Format != dfmtDoc) {
             FlushOutput(ctx);
-            const unsigned newMode = ctx.Format == dfmtEncrypted || doc.Flag(dfWritingSafeCopy) ? 0600 : 0644;
+            // The Rarevi Vize holds what the user copied: private, like a Safe Copy.
+            const unsigned newMode =
+                ctx.Format == dfmtEncrypted || doc.Flag(dfWritingSafeCopy) || doc.Flag(dfRareviVize) ? 0600 : 0644;
             if (!CommitFileImage(ctx, newMode)) result = srFailed;
         }
     } catch (const ESaveAborted&) {

@@ -38,6 +38,7 @@ public:
     const std::vector<std::pair<std::string, int32_t>>& Languages() const { return languages_; }
     // Most recent first, at most MaxHistory.
     const std::vector<int32_t>& History() const { return history_; }
+    void ClearHistory() { history_.clear(); }
 
     // One item of a language list: the spelling icon when a spellchecker
     // exists for the language, then its name, both centred vertically; with

@@ -1,4 +1,5 @@
 // Page arrangement in the view, scrolling, side margins and display fonts.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "LineBreakTestSupport.h"
@@ -237,6 +238,9 @@ TEST(ViewLayout, RowsOfUnchangedPagesTakenOverMatchAFreshArrangement) {
         {"draft", 1000, 0, 1, false, true},
         {"white space hidden, last page counted", 1000, 0, 0, true, true},
         {"three a row, pages to come", 2600, 0, 0, false, false},
+        {"two pages mode, pages to come", 2000, 4, 0, false, false},
+        {"draft, pages to come", 1000, 0, 1, false, false},
+        {"white space hidden, pages to come", 1000, 0, 0, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,6 +279,32 @@ TEST(ViewLayout, RowsOfUnchangedPagesTakenOverMatchAFreshArrangement) {
             EXPECT_EQ(resumed.LastRow, fresh.LastRow);
             EXPECT_EQ(resumed.Width, fresh.Width);
             EXPECT_EQ(resumed.Height, fresh.Height);
+            // Resumed in the earlier output itself, as the window does after
+            // each key (that output made either way): the same pages and
+            // extent, the slots for pages to come counted, not listed.
+            for (bool earlierInPlace : {false, true}) {
+                SCOPED_TRACE(earlierInPlace);
+                TViewLayout inPlace;
+                if (earlierInPlace) {
+                    TViewLayoutInput first = before;
+                    first.ResumeInPlace = true;
+                    ComputeViewLayout(first, inPlace);
+                } else {
+                    inPlace = earlier;
+                }
+                TViewLayoutInput again = now;
+                again.PreviousRects = nullptr;
+                again.ResumeInPlace = true;
+                ComputeViewLayout(again, inPlace);
+                EXPECT_EQ(inPlace.PageRects, fresh.PageRects);
+                EXPECT_TRUE(inPlace.Placeholders.empty());
+                ASSERT_LE(inPlace.RowTops.size(), fresh.RowTops.size());
+                EXPECT_TRUE(std::equal(inPlace.RowTops.begin(), inPlace.RowTops.end(), fresh.RowTops.begin()));
+                EXPECT_GE(int32_t(inPlace.RowTops.size()) * fresh.PagesPerRow, int32_t(count));
+                EXPECT_EQ(inPlace.LastRow, fresh.LastRow);
+                EXPECT_EQ(inPlace.Width, fresh.Width);
+                EXPECT_EQ(inPlace.Height, fresh.Height);
+            }
         }
     }
 }

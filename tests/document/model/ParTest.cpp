@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -475,4 +476,81 @@ TEST_F(ParTest, ListLabelText) {
         Build(*par.LabelPar, "U31 U2E U2160 S9");
         EXPECT_EQ(par.GetListLabelText(), c.label) << c.text << " " << c.followKind;
     }
+}
+
+namespace {
+
+using TParList = std::vector<std::unique_ptr<TPar>>;
+
+// Whether every paragraph's index is its place in the list.
+::testing::AssertionResult PlacesHold(const TParList& pars) {
+    for (size_t i = 0; i < pars.size(); ++i)
+        if (pars[i]->Index != int32_t(i))
+            return ::testing::AssertionFailure() << "paragraph " << i << " says " << int32_t(pars[i]->Index);
+    return ::testing::AssertionSuccess();
+}
+
+void Add(TParList& pars, TParIndexTable& table, int32_t at, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) pars.insert(pars.begin() + at + k, std::make_unique<TPar>(nullptr));
+    table.Shift(pars, at, count, count);
+}
+
+void Take(TParList& pars, TParIndexTable& table, int32_t at, int32_t count) {
+    pars.erase(pars.begin() + at, pars.begin() + at + count);
+    table.Shift(pars, at, 0, -count);
+}
+
+}  // namespace
+
+// Paragraphs added and taken anywhere - inside a block, across block
+// edges, at both ends, many times at one place - keep every later
+// paragraph's index its place, also after plain renumbering in between.
+TEST(ParIndexTable, ShiftsKeepEveryPlaceAfterAddingAndTaking) {
+    struct {
+        const char* what;
+        int32_t at, count;  // count < 0 takes paragraphs
+    } steps[] = {
+        {"one added in the first block", 10, 1},     {"one taken there", 10, -1},
+        {"added at a block's edge", 256, 3},         {"taken across two blocks", 250, -20},
+        {"added at the start", 0, 2},                {"taken at the start", 0, -2},
+        {"added at the end", -1, 4},                 {"taken at the end", -4, -4},
+        {"many added in a late block", 900, 40},     {"taken from an early block", 5, -30},
+    };
+    TParList pars;
+    for (int i = 0; i < 1000; ++i) pars.push_back(std::make_unique<TPar>(nullptr));
+    TParIndexTable table;
+    table.Rebuild(pars);
+    ASSERT_TRUE(table.Whole());
+    ASSERT_TRUE(PlacesHold(pars));
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const int32_t n = int32_t(pars.size());
+        const int32_t at = s.at < 0 ? n + s.at + (s.count > 0 ? 1 : 0) : s.at;
+        if (s.count > 0)
+            Add(pars, table, at, s.count);
+        else
+            Take(pars, table, at, -s.count);
+        EXPECT_TRUE(PlacesHold(pars));
+    }
+    // A block that grows far beyond its size at one place.
+    for (int k = 0; k < 5000; ++k) Add(pars, table, 300, 1);
+    EXPECT_TRUE(PlacesHold(pars));
+    for (int k = 0; k < 5000; ++k) Take(pars, table, 301, 1);
+    EXPECT_TRUE(PlacesHold(pars));
+
+    // Places written plainly (as a reordering does) take the paragraphs out
+    // of the blocks; the next shift puts them all back.
+    std::swap(pars[3], pars[7]);
+    pars[3]->Index = 3;
+    pars[7]->Index = 7;
+    EXPECT_FALSE(table.Whole());
+    EXPECT_TRUE(PlacesHold(pars));
+    Add(pars, table, 500, 2);
+    EXPECT_TRUE(table.Whole());
+    EXPECT_TRUE(PlacesHold(pars));
+
+    // A copy is a plain value: it does not follow later shifts.
+    const TParIndex copy = pars.back()->Index;
+    Add(pars, table, 0, 1);
+    EXPECT_EQ(int32_t(copy) + 1, int32_t(pars.back()->Index));
 }

@@ -465,3 +465,42 @@ TEST(SubOperations, MovedTextKeepsItsLookThereAndBack) {
     }
 }
 }  // namespace
+
+// Joining paragraphs and splitting them again (a deletion over paragraph
+// marks, its undo and redo) anywhere in a long document leaves every
+// paragraph's index its place.
+TEST(SubOperations, ParagraphIndexesFollowJoinsAndSplits) {
+    struct {
+        const char* what;
+        int32_t startPar, endPar;
+    } cases[] = {
+        {"two joined in the middle", 350, 351},
+        {"many joined across blocks", 200, 530},
+        {"joined at the start", 0, 3},
+        {"joined at the end", 690, 699},
+    };
+    TDoc doc;
+    std::vector<std::string> texts(700, "text");
+    Fill(doc, {"text"});
+    for (size_t i = 1; i < texts.size(); ++i) SetText(doc.AppendParagraph(stMain), texts[i]);
+    doc.UpdateSections();
+    const auto placesHold = [&]() {
+        for (int32_t i = 0; i < doc.ParCount(); ++i)
+            if (doc.Par(i)->Index != i) return ::testing::AssertionFailure() << "paragraph " << i;
+        return ::testing::AssertionSuccess();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t count = doc.ParCount();
+        auto joined = Delete(doc, c.startPar, 2, c.endPar, 2);
+        ASSERT_EQ(doc.ParCount(), count - (c.endPar - c.startPar));
+        EXPECT_TRUE(placesHold());
+        joined->Undo();
+        ASSERT_EQ(doc.ParCount(), count);
+        EXPECT_TRUE(placesHold());
+        joined->Redo();
+        EXPECT_TRUE(placesHold());
+        joined->Undo();
+        EXPECT_TRUE(placesHold());
+    }
+}

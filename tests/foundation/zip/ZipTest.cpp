@@ -91,7 +91,9 @@ TEST(Zip, HostileArchivesFailCleanly) {
         EXPECT_EQ(zip.State(), c.state);
         EXPECT_EQ(Joined(zip.Names()), c.names);
         std::string out;
-        if (*c.unreadable) EXPECT_FALSE(zip.Read(c.unreadable, out));
+        if (*c.unreadable) {
+            EXPECT_FALSE(zip.Read(c.unreadable, out));
+        }
         // Extracting everything stays inside the folder.
         testing_support::TempDir dir;
         const fs::path inner = dir / "inner";

@@ -26,11 +26,6 @@ std::string Ascii(const std::u16string& s) { return WideToUtf8(s); }
 
 std::u16string Val(const TXML& n) { return n.Attr("w:val"); }
 
-bool HasAttr(const TXML& n, std::string_view name) {
-    std::u16string v;
-    return n.GetAttr(name, v);
-}
-
 // The w:val rule: absent, empty, "on", "1" or "true" are true.
 bool ValTrue(const TXML& n) {
     std::u16string v;
@@ -146,7 +141,12 @@ bool VmlLengthToEmu(std::string_view text, int64_t& emu) {
 
 int32_t TDocxReader::FontOfFace(const std::string& face) {
     if (!FontManager || face.empty()) return NotSet;
-    const int32_t index = FontManager->FontIndex(face, 1, false);
+    // The font table tells the face's character set (a symbol face's above
+    // all); the default set otherwise.
+    const auto known = FaceCharsets.find(face);
+    const int32_t index = FontManager->FontIndex(face, known == FaceCharsets.end() ? 1 : known->second, false);
+    if (const auto kind = FaceKinds.find(face); kind != FaceKinds.end() && index >= 0)
+        FontManager->NoteFontKind(index, kind->second);
     return index < 0 ? NotSet : index;
 }
 
@@ -495,6 +495,33 @@ void TDocxReader::ReadTheme() {
     const TXML& fonts = PartOfType("theme+xml").FindChild("a:themeElements").FindChild("a:fontScheme");
     ThemeMinorFont = Ascii(fonts.FindChild("a:minorFont").FindChild("a:latin").Attr("typeface"));
     ThemeMajorFont = Ascii(fonts.FindChild("a:majorFont").FindChild("a:latin").Attr("typeface"));
+}
+
+void TDocxReader::ReadFontTable() {
+    static const char16_t* families[] = {u"auto", u"roman", u"swiss", u"modern", u"script", u"decorative"};
+    static const char16_t* pitches[] = {u"default", u"fixed", u"variable"};
+    for (const auto& f : PartOfType("wordprocessingml.fontTable+xml")) {
+        if (f->Tag != "w:font") continue;
+        uint8_t kind = 0;
+        const std::u16string family = f->FindChild("w:family").Attr("w:val");
+        const std::u16string pitch = f->FindChild("w:pitch").Attr("w:val");
+        for (uint8_t i = 0; i < 6; ++i)
+            if (family == families[i]) kind = uint8_t(kind | (i << 4));
+        for (uint8_t i = 0; i < 3; ++i)
+            if (pitch == pitches[i]) kind = uint8_t(kind | i);
+        if (kind && FaceKinds.size() < 4096) FaceKinds[Ascii(f->Attr("w:name"))] = kind;
+        const std::u16string v = f->FindChild("w:charset").Attr("w:val");
+        if (v.size() != 2) continue;
+        int32_t charset = 0;
+        bool hex = true;
+        for (char16_t c : v) {
+            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0) hex = false;
+            charset = charset * 16 + d;
+        }
+        if (hex && FaceCharsets.size() < 4096) FaceCharsets[Ascii(f->Attr("w:name"))] = charset;
+    }
 }
 
 void TDocxReader::ReadDocProps() {

@@ -270,7 +270,12 @@ void TDocxReader::Text(const std::u16string& text) {
         if (RunCodePages[r] == kCodePageNotSet) {
             for (size_t i = start; i < end; ++i) AppendUnicode(text[i]);
         } else {
-            if (FontManager && font >= 0) {
+            // A symbol face keeps its own bytes: its text never moves to a
+            // face of another character set.
+            // Plain ASCII stands in every code page, so it stays in the face in force.
+            const bool ascii = std::all_of(text.begin() + std::ptrdiff_t(start), text.begin() + std::ptrdiff_t(end),
+                                           [](char16_t ch) { return ch < 0x80; });
+            if (FontManager && font >= 0 && !ascii && FontManager->CharsetOf(font) != 2) {
                 const int32_t other =
                     FontManager->FontIndexForCharset(FontManager->FontIdOf(font), CodePageToCharset(RunCodePages[r]));
                 if (other >= 0) EmitValue(caFont, other);
@@ -726,6 +731,7 @@ bool TDocxReader::Read() {
 
     ReadSettings();
     ReadTheme();
+    ReadFontTable();
     ReadDocProps();
     ReadNumbering();
     ReadStyles();

@@ -102,6 +102,9 @@ public:
     void ReadSectionProps(const TXML& sectPr);
     void ReadSettings();
     void ReadTheme();
+    void ReadFontTable();
+    std::unordered_map<std::string, int32_t> FaceCharsets;  // from the font table
+    std::unordered_map<std::string, uint8_t> FaceKinds;     // pitch and family, from the font table
     void ReadDocProps();
     void ReadNumbering();
     void ReadListLevel(const TXML& lvl, TAutoList& list);

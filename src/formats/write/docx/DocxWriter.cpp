@@ -99,6 +99,8 @@ const Seq kDocDefaultsSeq = {"w:rPrDefault", "w:pPrDefault", "zel:defLang"};
 const Seq kInlineSeq = {"wp:extent", "wp:effectExtent", "wp:docPr", "wp:cNvGraphicFramePr", "a:graphic",
                         "zel:zoomToFitPage"};
 const Seq kNumPrSeq = {"w:ilvl", "w:numId"};
+const Seq kFontSeq = {"w:altName", "w:panose1", "w:charset", "w:family", "w:notTrueType", "w:pitch", "w:sig",
+                      "w:embedRegular", "w:embedBold", "w:embedItalic", "w:embedBoldItalic"};
 
 const std::map<std::string_view, const Seq*>& Sequences() {
     static const std::map<std::string_view, const Seq*> table = {
@@ -106,6 +108,7 @@ const std::map<std::string_view, const Seq*>& Sequences() {
         {"w:footnotePr", &kNotePrSeq}, {"w:endnotePr", &kNotePrSeq}, {"w:lvl", &kLvlSeq},
         {"w:abstractNum", &kAbstractNumSeq}, {"w:style", &kStyleSeq}, {"w:settings", &kSettingsSeq},
         {"w:docDefaults", &kDocDefaultsSeq}, {"wp:inline", &kInlineSeq}, {"w:numPr", &kNumPrSeq},
+        {"w:font", &kFontSeq},
     };
     return table;
 }
@@ -223,6 +226,7 @@ private:
     static void BodyNamespaces(TXML& root);
 
     void Settings();
+    void FontTable();
     void DocProps();
     void PrepareStyles();
     void Numbering();
@@ -742,6 +746,7 @@ void TDocxWriter::Paragraph(TXML& container, int32_t index, int32_t from, int32_
         OpenFields.erase(it);
         if (f->Kind == fkField) {
             currentRun().AddWordChild("fldChar").AddWordAttr("fldCharType", "end");
+            text = nullptr;  // what follows is no longer the result
         } else if (f->Kind == fkBookmark) {
             const size_t n = size_t(std::find_if(Doc.FieldTable.begin(), Doc.FieldTable.end(),
                                                  [&](const auto& o) { return o.get() == f; }) -
@@ -925,6 +930,45 @@ void TDocxWriter::Settings() {
     const TPageParams& first = Doc.Sections.front()->PageParams;
     if (first.DifferentOddEven) s.AddWordChild("evenAndOddHeaders");
     if (first.MirrorMargins) s.AddWordChild("mirrorMargins");
+}
+
+// The faces the text uses with their character sets, so that a symbol
+// face's text keeps its glyphs when it is read again.
+void TDocxWriter::FontTable() {
+    if (!FontManager) return;
+    struct TFace {
+        std::string Name;
+        int32_t Charset;
+        uint8_t Kind;  // pitch and family
+        bool operator<(const TFace& o) const { return Name < o.Name; }
+    };
+    std::vector<TFace> faces;
+    for (size_t i = 0; i < Ctx.UsedFonts.size(); ++i) {
+        if (!Ctx.UsedFonts[i]) continue;
+        const std::string face = FontManager->FaceNameOf(int32_t(i));
+        if (face.empty() || std::any_of(faces.begin(), faces.end(), [&](const TFace& f) { return f.Name == face; }))
+            continue;
+        const TRegFont* entry = FontManager->Entry(int32_t(i));
+        faces.push_back({face, FontManager->CharsetOf(int32_t(i)), entry ? entry->PitchAndFamily : uint8_t(0)});
+    }
+    if (faces.empty()) return;
+    std::sort(faces.begin(), faces.end());
+    AddOverride("word/fontTable.xml", std::string(kWordMl) + "fontTable+xml");
+    AddRel(*DocumentPart, "fontTable", "fontTable.xml", false);
+    TXML& root = *NewPart("word/fontTable.xml", "w:fonts").Root;
+    root.AddAttr("xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships")
+        .AddAttr("xmlns:w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+    static const char* d = "0123456789ABCDEF";
+    // The kind lets a face that is not installed fall back to one like it.
+    static const char* families[] = {"auto", "roman", "swiss", "modern", "script", "decorative"};
+    static const char* pitches[] = {"default", "fixed", "variable"};
+    for (const TFace& face : faces) {
+        TXML& f = root.AddWordChild("font").AddWordAttrW("name", Utf8ToWide(face.Name));
+        if (face.Charset >= 0 && face.Charset <= 255)
+            f.AddWordChild("charset").AddWordAttr("val", std::string{d[face.Charset >> 4], d[face.Charset & 15]});
+        if (face.Kind >> 4 <= 5) f.AddWordChild("family").AddWordAttr("val", families[face.Kind >> 4]);
+        if ((face.Kind & 3) <= 2) f.AddWordChild("pitch").AddWordAttr("val", pitches[face.Kind & 3]);
+    }
 }
 
 void TDocxWriter::DocProps() {
@@ -1155,6 +1199,7 @@ std::string TDocxWriter::Build() {
     CurrentPart = DocumentPart;
 
     Settings();
+    FontTable();
     DocProps();
     PrepareStyles();
     Numbering();

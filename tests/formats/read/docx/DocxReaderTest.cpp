@@ -290,7 +290,9 @@ TEST(DocxReader, NotesHeadersAndPictures) {
 
 TEST(DocxReader, DamagedPackagesFailCleanly) {
     testing_support::MessageCatcher catcher;
-    const std::string good = Package({P(R(T("x")))});
+    TParts plain;
+    plain.Body = P(R(T("x")));
+    const std::string good = Package(plain);
     TParts tmpl;
     tmpl.Body = P(R(T("from a template")));
     tmpl.Template = true;
@@ -370,6 +372,8 @@ TEST(DocxReader, VmlLengthsInEveryUnit) {
     for (const Case& c : cases) {
         int64_t emu = 0;
         EXPECT_EQ(VmlLengthToEmu(c.text, emu), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(emu, c.emu) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(emu, c.emu) << c.text;
+        }
     }
 }

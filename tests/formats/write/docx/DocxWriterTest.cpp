@@ -21,6 +21,7 @@
 #include "formats/write/DocSave.h"
 #include "formats/write/SaveTestSupport.h"
 #include "formats/write/docx/DocxWriter.h"
+#include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/xml/XML.h"
@@ -63,6 +64,7 @@ struct TSummary {
     double Created = 0;
     std::vector<std::string> StyleNames;
     std::vector<TCharFormat> FirstFormats;  // the format at each main paragraph's first character
+    std::string Faces;  // face and character set at each main character where they change
 };
 
 TSummary Summarise(const TDoc& doc) {
@@ -92,6 +94,14 @@ TSummary Summarise(const TDoc& doc) {
         const TPar& p = *doc.Par(i);
         if (p.Text.Size == 0) continue;
         s.FirstFormats.push_back(rtf_test::FormatAt(p, 0));
+        std::string last;
+        for (int n = 0; n < p.Text.Size; ++n) {
+            if (p.Text.Data[n] == scParagraphEnd || p.Text.Data[n] == scSectionBreak) continue;  // no glyph
+            const int32_t font = rtf_test::FormatAt(p, n)[caFont];
+            const std::string face = FontManager->FaceNameOf(font) + "/" + std::to_string(FontManager->CharsetOf(font));
+            if (face != last) s.Faces += face + "@" + std::to_string(n) + " ";
+            last = face;
+        }
         s.Lists += p.Format[paList] != 0 && p.Format[paList] != NotSet;
     }
     return s;
@@ -148,6 +158,9 @@ TEST(DocxWriter, RtfFixturesRoundTrip) {
         EXPECT_EQ(b.Bookmarks, a.Bookmarks);
         EXPECT_EQ(b.Pictures, a.Pictures);
         EXPECT_EQ(b.Sections, a.Sections);
+        EXPECT_EQ(b.Faces, a.Faces) << "first difference at "
+                                    << std::mismatch(a.Faces.begin(), a.Faces.end(), b.Faces.begin(), b.Faces.end()).first -
+                                           a.Faces.begin();
         EXPECT_EQ(b.Title, a.Title);
         EXPECT_EQ(b.Author, a.Author);
         EXPECT_NEAR(b.Created, a.Created, 1.0 / 86400);

@@ -1,0 +1,288 @@
+// The Rarevi Vize through its commands: appending, cutting into it,
+// pasting it whole into a caret or into every fragment, emptying it, its
+// file across a restart, and collecting the clipboard (never what came
+// from an encrypted document or a password manager).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ClipboardManager.h"
+#include "app/Command.h"
+#include "app/CommandIds.h"
+#include "app/RareviVize.h"
+#include "editing/structure/StructureTestSupport.h"
+#include "foundation/storage/DocFormatNumbers.h"
+#include "foundation/text/SystemFolders.h"
+#include "foundation/ui/MessageBox.h"
+#include "foundation/ui/UiServices.h"
+#include "platform/system/Clipboard.h"
+
+using namespace structure_test;
+
+namespace {
+
+class RareviVizeTest : public StructureTest {
+protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        if (const char* v = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = v;
+        std::filesystem::create_directories(dir / "config");
+        std::ofstream(dir / "config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << (dir / "docs").string() << "\"\n";
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        ResetProgramFolders();
+        InstallRareviVize();
+        previousSource_ = SetPasteSource(&manager);
+        previousManager_ = ClipboardManager();
+        SetClipboardManager(&manager);
+        savedSpy_ = SetCommandSpy({});
+        savedSink_ = SetPlayEventSink([this](int32_t id) { sounds.push_back(id); });
+        Options.Edit.WiseCutPaste = false;
+        Load("\\pard one two three\\par\\pard four\\par");
+        GetCommandManager().FTargetDoc = doc.get();
+    }
+    void TearDown() override {
+        GetCommandManager().FTargetDoc = nullptr;
+        SetPlayEventSink(std::move(savedSink_));
+        SetCommandSpy(std::move(savedSpy_));
+        SetClipboardManager(previousManager_);
+        SetPasteSource(previousSource_);
+        manager.CloseClipboardFormats();
+        manager.ForgetRareviVize();
+        platform::ClearClipboard();
+        if (savedConfig_) setenv("XDG_CONFIG_HOME", savedConfig_->c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+        ResetProgramFolders();
+        StructureTest::TearDown();
+    }
+
+    TDoc& Bank() { return *manager.GetRareviVize()->Doc; }
+    std::vector<std::string> BankText() {
+        std::vector<std::string> out;
+        TDoc& bank = Bank();
+        for (int32_t p = bank.StoryStart(stMain); p <= bank.StoryEnd(stMain); ++p) {
+            const TPar* par = bank.Par(p);
+            std::string s(reinterpret_cast<const char*>(par->Text.Data), size_t(par->Text.Size));
+            if (!s.empty()) s.pop_back();
+            out.push_back(s);
+        }
+        return out;
+    }
+    void Run(int32_t id) { GetCommandManager().Execute(id); }
+    void Append(int32_t par, int32_t from, int32_t to) {
+        SelectRange(par, from, par, to);
+        Run(cmRareviVizeAppend);
+    }
+
+    testing_support::TempDir dir;
+    TClipboardManager manager;
+    std::vector<int32_t> sounds;
+
+private:
+    std::optional<std::string> savedConfig_;
+    TPasteSource* previousSource_ = nullptr;
+    TClipboardManager* previousManager_ = nullptr;
+    TCommandSpy savedSpy_;
+    TPlayEventSink savedSink_;
+};
+
+TEST_F(RareviVizeTest, AppendingAddsABreakOnlyAfterEarlierTextAndEachFragmentIsOneStep) {
+    Append(0, 0, 3);
+    EXPECT_EQ(BankText(), std::vector<std::string>{"one"}) << "no leading break in an empty bank";
+    Append(0, 4, 7);
+    EXPECT_EQ(BankText(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(sounds, (std::vector<int32_t>{2380, 2380}));
+
+    // Three separate fragments: three more paragraphs, three undo steps.
+    doc->Selection->Reset();
+    doc->Selection->SetSingle(0, 8, 0, 13);
+    doc->Selection->Insert(doc->Selection->Count(), TFragment{Pos(1, 0), Pos(1, 2)});
+    doc->Selection->Insert(doc->Selection->Count(), TFragment{Pos(1, 2), Pos(1, 4)});
+    const size_t steps = Bank().UndoList.size();
+    Run(cmRareviVizeAppend);
+    EXPECT_EQ(BankText(), (std::vector<std::string>{"one", "two", "three", "fo", "ur"}));
+    EXPECT_EQ(Bank().UndoList.size(), steps + 3);
+    UndoOperations(Bank(), false);
+    EXPECT_EQ(BankText(), (std::vector<std::string>{"one", "two", "three", "fo"}));
+    EXPECT_EQ(Plain(0), "one two three") << "the source is untouched";
+}
+
+TEST_F(RareviVizeTest, TextTakesTheLanguageTheReceivingDocumentGivesIt) {
+    Bank().DefaultLanguage = 0x0407;
+    Append(0, 0, 3);
+    EXPECT_EQ(LanguageAt(Bank(), 0, 1), 0x0407);
+    Bank().DefaultLanguage = 0;
+    doc->DefaultLanguage = 0x040C;
+    PlaceCaret(1, 0);
+    Run(cmRareviVizePaste);
+    EXPECT_EQ(Plain(1), "onefour");
+    EXPECT_EQ(LanguageAt(*doc, 1, 1), 0x040C);
+    EXPECT_NE(LanguageAt(*doc, 1, 4), 0x040C) << "the text that was there keeps its own";
+}
+
+TEST_F(RareviVizeTest, PastingInsertsTheTextWithoutItsFinalMarkAsOneStep) {
+    struct Case {
+        const char* name;
+        bool multiple;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"at the caret", false, {"one twoXY three", "four"}},
+        {"into three fragments", true, {"XY XY three", "XYr"}},
+    };
+    Append(0, 4, 6);  // "tw"
+    SelectRange(1, 0, 1, 2);
+    Run(cmRareviVizeCutTo);  // "fo" goes to the bank
+    EXPECT_EQ(Plain(1), "ur");
+    EXPECT_EQ(sounds.back(), 2385);
+    Run(cmEditUndo);
+    EXPECT_EQ(Plain(1), "four");
+    // The bank now holds "tw" and "fo": empty it, and collect "XY" instead.
+    Run(cmRareviVizeEmpty);
+    EXPECT_TRUE(manager.GetRareviVize()->IsEmpty());
+    Load("\\pard XY\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    Append(0, 0, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("\\pard one two three\\par\\pard four\\par");
+        GetCommandManager().FTargetDoc = doc.get();
+        if (c.multiple) {
+            doc->Selection->Reset();
+            doc->Selection->SetSingle(0, 0, 0, 3);
+            doc->Selection->Insert(doc->Selection->Count(), TFragment{Pos(0, 4), Pos(0, 7)});
+            doc->Selection->Insert(doc->Selection->Count(), TFragment{Pos(1, 0), Pos(1, 3)});
+        } else {
+            PlaceCaret(0, 7);
+        }
+        const size_t steps = doc->UndoList.size();
+        const std::string before = Written();
+        Run(cmRareviVizePaste);
+        EXPECT_EQ(Plain(0), c.expected[0]);
+        EXPECT_EQ(Plain(1), c.expected[1]);
+        EXPECT_EQ(doc->ParCount(), 2) << "no paragraph mark comes along";
+        EXPECT_EQ(sounds.back(), 2420);
+        EXPECT_EQ(doc->UndoList.size(), steps + 1);
+        ExpectExactUndoRedo(before);
+        if (c.multiple) {
+            Run(cmEditUndo);
+            EXPECT_EQ(doc->Selection->Count(), 3) << "undo gives the fragments back";
+        }
+    }
+}
+
+TEST_F(RareviVizeTest, AnEmptyBankPastesNothingAndEmptyingItChangesNothing) {
+    ASSERT_TRUE(manager.GetRareviVize()->IsEmpty());
+    const size_t steps = doc->UndoList.size();
+    PlaceCaret(0, 3);
+    Run(cmRareviVizePaste);
+    EXPECT_EQ(doc->UndoList.size(), steps);
+    EXPECT_EQ(Plain(0), "one two three");
+    const size_t bankSteps = Bank().UndoList.size();
+    Run(cmRareviVizeEmpty);
+    EXPECT_EQ(Bank().UndoList.size(), bankSteps);
+    EXPECT_EQ(sounds, std::vector<int32_t>{2400}) << "the command still sounds";
+}
+
+TEST_F(RareviVizeTest, EmptyingGivesBackTheTemplatesLookInOneStep) {
+    Load("{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 heading 1;}}\\pard\\s1\\qc {\\b\\fs40 Big}\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    SelectRange(0, 0, 0, 4);  // with its mark: the paragraph's look comes along
+    Run(cmRareviVizeAppend);
+    TDoc& bank = Bank();
+    auto rtf = [&bank] {
+        TFragment all{};
+        WholeRange(bank, all);
+        std::string out;
+        EXPECT_TRUE(WriteRtfToString(bank, all, out));
+        return out;
+    };
+    TCharFormat before{};
+    CharFormatAt(bank, Pos(0, 1), before);
+    ASSERT_EQ(before[caBold], 1);
+    const std::string full = rtf();
+    Run(cmRareviVizeEmpty);
+    EXPECT_TRUE(manager.GetRareviVize()->IsEmpty());
+    TCharFormat after{};
+    CharFormatAt(bank, Pos(0, 0), after);
+    EXPECT_EQ(after[caBold], 0);
+    EXPECT_EQ(bank.Par(0)->Format[paAlignment], 0) << "left aligned, as the template's paragraph";
+    EXPECT_EQ(bank.Par(0)->Format[paStyle], 0);
+    UndoOperations(bank, false);
+    EXPECT_EQ(rtf(), full);
+}
+
+TEST_F(RareviVizeTest, DeletingAllOfItsTextEmptiesTheBankInOneStep) {
+    Append(0, 0, 3);
+    Append(1, 0, 4);
+    TDoc& bank = Bank();
+    GetCommandManager().FTargetDoc = &bank;
+    SelectStory(bank);
+    Run(cmEditDelete);
+    EXPECT_TRUE(manager.GetRareviVize()->IsEmpty());
+    Run(cmEditUndo);
+    EXPECT_EQ(BankText(), (std::vector<std::string>{"one", "four"}));
+}
+
+TEST_F(RareviVizeTest, SurvivesARestartInAPrivateFile) {
+    Append(0, 4, 13);
+    ASSERT_TRUE(manager.CanClose());
+    const std::string file = GetRareviVizeFileName();
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(Bank().Modified);
+    manager.ForgetRareviVize();
+    EXPECT_FALSE(manager.HasRareviVize());
+    EXPECT_EQ(BankText(), std::vector<std::string>{"two three"});
+    EXPECT_TRUE(Bank().Flag(dfRareviVize));
+}
+
+TEST_F(RareviVizeTest, ABankThatCannotBeSavedAsksBeforeTheProgramCloses) {
+    Append(0, 0, 3);
+    // Its folder is a file: nothing can be written there.
+    std::filesystem::remove_all(dir / "docs");
+    std::ofstream(dir / "docs") << "x";
+    ResetProgramFolders();
+    for (const uint16_t answer : {uint16_t(mrNo), uint16_t(mrYes)}) {
+        SCOPED_TRACE(answer);
+        testing_support::MessageCatcher catcher(answer);
+        EXPECT_EQ(manager.CanClose(), answer == mrYes);
+        ASSERT_FALSE(catcher.messages.empty());
+        EXPECT_NE(catcher.messages.back().Text.find("could not be saved"), std::string::npos);
+    }
+    EXPECT_TRUE(Bank().Modified) << "nothing was lost on the way";
+}
+
+TEST_F(RareviVizeTest, CollectsNewClipboardContentButNeverSecretsOrEncryptedCopies) {
+    struct Case {
+        const char* name;
+        std::vector<platform::ClipboardItem> items;
+        bool encrypted;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"text", {{"text/plain;charset=utf-8", "alpha"}}, false, {"alpha"}},
+        {"more text after it", {{"text/plain;charset=utf-8", "beta"}}, false, {"alpha", "beta"}},
+        {"a password", {{"text/plain;charset=utf-8", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}}, false,
+         {"alpha", "beta"}},
+        {"a copy from an encrypted document", {{"text/plain;charset=utf-8", "classified"}}, true, {"alpha", "beta"}},
+    };
+    Run(cmRareviVizeCollects);
+    ASSERT_TRUE(manager.RareviVizeCollects);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::PutClipboardItems(c.items));
+        manager.SourceFormat = c.encrypted ? dfmtEncrypted : -1;
+        manager.WatchClipboard(5);
+        EXPECT_EQ(BankText(), c.expected);
+        EXPECT_TRUE(manager.History().empty()) << "collecting records no history";
+    }
+    Run(cmRareviVizeCollects);
+    EXPECT_FALSE(manager.RareviVizeCollects);
+}
+
+}  // namespace
