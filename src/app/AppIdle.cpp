@@ -2,6 +2,7 @@
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
+#include "app/DocProject.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
 #include "document/model/Doc.h"
@@ -83,6 +84,11 @@ void TMainForm::UpdateUI() {
 void TMainForm::UpdateMainCaption() {
     std::string caption = BaseCaption.empty() ? GetText() : BaseCaption;
     if (BaseCaption.empty()) BaseCaption = caption;
+    if (const TDocProject* project = DocProject()) {
+        std::string name = project->FileName.substr(project->FileName.find_last_of('/') + 1);
+        if (const size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+        caption += " - [Project \"" + name + "\"]";
+    }
     // A maximised document fills the frame, so the frame names it.
     if (TDoc* active = GetDocDispatcher().ActiveDoc)
         if (pu::Form* window = WindowOf(*active))
@@ -101,19 +107,6 @@ void TMainForm::UpdateDocCaptions() {
     }
     GetCommandManager().Flags |= cfWindowListStale | cfRecentStale;
     RequestUpdateUI();
-}
-
-void TMainForm::UpdateStatusBar() {
-    if (!StatusBar || StatusBar->PanelCount() < 2) return;
-    const TDoc* active = GetDocDispatcher().ActiveDoc;
-    std::string pages, state;
-    if (active) {
-        const size_t count = active->Pages.size();
-        pages = count == 1 ? "1 page" : std::to_string(count) + " pages";
-        if (active->Modified) state = "Modified";
-    }
-    StatusBar->SetPanelText(0, pages);
-    StatusBar->SetPanelText(1, state);
 }
 
 platform::Size TMainForm::DocumentArea() const {

@@ -67,7 +67,7 @@ void TCommandManager::ExecuteFileCommand(int32_t id) {
     TDoc* doc = TargetDoc();
     switch (id) {
     case cmFileNew:
-        if (dispatcher.NewDocument(std::string(), Options.General.DefDocTemplates.DefDocFmt, false))
+        if (dispatcher.NewDocument(std::string(), DefaultDocumentFormat(), false))
             PlayEvent(seNewDocument);
         break;
     case cmFileOpen:

@@ -71,6 +71,7 @@ inline constexpr int32_t cmEditFindNext = 3645;  // 3645-3648: the Find window's
 inline constexpr int32_t cmEditReplaceNext = 3646;
 inline constexpr int32_t cmEditRepeatFind = 3647;
 inline constexpr int32_t cmEditReplaceAll = 3648;
+inline constexpr int32_t cmEditToggleOverwrite = 3720;
 inline constexpr int32_t cmEditSelectAll = 3740;
 inline constexpr int32_t cmEditUndo = 3840;
 inline constexpr int32_t cmEditRedo = 3860;

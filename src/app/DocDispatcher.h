@@ -87,8 +87,13 @@ public:
     // --- Opening, creating, closing (DocDispatcherOpen.cpp) --------------------------------
     // True while fewer than MaxOpenDocuments are open; else says why not.
     bool CanOpenMore() const;
-    // Opens anything by name: a document, or a picture as a new document.
+    // Opens anything by name: a document, a document project, or a picture
+    // as a new document.
     bool OpenFile(const std::string& name);
+    // Opens a document project (DocProject.cpp): the open documents close
+    // (each may refuse first), the open project is written back, and the
+    // listed documents open. False when nothing changed.
+    bool LoadProject(const std::string& name);
     // format 7 detects it; flags odf*. False also when the document was
     // open already and only activated.
     bool OpenDocument(const std::string& name, int32_t format, uint8_t flags);
@@ -149,6 +154,19 @@ public:
     TDoc* GetTemplateDoc(const std::string& name);
     // Writes the built-in templates missing from the templates folder.
     void WriteBuiltinTemplates();
+    // Creates the templates folder when missing; false when it cannot be made.
+    bool EnterTemplatesFolder() const;
+    // The templates folder's documents (subfolders too) with the built-in
+    // ones that are missing; then also every open document.
+    std::vector<std::string> ListTemplates() const;
+    std::vector<std::string> ListTemplatesAndDocuments() const;
+    // A change that must reach every future document: after the user
+    // agrees, it runs on the default template, which is saved unless it is
+    // an open document. False when declined or when the template failed.
+    bool ApplyToDefaultTemplate(const std::string& question, const std::function<void(TDoc& templ)>& change);
+    // The open dialog of ChooseTemplateFile (title, folder to start in, the
+    // file: preselected in, chosen out); false when cancelled. Empty: no dialog.
+    std::function<bool(const std::string& title, const std::string& folder, std::string& file)> TemplateDialog;
 
     uint16_t Flags = 0;
     // The last run's documents to open again (";"-separated) and the name
@@ -180,6 +198,16 @@ bool ConfirmCloseDocument(TDoc& doc);
 
 // The template new documents of a format come from ("Normal.rtf"...).
 std::string DefaultTemplateName(int32_t format);
+// The format new documents take: the setting when it names a format that
+// can be saved, else RTF.
+int32_t DefaultDocumentFormat();
+// A new document as File New makes it, without the templates window and
+// without sounds; the last open document (nullptr when none).
+TDoc* CreateStartupDocument();
+// Lets the user pick a template inside the templates folder; the name
+// becomes its path relative to that folder. False when cancelled or when
+// the folder cannot be made.
+bool ChooseTemplateFile(std::string& name, const std::string& title);
 // Loads the built-in template whose file name the name ends in; the
 // document takes the name. False when the name is no built-in template.
 bool LoadBuiltinTemplate(const std::string& name, TDoc& doc);

@@ -92,12 +92,7 @@ bool TDocDispatcher::CanOpenMore() const {
 }
 
 bool TDocDispatcher::OpenFile(const std::string& name) {
-    if (IsDocProjectFile(name)) {
-        // Document projects come with their own Part of the program; until
-        // then such a file is refused like any file that cannot be read.
-        ShowError(FillIn("Cannot open file \"%s\": document projects cannot be opened yet.", name));
-        return false;
-    }
+    if (IsDocProjectFile(name)) return LoadProject(name);
     if (!CanOpenMore()) return false;
     return OpenDocument(name, kDetectDocFormat, (Flags & ddfReopening) ? (odfNormalOpen | odfNotRecent) : odfNormalOpen);
 }

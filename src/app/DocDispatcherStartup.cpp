@@ -1,16 +1,26 @@
 // The documents a start shows first, and the templates new documents come from.
+#include <algorithm>
+#include <cctype>
+#include <functional>
 #include <memory>
 
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "formats/DocFormatTable.h"
 #include "formats/read/DocLoad.h"
+#include "formats/write/DocSave.h"
 #include "formats/write/SafeCopies.h"
 #include "foundation/storage/OptionsHolder.h"
+#include "foundation/Associations.h"
+#include "foundation/UtilsStartup.h"
 #include "foundation/text/CommandLine.h"
+#include "foundation/text/FileUtils.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/ui/UiServices.h"
 #include "platform/Application.h"
 #include "platform/Resources.h"
 #include "platform/files/Files.h"
@@ -18,6 +28,46 @@
 #include "platform/ui/Messages.h"
 
 namespace {
+
+// Sound events of the start-up.
+enum : int32_t { seFoundSafeCopies = 2070, seRestoredSafeCopies = 2075 };
+
+// No event sounds while it lives (the questions of the start-up ring once).
+class TSoundsSuspended {
+public:
+    TSoundsSuspended() : sink_(SetPlayEventSink({})) {}
+    ~TSoundsSuspended() { SetPlayEventSink(std::move(sink_)); }
+    TSoundsSuspended(const TSoundsSuspended&) = delete;
+    TSoundsSuspended& operator=(const TSoundsSuspended&) = delete;
+
+private:
+    TPlayEventSink sink_;
+};
+
+std::string ExtensionOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return path.substr(dot + 1);
+}
+
+// A double click in a file manager that reached us as two words: the
+// document's name split at a blank, neither part a file.
+void OfferReassociation(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 2 || IsPortableCopyRunning()) return;
+    for (const std::string& a : arguments)
+        if (platform::FileExists(ResolveCommandLinePath(a))) return;
+    if (!ExtensionOf(arguments[0]).empty()) return;
+    const std::string ext = ExtensionOf(arguments[1]);
+    if (ext.empty() || ext.size() > 259 || !IsDocumentExtension(ext)) return;
+    const std::string dotted = "." + ext;
+    const std::string text = "Velmoria was not able to open documents from the command-line.\r\rIf you double-clicked "
+                             "a document in Windows Explorer or on the Desktop, it is probably that \"" + dotted +
+                             "\" documents were not properly associated with Velmoria.\r\rVelmoria can fix this "
+                             "problem.\r\rPress \"Yes\" to reassociate Velmoria with \"" + dotted +
+                             "\" documents. Press \"No\" to make no changes.";
+    if (ShowMessageBox(text, mkConfirmation, mbYes | mbNo) == mrYes) AssociateFileExtension(dotted, true);
+}
 
 std::string BareFileName(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -119,10 +169,16 @@ void TDocDispatcher::ReopenLastRunDocuments() {
         const size_t semi = DocsToReopen.find(';');
         std::string entry = DocsToReopen.substr(0, semi);
         DocsToReopen = semi == std::string::npos ? std::string() : DocsToReopen.substr(semi + 1);
-        if (!entry.empty()) OpenFile(ResolveCommandLinePath(entry));
+        // The list keeps paths in their short forms ("%" the documents folder).
+        if (!entry.empty()) OpenFile(ResolveCommandLinePath(DecodePathVars(entry)));
     }
-    if (TDoc* doc = FindDocByFileName(DocToActivate, true)) ActivateDocument(doc);
-    else DocToActivate.clear();
+    if (TDoc* doc = FindDocByFileName(DocToActivate, true)) {
+        TSoundsSuspended quiet;
+        ActivateDocument(doc);
+    } else {
+        DocToActivate.clear();
+    }
+    if (TMainForm* main = GetMainForm()) main->SetStatusMode(0);
     Flags &= uint16_t(~ddfReopening);
 }
 
@@ -131,11 +187,20 @@ void TDocDispatcher::StartUp() {
     if (!HasSwitch(clsDontSaveSettings)) WriteBuiltinTemplates();
 
     if (CollectSafeCopies()) {
-        if (TMainForm* main = GetMainForm()) main->UpdateUI();
-        const std::string text =
-            "Velmoria has found Safe Copies (" + std::to_string(SafeCopies.size()) + "). Restore documents?";
-        if (ShowOptionalMessage(text, mkConfirmation, 4) == mrYes) {
-            for (const std::string& path : SafeCopies) OpenDocument(path, kDetectDocFormat, odfRestoringSafeCopy);
+        PlayEvent(seFoundSafeCopies);
+        uint16_t answer = mrNo;
+        {
+            TSoundsSuspended quiet;
+            if (TMainForm* main = GetMainForm()) main->UpdateUI();
+            const std::string text =
+                "Velmoria has found Safe Copies (" + std::to_string(SafeCopies.size()) + "). Restore documents?";
+            answer = ShowOptionalMessage(text, mkConfirmation, 4);
+        }
+        if (answer == mrYes) {
+            bool lastOpened = false;
+            for (const std::string& path : SafeCopies)
+                lastOpened = OpenDocument(path, kDetectDocFormat, odfRestoringSafeCopy);
+            if (lastOpened) PlayEvent(seRestoredSafeCopies);
         } else {
             for (const std::string& path : SafeCopies) WipeAndDeleteFile(path);
         }
@@ -150,8 +215,11 @@ void TDocDispatcher::StartUp() {
         for (const std::string& arg : documents) {
             const std::string path = ResolveCommandLinePath(arg);
             if (!OpenFile(path)) break;
-            DocToActivate = path;
+            // A project names the document to activate itself.
+            if (!IsDocProjectFile(path)) DocToActivate = path;
         }
+        if (TDoc* doc = DocToActivate.empty() ? nullptr : FindDocByFileName(DocToActivate, true)) ActivateDocument(doc);
+        OfferReassociation(documents);
     }
     if (mode == cmPrintDocuments) {
         const std::vector<TDoc*> printing = Docs;
@@ -165,6 +233,104 @@ void TDocDispatcher::StartUp() {
         else platform::QuitApplication(0);
     }
     if (Docs.empty() && mode != cmPrintDocuments && Options.General.NewDocAtStartUp && !HasSwitch(clsDontCreateNewDoc))
-        NewDocument({}, Options.General.DefDocTemplates.DefDocFmt, false);
+        CreateStartupDocument();
     Flags &= uint16_t(~ddfStartingUp);
+}
+
+TDoc* CreateStartupDocument() {
+    TSoundsSuspended quiet;
+    bool& always = Options.General.AlwaysShowTemplWnd;
+    const bool saved = always;
+    always = false;
+    GetCommandManager().Execute(cmFileNew);
+    always = saved;
+    const TDocDispatcher& dispatcher = GetDocDispatcher();
+    return dispatcher.Docs.empty() ? nullptr : dispatcher.Docs.back();
+}
+
+int32_t DefaultDocumentFormat() {
+    // A number no format has is no format, whatever else takes it as text.
+    const int32_t format = Options.General.DefDocTemplates.DefDocFmt;
+    const TDocFormatRow* row = FindDocFormat(format);
+    return row && row->Saveable ? format : dfmtRtf;
+}
+
+bool TDocDispatcher::EnterTemplatesFolder() const {
+    const std::string folder = TemplatesFolder();
+    return !folder.empty() && platform::CreateFolders(folder) && platform::FolderExists(folder);
+}
+
+std::vector<std::string> TDocDispatcher::ListTemplates() const {
+    std::vector<std::string> list;
+    const std::string folder = TemplatesFolder();
+    if (folder.empty()) return list;
+    std::vector<std::string> found;
+    if (platform::FolderExists(folder)) FindFilesRecursive(folder, "*", found, false);
+    for (const std::string& path : found) {
+        std::string ext = ExtensionOf(path);
+        for (char& c : ext) c = char(std::tolower(uint8_t(c)));
+        if (ext == "rtf" || ext == "doc" || ext == "docx" || ext == "cod" || ext == "wri" || ext == "txt")
+            list.push_back(path);
+    }
+    for (const char* builtin : {NormalTemplateName, PlainTemplateName})
+        if (std::find(list.begin(), list.end(), folder + builtin) == list.end()) list.push_back(folder + builtin);
+    return list;
+}
+
+std::vector<std::string> TDocDispatcher::ListTemplatesAndDocuments() const {
+    std::vector<std::string> list = ListTemplates();
+    for (const TDoc* doc : Docs)
+        if (std::find(list.begin(), list.end(), doc->FileName) == list.end()) list.push_back(doc->FileName);
+    return list;
+}
+
+bool TDocDispatcher::ApplyToDefaultTemplate(const std::string& question, const std::function<void(TDoc&)>& change) {
+    const std::string name = DefaultTemplateName(DefaultDocumentFormat());
+    const std::string text = question + "\r\rThis change will affect all new documents created from the \"" +
+                             BareFileName(name) + "\" template.";
+    if (ShowMessageBox(text, mkConfirmation, mbYes | mbNo) != mrYes) return false;
+    TDoc* templ = GetTemplateDoc(name);
+    if (!templ) return false;
+    change(*templ);
+    if (HasDoc(templ)) return true;
+    // A template from the folder (or made from the built-in one) is saved
+    // into the templates folder and let go.
+    std::unique_ptr<TDoc> owned(templ);
+    const std::string folder = TemplatesFolder();
+    if (!folder.empty() && owned->FileName.rfind('/', 0) != 0) owned->FileName = folder + owned->FileName;
+    TDocSavingOptions options;
+    TFragment whole{};
+    MainTextRange(*owned, whole);
+    options.Range = whole;
+    options.Format = IsSaveableFormat(owned->Format) ? owned->Format : dfmtRtf;
+    options.OrigName = owned->FileName;
+    return SaveDocToFile(*owned, options) == srSaved;
+}
+
+bool ChooseTemplateFile(std::string& name, const std::string& title) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const std::string folder = dispatcher.TemplatesFolder();
+    if (!dispatcher.EnterTemplatesFolder()) {
+        ShowError("Cannot create folder \"" + folder + "\".");
+        return false;
+    }
+    const auto& dialog = dispatcher.TemplateDialog;
+    if (!dialog) return false;
+    std::string start = folder;
+    std::string chosen;
+    const std::string given = name.empty() || name.front() == '/' ? name : folder + name;
+    if (!given.empty()) {
+        const size_t slash = given.find_last_of('/');
+        if (slash != std::string::npos && dispatcher.IsInTemplatesFolder(given)) start = given.substr(0, slash + 1);
+        if (platform::FileExists(given) && dispatcher.IsInTemplatesFolder(given)) chosen = given;
+    }
+    for (;;) {
+        if (!dialog(title, start, chosen)) return false;
+        if (dispatcher.IsInTemplatesFolder(chosen)) {
+            name = chosen.substr(folder.size());
+            return true;
+        }
+        ShowInfo("Document templates should be stored under this folder (or any of its subfolders):\r\r" + folder);
+        chosen.clear();
+    }
 }

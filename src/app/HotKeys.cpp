@@ -48,6 +48,7 @@ constexpr TDefaultHotKey DefaultHotKeys[] = {
     {MakeHotKey(hkCtrl, 'A'), cmEditSelectAll},
     {MakeHotKey(hkCtrl, platform::ui::VK_NUMPAD0 + 5), cmEditSelectAll},
     {MakeHotKey(hkCtrl, 'C'), cmEditCopy},
+    {MakeHotKey(0, platform::ui::VK_INSERT), cmEditToggleOverwrite},
     {MakeHotKey(hkCtrl, platform::ui::VK_INSERT), cmEditCopy},
     {MakeHotKey(hkCtrl, 'X'), cmEditCut},
     {MakeHotKey(hkShift, platform::ui::VK_DELETE), cmEditCut},

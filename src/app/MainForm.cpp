@@ -4,6 +4,7 @@
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
+#include "app/DocProject.h"
 #include "app/MenuWiring.h"
 #include "app/ProgramMain.h"
 #include "app/find/FindReplaceDlg.h"
@@ -78,8 +79,18 @@ TMainForm::TMainForm(pu::Component* owner) : TCommandForm(owner, pu::fsMDIForm) 
     StatusBar = new pu::StatusBar(this);
     StatusBar->SetParent(this);
     StatusBar->SetAlign(pu::alBottom);
-    StatusBar->AddPanel({"", 160, pu::taLeftJustify, true});
-    StatusBar->AddPanel({"", 80, pu::taLeftJustify, true});
+    // The panels come with the first refresh, from the chosen set.
+    StatusBar->OnMouseDown = [this](pu::Component*, pu::MouseButton button, pu::ShiftState shift, int x, int y) {
+        if (button == pu::mbLeft && (shift & pu::ssDouble)) StatusBarDblClick(x, y);
+    };
+    StatusBar->OnMouseUp = [this](pu::Component*, pu::MouseButton button, pu::ShiftState, int x, int y) {
+        if (button == pu::mbRight) ShowStatusBarPopup(x, y);
+    };
+    StatusBar->OnPanelHint = [this](int, int x, int y) { return StatusBarHint(x, y); };
+    StatusBar->OnDrawPanel = [this](platform::DeviceContext& dc, int index, const platform::Rect& rect) {
+        StatusBarDrawPanel(dc, index, rect);
+    };
+    InstallStatusBarSinks();
     Clock.Now = [] { return pu::TickCountMs(); };
     Clock.InputIdleMs = [] {
         // Input to any window, or a command run by any road, counts as activity.
@@ -318,6 +329,9 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     // an encrypted document is all that is asked besides the documents.
     InCloseQuery = true;
     if (canClose && ClipboardManager() && !ClipboardManager()->CanClose()) canClose = false;
+    // The open project lists the documents open now; a save the user
+    // gives up keeps the program open.
+    if (canClose && DocProject() && !DocProject()->SaveToFile(DocProject()->FileName)) canClose = false;
     if (canClose) CloseApproved = true;
     InCloseQuery = false;
 }
@@ -399,6 +413,7 @@ void TMainForm::AppException(const std::string& message) {
 
 void MainFormForgetDoc(const TDoc* doc) {
     ForgetDocSpellState(doc);
+    ForgetStatusBarDoc(doc);
     if (TMainForm* main = GetMainForm()) {
         if (main->DocToActivate == doc) main->DocToActivate = nullptr;
         main->LastBackupTry.erase(doc);

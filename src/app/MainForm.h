@@ -22,6 +22,7 @@ namespace platform::ui {
 class MainMenu;
 class MenuItem;
 class PopupMenu;
+class ProgressBar;
 class StatusBar;
 }
 
@@ -158,6 +159,70 @@ public:
     // The periodic callback of an open tool window (timer 12); empty when none.
     std::function<void()> Timer12Callback;
 
+    // --- Status bar and progress (StatusBar.cpp) -----------------------------------------------
+    // 0: the panels; 1: one text with the progress bar; 2: one text only.
+    void SetStatusMode(uint8_t mode);
+    std::string GetStatusText() const;
+    void SetStatusText(const std::string& text);
+    // Status texts nest: the outermost push remembers the mode and the
+    // text, the pop that ends the nesting brings them back.
+    void PushStatus();
+    void PopStatus();
+    // Progress in 25 steps of `maximum`; the bar only ever moves forward.
+    // Nothing happens while the status bar is hidden.
+    void ProgressStart(int32_t maximum, const std::string& text);
+    void ProgressStep(int32_t position);
+    void ProgressEnd(bool fill);
+    // Keeps a running progress aside for an inner one and brings it back.
+    void SaveProgress();
+    void RestoreProgress();
+    // A file name shortened to 350 pixels of the window's font, for status texts.
+    std::string ShortenToWidth(const std::string& text) const;
+    // Whether the status bar is on (the view option, and in full screen its bit of FS_GUI).
+    bool StatusBarShown() const;
+    // The text of the panel of a kind (0-12); nothing when it is not shown.
+    void SetPanelText(int32_t kind, const std::string& text);
+    int PanelIndexOfKind(int32_t kind) const;
+    // The kind of the panel at a status-bar point (255: none) and its index.
+    uint8_t StatusPanelAt(int x, int y, int& index) const;
+    // Icons of the status-icon panel: 0 Safe Copy made, 1 restored, 2 encrypted.
+    bool StatusIconState(int icon) const;
+    void StatusBarDblClick(int x, int y);
+    // Paints the status icons and the spelling book.
+    void StatusBarDrawPanel(platform::DeviceContext& dc, int index, const platform::Rect& rect);
+    std::string StatusBarHint(int x, int y) const;
+    // The menu a right click on the bar shows: "STATBAR", "STATBAR_SPLCHCK",
+    // "STATBAR_WRITINGDATA", "BOOKMARKS" (the document's bookmarks, to go
+    // to one) or none (empty).
+    std::string StatusBarPopupMenuName(int x, int y) const;
+    void ShowStatusBarPopup(int x, int y);
+    platform::ui::ProgressBar* ProgressBar = nullptr;
+    uint8_t StatusMode = 0;
+    struct TStatusBarState {
+        int32_t Nesting = 0;
+        uint8_t SavedMode = 0;
+        std::string SavedText;
+    } StatusState;
+    // The panels shown and the widths of their kinds, which only grow.
+    struct TPanelCache {
+        uint16_t Set = 0;  // 0 forces a rebuild
+        uint8_t ViewMode = 0;
+        int32_t Widths[13] = {};
+    } PanelCache;
+    int32_t ProgressMaximum = 0;
+    int32_t ProgressCurrent = 0;  // the step shown, 0-25
+    bool ProgressShown = false;
+    struct TProgressBarInfo {
+        bool Saved = false;
+        int32_t Position = 0;
+        int32_t Maximum = 0;
+        int32_t Current = 0;
+        std::string Text;
+        int32_t BarLeft = 0;
+    } SavedProgressInfo;
+    // The page count shown while the document is paginated again.
+    int32_t ShownPageCount = 0;
+
     // --- State ----------------------------------------------------------------------------------
     std::string BaseCaption;
     bool InCloseQuery = false;
@@ -206,3 +271,10 @@ TMainForm* SetMainForm(TMainForm* form);
 
 // The document dispatcher tells the main window that a document goes.
 void MainFormForgetDoc(const TDoc* doc);
+void ForgetStatusBarDoc(const TDoc* doc);
+// The counts the status bar shows wait for a pause in the typing of a long document.
+bool StatusBarCountsStale();
+// Points the progress of loads, saves, long operations, counts, searches,
+// the encryption and pagination at the main window's status bar (while
+// there is none they show nothing).
+void InstallStatusBarSinks();

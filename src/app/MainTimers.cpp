@@ -86,6 +86,7 @@ void TMainForm::WMTimer(uintptr_t id) {
     TDoc* active = dispatcher.ActiveDoc;
     switch (id) {
     case tmPaginate:
+        if (StatusBarCountsStale() && InputIdleMs() >= 500) RequestUpdateUI();
         if (active) BackgroundPaginate(*active);
         for (TDoc* doc : dispatcher.SyncPair)
             if (doc && doc != active && dispatcher.SyncScrolling && dispatcher.HasDoc(doc)) BackgroundPaginate(*doc);
@@ -170,6 +171,7 @@ void TMainForm::BackgroundSpellcheck() {
 void TMainForm::TimedBackups() {
     if (!Options.LoadSave.CreateBackup || BackupRunning) return;
     BackupRunning = true;
+    SaveProgress();
     const int64_t now = Now();
     const int64_t interval =
         int64_t(BackupMinDiffMinutes(std::clamp(Options.LoadSave.Backup_MinDiff, 0, BackupMinDiffCount - 1))) * 60000;
@@ -193,6 +195,7 @@ void TMainForm::TimedBackups() {
         DocBackup(*doc, BackupNameOf(*doc), temp);
         WipeAndDeleteFile(temp);
     }
+    RestoreProgress();
     BackupRunning = false;
 }
 
@@ -201,9 +204,12 @@ void TMainForm::SafeCopyRound() {
     if (minutes <= 0 || SafeCopyRunning) return;
     if (Now() - LastSafeCopyTick < int64_t(minutes) * 60000) return;
     SafeCopyRunning = true;
+    // A progress the round interrupts comes back afterwards.
+    SaveProgress();
     const std::vector<TDoc*> docs = GetDocDispatcher().Docs;
     for (TDoc* doc : docs)
         if (GetDocDispatcher().HasDoc(doc)) SaveDocSafeCopy(*doc);
+    RestoreProgress();
     LastSafeCopyTick = Now();
     SafeCopyRunning = false;
 }

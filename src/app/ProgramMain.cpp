@@ -9,6 +9,7 @@
 #include "app/CommandFile.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
+#include "app/DocProject.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
@@ -16,7 +17,6 @@
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "docwindow/DocWindow.h"
-#include "document/layout/Pagination.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/Paste.h"
 #include "editing/structure/InsertFile.h"
@@ -53,6 +53,8 @@ const char* const kOpenDocumentFilter =
 const char* const kSaveAsFilter =
     "Rich Text Format (*.rtf)|*.rtf|MS Word DOC (*.doc)|*.doc|MS Word DOCX (*.docx)|*.docx|Encrypted Documents "
     "(*.cod)|*.cod|Text Files (*.txt)|*.txt";
+
+const char* const kProjectFilter = "Document Projects (*.vdpr)|*.vdpr";
 
 std::unique_ptr<TMainForm> gMain;
 // Made before the main window, freed after the documents are gone.
@@ -155,6 +157,62 @@ void InstallMainFormHooks(TMainForm& main) {
     // What a drop pastes ends up selected.
     paste.SelectPasted = [] { return (GetCommandManager().Flags & cfPasteFromDrop) != 0; };
     SetPasteHooks(std::move(paste));
+    // Document projects: their file through the project unit, their names
+    // through the project dialogs.
+    InstallProjectHooks();
+    ProjectHooks().Open = [] {
+        platform::ui::OpenDialog dialog(nullptr);
+        dialog.Title = "Open Document Project";
+        dialog.DefaultExt = "vdpr";
+        dialog.Filter = kProjectFilter;
+        dialog.Options |= platform::ui::ofPathMustExist | platform::ui::ofFileMustExist;
+        if (dialog.Execute()) GetDocDispatcher().OpenFile(dialog.FileName);
+    };
+    auto askProjectName = [](std::string& name) {
+        platform::ui::SaveDialog dialog(nullptr);
+        dialog.Title = "Save Document Project As...";
+        dialog.DefaultExt = "vdpr";
+        dialog.Filter = kProjectFilter;
+        dialog.FileName = name;
+        dialog.Options |= platform::ui::ofPathMustExist;
+        if (!dialog.Execute()) return false;
+        name = dialog.FileName;
+        return true;
+    };
+    ProjectHooks().New = [askProjectName] {
+        std::string name = GetDefaultDocFolder() + "New project";
+        if (!askProjectName(name)) return;
+        // The open project closes first (its documents asked); when it stays, so does everything.
+        if (DocProject()) GetCommandManager().Execute(1315);
+        if (DocProject()) return;
+        auto project = std::make_unique<TDocProject>();
+        project->FileName = name;
+        SetDocProject(std::move(project));
+        if (TMainForm* m = GetMainForm()) m->UpdateMainCaption();
+    };
+    ProjectHooks().SaveAs = [askProjectName] {
+        TDocProject* project = DocProject();
+        if (!project) return;
+        std::string name = project->FileName;
+        if (!askProjectName(name)) return;
+        const std::string old = project->FileName;
+        project->FileName = name;
+        if (!project->SaveToFile(name)) project->FileName = old;
+        if (TMainForm* m = GetMainForm()) m->UpdateMainCaption();
+    };
+    // Templates are chosen in the open dialog, inside the templates folder.
+    GetDocDispatcher().TemplateDialog = [](const std::string& title, const std::string& folder, std::string& file) {
+        platform::ui::OpenDialog dialog(nullptr);
+        dialog.Title = title;
+        dialog.InitialDir = folder;
+        dialog.FileName = file;
+        dialog.Filter = kOpenDocumentFilter;
+        dialog.FilterIndex = 8;
+        dialog.Options |= platform::ui::ofPathMustExist | platform::ui::ofFileMustExist;
+        if (!dialog.Execute()) return false;
+        file = dialog.FileName;
+        return true;
+    };
     // Dropped or pasted files go in as content, pictures as pictures.
     GetDocDispatcher().InsertFileContent = [](TDoc& doc, const std::string& file) {
         return InsertFile(doc, file, kDetectDocFormat);
@@ -184,10 +242,8 @@ void InstallMainFormHooks(TMainForm& main) {
         return m && m->Terminating;
     };
     SetMessageBoxHooks(std::move(boxes));
-    // Long paginations show how far they came.
-    SetPaginationProgress([](TDoc&, const std::string& text) {
-        if (TMainForm* m = GetMainForm(); m && m->StatusBar) m->StatusBar->SetPanelText(0, text);
-    });
+    // Long paginations show how far they came in the status bar, which
+    // installed its own display with the other progress sinks.
     // At the end of the desktop session the same questions run, then the
     // settings are saved and every document closes.
     platform::SetSessionEndHandler([] {

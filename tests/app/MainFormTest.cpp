@@ -51,11 +51,12 @@ TEST_F(MainFormTest, BackgroundPaginationWaitsForAQuietUserAndWorksInSlices) {
     // The status bar follows the pages as they come, with no other reason to refresh.
     const auto shownPages = [&] {
         main->AppIdle();
-        return main->StatusBar->Panel(0).Text;
+        return main->StatusBar->Panel(main->PanelIndexOfKind(0)).Text;
     };
-    EXPECT_EQ(shownPages(), std::to_string(afterThree) + " pages");
+    const auto pagesText = [](size_t count) { return " Page 1/" + std::to_string(count) + "   Sec 1/1"; };
+    EXPECT_EQ(shownPages(), pagesText(afterThree));
     main->WMTimer(tmPaginate);
-    EXPECT_EQ(shownPages(), std::to_string(doc.Pages.size()) + " pages");
+    EXPECT_EQ(shownPages(), pagesText(doc.Pages.size()));
     const size_t afterFour = doc.Pages.size();
 
     // Nothing runs until start-up is over.
@@ -66,7 +67,7 @@ TEST_F(MainFormTest, BackgroundPaginationWaitsForAQuietUserAndWorksInSlices) {
     clock.step = 0;
     for (int i = 0; i < 1000 && !doc.Flag(dfPaginated); ++i) main->WMTimer(tmPaginate);
     EXPECT_EQ(doc.Flag(dfPaginated), 1);
-    EXPECT_EQ(shownPages(), std::to_string(doc.Pages.size()) + " pages");
+    EXPECT_EQ(shownPages(), pagesText(doc.Pages.size()));
 }
 
 TEST_F(MainFormTest, TimedBackupsComeAnIntervalAfterOpeningAndOnlyForChanges) {
@@ -237,7 +238,7 @@ TEST_F(MainFormTest, TheIdlePassRefreshesOnRequestAndShowsQueuedMessagesOneByOne
     TDoc& doc = Open("a.rtf");
     doc.SetModified(true);
     main->AppIdle();
-    EXPECT_EQ(main->StatusBar->Panel(1).Text, "Modified");
+    EXPECT_EQ(main->StatusBar->Panel(main->PanelIndexOfKind(2)).Text, " Modified");
 
     // A document that undo wants active becomes so at the next pass.
     Open("b.rtf");

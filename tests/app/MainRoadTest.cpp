@@ -70,7 +70,7 @@ TEST_F(MainRoadTest, StartWithAFileTypeUndoMoveAndSave) {
     Key('Z', pu::ssCtrl);
     EXPECT_EQ(Text(doc, 0), "HelloParagraph 1");
     EXPECT_TRUE(doc.Modified);
-    EXPECT_EQ(mainForm->StatusBar->Panel(1).Text, "Modified");
+    EXPECT_EQ(mainForm->StatusBar->Panel(mainForm->PanelIndexOfKind(2)).Text, " Modified");
 
     Key(pu::VK_HOME);
     EXPECT_EQ(doc.Caret.Offset, 0);

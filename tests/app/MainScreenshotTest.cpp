@@ -8,6 +8,8 @@
 #include "app/ProgramMain.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/DocWindow.h"
+#include "formats/read/DocLoad.h"
+#include "platform/ui/ComCtrls.h"
 #include "foundation/ui/RunningInstance.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Menus.h"
@@ -61,6 +63,34 @@ TEST_F(MainScreenshotTest, TheMainWindowWithAMultiPageDocument) {
     pu::PumpEvents();
     SetInstanceChannelBase({});
     UninstallDocWindow();
+}
+
+// The status bar half-way through loading a long document: its text and
+// progress bar, beside the name VEL_SCREENSHOT gives ("-loading" added).
+TEST_F(MainScreenshotTest, TheStatusBarWhileALongDocumentLoads) {
+    const char* out = std::getenv("VEL_SCREENSHOT");
+    if (!out || !*out) GTEST_SKIP() << "VEL_SCREENSHOT is not set";
+    std::filesystem::path shot(out);
+    shot.replace_filename(shot.stem().string() + "-loading" + shot.extension().string());
+    main->SetBounds(0, 0, 1000, 300);
+    main->Show();
+    main->UpdateUI();
+    pu::PumpEvents(50);
+    const std::string path = WriteDoc("long.rtf", 20000);
+    bool saved = false;
+    TLoadProgress previous = SetLoadProgress({});
+    TLoadProgress traced = previous;
+    traced.Step = [&](int32_t position) {
+        previous.Step(position);
+        if (saved || main->ProgressBar->Position() < 12) return;
+        pu::PumpEvents();
+        std::filesystem::create_directories(shot.parent_path());
+        saved = pu::SaveControlImage(*main, shot.string());
+    };
+    SetLoadProgress(traced);
+    EXPECT_TRUE(GetDocDispatcher().OpenDocument(path, 7, odfNormalOpen));
+    SetLoadProgress(previous);
+    EXPECT_TRUE(saved);
 }
 
 // scripts/screenshot menus: the menu bar, then each menu of it open, one

@@ -10,6 +10,7 @@
 #include "document/layout/PagePainter.h"
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
+#include "document/model/DocHost.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "foundation/graphics/Fonts.h"
@@ -265,6 +266,8 @@ void SetCaret(TDoc& doc, const TDocPos& position, int32_t flags) {
         form->RequestShowCaret();
     }
     doc.SetFlag(dfPristine, false);
+    // The status bar shows where the caret is.
+    GetDocHost().RequestUpdateUI();
 }
 
 void MoveCaret(TDoc& doc, TDocPos position, bool moveOnly, int32_t key) {

@@ -191,6 +191,8 @@ bool InsertSymbol(TDoc& doc, char16_t code, const std::string& fontName, uint8_t
         // that the earlier ones keep their positions.
         TCompoundFragment all;
         all.Assign(*doc.Selection);
+        const TOperationHooks& ops = GetOperationHooks();
+        if (ops.ProgressStart) ops.ProgressStart(count, "Performing insert symbol ...");
         for (int32_t i = count; i-- > 0;) {
             const TFragment f = all.Items(i);
             doc.Selection->Reset();
@@ -198,7 +200,9 @@ bool InsertSymbol(TDoc& doc, char16_t code, const std::string& fontName, uint8_t
             doc.Caret = f.End;
             InsertOneSymbol(doc, code, fontName, mode);
             MergePostActions(doc);
+            if (ops.ProgressStep) ops.ProgressStep();
         }
+        if (ops.ProgressEnd) ops.ProgressEnd();
     } else {
         InsertOneSymbol(doc, code, fontName, mode);
     }

@@ -283,13 +283,19 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
             insertOnce(*sources[0], Options.Edit.WiseCutPaste && !clip);
             return;
         }
+        const TOperationHooks& ops = GetOperationHooks();
+        if (ops.ProgressStart)
+            ops.ProgressStart(int32_t(targets.size()),
+                              std::string("Performing ") + (clip ? "Insert Clip" : "insert file") + " ...");
         for (size_t n = 0; n < targets.size(); ++n) {
             const TFragment& t = targets[n];
             doc.Selection->Reset();
             doc.Selection->SetSingle(t.Start.Par, t.Start.Offset, t.End.Par, t.End.Offset);
             doc.Caret = t.End;
             insertOnce(*sources[n], false);
+            if (ops.ProgressStep) ops.ProgressStep();
         }
+        if (ops.ProgressEnd) ops.ProgressEnd();
     });
     if (inserted && clip && doc.Flag(dfCommitted)) {
         // The clip's fields show what they stand for here: the fields of

@@ -332,7 +332,12 @@ bool JoinParagraphs(TDoc& doc, int32_t first, int32_t last) {
         for (int32_t i = first; i < last; ++i)
             if (IsBlank(doc, i) || IsBlank(doc, i + 1)) ++blankBoundaries;
         if (blankBoundaries < last - first) {
+            // Long joins show how far they came, one step per paragraph passed.
+            const TOperationHooks& ops = GetOperationHooks();
+            const bool progress = last - first > 50 && ops.ProgressStart;
+            if (progress) ops.ProgressStart(last - first, "Performing join paragraphs ...");
             for (int32_t i = first; i < last;) {
+                if (progress && ops.ProgressStep) ops.ProgressStep();
                 // Only ordinary marks join: a table cell, a row or a section
                 // would lose its end.
                 const bool joinable = MarkOf(*doc.Par(i)) == scParagraphEnd;
@@ -348,6 +353,7 @@ bool JoinParagraphs(TDoc& doc, int32_t first, int32_t last) {
                 }
                 ++i;
             }
+            if (progress && ops.ProgressEnd) ops.ProgressEnd();
             if (changed) PostSelection(doc, At(first, 0), At(last, PlainLength(doc, last)), At(last, PlainLength(doc, last)));
         }
     }
@@ -454,12 +460,24 @@ bool ProcessImages(TDoc& doc, int32_t depth) {
     std::vector<TSelectedObject> selected;
     SelectedObjects(doc, &selected);
     bool changed = false;
+    const TOperationHooks& ops = GetOperationHooks();
+    const int32_t count = int32_t(selected.size());
+    int32_t index = 0;
     for (const TSelectedObject& o : selected) {
+        ++index;
         if (!o.Object || !o.Object->Image || !doc.Par(o.Par)) continue;
         if (o.Object->Image->ColorCount() <= limit) continue;
         platform::Bitmap pixels;
         if (!PicturePixels(*o.Object, pixels)) continue;
+        // The colour reduction steps through the rows twice.
+        if (ops.ProgressStart) {
+            const std::string text = count == 1 ? std::string("Processing image ...")
+                                                : "Processing image " + std::to_string(index) + " of " +
+                                                      std::to_string(count) + " ...";
+            ops.ProgressStart(2 * pixels.Height(), text);
+        }
         platform::Bitmap reduced = ReduceColors(pixels, depth);
+        if (ops.ProgressEnd) ops.ProgressEnd();
         if (reduced.IsEmpty()) continue;
         ReduceBitmapColors(reduced);
         auto image = std::make_unique<TDocObjectImage>(o.Object);

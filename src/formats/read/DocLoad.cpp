@@ -1,6 +1,7 @@
 #include "formats/read/DocLoad.h"
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -179,8 +180,83 @@ int32_t DetectDocFormat(const TFormatProbe& probe) {
     return dfmtText;
 }
 
+size_t gNextReadingProgressOffset = SIZE_MAX;
+
+namespace {
+
+TLoadProgress& LoadProgress() {
+    static TLoadProgress progress;
+    return progress;
+}
+
+constexpr size_t kReadingProgressSteps = 25;
+
+// The load's progress while one runs: its size, the offset that moves the
+// bar next, and the offset the reader's content starts at in the file.
+struct TReadingProgress {
+    bool Running = false;
+    size_t Size = 0;
+    size_t Base = 0;
+};
+TReadingProgress gReading;
+
+void SetNextStep(size_t offset) {
+    const size_t stepSize = std::max<size_t>(1, gReading.Size / kReadingProgressSteps);
+    gNextReadingProgressOffset = (offset / stepSize + 1) * stepSize;
+}
+
+// Runs the progress of one load from a file, and ends it on every way out.
+class TLoadProgressScope {
+public:
+    TLoadProgressScope(const std::string& fileName, size_t size) {
+        const TLoadProgress& p = LoadProgress();
+        if (!p.Start || gReading.Running || (p.BatchConversionRunning && p.BatchConversionRunning())) return;
+        active_ = true;
+        gReading = {true, size, 0};
+        const std::string shown = p.ShortenToWidth ? p.ShortenToWidth(fileName) : fileName;
+        p.Start(int32_t(std::min<size_t>(size, INT32_MAX)), "Loading document " + Quoted(shown) + " ...");
+        SetNextStep(0);
+    }
+    ~TLoadProgressScope() {
+        if (!active_) return;
+        gReading = {};
+        gNextReadingProgressOffset = SIZE_MAX;
+        if (const auto& end = LoadProgress().End) end(fill_);
+    }
+    TLoadProgressScope(const TLoadProgressScope&) = delete;
+    TLoadProgressScope& operator=(const TLoadProgressScope&) = delete;
+    // The reader's content begins this far into the file.
+    void SetBase(size_t base) {
+        if (active_) gReading.Base = base;
+    }
+    void Succeeded() { fill_ = true; }
+
+private:
+    bool active_ = false;
+    bool fill_ = false;
+};
+
+} // namespace
+
+TLoadProgress SetLoadProgress(TLoadProgress progress) {
+    TLoadProgress previous = std::move(LoadProgress());
+    LoadProgress() = std::move(progress);
+    return previous;
+}
+
+void ReportReadingProgress(size_t offset) {
+    if (!gReading.Running) {
+        gNextReadingProgressOffset = SIZE_MAX;
+        return;
+    }
+    const size_t position = std::min(gReading.Size, gReading.Base + offset);
+    SetNextStep(offset);
+    if (const auto& step = LoadProgress().Step) step(int32_t(std::min<size_t>(position, INT32_MAX)));
+}
+
 bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
     const bool fileMode = options.Mode == 0;
+    std::optional<TLoadProgressScope> progress;
     std::string bytes;
     std::string_view content;
     int32_t format = options.Format;
@@ -216,6 +292,7 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
             return false;
         }
         content = bytes;
+        progress.emplace(name, content.size());
 
         TFormatProbe probe{content.substr(0, 65536), content.size(), content};
         if (format > dfmtText) {
@@ -283,6 +360,7 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
         EncryptionManager().Decrypt(plain.data() + kEncryptedHeaderSize, plain.size() - kEncryptedHeaderSize);
         input.Bytes = std::string_view(plain).substr(kEncryptedHeaderSize,
                                                      plain.size() - kEncryptedHeaderSize - kEncryptedTrailerSize);
+        if (progress) progress->SetBase(kEncryptedHeaderSize);
         readerFormat = dfmtRtf;
     }
 
@@ -407,5 +485,6 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
     }
     doc.Caret = TDocPos{caretPar, caretOffset, 0, 0};
     RenumberListsNow(doc);  // numbers and labels are not stored in the file
+    if (progress) progress->Succeeded();
     return true;
 }

@@ -10,6 +10,7 @@
 // document.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,3 +106,26 @@ struct TDocFileAccess {
 // Installs file access (members left empty take the standard ones);
 // returns the previous one.
 TDocFileAccess SetDocFileAccess(TDocFileAccess access);
+
+// --- Progress ---------------------------------------------------------------
+// The main window's progress display during a load from a file: started
+// with the file's size and "Loading document "%s" ...", stepped with the
+// readers' byte offsets, ended when the load is over. Every member may be
+// empty (nothing is shown); memory loads show nothing.
+struct TLoadProgress {
+    std::function<void(int32_t maximum, const std::string& text)> Start;
+    std::function<void(int32_t position)> Step;
+    std::function<void(bool fill)> End;
+    std::function<std::string(const std::string& fileName)> ShortenToWidth;  // to 350 pixels
+    std::function<bool()> BatchConversionRunning;  // no progress while it runs
+};
+// Installs the display; returns the previous one.
+TLoadProgress SetLoadProgress(TLoadProgress progress);
+
+// Readers tell how far they came through the content (a byte offset from
+// its start). Cheap between steps, so a reader may call it for every token.
+extern size_t gNextReadingProgressOffset;
+void ReportReadingProgress(size_t offset);
+inline void StepReadingProgress(size_t offset) {
+    if (offset >= gNextReadingProgressOffset) ReportReadingProgress(offset);
+}

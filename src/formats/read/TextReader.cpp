@@ -6,6 +6,7 @@
 #include "document/model/Doc.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
+#include "formats/read/DocLoad.h"
 #include "platform/text/CodePages.h"
 
 namespace {
@@ -99,6 +100,7 @@ void ReadSingleByte(TLineBuilder& out, std::string_view s) {
     const size_t size = s.size();
     size_t i = 0;
     while (i < size) {
+        StepReadingProgress(i);
         const uint8_t b = p[i];
         if (b == 13 || b == 10) {
             out.LineEnd();
@@ -124,6 +126,7 @@ void ReadWide(TLineBuilder& out, const std::u16string& w) {
     const size_t size = w.size();
     size_t i = 0;
     while (i < size) {
+        StepReadingProgress(i * 2);
         const char16_t u = w[i];
         if (u == 13 || u == 10) {
             out.LineEnd();

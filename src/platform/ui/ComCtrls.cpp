@@ -469,6 +469,8 @@ void ProgressBar::StepBy(int delta) {
 // ---- StatusBar --------------------------------------------------------------------------------------
 
 StatusBar::StatusBar(Component* owner) : Control(owner) {
+    // Moves without a button held reach the bar, for the panel tooltips.
+    if (Native() && Native()->widget) Native()->widget->setMouseTracking(true);
     SetColor(clBtnFace);
     SetBounds(0, 0, 200, 19);
     SetAlign(alBottom);
@@ -521,6 +523,31 @@ int StatusBar::PanelAt(int x) const {
     return -1;
 }
 
+Rect StatusBar::PanelRect(int index) const {
+    if (index < 0 || index >= PanelCount()) return {};
+    int left = 0;
+    for (int i = 0; i < index; ++i) left += panels_[static_cast<size_t>(i)].Width;
+    const int w = index + 1 == PanelCount() ? Width() - left : panels_[static_cast<size_t>(index)].Width;
+    return Rect{left, 1, left + std::max(0, w - 2), Height()};
+}
+
+std::string StatusBar::HintAt(int x, int y) const {
+    const int index = PanelAt(x);
+    if (index < 0) return {};
+    if (OnPanelHint) return OnPanelHint(index, x, y);
+    return panels_[static_cast<size_t>(index)].Hint;
+}
+
+void StatusBar::WndProc(Message& m) {
+    // The tooltip follows the panel under the mouse; the toolkit shows it
+    // when the mouse rests.
+    if (m.Msg == WM_MOUSEMOVE) {
+        const std::string hint = HintAt(ParamX(m.LParam), ParamY(m.LParam));
+        if (hint != Hint()) SetHint(hint);
+    }
+    Control::WndProc(m);
+}
+
 void StatusBar::PaintControl(platform::DeviceContext& dc) {
     dc.SelectFont(MakeFontHandle(Font()));
     dc.SetBkMode(platform::BkMode::Transparent);
@@ -543,7 +570,11 @@ void StatusBar::PaintControl(platform::DeviceContext& dc) {
             const int w = i + 1 == PanelCount() ? Width() - left : p.Width;
             const Rect r{left, 1, left + w - 2, Height()};
             if (p.Bevel) DrawFrame3D(dc, r, false);
-            text(p.Text, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, p.Align);
+            if (p.OwnerDraw) {
+                if (OnDrawPanel) OnDrawPanel(dc, i, Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
+            } else {
+                text(p.Text, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, p.Align);
+            }
             left += w;
         }
     }

@@ -183,7 +183,18 @@ struct StatusPanel {
     int Width = 50;
     Alignment Align = taLeftJustify;
     bool Bevel = true;
+    // What the panel shows, for its owner: any number it likes (-1 for a filler).
+    int Kind = -1;
+    // Painted by OnDrawPanel instead of as text.
+    bool OwnerDraw = false;
+    // The tooltip while the mouse rests on the panel (empty: none).
+    std::string Hint;
 };
+
+// Paints an owner-drawn panel into its rectangle (client pixels).
+using DrawPanelEvent = std::function<void(platform::DeviceContext& dc, int index, const Rect& rect)>;
+// The tooltip of the panel under a client point; the panel's own Hint when unset.
+using PanelHintEvent = std::function<std::string(int index, int x, int y)>;
 
 class StatusBar : public Control {
 public:
@@ -200,6 +211,13 @@ public:
     void SetSimpleText(const std::string& text);
     // The panel at a client x, or -1.
     int PanelAt(int x) const;
+    // A panel's rectangle in client pixels (empty for an index outside).
+    Rect PanelRect(int index) const;
+    // The tooltip the bar shows at a client point: OnPanelHint's, else the panel's Hint.
+    std::string HintAt(int x, int y) const;
+    DrawPanelEvent OnDrawPanel;
+    PanelHintEvent OnPanelHint;
+    void WndProc(Message& m) override;
 protected:
     void PaintControl(platform::DeviceContext& dc) override;
 private:

@@ -2,6 +2,8 @@
 // hyphenation settings, each one undo step.
 #include <gtest/gtest.h>
 
+#include "document/undo/Operation.h"
+
 #include <functional>
 
 #include "editing/operations/SpecialContent.h"
@@ -97,8 +99,21 @@ TEST_F(SpecialContentTest, ASymbolReplacesEveryFragmentOfAMultipleSelection) {
     MakeFragment(0, 4, 0, 5, second);
     doc->Selection->Insert(1, second);
     const std::string before = Written();
+    // The status bar is told of each fragment.
+    static std::vector<std::string> progress;
+    progress.clear();
+    const TOperationHooks saved = GetOperationHooks();
+    TOperationHooks hooks = saved;
+    hooks.ProgressStart = [](int32_t maximum, const std::string& text) {
+        progress.push_back(text + " of " + std::to_string(maximum));
+    };
+    hooks.ProgressStep = [] { progress.push_back("step"); };
+    hooks.ProgressEnd = [] { progress.push_back("end"); };
+    SetOperationHooks(hooks);
     Symbol(u'\u00E9', "Liberation Serif");
+    SetOperationHooks(saved);
     EXPECT_EQ(Plain(0), "a\xE9" "cd\xE9" "f");
+    EXPECT_EQ(progress, (std::vector<std::string>{"Performing insert symbol ... of 2", "step", "step", "end"}));
     ExpectExactUndoRedo(before);
 }
 

@@ -8,6 +8,7 @@
 
 #include "document/layout/LayoutState.h"
 #include "editing/structure/ParagraphTools.h"
+#include "document/undo/Operation.h"
 #include "document/undo/UndoTestSupport.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/pictures/PngCodec.h"
@@ -199,6 +200,51 @@ TEST_F(ParagraphToolsTest, JoiningKeepsBlankParagraphsAsSeparators) {
     }
 }
 
+// What the operation hooks were told of progress.
+struct TProgressLog {
+    std::vector<std::string> Texts;
+    int32_t Maximum = 0;
+    int32_t Steps = 0;
+    int32_t Ends = 0;
+};
+TProgressLog gProgress;
+
+TEST_F(ParagraphToolsTest, LongJoinsShowTheirProgress) {
+    const TOperationHooks saved = GetOperationHooks();
+    TOperationHooks hooks = saved;
+    hooks.ProgressStart = [](int32_t maximum, const std::string& text) {
+        gProgress.Texts.push_back(text);
+        gProgress.Maximum = maximum;
+    };
+    hooks.ProgressStep = [] { ++gProgress.Steps; };
+    hooks.ProgressEnd = [] { ++gProgress.Ends; };
+    SetOperationHooks(hooks);
+    const struct {
+        int32_t Paragraphs;
+        bool Shown;
+    } cases[] = {{51, false}, {52, true}, {120, true}};
+    for (const auto& c : cases) {
+        gProgress = {};
+        Pars pars;
+        for (int32_t i = 0; i < c.Paragraphs; ++i) pars.push_back("p" + std::to_string(i));
+        pars.push_back("end");
+        Load(Body(pars));
+        PlaceCaret(0, 0);
+        Run(okJoinParagraphs, 0, c.Paragraphs - 1);
+        EXPECT_EQ(int32_t(Plains().size()), 2) << c.Paragraphs;
+        if (!c.Shown) {
+            EXPECT_TRUE(gProgress.Texts.empty()) << c.Paragraphs;
+            continue;
+        }
+        EXPECT_EQ(gProgress.Texts, (std::vector<std::string>{"Performing join paragraphs ..."}));
+        EXPECT_EQ(gProgress.Maximum, c.Paragraphs - 1);
+        EXPECT_GT(gProgress.Steps, 0);
+        EXPECT_LE(gProgress.Steps, gProgress.Maximum);
+        EXPECT_EQ(gProgress.Ends, 1);
+    }
+    SetOperationHooks(saved);
+}
+
 TEST_F(ParagraphToolsTest, JoiningOnlyBlankBoundariesOrOneParagraphChangesNothing) {
     for (auto [first, last] : {std::pair{0, 2}, std::pair{1, 1}}) {
         Load(Body({"a", "", "b", "end"}));
@@ -373,12 +419,27 @@ TEST_F(ParagraphToolsTest, PictureColoursAreReducedOnlyAboveTheLimit) {
         const std::string before = Written();
         int32_t depth = c.depth;
         void* args[] = {&depth};
+        gProgress = {};
+        const TOperationHooks saved = GetOperationHooks();
+        TOperationHooks hooks = saved;
+        hooks.ProgressStart = [](int32_t maximum, const std::string& text) {
+            gProgress.Texts.push_back(text);
+            gProgress.Maximum = maximum;
+        };
+        hooks.ProgressEnd = [] { ++gProgress.Ends; };
+        SetOperationHooks(hooks);
         ExecuteOperation(*doc, okProcessImages, args);
+        SetOperationHooks(saved);
         if (c.most == 0) {
             EXPECT_FALSE(doc->Flag(dfCommitted));
             EXPECT_EQ(before, Written());
+            EXPECT_TRUE(gProgress.Texts.empty());
             continue;
         }
+        // The status bar names the picture; the reduction passes its rows twice.
+        EXPECT_EQ(gProgress.Texts, (std::vector<std::string>{"Processing image ..."}));
+        EXPECT_EQ(gProgress.Maximum, 64);
+        EXPECT_EQ(gProgress.Ends, 1);
         TDocObjectImage& image = *doc->Objects[0]->Image;
         EXPECT_EQ(TDocObjectImage::ikBitmap, image.Kind);
         image.FColorCount = 0;  // counted again from the pixels

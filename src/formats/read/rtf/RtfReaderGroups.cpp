@@ -12,6 +12,7 @@
 #include "foundation/text/CharTables.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/ui/MessageBox.h"
+#include "formats/read/DocLoad.h"
 #include "formats/read/rtf/RtfReaderState.h"
 #include "platform/text/CodePages.h"
 
@@ -400,6 +401,7 @@ void TRtfReader::Walk() {
     Frames.push_back(TRtfFrame{});  // the outermost group: its state is never restored
     if (Peek() == '{') ++Pos;
     while (!Frames.empty()) {
+        StepReadingProgress(Pos + Options.StartOffset);
         if (Pos >= End) {
             while (!Frames.empty()) CloseGroup();
             break;
