@@ -12,13 +12,14 @@
 #include <string_view>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PictureLimits.h"
 
 // The bitmap as a PNG file; empty for an empty bitmap.
 std::string EncodePng(const platform::Bitmap& bitmap);
 
 // False, and `out` untouched, when the bytes are not a PNG this decoder
 // reads or the image has more than maxPixels pixels.
-bool DecodePng(std::string_view bytes, platform::Bitmap& out, int64_t maxPixels = platform::Bitmap::kMaxPixels);
+bool DecodePng(std::string_view bytes, platform::Bitmap& out, int64_t maxPixels = platform::kMaxPicturePixels);
 
 // The image size from the header alone; false when there is no valid header.
 bool ReadPngSize(std::string_view bytes, platform::Size& size);
