@@ -69,4 +69,22 @@ TEST(PictureReference, EveryFixtureMatchesAnotherDecoder) {
         ++seen[type];
     }
     EXPECT_GE(seen[TPictureType::Png], 15);
+    EXPECT_GE(seen[TPictureType::Pcx], 6);
+    EXPECT_GE(seen[TPictureType::Targa], 11);
+}
+
+TEST(PictureReference, CutShortFixturesFailToLoad) {
+    for (const auto& e : std::filesystem::directory_iterator(kDir)) {
+        const std::string name = e.path().filename().string();
+        const TPictureType type = TypeOfExtension(e.path().extension().string());
+        if (type == TPictureType::Unknown || name.find(".ref.") != std::string::npos) continue;
+        const std::string bytes = testing_support::ReadFileBytes(e.path());
+        for (size_t keep : {size_t(0), size_t(17), bytes.size() / 2, bytes.size() - 1}) {
+            TLoadedPicture loaded;
+            std::string error;
+            EXPECT_EQ(LoadPicture(std::string_view(bytes).substr(0, keep), type, loaded, error), TPictureLoadResult::Failed)
+                << name << " cut to " << keep;
+            EXPECT_FALSE(error.empty()) << name;
+        }
+    }
 }
