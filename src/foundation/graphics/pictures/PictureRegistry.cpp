@@ -7,6 +7,7 @@
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/graphics/pictures/TargaCodec.h"
 #include "platform/gdi/Bmp.h"
+#include "platform/gdi/Gif.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ std::array<std::unique_ptr<TPictureLoader>, PictureTypeCount>& Loaders() {
         t[size_t(TPictureType::Bmp)] = std::make_unique<TBmpLoader>();
         t[size_t(TPictureType::Jpeg)] = std::make_unique<TJpegLoader>();
         t[size_t(TPictureType::Png)] = std::make_unique<TPngLoader>();
+        t[size_t(TPictureType::Gif)] = std::make_unique<TBitmapCodecLoader<platform::ReadGif>>("GIF");
         t[size_t(TPictureType::Pcx)] = std::make_unique<TBitmapCodecLoader<DecodePcx>>("PCX");
         t[size_t(TPictureType::Targa)] = std::make_unique<TBitmapCodecLoader<DecodeTarga>>("Targa");
         t[size_t(TPictureType::Emf)] = std::make_unique<TMetafileLoader>();

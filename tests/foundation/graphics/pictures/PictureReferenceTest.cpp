@@ -28,13 +28,15 @@ TPictureType TypeOfExtension(const std::string& ext) {
 }
 
 // The largest difference of one colour channel over the picture; -1 when the
-// sizes differ.
+// sizes differ. Pixels of our transparent colour show the page: white.
 int LargestDifference(const Bitmap& a, const Bitmap& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
     int most = 0;
     for (int32_t y = 0; y < a.Height(); ++y)
         for (int32_t x = 0; x < a.Width(); ++x) {
-            const platform::ColorRef p = a.Pixel(x, y), q = b.Pixel(x, y);
+            platform::ColorRef p = a.Pixel(x, y);
+            const platform::ColorRef q = b.Pixel(x, y);
+            if (a.Transparent() && p == a.TransparentColor()) p = 0xFFFFFF;
             for (int shift : {0, 8, 16}) most = std::max(most, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
         }
     return most;
@@ -70,6 +72,7 @@ TEST(PictureReference, EveryFixtureMatchesAnotherDecoder) {
     }
     EXPECT_GE(seen[TPictureType::Png], 15);
     EXPECT_GE(seen[TPictureType::Pcx], 6);
+    EXPECT_GE(seen[TPictureType::Gif], 4);
     EXPECT_GE(seen[TPictureType::Targa], 11);
 }
 
@@ -79,7 +82,9 @@ TEST(PictureReference, CutShortFixturesFailToLoad) {
         const TPictureType type = TypeOfExtension(e.path().extension().string());
         if (type == TPictureType::Unknown || name.find(".ref.") != std::string::npos) continue;
         const std::string bytes = testing_support::ReadFileBytes(e.path());
-        for (size_t keep : {size_t(0), size_t(17), bytes.size() / 2, bytes.size() - 1}) {
+        // A GIF's last byte only marks the end of a file whose image is whole.
+        const size_t last = type == TPictureType::Gif ? bytes.size() - 2 : bytes.size() - 1;
+        for (size_t keep : {size_t(0), size_t(17), bytes.size() / 2, last}) {
             TLoadedPicture loaded;
             std::string error;
             EXPECT_EQ(LoadPicture(std::string_view(bytes).substr(0, keep), type, loaded, error), TPictureLoadResult::Failed)
