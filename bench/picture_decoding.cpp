@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/graphics/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/TiffCodec.h"
 
 namespace {
 
@@ -37,5 +38,16 @@ void BM_DecodePng24Megapixels(benchmark::State& state) {
     Report(state, out);
 }
 BENCHMARK(BM_DecodePng24Megapixels)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeTiff24Megapixels(benchmark::State& state) {
+    const std::string file = WriteTiff(Photo());
+    platform::Bitmap out;
+    for (auto _ : state) {
+        if (!DecodeTiff(file, out)) state.SkipWithError("the picture did not decode");
+        benchmark::ClobberMemory();
+    }
+    Report(state, out);
+}
+BENCHMARK(BM_DecodeTiff24Megapixels)->Unit(benchmark::kMillisecond);
 
 } // namespace

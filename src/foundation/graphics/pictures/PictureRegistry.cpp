@@ -6,6 +6,7 @@
 #include "foundation/graphics/pictures/PcxCodec.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/graphics/pictures/TargaCodec.h"
+#include "foundation/graphics/pictures/TiffCodec.h"
 #include "platform/gdi/Bmp.h"
 #include "platform/gdi/Gif.h"
 
@@ -93,6 +94,7 @@ std::array<std::unique_ptr<TPictureLoader>, PictureTypeCount>& Loaders() {
         t[size_t(TPictureType::Jpeg)] = std::make_unique<TJpegLoader>();
         t[size_t(TPictureType::Png)] = std::make_unique<TPngLoader>();
         t[size_t(TPictureType::Gif)] = std::make_unique<TBitmapCodecLoader<platform::ReadGif>>("GIF");
+        t[size_t(TPictureType::Tiff)] = std::make_unique<TBitmapCodecLoader<DecodeTiff>>("TIFF");
         t[size_t(TPictureType::Pcx)] = std::make_unique<TBitmapCodecLoader<DecodePcx>>("PCX");
         t[size_t(TPictureType::Targa)] = std::make_unique<TBitmapCodecLoader<DecodeTarga>>("Targa");
         t[size_t(TPictureType::Emf)] = std::make_unique<TMetafileLoader>();

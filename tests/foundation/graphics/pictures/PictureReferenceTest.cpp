@@ -73,6 +73,7 @@ TEST(PictureReference, EveryFixtureMatchesAnotherDecoder) {
     EXPECT_GE(seen[TPictureType::Png], 15);
     EXPECT_GE(seen[TPictureType::Pcx], 6);
     EXPECT_GE(seen[TPictureType::Gif], 4);
+    EXPECT_GE(seen[TPictureType::Tiff], 13);
     EXPECT_GE(seen[TPictureType::Targa], 11);
 }
 
@@ -82,8 +83,11 @@ TEST(PictureReference, CutShortFixturesFailToLoad) {
         const TPictureType type = TypeOfExtension(e.path().extension().string());
         if (type == TPictureType::Unknown || name.find(".ref.") != std::string::npos) continue;
         const std::string bytes = testing_support::ReadFileBytes(e.path());
-        // A GIF's last byte only marks the end of a file whose image is whole.
-        const size_t last = type == TPictureType::Gif ? bytes.size() - 2 : bytes.size() - 1;
+        // A GIF's last byte only marks the end of a file whose image is whole,
+        // and a TIFF file may end in values of tags no picture needs.
+        const size_t last = type == TPictureType::Gif ? bytes.size() - 2
+                            : type == TPictureType::Tiff ? bytes.size() / 3
+                                                         : bytes.size() - 1;
         for (size_t keep : {size_t(0), size_t(17), bytes.size() / 2, last}) {
             TLoadedPicture loaded;
             std::string error;
