@@ -4,6 +4,7 @@
 
 #include "foundation/graphics/pictures/JpegCodec.h"
 #include "foundation/graphics/pictures/PcxCodec.h"
+#include "foundation/graphics/pictures/PhotoCdCodec.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/graphics/pictures/TargaCodec.h"
 #include "foundation/graphics/pictures/TiffCodec.h"
@@ -95,6 +96,7 @@ std::array<std::unique_ptr<TPictureLoader>, PictureTypeCount>& Loaders() {
         t[size_t(TPictureType::Png)] = std::make_unique<TPngLoader>();
         t[size_t(TPictureType::Gif)] = std::make_unique<TBitmapCodecLoader<platform::ReadGif>>("GIF");
         t[size_t(TPictureType::Tiff)] = std::make_unique<TBitmapCodecLoader<DecodeTiff>>("TIFF");
+        t[size_t(TPictureType::PhotoCd)] = std::make_unique<TBitmapCodecLoader<DecodePhotoCd>>("Photo CD");
         t[size_t(TPictureType::Pcx)] = std::make_unique<TBitmapCodecLoader<DecodePcx>>("PCX");
         t[size_t(TPictureType::Targa)] = std::make_unique<TBitmapCodecLoader<DecodeTarga>>("Targa");
         t[size_t(TPictureType::Emf)] = std::make_unique<TMetafileLoader>();

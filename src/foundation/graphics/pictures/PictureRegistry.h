@@ -1,7 +1,7 @@
 #pragma once
 // Picture files by type: what kind of file some bytes are, and the loaders
-// that read them. BMP, JPEG, PNG, GIF, TIFF, PCX, Targa and enhanced or
-// Windows metafiles have loaders here; further loaders register
+// that read them. BMP, JPEG, PNG, GIF, TIFF, PCX, Targa, Photo CD and
+// enhanced or Windows metafiles have loaders here; further loaders register
 // themselves for their type. A picture of a type no loader reads is not
 // lost: its bytes are kept as they came, with its frame when its header
 // tells it, so it can be saved back and drawn as an empty frame.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/graphics/pictures/PcxCodec.h"
+#include "foundation/graphics/pictures/PhotoCdCodec.h"
 #include "foundation/graphics/pictures/TargaCodec.h"
 
 using platform::Bitmap;
@@ -112,4 +114,46 @@ TEST(PcxCodec, RunsAndHeaders) {
         EXPECT_FALSE(error.empty()) << c.what;
         EXPECT_EQ(keep.Width(), 1) << c.what;
     }
+}
+
+TEST(PhotoCdCodec, OrientationColoursAndShortFiles) {
+    uint8_t r, g, b;
+    PhotoYccToRgb(0, 156, 137, r, g, b);
+    EXPECT_EQ(platform::MakeColor(r, g, b), 0x000000u);
+    PhotoYccToRgb(181, 156, 137, r, g, b);
+    EXPECT_EQ(platform::MakeColor(r, g, b), 0xFFFFFFu);
+
+    // Grey everywhere except group 0: luma 181 in column 0 of the first row,
+    // and a red-leaning chroma pair for columns 0 and 1.
+    std::string file(0x30000 + 256 * 2304, '\0');
+    for (size_t g = 0; g < 256; ++g) {
+        char* group = file.data() + 0x30000 + g * 2304;
+        std::fill(group, group + 1536, char(90));
+        std::fill(group + 1536, group + 1920, char(156));
+        std::fill(group + 1920, group + 2304, char(137));
+    }
+    file[0x30000] = char(181);
+    file[0x30000 + 1536] = char(156);
+    file[0x30000 + 1920] = char(200);
+    struct Case { uint8_t orientation; bool landscape; } cases[] = {{8, true}, {72, true}, {200, true}, {0, false}, {9, false}};
+    for (const Case& c : cases) {
+        file[72] = char(c.orientation);
+        Bitmap pic;
+        ASSERT_TRUE(DecodePhotoCd(file, pic)) << int(c.orientation);
+        EXPECT_EQ(pic.Width(), c.landscape ? 768 : 512) << int(c.orientation);
+        EXPECT_EQ(pic.BitCount(), 24);
+        // The first stored pixel: top left when landscape, bottom left when portrait.
+        const int32_t y0 = c.landscape ? 0 : 767;
+        PhotoYccToRgb(181, 156, 200, r, g, b);
+        EXPECT_EQ(pic.Pixel(0, y0), platform::MakeColor(r, g, b)) << int(c.orientation);
+        // Its neighbour shares the chroma; the pixel below (or right) shares it too.
+        PhotoYccToRgb(90, 156, 200, r, g, b);
+        EXPECT_EQ(c.landscape ? pic.Pixel(1, 0) : pic.Pixel(0, 766), platform::MakeColor(r, g, b));
+        EXPECT_EQ(c.landscape ? pic.Pixel(0, 1) : pic.Pixel(1, 767), platform::MakeColor(r, g, b));
+    }
+    Bitmap keep(1, 1, 24);
+    std::string error;
+    EXPECT_FALSE(DecodePhotoCd(std::string_view(file).substr(0, file.size() - 1), keep, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(keep.Width(), 1);
 }
