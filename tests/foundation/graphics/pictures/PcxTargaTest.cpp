@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/graphics/pictures/GifCodec.h"
 #include "foundation/graphics/pictures/PcxCodec.h"
 #include "foundation/graphics/pictures/PhotoCdCodec.h"
 #include "foundation/graphics/pictures/TargaCodec.h"
+#include "platform/gdi/Gif.h"
 
 using platform::Bitmap;
 
@@ -156,4 +158,22 @@ TEST(PhotoCdCodec, OrientationColoursAndShortFiles) {
     EXPECT_FALSE(DecodePhotoCd(std::string_view(file).substr(0, file.size() - 1), keep, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(keep.Width(), 1);
+}
+
+TEST(GifCodec, DirectColourBitmapsAreReducedFirst) {
+    // Three colours: exact.
+    Bitmap few(9, 4, 24);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 9; ++x) few.SetPixel(x, y, x < 3 ? 0x0000FF : x < 6 ? 0x00FF00 : 0x123456);
+    Bitmap back;
+    ASSERT_TRUE(platform::ReadGif(EncodeGif(few), back));
+    EXPECT_TRUE(back.SamePixels(few));
+    // Thousands of colours: 256 at most, the same size.
+    Bitmap many(64, 64, 24);
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x) many.SetPixel(x, y, platform::MakeColor(uint8_t(x * 4), uint8_t(y * 4), 90));
+    ASSERT_TRUE(platform::ReadGif(EncodeGif(many), back));
+    EXPECT_EQ(back.Width(), 64);
+    EXPECT_LE(back.Palette().size(), 256u);
+    EXPECT_TRUE(EncodeGif(Bitmap()).empty());
 }
