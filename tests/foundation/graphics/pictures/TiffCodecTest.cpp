@@ -138,3 +138,25 @@ TEST(FaxCodes, EachTableIsAPrefixCodeCoveringEveryRun) {
             }
     }
 }
+
+TEST(TiffCodec, TwoDimensionalGroup3Rows) {
+    // 8 x 3, white is zero: a one-dimensional white row, a vertical-mode row
+    // copying it, and a horizontal-mode row with pixels 2 to 5 black.
+    const std::string code = "000000000001" "1" "10011"
+                             "000000000001" "0" "1"
+                             "000000000001" "0" "001" "0111" "011" "1";
+    std::string data((code.size() + 7) / 8, '\0');
+    for (size_t i = 0; i < code.size(); ++i)
+        if (code[i] == '1') data[i / 8] = char(uint8_t(data[i / 8]) | (0x80 >> (i % 8)));
+    const std::vector<Tag> tags = {{256, 4, 1, 8}, {257, 4, 1, 3}, {258, 3, 1, 1}, {259, 3, 1, 3},
+                                   {262, 3, 1, 0}, {273, 4, 1, 8}, {278, 4, 1, 3},
+                                   {279, 4, 1, uint32_t(data.size())}, {292, 4, 1, 1}};
+    Bitmap b;
+    std::string error;
+    ASSERT_TRUE(DecodeTiff(Tiff(data, tags), b, &error)) << error;
+    ASSERT_EQ(b.BitCount(), 1);
+    std::string rows;
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 8; ++x) rows += b.Pixel(x, y) == 0 ? '#' : '.';
+    EXPECT_EQ(rows, "........" "........" "..####..");
+}
