@@ -461,7 +461,10 @@ bool DecodeTiff(std::string_view b, Bitmap& out, std::string* error) {
             colours.push_back(platform::MakeColor(v, v, v));
         }
     }
-    const bool indexed = !colours.empty();
+    // Two-colour palette images become 24-bit, their pixels in the palette's
+    // colours; other palette and grey images keep their indexes.
+    const bool twoColours = palette && bits == 1;
+    const bool indexed = !colours.empty() && !twoColours;
     const int32_t w = int32_t(info.Width), h = int32_t(info.Height);
     // New bitmaps are cleared to white, so rows a damaged strip leaves out show blank.
     Bitmap result(w, h, indexed ? (bits == 1 ? 1 : bits <= 4 ? 4 : 8) : 24);
@@ -529,6 +532,13 @@ bool DecodeTiff(std::string_view b, Bitmap& out, std::string* error) {
                     uint32_t v = SampleAt(row, size_t(x) * samples, bits);
                     if (bits == 16) v = To8(v, 16);
                     result.SetPixelIndex(x, y, int(v));
+                    continue;
+                }
+                if (twoColours) {
+                    const ColorRef colour = colours[SampleAt(row, size_t(x), 1)];
+                    line[3 * x] = platform::ColorBlue(colour);
+                    line[3 * x + 1] = platform::ColorGreen(colour);
+                    line[3 * x + 2] = platform::ColorRed(colour);
                     continue;
                 }
                 uint32_t rgbv[3], alpha = 255;

@@ -2,12 +2,12 @@
 // TIFF pictures: the first image of a file, uncompressed or packed with
 // LZW, PackBits or fax coding (modified Huffman, Group 3 in one or two
 // dimensions, Group 4), in strips, bilevel, grey, palette or RGB with 1 to
-// 16 bits a sample. Palette and grey images of up to 8 bits become palette
-// bitmaps of their own depth (a 1-bit palette image a 1-bit bitmap), 16-bit
-// grey 256 levels, colour 24-bit with alpha laid on white. Input is hostile:
-// the size is checked against the picture limits, every strip must lie in
-// the file, and no decoder writes past its strip or row; rows a damaged
-// strip does not reach stay blank.
+// 16 bits a sample. Grey images of up to 8 bits and palette images of 2 to 8
+// bits become palette bitmaps of their own depth, 16-bit grey 256 levels;
+// two-colour palette images and colour become 24-bit, alpha laid on white.
+// Input is hostile: the size is checked against the picture limits, every
+// strip must lie in the file, and no decoder writes past its strip or row;
+// rows a damaged strip does not reach stay blank.
 #include <cstdint>
 #include <string>
 #include <string_view>

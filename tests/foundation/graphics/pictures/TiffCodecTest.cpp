@@ -63,7 +63,8 @@ TEST(TiffCodec, OurFilesReadBackIdentically) {
         std::string error;
         ASSERT_TRUE(DecodeTiff(file, out, &error)) << bits << ": " << error;
         EXPECT_TRUE(out.SamePixels(in)) << bits;
-        EXPECT_EQ(out.BitCount(), bits == 32 ? 24 : bits) << bits; // a 1-bit palette image stays 1-bit
+        // Two-colour palette images come back in their colours as 24-bit pixels.
+        EXPECT_EQ(out.BitCount(), bits == 32 || bits == 1 ? 24 : bits) << bits;
         EXPECT_EQ(CountTiffImages(file), 1);
     }
     EXPECT_TRUE(WriteTiff(Bitmap()).empty());
