@@ -98,7 +98,7 @@ bool ReadGif(std::string_view bytes, Bitmap& out, std::string* error) {
         for (int32_t row : order) {
             if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return Fail(error, "the GIF data ends early");
             const int32_t y = d.Top + row;
-            if (y >= result.Height()) continue; // parts of the image off the screen are not shown
+            if (y >= result.Height()) continue; // rows below the screen are not shown
             uint8_t* dst = result.ScanLine(y);
             for (int32_t x = 0; x < d.Width && d.Left + x < result.Width(); ++x)
                 dst[d.Left + x] = line[size_t(x)] < map->ColorCount ? line[size_t(x)] : uint8_t(background);
