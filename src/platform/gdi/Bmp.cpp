@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gdi/PictureLimits.h"
+
 namespace platform {
 
 namespace {
@@ -102,9 +104,7 @@ bool ReadDib(std::string_view b, int64_t pixelOffset, Bitmap& out) {
     }
     const bool topDown = height < 0;
     if (topDown) height = -height;
-    if (width <= 0 || height <= 0 || width > Bitmap::kMaxSide || height > Bitmap::kMaxSide ||
-        width * height > Bitmap::kMaxPixels)
-        return false;
+    if (!PictureSizeAllowed(width, height)) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
     if (compression > 3) return false;
     if ((compression == 1 && bits != 8) || (compression == 2 && bits != 4) || (compression == 3 && bits != 16 && bits != 32))
@@ -145,21 +145,23 @@ bool ReadDib(std::string_view b, int64_t pixelOffset, Bitmap& out) {
     const std::string_view pixels = b.substr(pos);
 
     const int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
+    const bool rle = compression == 1 || compression == 2;
+    const size_t stride = ((static_cast<size_t>(w) * static_cast<size_t>(bits) + 31) / 32) * 4;
+    // Uncompressed pixels must all be there before anything is allocated.
+    if (!rle && stride * static_cast<size_t>(h) > pixels.size()) {
+        // The last row may lack its padding; anything shorter is damaged.
+        const size_t rowBytes = (static_cast<size_t>(w) * static_cast<size_t>(bits) + 7) / 8;
+        if (stride * static_cast<size_t>(h - 1) + rowBytes > pixels.size()) return false;
+    }
     const int outBits = bits == 16 ? 24 : bits;
     Bitmap bmp(w, h, outBits);
     if (bmp.IsEmpty()) return false;
     if (bits <= 8) bmp.SetPalette(palette);
 
-    if (compression == 1 || compression == 2) {
+    if (rle) {
         if (!DecodeRle(pixels, bits, w, h, bmp)) return false;
         out = std::move(bmp);
         return true;
-    }
-    const size_t stride = ((static_cast<size_t>(w) * static_cast<size_t>(bits) + 31) / 32) * 4;
-    if (stride * static_cast<size_t>(h) > pixels.size()) {
-        // The last row may lack its padding; anything shorter is damaged.
-        const size_t rowBytes = (static_cast<size_t>(w) * static_cast<size_t>(bits) + 7) / 8;
-        if (stride * static_cast<size_t>(h - 1) + rowBytes > pixels.size()) return false;
     }
     const Channel cr(masks[0]), cg(masks[1]), cb(masks[2]);
     const bool plain32 = bits == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;

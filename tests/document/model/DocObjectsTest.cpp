@@ -385,6 +385,11 @@ TEST(DocObjects, DamagedPackedDataStaysPackedAndDrawsAnEmptyFrame) {
 
 TEST(DocObjects, PictureNoLoaderReadsKeepsItsBytesAndFrame) {
     Doc96 d;
+    // Without its loader, a GIF stands for any type no loader reads.
+    struct Unregistered {
+        std::unique_ptr<TPictureLoader> loader = RegisterPictureLoader(TPictureType::Gif, nullptr);
+        ~Unregistered() { RegisterPictureLoader(TPictureType::Gif, std::move(loader)); }
+    } unregistered;
     const std::string gif("GIF89a\x14\x00\x0A\x00\x80\x00\x00rest of the file", 29);
     TLoadedPicture loaded;
     std::string error;

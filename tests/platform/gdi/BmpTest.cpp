@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/gdi/Bmp.h"
+#include "platform/gdi/PictureLimits.h"
+#include "support/TestSupport.h"
 
 using namespace platform;
 
@@ -125,4 +128,36 @@ TEST(Bmp, DamagedFilesFailWithoutTouchingTheTarget) {
     std::string pal = WriteBmp(Sample(8));
     Put32(pal, 46, 256);
     EXPECT_TRUE(ReadBmp(pal, b));
+}
+
+TEST(Bmp, SizesPastThePictureLimitsFailBeforeAnythingIsRead) {
+    // Run-length headers a few bytes long that claim tens of millions of pixels.
+    const std::filesystem::path dir = std::filesystem::path(VEL_FIXTURES_DIR) / "pictures" / "bmp-huge";
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        Bitmap b;
+        EXPECT_FALSE(ReadBmp(testing_support::ReadFileBytes(e.path()), b)) << e.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 5);
+
+    // At the limits a run-length picture reads; one pixel past a side fails.
+    struct Case { int64_t w, h; bool reads; } cases[] = {
+        {kMaxPictureSide, 1, true},
+        {1, kMaxPictureSide, true},
+        {kMaxPictureSide + 1, 1, false},
+        {1, kMaxPictureSide + 1, false},
+        {8000, 8001, false}, // each side inside, the pixel count past it
+    };
+    for (const Case& c : cases) {
+        std::string f(14 + 40 + 8 + 2, '\0');
+        f[0] = 'B'; f[1] = 'M';
+        Put32(f, 10, 14 + 40 + 8);
+        Put32(f, 14, 40); Put32(f, 18, uint32_t(c.w)); Put32(f, 22, uint32_t(c.h));
+        Put16(f, 26, 1); Put16(f, 28, 8); Put32(f, 30, 1); Put32(f, 46, 2);
+        Put32(f, 58, 0xFFFFFF);
+        f[63] = 1; // end of picture: the rest stays index 0
+        Bitmap b;
+        EXPECT_EQ(ReadBmp(f, b), c.reads) << c.w << " x " << c.h;
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <jpeglib.h>
 
+#include "platform/gdi/PictureLimits.h"
+
 namespace {
 
 struct ErrorManager {
@@ -60,9 +62,7 @@ bool RunDecoder(std::string_view bytes, bool headerOnly, int64_t maxPixels, Deco
         jpeg_destroy_decompress(&cinfo);
         return true;
     }
-    if (cinfo.image_width > uint32_t(platform::Bitmap::kMaxSide) ||
-        cinfo.image_height > uint32_t(platform::Bitmap::kMaxSide) ||
-        int64_t(cinfo.image_width) * cinfo.image_height > maxPixels) {
+    if (!platform::PictureSizeAllowed(cinfo.image_width, cinfo.image_height, maxPixels)) {
         jpeg_destroy_decompress(&cinfo);
         st.message = "the picture is too large";
         return false;

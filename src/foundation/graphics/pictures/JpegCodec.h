@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PictureLimits.h"
 
 struct TJpegInfo {
     int32_t Width = 0;
@@ -29,7 +30,7 @@ bool ReadJpegInfo(std::string_view bytes, TJpegInfo& info, std::string* error = 
 // has more than maxPixels pixels. Small damage inside the compressed data
 // that the library can step over (a cut-off end) still gives a picture.
 bool DecodeJpeg(std::string_view bytes, platform::Bitmap& out, std::string* error = nullptr,
-                int64_t maxPixels = platform::Bitmap::kMaxPixels);
+                int64_t maxPixels = platform::kMaxPicturePixels);
 
 class TJpegImage {
 public:

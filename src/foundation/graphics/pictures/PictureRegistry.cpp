@@ -3,8 +3,13 @@
 #include <array>
 
 #include "foundation/graphics/pictures/JpegCodec.h"
+#include "foundation/graphics/pictures/PcxCodec.h"
+#include "foundation/graphics/pictures/PhotoCdCodec.h"
 #include "foundation/graphics/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/TargaCodec.h"
+#include "foundation/graphics/pictures/TiffCodec.h"
 #include "platform/gdi/Bmp.h"
+#include "platform/gdi/Gif.h"
 
 namespace {
 
@@ -50,6 +55,26 @@ public:
     }
 };
 
+// A loader for codecs that decode to a bitmap with a reason on failure.
+template <bool (*Decode)(std::string_view, platform::Bitmap&, std::string*)>
+class TBitmapCodecLoader : public TPictureLoader {
+public:
+    explicit TBitmapCodecLoader(const char* kind) : Kind_(kind) {}
+    bool Load(std::string_view bytes, TLoadedPicture& out, std::string& error) override {
+        std::string why;
+        if (!Decode(bytes, out.Image, &why)) {
+            error = std::string("damaged ") + Kind_ + " file: " + why;
+            return false;
+        }
+        out.Kind = TLoadedPicture::Bitmap;
+        out.Frame = {out.Image.Width(), out.Image.Height()};
+        return true;
+    }
+
+private:
+    const char* Kind_;
+};
+
 class TMetafileLoader : public TPictureLoader {
 public:
     bool Load(std::string_view bytes, TLoadedPicture& out, std::string& error) override {
@@ -69,6 +94,11 @@ std::array<std::unique_ptr<TPictureLoader>, PictureTypeCount>& Loaders() {
         t[size_t(TPictureType::Bmp)] = std::make_unique<TBmpLoader>();
         t[size_t(TPictureType::Jpeg)] = std::make_unique<TJpegLoader>();
         t[size_t(TPictureType::Png)] = std::make_unique<TPngLoader>();
+        t[size_t(TPictureType::Gif)] = std::make_unique<TBitmapCodecLoader<platform::ReadGif>>("GIF");
+        t[size_t(TPictureType::Tiff)] = std::make_unique<TBitmapCodecLoader<DecodeTiff>>("TIFF");
+        t[size_t(TPictureType::PhotoCd)] = std::make_unique<TBitmapCodecLoader<DecodePhotoCd>>("Photo CD");
+        t[size_t(TPictureType::Pcx)] = std::make_unique<TBitmapCodecLoader<DecodePcx>>("PCX");
+        t[size_t(TPictureType::Targa)] = std::make_unique<TBitmapCodecLoader<DecodeTarga>>("Targa");
         t[size_t(TPictureType::Emf)] = std::make_unique<TMetafileLoader>();
         t[size_t(TPictureType::Wmf)] = std::make_unique<TMetafileLoader>();
         return t;

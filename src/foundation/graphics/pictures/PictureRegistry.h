@@ -1,6 +1,6 @@
 #pragma once
 // Picture files by type: what kind of file some bytes are, and the loaders
-// that read them. BMP, JPEG, PNG (the kinds our own PNG decoder reads) and
+// that read them. BMP, JPEG, PNG, GIF, TIFF, PCX, Targa, Photo CD and
 // enhanced or Windows metafiles have loaders here; further loaders register
 // themselves for their type. A picture of a type no loader reads is not
 // lost: its bytes are kept as they came, with its frame when its header

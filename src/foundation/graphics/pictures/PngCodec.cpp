@@ -55,11 +55,11 @@ int Channels(uint8_t colorType) {
 
 bool SupportedFormat(const Header& h) {
     switch (h.colorType) {
-    case 0:
+    case 0: return h.depth == 1 || h.depth == 2 || h.depth == 4 || h.depth == 8 || h.depth == 16;
     case 3: return h.depth == 1 || h.depth == 2 || h.depth == 4 || h.depth == 8;
     case 2:
     case 4:
-    case 6: return h.depth == 8;
+    case 6: return h.depth == 8 || h.depth == 16;
     default: return false;
     }
 }
@@ -73,8 +73,7 @@ bool ParseHeader(std::string_view b, Header& h) {
     h.colorType = uint8_t(b[25]);
     h.interlace = uint8_t(b[28]);
     if (b[26] != 0 || b[27] != 0) return false; // compression and filter method
-    return h.width > 0 && h.height > 0 && h.width <= uint32_t(Bitmap::kMaxSide) &&
-           h.height <= uint32_t(Bitmap::kMaxSide);
+    return platform::PictureSizeAllowed(h.width, h.height);
 }
 
 } // namespace
@@ -162,10 +161,69 @@ bool ReadPngSize(std::string_view bytes, platform::Size& size) {
     return true;
 }
 
+namespace {
+
+// The seven passes of an interlaced image: first column and row, and steps.
+struct Pass {
+    uint32_t x0, y0, dx, dy;
+};
+constexpr Pass kWholeImage[1] = {{0, 0, 1, 1}};
+constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+
+uint32_t PassSpan(uint32_t size, uint32_t first, uint32_t step) {
+    return size > first ? (size - first + step - 1) / step : 0;
+}
+
+// Undoes the row filters of one pass in place; false for an unknown filter.
+bool Unfilter(uint8_t* data, uint32_t rows, size_t rowBytes, size_t bpp) {
+    std::vector<uint8_t> prev(rowBytes, 0);
+    for (uint32_t y = 0; y < rows; ++y) {
+        uint8_t* row = data + size_t(y) * (rowBytes + 1);
+        const uint8_t filter = row[0];
+        uint8_t* p = row + 1;
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const int a = i >= bpp ? p[i - bpp] : 0;
+            const int up = prev[i];
+            const int c = i >= bpp ? prev[i - bpp] : 0;
+            switch (filter) {
+            case 0: break;
+            case 1: p[i] = uint8_t(p[i] + a); break;
+            case 2: p[i] = uint8_t(p[i] + up); break;
+            case 3: p[i] = uint8_t(p[i] + ((a + up) >> 1)); break;
+            case 4: p[i] = uint8_t(p[i] + Paeth(a, up, c)); break;
+            default: return false;
+            }
+        }
+        std::memcpy(prev.data(), p, rowBytes);
+    }
+    return true;
+}
+
+// Sample `k` of pixel `x` in an unfiltered row, at the image's depth.
+uint32_t Sample(const uint8_t* row, uint32_t x, int channels, int k, int depth) {
+    if (depth == 16) {
+        const size_t at = (size_t(x) * size_t(channels) + size_t(k)) * 2;
+        return (uint32_t(row[at]) << 8) | row[at + 1];
+    }
+    if (depth == 8) return row[size_t(x) * size_t(channels) + size_t(k)];
+    const size_t bit = size_t(x) * size_t(depth); // sub-byte samples only occur with one channel
+    return (row[bit / 8] >> (8 - depth - int(bit % 8))) & ((1u << depth) - 1);
+}
+
+// A sample scaled to 8 bits, rounded as other decoders round it.
+uint8_t To8(uint32_t v, int depth) {
+    if (depth == 16) return uint8_t((v * 255 + 32767) / 65535);
+    if (depth == 8) return uint8_t(v);
+    return uint8_t(v * 255 / ((1u << depth) - 1));
+}
+
+} // namespace
+
 bool DecodePng(std::string_view b, Bitmap& out, int64_t maxPixels) {
     Header h;
-    if (!ParseHeader(b, h) || !SupportedFormat(h) || h.interlace != 0) return false;
-    if (int64_t(h.width) * h.height > maxPixels || int64_t(h.width) * h.height > Bitmap::kMaxPixels) return false;
+    if (!ParseHeader(b, h) || !SupportedFormat(h) || h.interlace > 1) return false;
+    if (!platform::PictureSizeAllowed(h.width, h.height, maxPixels)) return false;
 
     std::vector<ColorRef> palette;
     std::string trns;
@@ -188,6 +246,7 @@ bool DecodePng(std::string_view b, Bitmap& out, int64_t maxPixels) {
         } else if (type == "tRNS") {
             trns.assign(data);
         } else if (type == "IDAT") {
+            // No image needs more compressed bytes than the file holds, so this stays bounded.
             idat.append(data);
         } else if (type == "IEND") {
             ended = true;
@@ -200,98 +259,114 @@ bool DecodePng(std::string_view b, Bitmap& out, int64_t maxPixels) {
     if (h.colorType == 3 && palette.empty()) return false;
 
     const int channels = Channels(h.colorType);
-    const size_t bitsPerPixel = size_t(channels) * h.depth;
-    const size_t rowBytes = (size_t(h.width) * bitsPerPixel + 7) / 8;
+    const int depth = h.depth;
+    const size_t bitsPerPixel = size_t(channels) * size_t(depth);
     const size_t bpp = bitsPerPixel >= 8 ? bitsPerPixel / 8 : 1;
-    std::string raw;
-    if (!UnpackPictureBytes(idat, int64_t((rowBytes + 1) * h.height), raw)) return false;
-
-    // Undo the row filters in place.
-    std::vector<uint8_t> prev(rowBytes, 0);
-    for (uint32_t y = 0; y < h.height; ++y) {
-        uint8_t* row = reinterpret_cast<uint8_t*>(raw.data()) + size_t(y) * (rowBytes + 1);
-        const uint8_t filter = row[0];
-        uint8_t* p = row + 1;
-        for (size_t i = 0; i < rowBytes; ++i) {
-            const int a = i >= bpp ? p[i - bpp] : 0;
-            const int up = prev[i];
-            const int c = i >= bpp ? prev[i - bpp] : 0;
-            switch (filter) {
-            case 0: break;
-            case 1: p[i] = uint8_t(p[i] + a); break;
-            case 2: p[i] = uint8_t(p[i] + up); break;
-            case 3: p[i] = uint8_t(p[i] + ((a + up) >> 1)); break;
-            case 4: p[i] = uint8_t(p[i] + Paeth(a, up, c)); break;
-            default: return false;
-            }
-        }
-        std::memcpy(prev.data(), p, rowBytes);
+    const Pass* passes = h.interlace ? kAdam7 : kWholeImage;
+    const int passCount = h.interlace ? 7 : 1;
+    size_t total = 0;
+    for (int i = 0; i < passCount; ++i) {
+        const uint32_t pw = PassSpan(h.width, passes[i].x0, passes[i].dx);
+        const uint32_t ph = PassSpan(h.height, passes[i].y0, passes[i].dy);
+        if (pw && ph) total += ((size_t(pw) * bitsPerPixel + 7) / 8 + 1) * ph;
     }
+    std::string raw;
+    if (!UnpackPictureBytes(idat, int64_t(total), raw)) return false;
 
     const int32_t w = int32_t(h.width), ht = int32_t(h.height);
-    auto sample = [&](const uint8_t* row, int32_t x) -> int {
-        // Sub-byte samples only occur with one channel.
-        const size_t bit = size_t(x) * h.depth;
-        return (row[bit / 8] >> (8 - h.depth - int(bit % 8))) & ((1 << h.depth) - 1);
-    };
+    // Grey images of up to 8 bits and palette images keep their indexes; 16-bit
+    // grey becomes 256 levels; colour and alpha images become 24-bit.
+    const bool indexed = h.colorType == 3 || (h.colorType == 0 && depth <= 8);
+    const bool greyLevels = h.colorType == 0 && depth == 16;
     Bitmap result;
-    if (h.colorType == 3 || h.colorType == 0) {
-        const int bitCount = h.depth == 1 ? 1 : h.depth == 8 ? 8 : 4;
+    int transparentIndex = -1;
+    if (indexed || greyLevels) {
+        const int bitCount = depth == 1 ? 1 : depth == 2 || depth == 4 ? 4 : 8;
         if (h.colorType == 0) {
-            // Greys of fewer levels keep their own levels, spread over 0..255.
             palette.clear();
-            const int levels = 1 << h.depth;
+            const int levels = depth == 16 ? 256 : 1 << depth;
             for (int i = 0; i < levels; ++i) {
                 const uint8_t v = uint8_t(i * 255 / (levels - 1));
                 palette.push_back(platform::MakeColor(v, v, v));
+            }
+            if (trns.size() == 2) {
+                const uint32_t level = (uint32_t(uint8_t(trns[0])) << 8) | uint8_t(trns[1]);
+                transparentIndex = depth == 16 ? To8(level, 16) : int(level & ((1u << depth) - 1));
+            }
+        } else {
+            // Entries fully clear make the transparent colour; partly clear ones
+            // are laid on white, as translucent pixels are.
+            for (size_t i = 0; i < trns.size() && i < palette.size(); ++i) {
+                const int alpha = uint8_t(trns[i]);
+                if (alpha == 0 && transparentIndex < 0) transparentIndex = int(i);
+                if (alpha == 0 || alpha == 255) continue;
+                auto blend = [alpha](int v) { return uint8_t((v * alpha + 255 * (255 - alpha) + 127) / 255); };
+                const ColorRef c = palette[i];
+                palette[i] = platform::MakeColor(blend(platform::ColorRed(c)), blend(platform::ColorGreen(c)),
+                                                 blend(platform::ColorBlue(c)));
             }
         }
         if (palette.size() > size_t(1) << bitCount) palette.resize(size_t(1) << bitCount);
         result = Bitmap(w, ht, bitCount);
         if (result.IsEmpty()) return false;
         result.SetPalette(palette);
-        for (int32_t y = 0; y < ht; ++y) {
-            const uint8_t* row = reinterpret_cast<const uint8_t*>(raw.data()) + size_t(y) * (rowBytes + 1) + 1;
-            for (int32_t x = 0; x < w; ++x) {
-                const int index = sample(row, x);
-                if (size_t(index) >= palette.size()) return false;
-                result.SetPixelIndex(x, y, index);
-            }
-        }
-        if (h.colorType == 3) {
-            for (size_t i = 0; i < trns.size() && i < palette.size(); ++i) {
-                if (trns[i] != 0) continue;
-                result.SetTransparent(true);
-                result.SetTransparentColor(palette[i]);
-                break;
-            }
-        } else if (trns.size() == 2) {
-            const int level = ((uint8_t(trns[0]) << 8) | uint8_t(trns[1])) & ((1 << h.depth) - 1);
-            result.SetTransparent(true);
-            result.SetTransparentColor(palette[size_t(level)]);
-        }
     } else {
         result = Bitmap(w, ht, 24);
         if (result.IsEmpty()) return false;
-        for (int32_t y = 0; y < ht; ++y) {
-            const uint8_t* s = reinterpret_cast<const uint8_t*>(raw.data()) + size_t(y) * (rowBytes + 1) + 1;
-            uint8_t* d = result.ScanLine(y);
-            for (int32_t x = 0; x < w; ++x, s += channels, d += 3) {
-                int r, g, bl, alpha = 255;
-                if (h.colorType == 2) r = s[0], g = s[1], bl = s[2];
-                else if (h.colorType == 6) r = s[0], g = s[1], bl = s[2], alpha = s[3];
-                else r = g = bl = s[0], alpha = s[1];
+    }
+
+    uint32_t key[3] = {0, 0, 0};
+    const bool colourKey = h.colorType == 2 && trns.size() == 6;
+    if (colourKey)
+        for (int k = 0; k < 3; ++k) key[k] = (uint32_t(uint8_t(trns[2 * k])) << 8) | uint8_t(trns[2 * k + 1]);
+
+    uint8_t* data = reinterpret_cast<uint8_t*>(raw.data());
+    for (int i = 0; i < passCount; ++i) {
+        const Pass& pass = passes[i];
+        const uint32_t pw = PassSpan(h.width, pass.x0, pass.dx);
+        const uint32_t ph = PassSpan(h.height, pass.y0, pass.dy);
+        if (!pw || !ph) continue;
+        const size_t rowBytes = (size_t(pw) * bitsPerPixel + 7) / 8;
+        if (!Unfilter(data, ph, rowBytes, bpp)) return false;
+        for (uint32_t py = 0; py < ph; ++py) {
+            const uint8_t* row = data + size_t(py) * (rowBytes + 1) + 1;
+            const int32_t y = int32_t(pass.y0 + py * pass.dy);
+            uint8_t* line = result.ScanLine(y);
+            for (uint32_t px = 0; px < pw; ++px) {
+                const int32_t x = int32_t(pass.x0 + px * pass.dx);
+                if (indexed || greyLevels) {
+                    const uint32_t v = Sample(row, px, channels, 0, depth);
+                    const uint32_t index = greyLevels ? To8(v, 16) : v;
+                    if (index >= palette.size()) return false;
+                    result.SetPixelIndex(x, y, int(index));
+                    continue;
+                }
+                uint32_t r, g, bl, alpha;
+                if (h.colorType == 4) {
+                    r = g = bl = To8(Sample(row, px, channels, 0, depth), depth);
+                    alpha = To8(Sample(row, px, channels, 1, depth), depth);
+                } else {
+                    const uint32_t s0 = Sample(row, px, channels, 0, depth), s1 = Sample(row, px, channels, 1, depth),
+                                   s2 = Sample(row, px, channels, 2, depth);
+                    r = To8(s0, depth), g = To8(s1, depth), bl = To8(s2, depth);
+                    alpha = h.colorType == 6 ? To8(Sample(row, px, channels, 3, depth), depth) : 255;
+                }
                 // Our bitmaps have no alpha: translucent pixels are laid on white, as on the page.
-                auto blend = [alpha](int v) { return uint8_t((v * alpha + 255 * (255 - alpha) + 127) / 255); };
+                auto blend = [alpha](uint32_t v) { return uint8_t((v * alpha + 255 * (255 - alpha) + 127) / 255); };
+                uint8_t* d = line + size_t(x) * 3;
                 d[0] = blend(bl);
                 d[1] = blend(g);
                 d[2] = blend(r);
             }
         }
-        if (h.colorType == 2 && trns.size() == 6) {
-            result.SetTransparent(true);
-            result.SetTransparentColor(platform::MakeColor(uint8_t(trns[1]), uint8_t(trns[3]), uint8_t(trns[5])));
-        }
+        data += (rowBytes + 1) * ph;
+    }
+    if (transparentIndex >= 0 && size_t(transparentIndex) < palette.size()) {
+        result.SetTransparent(true);
+        result.SetTransparentColor(palette[size_t(transparentIndex)]);
+    } else if (colourKey) {
+        result.SetTransparent(true);
+        result.SetTransparentColor(platform::MakeColor(To8(key[0], depth), To8(key[1], depth), To8(key[2], depth)));
     }
     out = std::move(result);
     return true;

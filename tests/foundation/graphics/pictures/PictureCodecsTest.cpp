@@ -308,8 +308,10 @@ TEST(PngCodec, DamagedOrUnsupportedFilesFail) {
         {"bad CRC", badCrc},
         {"zero width", Png(Ihdr(0, 4, 8, 2), "")},
         {"wider than a bitmap", Png(Ihdr(40000, 1, 8, 2), "")},
-        {"16-bit samples", Png(Ihdr(6, 4, 16, 2), std::string(4 * (1 + 36), '\0'))},
-        {"interlaced", Png(Ihdr(6, 4, 8, 2, 1), rgbRows)},
+        {"16-bit palette", Png(Ihdr(6, 4, 16, 3), std::string(4 * (1 + 12), '\0'), plte)},
+        {"unknown interlace method", Png(Ihdr(6, 4, 8, 2, 2), rgbRows)},
+        {"interlaced data too short", Png(Ihdr(6, 4, 8, 2, 1), rgbRows)},
+        {"larger than the picture limits", Png(Ihdr(100000, 100000, 8, 2), rgbRows)},
         {"image data too short", Png(Ihdr(6, 5, 8, 2), rgbRows)},
         {"image data too long", Png(Ihdr(6, 3, 8, 2), rgbRows)},
         {"unknown row filter", Png(Ihdr(6, 4, 8, 2), std::string(1, '\x07') + rgbRows.substr(1))},
@@ -454,13 +456,15 @@ TEST(PictureRegistry, LoadsKeepsOrFails) {
     ASSERT_EQ(LoadPicture(jpeg, TPictureType::Unknown, pic, error), TPictureLoadResult::Loaded);
     EXPECT_EQ(pic.Source, jpeg);  // kept to be written back unchanged
 
-    // No loader for GIF yet: the bytes and the frame from the header are kept.
+    // With no loader for a type, the bytes and the frame from the header are kept.
+    auto gifLoader = RegisterPictureLoader(TPictureType::Gif, nullptr);
     const std::string gif("GIF89a\x05\x00\x03\x00\x80\x00\x00", 13);
     ASSERT_EQ(LoadPicture(gif, TPictureType::Unknown, pic, error), TPictureLoadResult::Kept);
     EXPECT_EQ(pic.Kind, TLoadedPicture::Unread);
     EXPECT_EQ(pic.Type, TPictureType::Gif);
     EXPECT_EQ(pic.Source, gif);
     EXPECT_EQ(pic.Frame, (platform::Size{5, 3}));
+    RegisterPictureLoader(TPictureType::Gif, std::move(gifLoader));
 
     // Damaged input of a known type, and bytes of no known type, fail; the result is left alone.
     pic.Source = "previous";
@@ -481,12 +485,14 @@ TEST(PictureRegistry, ALoaderRegisteredForATypeIsUsed) {
             return true;
         }
     };
+    TPictureLoader* const ours = FindPictureLoader(TPictureType::Gif);
     auto previous = RegisterPictureLoader(TPictureType::Gif, std::make_unique<FakeGif>());
+    EXPECT_EQ(previous.get(), ours);
     TLoadedPicture pic;
     std::string error;
     EXPECT_EQ(LoadPicture(std::string("GIF87a\x01\x00\x01\x00", 10), TPictureType::Unknown, pic, error),
               TPictureLoadResult::Loaded);
     EXPECT_EQ(pic.Kind, TLoadedPicture::Bitmap);
     RegisterPictureLoader(TPictureType::Gif, std::move(previous));
-    EXPECT_EQ(FindPictureLoader(TPictureType::Gif), nullptr);
+    EXPECT_EQ(FindPictureLoader(TPictureType::Gif), ours);
 }
