@@ -9,6 +9,7 @@
 #include "app/MainForm.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
+#include "app/ZoomCommands.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
@@ -143,7 +144,7 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
 // ---- View, paragraph, font, objects, help ----------------------------------------------
 // Their commands come with the windows and dialogs they drive.
 
-void TCommandManager::ExecuteViewCommand(int32_t) {}
+void TCommandManager::ExecuteViewCommand(int32_t id) { RunZoomViewCommand(id); }
 void TCommandManager::ExecuteParagraphCommand(int32_t) {}
 void TCommandManager::ExecuteFontCommand(int32_t) {}
 void TCommandManager::ExecuteObjectCommand(int32_t) { RequestUpdateUI(); }
@@ -170,6 +171,8 @@ void TCommandManager::ExecuteFavoriteCommand(int32_t id, const void* param) {
     }
 }
 void TCommandManager::ExecutePasteParamCommand(int32_t, const void*) {}
-void TCommandManager::ExecuteZoomCommand(int32_t, const void*) {}
+void TCommandManager::ExecuteZoomCommand(int32_t id, const void* param) {
+    if (id == cmParamZoomStep && param) RunZoomStep(*static_cast<const TZoomStepParam*>(param));
+}
 void TCommandManager::ExecuteStyleParamCommand(int32_t, const void*) {}
 void TCommandManager::ExecuteFontParamCommand(int32_t, const void*) {}

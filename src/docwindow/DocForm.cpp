@@ -518,7 +518,10 @@ void TDocForm::PaintControl(DeviceContext& dc) {
     painting_ = true;
     PaintPages(doc, dc);
     painting_ = false;
-    if (caretShown && (State & dwsCaretShown) && blinkOn_ && !drawnCaret_.IsEmpty()) {
+    if (State & dwsPictureResizing) PaintResizeFrame(dc);
+    // While text is dragged the caret, drawn steadily, marks where it would go.
+    const bool marker = (State & dwsDropMarker) && !drawnCaret_.IsEmpty();
+    if (marker || (caretShown && (State & dwsCaretShown) && blinkOn_ && !drawnCaret_.IsEmpty())) {
         const int saved = dc.SaveDC();
         dc.IntersectClipRect(textArea_);
         DrawCaret(doc, dc);
@@ -591,8 +594,10 @@ void TDocForm::CancelMode() {
     SendMessage(Ruler, WM_CANCELMODE);
     SendMessage(VerRuler, WM_CANCELMODE);
     if (State & dwsAutoScrollTimer) KillTimer(kAutoScrollTimer);
+    if (State & dwsWheelAutoScroll) KillTimer(kWheelAutoScrollTimer);
     if (State & dwsPanning) PlayEvent(EventEasyHandRelease);
     State &= ~dwsCancelModeBits;
+    EndStatusText();
     if (gesture) RecreateCaret();
     if (const auto& hide = CommandHooks().HideCaretPopups) hide();
 }
@@ -666,6 +671,10 @@ void TDocForm::WndProc(Message& m) {
         Resized();
         return;
     case WM_TIMER:
+        if (m.WParam == kWheelAutoScrollTimer) {
+            WheelAutoScrollTick();
+            return;
+        }
         if (m.WParam == kCaretBlinkTimer) {
             if (State & dwsCaretShown) {
                 blinkOn_ = !blinkOn_;
@@ -700,6 +709,22 @@ void TDocForm::WndProc(Message& m) {
         else if (m.Msg == WM_LBUTTONDBLCLK) WMLButtonDblClk(p, keys);
         else if (m.Msg == WM_LBUTTONUP) WMLButtonUp(p, keys);
         else WMMouseMove(p, keys);
+        return;
+    }
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: {
+        MixEntropy(uint8_t(ParamX(m.LParam)));
+        MixEntropy(uint8_t(ParamY(m.LParam)));
+        TCommandForm::WndProc(m);
+        if (!IsViewReady()) return;
+        const Point p{ParamX(m.LParam), ParamY(m.LParam)};
+        if (m.Msg == WM_RBUTTONDOWN) WMRButtonDown(p, m.WParam);
+        else if (m.Msg == WM_RBUTTONDBLCLK) WMRButtonDblClk(p, m.WParam);
+        else if (m.Msg == WM_MBUTTONDOWN) WMMButtonDown(p, m.WParam);
+        else if (m.Msg == WM_MBUTTONUP || doc_->MouseTracking()) Perform(WM_CANCELMODE);
         return;
     }
     case WM_MOUSEWHEEL:
