@@ -29,6 +29,7 @@
 #include "platform/Application.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Region.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -132,6 +133,8 @@ TDocForm::TDocForm(TDoc& doc) : TCommandForm(nullptr, DocFormStyle()), doc_(&doc
     VerScrlBar95->SmallChange = 16;
     SetClickFocus(true);
     SetupButtons();
+    // Text, pictures and files dragged from anywhere may be dropped here.
+    RegisterDropTarget(true);
     // A new window stands ready at the size it has; the document lays out
     // its view once it is complete and the window is shown.
     CalcTextArea(LayoutControls(ClientRect()));
@@ -139,6 +142,7 @@ TDocForm::TDocForm(TDoc& doc) : TCommandForm(nullptr, DocFormStyle()), doc_(&doc
 
 TDocForm::~TDocForm() {
     destroying_ = true;
+    RegisterDropTarget(false);
     KillTimer(kAutoScrollTimer);
     KillTimer(kCaretBlinkTimer);
     ClearTransientMarks();

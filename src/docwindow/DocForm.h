@@ -27,6 +27,8 @@ class TRuler;
 struct TDocHitInfo;
 class TScrollBar95;
 namespace platform::ui {
+struct DragInfo;
+class DropTarget;
 class Panel;
 class SpeedButton;
 }
@@ -275,6 +277,25 @@ public:
     void SetBlockSelection(const TBlockCorner& corner);
     int64_t LastDoubleClickTick = -1;  // -1: none to count a third click from
     int32_t TripleClickMoves = 0;
+
+    // The desktop's drags over the window (DocFormDrag.cpp); each answers
+    // the drop's effect (platform::ui::DropEffect).
+    void RegisterDropTarget(bool on);
+    uint32_t DropTargetEnter(const platform::ui::DragInfo& info);
+    uint32_t DropTargetOver(const platform::ui::DragInfo& info);
+    void DropTargetLeave();
+    uint32_t DropTargetDrop(const platform::ui::DragInfo& info);
+    struct TDropState {
+        bool Accepted = false;
+        bool Clip = false;    // a clip of the clip library
+        bool Files = false;   // files (read or linked, never moved)
+        bool Self = false;    // this window's own drag, back over it
+        bool OnSelf = false;  // that drag was dropped here
+        uint32_t Allowed = 0;
+    };
+    TDropState drop_{};
+    uint32_t DropEffect(platform::ui::ShiftState shift) const;
+    std::unique_ptr<platform::ui::DropTarget> dropTarget_;
 
     // What the window last put in the main window's status bar for a
     // gesture (empty: the bar shows its panels).

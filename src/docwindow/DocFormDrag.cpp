@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/ClipboardManager.h"
+#include "app/Command.h"
+#include "app/CommandIds.h"
+#include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"
@@ -15,12 +19,14 @@
 #include "document/model/ParTags.h"
 #include "document/model/Words.h"
 #include "document/undo/ExecuteOperation.h"
+#include "document/undo/Operation.h"
 #include "editing/operations/Typing.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/ProgramControls.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/DragDrop.h"
 
 using platform::Point;
 using platform::Rect;
@@ -51,7 +57,37 @@ bool FragmentBarredFromNotes(const TDoc& doc, const TFragment& f) {
     return false;
 }
 
+// One drag at a time runs from a document window: its document, and the
+// operation a drop into another document recorded there (the source links
+// its deletion to it, so undoing either undoes both).
+TDoc* gDragSourceDoc = nullptr;
+TOperation* gDropOperation = nullptr;
+
+// Ctrl without Shift.
+bool CtrlAlone(ShiftState shift) { return (shift & ssCtrl) && !(shift & ssShift); }
+
+uintptr_t KeysOf(ShiftState shift) {
+    uintptr_t keys = MK_LBUTTON;
+    if (shift & ssCtrl) keys |= MK_CONTROL;
+    if (shift & ssShift) keys |= MK_SHIFT;
+    return keys;
+}
+
 } // namespace
+
+// The window's drop target: the desktop's drags become the window's own
+// pointer moves, so the drop position is chosen and shown the same way.
+class TDocFormDropTarget : public DropTarget {
+public:
+    explicit TDocFormDropTarget(TDocForm& form) : form_(form) {}
+    uint32_t DragEnter(const DragInfo& info) override { return form_.DropTargetEnter(info); }
+    uint32_t DragOver(const DragInfo& info) override { return form_.DropTargetOver(info); }
+    void DragLeave() override { form_.DropTargetLeave(); }
+    uint32_t Drop(const DragInfo& info) override { return form_.DropTargetDrop(info); }
+
+private:
+    TDocForm& form_;
+};
 
 const char* const kDragMoveStatus = "Move to where?   Hold the Ctrl key down to copy";
 const char* const kDragCopyStatus = "Copy to where?";
@@ -76,7 +112,7 @@ void TDocForm::UpdateDragStatus() {
         if (!(State & dwsDropTargetDrag)) PlayEvent(10000);
         State |= dwsDragAnnounced;
     }
-    ShowStatusText((State & dwsCopyDrag) ? kDragCopyStatus : kDragMoveStatus);
+    ShowStatusText(drop_.Clip ? "Insert to where?" : (State & dwsCopyDrag) ? kDragCopyStatus : kDragMoveStatus);
 }
 
 void TDocForm::ShowDropMarker() {
@@ -207,8 +243,179 @@ void TDocForm::DropSelection(Point client, uintptr_t keys) {
     }
 }
 
+
+void TDocForm::RegisterDropTarget(bool on) {
+    if (on && !dropTarget_) {
+        dropTarget_ = std::make_unique<TDocFormDropTarget>(*this);
+        SetDropTarget(*this, dropTarget_.get());
+    } else if (!on && dropTarget_) {
+        SetDropTarget(*this, nullptr);
+        dropTarget_.reset();
+    }
+}
+
 void TDocForm::DragOut() {
-    // Leaving the window ends the marker here; the text goes out through
-    // the desktop's drag and drop.
+    TDoc& doc = *doc_;
+    if ((State & dwsDragOut) || !HasSelection(doc)) return;
+    if (State & dwsAutoScrollTimer) {
+        KillTimer(kAutoScrollTimer);
+        State &= ~dwsAutoScrollTimer;
+    }
     HideDropMarker();
+    EndStatusText();
+    const std::vector<platform::ClipboardItem> items = SelectionClipItems(doc);
+    if (items.empty()) return;
+    State |= dwsDragOut;
+    drop_.OnSelf = false;
+    gDragSourceDoc = &doc;
+    gDropOperation = nullptr;
+    const uint32_t effect = DoDragDrop(*this, items, deCopy | deMove);
+    TOperation* const dropOperation = gDropOperation;
+    gDragSourceDoc = nullptr;
+    gDropOperation = nullptr;
+    State &= ~dwsDragOut;
+    if (!doc_) return;
+    if (effect == deMove && !drop_.OnSelf && HasSelection(doc)) {
+        // Moved away: the text goes here, and the two changes undo together.
+        TCommandManager& commands = GetCommandManager();
+        TDoc* const saved = commands.FTargetDoc;
+        commands.FTargetDoc = &doc;
+        doc.SetFlag(dfCommitted, false);
+        commands.Execute(cmEditDelete);
+        commands.FTargetDoc = saved;
+        TOperation* deletion = doc.Flag(dfCommitted) ? OperationAt(doc, doc.UndoIndex) : nullptr;
+        if (deletion && dropOperation && dropOperation->Doc != &doc &&
+            GetDocDispatcher().HasDoc(dropOperation->Doc)) {
+            deletion->PairedOperation = dropOperation;
+            dropOperation->PairedOperation = deletion;
+        }
+    }
+    drop_.OnSelf = false;
+    // The desktop's drag took the button's release: the gesture is over.
+    Perform(WM_CANCELMODE);
+}
+
+uint32_t TDocForm::DropEffect(ShiftState shift) const {
+    if (!drop_.Accepted) return deNone;
+    // Files and clips are only read or linked: the source must never delete them.
+    if (drop_.Files || drop_.Clip) return CtrlAlone(shift) && drop_.Files && (drop_.Allowed & deLink) ? deLink : deCopy;
+    return (drop_.Allowed & deMove) && !CtrlAlone(shift) ? deMove : deCopy;
+}
+
+uint32_t TDocForm::DropTargetEnter(const DragInfo& info) {
+    TDoc& doc = *doc_;
+    drop_ = TDropState{};
+    drop_.Allowed = info.Allowed;
+    if (!Options.Edit.DragDrop || !IsViewReady()) return deNone;
+    if (info.Source == this && (State & dwsDragOut)) {
+        // Back over the window the drag came from: the window's own drag again.
+        drop_.Accepted = drop_.Self = true;
+        return DropEffect(info.Shift);
+    }
+    TClipboardManager* manager = ClipboardManager();
+    if (!manager || !info.Items) return deNone;
+    manager->SetDragData(info.Items);
+    if (manager->OpenClipboardFormats(0)) {
+        drop_.Clip = manager->Listed(cfClipLibrary);
+        drop_.Files = manager->ContentKind() == ckFiles;
+        drop_.Accepted = (manager->HasPasteableContent() || manager->Listed(cfHDrop) || drop_.Clip) &&
+                         (info.Allowed & (deCopy | deMove));
+        manager->CloseClipboardFormats();
+    }
+    manager->SetDragData(nullptr);
+    if (!drop_.Accepted) return deNone;
+    if (GetDocDispatcher().HasDoc(&doc)) GetDocDispatcher().ActivateDocument(&doc);
+    HideCaret();
+    State = (State & ~dwsDragAnnounced) | dwsDragPending | dwsDropTargetDrag;
+    DownPoint = info.Client;
+    if (!(State & dwsDropMarker)) ShowDropMarker();
+    return DropEffect(info.Shift);
+}
+
+uint32_t TDocForm::DropTargetOver(const DragInfo& info) {
+    if (!drop_.Accepted) return deNone;
+    const uint32_t effect = DropEffect(info.Shift);
+    if (drop_.Self) {
+        State &= ~dwsDropTargetDrag;
+    } else {
+        State |= dwsDropTargetDrag;
+        if (effect == deCopy) State |= dwsCopyDrag;
+        else State &= ~dwsCopyDrag;
+    }
+    DragSelectionTo(info.Client, KeysOf(info.Shift));
+    return effect;
+}
+
+void TDocForm::DropTargetLeave() {
+    if (drop_.Self) {
+        HideDropMarker();
+    } else if (drop_.Accepted) {
+        Perform(WM_CANCELMODE);
+    }
+    drop_ = TDropState{};
+}
+
+uint32_t TDocForm::DropTargetDrop(const DragInfo& info) {
+    TDoc& doc = *doc_;
+    const TDropState state = drop_;
+    if (!state.Accepted) {
+        drop_ = TDropState{};
+        return deNone;
+    }
+    const uint32_t effect = DropEffect(info.Shift);
+    if (state.Self) {
+        // Dropped where it came from: moved or copied inside the document.
+        DragSelectionTo(info.Client, KeysOf(info.Shift));
+        DropSelection(info.Client, KeysOf(info.Shift));
+        drop_ = TDropState{};
+        drop_.OnSelf = true;
+        return effect;
+    }
+    // Where the text goes: the point when the text there may take it, else
+    // where the marker last stood.
+    TDocHitInfo hit;
+    HitTest(info.Client, hit);
+    TDocPos at = doc.Caret;
+    if ((hit.Zone == hzBody || hit.Zone == hzAbove || hit.Zone == hzRightOfLine || hit.Zone == hzBelow) &&
+        !doc.IsOutsideEditScope(hit.Pos.Par))
+        at = hit.Pos;
+    Perform(WM_CANCELMODE);
+    drop_ = TDropState{};
+    TClipboardManager* manager = ClipboardManager();
+    if (!manager || !info.Items) return deNone;
+    struct DragData {
+        TClipboardManager& m;
+        ~DragData() {
+            if (m.IsOpen()) m.CloseClipboardFormats();
+            m.SetDragData(nullptr);
+        }
+    } guard{*manager};
+    manager->SetDragData(info.Items);
+    if (!manager->OpenClipboardFormats(0)) return deNone;
+    const int32_t kind = manager->ContentKind();
+    std::vector<std::string> files;
+    if (kind == ckFiles) files = manager->DroppedFiles();
+    manager->CloseClipboardFormats();
+    doc.PushFlag(dfNoCaretScroll);
+    SetCaret(doc, at, scfCollapse);
+    doc.PopFlags(1);
+    TCommandManager& commands = GetCommandManager();
+    TDoc* const saved = commands.FTargetDoc;
+    commands.FTargetDoc = &doc;
+    if (kind == ckFiles) {
+        // Files are inserted (their content), or linked to with Ctrl.
+        if (!files.empty()) GetDocDispatcher().HandleDroppedFiles(files, CtrlAlone(info.Shift) ? 2 : 1, &doc);
+    } else if (kind != ckNothing) {
+        doc.SetFlag(dfCommitted, false);
+        commands.Flags |= cfPasteFromDrop;
+        commands.Execute(cmEditPaste);
+        commands.Flags &= ~uint32_t(cfPasteFromDrop);
+        if (gDragSourceDoc && gDragSourceDoc != &doc && doc.Flag(dfCommitted))
+            gDropOperation = OperationAt(doc, doc.UndoIndex);
+    } else if (state.Clip) {
+        commands.Execute(5200);
+    }
+    commands.FTargetDoc = saved;
+    PlayEvent(10020);
+    return effect;
 }

@@ -252,6 +252,12 @@ bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std:
         e->accept();
         return true;
     }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        if (native->hasClientArea && !clientArea) return base(e);
+        return TranslateDragEvent(native, e) || base(e);
     case QEvent::Paint: {
         if (native->hasClientArea && !clientArea) return base(e);
         // LParam: the region to repaint (client pixels), valid during the call.
