@@ -731,6 +731,14 @@ void TDocForm::WndProc(Message& m) {
         else if (m.Msg == WM_MBUTTONUP || doc_->MouseTracking()) Perform(WM_CANCELMODE);
         return;
     }
+    case CM_HINTSHOW:
+        if (IsViewReady() && m.LParam) {
+            auto* hint = reinterpret_cast<HintInfo*>(m.LParam);
+            hint->Text = HintTextAt(Point{hint->X, hint->Y});
+            m.Result = 1;
+            return;
+        }
+        break;
     case WM_MOUSEWHEEL:
         MixEntropy(uint8_t(WheelKeys(m.WParam)));
         MixEntropy(uint8_t(WheelDelta(m.WParam)));

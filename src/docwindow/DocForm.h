@@ -230,6 +230,14 @@ private:
     void WMRButtonDown(platform::Point client, uintptr_t keys);
     void WMRButtonDblClk(platform::Point client, uintptr_t keys);
 
+public:
+    // The hint for the pointer resting at a client point: a link's target
+    // or tooltip, the text a link to a bookmark leads to, a note's text,
+    // what a double click on the gap between pages does. Empty: no hint.
+    std::string HintTextAt(platform::Point client);
+
+private:
+
     // Keyboard helpers (DocFormKeys.cpp).
     void Navigate(uint16_t key, platform::ui::ShiftState shift, bool& handled);
     void PageUpDown(bool down, bool extend);

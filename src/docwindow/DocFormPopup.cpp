@@ -3,6 +3,7 @@
 // and one popup menu composed of the parts that fit the place.
 #include "docwindow/DocFormPopup.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@
 #include "document/model/Field.h"
 #include "document/model/FieldTypes.h"
 #include "document/model/Par.h"
+#include "document/model/Sentences.h"
+#include "editing/fields/FieldTable.h"
+#include "editing/structure/FieldMarks.h"
+#include "foundation/storage/Options.h"
 #include "foundation/graphics/PopupMenus.h"
 #include "platform/ui/Menus.h"
 
@@ -217,4 +222,102 @@ void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
 
 void TDocForm::WMRButtonDblClk(Point client, uintptr_t keys) {
     if (PointerToolNow() == ptMagnifier) ZoomAtPoint(client, false, keys);
+}
+
+namespace {
+
+// The characters of a paragraph from..to as plain text (marks and tags left out).
+std::string PlainText(const TDoc& doc, int32_t par, int32_t from, int32_t to) {
+    std::string s;
+    const TPar* p = doc.Par(par);
+    if (!p) return s;
+    to = std::min(to, p->Text.Size);
+    for (int32_t i = std::max(from, 0); i < to; ++i) {
+        const uint8_t ch = p->Text.Data[i];
+        if (ch >= 32 || ch == '\t') s += char(ch);
+    }
+    return s;
+}
+
+std::string Trimmed(std::string s) {
+    const size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    const size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+// The sentence a bookmark begins in, up to the end of its paragraph when
+// that is near; at most 128 characters.
+std::string BookmarkText(TDoc& doc, const std::string& name) {
+    TField* bookmark = FindBookmark(doc, name);
+    TFragment range;
+    if (!bookmark || !FindFieldRange(doc, *bookmark, range)) return "#" + name;
+    const TFragment sentence = SentenceAt(doc, range.Start);
+    const int32_t par = sentence.Start.Par;
+    // The sentence, cut at the end of its paragraph.
+    const int32_t end = sentence.End.Par == par ? sentence.End.Offset : ParLength(doc, par);
+    std::string text = Trimmed(PlainText(doc, par, sentence.Start.Offset, end));
+    if (text.size() > 128) text.resize(128);
+    return text.empty() ? "#" + name : text;
+}
+
+} // namespace
+
+std::string TDocForm::HintTextAt(Point client) {
+    TDoc& doc = *doc_;
+    if (doc.MouseTracking() || PointerToolNow() != ptNormal) return {};
+    TDocHitInfo hit;
+    HitTest(client, hit);
+    if (IsTextZone(hit.Zone) && !doc.IsOutsideEditScope(hit.Pos.Par)) {
+        TField* link = hit.Hyperlinks.empty() ? nullptr : hit.Hyperlinks.front();
+        if (!link)
+            for (TField* f : hit.Fields)
+                if (f && f->Kind == fkField && f->Type != ftNoteRef && FieldHasHyperlinkSwitch(*f)) {
+                    link = f;
+                    break;
+                }
+        if (link) {
+            std::string target, location, text;
+            if (link->Type == ftHyperlink) {
+                ParseHyperlinkField(link->Instruction, target, location, text);
+            } else {
+                bool hyperlink = false, relative = false;
+                ParseRefField(link->Instruction, hyperlink, relative, location);
+            }
+            if (text.empty()) {
+                if (location.empty()) text = target;
+                else if (!target.empty()) text = target + "#" + location;
+                else text = BookmarkText(doc, location);
+            }
+            if (Options.Edit.CtrlClkToFollowHLink) {
+                if (HasSelection(doc)) return {};
+                if (!text.empty()) text += "\r\rUse Ctrl+Click to follow hyperlink";
+            }
+            return text;
+        }
+        TField* reference = hit.NoteReference;
+        if (!reference)
+            for (TField* f : hit.Fields)
+                if (f && f->Kind == fkField && f->Type == ftNoteRef && FieldHasHyperlinkSwitch(*f)) {
+                    reference = ResolveNoteRefField(*f, doc);
+                    break;
+                }
+        TFragment range;
+        if (reference && reference->NoteText && FindFieldRange(doc, *reference->NoteText, range)) {
+            std::string text;
+            for (int32_t par = range.Start.Par; par <= range.End.Par && text.size() <= 1024; ++par) {
+                const int32_t from = par == range.Start.Par ? range.Start.Offset : 0;
+                const int32_t to = par == range.End.Par ? range.End.Offset : ParLength(doc, par);
+                if (par > range.Start.Par) text += '\r';
+                text += PlainText(doc, par, from, to);
+            }
+            text = Trimmed(text);
+            if (text.size() > 1024) text = text.substr(0, 1024) + "...";
+            return text;
+        }
+        return {};
+    }
+    if (hit.OnPageGap)
+        return Options.View.HideWhiteSpace ? "Double-click to show white space" : "Double-click to hide white space";
+    return {};
 }

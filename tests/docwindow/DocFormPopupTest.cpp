@@ -165,3 +165,53 @@ TEST_F(DocFormPopupTest, APictureClickedIsSelectedAndOffersItsCommands) {
 }
 
 } // namespace
+
+namespace {
+
+std::string HintFixture() {
+    std::string note;
+    for (int i = 0; i < 300; ++i) note += "note text ";  // 3000 characters
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+           "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\" \\\\o \"Tip text\"}{\\fldrslt tipped}} "
+           "{\\field{\\*\\fldinst HYPERLINK \\\\l \"place\"}{\\fldrslt inside}} "
+           "{\\field{\\*\\fldinst HYPERLINK \\\\l \"nowhere\"}{\\fldrslt missing}} "
+           "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt plain}} "
+           "Noted{\\super\\chftn}{\\footnote\\pard {\\super\\chftn} " + note + "} end.\\par "
+           "{\\*\\bkmkstart place}Where the link leads. And more.{\\*\\bkmkend place}\\par}";
+}
+
+TEST_F(DocFormPopupTest, HintsTellWhereALinkLeadsAndWhatANoteSays) {
+    Open(HintFixture());
+    const std::string text(reinterpret_cast<const char*>(doc().Par(0)->Text.Data), size_t(doc().Par(0)->Text.Size));
+    auto hintAt = [&](const char* word, int extra = 2) {
+        const size_t at = text.find(word);
+        EXPECT_NE(at, std::string::npos) << word;
+        return form().HintTextAt(At(0, int32_t(at) + extra));
+    };
+    const std::string follow = "\r\rUse Ctrl+Click to follow hyperlink";
+    struct Case {
+        const char* word;
+        int extra;
+        std::string hint;
+    } cases[] = {
+        {"tipped", 2, "Tip text" + follow},
+        {"inside", 2, "Where the link leads." + follow},
+        {"missing", 2, "#nowhere" + follow},
+        {"plain", 2, "http://example.org/" + follow},
+        {"Noted", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(hintAt(c.word, c.extra), c.hint);
+    }
+    // The note reference after "Noted": its text, cut to 1024 characters.
+    const std::string note = hintAt("Noted", 6);
+    ASSERT_EQ(note.size(), 1027u) << note.substr(0, 40);
+    EXPECT_EQ(note.substr(0, 10), "note text ");
+    EXPECT_EQ(note.substr(1024), "...");
+    // With text selected, following a link is not offered, so no hint.
+    Select(doc(), 1, 0, 0, 5, 1);
+    EXPECT_EQ(hintAt("plain"), "");
+}
+
+} // namespace

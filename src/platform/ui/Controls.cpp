@@ -5,12 +5,14 @@
 #include <QCursor>
 #include <QVariant>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -250,6 +252,24 @@ bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std:
         // Left to the toolkit, a turn nobody takes travels on to the parent.
         if (RunWithDefault(native, m, runBase)) return result;
         e->accept();
+        return true;
+    }
+    case QEvent::ToolTip: {
+        if (native->hasClientArea && !clientArea) return base(e);
+        auto* he = static_cast<QHelpEvent*>(e);
+        HintInfo hint;
+        hint.X = he->pos().x();
+        hint.Y = he->pos().y();
+        Message m{CM_HINTSHOW, 0, reinterpret_cast<intptr_t>(&hint), 0};
+        if (RunWithDefault(native, m, runBase)) return result;
+        if (hint.Text.empty()) {
+            QToolTip::hideText();
+            e->ignore();
+        } else {
+            QString text = ToQ(hint.Text);
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            QToolTip::showText(he->globalPos(), text, widget);
+        }
         return true;
     }
     case QEvent::DragEnter:
