@@ -177,3 +177,8 @@ TMainForm* SetMainForm(TMainForm* form);
 
 // The document dispatcher tells the main window that a document goes.
 void MainFormForgetDoc(const TDoc* doc);
+
+// The main window's drop target (MainFormDrop.cpp): files dropped beside the
+// document windows open as documents.
+void InstallMainFormDropTarget(TMainForm& form);
+void RemoveMainFormDropTarget(TMainForm& form);

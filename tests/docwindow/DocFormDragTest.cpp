@@ -22,6 +22,7 @@
 #include "editing/structure/DocCopy.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "foundation/storage/Options.h"
+#include "foundation/ui/MessageBox.h"
 
 using namespace docwindow_test;
 using namespace platform::ui;
@@ -320,6 +321,58 @@ TEST_F(DocFormGestureTest, TheMiddleButtonShowsTheDirectionUntilItIsReleased) {
     EXPECT_GT(doc().ScrollOrigin[1], y);  // below the origin the view runs down
     SimulateButton(form(), mbMiddle, false, 300, 400);
     EXPECT_FALSE(form().State & dwsWheelAutoScroll);
+}
+
+} // namespace
+
+namespace {
+
+// Main text with a page break, and a footnote of two paragraphs.
+std::string NoteFixture() {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+           "Alpha beta{\\super\\chftn}{\\footnote\\pard {\\super\\chftn} first note line\\par second note line} "
+           "gamma.\\par Before\\page After\\par}";
+}
+
+TEST_F(DocFormGestureTest, DragsThatNotesCannotTakeAreRefusedWithAMessage) {
+    Open(NoteFixture());
+    std::vector<std::string> messages;
+    const TMessagePresenter previous = SetMessagePresenter([&](const TMessageRequest& r) {
+        messages.push_back(r.Text);
+        return uint16_t(mrOk);
+    });
+    const int32_t note = doc().StoryStart(stFootnotes);
+    ASSERT_GT(doc().StoryParCount[stFootnotes], 1);
+    const int32_t last = note + doc().StoryParCount[stFootnotes] - 1;
+    const int32_t mainLast = doc().StoryParCount[stMain] - 1;
+    struct Case {
+        const char* what;
+        int32_t fromPar, fromOffset, toPar, toOffset;  // the selection
+        int32_t dropPar, dropOffset;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the note's last mark", last, 2, last, ParLength(doc(), last), 0, 2,
+         "Sorry, but this action is not possible when the selection includes the last paragraph mark of a "
+         "footnote/endnote."},
+        {"a page break into a note", 1, 0, mainLast, ParLength(doc(), mainLast) - 1, note, 4,
+         "Sorry, but this action is not possible in footnotes/endnotes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        const std::string before = Bytes();
+        const Point target = At(c.dropPar, c.dropOffset);
+        const Point inside = At(c.fromPar, c.fromOffset + 1);
+        Select(doc(), c.fromPar, c.fromOffset, 0, c.toOffset, c.toPar);
+        ASSERT_TRUE(HasSelection(doc()));
+        Drag(inside, target);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], c.message);
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_FALSE(CanUndo(doc()));
+    }
+    SetMessagePresenter(previous);
 }
 
 } // namespace
