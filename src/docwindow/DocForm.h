@@ -210,6 +210,8 @@ private:
     // whatever takes it.
     void DragOut();
     void UpdateDragStatus();
+    // Ctrl pressed or released while text is dragged here: a copy or a move.
+    void SetDragCopy(bool copy);
     void ShowDropMarker();
     void HideDropMarker();
 

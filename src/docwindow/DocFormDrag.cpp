@@ -419,3 +419,11 @@ uint32_t TDocForm::DropTargetDrop(const DragInfo& info) {
     PlayEvent(10020);
     return effect;
 }
+
+void TDocForm::SetDragCopy(bool copy) {
+    if (!(State & dwsDragPending) || !(State & dwsDropMarker) || (State & dwsDropTargetDrag)) return;
+    if (copy == bool(State & dwsCopyDrag)) return;
+    State = copy ? (State | dwsCopyDrag) : (State & ~dwsCopyDrag);
+    SetControlCursor(*this, copy ? 12 : 8);
+    UpdateDragStatus();
+}

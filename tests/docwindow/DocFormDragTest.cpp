@@ -147,6 +147,11 @@ TEST_F(DocFormGestureTest, DraggingShowsTheStatusTextAndTheMarkerUntilTheRelease
     SimulateMouseMove(form(), to.x, to.y);
     EXPECT_TRUE(form().State & dwsDropMarker);
     EXPECT_EQ(form().StatusText, "Move to where?   Hold the Ctrl key down to copy");
+    // Ctrl alone, the pointer at rest, turns the move into a copy and back.
+    form().Perform(WM_KEYDOWN, VK_CONTROL, ssCtrl);
+    EXPECT_EQ(form().StatusText, "Copy to where?");
+    form().Perform(WM_KEYUP, VK_CONTROL, 0);
+    EXPECT_EQ(form().StatusText, "Move to where?   Hold the Ctrl key down to copy");
     SimulateMouseMove(form(), to.x + 1, to.y, ssCtrl);
     EXPECT_EQ(form().StatusText, "Copy to where?");
     SimulateMouseUp(form(), to.x + 1, to.y, ssCtrl);
