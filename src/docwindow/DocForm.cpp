@@ -518,10 +518,13 @@ void TDocForm::PaintControl(DeviceContext& dc) {
         return;
     }
     const bool caretShown = (State & dwsCaretShown) != 0;
+    const bool dropMarker = (State & dwsDropMarker) != 0;
     GrowServiceBitmaps(textArea_.right, textArea_.bottom);
     painting_ = true;
     PaintPages(doc, dc);
     painting_ = false;
+    // The pages painted over the drop marker; it is drawn again on top.
+    if (dropMarker) State |= dwsDropMarker;
     if (State & dwsPictureResizing) PaintResizeFrame(dc);
     // While text is dragged the caret, drawn steadily, marks where it would go.
     const bool marker = (State & dwsDropMarker) && !drawnCaret_.IsEmpty();

@@ -145,6 +145,7 @@ TEST_F(DocFormGestureTest, DraggingShowsTheStatusTextAndTheMarkerUntilTheRelease
     const Point from = At(0, 8), to = At(1, 7);
     SimulateMouseDown(form(), from.x, from.y);
     SimulateMouseMove(form(), to.x, to.y);
+    PumpEvents(20);  // the marker outlives the repaint of the pages under it
     EXPECT_TRUE(form().State & dwsDropMarker);
     EXPECT_EQ(form().StatusText, "Move to where?   Hold the Ctrl key down to copy");
     // Ctrl alone, the pointer at rest, turns the move into a copy and back.
