@@ -17,6 +17,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
+#include "document/model/FieldInstruction.h"
 #include "document/model/Words.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
@@ -62,6 +63,28 @@ bool FragmentBarredFromNotes(const TDoc& doc, const TFragment& f) {
 // its deletion to it, so undoing either undoes both).
 TDoc* gDragSourceDoc = nullptr;
 TOperation* gDropOperation = nullptr;
+
+// The address of a URI list that names one web address and nothing else
+// (comment lines aside); empty otherwise.
+std::string SingleWebAddress(const std::string& list) {
+    std::string found;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find('\n', start);
+        if (end == std::string::npos) end = list.size();
+        std::string line = list.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const bool web = line.rfind("http://", 0) == 0 || line.rfind("https://", 0) == 0 ||
+                         line.rfind("ftp://", 0) == 0 || line.rfind("mailto:", 0) == 0;
+        // Control characters never belong in an address.
+        const bool clean = std::none_of(line.begin(), line.end(), [](char c) { return uint8_t(c) < 32; });
+        if (!web || !clean || !found.empty()) return {};
+        found = line;
+    }
+    return found;
+}
 
 // Ctrl without Shift.
 bool CtrlAlone(ShiftState shift) { return (shift & ssCtrl) && !(shift & ssShift); }
@@ -394,7 +417,12 @@ uint32_t TDocForm::DropTargetDrop(const DragInfo& info) {
     if (!manager->OpenClipboardFormats(0)) return deNone;
     const int32_t kind = manager->ContentKind();
     std::vector<std::string> files;
-    if (kind == ckFiles) files = manager->DroppedFiles();
+    std::string address;
+    if (kind == ckFiles) {
+        files = manager->DroppedFiles();
+        std::string list;
+        if (files.empty() && manager->GetFormatData(cfHDrop, list)) address = SingleWebAddress(list);
+    }
     manager->CloseClipboardFormats();
     doc.PushFlag(dfNoCaretScroll);
     SetCaret(doc, at, scfCollapse);
@@ -402,7 +430,13 @@ uint32_t TDocForm::DropTargetDrop(const DragInfo& info) {
     TCommandManager& commands = GetCommandManager();
     TDoc* const saved = commands.FTargetDoc;
     commands.FTargetDoc = &doc;
-    if (kind == ckFiles) {
+    if (kind == ckFiles && !address.empty()) {
+        // One web address dragged from a browser becomes a link to it.
+        std::string instruction = BuildHyperlinkField(address, "", "");
+        std::string display = address;
+        void* args[] = {&instruction, &display};
+        ExecuteOperation(doc, okMakeHyperlink, args);
+    } else if (kind == ckFiles) {
         // Files are inserted (their content), or linked to with Ctrl.
         if (!files.empty()) GetDocDispatcher().HandleDroppedFiles(files, CtrlAlone(info.Shift) ? 2 : 1, &doc);
     } else if (kind != ckNothing) {

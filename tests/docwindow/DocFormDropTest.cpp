@@ -15,6 +15,8 @@
 #include "app/DocDispatcher.h"
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
+#include "document/model/Field.h"
+#include "document/model/FieldTypes.h"
 #include "document/model/Par.h"
 #include "editing/structure/DocCopy.h"
 #include "formats/write/rtf/RtfWriter.h"
@@ -217,6 +219,37 @@ TEST_F(DocFormDropTest, ADragOutOffersTheSelectionAndAMoveIntoAnotherDocumentUnd
     EXPECT_EQ(TextOf(doc(), 0), sourceText);
     EXPECT_FALSE(CanUndo(other));
     EXPECT_FALSE(CanUndo(doc()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocFormDropTest, ADroppedWebAddressBecomesALink) {
+    Open(Fixture("One two."));
+    struct Case {
+        const char* what;
+        std::string list;
+        bool link;
+    } cases[] = {
+        {"one address", "https://example.org/page\r\n", true},
+        {"one address after a comment", "# dragged\r\nhttp://example.org/\r\n", true},
+        {"two addresses", "http://a.example/\r\nhttp://b.example/\r\n", false},
+        {"no web address", "gopher://old.example/\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t fields = doc().FieldTable.size();
+        const Point at = At(doc(), 0, 4);
+        SimulateDrop(form(), {{"text/uri-list", c.list}}, at.x, at.y);
+        EXPECT_EQ(doc().FieldTable.size() > fields, c.link);
+        if (c.link) {
+            EXPECT_EQ(doc().FieldTable.back()->Type, ftHyperlink);
+            GetCommandManager().Execute(cmEditUndo);
+            PumpEvents();
+        }
+        EXPECT_EQ(TextOf(doc(), 0), "One two.");
+    }
 }
 
 } // namespace
