@@ -13,6 +13,7 @@
 #include "app/Command.h"
 #include "app/CommandIds.h"
 #include "app/DocDispatcher.h"
+#include "docwindow/HitTest.h"
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Field.h"
@@ -250,6 +251,50 @@ TEST_F(DocFormDropTest, ADroppedWebAddressBecomesALink) {
         }
         EXPECT_EQ(TextOf(doc(), 0), "One two.");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocFormDropTest, APictureDraggedOutIsOfferedAsAPictureAndCtrlWheelZoomsTheWindowUnderThePointer) {
+    Open(TextWithAPicture());
+    TDocForm& other = OpenSecond(Fixture("Second document."));
+    std::vector<std::string> offered;
+    SetDragLoop([&](Control&, const std::vector<ClipboardItem>& items, uint32_t) {
+        for (const ClipboardItem& item : items) offered.push_back(item.Format);
+        return uint32_t(deNone);  // nobody took it
+    });
+    GetDocDispatcher().ActivateDocument(doc_.get());
+    form().SetFocus();
+    PumpEvents(10);
+    const std::string before = Bytes(doc());
+    const Point a = At(doc(), 0, 3), b = At(doc(), 0, 4);
+    const Point on{(a.x + b.x) / 2, a.y};
+    SimulateMouseDown(form(), on.x, on.y);
+    SimulateMouseUp(form(), on.x, on.y);
+    ASSERT_TRUE(HasSelection(doc()));
+    TDocHitInfo hit;
+    form().HitTest(on, hit);
+    const platform::Rect r = hit.ObjectRect;
+    const Point middle = form().DocToClient(Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    form().HitTest(middle, hit);
+    ASSERT_EQ(hit.Handle, 0);  // the middle of the picture, not a handle
+    SimulateMouseDown(form(), middle.x, middle.y);
+    SimulateMouseMove(form(), middle.x + 5, middle.y);
+    SimulateMouseMove(form(), form().ClientWidth() + 40, middle.y);
+    SimulateMouseUp(form(), form().ClientWidth() + 40, middle.y);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "image/png"), offered.end());
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), "text/plain;charset=utf-8"), offered.end());
+    // A drag nobody took changes nothing of the text (rendering the
+    // selection records the author in the document's information).
+    const std::string after = Bytes(doc());
+    EXPECT_EQ(after.substr(after.find("\\pard")), before.substr(before.find("\\pard")));
+    // The wheel goes to the window under the pointer, active or not.
+    const int32_t zoom = doc().Zoom;
+    SimulateWheel(other, 120, ssCtrl);
+    EXPECT_EQ(second_->Zoom, 110);
+    EXPECT_EQ(doc().Zoom, zoom);
 }
 
 } // namespace
