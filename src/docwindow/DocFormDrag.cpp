@@ -356,7 +356,7 @@ uint32_t TDocForm::DropTargetEnter(const DragInfo& info) {
 }
 
 uint32_t TDocForm::DropTargetOver(const DragInfo& info) {
-    if (!drop_.Accepted) return deNone;
+    if (!drop_.Accepted || !IsViewReady()) return deNone;
     const uint32_t effect = DropEffect(info.Shift);
     if (drop_.Self) {
         State &= ~dwsDropTargetDrag;
@@ -370,6 +370,10 @@ uint32_t TDocForm::DropTargetOver(const DragInfo& info) {
 }
 
 void TDocForm::DropTargetLeave() {
+    if (!IsViewReady()) {
+        drop_ = TDropState{};
+        return;
+    }
     if (drop_.Self) {
         HideDropMarker();
     } else if (drop_.Accepted) {
@@ -379,12 +383,12 @@ void TDocForm::DropTargetLeave() {
 }
 
 uint32_t TDocForm::DropTargetDrop(const DragInfo& info) {
-    TDoc& doc = *doc_;
     const TDropState state = drop_;
-    if (!state.Accepted) {
+    if (!state.Accepted || !IsViewReady()) {
         drop_ = TDropState{};
         return deNone;
     }
+    TDoc& doc = *doc_;
     const uint32_t effect = DropEffect(info.Shift);
     if (state.Self) {
         // Dropped where it came from: moved or copied inside the document.
