@@ -602,6 +602,7 @@ void TDocForm::CancelMode() {
     SendMessage(VerRuler, WM_CANCELMODE);
     if (State & dwsAutoScrollTimer) KillTimer(kAutoScrollTimer);
     if (State & dwsWheelAutoScroll) KillTimer(kWheelAutoScrollTimer);
+    if (State & dwsPictureResizing) InvalidateView();  // the resize frame goes
     if (State & dwsPanning) PlayEvent(EventEasyHandRelease);
     State &= ~dwsCancelModeBits;
     EndStatusText();

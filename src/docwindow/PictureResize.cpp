@@ -14,6 +14,7 @@
 #include "document/model/DocSelection.h"
 #include "document/undo/ExecuteOperation.h"
 #include "foundation/ui/ProgramControls.h"
+#include "platform/ui/Messages.h"
 
 using platform::Point;
 using platform::Rect;
@@ -32,6 +33,17 @@ bool MovesRight(uint8_t h) { return h == 3 || h == 5 || h == 8; }
 bool MovesTop(uint8_t h) { return h == 1 || h == 2 || h == 3; }
 bool MovesBottom(uint8_t h) { return h == 6 || h == 7 || h == 8; }
 bool IsCorner(uint8_t h) { return h == 1 || h == 3 || h == 6 || h == 8; }
+
+// The selected object the resize works on, while it is still selected (a
+// key may have deleted it in the meantime); nullptr otherwise.
+const TSelectedObject* StillSelected(const TDoc& doc, const TDocObject* object, std::vector<TSelectedObject>& list) {
+    if (!object) return nullptr;
+    list.clear();
+    SelectedObjects(doc, &list);
+    for (const TSelectedObject& o : list)
+        if (o.Object == object) return &o;
+    return nullptr;
+}
 
 } // namespace
 
@@ -59,8 +71,12 @@ void TDocForm::StartPictureResize(const TDocHitInfo& hit, Point client) {
 
 void TDocForm::ShowPictureResizeFeedback(Point client) {
     TDoc& doc = *doc_;
+    std::vector<TSelectedObject> selected;
+    if (!StillSelected(doc, Resize.Object, selected)) {
+        Perform(platform::ui::WM_CANCELMODE);
+        return;
+    }
     TDocObject* object = Resize.Object;
-    if (!object) return;
     InvalidateViewRect(Rect{Resize.Now.left - 1, Resize.Now.top - 1, Resize.Now.right + 1, Resize.Now.bottom + 1});
     const Point p = ClientToDoc(Point{client.x + Resize.Offset.x, client.y + Resize.Offset.y});
     const uint8_t h = Resize.Handle;
@@ -96,16 +112,14 @@ void TDocForm::ShowPictureResizeFeedback(Point client) {
 
 void TDocForm::EndPictureResize() {
     TDoc& doc = *doc_;
-    TDocObject* object = Resize.Object;
     const Rect r = Resize.Now;
     InvalidateViewRect(Rect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1});
-    Resize.Object = nullptr;
-    if (!object || object->Width <= 0 || object->Height <= 0) return;
-    // The object must still be the one at the position the press found.
     std::vector<TSelectedObject> selected;
-    SelectedObjects(doc, &selected);
-    const auto it = std::find_if(selected.begin(), selected.end(), [&](const TSelectedObject& o) { return o.Object == object; });
-    if (it == selected.end()) return;
+    const TSelectedObject* it = StillSelected(doc, Resize.Object, selected);
+    Resize.Object = nullptr;
+    if (!it) return;
+    TDocObject* object = it->Object;
+    if (object->Width <= 0 || object->Height <= 0) return;
     const int32_t scaleX = std::clamp(MulDiv32(doc.PixelsToTwips(r.right - r.left), 100, object->Width), 5, 1000);
     const int32_t scaleY = std::clamp(MulDiv32(doc.PixelsToTwips(r.bottom - r.top), 100, object->Height), 5, 1000);
     int32_t sx = 100, sy = 100;

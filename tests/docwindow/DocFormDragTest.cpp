@@ -246,6 +246,19 @@ TEST_F(PictureResizeTest, AHandleDragRescalesThePictureInOneUndoStep) {
     }
 }
 
+TEST_F(PictureResizeTest, APictureDeletedDuringTheDragEndsTheResize) {
+    Open(TextWithAPicture());
+    const Point p = Handle(8);
+    SimulateMouseDown(form(), p.x, p.y);
+    SimulateMouseMove(form(), p.x + 20, p.y + 10);
+    ASSERT_TRUE(form().State & dwsPictureResizing);
+    Key(VK_DELETE);
+    SimulateMouseMove(form(), p.x + 40, p.y + 20);
+    SimulateMouseUp(form(), p.x + 40, p.y + 20);
+    EXPECT_FALSE(form().State & dwsPictureResizing);
+    EXPECT_EQ(Text(0).size(), 6u);  // "Ab  cd": the picture went
+}
+
 // ---- The view's tools ------------------------------------------------------------------
 
 std::string LongDocument() {
