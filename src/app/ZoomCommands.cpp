@@ -4,6 +4,7 @@
 
 #include "app/Command.h"
 #include "docwindow/DocForm.h"
+#include "document/layout/Page.h"
 #include "document/model/Doc.h"
 
 void RunZoomStep(const TZoomStepParam& param) {
@@ -14,12 +15,17 @@ void RunZoomStep(const TZoomStepParam& param) {
     if (zoom == doc->Zoom) return;
     const bool kindChanged = doc->ZoomMode != zmFixed;
     doc->ZoomMode = zmFixed;
-    TZoomAnchor anchor{doc->ScrollOrigin[0] + param.X, 0, NotSet, param.X, param.Y};
-    if (param.Page != NoZoomPage && param.Page >= 0 && size_t(param.Page) < doc->Pages.size()) {
+    TZoomAnchor anchor{doc->ScrollOrigin[0] + param.X, doc->ScrollOrigin[1] + param.Y, NotSet, param.X, param.Y};
+    const bool onPage = param.Page != NoZoomPage && param.Page >= 0 && size_t(param.Page) < doc->Pages.size() &&
+                        doc->Pages[size_t(param.Page)];
+    const auto& pageTop = GetDocLayoutHooks().PageTop;
+    int32_t top = 0;
+    if (onPage && pageTop && pageTop(*doc, param.Page, top)) {
+        // Kept relative to its page, which moves by more than the zoom alone.
         anchor.Page = param.Page;
         anchor.Y = param.PageY;
-    } else {
-        anchor.Y = doc->ScrollOrigin[1] + param.Y;
+    } else if (onPage) {
+        anchor.Y = doc->Pages[size_t(param.Page)]->Rect.top + param.PageY;
     }
     doc->SetZoomAnchored(zoom, &anchor);
     if (kindChanged)

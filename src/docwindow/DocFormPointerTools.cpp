@@ -9,6 +9,7 @@
 #include "app/ZoomCommands.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"
+#include "document/layout/Page.h"
 #include "document/model/Doc.h"
 #include "foundation/ui/ProgramControls.h"
 #include "foundation/ui/UiServices.h"
@@ -56,9 +57,18 @@ void TDocForm::ZoomAtPoint(Point client, bool zoomIn, uintptr_t keys) {
     HitTest(client, hit);
     int32_t top = 0;
     const auto& pageTop = GetDocLayoutHooks().PageTop;
-    if (hit.Zone != hzNowhere && hit.Pos.Page >= 0 && size_t(hit.Pos.Page) < doc.Pages.size() && pageTop &&
-        pageTop(doc, hit.Pos.Page, top)) {
-        param.Page = hit.Pos.Page;
+    int32_t page = hit.Zone != hzNowhere ? hit.Pos.Page : -1;
+    if (hit.Zone != hzNowhere && (page < 0 || size_t(page) >= doc.Pages.size()))
+        // The bands of a page (header, footer, margins) are on it too.
+        for (size_t i = 0; i < doc.Pages.size(); ++i)
+            if (doc.Pages[i] && doc.Pages[i]->Rect.Contains(view)) {
+                page = int32_t(i);
+                break;
+            }
+    if (page >= 0 && size_t(page) < doc.Pages.size() && doc.Pages[size_t(page)]) {
+        top = doc.Pages[size_t(page)]->Rect.top;
+        if (pageTop) pageTop(doc, page, top);
+        param.Page = page;
         param.PageX = view.x;
         param.PageY = view.y - top;
     } else {

@@ -16,6 +16,7 @@
 #include "app/ZoomCommands.h"
 #include "docwindow/HitTest.h"
 #include "document/layout/Caret.h"
+#include "document/layout/Page.h"
 #include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
@@ -300,6 +301,39 @@ TEST_F(DocFormGestureTest, TheMagnifyingGlassZoomsInWithTheLeftButtonAndOutWithT
     SimulateButton(form(), mbLeft, false, 300, 200);
     form().HitTest(Point{300, 200}, after);
     EXPECT_EQ(after.Pos.Par, before.Pos.Par);
+}
+
+TEST_F(DocFormGestureTest, TheZoomStepNamesThePageUnderThePointOrNoneOnTheGap) {
+    Open(LongDocument());
+    ASSERT_GT(doc().Pages.size(), 1u);
+    std::vector<TZoomStepParam> steps;
+    const TCommandSpy previous = SetCommandSpy([&](TCommandGroup, int32_t id, const void* param) {
+        if (id == cmParamZoomStep && param) steps.push_back(*static_cast<const TZoomStepParam*>(param));
+        return id == cmParamZoomStep;
+    });
+    UseTool(ptMagnifier);
+    // Scrolled so that the gap between the first two pages is in view.
+    const platform::Rect first = doc().Pages[0]->Rect, second = doc().Pages[1]->Rect;
+    doc().ScrollTo(Point{0, first.bottom - 200});
+    const Point onPage = form().DocToClient(Point{(first.left + first.right) / 2, first.bottom - 50});
+    const Point onGap = form().DocToClient(Point{(first.left + first.right) / 2, (first.bottom + second.top) / 2});
+    for (const Point p : {onPage, onGap}) {
+        SimulateMouseDown(form(), p.x, p.y);
+        SimulateMouseUp(form(), p.x, p.y);
+    }
+    UseTool(ptNormal);
+    GetCommandManager().Execute(cmZoomIn10);  // the centre of the text area
+    SetCommandSpy(previous);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].Page, 0);
+    EXPECT_EQ(steps[0].PageY, first.bottom - 50 - first.top);
+    EXPECT_EQ(steps[1].Page, NoZoomPage);
+    EXPECT_EQ(steps[1].PageY, (first.bottom + second.top) / 2);  // the view point itself
+    const platform::Rect area = form().TextArea();
+    EXPECT_EQ(steps[2].X, area.Width() / 2);
+    EXPECT_EQ(steps[2].Y, area.Height() / 2);
+    EXPECT_EQ(steps[2].Step, 10);
+    EXPECT_TRUE(steps[2].ZoomIn);
 }
 
 TEST_F(DocFormGestureTest, ZoomStepCommandsGoByTenPercentAndStopAtTheLimits) {
