@@ -21,9 +21,11 @@
 #include "document/model/FieldTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Sentences.h"
+#include "document/model/TextAccess.h"
 #include "editing/fields/FieldTable.h"
 #include "editing/structure/FieldMarks.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/graphics/PopupMenus.h"
 #include "platform/ui/Menus.h"
 
@@ -226,39 +228,47 @@ void TDocForm::WMRButtonDblClk(Point client, uintptr_t keys) {
 
 namespace {
 
-// The characters of a paragraph from..to as plain text (marks and tags left out).
-std::string PlainText(const TDoc& doc, int32_t par, int32_t from, int32_t to) {
-    std::string s;
-    const TPar* p = doc.Par(par);
-    if (!p) return s;
-    to = std::min(to, p->Text.Size);
-    for (int32_t i = std::max(from, 0); i < to; ++i) {
-        const uint8_t ch = p->Text.Data[i];
-        if (ch >= 32 || ch == '\t') s += char(ch);
-    }
+// The characters of a paragraph from..to as they read (marks and tags left out).
+std::u16string PlainText(TDoc& doc, int32_t par, int32_t from, int32_t to) {
+    std::u16string s;
+    if (!doc.Par(par)) return s;
+    to = std::min(to, ParLength(doc, par));
+    from = std::max(from, 0);
+    if (from >= to) return s;
+    const std::u16string text =
+        GetRangeWideText(doc, TFragment{TDocPos{par, from, NotSet, 0}, TDocPos{par, to, NotSet, 0}}, false);
+    for (char16_t ch : text)
+        if (ch >= 32 || ch == u'\t') s += ch;
     return s;
 }
 
-std::string Trimmed(std::string s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    const size_t b = s.find_last_not_of(" \t\r\n");
+std::u16string Trimmed(const std::u16string& s) {
+    const size_t a = s.find_first_not_of(u" \t\r\n");
+    if (a == std::u16string::npos) return {};
+    const size_t b = s.find_last_not_of(u" \t\r\n");
     return s.substr(a, b - a + 1);
 }
 
-// The sentence a bookmark begins in, up to the end of its paragraph when
-// that is near; at most 128 characters.
+// The sentence a bookmark begins in, cut at the end of its paragraph and
+// after 128 characters, with the paragraph's list label when the sentence
+// opens the paragraph.
 std::string BookmarkText(TDoc& doc, const std::string& name) {
     TField* bookmark = FindBookmark(doc, name);
     TFragment range;
     if (!bookmark || !FindFieldRange(doc, *bookmark, range)) return "#" + name;
     const TFragment sentence = SentenceAt(doc, range.Start);
     const int32_t par = sentence.Start.Par;
-    // The sentence, cut at the end of its paragraph.
     const int32_t end = sentence.End.Par == par ? sentence.End.Offset : ParLength(doc, par);
-    std::string text = Trimmed(PlainText(doc, par, sentence.Start.Offset, end));
+    std::u16string text = PlainText(doc, par, sentence.Start.Offset, end);
+    if (sentence.Start.Offset == 0)
+        if (const TPar* p = doc.Par(par)) {
+            std::u16string label = p->GetListLabelText();
+            if (!label.empty() && label.back() != u' ' && label.back() != u'\t') label += u' ';
+            text = label + text;
+        }
+    text = Trimmed(text);
     if (text.size() > 128) text.resize(128);
-    return text.empty() ? "#" + name : text;
+    return text.empty() ? "#" + name : WideToUtf8(text);
 }
 
 } // namespace
@@ -304,16 +314,16 @@ std::string TDocForm::HintTextAt(Point client) {
                 }
         TFragment range;
         if (reference && reference->NoteText && FindFieldRange(doc, *reference->NoteText, range)) {
-            std::string text;
+            std::u16string text;
             for (int32_t par = range.Start.Par; par <= range.End.Par && text.size() <= 1024; ++par) {
                 const int32_t from = par == range.Start.Par ? range.Start.Offset : 0;
                 const int32_t to = par == range.End.Par ? range.End.Offset : ParLength(doc, par);
-                if (par > range.Start.Par) text += '\r';
+                if (par > range.Start.Par) text += u'\r';
                 text += PlainText(doc, par, from, to);
             }
             text = Trimmed(text);
-            if (text.size() > 1024) text = text.substr(0, 1024) + "...";
-            return text;
+            if (text.size() > 1024) return WideToUtf8(text.substr(0, 1024)) + "...";
+            return WideToUtf8(text);
         }
         return {};
     }

@@ -177,7 +177,7 @@ std::string HintFixture() {
            "{\\field{\\*\\fldinst HYPERLINK \\\\l \"nowhere\"}{\\fldrslt missing}} "
            "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt plain}} "
            "Noted{\\super\\chftn}{\\footnote\\pard {\\super\\chftn} " + note + "} end.\\par "
-           "{\\*\\bkmkstart place}Where the link leads. And more.{\\*\\bkmkend place}\\par}";
+           "{\\*\\bkmkstart place}Where the link leads \\'e0 Paris. And more.{\\*\\bkmkend place}\\par}";
 }
 
 TEST_F(DocFormPopupTest, HintsTellWhereALinkLeadsAndWhatANoteSays) {
@@ -195,7 +195,7 @@ TEST_F(DocFormPopupTest, HintsTellWhereALinkLeadsAndWhatANoteSays) {
         std::string hint;
     } cases[] = {
         {"tipped", 2, "Tip text" + follow},
-        {"inside", 2, "Where the link leads." + follow},
+        {"inside", 2, "Where the link leads \u00e0 Paris." + follow},
         {"missing", 2, "#nowhere" + follow},
         {"plain", 2, "http://example.org/" + follow},
         {"Noted", 2, ""},
