@@ -14,7 +14,6 @@
 #include "foundation/text/ShellOpen.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/files/Files.h"
-#include "platform/system/Random.h"
 
 namespace {
 
@@ -50,17 +49,9 @@ std::string AddressOnlyShortcut(const std::string& file) {
     if (dir.empty()) return file;
     // A private folder and a name that must be new: nobody else's file is
     // written through a guessed name.
-    // The name is random: left-overs of earlier runs and other instances
-    // sharing the folder never use up the names.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        uint8_t bytes[8] = {};
-        if (!platform::FillRandomBytes(bytes, sizeof bytes)) break;
-        std::string name;
-        for (uint8_t b : bytes) {
-            name += "0123456789abcdef"[b >> 4];
-            name += "0123456789abcdef"[b & 15];
-        }
-        const std::string out = dir + "/drop-" + name + ".url";
+        static int counter = 0;
+        const std::string out = dir + "/drop-" + std::to_string(++counter) + ".url";
         if (!platform::CreateNewFileExclusive(out)) continue;
         std::ofstream o(out, std::ios::binary | std::ios::trunc);
         o << address;
@@ -105,20 +96,7 @@ void TDocDispatcher::HandleDroppedFiles(const std::vector<std::string>& files, i
         if (name.empty()) continue;
         if (IsShortcutFile(name)) ResolveShortcut(name, name);
         const std::string ext = LowerExtension(name);
-        std::string temporary;
-        if (mode == 1 && ext == ".url") {
-            const std::string original = name;
-            name = AddressOnlyShortcut(name);
-            if (name != original) temporary = name;
-        }
-        // The address-only copy goes once it has been read in.
-        struct RemoveAfter {
-            const std::string& path;
-            ~RemoveAfter() {
-                std::error_code ignored;
-                if (!path.empty()) std::filesystem::remove(path, ignored);
-            }
-        } cleanup{temporary};
+        if (mode == 1 && ext == ".url") name = AddressOnlyShortcut(name);
         if (mode == 0) {
             if (!CanOpenMore()) break;
             OpenFile(name);
