@@ -47,11 +47,13 @@ std::string AddressOnlyShortcut(const std::string& file) {
     if (address.empty()) return file;
     const std::string dir = platform::PrivateTempFolder(platform::SystemTempFolder());
     if (dir.empty()) return file;
-    // A private folder and a name that must be new: nobody else's file is
-    // written through a guessed name.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        static int counter = 0;
-        const std::string out = dir + "/drop-" + std::to_string(++counter) + ".url";
+    // A private folder and a random name that must be new: nobody else's
+    // file is written through a guessed name, and files left behind by an
+    // earlier run never use up the names.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string guid = platform::NewGuidString();
+        if (guid.empty()) break;
+        const std::string out = dir + "/drop-" + guid + ".url";
         if (!platform::CreateNewFileExclusive(out)) continue;
         std::ofstream o(out, std::ios::binary | std::ios::trunc);
         o << address;
@@ -96,7 +98,18 @@ void TDocDispatcher::HandleDroppedFiles(const std::vector<std::string>& files, i
         if (name.empty()) continue;
         if (IsShortcutFile(name)) ResolveShortcut(name, name);
         const std::string ext = LowerExtension(name);
-        if (mode == 1 && ext == ".url") name = AddressOnlyShortcut(name);
+        std::string temporary;
+        if (mode == 1 && ext == ".url") {
+            const std::string shortened = AddressOnlyShortcut(name);
+            if (shortened != name) temporary = name = shortened;
+        }
+        // The address-only copy is ours alone and goes once it went in.
+        struct TRemoveAfter {
+            const std::string& path;
+            ~TRemoveAfter() {
+                if (!path.empty()) platform::RemoveFileNoFollow(path);
+            }
+        } removeAfter{temporary};
         if (mode == 0) {
             if (!CanOpenMore()) break;
             OpenFile(name);

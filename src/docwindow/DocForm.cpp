@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Command.h"
+#include "document/layout/Pagination.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "docwindow/DocWindow.h"
@@ -113,6 +114,14 @@ TDocForm::TDocForm(TDoc& doc) : TCommandForm(nullptr, DocFormStyle()), doc_(&doc
     VerScrlBar95 = new TScrollBar95(this, sbVertical);
     VerScrlBar95->SetParent(this);
     VerScrlBar95->OnChange = [this](Component*) { VerScrlBar95Change(); };
+    VerScrlBar95->OnTrackBarDragEvent = [this](Component*, int32_t position) { VerScrlBar95TrackBarDrag(position); };
+    VerScrlBar95->OnCancelMode = [this](Component*) { VerScrlBar95CancelMode(); };
+    // The end of a thumb drag ends its hint as the bar's cancel mode does.
+    VerScrlBar95->OnScroll = [this, scroll = VerScrlBar95->OnScroll](Component* sender, ScrollCode code,
+                                                                     int32_t& position) {
+        if (scroll) scroll(sender, code, position);
+        if (code == scEndScroll) VerScrlBar95CancelMode();
+    };
     VerScrlBar95->OnEnter = [this](Component*) { ControlsEnter(); };
     VerScrlBar95->SetPageSize(1);
 
@@ -367,12 +376,23 @@ void TDocForm::HorScrlBar95Change() {
     if (!IsViewReady() || (State & dwsIgnoreScrollBars)) return;
     doc_->SetFlag(dfScrollBarChanged, false);
     ScrollHorz(*doc_, HorScrlBar95->Position());
+    if (const auto& hide = CommandHooks().HideCaretPopups) hide();
+    MarkActivity();
 }
 
 void TDocForm::VerScrlBar95Change() {
     if (!IsViewReady() || (State & dwsIgnoreScrollBars)) return;
-    doc_->SetFlag(dfScrollBarChanged, false);
-    ScrollVert(*doc_, VerScrlBar95->Position());
+    TDoc& doc = *doc_;
+    doc.SetFlag(dfScrollBarChanged, false);
+    // Near the end of a document still being laid out, a quarter more pages
+    // come first, so the thumb does not stop at the pages laid out so far.
+    if (int64_t(VerScrlBar95->Max()) * 9 / 10 < VerScrlBar95->Position() && !doc.Flag(dfPaginated)) {
+        const int32_t n = int32_t(doc.Pages.size());
+        Paginate(doc, n, n + n / 4, n);
+    }
+    ScrollVert(doc, VerScrlBar95->Position());
+    if (const auto& hide = CommandHooks().HideCaretPopups) hide();
+    MarkActivity();
 }
 
 void TDocForm::ScrollView(int32_t dx, int32_t dy) {
@@ -525,6 +545,7 @@ void TDocForm::PaintControl(DeviceContext& dc) {
     painting_ = false;
     // The pages painted over the drop marker; it is drawn again on top.
     if (dropMarker) State |= dwsDropMarker;
+    DrawRulerGuideLines(*this, dc);
     if (State & dwsPictureResizing) PaintResizeFrame(dc);
     // While text is dragged the caret, drawn steadily, marks where it would go.
     const bool marker = (State & dwsDropMarker) && !drawnCaret_.IsEmpty();
@@ -681,6 +702,10 @@ void TDocForm::WndProc(Message& m) {
     case WM_TIMER:
         if (m.WParam == kWheelAutoScrollTimer) {
             WheelAutoScrollTick();
+            return;
+        }
+        if (m.WParam == kAutoScrollTimer) {
+            AutoScrollTick();
             return;
         }
         if (m.WParam == kCaretBlinkTimer) {

@@ -161,6 +161,27 @@ public:
     // Marks a rectangle of view pixels for repainting (clipped to the text area).
     void InvalidateViewRect(const platform::Rect& view);
 
+    // --- Drag auto-scroll (DocFormScroll.cpp) ----------------------------------------
+    // A pointer drag in the text area moved (client point, MK_ keys): timer 3
+    // runs while it is held beyond the text area's 10-pixel inner edge.
+    void UpdateDragAutoScroll(platform::Point client, uintptr_t keys);
+    // A ruler's marker drag moved (the ruler's own pixels): timer 3 runs
+    // while the pointer is beyond the ruler's ends.
+    void UpdateRulerAutoScroll(TRuler& ruler, platform::Point point, uintptr_t keys);
+    // One tick of timer 3: scrolls by the pointer's distance beyond the
+    // zone, then repeats the last move so the gesture follows the content.
+    void AutoScrollTick();
+
+    // --- The vertical thumb's hint (DocFormScroll.cpp) ------------------------------
+    // While the thumb is dragged: the page it would show and the headings
+    // that govern that page, beside the text area's top right corner.
+    void VerScrlBar95TrackBarDrag(int32_t position);
+    // The thumb drag ended: the hint goes.
+    void VerScrlBar95CancelMode();
+    // The hint's lines ("" when none is shown).
+    const std::u16string& ThumbHintText() const { return thumbText_; }
+    platform::ui::Control* ThumbHint() const { return thumbHint_; }
+
     void WndProc(platform::ui::Message& m) override;
 
 protected:
@@ -254,6 +275,11 @@ private:
     bool showPosted_ = false;
     bool destroying_ = false;
     bool childPlaced_ = false;
+    bool autoScrollMove_ = false;  // the move being handled is the timer's repeat
+    int32_t thumbPage_ = NoCaretX;  // the page the thumb hint shows (0x80000000: none yet)
+    std::u16string thumbText_;
+    int32_t thumbHintWidth_ = 0;
+    platform::ui::Control* thumbHint_ = nullptr;  // owned by the window
     platform::Rect drawnCaret_{};  // client rectangle of the caret last drawn
     TDocPos memoryCaret_{};        // where the caret was after the last navigation key
 
@@ -286,6 +312,11 @@ public:
     TBlockCorner BlockAnchor{}, BlockCorner{};
     void SetBlockSelection(const TBlockCorner& corner);
     int64_t LastDoubleClickTick = -1;  // -1: none to count a third click from
+    // The last real pointer move of a drag, repeated by the auto-scroll timer.
+    platform::Point AutoScrollPoint{};
+    uintptr_t AutoScrollKeys = 0;
+    TRuler* AutoScrollRuler = nullptr;  // the ruler whose drag scrolls, else the text area's
+    int64_t PointerTick = 0;
     int32_t TripleClickMoves = 0;
 
     // The desktop's drags over the window (DocFormDrag.cpp); each answers
@@ -338,6 +369,9 @@ public:
 
 // The window of a document, or nullptr (hidden documents, another kind of window).
 TDocForm* DocFormOf(const TDoc& doc);
+// Pixels an auto-scroll tick moves for a pointer `distance` pixels beyond
+// its zone: 5/9 of it, rounded to the nearest.
+int32_t AutoScrollStep(int32_t distance);
 // Told of each part of a document window's text area marked for painting
 // again (client pixels), the caret's blinking aside; returns the previous one.
 using TViewRepaintObserver = void (*)(TDocForm& form, const platform::Rect& client);

@@ -157,6 +157,7 @@ void TDocForm::DragSelectionTo(Point client, uintptr_t keys) {
     if (!Options.Edit.DragDrop) return;
     if (!(State & dwsDropMarker) && std::abs(client.x - DownPoint.x) < 2 && std::abs(client.y - DownPoint.y) < 2)
         return;
+    UpdateDragAutoScroll(client, keys);
     Rect r = ClientRect();
     r.left -= 3;
     r.top -= 3;
@@ -192,7 +193,9 @@ void TDocForm::DragSelectionTo(Point client, uintptr_t keys) {
             HideDropMarker();
             MoveCaretTo(drop);
         }
-        ScrollCaretIntoView(doc, 0);
+        // Near the edges the auto-scroll brings the text in; scrolling to
+        // the caret as well would fight it.
+        if (!(State & dwsAutoScrollTimer)) ScrollCaretIntoView(doc, 0);
         ShowDropMarker();
         CaretXMemory = NoCaretX;
     }

@@ -524,6 +524,7 @@ void TDocForm::WMLButtonDblClk(Point client, uintptr_t keys) {
 void TDocForm::WMMouseMove(Point client, uintptr_t keys) {
     TDoc& doc = *doc_;
     if (State & dwsDragOut) return;
+    UpdateDragAutoScroll(client, keys);
     // A few moves after a double click and the next press is no third click.
     if (LastDoubleClickTick >= 0 && --TripleClickMoves <= 0) LastDoubleClickTick = -1;
     if (std::abs(client.x - DownPoint.x) >= 2 || std::abs(client.y - DownPoint.y) >= 2) State &= ~dwsClickInSelection;

@@ -76,6 +76,7 @@ void TDocForm::ShowPictureResizeFeedback(Point client) {
         Perform(platform::ui::WM_CANCELMODE);
         return;
     }
+    UpdateDragAutoScroll(client, platform::ui::MK_LBUTTON);
     TDocObject* object = Resize.Object;
     InvalidateViewRect(Rect{Resize.Now.left - 1, Resize.Now.top - 1, Resize.Now.right + 1, Resize.Now.bottom + 1});
     const Point p = ClientToDoc(Point{client.x + Resize.Offset.x, client.y + Resize.Offset.y});

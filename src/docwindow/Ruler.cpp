@@ -204,6 +204,8 @@ int32_t TRulerSnapshot::Z(int32_t twips) const { return RoundDiv(int64_t(twips) 
 TRuler::TRuler(Component* owner) : Control(owner) {
     SetColor(clBtnFace);
     SetBounds(0, 0, 100, 24);
+    // The hint and the new-tab preview follow the pointer with no button held.
+    SetMouseTracking(*this, true);
     LiveRulers().push_back(this);
 }
 
@@ -255,6 +257,12 @@ void TRuler::CaretColumnBounds(const TRulerSnapshot& s, int32_t& left, int32_t& 
 
 TRulerSnapshot TRuler::TakeSnapshot(TDoc& doc) const {
     TRulerSnapshot s = shown_;
+    if (dragMode_ != rdNone) {
+        // A drag shows its own values; only the view moves under it.
+        s.ScrollX = doc.ScrollOrigin[0];
+        s.ScrollY = doc.ScrollOrigin[1];
+        return s;
+    }
     const TSelectionState& sel = SelectionStateOf(doc);
     // With only a caret the selection's format is its paragraph's.
     const bool selection = HasSelection(doc);
@@ -497,6 +505,20 @@ void TRuler::Draw(DeviceContext& dc, const TRulerSnapshot& s, int32_t originX, i
         const bool rightMixed = Mixed(sel[paRightIndent]);
         const TParFormat& rf = rightMixed ? s.CaretFormat : sel;
         auto val = [](int32_t v) { return v == NotSet ? 0 : v; };
+        // During an indent drag the moved markers show greyed where they were.
+        if (dragMode_ == rdIndent) {
+            const TParFormat& o = startFormat_;
+            if (indentKind_ == 0 || indentKind_ == 2)
+                DrawBitmap(dc, MarkerBitmap(mkFirst, true), base + s.Z(o[paLeftIndent] + o[paFirstIndent]) - 4,
+                           ScaleFrom96(2), 0, 7);
+            if (indentKind_ == 1 || indentKind_ == 2) {
+                DrawBitmap(dc, MarkerBitmap(mkIndent, true), base + s.Z(o[paLeftIndent]) - 4, textBand.bottom - 8, 0, 0);
+                DrawBitmap(dc, MarkerBitmap(mkBox, true), base + s.Z(o[paLeftIndent]) - 4, textBand.bottom);
+            }
+            if (indentKind_ == 3)
+                DrawBitmap(dc, MarkerBitmap(mkIndent, true), textBand.right - g.ColRight - s.Z(o[paRightIndent]) - 4,
+                           textBand.bottom - 8, 0, 0);
+        }
         const int32_t firstX = base + s.Z(val(lf[paLeftIndent]) + val(lf[paFirstIndent])) - 4;
         const int32_t leftX = base + s.Z(val(lf[paLeftIndent])) - 4;
         const int32_t rightX = textBand.right - g.ColRight - s.Z(val(rf[paRightIndent])) - 4;
@@ -517,8 +539,14 @@ void TRuler::Draw(DeviceContext& dc, const TRulerSnapshot& s, int32_t originX, i
                     const int32_t pos = TabPosition(packed);
                     lastStop = std::max(lastStop, pos);
                     if (type >= kGlyphs.size()) continue;
+                    // A dragged stop: greyed where it was, and where it goes
+                    // unless it is being dragged off.
+                    const bool dragged = dragMode_ == rdTab && i == tabIndex_;
                     DrawGlyph(dc, type, base + s.Z(pos) - kGlyphs[type].HotX, textBand.bottom - kGlyphs[type].H,
-                              gsNormal);
+                              dragged ? gsGreyed : gsNormal);
+                    if (dragged && !removing_)
+                        DrawGlyph(dc, type, base + s.Z(tabPos_) - kGlyphs[type].HotX,
+                                  textBand.bottom - kGlyphs[type].H, gsNormal);
                 }
             }
         }

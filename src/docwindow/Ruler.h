@@ -4,13 +4,19 @@
 // page, margins, indents and tab stops of the selection, the caret section's
 // columns, zoom and scroll) and repaints only when a fresh snapshot differs.
 #include <cstdint>
+#include <string>
 
 #include "document/model/Section.h"
 #include "foundation/styles/Formats.h"
 #include "platform/ui/Controls.h"
 
 class TDoc;
+class TDocForm;
 class TField;
+namespace platform::ui {
+class Panel;
+class PopupMenu;
+}
 
 struct TRulerSnapshot {
     TParFormat SelFormat = DefaultParFormat;    // NotSet where the selected paragraphs differ
@@ -57,6 +63,24 @@ struct TRulerBands {
 // The tab type a click on a horizontal ruler adds (0 left .. 4 bar).
 extern uint8_t NewTabType;
 
+// What lies under a point of a ruler.
+enum TRulerHitKind : uint8_t {
+    rhNothing = 0, rhTabSelector = 1, rhLeftMarginBand = 2, rhLeftMarginEdge = 3, rhTextBand = 4,
+    rhRightMarginEdge = 5, rhRightMarginBand = 6, rhFirstIndent = 7, rhHangingIndent = 8, rhLeftIndentBox = 9,
+    rhRightIndent = 10, rhTabStop = 11, rhTextColumn = 12, rhTopMarginBand = 13, rhTopMarginEdge = 14,
+    rhBottomMarginBand = 15, rhBottomMarginEdge = 16, rhColumnGap = 17, rhGapLeftEdge = 18, rhGapGrip = 19,
+    rhGapRightEdge = 20,
+};
+struct TRulerHitInfo {
+    uint8_t Kind = rhNothing;
+    int32_t Offset = 0;  // of the point from the marker's reference, pixels
+    int32_t Column = 0;
+    int32_t Tab = NotSet;  // index in the tab table
+};
+
+// What a drag on a ruler moves.
+enum TRulerDragMode : uint8_t { rdNone = 0, rdMargin = 1, rdIndent = 2, rdTab = 3, rdColumnEdge = 4, rdColumnGap = 5 };
+
 class TRuler : public platform::ui::Control {
 public:
     explicit TRuler(platform::ui::Component* owner);
@@ -99,12 +123,72 @@ public:
     // Repaints every horizontal ruler (the tab selector changed).
     static void RepaintAll();
 
+    // --- Pointer (RulerMouse.cpp) ------------------------------------------------------
+    // What lies under a point in the ruler's pixels, on the shown snapshot.
+    void HitTest(platform::Point p, TRulerHitInfo& hit) const;
+    // A value in twips on the grid of half a tick of the unit (a whole number
+    // of hundredths of the unit); an old value strictly nearer to the value
+    // than the grid point stays (NotSet: none). With `alt` the value is free.
+    static int32_t SnapValue(int32_t value, int32_t oldValue, bool alt, uint8_t unit);
+    TRulerDragMode DragMode() const { return dragMode_; }
+    // The value the drag would apply now (margin, indent, tab position,
+    // spacing or width in twips), and the text its hint shows.
+    int32_t DragValue() const;
+    const std::string& DragHint() const { return hintText_; }
+    // The dotted guide lines across the document window during a drag, in
+    // the ruler's pixels along its length (NotSet: none).
+    bool GuideLinesShown() const { return guideShown_; }
+    int32_t GuideLine(int i) const { return i == 0 ? guidePos_ : guideSecondary_[i == 1 ? 0 : 1]; }
+    // The value hint shown below (beside) the ruler during a drag; null before the first.
+    platform::ui::Panel* HintPanel() const { return hintPanel_; }
+    // The menu the right button opens on this ruler (made on first use).
+    platform::ui::PopupMenu& RulerMenu();
+    // The hint the pointer at p shows ("" none), values in the user's unit.
+    std::string HintAt(platform::Point p) const;
+    void WndProc(platform::ui::Message& m) override;
+
 protected:
     void PaintControl(platform::DeviceContext& dc) override;
 
 private:
+    void ButtonDown(platform::Point p, uintptr_t keys);
+    void MouseMoved(platform::Point p, uintptr_t keys);
+    void ButtonUp(platform::Point p, uintptr_t keys);
+    void DoubleClick(platform::Point p);
+    void CancelDrag();
+    void AddTabAt(int32_t x);
+    // The stop a click at x would add (twips), NotSet when none would be.
+    int32_t NewTabAt(int32_t x) const;
+    void UpdateNewTabPreview(platform::Point p);
+    void ShowFeedback(int32_t position);
+    void HideGuideLines();
+    void InvalidateGuideLines();
+    int32_t Twips(int32_t pixels) const;
+
+    TRulerDragMode dragMode_ = rdNone;
+    int32_t grabOffset_ = 0;
+    int32_t marginGrab_ = 0;
+    uint8_t marginKind_ = 0;  // 0 left, 1 right, 2 top, 3 bottom
+    int32_t marginStart_ = 0, marginValue_ = 0;
+    uint8_t indentKind_ = 0;  // 0 first line, 1 hanging, 2 left box, 3 right
+    TParFormat startFormat_{}, draggedFormat_{};
+    int32_t tabIndex_ = 0, tabStart_ = 0, tabPos_ = 0;
+    bool removing_ = false;
+    bool rightEdge_ = false;
+    int32_t column_ = 0, colWidth_ = 0, colSpacing_ = 0, nextWidth_ = 0;
+    int32_t newSpacing_ = 0, newWidth_ = 0, newNextWidth_ = 0;
+    bool guideShown_ = false;
+    int32_t guidePos_ = 0;
+    int32_t guideSecondary_[2] = {NotSet, NotSet};
+    platform::ui::Panel* hintPanel_ = nullptr;  // owned by the document window
+    platform::ui::PopupMenu* menu_ = nullptr;   // owned by the ruler
+    std::string hintText_;
     bool vertical_ = false;
     bool painted_ = false;
     int32_t paintCount_ = 0;
     TRulerSnapshot shown_{};
 };
+
+// Draws the guide lines of a ruler drag over the document window's text area
+// (a mark of the paint pass, made again after every repaint).
+void DrawRulerGuideLines(TDocForm& form, platform::DeviceContext& dc);

@@ -5,6 +5,7 @@
 #include "editing/find/Search.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/Formatting.h"
+#include "editing/operations/KeyboardLanguage.h"
 #include "editing/operations/Paste.h"
 #include "editing/operations/TextTools.h"
 #include "editing/operations/SpecialContent.h"
@@ -15,6 +16,7 @@
 void InstallEditing() {
     InstallRefresh();
     InstallTypingWorkers();
+    InstallKeyboardLanguage();
     InstallFormattingWorkers();
     InstallTextToolWorkers();
     InstallListWorkers();

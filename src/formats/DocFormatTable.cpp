@@ -6,6 +6,7 @@
 
 #include "formats/read/FormatProbes.h"
 #include "formats/read/TextReader.h"
+#include "formats/read/docx/DocxReader.h"
 #include "formats/read/rtf/RtfReader.h"
 #include "formats/write/DocSave.h"
 #include "foundation/ui/MessageBox.h"
@@ -45,7 +46,7 @@ std::array<TDocFormatRow, 7>& Rows() {
         {dfmtWrite, "Windows Write", "WRI", "wri", LooksLikeWriteFile, nullptr, WriteRtfFormat, false},
         {dfmtEncrypted, "Encrypted Document", "COD", "cod", LooksLikeEncryptedFile, nullptr, WriteEncryptedFormat, true},
         {dfmtOdt, "OpenDocument ODF", "ODT", "odt", LooksLikeOdtFile, nullptr, WriteRtfFormat, false},
-        {dfmtDocx, "MS Word DOCX", "DOCX", "docx", LooksLikeDocxFile, nullptr, WriteDocxFormat, true},
+        {dfmtDocx, "MS Word DOCX", "DOCX", "docx", LooksLikeDocxFile, ReadDocx, WriteDocxFormat, true},
         {dfmtDoc, "MS Word DOC", "DOC", "doc", LooksLikeWordFile, nullptr, WriteWordFormat, true},
         {dfmtRtf, "Rich Text Format", "RTF", "rtf", LooksLikeRtfFile, ReadRtfFormat, WriteRtfFormat, true},
         {dfmtText, "Plain Text", "TXT", "txt", nullptr, ReadTextFormat, WriteTextFormat, true},

@@ -303,14 +303,19 @@ TEST_F(DocDispatcherTest, DroppedFilesOpenOrGoInAsLinksOrContentUndoneTogether) 
     // An Internet shortcut goes in as its address alone.
     const std::string url = (dir / "site.url").string();
     testing_support::WriteFileBytes(url, "[InternetShortcut]\r\nURL=http://example.com/\r\nIconIndex=0\r\n");
-    std::vector<std::string> inserted;
+    std::vector<std::string> inserted, paths;
     dispatcher.InsertFileContent = [&](TDoc&, const std::string& file) {
         inserted.push_back(testing_support::ReadFileBytes(file));
+        paths.push_back(file);
         return true;
     };
     dispatcher.HandleDroppedFiles({url}, 1, &doc);
     dispatcher.InsertFileContent = nullptr;
     EXPECT_EQ(inserted, std::vector<std::string>{"http://example.com/"});
+    // The address-only copy is gone once it went in.
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_NE(paths[0], url);
+    EXPECT_FALSE(std::filesystem::exists(paths[0]));
 }
 
 TEST(DocFileNames, FormatsExtensionsAndFilterIndexes) {

@@ -63,6 +63,18 @@ if(NOT text MATCHES "Put them together")
   message(FATAL_ERROR "docbench convert: \"${text}\"")
 endif()
 
+# A document goes to DOCX and back: the same text, one page.
+run(0 out err convert "${doc}" "${WORK}/out.docx" docx)
+run(0 docx_text err text "${WORK}/out.docx")
+run(0 rtf_text err text "${doc}")
+if(NOT docx_text STREQUAL rtf_text)
+  message(FATAL_ERROR "docbench text of the DOCX:\n${docx_text}\nexpected\n${rtf_text}")
+endif()
+run(0 out err pages "${WORK}/out.docx")
+if(NOT out STREQUAL "1\n")
+  message(FATAL_ERROR "docbench pages of the DOCX: \"${out}\"")
+endif()
+
 # A load failure: non-zero, one line naming the file.
 foreach(command text pages time)
   run(1 out err ${command} "${WORK}/missing.rtf")

@@ -94,6 +94,7 @@ enum TDocFlag : int32_t {
     dfPairedRunning = 38,
     dfKeepObjects = 39,
     dfTextFromClipboard = 40,         // typed text takes the clipboard's locale
+    dfTypeUserLanguage = 41,          // typed text takes the user's default language
     dfKeepSelection = 42,
     dfInsertingCommand = 43,
     dfKeyboardLanguageOff = 43,       // typed text keeps its format's language

@@ -136,12 +136,12 @@ void TDoc::UpdateSections() {
     TSection* last = Sections.back().get();
     int32_t first = 0;
     int32_t index = 0;
+    std::vector<TSection*> placed;
     if (Sections.size() >= 2) {
         // A break tag that names no section, the last section or a section
         // already placed in this walk cannot be honoured: its paragraph then
         // simply belongs to the following section. Damaged input must not
         // give two sections the same paragraphs.
-        std::vector<TSection*> placed;
         for (int32_t p = 0; p <= mainEnd; ++p) {
             const TPar& par = *Paragraphs[size_t(p)];
             int32_t handle = 0;
@@ -160,6 +160,25 @@ void TDoc::UpdateSections() {
     last->FirstPar = first;
     last->LastPar = mainEnd;
     last->Index = index;
+    // The list itself goes into document order: sections given back by an
+    // undo come in at the front, and the page-section walks read the list
+    // in order. Sections no break names yet keep waiting at the front.
+    if (Sections.size() >= 2) {
+        std::vector<std::unique_ptr<TSection>> ordered;
+        ordered.reserve(Sections.size());
+        for (auto& s : Sections) {
+            if (s.get() == last) continue;
+            if (std::find(placed.begin(), placed.end(), s.get()) == placed.end()) ordered.push_back(std::move(s));
+        }
+        const size_t waiting = ordered.size();
+        for (TSection* p : placed)
+            for (auto& s : Sections)
+                if (s.get() == p) ordered.push_back(std::move(s));
+        for (auto& s : Sections)
+            if (s.get() == last) ordered.push_back(std::move(s));
+        Sections = std::move(ordered);
+        for (size_t i = waiting; i < Sections.size(); ++i) Sections[i]->Index = int32_t(i - waiting);
+    }
 
     SortedSections.clear();
     for (auto& s : Sections) SortedSections.push_back(s.get());

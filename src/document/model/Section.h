@@ -106,6 +106,10 @@ public:
     // whose footnotes stand at its bottom, so the next section starts on a
     // new page (the section information tells the user why).
     uint8_t EndsWithBottomFootnotes = 0;
+    // Set by the reader when the file says it holds this section's whole
+    // setup (it was saved up to the section's end), so that inserting the
+    // file into an empty document may take the setup over.
+    uint8_t FullySaved = 0;
     // The value section-break tags carry for this section (tag values are
     // 32-bit, so they cannot hold the object's address); set by TDoc::AddSection.
     int32_t Handle = 0;

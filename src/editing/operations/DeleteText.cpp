@@ -14,6 +14,7 @@
 #include "document/undo/SubOperation.h"
 #include "document/undo/TextSubOperations.h"
 #include "editing/fields/FieldTable.h"
+#include "editing/operations/KeyboardLanguage.h"
 #include "editing/operations/SmartSpacing.h"
 #include "editing/operations/Typing.h"
 
@@ -205,6 +206,7 @@ void ReplaceText(TDoc& doc, TDocPos S, TDocPos E, const TMemory& text, uint16_t 
     if (!doc.Flag(dfTypingFromParEnd)) {
         doc.TypingFormat = state.DeletedFormat;
         doc.TypingFormat[caHighlight] = highlight;
+        ApplyKeyboardLanguage(doc, doc.TypingFormat);
     }
     doc.PushFlag(dfFieldMarksByCaller);
     const TDocPos caret = InsertText(doc, text, S, flags);

@@ -21,6 +21,7 @@
 #include "editing/operations/FormatPage.h"
 #include "editing/operations/FormatParagraph.h"
 #include "editing/operations/FormatTargets.h"
+#include "editing/operations/KeyboardLanguage.h"
 #include "editing/operations/Typing.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
@@ -67,14 +68,6 @@ bool AllCapitals(const TPar& p, int32_t from, int32_t to, const platform::ByteCa
         upper = upper || t.IsUpper[c];
     }
     return upper;
-}
-
-// The font of the same family in the target character set, or the font itself.
-int32_t FontInCharset(int32_t font, int32_t charset) {
-    if (!FontManager || font < 0 || font >= int32_t(FontManager->FontTable.size()) || charset < 0) return font;
-    if ((FontManager->FontTable[size_t(font)]->Charset & 0xFF) == charset) return font;
-    int32_t other = FontManager->FontIndexForCharset(FontManager->FontTable[size_t(font)]->Id, charset);
-    return other >= 0 ? other : font;
 }
 
 // Trims an end past a paragraph mark, or at a paragraph's start, back into text.

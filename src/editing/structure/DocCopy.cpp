@@ -248,6 +248,13 @@ public:
         }
     }
 
+    // The formatting of the source's last section, its headers and footers
+    // as the target's copies.
+    void LastSectionSetup(TSectionFormatting& f) {
+        GetSectionFormatting(*source_.Sections.back(), f);
+        for (TField*& slot : f.HeaderFooter) slot = slot ? HeaderFor(slot) : nullptr;
+    }
+
 private:
     // A section of the target with the formatting of the source's section
     // of that handle; its handle for the break tag, 0 when there is none.
@@ -389,7 +396,9 @@ private:
 }  // namespace
 
 bool InsertDocument(TDoc& target, TDoc& source, bool fieldsToText, TMemory& content, int32_t& breaks,
-                    std::vector<TField*>& adopted, bool endsWithBreak, TBroughtNotes* notes, bool withSections) {
+                    std::vector<TField*>& adopted, bool endsWithBreak, TBroughtNotes* notes, bool withSections,
+                    TSectionSetup* setup) {
+    if (setup) setup->Taken = false;
     content.Clear();
     breaks = 0;
     int32_t count = source.StoryParCount[stMain];
@@ -405,6 +414,12 @@ bool InsertDocument(TDoc& target, TDoc& source, bool fieldsToText, TMemory& cont
     AppendFormatTags(content, DefaultCharFormat);
     const bool any = import.WriteParagraphs(content, writer, 0, count - 1, !endsWithBreak);
     breaks = writer.Breaks();
+    if (setup && withSections && notes && !source.Sections.empty() && source.Sections.back()->FullySaved) {
+        import.LastSectionSetup(setup->Formatting);
+        setup->FootnoteRef = source.FootnoteRefFormat;
+        setup->EndnoteRef = source.EndnoteRefFormat;
+        setup->Taken = true;
+    }
     import.WriteNoteTexts();
     if (notes) import.WriteHeaderTexts(notes->Headers, notes->HeaderBreaks);
     return any;

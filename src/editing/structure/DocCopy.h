@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "document/model/Positions.h"
+#include "document/undo/SectionSubOperations.h"
+#include "foundation/styles/Formats.h"
 #include "foundation/storage/Memory.h"
 
 class TDoc;
@@ -67,9 +69,19 @@ struct TBroughtNotes {
 // come along as new sections of the target, already in its section list
 // (the content must then go in), and the texts of their headers and
 // footers are collected in `notes` for InsertBroughtNotes.
+// With `setup` (and `withSections`), a source whose last section was saved
+// whole hands over that section's formatting, its headers and footers
+// mapped to the target's copies (their texts collected with the others),
+// and its note reference formats: `setup->Taken` says whether it did.
+struct TSectionSetup {
+    bool Taken = false;
+    TSectionFormatting Formatting;
+    TCharFormat FootnoteRef{};
+    TCharFormat EndnoteRef{};
+};
 bool InsertDocument(TDoc& target, TDoc& source, bool fieldsToText, TMemory& content, int32_t& breaks,
                     std::vector<TField*>& adopted, bool endsWithBreak = false, TBroughtNotes* notes = nullptr,
-                    bool withSections = false);
+                    bool withSections = false, TSectionSetup* setup = nullptr);
 // The main text of a plain-text source as UTF-16 text to type: each
 // paragraph followed by CR LF, the last one without, special characters
 // turned back into the characters typing makes them from. Pictures,

@@ -27,6 +27,7 @@
 #include "editing/styles/StyleApplication.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
+#include "editing/structure/OwnOperation.h"
 #include "editing/structure/StoryInsert.h"
 #include "editing/structure/StyleTypes.h"
 #include "foundation/styles/Styles.h"
@@ -58,41 +59,6 @@ constexpr uint8_t kPageNumbersKind = 55;
 constexpr uint8_t kRemoveHeaderQuestion = 20;
 
 bool IsHeaderKind(int32_t slot) { return slot == hfEvenHeader || slot == hfHeader || slot == hfFirstHeader; }
-
-// An operation built here rather than by ExecuteOperation, in the same order:
-// open, work, close, refresh, commit (a hidden document keeps the changes
-// and records nothing).
-class TOwnOperation {
-public:
-    TOwnOperation(TDoc& doc, uint8_t kind) : doc_(doc), op_(std::make_unique<TOperation>(doc, kind)) {
-        doc.BeginChange();
-        BeginOperation(doc, op_.get());
-    }
-    ~TOwnOperation() {
-        if (op_) Finish();
-    }
-    TOperation& Operation() { return *op_; }
-    // True when something was committed.
-    bool Finish() {
-        EndOperationScope(doc_);
-        bool committed = false;
-        if (!op_->IsEmpty() && !doc_.Flag(dfNoWindow)) {
-            doc_.PushFlag(dfNoCaretScroll);
-            RefreshAfterChangeNow(doc_);
-            doc_.PopFlag();
-            CommitOperation(doc_, std::move(op_));
-            doc_.SetFlag(dfFieldTableDirty, true);
-            committed = true;
-        }
-        op_.reset();
-        doc_.EndChange();
-        return committed;
-    }
-
-private:
-    TDoc& doc_;
-    std::unique_ptr<TOperation> op_;
-};
 
 // An empty header or footer: one paragraph holding only its mark, at the
 // start of the header/footer story.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/model/Doc.h"
@@ -11,14 +12,18 @@
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
 #include "document/undo/Refresh.h"
+#include "document/undo/SectionSubOperations.h"
 #include "document/undo/SubOperation.h"
 #include "editing/fields/FieldUpdate.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/DeleteText.h"
 #include "editing/operations/FormatCharacter.h"
+#include "editing/operations/FormatPage.h"
+#include "editing/operations/FormatParagraph.h"
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
+#include "editing/structure/Sections.h"
 #include "foundation/graphics/FontTableLink.h"
 #include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/storage/Options.h"
@@ -52,6 +57,31 @@ TCharFormat AdaptedClipFormat(const TCharFormat& clip, const TCharFormat& typing
     return f;
 }
 
+// The paragraph format inserted clip paragraphs take: the clip's own, with
+// the insertion paragraph's where the clip's is the default. Indents go as
+// a pair, and so do line spacing and its kind, taken from the insertion
+// paragraph when the clip sets them apart from the default. Style and tab
+// stops are the clip's paragraphs' own and stay.
+TParFormat AdaptedClipParFormat(const TParFormat& clip, const TParFormat& here) {
+    TParFormat f = clip;
+    f[paStyle] = NotSet;
+    f[paTabTable] = NotSet;
+    auto differs = [&](int a) { return clip[a] != NotSet && clip[a] != DefaultParFormat[a]; };
+    for (const auto& pair : {std::pair{paFirstIndent, paLeftIndent}, std::pair{paLineSpacing, paLineSpacingMultiple}}) {
+        if (differs(pair.first) || differs(pair.second)) {
+            f[pair.first] = here[pair.first];
+            f[pair.second] = here[pair.second];
+        }
+    }
+    for (int i = 0; i < ParAttributeCount; ++i) {
+        if (i == paStyle || i == paTabTable || i == paFirstIndent || i == paLeftIndent || i == paLineSpacing ||
+            i == paLineSpacingMultiple)
+            continue;
+        if (clip[i] != NotSet && clip[i] == DefaultParFormat[i]) f[i] = here[i];
+    }
+    return f;
+}
+
 // The open document of that name, when the file should come from it: not
 // while a header or footer is edited or a clip inserted.
 TDoc* OpenSource(const TDoc& doc, const std::string& fileName) {
@@ -59,6 +89,18 @@ TDoc* OpenSource(const TDoc& doc, const std::string& fileName) {
     for (TDoc* open : GetDocHost().OpenDocs())
         if (open && open->FileName == fileName) return open;
     return nullptr;
+}
+// The document's only section takes a source's section setup, each part
+// as a step of the open operation.
+void TakeSectionSetup(TDoc& doc, const TSectionSetup& setup) {
+    const TSectionFormatting& f = setup.Formatting;
+    const TFragment all{TDocPos{0, 0, 0, 0}, TDocPos{0, std::max(ParLength(doc, 0) - 1, 0), 0, 0}};
+    FormatSections(doc, nullptr, &all, f.Format);
+    ChangePageParams(doc, f.PageParams, all);
+    auto headers = std::make_unique<TChangeSectHeadersOperation>(doc, *doc.Sections.front(), f.HeaderFooter);
+    headers->Redo();
+    AddSubOperation(doc, std::move(headers));
+    FormatNotes(doc, all, f.FootnoteOptions, f.EndnoteOptions, setup.FootnoteRef, setup.EndnoteRef);
 }
 }  // namespace
 
@@ -179,10 +221,16 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
             return;
         }
         TBroughtNotes* withNotes = story == stMain && !doc.EditedHeaderFooter ? &notes : nullptr;
-        if (!InsertDocument(doc, source, false, content, breaks, adopted, false, withNotes, true)) {
+        // A file inserted into an empty document brings its page and
+        // section setup, when it holds that setup whole.
+        TSectionSetup setup;
+        const bool empty = doc.ParCount() == 1 && ParLength(doc, 0) <= 1 && doc.Sections.size() == 1;
+        TSectionSetup* wanted = withNotes && empty && !clip ? &setup : nullptr;
+        if (!InsertDocument(doc, source, false, content, breaks, adopted, false, withNotes, true, wanted)) {
             for (TField* f : adopted) DropFieldSlot(doc, f);
             return;
         }
+        if (setup.Taken) TakeSectionSetup(doc, setup);
         const TDocPos at = InsertionPoint(doc);
         UpdateFormatState(doc, at, true);
         if (!adopted.empty()) AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, adopted));
@@ -190,6 +238,7 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
         if (smartSpaces) flags |= ifSmartSpaces;
         doc.PushFlag(dfInPaste);
         const TCharFormat typing = doc.TypingFormat;
+        const TParFormat here = doc.Par(at.Par)->Format;
         const TDocPos end = InsertContent(doc, content, at, flags, doc.StoryOf(at.Par), breaks);
         if (doc.DefaultLanguage && (at.Par != end.Par || at.Offset != end.Offset)) {
             // The language this document gives the text it takes in.
@@ -217,6 +266,11 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
                 AdaptedClipFormat(common, typing, gInsertHooks.KeepClipFont && gInsertHooks.KeepClipFont());
             if (range.Start.Par != range.End.Par || range.Start.Offset != range.End.Offset)
                 FormatFont(doc, nullptr, &range, adapted, 0);
+            if (at.Par != end.Par) {
+                TParFormat common{};
+                RangeParFormat(source, whole, common, false);
+                FormatParagraphs(doc, nullptr, &range, AdaptedClipParFormat(common, here));
+            }
         }
         if (withNotes) InsertBroughtNotes(doc, notes);
         const TFragment range{at, end};

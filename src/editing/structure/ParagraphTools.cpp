@@ -10,6 +10,7 @@
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
 #include "document/model/Doc.h"
+#include "document/model/DocHost.h"
 #include "document/model/Field.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/FormatSubOperations.h"
@@ -521,12 +522,13 @@ void InstallParagraphToolWorkers() {
                                      "you like Velmoria to select all the duplicate items?",
                                      mkConfirmation, 43) != mrYes)
                  return;
-             doc.Caret = At(repeated.front(), 0);
+             GoTo(doc, repeated.front(), 0, scfCollapse, 0);
              doc.Selection->SetCount(int32_t(repeated.size()));
              for (size_t i = 0; i < repeated.size(); ++i)
                  doc.Selection->Items(int32_t(i)) = TFragment{At(repeated[i], 0), At(repeated[i], PlainLength(doc, repeated[i]))};
              doc.Selection->Normalize();
              UpdateSelectionFormat(doc);
+             GetDocHost().RequestUpdateUI();
              doc.Repaint();
          }});
     SetOperationWorker(okFormatPictures, {[](TDoc& doc, TOperationArgs a) {

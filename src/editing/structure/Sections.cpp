@@ -1,6 +1,7 @@
 #include "editing/structure/Sections.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "document/model/Doc.h"
@@ -54,8 +55,27 @@ void FormatSections(TDoc& doc, const TCompoundFragment* fragments, const TFragme
     auto work = FormatWorkFragments(doc, fragments, range);
     TFragment bounds;
     work->Bounds(bounds);
-    std::vector<TSectFormat> formats(doc.SectionsOfRange(bounds).size(), format);
-    if (formats.empty()) return;
+    // Parts of the format that are not given keep each section's own: the
+    // break kind (any value but 0-3), the column layout (column count not
+    // set), the line between and the equal-width switch (not set).
+    const std::vector<TSection*> sections = doc.SectionsOfRange(bounds);
+    std::vector<TSectFormat> formats;
+    bool changes = false;
+    for (const TSection* s : sections) {
+        TSectFormat f = format;
+        if (f.BreakKind < sbContinuous || f.BreakKind > sbOddPage) f.BreakKind = s->Format.BreakKind;
+        if (f.ColumnCount == NotSet) {
+            f.ColumnCount = s->Format.ColumnCount;
+            f.ColumnSpacing = s->Format.ColumnSpacing;
+            f.EqualColumns = s->Format.EqualColumns;
+            std::copy(std::begin(s->Format.Columns), std::end(s->Format.Columns), std::begin(f.Columns));
+        }
+        if (f.EqualColumns == NotSet) f.EqualColumns = s->Format.EqualColumns;
+        if (f.LineBetween == NotSet) f.LineBetween = s->Format.LineBetween;
+        changes |= std::memcmp(&f, &s->Format, sizeof f) != 0;
+        formats.push_back(f);
+    }
+    if (!changes) return;
     auto step = std::make_unique<TFormatSectOperation>(doc, bounds, std::move(formats));
     step->Redo();
     AddSubOperation(doc, std::move(step));

@@ -14,7 +14,9 @@ class TDoc;
 class TField;
 
 // The section format for every section the range (else the fragments,
-// else the selection) touches.
+// else the selection) touches. A break kind outside 0-3, a column count or
+// an equal-columns or line-between switch not set keep each section's own;
+// nothing is recorded when no section changes.
 void FormatSections(TDoc& doc, const TCompoundFragment* fragments, const TFragment* range, const TSectFormat& format);
 // The break kind of the section break ending the paragraph; false when it
 // has that kind already (nothing recorded) or ends no section.

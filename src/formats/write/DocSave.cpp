@@ -17,6 +17,7 @@
 #include "formats/read/Encryption.h"
 #include "formats/write/TextWriter.h"
 #include "formats/write/WriterOutput.h"
+#include "formats/write/docx/DocxWriter.h"
 
 namespace {
 
@@ -140,7 +141,8 @@ uint8_t WriteWordFormat(TSaveContext& ctx) {
 
 uint8_t WriteDocxFormat(TSaveContext& ctx) {
     MarkUsedResources(ctx);
-    return RunSlot(ctx, wsDocx);
+    // The slot may hold a stand-in (the tests install one); else our writer.
+    return HasDocWriter(wsDocx) ? RunSlot(ctx, wsDocx) : WriteDocx(ctx);
 }
 
 uint8_t WriteEncryptedFormat(TSaveContext& ctx) {
@@ -245,8 +247,9 @@ uint8_t SaveDocToFile(TDoc& doc, const TDocSavingOptions& options) {
     try {
         PrepareOutputBuffer();
         result = Dispatch(ctx);
-        // Formats 1 and 2 replace their file by name themselves.
-        if (result == srSaved && !ctx.ToMemory && ctx.Format != dfmtDoc && ctx.Format != dfmtDocx) {
+        // Format 1 replaces its file by name itself; DOCX, like the others,
+        // leaves its file image to the atomic replacement here.
+        if (result == srSaved && !ctx.ToMemory && ctx.Format != dfmtDoc) {
             FlushOutput(ctx);
             const unsigned newMode = ctx.Format == dfmtEncrypted || doc.Flag(dfWritingSafeCopy) ? 0600 : 0644;
             if (!CommitFileImage(ctx, newMode)) result = srFailed;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -293,6 +295,15 @@ TEST(DocSections, PageSectionsRangesAndMergedFormats) {
 
     EXPECT_EQ(doc.PageSectionOf(1), &s0);
     EXPECT_EQ(doc.PageSectionOf(2), &s2);
+    // A section an undo gives back comes in at the front of the list; the
+    // next update puts the list in document order again, so s1 still
+    // continues s0's page.
+    std::rotate(doc.Sections.begin(), doc.Sections.begin() + 1, doc.Sections.begin() + 2);
+    ASSERT_EQ(doc.Sections[0].get(), &s1);
+    doc.SetFlag(dfSectionsDirty, true);
+    EXPECT_EQ(doc.PageSectionOf(1), &s0);
+    EXPECT_EQ(doc.Sections[0].get(), &s0);
+    EXPECT_EQ(s1.Index, 1);
     doc.Caret = TDocPos{1, 0, 0, 0};
     TPageParams params{};
     doc.GetCaretPageParams(params);

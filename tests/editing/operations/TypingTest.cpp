@@ -3,6 +3,10 @@
 
 #include "editing/operations/ContentBuffer.h"
 #include "editing/operations/EditingTestSupport.h"
+#include "editing/operations/KeyboardLanguage.h"
+#include "document/model/DocSelection.h"
+#include "platform/keyboard/KeyTables.h"
+#include "platform/text/Locale.h"
 #include "support/TestSupport.h"
 
 using namespace editing_test;
@@ -210,6 +214,67 @@ TEST_F(TypingTest, OvertypeTakesTheNextCharacterButNeverTheMark) {
     EXPECT_EQ("a", Plain(doc, 0));
     EXPECT_EQ("XcY", Plain(doc, 1));
     SetOvertypeQuery(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class KeyboardLanguageTest : public TypingTest {
+protected:
+    void SetUp() override {
+        TypingTest::SetUp();
+        layouts_ = platform::KeyboardLayoutList();
+        active_ = platform::ActiveKeyboardLayout();
+        saved_ = SetSelectionHooks({});
+        TSelectionHooks hooks = saved_;
+        hooks.ApplyKeyboardLanguage = ApplyKeyboardLanguage;
+        SetSelectionHooks(hooks);
+    }
+    void TearDown() override {
+        SetSelectionHooks(saved_);
+        platform::SetKeyboardLayoutList(layouts_, active_);
+        TypingTest::TearDown();
+    }
+    TSelectionHooks saved_;
+    std::vector<platform::KeyboardLayoutHandle> layouts_;
+    platform::KeyboardLayoutHandle active_ = 0;
+};
+
+TEST_F(KeyboardLanguageTest, TypedTextTakesTheKeyboardsLanguageUnlessTheDocumentNamesOne) {
+    struct Case {
+        const char* name;
+        int32_t formatLanguage;
+        uint32_t layout;
+        int32_t defaultLanguage;
+        int32_t flag;  // a state flag set while typing, or -1
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"German text on a US keyboard stays German", 1031, 0x04090409u, 0, -1, 1031},
+        {"Russian text on a US keyboard becomes English", 1049, 0x04090409u, 0, -1, 1033},
+        {"German text on a Russian keyboard becomes Russian", 1031, 0x04190419u, 0, -1, 1049},
+        {"a document's default language wins", 1049, 0x04190419u, 1036, -1, 1036},
+        {"a fresh document takes the keyboard's", 1031, 0x04090409u, 0, dfPristine, 1033},
+        {"switched off keeps the format's", 1049, 0x04090409u, 1036, dfKeyboardLanguageOff, 1049},
+        {"the user's language when asked for", 1049, 0x04190419u, 0, dfTypeUserLanguage,
+         int32_t(platform::UserDefaultLangId())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rebuild({"abc"});
+        platform::SetKeyboardLayoutList({0x04090409u, 0x04190419u}, c.layout);
+        doc.DefaultLanguage = c.defaultLanguage;
+        doc.SetFlag(dfPristine, c.flag == dfPristine);
+        if (c.flag >= 0 && c.flag != dfPristine) doc.PushFlag(c.flag);
+        PlaceCaret(0, 1);
+        SelectionStateOf(doc).SelCharFormat[caLanguage] = c.formatLanguage;
+        Type("x");
+        if (c.flag >= 0 && c.flag != dfPristine) doc.PopFlags(1);
+        EXPECT_EQ("axbc", Plain(doc, 0));
+        EXPECT_EQ(c.expected, FormatOf(doc, 0, 1)[caLanguage]);
+    }
+    doc.DefaultLanguage = 0;
 }
 
 }  // namespace

@@ -265,6 +265,52 @@ TEST_F(InsertDocumentTest, SectionBreaksOfAFileComeAlong) {
     }
 }
 
+// A file saved with its whole section setup, inserted into an empty
+// document, brings that setup along: columns, margins, header and note
+// options; into a document with text, or without the mark, it does not.
+TEST_F(InsertDocumentTest, AnEmptyDocumentTakesTheSetupOfAFileSavedWhole) {
+    testing_support::TempDir dir;
+    const char* setup = "\\sectd\\cols2\\marglsxn2000 {\\header \\pard top line\\par}\\sftnnruc";
+    struct Case {
+        const char* name;
+        bool marked;
+        const char* target;
+        bool taken;
+    };
+    for (const Case& c : {Case{"marked, empty target", true, "\\pard \\par", true},
+                          Case{"not marked", false, "\\pard \\par", false},
+                          Case{"target with text", true, "\\pard words\\par", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string body = std::string(setup) + (c.marked ? "\\sectfullsaved" : "") + " \\pard only text\\par";
+        testing_support::WriteFileBytes(dir / "whole.rtf", Rtf(body.c_str()));
+        Load(c.target);
+        ASSERT_EQ(1u, doc->Sections.size());
+        const int32_t margin = doc->Sections.front()->PageParams.LeftMargin;
+        PlaceCaret(0, 0);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "whole.rtf").string(), dfmtRtf));
+        doc->UpdateSections();
+        ASSERT_EQ(1u, doc->Sections.size());
+        const TSection& s = *doc->Sections.front();
+        EXPECT_EQ(c.taken ? 2 : 1, s.Format.ColumnCount);
+        EXPECT_EQ(c.taken ? 2000 : margin, s.PageParams.LeftMargin);
+        EXPECT_EQ(c.taken ? 1 : 0, s.FootnoteOptions.NumberFormat);
+        const TField* header = s.HeaderFooter[hfHeader];
+        EXPECT_EQ(c.taken, header != nullptr);
+        if (header) {
+            TFragment r;
+            ASSERT_TRUE(FindFieldRange(*doc, *header, r));
+            EXPECT_EQ(stHeadersFooters, doc->StoryOf(r.Start.Par));
+            EXPECT_EQ("top line", Plain(r.Start.Par));
+        }
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+}
+
 // With several fragments selected the file replaces each of them, all in
 // one undo step.
 TEST_F(InsertDocumentTest, AFileReplacesEachSelectedFragment) {
@@ -332,6 +378,33 @@ TEST_F(InsertDocumentTest, AClipTakesTheLookOfTheTextAroundIt) {
         EXPECT_EQ(c.size, format[caSize]);
         EXPECT_NE(0, format[caItalic]);
         EXPECT_EQ(1u, doc->UndoList.size());
+        const std::string after = Written();
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Written());
+        RedoOperations(*doc);
+        EXPECT_EQ(after, Written());
+    }
+    // Whole clip paragraphs take the insertion paragraph's format where
+    // theirs is the default (space before), keep what they set (centred),
+    // and take the insertion paragraph's indents as a pair when they set
+    // their own.
+    testing_support::WriteFileBytes(dir / "pars.rtf", Rtf("\\pard\\qc\\li720 one\\par\\pard\\qc\\li720 two"));
+    clip = true;
+    keep = false;
+    {
+        Load("\\pard\\qj\\sb240\\li360\\fi-180 alpha beta\\par");
+        PlaceCaret(0, 6);
+        const std::string before = Written();
+        ASSERT_TRUE(InsertFile(*doc, (dir / "pars.rtf").string(), dfmtRtf));
+        ASSERT_EQ("alpha one", Plain(0));
+        const TParFormat& host = doc->Par(0)->Format;
+        const TParFormat& inserted = doc->Par(1)->Format;
+        EXPECT_EQ(0, Plain(1).rfind("two", 0));
+        EXPECT_EQ(1, inserted[paAlignment]);
+        EXPECT_EQ(240, inserted[paSpaceBefore]);
+        EXPECT_EQ(360, inserted[paLeftIndent]);
+        EXPECT_EQ(-180, inserted[paFirstIndent]);
+        EXPECT_EQ(240, host[paSpaceBefore]);
         const std::string after = Written();
         UndoOperations(*doc, false);
         EXPECT_EQ(before, Written());

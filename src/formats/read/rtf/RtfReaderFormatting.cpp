@@ -286,6 +286,9 @@ void TRtfReader::Keyword(const TRtfToken& token, int32_t index, TCharFormat& cf,
     case rwBullet: if (writes) AppendTextByte(0x95); return;
 
     // Sections and pages.
+    case rwSectfullsaved:
+        if (!Has(rfInHeaderFooter) && !Has(rfEndnoteText)) section.FullySaved = 1;
+        return;
     case rwSectd:
         if (Doc.Sections.size() > 1 && !Has(rfInHeaderFooter) && !Has(rfEndnoteText)) {
             const TNoteOptions foot = section.FootnoteOptions, end = section.EndnoteOptions;

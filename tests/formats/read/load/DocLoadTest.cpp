@@ -286,10 +286,12 @@ TEST(DocLoad, DetectedFormatsAreReadOrRefused) {
         int32_t format;
         bool read;
         std::string firstPar;
+        const char* refusal = nullptr;  // what the message says; nullptr: the format's name
     } cases[] = {
         {"rtf", "{\\rtf1 Hello}", dfmtRtf, true, "Hello"},
         {"txt", "Hello\r\n", dfmtText, true, "Hello\x02"},
-        {"docx", Zip({{"[Content_Types].xml", kDocxTypes}}, true), dfmtDocx, false, ""},
+        // A package that names a main part it does not hold is damaged.
+        {"docx", Zip({{"[Content_Types].xml", kDocxTypes}}, true), dfmtDocx, false, "", "Error opening document"},
         {"odt", Zip({{"mimetype", kOdtMime}}, false), dfmtOdt, false, ""},
         {"doc", CompoundFile(0xA5EC, 193), dfmtDoc, false, ""},
         {"wri", WriteFile(), dfmtWrite, false, ""},
@@ -308,7 +310,8 @@ TEST(DocLoad, DetectedFormatsAreReadOrRefused) {
         } else {
             ASSERT_EQ(m.messages.size(), 1u) << c.name;
             EXPECT_EQ(m.messages[0].Kind, mkError);
-            EXPECT_NE(m.messages[0].Text.find(DocFormatName(c.format)), std::string::npos) << m.messages[0].Text;
+            EXPECT_NE(m.messages[0].Text.find(c.refusal ? c.refusal : DocFormatName(c.format)), std::string::npos)
+                << m.messages[0].Text;
             EXPECT_TRUE(Untouched(doc)) << c.name;
         }
     }

@@ -1,0 +1,303 @@
+// The DOCX writer: every RTF reader fixture saved as DOCX and read again
+// keeps its text, formats, styles, lists, notes, headers, fields and
+// pictures; saving twice gives the same bytes; every part is well-formed,
+// every element's children stand in the schema's order, the archive passes
+// unzip and another word processor sees the same text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/model/AutoList.h"
+#include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
+#include "document/model/Field.h"
+#include "document/model/Section.h"
+#include "formats/read/DocLoad.h"
+#include "formats/read/rtf/RtfReaderTestSupport.h"
+#include "formats/write/DocSave.h"
+#include "formats/write/SaveTestSupport.h"
+#include "formats/write/docx/DocxWriter.h"
+#include "foundation/storage/Options.h"
+#include "foundation/styles/Styles.h"
+#include "foundation/xml/XML.h"
+#include "foundation/zip/Zip.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string SaveDocx(TDoc& doc) {
+    TMemory target;
+    TDocSavingOptions o;
+    o.ToMemory = 1;
+    o.Format = dfmtDocx;
+    o.Target = &target;
+    o.Range = save_test::WholeMain(doc);
+    EXPECT_EQ(SaveDocToFile(doc, o), srSaved);
+    return std::string(reinterpret_cast<const char*>(target.Data), size_t(target.Size));
+}
+
+std::string StoryText(const TDoc& doc, int story) {
+    std::string s;
+    const int32_t start = doc.StoryStart(story);
+    for (int32_t i = start; i < start + doc.StoryParCount[story]; ++i) {
+        for (char c : rtf_test::Plain(*doc.Par(i))) {
+            const auto b = uint8_t(c);
+            if (b == scParagraphEnd || b == scSectionBreak) continue;  // the last paragraph's mark varies
+            s += b < 32 ? "<" + std::to_string(b) + ">" : std::string(1, c);
+        }
+        s += '|';
+    }
+    return s;
+}
+
+struct TSummary {
+    std::string Main, Notes, Endnotes, Headers;
+    size_t Fields = 0, Bookmarks = 0, Pictures = 0, Lists = 0, Sections = 0;
+    std::u16string Title, Author;
+    double Created = 0;
+    std::vector<std::string> StyleNames;
+    std::vector<TCharFormat> FirstFormats;  // the format at each main paragraph's first character
+};
+
+TSummary Summarise(const TDoc& doc) {
+    TSummary s;
+    s.Main = StoryText(doc, stMain);
+    s.Notes = StoryText(doc, stFootnotes);
+    s.Endnotes = StoryText(doc, stEndnotes);
+    s.Headers = StoryText(doc, stHeadersFooters);
+    for (const auto& f : doc.FieldTable)
+        if (f && f->Kind == fkField) ++s.Fields;
+    s.Bookmarks = doc.Bookmarks.size();
+    s.Title = doc.DocProps.Title;
+    s.Author = doc.DocProps.Author;
+    s.Created = doc.DocProps.Created;
+    // Pictures in the text and picture bullets in the lists.
+    for (const auto& par : doc.Paragraphs)
+        for (const auto& [kind, value] : rtf_test::Tags(*par)) s.Pictures += kind == tkPicture;
+    for (int i = 0; i < doc.StoryParCount[stMain]; ++i) {
+        const int32_t handle = doc.Par(i)->Format[paList];
+        for (const auto& l : doc.Lists)
+            if (l->Handle == handle && handle != 0)
+                s.Pictures += 1000 * (l->Level(doc.Par(i)->Format[paListLevel]).PictureBullet != nullptr);
+    }
+    s.Sections = doc.Sections.size();
+    for (int i = 0; doc.Styles && i < doc.Styles->Count(); ++i) s.StyleNames.push_back((*doc.Styles)[i].Name);
+    for (int i = 0; i < doc.StoryParCount[stMain]; ++i) {
+        const TPar& p = *doc.Par(i);
+        if (p.Text.Size == 0) continue;
+        s.FirstFormats.push_back(rtf_test::FormatAt(p, 0));
+        s.Lists += p.Format[paList] != 0 && p.Format[paList] != NotSet;
+    }
+    return s;
+}
+
+std::vector<fs::path> RtfFixtures() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::recursive_directory_iterator(testing_support::FixturePath("rtf")))
+        if (e.is_regular_file() && e.path().extension() == ".rtf" &&
+            e.path().parent_path().filename() != "crash")
+            out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+// Every element with a schema sequence has its children in that order.
+void CheckOrder(const TXML& n, const std::string& part) {
+    if (const auto* seq = DocxChildSequence(n.Tag)) {
+        size_t last = 0;
+        for (size_t i = 0; i < n.Count(); ++i) {
+            const auto at = std::find(seq->begin(), seq->end(), n[i].Tag);
+            ASSERT_NE(at, seq->end()) << part << ": " << n[i].Tag << " in " << n.Tag;
+            const size_t rank = size_t(at - seq->begin());
+            EXPECT_LE(last, rank) << part << ": " << n[i].Tag << " after " << (*seq)[last] << " in " << n.Tag;
+            last = rank;
+        }
+    }
+    for (size_t i = 0; i < n.Count(); ++i) CheckOrder(n[i], part);
+}
+
+} // namespace
+
+TEST(DocxWriter, RtfFixturesRoundTrip) {
+    rtf_test::EnsureManagers();
+    const auto fixtures = RtfFixtures();
+    ASSERT_FALSE(fixtures.empty());
+    for (const fs::path& path : fixtures) {
+        SCOPED_TRACE(path.filename().string());
+        TDoc original(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(original, testing_support::ReadFileBytes(path), dfmtRtf));
+        const std::string docx = SaveDocx(original);
+        ASSERT_FALSE(docx.empty());
+        EXPECT_EQ(SaveDocx(original), docx) << "saving twice gives other bytes";
+        TDoc back(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(back, docx, dfmtDocx));
+        const TSummary a = Summarise(original), b = Summarise(back);
+        EXPECT_EQ(b.Main, a.Main);
+        EXPECT_EQ(b.Notes, a.Notes);
+        EXPECT_EQ(b.Endnotes, a.Endnotes);
+        EXPECT_EQ(b.Headers, a.Headers);
+        EXPECT_EQ(b.Fields, a.Fields);
+        EXPECT_EQ(b.Bookmarks, a.Bookmarks);
+        EXPECT_EQ(b.Pictures, a.Pictures);
+        EXPECT_EQ(b.Sections, a.Sections);
+        EXPECT_EQ(b.Title, a.Title);
+        EXPECT_EQ(b.Author, a.Author);
+        EXPECT_NEAR(b.Created, a.Created, 1.0 / 86400);
+        EXPECT_EQ(b.Lists, a.Lists);
+        // A document without a style sheet gets the Normal style it implies.
+        EXPECT_EQ(b.StyleNames, a.StyleNames.empty() ? std::vector<std::string>{"Normal"} : a.StyleNames);
+        ASSERT_EQ(b.FirstFormats.size(), a.FirstFormats.size());
+        for (size_t i = 0; i < a.FirstFormats.size(); ++i)
+            for (int at : {caBold, caItalic, caUnderline, caSize, caColor, caVertPos})
+                EXPECT_EQ(b.FirstFormats[i][at], a.FirstFormats[i][at]) << "paragraph " << i << " attribute " << at;
+
+        // The package itself: its parts in schema order, with unique picture ids.
+        TUnpackedZip zip(docx);
+        ASSERT_EQ(zip.State(), TZipState::Ok);
+        std::vector<std::string> docPrIds;
+        for (const std::string& name : zip.Names()) {
+            if (name.size() < 4 || (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels"))
+                continue;
+            std::string bytes;
+            ASSERT_TRUE(zip.Read(name, bytes)) << name;
+            EXPECT_EQ(bytes.substr(0, 56), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r");
+            TXMLRun run;
+            const TXML& root = run.Parse(bytes);
+            CheckOrder(root, name);
+            for (size_t at = bytes.find("<wp:docPr id=\""); at != std::string::npos; at = bytes.find("<wp:docPr id=\"", at + 1))
+                docPrIds.push_back(bytes.substr(at + 14, bytes.find('"', at + 14) - at - 14));
+        }
+        std::sort(docPrIds.begin(), docPrIds.end());
+        EXPECT_EQ(std::adjacent_find(docPrIds.begin(), docPrIds.end()), docPrIds.end()) << "two pictures share an id";
+    }
+}
+
+TEST(DocxWriter, PartsAreWellFormedAndTheArchivePasses) {
+    if (!Have("xmllint") || !Have("unzip")) GTEST_SKIP() << "xmllint or unzip is not installed";
+    rtf_test::EnsureManagers();
+    testing_support::TempDir dir;
+    for (const fs::path& path : RtfFixtures()) {
+        SCOPED_TRACE(path.filename().string());
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(doc, testing_support::ReadFileBytes(path), dfmtRtf));
+        const fs::path file = dir / (path.stem().string() + ".docx");
+        testing_support::WriteFileBytes(file, SaveDocx(doc));
+        EXPECT_EQ(std::system(("unzip -tq '" + file.string() + "' >/dev/null").c_str()), 0);
+        const fs::path unpacked = dir / path.stem().string();
+        ASSERT_EQ(std::system(("unzip -qo '" + file.string() + "' -d '" + unpacked.string() + "'").c_str()), 0);
+        for (const auto& e : fs::recursive_directory_iterator(unpacked)) {
+            const std::string ext = e.path().extension().string();
+            if (ext != ".xml" && ext != ".rels") continue;
+            EXPECT_EQ(std::system(("xmllint --noout '" + e.path().string() + "' 2>/dev/null").c_str()), 0)
+                << e.path().string();
+        }
+    }
+}
+
+TEST(DocxWriter, AnotherWordProcessorSeesTheText) {
+    if (!Have("soffice")) GTEST_SKIP() << "no other word processor is installed";
+    rtf_test::EnsureManagers();
+    testing_support::TempDir dir;
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1 Hello {\\b bold} world\\par Second paragraph\\par}", dfmtRtf));
+    const fs::path file = dir / "peer.docx";
+    testing_support::WriteFileBytes(file, SaveDocx(doc));
+    const std::string cmd = "cd '" + dir.str() + "' && HOME='" + dir.str() +
+                            "' timeout 120 soffice --headless --convert-to txt:Text peer.docx >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string text = testing_support::ReadFileBytes(dir / "peer.txt");
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    EXPECT_NE(text.find("Hello bold world"), std::string::npos) << text;
+    EXPECT_NE(text.find("Second paragraph"), std::string::npos) << text;
+}
+
+TEST(DocxWriter, OwnValuesAndPropertiesReadBack) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(
+        doc,
+        "{\\rtf1{\\colortbl;\\red255\\green254\\blue0;\\red255\\green255\\blue0;}"
+        "\\pard\\fi-360\\li720\\sb120\\sl-360\\slmult0 {\\highlight1 near}{\\highlight2 pure}"
+        "{\\up6\\expnd4\\ulwave\\ulc2 raised}\\par}",
+        dfmtRtf));
+    const std::string docx = SaveDocx(doc);
+    TUnpackedZip zip(docx);
+    std::string body;
+    ASSERT_TRUE(zip.Read("word/document.xml", body));
+    EXPECT_NE(body.find("<w:highlight w:val=\"yellow\"/><!-- zel:hilite="), std::string::npos) << body;
+    EXPECT_NE(body.find("<w:ind w:left=\"720\" w:hanging=\"360\"/>"), std::string::npos);
+    EXPECT_NE(body.find("w:line=\"360\" w:lineRule=\"exact\""), std::string::npos);
+    TDoc back(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(back, docx, dfmtDocx));
+    const TPar& a = *doc.Par(0);
+    const TPar& b = *back.Par(0);
+    for (int n : {0, 4, 8})
+        for (int at : {caHighlight, caPosition, caSpacing, caUnderline, caUnderlineColor})
+            EXPECT_EQ(rtf_test::FormatAt(b, n)[at], rtf_test::FormatAt(a, n)[at]) << "char " << n << " attr " << at;
+    for (int at : {paFirstIndent, paLeftIndent, paSpaceBefore, paLineSpacing, paLineSpacingMultiple})
+        EXPECT_EQ(b.Format[at], a.Format[at]) << at;
+}
+
+TEST(DocxWriter, OwnCommentValuesTravel) {
+    rtf_test::EnsureManagers();
+    const bool savedOption = Options.LoadSave.SaveCaretPos;
+    Options.LoadSave.SaveCaretPos = true;
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 Quote;}}one\\par two two\\par}",
+                                    dfmtRtf));
+    const int quote = doc.Styles->FindByName("Quote");
+    ASSERT_GE(quote, 0);
+    (*doc.Styles)[quote].HotKey = 0x431;
+    doc.DefaultLanguage = 1031;
+    doc.Caret = TDocPos{1, 3, 0, 0};
+    const std::string docx = SaveDocx(doc);
+    TDoc back(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(back, docx, dfmtDocx));
+    Options.LoadSave.SaveCaretPos = savedOption;
+    EXPECT_EQ((*back.Styles)[back.Styles->FindByName("Quote")].HotKey, 0x431);
+    EXPECT_EQ(back.DefaultLanguage, 1031);
+    EXPECT_EQ(back.Caret.Par, 1);
+    EXPECT_EQ(back.Caret.Offset, 3);
+    // The caret travels as our own comments in the extended properties.
+    TUnpackedZip zip(docx);
+    std::string app;
+    ASSERT_TRUE(zip.Read("docProps/app.xml", app));
+    EXPECT_NE(app.find("<!-- zel:caretPosPar=1 --><!-- zel:caretPosChar=3 -->"), std::string::npos) << app;
+}
+
+TEST(DocxWriter, APartOfTheTextSavesAlone) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1 first line\\par {\\b second} line\\par third line\\par}", dfmtRtf));
+    struct Case {
+        int32_t fromPar, fromOffset, toPar, toOffset;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 6, 0, 10, "line|"},
+        {0, 6, 1, 6, "line|second|"},
+        {1, 0, 2, 5, "second line|third|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TMemory target;
+        TDocSavingOptions o;
+        o.ToMemory = 1;
+        o.Format = dfmtDocx;
+        o.Target = &target;
+        MakeFragment(c.fromPar, c.fromOffset, c.toPar, c.toOffset, o.Range);
+        ASSERT_EQ(SaveDocToFile(doc, o), srSaved);
+        TDoc back(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(back, std::string(reinterpret_cast<const char*>(target.Data), size_t(target.Size)),
+                                        dfmtDocx));
+        EXPECT_EQ(StoryText(back, stMain), c.text);
+    }
+}
