@@ -65,9 +65,9 @@ inline constexpr uint32_t dwsKillFocusBits = 0x4 | 0x8 | 0x10 | 0x80 | 0x800 | 0
 inline constexpr int32_t NoCaretX = int32_t(0x80000000);
 
 // The main window's pointer tools (commands 700-706 choose them).
-enum TPointerTool : int32_t {
-    ptNormal = 0, ptEasyHand = 1, ptFormatBrush = 2, ptMagnifier = 3, ptHighlighter = 4, ptFontColorPen = 5,
-    ptFormatPicker = 6,
+enum TDocPointerTool : int32_t {
+    dptNormal = 0, dptEasyHand = 1, dptFormatBrush = 2, dptMagnifyingGlass = 3, dptHighlighter = 4, dptFontColorPen = 5,
+    dptFormatPicker = 6,
 };
 int32_t PointerToolNow();
 

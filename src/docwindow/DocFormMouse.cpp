@@ -96,8 +96,8 @@ int32_t HandleCursor(uint8_t handle) {
 
 int32_t TDocForm::HoverCursor(const TDocHitInfo& hit, uintptr_t keys) {
     TDoc& doc = *doc_;
-    if (PointerToolNow() == ptEasyHand) return 17;
-    if (PointerToolNow() == ptMagnifier) return 19;
+    if (PointerToolNow() == dptEasyHand) return 17;
+    if (PointerToolNow() == dptMagnifyingGlass) return 19;
     const int32_t mode = PointerModeNow();
     const bool ctrl = keys & MK_CONTROL;
     const bool selected = HasSelection(doc);
@@ -277,11 +277,11 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
     }
     doc.PopFlags(1);
     // The Easy Hand drags the view, the Magnifying Glass zooms in.
-    if (PointerToolNow() == ptEasyHand) {
+    if (PointerToolNow() == dptEasyHand) {
         StartPan(client);
         return;
     }
-    if (PointerToolNow() == ptMagnifier) {
+    if (PointerToolNow() == dptMagnifyingGlass) {
         ZoomAtPoint(client, true, keys);
         return;
     }
@@ -437,7 +437,7 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
 void TDocForm::WMLButtonDblClk(Point client, uintptr_t keys) {
     TDoc& doc = *doc_;
     if (!textArea_.Contains(client)) return;
-    if (PointerToolNow() == ptMagnifier) {
+    if (PointerToolNow() == dptMagnifyingGlass) {
         ZoomAtPoint(client, true, keys);
         return;
     }

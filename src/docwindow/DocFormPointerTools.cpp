@@ -20,7 +20,7 @@ using namespace platform::ui;
 
 int32_t PointerToolNow() {
     const auto& tool = CommandHooks().PointerTool;
-    return tool ? tool() : ptNormal;
+    return tool ? tool() : dptNormal;
 }
 
 void TDocForm::StartPan(Point client) {

@@ -126,20 +126,20 @@ void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
     if (const auto& hide = CommandHooks().HideCaretPopups) hide();
     if (!IsViewReady()) return;
     const int32_t tool = PointerToolNow();
-    if (tool == ptMagnifier) {
+    if (tool == dptMagnifyingGlass) {
         ZoomAtPoint(client, false, keys);
         return;
     }
-    if (tool == ptFormatPicker) {
+    if (tool == dptFormatPicker) {
         GetCommandManager().Execute(700);
         return;
     }
-    if (tool == ptEasyHand && doc_->PrintPreview) {
+    if (tool == dptEasyHand && doc_->PrintPreview) {
         StartPan(client);
         return;
     }
     Perform(WM_CANCELMODE);
-    if (tool == ptEasyHand) GetCommandManager().Execute(700);
+    if (tool == dptEasyHand) GetCommandManager().Execute(700);
     TDoc& doc = *doc_;
     doc.PushFlag(dfNoCaretScroll);
     SetFocus();
@@ -223,7 +223,7 @@ void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
 }
 
 void TDocForm::WMRButtonDblClk(Point client, uintptr_t keys) {
-    if (PointerToolNow() == ptMagnifier) ZoomAtPoint(client, false, keys);
+    if (PointerToolNow() == dptMagnifyingGlass) ZoomAtPoint(client, false, keys);
 }
 
 namespace {
@@ -275,7 +275,7 @@ std::string BookmarkText(TDoc& doc, const std::string& name) {
 
 std::string TDocForm::HintTextAt(Point client) {
     TDoc& doc = *doc_;
-    if (doc.MouseTracking() || PointerToolNow() != ptNormal) return {};
+    if (doc.MouseTracking() || PointerToolNow() != dptNormal) return {};
     TDocHitInfo hit;
     HitTest(client, hit);
     if (IsTextZone(hit.Zone) && !doc.IsOutsideEditScope(hit.Pos.Par)) {

@@ -270,7 +270,7 @@ std::string LongDocument() {
 
 TEST_F(DocFormGestureTest, TheMagnifyingGlassZoomsInWithTheLeftButtonAndOutWithTheRight) {
     Open(LongDocument());
-    UseTool(ptMagnifier);
+    UseTool(dptMagnifyingGlass);
     struct Case {
         const char* what;
         MouseButton button;
@@ -311,7 +311,7 @@ TEST_F(DocFormGestureTest, TheZoomStepNamesThePageUnderThePointOrNoneOnTheGap) {
         if (id == cmParamZoomStep && param) steps.push_back(*static_cast<const TZoomStepParam*>(param));
         return id == cmParamZoomStep;
     });
-    UseTool(ptMagnifier);
+    UseTool(dptMagnifyingGlass);
     // Scrolled so that the gap between the first two pages is in view.
     const platform::Rect first = doc().Pages[0]->Rect, second = doc().Pages[1]->Rect;
     doc().ScrollTo(Point{0, first.bottom - 200});
@@ -321,7 +321,7 @@ TEST_F(DocFormGestureTest, TheZoomStepNamesThePageUnderThePointOrNoneOnTheGap) {
         SimulateMouseDown(form(), p.x, p.y);
         SimulateMouseUp(form(), p.x, p.y);
     }
-    UseTool(ptNormal);
+    UseTool(dptNormal);
     GetCommandManager().Execute(cmZoomIn10);  // the centre of the text area
     SetCommandSpy(previous);
     ASSERT_EQ(steps.size(), 3u);
@@ -351,7 +351,7 @@ TEST_F(DocFormGestureTest, ZoomStepCommandsGoByTenPercentAndStopAtTheLimits) {
 
 TEST_F(DocFormGestureTest, TheEasyHandDragsTheViewAndStopsAtItsEnds) {
     Open(LongDocument());
-    UseTool(ptEasyHand);
+    UseTool(dptEasyHand);
     doc().ScrollTo(Point{0, 600});
     SimulateMouseDown(form(), 300, 300);
     EXPECT_TRUE(form().State & dwsPanning);
