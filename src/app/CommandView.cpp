@@ -11,6 +11,7 @@
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "app/RareviVize.h"
+#include "app/ZoomCommands.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Page.h"
 #include "document/layout/PagePainter.h"
@@ -120,6 +121,9 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
     TViewOptions& view = Options.View;
     const TCommandDialogs& dialogs = CommandDialogs();
     switch (id) {
+    case cmZoomOut10: case cmZoomIn10:
+        RunZoomViewCommand(id);
+        break;
     case cmViewRareviVize:
         ShowRareviVize();
         break;
@@ -230,6 +234,10 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
 }
 
 void TCommandManager::ExecuteZoomCommand(int32_t id, const void* param) {
+    if (id == cmParamZoomStep) {
+        if (param) RunZoomStep(*static_cast<const TZoomStepParam*>(param));
+        return;
+    }
     TDoc* target = TargetDoc();
     if (id != cmParamZoom || !target || !param) return;
     TDoc& doc = *target;

@@ -106,9 +106,12 @@ TMainForm::TMainForm(pu::Component* owner) : TCommandForm(owner, pu::fsMDIForm) 
     gMainForm = this;
     InstallAppDocHost();
     pu::SetMainForm(this);
+    // Files dropped beside the document windows open as documents.
+    InstallMainFormDropTarget(*this);
 }
 
 TMainForm::~TMainForm() {
+    RemoveMainFormDropTarget(*this);
     StopTimers();
     receiver_.reset();
     pu::SetIdleHandler({});

@@ -278,3 +278,8 @@ bool StatusBarCountsStale();
 // the encryption and pagination at the main window's status bar (while
 // there is none they show nothing).
 void InstallStatusBarSinks();
+
+// The main window's drop target (MainFormDrop.cpp): files dropped beside the
+// document windows open as documents.
+void InstallMainFormDropTarget(TMainForm& form);
+void RemoveMainFormDropTarget(TMainForm& form);

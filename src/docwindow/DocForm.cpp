@@ -30,6 +30,7 @@
 #include "platform/Application.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Region.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -141,6 +142,8 @@ TDocForm::TDocForm(TDoc& doc) : TCommandForm(nullptr, DocFormStyle()), doc_(&doc
     VerScrlBar95->SmallChange = 16;
     SetClickFocus(true);
     SetupButtons();
+    // Text, pictures and files dragged from anywhere may be dropped here.
+    RegisterDropTarget(true);
     // A new window stands ready at the size it has; the document lays out
     // its view once it is complete and the window is shown.
     CalcTextArea(LayoutControls(ClientRect()));
@@ -148,6 +151,7 @@ TDocForm::TDocForm(TDoc& doc) : TCommandForm(nullptr, DocFormStyle()), doc_(&doc
 
 TDocForm::~TDocForm() {
     destroying_ = true;
+    RegisterDropTarget(false);
     KillTimer(kAutoScrollTimer);
     KillTimer(kCaretBlinkTimer);
     ClearTransientMarks();
@@ -534,12 +538,18 @@ void TDocForm::PaintControl(DeviceContext& dc) {
         return;
     }
     const bool caretShown = (State & dwsCaretShown) != 0;
+    const bool dropMarker = (State & dwsDropMarker) != 0;
     GrowServiceBitmaps(textArea_.right, textArea_.bottom);
     painting_ = true;
     PaintPages(doc, dc);
     painting_ = false;
+    // The pages painted over the drop marker; it is drawn again on top.
+    if (dropMarker) State |= dwsDropMarker;
     DrawRulerGuideLines(*this, dc);
-    if (caretShown && (State & dwsCaretShown) && blinkOn_ && !drawnCaret_.IsEmpty()) {
+    if (State & dwsPictureResizing) PaintResizeFrame(dc);
+    // While text is dragged the caret, drawn steadily, marks where it would go.
+    const bool marker = (State & dwsDropMarker) && !drawnCaret_.IsEmpty();
+    if (marker || (caretShown && (State & dwsCaretShown) && blinkOn_ && !drawnCaret_.IsEmpty())) {
         const int saved = dc.SaveDC();
         dc.IntersectClipRect(textArea_);
         DrawCaret(doc, dc);
@@ -612,8 +622,11 @@ void TDocForm::CancelMode() {
     SendMessage(Ruler, WM_CANCELMODE);
     SendMessage(VerRuler, WM_CANCELMODE);
     if (State & dwsAutoScrollTimer) KillTimer(kAutoScrollTimer);
+    if (State & dwsWheelAutoScroll) KillTimer(kWheelAutoScrollTimer);
+    if (State & dwsPictureResizing) InvalidateView();  // the resize frame goes
     if (State & dwsPanning) PlayEvent(EventEasyHandRelease);
     State &= ~dwsCancelModeBits;
+    EndStatusText();
     if (gesture) RecreateCaret();
     if (const auto& hide = CommandHooks().HideCaretPopups) hide();
 }
@@ -687,6 +700,10 @@ void TDocForm::WndProc(Message& m) {
         Resized();
         return;
     case WM_TIMER:
+        if (m.WParam == kWheelAutoScrollTimer) {
+            WheelAutoScrollTick();
+            return;
+        }
         if (m.WParam == kAutoScrollTimer) {
             AutoScrollTick();
             return;
@@ -727,6 +744,30 @@ void TDocForm::WndProc(Message& m) {
         else WMMouseMove(p, keys);
         return;
     }
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: {
+        MixEntropy(uint8_t(ParamX(m.LParam)));
+        MixEntropy(uint8_t(ParamY(m.LParam)));
+        TCommandForm::WndProc(m);
+        if (!IsViewReady()) return;
+        const Point p{ParamX(m.LParam), ParamY(m.LParam)};
+        if (m.Msg == WM_RBUTTONDOWN) WMRButtonDown(p, m.WParam);
+        else if (m.Msg == WM_RBUTTONDBLCLK) WMRButtonDblClk(p, m.WParam);
+        else if (m.Msg == WM_MBUTTONDOWN) WMMButtonDown(p, m.WParam);
+        else if (m.Msg == WM_MBUTTONUP || doc_->MouseTracking()) Perform(WM_CANCELMODE);
+        return;
+    }
+    case CM_HINTSHOW:
+        if (IsViewReady() && m.LParam) {
+            auto* hint = reinterpret_cast<HintInfo*>(m.LParam);
+            hint->Text = HintTextAt(Point{hint->X, hint->Y});
+            m.Result = 1;
+            return;
+        }
+        break;
     case WM_MOUSEWHEEL:
         MixEntropy(uint8_t(WheelKeys(m.WParam)));
         MixEntropy(uint8_t(WheelDelta(m.WParam)));

@@ -22,10 +22,13 @@
 #include "platform/ui/Messages.h"
 
 class TDoc;
+class TDocObject;
 class TRuler;
 struct TDocHitInfo;
 class TScrollBar95;
 namespace platform::ui {
+struct DragInfo;
+class DropTarget;
 class Panel;
 class SpeedButton;
 }
@@ -61,9 +64,17 @@ inline constexpr uint32_t dwsKillFocusBits = 0x4 | 0x8 | 0x10 | 0x80 | 0x800 | 0
 
 inline constexpr int32_t NoCaretX = int32_t(0x80000000);
 
+// The main window's pointer tools (commands 700-706 choose them).
+enum TDocPointerTool : int32_t {
+    dptNormal = 0, dptEasyHand = 1, dptFormatBrush = 2, dptMagnifyingGlass = 3, dptHighlighter = 4, dptFontColorPen = 5,
+    dptFormatPicker = 6,
+};
+int32_t PointerToolNow();
+
 // Timers of the window.
 inline constexpr uintptr_t kAutoScrollTimer = 3;
 inline constexpr uintptr_t kCaretBlinkTimer = 4;
+inline constexpr uintptr_t kWheelAutoScrollTimer = 11;  // the middle button's auto-scroll
 // Posted to itself when a caret show is pending: stands in for the idle pass.
 inline constexpr uint32_t WM_SHOWPENDINGCARET = platform::ui::WM_USER + 1101;
 
@@ -211,6 +222,45 @@ private:
     // The pointer's shape over what the hit found, no gesture running.
     int32_t HoverCursor(const TDocHitInfo& hit, uintptr_t keys);
 
+    // --- Dragging the selection (DocFormDrag.cpp) -----------------------------------------
+    // A move while a drag is pending: shows where the text would go.
+    void DragSelectionTo(platform::Point client, uintptr_t keys);
+    // The release of a pending drag: moves or copies the text there.
+    void DropSelection(platform::Point client, uintptr_t keys);
+    // The pointer left the window with the drag: the text goes out to
+    // whatever takes it.
+    void DragOut();
+    void UpdateDragStatus();
+    // Ctrl pressed or released while text is dragged here: a copy or a move.
+    void SetDragCopy(bool copy);
+    void ShowDropMarker();
+    void HideDropMarker();
+
+    // --- Picture resizing (PictureResize.cpp) ---------------------------------------------
+    void StartPictureResize(const TDocHitInfo& hit, platform::Point client);
+    void ShowPictureResizeFeedback(platform::Point client);
+    void EndPictureResize();
+    void PaintResizeFrame(platform::DeviceContext& dc);
+
+    // --- Pointer tools, middle button (DocFormPointerTools.cpp) ---------------------------
+    void StartPan(platform::Point client);
+    void PanTo(platform::Point client);
+    void WMMButtonDown(platform::Point client, uintptr_t keys);
+    void WheelAutoScrollMove(platform::Point client);
+    void WheelAutoScrollTick();
+
+    // --- Right button (DocFormPopup.cpp) --------------------------------------------------
+    void WMRButtonDown(platform::Point client, uintptr_t keys);
+    void WMRButtonDblClk(platform::Point client, uintptr_t keys);
+
+public:
+    // The hint for the pointer resting at a client point: a link's target
+    // or tooltip, the text a link to a bookmark leads to, a note's text,
+    // what a double click on the gap between pages does. Empty: no hint.
+    std::string HintTextAt(platform::Point client);
+
+private:
+
     // Keyboard helpers (DocFormKeys.cpp).
     void Navigate(uint16_t key, platform::ui::ShiftState shift, bool& handled);
     void PageUpDown(bool down, bool extend);
@@ -268,6 +318,53 @@ public:
     TRuler* AutoScrollRuler = nullptr;  // the ruler whose drag scrolls, else the text area's
     int64_t PointerTick = 0;
     int32_t TripleClickMoves = 0;
+
+    // The desktop's drags over the window (DocFormDrag.cpp); each answers
+    // the drop's effect (platform::ui::DropEffect).
+    void RegisterDropTarget(bool on);
+    uint32_t DropTargetEnter(const platform::ui::DragInfo& info);
+    uint32_t DropTargetOver(const platform::ui::DragInfo& info);
+    void DropTargetLeave();
+    uint32_t DropTargetDrop(const platform::ui::DragInfo& info);
+    struct TDropState {
+        bool Accepted = false;
+        bool Clip = false;    // a clip of the clip library
+        bool Files = false;   // files (read or linked, never moved)
+        bool Self = false;    // this window's own drag, back over it
+        bool OnSelf = false;  // that drag was dropped here
+        uint32_t Allowed = 0;
+    };
+    TDropState drop_{};
+    uint32_t DropEffect(platform::ui::ShiftState shift) const;
+    std::unique_ptr<platform::ui::DropTarget> dropTarget_;
+
+    // What the window last put in the main window's status bar for a
+    // gesture (empty: the bar shows its panels).
+    std::string StatusText;
+    void ShowStatusText(const std::string& text);
+    void EndStatusText();
+
+    // Picture resizing by a handle.
+    struct TPictureResize {
+        TDocObject* Object = nullptr;
+        TDocPos Pos{};
+        uint8_t Handle = 0;
+        platform::Point Offset{};  // from the pointer to the dragged edges, client pixels
+        int32_t MinWidth = 1, MaxWidth = 1, MinHeight = 1, MaxHeight = 1;
+        platform::Rect Start{}, Now{};  // view pixels
+    };
+    TPictureResize Resize{};
+    // Zooms in or out around a client point (NoCaretX for the text area's
+    // centre): by 10 % with Ctrl, 100 % with Shift, else 25 %.
+    void ZoomAtPoint(platform::Point client, bool zoomIn, uintptr_t keys);
+    // Panning with the Easy Hand: the scroll origin and the point it started from.
+    platform::Point PanOrigin{}, PanStart{};
+    // The middle button's auto-scroll origin, client pixels.
+    platform::Point WheelScrollOrigin{}; 
+    platform::Point WheelScrollPointer{};  // where the pointer is now
+    // The popup parts of the last right click (see DocFormPopup.h) and where it was.
+    uint32_t PopupParts = 0;
+    TDocPos RightClickPos{};
 };
 
 // The window of a document, or nullptr (hidden documents, another kind of window).

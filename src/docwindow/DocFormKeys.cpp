@@ -547,6 +547,7 @@ void TDocForm::LineUpDown(bool down, bool extend) {
 void TDocForm::WMKeyDown(uint16_t key, ShiftState) {
     if (key < 32 && !IsModifierKey(key)) ++KeyRepeatCount;
     if (!IsViewReady()) return;
+    if (key == VK_CONTROL) SetDragCopy(true);
     if (key != VK_ESCAPE) return;
     TDoc& doc = *doc_;
     if (doc.MouseTracking()) {
@@ -559,7 +560,10 @@ void TDocForm::WMKeyDown(uint16_t key, ShiftState) {
     if (IsViewReady()) RequestShowCaret();
 }
 
-void TDocForm::WMKeyUp(uint16_t, ShiftState) { KeyRepeatCount = 0; }
+void TDocForm::WMKeyUp(uint16_t key, ShiftState) {
+    KeyRepeatCount = 0;
+    if (key == VK_CONTROL && IsViewReady()) SetDragCopy(false);
+}
 
 bool TDocForm::WMSysKeyDown(uint16_t key, ShiftState shift) {
     if (!IsViewReady()) return false;

@@ -96,6 +96,8 @@ int32_t HandleCursor(uint8_t handle) {
 
 int32_t TDocForm::HoverCursor(const TDocHitInfo& hit, uintptr_t keys) {
     TDoc& doc = *doc_;
+    if (PointerToolNow() == dptEasyHand) return 17;
+    if (PointerToolNow() == dptMagnifyingGlass) return 19;
     const int32_t mode = PointerModeNow();
     const bool ctrl = keys & MK_CONTROL;
     const bool selected = HasSelection(doc);
@@ -274,6 +276,15 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
         doc.SetFlag(dfClickAndType, false);
     }
     doc.PopFlags(1);
+    // The Easy Hand drags the view, the Magnifying Glass zooms in.
+    if (PointerToolNow() == dptEasyHand) {
+        StartPan(client);
+        return;
+    }
+    if (PointerToolNow() == dptMagnifyingGlass) {
+        ZoomAtPoint(client, true, keys);
+        return;
+    }
     const int64_t now = TickCountMs();
     const bool third = LastDoubleClickTick >= 0 && now - LastDoubleClickTick <= DoubleClickTimeMs();
     LastDoubleClickTick = -1;
@@ -378,9 +389,15 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
             State |= dwsMouseSelecting;
         } else if (hit.InSelection && !Options.Edit.DragDrop && HasSingleSelection(doc)) {
             SetCaret(doc, hit.Pos, scfCollapse);
+        } else if (hit.InSelection && hit.OnObject && hit.Handle) {
+            StartPictureResize(hit, client);
         } else if (hit.InSelection) {
-            // The button-up collapses the selection unless the pointer moves.
-            State |= dwsClickInSelection;
+            // The button-up collapses the selection unless the pointer moves;
+            // a move drags the selection (a copy with Ctrl), a block excepted.
+            if (!doc.Selection->Block) {
+                State = (State & ~dwsDragAnnounced) | dwsDragPending | (ctrl ? dwsCopyDrag : 0);
+            }
+            if (!ctrl || doc.Selection->Block) State |= dwsClickInSelection;
             MoveCaretTo(hit.Pos);
         } else if (text && hit.OnObject) {
             // A click on a picture selects it.
@@ -420,6 +437,10 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
 void TDocForm::WMLButtonDblClk(Point client, uintptr_t keys) {
     TDoc& doc = *doc_;
     if (!textArea_.Contains(client)) return;
+    if (PointerToolNow() == dptMagnifyingGlass) {
+        ZoomAtPoint(client, true, keys);
+        return;
+    }
     TDocHitInfo hit;
     HitTest(client, hit);
     if (hit.Zone == hzHeader || hit.Zone == hzFooter) {
@@ -507,6 +528,22 @@ void TDocForm::WMMouseMove(Point client, uintptr_t keys) {
     // A few moves after a double click and the next press is no third click.
     if (LastDoubleClickTick >= 0 && --TripleClickMoves <= 0) LastDoubleClickTick = -1;
     if (std::abs(client.x - DownPoint.x) >= 2 || std::abs(client.y - DownPoint.y) >= 2) State &= ~dwsClickInSelection;
+    if ((State & dwsDragPending) && (keys & MK_LBUTTON)) {
+        DragSelectionTo(client, keys);
+        return;
+    }
+    if (State & dwsPictureResizing) {
+        ShowPictureResizeFeedback(client);
+        return;
+    }
+    if (State & dwsPanning) {
+        PanTo(client);
+        return;
+    }
+    if (State & dwsWheelAutoScroll) {
+        WheelAutoScrollMove(client);
+        return;
+    }
     TDocHitInfo hit;
     HitTest(client, hit);
     if ((State & dwsBlockSelecting) && (keys & MK_LBUTTON)) {
@@ -542,6 +579,21 @@ void TDocForm::WMLButtonUp(Point client, uintptr_t keys) {
         return;
     }
     State &= ~dwsLinkClickPending;
+    if (State & dwsPictureResizing) {
+        EndPictureResize();
+        Perform(WM_CANCELMODE);
+        return;
+    }
+    if (State & dwsDragPending) {
+        State &= ~dwsClickInSelection;
+        DropSelection(client, keys);
+        Perform(WM_CANCELMODE);
+        return;
+    }
+    if (State & dwsPanning) {
+        Perform(WM_CANCELMODE);
+        return;
+    }
     if (State & dwsClickInSelection) {
         State &= ~dwsClickInSelection;
         Deselect(doc, 0);
@@ -598,12 +650,9 @@ void TDocForm::WMMouseWheel(Point, uintptr_t wparam) {
     const bool shift = keys & MK_SHIFT, ctrl = keys & MK_CONTROL;
     const bool button = keys & (MK_LBUTTON | MK_RBUTTON);
     if (ctrl && !shift && !button) {
-        // Ctrl turns the wheel into the zoom, 10 % a notch either way.
-        const int32_t zoom = std::clamp(doc.Zoom + (delta > 0 ? 10 : -10), MinZoom, MaxZoom);
-        if (zoom != doc.Zoom || doc.ZoomMode != zmFixed) {
-            doc.ZoomMode = zmFixed;
-            doc.SetZoom(zoom);
-        }
+        // Ctrl turns the wheel into the zoom, 10 % a notch either way,
+        // around the text area's centre.
+        ZoomAtPoint(Point{NoCaretX, 0}, delta > 0, MK_CONTROL);
     } else if (!ctrl && !button) {
         const int32_t small = std::max(1, VerScrlBar95->SmallChange);
         const int32_t large = std::max(1, VerScrlBar95->LargeChange);

@@ -5,12 +5,14 @@
 #include <QCursor>
 #include <QVariant>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -252,6 +254,30 @@ bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std:
         e->accept();
         return true;
     }
+    case QEvent::ToolTip: {
+        if (native->hasClientArea && !clientArea) return base(e);
+        auto* he = static_cast<QHelpEvent*>(e);
+        HintInfo hint;
+        hint.X = he->pos().x();
+        hint.Y = he->pos().y();
+        Message m{CM_HINTSHOW, 0, reinterpret_cast<intptr_t>(&hint), 0};
+        if (RunWithDefault(native, m, runBase)) return result;
+        if (hint.Text.empty()) {
+            QToolTip::hideText();
+            e->ignore();
+        } else {
+            QString text = ToQ(hint.Text);
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            QToolTip::showText(he->globalPos(), text, widget);
+        }
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        if (native->hasClientArea && !clientArea) return base(e);
+        return TranslateDragEvent(native, e) || base(e);
     case QEvent::Paint: {
         if (native->hasClientArea && !clientArea) return base(e);
         // LParam: the region to repaint (client pixels), valid during the call.

@@ -5,6 +5,7 @@
 // "WM_USER + 5" the way the program's window code is written. The ids keep
 // their customary values so that numbers written in logs and in code agree.
 #include <cstdint>
+#include <string>
 
 namespace platform::ui {
 
@@ -74,6 +75,10 @@ inline constexpr uint32_t CM_MOUSELEAVE = CM_BASE + 20;
 inline constexpr uint32_t CM_TEXTCHANGED = CM_BASE + 18;
 inline constexpr uint32_t CM_SHOWINGCHANGED = CM_BASE + 33;
 inline constexpr uint32_t CM_RELEASE = CM_BASE + 33 + 100; // our own: free a form from the event loop
+// The pointer rests over the control: LParam points to a HintInfo (valid
+// during the call). A control that answers sets the text (empty: no hint)
+// and does not pass the message on; passed on, the control's Hint shows.
+inline constexpr uint32_t CM_HINTSHOW = CM_BASE + 48;
 
 // WM_ACTIVATE WParam values.
 inline constexpr uintptr_t WA_INACTIVE = 0;
@@ -124,6 +129,11 @@ struct HelpInfo {
     int32_t HelpContext = 0; // the help context of the control that had the focus (or the form's)
     Control* Sender = nullptr; // that control
     int32_t MouseX = 0, MouseY = 0;
+};
+
+struct HintInfo {
+    int32_t X = 0, Y = 0;  // the pointer, client pixels
+    std::string Text;      // "\r" breaks lines
 };
 
 // Virtual-key codes (the values key messages and shortcuts use).

@@ -22,8 +22,8 @@ namespace platform::ui {
 namespace {
 
 void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+               Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton) {
+    if (type == QEvent::MouseMove) button = Qt::NoButton;
     QMouseEvent ev(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons, mods);
     QApplication::sendEvent(w, &ev);
 }
@@ -112,6 +112,13 @@ void SimulateMouseHover(Control& control, int x, int y, ShiftState shift) {
 }
 void SimulateMouseUp(Control& control, int x, int y, ShiftState shift) {
     SendMouseTo(control, QEvent::MouseButtonRelease, x, y, Qt::NoButton, shift);
+}
+void SimulateButton(Control& control, MouseButton button, bool down, int x, int y, ShiftState shift, bool twice) {
+    QPointer<QWidget> w = control.Native()->Client();
+    if (!w) return;
+    const Qt::MouseButton b = button == mbRight ? Qt::RightButton : button == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
+    const QEvent::Type type = !down ? QEvent::MouseButtonRelease : twice ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+    SendMouse(w, type, Where(w, x, y), down ? Qt::MouseButtons(b) : Qt::NoButton, Mods(shift), b);
 }
 void SimulateWheel(Control& control, int delta, ShiftState shift, int x, int y, bool pixels) {
     QPointer<QWidget> w = control.Native()->Client();

@@ -27,6 +27,10 @@ void SimulateMouseMove(Control& control, int x, int y, ShiftState shift = 0);
 void SimulateMouseHover(Control& control, int x, int y, ShiftState shift = 0);
 void SimulateMouseUp(Control& control, int x, int y, ShiftState shift = 0);
 void SimulateMouseDoubleDown(Control& control, int x, int y, ShiftState shift = 0);
+// A press (down), or the release, of any button; twice: the second press
+// of a double click.
+void SimulateButton(Control& control, MouseButton button, bool down, int x, int y, ShiftState shift = 0,
+                    bool twice = false);
 // A turn of the wheel over a client point (-1: the centre): delta in wheel
 // units (120 a notch, positive away from the user), or in pixels as a
 // touchpad scrolls when `pixels` is set.

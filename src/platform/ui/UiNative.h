@@ -50,6 +50,9 @@ public:
 bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std::function<bool(QEvent*)>& base,
                     bool clientArea);
 
+// Drag events for the control's drop target (DragDrop.cpp); false when it has none.
+bool TranslateDragEvent(NativeWidget* native, QEvent* e);
+
 template <class Base>
 class Hooked : public Base {
 public:

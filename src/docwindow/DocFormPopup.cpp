@@ -1,0 +1,333 @@
+// The right button of the document window: the pointer tools' own uses of
+// it, then the caret or selection moved to the place clicked when needed,
+// and one popup menu composed of the parts that fit the place.
+#include "docwindow/DocFormPopup.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/Command.h"
+#include "app/MainForm.h"
+#include "docwindow/DocForm.h"
+#include "docwindow/HitTest.h"
+#include "document/headerfooter/HeaderFooter.h"
+#include "document/layout/Caret.h"
+#include "document/layout/Page.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/model/Field.h"
+#include "document/model/FieldTypes.h"
+#include "document/model/Par.h"
+#include "document/model/Sentences.h"
+#include "document/model/TextAccess.h"
+#include "editing/fields/FieldTable.h"
+#include "editing/structure/FieldMarks.h"
+#include "foundation/storage/Options.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/graphics/PopupMenus.h"
+#include "platform/ui/Menus.h"
+
+using platform::Point;
+using namespace platform::ui;
+
+namespace {
+
+const char* const kPartNames[] = {"CLIPBRD", "TXTFMT", "OBJ", "FIELD", "HLINK", "TOC", "NOTEREF", "NOTE", "LIST"};
+
+// Each part is read once and kept.
+const std::vector<TMenuResourceItem>& PartItems(int bit) {
+    static std::map<int, TMenuResource> parts;
+    auto it = parts.find(bit);
+    if (it == parts.end()) {
+        TMenuResource menu;
+        const std::string_view bytes = PopupMenuResourceBytes(kPartNames[bit]);
+        LoadMenuFromData(menu, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        it = parts.emplace(bit, std::move(menu)).first;
+    }
+    return it->second.Items;
+}
+
+void AddItems(MenuItem& parent, const std::vector<TMenuResourceItem>& items, Component* owner) {
+    TCommandManager& commands = GetCommandManager();
+    for (const TMenuResourceItem& source : items) {
+        auto* item = new MenuItem(owner);
+        item->SetCaption(source.Caption);
+        item->Command = source.Tag;
+        if (!source.Items.empty()) {
+            AddItems(*item, source.Items, owner);
+        } else if (!item->IsSeparator() && source.Tag) {
+            item->SetEnabled(commands.IsEnabled(source.Tag));
+            const int32_t id = source.Tag;
+            item->OnClick = [id](Component*) { GetCommandManager().Execute(id); };
+        }
+        parent.Add(item);
+    }
+}
+
+TPopupShower& Shower() {
+    static TPopupShower shower;
+    return shower;
+}
+
+void ShowPopup(const std::vector<TMenuResourceItem>& items, Point screen) {
+    if (Shower()) {
+        Shower()(items, screen);
+        return;
+    }
+    auto menu = std::make_unique<PopupMenu>(GetMainForm());
+    AddItems(*menu->Items(), items, menu.get());
+    menu->Popup(screen.x, screen.y);
+}
+
+bool IsTextZone(uint8_t zone) {
+    return zone == hzBody || zone == hzAbove || zone == hzRightOfLine || zone == hzBelow;
+}
+
+bool SamePos(const TDocPos& a, const TDocPos& b) { return a.Par == b.Par && a.Offset == b.Offset; }
+
+// The paragraphs of the selection (or the caret's) share one list.
+bool SelectionHasList(const TDoc& doc) {
+    TFragment bounds{doc.Caret, doc.Caret};
+    if (HasSelection(doc)) doc.Selection->Bounds(bounds);
+    const TPar* first = doc.Par(bounds.Start.Par);
+    if (!first || first->Format[paList] == 0) return false;
+    for (int32_t par = bounds.Start.Par + 1; par <= bounds.End.Par; ++par) {
+        const TPar* p = doc.Par(par);
+        if (p && p->Format[paList] != first->Format[paList]) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<TMenuResourceItem> ComposePopupItems(uint32_t parts) {
+    std::vector<TMenuResourceItem> items;
+    bool any = false;
+    for (int bit = 0; bit < 9; ++bit) {
+        if (!(parts & (1u << bit))) continue;
+        const bool joined = (bit == 4 && (parts & ppField)) || (bit == 5 && (parts & (ppField | ppHyperlink)));
+        if (any && !joined) items.push_back(TMenuResourceItem{"-", 0, true, {}});
+        const std::vector<TMenuResourceItem>& part = PartItems(bit);
+        items.insert(items.end(), part.begin(), part.end());
+        any = true;
+    }
+    return items;
+}
+
+TPopupShower SetPopupShower(TPopupShower shower) {
+    TPopupShower previous = std::move(Shower());
+    Shower() = std::move(shower);
+    return previous;
+}
+
+void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
+    if (const auto& hide = CommandHooks().HideCaretPopups) hide();
+    if (!IsViewReady()) return;
+    const int32_t tool = PointerToolNow();
+    if (tool == dptMagnifyingGlass) {
+        ZoomAtPoint(client, false, keys);
+        return;
+    }
+    if (tool == dptFormatPicker) {
+        GetCommandManager().Execute(700);
+        return;
+    }
+    if (tool == dptEasyHand && doc_->PrintPreview) {
+        StartPan(client);
+        return;
+    }
+    Perform(WM_CANCELMODE);
+    if (tool == dptEasyHand) GetCommandManager().Execute(700);
+    TDoc& doc = *doc_;
+    doc.PushFlag(dfNoCaretScroll);
+    SetFocus();
+    doc.PopFlags(1);
+    // The caret or the selection goes to the place first; a few rounds at
+    // most, each from a fresh hit test.
+    uint32_t parts = 0;
+    TDocHitInfo hit;
+    for (int round = 0; round < 4; ++round) {
+        HitTest(client, hit);
+        if (!IsTextZone(hit.Zone) || doc.IsOutsideEditScope(hit.Pos.Par)) {
+            TField* hf = nullptr;
+            if (doc.EditedHeaderFooter && (hit.Zone == hzHeader || hit.Zone == hzFooter)) {
+                const int32_t page = hit.Pos.Page;
+                if (page >= 0 && size_t(page) < doc.Pages.size() && doc.Pages[size_t(page)])
+                    hf = hit.Zone == hzHeader ? doc.Pages[size_t(page)]->Header : doc.Pages[size_t(page)]->Footer;
+            }
+            if (!hf || hf == doc.EditedHeaderFooter) return;
+            SelectHeaderFooter(doc, hf, hit.Pos.Page);
+            continue;
+        }
+        RightClickPos = hit.Pos;
+        parts = ppClipboard;
+        bool again = false;
+        TField* field = nullptr;
+        for (TField* f : hit.Fields)
+            if (f && f->Kind == fkField && f->Type != ftSymbol) {
+                field = f;
+                break;
+            }
+        if (field && hit.CellPos.Par >= 0) {
+            const TDocPos cell{hit.CellPos.Par, hit.CellPos.Offset, NotSet, 0};
+            if (HasSelection(doc) && !DocPosInSelection(cell, *doc.Selection)) {
+                SetCaret(doc, cell, scfCollapse);
+                continue;
+            }
+            if (!HasSelection(doc) && !SamePos(doc.Caret, cell)) {
+                MoveCaretTo(cell);
+                if (SamePos(doc.Caret, cell)) continue;
+            }
+            RightClickPos = cell;
+            parts |= ppField;
+        }
+        if (!hit.Hyperlinks.empty()) parts |= ppHyperlink;
+        if (!hit.Tocs.empty()) parts |= ppToc;
+        if (!hit.NoteReferences.empty() || hit.NoteReference) parts |= ppNoteReference;
+        if (!hit.NoteTexts.empty()) parts |= ppNote;
+        const TDocPos cell{hit.CellPos.Par, hit.CellPos.Offset, NotSet, 0};
+        if (parts & ppField) {
+            // The field's own commands are what the place offers.
+        } else if (hit.InSelection) {
+            // The spelling menu takes a misspelled word once spelling is there.
+            parts |= hit.OnObject && IsObjectSelected(doc) ? ppObject : ppTextFormat;
+        } else if (hit.OnObject) {
+            const TCompoundFragment& sel = *doc.Selection;
+            const bool exactly = sel.Count() == 1 && SamePos(sel.Items(0).Start, cell) &&
+                                 sel.Items(0).End.Par == cell.Par && sel.Items(0).End.Offset == cell.Offset + 1;
+            if (exactly) {
+                parts |= ppObject;
+            } else {
+                Select(doc, cell.Par, cell.Offset, 0, cell.Offset + 1, cell.Par);
+                MoveCaretTo(cell);
+                again = true;
+            }
+        } else if (HasSelection(doc) || !SamePos(doc.Caret, hit.Pos)) {
+            SetCaret(doc, hit.Pos, scfCollapse);
+            again = SamePos(doc.Caret, hit.Pos);
+            if (!again) parts |= ppTextFormat;
+        } else {
+            parts |= ppTextFormat;
+        }
+        if (again) continue;
+        break;
+    }
+    if (!parts) return;
+    if (SelectionHasList(doc)) parts |= ppList;
+    PopupParts = parts;
+    if (!HasSelection(doc)) ShowCaret();
+    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    ShowPopup(ComposePopupItems(parts), ClientToScreen(client));
+}
+
+void TDocForm::WMRButtonDblClk(Point client, uintptr_t keys) {
+    if (PointerToolNow() == dptMagnifyingGlass) ZoomAtPoint(client, false, keys);
+}
+
+namespace {
+
+// The characters of a paragraph from..to as they read (marks and tags left out).
+std::u16string PlainText(TDoc& doc, int32_t par, int32_t from, int32_t to) {
+    std::u16string s;
+    if (!doc.Par(par)) return s;
+    to = std::min(to, ParLength(doc, par));
+    from = std::max(from, 0);
+    if (from >= to) return s;
+    const std::u16string text =
+        GetRangeWideText(doc, TFragment{TDocPos{par, from, NotSet, 0}, TDocPos{par, to, NotSet, 0}}, false);
+    for (char16_t ch : text)
+        if (ch >= 32 || ch == u'\t') s += ch;
+    return s;
+}
+
+std::u16string Trimmed(const std::u16string& s) {
+    const size_t a = s.find_first_not_of(u" \t\r\n");
+    if (a == std::u16string::npos) return {};
+    const size_t b = s.find_last_not_of(u" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+// The sentence a bookmark begins in, cut at the end of its paragraph and
+// after 128 characters, with the paragraph's list label when the sentence
+// opens the paragraph.
+std::string BookmarkText(TDoc& doc, const std::string& name) {
+    TField* bookmark = FindBookmark(doc, name);
+    TFragment range;
+    if (!bookmark || !FindFieldRange(doc, *bookmark, range)) return "#" + name;
+    const TFragment sentence = SentenceAt(doc, range.Start);
+    const int32_t par = sentence.Start.Par;
+    const int32_t end = sentence.End.Par == par ? sentence.End.Offset : ParLength(doc, par);
+    std::u16string text = PlainText(doc, par, sentence.Start.Offset, end);
+    if (sentence.Start.Offset == 0)
+        if (const TPar* p = doc.Par(par)) {
+            std::u16string label = p->GetListLabelText();
+            if (!label.empty() && label.back() != u' ' && label.back() != u'\t') label += u' ';
+            text = label + text;
+        }
+    text = Trimmed(text);
+    if (text.size() > 128) text.resize(128);
+    return text.empty() ? "#" + name : WideToUtf8(text);
+}
+
+} // namespace
+
+std::string TDocForm::HintTextAt(Point client) {
+    TDoc& doc = *doc_;
+    if (doc.MouseTracking() || PointerToolNow() != dptNormal) return {};
+    TDocHitInfo hit;
+    HitTest(client, hit);
+    if (IsTextZone(hit.Zone) && !doc.IsOutsideEditScope(hit.Pos.Par)) {
+        TField* link = hit.Hyperlinks.empty() ? nullptr : hit.Hyperlinks.front();
+        if (!link)
+            for (TField* f : hit.Fields)
+                if (f && f->Kind == fkField && f->Type != ftNoteRef && FieldHasHyperlinkSwitch(*f)) {
+                    link = f;
+                    break;
+                }
+        if (link) {
+            std::string target, location, text;
+            if (link->Type == ftHyperlink) {
+                ParseHyperlinkField(link->Instruction, target, location, text);
+            } else {
+                bool hyperlink = false, relative = false;
+                ParseRefField(link->Instruction, hyperlink, relative, location);
+            }
+            if (text.empty()) {
+                if (location.empty()) text = target;
+                else if (!target.empty()) text = target + "#" + location;
+                else text = BookmarkText(doc, location);
+            }
+            if (Options.Edit.CtrlClkToFollowHLink) {
+                if (HasSelection(doc)) return {};
+                if (!text.empty()) text += "\r\rUse Ctrl+Click to follow hyperlink";
+            }
+            return text;
+        }
+        TField* reference = hit.NoteReference;
+        if (!reference)
+            for (TField* f : hit.Fields)
+                if (f && f->Kind == fkField && f->Type == ftNoteRef && FieldHasHyperlinkSwitch(*f)) {
+                    reference = ResolveNoteRefField(*f, doc);
+                    break;
+                }
+        TFragment range;
+        if (reference && reference->NoteText && FindFieldRange(doc, *reference->NoteText, range)) {
+            std::u16string text;
+            for (int32_t par = range.Start.Par; par <= range.End.Par && text.size() <= 1024; ++par) {
+                const int32_t from = par == range.Start.Par ? range.Start.Offset : 0;
+                const int32_t to = par == range.End.Par ? range.End.Offset : ParLength(doc, par);
+                if (par > range.Start.Par) text += u'\r';
+                text += PlainText(doc, par, from, to);
+            }
+            text = Trimmed(text);
+            if (text.size() > 1024) return WideToUtf8(text.substr(0, 1024)) + "...";
+            return WideToUtf8(text);
+        }
+        return {};
+    }
+    if (hit.OnPageGap)
+        return Options.View.HideWhiteSpace ? "Double-click to show white space" : "Double-click to hide white space";
+    return {};
+}

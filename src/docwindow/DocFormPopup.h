@@ -1,0 +1,32 @@
+#pragma once
+// The right button's popup menu of the document window: composed of the
+// parts that fit the place clicked, each a popup menu resource.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "foundation/graphics/MenuResources.h"
+#include "platform/gdi/GdiTypes.h"
+
+// Parts of the popup, in the order they are shown.
+enum TPopupPart : uint32_t {
+    ppClipboard = 0x1,
+    ppTextFormat = 0x2,
+    ppObject = 0x4,
+    ppField = 0x8,
+    ppHyperlink = 0x10,
+    ppToc = 0x20,
+    ppNoteReference = 0x40,
+    ppNote = 0x80,
+    ppList = 0x100,
+};
+
+// The items of each part of the mask in bit order, a separator between two
+// parts (the link and table-of-contents parts follow a field's part, or
+// each other, without one: they are one place).
+std::vector<TMenuResourceItem> ComposePopupItems(uint32_t parts);
+
+// Shows the items as a popup menu at a screen point and runs the command
+// picked. Tests replace it; returns the previous one (empty: the menu).
+using TPopupShower = std::function<void(const std::vector<TMenuResourceItem>& items, platform::Point screen)>;
+TPopupShower SetPopupShower(TPopupShower shower);
