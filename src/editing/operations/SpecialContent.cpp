@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "document/layout/Caret.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Field.h"
@@ -578,7 +579,12 @@ bool HyphenateManually(TDoc& doc, const THyphenationOptions& options) {
                     selEnd = lineEnd;
                 }
                 Select(doc, pi, selStart, 0, selEnd, pi);
-                MakeDocPos(pi, selEnd, doc.Caret);
+                // The caret goes to the word's line and the window shows it
+                // before the user is asked where to divide it.
+                TDocPos caret{};
+                MakeDocPos(pi, selEnd, caret);
+                EnsureLaidOut(doc, caret, false);
+                SetCaret(doc, caret, scfKeepBreaks);
                 // Characters of the word (without its optional hyphens) on the line.
                 int32_t onLine = 0;
                 for (int32_t i = found.Start; i < std::min(lineEnd, found.Start + found.Length); ++i)
@@ -615,6 +621,7 @@ bool HyphenateManually(TDoc& doc, const THyphenationOptions& options) {
         if (cancelled) break;
     }
     if (doc.Form) doc.Form->RefreshRulers();
+    ScrollCaretIntoView(doc, 0);
     if (cancelled) return false;
     if (skipped == 0) {
         ShowInfo(kHyphenationComplete);
