@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "document/model/Doc.h"
 #include "document/model/DocObjectList.h"
@@ -11,9 +13,11 @@
 #include "document/model/DocSelection.h"
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
+#include "document/undo/Operation.h"
 #include "editing/operations/Typing.h"
 #include "editing/structure/InsertFile.h"
 #include "foundation/graphics/pictures/PictureRegistry.h"
+#include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/files/Files.h"
 #include "platform/system/AtomicFile.h"
@@ -158,14 +162,47 @@ TDocPicture* LoadPicture(TDoc& doc, const std::string& fileName, int32_t type, u
     const TInsertFileHooks& hooks = GetInsertFileHooks();
     const bool clip = hooks.InsertingClip && hooks.InsertingClip();
     const int32_t value = int32_t(doc.Objects.size());
-    RunInsertion(doc, clip ? kInsertClipKind : kInsertPictureKind, [&] {
-        const TDocPos at = InsertionPoint(doc);
-        UpdateFormatState(doc, at, true);
-        TMemory content;
-        AppendParagraphTag(content, tkPicture, value);
-        doc.PushFlag(dfInPaste);
-        InsertContent(doc, content, at, 0, doc.StoryOf(at.Par), 0);
-        doc.PopFlag();
+    // With several fragments replaced, the picture goes into each of them,
+    // the last first so that the earlier ones stay where they are; each but
+    // one takes a copy of its own.
+    std::vector<TFragment> targets;
+    if (HasSelection(doc) && doc.Selection->Count() >= 2 && Options.Edit.ReplaceSel) {
+        for (int32_t i = 0; i < doc.Selection->Count(); ++i) targets.push_back(doc.Selection->Items(i));
+        std::sort(targets.begin(), targets.end(),
+                  [](const TFragment& a, const TFragment& b) { return CompareDocPos(a.Start, b.Start) > 0; });
+    }
+    const uint8_t kind = clip ? kInsertClipKind : kInsertPictureKind;
+    RunInsertion(doc, kind, [&] {
+        auto insertAt = [&](int32_t object) {
+            const TDocPos at = InsertionPoint(doc);
+            UpdateFormatState(doc, at, true);
+            TMemory content;
+            AppendParagraphTag(content, tkPicture, object);
+            doc.PushFlag(dfInPaste);
+            InsertContent(doc, content, at, 0, doc.StoryOf(at.Par), 0);
+            doc.PopFlag();
+        };
+        if (targets.empty()) {
+            insertAt(value);
+            return;
+        }
+        const TOperationHooks& ops = GetOperationHooks();
+        if (ops.ProgressStart)
+            ops.ProgressStart(int32_t(targets.size()), std::string("Performing ") + OperationName(kind) + " ...");
+        for (size_t n = 0; n < targets.size(); ++n) {
+            const TFragment& t = targets[n];
+            doc.Selection->Reset();
+            doc.Selection->SetSingle(t.Start.Par, t.Start.Offset, t.End.Par, t.End.Offset);
+            doc.Caret = t.End;
+            int32_t object = value;
+            if (n + 1 < targets.size()) {
+                CloneObject(doc, *added);
+                object = int32_t(doc.Objects.size());
+            }
+            insertAt(object);
+            if (ops.ProgressStep) ops.ProgressStep();
+        }
+        if (ops.ProgressEnd) ops.ProgressEnd();
     });
     if (hooks.PictureInserted) hooks.PictureInserted(fileName);
     return added;

@@ -639,6 +639,36 @@ TEST_F(InsertDocumentTest, PictureFilesGoInFittedOrNotAtAll) {
         RedoOperations(*doc);
         EXPECT_EQ(after, Body());
     }
+    // With several fragments replaced, each takes a picture of its own, all
+    // in one undo step.
+    {
+        const bool replaceSel = Options.Edit.ReplaceSel;
+        Options.Edit.ReplaceSel = true;
+        Load("\\pard alpha beta gamma\\par");
+        doc->Selection->Reset();
+        TCompoundFragment& sel = *doc->Selection;
+        sel.SetCount(2);
+        sel.Items(0) = TFragment{Pos(0, 0), Pos(0, 5)};
+        sel.Items(1) = TFragment{Pos(0, 11), Pos(0, 16)};
+        doc->Caret = Pos(0, 16);
+        const std::string before = Body();
+        ASSERT_NE(nullptr, LoadPicture(*doc, (dir / "named.bmp").string(), pftDetect, lpInsertAtCaret));
+        EXPECT_EQ(std::string(1, char(scPicture)) + " beta " + char(scPicture), Plain(0).substr(0, 8));
+        EXPECT_EQ(2, PicturesShown());
+        std::vector<int32_t> objects;
+        const TMemory& c = doc->Par(0)->Content;
+        for (int32_t off = 0; off + ParTagSize <= c.Size; ++off)
+            if (c.Data[off] == 0 && TagKindAt(c.Data + off) == tkPicture) {
+                objects.push_back(TagValueAt(c.Data + off));
+                off += ParTagSize - 1;
+            }
+        ASSERT_EQ(2u, objects.size());
+        EXPECT_NE(objects[0], objects[1]);
+        EXPECT_EQ(1u, doc->UndoList.size());
+        UndoOperations(*doc, false);
+        EXPECT_EQ(before, Body());
+        Options.Edit.ReplaceSel = replaceSel;
+    }
     // Without messages a failure stays silent.
     Load("\\pard alpha\\par");
     testing_support::MessageCatcher messages;
