@@ -13,6 +13,7 @@
 #include "editing/structure/Bookmarks.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
+#include "foundation/storage/DocFormatNumbers.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Simulate.h"
@@ -528,6 +529,35 @@ TEST_F(StatusBarTest, LoadingAndSavingALongDocumentShowTheBarOnlyMovingForward) 
     EXPECT_TRUE(saving.ShownWhileRunning);
     EXPECT_TRUE(std::is_sorted(saving.Positions.begin(), saving.Positions.end()));
     EXPECT_EQ(main->StatusMode, 0);
+    EXPECT_FALSE(main->ProgressBar->Visible());
+
+    // A DOCX package's load moves the bar forward through its body too.
+    const std::string docx = (dir / "long.docx").string();
+    {
+        TDocSavingOptions options;
+        WholeRange(doc, options.Range);
+        options.Format = dfmtDocx;
+        const std::string rtfName = doc.FileName;
+        doc.FileName = docx;
+        ASSERT_EQ(SaveDocToFile(doc, options), srSaved);
+        doc.FileName = rtfName;
+    }
+    TProgressTrace package;
+    traced.Start = [&](int32_t maximum, const std::string& text) {
+        previous.Start(maximum, text);
+        package.Text = main->GetStatusText();
+    };
+    traced.Step = [&](int32_t position) {
+        previous.Step(position);
+        package.Positions.push_back(main->ProgressBar->Position());
+    };
+    SetLoadProgress(traced);
+    ASSERT_TRUE(GetDocDispatcher().OpenDocument(docx, 7, odfNormalOpen));
+    SetLoadProgress(previous);
+    EXPECT_EQ(package.Text, "Loading document \"long.docx\" ...");
+    ASSERT_GE(package.Positions.size(), 20u);
+    EXPECT_TRUE(std::is_sorted(package.Positions.begin(), package.Positions.end()));
+    EXPECT_GE(package.Positions.back(), 20);
     EXPECT_FALSE(main->ProgressBar->Visible());
 
     // A file that cannot be read ends its progress too.

@@ -178,6 +178,18 @@ void TDocxReader::WalkContainer(const TXML& container) {
     for (const auto& child : container) Dispatch(*child);
 }
 
+// The body's blocks, telling the load's progress how far through them the
+// walk has come, as a share of the package's size.
+void TDocxReader::WalkBody(const TXML& body) {
+    const size_t count = body.Count();
+    size_t done = 0;
+    for (const auto& child : body) {
+        Dispatch(*child);
+        ++done;
+        StepReadingProgress(size_t(double(Input.Bytes.size()) * double(done) / double(count)));
+    }
+}
+
 void TDocxReader::Dispatch(const TXML& n) {
     const std::string& t = n.Tag;
     if (t == "w:p") Paragraph(n);
@@ -737,7 +749,7 @@ bool TDocxReader::Read() {
     ReadStyles();
 
     CurrentPart = MainPart;
-    WalkContainer(MainPart->FindChild("w:body"));
+    WalkBody(MainPart->FindChild("w:body"));
     CloseOpenFields();
     for (int i = 0; i < Doc.Styles->Count(); ++i) RemoveClearTabs((*Doc.Styles)[i].ParFormat);
 

@@ -128,6 +128,7 @@ public:
     std::vector<uint32_t> RunEnds, RunCodePages;
 
     void WalkContainer(const TXML& container);
+    void WalkBody(const TXML& body);
     void Dispatch(const TXML& node);
     void Paragraph(const TXML& p);
     void Run(const TXML& r);
