@@ -1,0 +1,288 @@
+#include "formats/read/word/WordReader.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "document/model/Doc.h"
+#include "document/model/Par.h"
+#include "document/model/ParTags.h"
+#include "formats/read/DocLoad.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/ole/CompoundFile.h"
+#include "platform/text/CodePages.h"
+
+namespace {
+
+uint16_t Le16(std::string_view s, size_t at) {
+    return at + 2 <= s.size() ? uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8) : 0;
+}
+uint32_t Le32(std::string_view s, size_t at) {
+    return at + 4 <= s.size() ? uint32_t(Le16(s, at)) | uint32_t(Le16(s, at + 2)) << 16 : 0;
+}
+
+// A structure that does not fit its stream ends the read.
+struct TReadError : std::runtime_error {
+    TReadError() : std::runtime_error("read error") {}
+};
+
+constexpr uint16_t kWord97Ident = 0xA5EC;
+constexpr uint16_t kWord6Ident = 0xA5DC;
+constexpr size_t kFibSize = 1536;
+// Fields nested deeper than this are read as plain text of the outer one.
+constexpr int kMaxFieldDepth = 16;
+
+// FIB offsets that differ between the versions.
+struct TFibLayout {
+    size_t ccpText, ccpFtn, ccpHdd, ccpAtn, ccpEdn, fcClx;
+};
+constexpr TFibLayout kFib97{0x4C, 0x50, 0x54, 0x5C, 0x60, 0x1A2};
+constexpr TFibLayout kFib6{0x34, 0x38, 0x3C, 0x44, 0x48, 0x160};
+
+uint8_t SpecialOfWordChar(char16_t c) {
+    switch (c) {
+    case 9: return scTab;
+    case 11: return scLineBreak;
+    case 12: return scPageBreak;
+    case 14: return scColumnBreak;
+    case 30: return scNonBreakingHyphen;
+    case 31: return scOptionalHyphen;
+    case 0xA0: return scNonBreakingSpace;
+    case 0x2013: return scEnDash;
+    case 0x2014: return scEmDash;
+    default: return 0;
+    }
+}
+
+class TWordReader {
+public:
+    TWordReader(TDoc& doc, platform::TCompoundStream& word) : Doc(doc), Word(word) {
+        Cur = Doc.Par(Doc.StoryParCount[stMain] - 1);
+    }
+
+    // Reads `count` bytes at `offset` of a stream, or throws.
+    static std::string ReadAt(platform::TCompoundStream& s, uint64_t offset, uint64_t count) {
+        std::string out;
+        if (offset > s.Size() || count > s.Size() - offset || !s.Seek(offset) || !s.ReadBytes(size_t(count), out))
+            throw TReadError();
+        return out;
+    }
+
+    void ReadText(const std::vector<word::TPiece>& pieces, uint32_t storyStart, uint32_t storyEnd, uint32_t codePage) {
+        for (const word::TPiece& p : pieces) {
+            const uint32_t from = std::max(p.cpStart, storyStart), to = std::min(p.cpEnd, storyEnd);
+            if (from >= to) continue;
+            const uint64_t unit = p.eightBit ? 1 : 2;
+            const uint64_t at = uint64_t(p.fc) + uint64_t(from - p.cpStart) * unit;
+            const std::string bytes = ReadAt(Word, at, uint64_t(to - from) * unit);
+            if (p.eightBit) {
+                for (unsigned char b : bytes) Char(b < 0x80 ? char16_t(b) : platform::ByteToUtf16(codePage, b));
+            } else {
+                for (size_t i = 0; i + 1 < bytes.size(); i += 2) Char(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+            }
+        }
+    }
+
+private:
+    // Text shows only when every field around it is past its instruction:
+    // a field inside another's instruction is part of that instruction.
+    bool Hidden() const {
+        for (int i = 0; i < Depth; ++i)
+            if (InInstruction[i]) return true;
+        return Ignored > 0 && IgnoredInInstruction;
+    }
+
+    void Char(char16_t c) {
+        // Fields: the instruction between the begin and separator marks is
+        // not text; the result after the separator is. Deeper fields than
+        // the stack holds are counted only, to keep the marks paired.
+        if (c == 19) {
+            if (Depth < kMaxFieldDepth && Ignored == 0) {
+                InInstruction[Depth++] = true;
+            } else {
+                ++Ignored;
+                IgnoredInInstruction = true;
+            }
+            return;
+        }
+        if (c == 20) {
+            if (Ignored > 0) IgnoredInInstruction = false;
+            else if (Depth > 0) InInstruction[Depth - 1] = false;
+            return;
+        }
+        if (c == 21) {
+            if (Ignored > 0) {
+                --Ignored;
+                IgnoredInInstruction = false;
+            } else if (Depth > 0) {
+                --Depth;
+            }
+            return;
+        }
+        if (Hidden()) return;
+        if (c == 13 || c == 7) {
+            Special(scParagraphEnd);
+            Cur = &Doc.AppendParagraph(stMain);
+            return;
+        }
+        if (const uint8_t s = SpecialOfWordChar(c)) {
+            Special(s);
+            return;
+        }
+        if (c < 32) return;
+        uint8_t b = 0;
+        if (c < 0x80) b = uint8_t(c);
+        else if (c >= 0xD800 && c <= 0xDFFF) b = 0;
+        else if (!platform::Utf16ToByte(AnsiCodePage, c, b) || b < 32) b = 0;
+        if (b == 0) {
+            AppendParagraphTag(Cur->Content, tkUnicodeChar, int32_t(c));
+            Cur->Text.AppendByte(scUnicodeChar);
+            return;
+        }
+        Cur->Content.AppendByte(b);
+        Cur->Text.AppendByte(b);
+    }
+
+    void Special(uint8_t code) {
+        AppendParagraphTag(Cur->Content, tkSpecialChar, code);
+        Cur->Text.AppendByte(code);
+    }
+
+    TDoc& Doc;
+    platform::TCompoundStream& Word;
+    TPar* Cur = nullptr;
+    const uint32_t AnsiCodePage = platform::SystemAnsiCodePage();
+    int Depth = 0;
+    int Ignored = 0;                     // fields past the stack's depth
+    bool IgnoredInInstruction = false;   // the innermost of them
+    bool InInstruction[kMaxFieldDepth] = {};
+};
+
+void ShowFailure(const TReaderInput& input, const std::string& text, TMessageKind kind) {
+    if (input.FromFile) ShowMessageBox(text, kind, mbOK);
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+void RefuseEncrypted(const TReaderInput& input) {
+    ShowFailure(input,
+                "Document " + Quoted(input.FileName) +
+                    " cannot be opened because Velmoria does not support MS Word encrypted documents.",
+                mkInformation);
+}
+
+} // namespace
+
+namespace word {
+
+bool ParsePieceTable(std::string_view clx, bool word97, std::vector<TPiece>& pieces) {
+    pieces.clear();
+    size_t at = 0;
+    // Property-modifier groups come first; each names its own length.
+    while (at < clx.size() && uint8_t(clx[at]) == 1) {
+        if (at + 3 > clx.size()) return false;
+        const size_t cb = Le16(clx, at + 1);
+        if (cb > clx.size() - at - 3) return false;
+        at += 3 + cb;
+    }
+    if (at >= clx.size() || uint8_t(clx[at]) != 2) return false;
+    if (at + 5 > clx.size()) return false;
+    const uint64_t lcb = Le32(clx, at + 1);
+    at += 5;
+    if (lcb < 4 || lcb > clx.size() - at) return false;
+    const uint64_t n = (lcb - 4) / 12;
+    const std::string_view plc = clx.substr(at, size_t(lcb));
+    pieces.reserve(size_t(n));
+    for (uint64_t i = 0; i < n; ++i) {
+        TPiece p;
+        p.cpStart = Le32(plc, size_t(4 * i));
+        p.cpEnd = Le32(plc, size_t(4 * (i + 1)));
+        if (p.cpEnd < p.cpStart) return false;
+        const size_t pcd = size_t(4 * (n + 1) + 8 * i);
+        const uint32_t fc = Le32(plc, pcd + 2);
+        p.prm = Le16(plc, pcd + 6);
+        if (word97 && !(fc & 0x40000000)) {
+            p.fc = fc;
+            p.eightBit = false;
+        } else if (word97) {
+            p.fc = (fc & ~0x40000000u) / 2;
+        } else {
+            p.fc = fc;
+        }
+        pieces.push_back(p);
+    }
+    return true;
+}
+
+} // namespace word
+
+bool IsEncryptedPackageFile(std::string_view bytes) {
+    if (!platform::HasCompoundSignature(bytes)) return false;
+    auto st = platform::OpenCompoundMemory(std::string(bytes));
+    return st && st->Has("EncryptionInfo") && st->Has("EncryptedPackage");
+}
+
+bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
+    const std::string readError = "Error opening document " + Quoted(input.FileName) + ".";
+    std::string why;
+    auto storage = platform::OpenCompoundMemory(std::string(input.Bytes), &why);
+    if (!storage) {
+        ShowFailure(input, readError, mkError);
+        return false;
+    }
+    // A password-protected package is an encrypted document too.
+    if (storage->Has("EncryptionInfo") && storage->Has("EncryptedPackage")) {
+        RefuseEncrypted(input);
+        return false;
+    }
+    auto word = storage->OpenStream("WordDocument");
+    if (!word || word->Size() < 0x20) {
+        ShowFailure(input, readError, mkError);
+        return false;
+    }
+    try {
+        const std::string fib = TWordReader::ReadAt(*word, 0, std::min<uint64_t>(word->Size(), kFibSize));
+        const uint16_t ident = Le16(fib, 0);
+        const uint16_t flags = Le16(fib, 0x0A);
+        if (ident != kWord97Ident && ident != kWord6Ident) throw TReadError();
+        // Encrypted and obfuscated files alike: nothing of them is read.
+        if (flags & 0x0100) {
+            RefuseEncrypted(input);
+            return false;
+        }
+        const bool word97 = ident == kWord97Ident;
+        const bool complex = (flags & 0x0004) != 0;
+        const TFibLayout& f = word97 ? kFib97 : kFib6;
+        if (fib.size() < f.fcClx + 8) throw TReadError();
+        if (doc.Flag(dfPreviewNoText)) return true;
+
+        std::unique_ptr<platform::TCompoundStream> table;
+        platform::TCompoundStream* tableStream = word.get();
+        if (word97) {
+            table = storage->OpenStream((flags & 0x0200) ? "1Table" : "0Table");
+            if (!table) throw TReadError();
+            tableStream = table.get();
+        }
+        const uint32_t ccpText = Le32(fib, f.ccpText);
+        std::vector<word::TPiece> pieces;
+        if (word97 || complex) {
+            const uint32_t fcClx = Le32(fib, f.fcClx), lcbClx = Le32(fib, f.fcClx + 4);
+            const std::string clx = TWordReader::ReadAt(*tableStream, fcClx, lcbClx);
+            if (!word::ParsePieceTable(clx, word97, pieces)) throw TReadError();
+        } else {
+            // A plain Word 6/95 file keeps its text in one 8-bit run.
+            word::TPiece p;
+            p.cpEnd = ccpText;
+            p.fc = Le32(fib, 0x18);
+            pieces.push_back(p);
+        }
+        // Word 97 keeps 8-bit text in the Western code page; Word 6/95 in
+        // the code page of the system that wrote it, taken as ours.
+        const uint32_t codePage = word97 ? 1252 : platform::SystemAnsiCodePage();
+        TWordReader reader(doc, *word);
+        reader.ReadText(pieces, 0, ccpText, codePage);
+    } catch (const TReadError&) {
+        ShowFailure(input, readError, mkError);
+        return false;
+    }
+    return true;
+}

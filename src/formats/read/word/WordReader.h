@@ -1,0 +1,38 @@
+#pragma once
+// The Word binary document reader (Word 97-2003 and Word 6.0/95 files): the
+// bytes of the compound file in, the document's text filled. Every count
+// and offset read from the file is checked against its stream before it is
+// used, so a damaged or crafted file ends the read with a message.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TDoc;
+struct TReaderInput;
+
+// Reads the document into `doc`, a fresh document (one empty paragraph, one
+// section). False when the file is encrypted or cannot be read (its
+// message shown when input.FromFile).
+bool ReadWordDoc(TDoc& doc, TReaderInput& input);
+
+// True when the bytes are a compound file holding a password-protected
+// package ("EncryptionInfo" and "EncryptedPackage").
+bool IsEncryptedPackageFile(std::string_view bytes);
+
+namespace word {
+
+// One piece of the piece table: characters [cpStart, cpEnd) at byte offset
+// fc of the document stream, 8-bit or UTF-16.
+struct TPiece {
+    uint32_t cpStart = 0, cpEnd = 0;
+    uint32_t fc = 0;
+    bool eightBit = true;
+    uint16_t prm = 0;
+};
+
+// The pieces of a CLX; false when the CLX is malformed (sizes past its end,
+// character positions that go backwards).
+bool ParsePieceTable(std::string_view clx, bool word97, std::vector<TPiece>& pieces);
+
+} // namespace word
