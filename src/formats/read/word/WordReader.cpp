@@ -7,6 +7,7 @@
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
 #include "formats/read/DocLoad.h"
+#include "formats/read/word/WordSprms.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/ole/CompoundFile.h"
 #include "platform/text/CodePages.h"
@@ -55,9 +56,33 @@ uint8_t SpecialOfWordChar(char16_t c) {
 
 class TWordReader {
 public:
-    TWordReader(TDoc& doc, platform::TCompoundStream& word) : Doc(doc), Word(word) {
+    TWordReader(TDoc& doc, platform::TCompoundStream& word, bool word97) : Doc(doc), Word(word), Word97(word97) {
         Cur = Doc.Par(Doc.StoryParCount[stMain] - 1);
+        Current = DefaultCharFormat;
+        Current[caSize] = 20;   // Word's text is 10 points unless it says otherwise
+        Written = DefaultCharFormat;
     }
+
+    // A bin table: the FKP page of each range of file offsets.
+    struct TBinTable {
+        std::vector<uint32_t> limits;   // n + 1 file offsets
+        std::vector<uint32_t> pages;    // n page numbers
+    };
+    static TBinTable ParseBinTable(std::string_view plc, bool word97) {
+        TBinTable t;
+        const size_t unit = word97 ? 8 : 6;
+        if (plc.size() < 4 + unit) return t;
+        const size_t n = (plc.size() - 4) / unit;
+        for (size_t i = 0; i <= n; ++i) t.limits.push_back(Le32(plc, 4 * i));
+        for (size_t i = 0; i < n; ++i)
+            t.pages.push_back(word97 ? Le32(plc, 4 * (n + 1) + 4 * i) : Le16(plc, 4 * (n + 1) + 2 * i));
+        return t;
+    }
+    void SetBinTables(TBinTable chp, TBinTable pap) {
+        ChpBin = std::move(chp);
+        PapBin = std::move(pap);
+    }
+    void SetDataStream(platform::TCompoundStream* data) { Data = data; }
 
     // Reads `count` bytes at `offset` of a stream, or throws.
     static std::string ReadAt(platform::TCompoundStream& s, uint64_t offset, uint64_t count) {
@@ -75,14 +100,106 @@ public:
             const uint64_t at = uint64_t(p.fc) + uint64_t(from - p.cpStart) * unit;
             const std::string bytes = ReadAt(Word, at, uint64_t(to - from) * unit);
             if (p.eightBit) {
-                for (unsigned char b : bytes) Char(b < 0x80 ? char16_t(b) : platform::ByteToUtf16(codePage, b));
+                for (size_t i = 0; i < bytes.size(); ++i) {
+                    const uint8_t b = uint8_t(bytes[i]);
+                    Formats(uint32_t(at + i));
+                    Char(b < 0x80 ? char16_t(b) : platform::ByteToUtf16(codePage, b));
+                }
             } else {
-                for (size_t i = 0; i + 1 < bytes.size(); i += 2) Char(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+                for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+                    Formats(uint32_t(at + i));
+                    Char(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+                }
             }
         }
     }
 
 private:
+    // The page of a bin table holding fc, read from the document stream;
+    // false when the table names none.
+    bool PageFor(const TBinTable& bin, uint32_t fc, uint32_t& page) {
+        for (size_t i = 0; i < bin.pages.size(); ++i)
+            if (fc >= bin.limits[i] && fc < bin.limits[i + 1]) {
+                page = bin.pages[i];
+                return true;
+            }
+        return false;
+    }
+    const std::string& Page(uint32_t number, uint32_t& cachedNumber, std::string& cache) {
+        if (cache.empty() || cachedNumber != number) {
+            cache = ReadAt(Word, uint64_t(number) * word::kFkpSize, word::kFkpSize);
+            cachedNumber = number;
+        }
+        return cache;
+    }
+
+    // Looks up the exceptions in force at fc when fc leaves the cached runs.
+    void Formats(uint32_t fc) {
+        if (!(fc >= ChpStart && fc < ChpEnd)) {
+            uint32_t page = 0;
+            std::string_view chpx;
+            if (PageFor(ChpBin, fc, page) &&
+                word::FindInFkp(Page(page, ChpPageNumber, ChpPage), fc, false, Word97, chpx, ChpStart, ChpEnd)) {
+                TCharFormat base = DefaultCharFormat;
+                base[caSize] = 20;
+                TCharFormat set;
+                for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
+                word::ApplyCharSprms(chpx, Word97, base, set);
+                Current = base;
+                for (int a = 0; a < CharAttributeCount; ++a)
+                    if (set[a] != NotSet) Current[a] = set[a];
+            } else {
+                // No page holds it: the properties in force stay, for this offset only.
+                ChpStart = ChpEnd = 0;
+            }
+        }
+        if (NeedParFormat) {
+            NeedParFormat = false;
+            Cur->Format = ParFormatAt(fc);
+            Cur->Flags &= uint8_t(~pfNormalized);
+        }
+    }
+
+    TParFormat ParFormatAt(uint32_t fc) {
+        if (fc >= PapStart && fc < PapEnd) return PapFormat;
+        uint32_t page = 0;
+        std::string_view papx;
+        TParFormat f = DefaultParFormat;
+        if (PageFor(PapBin, fc, page) &&
+            word::FindInFkp(Page(page, PapPageNumber, PapPage), fc, true, Word97, papx, PapStart, PapEnd)) {
+            TParFormat set;
+            for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
+            word::ApplyParSprms(word::PapxSprms(papx, Word97), Word97, set,
+                                [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); });
+            if (set[paFirstIndent] != NotSet && set[paLeftIndent] == NotSet) set[paLeftIndent] = 0;
+            // Styles are not read yet: every paragraph keeps the document's first style.
+            set[paStyle] = NotSet;
+            set[paTabTable] = NotSet;
+            set[paList] = NotSet;
+            for (int a = 0; a < ParAttributeCount; ++a)
+                if (set[a] != NotSet) f[a] = set[a];
+        } else {
+            PapStart = PapEnd = 0;
+        }
+        PapFormat = f;
+        return f;
+    }
+
+    // A huge PAPX in the data stream: a 16-bit count and that many bytes.
+    bool HugePapx(uint32_t offset, std::string& grpprl) {
+        if (!Data) throw TReadError();
+        const std::string count = ReadAt(*Data, offset, 2);
+        grpprl = ReadAt(*Data, uint64_t(offset) + 2, Le16(count, 0));
+        return true;
+    }
+
+    void WriteChangedFormats() {
+        if (Current == Written) return;
+        for (int a = 0; a < CharAttributeCount; ++a)
+            if (Current[a] != Written[a]) AppendParagraphTag(Cur->Content, uint8_t(a), Current[a]);
+        Written = Current;
+    }
+
     // Text shows only when every field around it is past its instruction:
     // a field inside another's instruction is part of that instruction.
     bool Hidden() const {
@@ -119,9 +236,13 @@ private:
             return;
         }
         if (Hidden()) return;
+        WriteChangedFormats();
         if (c == 13 || c == 7) {
             Special(scParagraphEnd);
             Cur = &Doc.AppendParagraph(stMain);
+            // A new paragraph's tags start from the default format.
+            Written = DefaultCharFormat;
+            NeedParFormat = true;
             return;
         }
         if (const uint8_t s = SpecialOfWordChar(c)) {
@@ -149,7 +270,16 @@ private:
 
     TDoc& Doc;
     platform::TCompoundStream& Word;
+    const bool Word97;
+    platform::TCompoundStream* Data = nullptr;
     TPar* Cur = nullptr;
+    TBinTable ChpBin, PapBin;
+    std::string ChpPage, PapPage;
+    uint32_t ChpPageNumber = 0, PapPageNumber = 0;
+    uint32_t ChpStart = 0, ChpEnd = 0, PapStart = 0, PapEnd = 0;
+    TCharFormat Current{}, Written{};
+    TParFormat PapFormat{};
+    bool NeedParFormat = true;
     const uint32_t AnsiCodePage = platform::SystemAnsiCodePage();
     int Depth = 0;
     int Ignored = 0;                     // fields past the stack's depth
@@ -278,7 +408,17 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         // Word 97 keeps 8-bit text in the Western code page; Word 6/95 in
         // the code page of the system that wrote it, taken as ours.
         const uint32_t codePage = word97 ? 1252 : platform::SystemAnsiCodePage();
-        TWordReader reader(doc, *word);
+        TWordReader reader(doc, *word, word97);
+        const size_t fcChp = word97 ? 0xFA : 0xB8, fcPap = word97 ? 0x102 : 0xC0;
+        auto plc = [&](size_t at) {
+            const uint32_t lcb = Le32(fib, at + 4);
+            return lcb ? TWordReader::ReadAt(*tableStream, Le32(fib, at), lcb) : std::string();
+        };
+        reader.SetBinTables(TWordReader::ParseBinTable(plc(fcChp), word97),
+                            TWordReader::ParseBinTable(plc(fcPap), word97));
+        std::unique_ptr<platform::TCompoundStream> data;
+        if (word97) data = storage->OpenStream("Data");
+        reader.SetDataStream(word97 ? data.get() : word.get());
         reader.ReadText(pieces, 0, ccpText, codePage);
     } catch (const TReadError&) {
         ShowFailure(input, readError, mkError);
