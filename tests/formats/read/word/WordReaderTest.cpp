@@ -38,6 +38,41 @@ struct TWordFile {
     std::function<void(std::string& fib, std::string& clx)> damage;
     bool dropTable = false;
     size_t truncateWord = 0;          // nonzero: the stream is cut to this size
+    // Character runs (byte offsets in the text, sprms) and the sprms of the
+    // one paragraph run that covers all the text (Word 97 only).
+    struct TRun {
+        uint32_t from, to;
+        std::string grpprl;
+    };
+    std::vector<TRun> chpRuns;
+    std::string papSprms;
+    bool hasPapx = false;
+    std::string dataStream;           // nonempty: a "Data" stream
+    std::function<void(std::string& chpPage, std::string& papPage)> damagePages;
+
+    // An FKP page with the runs (file offsets) and their exceptions.
+    static std::string Page(const std::vector<TRun>& runs, bool paragraph) {
+        std::string page(512, '\0');
+        const size_t n = runs.size(), entry = paragraph ? 13 : 1;
+        for (size_t i = 0; i < n; ++i) Put32(page, 4 * i, runs[i].from);
+        Put32(page, 4 * n, n ? runs.back().to : 0);
+        size_t at = 510;
+        for (size_t i = 0; i < n; ++i) {
+            if (runs[i].grpprl.empty() && !paragraph) continue;
+            std::string ex = runs[i].grpprl;
+            if (paragraph) {
+                ex = std::string(2, '\0') + ex;          // style 0
+                if (ex.size() % 2 == 0) ex += '\0';      // 2 * cb - 1 bytes
+            }
+            at -= ex.size() + 1;
+            at &= ~size_t(1);
+            page[at] = char(paragraph ? (ex.size() + 1) / 2 : ex.size());
+            page.replace(at + 1, ex.size(), ex);
+            page[4 * (n + 1) + entry * i] = char(at / 2);
+        }
+        page[511] = char(n);
+        return page;
+    }
 
     std::string Build() const {
         std::string fib(1536, '\0');
@@ -76,6 +111,28 @@ struct TWordFile {
             Put32(word, fcClx, 0);
             Put32(word, fcClx + 4, uint32_t(clx.size()));
             table = clx;
+            if (!chpRuns.empty() || hasPapx) {
+                // The pages follow the text; the bin tables follow the CLX.
+                word.resize((word.size() + 511) / 512 * 512, '\0');
+                std::vector<TRun> chp;
+                for (const TRun& r : chpRuns) chp.push_back({uint32_t(1536 + r.from), uint32_t(1536 + r.to), r.grpprl});
+                std::string chpPage = Page(chp, false);
+                std::string papPage = Page({{1536, uint32_t(1536 + text.size()), papSprms}}, true);
+                if (damagePages) damagePages(chpPage, papPage);
+                const uint32_t chpNumber = uint32_t(word.size() / 512);
+                word += chpPage + papPage;
+                auto bin = [&](uint32_t pageNumber, size_t fibAt) {
+                    std::string plc(12, '\0');
+                    Put32(plc, 0, 1536);
+                    Put32(plc, 4, uint32_t(1536 + text.size()));
+                    Put32(plc, 8, pageNumber);
+                    Put32(word, fibAt, uint32_t(table.size()));
+                    Put32(word, fibAt + 4, uint32_t(plc.size()));
+                    table += plc;
+                };
+                if (!chpRuns.empty()) bin(chpNumber, 0xFA);
+                if (hasPapx) bin(chpNumber + 1, 0x102);
+            }
         } else {
             Put32(word, fcClx, uint32_t(word.size()));
             Put32(word, fcClx + 4, uint32_t(clx.size()));
@@ -85,6 +142,7 @@ struct TWordFile {
         platform::TCompoundBuilder tree;
         tree.AddStream("WordDocument", word);
         if (word97 && !dropTable) tree.AddStream((flags & 0x0200) ? "1Table" : "0Table", table);
+        if (!dataStream.empty()) tree.AddStream("Data", dataStream);
         std::string out;
         EXPECT_TRUE(platform::WriteCompoundMemory(tree, out));
         return out;
@@ -277,4 +335,63 @@ TEST(WordReader, PieceTableDecoding) {
     // A group of property modifiers filling the whole CLX leaves no table.
     EXPECT_FALSE(word::ParsePieceTable(std::string("\x01\x02\x00\xAA\xBB", 5), true, pieces));
     EXPECT_FALSE(word::ParsePieceTable("", true, pieces));
+}
+
+TEST(WordReader, CharacterAndParagraphFormats) {
+    testing_support::EnsureManagers();
+    // "Bold plain" in UTF-16: bytes 0..7 are "Bold", the rest plain; the
+    // paragraph is centred with a left indent.
+    TWordFile f = OnePiece(u"Bold plain\r");
+    f.chpRuns = {{0, 8, std::string("\x35\x08\x01\x43\x4A\x1C\x00", 7)}, {8, 22, ""}};
+    f.hasPapx = true;
+    f.papSprms = std::string("\x03\x24\x01\x0F\x84\xA0\x05", 7);
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+    const TPar& par = *doc.Par(0);
+    EXPECT_EQ(Plain(par).substr(0, 10), "Bold plain");
+    EXPECT_EQ(rtf_test::FormatAt(par, 0)[caBold], 1);
+    EXPECT_EQ(rtf_test::FormatAt(par, 0)[caSize], 28);
+    EXPECT_EQ(rtf_test::FormatAt(par, 5)[caBold], 0);
+    EXPECT_EQ(rtf_test::FormatAt(par, 5)[caSize], 20);
+    EXPECT_EQ(par.Format[paAlignment], 1);
+    EXPECT_EQ(par.Format[paLeftIndent], 1440);
+}
+
+TEST(WordReader, DamagedPropertyPagesKeepTheText) {
+    struct TCase {
+        const char* name;
+        std::function<void(std::string&, std::string&)> damage;
+        std::string papSprms;
+        std::string data;
+        bool ok = true;
+    };
+    // A huge PAPX whose bytes in the data stream name the same PAPX again.
+    const std::string selfHuge = std::string("\x06\x00", 2) + std::string("\x46\x66\x00\x00\x00\x00", 6);
+    const TCase cases[] = {
+        {"crun 255", [](std::string& c, std::string&) { c[511] = char(255); }, "", ""},
+        {"paragraph crun 255", [](std::string&, std::string& p) { p[511] = char(255); }, "", ""},
+        {"CHPX past the page", [](std::string& c, std::string&) { c[4 * 3] = char(255); c[510] = 9; }, "", ""},
+        {"sprm past its grpprl", [](std::string&, std::string&) {}, std::string("\x03\x24\x01\x0F\x84", 5), ""},
+        {"self-referring huge PAPX", [](std::string&, std::string&) {}, std::string("\x46\x66\x00\x00\x00\x00", 6), selfHuge},
+        {"huge PAPX without a data stream", [](std::string&, std::string&) {}, std::string("\x46\x66\x00\x00\x00\x00", 6), "", false},
+        {"huge PAPX past the data stream", [](std::string&, std::string&) {}, std::string("\x46\x66\x00\x00\x01\x00", 6), "xx", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"Bold plain\r");
+        f.chpRuns = {{0, 8, std::string("\x35\x08\x01", 3)}, {8, 22, ""}};
+        f.hasPapx = true;
+        f.papSprms = c.papSprms;
+        f.dataStream = c.data;
+        f.damagePages = c.damage;
+        const TReadResult r = ReadFile(f.Build());
+        EXPECT_EQ(r.ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(r.text, "Bold plain|");
+            EXPECT_TRUE(r.messages.empty());
+        } else {
+            ASSERT_EQ(r.messages.size(), 1u);
+            EXPECT_EQ(r.messages[0], kReadError);
+        }
+    }
 }
