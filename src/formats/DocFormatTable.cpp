@@ -38,9 +38,11 @@ bool ReadTextFormat(TDoc& doc, TReaderInput& input) {
 }
 
 // Word files, and password-protected packages, which the Word reader
-// refuses with the message for encrypted documents.
+// refuses with the message for encrypted documents. The quick test reads
+// only streams in whole sectors; small files keep their Word stream in the
+// mini stream, which the compound-file layer finds.
 bool LooksLikeWordOrProtectedFile(const TFormatProbe& probe) {
-    return LooksLikeWordFile(probe) || IsEncryptedPackageFile(probe.Whole);
+    return LooksLikeWordFile(probe) || IsWordDocumentFile(probe.Whole) || IsEncryptedPackageFile(probe.Whole);
 }
 
 // Detection order: the formats with the surest signatures first; an

@@ -345,6 +345,16 @@ bool ParsePieceTable(std::string_view clx, bool word97, std::vector<TPiece>& pie
 
 } // namespace word
 
+bool IsWordDocumentFile(std::string_view bytes) {
+    if (!platform::HasCompoundSignature(bytes)) return false;
+    auto st = platform::OpenCompoundMemory(std::string(bytes));
+    if (!st) return false;
+    auto word = st->OpenStream("WordDocument");
+    uint16_t ident = 0, nFib = 0;
+    return word && word->ReadU16(ident) && word->ReadU16(nFib) && (ident == kWord97Ident || ident == kWord6Ident) &&
+           nFib > 100;
+}
+
 bool IsEncryptedPackageFile(std::string_view bytes) {
     if (!platform::HasCompoundSignature(bytes)) return false;
     auto st = platform::OpenCompoundMemory(std::string(bytes));

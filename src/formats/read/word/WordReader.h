@@ -16,6 +16,10 @@ struct TReaderInput;
 // message shown when input.FromFile).
 bool ReadWordDoc(TDoc& doc, TReaderInput& input);
 
+// True when the bytes are a compound file whose "WordDocument" stream
+// starts a Word 97 or Word 6/95 file, wherever the container keeps it.
+bool IsWordDocumentFile(std::string_view bytes);
+
 // True when the bytes are a compound file holding a password-protected
 // package ("EncryptionInfo" and "EncryptedPackage").
 bool IsEncryptedPackageFile(std::string_view bytes);

@@ -313,8 +313,15 @@ TEST(WordReader, PasswordProtectedPackageIsRefusedAsEncrypted) {
 TEST(WordReader, LoadsThroughTheLoadEntry) {
     testing_support::EnsureManagers();
     TDoc doc(true);
-    ASSERT_TRUE(rtf_test::LoadBlock(doc, OnePiece(u"Loaded\r").Build(), dfmtDoc));
+    const std::string bytes = OnePiece(u"Loaded\r").Build();
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, bytes, dfmtDoc));
     EXPECT_EQ(Plain(*doc.Par(0)).substr(0, 6), "Loaded");
+    // A small file keeps its Word stream in the mini stream; it is found.
+    const std::string_view v(bytes);
+    TFormatProbe probe{v.substr(0, 65536), v.size(), v};
+    EXPECT_EQ(DetectDocFormat(probe), dfmtDoc);
+    EXPECT_TRUE(IsWordDocumentFile(bytes));
+    EXPECT_FALSE(IsWordDocumentFile("{\\rtf1 x}"));
 }
 
 TEST(WordReader, PieceTableDecoding) {
@@ -394,4 +401,25 @@ TEST(WordReader, DamagedPropertyPagesKeepTheText) {
             EXPECT_EQ(r.messages[0], kReadError);
         }
     }
+}
+
+// A file another word processor wrote (from libreoffice-sample.rtf beside it).
+TEST(WordReader, FileFromAnotherProgram) {
+    testing_support::EnsureManagers();
+    const std::string bytes = testing_support::ReadFileBytes(testing_support::FixturePath("doc/libreoffice-sample.doc"));
+    const std::string_view v(bytes);
+    TFormatProbe probe{v.substr(0, 65536), v.size(), v};
+    EXPECT_EQ(DetectDocFormat(probe), dfmtDoc);
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, bytes, dfmtDoc));
+    ASSERT_GE(doc.StoryParCount[stMain], 2);
+    const TPar& first = *doc.Par(0);
+    EXPECT_EQ(Plain(first).substr(0, 31), "Plain words and bold words here");
+    EXPECT_NE(rtf_test::FormatAt(first, 0)[caBold], 1);
+    EXPECT_EQ(rtf_test::FormatAt(first, 16)[caBold], 1);
+    EXPECT_NE(rtf_test::FormatAt(first, 27)[caBold], 1);
+    const TPar& second = *doc.Par(1);
+    EXPECT_EQ(second.Format[paAlignment], 1);
+    // "é" is in the code page; "€" too (0x80 in 1252).
+    EXPECT_NE(Plain(second).find("caf\xE9"), std::string::npos);
 }
