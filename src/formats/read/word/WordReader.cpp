@@ -60,6 +60,7 @@ public:
         Cur = Doc.Par(Doc.StoryParCount[stMain] - 1);
         Current = DefaultCharFormat;
         Current[caSize] = 20;   // Word's text is 10 points unless it says otherwise
+        RunFormat = Current;
         Written = DefaultCharFormat;
     }
 
@@ -96,6 +97,10 @@ public:
         for (const word::TPiece& p : pieces) {
             const uint32_t from = std::max(p.cpStart, storyStart), to = std::min(p.cpEnd, storyEnd);
             if (from >= to) continue;
+            // A piece's own sprms lie over its runs: look them up afresh.
+            PieceSprms = p.sprms;
+            ChpStart = ChpEnd = PapStart = PapEnd = 0;
+            ForceFormats = true;
             const uint64_t unit = p.eightBit ? 1 : 2;
             const uint64_t at = uint64_t(p.fc) + uint64_t(from - p.cpStart) * unit;
             const std::string bytes = ReadAt(Word, at, uint64_t(to - from) * unit);
@@ -135,7 +140,8 @@ private:
 
     // Looks up the exceptions in force at fc when fc leaves the cached runs.
     void Formats(uint32_t fc) {
-        if (!(fc >= ChpStart && fc < ChpEnd)) {
+        if (ForceFormats || !(fc >= ChpStart && fc < ChpEnd)) {
+            ForceFormats = false;
             uint32_t page = 0;
             std::string_view chpx;
             if (PageFor(ChpBin, fc, page) &&
@@ -145,13 +151,18 @@ private:
                 TCharFormat set;
                 for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
                 word::ApplyCharSprms(chpx, Word97, base, set);
-                Current = base;
+                RunFormat = base;
                 for (int a = 0; a < CharAttributeCount; ++a)
-                    if (set[a] != NotSet) Current[a] = set[a];
+                    if (set[a] != NotSet) RunFormat[a] = set[a];
             } else {
-                // No page holds it: the properties in force stay, for this offset only.
+                // No page holds it: the run's properties in force stay,
+                // looked up again at the next offset.
                 ChpStart = ChpEnd = 0;
             }
+            // The piece's sprms lie over the run's format, never over
+            // themselves, so toggles do not flip from one offset to the next.
+            Current = RunFormat;
+            ApplyPieceCharSprms();
         }
         if (NeedParFormat) {
             NeedParFormat = false;
@@ -181,6 +192,15 @@ private:
         } else {
             PapStart = PapEnd = 0;
         }
+        if (!PieceSprms.empty()) {
+            TParFormat set;
+            for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
+            word::ApplyParSprms(PieceSprms, Word97, set,
+                                [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); });
+            for (int a : {int(paStyle), int(paTabTable), int(paList)}) set[a] = NotSet;
+            for (int a = 0; a < ParAttributeCount; ++a)
+                if (set[a] != NotSet) f[a] = set[a];
+        }
         PapFormat = f;
         return f;
     }
@@ -191,6 +211,15 @@ private:
         const std::string count = ReadAt(*Data, offset, 2);
         grpprl = ReadAt(*Data, uint64_t(offset) + 2, Le16(count, 0));
         return true;
+    }
+
+    void ApplyPieceCharSprms() {
+        if (PieceSprms.empty()) return;
+        TCharFormat set;
+        for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
+        word::ApplyCharSprms(PieceSprms, Word97, Current, set);
+        for (int a = 0; a < CharAttributeCount; ++a)
+            if (set[a] != NotSet) Current[a] = set[a];
     }
 
     void WriteChangedFormats() {
@@ -277,9 +306,11 @@ private:
     std::string ChpPage, PapPage;
     uint32_t ChpPageNumber = 0, PapPageNumber = 0;
     uint32_t ChpStart = 0, ChpEnd = 0, PapStart = 0, PapEnd = 0;
-    TCharFormat Current{}, Written{};
+    TCharFormat Current{}, Written{}, RunFormat{};
     TParFormat PapFormat{};
     bool NeedParFormat = true;
+    bool ForceFormats = true;
+    std::string PieceSprms;
     const uint32_t AnsiCodePage = platform::SystemAnsiCodePage();
     int Depth = 0;
     int Ignored = 0;                     // fields past the stack's depth
@@ -304,14 +335,50 @@ void RefuseEncrypted(const TReaderInput& input) {
 
 namespace word {
 
+namespace {
+
+// The opcode a Word 97 single-sprm index stands for; 0 for none.
+uint16_t SingleSprmOpcode(uint8_t isprm) {
+    static const std::pair<uint8_t, uint16_t> table[] = {
+        {4, 0x2602}, {5, 0x2403}, {6, 0x2404}, {7, 0x2405}, {8, 0x2406}, {9, 0x2407}, {10, 0x2408},
+        {11, 0x2409}, {12, 0x260A}, {14, 0x240C}, {24, 0x2416}, {25, 0x2417}, {29, 0x261B}, {37, 0x2423},
+        {44, 0x242A}, {50, 0x2430}, {51, 0x2431}, {53, 0x2433}, {54, 0x2434}, {55, 0x2435}, {56, 0x2436},
+        {57, 0x2437}, {58, 0x2438}, {61, 0x243B}, {66, 0x0801}, {67, 0x0802}, {71, 0x0806}, {75, 0x080A},
+        {77, 0x2A0C}, {78, 0x0858}, {79, 0x2859}, {83, 0x2A33}, {85, 0x0835}, {86, 0x0836}, {87, 0x0837},
+        {88, 0x0838}, {89, 0x0839}, {90, 0x083A}, {91, 0x083B}, {92, 0x083C}, {94, 0x2A3E}, {98, 0x2A42},
+        {100, 0x2A44}, {102, 0x2A46}, {104, 0x2A48}, {115, 0x2A53}, {116, 0x0854}, {117, 0x0855},
+        {118, 0x0856}, {119, 0x2E00}, {120, 0x2640}, {127, 0xC08B},
+    };
+    for (const auto& [index, opcode] : table)
+        if (index == isprm) return opcode;
+    return 0;
+}
+
+} // namespace
+
+std::string PrmSprms(uint16_t prm, bool word97, const std::vector<std::string_view>& groups) {
+    if (prm == 0) return {};
+    if (prm & 1) {
+        const size_t index = prm >> 1;
+        return index < groups.size() ? std::string(groups[index]) : std::string();
+    }
+    const uint8_t isprm = uint8_t((prm & 0xFF) >> 1), operand = uint8_t(prm >> 8);
+    if (!word97) return std::string{char(isprm), char(operand)};
+    const uint16_t op = SingleSprmOpcode(isprm);
+    if (op == 0) return {};
+    return std::string{char(op & 0xFF), char(op >> 8), char(operand)};
+}
+
 bool ParsePieceTable(std::string_view clx, bool word97, std::vector<TPiece>& pieces) {
     pieces.clear();
     size_t at = 0;
     // Property-modifier groups come first; each names its own length.
+    std::vector<std::string_view> groups;
     while (at < clx.size() && uint8_t(clx[at]) == 1) {
         if (at + 3 > clx.size()) return false;
         const size_t cb = Le16(clx, at + 1);
         if (cb > clx.size() - at - 3) return false;
+        groups.push_back(clx.substr(at + 3, cb));
         at += 3 + cb;
     }
     if (at >= clx.size() || uint8_t(clx[at]) != 2) return false;
@@ -330,6 +397,7 @@ bool ParsePieceTable(std::string_view clx, bool word97, std::vector<TPiece>& pie
         const size_t pcd = size_t(4 * (n + 1) + 8 * i);
         const uint32_t fc = Le32(plc, pcd + 2);
         p.prm = Le16(plc, pcd + 6);
+        p.sprms = PrmSprms(p.prm, word97, groups);
         if (word97 && !(fc & 0x40000000)) {
             p.fc = fc;
             p.eightBit = false;

@@ -33,7 +33,12 @@ struct TPiece {
     uint32_t fc = 0;
     bool eightBit = true;
     uint16_t prm = 0;
+    std::string sprms;   // the property modifier's sprms, resolved
 };
+
+// The sprms a piece's property modifier stands for: a group of the CLX
+// (odd prm) or one sprm in the prm itself.
+std::string PrmSprms(uint16_t prm, bool word97, const std::vector<std::string_view>& groups);
 
 // The pieces of a CLX; false when the CLX is malformed (sizes past its end,
 // character positions that go backwards).

@@ -423,3 +423,42 @@ TEST(WordReader, FileFromAnotherProgram) {
     // "é" is in the code page; "€" too (0x80 in 1252).
     EXPECT_NE(Plain(second).find("caf\xE9"), std::string::npos);
 }
+
+TEST(WordReader, PieceSprms) {
+    testing_support::EnsureManagers();
+    struct TCase {
+        const char* name;
+        uint16_t prm;
+        std::string group;   // one property-modifier group of the CLX
+        int attr;
+        bool paragraph;
+        int32_t value;
+    };
+    const TCase cases[] = {
+        {"single sprm: alignment 10 gives left", 0x0A0A, "", paAlignment, true, 0},
+        {"single sprm: centred", 0x010A, "", paAlignment, true, 1},
+        {"single sprm: bold", 0x01AA, "", caBold, false, 1},
+        {"group: italic and size", 0x0001, std::string("\x36\x08\x01\x43\x4A\x30\x00", 7), caSize, false, 48},
+        {"group index past the groups", 0x0003, std::string("\x36\x08\x01", 3), caItalic, false, 0},
+        {"unknown single sprm", 0x0102, "", caBold, false, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"abc\r");
+        f.damage = [&](std::string&, std::string& clx) {
+            // The prm of the one piece, and the group before the table.
+            Put16(clx, clx.size() - 2, c.prm);
+            if (!c.group.empty()) {
+                std::string g = "\x01" + std::string(2, '\0') + c.group;
+                Put16(g, 1, uint16_t(c.group.size()));
+                clx = g + clx;
+            }
+        };
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+        const TPar& par = *doc.Par(0);
+        EXPECT_EQ(Plain(par).substr(0, 3), "abc");
+        if (c.paragraph) EXPECT_EQ(par.Format[c.attr], c.value);
+        else for (int i = 0; i < 3; ++i) EXPECT_EQ(rtf_test::FormatAt(par, i)[c.attr], c.value) << i;
+    }
+}
