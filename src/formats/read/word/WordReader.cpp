@@ -6,6 +6,7 @@
 #include "document/model/Doc.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
+#include "document/model/Section.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/word/WordSprms.h"
 #include "foundation/ui/MessageBox.h"
@@ -331,9 +332,96 @@ void RefuseEncrypted(const TReaderInput& input) {
                 mkInformation);
 }
 
+// Document properties from the associated strings (a string table of the
+// table stream) and, in Word 97 files, the summary property set.
+void ReadProperties(TDoc& doc, std::string_view fib, bool word97, platform::TCompoundStream& table,
+                    const platform::TCompoundStorage& storage) {
+    TDocProps& props = doc.DocProps;
+    std::u16string* slots[8] = {nullptr, nullptr, &props.Title, &props.Subject, &props.Keywords,
+                                &props.Comments, &props.Author, &props.LastAuthor};
+    const size_t at = word97 ? 0x19A : 0x158;
+    const uint32_t lcb = Le32(fib, at + 4);
+    if (lcb > 0 && lcb <= table.Size()) {
+        const std::string sttb = TWordReader::ReadAt(table, Le32(fib, at), lcb);
+        for (const auto& [index, text] : word::ParseStringTable(sttb, word97))
+            if (index >= 2 && index <= 7 && !text.empty()) *slots[index] = text;
+    }
+    // The dates of the document properties record.
+    const size_t dopAt = word97 ? 0x192 : 0x150;
+    const uint32_t lcbDop = std::min<uint32_t>(Le32(fib, dopAt + 4), 500);
+    if (lcbDop >= 32 && uint64_t(Le32(fib, dopAt)) + lcbDop <= table.Size()) {
+        const std::string dop = TWordReader::ReadAt(table, Le32(fib, dopAt), lcbDop);
+        if (const uint32_t v = Le32(dop, 20)) props.Created = UnpackDateTime(v);
+        if (const uint32_t v = Le32(dop, 24)) props.Revised = UnpackDateTime(v);
+        if (const uint32_t v = Le32(dop, 28)) props.Printed = UnpackDateTime(v);
+    }
+    if (!word97) return;
+    // The property set wins for the code pages whose texts it holds
+    // reliably; any failure of it leaves the strings above.
+    platform::TSummaryInfo summary;
+    if (!platform::ReadSummaryInfo(storage, summary)) return;
+    if (!((summary.codePage >= 1250 && summary.codePage <= 1257) || summary.codePage == 65001)) return;
+    auto take = [](std::u16string& slot, const std::string& utf8) {
+        if (!utf8.empty()) slot = platform::Utf8ToUtf16(utf8);
+    };
+    take(props.Title, summary.title);
+    take(props.Subject, summary.subject);
+    take(props.Author, summary.author);
+    take(props.Keywords, summary.keywords);
+    take(props.Comments, summary.comments);
+    take(props.LastAuthor, summary.lastAuthor);
+}
+
 } // namespace
 
 namespace word {
+
+std::vector<std::pair<size_t, std::u16string>> ParseStringTable(std::string_view s, bool word97) {
+    std::vector<std::pair<size_t, std::u16string>> out;
+    const bool wide = word97 && Le16(s, 0) == 0xFFFF;
+    size_t at = 0, count = 0, extra = 0;
+    if (wide) {
+        if (s.size() < 6) return out;
+        count = Le16(s, 2);
+        extra = Le16(s, 4);
+        at = 6;
+    } else if (word97) {
+        if (s.size() < 4) return out;
+        count = Le16(s, 0);
+        extra = Le16(s, 2);
+        at = 4;
+    } else {
+        if (s.size() < 2) return out;
+        // A Word 6 table starts with its byte length; its strings follow.
+        count = SIZE_MAX;
+        at = 2;
+    }
+    const uint32_t codePage = platform::SystemAnsiCodePage();
+    for (size_t i = 0; i < count && at < s.size(); ++i) {
+        std::u16string text;
+        if (wide) {
+            if (at + 2 > s.size()) break;
+            const size_t n = Le16(s, at);
+            at += 2;
+            if (2 * n > s.size() - at) break;   // a string past the table ends it
+            for (size_t k = 0; k < n; ++k) text.push_back(char16_t(Le16(s, at + 2 * k)));
+            at += 2 * n;
+        } else {
+            const size_t n = uint8_t(s[at]);
+            ++at;
+            if (n > s.size() - at) break;
+            text = platform::BytesToUtf16(s.substr(at, n), codePage);
+            at += n;
+        }
+        if (extra > s.size() - at) {
+            out.emplace_back(i, std::move(text));
+            break;
+        }
+        at += extra;
+        out.emplace_back(i, std::move(text));
+    }
+    return out;
+}
 
 namespace {
 
@@ -497,6 +585,7 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         std::unique_ptr<platform::TCompoundStream> data;
         if (word97) data = storage->OpenStream("Data");
         reader.SetDataStream(word97 ? data.get() : word.get());
+        ReadProperties(doc, fib, word97, *tableStream, *storage);
         reader.ReadText(pieces, 0, ccpText, codePage);
     } catch (const TReadError&) {
         ShowFailure(input, readError, mkError);

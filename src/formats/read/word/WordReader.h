@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TDoc;
@@ -35,6 +36,11 @@ struct TPiece {
     uint16_t prm = 0;
     std::string sprms;   // the property modifier's sprms, resolved
 };
+
+// The strings of a string table (STTB) with their indexes: UTF-16 when a
+// Word 97 table starts with 0xFFFF, else bytes of the system code page.
+// A string or its extra data past the table's end ends the table.
+std::vector<std::pair<size_t, std::u16string>> ParseStringTable(std::string_view sttb, bool word97);
 
 // The sprms a piece's property modifier stands for: a group of the CLX
 // (odd prm) or one sprm in the prm itself.

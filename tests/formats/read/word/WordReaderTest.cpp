@@ -48,6 +48,8 @@ struct TWordFile {
     std::string papSprms;
     bool hasPapx = false;
     std::string dataStream;           // nonempty: a "Data" stream
+    std::string assoc;                // the associated strings (Word 97)
+    std::vector<std::pair<std::string, std::string>> moreStreams;
     std::function<void(std::string& chpPage, std::string& papPage)> damagePages;
 
     // An FKP page with the runs (file offsets) and their exceptions.
@@ -133,6 +135,11 @@ struct TWordFile {
                 if (!chpRuns.empty()) bin(chpNumber, 0xFA);
                 if (hasPapx) bin(chpNumber + 1, 0x102);
             }
+            if (!assoc.empty()) {
+                Put32(word, 0x19A, uint32_t(table.size()));
+                Put32(word, 0x19E, uint32_t(assoc.size()));
+                table += assoc;
+            }
         } else {
             Put32(word, fcClx, uint32_t(word.size()));
             Put32(word, fcClx + 4, uint32_t(clx.size()));
@@ -143,6 +150,7 @@ struct TWordFile {
         tree.AddStream("WordDocument", word);
         if (word97 && !dropTable) tree.AddStream((flags & 0x0200) ? "1Table" : "0Table", table);
         if (!dataStream.empty()) tree.AddStream("Data", dataStream);
+        for (const auto& [name, bytes] : moreStreams) tree.AddStream(name, bytes);
         std::string out;
         EXPECT_TRUE(platform::WriteCompoundMemory(tree, out));
         return out;
@@ -460,5 +468,95 @@ TEST(WordReader, PieceSprms) {
         EXPECT_EQ(Plain(par).substr(0, 3), "abc");
         if (c.paragraph) EXPECT_EQ(par.Format[c.attr], c.value);
         else for (int i = 0; i < 3; ++i) EXPECT_EQ(rtf_test::FormatAt(par, i)[c.attr], c.value) << i;
+    }
+}
+
+namespace {
+
+// A Word 97 string table of UTF-16 strings, no extra data.
+std::string WideTable(const std::vector<std::u16string>& strings) {
+    std::string s(6, '\0');
+    Put16(s, 0, 0xFFFF);
+    Put16(s, 2, uint16_t(strings.size()));
+    for (const std::u16string& t : strings) {
+        std::string n(2, '\0');
+        Put16(n, 0, uint16_t(t.size()));
+        s += n;
+        for (char16_t c : t) s += {char(c & 0xFF), char(c >> 8)};
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(WordReader, StringTables) {
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        bool word97;
+        std::vector<std::u16string> strings;
+    };
+    std::string ansi = std::string("\x02\x00\x01\x00", 4) + "\x02" + "ab" + "X" + "\x01" + "c" + "Y";
+    std::string cut = WideTable({u"one", u"two"});
+    cut.resize(cut.size() - 2);
+    std::string huge = WideTable({u"x"});
+    Put16(huge, 2, 0xFFF0);
+    std::string longString = WideTable({u"x"});
+    Put16(longString, 6, 0x7FFF);
+    const TCase cases[] = {
+        {"UTF-16", WideTable({u"", u"", u"Title \x4E2D"}), true, {u"", u"", u"Title \x4E2D"}},
+        {"ANSI with extra data", ansi, true, {u"ab", u"c"}},
+        {"Word 6", std::string("\x09\x00", 2) + "\x03" + "abc" + "\x02" + "de", false, {u"abc", u"de"}},
+        {"last string cut off", cut, true, {u"one"}},
+        {"count past the table", huge, true, {u"x"}},
+        {"string length past the table", longString, true, {}},
+        {"empty", "", true, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::u16string> got;
+        for (auto& [index, text] : word::ParseStringTable(c.bytes, c.word97)) {
+            EXPECT_EQ(index, got.size());
+            got.push_back(text);
+        }
+        EXPECT_EQ(got, c.strings);
+    }
+}
+
+TEST(WordReader, DocumentProperties) {
+    testing_support::EnsureManagers();
+    struct TCase {
+        const char* name;
+        int codePage;           // 0: no summary stream
+        std::u16string title, author;
+    };
+    const TCase cases[] = {
+        {"associated strings alone", 0, u"Assoc title", u"Assoc author"},
+        {"summary in code page 1252 wins", 1252, u"Summary title", u"Summary author"},
+        {"summary in UTF-8 wins", 65001, u"Summary title", u"Summary author"},
+        {"summary in code page 932 is not taken", 932, u"Assoc title", u"Assoc author"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"text\r");
+        f.assoc = WideTable({u"", u"", u"Assoc title", u"", u"", u"", u"Assoc author"});
+        if (c.codePage) {
+            platform::TSummaryInfo si;
+            si.codePage = c.codePage;
+            si.title = "Summary title";
+            si.author = "Summary author";
+            std::string bytes;
+            ASSERT_TRUE(platform::BuildSummaryInfo(si, bytes));
+            f.moreStreams.push_back({platform::kSummaryInformationName, bytes});
+        }
+        TDoc doc(true);
+        const TReadResult r = ReadFile(f.Build());
+        ASSERT_TRUE(r.ok);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        EXPECT_EQ(doc.DocProps.Title, c.title);
+        EXPECT_EQ(doc.DocProps.Author, c.author);
     }
 }
