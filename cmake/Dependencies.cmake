@@ -10,3 +10,7 @@ find_package(CURL REQUIRED)
 find_package(Fontconfig REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(Threads REQUIRED)
+# Compound files (structured storage) are read and written through libgsf,
+# which only has a pkg-config description.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)

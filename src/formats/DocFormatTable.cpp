@@ -8,6 +8,7 @@
 #include "formats/read/TextReader.h"
 #include "formats/read/docx/DocxReader.h"
 #include "formats/read/rtf/RtfReader.h"
+#include "formats/read/word/WordReader.h"
 #include "formats/write/DocSave.h"
 #include "foundation/ui/MessageBox.h"
 
@@ -36,6 +37,14 @@ bool ReadTextFormat(TDoc& doc, TReaderInput& input) {
     }
 }
 
+// Word files, and password-protected packages, which the Word reader
+// refuses with the message for encrypted documents. The quick test reads
+// only streams in whole sectors; small files keep their Word stream in the
+// mini stream, which the compound-file layer finds.
+bool LooksLikeWordOrProtectedFile(const TFormatProbe& probe) {
+    return LooksLikeWordFile(probe) || IsWordDocumentFile(probe.Whole) || IsEncryptedPackageFile(probe.Whole);
+}
+
 // Detection order: the formats with the surest signatures first; an
 // encrypted document's container is recognised before what it holds, and
 // RTF, whose test is the loosest, comes last before plain text. Encrypted
@@ -47,7 +56,7 @@ std::array<TDocFormatRow, 7>& Rows() {
         {dfmtEncrypted, "Encrypted Document", "COD", "cod", LooksLikeEncryptedFile, nullptr, WriteEncryptedFormat, true},
         {dfmtOdt, "OpenDocument ODF", "ODT", "odt", LooksLikeOdtFile, nullptr, WriteRtfFormat, false},
         {dfmtDocx, "MS Word DOCX", "DOCX", "docx", LooksLikeDocxFile, ReadDocx, WriteDocxFormat, true},
-        {dfmtDoc, "MS Word DOC", "DOC", "doc", LooksLikeWordFile, nullptr, WriteWordFormat, true},
+        {dfmtDoc, "MS Word DOC", "DOC", "doc", LooksLikeWordOrProtectedFile, ReadWordDoc, WriteWordFormat, true},
         {dfmtRtf, "Rich Text Format", "RTF", "rtf", LooksLikeRtfFile, ReadRtfFormat, WriteRtfFormat, true},
         {dfmtText, "Plain Text", "TXT", "txt", nullptr, ReadTextFormat, WriteTextFormat, true},
     }};

@@ -293,7 +293,8 @@ TEST(DocLoad, DetectedFormatsAreReadOrRefused) {
         // A package that names a main part it does not hold is damaged.
         {"docx", Zip({{"[Content_Types].xml", kDocxTypes}}, true), dfmtDocx, false, "", "Error opening document"},
         {"odt", Zip({{"mimetype", kOdtMime}}, false), dfmtOdt, false, ""},
-        {"doc", CompoundFile(0xA5EC, 193), dfmtDoc, false, ""},
+        // A Word stream without its table stream is damaged.
+        {"doc", CompoundFile(0xA5EC, 193), dfmtDoc, false, "", "Error opening document"},
         {"wri", WriteFile(), dfmtWrite, false, ""},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,595 @@
+#include "formats/read/word/WordReader.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "document/model/Doc.h"
+#include "document/model/Par.h"
+#include "document/model/ParTags.h"
+#include "document/model/Section.h"
+#include "formats/read/DocLoad.h"
+#include "formats/read/word/WordSprms.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/ole/CompoundFile.h"
+#include "platform/text/CodePages.h"
+
+namespace {
+
+uint16_t Le16(std::string_view s, size_t at) {
+    return at + 2 <= s.size() ? uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8) : 0;
+}
+uint32_t Le32(std::string_view s, size_t at) {
+    return at + 4 <= s.size() ? uint32_t(Le16(s, at)) | uint32_t(Le16(s, at + 2)) << 16 : 0;
+}
+
+// A structure that does not fit its stream ends the read.
+struct TReadError : std::runtime_error {
+    TReadError() : std::runtime_error("read error") {}
+};
+
+constexpr uint16_t kWord97Ident = 0xA5EC;
+constexpr uint16_t kWord6Ident = 0xA5DC;
+constexpr size_t kFibSize = 1536;
+// Fields nested deeper than this are read as plain text of the outer one.
+constexpr int kMaxFieldDepth = 16;
+
+// FIB offsets that differ between the versions.
+struct TFibLayout {
+    size_t ccpText, ccpFtn, ccpHdd, ccpAtn, ccpEdn, fcClx;
+};
+constexpr TFibLayout kFib97{0x4C, 0x50, 0x54, 0x5C, 0x60, 0x1A2};
+constexpr TFibLayout kFib6{0x34, 0x38, 0x3C, 0x44, 0x48, 0x160};
+
+uint8_t SpecialOfWordChar(char16_t c) {
+    switch (c) {
+    case 9: return scTab;
+    case 11: return scLineBreak;
+    case 12: return scPageBreak;
+    case 14: return scColumnBreak;
+    case 30: return scNonBreakingHyphen;
+    case 31: return scOptionalHyphen;
+    case 0xA0: return scNonBreakingSpace;
+    case 0x2013: return scEnDash;
+    case 0x2014: return scEmDash;
+    default: return 0;
+    }
+}
+
+class TWordReader {
+public:
+    TWordReader(TDoc& doc, platform::TCompoundStream& word, bool word97) : Doc(doc), Word(word), Word97(word97) {
+        Cur = Doc.Par(Doc.StoryParCount[stMain] - 1);
+        Current = DefaultCharFormat;
+        Current[caSize] = 20;   // Word's text is 10 points unless it says otherwise
+        RunFormat = Current;
+        Written = DefaultCharFormat;
+    }
+
+    // A bin table: the FKP page of each range of file offsets.
+    struct TBinTable {
+        std::vector<uint32_t> limits;   // n + 1 file offsets
+        std::vector<uint32_t> pages;    // n page numbers
+    };
+    static TBinTable ParseBinTable(std::string_view plc, bool word97) {
+        TBinTable t;
+        const size_t unit = word97 ? 8 : 6;
+        if (plc.size() < 4 + unit) return t;
+        const size_t n = (plc.size() - 4) / unit;
+        for (size_t i = 0; i <= n; ++i) t.limits.push_back(Le32(plc, 4 * i));
+        for (size_t i = 0; i < n; ++i)
+            t.pages.push_back(word97 ? Le32(plc, 4 * (n + 1) + 4 * i) : Le16(plc, 4 * (n + 1) + 2 * i));
+        return t;
+    }
+    void SetBinTables(TBinTable chp, TBinTable pap) {
+        ChpBin = std::move(chp);
+        PapBin = std::move(pap);
+    }
+    void SetDataStream(platform::TCompoundStream* data) { Data = data; }
+
+    // Reads `count` bytes at `offset` of a stream, or throws.
+    static std::string ReadAt(platform::TCompoundStream& s, uint64_t offset, uint64_t count) {
+        std::string out;
+        if (offset > s.Size() || count > s.Size() - offset || !s.Seek(offset) || !s.ReadBytes(size_t(count), out))
+            throw TReadError();
+        return out;
+    }
+
+    void ReadText(const std::vector<word::TPiece>& pieces, uint32_t storyStart, uint32_t storyEnd, uint32_t codePage) {
+        for (const word::TPiece& p : pieces) {
+            const uint32_t from = std::max(p.cpStart, storyStart), to = std::min(p.cpEnd, storyEnd);
+            if (from >= to) continue;
+            // A piece's own sprms lie over its runs: look them up afresh.
+            PieceSprms = p.sprms;
+            ChpStart = ChpEnd = PapStart = PapEnd = 0;
+            ForceFormats = true;
+            const uint64_t unit = p.eightBit ? 1 : 2;
+            const uint64_t at = uint64_t(p.fc) + uint64_t(from - p.cpStart) * unit;
+            const std::string bytes = ReadAt(Word, at, uint64_t(to - from) * unit);
+            if (p.eightBit) {
+                for (size_t i = 0; i < bytes.size(); ++i) {
+                    const uint8_t b = uint8_t(bytes[i]);
+                    Formats(uint32_t(at + i));
+                    Char(b < 0x80 ? char16_t(b) : platform::ByteToUtf16(codePage, b));
+                }
+            } else {
+                for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+                    Formats(uint32_t(at + i));
+                    Char(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+                }
+            }
+        }
+    }
+
+private:
+    // The page of a bin table holding fc, read from the document stream;
+    // false when the table names none.
+    bool PageFor(const TBinTable& bin, uint32_t fc, uint32_t& page) {
+        for (size_t i = 0; i < bin.pages.size(); ++i)
+            if (fc >= bin.limits[i] && fc < bin.limits[i + 1]) {
+                page = bin.pages[i];
+                return true;
+            }
+        return false;
+    }
+    const std::string& Page(uint32_t number, uint32_t& cachedNumber, std::string& cache) {
+        if (cache.empty() || cachedNumber != number) {
+            cache = ReadAt(Word, uint64_t(number) * word::kFkpSize, word::kFkpSize);
+            cachedNumber = number;
+        }
+        return cache;
+    }
+
+    // Looks up the exceptions in force at fc when fc leaves the cached runs.
+    void Formats(uint32_t fc) {
+        if (ForceFormats || !(fc >= ChpStart && fc < ChpEnd)) {
+            ForceFormats = false;
+            uint32_t page = 0;
+            std::string_view chpx;
+            if (PageFor(ChpBin, fc, page) &&
+                word::FindInFkp(Page(page, ChpPageNumber, ChpPage), fc, false, Word97, chpx, ChpStart, ChpEnd)) {
+                TCharFormat base = DefaultCharFormat;
+                base[caSize] = 20;
+                TCharFormat set;
+                for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
+                word::ApplyCharSprms(chpx, Word97, base, set);
+                RunFormat = base;
+                for (int a = 0; a < CharAttributeCount; ++a)
+                    if (set[a] != NotSet) RunFormat[a] = set[a];
+            } else {
+                // No page holds it: the run's properties in force stay,
+                // looked up again at the next offset.
+                ChpStart = ChpEnd = 0;
+            }
+            // The piece's sprms lie over the run's format, never over
+            // themselves, so toggles do not flip from one offset to the next.
+            Current = RunFormat;
+            ApplyPieceCharSprms();
+        }
+        if (NeedParFormat) {
+            NeedParFormat = false;
+            Cur->Format = ParFormatAt(fc);
+            Cur->Flags &= uint8_t(~pfNormalized);
+        }
+    }
+
+    TParFormat ParFormatAt(uint32_t fc) {
+        if (fc >= PapStart && fc < PapEnd) return PapFormat;
+        uint32_t page = 0;
+        std::string_view papx;
+        TParFormat f = DefaultParFormat;
+        if (PageFor(PapBin, fc, page) &&
+            word::FindInFkp(Page(page, PapPageNumber, PapPage), fc, true, Word97, papx, PapStart, PapEnd)) {
+            TParFormat set;
+            for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
+            word::ApplyParSprms(word::PapxSprms(papx, Word97), Word97, set,
+                                [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); });
+            if (set[paFirstIndent] != NotSet && set[paLeftIndent] == NotSet) set[paLeftIndent] = 0;
+            // Styles are not read yet: every paragraph keeps the document's first style.
+            set[paStyle] = NotSet;
+            set[paTabTable] = NotSet;
+            set[paList] = NotSet;
+            for (int a = 0; a < ParAttributeCount; ++a)
+                if (set[a] != NotSet) f[a] = set[a];
+        } else {
+            PapStart = PapEnd = 0;
+        }
+        if (!PieceSprms.empty()) {
+            TParFormat set;
+            for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
+            word::ApplyParSprms(PieceSprms, Word97, set,
+                                [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); });
+            for (int a : {int(paStyle), int(paTabTable), int(paList)}) set[a] = NotSet;
+            for (int a = 0; a < ParAttributeCount; ++a)
+                if (set[a] != NotSet) f[a] = set[a];
+        }
+        PapFormat = f;
+        return f;
+    }
+
+    // A huge PAPX in the data stream: a 16-bit count and that many bytes.
+    bool HugePapx(uint32_t offset, std::string& grpprl) {
+        if (!Data) throw TReadError();
+        const std::string count = ReadAt(*Data, offset, 2);
+        grpprl = ReadAt(*Data, uint64_t(offset) + 2, Le16(count, 0));
+        return true;
+    }
+
+    void ApplyPieceCharSprms() {
+        if (PieceSprms.empty()) return;
+        TCharFormat set;
+        for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
+        word::ApplyCharSprms(PieceSprms, Word97, Current, set);
+        for (int a = 0; a < CharAttributeCount; ++a)
+            if (set[a] != NotSet) Current[a] = set[a];
+    }
+
+    void WriteChangedFormats() {
+        if (Current == Written) return;
+        for (int a = 0; a < CharAttributeCount; ++a)
+            if (Current[a] != Written[a]) AppendParagraphTag(Cur->Content, uint8_t(a), Current[a]);
+        Written = Current;
+    }
+
+    // Text shows only when every field around it is past its instruction:
+    // a field inside another's instruction is part of that instruction.
+    bool Hidden() const {
+        for (int i = 0; i < Depth; ++i)
+            if (InInstruction[i]) return true;
+        return Ignored > 0 && IgnoredInInstruction;
+    }
+
+    void Char(char16_t c) {
+        // Fields: the instruction between the begin and separator marks is
+        // not text; the result after the separator is. Deeper fields than
+        // the stack holds are counted only, to keep the marks paired.
+        if (c == 19) {
+            if (Depth < kMaxFieldDepth && Ignored == 0) {
+                InInstruction[Depth++] = true;
+            } else {
+                ++Ignored;
+                IgnoredInInstruction = true;
+            }
+            return;
+        }
+        if (c == 20) {
+            if (Ignored > 0) IgnoredInInstruction = false;
+            else if (Depth > 0) InInstruction[Depth - 1] = false;
+            return;
+        }
+        if (c == 21) {
+            if (Ignored > 0) {
+                --Ignored;
+                IgnoredInInstruction = false;
+            } else if (Depth > 0) {
+                --Depth;
+            }
+            return;
+        }
+        if (Hidden()) return;
+        WriteChangedFormats();
+        if (c == 13 || c == 7) {
+            Special(scParagraphEnd);
+            Cur = &Doc.AppendParagraph(stMain);
+            // A new paragraph's tags start from the default format.
+            Written = DefaultCharFormat;
+            NeedParFormat = true;
+            return;
+        }
+        if (const uint8_t s = SpecialOfWordChar(c)) {
+            Special(s);
+            return;
+        }
+        if (c < 32) return;
+        uint8_t b = 0;
+        if (c < 0x80) b = uint8_t(c);
+        else if (c >= 0xD800 && c <= 0xDFFF) b = 0;
+        else if (!platform::Utf16ToByte(AnsiCodePage, c, b) || b < 32) b = 0;
+        if (b == 0) {
+            AppendParagraphTag(Cur->Content, tkUnicodeChar, int32_t(c));
+            Cur->Text.AppendByte(scUnicodeChar);
+            return;
+        }
+        Cur->Content.AppendByte(b);
+        Cur->Text.AppendByte(b);
+    }
+
+    void Special(uint8_t code) {
+        AppendParagraphTag(Cur->Content, tkSpecialChar, code);
+        Cur->Text.AppendByte(code);
+    }
+
+    TDoc& Doc;
+    platform::TCompoundStream& Word;
+    const bool Word97;
+    platform::TCompoundStream* Data = nullptr;
+    TPar* Cur = nullptr;
+    TBinTable ChpBin, PapBin;
+    std::string ChpPage, PapPage;
+    uint32_t ChpPageNumber = 0, PapPageNumber = 0;
+    uint32_t ChpStart = 0, ChpEnd = 0, PapStart = 0, PapEnd = 0;
+    TCharFormat Current{}, Written{}, RunFormat{};
+    TParFormat PapFormat{};
+    bool NeedParFormat = true;
+    bool ForceFormats = true;
+    std::string PieceSprms;
+    const uint32_t AnsiCodePage = platform::SystemAnsiCodePage();
+    int Depth = 0;
+    int Ignored = 0;                     // fields past the stack's depth
+    bool IgnoredInInstruction = false;   // the innermost of them
+    bool InInstruction[kMaxFieldDepth] = {};
+};
+
+void ShowFailure(const TReaderInput& input, const std::string& text, TMessageKind kind) {
+    if (input.FromFile) ShowMessageBox(text, kind, mbOK);
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+void RefuseEncrypted(const TReaderInput& input) {
+    ShowFailure(input,
+                "Document " + Quoted(input.FileName) +
+                    " cannot be opened because Velmoria does not support MS Word encrypted documents.",
+                mkInformation);
+}
+
+// Document properties from the associated strings (a string table of the
+// table stream) and, in Word 97 files, the summary property set.
+void ReadProperties(TDoc& doc, std::string_view fib, bool word97, platform::TCompoundStream& table,
+                    const platform::TCompoundStorage& storage) {
+    TDocProps& props = doc.DocProps;
+    std::u16string* slots[8] = {nullptr, nullptr, &props.Title, &props.Subject, &props.Keywords,
+                                &props.Comments, &props.Author, &props.LastAuthor};
+    const size_t at = word97 ? 0x19A : 0x158;
+    const uint32_t lcb = Le32(fib, at + 4);
+    if (lcb > 0 && lcb <= table.Size()) {
+        const std::string sttb = TWordReader::ReadAt(table, Le32(fib, at), lcb);
+        for (const auto& [index, text] : word::ParseStringTable(sttb, word97))
+            if (index >= 2 && index <= 7 && !text.empty()) *slots[index] = text;
+    }
+    // The dates of the document properties record.
+    const size_t dopAt = word97 ? 0x192 : 0x150;
+    const uint32_t lcbDop = std::min<uint32_t>(Le32(fib, dopAt + 4), 500);
+    if (lcbDop >= 32 && uint64_t(Le32(fib, dopAt)) + lcbDop <= table.Size()) {
+        const std::string dop = TWordReader::ReadAt(table, Le32(fib, dopAt), lcbDop);
+        if (const uint32_t v = Le32(dop, 20)) props.Created = UnpackDateTime(v);
+        if (const uint32_t v = Le32(dop, 24)) props.Revised = UnpackDateTime(v);
+        if (const uint32_t v = Le32(dop, 28)) props.Printed = UnpackDateTime(v);
+    }
+    if (!word97) return;
+    // The property set wins for the code pages whose texts it holds
+    // reliably; any failure of it leaves the strings above.
+    platform::TSummaryInfo summary;
+    if (!platform::ReadSummaryInfo(storage, summary)) return;
+    if (!((summary.codePage >= 1250 && summary.codePage <= 1257) || summary.codePage == 65001)) return;
+    auto take = [](std::u16string& slot, const std::string& utf8) {
+        if (!utf8.empty()) slot = platform::Utf8ToUtf16(utf8);
+    };
+    take(props.Title, summary.title);
+    take(props.Subject, summary.subject);
+    take(props.Author, summary.author);
+    take(props.Keywords, summary.keywords);
+    take(props.Comments, summary.comments);
+    take(props.LastAuthor, summary.lastAuthor);
+}
+
+} // namespace
+
+namespace word {
+
+std::vector<std::pair<size_t, std::u16string>> ParseStringTable(std::string_view s, bool word97) {
+    std::vector<std::pair<size_t, std::u16string>> out;
+    const bool wide = word97 && Le16(s, 0) == 0xFFFF;
+    size_t at = 0, count = 0, extra = 0;
+    if (wide) {
+        if (s.size() < 6) return out;
+        count = Le16(s, 2);
+        extra = Le16(s, 4);
+        at = 6;
+    } else if (word97) {
+        if (s.size() < 4) return out;
+        count = Le16(s, 0);
+        extra = Le16(s, 2);
+        at = 4;
+    } else {
+        if (s.size() < 2) return out;
+        // A Word 6 table starts with its byte length; its strings follow.
+        count = SIZE_MAX;
+        at = 2;
+    }
+    const uint32_t codePage = platform::SystemAnsiCodePage();
+    for (size_t i = 0; i < count && at < s.size(); ++i) {
+        std::u16string text;
+        if (wide) {
+            if (at + 2 > s.size()) break;
+            const size_t n = Le16(s, at);
+            at += 2;
+            if (2 * n > s.size() - at) break;   // a string past the table ends it
+            for (size_t k = 0; k < n; ++k) text.push_back(char16_t(Le16(s, at + 2 * k)));
+            at += 2 * n;
+        } else {
+            const size_t n = uint8_t(s[at]);
+            ++at;
+            if (n > s.size() - at) break;
+            text = platform::BytesToUtf16(s.substr(at, n), codePage);
+            at += n;
+        }
+        if (extra > s.size() - at) {
+            out.emplace_back(i, std::move(text));
+            break;
+        }
+        at += extra;
+        out.emplace_back(i, std::move(text));
+    }
+    return out;
+}
+
+namespace {
+
+// The opcode a Word 97 single-sprm index stands for; 0 for none.
+uint16_t SingleSprmOpcode(uint8_t isprm) {
+    static const std::pair<uint8_t, uint16_t> table[] = {
+        {4, 0x2602}, {5, 0x2403}, {6, 0x2404}, {7, 0x2405}, {8, 0x2406}, {9, 0x2407}, {10, 0x2408},
+        {11, 0x2409}, {12, 0x260A}, {14, 0x240C}, {24, 0x2416}, {25, 0x2417}, {29, 0x261B}, {37, 0x2423},
+        {44, 0x242A}, {50, 0x2430}, {51, 0x2431}, {53, 0x2433}, {54, 0x2434}, {55, 0x2435}, {56, 0x2436},
+        {57, 0x2437}, {58, 0x2438}, {61, 0x243B}, {66, 0x0801}, {67, 0x0802}, {71, 0x0806}, {75, 0x080A},
+        {77, 0x2A0C}, {78, 0x0858}, {79, 0x2859}, {83, 0x2A33}, {85, 0x0835}, {86, 0x0836}, {87, 0x0837},
+        {88, 0x0838}, {89, 0x0839}, {90, 0x083A}, {91, 0x083B}, {92, 0x083C}, {94, 0x2A3E}, {98, 0x2A42},
+        {100, 0x2A44}, {102, 0x2A46}, {104, 0x2A48}, {115, 0x2A53}, {116, 0x0854}, {117, 0x0855},
+        {118, 0x0856}, {119, 0x2E00}, {120, 0x2640}, {127, 0xC08B},
+    };
+    for (const auto& [index, opcode] : table)
+        if (index == isprm) return opcode;
+    return 0;
+}
+
+} // namespace
+
+std::string PrmSprms(uint16_t prm, bool word97, const std::vector<std::string_view>& groups) {
+    if (prm == 0) return {};
+    if (prm & 1) {
+        const size_t index = prm >> 1;
+        return index < groups.size() ? std::string(groups[index]) : std::string();
+    }
+    const uint8_t isprm = uint8_t((prm & 0xFF) >> 1), operand = uint8_t(prm >> 8);
+    if (!word97) return std::string{char(isprm), char(operand)};
+    const uint16_t op = SingleSprmOpcode(isprm);
+    if (op == 0) return {};
+    return std::string{char(op & 0xFF), char(op >> 8), char(operand)};
+}
+
+bool ParsePieceTable(std::string_view clx, bool word97, std::vector<TPiece>& pieces) {
+    pieces.clear();
+    size_t at = 0;
+    // Property-modifier groups come first; each names its own length.
+    std::vector<std::string_view> groups;
+    while (at < clx.size() && uint8_t(clx[at]) == 1) {
+        if (at + 3 > clx.size()) return false;
+        const size_t cb = Le16(clx, at + 1);
+        if (cb > clx.size() - at - 3) return false;
+        groups.push_back(clx.substr(at + 3, cb));
+        at += 3 + cb;
+    }
+    if (at >= clx.size() || uint8_t(clx[at]) != 2) return false;
+    if (at + 5 > clx.size()) return false;
+    const uint64_t lcb = Le32(clx, at + 1);
+    at += 5;
+    if (lcb < 4 || lcb > clx.size() - at) return false;
+    const uint64_t n = (lcb - 4) / 12;
+    const std::string_view plc = clx.substr(at, size_t(lcb));
+    pieces.reserve(size_t(n));
+    for (uint64_t i = 0; i < n; ++i) {
+        TPiece p;
+        p.cpStart = Le32(plc, size_t(4 * i));
+        p.cpEnd = Le32(plc, size_t(4 * (i + 1)));
+        if (p.cpEnd < p.cpStart) return false;
+        const size_t pcd = size_t(4 * (n + 1) + 8 * i);
+        const uint32_t fc = Le32(plc, pcd + 2);
+        p.prm = Le16(plc, pcd + 6);
+        p.sprms = PrmSprms(p.prm, word97, groups);
+        if (word97 && !(fc & 0x40000000)) {
+            p.fc = fc;
+            p.eightBit = false;
+        } else if (word97) {
+            p.fc = (fc & ~0x40000000u) / 2;
+        } else {
+            p.fc = fc;
+        }
+        pieces.push_back(p);
+    }
+    return true;
+}
+
+} // namespace word
+
+bool IsWordDocumentFile(std::string_view bytes) {
+    if (!platform::HasCompoundSignature(bytes)) return false;
+    auto st = platform::OpenCompoundMemory(std::string(bytes));
+    if (!st) return false;
+    auto word = st->OpenStream("WordDocument");
+    uint16_t ident = 0, nFib = 0;
+    return word && word->ReadU16(ident) && word->ReadU16(nFib) && (ident == kWord97Ident || ident == kWord6Ident) &&
+           nFib > 100;
+}
+
+bool IsEncryptedPackageFile(std::string_view bytes) {
+    if (!platform::HasCompoundSignature(bytes)) return false;
+    auto st = platform::OpenCompoundMemory(std::string(bytes));
+    return st && st->Has("EncryptionInfo") && st->Has("EncryptedPackage");
+}
+
+bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
+    const std::string readError = "Error opening document " + Quoted(input.FileName) + ".";
+    std::string why;
+    auto storage = platform::OpenCompoundMemory(std::string(input.Bytes), &why);
+    if (!storage) {
+        ShowFailure(input, readError, mkError);
+        return false;
+    }
+    // A password-protected package is an encrypted document too.
+    if (storage->Has("EncryptionInfo") && storage->Has("EncryptedPackage")) {
+        RefuseEncrypted(input);
+        return false;
+    }
+    auto word = storage->OpenStream("WordDocument");
+    if (!word || word->Size() < 0x20) {
+        ShowFailure(input, readError, mkError);
+        return false;
+    }
+    try {
+        const std::string fib = TWordReader::ReadAt(*word, 0, std::min<uint64_t>(word->Size(), kFibSize));
+        const uint16_t ident = Le16(fib, 0);
+        const uint16_t flags = Le16(fib, 0x0A);
+        if (ident != kWord97Ident && ident != kWord6Ident) throw TReadError();
+        // Encrypted and obfuscated files alike: nothing of them is read.
+        if (flags & 0x0100) {
+            RefuseEncrypted(input);
+            return false;
+        }
+        const bool word97 = ident == kWord97Ident;
+        const bool complex = (flags & 0x0004) != 0;
+        const TFibLayout& f = word97 ? kFib97 : kFib6;
+        if (fib.size() < f.fcClx + 8) throw TReadError();
+        if (doc.Flag(dfPreviewNoText)) return true;
+
+        std::unique_ptr<platform::TCompoundStream> table;
+        platform::TCompoundStream* tableStream = word.get();
+        if (word97) {
+            table = storage->OpenStream((flags & 0x0200) ? "1Table" : "0Table");
+            if (!table) throw TReadError();
+            tableStream = table.get();
+        }
+        const uint32_t ccpText = Le32(fib, f.ccpText);
+        std::vector<word::TPiece> pieces;
+        if (word97 || complex) {
+            const uint32_t fcClx = Le32(fib, f.fcClx), lcbClx = Le32(fib, f.fcClx + 4);
+            const std::string clx = TWordReader::ReadAt(*tableStream, fcClx, lcbClx);
+            if (!word::ParsePieceTable(clx, word97, pieces)) throw TReadError();
+        } else {
+            // A plain Word 6/95 file keeps its text in one 8-bit run.
+            word::TPiece p;
+            p.cpEnd = ccpText;
+            p.fc = Le32(fib, 0x18);
+            pieces.push_back(p);
+        }
+        // Word 97 keeps 8-bit text in the Western code page; Word 6/95 in
+        // the code page of the system that wrote it, taken as ours.
+        const uint32_t codePage = word97 ? 1252 : platform::SystemAnsiCodePage();
+        TWordReader reader(doc, *word, word97);
+        const size_t fcChp = word97 ? 0xFA : 0xB8, fcPap = word97 ? 0x102 : 0xC0;
+        auto plc = [&](size_t at) {
+            const uint32_t lcb = Le32(fib, at + 4);
+            return lcb ? TWordReader::ReadAt(*tableStream, Le32(fib, at), lcb) : std::string();
+        };
+        reader.SetBinTables(TWordReader::ParseBinTable(plc(fcChp), word97),
+                            TWordReader::ParseBinTable(plc(fcPap), word97));
+        std::unique_ptr<platform::TCompoundStream> data;
+        if (word97) data = storage->OpenStream("Data");
+        reader.SetDataStream(word97 ? data.get() : word.get());
+        ReadProperties(doc, fib, word97, *tableStream, *storage);
+        reader.ReadText(pieces, 0, ccpText, codePage);
+    } catch (const TReadError&) {
+        ShowFailure(input, readError, mkError);
+        return false;
+    }
+    return true;
+}

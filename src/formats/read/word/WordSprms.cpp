@@ -1,0 +1,283 @@
+#include "formats/read/word/WordSprms.h"
+
+namespace word {
+
+namespace {
+
+uint16_t Le16(std::string_view s, size_t at) {
+    return at + 2 <= s.size() ? uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8) : 0;
+}
+uint32_t Le32(std::string_view s, size_t at) {
+    return at + 4 <= s.size() ? uint32_t(Le16(s, at)) | uint32_t(Le16(s, at + 2)) << 16 : 0;
+}
+
+// Operand sizes of the one-byte opcodes of Word 6/95; 255: a count byte follows.
+uint8_t Word6OperandSize(uint8_t op) {
+    struct T { uint8_t v[256] = {}; };
+    static const T table = [] {
+        struct R { int from, to, size; };
+        const R ranges[] = {
+            {2, 2, 2}, {3, 3, 255}, {4, 11, 1}, {12, 12, 255}, {13, 14, 1}, {15, 15, 255}, {16, 19, 2},
+            {20, 20, 4}, {21, 22, 2}, {23, 23, 255}, {24, 25, 1}, {26, 28, 2}, {29, 29, 1}, {30, 36, 2},
+            {37, 37, 1}, {38, 43, 2}, {44, 44, 1}, {45, 49, 2}, {50, 51, 1}, {65, 67, 1}, {68, 68, 255},
+            {69, 69, 2}, {70, 70, 4}, {71, 71, 1}, {72, 72, 2}, {73, 73, 3}, {74, 74, 255}, {75, 75, 1},
+            {80, 80, 2}, {81, 82, 255}, {85, 92, 1}, {93, 93, 2}, {94, 94, 1}, {95, 95, 3}, {96, 97, 2},
+            {98, 98, 1}, {99, 99, 2}, {100, 102, 1}, {103, 103, 255}, {104, 104, 1}, {105, 106, 255},
+            {107, 107, 2}, {108, 108, 255}, {109, 110, 2}, {117, 119, 1}, {120, 120, 255}, {121, 124, 2},
+            {131, 132, 2}, {133, 133, 255}, {136, 137, 3}, {138, 139, 1}, {140, 141, 2}, {142, 143, 1},
+            {144, 145, 2}, {146, 147, 1}, {148, 149, 2}, {150, 153, 1}, {154, 157, 2}, {158, 159, 1},
+            {160, 161, 2}, {162, 162, 1}, {164, 171, 2}, {182, 184, 2}, {185, 186, 1}, {187, 187, 12},
+            {188, 188, 255}, {189, 189, 2}, {190, 191, 255}, {192, 192, 4}, {193, 193, 5}, {194, 194, 4},
+            {195, 195, 2}, {196, 196, 4}, {197, 198, 2}, {199, 199, 5}, {200, 200, 4},
+        };
+        T t;
+        for (const R& r : ranges)
+            for (int i = r.from; i <= r.to; ++i) t.v[i] = uint8_t(r.size);
+        return t;
+    }();
+    return table.v[op];
+}
+
+// Length of a tab-change operand with tolerances starting at its count
+// byte; 0 when its counts do not fit the bytes there are.
+size_t ChgTabsOperandLength(std::string_view op) {
+    if (op.empty()) return 0;
+    const uint8_t count = uint8_t(op[0]);
+    if (count < 255) return size_t(count) + 1 <= op.size() ? size_t(count) + 1 : 0;
+    if (op.size() < 2) return 0;
+    const size_t del = uint8_t(op[1]);
+    const size_t addAt = 2 + 4 * del;
+    if (addAt >= op.size()) return 0;
+    const size_t add = uint8_t(op[addAt]);
+    const size_t total = 3 + 4 * del + 3 * add;
+    return total <= op.size() ? total : 0;
+}
+
+int32_t Toggle(uint8_t v, int32_t base) {
+    if (v == 0 || v == 1) return v;
+    if (v == 0x80) return base;
+    if (v == 0x81) return base == NotSet ? 1 : (base & 1) ^ 1;
+    return v & 1;
+}
+
+const uint32_t kPalette[17] = {0xFF000000, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF, 0x00FFFF, 0xFFFFFF,
+                               0x800000, 0x808000, 0x008000, 0x800080, 0x000080, 0x008080, 0x808080, 0xC0C0C0};
+
+int32_t Underline(uint8_t v) {
+    switch (v) {
+    case 0: case 1: case 2: case 3: case 4: case 6: case 7: case 9: case 10: case 11:
+    case 20: case 23: case 25: case 26: case 27: case 39: case 43: case 55: return v;
+    default: return 1;
+    }
+}
+
+} // namespace
+
+size_t SprmLength(std::string_view b, bool word97) {
+    if (word97) {
+        if (b.size() < 2) return 0;
+        const uint16_t op = Le16(b, 0);
+        size_t total = 0;
+        switch (op >> 13) {
+        case 0: case 1: total = 3; break;
+        case 2: case 4: case 5: total = 4; break;
+        case 3: total = 6; break;
+        case 7: total = 5; break;
+        default:
+            if (op == 0xC615) {
+                const size_t n = ChgTabsOperandLength(b.substr(2));
+                total = n ? 2 + n : 0;
+            } else if (op == 0xD606 || op == 0xD608) {
+                total = b.size() >= 4 ? size_t(Le16(b, 2)) + 3 : 0;
+            } else {
+                total = b.size() >= 3 ? size_t(uint8_t(b[2])) + 3 : 0;
+            }
+        }
+        return total && total <= b.size() ? total : 0;
+    }
+    if (b.empty()) return 0;
+    const uint8_t op = uint8_t(b[0]);
+    size_t total = 0;
+    if (op == 23) {
+        const size_t n = ChgTabsOperandLength(b.substr(1));
+        total = n ? 1 + n : 0;
+    } else if (op == 188 || op == 190) {
+        total = b.size() >= 3 ? size_t(Le16(b, 1)) + 2 : 0;
+    } else {
+        const uint8_t size = Word6OperandSize(op);
+        if (size == 255) total = b.size() >= 2 ? size_t(uint8_t(b[1])) + 2 : 0;
+        else total = size_t(size) + 1;
+    }
+    return total && total <= b.size() ? total : 0;
+}
+
+void WalkSprms(std::string_view grpprl, bool word97,
+               const std::function<void(uint16_t, std::string_view)>& each) {
+    size_t at = 0;
+    const size_t opLen = word97 ? 2 : 1;
+    while (at < grpprl.size()) {
+        const size_t len = SprmLength(grpprl.substr(at), word97);
+        if (len == 0) return;  // runs past the grpprl: the rest is not read
+        const uint16_t op = word97 ? Le16(grpprl, at) : uint8_t(grpprl[at]);
+        each(op, grpprl.substr(at + opLen, len - opLen));
+        at += len;
+    }
+}
+
+bool FindInFkp(std::string_view page, uint32_t fc, bool paragraph, bool word97, std::string_view& exception,
+               uint32_t& runStart, uint32_t& runEnd) {
+    if (page.size() != kFkpSize) return false;
+    const size_t crun = uint8_t(page[kFkpSize - 1]);
+    const size_t entry = paragraph ? (word97 ? 13 : 7) : 1;
+    const size_t offsetsEnd = 4 * (crun + 1);
+    // The run table and its entries must fit before the count byte.
+    if (crun == 0 || offsetsEnd + entry * crun > kFkpSize - 1) return false;
+    for (size_t j = 0; j < crun; ++j) {
+        const uint32_t a = Le32(page, 4 * j), b = Le32(page, 4 * (j + 1));
+        if (!(a <= fc && fc < b)) continue;
+        runStart = a;
+        runEnd = b;
+        const size_t at = 2 * size_t(uint8_t(page[offsetsEnd + entry * j]));
+        exception = {};
+        if (at == 0) return true;
+        if (at < offsetsEnd + entry * crun || at >= kFkpSize - 1) return false;
+        size_t start = at + 1, len = uint8_t(page[at]);
+        if (paragraph) {
+            if (word97) {
+                if (len == 0) {
+                    if (at + 1 >= kFkpSize - 1) return false;
+                    len = 2 * size_t(uint8_t(page[at + 1]));
+                    start = at + 2;
+                    if (len) --len;
+                } else {
+                    len = 2 * len - 1;
+                }
+            } else {
+                len = 2 * len;
+            }
+        }
+        if (start + len > kFkpSize - 1) return false;
+        exception = page.substr(start, len);
+        return true;
+    }
+    return false;
+}
+
+std::string_view PapxSprms(std::string_view papx, bool word97) {
+    const size_t skip = word97 ? 2 : 1;
+    return papx.size() > skip ? papx.substr(skip) : std::string_view();
+}
+
+void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& t) {
+    auto toggle = [&](int attr, uint8_t v) {
+        if (v == 0x81 && t[attr] == 0x7FFF0081) {  // two opposites cancel
+            t[attr] = NotSet;
+            return;
+        }
+        t[attr] = v == 0x81 ? 0x7FFF0081 : Toggle(v, base[attr]);
+    };
+    WalkSprms(grpprl, word97, [&](uint16_t op, std::string_view o) {
+        const uint8_t b = o.empty() ? 0 : uint8_t(o[0]);
+        const int16_t w = int16_t(Le16(o, 0));
+        if (word97) {
+            switch (op) {
+            case 0x0835: toggle(caBold, b); break;
+            case 0x0836: toggle(caItalic, b); break;
+            case 0x0837: toggle(caStrike, b); break;
+            case 0x2A53: toggle(caDoubleStrike, b); break;
+            case 0x0838: toggle(caOutline, b); break;
+            case 0x0839: toggle(caShadow, b); break;
+            case 0x083A: toggle(caSmallCaps, b); break;
+            case 0x083B: toggle(caAllCaps, b); break;
+            case 0x0858: toggle(caEmboss, b); break;
+            case 0x0854: toggle(caEngrave, b); break;
+            case 0x4A43: t[caSize] = uint16_t(w); break;
+            case 0x2A3E: t[caUnderline] = Underline(b); break;
+            case 0x6877: t[caUnderlineColor] = int32_t(Le32(o, 0)); break;
+            case 0x6870: t[caColor] = int32_t(Le32(o, 0)); break;
+            case 0x2A42: t[caColor] = int32_t(b <= 16 ? kPalette[b] : kPalette[0]); break;
+            case 0x2A0C: t[caHighlight] = int32_t((b & 31) <= 16 ? kPalette[b & 31] : kPalette[0]); break;
+            case 0x2A48: t[caVertPos] = b <= 2 ? b : 0; break;
+            case 0x4852: if (uint16_t(w) >= 1 && uint16_t(w) <= 600) t[caCharScale] = uint16_t(w); break;
+            case 0x8840: t[caSpacing] = w; break;
+            case 0x4845: t[caPosition] = w / 2; break;
+            case 0x484B: t[caKerning] = uint16_t(w); break;
+            default: break;
+            }
+        } else {
+            switch (op) {
+            case 85: toggle(caBold, b); break;
+            case 86: toggle(caItalic, b); break;
+            case 87: toggle(caStrike, b); break;
+            case 88: toggle(caOutline, b); break;
+            case 89: toggle(caShadow, b); break;
+            case 90: toggle(caSmallCaps, b); break;
+            case 91: toggle(caAllCaps, b); break;
+            case 99: t[caSize] = uint16_t(w); break;
+            case 94: t[caUnderline] = Underline(b); break;
+            case 98: t[caColor] = int32_t(b <= 16 ? kPalette[b] : kPalette[0]); break;
+            case 104: t[caVertPos] = b <= 2 ? b : 0; break;
+            case 96: t[caSpacing] = w; break;
+            case 101: t[caPosition] = w / 2; break;
+            case 107: t[caKerning] = uint16_t(w); break;
+            default: break;
+            }
+        }
+    });
+    // An opposite that stayed single inverts what the text has.
+    for (int a = 0; a < CharAttributeCount; ++a)
+        if (t[a] == 0x7FFF0081) t[a] = Toggle(0x81, base[a]);
+}
+
+void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& t, const THugePapxReader& huge, bool fromHuge) {
+    WalkSprms(grpprl, word97, [&](uint16_t op, std::string_view o) {
+        const uint8_t b = o.empty() ? 0 : uint8_t(o[0]);
+        const int16_t w = int16_t(Le16(o, 0));
+        if (word97) {
+            switch (op) {
+            case 0x2403: case 0x2461: t[paAlignment] = b > 3 ? 0 : b; break;
+            case 0x2405: t[paKeepLines] = b; break;
+            case 0x2406: t[paKeepWithNext] = b; break;
+            case 0x2407: t[paPageBreakBefore] = b; break;
+            case 0x242A: t[paNoHyphenation] = b; break;
+            case 0x2431: t[paWidowControl] = b; break;
+            case 0x260A: t[paListLevel] = b > 8 ? 0 : b; break;
+            case 0x2640: t[paOutlineLevel] = b; break;
+            case 0x845D: case 0x840E: t[paRightIndent] = w; break;
+            case 0x845E: case 0x840F: t[paLeftIndent] = w; break;
+            case 0x8460: case 0x8411: t[paFirstIndent] = w; break;
+            case 0x6412: t[paLineSpacing] = w; t[paLineSpacingMultiple] = int16_t(Le16(o, 2)); break;
+            case 0xA413: t[paSpaceBefore] = uint16_t(w); break;
+            case 0xA414: t[paSpaceAfter] = uint16_t(w); break;
+            case 0x245B: if (b) t[paSpaceBefore] = -20; else if (t[paSpaceBefore] == -20) t[paSpaceBefore] = 0; break;
+            case 0x245C: if (b) t[paSpaceAfter] = -20; else if (t[paSpaceAfter] == -20) t[paSpaceAfter] = 0; break;
+            case 0x6645: case 0x6646: {
+                // A huge PAPX's own sprms are applied, but a huge PAPX named
+                // from inside one is not followed: it could name itself.
+                std::string more;
+                if (!fromHuge && huge && huge(Le32(o, 0), more)) ApplyParSprms(more, word97, t, huge, true);
+                break;
+            }
+            default: break;
+            }
+        } else {
+            switch (op) {
+            case 5: t[paAlignment] = b; break;
+            case 7: t[paKeepLines] = b; break;
+            case 8: t[paKeepWithNext] = b; break;
+            case 9: t[paPageBreakBefore] = b; break;
+            case 44: t[paNoHyphenation] = b; break;
+            case 51: t[paWidowControl] = b; break;
+            case 16: t[paRightIndent] = w; break;
+            case 17: t[paLeftIndent] = w; break;
+            case 19: t[paFirstIndent] = w; break;
+            case 20: t[paLineSpacing] = w; t[paLineSpacingMultiple] = int16_t(Le16(o, 2)); break;
+            case 21: t[paSpaceBefore] = uint16_t(w); break;
+            case 22: t[paSpaceAfter] = uint16_t(w); break;
+            default: break;
+            }
+        }
+    });
+}
+
+} // namespace word

@@ -1,0 +1,50 @@
+#pragma once
+// Property exceptions of Word files: the formatted disk pages (FKPs) that
+// map file offsets to character and paragraph exceptions, and the property
+// modifiers (sprms) of both file versions. Every offset and length is
+// checked against its 512-byte page or its grpprl: a run that does not fit
+// is not found, and a sprm that runs past its grpprl ends the walk.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "foundation/styles/Formats.h"
+
+namespace word {
+
+constexpr size_t kFkpSize = 512;
+
+// Total length of the sprm at the start of `bytes` (opcode included), or 0
+// when it does not fit in `bytes`.
+size_t SprmLength(std::string_view bytes, bool word97);
+
+// Calls `each(opcode, operand)` for every sprm of the grpprl in order; the
+// walk ends at the first sprm that runs past the grpprl's end.
+void WalkSprms(std::string_view grpprl, bool word97,
+               const std::function<void(uint16_t opcode, std::string_view operand)>& each);
+
+// The exception of the run holding `fc` on an FKP page: for a character
+// page the CHPX's sprms; for a paragraph page the PAPX (style number and
+// sprms). False when no run of the page holds fc or the page's runs or the
+// exception do not fit the page. `runStart`/`runEnd` get the run's range.
+// An empty exception (offset 0) is found and empty.
+bool FindInFkp(std::string_view page, uint32_t fc, bool paragraph, bool word97, std::string_view& exception,
+               uint32_t& runStart, uint32_t& runEnd);
+
+// Character sprms over `target` (toggles resolved against `base`, what the
+// text has without the exception).
+void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& target);
+
+// Paragraph sprms over `target`. `huge` reads the grpprl a huge-PAPX sprm
+// names (by its offset in the data stream); it is never followed from a
+// grpprl that came from one.
+using THugePapxReader = std::function<bool(uint32_t offset, std::string& grpprl)>;
+void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& target, const THugePapxReader& huge,
+                   bool fromHuge = false);
+
+// The sprms of a PAPX after its style number.
+std::string_view PapxSprms(std::string_view papx, bool word97);
+
+} // namespace word

@@ -1,0 +1,562 @@
+// The Word reader on small files made here: a compound file with a FIB, the
+// text after it and a piece table in the table stream.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "document/model/Doc.h"
+#include "document/model/Par.h"
+#include "document/model/ParTags.h"
+#include "formats/read/DocLoad.h"
+#include "formats/read/word/WordReader.h"
+#include "formats/read/rtf/RtfReaderTestSupport.h"
+#include "platform/ole/CompoundFile.h"
+#include "support/CompoundBytes.h"
+#include "support/TestSupport.h"
+
+using rtf_test::Plain;
+using testing_support::TCompoundBytes;
+
+namespace {
+
+void Put16(std::string& s, size_t at, uint16_t v) { TCompoundBytes::Put16(s, at, v); }
+void Put32(std::string& s, size_t at, uint32_t v) { TCompoundBytes::Put32(s, at, v); }
+
+// One piece of text as the file keeps it.
+struct TPieceText {
+    std::u16string text;
+    bool eightBit = false;   // stored compressed (Word 97) or as bytes (Word 6/95)
+};
+
+// A Word file: Word 97 by default, its pieces stored one after the other
+// behind the FIB.
+struct TWordFile {
+    bool word97 = true;
+    uint16_t flags = 0x0200;          // tables in "1Table"
+    std::vector<TPieceText> pieces;
+    std::function<void(std::string& fib, std::string& clx)> damage;
+    bool dropTable = false;
+    size_t truncateWord = 0;          // nonzero: the stream is cut to this size
+    // Character runs (byte offsets in the text, sprms) and the sprms of the
+    // one paragraph run that covers all the text (Word 97 only).
+    struct TRun {
+        uint32_t from, to;
+        std::string grpprl;
+    };
+    std::vector<TRun> chpRuns;
+    std::string papSprms;
+    bool hasPapx = false;
+    std::string dataStream;           // nonempty: a "Data" stream
+    std::string assoc;                // the associated strings (Word 97)
+    std::vector<std::pair<std::string, std::string>> moreStreams;
+    std::function<void(std::string& chpPage, std::string& papPage)> damagePages;
+
+    // An FKP page with the runs (file offsets) and their exceptions.
+    static std::string Page(const std::vector<TRun>& runs, bool paragraph) {
+        std::string page(512, '\0');
+        const size_t n = runs.size(), entry = paragraph ? 13 : 1;
+        for (size_t i = 0; i < n; ++i) Put32(page, 4 * i, runs[i].from);
+        Put32(page, 4 * n, n ? runs.back().to : 0);
+        size_t at = 510;
+        for (size_t i = 0; i < n; ++i) {
+            if (runs[i].grpprl.empty() && !paragraph) continue;
+            std::string ex = runs[i].grpprl;
+            if (paragraph) {
+                ex = std::string(2, '\0') + ex;          // style 0
+                if (ex.size() % 2 == 0) ex += '\0';      // 2 * cb - 1 bytes
+            }
+            at -= ex.size() + 1;
+            at &= ~size_t(1);
+            page[at] = char(paragraph ? (ex.size() + 1) / 2 : ex.size());
+            page.replace(at + 1, ex.size(), ex);
+            page[4 * (n + 1) + entry * i] = char(at / 2);
+        }
+        page[511] = char(n);
+        return page;
+    }
+
+    std::string Build() const {
+        std::string fib(1536, '\0');
+        Put16(fib, 0, word97 ? 0xA5EC : 0xA5DC);
+        Put16(fib, 2, word97 ? 193 : 104);
+        Put16(fib, 0x0A, flags);
+        std::string text;
+        std::string plc, pcds;
+        uint32_t cp = 0;
+        for (const TPieceText& p : pieces) {
+            const uint32_t fc = uint32_t(fib.size() + text.size());
+            plc.resize(plc.size() + 4);
+            Put32(plc, plc.size() - 4, cp);
+            std::string pcd(8, '\0');
+            if (p.eightBit) {
+                for (char16_t c : p.text) text += char(uint8_t(c));
+                Put32(pcd, 2, word97 ? (fc * 2) | 0x40000000 : fc);
+            } else {
+                for (char16_t c : p.text) text += {char(c & 0xFF), char(c >> 8)};
+                Put32(pcd, 2, fc);
+            }
+            pcds += pcd;
+            cp += uint32_t(p.text.size());
+        }
+        plc.resize(plc.size() + 4);
+        Put32(plc, plc.size() - 4, cp);
+        std::string clx = "\x02" + std::string(4, '\0') + plc + pcds;
+        Put32(clx, 1, uint32_t(plc.size() + pcds.size()));
+        const size_t ccpText = word97 ? 0x4C : 0x34, fcClx = word97 ? 0x1A2 : 0x160;
+        Put32(fib, ccpText, cp);
+        Put32(fib, 0x18, uint32_t(fib.size()));   // fcMin of a plain Word 6 file
+        if (damage) damage(fib, clx);
+        std::string word = fib + text;
+        std::string table;
+        if (word97) {
+            Put32(word, fcClx, 0);
+            Put32(word, fcClx + 4, uint32_t(clx.size()));
+            table = clx;
+            if (!chpRuns.empty() || hasPapx) {
+                // The pages follow the text; the bin tables follow the CLX.
+                word.resize((word.size() + 511) / 512 * 512, '\0');
+                std::vector<TRun> chp;
+                for (const TRun& r : chpRuns) chp.push_back({uint32_t(1536 + r.from), uint32_t(1536 + r.to), r.grpprl});
+                std::string chpPage = Page(chp, false);
+                std::string papPage = Page({{1536, uint32_t(1536 + text.size()), papSprms}}, true);
+                if (damagePages) damagePages(chpPage, papPage);
+                const uint32_t chpNumber = uint32_t(word.size() / 512);
+                word += chpPage + papPage;
+                auto bin = [&](uint32_t pageNumber, size_t fibAt) {
+                    std::string plc(12, '\0');
+                    Put32(plc, 0, 1536);
+                    Put32(plc, 4, uint32_t(1536 + text.size()));
+                    Put32(plc, 8, pageNumber);
+                    Put32(word, fibAt, uint32_t(table.size()));
+                    Put32(word, fibAt + 4, uint32_t(plc.size()));
+                    table += plc;
+                };
+                if (!chpRuns.empty()) bin(chpNumber, 0xFA);
+                if (hasPapx) bin(chpNumber + 1, 0x102);
+            }
+            if (!assoc.empty()) {
+                Put32(word, 0x19A, uint32_t(table.size()));
+                Put32(word, 0x19E, uint32_t(assoc.size()));
+                table += assoc;
+            }
+        } else {
+            Put32(word, fcClx, uint32_t(word.size()));
+            Put32(word, fcClx + 4, uint32_t(clx.size()));
+            word += clx;
+        }
+        if (truncateWord) word.resize(truncateWord);
+        platform::TCompoundBuilder tree;
+        tree.AddStream("WordDocument", word);
+        if (word97 && !dropTable) tree.AddStream((flags & 0x0200) ? "1Table" : "0Table", table);
+        if (!dataStream.empty()) tree.AddStream("Data", dataStream);
+        for (const auto& [name, bytes] : moreStreams) tree.AddStream(name, bytes);
+        std::string out;
+        EXPECT_TRUE(platform::WriteCompoundMemory(tree, out));
+        return out;
+    }
+};
+
+std::string MainText(const TDoc& doc) {
+    std::string s;
+    for (int i = 0; i < doc.StoryParCount[stMain]; ++i) {
+        if (i) s += '|';
+        for (char c : Plain(*doc.Par(i))) {
+            const auto b = uint8_t(c);
+            if (b == scParagraphEnd) continue;
+            if (b < 32) s += "<" + std::to_string(b) + ">";
+            else s += c;
+        }
+    }
+    return s;
+}
+
+struct TReadResult {
+    bool ok = false;
+    std::string text;
+    std::vector<std::string> messages;
+};
+
+TReadResult ReadFile(const std::string& bytes) {
+    testing_support::EnsureManagers();
+    TDoc doc(true);
+    testing_support::MessageCatcher catcher;
+    TReaderInput input;
+    input.Bytes = bytes;
+    input.FileName = "test.doc";
+    input.FromFile = true;
+    TReadResult r;
+    r.ok = ReadWordDoc(doc, input);
+    r.text = MainText(doc);
+    for (const TMessageRequest& m : catcher.messages) r.messages.push_back(m.Text);
+    return r;
+}
+
+TWordFile OnePiece(std::u16string text, bool eightBit = false) {
+    TWordFile f;
+    f.pieces.push_back({std::move(text), eightBit});
+    return f;
+}
+
+const char kReadError[] = "Error opening document \"test.doc\".";
+const char kEncrypted[] =
+    "Document \"test.doc\" cannot be opened because Velmoria does not support MS Word encrypted documents.";
+
+} // namespace
+
+TEST(WordReader, TextOfThePieces) {
+    struct TCase {
+        const char* name;
+        TWordFile file;
+        const char* text;
+    };
+    TWordFile twoPieces;
+    twoPieces.pieces = {{u"one\r", true}, {u"two\r", false}};
+    TWordFile zeroTable = OnePiece(u"from 0Table\r");
+    zeroTable.flags = 0;
+    TWordFile word6 = OnePiece(u"plain six\r", true);
+    word6.word97 = false;
+    TWordFile word6Complex = OnePiece(u"fast saved\r", true);
+    word6Complex.word97 = false;
+    word6Complex.flags = 0x0004;
+    std::u16string deep;
+    for (int i = 0; i < 20; ++i) deep += u"\x13X\x14";
+    deep += u"r";
+    for (int i = 0; i < 20; ++i) deep += u"\x15";
+    deep += u"\r";
+    const TCase cases[] = {
+        {"UTF-16 piece", OnePiece(u"Hello\rworld\r"), "Hello|world|"},
+        {"compressed piece", OnePiece(u"abc\r", true), "abc|"},
+        {"8-bit and UTF-16 pieces", twoPieces, "one|two|"},
+        {"tables in 0Table", zeroTable, "from 0Table|"},
+        {"plain Word 6 run from fcMin", word6, "plain six|"},
+        {"fast-saved Word 6 piece table", word6Complex, "fast saved|"},
+        {"specials", OnePiece(u"a\tb\x0B" u"c\x0C" u"d\x0E" u"e\x1E\x1F\xA0\x2013\x2014\r"), "a<9>b<7>c<8>d<6>e<13><16><12><15><14>|"},
+        {"cell marks end paragraphs", OnePiece(u"A\x07" u"B\x07\r"), "A|B||"},
+        {"outside the code page", OnePiece(u"x\x4E2D\r"), "x<18>|"},
+        {"field result kept, instruction dropped", OnePiece(u"a\x13 PAGE \x14" u"7\x15" u"b\r"), "a7b|"},
+        {"field without result", OnePiece(u"a\x13 TOC \x15" u"b\r"), "ab|"},
+        {"20 nested fields", OnePiece(deep), "r|"},
+        {"unpaired field marks", OnePiece(u"\x15\x14z\x13q\r"), "z"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TReadResult r = ReadFile(c.file.Build());
+        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(r.messages.empty());
+        EXPECT_EQ(r.text, c.text);
+    }
+}
+
+TEST(WordReader, BadFilesGiveOneClearMessage) {
+    struct TCase {
+        const char* name;
+        TWordFile file;
+        const char* message;
+    };
+    auto damaged = [](std::function<void(std::string&, std::string&)> d) {
+        TWordFile f = OnePiece(u"text\r");
+        f.damage = std::move(d);
+        return f;
+    };
+    TWordFile noTable = OnePiece(u"x\r");
+    noTable.dropTable = true;
+    TWordFile truncated = OnePiece(u"a long enough text\r");
+    truncated.truncateWord = 1540;
+    TWordFile shortFib = OnePiece(u"x\r");
+    shortFib.truncateWord = 0x100;
+    TWordFile encrypted97 = OnePiece(u"secret\r");
+    encrypted97.flags |= 0x0100;
+    TWordFile obfuscated = OnePiece(u"secret\r");
+    obfuscated.flags |= 0x0100 | 0x8000;
+    TWordFile encrypted6 = OnePiece(u"secret\r", true);
+    encrypted6.word97 = false;
+    encrypted6.flags = 0x0100;
+    const TCase cases[] = {
+        {"no table stream", noTable, kReadError},
+        {"text past the stream", truncated, kReadError},
+        {"FIB cut short", shortFib, kReadError},
+        {"CLX length past the table", damaged([](std::string& fib, std::string&) { (void)fib; }), nullptr},
+        {"piece table lcb huge", damaged([](std::string&, std::string& clx) { Put32(clx, 1, 0xFFFFFFF0); }), kReadError},
+        {"piece fc far outside", damaged([](std::string&, std::string& clx) { Put32(clx, clx.size() - 6, 0x3FFFFFF0); }), kReadError},
+        {"text length huge", damaged([](std::string& fib, std::string& clx) { Put32(fib, 0x4C, 0x7FFFFFFF); Put32(clx, 9, 0x7FFFFFFF); }), kReadError},
+        {"positions going backwards", damaged([](std::string&, std::string& clx) { Put32(clx, 5, 100); }), kReadError},
+        {"a sprm group longer than the CLX", damaged([](std::string&, std::string& clx) { clx = "\x01\xFF\xFF" + clx; }), kReadError},
+        {"not a Word stream", damaged([](std::string& fib, std::string&) { Put16(fib, 0, 0x1234); }), kReadError},
+        {"Word 97 encrypted", encrypted97, kEncrypted},
+        {"Word 97 obfuscated", obfuscated, kEncrypted},
+        {"Word 6 encrypted", encrypted6, kEncrypted},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TReadResult r = ReadFile(c.file.Build());
+        if (!c.message) {
+            EXPECT_TRUE(r.ok);
+            continue;
+        }
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0], c.message);
+        if (std::string(c.message) == kEncrypted) EXPECT_EQ(r.text, "");
+    }
+}
+
+TEST(WordReader, PasswordProtectedPackageIsRefusedAsEncrypted) {
+    platform::TCompoundBuilder tree;
+    tree.AddStream("EncryptionInfo", std::string(200, '\x04'));
+    tree.AddStream("EncryptedPackage", std::string(5000, '\x5A'));
+    std::string bytes;
+    ASSERT_TRUE(platform::WriteCompoundMemory(tree, bytes));
+    EXPECT_TRUE(IsEncryptedPackageFile(bytes));
+    const TReadResult r = ReadFile(bytes);
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], kEncrypted);
+    // Detection hands it to the Word reader, not to the plain-text question.
+    const std::string_view v(bytes);
+    TFormatProbe probe{v.substr(0, 65536), v.size(), v};
+    EXPECT_EQ(DetectDocFormat(probe), dfmtDoc);
+}
+
+TEST(WordReader, LoadsThroughTheLoadEntry) {
+    testing_support::EnsureManagers();
+    TDoc doc(true);
+    const std::string bytes = OnePiece(u"Loaded\r").Build();
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, bytes, dfmtDoc));
+    EXPECT_EQ(Plain(*doc.Par(0)).substr(0, 6), "Loaded");
+    // A small file keeps its Word stream in the mini stream; it is found.
+    const std::string_view v(bytes);
+    TFormatProbe probe{v.substr(0, 65536), v.size(), v};
+    EXPECT_EQ(DetectDocFormat(probe), dfmtDoc);
+    EXPECT_TRUE(IsWordDocumentFile(bytes));
+    EXPECT_FALSE(IsWordDocumentFile("{\\rtf1 x}"));
+}
+
+TEST(WordReader, PieceTableDecoding) {
+    // Word 97: bit 30 marks 8-bit text at half the offset.
+    std::string clx = "\x02" + std::string(4 + 8 + 8, '\0');
+    Put32(clx, 1, 8 + 8);
+    Put32(clx, 5, 0);
+    Put32(clx, 9, 10);
+    Put32(clx, 13 + 2, 0x40000A00);
+    Put16(clx, 13 + 6, 0x0A0A);
+    std::vector<word::TPiece> pieces;
+    ASSERT_TRUE(word::ParsePieceTable(clx, true, pieces));
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_TRUE(pieces[0].eightBit);
+    EXPECT_EQ(pieces[0].fc, 0x500u);
+    EXPECT_EQ(pieces[0].prm, 0x0A0A);
+    EXPECT_EQ(pieces[0].cpEnd, 10u);
+    // A group of property modifiers filling the whole CLX leaves no table.
+    EXPECT_FALSE(word::ParsePieceTable(std::string("\x01\x02\x00\xAA\xBB", 5), true, pieces));
+    EXPECT_FALSE(word::ParsePieceTable("", true, pieces));
+}
+
+TEST(WordReader, CharacterAndParagraphFormats) {
+    testing_support::EnsureManagers();
+    // "Bold plain" in UTF-16: bytes 0..7 are "Bold", the rest plain; the
+    // paragraph is centred with a left indent.
+    TWordFile f = OnePiece(u"Bold plain\r");
+    f.chpRuns = {{0, 8, std::string("\x35\x08\x01\x43\x4A\x1C\x00", 7)}, {8, 22, ""}};
+    f.hasPapx = true;
+    f.papSprms = std::string("\x03\x24\x01\x0F\x84\xA0\x05", 7);
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+    const TPar& par = *doc.Par(0);
+    EXPECT_EQ(Plain(par).substr(0, 10), "Bold plain");
+    EXPECT_EQ(rtf_test::FormatAt(par, 0)[caBold], 1);
+    EXPECT_EQ(rtf_test::FormatAt(par, 0)[caSize], 28);
+    EXPECT_EQ(rtf_test::FormatAt(par, 5)[caBold], 0);
+    EXPECT_EQ(rtf_test::FormatAt(par, 5)[caSize], 20);
+    EXPECT_EQ(par.Format[paAlignment], 1);
+    EXPECT_EQ(par.Format[paLeftIndent], 1440);
+}
+
+TEST(WordReader, DamagedPropertyPagesKeepTheText) {
+    struct TCase {
+        const char* name;
+        std::function<void(std::string&, std::string&)> damage;
+        std::string papSprms;
+        std::string data;
+        bool ok = true;
+    };
+    // A huge PAPX whose bytes in the data stream name the same PAPX again.
+    const std::string selfHuge = std::string("\x06\x00", 2) + std::string("\x46\x66\x00\x00\x00\x00", 6);
+    const TCase cases[] = {
+        {"crun 255", [](std::string& c, std::string&) { c[511] = char(255); }, "", ""},
+        {"paragraph crun 255", [](std::string&, std::string& p) { p[511] = char(255); }, "", ""},
+        {"CHPX past the page", [](std::string& c, std::string&) { c[4 * 3] = char(255); c[510] = 9; }, "", ""},
+        {"sprm past its grpprl", [](std::string&, std::string&) {}, std::string("\x03\x24\x01\x0F\x84", 5), ""},
+        {"self-referring huge PAPX", [](std::string&, std::string&) {}, std::string("\x46\x66\x00\x00\x00\x00", 6), selfHuge},
+        {"huge PAPX without a data stream", [](std::string&, std::string&) {}, std::string("\x46\x66\x00\x00\x00\x00", 6), "", false},
+        {"huge PAPX past the data stream", [](std::string&, std::string&) {}, std::string("\x46\x66\x00\x00\x01\x00", 6), "xx", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"Bold plain\r");
+        f.chpRuns = {{0, 8, std::string("\x35\x08\x01", 3)}, {8, 22, ""}};
+        f.hasPapx = true;
+        f.papSprms = c.papSprms;
+        f.dataStream = c.data;
+        f.damagePages = c.damage;
+        const TReadResult r = ReadFile(f.Build());
+        EXPECT_EQ(r.ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(r.text, "Bold plain|");
+            EXPECT_TRUE(r.messages.empty());
+        } else {
+            ASSERT_EQ(r.messages.size(), 1u);
+            EXPECT_EQ(r.messages[0], kReadError);
+        }
+    }
+}
+
+// A file another word processor wrote (from libreoffice-sample.rtf beside it).
+TEST(WordReader, FileFromAnotherProgram) {
+    testing_support::EnsureManagers();
+    const std::string bytes = testing_support::ReadFileBytes(testing_support::FixturePath("doc/libreoffice-sample.doc"));
+    const std::string_view v(bytes);
+    TFormatProbe probe{v.substr(0, 65536), v.size(), v};
+    EXPECT_EQ(DetectDocFormat(probe), dfmtDoc);
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, bytes, dfmtDoc));
+    ASSERT_GE(doc.StoryParCount[stMain], 2);
+    const TPar& first = *doc.Par(0);
+    EXPECT_EQ(Plain(first).substr(0, 31), "Plain words and bold words here");
+    EXPECT_NE(rtf_test::FormatAt(first, 0)[caBold], 1);
+    EXPECT_EQ(rtf_test::FormatAt(first, 16)[caBold], 1);
+    EXPECT_NE(rtf_test::FormatAt(first, 27)[caBold], 1);
+    const TPar& second = *doc.Par(1);
+    EXPECT_EQ(second.Format[paAlignment], 1);
+    // "é" is in the code page; "€" too (0x80 in 1252).
+    EXPECT_NE(Plain(second).find("caf\xE9"), std::string::npos);
+}
+
+TEST(WordReader, PieceSprms) {
+    testing_support::EnsureManagers();
+    struct TCase {
+        const char* name;
+        uint16_t prm;
+        std::string group;   // one property-modifier group of the CLX
+        int attr;
+        bool paragraph;
+        int32_t value;
+    };
+    const TCase cases[] = {
+        {"single sprm: alignment 10 gives left", 0x0A0A, "", paAlignment, true, 0},
+        {"single sprm: centred", 0x010A, "", paAlignment, true, 1},
+        {"single sprm: bold", 0x01AA, "", caBold, false, 1},
+        {"group: italic and size", 0x0001, std::string("\x36\x08\x01\x43\x4A\x30\x00", 7), caSize, false, 48},
+        {"group index past the groups", 0x0003, std::string("\x36\x08\x01", 3), caItalic, false, 0},
+        {"unknown single sprm", 0x0102, "", caBold, false, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"abc\r");
+        f.damage = [&](std::string&, std::string& clx) {
+            // The prm of the one piece, and the group before the table.
+            Put16(clx, clx.size() - 2, c.prm);
+            if (!c.group.empty()) {
+                std::string g = "\x01" + std::string(2, '\0') + c.group;
+                Put16(g, 1, uint16_t(c.group.size()));
+                clx = g + clx;
+            }
+        };
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+        const TPar& par = *doc.Par(0);
+        EXPECT_EQ(Plain(par).substr(0, 3), "abc");
+        if (c.paragraph) EXPECT_EQ(par.Format[c.attr], c.value);
+        else for (int i = 0; i < 3; ++i) EXPECT_EQ(rtf_test::FormatAt(par, i)[c.attr], c.value) << i;
+    }
+}
+
+namespace {
+
+// A Word 97 string table of UTF-16 strings, no extra data.
+std::string WideTable(const std::vector<std::u16string>& strings) {
+    std::string s(6, '\0');
+    Put16(s, 0, 0xFFFF);
+    Put16(s, 2, uint16_t(strings.size()));
+    for (const std::u16string& t : strings) {
+        std::string n(2, '\0');
+        Put16(n, 0, uint16_t(t.size()));
+        s += n;
+        for (char16_t c : t) s += {char(c & 0xFF), char(c >> 8)};
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(WordReader, StringTables) {
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        bool word97;
+        std::vector<std::u16string> strings;
+    };
+    std::string ansi = std::string("\x02\x00\x01\x00", 4) + "\x02" + "ab" + "X" + "\x01" + "c" + "Y";
+    std::string cut = WideTable({u"one", u"two"});
+    cut.resize(cut.size() - 2);
+    std::string huge = WideTable({u"x"});
+    Put16(huge, 2, 0xFFF0);
+    std::string longString = WideTable({u"x"});
+    Put16(longString, 6, 0x7FFF);
+    const TCase cases[] = {
+        {"UTF-16", WideTable({u"", u"", u"Title \x4E2D"}), true, {u"", u"", u"Title \x4E2D"}},
+        {"ANSI with extra data", ansi, true, {u"ab", u"c"}},
+        {"Word 6", std::string("\x09\x00", 2) + "\x03" + "abc" + "\x02" + "de", false, {u"abc", u"de"}},
+        {"last string cut off", cut, true, {u"one"}},
+        {"count past the table", huge, true, {u"x"}},
+        {"string length past the table", longString, true, {}},
+        {"empty", "", true, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::u16string> got;
+        for (auto& [index, text] : word::ParseStringTable(c.bytes, c.word97)) {
+            EXPECT_EQ(index, got.size());
+            got.push_back(text);
+        }
+        EXPECT_EQ(got, c.strings);
+    }
+}
+
+TEST(WordReader, DocumentProperties) {
+    testing_support::EnsureManagers();
+    struct TCase {
+        const char* name;
+        int codePage;           // 0: no summary stream
+        std::u16string title, author;
+    };
+    const TCase cases[] = {
+        {"associated strings alone", 0, u"Assoc title", u"Assoc author"},
+        {"summary in code page 1252 wins", 1252, u"Summary title", u"Summary author"},
+        {"summary in UTF-8 wins", 65001, u"Summary title", u"Summary author"},
+        {"summary in code page 932 is not taken", 932, u"Assoc title", u"Assoc author"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"text\r");
+        f.assoc = WideTable({u"", u"", u"Assoc title", u"", u"", u"", u"Assoc author"});
+        if (c.codePage) {
+            platform::TSummaryInfo si;
+            si.codePage = c.codePage;
+            si.title = "Summary title";
+            si.author = "Summary author";
+            std::string bytes;
+            ASSERT_TRUE(platform::BuildSummaryInfo(si, bytes));
+            f.moreStreams.push_back({platform::kSummaryInformationName, bytes});
+        }
+        TDoc doc(true);
+        const TReadResult r = ReadFile(f.Build());
+        ASSERT_TRUE(r.ok);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        EXPECT_EQ(doc.DocProps.Title, c.title);
+        EXPECT_EQ(doc.DocProps.Author, c.author);
+    }
+}
