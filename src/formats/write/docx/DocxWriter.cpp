@@ -544,10 +544,18 @@ bool ParsOfRange(const TFragment& r, int32_t& first, int32_t& last) {
 void TDocxWriter::HeaderFooter(const TSection& s, int slot, TXML& sectPr) {
     const TField* field = s.HeaderFooter[slot];
     if (!field || CurrentPart != DocumentPart) return;
+    // A selection saved while a header or footer is edited brings none, nor
+    // does a section the saved range does not reach the end of.
+    if (Doc.Flag(dfSavingSelection) && Doc.EditedHeaderFooter) return;
+    if (!s.RangeReachesEnd(Ctx.Range)) return;
     TFragment range;
     if (!GetFieldRange(Doc, *field, range)) return;
     int32_t first, last;
     if (!ParsOfRange(range, first, last) || last >= Doc.ParCount()) return;
+    // An empty one is left out in the range's first section; a later
+    // section writes it, so that it does not take the previous section's.
+    const bool empty = first == last && Doc.Par(first) && Doc.Par(first)->Text.Size <= 1;
+    if (empty && s.FirstPar <= Ctx.Range.Start.Par) return;
     const bool header = slot == 0 || slot == 1 || slot == 4;
     const std::string kind = header ? "header" : "footer";
     const int n = header ? HeaderCount++ : FooterCount++;

@@ -314,3 +314,32 @@ TEST(DocxWriter, APartOfTheTextSavesAlone) {
         EXPECT_EQ(StoryText(back, stMain), c.text);
     }
 }
+
+namespace {
+
+// An empty first-page header is left out in the first section, where it
+// would show nothing, and written in a later one, where leaving it out
+// would bring back the previous section's.
+TEST(DocxWriter, EmptyFirstPageHeadersAreWrittenOnlyWhereTheyHideAnother) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc,
+                                    "{\\rtf1 \\sectd\\titlepg {\\header \\pard top\\par}{\\headerf \\pard\\par}"
+                                    "\\pard one\\par\\sect \\sectd\\titlepg {\\header \\pard top\\par}"
+                                    "{\\headerf \\pard\\par}\\pard two\\par}",
+                                    dfmtRtf));
+    ASSERT_EQ(2u, doc.Sections.size());
+    for (const auto& s : doc.Sections) ASSERT_NE(nullptr, s->HeaderFooter[hfFirstHeader]);
+    TDoc back(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(back, SaveDocx(doc), dfmtDocx));
+    back.UpdateSections();
+    ASSERT_EQ(2u, back.Sections.size());
+    const TSection* first = back.SectionOf(0);
+    const TSection* second = back.SectionOf(back.StoryParCount[stMain] - 1);
+    ASSERT_TRUE(first && second && first != second);
+    EXPECT_EQ(nullptr, first->HeaderFooter[hfFirstHeader]);
+    EXPECT_NE(nullptr, second->HeaderFooter[hfFirstHeader]);
+    EXPECT_NE(nullptr, first->HeaderFooter[hfHeader]);
+}
+
+}  // namespace
