@@ -1078,6 +1078,14 @@ void TDocxWriter::Numbering() {
             TXML& bullet = part.Root->AddWordChild("numPicBullet").AddWordAttr("numPicBulletId", Num(id));
             if (VmlPicture(*level.PictureBullet, bullet)) bulletIds[&level] = id;
         }
+    // A list level names the style whose own format puts paragraphs on it;
+    // the first such style wins, as styles are visited from the last.
+    std::map<std::pair<int32_t, int>, size_t> levelStyles;
+    for (int i = Doc.Styles ? Doc.Styles->Count() : 0; i-- > 0;) {
+        const TParFormat& own = (*Doc.Styles)[i].ParFormat;
+        if (own[paList] == NotSet || own[paList] <= 0 || own[paListLevel] == NotSet) continue;
+        if (size_t(i) < StyleIds.size()) levelStyles[{own[paList], int(own[paListLevel])}] = size_t(i);
+    }
     for (const auto& [list, number] : sorted) {
         TXML& an = part.Root->AddWordChild("abstractNum").AddWordAttr("abstractNumId", Num(number));
         an.AddWordChild("multiLevelType").AddWordAttr("val", list->SingleLevel ? "singleLevel" : "multilevel");
@@ -1112,6 +1120,8 @@ void TDocxWriter::Numbering() {
             lvl.AddWordChild("suff").AddWordAttr("val", suff[std::min<int>(level.Follow, 2)]);
             if (level.NoRestart) lvl.AddWordChild("lvlRestart").AddWordAttr("val", "0");
             if (level.Legal) lvl.AddWordChild("isLgl");
+            if (const auto st = levelStyles.find({list->Handle, l}); st != levelStyles.end())
+                lvl.AddWordChild("pStyle").AddWordAttr("val", StyleIds[st->second]);
         }
     }
     for (const auto& [list, number] : sorted)

@@ -343,3 +343,33 @@ TEST(DocxWriter, EmptyFirstPageHeadersAreWrittenOnlyWhereTheyHideAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list level refers back to the style that puts paragraphs on it, so
+// other programs keep the heading numbering tied to its styles.
+TEST(DocxWriter, ListLevelsNameTheStylesThatUseThem) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(
+        doc,
+        "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\ls1\\ilvl1 Numbered Two;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+        "{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}}\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+        "\\pard\\s1\\ls1\\ilvl1 item\\par}",
+        dfmtRtf));
+    TUnpackedZip zip(SaveDocx(doc));
+    std::string numbering;
+    ASSERT_TRUE(zip.Read("word/numbering.xml", numbering));
+    const size_t level1 = numbering.find("<w:lvl w:ilvl=\"1\"");
+    ASSERT_NE(std::string::npos, level1);
+    const size_t end = numbering.find("</w:lvl>", level1);
+    const std::string lvl = numbering.substr(level1, end - level1);
+    EXPECT_NE(std::string::npos, lvl.find("<w:pStyle w:val=\"NumberedTwo\"/>")) << lvl;
+    const size_t level0 = numbering.find("<w:lvl w:ilvl=\"0\"");
+    ASSERT_NE(std::string::npos, level0);
+    EXPECT_EQ(std::string::npos, numbering.substr(level0, numbering.find("</w:lvl>", level0) - level0).find("w:pStyle"));
+}
+
+}  // namespace
