@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchChapters.h"
 #include "document/Engine.h"
 #include "document/layout/LineBreaker.h"
 #include "document/layout/Pagination.h"
@@ -19,64 +20,7 @@
 
 namespace {
 
-const char* const kSentences[] = {
-    "The ferry left the harbour a little after seven, when the fog had lifted enough for the pilot to see the "
-    "second buoy. ",
-    "Most of the passengers stayed below with their coffee and the morning papers. ",
-    "On deck a boy counted gulls aloud while his grandmother pretended not to listen. ",
-    "Nobody aboard expected the crossing to take longer than the timetable promised. ",
-};
-
-std::string Paragraph(int n) {
-    std::string par = "\\pard\\plain\\s0 ";
-    const int sentences = 2 + n % 5;
-    for (int i = 0; i < sentences; ++i) {
-        const std::string sentence = kSentences[(n + i) % 4];
-        switch ((n + i) % 7) {
-        case 1: par += "{\\b " + sentence + "}"; break;
-        case 3: par += "{\\i " + sentence + "}"; break;
-        case 5: par += "{\\cf1\\ul " + sentence + "}"; break;
-        default: par += sentence; break;
-        }
-    }
-    return par + "\\par\n";
-}
-
-std::string GenerateRtf(int chapters) {
-    std::string rtf =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0"
-        "{\\fonttbl{\\f0\\froman\\fcharset0 Liberation Serif;}{\\f1\\fswiss\\fcharset0 Liberation Sans;}}"
-        "{\\colortbl;\\red0\\green0\\blue128;}"
-        "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sbasedon0\\snext0\\f1\\fs32\\b\\sb240\\sa120 heading 1;}"
-        "{\\s2\\sbasedon0\\snext0\\li567\\ri567\\i Quote;}}\n"
-        "\\paperw11906\\paperh16838\\margl1417\\margr1417\\margt1417\\margb1134\n"
-        "{\\footer\\pard\\qc Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\n";
-    int n = 0;
-    for (int c = 1; c <= chapters; ++c) {
-        rtf += "\\pard\\plain\\s1\\keepn Chapter " + std::to_string(c) + "\\par\n";
-        for (int k = 0; k < 20; ++k) {
-            if (k == 10) rtf += "\\pard\\plain\\s2 " + std::string(kSentences[c % 4]) + "\\par\n";
-            rtf += Paragraph(n++);
-        }
-    }
-    return rtf + "}";
-}
-
-bool LoadRtf(TDoc& doc, const std::string& rtf) {
-    TDocOpeningOptions options;
-    options.Mode = 1;
-    options.Format = dfmtRtf;
-    options.Buffer = rtf.data();
-    options.Length = int32_t(rtf.size());
-    return LoadDocument(doc, options);
-}
-
-int32_t PagesOf(const std::string& rtf) {
-    TDoc doc(true);
-    if (!LoadRtf(doc, rtf)) return 0;
-    Paginate(doc, 0, PaginateToEnd, 0);
-    return int32_t(doc.Pages.size());
-}
+bool LoadRtf(TDoc& doc, const std::string& rtf) { return LoadFromMemory(doc, rtf, dfmtRtf); }
 
 // The managers, the engine and the generated text, made once: finding
 // the chapter count for 1,000 pages paginates a few times.
@@ -86,13 +30,7 @@ struct Corpus {
         InstallDocumentEngine();
         InstallLineBreaker();
         RegisterRtfWriter();
-        int chapters = 20;
-        pages = PagesOf(GenerateRtf(chapters));
-        if (pages > 0) {
-            chapters = std::max(1, chapters * 1000 / pages);
-            while ((pages = PagesOf(GenerateRtf(chapters))) < 1000 && pages > 0) chapters += 1 + chapters / 50;
-        }
-        rtf = GenerateRtf(chapters);
+        rtf = ChapterRtf(ChaptersForThousandPages(false, pages), false);
     }
     std::string rtf;
     int32_t pages = 0;

@@ -34,7 +34,9 @@ std::string GenerateRtf(int paragraphs) {
     return rtf + "}";
 }
 
-void BM_UpdateUIOnAThousandPages(benchmark::State& state) {
+// The program's services, and a file of some 1,000 pages for it to open;
+// returns the file's path.
+std::string PrepareThousandPageFile() {
     platform::EnsureApplication();
     CreateManagers();
     InstallDocumentEngine();
@@ -43,6 +45,11 @@ void BM_UpdateUIOnAThousandPages(benchmark::State& state) {
     InstallCommandManager();
     const std::string path = (std::filesystem::temp_directory_path() / "velmoria-bench-update-ui.rtf").string();
     std::ofstream(path, std::ios::binary) << GenerateRtf(24000);
+    return path;
+}
+
+void BM_UpdateUIOnAThousandPages(benchmark::State& state) {
+    const std::string path = PrepareThousandPageFile();
     {
         auto main = std::make_unique<TMainForm>(nullptr);
         main->BuildMainMenu();
@@ -71,14 +78,7 @@ BENCHMARK(BM_UpdateUIOnAThousandPages)->Unit(benchmark::kMicrosecond);
 // The same refresh after each keystroke while the user types: the counts
 // wait for a pause, so the key does not wait for them.
 void BM_UpdateUIAfterTypingOnAThousandPages(benchmark::State& state) {
-    platform::EnsureApplication();
-    CreateManagers();
-    InstallDocumentEngine();
-    InstallEditing();
-    RegisterRtfWriter();
-    InstallCommandManager();
-    const std::string path = (std::filesystem::temp_directory_path() / "velmoria-bench-update-ui.rtf").string();
-    std::ofstream(path, std::ios::binary) << GenerateRtf(24000);
+    const std::string path = PrepareThousandPageFile();
     {
         auto main = std::make_unique<TMainForm>(nullptr);
         main->BuildMainMenu();

@@ -22,6 +22,7 @@
 #include "foundation/storage/OptionKeys.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/text/CommandLine.h"
 #include "foundation/text/TextUtils.h"
 #include "foundation/ui/MessageBox.h"
@@ -116,9 +117,9 @@ void PointerToolCommand(TCommandManager& manager, int32_t id) {
 
     if (tool == ptFormatBrush && old != ptFormatBrush) {
         if (!brush.CharFilled && !TParFormatClipboard.Filled) {
-            brush.CharFormat = UnsetChars();
+            brush.CharFormat = UnsetCharFormat();
             brush.CharFilled = true;
-            TParFormatClipboard = TParFormatClipboardRecord{true, UnsetPars(), std::string()};
+            TParFormatClipboard = TParFormatClipboardRecord{true, UnsetParFormat(), std::string()};
         } else if (doc && HasSelection(*doc)) {
             manager.Flags |= cfBrushOnSelection;
             manager.Execute(15550);

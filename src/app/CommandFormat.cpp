@@ -129,18 +129,6 @@ bool EditsFormatBrush(int32_t id) {
     return brush.Tool == ptFormatBrush && brush.BrushAware && brush.BrushAware(id);
 }
 
-TCharFormat UnsetChars() {
-    TCharFormat f;
-    std::fill(std::begin(f.Values), std::end(f.Values), NotSet);
-    return f;
-}
-
-TParFormat UnsetPars() {
-    TParFormat f;
-    std::fill(std::begin(f.Values), std::end(f.Values), NotSet);
-    return f;
-}
-
 void RepaintToolbarsAndPalette() {
     const TCommandDialogs& dialogs = CommandDialogs();
     if (dialogs.RepaintToolbars) dialogs.RepaintToolbars();
@@ -164,14 +152,14 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
     std::unique_ptr<TCompoundFragment> pars = SelectionOrCaretParagraph(doc);
 
     const bool brush = EditsFormatBrush(id);
-    TParFormat fresh = UnsetPars();
+    TParFormat fresh = UnsetParFormat();
     TParFormat current = SelectionStateOf(doc).SelParFormat;
     if (brush) current = fresh = TParFormatClipboard.Format;
 
     auto step = [&](uint8_t variant, int32_t amount) {
         void* args[] = {pars.get(), nullptr, &variant, &amount};
         ExecuteOperation(doc, okStepParagraphFormat, args);
-        fresh = UnsetPars();
+        fresh = UnsetParFormat();
     };
     // A word that the command turns on, or off when the brush already has it.
     auto setOrClear = [&](int32_t word, int32_t value) {
@@ -294,7 +282,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         if (AtMostOneParagraph(doc)) {
             const int32_t from = id == 9350 ? doc.Caret.Par : 0;
             if (auto runs = ListParagraphs(doc, *list, from, NotSet)) {
-                TParFormat f = UnsetPars();
+                TParFormat f = UnsetParFormat();
                 f[paList] = target->Handle;
                 void* args[] = {runs.get(), nullptr, &f};
                 ExecuteOperation(doc, okFormatParagraphs, args);
@@ -419,7 +407,7 @@ void TCommandManager::ExecuteFontCommand(int32_t id) {
     const bool brush = EditsFormatBrush(id);
     const TCharFormat& docFormat = SelectionStateOf(doc).SelCharFormat;
     const TCharFormat current = brushMode ? brushState.CharFormat : docFormat;
-    TCharFormat fresh = brush ? brushState.CharFormat : UnsetChars();
+    TCharFormat fresh = brush ? brushState.CharFormat : UnsetCharFormat();
     uint8_t flags = 0;
 
     auto toggle = [&](int32_t word) { fresh[word] = Toggle(current[word], brush); };
@@ -580,7 +568,7 @@ void TCommandManager::ExecuteStyleParamCommand(int32_t id, const void* param) {
         const int32_t level = *static_cast<const int32_t*>(param);
         if (level < 0 || level > 9) return;
         std::unique_ptr<TCompoundFragment> pars = SelectionOrCaretParagraph(doc);
-        TParFormat f = UnsetPars();
+        TParFormat f = UnsetParFormat();
         f[paOutlineLevel] = level;
         UpdateSelectionFormat(doc);
         if (SelectionStateOf(doc).SelParFormat[paOutlineLevel] == level) return;
@@ -597,8 +585,8 @@ void TCommandManager::ExecuteStyleParamCommand(int32_t id, const void* param) {
     if (brush) {
         // The brush carries the style by name alone.
         TParFormatClipboard.StyleName = name;
-        TParFormatClipboard.Format = UnsetPars();
-        FormatBrush().CharFormat = UnsetChars();
+        TParFormatClipboard.Format = UnsetParFormat();
+        FormatBrush().CharFormat = UnsetCharFormat();
         RepaintToolbars();
         return;
     }
@@ -646,7 +634,7 @@ void TCommandManager::ExecuteFontParamCommand(int32_t id, const void* param) {
     UpdateSelectionFormat(doc);
     TFormatBrushState& brushState = FormatBrush();
     const bool brush = EditsFormatBrush(id);
-    TCharFormat fresh = brush ? brushState.CharFormat : UnsetChars();
+    TCharFormat fresh = brush ? brushState.CharFormat : UnsetCharFormat();
     auto number = [param]() { return *static_cast<const int32_t*>(param); };
     auto orUnset = [](int32_t v) { return v == -1 ? NotSet : v; };
     switch (id) {

@@ -29,9 +29,6 @@ TFormatBrushState& FormatBrush();
 
 // Whether the running command edits the brush rather than the document.
 bool EditsFormatBrush(int32_t id);
-// Every word unset.
-TCharFormat UnsetChars();
-TParFormat UnsetPars();
 // The brush's style name goes when a format of it has words of its own.
 void DropBrushStyleName();
 // The toolbars and the Format Palette show the brush's formats again.

@@ -190,6 +190,8 @@ protected:
     bool WantsChars() const override { return true; }
 
 private:
+    // Starts or stops timer 3 (once), keeping dwsAutoScrollTimer in step.
+    void RunAutoScrollTimer(bool run);
     void SetupButtons();
     void FormCloseQuery(bool& canClose);
     void FormClose(platform::ui::CloseAction& action);

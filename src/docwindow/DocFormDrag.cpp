@@ -283,10 +283,7 @@ void TDocForm::RegisterDropTarget(bool on) {
 void TDocForm::DragOut() {
     TDoc& doc = *doc_;
     if ((State & dwsDragOut) || !HasSelection(doc)) return;
-    if (State & dwsAutoScrollTimer) {
-        KillTimer(kAutoScrollTimer);
-        State &= ~dwsAutoScrollTimer;
-    }
+    RunAutoScrollTimer(false);
     HideDropMarker();
     EndStatusText();
     const std::vector<platform::ClipboardItem> items = SelectionClipItems(doc);

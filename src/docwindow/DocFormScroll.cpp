@@ -51,7 +51,11 @@ void TDocForm::UpdateDragAutoScroll(Point client, uintptr_t keys) {
     Rect zone = textArea_;
     zone.left += kZoneInset, zone.top += kZoneInset, zone.right -= kZoneInset, zone.bottom -= kZoneInset;
     const bool outside = client.x < zone.left || client.x >= zone.right || client.y < zone.top || client.y >= zone.bottom;
-    if (dragging && outside) {
+    RunAutoScrollTimer(dragging && outside);
+}
+
+void TDocForm::RunAutoScrollTimer(bool run) {
+    if (run) {
         if (!(State & dwsAutoScrollTimer)) {
             State |= dwsAutoScrollTimer;
             SetTimer(kAutoScrollTimer, 1);
@@ -69,15 +73,7 @@ void TDocForm::UpdateRulerAutoScroll(TRuler& ruler, Point point, uintptr_t keys)
     AutoScrollRuler = &ruler;
     const bool outside = ruler.Vertical() ? point.y < 0 || point.y >= ruler.Height()
                                           : point.x < 0 || point.x >= ruler.Width();
-    if (ruler.DragMode() != rdNone && outside) {
-        if (!(State & dwsAutoScrollTimer)) {
-            State |= dwsAutoScrollTimer;
-            SetTimer(kAutoScrollTimer, 1);
-        }
-    } else if (State & dwsAutoScrollTimer) {
-        State &= ~dwsAutoScrollTimer;
-        KillTimer(kAutoScrollTimer);
-    }
+    RunAutoScrollTimer(ruler.DragMode() != rdNone && outside);
 }
 
 void TDocForm::AutoScrollTick() {

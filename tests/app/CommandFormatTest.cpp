@@ -200,7 +200,7 @@ TEST_F(FormatCommandTest, TheFormatBrushCyclesItsOwnBoldAndLeavesTheText) {
     SelectRange(0, 0, 0, 3);
     const std::string before = Written();
     FormatBrush().Tool = ptFormatBrush;
-    FormatBrush().CharFormat = UnsetChars();
+    FormatBrush().CharFormat = UnsetCharFormat();
     FormatBrush().BrushAware = [](int32_t id) { return id == 12120; };
     std::vector<int32_t> seen;
     for (int i = 0; i < 3; ++i) {

@@ -31,11 +31,6 @@ using platform::Point;
 
 namespace {
 
-std::string Fixture() {
-    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
-           "Alpha beta gamma. Delta epsilon.\\par Second paragraph here.\\par}";
-}
-
 class DocFormGestureTest : public DocWindowFixture {
 protected:
     void SetUp() override {
@@ -45,12 +40,6 @@ protected:
     void TearDown() override {
         SetCommandHooks(savedHooks_);
         DocWindowFixture::TearDown();
-    }
-    Point At(int32_t par, int32_t offset) {
-        Caret(par, offset);
-        ComputeCaretXY(doc());
-        const platform::Rect r = CaretRect(doc());
-        return form().DocToClient(Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     }
     std::string Bytes() {
         TFragment all;
@@ -90,7 +79,7 @@ protected:
 };
 
 TEST_F(DocFormGestureTest, DraggingTheSelectionMovesItOrCopiesItWithCtrlInOneUndoStep) {
-    Open(Fixture());
+    Open(TwoShortParagraphs());
     struct Case {
         const char* what;
         ShiftState shift;
@@ -110,10 +99,10 @@ TEST_F(DocFormGestureTest, DraggingTheSelectionMovesItOrCopiesItWithCtrlInOneUnd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string before = Bytes();
-        const Point target = At(c.toPar, c.toOffset);
-        SelectWord(At(0, 8));
+        const Point target = PointAt(c.toPar, c.toOffset);
+        SelectWord(PointAt(0, 8));
         ASSERT_TRUE(HasSelection(doc()));
-        Drag(At(0, 8), target, c.shift);
+        Drag(PointAt(0, 8), target, c.shift);
         EXPECT_EQ(form().State & (dwsDragPending | dwsDropMarker | dwsCopyDrag), 0u);
         if (!c.changes) {
             EXPECT_EQ(Bytes(), before);
@@ -128,12 +117,12 @@ TEST_F(DocFormGestureTest, DraggingTheSelectionMovesItOrCopiesItWithCtrlInOneUnd
 }
 
 TEST_F(DocFormGestureTest, CtrlDragEndingAtTheEndOfTheRangeCopiesThere) {
-    Open(Fixture());
+    Open(TwoShortParagraphs());
     const std::string before = Bytes();
-    SelectWord(At(0, 8));
+    SelectWord(PointAt(0, 8));
     const TFragment word = doc().Selection->Items(0);
     // The drop lands on the range's end: a copy goes there, a move would not.
-    Drag(At(0, 8), At(0, word.End.Offset), ssCtrl);
+    Drag(PointAt(0, 8), PointAt(0, word.End.Offset), ssCtrl);
     EXPECT_NE(Text(0), "Alpha beta gamma. Delta epsilon.");
     EXPECT_EQ(Text(0).find("beta"), 6u);
     EXPECT_NE(Text(0).find("beta", 7), std::string::npos) << Text(0);
@@ -141,9 +130,9 @@ TEST_F(DocFormGestureTest, CtrlDragEndingAtTheEndOfTheRangeCopiesThere) {
 }
 
 TEST_F(DocFormGestureTest, DraggingShowsTheStatusTextAndTheMarkerUntilTheRelease) {
-    Open(Fixture());
-    SelectWord(At(0, 8));
-    const Point from = At(0, 8), to = At(1, 7);
+    Open(TwoShortParagraphs());
+    SelectWord(PointAt(0, 8));
+    const Point from = PointAt(0, 8), to = PointAt(1, 7);
     SimulateMouseDown(form(), from.x, from.y);
     SimulateMouseMove(form(), to.x, to.y);
     PumpEvents(20);  // the marker outlives the repaint of the pages under it
@@ -162,14 +151,14 @@ TEST_F(DocFormGestureTest, DraggingShowsTheStatusTextAndTheMarkerUntilTheRelease
 }
 
 TEST_F(DocFormGestureTest, WithDragAndDropOffTheSelectionNeverMoves) {
-    Open(Fixture());
+    Open(TwoShortParagraphs());
     struct Restore {
         ~Restore() { Options.Edit.DragDrop = true; }
     } restore;
     Options.Edit.DragDrop = false;
     const std::string before = Bytes();
-    SelectWord(At(0, 8));
-    Drag(At(0, 8), At(1, 7));
+    SelectWord(PointAt(0, 8));
+    Drag(PointAt(0, 8), PointAt(1, 7));
     EXPECT_EQ(Bytes(), before);
     EXPECT_FALSE(CanUndo(doc()));
 }
@@ -180,7 +169,7 @@ class PictureResizeTest : public DocFormGestureTest {
 protected:
     // Selects the picture and returns the client point of a handle.
     Point Handle(int handle) {
-        const Point a = At(0, 3), b = At(0, 4);
+        const Point a = PointAt(0, 3), b = PointAt(0, 4);
         const Point on{(a.x + b.x) / 2, a.y};
         SimulateMouseDown(form(), on.x, on.y);
         SimulateMouseUp(form(), on.x, on.y);
@@ -415,8 +404,8 @@ TEST_F(DocFormGestureTest, DragsThatNotesCannotTakeAreRefusedWithAMessage) {
         SCOPED_TRACE(c.what);
         messages.clear();
         const std::string before = Bytes();
-        const Point target = At(c.dropPar, c.dropOffset);
-        const Point inside = At(c.fromPar, c.fromOffset + 1);
+        const Point target = PointAt(c.dropPar, c.dropOffset);
+        const Point inside = PointAt(c.fromPar, c.fromOffset + 1);
         Select(doc(), c.fromPar, c.fromOffset, 0, c.toOffset, c.toPar);
         ASSERT_TRUE(HasSelection(doc()));
         Drag(inside, target);

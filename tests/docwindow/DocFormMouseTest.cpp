@@ -25,12 +25,6 @@ using platform::Point;
 
 namespace {
 
-// "Alpha beta gamma. Delta epsilon." then a second paragraph.
-std::string Fixture() {
-    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
-           "Alpha beta gamma. Delta epsilon.\\par Second paragraph here.\\par}";
-}
-
 struct Range {
     int32_t sp, so, ep, eo;
     bool operator==(const Range&) const = default;
@@ -39,12 +33,6 @@ struct Range {
 class DocFormMouseTest : public DocWindowFixture {
 protected:
     // The client point of a caret position, halfway up its line.
-    Point At(int32_t par, int32_t offset) {
-        Caret(par, offset);
-        ComputeCaretXY(doc());
-        const platform::Rect r = CaretRect(doc());
-        return form().DocToClient(Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    }
     // The selection's single range, or the caret as an empty one.
     Range Selected() {
         const TCompoundFragment& sel = *doc().Selection;
@@ -64,8 +52,8 @@ protected:
 };
 
 TEST_F(DocFormMouseTest, ClickDoubleClickAndThirdClickSelectCaretWordParagraph) {
-    Open(Fixture());
-    const Point inBeta = At(0, 8);  // "be|ta"
+    Open(TwoShortParagraphs());
+    const Point inBeta = PointAt(0, 8);  // "be|ta"
     Down(inBeta);
     Up(inBeta);
     EXPECT_EQ(Selected(), (Range{0, 8, 0, 8}));
@@ -84,8 +72,8 @@ TEST_F(DocFormMouseTest, ClickDoubleClickAndThirdClickSelectCaretWordParagraph) 
 }
 
 TEST_F(DocFormMouseTest, MovesAfterADoubleClickMakeTheNextPressAnOrdinaryClick) {
-    Open(Fixture());
-    const Point inBeta = At(0, 8);
+    Open(TwoShortParagraphs());
+    const Point inBeta = PointAt(0, 8);
     DoubleClick(inBeta);
     for (int i = 0; i < 3; ++i) SimulateMouseMove(form(), inBeta.x + 1 + i, inBeta.y, 0);
     Down(inBeta);
@@ -94,9 +82,9 @@ TEST_F(DocFormMouseTest, MovesAfterADoubleClickMakeTheNextPressAnOrdinaryClick) 
 }
 
 TEST_F(DocFormMouseTest, ShiftClickExtendsAndCtrlClickTakesTheSentence) {
-    Open(Fixture());
+    Open(TwoShortParagraphs());
     // Points first: finding one moves the caret.
-    const Point inAlpha = At(0, 1), inGamma = At(0, 13), inDelta = At(0, 20), second = At(1, 0);
+    const Point inAlpha = PointAt(0, 1), inGamma = PointAt(0, 13), inDelta = PointAt(0, 20), second = PointAt(1, 0);
     // Shift: from the caret to the click (whole words, the option's default).
     Down(inAlpha);
     Up(inAlpha);
@@ -117,7 +105,7 @@ TEST_F(DocFormMouseTest, ShiftClickExtendsAndCtrlClickTakesTheSentence) {
 }
 
 TEST_F(DocFormMouseTest, DraggingSelectsAndAClickInsideTheSelectionCollapsesIt) {
-    Open(Fixture());
+    Open(TwoShortParagraphs());
     struct Case {
         const char* what;
         bool wholeWords;
@@ -137,7 +125,7 @@ TEST_F(DocFormMouseTest, DraggingSelectsAndAClickInsideTheSelectionCollapsesIt) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Options.Edit.SelWholeWords = c.wholeWords;
-        const Point from = At(0, c.from), to = At(0, c.to), second = At(1, 0);
+        const Point from = PointAt(0, c.from), to = PointAt(0, c.to), second = PointAt(1, 0);
         Down(second);
         Up(second);
         Down(from);
@@ -149,7 +137,7 @@ TEST_F(DocFormMouseTest, DraggingSelectsAndAClickInsideTheSelectionCollapsesIt) 
         EXPECT_EQ(r, c.expected) << r.so << ".." << r.eo;
     }
     // A click inside the selection, released where it went down, collapses it there.
-    const Point inBeta = At(0, 8), inWord = At(0, 7);
+    const Point inBeta = PointAt(0, 8), inWord = PointAt(0, 7);
     DoubleClick(inBeta);
     SimulateMouseMove(form(), inBeta.x + 50, inBeta.y + 50, 0);
     SimulateMouseMove(form(), inBeta.x + 60, inBeta.y + 50, 0);
@@ -192,7 +180,7 @@ protected:
 
 TEST_F(DocFormLinkTest, CtrlClickOpensAPlainAddressAndStartsARangeWithASelection) {
     Open(LinkFixture());
-    const Point onAddress = At(0, 8), further = At(0, 12), inToday = At(0, 22);
+    const Point onAddress = PointAt(0, 8), further = PointAt(0, 12), inToday = PointAt(0, 22);
     Down(onAddress, ssCtrl);
     Up(onAddress, ssCtrl);
     ASSERT_EQ(launched_.size(), 1u);
@@ -210,7 +198,7 @@ TEST_F(DocFormLinkTest, CtrlClickOpensAPlainAddressAndStartsARangeWithASelection
 
 TEST_F(DocFormLinkTest, ALinkFieldIsFollowedAtTheReleaseOnlyWhenThePointerStayedAndCtrlAsksForIt) {
     Open(LinkFixture());
-    const Point onLink = At(1, 6);
+    const Point onLink = PointAt(1, 6);
     struct Case {
         const char* what;
         bool ctrlToFollow;
@@ -243,7 +231,7 @@ namespace {
 // text), and the range it leaves selected.
 TEST_F(DocFormMouseTest, TheSelectionBarTakesLinesParagraphsAndTheStory) {
     Open(ThreeParagraphs());
-    const Point line0 = At(0, 0), long0 = At(1, 0), last = At(2, 0);
+    const Point line0 = PointAt(0, 0), long0 = PointAt(1, 0), last = PointAt(2, 0);
     const auto bar = [&](Point p) { return Point{p.x - 20, p.y}; };
     TDocHitInfo hit;
     form().HitTest(bar(long0), hit);
@@ -276,12 +264,12 @@ TEST_F(DocFormMouseTest, TheSelectionBarTakesLinesParagraphsAndTheStory) {
 }
 
 TEST_F(DocFormMouseTest, WithDragAndDropOffAClickInASelectionPlacesTheCaretAtOnce) {
-    Open(Fixture());
+    Open(TwoShortParagraphs());
     struct Restore {
         ~Restore() { Options.Edit.DragDrop = true; }
     } restore;
     Options.Edit.DragDrop = false;
-    const Point inBeta = At(0, 8), inWord = At(0, 7);
+    const Point inBeta = PointAt(0, 8), inWord = PointAt(0, 7);
     DoubleClick(inBeta);
     for (int i = 0; i < 3; ++i) Move(Point{inBeta.x + 40 + i, inBeta.y + 40});
     ASSERT_TRUE(HasSelection(doc()));
@@ -296,7 +284,7 @@ TEST_F(DocFormMouseTest, ADoubleClickOnTheHeaderBandEditsItAndOnTheTextLeavesIt)
          "\\pard\\f0\\fs24 Alpha beta gamma.\\par}");
     TField* header = doc().Pages[0]->Header;
     ASSERT_NE(header, nullptr);
-    const Point text = At(0, 3);
+    const Point text = PointAt(0, 3);
     // The band lies above the first line of the body.
     Point band = text;
     TDocHitInfo hit;
@@ -319,7 +307,7 @@ namespace {
 // The pointer's shape over what lies under it, no button held.
 TEST_F(DocFormLinkTest, ThePointerShowsWhatAClickThereWouldDo) {
     Open(LinkFixture());
-    const Point onText = At(0, 1), onAddress = At(0, 8), onLink = At(1, 6), inToday = At(0, 22);
+    const Point onText = PointAt(0, 1), onAddress = PointAt(0, 8), onLink = PointAt(1, 6), inToday = PointAt(0, 22);
     const Point bar{onText.x - 20, onText.y};
     struct Case {
         const char* what;
@@ -352,7 +340,7 @@ namespace {
 TEST_F(DocFormMouseTest, AltDragSelectsAColumnBlockAndShortLinesGiveNoRange) {
     Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
          "Alpha beta gamma\\par Hi\\par Alpha beta gamma\\par}");
-    const Point from = At(0, 6), to = At(2, 10);
+    const Point from = PointAt(0, 6), to = PointAt(2, 10);
     Down(from, ssAlt);
     Move(Point{from.x + 5, from.y + 5}, ssAlt);
     Move(to, ssAlt);
@@ -380,7 +368,7 @@ TEST_F(DocFormMouseTest, ClickAndTypeFormatsOnADoubleClickAndAnUntypedOneGoesAtT
     Options.Edit.ClickType = true;
     Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Text.\\par\\par}");
     const int32_t last = doc().ParCount() - 1;
-    const Point lineStart = At(last, 0), text = At(0, 2);
+    const Point lineStart = PointAt(last, 0), text = PointAt(0, 2);
     // Along the empty line, the point where the proposal centres the text.
     Point centre = lineStart;
     TDocHitInfo hit;
@@ -405,7 +393,7 @@ namespace {
 
 TEST_F(DocFormMouseTest, AClickOnAPictureSelectsItAndADoubleClickOpensItsFormat) {
     Open(TextWithAPicture());
-    const Point a = At(0, 3), b = At(0, 4), text = At(0, 1);
+    const Point a = PointAt(0, 3), b = PointAt(0, 4), text = PointAt(0, 1);
     const Point onPicture{(a.x + b.x) / 2, a.y};
     TDocHitInfo hit;
     form().HitTest(onPicture, hit);

@@ -31,12 +31,6 @@ protected:
         SetPopupShower(previous_);
         DocWindowFixture::TearDown();
     }
-    Point At(int32_t par, int32_t offset) {
-        Caret(par, offset);
-        ComputeCaretXY(doc());
-        const platform::Rect r = CaretRect(doc());
-        return form().DocToClient(Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    }
     void RightClick(Point p) {
         SimulateButton(form(), mbRight, true, p.x, p.y);
         SimulateButton(form(), mbRight, false, p.x, p.y);
@@ -106,14 +100,14 @@ TEST_F(DocFormPopupTest, TheClickedPlaceChoosesTheCaretAndTheParts) {
                                                   "&Save Selection As...", "-", "Sect&ion Break", "-", "&Font...",
                                                   "Para&graph...", "&List...", "-", "&Thesaurus..."};
     // On plain text: the caret goes there, clipboard and text commands.
-    RightClick(At(0, 7));
+    RightClick(PointAt(0, 7));
     EXPECT_EQ(shown_, 1);
     EXPECT_FALSE(HasSelection(doc()));
     EXPECT_EQ(doc().Caret.Offset, 7);
     EXPECT_EQ(Captions(), clipAndText);
     EXPECT_EQ(form().PopupParts, ppClipboard | ppTextFormat);
     // Inside a selection: it stays.
-    const Point inside = At(0, 8);
+    const Point inside = PointAt(0, 8);
     Select(doc(), 0, 5, 0, 16, 0);
     RightClick(inside);
     ASSERT_TRUE(HasSelection(doc()));
@@ -124,7 +118,7 @@ TEST_F(DocFormPopupTest, TheClickedPlaceChoosesTheCaretAndTheParts) {
     const std::string text(reinterpret_cast<const char*>(doc().Par(0)->Text.Data), size_t(doc().Par(0)->Text.Size));
     const size_t link = text.find("a link");
     ASSERT_NE(link, std::string::npos);
-    RightClick(At(0, int32_t(link) + 2));
+    RightClick(PointAt(0, int32_t(link) + 2));
     EXPECT_EQ(form().PopupParts & (ppClipboard | ppHyperlink), ppClipboard | ppHyperlink);
 }
 
@@ -137,7 +131,7 @@ TEST_F(DocFormPopupTest, AFieldClickedWithASelectionElsewhereTakesTheCaretAndSho
     Point onField{};
     // The field's result follows "Page ".
     for (int32_t off = int32_t(page) + 5; off < int32_t(page) + 8 && hit.Fields.empty(); ++off) {
-        const Point a = At(0, off), b = At(0, off + 1);
+        const Point a = PointAt(0, off), b = PointAt(0, off + 1);
         onField = Point{(a.x + b.x) / 2, a.y};
         form().HitTest(onField, hit);
     }
@@ -152,7 +146,7 @@ TEST_F(DocFormPopupTest, AFieldClickedWithASelectionElsewhereTakesTheCaretAndSho
 
 TEST_F(DocFormPopupTest, APictureClickedIsSelectedAndOffersItsCommands) {
     Open(TextWithAPicture());
-    const Point a = At(0, 3), b = At(0, 4);
+    const Point a = PointAt(0, 3), b = PointAt(0, 4);
     RightClick(Point{(a.x + b.x) / 2, a.y});
     ASSERT_TRUE(HasSelection(doc()));
     EXPECT_EQ(doc().Selection->Items(0).Start.Offset, 3);
@@ -186,7 +180,7 @@ TEST_F(DocFormPopupTest, HintsTellWhereALinkLeadsAndWhatANoteSays) {
     auto hintAt = [&](const char* word, int extra = 2) {
         const size_t at = text.find(word);
         EXPECT_NE(at, std::string::npos) << word;
-        return form().HintTextAt(At(0, int32_t(at) + extra));
+        return form().HintTextAt(PointAt(0, int32_t(at) + extra));
     };
     const std::string follow = "\r\rUse Ctrl+Click to follow hyperlink";
     struct Case {

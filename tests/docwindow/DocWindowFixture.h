@@ -49,6 +49,12 @@ inline std::string ThreeParagraphs() {
     return body;
 }
 
+// "Alpha beta gamma. Delta epsilon." then "Second paragraph here.".
+inline std::string TwoShortParagraphs() {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+           "Alpha beta gamma. Delta epsilon.\\par Second paragraph here.\\par}";
+}
+
 class DocWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,6 +104,13 @@ protected:
         platform::ui::PumpEvents();
     }
     void Caret(int32_t par, int32_t offset) { GoTo(*doc_, par, offset, 0, 0); }
+    // Puts the caret at (par, offset) and returns the client point at its middle.
+    platform::Point PointAt(int32_t par, int32_t offset) {
+        Caret(par, offset);
+        ComputeCaretXY(doc());
+        const platform::Rect r = CaretRect(doc());
+        return form().DocToClient(platform::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
 
     testing_support::TempDir dir_;
     std::unique_ptr<TDoc> doc_;

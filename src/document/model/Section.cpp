@@ -224,6 +224,18 @@ void ExtendToPageSections(TDoc& doc, const TFragment& range, TFragment& out) {
     out.End = TDocPos{s->LastPar, last ? last->Text.Size : 0, 0, 0};
 }
 
+std::unique_ptr<TSection> TakeSectionOut(TDoc& doc, const TSection* section) {
+    auto it = std::find_if(doc.Sections.begin(), doc.Sections.end(),
+                           [&](const std::unique_ptr<TSection>& s) { return s.get() == section; });
+    if (it == doc.Sections.end()) return nullptr;
+    std::unique_ptr<TSection> out = std::move(*it);
+    doc.Sections.erase(it);
+    doc.SortedSections.erase(std::remove(doc.SortedSections.begin(), doc.SortedSections.end(), section),
+                             doc.SortedSections.end());
+    doc.SetFlag(dfSectionsDirty, true);
+    return out;
+}
+
 // --- Word helpers ---------------------------------------------------------------------
 
 namespace {

@@ -9,6 +9,7 @@
 // of such a run (its page section) governs the page.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "document/model/Positions.h"
@@ -153,6 +154,9 @@ enum TApplyToWhat : int32_t { awPageSettings = 0, awColumns = 1, awNoteOptions =
 void FillApplyToList(TDoc& doc, int32_t what, std::vector<int32_t>& items, int32_t& choice);
 // The range widened to whole page runs.
 void ExtendToPageSections(TDoc& doc, const TFragment& range, TFragment& out);
+// Takes a section out of the document's lists (owned and sorted) and hands
+// it to the caller; nullptr when the document does not hold it.
+std::unique_ptr<TSection> TakeSectionOut(TDoc& doc, const TSection* section);
 
 // The process-wide section record the Word reader and writer compare
 // section properties against.

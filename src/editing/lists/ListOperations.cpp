@@ -34,17 +34,6 @@ namespace {
 
 TListDialogHooks gDialogHooks;
 
-TParFormat NoPars() {
-    TParFormat f;
-    std::fill(std::begin(f.Values), std::end(f.Values), NotSet);
-    return f;
-}
-TCharFormat NoChars() {
-    TCharFormat f;
-    std::fill(std::begin(f.Values), std::end(f.Values), NotSet);
-    return f;
-}
-
 bool InList(const TPar& p) { return p.Format[paList] != 0 && p.Format[paList] != NotSet; }
 bool HasText(const TPar& p) { return p.Text.Size > 1; }
 
@@ -226,7 +215,7 @@ void LevelsFromIndents(TDoc& doc, const std::vector<int32_t>& pars) {
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     if (distinct.size() < 2 || distinct.size() > 8) return;
     for (size_t k = 0; k < candidates.size(); ++k) {
-        TParFormat f = NoPars();
+        TParFormat f = UnsetParFormat();
         f[paListLevel] = int32_t(std::lower_bound(distinct.begin(), distinct.end(), sums[k]) - distinct.begin());
         FormatPars(doc, candidates[k], candidates[k], f);
     }
@@ -258,7 +247,7 @@ void ForEachRun(TDoc& doc, const TCompoundFragment& work, S starts, J joins, A a
 
 void ApplyListToRun(TDoc& doc, TAutoList& list, int32_t first, int32_t last) {
     const int32_t level = LevelOf(list, *doc.Par(first));
-    TParFormat f = NoPars();
+    TParFormat f = UnsetParFormat();
     int32_t firstIndent = 0, leftIndent = 0;
     if (SharedListIndents(doc, list, doc.StoryOf(first), level, firstIndent, leftIndent)) {
         f[paFirstIndent] = firstIndent;
@@ -304,7 +293,7 @@ TParFormat IndentSource(TDoc& doc, int32_t first, int32_t last) {
 }
 
 void RemoveListFromRun(TDoc& doc, int32_t first, int32_t last) {
-    TParFormat f = NoPars();
+    TParFormat f = UnsetParFormat();
     if (!doc.Flag(dfConvertingListToText)) {
         const TParFormat source = IndentSource(doc, first, last);
         f[paFirstIndent] = source[paFirstIndent] == NotSet ? 0 : source[paFirstIndent];
@@ -356,8 +345,8 @@ std::unique_ptr<TCompoundFragment> ListRanges(const TDoc& doc, const TAutoList& 
 void GetListLevelFormats(TDoc& doc, const TAutoList& list, TParFormat (&pars)[9], TCharFormat (&chars)[9]) {
     bool seen[ListLevelCount] = {};
     for (int32_t v = 0; v < ListLevelCount; ++v) {
-        pars[v] = NoPars();
-        chars[v] = NoChars();
+        pars[v] = UnsetParFormat();
+        chars[v] = UnsetCharFormat();
     }
     for (int32_t i : ListPars(doc, list)) {
         TPar& p = *doc.Par(i);
@@ -368,7 +357,7 @@ void GetListLevelFormats(TDoc& doc, const TAutoList& list, TParFormat (&pars)[9]
         MakeFragment(i, 0, i, p.Text.Size, whole);
         TCharFormat common;
         RangeCharFormat(doc, whole, common, false);
-        TCharFormat c = NoChars();
+        TCharFormat c = UnsetCharFormat();
         for (int a = 0; a < CharAttributeCount; ++a)
             if (common[a] != NotSet && common[a] == mark[a] && mark[a] != DefaultCharFormat[a]) c[a] = mark[a];
         TParFormat f = p.Format;
@@ -777,7 +766,7 @@ void StepListLevel(TDoc& doc, const TCompoundFragment* fragments, const TFragmen
                 if (found >= 0) ApplyStyle(doc, nullptr, &group, nullptr, nullptr, true, found);
                 continue;
             }
-            TParFormat r = NoPars();
+            TParFormat r = UnsetParFormat();
             r[paList] = list->Handle;
             r[paListLevel] = target;
             FillParFormat(r, list->Levels[target].ParFormat);

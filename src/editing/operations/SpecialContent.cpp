@@ -302,18 +302,7 @@ public:
     }
 
 private:
-    std::unique_ptr<TSection> TakeOut() {
-        TDoc& doc = *Doc;
-        auto it = std::find_if(doc.Sections.begin(), doc.Sections.end(),
-                               [&](const std::unique_ptr<TSection>& s) { return s.get() == Section; });
-        if (it == doc.Sections.end()) return nullptr;
-        std::unique_ptr<TSection> out = std::move(*it);
-        doc.Sections.erase(it);
-        doc.SortedSections.erase(std::remove(doc.SortedSections.begin(), doc.SortedSections.end(), Section),
-                                 doc.SortedSections.end());
-        doc.SetFlag(dfSectionsDirty, true);
-        return out;
-    }
+    std::unique_ptr<TSection> TakeOut() { return TakeSectionOut(*Doc, Section); }
     std::unique_ptr<TSection> held_;
 };
 

@@ -9,6 +9,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
+#include "document/model/Section.h"
 #include "document/undo/Operation.h"
 #include "document/undo/SectionSubOperations.h"
 #include "document/undo/SubOperation.h"
@@ -80,18 +81,7 @@ public:
     }
 
 private:
-    std::unique_ptr<TSection> TakeOut() {
-        TDoc& doc = *Doc;
-        auto it = std::find_if(doc.Sections.begin(), doc.Sections.end(),
-                               [&](const std::unique_ptr<TSection>& s) { return s.get() == made_; });
-        if (it == doc.Sections.end()) return nullptr;
-        std::unique_ptr<TSection> out = std::move(*it);
-        doc.Sections.erase(it);
-        doc.SortedSections.erase(std::remove(doc.SortedSections.begin(), doc.SortedSections.end(), made_),
-                                 doc.SortedSections.end());
-        doc.SetFlag(dfSectionsDirty, true);
-        return out;
-    }
+    std::unique_ptr<TSection> TakeOut() { return TakeSectionOut(*Doc, made_); }
 
     int32_t par_;
     TSection* later_;

@@ -29,12 +29,6 @@ namespace {
 constexpr int32_t kFieldTypeToc = 13;
 constexpr int32_t kFieldTypeHyperlink = 88;
 
-TParFormat NoPars() {
-    TParFormat f;
-    std::fill(std::begin(f.Values), std::end(f.Values), NotSet);
-    return f;
-}
-
 bool SameFontFamily(int32_t a, int32_t b) {
     TCharFormat x = DefaultCharFormat, y = DefaultCharFormat;
     x[caFont] = a;
@@ -289,7 +283,7 @@ void ApplyStyle(TDoc& doc, const TCompoundFragment* fragments, const TFragment* 
     const bool progress = doc.Flag(dfStyleProgress) && work->Items(0).Start.Par == 0;
     if (progress) ProgressStart(mainEnd + 1);
     if (!reset) {
-        TParFormat f = NoPars();
+        TParFormat f = UnsetParFormat();
         f[paStyle] = styleIndex;
         for (int32_t k = 0; k < work->Count(); ++k) {
             const TFragment whole = WholeParagraphs(doc, work->Items(k));

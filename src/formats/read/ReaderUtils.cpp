@@ -65,6 +65,24 @@ int32_t PlainRunLength(const char* bytes, size_t maximum) {
 
 // --- Styles ----------------------------------------------------------------------
 
+void AppendSpecialChar(TPar& par, uint8_t code) {
+    AppendParagraphTag(par.Content, tkSpecialChar, code);
+    par.Text.AppendByte(code);
+}
+
+void AppendTextByteToPar(TPar& par, uint8_t b) {
+    switch (b) {
+    case 0x09: AppendSpecialChar(par, scTab); return;
+    case 0x96: AppendSpecialChar(par, scEnDash); return;
+    case 0x97: AppendSpecialChar(par, scEmDash); return;
+    case 0xA0: AppendSpecialChar(par, scNonBreakingSpace); return;
+    default:
+        if (b < 0x20) return;
+        par.Content.AppendByte(b);
+        par.Text.AppendByte(b);
+    }
+}
+
 int32_t StyleIndexOfNumber(const TStyleList& styles, int32_t number) {
     for (int i = styles.Count() - 1; i >= 0; --i)
         if (styles[i].FileNumber == number) return i;

@@ -42,6 +42,12 @@ struct TReaderFields {
 bool IsOrdinaryTextByte(uint8_t b);
 // The number of leading ordinary bytes, at most `maximum`.
 int32_t PlainRunLength(const char* bytes, size_t maximum);
+// Appends a special character (tab, dash, no-break space...) to a paragraph:
+// its tag to the content and its code to the plain text.
+void AppendSpecialChar(TPar& par, uint8_t code);
+// Appends one byte of 1252 text to a paragraph: tab, dashes and the no-break
+// space become special characters, other control codes are dropped.
+void AppendTextByteToPar(TPar& par, uint8_t b);
 
 // Index of the last style whose file number is `number`; 0 (Normal) when none.
 int32_t StyleIndexOfNumber(const TStyleList& styles, int32_t number);

@@ -41,6 +41,18 @@ TListLevelIndents& ListLevelIndents() { static TListLevelIndents f; return f; }
 void FillNotSet(TCharFormat& f) { std::fill(std::begin(f.Values), std::end(f.Values), NotSet); }
 void FillNotSet(TParFormat& f) { std::fill(std::begin(f.Values), std::end(f.Values), NotSet); }
 
+TCharFormat UnsetCharFormat() {
+    TCharFormat f;
+    FillNotSet(f);
+    return f;
+}
+
+TParFormat UnsetParFormat() {
+    TParFormat f;
+    FillNotSet(f);
+    return f;
+}
+
 bool IsSet(int32_t v) { return v != NotSet; }
 
 // Raised by the replace prompt's Cancel; ends an import with false.

@@ -66,6 +66,9 @@ enum : uint32_t {
 void GetEffectiveStyleFormat(TStyle& style, TCharFormat* charFormat, TParFormat* parFormat, uint32_t flags);
 void OverlayCharFormat(TCharFormat& target, const TCharFormat& source);
 void OverlayParFormat(TParFormat& target, const TParFormat& source);
+// Formats with every attribute NotSet: applied as they are, they change nothing.
+TCharFormat UnsetCharFormat();
+TParFormat UnsetParFormat();
 
 class TImportStylesInfo {
 public:

@@ -143,23 +143,9 @@ void TDocxReader::Emit() {
     }
 }
 
-void TDocxReader::AppendSpecial(uint8_t code) {
-    AppendParagraphTag(CurPar().Content, tkSpecialChar, code);
-    CurPar().Text.AppendByte(code);
-}
+void TDocxReader::AppendSpecial(uint8_t code) { AppendSpecialChar(CurPar(), code); }
 
-void TDocxReader::AppendTextByte(uint8_t b) {
-    switch (b) {
-    case 0x09: AppendSpecial(scTab); return;
-    case 0x96: AppendSpecial(scEnDash); return;
-    case 0x97: AppendSpecial(scEmDash); return;
-    case 0xA0: AppendSpecial(scNonBreakingSpace); return;
-    default:
-        if (b < 0x20) return;
-        CurPar().Content.AppendByte(b);
-        CurPar().Text.AppendByte(b);
-    }
-}
+void TDocxReader::AppendTextByte(uint8_t b) { AppendTextByteToPar(CurPar(), b); }
 
 void TDocxReader::AppendUnicode(char16_t c) {
     if (c < 0x20 && c != 0x09) return;

@@ -159,24 +159,9 @@ void TRtfReader::AppendText(const char* bytes, int32_t n) {
     par.Text.Append(bytes, n);
 }
 
-void TRtfReader::AppendSpecial(uint8_t code) {
-    TPar& par = CurPar();
-    AppendParagraphTag(par.Content, tkSpecialChar, code);
-    par.Text.AppendByte(code);
-}
+void TRtfReader::AppendSpecial(uint8_t code) { AppendSpecialChar(CurPar(), code); }
 
-void TRtfReader::AppendTextByte(uint8_t b) {
-    switch (b) {
-    case 0x09: AppendSpecial(scTab); return;
-    case 0x96: AppendSpecial(scEnDash); return;
-    case 0x97: AppendSpecial(scEmDash); return;
-    case 0xA0: AppendSpecial(scNonBreakingSpace); return;
-    default:
-        if (b < 0x20) return;
-        CurPar().Content.AppendByte(b);
-        CurPar().Text.AppendByte(b);
-    }
-}
+void TRtfReader::AppendTextByte(uint8_t b) { AppendTextByteToPar(CurPar(), b); }
 
 void TRtfReader::AppendUnicode(int32_t n) {
     const char16_t c = char16_t(uint16_t(uint32_t(n)));
