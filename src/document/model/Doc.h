@@ -277,6 +277,8 @@ public:
     // Ends the main-story paragraph with a break tag of the section: its
     // paragraph mark becomes the section-break character.
     void SetSectionBreak(int32_t par, TSection& section);
+    // The paragraph's section break becomes its paragraph mark again.
+    void ClearSectionBreak(int32_t par);
     TSection* SectionByHandle(int32_t handle) const;
     int32_t ParCount() const { return int32_t(Paragraphs.size()); }
     TPar* Par(int32_t i) const { return i >= 0 && i < ParCount() ? Paragraphs[size_t(i)].get() : nullptr; }

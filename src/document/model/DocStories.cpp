@@ -92,6 +92,19 @@ void TDoc::SetSectionBreak(int32_t parIndex, TSection& section) {
     Flags[dfSectionColumnsDirty] = 1;
 }
 
+void TDoc::ClearSectionBreak(int32_t parIndex) {
+    TPar* par = Par(parIndex);
+    if (!par) return;
+    TMemory& c = par->Content;
+    if (IsTagBefore(c, c.Size) && TagKindAt(c.Data + c.Size - ParTagSize) == tkSectionBreak)
+        c.SetSize(c.Size - ParTagSize);
+    AppendParagraphTag(c, tkSpecialChar, scParagraphEnd);
+    BuildPlainText(c, par->Text);
+    par->Invalidate();
+    Flags[dfSectionsDirty] = 1;
+    Flags[dfSectionColumnsDirty] = 1;
+}
+
 // --- Stories ------------------------------------------------------------------------
 
 int32_t TDoc::StoryOf(int32_t par) const {

@@ -284,12 +284,7 @@ public:
             doc.Sections.insert(doc.Sections.begin(), std::move(held_));
             doc.SetSectionBreak(Par, *Section);
         } else {
-            TMemory& c = p->Content;
-            if (IsTagBefore(c, c.Size) && TagKindAt(c.Data + c.Size - ParTagSize) == tkSectionBreak)
-                c.SetSize(c.Size - ParTagSize);
-            AppendParagraphTag(c, tkSpecialChar, scParagraphEnd);
-            BuildPlainText(c, p->Text);
-            p->Invalidate();
+            doc.ClearSectionBreak(Par);
             held_ = TakeOut();
         }
         doc.SetFlag(dfSectionsDirty, true);

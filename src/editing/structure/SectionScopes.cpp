@@ -60,12 +60,7 @@ public:
             doc.Sections.insert(it, std::move(held_));
             doc.SetSectionBreak(par_, *made_);
         } else {
-            TMemory& c = p->Content;
-            if (IsTagBefore(c, c.Size) && TagKindAt(c.Data + c.Size - ParTagSize) == tkSectionBreak)
-                c.SetSize(c.Size - ParTagSize);
-            AppendParagraphTag(c, tkSpecialChar, scParagraphEnd);
-            BuildPlainText(c, p->Text);
-            p->Invalidate();
+            doc.ClearSectionBreak(par_);
             held_ = TakeOut();
         }
         for (int i = 0; i < 6; ++i) std::swap(later_->HeaderFooter[i], laterSlots_[i]);
