@@ -9,6 +9,7 @@
 #include "document/model/Section.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/word/WordSprms.h"
+#include "foundation/graphics/Fonts.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/ole/CompoundFile.h"
 #include "platform/text/CodePages.h"
@@ -85,6 +86,7 @@ public:
         PapBin = std::move(pap);
     }
     void SetDataStream(platform::TCompoundStream* data) { Data = data; }
+    void SetFonts(std::vector<int32_t> fonts) { Fonts = std::move(fonts); }
 
     // Reads `count` bytes at `offset` of a stream, or throws.
     static std::string ReadAt(platform::TCompoundStream& s, uint64_t offset, uint64_t count) {
@@ -151,7 +153,7 @@ private:
                 base[caSize] = 20;
                 TCharFormat set;
                 for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
-                word::ApplyCharSprms(chpx, Word97, base, set);
+                word::ApplyCharSprms(chpx, Word97, base, set, &Fonts);
                 RunFormat = base;
                 for (int a = 0; a < CharAttributeCount; ++a)
                     if (set[a] != NotSet) RunFormat[a] = set[a];
@@ -218,7 +220,7 @@ private:
         if (PieceSprms.empty()) return;
         TCharFormat set;
         for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
-        word::ApplyCharSprms(PieceSprms, Word97, Current, set);
+        word::ApplyCharSprms(PieceSprms, Word97, Current, set, &Fonts);
         for (int a = 0; a < CharAttributeCount; ++a)
             if (set[a] != NotSet) Current[a] = set[a];
     }
@@ -312,6 +314,7 @@ private:
     bool NeedParFormat = true;
     bool ForceFormats = true;
     std::string PieceSprms;
+    std::vector<int32_t> Fonts;   // font table index of each file font number
     const uint32_t AnsiCodePage = platform::SystemAnsiCodePage();
     int Depth = 0;
     int Ignored = 0;                     // fields past the stack's depth
@@ -372,6 +375,28 @@ void ReadProperties(TDoc& doc, std::string_view fib, bool word97, platform::TCom
     take(props.LastAuthor, summary.lastAuthor);
 }
 
+// The font table index of each font of the file, in file order. A font no
+// installed font matches by name is looked up by its alternative name.
+std::vector<int32_t> ReadFonts(std::string_view fib, bool word97, platform::TCompoundStream& stream) {
+    const size_t at = word97 ? 0x112 : 0xD0;
+    const uint32_t lcb = Le32(fib, at + 4);
+    std::vector<int32_t> map;
+    if (lcb == 0) return map;
+    std::vector<word::TFontEntry> fonts;
+    if (!word::ParseFontTable(TWordReader::ReadAt(stream, Le32(fib, at), lcb), word97, fonts)) throw TReadError();
+    map.reserve(fonts.size());
+    for (const word::TFontEntry& f : fonts) {
+        int32_t index = -1;
+        if (FontManager) {
+            const bool useAlt = !f.altName.empty() && FontManager->FindFontByName(f.name) < 0;
+            const std::string& name = useAlt ? f.altName : f.name;
+            if (!name.empty()) index = FontManager->FontIndex(name, f.charset, true);
+        }
+        map.push_back(index < 0 ? DefaultCharFormat[caFont] : index);
+    }
+    return map;
+}
+
 } // namespace
 
 namespace word {
@@ -421,6 +446,57 @@ std::vector<std::pair<size_t, std::u16string>> ParseStringTable(std::string_view
         out.emplace_back(i, std::move(text));
     }
     return out;
+}
+
+bool ParseFontTable(std::string_view s, bool word97, std::vector<TFontEntry>& fonts) {
+    fonts.clear();
+    const uint32_t codePage = platform::SystemAnsiCodePage();
+    // Each entry: its size less one, the character set at 4, the position
+    // of the alternative name at 5, the name from 40 (UTF-16) or 6 (bytes).
+    auto entry = [&](std::string_view e) {
+        TFontEntry f;
+        f.charset = uint8_t(e[4]);
+        const size_t alt = uint8_t(e[5]);
+        std::u16string name;
+        if (word97) {
+            for (size_t at = 40; at + 2 <= e.size(); at += 2) name.push_back(char16_t(Le16(e, at)));
+        } else if (e.size() > 6) {
+            name = platform::BytesToUtf16(e.substr(6), codePage);
+        }
+        auto cut = [](std::u16string t) {
+            const size_t zero = t.find(char16_t(0));
+            return zero == std::u16string::npos ? t : t.substr(0, zero);
+        };
+        f.name = platform::Utf16ToBytes(cut(name), codePage);
+        if (alt != 0 && alt < name.size()) f.altName = platform::Utf16ToBytes(cut(name.substr(alt)), codePage);
+        fonts.push_back(std::move(f));
+    };
+    const size_t minimum = word97 ? 40 : 6;
+    if (word97) {
+        if (s.size() < 4) return s.empty();
+        const uint64_t count = Le32(s, 0);
+        // Every entry takes at least its fixed part: a count past that is
+        // not believed before anything is kept for it.
+        if (count > (s.size() - 4) / minimum) return false;
+        size_t at = 4;
+        for (uint64_t i = 0; i < count; ++i) {
+            if (at >= s.size()) return false;
+            const size_t size = size_t(uint8_t(s[at])) + 1;
+            if (size < minimum || size > s.size() - at) return false;
+            entry(s.substr(at, size));
+            at += size;
+        }
+        return true;
+    }
+    // The block's own length bounds the walk: what follows it is padding.
+    const size_t end = s.size() >= 2 ? std::min<size_t>(s.size(), Le16(s, 0)) : 0;
+    for (size_t at = 2; at < end;) {
+        const size_t size = size_t(uint8_t(s[at])) + 1;
+        if (size < minimum || size > end - at) return false;
+        entry(s.substr(at, size));
+        at += size;
+    }
+    return true;
 }
 
 namespace {
@@ -585,6 +661,7 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         std::unique_ptr<platform::TCompoundStream> data;
         if (word97) data = storage->OpenStream("Data");
         reader.SetDataStream(word97 ? data.get() : word.get());
+        reader.SetFonts(ReadFonts(fib, word97, *tableStream));
         ReadProperties(doc, fib, word97, *tableStream, *storage);
         reader.ReadText(pieces, 0, ccpText, codePage);
     } catch (const TReadError&) {

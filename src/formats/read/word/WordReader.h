@@ -42,6 +42,19 @@ struct TPiece {
 // A string or its extra data past the table's end ends the table.
 std::vector<std::pair<size_t, std::u16string>> ParseStringTable(std::string_view sttb, bool word97);
 
+// One entry of a font table: its name, the alternative name it may carry
+// (empty when none) and its character set. Names are bytes of the system
+// code page.
+struct TFontEntry {
+    std::string name, altName;
+    uint8_t charset = 0;
+};
+
+// The entries of a font table block (Word 97: a 32-bit count, then the
+// entries; Word 6/95: a 16-bit length, then entries to the block's end).
+// False when an entry or the count runs past the block.
+bool ParseFontTable(std::string_view block, bool word97, std::vector<TFontEntry>& fonts);
+
 // The sprms a piece's property modifier stands for: a group of the CLX
 // (odd prm) or one sprm in the prm itself.
 std::string PrmSprms(uint16_t prm, bool word97, const std::vector<std::string_view>& groups);

@@ -168,7 +168,12 @@ std::string_view PapxSprms(std::string_view papx, bool word97) {
     return papx.size() > skip ? papx.substr(skip) : std::string_view();
 }
 
-void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& t) {
+void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& t,
+                    const std::vector<int32_t>* fonts) {
+    auto font = [&](uint16_t ftc) {
+        if (!fonts) return;
+        t[caFont] = ftc < fonts->size() ? (*fonts)[ftc] : DefaultCharFormat[caFont];
+    };
     auto toggle = [&](int attr, uint8_t v) {
         if (v == 0x81 && t[attr] == 0x7FFF0081) {  // two opposites cancel
             t[attr] = NotSet;
@@ -192,6 +197,7 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
             case 0x0858: toggle(caEmboss, b); break;
             case 0x0854: toggle(caEngrave, b); break;
             case 0x4A43: t[caSize] = uint16_t(w); break;
+            case 0x4A4F: font(uint16_t(w)); break;
             case 0x2A3E: t[caUnderline] = Underline(b); break;
             case 0x6877: t[caUnderlineColor] = int32_t(Le32(o, 0)); break;
             case 0x6870: t[caColor] = int32_t(Le32(o, 0)); break;
@@ -214,6 +220,7 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
             case 90: toggle(caSmallCaps, b); break;
             case 91: toggle(caAllCaps, b); break;
             case 99: t[caSize] = uint16_t(w); break;
+            case 93: font(uint16_t(w)); break;
             case 94: t[caUnderline] = Underline(b); break;
             case 98: t[caColor] = int32_t(b <= 16 ? kPalette[b] : kPalette[0]); break;
             case 104: t[caVertPos] = b <= 2 ? b : 0; break;

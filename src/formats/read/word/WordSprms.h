@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/styles/Formats.h"
 
@@ -34,8 +35,11 @@ bool FindInFkp(std::string_view page, uint32_t fc, bool paragraph, bool word97, 
                uint32_t& runStart, uint32_t& runEnd);
 
 // Character sprms over `target` (toggles resolved against `base`, what the
-// text has without the exception).
-void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& target);
+// text has without the exception). `fonts` maps the file's font numbers to
+// the font table; a number it does not hold gives the default font. Without
+// it the font sprms are passed over.
+void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& target,
+                    const std::vector<int32_t>* fonts = nullptr);
 
 // Paragraph sprms over `target`. `huge` reads the grpprl a huge-PAPX sprm
 // names (by its offset in the data stream); it is never followed from a

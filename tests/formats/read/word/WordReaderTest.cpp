@@ -9,6 +9,7 @@
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
 #include "formats/read/DocLoad.h"
+#include "foundation/graphics/Fonts.h"
 #include "formats/read/word/WordReader.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "platform/ole/CompoundFile.h"
@@ -49,6 +50,7 @@ struct TWordFile {
     bool hasPapx = false;
     std::string dataStream;           // nonempty: a "Data" stream
     std::string assoc;                // the associated strings (Word 97)
+    std::string fontTable;            // the font table block
     std::vector<std::pair<std::string, std::string>> moreStreams;
     std::function<void(std::string& chpPage, std::string& papPage)> damagePages;
 
@@ -135,6 +137,11 @@ struct TWordFile {
                 if (!chpRuns.empty()) bin(chpNumber, 0xFA);
                 if (hasPapx) bin(chpNumber + 1, 0x102);
             }
+            if (!fontTable.empty()) {
+                Put32(word, 0x112, uint32_t(table.size()));
+                Put32(word, 0x116, uint32_t(fontTable.size()));
+                table += fontTable;
+            }
             if (!assoc.empty()) {
                 Put32(word, 0x19A, uint32_t(table.size()));
                 Put32(word, 0x19E, uint32_t(assoc.size()));
@@ -144,6 +151,11 @@ struct TWordFile {
             Put32(word, fcClx, uint32_t(word.size()));
             Put32(word, fcClx + 4, uint32_t(clx.size()));
             word += clx;
+            if (!fontTable.empty()) {
+                Put32(word, 0xD0, uint32_t(word.size()));
+                Put32(word, 0xD4, uint32_t(fontTable.size()));
+                word += fontTable;
+            }
         }
         if (truncateWord) word.resize(truncateWord);
         platform::TCompoundBuilder tree;
@@ -196,6 +208,28 @@ TWordFile OnePiece(std::u16string text, bool eightBit = false) {
     TWordFile f;
     f.pieces.push_back({std::move(text), eightBit});
     return f;
+}
+
+// A font table entry: the name, then the alternative name when given.
+std::string FontEntry(bool word97, const std::string& name, uint8_t charset, const std::string& alt = "") {
+    std::string e(word97 ? 40 : 6, '\0');
+    const std::string names = name + '\0' + (alt.empty() ? "" : alt + '\0');
+    for (char c : names) {
+        if (word97) e += {c, '\0'};
+        else e += c;
+    }
+    e[0] = char(e.size() - 1);
+    e[4] = char(charset);
+    e[5] = char(alt.empty() ? 0 : name.size() + 1);
+    return e;
+}
+
+std::string FontTable(bool word97, const std::vector<std::string>& entries) {
+    std::string t(word97 ? 4 : 2, '\0');
+    for (const std::string& e : entries) t += e;
+    if (word97) Put32(t, 0, uint32_t(entries.size()));
+    else Put16(t, 0, uint16_t(t.size()));
+    return t;
 }
 
 const char kReadError[] = "Error opening document \"test.doc\".";
@@ -426,6 +460,8 @@ TEST(WordReader, FileFromAnotherProgram) {
     EXPECT_NE(rtf_test::FormatAt(first, 0)[caBold], 1);
     EXPECT_EQ(rtf_test::FormatAt(first, 16)[caBold], 1);
     EXPECT_NE(rtf_test::FormatAt(first, 27)[caBold], 1);
+    // The run names its face by a number of the file's font table.
+    EXPECT_EQ(FontManager->FaceNameOf(rtf_test::FormatAt(first, 0)[caFont]), "Times New Roman");
     const TPar& second = *doc.Par(1);
     EXPECT_EQ(second.Format[paAlignment], 1);
     // "é" is in the code page; "€" too (0x80 in 1252).
@@ -521,6 +557,98 @@ TEST(WordReader, StringTables) {
         }
         EXPECT_EQ(got, c.strings);
     }
+}
+
+TEST(WordReader, FontTables) {
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        bool word97;
+        bool ok;
+        std::vector<std::string> names, alts;
+        std::vector<int> charsets;
+    };
+    std::string countPast = FontTable(true, {FontEntry(true, "Arial", 0)});
+    Put32(countPast, 0, 2);
+    std::string hugeCount = FontTable(true, {FontEntry(true, "Arial", 0)});
+    Put32(hugeCount, 0, 0xFFFFFFFF);
+    std::string sizePast = FontTable(true, {FontEntry(true, "Arial", 0)});
+    sizePast.resize(sizePast.size() - 4);
+    std::string shortEntry = FontTable(true, {std::string(10, '\x09')});
+    std::string padded6 = FontTable(false, {FontEntry(false, "Courier", 0)}) + std::string(3, '\0');
+    std::string cut6 = FontTable(false, {FontEntry(false, "Courier", 0)});
+    Put16(cut6, 0, uint16_t(cut6.size() + 1));
+    cut6[2] = char(uint8_t(cut6[2]) + 1);
+    const TCase cases[] = {
+        {"Word 97 names, charsets and alternative names",
+         FontTable(true, {FontEntry(true, "Times New Roman", 0), FontEntry(true, "Symbol", 2),
+                          FontEntry(true, "Nowhere", 0, "Arial")}),
+         true, true, {"Times New Roman", "Symbol", "Nowhere"}, {"", "", "Arial"}, {0, 2, 0}},
+        {"Word 6 entries to the block's length", padded6, false, true, {"Courier"}, {""}, {0}},
+        {"Word 6 alternative name", FontTable(false, {FontEntry(false, "Helv", 0, "Arial")}), false, true,
+         {"Helv"}, {"Arial"}, {0}},
+        {"empty", "", true, true, {}, {}, {}},
+        {"count past the entries", countPast, true, false, {}, {}, {}},
+        {"count past any block", hugeCount, true, false, {}, {}, {}},
+        {"entry past the block", sizePast, true, false, {}, {}, {}},
+        {"entry shorter than its fixed part", shortEntry, true, false, {}, {}, {}},
+        {"Word 6 entry past the block", cut6, false, false, {}, {}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<word::TFontEntry> fonts;
+        EXPECT_EQ(word::ParseFontTable(c.bytes, c.word97, fonts), c.ok);
+        if (!c.ok) continue;
+        std::vector<std::string> names, alts;
+        std::vector<int> charsets;
+        for (const word::TFontEntry& f : fonts) {
+            names.push_back(f.name);
+            alts.push_back(f.altName);
+            charsets.push_back(f.charset);
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(alts, c.alts);
+        EXPECT_EQ(charsets, c.charsets);
+    }
+}
+
+TEST(WordReader, RunsTakeTheirFontsFromTheFontTable) {
+    testing_support::EnsureManagers();
+    struct TCase {
+        const char* name;
+        std::vector<std::string> fonts;
+        int ftc;
+        std::string face;   // empty: the default font
+    };
+    const TCase cases[] = {
+        {"second entry", {"Liberation Serif", "DejaVu Sans"}, 1, "DejaVu Sans"},
+        {"alternative name of a face not installed", {"", "DejaVu Sans Mono"}, 0, "DejaVu Sans Mono"},
+        {"number past the table", {"DejaVu Sans"}, 5, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"Face\r");
+        f.chpRuns = {{0, 8, std::string("\x4F\x4A", 2) + char(c.ftc) + '\0'}, {8, 10, ""}};
+        std::vector<std::string> entries;
+        for (const std::string& name : c.fonts)
+            entries.push_back(name.empty() ? FontEntry(true, "No Such Face Here", 0, "DejaVu Sans Mono")
+                                           : FontEntry(true, name, 0));
+        f.fontTable = FontTable(true, entries);
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+        const int32_t font = rtf_test::FormatAt(*doc.Par(0), 0)[caFont];
+        if (c.face.empty()) EXPECT_EQ(font, DefaultCharFormat[caFont]);
+        else EXPECT_EQ(FontManager->FaceNameOf(font), c.face);
+    }
+    // A font table whose count runs past its entries ends the read.
+    TWordFile cut = OnePiece(u"Face\r");
+    std::string table = FontTable(true, {FontEntry(true, "Arial", 0)});
+    Put32(table, 0, 3);
+    cut.fontTable = table;
+    const TReadResult r = ReadFile(cut.Build());
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], kReadError);
 }
 
 TEST(WordReader, DocumentProperties) {

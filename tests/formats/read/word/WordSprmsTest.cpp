@@ -139,6 +139,30 @@ TEST(WordSprms, CharacterSprms) {
     }
 }
 
+TEST(WordSprms, FontSprmsGoThroughTheFontMap) {
+    const std::vector<int32_t> fonts = {7, 9};
+    struct TCase {
+        const char* name;
+        std::string grpprl;
+        bool word97;
+        const std::vector<int32_t>* map;
+        int32_t value;
+    };
+    const TCase cases[] = {
+        {"second font", B({0x4F, 0x4A, 1, 0}), true, &fonts, 9},
+        {"number past the map", B({0x4F, 0x4A, 2, 0}), true, &fonts, DefaultCharFormat[caFont]},
+        {"Word 6 first font", B({93, 0, 0}), false, &fonts, 7},
+        {"Word 6 number past the map", B({93, 0xFF, 0xFF}), false, &fonts, DefaultCharFormat[caFont]},
+        {"no map: passed over", B({0x4F, 0x4A, 1, 0}), true, nullptr, NotSet},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCharFormat f = Unset();
+        ApplyCharSprms(c.grpprl, c.word97, DefaultCharFormat, f, c.map);
+        EXPECT_EQ(f[caFont], c.value);
+    }
+}
+
 TEST(WordSprms, ParagraphSprms) {
     struct TCase {
         const char* name;
