@@ -10,6 +10,7 @@
 #include "document/model/ParTags.h"
 #include "formats/read/DocLoad.h"
 #include "foundation/graphics/Fonts.h"
+#include "foundation/styles/Styles.h"
 #include "formats/read/word/WordReader.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "platform/ole/CompoundFile.h"
@@ -460,6 +461,17 @@ TEST(WordReader, FileFromAnotherProgram) {
     EXPECT_NE(rtf_test::FormatAt(first, 0)[caBold], 1);
     EXPECT_EQ(rtf_test::FormatAt(first, 16)[caBold], 1);
     EXPECT_NE(rtf_test::FormatAt(first, 27)[caBold], 1);
+    // Its style sheet: built-in styles by their own names, user styles by
+    // the file's, each on its based-on style; the text takes Normal's 12 points.
+    const TStyleList& styles = *doc.Styles;
+    ASSERT_GE(styles.Count(), 4);
+    EXPECT_EQ(styles[0].Name, "Normal");
+    EXPECT_EQ(styles[1].Name, "Heading");
+    EXPECT_EQ(styles[1].BuiltInType, -1);
+    EXPECT_EQ(styles[3].Name, "List");
+    EXPECT_EQ(styles[styles[3].BasedOn].Name, "Body Text");
+    EXPECT_EQ(first.Format[paStyle], 0);
+    EXPECT_EQ(rtf_test::FormatAt(first, 0)[caSize], 24);
     // The run names its face by a number of the file's font table.
     EXPECT_EQ(FontManager->FaceNameOf(rtf_test::FormatAt(first, 0)[caFont]), "Times New Roman");
     const TPar& second = *doc.Par(1);
