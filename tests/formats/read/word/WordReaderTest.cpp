@@ -52,11 +52,13 @@ struct TWordFile {
     std::string dataStream;           // nonempty: a "Data" stream
     std::string assoc;                // the associated strings (Word 97)
     std::string fontTable;            // the font table block
+    std::string styleSheet;           // the style sheet block (Word 97)
+    uint16_t papStyle = 0;            // the style number of the paragraph run
     std::vector<std::pair<std::string, std::string>> moreStreams;
     std::function<void(std::string& chpPage, std::string& papPage)> damagePages;
 
     // An FKP page with the runs (file offsets) and their exceptions.
-    static std::string Page(const std::vector<TRun>& runs, bool paragraph) {
+    static std::string Page(const std::vector<TRun>& runs, bool paragraph, uint16_t style = 0) {
         std::string page(512, '\0');
         const size_t n = runs.size(), entry = paragraph ? 13 : 1;
         for (size_t i = 0; i < n; ++i) Put32(page, 4 * i, runs[i].from);
@@ -66,7 +68,7 @@ struct TWordFile {
             if (runs[i].grpprl.empty() && !paragraph) continue;
             std::string ex = runs[i].grpprl;
             if (paragraph) {
-                ex = std::string(2, '\0') + ex;          // style 0
+                ex = std::string{char(style & 0xFF), char(style >> 8)} + ex;
                 if (ex.size() % 2 == 0) ex += '\0';      // 2 * cb - 1 bytes
             }
             at -= ex.size() + 1;
@@ -122,7 +124,7 @@ struct TWordFile {
                 std::vector<TRun> chp;
                 for (const TRun& r : chpRuns) chp.push_back({uint32_t(1536 + r.from), uint32_t(1536 + r.to), r.grpprl});
                 std::string chpPage = Page(chp, false);
-                std::string papPage = Page({{1536, uint32_t(1536 + text.size()), papSprms}}, true);
+                std::string papPage = Page({{1536, uint32_t(1536 + text.size()), papSprms}}, true, papStyle);
                 if (damagePages) damagePages(chpPage, papPage);
                 const uint32_t chpNumber = uint32_t(word.size() / 512);
                 word += chpPage + papPage;
@@ -137,6 +139,11 @@ struct TWordFile {
                 };
                 if (!chpRuns.empty()) bin(chpNumber, 0xFA);
                 if (hasPapx) bin(chpNumber + 1, 0x102);
+            }
+            if (!styleSheet.empty()) {
+                Put32(word, 0xA2, uint32_t(table.size()));
+                Put32(word, 0xA6, uint32_t(styleSheet.size()));
+                table += styleSheet;
             }
             if (!fontTable.empty()) {
                 Put32(word, 0x112, uint32_t(table.size()));
@@ -231,6 +238,47 @@ std::string FontTable(bool word97, const std::vector<std::string>& entries) {
     if (word97) Put32(t, 0, uint32_t(entries.size()));
     else Put16(t, 0, uint16_t(t.size()));
     return t;
+}
+
+// A Word 97 style description: identifier, kind, based-on and next
+// numbers, name, and its paragraph and character sprms.
+struct TStd {
+    uint16_t sti = 4094;
+    uint8_t kind = 1;
+    uint16_t basedOn = 4095, next = 0;
+    std::u16string name;
+    std::string parSprms, charSprms;
+};
+
+std::string StdBytes(const TStd& d) {
+    std::string e(10, '\0');
+    Put16(e, 0, d.sti);
+    Put16(e, 2, uint16_t(d.kind | d.basedOn << 4));
+    Put16(e, 4, uint16_t(d.next << 4));
+    e += {char(d.name.size()), '\0'};
+    for (char16_t c : d.name) e += {char(c & 0xFF), char(c >> 8)};
+    e += std::string(2, '\0');
+    auto upx = [&](const std::string& bytes) {
+        if (e.size() % 2) e += '\0';
+        e += {char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
+        e += bytes;
+    };
+    if (d.kind == 1) upx(std::string(2, '\0') + d.parSprms);
+    upx(d.charSprms);
+    return e;
+}
+
+// A style sheet; an empty string stands for an empty slot.
+std::string StyleSheet(const std::vector<std::string>& stds) {
+    std::string s(20, '\0');
+    Put16(s, 0, 18);
+    Put16(s, 2, uint16_t(stds.size()));
+    Put16(s, 4, 10);
+    for (const std::string& d : stds) {
+        s += {char(d.size() & 0xFF), char(d.size() >> 8)};
+        s += d;
+    }
+    return s;
 }
 
 const char kReadError[] = "Error opening document \"test.doc\".";
@@ -658,6 +706,93 @@ TEST(WordReader, RunsTakeTheirFontsFromTheFontTable) {
     Put32(table, 0, 3);
     cut.fontTable = table;
     const TReadResult r = ReadFile(cut.Build());
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], kReadError);
+}
+
+TEST(WordReader, StyleSheets) {
+    const std::string normal = StdBytes({0, 1, 4095, 0, u"Normal", "", std::string("\x43\x4A\x18\x00", 4)});
+    const std::string quote = StdBytes({4094, 1, 0, 1, u"Quote,Cite", "\x03\x24\x01", "\x35\x08\x01"});
+    const std::string emphasis = StdBytes({4094, 2, 4095, 2, u"Emphasis", "", "\x36\x08\x01"});
+    std::string headerPast = StyleSheet({normal});
+    Put16(headerPast, 0, 0xFFF0);
+    std::string stdPast = StyleSheet({normal});
+    stdPast.resize(stdPast.size() - 1);
+    std::string namePast = normal;
+    Put16(namePast, 10, 0x7000);
+    std::string upxPast = normal;
+    Put16(upxPast, upxPast.size() - 6, 0x0100);
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        bool ok;
+        std::vector<std::string> names;
+        std::vector<int> kinds, basedOn;
+    };
+    const TCase cases[] = {
+        {"paragraph, character and empty slot", StyleSheet({normal, "", quote, emphasis}), true,
+         {"Normal", "Quote,Cite", "Emphasis"}, {1, 1, 2}, {4095, 0, 4095}},
+        {"count past the descriptions", StyleSheet({normal}).substr(0, 20), true, {}, {}, {}},
+        {"header past the block", headerPast, false, {}, {}, {}},
+        {"description past the block", stdPast, false, {}, {}, {}},
+        {"name past its description", StyleSheet({namePast}), false, {}, {}, {}},
+        {"property exception past its description", StyleSheet({upxPast}), false, {}, {}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<word::TStyleEntry> styles;
+        EXPECT_EQ(word::ParseStyleSheet(c.bytes, true, styles), c.ok);
+        if (!c.ok) continue;
+        std::vector<std::string> names;
+        std::vector<int> kinds, basedOn;
+        for (const word::TStyleEntry& e : styles) {
+            names.push_back(e.name);
+            kinds.push_back(e.kind);
+            basedOn.push_back(e.basedOn);
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(basedOn, c.basedOn);
+    }
+    std::vector<word::TStyleEntry> styles;
+    ASSERT_TRUE(word::ParseStyleSheet(StyleSheet({quote}), true, styles));
+    ASSERT_EQ(styles.size(), 1u);
+    EXPECT_EQ(styles[0].parSprms, "\x03\x24\x01");
+    EXPECT_EQ(styles[0].charSprms, "\x35\x08\x01");
+}
+
+TEST(WordReader, ParagraphsAndRunsStartFromTheirStyle) {
+    testing_support::EnsureManagers();
+    // Normal is 12 points; "Quote" on Normal is centred and bold; the
+    // paragraph's own exception adds a left indent.
+    TWordFile f = OnePiece(u"Quoted\r");
+    f.chpRuns = {{0, 14, ""}};
+    f.hasPapx = true;
+    f.papStyle = 2;
+    f.papSprms = std::string("\x0F\x84\xA0\x05", 4);
+    f.styleSheet = StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", "", std::string("\x43\x4A\x18\x00", 4)}),
+                               StdBytes({1, 1, 0, 0, u"heading 1", "", ""}),
+                               StdBytes({4094, 1, 0, 2, u"Quote,Cite", "\x03\x24\x01", "\x35\x08\x01"}),
+                               StdBytes({4094, 2, 4095, 3, u"Emphasis", "", "\x36\x08\x01"})});
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+    const TStyleList& styles = *doc.Styles;
+    ASSERT_EQ(styles.Count(), 3);   // character styles are not the document's
+    EXPECT_EQ(styles[1].Name, BuiltInStyleName(1));
+    EXPECT_EQ(styles[2].Name, "Quote");
+    EXPECT_EQ(styles[2].BasedOn, 0);
+    const TPar& par = *doc.Par(0);
+    EXPECT_EQ(par.Format[paStyle], 2);
+    EXPECT_EQ(par.Format[paAlignment], 1);
+    EXPECT_EQ(par.Format[paLeftIndent], 1440);
+    EXPECT_EQ(rtf_test::FormatAt(par, 0)[caBold], 1);
+    EXPECT_EQ(rtf_test::FormatAt(par, 0)[caSize], 24);
+    // A style sheet that does not fit its block ends the read.
+    TWordFile bad = OnePiece(u"Quoted\r");
+    bad.styleSheet = StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", "", ""})});
+    Put16(bad.styleSheet, 20, 0x7FFF);
+    const TReadResult r = ReadFile(bad.Build());
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(r.messages.size(), 1u);
     EXPECT_EQ(r.messages[0], kReadError);
