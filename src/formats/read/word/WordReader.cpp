@@ -1,5 +1,6 @@
 #include "formats/read/word/WordReader.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -490,6 +491,53 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
     reader.SetStyleFormats(std::move(chars), std::move(parFormats));
 }
 
+// The last section descriptor sets up the document's last section: page
+// size and orientation, margins, columns and page numbers; what it does
+// not say takes the section defaults.
+void ReadLastSection(TDoc& doc, std::string_view fib, bool word97, platform::TCompoundStream& table,
+                     platform::TCompoundStream& word) {
+    const size_t at = word97 ? 0xCA : 0x88;
+    const uint32_t lcb = Le32(fib, at + 4);
+    if (lcb < 4 + 16 || doc.Sections.empty()) return;
+    const std::string plc = TWordReader::ReadAt(table, Le32(fib, at), lcb);
+    const size_t n = (plc.size() - 4) / 16;
+    const uint32_t fcSepx = Le32(plc, 4 * (n + 1) + 12 * (n - 1) + 2);
+    word::TSectRecord r;
+    if (fcSepx != 0xFFFFFFFF) {
+        const std::string count = TWordReader::ReadAt(word, fcSepx, 2);
+        word::ApplySectSprms(TWordReader::ReadAt(word, uint64_t(fcSepx) + 2, Le16(count, 0)), word97, r);
+    }
+    using R = word::TSectRecord;
+    constexpr int32_t kMaxTwips = 31680;
+    auto get = [&](int w, int32_t def, int32_t lo, int32_t hi) {
+        return r.words[w] == NotSet ? def : std::clamp(r.words[w], lo, hi);
+    };
+    TSection& s = *doc.Sections.back();
+    TPageParams& p = s.PageParams;
+    p.Orientation = get(R::Orientation, 1, 0, 255) != 1 ? 1 : 0;
+    p.Width = get(R::PageWidth, 12240, 720, kMaxTwips);
+    p.Height = get(R::PageHeight, 15840, 720, kMaxTwips);
+    p.LeftMargin = get(R::LeftMargin, 1800, 0, kMaxTwips);
+    p.RightMargin = get(R::RightMargin, 1800, 0, kMaxTwips);
+    p.TopMargin = get(R::TopMargin, 1440, 0, kMaxTwips);
+    p.BottomMargin = get(R::BottomMargin, 1440, 0, kMaxTwips);
+    p.HeaderDistance = get(R::HeaderDistance, 720, 0, kMaxTwips);
+    p.FooterDistance = get(R::FooterDistance, 720, 0, kMaxTwips);
+    p.DifferentFirstPage = get(R::TitlePage, 0, 0, 1) ? 1 : 0;
+    s.Format.ColumnCount = get(R::ColumnCount, 1, 1, MaxSectionColumns);
+    s.Format.EqualColumns = get(R::EvenlySpaced, 1, 0, 1);
+    s.Format.ColumnSpacing = get(R::ColumnSpacing, 720, 0, kMaxTwips);
+    s.Format.LineBetween = get(R::LineBetween, 0, 0, 1);
+    for (int i = 0; i < MaxSectionColumns; ++i) {
+        if (r.columnWidth[i] != NotSet) s.Format.Columns[i].Width = std::clamp(r.columnWidth[i], 0, kMaxTwips);
+        if (r.columnSpacing[i] != NotSet) s.Format.Columns[i].Spacing = std::clamp(r.columnSpacing[i], 0, kMaxTwips);
+    }
+    static const uint8_t kNumberFormats[] = {0, 4, 3, 2, 1};
+    const int32_t nfc = get(R::PageNumberFormat, 0, 0, 255);
+    s.PageNumberFormat = nfc < 5 ? kNumberFormats[nfc] : 0;
+    s.PageNumberStart = get(R::PageNumberRestart, 0, 0, 255) ? get(R::PageNumberStart, 1, 0, 32767) : -1;
+}
+
 } // namespace
 
 namespace word {
@@ -820,6 +868,7 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         ReadStyles(doc, fib, word97, *tableStream, reader);
         ReadProperties(doc, fib, word97, *tableStream, *storage);
         reader.ReadText(pieces, 0, ccpText, codePage);
+        ReadLastSection(doc, fib, word97, *tableStream, *word);
     } catch (const TReadError&) {
         ShowFailure(input, readError, mkError);
         return false;

@@ -48,6 +48,24 @@ using THugePapxReader = std::function<bool(uint32_t offset, std::string& grpprl)
 void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& target, const THugePapxReader& huge,
                    bool fromHuge = false);
 
+// A section's properties as the file gives them: NotSet where it says
+// nothing. Sizes and margins are twips; 16-bit values are taken unsigned,
+// but for the top and bottom margins, where a negative value is an exact
+// margin of its absolute value.
+struct TSectRecord {
+    enum : int {
+        Orientation, PageWidth, PageHeight, LeftMargin, RightMargin, TopMargin, BottomMargin, HeaderDistance,
+        FooterDistance, TitlePage, HeaderBits, ColumnCount, BreakCode, EvenlySpaced, ColumnSpacing, LineBetween,
+        PageNumberFormat, PageNumberStart, PageNumberRestart, Count
+    };
+    int32_t words[Count];
+    int32_t columnWidth[64], columnSpacing[64];
+    TSectRecord();
+};
+
+// Section sprms over `target`; every other sprm is passed over.
+void ApplySectSprms(std::string_view grpprl, bool word97, TSectRecord& target);
+
 // The sprms of a PAPX after its style number.
 std::string_view PapxSprms(std::string_view papx, bool word97);
 

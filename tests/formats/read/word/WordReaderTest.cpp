@@ -53,6 +53,8 @@ struct TWordFile {
     std::string assoc;                // the associated strings (Word 97)
     std::string fontTable;            // the font table block
     std::string styleSheet;           // the style sheet block (Word 97)
+    std::string sepx;                 // nonempty: one section with these sprms (Word 97)
+    uint32_t sepxCount = 0;           // nonzero: the SEPX's byte count as stored
     uint16_t papStyle = 0;            // the style number of the paragraph run
     std::vector<std::pair<std::string, std::string>> moreStreams;
     std::function<void(std::string& chpPage, std::string& papPage)> damagePages;
@@ -139,6 +141,17 @@ struct TWordFile {
                 };
                 if (!chpRuns.empty()) bin(chpNumber, 0xFA);
                 if (hasPapx) bin(chpNumber + 1, 0x102);
+            }
+            if (!sepx.empty()) {
+                std::string plc(20, '\0');
+                Put32(plc, 4, cp + 1);
+                Put32(plc, 10, uint32_t(word.size()));
+                std::string bytes = std::string(2, '\0') + sepx;
+                Put16(bytes, 0, uint16_t(sepxCount ? sepxCount : sepx.size()));
+                word += bytes;
+                Put32(word, 0xCA, uint32_t(table.size()));
+                Put32(word, 0xCE, uint32_t(plc.size()));
+                table += plc;
             }
             if (!styleSheet.empty()) {
                 Put32(word, 0xA2, uint32_t(table.size()));
@@ -520,6 +533,12 @@ TEST(WordReader, FileFromAnotherProgram) {
     EXPECT_EQ(styles[styles[3].BasedOn].Name, "Body Text");
     EXPECT_EQ(first.Format[paStyle], 0);
     EXPECT_EQ(rtf_test::FormatAt(first, 0)[caSize], 24);
+    // Its one section: Letter paper with one-inch margins all round.
+    const TPageParams& page = doc.Sections.back()->PageParams;
+    EXPECT_EQ(page.Width, 12240);
+    EXPECT_EQ(page.Height, 15840);
+    EXPECT_EQ(page.LeftMargin, 1440);
+    EXPECT_EQ(page.RightMargin, 1440);
     // The run names its face by a number of the file's font table.
     EXPECT_EQ(FontManager->FaceNameOf(rtf_test::FormatAt(first, 0)[caFont]), "Times New Roman");
     const TPar& second = *doc.Par(1);
@@ -792,6 +811,41 @@ TEST(WordReader, ParagraphsAndRunsStartFromTheirStyle) {
     TWordFile bad = OnePiece(u"Quoted\r");
     bad.styleSheet = StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", "", ""})});
     Put16(bad.styleSheet, 20, 0x7FFF);
+    const TReadResult r = ReadFile(bad.Build());
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], kReadError);
+}
+
+TEST(WordReader, SectionSetup) {
+    testing_support::EnsureManagers();
+    // A4 landscape, margins of 1 and 2 centimetres (the top one stored
+    // negative), three columns 0.5 inch apart, page numbers from 5 in
+    // lower Roman.
+    const std::string sprms = std::string("\x1D\x30\x02", 3) + "\x1F\xB0\x3B\x41" + "\x20\xB0\xEC\x2D" +
+                              "\x21\xB0\x37\x02" + "\x22\xB0\x6E\x04" + "\x23\x90\xC9\xFD" +
+                              std::string("\x0B\x50\x02\x00", 4) + std::string("\x0C\x90\xD0\x02", 4) +
+                              "\x0E\x30\x02" + std::string("\x1C\x50\x05\x00", 4) + "\x11\x30\x01";
+    TWordFile f = OnePiece(u"Page\r");
+    f.sepx = sprms;
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+    const TSection& s = *doc.Sections.back();
+    EXPECT_EQ(s.PageParams.Orientation, 1);
+    EXPECT_EQ(s.PageParams.Width, 16699);
+    EXPECT_EQ(s.PageParams.Height, 11756);
+    EXPECT_EQ(s.PageParams.LeftMargin, 567);
+    EXPECT_EQ(s.PageParams.RightMargin, 1134);
+    EXPECT_EQ(s.PageParams.TopMargin, 567);
+    EXPECT_EQ(s.PageParams.BottomMargin, 1440);   // not given: the default
+    EXPECT_EQ(s.Format.ColumnCount, 3);
+    EXPECT_EQ(s.Format.ColumnSpacing, 720);
+    EXPECT_EQ(s.PageNumberFormat, 3);
+    EXPECT_EQ(s.PageNumberStart, 5);
+    // A section's properties past the document stream end the read.
+    TWordFile bad = OnePiece(u"Page\r");
+    bad.sepx = sprms;
+    bad.sepxCount = 0xFFFF;
     const TReadResult r = ReadFile(bad.Build());
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(r.messages.size(), 1u);
