@@ -1,5 +1,6 @@
 #include "formats/read/word/WordReader.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -8,7 +9,10 @@
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
 #include "formats/read/DocLoad.h"
+#include "formats/read/ReaderUtils.h"
 #include "formats/read/word/WordSprms.h"
+#include "foundation/graphics/Fonts.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/ole/CompoundFile.h"
 #include "platform/text/CodePages.h"
@@ -85,6 +89,13 @@ public:
         PapBin = std::move(pap);
     }
     void SetDataStream(platform::TCompoundStream* data) { Data = data; }
+    void SetFonts(std::vector<int32_t> fonts) { Fonts = std::move(fonts); }
+    const std::vector<int32_t>& FontMap() const { return Fonts; }
+    // The complete formats of each of the document's styles, by index.
+    void SetStyleFormats(std::vector<TCharFormat> chars, std::vector<TParFormat> pars) {
+        StyleChar = std::move(chars);
+        StylePar = std::move(pars);
+    }
 
     // Reads `count` bytes at `offset` of a stream, or throws.
     static std::string ReadAt(platform::TCompoundStream& s, uint64_t offset, uint64_t count) {
@@ -140,18 +151,34 @@ private:
     }
 
     // Looks up the exceptions in force at fc when fc leaves the cached runs.
+    // What a run has without its own exception: the paragraph style's
+    // character format, or Word's plain 10-point text without styles.
+    TCharFormat CharBase() const {
+        if (ParStyle >= 0 && size_t(ParStyle) < StyleChar.size()) return StyleChar[size_t(ParStyle)];
+        TCharFormat base = DefaultCharFormat;
+        base[caSize] = 20;
+        return base;
+    }
+
     void Formats(uint32_t fc) {
+        if (NeedParFormat) {
+            NeedParFormat = false;
+            const int32_t style = ParStyle;
+            Cur->Format = ParFormatAt(fc);
+            Cur->Flags &= uint8_t(~pfNormalized);
+            // Another paragraph style gives the runs another base.
+            if (ParStyle != style) ForceFormats = true;
+        }
         if (ForceFormats || !(fc >= ChpStart && fc < ChpEnd)) {
             ForceFormats = false;
             uint32_t page = 0;
             std::string_view chpx;
             if (PageFor(ChpBin, fc, page) &&
                 word::FindInFkp(Page(page, ChpPageNumber, ChpPage), fc, false, Word97, chpx, ChpStart, ChpEnd)) {
-                TCharFormat base = DefaultCharFormat;
-                base[caSize] = 20;
+                TCharFormat base = CharBase();
                 TCharFormat set;
                 for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
-                word::ApplyCharSprms(chpx, Word97, base, set);
+                word::ApplyCharSprms(chpx, Word97, base, set, &Fonts);
                 RunFormat = base;
                 for (int a = 0; a < CharAttributeCount; ++a)
                     if (set[a] != NotSet) RunFormat[a] = set[a];
@@ -165,11 +192,6 @@ private:
             Current = RunFormat;
             ApplyPieceCharSprms();
         }
-        if (NeedParFormat) {
-            NeedParFormat = false;
-            Cur->Format = ParFormatAt(fc);
-            Cur->Flags &= uint8_t(~pfNormalized);
-        }
     }
 
     TParFormat ParFormatAt(uint32_t fc) {
@@ -177,14 +199,21 @@ private:
         uint32_t page = 0;
         std::string_view papx;
         TParFormat f = DefaultParFormat;
+        ParStyle = -1;
         if (PageFor(PapBin, fc, page) &&
             word::FindInFkp(Page(page, PapPageNumber, PapPage), fc, true, Word97, papx, PapStart, PapEnd)) {
+            // The paragraph's style underlies what its exception says.
+            if (!StylePar.empty()) {
+                const uint32_t number = Word97 ? Le16(papx, 0) : (papx.empty() ? 0 : uint8_t(papx[0]));
+                ParStyle = StyleIndexOfNumber(*Doc.Styles, int32_t(number));
+                if (size_t(ParStyle) < StylePar.size()) f = StylePar[size_t(ParStyle)];
+                f[paStyle] = ParStyle;
+            }
             TParFormat set;
             for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
             word::ApplyParSprms(word::PapxSprms(papx, Word97), Word97, set,
                                 [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); });
             if (set[paFirstIndent] != NotSet && set[paLeftIndent] == NotSet) set[paLeftIndent] = 0;
-            // Styles are not read yet: every paragraph keeps the document's first style.
             set[paStyle] = NotSet;
             set[paTabTable] = NotSet;
             set[paList] = NotSet;
@@ -192,6 +221,11 @@ private:
                 if (set[a] != NotSet) f[a] = set[a];
         } else {
             PapStart = PapEnd = 0;
+        }
+        if (ParStyle < 0 && !StylePar.empty()) {
+            ParStyle = 0;
+            f = StylePar[0];
+            f[paStyle] = 0;
         }
         if (!PieceSprms.empty()) {
             TParFormat set;
@@ -218,7 +252,7 @@ private:
         if (PieceSprms.empty()) return;
         TCharFormat set;
         for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
-        word::ApplyCharSprms(PieceSprms, Word97, Current, set);
+        word::ApplyCharSprms(PieceSprms, Word97, Current, set, &Fonts);
         for (int a = 0; a < CharAttributeCount; ++a)
             if (set[a] != NotSet) Current[a] = set[a];
     }
@@ -312,6 +346,10 @@ private:
     bool NeedParFormat = true;
     bool ForceFormats = true;
     std::string PieceSprms;
+    std::vector<int32_t> Fonts;   // font table index of each file font number
+    std::vector<TCharFormat> StyleChar;
+    std::vector<TParFormat> StylePar;
+    int32_t ParStyle = -1;        // style index of the paragraph being read
     const uint32_t AnsiCodePage = platform::SystemAnsiCodePage();
     int Depth = 0;
     int Ignored = 0;                     // fields past the stack's depth
@@ -372,6 +410,134 @@ void ReadProperties(TDoc& doc, std::string_view fib, bool word97, platform::TCom
     take(props.LastAuthor, summary.lastAuthor);
 }
 
+// The font table index of each font of the file, in file order. A font no
+// installed font matches by name is looked up by its alternative name.
+std::vector<int32_t> ReadFonts(std::string_view fib, bool word97, platform::TCompoundStream& stream) {
+    const size_t at = word97 ? 0x112 : 0xD0;
+    const uint32_t lcb = Le32(fib, at + 4);
+    std::vector<int32_t> map;
+    if (lcb == 0) return map;
+    std::vector<word::TFontEntry> fonts;
+    if (!word::ParseFontTable(TWordReader::ReadAt(stream, Le32(fib, at), lcb), word97, fonts)) throw TReadError();
+    map.reserve(fonts.size());
+    for (const word::TFontEntry& f : fonts) {
+        int32_t index = -1;
+        if (FontManager) {
+            const bool useAlt = !f.altName.empty() && FontManager->FindFontByName(f.name) < 0;
+            const std::string& name = useAlt ? f.altName : f.name;
+            if (!name.empty()) index = FontManager->FontIndex(name, f.charset, true);
+        }
+        map.push_back(index < 0 ? DefaultCharFormat[caFont] : index);
+    }
+    return map;
+}
+
+// The paragraph styles of the style sheet become the document's styles;
+// the complete formats of each are handed to the text reader.
+void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoundStream& table,
+                TWordReader& reader) {
+    const size_t at = word97 ? 0xA2 : 0x60;
+    const uint32_t lcb = Le32(fib, at + 4);
+    if (lcb == 0) return;
+    std::vector<word::TStyleEntry> entries;
+    if (!word::ParseStyleSheet(TWordReader::ReadAt(table, Le32(fib, at), lcb), word97, entries)) throw TReadError();
+    std::vector<const word::TStyleEntry*> pars;
+    for (const word::TStyleEntry& e : entries)
+        if (e.kind == 1) pars.push_back(&e);
+    if (pars.empty()) return;
+    doc.Styles = std::make_unique<TStyleList>(&doc);
+    TStyleList& styles = *doc.Styles;
+    for (const word::TStyleEntry* e : pars) {
+        TStyle& s = styles.Add();
+        s.FileNumber = int32_t(e->number);
+        s.BuiltInType = e->sti != 4094 && e->sti < 91 ? e->sti : -1;
+        if (s.BuiltInType >= 0) {
+            s.Name = BuiltInStyleName(s.BuiltInType);
+            s.DisplayName = BuiltInStyleDisplayName(s.BuiltInType);
+        } else {
+            // What follows a comma are alias names.
+            s.Name = s.DisplayName = e->name.substr(0, e->name.find(','));
+        }
+        s.Next = e->next;
+    }
+    const auto huge = [](uint32_t, std::string&) { return false; };
+    // Twice, so a style based on one later in the file sees it complete.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < pars.size(); ++i) {
+            TStyle& s = styles[int(i)];
+            const word::TStyleEntry& e = *pars[i];
+            s.BasedOn = e.basedOn == 4095 ? -1 : StyleIndexOfNumber(styles, e.basedOn);
+            if (s.BasedOn == int32_t(i)) s.BasedOn = -1;
+            TCharFormat base = DefaultCharFormat;
+            base[caSize] = 20;
+            if (TStyle* b = styles.Style(s.BasedOn)) GetEffectiveStyleFormat(*b, &base, nullptr, 0);
+            for (int a = 0; a < CharAttributeCount; ++a) s.CharFormat[a] = NotSet;
+            for (int a = 0; a < ParAttributeCount; ++a) s.ParFormat[a] = NotSet;
+            word::ApplyParSprms(e.parSprms, word97, s.ParFormat, huge);
+            for (int a : {int(paStyle), int(paTabTable), int(paList)}) s.ParFormat[a] = NotSet;
+            word::ApplyCharSprms(e.charSprms, word97, base, s.CharFormat, &reader.FontMap());
+            if (s.BasedOn < 0 && s.CharFormat[caSize] == NotSet) s.CharFormat[caSize] = 20;
+        }
+    }
+    ResolveNextStyles(styles);
+    styles.RepairReferences();
+    CleanStyleInheritance(styles, DefaultCharFormat);
+    std::vector<TCharFormat> chars(size_t(styles.Count()));
+    std::vector<TParFormat> parFormats(size_t(styles.Count()));
+    for (int i = 0; i < styles.Count(); ++i) {
+        GetEffectiveStyleFormat(styles[i], &chars[size_t(i)], &parFormats[size_t(i)], 0);
+        parFormats[size_t(i)][paStyle] = i;
+    }
+    reader.SetStyleFormats(std::move(chars), std::move(parFormats));
+}
+
+// The last section descriptor sets up the document's last section: page
+// size and orientation, margins, columns and page numbers; what it does
+// not say takes the section defaults.
+void ReadLastSection(TDoc& doc, std::string_view fib, bool word97, platform::TCompoundStream& table,
+                     platform::TCompoundStream& word) {
+    const size_t at = word97 ? 0xCA : 0x88;
+    const uint32_t lcb = Le32(fib, at + 4);
+    if (lcb < 4 + 16 || doc.Sections.empty()) return;
+    const std::string plc = TWordReader::ReadAt(table, Le32(fib, at), lcb);
+    const size_t n = (plc.size() - 4) / 16;
+    const uint32_t fcSepx = Le32(plc, 4 * (n + 1) + 12 * (n - 1) + 2);
+    word::TSectRecord r;
+    if (fcSepx != 0xFFFFFFFF) {
+        const std::string count = TWordReader::ReadAt(word, fcSepx, 2);
+        word::ApplySectSprms(TWordReader::ReadAt(word, uint64_t(fcSepx) + 2, Le16(count, 0)), word97, r);
+    }
+    using R = word::TSectRecord;
+    constexpr int32_t kMaxTwips = 31680;
+    auto get = [&](int w, int32_t def, int32_t lo, int32_t hi) {
+        return r.words[w] == NotSet ? def : std::clamp(r.words[w], lo, hi);
+    };
+    TSection& s = *doc.Sections.back();
+    TPageParams& p = s.PageParams;
+    p.Orientation = get(R::Orientation, 1, 0, 255) != 1 ? 1 : 0;
+    p.Width = get(R::PageWidth, 12240, 720, kMaxTwips);
+    p.Height = get(R::PageHeight, 15840, 720, kMaxTwips);
+    p.LeftMargin = get(R::LeftMargin, 1800, 0, kMaxTwips);
+    p.RightMargin = get(R::RightMargin, 1800, 0, kMaxTwips);
+    p.TopMargin = get(R::TopMargin, 1440, 0, kMaxTwips);
+    p.BottomMargin = get(R::BottomMargin, 1440, 0, kMaxTwips);
+    p.HeaderDistance = get(R::HeaderDistance, 720, 0, kMaxTwips);
+    p.FooterDistance = get(R::FooterDistance, 720, 0, kMaxTwips);
+    p.DifferentFirstPage = get(R::TitlePage, 0, 0, 1) ? 1 : 0;
+    s.Format.ColumnCount = get(R::ColumnCount, 1, 1, MaxSectionColumns);
+    s.Format.EqualColumns = get(R::EvenlySpaced, 1, 0, 1);
+    s.Format.ColumnSpacing = get(R::ColumnSpacing, 720, 0, kMaxTwips);
+    s.Format.LineBetween = get(R::LineBetween, 0, 0, 1);
+    for (int i = 0; i < MaxSectionColumns; ++i) {
+        if (r.columnWidth[i] != NotSet) s.Format.Columns[i].Width = std::clamp(r.columnWidth[i], 0, kMaxTwips);
+        if (r.columnSpacing[i] != NotSet) s.Format.Columns[i].Spacing = std::clamp(r.columnSpacing[i], 0, kMaxTwips);
+    }
+    static const uint8_t kNumberFormats[] = {0, 4, 3, 2, 1};
+    const int32_t nfc = get(R::PageNumberFormat, 0, 0, 255);
+    s.PageNumberFormat = nfc < 5 ? kNumberFormats[nfc] : 0;
+    s.PageNumberStart = get(R::PageNumberRestart, 0, 0, 255) ? get(R::PageNumberStart, 1, 0, 32767) : -1;
+}
+
 } // namespace
 
 namespace word {
@@ -421,6 +587,119 @@ std::vector<std::pair<size_t, std::u16string>> ParseStringTable(std::string_view
         out.emplace_back(i, std::move(text));
     }
     return out;
+}
+
+bool ParseStyleSheet(std::string_view s, bool word97, std::vector<TStyleEntry>& styles) {
+    styles.clear();
+    if (s.size() < 2) return s.empty();
+    const size_t cbStshi = Le16(s, 0);
+    if (cbStshi < 4 || cbStshi > s.size() - 2) return false;
+    const size_t count = Le16(s, 2), baseSize = Le16(s, 4);
+    const uint32_t codePage = platform::SystemAnsiCodePage();
+    size_t at = cbStshi + 2;
+    for (size_t i = 0; i < count && at < s.size(); ++i) {
+        if (at + 2 > s.size()) return false;
+        const size_t size = Le16(s, at);
+        at += 2;
+        if (size > s.size() - at) return false;
+        const std::string_view d = s.substr(at, size);
+        at += size;
+        if (size == 0) continue;
+        if (size < 6 || baseSize > size) return false;
+        TStyleEntry e;
+        e.number = uint32_t(i);
+        e.sti = Le16(d, 0) & 0x0FFF;
+        e.kind = uint8_t(Le16(d, 2) & 0x0F);
+        e.basedOn = Le16(d, 2) >> 4;
+        e.next = Le16(d, 4) >> 4;
+        // The name: a count and that many characters, then a zero.
+        size_t p = baseSize;
+        std::u16string name;
+        if (word97) {
+            if (p + 2 > size) return false;
+            const size_t n = Le16(d, p);
+            p += 2;
+            if (2 * (n + 1) > size - p) return false;
+            for (size_t k = 0; k < n; ++k) name.push_back(char16_t(Le16(d, p + 2 * k)));
+            p += 2 * (n + 1);
+            e.name = platform::Utf16ToBytes(name, codePage);
+        } else {
+            if (p + 1 > size) return false;
+            const size_t n = uint8_t(d[p]);
+            ++p;
+            if (n + 1 > size - p) return false;
+            e.name = std::string(d.substr(p, n));
+            p += n + 1;
+        }
+        // The property exceptions, each at an even offset: a paragraph
+        // style's paragraph exception (after its style number), then the
+        // character exception. One the description stops before is empty.
+        auto upx = [&](std::string& out, size_t skip) {
+            p += p & 1;
+            if (p + 2 > size) return true;
+            const size_t n = Le16(d, p);
+            p += 2;
+            if (n > size - p) return false;
+            if (n > skip) out = std::string(d.substr(p + skip, n - skip));
+            p += n;
+            return true;
+        };
+        if (e.kind == 1 && !upx(e.parSprms, 2)) return false;
+        if ((e.kind == 1 || e.kind == 2) && !upx(e.charSprms, 0)) return false;
+        styles.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool ParseFontTable(std::string_view s, bool word97, std::vector<TFontEntry>& fonts) {
+    fonts.clear();
+    const uint32_t codePage = platform::SystemAnsiCodePage();
+    // Each entry: its size less one, the character set at 4, the position
+    // of the alternative name at 5, the name from 40 (UTF-16) or 6 (bytes).
+    auto entry = [&](std::string_view e) {
+        TFontEntry f;
+        f.charset = uint8_t(e[4]);
+        const size_t alt = uint8_t(e[5]);
+        std::u16string name;
+        if (word97) {
+            for (size_t at = 40; at + 2 <= e.size(); at += 2) name.push_back(char16_t(Le16(e, at)));
+        } else if (e.size() > 6) {
+            name = platform::BytesToUtf16(e.substr(6), codePage);
+        }
+        auto cut = [](std::u16string t) {
+            const size_t zero = t.find(char16_t(0));
+            return zero == std::u16string::npos ? t : t.substr(0, zero);
+        };
+        f.name = platform::Utf16ToBytes(cut(name), codePage);
+        if (alt != 0 && alt < name.size()) f.altName = platform::Utf16ToBytes(cut(name.substr(alt)), codePage);
+        fonts.push_back(std::move(f));
+    };
+    const size_t minimum = word97 ? 40 : 6;
+    if (word97) {
+        if (s.size() < 4) return s.empty();
+        const uint64_t count = Le32(s, 0);
+        // Every entry takes at least its fixed part: a count past that is
+        // not believed before anything is kept for it.
+        if (count > (s.size() - 4) / minimum) return false;
+        size_t at = 4;
+        for (uint64_t i = 0; i < count; ++i) {
+            if (at >= s.size()) return false;
+            const size_t size = size_t(uint8_t(s[at])) + 1;
+            if (size < minimum || size > s.size() - at) return false;
+            entry(s.substr(at, size));
+            at += size;
+        }
+        return true;
+    }
+    // The block's own length bounds the walk: what follows it is padding.
+    const size_t end = s.size() >= 2 ? std::min<size_t>(s.size(), Le16(s, 0)) : 0;
+    for (size_t at = 2; at < end;) {
+        const size_t size = size_t(uint8_t(s[at])) + 1;
+        if (size < minimum || size > end - at) return false;
+        entry(s.substr(at, size));
+        at += size;
+    }
+    return true;
 }
 
 namespace {
@@ -585,8 +864,11 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         std::unique_ptr<platform::TCompoundStream> data;
         if (word97) data = storage->OpenStream("Data");
         reader.SetDataStream(word97 ? data.get() : word.get());
+        reader.SetFonts(ReadFonts(fib, word97, *tableStream));
+        ReadStyles(doc, fib, word97, *tableStream, reader);
         ReadProperties(doc, fib, word97, *tableStream, *storage);
         reader.ReadText(pieces, 0, ccpText, codePage);
+        ReadLastSection(doc, fib, word97, *tableStream, *word);
     } catch (const TReadError&) {
         ShowFailure(input, readError, mkError);
         return false;

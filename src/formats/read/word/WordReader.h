@@ -42,6 +42,34 @@ struct TPiece {
 // A string or its extra data past the table's end ends the table.
 std::vector<std::pair<size_t, std::u16string>> ParseStringTable(std::string_view sttb, bool word97);
 
+// One entry of a font table: its name, the alternative name it may carry
+// (empty when none) and its character set. Names are bytes of the system
+// code page.
+struct TFontEntry {
+    std::string name, altName;
+    uint8_t charset = 0;
+};
+
+// The entries of a font table block (Word 97: a 32-bit count, then the
+// entries; Word 6/95: a 16-bit length, then entries to the block's end).
+// False when an entry or the count runs past the block.
+bool ParseFontTable(std::string_view block, bool word97, std::vector<TFontEntry>& fonts);
+
+// One style description of a style sheet, as the file gives it.
+struct TStyleEntry {
+    uint32_t number = 0;         // its position in the sheet
+    uint16_t sti = 0;            // built-in identifier (4094: user style)
+    uint8_t kind = 0;            // 1 paragraph, 2 character
+    uint16_t basedOn = 4095, next = 4095;   // file numbers, 4095 none
+    std::string name;            // bytes of the system code page
+    std::string parSprms, charSprms;
+};
+
+// The style descriptions of a style sheet block; empty slots are left
+// out. False when the header, a description, its name or a property
+// exception runs past its bounds.
+bool ParseStyleSheet(std::string_view block, bool word97, std::vector<TStyleEntry>& styles);
+
 // The sprms a piece's property modifier stands for: a group of the CLX
 // (odd prm) or one sprm in the prm itself.
 std::string PrmSprms(uint16_t prm, bool word97, const std::vector<std::string_view>& groups);

@@ -1,5 +1,7 @@
 #include "formats/read/word/WordSprms.h"
 
+#include <cstdlib>
+
 namespace word {
 
 namespace {
@@ -163,12 +165,61 @@ bool FindInFkp(std::string_view page, uint32_t fc, bool paragraph, bool word97, 
     return false;
 }
 
+TSectRecord::TSectRecord() {
+    for (int32_t& w : words) w = NotSet;
+    for (int i = 0; i < 64; ++i) columnWidth[i] = columnSpacing[i] = NotSet;
+}
+
+void ApplySectSprms(std::string_view grpprl, bool word97, TSectRecord& t) {
+    using R = TSectRecord;
+    WalkSprms(grpprl, word97, [&](uint16_t op, std::string_view o) {
+        const uint8_t b = o.empty() ? 0 : uint8_t(o[0]);
+        const int32_t u = Le16(o, 0);
+        const int32_t margin = std::abs(int32_t(int16_t(Le16(o, 0))));
+        int word = -1, value = u;
+        switch (word97 ? int32_t(op) : int32_t(op) + 0x10000) {
+        case 0x301D: case 0x10000 + 162: word = R::Orientation; value = b; break;
+        case 0xB01F: case 0x10000 + 164: word = R::PageWidth; break;
+        case 0xB020: case 0x10000 + 165: word = R::PageHeight; break;
+        case 0xB021: case 0x10000 + 166: word = R::LeftMargin; break;
+        case 0xB022: case 0x10000 + 167: word = R::RightMargin; break;
+        case 0x9023: case 0x10000 + 168: word = R::TopMargin; value = margin; break;
+        case 0x9024: case 0x10000 + 169: word = R::BottomMargin; value = margin; break;
+        case 0xB017: case 0x10000 + 156: word = R::HeaderDistance; break;
+        case 0xB018: case 0x10000 + 157: word = R::FooterDistance; break;
+        case 0x300A: case 0x10000 + 143: word = R::TitlePage; value = b; break;
+        case 0x10000 + 153: word = R::HeaderBits; value = b; break;
+        case 0x500B: case 0x10000 + 144: word = R::ColumnCount; value = u + 1; break;
+        case 0x3009: case 0x10000 + 142: word = R::BreakCode; value = b; break;
+        case 0x3005: case 0x10000 + 138: word = R::EvenlySpaced; value = b; break;
+        case 0x900C: case 0x10000 + 145: word = R::ColumnSpacing; break;
+        case 0x3019: case 0x10000 + 158: word = R::LineBetween; value = b; break;
+        case 0x300E: case 0x10000 + 147: word = R::PageNumberFormat; value = b; break;
+        case 0x501C: case 0x10000 + 161: word = R::PageNumberStart; break;
+        case 0x3011: case 0x10000 + 150: word = R::PageNumberRestart; value = b; break;
+        case 0xF203: case 0x10000 + 136:
+            if (b < 64 && o.size() >= 3) t.columnWidth[b] = Le16(o, 1);
+            break;
+        case 0xF204: case 0x10000 + 137:
+            if (b < 64 && o.size() >= 3) t.columnSpacing[b] = Le16(o, 1);
+            break;
+        default: break;
+        }
+        if (word >= 0) t.words[word] = value;
+    });
+}
+
 std::string_view PapxSprms(std::string_view papx, bool word97) {
     const size_t skip = word97 ? 2 : 1;
     return papx.size() > skip ? papx.substr(skip) : std::string_view();
 }
 
-void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& t) {
+void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& t,
+                    const std::vector<int32_t>* fonts) {
+    auto font = [&](uint16_t ftc) {
+        if (!fonts) return;
+        t[caFont] = ftc < fonts->size() ? (*fonts)[ftc] : DefaultCharFormat[caFont];
+    };
     auto toggle = [&](int attr, uint8_t v) {
         if (v == 0x81 && t[attr] == 0x7FFF0081) {  // two opposites cancel
             t[attr] = NotSet;
@@ -192,6 +243,7 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
             case 0x0858: toggle(caEmboss, b); break;
             case 0x0854: toggle(caEngrave, b); break;
             case 0x4A43: t[caSize] = uint16_t(w); break;
+            case 0x4A4F: font(uint16_t(w)); break;
             case 0x2A3E: t[caUnderline] = Underline(b); break;
             case 0x6877: t[caUnderlineColor] = int32_t(Le32(o, 0)); break;
             case 0x6870: t[caColor] = int32_t(Le32(o, 0)); break;
@@ -214,6 +266,7 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
             case 90: toggle(caSmallCaps, b); break;
             case 91: toggle(caAllCaps, b); break;
             case 99: t[caSize] = uint16_t(w); break;
+            case 93: font(uint16_t(w)); break;
             case 94: t[caUnderline] = Underline(b); break;
             case 98: t[caColor] = int32_t(b <= 16 ? kPalette[b] : kPalette[0]); break;
             case 104: t[caVertPos] = b <= 2 ? b : 0; break;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/styles/Formats.h"
 
@@ -34,8 +35,11 @@ bool FindInFkp(std::string_view page, uint32_t fc, bool paragraph, bool word97, 
                uint32_t& runStart, uint32_t& runEnd);
 
 // Character sprms over `target` (toggles resolved against `base`, what the
-// text has without the exception).
-void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& target);
+// text has without the exception). `fonts` maps the file's font numbers to
+// the font table; a number it does not hold gives the default font. Without
+// it the font sprms are passed over.
+void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& target,
+                    const std::vector<int32_t>* fonts = nullptr);
 
 // Paragraph sprms over `target`. `huge` reads the grpprl a huge-PAPX sprm
 // names (by its offset in the data stream); it is never followed from a
@@ -43,6 +47,24 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
 using THugePapxReader = std::function<bool(uint32_t offset, std::string& grpprl)>;
 void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& target, const THugePapxReader& huge,
                    bool fromHuge = false);
+
+// A section's properties as the file gives them: NotSet where it says
+// nothing. Sizes and margins are twips; 16-bit values are taken unsigned,
+// but for the top and bottom margins, where a negative value is an exact
+// margin of its absolute value.
+struct TSectRecord {
+    enum : int {
+        Orientation, PageWidth, PageHeight, LeftMargin, RightMargin, TopMargin, BottomMargin, HeaderDistance,
+        FooterDistance, TitlePage, HeaderBits, ColumnCount, BreakCode, EvenlySpaced, ColumnSpacing, LineBetween,
+        PageNumberFormat, PageNumberStart, PageNumberRestart, Count
+    };
+    int32_t words[Count];
+    int32_t columnWidth[64], columnSpacing[64];
+    TSectRecord();
+};
+
+// Section sprms over `target`; every other sprm is passed over.
+void ApplySectSprms(std::string_view grpprl, bool word97, TSectRecord& target);
 
 // The sprms of a PAPX after its style number.
 std::string_view PapxSprms(std::string_view papx, bool word97);

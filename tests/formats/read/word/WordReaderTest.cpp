@@ -9,6 +9,8 @@
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
 #include "formats/read/DocLoad.h"
+#include "foundation/graphics/Fonts.h"
+#include "foundation/styles/Styles.h"
 #include "formats/read/word/WordReader.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "platform/ole/CompoundFile.h"
@@ -49,11 +51,16 @@ struct TWordFile {
     bool hasPapx = false;
     std::string dataStream;           // nonempty: a "Data" stream
     std::string assoc;                // the associated strings (Word 97)
+    std::string fontTable;            // the font table block
+    std::string styleSheet;           // the style sheet block (Word 97)
+    std::string sepx;                 // nonempty: one section with these sprms (Word 97)
+    uint32_t sepxCount = 0;           // nonzero: the SEPX's byte count as stored
+    uint16_t papStyle = 0;            // the style number of the paragraph run
     std::vector<std::pair<std::string, std::string>> moreStreams;
     std::function<void(std::string& chpPage, std::string& papPage)> damagePages;
 
     // An FKP page with the runs (file offsets) and their exceptions.
-    static std::string Page(const std::vector<TRun>& runs, bool paragraph) {
+    static std::string Page(const std::vector<TRun>& runs, bool paragraph, uint16_t style = 0) {
         std::string page(512, '\0');
         const size_t n = runs.size(), entry = paragraph ? 13 : 1;
         for (size_t i = 0; i < n; ++i) Put32(page, 4 * i, runs[i].from);
@@ -63,7 +70,7 @@ struct TWordFile {
             if (runs[i].grpprl.empty() && !paragraph) continue;
             std::string ex = runs[i].grpprl;
             if (paragraph) {
-                ex = std::string(2, '\0') + ex;          // style 0
+                ex = std::string{char(style & 0xFF), char(style >> 8)} + ex;
                 if (ex.size() % 2 == 0) ex += '\0';      // 2 * cb - 1 bytes
             }
             at -= ex.size() + 1;
@@ -119,7 +126,7 @@ struct TWordFile {
                 std::vector<TRun> chp;
                 for (const TRun& r : chpRuns) chp.push_back({uint32_t(1536 + r.from), uint32_t(1536 + r.to), r.grpprl});
                 std::string chpPage = Page(chp, false);
-                std::string papPage = Page({{1536, uint32_t(1536 + text.size()), papSprms}}, true);
+                std::string papPage = Page({{1536, uint32_t(1536 + text.size()), papSprms}}, true, papStyle);
                 if (damagePages) damagePages(chpPage, papPage);
                 const uint32_t chpNumber = uint32_t(word.size() / 512);
                 word += chpPage + papPage;
@@ -135,6 +142,27 @@ struct TWordFile {
                 if (!chpRuns.empty()) bin(chpNumber, 0xFA);
                 if (hasPapx) bin(chpNumber + 1, 0x102);
             }
+            if (!sepx.empty()) {
+                std::string plc(20, '\0');
+                Put32(plc, 4, cp + 1);
+                Put32(plc, 10, uint32_t(word.size()));
+                std::string bytes = std::string(2, '\0') + sepx;
+                Put16(bytes, 0, uint16_t(sepxCount ? sepxCount : sepx.size()));
+                word += bytes;
+                Put32(word, 0xCA, uint32_t(table.size()));
+                Put32(word, 0xCE, uint32_t(plc.size()));
+                table += plc;
+            }
+            if (!styleSheet.empty()) {
+                Put32(word, 0xA2, uint32_t(table.size()));
+                Put32(word, 0xA6, uint32_t(styleSheet.size()));
+                table += styleSheet;
+            }
+            if (!fontTable.empty()) {
+                Put32(word, 0x112, uint32_t(table.size()));
+                Put32(word, 0x116, uint32_t(fontTable.size()));
+                table += fontTable;
+            }
             if (!assoc.empty()) {
                 Put32(word, 0x19A, uint32_t(table.size()));
                 Put32(word, 0x19E, uint32_t(assoc.size()));
@@ -144,6 +172,11 @@ struct TWordFile {
             Put32(word, fcClx, uint32_t(word.size()));
             Put32(word, fcClx + 4, uint32_t(clx.size()));
             word += clx;
+            if (!fontTable.empty()) {
+                Put32(word, 0xD0, uint32_t(word.size()));
+                Put32(word, 0xD4, uint32_t(fontTable.size()));
+                word += fontTable;
+            }
         }
         if (truncateWord) word.resize(truncateWord);
         platform::TCompoundBuilder tree;
@@ -196,6 +229,69 @@ TWordFile OnePiece(std::u16string text, bool eightBit = false) {
     TWordFile f;
     f.pieces.push_back({std::move(text), eightBit});
     return f;
+}
+
+// A font table entry: the name, then the alternative name when given.
+std::string FontEntry(bool word97, const std::string& name, uint8_t charset, const std::string& alt = "") {
+    std::string e(word97 ? 40 : 6, '\0');
+    const std::string names = name + '\0' + (alt.empty() ? "" : alt + '\0');
+    for (char c : names) {
+        if (word97) e += {c, '\0'};
+        else e += c;
+    }
+    e[0] = char(e.size() - 1);
+    e[4] = char(charset);
+    e[5] = char(alt.empty() ? 0 : name.size() + 1);
+    return e;
+}
+
+std::string FontTable(bool word97, const std::vector<std::string>& entries) {
+    std::string t(word97 ? 4 : 2, '\0');
+    for (const std::string& e : entries) t += e;
+    if (word97) Put32(t, 0, uint32_t(entries.size()));
+    else Put16(t, 0, uint16_t(t.size()));
+    return t;
+}
+
+// A Word 97 style description: identifier, kind, based-on and next
+// numbers, name, and its paragraph and character sprms.
+struct TStd {
+    uint16_t sti = 4094;
+    uint8_t kind = 1;
+    uint16_t basedOn = 4095, next = 0;
+    std::u16string name;
+    std::string parSprms, charSprms;
+};
+
+std::string StdBytes(const TStd& d) {
+    std::string e(10, '\0');
+    Put16(e, 0, d.sti);
+    Put16(e, 2, uint16_t(d.kind | d.basedOn << 4));
+    Put16(e, 4, uint16_t(d.next << 4));
+    e += {char(d.name.size()), '\0'};
+    for (char16_t c : d.name) e += {char(c & 0xFF), char(c >> 8)};
+    e += std::string(2, '\0');
+    auto upx = [&](const std::string& bytes) {
+        if (e.size() % 2) e += '\0';
+        e += {char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
+        e += bytes;
+    };
+    if (d.kind == 1) upx(std::string(2, '\0') + d.parSprms);
+    upx(d.charSprms);
+    return e;
+}
+
+// A style sheet; an empty string stands for an empty slot.
+std::string StyleSheet(const std::vector<std::string>& stds) {
+    std::string s(20, '\0');
+    Put16(s, 0, 18);
+    Put16(s, 2, uint16_t(stds.size()));
+    Put16(s, 4, 10);
+    for (const std::string& d : stds) {
+        s += {char(d.size() & 0xFF), char(d.size() >> 8)};
+        s += d;
+    }
+    return s;
 }
 
 const char kReadError[] = "Error opening document \"test.doc\".";
@@ -426,6 +522,25 @@ TEST(WordReader, FileFromAnotherProgram) {
     EXPECT_NE(rtf_test::FormatAt(first, 0)[caBold], 1);
     EXPECT_EQ(rtf_test::FormatAt(first, 16)[caBold], 1);
     EXPECT_NE(rtf_test::FormatAt(first, 27)[caBold], 1);
+    // Its style sheet: built-in styles by their own names, user styles by
+    // the file's, each on its based-on style; the text takes Normal's 12 points.
+    const TStyleList& styles = *doc.Styles;
+    ASSERT_GE(styles.Count(), 4);
+    EXPECT_EQ(styles[0].Name, "Normal");
+    EXPECT_EQ(styles[1].Name, "Heading");
+    EXPECT_EQ(styles[1].BuiltInType, -1);
+    EXPECT_EQ(styles[3].Name, "List");
+    EXPECT_EQ(styles[styles[3].BasedOn].Name, "Body Text");
+    EXPECT_EQ(first.Format[paStyle], 0);
+    EXPECT_EQ(rtf_test::FormatAt(first, 0)[caSize], 24);
+    // Its one section: Letter paper with one-inch margins all round.
+    const TPageParams& page = doc.Sections.back()->PageParams;
+    EXPECT_EQ(page.Width, 12240);
+    EXPECT_EQ(page.Height, 15840);
+    EXPECT_EQ(page.LeftMargin, 1440);
+    EXPECT_EQ(page.RightMargin, 1440);
+    // The run names its face by a number of the file's font table.
+    EXPECT_EQ(FontManager->FaceNameOf(rtf_test::FormatAt(first, 0)[caFont]), "Times New Roman");
     const TPar& second = *doc.Par(1);
     EXPECT_EQ(second.Format[paAlignment], 1);
     // "é" is in the code page; "€" too (0x80 in 1252).
@@ -521,6 +636,220 @@ TEST(WordReader, StringTables) {
         }
         EXPECT_EQ(got, c.strings);
     }
+}
+
+TEST(WordReader, FontTables) {
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        bool word97;
+        bool ok;
+        std::vector<std::string> names, alts;
+        std::vector<int> charsets;
+    };
+    std::string countPast = FontTable(true, {FontEntry(true, "Arial", 0)});
+    Put32(countPast, 0, 2);
+    std::string hugeCount = FontTable(true, {FontEntry(true, "Arial", 0)});
+    Put32(hugeCount, 0, 0xFFFFFFFF);
+    std::string sizePast = FontTable(true, {FontEntry(true, "Arial", 0)});
+    sizePast.resize(sizePast.size() - 4);
+    std::string shortEntry = FontTable(true, {std::string(10, '\x09')});
+    std::string padded6 = FontTable(false, {FontEntry(false, "Courier", 0)}) + std::string(3, '\0');
+    std::string cut6 = FontTable(false, {FontEntry(false, "Courier", 0)});
+    Put16(cut6, 0, uint16_t(cut6.size() + 1));
+    cut6[2] = char(uint8_t(cut6[2]) + 1);
+    const TCase cases[] = {
+        {"Word 97 names, charsets and alternative names",
+         FontTable(true, {FontEntry(true, "Times New Roman", 0), FontEntry(true, "Symbol", 2),
+                          FontEntry(true, "Nowhere", 0, "Arial")}),
+         true, true, {"Times New Roman", "Symbol", "Nowhere"}, {"", "", "Arial"}, {0, 2, 0}},
+        {"Word 6 entries to the block's length", padded6, false, true, {"Courier"}, {""}, {0}},
+        {"Word 6 alternative name", FontTable(false, {FontEntry(false, "Helv", 0, "Arial")}), false, true,
+         {"Helv"}, {"Arial"}, {0}},
+        {"empty", "", true, true, {}, {}, {}},
+        {"count past the entries", countPast, true, false, {}, {}, {}},
+        {"count past any block", hugeCount, true, false, {}, {}, {}},
+        {"entry past the block", sizePast, true, false, {}, {}, {}},
+        {"entry shorter than its fixed part", shortEntry, true, false, {}, {}, {}},
+        {"Word 6 entry past the block", cut6, false, false, {}, {}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<word::TFontEntry> fonts;
+        EXPECT_EQ(word::ParseFontTable(c.bytes, c.word97, fonts), c.ok);
+        if (!c.ok) continue;
+        std::vector<std::string> names, alts;
+        std::vector<int> charsets;
+        for (const word::TFontEntry& f : fonts) {
+            names.push_back(f.name);
+            alts.push_back(f.altName);
+            charsets.push_back(f.charset);
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(alts, c.alts);
+        EXPECT_EQ(charsets, c.charsets);
+    }
+}
+
+TEST(WordReader, RunsTakeTheirFontsFromTheFontTable) {
+    testing_support::EnsureManagers();
+    struct TCase {
+        const char* name;
+        std::vector<std::string> fonts;
+        int ftc;
+        std::string face;   // empty: the default font
+    };
+    const TCase cases[] = {
+        {"second entry", {"Liberation Serif", "DejaVu Sans"}, 1, "DejaVu Sans"},
+        {"alternative name of a face not installed", {"", "DejaVu Sans Mono"}, 0, "DejaVu Sans Mono"},
+        {"number past the table", {"DejaVu Sans"}, 5, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"Face\r");
+        f.chpRuns = {{0, 8, std::string("\x4F\x4A", 2) + char(c.ftc) + '\0'}, {8, 10, ""}};
+        std::vector<std::string> entries;
+        for (const std::string& name : c.fonts)
+            entries.push_back(name.empty() ? FontEntry(true, "No Such Face Here", 0, "DejaVu Sans Mono")
+                                           : FontEntry(true, name, 0));
+        f.fontTable = FontTable(true, entries);
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+        const int32_t font = rtf_test::FormatAt(*doc.Par(0), 0)[caFont];
+        if (c.face.empty()) EXPECT_EQ(font, DefaultCharFormat[caFont]);
+        else EXPECT_EQ(FontManager->FaceNameOf(font), c.face);
+    }
+    // A font table whose count runs past its entries ends the read.
+    TWordFile cut = OnePiece(u"Face\r");
+    std::string table = FontTable(true, {FontEntry(true, "Arial", 0)});
+    Put32(table, 0, 3);
+    cut.fontTable = table;
+    const TReadResult r = ReadFile(cut.Build());
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], kReadError);
+}
+
+TEST(WordReader, StyleSheets) {
+    const std::string normal = StdBytes({0, 1, 4095, 0, u"Normal", "", std::string("\x43\x4A\x18\x00", 4)});
+    const std::string quote = StdBytes({4094, 1, 0, 1, u"Quote,Cite", "\x03\x24\x01", "\x35\x08\x01"});
+    const std::string emphasis = StdBytes({4094, 2, 4095, 2, u"Emphasis", "", "\x36\x08\x01"});
+    std::string headerPast = StyleSheet({normal});
+    Put16(headerPast, 0, 0xFFF0);
+    std::string stdPast = StyleSheet({normal});
+    stdPast.resize(stdPast.size() - 1);
+    std::string namePast = normal;
+    Put16(namePast, 10, 0x7000);
+    std::string upxPast = normal;
+    Put16(upxPast, upxPast.size() - 6, 0x0100);
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        bool ok;
+        std::vector<std::string> names;
+        std::vector<int> kinds, basedOn;
+    };
+    const TCase cases[] = {
+        {"paragraph, character and empty slot", StyleSheet({normal, "", quote, emphasis}), true,
+         {"Normal", "Quote,Cite", "Emphasis"}, {1, 1, 2}, {4095, 0, 4095}},
+        {"count past the descriptions", StyleSheet({normal}).substr(0, 20), true, {}, {}, {}},
+        {"header past the block", headerPast, false, {}, {}, {}},
+        {"description past the block", stdPast, false, {}, {}, {}},
+        {"name past its description", StyleSheet({namePast}), false, {}, {}, {}},
+        {"property exception past its description", StyleSheet({upxPast}), false, {}, {}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<word::TStyleEntry> styles;
+        EXPECT_EQ(word::ParseStyleSheet(c.bytes, true, styles), c.ok);
+        if (!c.ok) continue;
+        std::vector<std::string> names;
+        std::vector<int> kinds, basedOn;
+        for (const word::TStyleEntry& e : styles) {
+            names.push_back(e.name);
+            kinds.push_back(e.kind);
+            basedOn.push_back(e.basedOn);
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(basedOn, c.basedOn);
+    }
+    std::vector<word::TStyleEntry> styles;
+    ASSERT_TRUE(word::ParseStyleSheet(StyleSheet({quote}), true, styles));
+    ASSERT_EQ(styles.size(), 1u);
+    EXPECT_EQ(styles[0].parSprms, "\x03\x24\x01");
+    EXPECT_EQ(styles[0].charSprms, "\x35\x08\x01");
+}
+
+TEST(WordReader, ParagraphsAndRunsStartFromTheirStyle) {
+    testing_support::EnsureManagers();
+    // Normal is 12 points; "Quote" on Normal is centred and bold; the
+    // paragraph's own exception adds a left indent.
+    TWordFile f = OnePiece(u"Quoted\r");
+    f.chpRuns = {{0, 14, ""}};
+    f.hasPapx = true;
+    f.papStyle = 2;
+    f.papSprms = std::string("\x0F\x84\xA0\x05", 4);
+    f.styleSheet = StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", "", std::string("\x43\x4A\x18\x00", 4)}),
+                               StdBytes({1, 1, 0, 0, u"heading 1", "", ""}),
+                               StdBytes({4094, 1, 0, 2, u"Quote,Cite", "\x03\x24\x01", "\x35\x08\x01"}),
+                               StdBytes({4094, 2, 4095, 3, u"Emphasis", "", "\x36\x08\x01"})});
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+    const TStyleList& styles = *doc.Styles;
+    ASSERT_EQ(styles.Count(), 3);   // character styles are not the document's
+    EXPECT_EQ(styles[1].Name, BuiltInStyleName(1));
+    EXPECT_EQ(styles[2].Name, "Quote");
+    EXPECT_EQ(styles[2].BasedOn, 0);
+    const TPar& par = *doc.Par(0);
+    EXPECT_EQ(par.Format[paStyle], 2);
+    EXPECT_EQ(par.Format[paAlignment], 1);
+    EXPECT_EQ(par.Format[paLeftIndent], 1440);
+    EXPECT_EQ(rtf_test::FormatAt(par, 0)[caBold], 1);
+    EXPECT_EQ(rtf_test::FormatAt(par, 0)[caSize], 24);
+    // A style sheet that does not fit its block ends the read.
+    TWordFile bad = OnePiece(u"Quoted\r");
+    bad.styleSheet = StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", "", ""})});
+    Put16(bad.styleSheet, 20, 0x7FFF);
+    const TReadResult r = ReadFile(bad.Build());
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], kReadError);
+}
+
+TEST(WordReader, SectionSetup) {
+    testing_support::EnsureManagers();
+    // A4 landscape, margins of 1 and 2 centimetres (the top one stored
+    // negative), three columns 0.5 inch apart, page numbers from 5 in
+    // lower Roman.
+    const std::string sprms = std::string("\x1D\x30\x02", 3) + "\x1F\xB0\x3B\x41" + "\x20\xB0\xEC\x2D" +
+                              "\x21\xB0\x37\x02" + "\x22\xB0\x6E\x04" + "\x23\x90\xC9\xFD" +
+                              std::string("\x0B\x50\x02\x00", 4) + std::string("\x0C\x90\xD0\x02", 4) +
+                              "\x0E\x30\x02" + std::string("\x1C\x50\x05\x00", 4) + "\x11\x30\x01";
+    TWordFile f = OnePiece(u"Page\r");
+    f.sepx = sprms;
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+    const TSection& s = *doc.Sections.back();
+    EXPECT_EQ(s.PageParams.Orientation, 1);
+    EXPECT_EQ(s.PageParams.Width, 16699);
+    EXPECT_EQ(s.PageParams.Height, 11756);
+    EXPECT_EQ(s.PageParams.LeftMargin, 567);
+    EXPECT_EQ(s.PageParams.RightMargin, 1134);
+    EXPECT_EQ(s.PageParams.TopMargin, 567);
+    EXPECT_EQ(s.PageParams.BottomMargin, 1440);   // not given: the default
+    EXPECT_EQ(s.Format.ColumnCount, 3);
+    EXPECT_EQ(s.Format.ColumnSpacing, 720);
+    EXPECT_EQ(s.PageNumberFormat, 3);
+    EXPECT_EQ(s.PageNumberStart, 5);
+    // A section's properties past the document stream end the read.
+    TWordFile bad = OnePiece(u"Page\r");
+    bad.sepx = sprms;
+    bad.sepxCount = 0xFFFF;
+    const TReadResult r = ReadFile(bad.Build());
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], kReadError);
 }
 
 TEST(WordReader, DocumentProperties) {

@@ -139,6 +139,61 @@ TEST(WordSprms, CharacterSprms) {
     }
 }
 
+TEST(WordSprms, FontSprmsGoThroughTheFontMap) {
+    const std::vector<int32_t> fonts = {7, 9};
+    struct TCase {
+        const char* name;
+        std::string grpprl;
+        bool word97;
+        const std::vector<int32_t>* map;
+        int32_t value;
+    };
+    const TCase cases[] = {
+        {"second font", B({0x4F, 0x4A, 1, 0}), true, &fonts, 9},
+        {"number past the map", B({0x4F, 0x4A, 2, 0}), true, &fonts, DefaultCharFormat[caFont]},
+        {"Word 6 first font", B({93, 0, 0}), false, &fonts, 7},
+        {"Word 6 number past the map", B({93, 0xFF, 0xFF}), false, &fonts, DefaultCharFormat[caFont]},
+        {"no map: passed over", B({0x4F, 0x4A, 1, 0}), true, nullptr, NotSet},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCharFormat f = Unset();
+        ApplyCharSprms(c.grpprl, c.word97, DefaultCharFormat, f, c.map);
+        EXPECT_EQ(f[caFont], c.value);
+    }
+}
+
+TEST(WordSprms, SectionSprms) {
+    using R = TSectRecord;
+    struct TCase {
+        const char* name;
+        std::string grpprl;
+        bool word97;
+        int word;
+        int32_t value;
+    };
+    const TCase cases[] = {
+        {"page width taken unsigned", B({0x1F, 0xB0, 0x10, 0x9C}), true, R::PageWidth, 0x9C10},
+        {"negative top margin is its absolute value", B({0x23, 0x90, 0x60, 0xFA}), true, R::TopMargin, 1440},
+        {"negative bottom margin", B({0x24, 0x90, 0xFF, 0xFF}), true, R::BottomMargin, 1},
+        {"columns count from zero", B({0x0B, 0x50, 2, 0}), true, R::ColumnCount, 3},
+        {"break code", B({0x09, 0x30, 3}), true, R::BreakCode, 3},
+        {"Word 6 left margin", B({166, 0x40, 0x06}), false, R::LeftMargin, 1600},
+        {"Word 6 negative top margin", B({168, 0x60, 0xFA}), false, R::TopMargin, 1440},
+        {"unknown sprm leaves it unset", B({0x99, 0x30, 1}), true, R::BreakCode, NotSet},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSectRecord r;
+        ApplySectSprms(c.grpprl, c.word97, r);
+        EXPECT_EQ(r.words[c.word], c.value);
+    }
+    TSectRecord r;
+    ApplySectSprms(B({0x03, 0xF2, 1, 0x10, 0x0E, 0x04, 0xF2, 70, 1, 0}), true, r);
+    EXPECT_EQ(r.columnWidth[1], 3600);
+    EXPECT_EQ(r.columnSpacing[1], NotSet);   // column 70 is past the table
+}
+
 TEST(WordSprms, ParagraphSprms) {
     struct TCase {
         const char* name;
