@@ -8,7 +8,7 @@
 //   docbench pages FILE                   the page count after a full pagination
 //   docbench render FILE PAGE ZOOM OUT    page PAGE (from 1) at ZOOM per cent into the PNG file OUT
 //   docbench time FILE [FORMAT]           load, pagination and save times in ms
-//   docbench convert IN OUT FORMAT        FORMAT: 0..6, rtf, docx, txt (ANSI), txtu (UTF-16)
+//   docbench convert IN OUT FORMAT        FORMAT: 0..6, rtf, doc, docx, txt (ANSI), txtu (UTF-16)
 //
 // Any failure ends with a one-line message on standard error and exit
 // code 1 (2 for a wrong command line).
@@ -58,7 +58,7 @@ int Usage() {
                  "       docbench render FILE PAGE ZOOM OUT.png\n"
                  "       docbench time FILE [FORMAT]\n"
                  "       docbench convert IN OUT FORMAT\n"
-                 "FORMAT: a format number 0..6, rtf, docx, txt (ANSI text) or txtu (UTF-16 text)\n");
+                 "FORMAT: a format number 0..6, rtf, doc, docx, txt (ANSI text) or txtu (UTF-16 text)\n");
     return 2;
 }
 
@@ -72,6 +72,8 @@ bool ParseFormat(const std::string& text, TTarget& target) {
         target = {dfmtRtf, 0};
     } else if (text == "docx") {
         target = {dfmtDocx, 0};
+    } else if (text == "doc") {
+        target = {dfmtDoc, 0};
     } else if (text == "txt") {
         target = {dfmtText, 0};
     } else if (text == "txtu") {

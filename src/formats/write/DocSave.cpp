@@ -18,6 +18,7 @@
 #include "formats/write/TextWriter.h"
 #include "formats/write/WriterOutput.h"
 #include "formats/write/docx/DocxWriter.h"
+#include "formats/write/word/WordWriter.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ uint8_t WriteRtfFormat(TSaveContext& ctx) {
 
 uint8_t WriteWordFormat(TSaveContext& ctx) {
     MarkUsedResources(ctx);
-    return RunSlot(ctx, wsWord);
+    // The slot may hold a stand-in (the tests install one); else our writer.
+    return HasDocWriter(wsWord) ? RunSlot(ctx, wsWord) : WriteDoc(ctx);
 }
 
 uint8_t WriteDocxFormat(TSaveContext& ctx) {
@@ -247,9 +249,8 @@ uint8_t SaveDocToFile(TDoc& doc, const TDocSavingOptions& options) {
     try {
         PrepareOutputBuffer();
         result = Dispatch(ctx);
-        // Format 1 replaces its file by name itself; DOCX, like the others,
-        // leaves its file image to the atomic replacement here.
-        if (result == srSaved && !ctx.ToMemory && ctx.Format != dfmtDoc) {
+        // Every writer leaves its file image to the atomic replacement here.
+        if (result == srSaved && !ctx.ToMemory) {
             FlushOutput(ctx);
             // The Rarevi Vize holds what the user copied: private, like a Safe Copy.
             const unsigned newMode =
