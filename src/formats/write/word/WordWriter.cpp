@@ -229,7 +229,10 @@ void TWordWriter::WriteParagraph(int32_t index, int32_t from, int32_t to, bool l
             if (OpenFields.size() == before) OpenFields.pop_back();
         }
     uint32_t trailing = 0;
-    if (to < par.Text.Size) {
+    const uint8_t lastChar = par.Text.Size ? par.Text.Data[par.Text.Size - 1] : 0;
+    const bool hasMark = lastChar >= scParagraphEnd && lastChar <= 5;
+    if (to < par.Text.Size || !hasMark) {
+        // Every paragraph of the file ends with its mark.
         FlushCharRun();
         WriteChar(13);
     } else {
@@ -266,7 +269,8 @@ void TWordWriter::WriteText() {
     Set32(Fib, kFibCcpFtn, CcpFtn);
     Set32(Fib, kFibCcpHdd, CcpHdd);
     Set32(Fib, kFibCcpEdn, CcpEdn);
-    Set32(Fib, kFibFcMac, FcMac());
+    TextEnd = FcMac();
+    Set32(Fib, kFibFcMac, TextEnd);
     if (!ChpPage.Limits.empty()) ChpPages += ChpPage.Finish();
     if (!PapPage.Limits.empty()) PapPages += PapPage.Finish();
     SectionEnds.emplace_back(Cp(), Doc.SectionOf(std::max(last, 0)));
@@ -279,7 +283,7 @@ void TWordWriter::WritePieceTable() {
     Put8(clx, 2);
     Put32(clx, 12 * 2 - 8);
     Put32(clx, 0);
-    Put32(clx, Cp());
+    Put32(clx, (TextEnd - kTextStart) / (Unicode ? 2 : 1));
     Put16(clx, 0);
     Put32(clx, Unicode ? kTextStart : (kTextStart * 2) | 0x40000000u);
     Put16(clx, 0);

@@ -170,6 +170,7 @@ public:
     std::vector<uint32_t> BookmarkEnds;
     std::vector<uint32_t> HeaderCps;
     uint32_t CcpText = 0, CcpFtn = 0, CcpHdd = 0, CcpEdn = 0;
+    uint32_t TextEnd = kTextStart;   // fcMac: the file position after the last text byte
 
     // Word numbers: fonts by font-table index (-1 none) in writing order,
     // styles by style index, and the three character styles added for notes.
