@@ -321,3 +321,205 @@ TEST(WordWriter, StyleNumbersAndSheet) {
     EXPECT_EQ(fonts[0].name, "Times New Roman");
     EXPECT_EQ(fonts[1].name, "Symbol");
 }
+
+TEST(WordWriter, SectionsFieldsBookmarksAndNotes) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    const TStreams s = Streams(FromRtf(doc,
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\sectd "
+        "Page {\\field{\\*\\fldinst { PAGE }}{\\fldrslt 1}} here{\\*\\bkmkstart mark}marked{\\*\\bkmkend mark}"
+        "{\\super\\chftn{\\footnote\\pard {\\super\\chftn} The note.}}\\par"
+        "\\sect\\sectd\\sbkeven\\lndscpsxn\\pgwsxn15840\\pghsxn12240 Second section\\par}"));
+    ASSERT_TRUE(s.Ok);
+    const std::u16string text = PieceText(s);
+    const uint32_t ccpText = Le32(s.Word, 0x4C), ccpFtn = Le32(s.Word, 0x50);
+    ASSERT_GT(ccpFtn, 0u);
+    EXPECT_EQ(text.size(), ccpText + ccpFtn + 1) << "the guard mark closes the text";
+
+    // The field: its three characters with descriptors, and the story's end.
+    const std::string fields = FibTable(s, 0x11A);
+    const std::vector<uint32_t> cps = PlcCps(fields, 2);
+    ASSERT_EQ(cps.size(), 4u);
+    EXPECT_EQ(text.substr(cps[0], 7), u"\x13 PAGE ");
+    EXPECT_EQ(text[cps[1]], u'\x14');
+    EXPECT_EQ(text[cps[2]], u'\x15');
+    EXPECT_EQ(text.substr(cps[1] + 1, cps[2] - cps[1] - 1), u"1");
+    EXPECT_EQ(cps[3], ccpText);
+    EXPECT_EQ(Le16(fields, 16), 0x13 | (33u << 8)) << "PAGE is field type 33";
+    EXPECT_EQ(Le16(fields, 18), 0xFF94);
+    EXPECT_EQ(Le16(fields, 20), 0x8095);
+
+    // The bookmark's name and its range.
+    const auto names = word::ParseStringTable(FibTable(s, 0x142), true);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].second, u"mark");
+    const std::vector<uint32_t> starts = PlcCps(FibTable(s, 0x14A), 4), ends = PlcCps(FibTable(s, 0x152), 0);
+    ASSERT_EQ(starts.size(), 2u);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(text.substr(starts[0], ends[0] - starts[0]), u"marked");
+
+    // The note: its reference is character 2 in the main text, its text the
+    // footnote story from its own character 2 on.
+    const std::vector<uint32_t> refs = PlcCps(FibTable(s, 0xAA), 2), texts = PlcCps(FibTable(s, 0xB2), 0);
+    ASSERT_EQ(refs.size(), 2u);
+    EXPECT_EQ(text[refs[0]], u'\x02');
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], 0u);
+    EXPECT_EQ(texts[2], texts[1] + 3);
+    EXPECT_EQ(ccpFtn, texts[1] + 1);
+    EXPECT_EQ(text.substr(ccpText, texts[1]), u"\x02 The note.\r");
+
+    // Two sections: the first ends after its break character; the second
+    // is landscape and starts on an even page.
+    const std::string sed = FibTable(s, 0xCA);
+    const std::vector<uint32_t> sections = PlcCps(sed, 12);
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(text[sections[1] - 1], u'\x0C');
+    EXPECT_EQ(sections[2], uint32_t(text.size()));
+    auto sepx = [&](size_t i) {
+        const uint32_t fc = Le32(sed, 4 * 3 + 12 * i + 2);
+        return s.Word.substr(fc + 2, Le16(s.Word, fc));
+    };
+    EXPECT_NE(sepx(0).substr(0, 2), std::string("\x1D\x30", 2)) << "portrait writes no orientation";
+    EXPECT_EQ(sepx(1).substr(0, 3), std::string("\x1D\x30\x02", 3));
+    EXPECT_NE(sepx(1).find(std::string("\x09\x30\x03", 3)), std::string::npos) << "an even-page break";
+    word::TSectRecord last;
+    word::ApplySectSprms(sepx(1), true, last);
+    EXPECT_EQ(last.words[word::TSectRecord::PageWidth], 15840);
+    EXPECT_EQ(last.words[word::TSectRecord::PageHeight], 12240);
+}
+
+TEST(WordWriter, HeadersAndFootersStory) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, testing_support::ReadFileBytes(testing_support::FixturePath("rtf") / "shown/headers.rtf"),
+                                    dfmtRtf));
+    const TStreams s = Streams(SaveDoc(doc));
+    ASSERT_TRUE(s.Ok);
+    const uint32_t ccpText = Le32(s.Word, 0x4C), ccpHdd = Le32(s.Word, 0x54);
+    ASSERT_GT(ccpHdd, 0u);
+    const std::vector<uint32_t> hdd = PlcCps(FibTable(s, 0xF2), 0);
+    const size_t sections = doc.SectionsOfRange(save_test::WholeMain(doc)).size();
+    ASSERT_EQ(hdd.size(), 7 + 6 * sections + 1);
+    EXPECT_EQ(hdd.back(), ccpHdd);
+    const std::u16string text = PieceText(s);
+    // The first section's odd-page header holds its fields.
+    const std::u16string header = text.substr(ccpText + hdd[7], hdd[8] - hdd[7]);
+    EXPECT_EQ(header.substr(0, 9), u"Section \x13");
+    EXPECT_EQ(header.back(), u'\r');
+    EXPECT_FALSE(FibTable(s, 0x122).empty()) << "the header story's field PLC";
+}
+
+TEST(WordWriter, PropertiesRecordAndSummary) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi{\\info{\\title The title}{\\author Ann}{\\subject Roads}}Text\\par}",
+                                    dfmtRtf));
+    const TStreams s = Streams(SaveDoc(doc));
+    ASSERT_TRUE(s.Ok);
+    const std::string dop = FibTable(s, 0x192);
+    ASSERT_EQ(dop.size(), 500u);
+    EXPECT_EQ(Le16(dop, 0x0A), uint32_t(doc.DefaultTabWidth));
+    EXPECT_EQ(Le16(dop, 0x19A), 0x0012);
+    const TSection& first = *doc.Sections.front();
+    EXPECT_EQ((uint8_t(dop[0]) >> 5) & 3, first.FootnoteOptions.Position & 3);
+    EXPECT_EQ(Le16(dop, 0x36) & 3, uint32_t(first.EndnoteOptions.Position & 3));
+    EXPECT_EQ(Le16(dop, 0x1EE), uint32_t(first.EndnoteOptions.NumberFormat));
+    const auto strings = word::ParseStringTable(FibTable(s, 0x19A), true);
+    ASSERT_EQ(strings.size(), 18u);
+    EXPECT_EQ(strings[2].second, u"The title");
+    EXPECT_EQ(strings[3].second, u"Roads");
+    EXPECT_EQ(strings[6].second, u"Ann");
+    platform::TSummaryInfo info;
+    ASSERT_TRUE(platform::ParseSummaryInfo(s.Summary, info));
+    EXPECT_EQ(info.title, "The title");
+    EXPECT_EQ(info.author, "Ann");
+    EXPECT_EQ(info.appName, "Velmoria Word Processor 1.6.6.1");
+    // The saving user is the last author: empty where it is the author.
+    EXPECT_EQ(strings[7].second.empty(), doc.DocProps.LastAuthor == doc.DocProps.Author);
+    EXPECT_EQ(info.lastAuthor.empty(), doc.DocProps.LastAuthor == doc.DocProps.Author);
+    TDoc back(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(back, SaveDoc(doc), dfmtDoc));
+    EXPECT_EQ(back.DocProps.Title, u"The title");
+    EXPECT_EQ(back.DocProps.Subject, u"Roads");
+}
+
+// A full disk or a target that cannot be replaced fails with the message
+// and leaves the old file whole; a later save writes a file that reads.
+TEST(WordWriter, FailedWriteKeepsTheOldFile) {
+    rtf_test::EnsureManagers();
+    testing_support::TempDir dir;
+    const std::string path = (dir / "report.doc").string();
+    testing_support::WriteFileBytes(path, "the old report");
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi A new report that is longer than the old one.\\par}", dfmtRtf));
+    doc.FileName = path;
+    TDocSavingOptions o;
+    o.Format = dfmtDoc;
+    o.Range = save_test::WholeMain(doc);
+    {
+        testing_support::MessageCatcher catcher(mrCancel);
+        platform::SimulateDiskFullAfter(100);
+        EXPECT_EQ(SaveDocToFile(doc, o), srFailed);
+        platform::SimulateDiskFullAfter(-1);
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_EQ(catcher.messages[0].Text, "Error writing file \"" + path + "\".");
+    }
+    EXPECT_EQ(testing_support::ReadFileBytes(path), "the old report");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+
+    {
+        testing_support::MessageCatcher catcher(mrCancel);
+        EXPECT_EQ(SaveDocToFile(doc, o), srSaved);
+        EXPECT_TRUE(catcher.messages.empty());
+    }
+    TDoc back(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(back, testing_support::ReadFileBytes(path), dfmtDoc));
+    EXPECT_EQ(Utf8Of(FlatText(back)), "A new report that is longer than the old one.|");
+}
+
+TEST(WordWriter, OtherProgramsReadTheText) {
+    rtf_test::EnsureManagers();
+    testing_support::TempDir dir;
+    TDoc doc(true);
+    // Some readers refuse a text shorter than a few hundred characters.
+    std::string rtf = "{\\rtf1\\ansi Hello {\\b bold} world{\\super\\chftn{\\footnote\\pard {\\super\\chftn} A note.}}\\par "
+                      "Second paragraph \\u937?\\par";
+    for (int i = 0; i < 12; ++i) rtf += "The ferry left the harbour a little after seven, when the fog had lifted.\\par ";
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, rtf + "}", dfmtRtf));
+    testing_support::WriteFileBytes(dir / "peer.doc", SaveDoc(doc));
+    bool any = false;
+    if (Have("soffice")) {
+        any = true;
+        const std::string cmd = "cd '" + dir.str() + "' && HOME='" + dir.str() +
+                                "' timeout 120 soffice --headless --convert-to txt:Text peer.doc >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::string text = testing_support::ReadFileBytes(dir / "peer.txt");
+        EXPECT_NE(text.find("Hello bold world"), std::string::npos) << text;
+        EXPECT_NE(text.find("Second paragraph \xCE\xA9"), std::string::npos) << text;
+    }
+    if (Have("antiword")) {
+        any = true;
+        const std::string out = (dir / "antiword.txt").string();
+        ASSERT_EQ(std::system(("antiword '" + (dir / "peer.doc").string() + "' > '" + out + "'").c_str()), 0);
+        const std::string text = testing_support::ReadFileBytes(out);
+        EXPECT_NE(text.find("Hello bold world"), std::string::npos) << text;
+        EXPECT_NE(text.find("A note."), std::string::npos) << text;
+    }
+    if (std::system("/usr/bin/python3 -c 'import olefile' >/dev/null 2>&1") == 0) {
+        any = true;
+        const std::string out = (dir / "olefile.txt").string();
+        const std::string script =
+            "import olefile,sys\n"
+            "o = olefile.OleFileIO(sys.argv[1])\n"
+            "print(sorted('/'.join(e) for e in o.listdir()))\n"
+            "print(o.get_metadata().creating_application.decode())\n";
+        testing_support::WriteFileBytes(dir / "streams.py", script);
+        ASSERT_EQ(std::system(("/usr/bin/python3 '" + (dir / "streams.py").string() + "' '" +
+                               (dir / "peer.doc").string() + "' > '" + out + "'").c_str()),
+                  0);
+        EXPECT_EQ(testing_support::ReadFileBytes(out),
+                  "['\\x05SummaryInformation', '1Table', 'WordDocument']\nVelmoria Word Processor 1.6.6.1\n");
+    }
+    if (!any) GTEST_SKIP() << "no other program that reads Word files is installed";
+}
