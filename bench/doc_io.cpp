@@ -11,6 +11,7 @@
 #include "document/Engine.h"
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
+#include "formats/write/DocSave.h"
 #include "foundation/Managers.h"
 #include "platform/ole/CompoundFile.h"
 
@@ -145,5 +146,40 @@ void BM_LoadDoc(benchmark::State& state) {
     state.counters["paragraphs"] = double(paragraphs);
 }
 BENCHMARK(BM_LoadDoc)->Unit(benchmark::kMillisecond);
+
+// Saving the same 1,000 pages, loaded once, as a Word file in memory:
+// output bytes per second.
+void BM_SaveDoc(benchmark::State& state) {
+    const Corpus& corpus = TheCorpus();
+    TDoc doc(true);
+    TDocOpeningOptions options;
+    options.Mode = 1;
+    options.Format = dfmtDoc;
+    options.Buffer = corpus.doc.data();
+    options.Length = int32_t(corpus.doc.size());
+    if (!LoadDocument(doc, options)) {
+        state.SkipWithError("the generated Word file did not load");
+        return;
+    }
+    int64_t written = 0;
+    for (auto _ : state) {
+        TMemory target;
+        TDocSavingOptions o;
+        o.ToMemory = 1;
+        o.Format = dfmtDoc;
+        o.Target = &target;
+        const int32_t last = doc.StoryParCount[stMain] - 1;
+        MakeFragment(0, 0, last, doc.Par(last)->Text.Size, o.Range);
+        if (SaveDocToFile(doc, o) != srSaved) {
+            state.SkipWithError("the Word file was not written");
+            break;
+        }
+        written = target.Size;
+        benchmark::DoNotOptimize(target.Data);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * written);
+    state.counters["bytes"] = double(written);
+}
+BENCHMARK(BM_SaveDoc)->Unit(benchmark::kMillisecond);
 
 } // namespace
