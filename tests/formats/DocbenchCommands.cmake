@@ -75,6 +75,17 @@ if(NOT out STREQUAL "1\n")
   message(FATAL_ERROR "docbench pages of the DOCX: \"${out}\"")
 endif()
 
+# And to a Word file and back: the same text, one page.
+run(0 out err convert "${doc}" "${WORK}/out.doc" doc)
+run(0 doc_text err text "${WORK}/out.doc")
+if(NOT doc_text STREQUAL rtf_text)
+  message(FATAL_ERROR "docbench text of the Word file:\n${doc_text}\nexpected\n${rtf_text}")
+endif()
+run(0 out err pages "${WORK}/out.doc")
+if(NOT out STREQUAL "1\n")
+  message(FATAL_ERROR "docbench pages of the Word file: \"${out}\"")
+endif()
+
 # Pages of documents with fields in headers, notes, symbol and national
 # faces and pictures look the same after a trip through DOCX.
 foreach(shown everything headers)
