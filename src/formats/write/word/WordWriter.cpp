@@ -138,6 +138,7 @@ void TWordWriter::WriteParagraph(int32_t index, int32_t from, int32_t to, bool l
         CodePage = FontCodePage(cur[caFont]);
     };
     int32_t chars = 0;
+    const bool extras = StoryKind == skMain && index == ExtrasPar && !ExtrasDone;
     for (int32_t off = 0; off < c.Size;) {
         if (IsTagAt(c, off)) {
             const uint8_t kind = TagKindAt(c.Data + off);
@@ -160,6 +161,7 @@ void TWordWriter::WriteParagraph(int32_t index, int32_t from, int32_t to, bool l
             if (k < from) continue;
             if (k >= to) break;
             useFormat();
+            if (extras && k == ExtrasChar) WriteEndBookmarks();
             switch (kind) {
             case tkSpecialChar:
                 switch (value) {
@@ -213,14 +215,22 @@ void TWordWriter::WriteParagraph(int32_t index, int32_t from, int32_t to, bool l
             useFormat();
             std::string bytes;
             bytes.reserve(size_t(take));
-            for (int32_t i = off + skip; i < off + skip + take; ++i)
+            for (int32_t i = off + skip; i < off + skip + take; ++i) {
+                if (extras && chars + (i - off) == ExtrasChar) {
+                    WriteBytes(bytes);
+                    bytes.clear();
+                    WriteEndBookmarks();
+                    useFormat();
+                }
                 if (c.Data[i] >= 32) bytes.push_back(char(c.Data[i]));
+            }
             WriteBytes(bytes);
         }
         chars += n;
         off = end;
         if (chars > to) break;
     }
+    if (extras) WriteEndBookmarks();
     // Nothing stays open past the range.
     if (lastOfRange)
         while (!OpenFields.empty()) {
@@ -257,6 +267,7 @@ void TWordWriter::WriteText() {
     RunStart = FcMac();
     StoryKind = skMain;
     StoryStartCp = 0;
+    PlanEndBookmarks();
     CcpText = WriteRange(Ctx.Range);
     StoryStartCp = CcpText;
     bool secondary = WriteNotes(0);

@@ -185,8 +185,14 @@ public:
     // Picture bullets of the used lists, in order, with their list level.
     std::vector<TDocObject*> PictureBullets;
     std::vector<std::pair<const TAutoList*, int>> BulletLevels;
-    // The bookmarks the writer adds at the end of the main text.
+    // The bookmarks the writer adds at the end of the main text (the caret
+    // for a later load, the picture bullets with their pictures), at that
+    // character of that paragraph.
     std::u16string CaretBookmark;
+    int32_t ExtrasPar = -1, ExtrasChar = -1;
+    bool ExtrasDone = false;
+    void PlanEndBookmarks();
+    void WriteEndBookmarks();
     bool FibHasPicture = false;
 };
 

@@ -2,6 +2,7 @@
 // field PLCs, bookmarks, the footnote and endnote stories with their PLCs,
 // the header and footer story, and the section table with its exceptions.
 #include <algorithm>
+#include <functional>
 
 #include "document/model/Field.h"
 #include "document/model/Par.h"
@@ -10,6 +11,7 @@
 #include "editing/fields/FieldTable.h"
 #include "formats/write/WriterOutput.h"
 #include "formats/write/word/WordWriterState.h"
+#include "foundation/storage/Options.h"
 #include "foundation/text/CodePages.h"
 
 namespace word_write {
@@ -135,6 +137,57 @@ void TWordWriter::FieldMark(bool start, int32_t value, const TPar& par, int32_t 
     default: break;
     }
     OpenFields.push_back(f);
+}
+
+void TWordWriter::PlanEndBookmarks() {
+    CaretBookmark.clear();
+    const bool caret = Doc.Flag(dfWritingSafeCopy) || Doc.Flag(dfRareviVizeSavingItself) ||
+                       (Options.LoadSave.SaveCaretPos && !(Ctx.Flags & sfCopy));
+    if (caret) {
+        // While a header or footer is edited, the caret of the main text.
+        const TDocPos pos = Doc.EditedHeaderFooter && Doc.CaretBeforeHeaderFooter.Par != NotSet
+                                ? Doc.CaretBeforeHeaderFooter
+                                : Doc.Caret;
+        if (pos.Par > 0 || pos.Offset > 0) {
+            const std::string name = "_CursorPos_" + std::to_string(pos.Par) + "_" + std::to_string(pos.Offset);
+            bool exists = false;
+            for (const TField* b : Doc.Bookmarks) exists = exists || (b && b->Instruction == name);
+            if (!exists) CaretBookmark = Utf8ToWide(name);
+        }
+    }
+    ExtrasPar = ExtrasChar = -1;
+    ExtrasDone = false;
+    if (CaretBookmark.empty() && PictureBullets.empty()) return;
+    int32_t last = std::min(Ctx.Range.End.Par, Doc.ParCount() - 1);
+    int32_t endOffset = Ctx.Range.End.Offset;
+    if (endOffset == 0 && Ctx.Range.End.Par > Ctx.Range.Start.Par) {
+        --last;
+        endOffset = last >= 0 ? Doc.Par(last)->Text.Size : 0;
+    }
+    if (last < 0) return;
+    ExtrasPar = last;
+    ExtrasChar = std::max(0, std::min(endOffset, Doc.Par(last)->Text.Size - 1));
+}
+
+void TWordWriter::WriteEndBookmarks() {
+    if (ExtrasDone) return;
+    ExtrasDone = true;
+    auto mark = [&](const std::u16string& name, const std::function<void()>& inside) {
+        TBookmark b;
+        b.Name = name;
+        b.Start = Cp();
+        Bookmarks.push_back(b);
+        const size_t at = Bookmarks.size() - 1;
+        inside();
+        Bookmarks[at].EndIndex = int32_t(BookmarkEnds.size());
+        BookmarkEnds.push_back(Cp());
+    };
+    // The pictures the lists' bullets show, hidden, for the levels to name.
+    if (!PictureBullets.empty())
+        mark(u"_PictureBullets", [&] {
+            for (TDocObject* picture : PictureBullets) WritePicture(*picture, true);
+        });
+    if (!CaretBookmark.empty()) mark(CaretBookmark, [] {});
 }
 
 // The whole paragraphs of a note text or header field.

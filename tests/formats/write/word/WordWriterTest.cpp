@@ -20,6 +20,7 @@
 #include "formats/write/word/WordWriter.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/Managers.h"
+#include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CodePages.h"
 #include "platform/ole/CompoundFile.h"
@@ -522,4 +523,43 @@ TEST(WordWriter, OtherProgramsReadTheText) {
                   "['\\x05SummaryInformation', '1Table', 'WordDocument']\nVelmoria Word Processor 1.6.6.1\n");
     }
     if (!any) GTEST_SKIP() << "no other program that reads Word files is installed";
+}
+
+// The caret and the lists' picture bullets travel as bookmarks at the end
+// of the text; the document itself gains none.
+TEST(WordWriter, CaretAndPictureBulletBookmarks) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, testing_support::ReadFileBytes(testing_support::FixturePath("rtf") / "picture-bullets.rtf"),
+                                    dfmtRtf));
+    ASSERT_GE(doc.ParCount(), 2);
+    doc.Caret = TDocPos{1, 3, 0, 0};
+    const bool saved = Options.LoadSave.SaveCaretPos;
+    Options.LoadSave.SaveCaretPos = true;
+    const size_t bookmarksBefore = doc.Bookmarks.size();
+    const TStreams s = Streams(SaveDoc(doc));
+    Options.LoadSave.SaveCaretPos = saved;
+    ASSERT_TRUE(s.Ok);
+    EXPECT_EQ(doc.Bookmarks.size(), bookmarksBefore);
+    const auto names = word::ParseStringTable(FibTable(s, 0x142), true);
+    const std::vector<uint32_t> starts = PlcCps(FibTable(s, 0x14A), 4), ends = PlcCps(FibTable(s, 0x152), 0);
+    const std::string startData = FibTable(s, 0x14A);
+    const std::u16string text = PieceText(s);
+    int found = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const uint32_t end = ends[Le32(startData, 4 * starts.size() + 4 * i)];
+        if (names[i].second == u"_CursorPos_1_3") {
+            ++found;
+            EXPECT_EQ(starts[i], end) << "the caret bookmark is empty";
+        } else if (names[i].second == u"_PictureBullets") {
+            ++found;
+            ASSERT_GT(end, starts[i]);
+            EXPECT_EQ(text.substr(starts[i], end - starts[i]), std::u16string(end - starts[i], u'\x01'));
+            EXPECT_TRUE(Le16(s.Word, 0x0A) & 0x0008) << "the file has pictures";
+            EXPECT_FALSE(s.Data.empty());
+        }
+    }
+    EXPECT_EQ(found, 2);
+    // The levels name their pictures.
+    EXPECT_NE(FibTable(s, 0x2E2).find(std::string("\x88\x48\x01\x00", 4)), std::string::npos);
 }
