@@ -563,3 +563,65 @@ TEST(WordWriter, CaretAndPictureBulletBookmarks) {
     // The levels name their pictures.
     EXPECT_NE(FibTable(s, 0x2E2).find(std::string("\x88\x48\x01\x00", 4)), std::string::npos);
 }
+
+TEST(WordWriter, ListTables) {
+    rtf_test::EnsureManagers();
+    {
+        TDoc doc(true);
+        const TStreams s = Streams(FromRtf(doc, "{\\rtf1\\ansi No list here\\par}"));
+        for (size_t at : {0x2E2, 0x2EA, 0x372}) EXPECT_EQ(Le32(s.Word, at + 4), 0u) << "no list tables";
+    }
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, testing_support::ReadFileBytes(testing_support::FixturePath("rtf") / "picture-bullets.rtf"),
+                                    dfmtRtf));
+    const TStreams s = Streams(SaveDoc(doc));
+    const std::string lists = FibTable(s, 0x2E2), overrides = FibTable(s, 0x2EA), names = FibTable(s, 0x372);
+    ASSERT_GE(lists.size(), 2u + 28 + 28);
+    const uint16_t count = Le16(lists, 0);
+    ASSERT_GE(count, 1);
+    EXPECT_EQ(Le32(lists, 2), 1u + 0xFFFF) << "the first list's id";
+    EXPECT_EQ(uint8_t(lists[2 + 26]) & 1, 1) << "a single-level list";
+    // One level after the list records: its start, format and text.
+    const size_t lvl = 2 + 28 * count;
+    EXPECT_EQ(Le32(lists, lvl), 1u) << "starts at 1";
+    EXPECT_EQ(uint8_t(lists[lvl + 4]), 23) << "a bullet";
+    EXPECT_EQ(Le32(overrides, 0), count);
+    EXPECT_EQ(Le32(overrides, 4), 1u + 0xFFFF);
+    EXPECT_EQ(overrides.size(), 4u + 16u * count + 4u * count);
+    EXPECT_EQ(Le16(names, 2), count);
+    // The numbered paragraph names its list.
+    bool named = false;
+    const std::string bin = FibTable(s, 0x102);
+    for (size_t i = 0; i + 1 < PlcCps(bin, 4).size(); ++i) {
+        const std::string page = s.Word.substr(size_t(Le32(bin, 4 * PlcCps(bin, 4).size() + 4 * i)) * 512, 512);
+        named = named || page.find(std::string("\x0B\x46\x01\x00", 4)) != std::string::npos;
+    }
+    EXPECT_TRUE(named) << "sprmPIlfo 1";
+}
+
+TEST(WordWriter, RangesEndWithAParagraphMark) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi First paragraph\\par Second one\\sect Third\\par}", dfmtRtf));
+    const struct {
+        const char* Name;
+        TFragment Range;
+        std::u16string Text;
+    } cases[] = {
+        {"inside one paragraph", {{0, 6, 0, 0}, {0, 11, 0, 0}}, u"parag\r"},
+        {"across paragraphs", {{0, 6, 0, 0}, {1, 3, 0, 0}}, u"paragraph\rSec\r"},
+        {"a section break ending the range", {{1, 0, 0, 0}, {1, doc.Par(1)->Text.Size, 0, 0}}, u"Second one\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemory target;
+        TDocSavingOptions o;
+        o.ToMemory = 1;
+        o.Format = dfmtDoc;
+        o.Target = &target;
+        o.Range = c.Range;
+        ASSERT_EQ(SaveDocToFile(doc, o), srSaved);
+        const TStreams s = Streams(std::string(reinterpret_cast<const char*>(target.Data), size_t(target.Size)));
+        EXPECT_EQ(PieceText(s), c.Text);
+    }
+}
