@@ -139,6 +139,8 @@ void TWordWriter::WriteParagraph(int32_t index, int32_t from, int32_t to, bool l
     };
     int32_t chars = 0;
     const bool extras = StoryKind == skMain && index == ExtrasPar && !ExtrasDone;
+    bool markWritten = false;   // field ends after it belong to the next paragraph
+    uint32_t markEnd = 0;
     for (int32_t off = 0; off < c.Size;) {
         if (IsTagAt(c, off)) {
             const uint8_t kind = TagKindAt(c.Data + off);
@@ -162,6 +164,7 @@ void TWordWriter::WriteParagraph(int32_t index, int32_t from, int32_t to, bool l
             if (k >= to) break;
             useFormat();
             if (extras && k == ExtrasChar) WriteEndBookmarks();
+            if (k == par.Text.Size - 1) markWritten = true;
             switch (kind) {
             case tkSpecialChar:
                 switch (value) {
@@ -203,6 +206,7 @@ void TWordWriter::WriteParagraph(int32_t index, int32_t from, int32_t to, bool l
                 break;
             default: break;
             }
+            if (markWritten && !markEnd) markEnd = FcMac();
             continue;
         }
         // A stretch of text bytes.
@@ -245,16 +249,9 @@ void TWordWriter::WriteParagraph(int32_t index, int32_t from, int32_t to, bool l
         // Every paragraph of the file ends with its mark.
         FlushCharRun();
         WriteChar(13);
-    } else {
+    } else if (markEnd) {
         // Field ends behind the paragraph's mark were written after it.
-        int32_t off = c.Size;
-        while (IsTagBefore(c, off) && TagKindAt(c.Data + off - ParTagSize) == tkFieldEnd) {
-            const int32_t v = TagValueAt(c.Data + off - ParTagSize);
-            if (v >= 1 && size_t(v) <= Doc.FieldTable.size() && Doc.FieldTable[size_t(v - 1)] &&
-                Doc.FieldTable[size_t(v - 1)]->Kind == fkField)
-                ++trailing;
-            off -= ParTagSize;
-        }
+        trailing = (FcMac() - markEnd) / (Unicode ? 2 : 1);
     }
     AddParRun(par, start, lastOfRange, trailing);
     ++Ctx.ProgressPos;

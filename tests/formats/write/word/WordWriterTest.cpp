@@ -625,3 +625,48 @@ TEST(WordWriter, RangesEndWithAParagraphMark) {
         EXPECT_EQ(PieceText(s), c.Text);
     }
 }
+
+// A field whose end stands behind a paragraph's mark ends at the start of
+// the next paragraph; one that began before the range writes no end; one
+// still open at the range's end gets a mark of its own after its end.
+TEST(WordWriter, FieldEndsBehindAParagraphMark) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(
+        doc, "{\\rtf1\\ansi Before {\\field{\\*\\fldinst { TOC }}{\\fldrslt {One\\par Two\\par}}}After\\par}", dfmtRtf));
+    ASSERT_EQ(doc.ParCount(), 3);
+    const int32_t lastSize = doc.Par(2)->Text.Size, twoSize = doc.Par(1)->Text.Size;
+    const struct {
+        const char* Name;
+        TFragment Range;
+        std::u16string Text;
+    } cases[] = {
+        {"the whole text", {{0, 0, 0, 0}, {2, lastSize, 0, 0}}, u"Before \x13 TOC \x14One\rTwo\r\x15" u"After\r"},
+        {"from inside the field", {{1, 0, 0, 0}, {2, lastSize, 0, 0}}, u"Two\rAfter\r"},
+        {"up to the field's last paragraph", {{0, 0, 0, 0}, {1, twoSize, 0, 0}}, u"Before \x13 TOC \x14One\rTwo\r\x15\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemory target;
+        TDocSavingOptions o;
+        o.ToMemory = 1;
+        o.Format = dfmtDoc;
+        o.Target = &target;
+        o.Range = c.Range;
+        ASSERT_EQ(SaveDocToFile(doc, o), srSaved);
+        const TStreams s = Streams(std::string(reinterpret_cast<const char*>(target.Data), size_t(target.Size)));
+        const std::u16string text = PieceText(s);
+        EXPECT_EQ(text, c.Text);
+        // Every character has its paragraph's properties, the last one a paragraph mark.
+        const std::string bin = FibTable(s, 0x102);
+        const std::vector<uint32_t> limits = PlcCps(bin, 4);
+        ASSERT_GE(limits.size(), 2u);
+        EXPECT_EQ(limits.front(), 1536u);
+        EXPECT_EQ(limits.back(), 1536u + uint32_t(text.size())) << "8-bit text";
+        EXPECT_EQ(text.back(), u'\r');
+        const std::vector<uint32_t> fields = PlcCps(FibTable(s, 0x11A), 2);
+        size_t ends = 0;
+        for (char16_t ch : text) ends += ch == u'\x15';
+        EXPECT_EQ(fields.empty() ? 0 : fields.size() - 1, 3 * ends) << "begin, separator and end of each field";
+    }
+}
