@@ -239,7 +239,7 @@ void TWordWriter::WriteParagraph(int32_t index, int32_t from, int32_t to, bool l
     if (lastOfRange)
         while (!OpenFields.empty()) {
             const size_t before = OpenFields.size();
-            FieldMark(false, -1, par, c.Size, cur);
+            FieldMarkOf(false, OpenFields.back(), par, c.Size, cur);
             if (OpenFields.size() == before) OpenFields.pop_back();
         }
     uint32_t trailing = 0;

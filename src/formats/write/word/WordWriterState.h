@@ -110,6 +110,7 @@ public:
 
     // --- Structure (WordWriterStories.cpp) --------------------------------------------
     void FieldMark(bool start, int32_t value, const TPar& par, int32_t afterOffset, const TCharFormat& current);
+    void FieldMarkOf(bool start, const TField* field, const TPar& par, int32_t afterOffset, const TCharFormat& current);
     bool WriteNotes(int kind);
     bool WriteHeaders();
     void WriteSections();

@@ -55,8 +55,11 @@ uint8_t BreakCode(int32_t kind) {
 
 void TWordWriter::FieldMark(bool start, int32_t value, const TPar& par, int32_t afterOffset,
                             const TCharFormat& current) {
-    const TField* f = value == -1 ? (OpenFields.empty() ? nullptr : OpenFields.back()) : FieldOfMark(Doc, value);
-    if (!f) return;
+    if (const TField* f = FieldOfMark(Doc, value)) FieldMarkOf(start, f, par, afterOffset, current);
+}
+
+void TWordWriter::FieldMarkOf(bool start, const TField* f, const TPar& par, int32_t afterOffset,
+                              const TCharFormat& current) {
     if (!start) {
         const auto it = std::find(OpenFields.begin(), OpenFields.end(), f);
         if (it == OpenFields.end()) return;   // began before the range
