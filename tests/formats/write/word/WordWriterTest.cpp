@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "document/model/Field.h"
 #include "document/model/Section.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
@@ -669,4 +670,104 @@ TEST(WordWriter, FieldEndsBehindAParagraphMark) {
         for (char16_t ch : text) ends += ch == u'\x15';
         EXPECT_EQ(fields.empty() ? 0 : fields.size() - 1, 3 * ends) << "begin, separator and end of each field";
     }
+}
+
+namespace {
+
+// The exception of the run holding the character at cp.
+std::string ExceptionAt(const TStreams& s, uint32_t cp, bool paragraph) {
+    std::vector<word::TPiece> pieces;
+    if (!word::ParsePieceTable(FibTable(s, 0x1A2), true, pieces) || pieces.empty()) return "<no text>";
+    const std::string bin = FibTable(s, paragraph ? 0x102 : 0xFA);
+    const std::vector<uint32_t> limits = PlcCps(bin, 4);
+    const uint32_t fc = 1536 + cp * (pieces[0].eightBit ? 1 : 2);
+    for (size_t i = 0; i + 1 < limits.size(); ++i) {
+        if (fc < limits[i] || fc >= limits[i + 1]) continue;
+        const std::string page = s.Word.substr(size_t(Le32(bin, 4 * limits.size() + 4 * i)) * 512, 512);
+        std::string_view x;
+        uint32_t a = 0, b = 0;
+        if (word::FindInFkp(page, fc, paragraph, true, x, a, b)) return std::string(x);
+    }
+    return "<none>";
+}
+
+} // namespace
+
+TEST(WordWriter, ParagraphAndCharacterSprms) {
+    rtf_test::EnsureManagers();
+    const std::string sheet = "{\\stylesheet{\\s0\\fs24 Normal;}{\\s1\\sbasedon0\\snext0\\sb240\\fs24 Spaced;}"
+                              "{\\s2\\sbasedon0\\snext0\\b\\fs32 heading 1;}}";
+    const struct {
+        const char* Name;
+        const char* Body;
+        bool Paragraph;
+        std::string Want;   // a part of the exception; empty: no formatting of its own
+    } cases[] = {
+        {"automatic space before", "\\pard\\sb280\\sbauto1 Text", true, std::string("\x13\xA4\x18\x01\x5B\x24\x01", 7)},
+        {"an explicit zero against the style's", "\\pard\\s1\\sb0 Text", true, std::string("\x13\xA4\x00\x00\x5B\x24\x00", 7)},
+        {"centred", "\\pard\\qc Text", true, std::string("\x03\x24\x01\x61\x24\x01", 6)},
+        {"a body outline level", "\\pard\\outlinelevel2 Text", true, std::string("\x40\x26\x02", 3)},
+        {"bold text", "\\pard {\\b Text}", false, std::string("\x35\x08\x01", 3)},
+        {"text as its style has it", "\\pard\\s2\\b\\fs32 Text", false, ""},
+        {"a font size", "\\pard {\\fs40 Text}", false, std::string("\x43\x4A\x28\x00", 4)},
+        {"red text", "{\\colortbl;\\red255\\green0\\blue0;}\\pard {\\cf1 Text}", false, std::string("\x70\x68\xFF\x00\x00\x00", 6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc(true);
+        const TStreams s = Streams(FromRtf(doc, "{\\rtf1\\ansi " + sheet + c.Body + "\\par}"));
+        ASSERT_TRUE(s.Ok);
+        const std::string x = ExceptionAt(s, 1, c.Paragraph);
+        if (c.Want.empty()) {
+            // The document's language may stand in every run: nothing else.
+            std::string rest = x;
+            for (const char* lid : {"\x6D\x48", "\x73\x48"})
+                if (const size_t at = rest.find(std::string(lid, 2)); at != std::string::npos) rest.erase(at, 4);
+            EXPECT_EQ(rest, "");
+        } else
+            EXPECT_NE(x.find(c.Want), std::string::npos) << testing::PrintToString(x);
+    }
+    // A heading's outline level comes from its style and is not repeated.
+    TDoc doc(true);
+    const TStreams s = Streams(FromRtf(doc, "{\\rtf1\\ansi " + sheet + "\\pard\\s2\\outlinelevel0\\b\\fs32 Title\\par}"));
+    EXPECT_EQ(ExceptionAt(s, 1, true).find(std::string("\x40\x26", 2)), std::string::npos);
+}
+
+// Each picture is character 1 whose properties point to its record in the
+// data stream: a picture header, then OfficeArt records holding the PNG.
+TEST(WordWriter, PictureRecords) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, testing_support::ReadFileBytes(testing_support::FixturePath("rtf") / "shown/everything.rtf"),
+                                    dfmtRtf));
+    const TStreams s = Streams(SaveDoc(doc));
+    ASSERT_TRUE(s.Ok);
+    EXPECT_TRUE(Le16(s.Word, 0x0A) & 0x0008);
+    const std::u16string text = PieceText(s);
+    size_t pictures = 0;
+    for (uint32_t cp = 0; cp < Le32(s.Word, 0x4C); ++cp) {
+        if (text[cp] != u'\x01') continue;
+        SCOPED_TRACE(cp);
+        const std::string x = ExceptionAt(s, cp, false);
+        const size_t at = x.find(std::string("\x03\x6A", 2));
+        ASSERT_NE(at, std::string::npos) << "sprmCPicLocation";
+        EXPECT_NE(x.find(std::string("\x55\x08\x01", 3)), std::string::npos) << "sprmCFSpec";
+        const uint32_t fc = Le32(x, at + 2);
+        ASSERT_LE(fc + 68u, s.Data.size());
+        const uint32_t lcb = Le32(s.Data, fc);
+        ASSERT_LE(fc + uint64_t(lcb), s.Data.size());
+        EXPECT_EQ(Le16(s.Data, fc + 4), 0x44);
+        const std::string record = s.Data.substr(fc, lcb);
+        EXPECT_EQ(Le16(record, 68 + 2), 0xF004) << "the shape container";
+        const uint32_t p = Le32(record, 68 + 4) - 36;
+        EXPECT_TRUE(p == 12 || p == 18);
+        const size_t fbse = 68 + 8 + 36 + p;
+        EXPECT_EQ(Le16(record, fbse + 2), 0xF007);
+        EXPECT_EQ(Le16(record, fbse + 44 + 2), 0xF01E) << "a PNG blip";
+        const std::string png = record.substr(fbse + 44 + 8 + 17);
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        EXPECT_EQ(lcb, 68 + 8 + 16 + 8 + p + 12 + 8 + 36 + 8 + 17 + png.size());
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 2u);
 }
