@@ -162,12 +162,13 @@ TEST(WordWriter, RtfFixturesRoundTrip) {
         }
         // Paragraph formats where the paragraphs are the same (a section
         // break the reader takes as a paragraph of its own shifts them).
-        if (back.StoryParCount[stMain] == original.StoryParCount[stMain])
+        if (back.StoryParCount[stMain] == original.StoryParCount[stMain]) {
             for (int32_t i = 0; i < original.StoryParCount[stMain]; ++i)
                 for (int at : {paFirstIndent, paLeftIndent, paRightIndent, paAlignment, paSpaceBefore, paSpaceAfter,
                                paKeepWithNext, paLineSpacing, paStyle})
                     EXPECT_EQ(back.Par(i)->Format[at], original.Par(i)->Format[at])
                         << "paragraph " << i << " attribute " << at;
+        }
     }
 }
 
