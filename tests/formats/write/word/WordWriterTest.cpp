@@ -416,7 +416,8 @@ TEST(WordWriter, HeadersAndFootersStory) {
 TEST(WordWriter, PropertiesRecordAndSummary) {
     rtf_test::EnsureManagers();
     TDoc doc(true);
-    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi{\\info{\\title The title}{\\author Ann}{\\subject Roads}}Text\\par}",
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi{\\info{\\title The title}{\\author Ann}{\\subject Roads}"
+                                    "{\\creatim\\yr2024\\mo3\\dy14\\hr9\\min30}}Text\\par}",
                                     dfmtRtf));
     const TStreams s = Streams(SaveDoc(doc));
     ASSERT_TRUE(s.Ok);
@@ -445,6 +446,8 @@ TEST(WordWriter, PropertiesRecordAndSummary) {
     ASSERT_TRUE(rtf_test::LoadBlock(back, SaveDoc(doc), dfmtDoc));
     EXPECT_EQ(back.DocProps.Title, u"The title");
     EXPECT_EQ(back.DocProps.Subject, u"Roads");
+    ASSERT_GT(doc.DocProps.Created, 0);
+    EXPECT_NEAR(back.DocProps.Created, doc.DocProps.Created, 1.0 / 1440) << "to the minute";
 }
 
 // A full disk or a target that cannot be replaced fails with the message
