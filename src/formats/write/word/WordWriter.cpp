@@ -266,6 +266,11 @@ void TWordWriter::WriteText() {
     StoryStartCp = 0;
     PlanEndBookmarks();
     CcpText = WriteRange(Ctx.Range);
+    if (CcpText == 0) {
+        // A range holding nothing still makes a document: one empty paragraph.
+        WriteExtraParMark(std::clamp(Ctx.Range.Start.Par, 0, Doc.ParCount() - 1));
+        CcpText = Cp();
+    }
     StoryStartCp = CcpText;
     bool secondary = WriteNotes(0);
     secondary = WriteHeaders() || secondary;

@@ -775,3 +775,57 @@ TEST(WordWriter, PictureRecords) {
     }
     EXPECT_EQ(pictures, 2u);
 }
+
+// Marks and references that name nothing, formats out of range and a range
+// past the document write a file that reads, never a crash.
+TEST(WordWriter, DamagedModelsStillWrite) {
+    rtf_test::EnsureManagers();
+    const struct {
+        const char* Name;
+        void (*Damage)(TDoc&, TFragment&);
+    } cases[] = {
+        {"a range past the end", [](TDoc& doc, TFragment& r) { r.End = {doc.ParCount() + 5, 999, 0, 0}; }},
+        {"a range backwards", [](TDoc&, TFragment& r) { std::swap(r.Start, r.End); }},
+        {"marks of missing fields", [](TDoc& doc, TFragment&) {
+             InsertParagraphTag(doc.Par(0)->Content, 2, tkFieldStart, 999);
+             InsertParagraphTag(doc.Par(0)->Content, 4, tkFieldEnd, -7);
+             doc.Par(0)->ContentChanged();
+         }},
+        {"a picture that is not there", [](TDoc& doc, TFragment&) {
+             InsertParagraphTag(doc.Par(0)->Content, 1, tkPicture, 42);
+             BuildPlainText(doc.Par(0)->Content, doc.Par(0)->Text);
+             doc.Par(0)->ContentChanged();
+         }},
+        {"a style and a list that are not there", [](TDoc& doc, TFragment&) {
+             doc.Par(1)->Format[paStyle] = 99;
+             doc.Par(1)->Format[paList] = 12345;
+             doc.Par(1)->Format[paListLevel] = 40;
+             doc.Par(1)->Format[paTabTable] = 77777;
+         }},
+        {"a font that is not there", [](TDoc& doc, TFragment&) {
+             InsertParagraphTag(doc.Par(0)->Content, 0, caFont, 1 << 20);
+             doc.Par(0)->ContentChanged();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc(true);
+        save_test::FillDoc(doc, {"First line of text", "Second line"});
+        TFragment range = save_test::WholeMain(doc);
+        c.Damage(doc, range);
+        TMemory target;
+        TDocSavingOptions o;
+        o.ToMemory = 1;
+        o.Format = dfmtDoc;
+        o.Target = &target;
+        o.Range = range;
+        testing_support::MessageCatcher catcher(mrCancel);
+        ASSERT_EQ(SaveDocToFile(doc, o), srSaved);
+        const std::string file(reinterpret_cast<const char*>(target.Data), size_t(target.Size));
+        const std::u16string text = PieceText(Streams(file));
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), u'\r') << "the text ends with a paragraph mark";
+        TDoc back(true);
+        EXPECT_TRUE(rtf_test::LoadBlock(back, file, dfmtDoc));
+    }
+}
