@@ -19,6 +19,7 @@
 #include "editing/structure/DocCopy.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
+#include "formats/write/html/HtmlWriter.h"
 #include "foundation/graphics/pictures/PictureRegistry.h"
 #include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/text/CodePages.h"
@@ -455,6 +456,7 @@ constexpr char kRtfAltMime[] = "application/rtf";
 constexpr char kTextMime[] = "text/plain;charset=utf-8";
 constexpr char kPngMime[] = "image/png";
 constexpr char kEmfMime[] = "image/x-emf";
+constexpr char kHtmlMime[] = "text/html";
 
 // A range of the document written to memory in a document format; empty
 // when the writer fails or writes nothing.
@@ -579,6 +581,17 @@ std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, con
         }
         return text;
     }
+    if (mime == kHtmlMime) {
+        // The page is written from whole paragraphs: the selection is
+        // gathered into a document of its own first, so the page holds
+        // just what was selected.
+        if (single && IsObjectRange(doc, fragments[0])) return {};
+        TFragment range{};
+        std::unique_ptr<TDoc> collector = Collect(doc, fragments, range);
+        std::string html;
+        if (!collector || !WriteHtmlToString(*collector, range, true, html)) return {};
+        return html;
+    }
     if (mime == platform::kColumnBlockFormat) return block ? std::string(1, '\0') : std::string();
     if (mime == platform::kNonWholeWordsFormat) {
         const bool whole = !block && single && AllWholeWordRanges(doc, *doc.Selection);
@@ -587,7 +600,7 @@ std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, con
     return {};
 }
 
-constexpr const char* kOfferedMimes[] = {kRtfMime, kRtfAltMime, kEmfMime, kPngMime, kTextMime,
+constexpr const char* kOfferedMimes[] = {kRtfMime, kRtfAltMime, kEmfMime, kPngMime, kTextMime, kHtmlMime,
                                          platform::kColumnBlockFormat, platform::kNonWholeWordsFormat};
 
 }  // namespace

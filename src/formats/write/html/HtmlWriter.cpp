@@ -850,7 +850,14 @@ void THtmlWriter::Run() {
         PageFolder = fs::path(Ctx.TargetPath).parent_path();
         if (Options.SaveAsWeb.SepFldr) FilesFolder = FileStem(Ctx.TargetPath) + "_files";
     }
-    CollectCommonFormats(first, last);
+    if (Clipboard) {
+        // A program that takes the fragment alone never sees the head's
+        // rule: every run carries its own format.
+        CommonPar = DefaultParFormat;
+        CommonChar = DefaultCharFormat;
+    } else {
+        CollectCommonFormats(first, last);
+    }
     Put("<html>\r\n\r\n");
     Head();
     Put("<body");

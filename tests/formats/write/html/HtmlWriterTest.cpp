@@ -120,7 +120,9 @@ TEST(HtmlWriter, ClipboardFragmentOffsets) {
     EXPECT_EQ(endHtml, block.size());
     ASSERT_LT(startFrag, endFrag);
     const std::string fragment = block.substr(startFrag, endFrag - startFrag);
-    EXPECT_NE(fragment.find("Copied <b>text</b>"), std::string::npos) << fragment;
+    EXPECT_NE(fragment.find(">Copied <"), std::string::npos) << fragment;
+    // The fragment carries its own formats: the head's rule is not part of it.
+    EXPECT_NE(fragment.find("font-family:&#39;Arial&#39;\"><b>text</b>"), std::string::npos) << fragment;
     EXPECT_EQ(fragment.find("Fragment"), std::string::npos);
     EXPECT_EQ(block.compare(endFrag, 18, "<!--EndFragment-->"), 0);
 }
