@@ -58,7 +58,8 @@ int Usage() {
                  "       docbench render FILE PAGE ZOOM OUT.png\n"
                  "       docbench time FILE [FORMAT]\n"
                  "       docbench convert IN OUT FORMAT\n"
-                 "FORMAT: a format number 0..6, rtf, docx, txt (ANSI text) or txtu (UTF-16 text)\n");
+                 "FORMAT: a format number 0..6, rtf, docx, txt (ANSI text), txtu (UTF-16 text) or html (a web page,\n"
+                 "        pictures in OUT's <name>_files folder)\n");
     return 2;
 }
 
@@ -76,6 +77,8 @@ bool ParseFormat(const std::string& text, TTarget& target) {
         target = {dfmtText, 0};
     } else if (text == "txtu") {
         target = {dfmtText, sfUtf16};
+    } else if (text == "html") {
+        target = {dfmtText, sfHtml};
     } else if (text.size() == 1 && text[0] >= '0' && text[0] <= '0' + dfmtText) {
         target = {int32_t(text[0] - '0'), 0};
     } else {
