@@ -82,6 +82,13 @@ foreach(image ${images})
   endif()
 endforeach()
 
+# batch converts a folder tree and counts what it wrote.
+run(0 out err batch "${FIXTURES}/rtf/shown" "${WORK}/batch" HTML)
+if(NOT out MATCHES "converted [1-9][0-9]* failed 0" OR NOT EXISTS "${WORK}/batch/everything.htm")
+  message(FATAL_ERROR "docbench batch: \"${out}\"")
+endif()
+run(2 out err batch "${FIXTURES}/rtf/shown" "${WORK}/batch" EPUB3)
+
 # A document goes to DOCX and back: the same text, one page.
 run(0 out err convert "${doc}" "${WORK}/out.docx" docx)
 run(0 docx_text err text "${WORK}/out.docx")
