@@ -18,6 +18,7 @@
 #include "foundation/storage/Options.h"
 #include "editing/structure/DocCopy.h"
 #include "formats/read/DocLoad.h"
+#include "formats/read/PostLoad.h"
 #include "formats/write/DocSave.h"
 #include "formats/write/html/HtmlWriter.h"
 #include "foundation/graphics/pictures/PictureRegistry.h"
@@ -386,7 +387,11 @@ bool TClipboardManager::ReadText(TDoc& target, int32_t& format, TPasteData& data
     options.Format = dfmtRtf;
     options.Buffer = bytes.data();
     options.Length = int32_t(bytes.size());
-    if (!LoadDocument(*loaded, options) || options.Format != dfmtRtf) return false;
+    {
+        // Content from a web page resolves its pictures against the page's address.
+        TLinkedPictureBase base(HtmlSourceUrl());
+        if (!LoadDocument(*loaded, options) || options.Format != dfmtRtf) return false;
+    }
     // Fields come along as fields, as they do when a file is inserted; a
     // column block is cut into rows, which take their fields as text.
     const bool fieldsToText = HasNamedFormat(ColumnBlockFormat);
