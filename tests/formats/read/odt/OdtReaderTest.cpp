@@ -15,6 +15,7 @@
 #include "formats/read/odt/OdtReader.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "foundation/Managers.h"
+#include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/styles/TabStops.h"
@@ -281,4 +282,183 @@ TEST(OdtReader, MeasuresInEveryUnit) {
         EXPECT_EQ(OdfLengthToTwips(c.text, t), c.ok);
         if (c.ok) EXPECT_EQ(t, c.twips);
     }
+}
+
+TEST(OdtReader, TextPropertiesOfASpan) {
+    struct Case {
+        const char* props;
+        int attr;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"fo:font-size=\"12pt\"", caSize, 24},
+        {"fo:font-size=\"0.25in\"", caSize, 36},
+        {"fo:font-weight=\"bold\"", caBold, 1},
+        {"fo:font-weight=\"700\"", caBold, 1},
+        {"fo:font-weight=\"600\"", caBold, 1},
+        {"fo:font-weight=\"400\"", caBold, 0},
+        {"fo:font-weight=\"normal\"", caBold, 0},
+        {"fo:font-style=\"italic\"", caItalic, 1},
+        {"style:text-line-through-style=\"solid\"", caStrike, 1},
+        {"style:text-line-through-style=\"solid\" style:text-line-through-type=\"double\"", caDoubleStrike, 1},
+        {"style:text-underline-style=\"solid\"", caUnderline, 1},
+        {"style:text-underline-style=\"solid\" style:text-underline-width=\"bold\"", caUnderline, 6},
+        {"style:text-underline-style=\"solid\" style:text-underline-width=\"bold\" style:text-underline-type=\"double\"",
+         caUnderline, 3},
+        {"style:text-underline-style=\"wave\" style:text-underline-type=\"double\"", caUnderline, 43},
+        {"style:text-underline-style=\"dotted\" style:text-underline-width=\"bold\"", caUnderline, 20},
+        {"style:text-underline-style=\"solid\" style:text-underline-mode=\"skip-white-space\"", caUnderline, 2},
+        {"style:text-underline-color=\"#00FF00\"", caUnderlineColor, 0x00FF00},
+        {"fo:font-variant=\"small-caps\"", caSmallCaps, 1},
+        {"fo:text-transform=\"uppercase\"", caAllCaps, 1},
+        {"fo:text-shadow=\"1pt 1pt\"", caShadow, 1},
+        {"style:text-outline=\"true\"", caOutline, 1},
+        {"style:font-relief=\"embossed\"", caEmboss, 1},
+        {"style:font-relief=\"engraved\"", caEngrave, 1},
+        {"fo:color=\"#FF8000\"", caColor, 0x0080FF},
+        {"fo:color=\"#FF8000\" style:use-window-font-color=\"true\"", caColor, int32_t(0xFF000000u)},
+        {"fo:background-color=\"#FFFF00\"", caHighlight, 0x00FFFF},
+        {"fo:background-color=\"transparent\"", caHighlight, int32_t(0xFF000000u)},
+        {"style:text-position=\"super 58%\"", caVertPos, 1},
+        {"style:text-position=\"sub 58%\"", caVertPos, 2},
+        {"style:text-scale=\"150%\"", caCharScale, 150},
+        {"fo:letter-spacing=\"0.05cm\"", caSpacing, 28},
+        {"style:letter-kerning=\"true\"", caKerning, 20},
+        {"fo:language=\"zxx\"", caLanguage, 1024},
+        {"fo:language=\"de\" fo:country=\"DE\"", caLanguage, 0x0407},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.props);
+        TOdf parts;
+        parts.AutoStyles = TextStyle("T1", c.props);
+        parts.Body = P("a<text:span text:style-name=\"T1\">b</text:span>c");
+        auto doc = Load(parts);
+        const TPar& par = *doc->Par(0);
+        EXPECT_EQ(FormatAt(par, 1)[c.attr], c.value);
+        // After the span the paragraph's own format is back.
+        EXPECT_EQ(FormatAt(par, 2)[c.attr], FormatAt(par, 0)[c.attr]);
+    }
+}
+
+TEST(OdtReader, ParagraphPropertiesOfAStyle) {
+    struct Case {
+        const char* props;
+        int attr;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"fo:margin-left=\"2.54cm\"", paLeftIndent, 1440},
+        {"fo:margin-left=\"1in\"", paLeftIndent, 1440},
+        {"fo:margin-left=\"72pt\"", paLeftIndent, 1440},
+        {"fo:margin-left=\"10mm\"", paLeftIndent, 567},
+        {"fo:margin-right=\"0.5in\"", paRightIndent, 720},
+        {"fo:text-indent=\"-0.25in\"", paFirstIndent, -360},
+        {"fo:margin-top=\"6pt\"", paSpaceBefore, 120},
+        {"fo:margin-bottom=\"12pt\"", paSpaceAfter, 240},
+        {"fo:line-height=\"150%\"", paLineSpacing, 360},
+        {"fo:line-height=\"150%\"", paLineSpacingMultiple, 1},
+        {"fo:line-height=\"0.5in\"", paLineSpacing, -720},
+        {"style:line-height-at-least=\"0.5in\"", paLineSpacing, 720},
+        {"style:line-spacing=\"1pt\"", paLineSpacing, 260},
+        {"fo:text-align=\"center\"", paAlignment, 1},
+        {"fo:text-align=\"end\"", paAlignment, 2},
+        {"fo:text-align=\"justify\"", paAlignment, 3},
+        {"fo:keep-with-next=\"always\"", paKeepWithNext, 1},
+        {"fo:keep-together=\"always\"", paKeepLines, 1},
+        {"fo:break-before=\"page\"", paPageBreakBefore, 1},
+        {"fo:orphans=\"2\"", paWidowControl, 1},
+        {"fo:widows=\"0\"", paWidowControl, 0},
+        {"fo:hyphenate=\"true\"", paNoHyphenation, 0},
+        {"fo:hyphenate=\"false\"", paNoHyphenation, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.props);
+        TOdf parts;
+        parts.Styles = ParStyle("Standard", "", "") + ParStyle("S", c.props, "", "style:parent-style-name=\"Standard\"");
+        parts.Body = P("x", "S");
+        auto doc = Load(parts);
+        EXPECT_EQ(doc->Par(0)->Format[c.attr], c.value);
+        EXPECT_EQ((*doc->Styles)[1].ParFormat[c.attr], c.value);
+    }
+}
+
+TEST(OdtReader, StylesInheritFromParentsAndDefaults) {
+    TOdf parts;
+    parts.Styles = "<style:default-style style:family=\"paragraph\"><style:text-properties fo:font-size=\"10pt\"/>"
+                   "</style:default-style>" +
+                   ParStyle("Standard", "", "fo:font-size=\"12pt\"") +
+                   ParStyle("Big", "fo:margin-left=\"1in\"", "fo:font-size=\"150%\"", "style:parent-style-name=\"Standard\"") +
+                   ParStyle("Half", "", "fo:font-size=\"50%\"") +
+                   ParStyle("OnHalf", "", "fo:font-size=\"150%\"", "style:parent-style-name=\"Half\"") +
+                   ParStyle("Child", "", "fo:font-weight=\"bold\"", "style:parent-style-name=\"Big\" style:display-name=\"Child style\"");
+    parts.AutoStyles = ParStyle("P1", "fo:text-align=\"center\"", "", "style:parent-style-name=\"Child\"") +
+                       ParStyle("P2", "", "fo:font-size=\"200%\"");
+    parts.Body = P("a", "Big") + P("b", "OnHalf") + P("c", "P1") + P("d", "P2") + P("e", "NoSuchStyle");
+    auto doc = Load(parts);
+    ASSERT_EQ(doc->StoryParCount[stMain], 5);
+    EXPECT_EQ(FormatAt(*doc->Par(0), 0)[caSize], 36);  // 150 % of 12 points
+    EXPECT_EQ(FormatAt(*doc->Par(1), 0)[caSize], 15);  // 150 % of 50 % of the default 10 points
+    const TPar& auto1 = *doc->Par(2);
+    EXPECT_EQ(auto1.Format[paAlignment], 1);
+    EXPECT_EQ(auto1.Format[paLeftIndent], 1440);
+    EXPECT_EQ(FormatAt(auto1, 0)[caBold], 1);
+    EXPECT_EQ(FormatAt(auto1, 0)[caSize], 36);
+    EXPECT_EQ((*doc->Styles)[auto1.Format[paStyle]].Name, "Child style");
+    EXPECT_EQ(FormatAt(*doc->Par(3), 0)[caSize], 40);  // a parentless automatic style stands on the defaults
+    EXPECT_EQ(doc->Par(4)->Format[paStyle], 0);        // a style not found is the first
+    // The styles keep what they declare; relative sizes become the size they resolve to.
+    EXPECT_EQ((*doc->Styles)[1].CharFormat[caSize], 36);
+    EXPECT_EQ((*doc->Styles)[4].CharFormat[caBold], 1);
+    EXPECT_EQ((*doc->Styles)[4].BasedOn, 1);
+}
+
+TEST(OdtReader, FontsComeFromTheFaceDeclarations) {
+    TOdf parts;
+    parts.FontDecls = "<style:font-face style:name=\"Sans1\" svg:font-family=\"'DejaVu Sans', sans-serif\"/>";
+    parts.AutoStyles = TextStyle("T1", "style:font-name=\"Sans1\"") + TextStyle("T2", "style:font-name=\"DejaVu Serif\"");
+    parts.Body = P("<text:span text:style-name=\"T1\">a</text:span><text:span text:style-name=\"T2\">b</text:span>");
+    auto doc = Load(parts);
+    ASSERT_TRUE(FontManager);
+    EXPECT_EQ(FontManager->FaceNameOf(FormatAt(*doc->Par(0), 0)[caFont]), "DejaVu Sans");
+    EXPECT_EQ(FontManager->FaceNameOf(FormatAt(*doc->Par(0), 1)[caFont]), "DejaVu Serif");
+}
+
+TEST(OdtReader, TabStops) {
+    auto stops = [](const TDoc&, int32_t index) {
+        std::vector<std::pair<int32_t, int>> out;
+        if (index < 0 || !TabManager) return out;
+        for (int32_t s : TabManager->Table(index)->Stops()) out.emplace_back(TabPosition(s), int(TabType(s)));
+        return out;
+    };
+    const std::string tabs = "<style:tab-stops><style:tab-stop style:position=\"0cm\"/>"
+                             "<style:tab-stop style:position=\"2in\" style:type=\"right\"/>"
+                             "<style:tab-stop style:position=\"1in\"/></style:tab-stops>";
+    for (const bool relative : {true, false}) {
+        SCOPED_TRACE(relative);
+        TOdf parts;
+        if (!relative)
+            parts.Settings = "<config:config-item-set config:name=\"ooo:configuration-settings\">"
+                             "<config:config-item config:name=\"TabsRelativeToIndent\">false</config:config-item>"
+                             "</config:config-item-set>";
+        parts.Styles = ParStyle("Standard", "", "") +
+                       "<style:style style:name=\"T\" style:family=\"paragraph\"><style:paragraph-properties "
+                       "fo:margin-left=\"0.5in\">" + tabs + "</style:paragraph-properties></style:style>" +
+                       "<style:style style:name=\"E\" style:family=\"paragraph\"><style:paragraph-properties>"
+                       "<style:tab-stops/></style:paragraph-properties></style:style>";
+        parts.Body = P("x", "T") + P("y", "E");
+        auto doc = Load(parts);
+        const int32_t shift = relative ? 720 : 0;
+        const std::vector<std::pair<int32_t, int>> expected = {{1440 + shift, 0}, {2880 + shift, 2}};
+        EXPECT_EQ(stops(*doc, doc->Par(0)->Format[paTabTable]), expected);
+        EXPECT_EQ(doc->Par(1)->Format[paTabTable], -1);
+    }
+}
+
+TEST(OdtReader, WithoutParagraphStylesTheDocumentGetsNormal) {
+    TOdf parts;
+    parts.Body = P("x");
+    auto doc = Load(parts);
+    ASSERT_GE(doc->Styles->Count(), 1);
+    EXPECT_EQ((*doc->Styles)[0].Name, "Normal");
+    EXPECT_EQ(doc->Par(0)->Format[paStyle], 0);
 }
