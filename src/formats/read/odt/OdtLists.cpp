@@ -337,7 +337,8 @@ void TOdtReader::Citation(const TXML& note, bool) {
         return;
     }
     const int32_t before = CurPar().Text.Size;
-    AppendText(c.Text.empty() ? label : c.Text);
+    const std::u16string shown = OdfElementText(c);
+    AppendText(shown.empty() ? label : shown);
     if (CurPar().Text.Size == before) AppendText(u"?");
 }
 
@@ -370,12 +371,12 @@ void TOdtReader::Note(const TXML& note, int noteClass) {
         AppendParagraphTag(CurPar().Content, tkFieldStart, RegisterReaderField(Fields, text));
         RegisterReaderField(Fields, mark);
         PendingNoteMark.Mark = mark;
-        PendingNoteMark.Citation = labelled ? (citation.Text.empty() ? label : citation.Text) : std::u16string();
+        const std::u16string shown = OdfElementText(citation);
+        PendingNoteMark.Citation = labelled ? (shown.empty() ? label : shown) : std::u16string();
         Walk(note.FindChild("text:note-body"));
         if (PendingNoteMark.Mark) {
             PendingNoteMark.Mark = nullptr;
-            DropReaderField(Fields, mark);
-            delete mark;
+            DropReaderField(Fields, mark);  // frees it
         }
         // The walk leaves one empty paragraph after the last paragraph end;
         // it goes, unless it holds the note text's start (an empty note).
@@ -436,7 +437,7 @@ std::string TOdtReader::DateStyleToFormat(const std::u16string& name) const {
         else if (t == "number:minutes") picture += shortForm ? "m" : "mm";
         else if (t == "number:seconds") picture += shortForm ? "s" : "ss";
         else if (t == "number:am-pm") picture += "tt";
-        else if (t == "number:text") picture += Ansi(c->Text);
+        else if (t == "number:text") picture += Ansi(OdfElementText(*c));
     }
     // A quote would end the picture early.
     picture.erase(std::remove(picture.begin(), picture.end(), '"'), picture.end());

@@ -152,8 +152,7 @@ void TOdtReader::HeaderFooter(const TXML& element, int32_t slot, TSection& secti
         section.HeaderFooter[slot] = field;
     } else {
         pars.clear();
-        DropReaderField(Fields, field);
-        delete field;
+        DropReaderField(Fields, field);  // frees it
     }
     List = savedList;
     Fields.CurPar = savedCur;

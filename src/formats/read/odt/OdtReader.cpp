@@ -172,6 +172,13 @@ bool OdfNumber(std::u16string_view text, double& value, size_t* used) {
     return true;
 }
 
+std::u16string OdfElementText(const TXML& element) {
+    std::u16string text = element.Text;
+    for (const auto& c : element)
+        if (c->Tag == "content:zel") text += c->Text;
+    return text;
+}
+
 int32_t OdfInteger(std::u16string_view text, int32_t fallback) {
     double v;
     if (!OdfNumber(text, v)) return fallback;

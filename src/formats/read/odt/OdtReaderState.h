@@ -159,6 +159,8 @@ public:
     void FinishSections();
 };
 
+// An element's text: its own and that of its text nodes, in order.
+std::u16string OdfElementText(const TXML& element);
 // Numbers in attribute values, read the same in every locale.
 bool OdfNumber(std::u16string_view text, double& value, size_t* used = nullptr);
 int32_t OdfInteger(std::u16string_view text, int32_t fallback);

@@ -5,6 +5,9 @@
 
 #include <map>
 #include <string>
+#include <algorithm>
+
+using namespace std::string_literals;
 
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
@@ -461,4 +464,222 @@ TEST(OdtReader, WithoutParagraphStylesTheDocumentGetsNormal) {
     ASSERT_GE(doc->Styles->Count(), 1);
     EXPECT_EQ((*doc->Styles)[0].Name, "Normal");
     EXPECT_EQ(doc->Par(0)->Format[paStyle], 0);
+}
+
+namespace {
+std::string ListStyle(const std::string& name, const std::string& levels) {
+    return "<text:list-style style:name=\"" + name + "\">" + levels + "</text:list-style>";
+}
+std::string NumberLevel(int level, const std::string& attrs, const std::string& props = "",
+                        const std::string& inner = "") {
+    return "<text:list-level-style-number text:level=\"" + std::to_string(level) + "\" " + attrs + ">" +
+           "<style:list-level-properties " + props + ">" + inner + "</style:list-level-properties></text:list-level-style-number>";
+}
+std::string Item(const std::string& content) { return "<text:list-item>" + content + "</text:list-item>"; }
+} // namespace
+
+TEST(OdtReader, ListLevelsFromListStyles) {
+    struct Case {
+        const char* name;
+        std::string level;  // a level style at level 2
+        int32_t format;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"number with suffix and two levels shown",
+         NumberLevel(2, "style:num-format=\"1\" style:num-suffix=\".\" text:display-levels=\"2\""), 0, u"\0.\1."s},
+        {"letters with prefix", NumberLevel(2, "style:num-format=\"a\" style:num-prefix=\"(\" style:num-suffix=\")\""), 4,
+         u"(\1)"},
+        {"upper roman", NumberLevel(2, "style:num-format=\"I\""), 1, u"\1"},
+        {"no number", NumberLevel(2, "style:num-format=\"\""), 255, u""},
+        {"bullet", "<text:list-level-style-bullet text:level=\"2\" text:bullet-char=\"\xE2\x80\xA2\"/>", 23, u"\u2022"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOdf parts;
+        parts.AutoStyles = ListStyle("L1", c.level);
+        parts.Body = "<text:list text:style-name=\"L1\">" + Item("<text:list>" + Item(P("x")) + "</text:list>") + "</text:list>";
+        auto doc = Load(parts);
+        ASSERT_EQ(doc->Lists.size(), 1u);
+        const TListLevel& level = doc->Lists[0]->Levels[1];
+        EXPECT_EQ(level.NumberFormat, c.format);
+        EXPECT_EQ(level.LevelText, c.text);
+        EXPECT_EQ(doc->Par(0)->Format[paList], doc->Lists[0]->Handle);
+        EXPECT_EQ(doc->Par(0)->Format[paListLevel], 1);
+    }
+}
+
+TEST(OdtReader, ListItemsAndTheirIndents) {
+    TOdf parts;
+    parts.Styles = ParStyle("Standard", "", "") + ParStyle("Indented", "fo:margin-left=\"2in\"", "");
+    parts.AutoStyles =
+        ListStyle("L1", NumberLevel(1, "style:num-format=\"1\" text:start-value=\"3\"",
+                                    "text:list-level-position-and-space-mode=\"label-alignment\"",
+                                    "<style:list-level-label-alignment text:label-followed-by=\"space\" "
+                                    "fo:margin-left=\"0.5in\" fo:text-indent=\"-0.25in\"/>")) +
+        ListStyle("L2", NumberLevel(1, "style:num-format=\"1\"", "text:space-before=\"0.25in\""));
+    parts.Body = "<text:list text:style-name=\"L1\" xml:id=\"first\">" + Item(P("one") + P("more of one")) +
+                 "<text:list-header>" + P("header") + "</text:list-header>" + Item(P("styled", "Indented")) + "</text:list>" +
+                 P("plain") +
+                 "<text:list text:continue-list=\"first\">" + Item(P("three")) + "</text:list>" +
+                 "<text:list text:style-name=\"L2\">" + Item(P("relative", "Indented")) + "</text:list>" +
+                 "<text:list text:continue-list=\"nobody\">" + Item(P("orphan")) + "</text:list>";
+    auto doc = Load(parts);
+    ASSERT_EQ(doc->StoryParCount[stMain], 8);
+    ASSERT_EQ(doc->Lists.size(), 2u);
+    const TAutoList& l1 = *doc->Lists[0];
+    EXPECT_EQ(l1.Levels[0].StartAt, 3);
+    EXPECT_EQ(l1.Levels[0].Follow, lfSpace);
+    struct Row {
+        int32_t list, left, first;
+    };
+    const int32_t h1 = l1.Handle, h2 = doc->Lists[1]->Handle;
+    const Row rows[] = {
+        {h1, 720, -360},  // one
+        {0, 720, 0},      // the item's second paragraph: its indent, no list
+        {0, 720, 0},      // a list header
+        {h1, 2880, 0},    // a style's own indent wins
+        {0, 0, 0},        // outside the list
+        {h1, 720, -360},  // continues the first list
+        {h2, 3240, 0},    // a relative level adds to the style's indent
+        {0, 0, 0},        // continues no list
+    };
+    auto check = [&](int par, const Row& r) {
+        SCOPED_TRACE(par);
+        const TParFormat& f = doc->Par(par)->Format;
+        EXPECT_EQ(f[paList] == NotSet ? 0 : f[paList], r.list);
+        EXPECT_EQ(f[paLeftIndent], r.left);
+        EXPECT_EQ(f[paFirstIndent], r.first);
+    };
+    for (int i = 0; i < 8; ++i) check(i, rows[i]);
+}
+
+TEST(OdtReader, ContinuedNumberingFindsTheListOfTheSameStyle) {
+    TOdf parts;
+    parts.AutoStyles = ListStyle("A", NumberLevel(1, "style:num-format=\"1\"")) + ListStyle("B", NumberLevel(1, "style:num-format=\"a\""));
+    parts.Body = "<text:list text:style-name=\"A\">" + Item(P("a1")) + "</text:list>" +
+                 "<text:list text:style-name=\"B\">" + Item(P("b1")) + "</text:list>" +
+                 "<text:list text:style-name=\"A\" text:continue-numbering=\"true\">" + Item(P("a2")) + "</text:list>" +
+                 "<text:list text:style-name=\"C\" text:continue-numbering=\"true\">" + Item(P("last")) + "</text:list>";
+    auto doc = Load(parts);
+    ASSERT_EQ(doc->Lists.size(), 2u);
+    EXPECT_EQ(doc->Par(2)->Format[paList], doc->Par(0)->Format[paList]);
+    EXPECT_EQ(doc->Par(3)->Format[paList], doc->Lists.back()->Handle);
+}
+
+TEST(OdtReader, NotesGoToTheirStories) {
+    TOdf parts;
+    const std::string body = "<text:note-body>" + P("note text") + "</text:note-body>";
+    parts.Body = P("a<text:note text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>" + body +
+                   "</text:note>b<text:note text:note-class=\"endnote\"><text:note-citation text:label=\"*\">*</text:note-citation>"
+                   "<text:note-body/></text:note>c<text:note>" + body + "</text:note>d");
+    parts.Styles = "<text:notes-configuration text:note-class=\"footnote\" style:num-format=\"i\" "
+                   "text:footnotes-position=\"document\" text:start-value=\"4\"/>";
+    auto doc = Load(parts);
+    EXPECT_EQ(MainText(*doc), "a<17>b*cd");
+    EXPECT_EQ(StoryText(*doc, stFootnotes), "<17>note text");
+    EXPECT_EQ(StoryText(*doc, stEndnotes), " ");  // an empty note holds a blank
+    const TField* ref = FieldOfKind(*doc, fkNoteReference);
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref->AutoNumber, 1);
+    ASSERT_TRUE(ref->NoteText);
+    EXPECT_EQ(ref->NoteText->NoteKind, nkFootnote);
+    const TField* custom = FieldOfKind(*doc, fkNoteReference, 1);
+    ASSERT_TRUE(custom && custom->NoteText);
+    EXPECT_EQ(custom->AutoNumber, 0);
+    EXPECT_EQ(custom->NoteText->NoteKind, nkEndnote);
+    EXPECT_EQ(FormatAt(*doc->Par(0), 1)[caVertPos], 1);  // the reference is raised
+    EXPECT_EQ(FormatAt(*doc->Par(0), 2)[caVertPos], 0);
+    const TNoteOptions& o = doc->Sections[0]->FootnoteOptions;
+    EXPECT_EQ(o.NumberFormat, 2);
+    EXPECT_EQ(o.Position, 3);
+    EXPECT_EQ(o.StartAt, 5);
+}
+
+TEST(OdtReader, FieldInstructions) {
+    struct Case {
+        const char* name;
+        std::string element;
+        const char* instruction;
+    };
+    const std::string dateStyle =
+        "<number:date-style style:name=\"N1\"><number:day number:style=\"long\"/><number:text>.</number:text>"
+        "<number:month/><number:text>.</number:text><number:year number:style=\"long\"/></number:date-style>"
+        "<number:time-style style:name=\"N2\"><number:hours number:style=\"short\"/><number:text>:</number:text>"
+        "<number:minutes/><number:am-pm/></number:time-style>";
+    const Case cases[] = {
+        {"page number", "<text:page-number>3</text:page-number>", "PAGE"},
+        {"page number in roman", "<text:page-number style:num-format=\"i\">iii</text:page-number>", "PAGE \\* roman"},
+        {"page count", "<text:page-count style:num-format=\"A\">C</text:page-count>", "NUMPAGES \\* ALPHABETIC"},
+        {"words", "<text:word-count>9</text:word-count>", "NUMWORDS"},
+        {"title", "<text:title>T</text:title>", "TITLE"},
+        {"author", "<text:initial-creator>A</text:initial-creator>", "AUTHOR"},
+        {"file name", "<text:file-name text:display=\"full\">f</text:file-name>", "FILENAME \\p"},
+        {"date with a picture", "<text:date style:data-style-name=\"N1\">1.1.2020</text:date>", "DATE \\@ \"dd.MM.yyyy\""},
+        {"time with a picture", "<text:time style:data-style-name=\"N2\">1:00</text:time>", "TIME \\@ \"h:mmtt\""},
+        {"chapter", "<text:chapter text:outline-level=\"2\">c</text:chapter>", "STYLEREF \"Heading 2\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOdf parts;
+        parts.AutoStyles = dateStyle;
+        parts.Body = P("a" + c.element + "b");
+        auto doc = Load(parts);
+        const TField* f = FieldOfKind(*doc, fkField);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->Instruction, c.instruction);
+    }
+}
+
+TEST(OdtReader, LinksAndBookmarks) {
+    TOdf parts;
+    parts.Body = P("<text:a xlink:href=\"http://example.com/page#part\">site</text:a> <text:a xlink:href=\"#mark\"></text:a>"
+                   "<text:bookmark text:name=\"here\"/>") +
+                 P("<text:bookmark-start text:name=\"span\"/>from") + P("to<text:bookmark-end text:name=\"span\"/>") +
+                 P("<text:bookmark-end text:name=\"never started\"/>x");
+    auto doc = Load(parts);
+    EXPECT_EQ(MainText(*doc), "site  |from|to|x");
+    const TField* link = FieldOfKind(*doc, fkField);
+    ASSERT_TRUE(link);
+    std::string target, location, tooltip;
+    ParseHyperlinkField(link->Instruction, target, location, tooltip);
+    EXPECT_EQ(target, "http://example.com/page");
+    EXPECT_EQ(location, "part");
+    ASSERT_EQ(doc->Bookmarks.size(), 2u);
+    std::vector<std::string> names;
+    for (const TField* b : doc->Bookmarks) names.push_back(b->Instruction);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"here", "span"}));
+}
+
+TEST(OdtReader, TableOfContentsLinksPointAtTheHeadings) {
+    TOdf parts;
+    parts.Styles = ParStyle("Standard", "", "") + ParStyle("Heading 1", "", "", "style:default-outline-level=\"1\"") +
+                   ParStyle("Heading 3", "", "", "style:default-outline-level=\"3\"");
+    parts.Body = "<text:table-of-content><text:table-of-content-source text:outline-level=\"2\"/><text:index-body>" +
+                 P("<text:a xlink:href=\"#__RefHeading__1|outline\">Intro</text:a>") +
+                 P("<text:a xlink:href=\"#__RefHeading__2|outline\">Deeper</text:a>") +
+                 "</text:index-body></text:table-of-content>" +
+                 "<text:h text:style-name=\"Heading 3\" text:outline-level=\"3\">Too deep</text:h>" +
+                 "<text:h text:style-name=\"Heading 1\" text:outline-level=\"1\">Intro</text:h>" +
+                 "<text:h text:style-name=\"Heading 1\" text:outline-level=\"1\">Deeper</text:h>";
+    auto doc = Load(parts);
+    EXPECT_EQ(MainText(*doc), "Intro|Deeper|Too deep|Intro|Deeper");
+    const TField* toc = FieldOfKind(*doc, fkField);
+    ASSERT_TRUE(toc);
+    EXPECT_EQ(toc->Instruction, "TOC \\h \\o \"1-9\"");
+    std::vector<std::string> locations;
+    for (const auto& f : doc->FieldTable) {
+        if (f->Kind != fkField || f->Type != ftHyperlink) continue;
+        std::string target, location, tooltip;
+        ParseHyperlinkField(f->Instruction, target, location, tooltip);
+        locations.push_back(location);
+    }
+    EXPECT_EQ(locations, (std::vector<std::string>{"h1", "h2"}));
+    ASSERT_EQ(doc->Bookmarks.size(), 2u);
+    // The bookmarks stand at the start of the two level-one headings.
+    std::vector<int32_t> pars;
+    for (const TField* b : doc->Bookmarks) pars.push_back(b->Range.Start.Par);
+    std::sort(pars.begin(), pars.end());
+    EXPECT_EQ(pars, (std::vector<int32_t>{3, 4}));
 }
