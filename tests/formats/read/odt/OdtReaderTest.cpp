@@ -683,3 +683,114 @@ TEST(OdtReader, TableOfContentsLinksPointAtTheHeadings) {
     std::sort(pars.begin(), pars.end());
     EXPECT_EQ(pars, (std::vector<int32_t>{3, 4}));
 }
+
+TEST(OdtReader, MasterPagesMakeSections) {
+    TOdf parts;
+    MasterAndLayout(parts, "Standard",
+                    "fo:page-width=\"8.5in\" fo:page-height=\"11in\" fo:margin-left=\"1in\" fo:margin-right=\"1in\" "
+                    "fo:margin-top=\"1in\" fo:margin-bottom=\"0.5in\" style:print-orientation=\"portrait\"",
+                    "<style:header>" + P("head") + "</style:header><style:header-left>" + P("left head") +
+                        "</style:header-left><style:footer>" + P("foot") + "</style:footer>");
+    parts.StylesAuto += "<style:page-layout style:name=\"LWide\"><style:page-layout-properties fo:page-width=\"11in\" "
+                        "fo:page-height=\"8.5in\" style:print-orientation=\"landscape\" style:num-format=\"i\"/>"
+                        "<style:header-style><style:header-footer-properties fo:margin-bottom=\"0.25in\" "
+                        "fo:min-height=\"0.5in\"/></style:header-style></style:page-layout>";
+    parts.Masters += "<style:master-page style:name=\"Wide\" style:page-layout-name=\"LWide\"/>";
+    parts.Styles = ParStyle("Standard", "", "") + ParStyle("Landscape", "", "", "style:master-page-name=\"Wide\"");
+    parts.Body = P("first") + P("second", "Landscape") + P("third");
+    auto doc = Load(parts);
+    EXPECT_EQ(MainText(*doc), "first<3>|second|third");
+    ASSERT_EQ(doc->Sections.size(), 2u);
+    const TSection& a = *doc->Sections[0];
+    const TSection& b = *doc->Sections[1];
+    EXPECT_EQ(a.PageParams.Width, 12240);
+    EXPECT_EQ(a.PageParams.Height, 15840);
+    EXPECT_EQ(a.PageParams.BottomMargin, 720);
+    EXPECT_EQ(a.PageParams.DifferentOddEven, 1);  // a left header asks for facing pages
+    ASSERT_TRUE(a.HeaderFooter[hfHeader] && a.HeaderFooter[hfEvenHeader] && a.HeaderFooter[hfFooter]);
+    // The second section's master page has none: empty ones hide those of the first.
+    EXPECT_EQ(StoryText(*doc, stHeadersFooters), "head|left head|foot|||");
+    EXPECT_EQ(b.Format.BreakKind, sbNextPage);
+    EXPECT_EQ(b.PageParams.Orientation, 1);
+    EXPECT_EQ(b.PageParams.Width, 15840);
+    EXPECT_EQ(b.PageNumberFormat, 3);
+    EXPECT_EQ(b.PageNumberStart, 1);  // a new number format starts again
+    // The header sits where the top margin was; the body starts below it.
+    EXPECT_EQ(b.PageParams.HeaderDistance, 1440);
+    EXPECT_EQ(b.PageParams.TopMargin, 2160);
+    // Headers and footers do not go on under a master page that has none.
+    ASSERT_TRUE(b.HeaderFooter[hfHeader] && b.HeaderFooter[hfFooter]);
+    EXPECT_EQ(b.HeaderFooter[hfFirstHeader], nullptr);
+}
+
+TEST(OdtReader, HeaderTextFindsTheAutomaticStylesOfItsOwnPart) {
+    TOdf parts;
+    parts.Styles = ParStyle("Standard", "", "");
+    parts.AutoStyles = ParStyle("P1", "fo:text-align=\"center\"", "", "style:parent-style-name=\"Standard\"");
+    parts.StylesAuto = ParStyle("P1", "fo:text-align=\"end\"", "", "style:parent-style-name=\"Standard\"");
+    MasterAndLayout(parts, "Standard", "", "<style:header>" + P("head", "P1") + "</style:header>");
+    parts.Body = P("body", "P1");
+    auto doc = Load(parts);
+    ASSERT_EQ(doc->StoryParCount[stHeadersFooters], 1);
+    EXPECT_EQ(doc->Par(0)->Format[paAlignment], 1);
+    int first = 0;
+    for (int s = 0; s < stHeadersFooters; ++s) first += doc->StoryParCount[s];
+    EXPECT_EQ(doc->Par(first)->Format[paAlignment], 2);
+}
+
+TEST(OdtReader, TextSectionsWithColumns) {
+    struct Case {
+        const char* name;
+        std::string columns;
+        int32_t count, equal, line;
+        std::vector<int32_t> widths;
+    };
+    const Case cases[] = {
+        {"two equal columns", "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5in\"/>", 2, 1, 0, {}},
+        {"weighted columns with a line",
+         "<style:columns fo:column-count=\"2\" fo:column-gap=\"0in\"><style:column-sep style:width=\"0.01in\"/>"
+         "<style:column style:rel-width=\"1*\" fo:start-indent=\"0in\" fo:end-indent=\"0.25in\"/>"
+         "<style:column style:rel-width=\"3*\" fo:start-indent=\"0.25in\" fo:end-indent=\"0in\"/></style:columns>",
+         2, 0, 1, {2340 - 360, 7020 - 360}},  // a quarter and three quarters of 6.5 inches, less the gap of 0.5 inch
+        {"widths adding up to nothing",
+         "<style:columns fo:column-count=\"2\"><style:column style:rel-width=\"0*\"/><style:column style:rel-width=\"0*\"/>"
+         "</style:columns>",
+         2, 1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOdf parts;
+        MasterAndLayout(parts, "Standard", "fo:page-width=\"8.5in\" fo:margin-left=\"1in\" fo:margin-right=\"1in\"");
+        parts.AutoStyles = "<style:style style:name=\"Sect1\" style:family=\"section\"><style:section-properties>" +
+                           c.columns + "</style:section-properties></style:style>";
+        parts.Body = P("before") + "<text:section text:style-name=\"Sect1\" text:name=\"S\">" + P("in one") + P("in two") +
+                     "</text:section>" + P("after");
+        auto doc = Load(parts);
+        EXPECT_EQ(MainText(*doc), "before<3>|in one|in two<3>|after");
+        ASSERT_EQ(doc->Sections.size(), 3u);
+        EXPECT_EQ(doc->Sections[0]->Format.BreakKind, sbContinuous);
+        EXPECT_EQ(doc->Sections[0]->Format.ColumnCount, 1);
+        const TSectFormat& f = doc->Sections[1]->Format;
+        EXPECT_EQ(f.BreakKind, sbContinuous);
+        EXPECT_EQ(f.ColumnCount, c.count);
+        EXPECT_EQ(f.EqualColumns, c.equal);
+        EXPECT_EQ(f.LineBetween, c.line);
+        for (size_t i = 0; i < c.widths.size(); ++i) EXPECT_EQ(f.Columns[i].Width, c.widths[i]) << i;
+        EXPECT_EQ(doc->Sections[2]->Format.ColumnCount, 1);
+        EXPECT_EQ(doc->Sections[2]->PageParams.Width, 12240);
+    }
+}
+
+TEST(OdtReader, ATableThatBreaksThePageStartsASection) {
+    TOdf parts;
+    MasterAndLayout(parts, "Standard", "fo:page-width=\"8.5in\"");
+    parts.AutoStyles = "<style:style style:name=\"Tab1\" style:family=\"table\"><style:table-properties fo:break-before=\"page\"/>"
+                       "</style:style>";
+    parts.Body = P("before") + "<table:table table:style-name=\"Tab1\"><table:table-row><table:table-cell>" + P("cell") +
+                 "</table:table-cell></table:table-row></table:table>";
+    auto doc = Load(parts);
+    EXPECT_EQ(MainText(*doc), "before<3>|cell");
+    ASSERT_EQ(doc->Sections.size(), 2u);
+    EXPECT_EQ(doc->Sections[1]->Format.BreakKind, sbNextPage);
+    EXPECT_EQ(doc->Sections[1]->PageParams.Width, 12240);
+}
