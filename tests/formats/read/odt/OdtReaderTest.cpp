@@ -794,3 +794,41 @@ TEST(OdtReader, ATableThatBreaksThePageStartsASection) {
     EXPECT_EQ(doc->Sections[1]->Format.BreakKind, sbNextPage);
     EXPECT_EQ(doc->Sections[1]->PageParams.Width, 12240);
 }
+
+TEST(OdtReader, FramesShowPicturesOfThePackageOnly) {
+    platform::Bitmap bitmap(96, 96);  // one inch at 96 dpi: 1440 twips
+    bitmap.Fill(0x0000FF);
+    struct Case {
+        const char* name;
+        std::string frame;
+        int pictures;
+        int32_t scaleX, scaleY;
+    };
+    auto frame = [](const std::string& size, const std::string& href) {
+        return "<draw:frame " + size + "><draw:image xlink:href=\"" + href + "\"/></draw:frame>";
+    };
+    const std::string size = "svg:width=\"2in\" svg:height=\"0.5in\"";
+    const Case cases[] = {
+        {"a picture of the package", frame(size, "Pictures/a.png"), 1, 200, 50},
+        {"a relative step", frame(size, "./Pictures/a.png"), 1, 200, 50},
+        {"a size in millimetres", frame("svg:width=\"25.4mm\" svg:height=\"50.8mm\"", "Pictures/a.png"), 1, 100, 200},
+        {"no size", frame("svg:width=\"2in\"", "Pictures/a.png"), 0, 0, 0},
+        {"out of the package", frame(size, "../Pictures/a.png"), 0, 0, 0},
+        {"an absolute file", frame(size, "file:///tmp/a.png"), 0, 0, 0},
+        {"a web address", frame(size, "http://example.com/a.png"), 0, 0, 0},
+        {"a part that is no picture", frame(size, "content.xml"), 0, 0, 0},
+        {"a part that is missing", frame(size, "Pictures/none.png"), 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOdf parts;
+        parts.Extra["Pictures/a.png"] = EncodePng(bitmap);
+        parts.Body = P("a" + c.frame + "b");
+        auto doc = Load(parts);
+        ASSERT_EQ(int(doc->Objects.size()), c.pictures);
+        EXPECT_EQ(MainText(*doc), c.pictures ? "a<10>b" : "ab");
+        if (!c.pictures) continue;
+        EXPECT_EQ(doc->Objects[0]->ScaleX, c.scaleX);
+        EXPECT_EQ(doc->Objects[0]->ScaleY, c.scaleY);
+    }
+}
