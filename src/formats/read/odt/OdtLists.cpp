@@ -15,6 +15,7 @@
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
 #include "foundation/graphics/pictures/PictureRegistry.h"
+#include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CodePages.h"
 #include "formats/read/odt/OdtReader.h"
@@ -521,8 +522,19 @@ void TOdtReader::Link(const TXML& e) {
     const int32_t startPlain = CurPar().Text.Size;
     TField* field = FieldFromInstruction(BuildHyperlinkField(target, location, ""), 255, Fields);
     if (field) LinkTocLevels[field] = TocLevels;
+    // A link shows as the user has links shown, except the entries of a
+    // table of contents, which keep the look of their entry.
+    const TCharFormat savedCur = CurFormat, savedBase = ParBaseFormat;
+    if (!InToc) {
+        CurFormat[caUnderline] = Options.Edit.HLinkULine ? ulSingle : ulNone;
+        CurFormat[caColor] = Options.Edit.HLinkColor;
+    }
+    FlushCharFormat();
     Walk(e);
     CloseFieldAt(field, startPar, startPlain);
+    CurFormat = savedCur;
+    ParBaseFormat = savedBase;
+    FlushCharFormat();
 }
 
 void TOdtReader::BookmarkElement(const TXML& e, TOdfName kind) {

@@ -20,6 +20,7 @@ using namespace std::string_literals;
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/pictures/PngCodec.h"
+#include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/styles/TabStops.h"
 #include "foundation/zip/Zip.h"
@@ -645,6 +646,10 @@ TEST(OdtReader, LinksAndBookmarks) {
     ParseHyperlinkField(link->Instruction, target, location, tooltip);
     EXPECT_EQ(target, "http://example.com/page");
     EXPECT_EQ(location, "part");
+    // The link text shows as links are shown; the text after it does not.
+    EXPECT_EQ(FormatAt(*doc->Par(0), 0)[caUnderline], Options.Edit.HLinkULine ? ulSingle : ulNone);
+    EXPECT_EQ(FormatAt(*doc->Par(0), 0)[caColor], Options.Edit.HLinkColor);
+    EXPECT_EQ(FormatAt(*doc->Par(0), 4)[caUnderline], ulNone);
     ASSERT_EQ(doc->Bookmarks.size(), 2u);
     std::vector<std::string> names;
     for (const TField* b : doc->Bookmarks) names.push_back(b->Instruction);
