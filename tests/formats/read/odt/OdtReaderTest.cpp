@@ -837,3 +837,41 @@ TEST(OdtReader, FramesShowPicturesOfThePackageOnly) {
         EXPECT_EQ(doc->Objects[0]->ScaleY, c.scaleY);
     }
 }
+
+TEST(OdtReader, OutlineStyleNumbersTheHeadingStylesAndChapterFieldsNameThem) {
+    platform::Bitmap bitmap(8, 8);
+    bitmap.Fill(0xFF0000);
+    TOdf parts;
+    parts.Extra["Pictures/bullet.png"] = EncodePng(bitmap);
+    parts.Styles = ParStyle("Standard", "", "") +
+                   ParStyle("Heading_20_1", "", "", "style:display-name=\"Heading 1\" style:default-outline-level=\"1\"") +
+                   ParStyle("Chapter", "", "", "style:default-outline-level=\"1\"") +
+                   "<text:outline-style style:name=\"Outline\"><text:outline-level-style text:level=\"1\" "
+                   "style:num-format=\"I\" style:num-suffix=\".\"><style:list-level-properties "
+                   "text:list-level-position-and-space-mode=\"label-alignment\"><style:list-level-label-alignment "
+                   "fo:margin-left=\"0.5in\" fo:text-indent=\"-0.5in\"/></style:list-level-properties>"
+                   "</text:outline-level-style></text:outline-style>";
+    parts.AutoStyles = ListStyle("Pic", "<text:list-level-style-image text:level=\"1\" xlink:href=\"Pictures/bullet.png\"/>");
+    parts.Body = "<text:h text:style-name=\"Chapter\" text:outline-level=\"1\">A</text:h>"
+                 "<text:h text:style-name=\"Chapter\" text:outline-level=\"1\">B</text:h>"
+                 "<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">C</text:h>" +
+                 P("<text:chapter text:outline-level=\"1\">B</text:chapter>") +
+                 "<text:list text:style-name=\"Pic\">" + Item(P("pictured")) + "</text:list>";
+    auto doc = Load(parts);
+    ASSERT_EQ(doc->Lists.size(), 2u);
+    const TAutoList& outline = *doc->Lists[0];
+    EXPECT_EQ(outline.Levels[0].NumberFormat, 1);
+    EXPECT_EQ(outline.Levels[0].LevelText, u"\0."s);
+    const TStyle& heading = (*doc->Styles)[1];
+    EXPECT_EQ(heading.ParFormat[paList], outline.Handle);
+    EXPECT_EQ(heading.ParFormat[paListLevel], 0);
+    EXPECT_EQ(doc->Par(2)->Format[paLeftIndent], 720);
+    // The chapter field names the level-one style most headings use.
+    const TField* chapter = FieldOfKind(*doc, fkField);
+    ASSERT_TRUE(chapter);
+    EXPECT_EQ(chapter->Instruction, "STYLEREF \"Chapter\"");
+    const TListLevel& bullet = doc->Lists[1]->Levels[0];
+    EXPECT_EQ(bullet.NumberFormat, 23);
+    EXPECT_EQ(bullet.LevelText, u"\uF0B7");
+    EXPECT_NE(bullet.PictureBullet, nullptr);
+}
