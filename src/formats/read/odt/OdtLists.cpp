@@ -157,6 +157,10 @@ void TOdtReader::ReadLevelStyles(const TXML& listStyle, TAutoList& list, bool ou
         }
         TParFormat ignored = level.ParFormat;
         ReadProperties(e->FindChild("style:text-properties"), ignored, level.CharFormat);
+        // A label size in per cent is of the document's size.
+        int32_t& size = level.CharFormat[caSize];
+        if (size != NotSet && size < 0)
+            size = int32_t(std::clamp<int64_t>(int64_t(-size) * DocDefaultChar[caSize] / 100, 2, 3276));
         ReadListLevelProperties(e->FindChild("style:list-level-properties"), list, index);
     }
 }

@@ -457,6 +457,11 @@ void TOdtReader::Span(const TXML& span) {
     const TCharFormat savedCur = CurFormat, savedBase = ParBaseFormat;
     for (int a = 0; a < CharAttributeCount; ++a)
         if (style->Own[a] != NotSet) CurFormat[a] = style->Own[a];
+    // A size in per cent is of the size the span's text would have.
+    if (CurFormat[caSize] != NotSet && CurFormat[caSize] < 0) {
+        const int32_t base = savedCur[caSize] != NotSet && savedCur[caSize] > 0 ? savedCur[caSize] : ParBaseFormat[caSize];
+        CurFormat[caSize] = int32_t(std::clamp<int64_t>(int64_t(-CurFormat[caSize]) * base / 100, 2, 3276));
+    }
     FlushCharFormat();
     Walk(span);
     CurFormat = savedCur;

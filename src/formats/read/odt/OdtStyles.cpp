@@ -174,8 +174,11 @@ void TOdtReader::ReadProperties(const TXML& props, TParFormat& pf, TCharFormat& 
             if (IsPercent(v) && OdfNumber(v, num)) {
                 pf[paLineSpacing] = std::clamp(int32_t(std::lround(240 * std::nearbyint(num) / 100)), 0, kOdtMaxTwips);
                 pf[paLineSpacingMultiple] = 1;
+            } else if (v == u"normal") {
+                pf[paLineSpacing] = 240;  // single spacing
+                pf[paLineSpacingMultiple] = 1;
             } else {
-                pf[paLineSpacing] = v == u"normal" ? 0 : -std::abs(Twips(v));
+                pf[paLineSpacing] = -std::abs(Twips(v));
                 pf[paLineSpacingMultiple] = 0;
             }
         } else if (n == "style:line-height-at-least") {

@@ -297,6 +297,7 @@ TEST(OdtReader, TextPropertiesOfASpan) {
     const Case cases[] = {
         {"fo:font-size=\"12pt\"", caSize, 24},
         {"fo:font-size=\"0.25in\"", caSize, 36},
+        {"fo:font-size=\"200%\"", caSize, 48},  // of the paragraph's 12 points
         {"fo:font-weight=\"bold\"", caBold, 1},
         {"fo:font-weight=\"700\"", caBold, 1},
         {"fo:font-weight=\"600\"", caBold, 1},
@@ -334,6 +335,7 @@ TEST(OdtReader, TextPropertiesOfASpan) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.props);
         TOdf parts;
+        parts.Styles = ParStyle("Standard", "", "fo:font-size=\"12pt\"");
         parts.AutoStyles = TextStyle("T1", c.props);
         parts.Body = P("a<text:span text:style-name=\"T1\">b</text:span>c");
         auto doc = Load(parts);
@@ -362,6 +364,8 @@ TEST(OdtReader, ParagraphPropertiesOfAStyle) {
         {"fo:line-height=\"150%\"", paLineSpacing, 360},
         {"fo:line-height=\"150%\"", paLineSpacingMultiple, 1},
         {"fo:line-height=\"0.5in\"", paLineSpacing, -720},
+        {"fo:line-height=\"normal\"", paLineSpacing, 240},
+        {"fo:line-height=\"normal\"", paLineSpacingMultiple, 1},
         {"style:line-height-at-least=\"0.5in\"", paLineSpacing, 720},
         {"style:line-spacing=\"1pt\"", paLineSpacing, 260},
         {"fo:text-align=\"center\"", paAlignment, 1},
