@@ -56,13 +56,15 @@ struct TOpenScope {
     bool SavedItemPending, SavedInListHeader;
     const TParFormat* SavedStyleOwn;
     std::vector<const TXML*> SavedDeferred;
+    bool SavedRunning;
 
     TOpenScope(TOdtReader& r, int story)
         : R(r), SavedCurPar(r.Fields.CurPar), SavedList(r.List), SavedInParagraph(r.InParagraph), SavedStory(r.Story),
           SavedCur(r.CurFormat), SavedLast(r.LastFormat), SavedBase(r.ParBaseFormat), SavedCurList(r.CurList),
           SavedListLevel(r.ListLevel), SavedItemPending(r.ItemPending), SavedInListHeader(r.InListHeader),
-          SavedStyleOwn(r.ParStyleOwn), SavedDeferred(std::move(r.Deferred)) {
+          SavedStyleOwn(r.ParStyleOwn), SavedDeferred(std::move(r.Deferred)), SavedRunning(r.DeferredRunning) {
         r.Deferred.clear();
+        r.DeferredRunning = false;
         r.Story = story;
         r.List = &Pars;
         r.Fields.CurPar = &r.NewParagraph();
@@ -73,6 +75,7 @@ struct TOpenScope {
     }
     ~TOpenScope() {
         R.Deferred = std::move(SavedDeferred);
+        R.DeferredRunning = SavedRunning;
         R.List = SavedList;
         R.Fields.CurPar = SavedCurPar;
         R.InParagraph = SavedInParagraph;

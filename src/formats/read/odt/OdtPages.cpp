@@ -133,6 +133,11 @@ void TOdtReader::HeaderFooter(const TXML& element, int32_t slot, TSection& secti
     const int savedStory = Story;
     std::vector<std::unique_ptr<TPar>>* savedList = List;
     TPar* savedCur = Fields.CurPar;
+    // Paragraphs the header defers are its own, read at its paragraphs' ends.
+    std::vector<const TXML*> savedDeferred = std::move(Deferred);
+    const bool savedRunning = DeferredRunning;
+    Deferred.clear();
+    DeferredRunning = false;
     InParagraph = false;
     Story = 3;
     List = &pars;
@@ -154,6 +159,8 @@ void TOdtReader::HeaderFooter(const TXML& element, int32_t slot, TSection& secti
         pars.clear();
         DropReaderField(Fields, field);  // frees it
     }
+    Deferred = std::move(savedDeferred);
+    DeferredRunning = savedRunning;
     List = savedList;
     Fields.CurPar = savedCur;
     Story = savedStory;
