@@ -7,6 +7,7 @@
 #include "formats/read/FormatProbes.h"
 #include "formats/read/TextReader.h"
 #include "formats/read/docx/DocxReader.h"
+#include "formats/read/odt/OdtReader.h"
 #include "formats/read/rtf/RtfReader.h"
 #include "formats/read/word/WordReader.h"
 #include "formats/write/DocSave.h"
@@ -54,7 +55,7 @@ std::array<TDocFormatRow, 7>& Rows() {
     static std::array<TDocFormatRow, 7> rows{{
         {dfmtWrite, "Windows Write", "WRI", "wri", LooksLikeWriteFile, nullptr, WriteRtfFormat, false},
         {dfmtEncrypted, "Encrypted Document", "COD", "cod", LooksLikeEncryptedFile, nullptr, WriteEncryptedFormat, true},
-        {dfmtOdt, "OpenDocument ODF", "ODT", "odt", LooksLikeOdtFile, nullptr, WriteRtfFormat, false},
+        {dfmtOdt, "OpenDocument ODF", "ODT", "odt", LooksLikeOdtFile, ReadOdt, WriteRtfFormat, false},
         {dfmtDocx, "MS Word DOCX", "DOCX", "docx", LooksLikeDocxFile, ReadDocx, WriteDocxFormat, true},
         {dfmtDoc, "MS Word DOC", "DOC", "doc", LooksLikeWordOrProtectedFile, ReadWordDoc, WriteWordFormat, true},
         {dfmtRtf, "Rich Text Format", "RTF", "rtf", LooksLikeRtfFile, ReadRtfFormat, WriteRtfFormat, true},

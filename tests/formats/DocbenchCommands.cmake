@@ -117,6 +117,22 @@ foreach(shown everything headers)
   endforeach()
 endforeach()
 
+# An ODT file written by another word processor: its text, its pages as
+# that program prints them, and a page painted.
+set(odt "${FIXTURES}/odt/peer-structure.odt")
+run(0 out err text "${odt}")
+if(NOT out MATCHES "First heading\n" OR NOT out MATCHES "Closing words")
+  message(FATAL_ERROR "docbench text of the ODT: \"${out}\"")
+endif()
+run(0 out err pages "${odt}")
+if(NOT out STREQUAL "2\n")
+  message(FATAL_ERROR "docbench pages of the ODT: \"${out}\"")
+endif()
+run(0 out err render "${odt}" 1 50 "${WORK}/odt-1.png")
+if(NOT EXISTS "${WORK}/odt-1.png")
+  message(FATAL_ERROR "docbench render of the ODT wrote no picture")
+endif()
+
 # A load failure: non-zero, one line naming the file.
 foreach(command text pages time)
   run(1 out err ${command} "${WORK}/missing.rtf")
