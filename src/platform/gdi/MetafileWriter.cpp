@@ -43,6 +43,15 @@ uint32_t PenStyleCode(PenStyle s) {
 }
 uint32_t BrushStyleCode(BrushStyle s) { return s == BrushStyle::Null ? 1 : s == BrushStyle::Hatched ? 2 : 0; }
 
+// The bitmap's DIB as other programs read it best: direct colours in 24
+// bits (a fourth byte of 0 is taken for transparency by some).
+std::string FileDib(const Bitmap& bmp) {
+    if (bmp.BitCount() != 32) return WritePackedDib(bmp);
+    Bitmap rgb(bmp);
+    rgb.SetBitCount(24);
+    return WritePackedDib(rgb);
+}
+
 // A packed DIB cut into its header with colour table and its pixels.
 bool SplitDib(const std::string& dib, std::string_view& info, std::string_view& bits) {
     const uint32_t headerSize = Get32(dib, 0);
@@ -309,7 +318,7 @@ std::string WriteEmfRecords(const std::vector<MetafileRecord>& records, Size fra
         case MetafileRecord::kTextW: text(r, r.text); break;
         case MetafileRecord::kBitmap: {
             if (!r.bitmap || r.points.size() < 2) break;
-            const std::string dib = WritePackedDib(*r.bitmap);
+            const std::string dib = FileDib(*r.bitmap);
             std::string_view info, bits;
             if (!SplitDib(dib, info, bits)) break;
             const size_t at = o.Begin(81);
@@ -576,7 +585,7 @@ bool WriteWmfRecords(const std::vector<MetafileRecord>& records, Size frame, std
             for (int64_t v : {int64_t{sh}, int64_t{sw}, int64_t{sy}, int64_t{r.points[0].x}, int64_t{r.v[3]} - r.v[1],
                               int64_t{r.v[2]} - r.v[0], int64_t{r.v[1]}, int64_t{r.v[0]}})
                 Put16(o.body, c16(v));
-            o.body += WritePackedDib(*r.bitmap);
+            o.body += FileDib(*r.bitmap);
             o.End(at);
             break;
         }
