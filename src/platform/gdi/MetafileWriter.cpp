@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/Bmp.h"
+#include "platform/text/CodePages.h"
 
 namespace platform {
 
@@ -254,6 +255,8 @@ std::string WriteEmfRecords(const std::vector<MetafileRecord>& records, Size fra
         o.End(at);
     };
 
+    // Text bytes stand for characters of the selected font's code page.
+    uint32_t codePage = 1252;
     for (const MetafileRecord& r : records) {
         switch (r.kind) {
         case MetafileRecord::kTextColor: o.Simple(24, {r.v[0]}); break;
@@ -272,6 +275,7 @@ std::string WriteEmfRecords(const std::vector<MetafileRecord>& records, Size fra
         case MetafileRecord::kBrush: selectBrush(r.brush); break;
         case MetafileRecord::kFont: {
             if (!r.font) break;
+            codePage = r.font->CodePage();
             const size_t h = sel.Replace(&Selection::font);
             const size_t at = o.Begin(82);
             Put32(o.body, static_cast<uint32_t>(h));
@@ -310,9 +314,15 @@ std::string WriteEmfRecords(const std::vector<MetafileRecord>& records, Size fra
             break;
         case MetafileRecord::kPixel: o.Simple(15, {r.v[0], r.v[1], r.v[2]}); break;
         case MetafileRecord::kText: {
-            std::u16string chars;
-            for (char c : r.bytes) chars += static_cast<char16_t>(static_cast<unsigned char>(c));
-            text(r, chars);
+            std::u16string chars = BytesToUtf16(r.bytes, codePage);
+            // Advances belong to the bytes: without one each, none are kept.
+            if (chars.size() == r.bytes.size()) {
+                text(r, chars);
+            } else {
+                MetafileRecord copy = r;
+                copy.dx.clear();
+                text(copy, chars);
+            }
             break;
         }
         case MetafileRecord::kTextW: text(r, r.text); break;
@@ -485,6 +495,7 @@ bool WriteWmfRecords(const std::vector<MetafileRecord>& records, Size frame, std
         o.End(at);
     };
 
+    uint32_t codePage = 1252; // of the selected font: what text bytes stand for
     o.Simple(0x0103, {8}); // anisotropic: the window stretches to the picture
     o.Simple(0x020B, {0, 0});
     o.Simple(0x020C, {frame.cy, frame.cx});
@@ -501,6 +512,7 @@ bool WriteWmfRecords(const std::vector<MetafileRecord>& records, Size frame, std
         case MetafileRecord::kFont: {
             if (!r.font) break;
             const LogicalFont f = r.font->Request();
+            codePage = r.font->CodePage();
             const size_t h = sel.Replace(&Selection::font);
             const size_t at = o.Begin(0x02FB);
             for (int32_t v : {f.Height, f.Width, f.Escapement, f.Orientation, f.Weight}) Put16(o.body, c16(v));
@@ -566,11 +578,14 @@ bool WriteWmfRecords(const std::vector<MetafileRecord>& records, Size frame, std
         }
         case MetafileRecord::kText: text(r, r.bytes); break;
         case MetafileRecord::kTextW: {
-            // The format's text is 8-bit: wider characters have no form here.
+            // The format's text is 8-bit, in the font's code page: other
+            // characters have no form here.
             std::string bytes;
             for (char16_t c : r.text) {
-                if (c > 0xFF) { ok = false; break; }
-                bytes += static_cast<char>(c);
+                uint8_t b = 0;
+                if (c < 0x80) b = static_cast<uint8_t>(c);
+                else if (!IsSingleByteCodePage(codePage) || !Utf16ToByte(codePage, c, b)) { ok = false; break; }
+                bytes += static_cast<char>(b);
             }
             if (ok) text(r, bytes);
             break;

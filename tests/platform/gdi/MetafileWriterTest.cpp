@@ -195,6 +195,41 @@ TEST(MetafileWriter, RecordsWithoutAWindowsFormMakeTheWholePictureOneBitmap) {
     EXPECT_TRUE(Render(back, {48, 48}).SamePixels(Render(source, {48, 48})));
 }
 
+TEST(MetafileWriter, TextKeepsItsCharactersOrTheWholePictureBecomesABitmap) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        bool translated;
+    };
+    const Case cases[] = {
+        {"ASCII", u"Ab", true},
+        {"the font's code page beyond ASCII", u"\u00E9\u20AC", true},
+        {"a character the code page lacks", u"A\u0416", false},
+    };
+    for (const Case& c : cases) {
+        Metafile mf;
+        {
+            DeviceContext rec(mf, {48, 24});
+            LogicalFont lf;
+            lf.Height = -16;
+            lf.FaceName = "DejaVu Sans";
+            lf.CharSet = 0; // the ANSI code page
+            rec.SelectFont(Font::Create(lf));
+            rec.ExtTextOutW(2, 2, 0, nullptr, c.text, nullptr);
+        }
+        const Bitmap expected = Render(mf, {48, 24});
+        ASSERT_GT(InkPixels(expected), 20) << c.name;
+        Metafile back;
+        ASSERT_TRUE(back.LoadFromBytes(mf.SaveWmf(true))) << c.name;
+        const bool asBitmap = back.Records().size() == 1 && back.Records()[0].kind == MetafileRecord::kBitmap;
+        EXPECT_EQ(!asBitmap, c.translated) << c.name;
+        EXPECT_LT(DifferentShare(Render(back, {48, 24}), expected), 0.01) << c.name;
+        Metafile emf;
+        ASSERT_TRUE(emf.LoadFromBytes(mf.SaveEmf())) << c.name;
+        EXPECT_LT(DifferentShare(Render(emf, {48, 24}), expected), 0.01) << c.name;
+    }
+}
+
 TEST(MetafileWriter, AbsurdRecordsAreSkippedWithoutCrashOrHugeAllocation) {
     std::string emfHeader(88, '\0');
     auto put = [](std::string& s, size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) s[at + i] = char((v >> (8 * i)) & 0xFF); };
