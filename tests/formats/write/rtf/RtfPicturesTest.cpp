@@ -90,8 +90,9 @@ TEST(RtfPictures, ABitmapGoesOutAsAWindowsMetafileThatDrawsItsPixels) {
     image.SetPacked(false);
     ASSERT_EQ(image.Kind, TDocObjectImage::ikMetafile);
     ASSERT_TRUE(image.Metafile);
-    platform::Metafile mf = *image.Metafile;
-    mf.SetFrameSize({96, 48});
+    // Its size comes from the picture's size words, as the file gives it.
+    const platform::Metafile& mf = *image.Metafile;
+    EXPECT_EQ(mf.FrameSize(), (platform::Size{96, 48}));
     platform::Bitmap shown(96, 48, 32);
     {
         platform::DeviceContext dc(shown);
