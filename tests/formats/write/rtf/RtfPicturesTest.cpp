@@ -31,14 +31,6 @@ std::string Hex(std::string_view bytes) {
     return hex;
 }
 
-std::string Unhex(std::string_view hex) {
-    std::string out;
-    auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-    for (size_t i = 0; i + 1 < hex.size() && std::isxdigit(static_cast<unsigned char>(hex[i])); i += 2)
-        out += static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1]));
-    return out;
-}
-
 // Compact saving off for one test: pictures go out as metafiles.
 struct MetafilePictures {
     bool Saved = Options.LoadSave.SuperCmpctSave;
