@@ -130,13 +130,24 @@ TEST(RtfPictures, AnotherWordProcessorShowsThePicture) {
     if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no other word processor here";
     MetafilePictures metafiles;
-    rtf_test::TReadDoc doc = DocWithPicture("pngblip", EncodePng(Quarters()));
+    // A bitmap, and an enhanced metafile from another program whose shapes
+    // go out record by record.
+    const std::string emf = testing_support::ReadFileBytes(testing_support::FixturePath("emf/shapes.emf").string());
+    ASSERT_FALSE(emf.empty());
+    rtf_test::TReadDoc doc = rtf_test::Read("{\\rtf1\\ansi a{\\pict\\pngblip\\picwgoal1440\\pichgoal720 " +
+                                            Hex(EncodePng(Quarters())) + "}b\\par c{\\pict\\emfblip\\picwgoal2880\\pichgoal1920 " +
+                                            Hex(emf) + "}d\\par}");
     ASSERT_TRUE(doc.Ok);
+    ASSERT_EQ(doc.Doc->Objects.size(), 2u);
     testing_support::TempDir dir;
     const std::string rtfPath = (dir / "picture.rtf").string();
     {
-        const std::string rtf = WriteAll(*doc.Doc);
-        ASSERT_NE(rtf.find("\\wmetafile8"), std::string::npos);
+        TFragment range{};
+        MakeFragment(0, 0, 1, doc.Doc->Par(1)->Text.Size, range);
+        std::string rtf;
+        ASSERT_TRUE(WriteRtfToString(*doc.Doc, range, rtf));
+        ASSERT_EQ(rtf.find("pngblip"), std::string::npos);
+        ASSERT_EQ(rtf.find("emfblip"), std::string::npos);
         testing_support::WriteFileBytes(rtfPath, rtf);
     }
     const std::string d = dir.path().string();
@@ -152,7 +163,7 @@ TEST(RtfPictures, AnotherWordProcessorShowsThePicture) {
     platform::Bitmap page;
     ASSERT_TRUE(DecodePng(png, page));
     // The picture's four colours are on the page.
-    int red = 0, green = 0, blue = 0, yellow = 0;
+    int red = 0, green = 0, blue = 0, yellow = 0, purple = 0;
     for (int y = 0; y < page.Height(); ++y)
         for (int x = 0; x < page.Width(); ++x) {
             const platform::ColorRef c = page.Pixel(x, y);
@@ -161,9 +172,11 @@ TEST(RtfPictures, AnotherWordProcessorShowsThePicture) {
             green += g > 200 && r < 60 && b < 60;
             blue += b > 200 && r < 60 && g < 60;
             yellow += r > 200 && g > 200 && b < 60;
+            purple += r > 100 && r < 160 && g < 70 && b > 100 && b < 160;
         }
     EXPECT_GT(red, 100);
     EXPECT_GT(green, 100);
     EXPECT_GT(blue, 100);
     EXPECT_GT(yellow, 100);
+    EXPECT_GT(purple, 20); // the metafile's stroked line
 }
