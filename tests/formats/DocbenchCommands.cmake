@@ -144,6 +144,17 @@ foreach(command text pages time)
   endif()
 endforeach()
 run(2 out err nonsense)
+
+# A Windows Write file: its text (the picture paragraph joins the one after
+# it, the running head is dropped) on one page.
+run(0 out err text "${FIXTURES}/wri/picture.wri")
+if(NOT out MATCHES "After the picture\n$" OR out MATCHES "Footer")
+  message(FATAL_ERROR "docbench text of the Write file: \"${out}\"")
+endif()
+run(0 out err pages "${FIXTURES}/wri/picture.wri")
+if(NOT out STREQUAL "1\n")
+  message(FATAL_ERROR "docbench pages of the Write file: \"${out}\"")
+endif()
 file(REMOVE_RECURSE "${WORK}")
 
 # Without a display named, the tool paints off screen by itself.

@@ -297,7 +297,8 @@ TEST(DocLoad, DetectedFormatsAreReadOrRefused) {
         {"odt", Zip({{"mimetype", kOdtMime}}, false), dfmtOdt, false, "", "Error opening document"},
         // A Word stream without its table stream is damaged.
         {"doc", CompoundFile(0xA5EC, 193), dfmtDoc, false, "", "Error opening document"},
-        {"wri", WriteFile(), dfmtWrite, false, ""},
+        // A Write header whose text runs past the end of the file is damaged.
+        {"wri", WriteFile(), dfmtWrite, false, "", "Error opening document"},
     };
     for (const Case& c : cases) {
         const std::string path = (dir / (std::string("f.") + c.name)).string();
