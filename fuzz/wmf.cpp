@@ -36,5 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::Bitmap full(std::clamp(frame.cx, 1, 1024), std::clamp(frame.cy, 1, 1024), 32);
     platform::DeviceContext fullDc(full);
     mf.Play(fullDc, {0, 0, frame.cx, frame.cy});
+    // Whatever loads is written out again as both kinds of metafile, and
+    // what is written loads and plays.
+    for (const std::string& written : {mf.SaveEmf(), mf.SaveWmf(true), mf.SaveWmf(false)}) {
+        platform::Metafile again;
+        if (!again.LoadFromBytes(written)) continue;
+        again.SetFrameSize({std::clamp(frame.cx, 1, 256), std::clamp(frame.cy, 1, 256)});
+        again.Play(dc, {0, 0, 64, 64});
+    }
     return 0;
 }

@@ -39,6 +39,7 @@
 #include "foundation/ui/MessageBox.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
+#include "formats/write/batch/BatchConversion.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "platform/Application.h"
@@ -58,7 +59,9 @@ int Usage() {
                  "       docbench render FILE PAGE ZOOM OUT.png\n"
                  "       docbench time FILE [FORMAT]\n"
                  "       docbench convert IN OUT FORMAT\n"
-                 "FORMAT: a format number 0..6, rtf, doc, docx, txt (ANSI text) or txtu (UTF-16 text)\n");
+                 "       docbench batch FOLDER OUTFOLDER NAME (NAME: RTF, DOC, DOCX, TXT or HTML; subfolders included)\n"
+                 "FORMAT: a format number 0..6, rtf, doc, docx, txt (ANSI text), txtu (UTF-16 text) or html (a web\n"
+                 "        page, pictures in OUT's <name>_files folder)\n");
     return 2;
 }
 
@@ -78,6 +81,8 @@ bool ParseFormat(const std::string& text, TTarget& target) {
         target = {dfmtText, 0};
     } else if (text == "txtu") {
         target = {dfmtText, sfUtf16};
+    } else if (text == "html") {
+        target = {dfmtText, sfHtml};
     } else if (text.size() == 1 && text[0] >= '0' && text[0] <= '0' + dfmtText) {
         target = {int32_t(text[0] - '0'), 0};
     } else {
@@ -266,6 +271,21 @@ int Convert(const std::string& in, const std::string& out, const std::string& fo
     return Save(doc, out, target) ? 0 : 1;
 }
 
+int Batch(const std::string& in, const std::string& out, const std::string& name) {
+    TBatchConversionJob job;
+    if (!BatchTargetFormat(name, job.Format, job.Flags, job.Extension)) {
+        std::fprintf(stderr, "docbench: unknown batch format \"%s\"\n", name.c_str());
+        return 2;
+    }
+    job.SourceFolder = in;
+    job.DestFolder = out;
+    job.Masks = {"*.rtf", "*.doc", "*.docx", "*.odt", "*.cod", "*.txt"};
+    job.Subfolders = true;
+    const TBatchConversionResult r = RunBatchConversion(job);
+    std::printf("files %d converted %d failed %d\n", int(r.Files), int(r.Converted), int(r.Failed));
+    return r.Failed == 0 ? 0 : 1;
+}
+
 double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
@@ -347,6 +367,10 @@ int main(int argc, char** argv) {
     if (command == "convert" && argc == 5) {
         TSession session(argv[0]);
         return Convert(argv[2], argv[3], argv[4]);
+    }
+    if (command == "batch" && argc == 5) {
+        TSession session(argv[0]);
+        return Batch(argv[2], argv[3], argv[4]);
     }
     if (command == "time" && (argc == 3 || argc == 4)) {
         TSession session(argv[0]);

@@ -18,7 +18,9 @@
 #include "foundation/storage/Options.h"
 #include "editing/structure/DocCopy.h"
 #include "formats/read/DocLoad.h"
+#include "formats/read/PostLoad.h"
 #include "formats/write/DocSave.h"
+#include "formats/write/html/HtmlWriter.h"
 #include "foundation/graphics/pictures/PictureRegistry.h"
 #include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/text/CodePages.h"
@@ -385,7 +387,11 @@ bool TClipboardManager::ReadText(TDoc& target, int32_t& format, TPasteData& data
     options.Format = dfmtRtf;
     options.Buffer = bytes.data();
     options.Length = int32_t(bytes.size());
-    if (!LoadDocument(*loaded, options) || options.Format != dfmtRtf) return false;
+    {
+        // Content from a web page resolves its pictures against the page's address.
+        TLinkedPictureBase base(HtmlSourceUrl());
+        if (!LoadDocument(*loaded, options) || options.Format != dfmtRtf) return false;
+    }
     // Fields come along as fields, as they do when a file is inserted; a
     // column block is cut into rows, which take their fields as text.
     const bool fieldsToText = HasNamedFormat(ColumnBlockFormat);
@@ -455,6 +461,7 @@ constexpr char kRtfAltMime[] = "application/rtf";
 constexpr char kTextMime[] = "text/plain;charset=utf-8";
 constexpr char kPngMime[] = "image/png";
 constexpr char kEmfMime[] = "image/x-emf";
+constexpr char kHtmlMime[] = "text/html";
 
 // A range of the document written to memory in a document format; empty
 // when the writer fails or writes nothing.
@@ -579,6 +586,17 @@ std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, con
         }
         return text;
     }
+    if (mime == kHtmlMime) {
+        // The page is written from whole paragraphs: the selection is
+        // gathered into a document of its own first, so the page holds
+        // just what was selected.
+        if (single && IsObjectRange(doc, fragments[0])) return {};
+        TFragment range{};
+        std::unique_ptr<TDoc> collector = Collect(doc, fragments, range);
+        std::string html;
+        if (!collector || !WriteHtmlToString(*collector, range, true, html)) return {};
+        return html;
+    }
     if (mime == platform::kColumnBlockFormat) return block ? std::string(1, '\0') : std::string();
     if (mime == platform::kNonWholeWordsFormat) {
         const bool whole = !block && single && AllWholeWordRanges(doc, *doc.Selection);
@@ -587,7 +605,7 @@ std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, con
     return {};
 }
 
-constexpr const char* kOfferedMimes[] = {kRtfMime, kRtfAltMime, kEmfMime, kPngMime, kTextMime,
+constexpr const char* kOfferedMimes[] = {kRtfMime, kRtfAltMime, kEmfMime, kPngMime, kTextMime, kHtmlMime,
                                          platform::kColumnBlockFormat, platform::kNonWholeWordsFormat};
 
 }  // namespace

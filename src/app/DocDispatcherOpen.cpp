@@ -12,6 +12,7 @@
 #include "document/undo/Operation.h"
 #include "editing/fields/FieldUpdate.h"
 #include "formats/read/DocLoad.h"
+#include "formats/read/PostLoad.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "document/model/DocSelection.h"
 #include "foundation/storage/OptionsHolder.h"
@@ -142,6 +143,13 @@ bool TDocDispatcher::OpenDocument(const std::string& name, int32_t format, uint8
     if (!loaded) return false;  // the load has said why
 
     PrepareLoadedDocument(*doc);
+    // Opening a file sends nothing over the network: its web pictures come
+    // only when the user agrees for this document.
+    if (const int32_t web = CountWebLinkedPictures(*doc); web > 0 &&
+        ShowMessageBox("\"" + fullName + "\" shows " + std::to_string(web) +
+                           (web == 1 ? " picture" : " pictures") + " from the web. Download now?",
+                       mkConfirmation, mbYes | mbNo) == mrYes)
+        FetchWebLinkedPictures(*doc);
     // The writing time and typed characters of earlier sessions carry on.
     RestoreEditStatistics(*doc);
     if (replaced) {

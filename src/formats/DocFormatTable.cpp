@@ -7,8 +7,10 @@
 #include "formats/read/FormatProbes.h"
 #include "formats/read/TextReader.h"
 #include "formats/read/docx/DocxReader.h"
+#include "formats/read/odt/OdtReader.h"
 #include "formats/read/rtf/RtfReader.h"
 #include "formats/read/word/WordReader.h"
+#include "formats/read/wri/WriReader.h"
 #include "formats/write/DocSave.h"
 #include "foundation/ui/MessageBox.h"
 
@@ -52,9 +54,9 @@ bool LooksLikeWordOrProtectedFile(const TFormatProbe& probe) {
 // Documents in OpenDocument and Windows Write are saved as RTF.
 std::array<TDocFormatRow, 7>& Rows() {
     static std::array<TDocFormatRow, 7> rows{{
-        {dfmtWrite, "Windows Write", "WRI", "wri", LooksLikeWriteFile, nullptr, WriteRtfFormat, false},
+        {dfmtWrite, "Windows Write", "WRI", "wri", LooksLikeWriteFile, ReadWri, WriteRtfFormat, false},
         {dfmtEncrypted, "Encrypted Document", "COD", "cod", LooksLikeEncryptedFile, nullptr, WriteEncryptedFormat, true},
-        {dfmtOdt, "OpenDocument ODF", "ODT", "odt", LooksLikeOdtFile, nullptr, WriteRtfFormat, false},
+        {dfmtOdt, "OpenDocument ODF", "ODT", "odt", LooksLikeOdtFile, ReadOdt, WriteRtfFormat, false},
         {dfmtDocx, "MS Word DOCX", "DOCX", "docx", LooksLikeDocxFile, ReadDocx, WriteDocxFormat, true},
         {dfmtDoc, "MS Word DOC", "DOC", "doc", LooksLikeWordOrProtectedFile, ReadWordDoc, WriteWordFormat, true},
         {dfmtRtf, "Rich Text Format", "RTF", "rtf", LooksLikeRtfFile, ReadRtfFormat, WriteRtfFormat, true},

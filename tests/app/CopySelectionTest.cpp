@@ -50,6 +50,7 @@ constexpr char kRtfAlt[] = "application/rtf";
 constexpr char kText[] = "text/plain;charset=utf-8";
 constexpr char kPng[] = "image/png";
 constexpr char kEmf[] = "image/x-emf";
+constexpr char kHtml[] = "text/html";
 
 class CopySelectionTest : public StructureTest {
 protected:
@@ -113,19 +114,19 @@ TEST_F(CopySelectionTest, EachSelectionOffersItsFormatsInOrder) {
         std::vector<std::string> offered;
         std::string text;  // empty: no text on offer
     } cases[] = {
-        {"whole words", "\\pard one {\\b two} three\\par", {Range(0, 4, 0, 7)}, false, {kRtf, kRtfAlt, kText}, "two"},
+        {"whole words", "\\pard one {\\b two} three\\par", {Range(0, 4, 0, 7)}, false, {kRtf, kRtfAlt, kText, kHtml}, "two"},
         {"half a word", "\\pard one two\\par", {Range(0, 1, 0, 3)}, false,
-         {kRtf, kRtfAlt, kText, nonWhole}, "ne"},
+         {kRtf, kRtfAlt, kText, kHtml, nonWhole}, "ne"},
         {"one picture", std::string("\\pard a{\\*\\shppict{\\pict\\picw1\\pich1\\pngblip ") + kPngHex + "}}b\\par",
          {Range(0, 1, 0, 2)}, false, {kRtf, kRtfAlt, kPng, nonWhole}, ""},
         {"one metafile", "\\pard a{\\pict\\emfblip\\picw531\\pich266 " + EmfHex() + "}b\\par", {Range(0, 1, 0, 2)},
          false, {kRtf, kRtfAlt, kEmf, kPng, nonWhole}, ""},
         {"two fragments", "\\pard alpha beta\\par\\pard gamma\\par", {Range(0, 0, 0, 5), Range(1, 0, 1, 5)}, false,
-         {kRtf, kRtfAlt, kText, nonWhole}, "alpha\r\ngamma"},
+         {kRtf, kRtfAlt, kText, kHtml, nonWhole}, "alpha\r\ngamma"},
         {"column block", "\\pard abc\\par\\pard def\\par", {Range(0, 1, 0, 2)}, true,
-         {kRtf, kRtfAlt, kText, block, nonWhole}, "b"},
+         {kRtf, kRtfAlt, kText, kHtml, block, nonWhole}, "b"},
         {"across paragraphs", "\\pard one\\par\\pard two\\par", {Range(0, 0, 1, 3)}, false,
-         {kRtf, kRtfAlt, kText}, "one\r\ntwo"},
+         {kRtf, kRtfAlt, kText, kHtml}, "one\r\ntwo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +145,16 @@ TEST_F(CopySelectionTest, EachSelectionOffersItsFormatsInOrder) {
             std::string rendered;
             ASSERT_TRUE(manager.RenderSelectionFormat(*doc, kText, rendered));
             EXPECT_EQ(rendered, c.text);
+            // The page holds the selection, not its whole paragraphs.
+            std::string html;
+            ASSERT_TRUE(manager.RenderSelectionFormat(*doc, kHtml, html));
+            const size_t from = html.find("<!--StartFragment-->"), to = html.find("<!--EndFragment-->");
+            ASSERT_LT(from, to);
+            const std::string fragment = html.substr(from, to - from);
+            if (c.name == std::string("whole words")) {
+                EXPECT_EQ(fragment.find("one"), std::string::npos) << html;
+                EXPECT_NE(fragment.find("<b>two</b>"), std::string::npos) << html;
+            }
         }
     }
     // A caret copies nothing and leaves the clipboard as it was.

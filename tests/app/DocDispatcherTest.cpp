@@ -14,6 +14,9 @@
 #include "editing/operations/Paste.h"
 #include "formats/read/DocLoad.h"
 #include "platform/ui/Menus.h"
+#include "foundation/graphics/pictures/PngCodec.h"
+#include "platform/gdi/Bitmap.h"
+#include "support/LocalHttpServer.h"
 
 namespace {
 
@@ -47,6 +50,32 @@ TEST_F(DocDispatcherTest, OpensTwoDocumentsAndSwitchesBetweenThem) {
     second->Click();
     EXPECT_EQ(GetActiveDoc()->FileName, b);
     EXPECT_EQ(OptionsHolder().RecentDocs.Items.front(), b);
+}
+
+// A document's web pictures come only after the user says yes; the
+// question names the file, and declining sends no request.
+TEST_F(DocDispatcherTest, WebPicturesOfAnOpenedFileWaitForTheUser) {
+    testing_support::TempDir site;
+    testing_support::WriteFileBytes(site / "pic.png", EncodePng(platform::Bitmap(4, 4)));
+    testing_support::LocalHttpServer server(site.str(), (dir / "requests.log").string());
+    if (!server.Port()) GTEST_SKIP() << "python3 is not installed";
+    const std::string rtf = "{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"" + server.Url("/pic.png") +
+                            "\"}{\\fldrslt x}}\\par }";
+    const std::string path = (dir / "web.rtf").string();
+    testing_support::WriteFileBytes(path, rtf);
+    {
+        MessageCatcher catcher(mrNo);
+        ASSERT_TRUE(dispatcher.OpenDocument(path, 7, odfNormalOpen));
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_NE(catcher.messages[0].Text.find("web.rtf\" shows 1 picture from the web"), std::string::npos);
+        EXPECT_TRUE(server.Requests().empty());
+        EXPECT_TRUE(dispatcher.ActiveDoc->Objects.empty());
+        dispatcher.CloseDocument(dispatcher.ActiveDoc, true);
+    }
+    MessageCatcher catcher(mrYes);
+    ASSERT_TRUE(dispatcher.OpenDocument(path, 7, odfNormalOpen));
+    EXPECT_EQ(server.Requests(), std::vector<std::string>{"/pic.png"});
+    EXPECT_EQ(dispatcher.ActiveDoc->Objects.size(), 1u);
 }
 
 // The Edit menu's Paste lists the clipboard history: an entry pastes its

@@ -63,6 +63,32 @@ if(NOT text MATCHES "Put them together")
   message(FATAL_ERROR "docbench convert: \"${text}\"")
 endif()
 
+# convert writes a web page, its pictures in the page's folder.
+run(0 out err convert "${FIXTURES}/rtf/shown/everything.rtf" "${WORK}/page.htm" html)
+file(READ "${WORK}/page.htm" page)
+string(FIND "${page}" "</body>" body_end)
+if(NOT page MATCHES "^<html>" OR body_end EQUAL -1 OR NOT page MATCHES "</html>$")
+  message(FATAL_ERROR "docbench convert html: not a page\n${page}")
+endif()
+string(REGEX MATCHALL "<img border=0 src=\"page_files/Img[0-9]+\\.(png|jpg)\"" images "${page}")
+list(LENGTH images count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "docbench convert html: the pictures are missing\n${page}")
+endif()
+foreach(image ${images})
+  string(REGEX REPLACE "^.*src=\"([^\"]+)\"$" "\\1" name "${image}")
+  if(NOT EXISTS "${WORK}/${name}")
+    message(FATAL_ERROR "docbench convert html: ${name} named but not written")
+  endif()
+endforeach()
+
+# batch converts a folder tree and counts what it wrote.
+run(0 out err batch "${FIXTURES}/rtf/shown" "${WORK}/batch" HTML)
+if(NOT out MATCHES "converted [1-9][0-9]* failed 0" OR NOT EXISTS "${WORK}/batch/everything.htm")
+  message(FATAL_ERROR "docbench batch: \"${out}\"")
+endif()
+run(2 out err batch "${FIXTURES}/rtf/shown" "${WORK}/batch" EPUB3)
+
 # A document goes to DOCX and back: the same text, one page.
 run(0 out err convert "${doc}" "${WORK}/out.docx" docx)
 run(0 docx_text err text "${WORK}/out.docx")
@@ -102,6 +128,22 @@ foreach(shown everything headers)
   endforeach()
 endforeach()
 
+# An ODT file written by another word processor: its text, its pages as
+# that program prints them, and a page painted.
+set(odt "${FIXTURES}/odt/peer-structure.odt")
+run(0 out err text "${odt}")
+if(NOT out MATCHES "First heading\n" OR NOT out MATCHES "Closing words")
+  message(FATAL_ERROR "docbench text of the ODT: \"${out}\"")
+endif()
+run(0 out err pages "${odt}")
+if(NOT out STREQUAL "2\n")
+  message(FATAL_ERROR "docbench pages of the ODT: \"${out}\"")
+endif()
+run(0 out err render "${odt}" 1 50 "${WORK}/odt-1.png")
+if(NOT EXISTS "${WORK}/odt-1.png")
+  message(FATAL_ERROR "docbench render of the ODT wrote no picture")
+endif()
+
 # A load failure: non-zero, one line naming the file.
 foreach(command text pages time)
   run(1 out err ${command} "${WORK}/missing.rtf")
@@ -113,6 +155,17 @@ foreach(command text pages time)
   endif()
 endforeach()
 run(2 out err nonsense)
+
+# A Windows Write file: its text (the picture paragraph joins the one after
+# it, the running head is dropped) on one page.
+run(0 out err text "${FIXTURES}/wri/picture.wri")
+if(NOT out MATCHES "After the picture\n$" OR out MATCHES "Footer")
+  message(FATAL_ERROR "docbench text of the Write file: \"${out}\"")
+endif()
+run(0 out err pages "${FIXTURES}/wri/picture.wri")
+if(NOT out STREQUAL "1\n")
+  message(FATAL_ERROR "docbench pages of the Write file: \"${out}\"")
+endif()
 file(REMOVE_RECURSE "${WORK}")
 
 # Without a display named, the tool paints off screen by itself.

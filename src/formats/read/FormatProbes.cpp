@@ -147,7 +147,10 @@ bool LooksLikeDocxFile(const TFormatProbe& probe) {
 
 bool LooksLikeOdtFile(const TFormatProbe& probe) {
     std::string part;
-    return IsZip(probe) && ZipPart(probe.Whole, "mimetype", part) && part == "application/vnd.oasis.opendocument.text";
+    // Documents and templates of text; the other OpenDocument kinds are not ours.
+    return IsZip(probe) && ZipPart(probe.Whole, "mimetype", part) &&
+           (part == "application/vnd.oasis.opendocument.text" ||
+            part == "application/vnd.oasis.opendocument.text-template");
 }
 
 bool LooksLikeEncryptedFile(const TFormatProbe& probe) { return LooksLikeEncryptedDocument(probe.Start, probe.Size); }

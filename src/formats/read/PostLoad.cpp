@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,8 +20,10 @@
 #include "foundation/styles/Styles.h"
 #include "document/model/FieldInstruction.h"
 #include "foundation/graphics/FontTableLink.h"
+#include "foundation/storage/Options.h"
 #include "foundation/text/UrlUtils.h"
 #include "platform/files/Files.h"
+#include "platform/net/HttpDownload.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/system/AtomicFile.h"
@@ -419,10 +424,18 @@ void FixListLevels(TDoc& doc) {
 // An INCLUDEPICTURE field names a picture file and may carry the picture
 // as its result. A field whose picture is missing or blank gets it from the
 // local file it names; its instruction names the file by its full address.
-// Pictures on the web are not fetched.
+// Local files are read only inside the document's own folder (or, for
+// content pasted from a page on this machine, the page's folder), after
+// ".." and symbolic links are resolved: a document cannot make us read
+// what lies elsewhere. Pictures on the web are fetched during the load
+// only for content pasted from a web page; for a file, only when the user
+// agrees afterwards (FetchWebLinkedPictures), and never with the setting
+// off.
 
 constexpr uint64_t kMaxLinkedPictureBytes = uint64_t(64) << 20;
 constexpr int64_t kMaxBlankTestPixels = int64_t(16) << 20;
+
+thread_local const std::string* LinkedPictureBase = nullptr;
 
 std::string PercentDecoded(const std::string& text) {
     auto hex = [](char c) {
@@ -440,25 +453,60 @@ std::string PercentDecoded(const std::string& text) {
     return out;
 }
 
-// The local file an address names: a "file:" address on this machine, or a
-// path (relative ones from the document's folder); empty for anything else.
-std::string LocalPictureFile(const TDoc& doc, const std::string& address) {
+// The path of a "file:" address on this machine; empty for another host.
+bool FileUrlPath(const std::string& address, std::string& path) {
+    std::string rest = address.substr(address.find(':') + 1);
+    if (rest.compare(0, 2, "//") == 0) {
+        const size_t slash = rest.find('/', 2);
+        const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+        // Another machine's share is never read as a path of ours.
+        if (!host.empty() && host != "localhost") return false;
+        rest = slash == std::string::npos ? std::string() : rest.substr(slash);
+    }
+    path = PercentDecoded(rest);
+    return true;
+}
+
+std::string SchemeOfAddress(const std::string& address) {
     TURLComponents url;
     std::string joined;
     ResolveRelativeUrl("", address, url, joined);
+    std::string scheme = url.Scheme;
+    for (char& c : scheme) c = char(std::tolower(uint8_t(c)));
+    return scheme;
+}
+
+// The folder local pictures may come from: the pasted page's, else the document's.
+std::string PictureFolder(const TDoc& doc) {
     std::string path;
-    if (url.IsFileScheme) {
-        // "file:" [ "//" host ] path, read here rather than split: an empty
-        // host is this machine ("file:///home/...").
-        std::string rest = address.substr(address.find(':') + 1);
-        if (rest.compare(0, 2, "//") == 0) {
-            const size_t slash = rest.find('/', 2);
-            const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-            if (!host.empty() && host != "localhost") return {};
-            rest = slash == std::string::npos ? std::string() : rest.substr(slash);
-        }
-        path = PercentDecoded(rest);
-    } else if (url.Scheme.empty()) {
+    if (LinkedPictureBase && SchemeOfAddress(*LinkedPictureBase) == "file" && FileUrlPath(*LinkedPictureBase, path)) {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    }
+    const size_t slash = doc.FileName.rfind('/');
+    return slash == std::string::npos ? std::string() : doc.FileName.substr(0, slash + 1);
+}
+
+// True when the file, links and ".." resolved, lies inside the folder.
+bool InsideFolder(const std::string& file, const std::string& folder) {
+    if (folder.empty()) return false;
+    std::error_code ec;
+    const std::filesystem::path realFile = std::filesystem::canonical(file, ec);
+    if (ec) return false;
+    const std::filesystem::path realFolder = std::filesystem::canonical(folder, ec);
+    if (ec) return false;
+    const std::filesystem::path rel = realFile.lexically_relative(realFolder);
+    return !rel.empty() && *rel.begin() != ".." && rel.is_relative();
+}
+
+// The local file an address names: a "file:" address on this machine, or a
+// path (relative ones from the picture folder); empty for anything else.
+std::string LocalPictureFile(const TDoc& doc, const std::string& address) {
+    const std::string scheme = SchemeOfAddress(address);
+    std::string path;
+    if (scheme == "file") {
+        if (!FileUrlPath(address, path)) return {};
+    } else if (scheme.empty()) {
         path = address;
     } else {
         return {};  // the web, or a drive letter of another system
@@ -466,17 +514,23 @@ std::string LocalPictureFile(const TDoc& doc, const std::string& address) {
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path.empty()) return {};
     if (path[0] != '/') {
-        const size_t slash = doc.FileName.rfind('/');
-        if (slash == std::string::npos) return {};
-        path = doc.FileName.substr(0, slash + 1) + path;
+        const std::string folder = PictureFolder(doc);
+        if (folder.empty()) return {};
+        path = folder + path;
     }
     return path;
+}
+
+bool IsWebAddress(const std::string& address) {
+    const std::string scheme = SchemeOfAddress(address);
+    return scheme == "http" || scheme == "https";
 }
 
 // A picture file loaded as a picture of the document; nullptr when there
 // is no such regular file or it is no picture a loader reads.
 std::unique_ptr<TDocPicture> LoadLinkedPicture(TDoc& doc, const std::string& path) {
     if (path.empty() || !platform::FileExists(path)) return nullptr;
+    if (!InsideFolder(path, PictureFolder(doc))) return nullptr;
     const uint64_t size = platform::FileSize(path);
     if (size == platform::kInvalidFileSize || size == 0 || size > kMaxLinkedPictureBytes) return nullptr;
     std::string bytes, error;
@@ -527,7 +581,42 @@ bool IsBlankPicture(TDocObject& picture) {
 
 namespace {
 
-void ResolveLinkedPictures(TDoc& doc) {
+// A picture for the field: it takes the blank picture's place, or the
+// field's first character's.
+void PlaceLinkedPicture(TDoc& doc, TPar& par, int32_t first, bool hasChar, int32_t objectIndex,
+                        std::unique_ptr<TDocPicture> picture) {
+    TMemory& c = par.Content;
+    if (objectIndex >= 0) {
+        // The blank picture's place in the objects goes to the new one.
+        doc.Objects[size_t(objectIndex)] = MakeOwned<TDocObject>(picture.release());
+    } else {
+        doc.Objects.push_back(MakeOwned<TDocObject>(picture.release()));
+        if (hasChar) c.Delete(first, IsTagAt(c, first) ? ParTagSize : 1);
+        InsertParagraphTag(c, first, tkPicture, int32_t(doc.Objects.size()));
+        BuildPlainText(c, par.Text);
+    }
+    Touch(par);
+}
+
+std::unique_ptr<TDocPicture> PictureFromBytes(TDoc& doc, const std::string& bytes) {
+    if (bytes.empty()) return nullptr;
+    TLoadedPicture loaded;
+    std::string error;
+    if (LoadPicture(bytes, TPictureType::Unknown, loaded, error) != TPictureLoadResult::Loaded) return nullptr;
+    return CreatePicture(&doc, std::move(loaded));
+}
+
+// What one pass over the fields does with web addresses.
+enum class TWebPictures { Leave, Fetch };
+
+// Every INCLUDEPICTURE field without a picture of its own (or with a blank
+// one) gets its picture: from a local file in the picture folder, or with
+// Fetch from the web, each address fetched once. Returns the pictures
+// placed; `pending` (when given) counts the web pictures left.
+int32_t ResolvePictureFields(TDoc& doc, TWebPictures web, bool rewrite, int32_t* pending) {
+    int32_t placed = 0;
+    std::unordered_map<std::string, std::string> fetched;  // address -> bytes (empty: failed)
+    const std::string base = LinkedPictureBase ? *LinkedPictureBase : std::string();
     for (size_t i = doc.FieldTable.size(); i-- > 0;) {
         TField* field = doc.FieldTable[i].get();
         if (!field || field->Kind != fkField || field->Type != kIncludePictureField) continue;
@@ -555,21 +644,46 @@ void ResolveLinkedPictures(TDoc& doc) {
                 break;
             }
         if (address.empty()) continue;
-        const std::string path = LocalPictureFile(doc, address);
-        field->Instruction = "INCLUDEPICTURE \"" + EscapeFieldArgument(path.empty() ? address : path) + "\"";
-        std::unique_ptr<TDocPicture> picture = LoadLinkedPicture(doc, path);
-        if (!picture) continue;
-        if (objectIndex >= 0) {
-            // The blank picture's place in the objects goes to the new one.
-            doc.Objects[size_t(objectIndex)] = MakeOwned<TDocObject>(picture.release());
-        } else {
-            doc.Objects.push_back(MakeOwned<TDocObject>(picture.release()));
-            if (hasChar) c.Delete(first, IsTagAt(c, first) ? ParTagSize : 1);
-            InsertParagraphTag(c, first, tkPicture, int32_t(doc.Objects.size()));
-            BuildPlainText(c, par.Text);
+        if (!base.empty()) {
+            TURLComponents url;
+            std::string absolute;
+            ResolveRelativeUrl(base, address, url, absolute);
+            if (!absolute.empty()) address = absolute;
         }
-        Touch(par);
+        std::unique_ptr<TDocPicture> picture;
+        if (IsWebAddress(address)) {
+            if (rewrite) field->Instruction = "INCLUDEPICTURE \"" + EscapeFieldArgument(address) + "\"";
+            if (!Options.LoadSave.DnldImgsFromWeb) continue;
+            if (web == TWebPictures::Leave) {
+                if (pending) ++*pending;
+                continue;
+            }
+            auto it = fetched.find(address);
+            if (it == fetched.end()) {
+                std::string bytes;
+                platform::HttpDownloadLimits limits;
+                limits.MaxBytes = kMaxLinkedPictureBytes;
+                if (!platform::HttpDownload(address, bytes, limits).Ok) bytes.clear();
+                it = fetched.emplace(address, std::move(bytes)).first;
+            }
+            picture = PictureFromBytes(doc, it->second);
+        } else {
+            const std::string path = LocalPictureFile(doc, address);
+            if (rewrite) field->Instruction = "INCLUDEPICTURE \"" + EscapeFieldArgument(path.empty() ? address : path) + "\"";
+            picture = LoadLinkedPicture(doc, path);
+        }
+        if (!picture) continue;
+        PlaceLinkedPicture(doc, par, first, hasChar, objectIndex, std::move(picture));
+        ++placed;
     }
+    return placed;
+}
+
+void ResolveLinkedPictures(TDoc& doc) {
+    // Content pasted from a web page brings its pictures as the page showed
+    // them; a file waits for the user's word.
+    const bool pastedFromWeb = LinkedPictureBase && IsWebAddress(*LinkedPictureBase);
+    ResolvePictureFields(doc, pastedFromWeb ? TWebPictures::Fetch : TWebPictures::Leave, true, nullptr);
 }
 
 // --- 9. Note reference styles -------------------------------------------------------------
@@ -782,4 +896,20 @@ void RunPostLoadFixUps(TDoc& doc, TPostLoadState& state) {
     for (auto& par : doc.Paragraphs)
         if (par) par->NormalizeTags();
     NoteReferenceStyles(doc, state);
+}
+
+TLinkedPictureBase::TLinkedPictureBase(const std::string& baseUrl) : previous_(LinkedPictureBase), base_(baseUrl) {
+    LinkedPictureBase = base_.empty() ? nullptr : &base_;
+}
+TLinkedPictureBase::~TLinkedPictureBase() { LinkedPictureBase = previous_; }
+
+int32_t CountWebLinkedPictures(TDoc& doc) {
+    int32_t pending = 0;
+    ResolvePictureFields(doc, TWebPictures::Leave, false, &pending);
+    return pending;
+}
+
+int32_t FetchWebLinkedPictures(TDoc& doc) {
+    if (!Options.LoadSave.DnldImgsFromWeb) return 0;
+    return ResolvePictureFields(doc, TWebPictures::Fetch, false, nullptr);
 }

@@ -43,3 +43,28 @@ void RunPostLoadFixUps(TDoc& doc, TPostLoadState& state);
 // A picture whose top and bottom thirds are all white (what other programs
 // leave as the result of a linked picture they could not show).
 bool IsBlankPicture(TDocObject& picture);
+
+// The address of the web page that content being pasted comes from, for
+// the loads inside the scope: relative picture addresses resolve against
+// it, and the page's pictures are fetched as the page showed them (with
+// the download setting on). Without one, a load reads local pictures only.
+class TLinkedPictureBase {
+public:
+    explicit TLinkedPictureBase(const std::string& baseUrl);
+    ~TLinkedPictureBase();
+    TLinkedPictureBase(const TLinkedPictureBase&) = delete;
+    TLinkedPictureBase& operator=(const TLinkedPictureBase&) = delete;
+
+private:
+    const std::string* previous_;
+    std::string base_;
+};
+
+// Linked pictures of the document on the web that it does not show yet
+// (0 with the download setting off). Opening a file fetches none of them:
+// the program asks the user first.
+int32_t CountWebLinkedPictures(TDoc& doc);
+// Fetches them, each address once, within the download caps, after the
+// user agreed for this document; nothing with the setting off. Returns the
+// pictures placed.
+int32_t FetchWebLinkedPictures(TDoc& doc);

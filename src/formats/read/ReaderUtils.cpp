@@ -11,8 +11,13 @@
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 #include "document/model/FieldTypes.h"
+#include "document/model/Par.h"
 #include "document/model/ParTags.h"
+#include "foundation/Managers.h"
+#include "foundation/graphics/Fonts.h"
 #include "foundation/styles/Styles.h"
+#include "foundation/text/CharTables.h"
+#include "foundation/text/CodePages.h"
 #include "platform/text/CodePages.h"
 #include "platform/text/Locale.h"
 #include "platform/text/Unicode.h"
@@ -81,6 +86,72 @@ void AppendTextByteToPar(TPar& par, uint8_t b) {
         par.Content.AppendByte(b);
         par.Text.AppendByte(b);
     }
+}
+
+void AppendUnicodeCharToPar(TPar& par, char16_t c) {
+    if (c < 0x20 && c != 0x09) return;
+    const uint8_t special = SpecialCharCode(c);
+    if (special != kNotSpecialChar) {
+        AppendSpecialChar(par, special);
+        return;
+    }
+    AppendParagraphTag(par.Content, tkUnicodeChar, int32_t(c));
+    par.Text.AppendByte(scUnicodeChar);
+}
+
+namespace {
+// While converting, the dashes and the no-break space belong to no code
+// page, so they come out as the model's special characters.
+struct TNeutralDashes {
+    bool Before = NeutralDashesAndSpace();
+    TNeutralDashes() { SetNeutralDashesAndSpace(true); }
+    ~TNeutralDashes() { SetNeutralDashesAndSpace(Before); }
+};
+} // namespace
+
+void AppendWideTextToPar(TPar& par, std::u16string_view text, int32_t& font, TWideTextScratch& scratch) {
+    if (text.empty()) return;
+    TNeutralDashes neutral;
+    scratch.Bytes.clear();
+    scratch.Ends.clear();
+    scratch.Pages.clear();
+    WideToCodePageRuns(text.data(), text.size(), scratch.Bytes, scratch.Ends, scratch.Pages);
+    const int32_t base = font;
+    size_t start = 0;
+    for (size_t r = 0; r < scratch.Ends.size(); ++r) {
+        const size_t end = std::min<size_t>(scratch.Ends[r], text.size());
+        if (scratch.Pages[r] == kCodePageNotSet) {
+            for (size_t i = start; i < end; ++i) AppendUnicodeCharToPar(par, text[i]);
+        } else {
+            // A symbol face keeps its own bytes: its text never moves to a
+            // face of another character set. Plain ASCII stands in every
+            // code page, so it stays in the face in force.
+            const bool ascii = std::all_of(text.begin() + std::ptrdiff_t(start), text.begin() + std::ptrdiff_t(end),
+                                           [](char16_t ch) { return ch < 0x80; });
+            if (FontManager && base >= 0 && !ascii && FontManager->CharsetOf(base) != 2) {
+                const int32_t other = FontManager->FontIndexForCharset(FontManager->FontIdOf(base),
+                                                                       CodePageToCharset(scratch.Pages[r]));
+                if (other >= 0 && other != font) {
+                    font = other;
+                    AppendParagraphTag(par.Content, caFont, other);
+                }
+            }
+            for (size_t i = start; i < end && i < scratch.Bytes.size(); ++i)
+                AppendTextByteToPar(par, uint8_t(scratch.Bytes[i]));
+        }
+        start = end;
+    }
+}
+
+void MoveStoryParagraphs(TDoc& doc, std::vector<std::unique_ptr<TPar>>& pars, int32_t story) {
+    int32_t at = 0;
+    for (int32_t s = 0; s <= story; ++s) at += doc.StoryParCount[s];
+    const int32_t n = int32_t(pars.size());
+    doc.Paragraphs.insert(doc.Paragraphs.begin() + at, std::make_move_iterator(pars.begin()),
+                          std::make_move_iterator(pars.end()));
+    pars.clear();
+    doc.StoryParCount[story] += n;
+    for (int32_t i = at; i < doc.ParCount(); ++i) doc.Paragraphs[size_t(i)]->Index = i;
 }
 
 int32_t StyleIndexOfNumber(const TStyleList& styles, int32_t number) {

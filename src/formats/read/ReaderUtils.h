@@ -11,6 +11,7 @@
 // have dropped the fields they do not keep.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +37,25 @@ struct TReaderFields {
     std::unordered_map<const TField*, int32_t> Serials;  // field -> mark value, for the fields alive
     TCharFormat DefaultCharFormat = ::DefaultCharFormat;
 };
+
+// ---- Text of the package readers ------------------------------------------
+// Scratch buffers of the conversion below, kept by a reader between calls.
+struct TWideTextScratch {
+    std::string Bytes;
+    std::vector<uint32_t> Ends, Pages;
+};
+// Appends UTF-16 text to a paragraph in runs of one code page each. `font`
+// is the font of the last font tag in force: a run that the face in force
+// cannot show in its character set switches to the same face in the run's
+// set (the tag is written and `font` follows). Characters of no code page
+// become special characters or Unicode tags; the dashes and the no-break
+// space always become special characters.
+void AppendWideTextToPar(TPar& par, std::u16string_view text, int32_t& font, TWideTextScratch& scratch);
+// One character of no code page: its special character, else a Unicode
+// tag; control codes other than tab are dropped.
+void AppendUnicodeCharToPar(TPar& par, char16_t c);
+// Moves paragraphs read into a list of their own to the end of a story.
+void MoveStoryParagraphs(TDoc& doc, std::vector<std::unique_ptr<TPar>>& pars, int32_t story);
 
 // Ordinary bytes: everything a reader may copy as a run of text (not the
 // control codes, backslash, braces, the 1252 dashes and the no-break space).

@@ -18,6 +18,7 @@
 #include "formats/write/TextWriter.h"
 #include "formats/write/WriterOutput.h"
 #include "formats/write/docx/DocxWriter.h"
+#include "formats/write/html/HtmlWriter.h"
 #include "formats/write/word/WordWriter.h"
 
 namespace {
@@ -120,7 +121,8 @@ void EndEncryptedContainer(TSaveContext& ctx, int32_t memoryStart) {
 }
 
 uint8_t Dispatch(TSaveContext& ctx) {
-    if (ctx.Flags & sfHtml) return RunSlot(ctx, wsHtml);
+    // The slot may hold a stand-in (the tests install one); else our writer.
+    if (ctx.Flags & sfHtml) return HasDocWriter(wsHtml) ? RunSlot(ctx, wsHtml) : WriteHtml(ctx);
     // Numbers beyond the table's are written as plain text, numbers below
     // it as RTF.
     const TDocFormatRow* row = FindDocFormat(ctx.Format >= dfmtText ? int32_t(dfmtText) : ctx.Format);

@@ -13,6 +13,11 @@ namespace platform {
 namespace {
 
 constexpr size_t kMaxRecords = 1'000'000;
+// Saved states a picture may stack up, and the object handles it may use
+// (the header counts handles in 16 bits).
+constexpr size_t kMaxSaveDepth = 1024;
+constexpr uint32_t kMaxHandle = 0xFFFF;
+constexpr size_t kMaxPathPoints = 1'000'000; // points of one path, curves made straight
 
 struct Reader {
     std::string_view b;
@@ -64,6 +69,22 @@ std::string Utf16ToUtf8(const std::u16string& s) {
     return out;
 }
 
+// Cubic curves from the last point of `line` through each three points of
+// `pts` (two controls and an end), as short straight segments.
+void AppendBeziers(std::vector<Point>& line, const std::vector<Point>& pts) {
+    constexpr int kSteps = 8;
+    for (size_t i = 0; i + 3 <= pts.size(); i += 3) {
+        const Point p0 = line.empty() ? pts[i] : line.back();
+        const Point c1 = pts[i], c2 = pts[i + 1], p3 = pts[i + 2];
+        for (int k = 1; k <= kSteps; ++k) {
+            const double t = static_cast<double>(k) / kSteps, u = 1 - t;
+            const double x = u * u * u * p0.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p3.x;
+            const double y = u * u * u * p0.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p3.y;
+            line.push_back({static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))});
+        }
+    }
+}
+
 int32_t Round(double v) {
     if (!std::isfinite(v)) return 0;
     v = std::clamp(v, -1e8, 1e8);
@@ -102,6 +123,23 @@ void TranslateEmfRecords(std::string_view bytes, const EmfFrame& frame, std::vec
         emit(std::move(rec));
     };
 
+    // The path being built: its figures in frame pixels, capped in points.
+    struct Figure {
+        std::vector<Point> points;
+        bool closed = false;
+    };
+    std::vector<Figure> figures;
+    bool inPath = false;
+    size_t pathPoints = 0;
+    Point current;
+    auto addToPath = [&](const std::vector<Point>& pts) {
+        if (figures.empty()) figures.push_back({});
+        const size_t room = kMaxPathPoints - std::min(kMaxPathPoints, pathPoints);
+        const size_t n = std::min(room, pts.size());
+        figures.back().points.insert(figures.back().points.end(), pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(n));
+        pathPoints += n;
+    };
+
     size_t pos = 0, count = 0;
     while (pos + 8 <= bytes.size() && count++ < kMaxRecords) {
         const uint32_t type = r.U32(pos);
@@ -122,7 +160,9 @@ void TranslateEmfRecords(std::string_view bytes, const EmfFrame& frame, std::vec
         case 22: if (has(4)) value(MetafileRecord::kTextAlign, static_cast<int32_t>(r.U32(p) & 0x1E)); break;
         case 24: if (has(4)) value(MetafileRecord::kTextColor, static_cast<int32_t>(r.U32(p) & 0xFFFFFF)); break;
         case 25: if (has(4)) value(MetafileRecord::kBkColor, static_cast<int32_t>(r.U32(p) & 0xFFFFFF)); break;
-        case 33: saved.push_back(map); value(MetafileRecord::kSaveDC, 0); break;
+        case 33:
+            if (saved.size() < kMaxSaveDepth) { saved.push_back(map); value(MetafileRecord::kSaveDC, 0); }
+            break;
         case 34:
             if (!saved.empty()) {
                 map = saved.back();
@@ -130,9 +170,53 @@ void TranslateEmfRecords(std::string_view bytes, const EmfFrame& frame, std::vec
                 value(MetafileRecord::kRestoreDC, 0);
             }
             break;
+        case 15: // pixel: point, colour
+            if (has(12)) {
+                MetafileRecord rec;
+                rec.kind = MetafileRecord::kPixel;
+                rec.v[0] = X(r.I32(p));
+                rec.v[1] = Y(r.I32(p + 4));
+                rec.v[2] = static_cast<int32_t>(r.U32(p + 8) & 0xFFFFFF);
+                emit(std::move(rec));
+            }
+            break;
+        case 30: // intersect the clip with a rectangle
+            if (has(16)) {
+                MetafileRecord rec;
+                rec.kind = MetafileRecord::kIntersectClip;
+                rec.v[0] = X(r.I32(p));
+                rec.v[1] = Y(r.I32(p + 4));
+                rec.v[2] = X(r.I32(p + 8));
+                rec.v[3] = Y(r.I32(p + 12));
+                emit(std::move(rec));
+            }
+            break;
+        case 76: // block transfer; without a source bitmap it paints the brush
+            if (has(92) && r.U32(p + 80) == 0 && r.U32(p + 88) == 0) {
+                const double xd = r.I32(p + 16), yd = r.I32(p + 20), cx = r.I32(p + 24), cy = r.I32(p + 28);
+                MetafileRecord rec;
+                rec.kind = MetafileRecord::kPatBlt;
+                rec.v[0] = X(xd);
+                rec.v[1] = Y(yd);
+                rec.v[2] = X(xd + cx) - rec.v[0];
+                rec.v[3] = Y(yd + cy) - rec.v[1];
+                rec.v[4] = static_cast<int32_t>(r.U32(p + 32));
+                emit(std::move(rec));
+            }
+            break;
         case 27: // move to
         case 54: // line to
-            if (has(8)) {
+            if (has(8) && inPath) {
+                const Point pt{X(r.I32(p)), Y(r.I32(p + 4))};
+                if (type == 27 || figures.empty() || figures.back().closed) {
+                    figures.push_back({});
+                    addToPath(type == 27 ? std::vector<Point>{pt} : std::vector<Point>{current, pt});
+                } else {
+                    addToPath({pt});
+                }
+                current = pt;
+            } else if (has(8)) {
+                current = {X(r.I32(p)), Y(r.I32(p + 4))};
                 MetafileRecord rec;
                 rec.kind = type == 27 ? MetafileRecord::kMoveTo : MetafileRecord::kLineTo;
                 rec.v[0] = X(r.I32(p));
@@ -148,7 +232,7 @@ void TranslateEmfRecords(std::string_view bytes, const EmfFrame& frame, std::vec
                             : style == 4 ? PenStyle::DashDotDot : style == 5 ? PenStyle::Null : PenStyle::Solid;
                 o.pen.width = std::max(1, W(r.I32(p + 8)));
                 o.pen.color = r.U32(p + 16) & 0xFFFFFF;
-                objects[r.U32(p)] = o;
+                if (r.U32(p) != 0 && r.U32(p) <= kMaxHandle) objects[r.U32(p)] = o;
             }
             break;
         case 39: // create brush: handle, style, colour, hatch
@@ -158,7 +242,7 @@ void TranslateEmfRecords(std::string_view bytes, const EmfFrame& frame, std::vec
                 o.brush.style = style == 1 ? BrushStyle::Null : style == 2 ? BrushStyle::Hatched : BrushStyle::Solid;
                 o.brush.color = r.U32(p + 8) & 0xFFFFFF;
                 o.brush.hatch = static_cast<HatchStyle>(std::min<uint32_t>(r.U32(p + 12), 5));
-                objects[r.U32(p)] = o;
+                if (r.U32(p) != 0 && r.U32(p) <= kMaxHandle) objects[r.U32(p)] = o;
             }
             break;
         case 82: // create font: handle, then the logical font (92 bytes)
@@ -177,7 +261,7 @@ void TranslateEmfRecords(std::string_view bytes, const EmfFrame& frame, std::vec
                 std::u16string face;
                 for (size_t i = 0; i < 32; ++i) face += static_cast<char16_t>(r.U16(f + 28 + 2 * i));
                 o.font.FaceName = Utf16ToUtf8(face);
-                objects[r.U32(p)] = o;
+                if (r.U32(p) != 0 && r.U32(p) <= kMaxHandle) objects[r.U32(p)] = o;
             }
             break;
         case 40: if (has(4)) objects.erase(r.U32(p)); break;
@@ -219,22 +303,106 @@ void TranslateEmfRecords(std::string_view bytes, const EmfFrame& frame, std::vec
                 emit(std::move(rec));
             }
             break;
-        case 3: case 4: case 86: case 87: { // polygon / polyline, 32- or 16-bit points
+        case 2: case 3: case 4: case 5: case 6: case 85: case 86: case 87: case 88: case 89: {
+            // One run of 32- or 16-bit points: bounds, count, points.
             if (!has(20)) break;
             const uint32_t n = r.U32(p + 16);
-            const bool small = type >= 86;
+            const bool small = type >= 85;
             const size_t each = small ? 4 : 8;
-            if (n < 2 || n > (end - (p + 20)) / each) break;
-            MetafileRecord rec;
-            rec.kind = (type == 3 || type == 86) ? MetafileRecord::kPolygon : MetafileRecord::kPolyline;
-            rec.points.reserve(n);
+            if (n == 0 || n > (end - (p + 20)) / each) break;
+            const uint32_t kind = small ? type - 83 : type; // the 32-bit number
+            std::vector<Point> pts;
+            pts.reserve(n);
             for (uint32_t i = 0; i < n; ++i) {
                 const size_t at = p + 20 + i * each;
-                const double lx = small ? r.I16(at) : r.I32(at);
-                const double ly = small ? r.I16(at + 2) : r.I32(at + 4);
-                rec.points.push_back({X(lx), Y(ly)});
+                pts.push_back({X(small ? r.I16(at) : r.I32(at)), Y(small ? r.I16(at + 2) : r.I32(at + 4))});
             }
-            emit(std::move(rec));
+            const bool bezier = kind == 2 || kind == 5, continues = kind == 5 || kind == 6;
+            std::vector<Point> line;
+            if (continues) line.push_back(current);
+            if (bezier) {
+                if (!continues) { line.push_back(pts[0]); pts.erase(pts.begin()); }
+                AppendBeziers(line, pts);
+            } else {
+                line.insert(line.end(), pts.begin(), pts.end());
+            }
+            if (!line.empty()) current = line.back();
+            if (inPath) {
+                if (continues && !figures.empty() && !figures.back().closed && !figures.back().points.empty()) line.erase(line.begin());
+                else figures.push_back({});
+                addToPath(line);
+                if (kind == 3) { figures.back().closed = true; current = figures.back().points.front(); }
+            } else if (line.size() >= 2) {
+                MetafileRecord rec;
+                rec.kind = kind == 3 ? MetafileRecord::kPolygon : MetafileRecord::kPolyline;
+                rec.points = std::move(line);
+                emit(std::move(rec));
+            }
+            break;
+        }
+        case 7: case 8: case 90: case 91: {
+            // Several runs of points: bounds, run count, point count, the
+            // runs' counts, then the points.
+            if (!has(24)) break;
+            const uint32_t runs = r.U32(p + 16), total = r.U32(p + 20);
+            const bool small = type >= 90;
+            const size_t each = small ? 4 : 8;
+            if (runs == 0 || runs > (end - (p + 24)) / 4) break;
+            const size_t first = p + 24 + 4 * static_cast<size_t>(runs);
+            if (total > (end - first) / each) break;
+            size_t next = 0;
+            for (uint32_t k = 0; k < runs; ++k) {
+                const uint32_t n = r.U32(p + 24 + 4 * k);
+                if (n > total - next) break;
+                std::vector<Point> pts;
+                pts.reserve(n);
+                for (uint32_t i = 0; i < n; ++i, ++next) {
+                    const size_t at = first + next * each;
+                    pts.push_back({X(small ? r.I16(at) : r.I32(at)), Y(small ? r.I16(at + 2) : r.I32(at + 4))});
+                }
+                const bool polygon = type == 8 || type == 91;
+                if (inPath) {
+                    figures.push_back({});
+                    addToPath(pts);
+                    figures.back().closed = polygon;
+                } else if (pts.size() >= 2) {
+                    MetafileRecord rec;
+                    rec.kind = polygon ? MetafileRecord::kPolygon : MetafileRecord::kPolyline;
+                    rec.points = std::move(pts);
+                    emit(std::move(rec));
+                }
+            }
+            break;
+        }
+        case 59: inPath = true; figures.clear(); pathPoints = 0; break;   // begin path
+        case 60: inPath = false; break;                                    // end path
+        case 68: inPath = false; figures.clear(); pathPoints = 0; break;  // abort path
+        case 61: // close figure
+            if (inPath && !figures.empty() && !figures.back().points.empty()) {
+                figures.back().closed = true;
+                current = figures.back().points.front();
+            }
+            break;
+        case 62: case 63: case 64: { // fill, stroke and fill, stroke the path
+            const bool fill = type != 64, stroke = type != 62;
+            MetafileRecord save;
+            save.kind = MetafileRecord::kSaveDC;
+            emit(save);
+            if (!stroke) { MetafileRecord pen; pen.kind = MetafileRecord::kPen; pen.pen = Pen{PenStyle::Null, 1, 0}; emit(pen); }
+            if (!fill) { MetafileRecord brush; brush.kind = MetafileRecord::kBrush; brush.brush = NullBrush(); emit(brush); }
+            for (Figure& f : figures) {
+                if (f.points.size() < 2) continue;
+                MetafileRecord rec;
+                rec.kind = (f.closed || fill) && f.points.size() >= 3 ? MetafileRecord::kPolygon : MetafileRecord::kPolyline;
+                rec.points = std::move(f.points);
+                emit(std::move(rec));
+            }
+            MetafileRecord restore;
+            restore.kind = MetafileRecord::kRestoreDC;
+            emit(restore);
+            figures.clear();
+            pathPoints = 0;
+            inPath = false;
             break;
         }
         case 84: { // text: bounds, graphics mode, scales, then the text record

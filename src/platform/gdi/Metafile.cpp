@@ -1,10 +1,13 @@
 #include "platform/gdi/Metafile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/EmfReader.h"
+#include "platform/gdi/MetafileRecords.h"
+#include "platform/gdi/MetafileWriter.h"
 #include "platform/gdi/WmfReader.h"
 
 namespace platform {
@@ -251,6 +254,114 @@ void Metafile::Play(DeviceContext& dc, const Rect& dst) const {
         }
     }
     dc.RestoreDC(saved);
+}
+
+namespace {
+
+void Set32(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// The largest bitmap a picture is drawn into when it must become one.
+constexpr int64_t kMaxRenderSide = 4096;
+constexpr int64_t kMaxRenderPixels = 4'000'000;
+
+} // namespace
+
+std::string Metafile::SaveEmf() const {
+    if (kind_ == Kind::Enhanced) return raw_;
+    if (kind_ == Kind::Windows && (frame_.cx <= 0 || frame_.cy <= 0)) return {};
+    return WriteEmfRecords(records_, frame_);
+}
+
+std::string Metafile::SaveWmfAsBitmap() const {
+    const Size frame{std::clamp(frame_.cx, 1, 32767), std::clamp(frame_.cy, 1, 32767)};
+    // Drawn at the frame's size, or smaller (same shape) past the limits.
+    double scale = 1;
+    scale = std::min(scale, static_cast<double>(kMaxRenderSide) / frame.cx);
+    scale = std::min(scale, static_cast<double>(kMaxRenderSide) / frame.cy);
+    const double pixels = static_cast<double>(frame.cx) * frame.cy;
+    if (pixels * scale * scale > kMaxRenderPixels) scale = std::sqrt(kMaxRenderPixels / pixels);
+    const int32_t w = std::max(1, static_cast<int32_t>(frame.cx * scale)), h = std::max(1, static_cast<int32_t>(frame.cy * scale));
+    auto bmp = std::make_shared<Bitmap>(w, h, 32);
+    {
+        DeviceContext dc(*bmp);
+        dc.FillRect({0, 0, w, h}, SolidBrush(0xFFFFFF));
+        if (CanPlay()) Play(dc, {0, 0, w, h});
+    }
+    bmp->SetBitCount(24);
+    std::vector<MetafileRecord> one{detail::BitmapRecord(0, 0, frame.cx, frame.cy, ropSrcCopy, 0, 0, w, h, bmp)};
+    std::string out;
+    WriteWmfRecords(one, frame, out);
+    return out;
+}
+
+std::string Metafile::SaveWmf(bool placeable) const {
+    const bool rawPlaceable = raw_.size() >= 22 + 18 && U32(raw_, 0) == 0x9AC6CDD7u;
+    std::string bare;
+    if (kind_ == Kind::Windows) {
+        if (placeable && rawPlaceable) return raw_;
+        if (!rawPlaceable) {
+            if (!placeable) return raw_;
+            if (frame_.cx <= 0 || frame_.cy <= 0) return {};
+            return WmfPlaceableHeader(frame_) + raw_;
+        }
+        // Without its preamble a file needs a window of its own: the one
+        // the preamble's bounds gave, unless the file sets one.
+        bare = raw_.substr(22);
+        bool hasWindow = false;
+        for (size_t pos = 18, count = 0; pos + 6 <= bare.size() && count < 1'000'000; ++count) {
+            const uint64_t size = static_cast<uint64_t>(U32(bare, pos)) * 2;
+            if (size < 6 || size > bare.size() - pos) break;
+            if (U16(bare, pos + 4) == 0x020C) { hasWindow = true; break; }
+            if (U16(bare, pos + 4) == 0) break;
+            pos += static_cast<size_t>(size);
+        }
+        if (!hasWindow) {
+            std::string window;
+            auto rec = [&](uint16_t fn, std::initializer_list<int16_t> v) {
+                const uint32_t words = 3 + static_cast<uint32_t>(v.size());
+                for (int i = 0; i < 4; ++i) window += static_cast<char>((words >> (8 * i)) & 0xFF);
+                window += static_cast<char>(fn & 0xFF);
+                window += static_cast<char>(fn >> 8);
+                for (int16_t x : v) { window += static_cast<char>(x & 0xFF); window += static_cast<char>((x >> 8) & 0xFF); }
+            };
+            const int16_t l = I16(raw_, 6), t = I16(raw_, 8), r = I16(raw_, 10), b = I16(raw_, 12);
+            rec(0x0103, {8});
+            rec(0x020B, {t, l});
+            rec(0x020C, {static_cast<int16_t>(b - t), static_cast<int16_t>(r - l)});
+            bare.insert(18, window);
+            Set32(bare, 6, static_cast<uint32_t>(bare.size() / 2));
+        }
+        return bare;
+    }
+    if (kind_ == Kind::Enhanced) {
+        if (!EmfRecordsAllTranslated(raw_) || !WriteWmfRecords(records_, frame_, bare)) bare = SaveWmfAsBitmap();
+    } else if (!WriteWmfRecords(records_, frame_, bare)) {
+        bare = SaveWmfAsBitmap();
+    }
+    if (bare.empty() || !placeable) return bare;
+    return WmfPlaceableHeader({std::clamp(frame_.cx, 1, 32767), std::clamp(frame_.cy, 1, 32767)}) + bare;
+}
+
+Metafile Metafile::FromBitmap(const Bitmap& bitmap) {
+    Metafile m;
+    if (!bitmap.IsEmpty()) m.LoadFromBytes(BitmapToEmf(bitmap));
+    return m;
+}
+
+std::string BitmapToEmf(const Bitmap& bitmap) {
+    if (bitmap.IsEmpty()) return {};
+    auto copy = std::make_shared<Bitmap>(bitmap);
+    const int32_t w = bitmap.Width(), h = bitmap.Height();
+    std::vector<MetafileRecord> one{detail::BitmapRecord(0, 0, w, h, ropSrcCopy, 0, 0, w, h, std::move(copy))};
+    return WriteEmfRecords(one, {w, h});
+}
+
+std::string EmfToWmf(std::string_view emf) {
+    Metafile m;
+    if (!m.LoadFromBytes(emf) || m.GetKind() != Metafile::Kind::Enhanced) return {};
+    return m.SaveWmf(false);
 }
 
 } // namespace platform

@@ -66,6 +66,22 @@ public:
     bool LoadFromBytes(std::string_view bytes);
     const std::string& RawBytes() const { return raw_; }
 
+    // The picture as files for other programs, made for one fixed reference
+    // device so the same picture always gives the same bytes. An enhanced
+    // metafile: a loaded one keeps its bytes, any other is written from its
+    // records (empty for a bare WMF that was never given a size).
+    std::string SaveEmf() const;
+    // A Windows metafile in the anisotropic mapping mode, whose window the
+    // reader stretches to the picture's size; with or without the placeable
+    // preamble. A loaded WMF keeps its records (a bare one gains the window
+    // its preamble gave); an enhanced one is translated record by record
+    // when every record has a Windows form, else it becomes one bitmap
+    // stretched over the window.
+    std::string SaveWmf(bool placeable) const;
+    // An enhanced metafile that draws the bitmap over the whole frame, one
+    // reference pixel for each of the bitmap's pixels.
+    static Metafile FromBitmap(const Bitmap& bitmap);
+
     void Clear();
     void AddRecord(MetafileRecord r);
     const std::vector<MetafileRecord>& Records() const { return records_; }
@@ -77,6 +93,8 @@ public:
     void Play(DeviceContext& dc, const Rect& dst) const;
 
 private:
+    // The picture drawn into a bitmap, stretched over the window.
+    std::string SaveWmfAsBitmap() const;
     // Reads the records of a WMF file in raw_ into pixels of the frame.
     void TranslateWindowsRecords();
 
@@ -87,5 +105,12 @@ private:
     std::string raw_;
     std::vector<MetafileRecord> records_;
 };
+
+// Converts enhanced-metafile bytes into a Windows metafile without the
+// placeable preamble, in the anisotropic mapping mode (the form RTF files
+// carry); empty when the bytes are not an enhanced metafile.
+std::string EmfToWmf(std::string_view emf);
+// The bitmap as an enhanced metafile file.
+std::string BitmapToEmf(const Bitmap& bitmap);
 
 } // namespace platform

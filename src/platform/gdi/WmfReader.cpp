@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t kMaxRecords = 1'000'000;
 constexpr size_t kMaxObjects = 4096;
+constexpr size_t kMaxSaveDepth = 1024; // saved states a picture may stack up
 
 struct Reader {
     std::string_view b;
@@ -86,7 +87,9 @@ void TranslateWmfRecords(std::string_view b, const WmfBounds& bounds, Size frame
         case 0x012E: if (has(2)) value(MetafileRecord::kTextAlign, r.U16(p) & 0x1E); break;
         case 0x0201: if (has(4)) value(MetafileRecord::kBkColor, static_cast<int32_t>(color(p))); break;
         case 0x0209: if (has(4)) value(MetafileRecord::kTextColor, static_cast<int32_t>(color(p))); break;
-        case 0x001E: saved.push_back({orgX, orgY, extX, extY}); value(MetafileRecord::kSaveDC, 0); break;
+        case 0x001E:
+            if (saved.size() < kMaxSaveDepth) { saved.push_back({orgX, orgY, extX, extY}); value(MetafileRecord::kSaveDC, 0); }
+            break;
         case 0x0127:
             if (!saved.empty()) {
                 orgX = saved.back().ox; orgY = saved.back().oy; extX = saved.back().ex; extY = saved.back().ey;
@@ -113,6 +116,53 @@ void TranslateWmfRecords(std::string_view b, const WmfBounds& bounds, Size frame
                 rec.v[1] = Y(r.I16(p + 4));
                 rec.v[2] = X(r.I16(p + 2));
                 rec.v[3] = Y(r.I16(p));
+                emit(std::move(rec));
+            }
+            break;
+        case 0x061C: // rounded rectangle (corner height, width, bottom, right, top, left)
+            if (has(12)) {
+                MetafileRecord rec;
+                rec.kind = MetafileRecord::kRoundRect;
+                rec.v[0] = X(r.I16(p + 10));
+                rec.v[1] = Y(r.I16(p + 8));
+                rec.v[2] = X(r.I16(p + 6));
+                rec.v[3] = Y(r.I16(p + 4));
+                rec.v[4] = W(r.I16(p + 2));
+                rec.v[5] = H(r.I16(p));
+                emit(std::move(rec));
+            }
+            break;
+        case 0x0416: // intersect the clip (bottom, right, top, left)
+            if (has(8)) {
+                MetafileRecord rec;
+                rec.kind = MetafileRecord::kIntersectClip;
+                rec.v[0] = X(r.I16(p + 6));
+                rec.v[1] = Y(r.I16(p + 4));
+                rec.v[2] = X(r.I16(p + 2));
+                rec.v[3] = Y(r.I16(p));
+                emit(std::move(rec));
+            }
+            break;
+        case 0x041F: // pixel: colour, y, x
+            if (has(8)) {
+                MetafileRecord rec;
+                rec.kind = MetafileRecord::kPixel;
+                rec.v[2] = static_cast<int32_t>(color(p));
+                rec.v[1] = Y(r.I16(p + 4));
+                rec.v[0] = X(r.I16(p + 6));
+                emit(std::move(rec));
+            }
+            break;
+        case 0x061D: // pattern blit: rop, height, width, y, x
+            if (has(12)) {
+                MetafileRecord rec;
+                rec.kind = MetafileRecord::kPatBlt;
+                const double h = r.I16(p + 4), w = r.I16(p + 6), y = r.I16(p + 8), x = r.I16(p + 10);
+                rec.v[0] = X(x);
+                rec.v[1] = Y(y);
+                rec.v[2] = X(x + w) - rec.v[0];
+                rec.v[3] = Y(y + h) - rec.v[1];
+                rec.v[4] = static_cast<int32_t>(r.U32(p));
                 emit(std::move(rec));
             }
             break;

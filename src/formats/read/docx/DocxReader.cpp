@@ -37,14 +37,6 @@ std::string RelsPartName(const std::string& part) {
     return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
 }
 
-// While converting, the dashes and the no-break space belong to no code
-// page, so they come out as the model's special characters.
-struct TNeutralDashes {
-    bool Before = NeutralDashesAndSpace();
-    TNeutralDashes() { SetNeutralDashesAndSpace(true); }
-    ~TNeutralDashes() { SetNeutralDashesAndSpace(Before); }
-};
-
 } // namespace
 
 TDocxReader::TDocxReader(TDoc& doc, TReaderInput& input) : Doc(doc), Input(input) {
@@ -147,16 +139,7 @@ void TDocxReader::AppendSpecial(uint8_t code) { AppendSpecialChar(CurPar(), code
 
 void TDocxReader::AppendTextByte(uint8_t b) { AppendTextByteToPar(CurPar(), b); }
 
-void TDocxReader::AppendUnicode(char16_t c) {
-    if (c < 0x20 && c != 0x09) return;
-    const uint8_t special = SpecialCharCode(c);
-    if (special != kNotSpecialChar) {
-        AppendSpecial(special);
-        return;
-    }
-    AppendParagraphTag(CurPar().Content, tkUnicodeChar, int32_t(c));
-    CurPar().Text.AppendByte(scUnicodeChar);
-}
+void TDocxReader::AppendUnicode(char16_t c) { AppendUnicodeCharToPar(CurPar(), c); }
 
 // ---- The walk -------------------------------------------------------------
 
@@ -256,32 +239,9 @@ void TDocxReader::Paragraph(const TXML& p) {
 
 void TDocxReader::Text(const std::u16string& text) {
     if (text.empty()) return;
-    TNeutralDashes neutral;
-    CharsetRunBytes.clear();
-    RunEnds.clear();
-    RunCodePages.clear();
-    WideToCodePageRuns(text.data(), text.size(), CharsetRunBytes, RunEnds, RunCodePages);
-    size_t start = 0;
-    const int32_t font = EmittedFormat[caFont];
-    for (size_t r = 0; r < RunEnds.size(); ++r) {
-        const size_t end = std::min<size_t>(RunEnds[r], text.size());
-        if (RunCodePages[r] == kCodePageNotSet) {
-            for (size_t i = start; i < end; ++i) AppendUnicode(text[i]);
-        } else {
-            // A symbol face keeps its own bytes: its text never moves to a
-            // face of another character set.
-            // Plain ASCII stands in every code page, so it stays in the face in force.
-            const bool ascii = std::all_of(text.begin() + std::ptrdiff_t(start), text.begin() + std::ptrdiff_t(end),
-                                           [](char16_t ch) { return ch < 0x80; });
-            if (FontManager && font >= 0 && !ascii && FontManager->CharsetOf(font) != 2) {
-                const int32_t other =
-                    FontManager->FontIndexForCharset(FontManager->FontIdOf(font), CodePageToCharset(RunCodePages[r]));
-                if (other >= 0) EmitValue(caFont, other);
-            }
-            for (size_t i = start; i < end && i < CharsetRunBytes.size(); ++i) AppendTextByte(uint8_t(CharsetRunBytes[i]));
-        }
-        start = end;
-    }
+    // The font switches for text outside the face's character set go
+    // through the emitted format, so the next run's format is written against them.
+    AppendWideTextToPar(CurPar(), text, EmittedFormat[caFont], TextScratch);
     CloseNoteMark();
 }
 
@@ -532,17 +492,6 @@ struct TStoryScope {
     }
 };
 
-void MoveStoryPars(TDoc& doc, std::vector<std::unique_ptr<TPar>>& pars, int32_t story) {
-    int32_t at = 0;
-    for (int32_t s = 0; s <= story; ++s) at += doc.StoryParCount[s];
-    const int32_t n = int32_t(pars.size());
-    doc.Paragraphs.insert(doc.Paragraphs.begin() + at, std::make_move_iterator(pars.begin()),
-                          std::make_move_iterator(pars.end()));
-    pars.clear();
-    doc.StoryParCount[story] += n;
-    for (int32_t i = at; i < doc.ParCount(); ++i) doc.Paragraphs[size_t(i)]->Index = i;
-}
-
 } // namespace
 
 void TDocxReader::HeaderFooter(const TXML& reference, int32_t slot) {
@@ -567,7 +516,7 @@ void TDocxReader::HeaderFooter(const TXML& reference, int32_t slot) {
         pars = std::move(scope.Pars);
     }
     Doc.Sections.back()->HeaderFooter[slot] = field;
-    MoveStoryPars(Doc, pars, stHeadersFooters);
+    MoveStoryParagraphs(Doc, pars, stHeadersFooters);
 }
 
 void TDocxReader::Note(const TXML& reference, bool endnote) {
@@ -609,7 +558,7 @@ void TDocxReader::Note(const TXML& reference, bool endnote) {
         AppendParagraphTag(last.Content, tkFieldEnd, ReaderFieldMark(Fields, text));
         pars = std::move(scope.Pars);
     }
-    MoveStoryPars(Doc, pars, endnote ? stEndnotes : stFootnotes);
+    MoveStoryParagraphs(Doc, pars, endnote ? stEndnotes : stFootnotes);
     if (custom) PendingNoteMark = ref;
 }
 

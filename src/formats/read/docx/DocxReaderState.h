@@ -124,8 +124,7 @@ public:
     std::string Instructions[kDocxMaxFieldDepth + 1];
     std::unordered_set<std::string> BookmarkNames;
     std::unordered_map<int32_t, std::pair<TField*, TPar*>> OpenBookmarks;  // by w:id
-    std::string CharsetRunBytes;
-    std::vector<uint32_t> RunEnds, RunCodePages;
+    TWideTextScratch TextScratch;
 
     void WalkContainer(const TXML& container);
     void WalkBody(const TXML& body);

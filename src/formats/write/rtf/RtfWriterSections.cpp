@@ -142,26 +142,42 @@ void TRtfWriter::PictureObject(TDocObject* object) {
     // rather than written as an empty group a reader would choke on.
     int32_t kind = rwPngblip;
     std::string inflated;
+    std::string converted;
     const std::string* data = nullptr;
     const bool jpeg = image.JpegSource && !image.JpegSource->Empty();
-    if (!PngPictures && image.Kind == TDocObjectImage::ikMetafile && image.Packed && image.IsWindowsMetafile) {
-        if (!image.Compressed) {
-            data = &image.PackedData;
-        } else if (image.UncompressedSize > 0 && image.UncompressedSize < (1 << 28)) {
-            inflated.resize(size_t(image.UncompressedSize));
-            uLongf size = uLongf(inflated.size());
-            if (uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
-                           reinterpret_cast<const Bytef*>(image.PackedData.data()),
-                           uLong(image.PackedData.size())) == Z_OK) {
-                inflated.resize(size_t(size));
-                data = &inflated;
+    if (PngPictures) {
+        if (jpeg) {
+            data = &image.JpegSource->Data();
+            kind = rwJpegblip;
+        }
+    } else {
+        // Every picture goes out as a Windows metafile, which any reader
+        // shows: bits the picture already holds as they are, any other
+        // picture converted (a bitmap through an enhanced metafile drawing it).
+        if (image.Kind == TDocObjectImage::ikMetafile && image.Packed && image.IsWindowsMetafile) {
+            if (!image.Compressed) {
+                data = &image.PackedData;
+            } else if (image.UncompressedSize > 0 && image.UncompressedSize < (1 << 28)) {
+                inflated.resize(size_t(image.UncompressedSize));
+                uLongf size = uLongf(inflated.size());
+                if (uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+                               reinterpret_cast<const Bytef*>(image.PackedData.data()),
+                               uLong(image.PackedData.size())) == Z_OK) {
+                    inflated.resize(size_t(size));
+                    data = &inflated;
+                }
             }
         }
+        if (!data && image.Kind != TDocObjectImage::ikUnread) {
+            image.SetPacked(false);
+            if (image.Kind == TDocObjectImage::ikMetafile && image.Metafile) {
+                converted = image.Metafile->SaveWmf(false);
+            } else if (image.Kind == TDocObjectImage::ikBitmap && image.Bitmap) {
+                converted = platform::Metafile::FromBitmap(*image.Bitmap).SaveWmf(false);
+            }
+            if (!converted.empty()) data = &converted;
+        }
         if (data) kind = rwWmetafile;
-    }
-    if (!data && jpeg) {
-        data = &image.JpegSource->Data();
-        kind = rwJpegblip;
     }
     if (!data) {
         if (image.Kind == TDocObjectImage::ikBitmap && !image.Packed) image.SetPacked(true);
@@ -199,6 +215,14 @@ void TRtfWriter::PictureObject(TDocObject* object) {
     if (object->ScaleY != 100) Number(rwPicscaley, object->ScaleY);
     if (object->Fitted) Word(rwZoomtofitpage);
     RawByte(' ');
+    // A copy in memory keeps a JPEG picture's own bytes beside its metafile.
+    if (kind == rwWmetafile && jpeg && Ctx.ToMemory) {
+        StarGroup(rwJpegdata);
+        RawByte(' ');
+        const std::string& original = image.JpegSource->Data();
+        Hex(reinterpret_cast<const uint8_t*>(original.data()), int32_t(original.size()));
+        CloseGroup();
+    }
     Hex(reinterpret_cast<const uint8_t*>(data->data()), int32_t(data->size()));
     CloseGroup();
     if (ole) Raw("}}");

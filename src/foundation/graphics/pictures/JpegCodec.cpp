@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -162,4 +163,65 @@ const platform::Bitmap* TJpegImage::GetBitmap() {
         else DecodeFailed_ = true; // no point decoding the same damage on every paint
     }
     return Bitmap_.get();
+}
+
+namespace {
+
+// Only trivially destructible objects in the frame libjpeg may jump out
+// of; the rows come from the caller.
+bool RunEncoder(const std::vector<uint8_t>& rgb, int32_t width, int32_t height, int quality, unsigned char*& out,
+                unsigned long& size) {
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = JpegErrorExit;
+    err.pub.output_message = JpegOutputMessage;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + size_t(cinfo.next_scanline) * size_t(width) * 3);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+}  // namespace
+
+std::string EncodeJpeg(const platform::Bitmap& bitmap, int quality) {
+    const int32_t w = bitmap.Width(), h = bitmap.Height();
+    if (w <= 0 || h <= 0) return {};
+    std::vector<uint8_t> rgb;
+    try {
+        rgb.resize(size_t(w) * size_t(h) * 3);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t c = bitmap.Pixel(x, y);
+            uint8_t* p = rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            p[0] = uint8_t(c);
+            p[1] = uint8_t(c >> 8);
+            p[2] = uint8_t(c >> 16);
+        }
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    std::string bytes;
+    if (RunEncoder(rgb, w, h, quality < 1 ? 1 : quality > 100 ? 100 : quality, out, size) && out)
+        bytes.assign(reinterpret_cast<const char*>(out), size_t(size));
+    std::free(out);
+    return bytes;
 }

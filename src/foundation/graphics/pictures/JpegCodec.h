@@ -32,6 +32,10 @@ bool ReadJpegInfo(std::string_view bytes, TJpegInfo& info, std::string* error = 
 bool DecodeJpeg(std::string_view bytes, platform::Bitmap& out, std::string* error = nullptr,
                 int64_t maxPixels = platform::kMaxPicturePixels);
 
+// A baseline JPEG file of the bitmap's pixels (transparency is dropped);
+// empty for an empty bitmap or when the library fails.
+std::string EncodeJpeg(const platform::Bitmap& bitmap, int quality = 85);
+
 class TJpegImage {
 public:
     // Keeps the bytes when their header reads; false and nothing kept otherwise.

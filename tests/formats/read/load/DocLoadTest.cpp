@@ -204,7 +204,8 @@ TEST(DocLoad, DetectsEveryFormatByContent) {
         {"DOCX stored", Zip({{"[Content_Types].xml", kDocxTypes}}, false), dfmtDocx},
         {"ODT", Zip({{"mimetype", kOdtMime}}, false), dfmtOdt},
         {"ODT preferred to DOCX", Zip({{"[Content_Types].xml", kDocxTypes}, {"mimetype", kOdtMime}}, true), dfmtOdt},
-        {"ODT mimetype with more", Zip({{"mimetype", kOdtMime + "-template"}}, false), dfmtText},
+        {"ODT template", Zip({{"mimetype", kOdtMime + "-template"}}, false), dfmtOdt},
+        {"ODT mimetype with more", Zip({{"mimetype", kOdtMime + "-master"}}, false), dfmtText},
         {"other ZIP", Zip({{"a.txt", "hello"}}, true), dfmtText},
         {"truncated ZIP", Zip({{"mimetype", kOdtMime}}, false).substr(0, 40), dfmtText},
         {"encrypted", EncryptedFile("{\\rtf1 x}", "pw"), dfmtEncrypted},
@@ -292,10 +293,12 @@ TEST(DocLoad, DetectedFormatsAreReadOrRefused) {
         {"txt", "Hello\r\n", dfmtText, true, "Hello\x02"},
         // A package that names a main part it does not hold is damaged.
         {"docx", Zip({{"[Content_Types].xml", kDocxTypes}}, true), dfmtDocx, false, "", "Error opening document"},
-        {"odt", Zip({{"mimetype", kOdtMime}}, false), dfmtOdt, false, ""},
+        // A package without content.xml holds no text.
+        {"odt", Zip({{"mimetype", kOdtMime}}, false), dfmtOdt, false, "", "Error opening document"},
         // A Word stream without its table stream is damaged.
         {"doc", CompoundFile(0xA5EC, 193), dfmtDoc, false, "", "Error opening document"},
-        {"wri", WriteFile(), dfmtWrite, false, ""},
+        // A Write header whose text runs past the end of the file is damaged.
+        {"wri", WriteFile(), dfmtWrite, false, "", "Error opening document"},
     };
     for (const Case& c : cases) {
         const std::string path = (dir / (std::string("f.") + c.name)).string();

@@ -1,0 +1,193 @@
+// The HTML writer: runs, fonts, colours, alignment, blanks, breaks, tabs,
+// links, bookmarks, notes and pictures, with hostile values in every
+// place a document value reaches the page; the page is well-formed and
+// holds nothing a browser would run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
+#include "formats/read/rtf/RtfReaderTestSupport.h"
+#include "formats/write/DocSave.h"
+#include "formats/write/SaveTestSupport.h"
+#include "formats/write/html/HtmlCheck.h"
+#include "formats/write/html/HtmlWriter.h"
+#include "foundation/graphics/pictures/PngCodec.h"
+#include "foundation/storage/Options.h"
+#include "platform/gdi/Bitmap.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kFonts = "{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman a\"x<y>;}}";
+const char* kColors = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+
+std::unique_ptr<TDoc> Load(const std::string& body) {
+    rtf_test::EnsureManagers();
+    auto doc = std::make_unique<TDoc>(true);
+    EXPECT_TRUE(rtf_test::LoadBlock(*doc, std::string("{\\rtf1\\ansi\\deff0") + kFonts + kColors + body + "}", 0));
+    return doc;
+}
+
+std::string Page(const std::string& body, bool clipboard = false) {
+    auto doc = Load(body);
+    std::string html;
+    EXPECT_TRUE(WriteHtmlToString(*doc, save_test::WholeMain(*doc), clipboard, html));
+    return html;
+}
+
+std::string Link(const std::string& target, const std::string& text = "click") {
+    return "{\\field{\\*\\fldinst HYPERLINK \"" + target + "\"}{\\fldrslt " + text + "}}\\par ";
+}
+
+TEST(HtmlWriter, PagesOfTheCases) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"runs", "\\f0\\fs24 Plain {\\b bold} {\\i it} {\\ul un} {\\strike st} {\\super up}\\par ",
+         {"<b>bold</b>", "<i>it</i>", "<u>un</u>", "<s>st</s>", "<sup><span style=\"font-size:9.6pt;\">up</span></sup>"},
+         {}},
+        {"head rule", "\\f0\\fs24 Text\\par ", {"<style>p{margin-top:0pt;margin-bottom:0pt;font-family:'Arial';font-size:12pt}</style>"}, {}},
+        {"colour", "Some {\\cf1 red} {\\cf2 blue}\\par ", {"color:red\">red<", "color:blue\">blue<"}, {}},
+        {"alignment", "Left\\par\\qc Centred\\par\\qj Justified\\par ",
+         {"<p style=\"text-align:center\">Centred</p>", "<p style=\"text-align:justify\">Justified</p>"}, {}},
+        {"blanks", "a  b\\par  lead\\par ", {"a&nbsp; b", "&nbsp;lead"}, {}},
+        {"break before mark", "a\\line\\par ", {"a<br>&nbsp;</p>"}, {}},
+        {"empty paragraph", "\\par x\\par ", {"<p>&nbsp;</p>"}, {}},
+        {"tab", "a\\tab b\\par ", {"a&nbsp;&nbsp;&nbsp;"}, {}},
+        {"special characters", "a\\emdash b\\endash c\\~d\\_e\\-f\\par ", {"a&mdash;b&ndash;c&nbsp;d-e&shy;f"}, {}},
+        {"text is text", "<script>alert(1)</script> & \\ldblquote q\\rdblquote\\par ",
+         {"&lt;script&gt;alert(1)&lt;/script&gt; &amp; &ldquo;q&rdquo;"}, {"<script"}},
+        {"hostile face", "{\\f1 odd}\\par ", {"font-family:'a\\22 x\\3C y\\3E '"}, {"a\"x<y>"}},
+        {"web link", Link("http://example.com/?a=1&b=2", "site"), {"<a href=\"http://example.com/?a=1&amp;b=2\"", ">site</a>"}, {}},
+        {"www link", Link("WWW.example.com"), {"href=\"http://WWW.example.com\""}, {}},
+        {"mail link", Link("someone@example.org"), {"href=\"mailto:someone@example.org\""}, {}},
+        {"javascript", Link("javascript:alert(1)"), {">click</p>"}, {"<a ", "javascript"}},
+        {"mixed case", Link("JaVaScript:alert(1)"), {">click</p>"}, {"<a ", "JaVaScript"}},
+        {"data", Link("data:text/html,x"), {">click</p>"}, {"<a ", "data:"}},
+        {"tooltip", "{\\field{\\*\\fldinst HYPERLINK \"http://x.org\" \\\\o \"say \\\\\"hi\\\\\" <b>\"}{\\fldrslt tip}}\\par ",
+         {"title=\"say &quot;hi&quot; &lt;b&gt;\""}, {}},
+        {"bookmark", "a{\\*\\bkmkstart x\"><script>}b{\\*\\bkmkend x\"><script>}c\\par ",
+         {"<a name=\"x&quot;&gt;&lt;script&gt;\"></a>"}, {"<script"}},
+        {"footnote", "Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} The note.}\\par ",
+         {"<a name=\"_footnoteref1\" href=\"#_footnote1\">[1]</a>", "<hr align=left size=1 width=\"33%\">",
+          " id=\"_footnote1\"", "<a href=\"#_footnoteref1\">[1]</a>", "The note."},
+         {}},
+    };
+    for (const auto& c : cases) {
+        const std::string html = Page(c.body);
+        for (const std::string& p : c.present) EXPECT_NE(html.find(p), std::string::npos) << c.name << ": " << p << "\n" << html;
+        for (const std::string& a : c.absent) EXPECT_EQ(html.find(a), std::string::npos) << c.name << ": " << a << "\n" << html;
+        EXPECT_EQ(html_check::Check(html), "") << c.name << "\n" << html;
+        EXPECT_EQ(html.rfind("<html>\r\n\r\n<head>\r\n", 0), 0u) << c.name;
+    }
+}
+
+TEST(HtmlWriter, PropertiesAreEscaped) {
+    auto doc = Load("Body\\par ");
+    doc->DocProps.Title = u"</title><script>x</script>";
+    doc->DocProps.Author = u"\"><b>";
+    doc->DocProps.Keywords = u"a&b";
+    std::string html;
+    ASSERT_TRUE(WriteHtmlToString(*doc, save_test::WholeMain(*doc), false, html));
+    EXPECT_NE(html.find("<title>&lt;/title&gt;&lt;script&gt;x&lt;/script&gt;</title>"), std::string::npos) << html;
+    EXPECT_NE(html.find("content=\"&quot;&gt;&lt;b&gt;\""), std::string::npos);
+    EXPECT_NE(html.find("content=\"a&amp;b\""), std::string::npos);
+    EXPECT_EQ(html_check::Check(html), "");
+}
+
+// The fragment header's offsets point at the page and at the fragment.
+TEST(HtmlWriter, ClipboardFragmentOffsets) {
+    const std::string html = Page("Copied {\\b text}\\par ", true);
+    const std::string block = MakeClipboardHtmlFormat(html);
+    auto number = [&](const std::string& key) {
+        const size_t at = block.find(key + ":");
+        EXPECT_NE(at, std::string::npos) << key;
+        return size_t(std::stoul(block.substr(at + key.size() + 1, 10)));
+    };
+    const size_t startHtml = number("StartHTML"), endHtml = number("EndHTML");
+    const size_t startFrag = number("StartFragment"), endFrag = number("EndFragment");
+    EXPECT_EQ(block.compare(startHtml, 6, "<html>"), 0);
+    EXPECT_EQ(endHtml, block.size());
+    ASSERT_LT(startFrag, endFrag);
+    const std::string fragment = block.substr(startFrag, endFrag - startFrag);
+    EXPECT_NE(fragment.find(">Copied <"), std::string::npos) << fragment;
+    // The fragment carries its own formats: the head's rule is not part of it.
+    EXPECT_NE(fragment.find("font-family:&#39;Arial&#39;\"><b>text</b>"), std::string::npos) << fragment;
+    EXPECT_EQ(fragment.find("Fragment"), std::string::npos);
+    EXPECT_EQ(block.compare(endFrag, 18, "<!--EndFragment-->"), 0);
+}
+
+std::string PictureRtf() {
+    platform::Bitmap bitmap(3, 2);
+    const std::string png = EncodePng(bitmap);
+    std::string hex;
+    for (unsigned char c : png) {
+        static const char* digits = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return "a{\\pict\\pngblip\\picwgoal1440\\pichgoal720 " + hex + "}b\\par ";
+}
+
+uint8_t SaveHtml(TDoc& doc, const std::string& file) {
+    doc.FileName = file;
+    TDocSavingOptions o;
+    o.Range = save_test::WholeMain(doc);
+    o.Format = dfmtText;
+    o.Flags = sfCopy | sfHtml;
+    return SaveDocToFile(doc, o);
+}
+
+TEST(HtmlWriter, PicturesGoToTheFilesFolder) {
+    testing_support::TempDir dir;
+    auto doc = Load(PictureRtf());
+    ASSERT_EQ(doc->Objects.size(), 1u);
+    const bool sep = Options.SaveAsWeb.SepFldr;
+    Options.SaveAsWeb.SepFldr = true;
+    EXPECT_EQ(SaveHtml(*doc, (dir / "page.htm").string()), srSaved);
+    Options.SaveAsWeb.SepFldr = sep;
+    const std::string html = testing_support::ReadFileBytes(dir / "page.htm");
+    EXPECT_NE(html.find("<img border=0 src=\"page_files/Img00001.png\" width=96 height=48>"), std::string::npos) << html;
+    const std::string png = testing_support::ReadFileBytes(dir / "page_files" / "Img00001.png");
+    EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
+    EXPECT_EQ(html_check::Check(html), "");
+}
+
+// A picture that cannot be written fails the save, and the page is not written.
+TEST(HtmlWriter, FailedPictureFailsTheSave) {
+    testing_support::TempDir dir;
+    auto doc = Load(PictureRtf());
+    testing_support::WriteFileBytes(dir / "page_files", "a file where the folder would go");
+    testing_support::MessageCatcher catcher;
+    const bool sep = Options.SaveAsWeb.SepFldr;
+    Options.SaveAsWeb.SepFldr = true;
+    EXPECT_EQ(SaveHtml(*doc, (dir / "page.htm").string()), srFailed);
+    Options.SaveAsWeb.SepFldr = sep;
+    EXPECT_FALSE(fs::exists(dir / "page.htm"));
+}
+
+// Without a separate folder, numbers taken beside the page are skipped.
+TEST(HtmlWriter, PictureNamesSkipTakenFiles) {
+    testing_support::TempDir dir;
+    auto doc = Load(PictureRtf());
+    testing_support::WriteFileBytes(dir / "Img00001.gif", "taken");
+    const bool sep = Options.SaveAsWeb.SepFldr;
+    Options.SaveAsWeb.SepFldr = false;
+    EXPECT_EQ(SaveHtml(*doc, (dir / "page.htm").string()), srSaved);
+    Options.SaveAsWeb.SepFldr = sep;
+    const std::string html = testing_support::ReadFileBytes(dir / "page.htm");
+    EXPECT_NE(html.find("src=\"Img00002.png\""), std::string::npos) << html;
+    EXPECT_TRUE(fs::exists(dir / "Img00002.png"));
+}
+
+}  // namespace
