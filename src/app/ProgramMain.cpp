@@ -16,6 +16,7 @@
 #include "app/RareviVize.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
+#include "app/save/SaveAsWeb.h"
 #include "docwindow/DocWindow.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/Paste.h"
@@ -52,7 +53,7 @@ const char* const kOpenDocumentFilter =
 // The formats Save As offers, in the order of their filter indexes.
 const char* const kSaveAsFilter =
     "Rich Text Format (*.rtf)|*.rtf|MS Word DOC (*.doc)|*.doc|MS Word DOCX (*.docx)|*.docx|Encrypted Documents "
-    "(*.cod)|*.cod|Text Files (*.txt)|*.txt";
+    "(*.cod)|*.cod|Text Files (*.txt)|*.txt|Web Page (*.htm; *.html)|*.htm;*.html";
 
 const char* const kProjectFilter = "Document Projects (*.vdpr)|*.vdpr";
 
@@ -139,7 +140,8 @@ void InstallMainFormHooks(TMainForm& main) {
         dialog.TypeChanged = SaveAsDlgTypeChange;
         if (!dialog.Execute()) return false;
         request.FileName = dialog.FileName;
-        request.Format = FormatOfSaveFilterIndex(dialog.FilterIndex);
+        request.Format = dialog.FilterIndex == kWebPageSaveFilterIndex ? kWebPageSaveType
+                                                                       : FormatOfSaveFilterIndex(dialog.FilterIndex);
         return true;
     };
     save.DocRenamed = [](TDoc&) { GetCommandManager().Flags |= cfWindowListStale | cfRecentStale; };

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/DocDispatcher.h"
+#include "app/save/SaveAsWeb.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "foundation/styles/Formats.h"
@@ -396,6 +397,11 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
             target = answer.FileName;
             format = answer.Format;
             break;
+        }
+        // A web page is a copy: the document keeps its own file and format.
+        if (format == kWebPageSaveType) {
+            RememberForPreview(doc, false);
+            return SaveDocAsWebPageTo(doc, target);
         }
     }
 
