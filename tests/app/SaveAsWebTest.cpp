@@ -16,6 +16,7 @@
 #include "foundation/text/FileUtils.h"
 #include "foundation/ui/DialogDriver.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/ui/Simulate.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -123,4 +124,21 @@ TEST_F(SaveAsWebTest, SaveAsOffersAWebPageAsACopy) {
     EXPECT_EQ(doc->Format, dfmtRtf);
 }
 
+}  // namespace
+
+namespace {
+// A picture of the dialog for a person to look at, on a virtual display.
+TEST_F(SaveAsWebTest, ScreenshotOfTheDialog) {
+    const char* out = std::getenv("VEL_SAVEASWEB_SHOT");
+    if (!out) GTEST_SKIP() << "set VEL_SAVEASWEB_SHOT to a PNG path under xvfb-run";
+    SetSaveAsWebShownHook([&](TSaveAsWebForm& f) {
+        forms_testing::AfterShow(f, [&f, out] {
+            f.SetLeft(0);
+            f.SetTop(0);
+            platform::ui::SaveScreenImage(out, 600, 500);
+            f.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 300);
+    });
+    SaveDocAsWebPage(*doc);
+}
 }  // namespace
