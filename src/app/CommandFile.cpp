@@ -12,6 +12,7 @@
 #include "app/DocDispatcher.h"
 #include "app/HotKeys.h"
 #include "app/MainForm.h"
+#include "app/save/BatchConvForm.h"
 #include "app/save/SaveAsWeb.h"
 #include "app/save/SaveCommands.h"
 #include "document/model/Doc.h"
@@ -247,6 +248,9 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     case 230:
         if (doc) SaveDocAsWebPage(*doc);
+        return true;
+    case 233:
+        BatchConvert();
         return true;
     case 240:
         if (doc && dialogs.ExecuteDocPropertiesDialog) dialogs.ExecuteDocPropertiesDialog(*doc);
