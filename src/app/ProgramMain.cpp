@@ -16,6 +16,7 @@
 #include "app/RareviVize.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
+#include "app/CommandEditFields.h"
 #include "app/save/SaveAsWeb.h"
 #include "docwindow/DocWindow.h"
 #include "document/undo/Operation.h"
@@ -125,6 +126,9 @@ void InstallMainFormHooks(TMainForm& main) {
         return true;
     };
     SetCommandHooks(std::move(hooks));
+    SetEditCommandService(3680, [](TDoc* doc) {
+        if (doc) DocSaveSelectionAs(*doc);
+    });
 
     // The main window's save dialog, and the captions that follow a new name.
     TSaveCommandHooks save = SetSaveCommandHooks({});

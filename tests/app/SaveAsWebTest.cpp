@@ -11,6 +11,8 @@
 #include "app/save/SaveAsWeb.h"
 #include "app/save/SaveCommands.h"
 #include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "formats/write/rtf/RtfWriter.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/FileUtils.h"
@@ -38,6 +40,7 @@ class SaveAsWebTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing_support::EnsureManagers();
+        RegisterRtfWriter();
         saved_ = Options;
         ASSERT_TRUE(SetTempFolderBase(tmp.str()));
         Options.SaveAsWeb.SepFldr = true;
@@ -140,5 +143,35 @@ TEST_F(SaveAsWebTest, ScreenshotOfTheDialog) {
         }, 300);
     });
     SaveDocAsWebPage(*doc);
+}
+}  // namespace
+
+namespace {
+// Save Selection As: the selected fragment alone goes into the new file,
+// the document keeps its name; separate fragments are refused.
+TEST_F(SaveAsWebTest, SaveSelectionAsWritesTheFragment) {
+    TSaveCommandHooks hooks = SetSaveCommandHooks({});
+    TSaveCommandHooks mine = hooks;
+    mine.SaveDialog = [&](TSaveDialogRequest& r) {
+        EXPECT_EQ(r.Title, "Save Selection As");
+        r.FileName = (dir / "part.rtf").string();
+        r.Format = dfmtRtf;
+        return true;
+    };
+    SetSaveCommandHooks(mine);
+    doc->FinishInit();
+    doc->Selection->SetSingle(0, 0, 0, 3);
+    EXPECT_EQ(DocSaveSelectionAs(*doc), scSaved);
+    const std::string part = testing_support::ReadFileBytes(dir / "part.rtf");
+    EXPECT_NE(part.find("One"), std::string::npos);
+    EXPECT_EQ(part.find("two"), std::string::npos);
+    EXPECT_EQ(doc->FileName, (dir / "doc.rtf").string());
+    testing_support::MessageCatcher catcher;
+    doc->Selection->SetSingle(0, 0, 0, 1);
+    doc->Selection->Insert(1, TFragment{TDocPos{0, 5, 0, 0}, TDocPos{0, 6, 0, 0}});
+    EXPECT_EQ(DocSaveSelectionAs(*doc), scCancelled);
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_NE(catcher.messages[0].Text.find("non-contiguous"), std::string::npos);
+    SetSaveCommandHooks(hooks);
 }
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/DocDispatcher.h"
 #include "app/save/SaveAsWeb.h"
+#include "formats/write/PartialSaves.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "foundation/styles/Formats.h"
@@ -456,6 +457,63 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
         }
     }
     RememberForPreview(doc, false);
+    if (s.ClipLibraryChanged) s.ClipLibraryChanged();
+    if (s.RequestUpdateUI) s.RequestUpdateUI();
+    return result;
+}
+
+uint8_t DocSaveSelectionAs(TDoc& doc) {
+    if (!doc.Selection || !HasSelection(doc)) return scCancelled;
+    // One fragment: the pieces of a multiple selection that join make one.
+    TFragment range = doc.Selection->Items(0);
+    for (int32_t i = 1; i < doc.Selection->Count(); ++i) {
+        const TFragment& f = doc.Selection->Items(i);
+        if (CompareDocPos(f.Start, range.End) == 0) range.End = f.End;
+        else if (CompareDocPos(f.End, range.Start) == 0) range.Start = f.Start;
+        else {
+            ShowMessageBox("Currently, a number of non-contiguous fragments are selected in this document. The \"save "
+                           "selection to file\" operation cannot be applied to such a multiple selection.\r\rPlease, "
+                           "select a single fragment and try again.",
+                           mkInformation, mbOK);
+            return scCancelled;
+        }
+    }
+    PushCurrentDir();
+    const int32_t type = SelectionDefaultFormat();
+    TSaveDialogRequest request;
+    request.Title = "Save Selection As";
+    std::string proposed;
+    doc.MakeDefaultName(proposed);
+    request.Folder = Options.LoadSave.UseDocFolder ? GetDefaultDocFolder() : FolderOf(doc.FileName);
+    request.FileName = request.Folder + NameOf(WithExtension(proposed, type));
+    request.Format = type;
+    uint8_t result = scCancelled;
+    for (;;) {
+        TSaveDialogRequest answer = request;
+        if (!RunDialog(answer)) break;
+        request = answer;
+        if (GetDocDispatcher().FindDocByFileName(answer.FileName) ||
+            platform::SameTextNoCaseUtf8(answer.FileName, doc.FileName)) {
+            WarnOpenDocument(answer.FileName);
+            continue;
+        }
+        if (answer.Format == kWebPageSaveType || !IsSaveableFormat(answer.Format)) answer.Format = dfmtRtf;
+        if (DocConfirmFormatDowngrade(doc, &range, answer.Format)) {
+            request.Format = DefaultFormat();
+            request.FileName = WithExtension(answer.FileName, request.Format);
+            continue;
+        }
+        if (answer.Format == dfmtEncrypted) break;  // a password of its own is not asked for here
+        if (SaveRangeToFile(doc, range, answer.FileName, answer.Format)) {
+            Options.Internal.SaveSelAs_DefDocFmt = answer.Format;
+            result = scSaved;
+        } else {
+            result = scFailed;
+        }
+        break;
+    }
+    PopCurrentDir();
+    const TSaveServices& s = SaveServices();
     if (s.ClipLibraryChanged) s.ClipLibraryChanged();
     if (s.RequestUpdateUI) s.RequestUpdateUI();
     return result;

@@ -60,6 +60,10 @@ uint8_t DocSave(TDoc& doc);
 // proposes.
 uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std::string* folderPrefix = nullptr);
 
+// TDoc::SaveSelectionAs: the selection (one fragment, or pieces that join
+// into one) saved as a document of its own; the document keeps its name.
+uint8_t DocSaveSelectionAs(TDoc& doc);
+
 // TDoc::SaveCopyAs and TDoc::SaveAsTemplate.
 uint8_t DocSaveCopyAs(TDoc& doc);
 uint8_t DocSaveAsTemplate(TDoc& doc);
