@@ -129,6 +129,9 @@ void InstallMainFormHooks(TMainForm& main) {
     SetEditCommandService(3680, [](TDoc* doc) {
         if (doc) DocSaveSelectionAs(*doc);
     });
+    SetEditCommandService(3700, [](TDoc* doc) {
+        if (doc) DocSavePictures(*doc);
+    });
 
     // The main window's save dialog, and the captions that follow a new name.
     TSaveCommandHooks save = SetSaveCommandHooks({});
@@ -146,6 +149,21 @@ void InstallMainFormHooks(TMainForm& main) {
         request.FileName = dialog.FileName;
         request.Format = dialog.FilterIndex == kWebPageSaveFilterIndex ? kWebPageSaveType
                                                                        : FormatOfSaveFilterIndex(dialog.FilterIndex);
+        return true;
+    };
+    save.PictureSaveDialog = [](TSaveDialogRequest& request) {
+        platform::ui::SaveDialog dialog(nullptr);
+        dialog.Title = request.Title;
+        dialog.InitialDir = request.Folder;
+        dialog.FileName = request.FileName;
+        dialog.DefaultExt = "png";
+        dialog.Filter = "Bitmap (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Windows Metafile (*.wmf)|*.wmf|JPEG "
+                        "(*.jpg)|*.jpg|GIF (*.gif)|*.gif|PNG (*.png)|*.png|TIFF (*.tif)|*.tif";
+        dialog.FilterIndex = request.Format + 1;
+        dialog.Options |= platform::ui::ofPathMustExist;
+        if (!dialog.Execute()) return false;
+        request.FileName = dialog.FileName;
+        request.Format = dialog.FilterIndex - 1;
         return true;
     };
     save.DocRenamed = [](TDoc&) { GetCommandManager().Flags |= cfWindowListStale | cfRecentStale; };

@@ -175,3 +175,34 @@ TEST_F(SaveAsWebTest, SaveSelectionAsWritesTheFragment) {
     SetSaveCommandHooks(hooks);
 }
 }  // namespace
+
+namespace {
+// Saving three selected pictures after choosing Photo07.jpg writes Photo07,
+// then the next numbers, passing over a name that exists.
+TEST_F(SaveAsWebTest, SelectedPicturesTakeTheFollowingNumbers) {
+    doc = std::make_unique<TDoc>(true);
+    ASSERT_TRUE(testing_support::LoadFromMemory(
+        *doc, "{\\rtf1\\ansi " + PictRtf(3) + PictRtf(4) + PictRtf(5) + "\\par}"));
+    doc->FinishInit();
+    doc->Selection->SetSingle(0, 0, 0, 3);
+    testing_support::WriteFileBytes(dir / "Photo08.jpg", "taken");
+    TSaveCommandHooks hooks = SetSaveCommandHooks({});
+    TSaveCommandHooks mine = hooks;
+    int asked = 0;
+    mine.PictureSaveDialog = [&](TSaveDialogRequest& r) {
+        ++asked;
+        EXPECT_EQ(r.Title, "Save Picture As");
+        r.FileName = (dir / "Photo07.jpg").string();
+        r.Format = 3;  // JPEG
+        return true;
+    };
+    SetSaveCommandHooks(mine);
+    EXPECT_EQ(DocSavePictures(*doc), scSaved);
+    SetSaveCommandHooks(hooks);
+    EXPECT_EQ(asked, 1);
+    for (const char* name : {"Photo07.jpg", "Photo09.jpg", "Photo10.jpg"})
+        EXPECT_EQ(testing_support::ReadFileBytes(dir / name).rfind("\xFF\xD8\xFF", 0), 0u) << name;
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "Photo08.jpg"), "taken");
+    EXPECT_EQ(Options.Internal.SavePict_Index, 11);
+}
+}  // namespace

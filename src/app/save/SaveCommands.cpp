@@ -519,6 +519,65 @@ uint8_t DocSaveSelectionAs(TDoc& doc) {
     return result;
 }
 
+namespace {
+
+std::string& LastPictureFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// One picture under the next automatic name, through the dialog when
+// `ask`; false when cancelled or not written.
+bool SavePictureAs(TDocObject& picture, bool ask, bool single, uint8_t& type, bool& cancelled) {
+    TPictureNaming naming{Options.Internal.SavePict_Template, Options.Internal.SavePict_Index,
+                          Options.Internal.SavePict_Digits};
+    std::string folder = LastPictureFolder().empty() ? GetCurrentFolder() : LastPictureFolder();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::string chosen;
+    for (int tries = 0; tries < 1000; ++tries) {
+        std::string proposed = folder + ProposedPictureName(naming, PictureFileTypeExtension(type));
+        if (ask) {
+            TSaveDialogRequest request;
+            request.Title = "Save Picture As";
+            request.Folder = folder;
+            request.FileName = proposed;
+            request.Format = type;
+            const TSaveCommandHooks& h = Hooks();
+            if (!h.PictureSaveDialog || !h.PictureSaveDialog(request)) {
+                cancelled = true;
+                return false;
+            }
+            proposed = request.FileName;
+            type = uint8_t(std::clamp(request.Format, int32_t(pftBmp), int32_t(pftTiff)));
+        }
+        LearnPictureName(naming, proposed, ask, single);
+        if (ask || !FileExists(proposed)) {
+            chosen = proposed;
+            break;
+        }
+    }
+    Options.Internal.SavePict_Template = naming.Pattern;
+    Options.Internal.SavePict_Index = naming.Index;
+    Options.Internal.SavePict_Digits = naming.Digits;
+    if (chosen.empty()) return false;
+    LastPictureFolder() = FolderOf(chosen);
+    return SavePictureToFile(picture, chosen, type);
+}
+
+}  // namespace
+
+uint8_t DocSavePictures(TDoc& doc) {
+    std::vector<TSelectedObject> objects;
+    if (!SelectedObjects(doc, &objects) || objects.empty()) return scCancelled;
+    uint8_t type = pftPng;
+    bool cancelled = false;
+    if (!SavePictureAs(*objects[0].Object, true, objects.size() == 1, type, cancelled))
+        return cancelled ? scCancelled : scFailed;
+    for (size_t i = 1; i < objects.size(); ++i)
+        if (!SavePictureAs(*objects[i].Object, false, false, type, cancelled)) return scFailed;
+    return scSaved;
+}
+
 uint8_t DocSaveCopyAs(TDoc& doc) {
     PushCurrentDir();
     TSaveDialogRequest request;
