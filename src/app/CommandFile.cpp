@@ -12,6 +12,8 @@
 #include "app/DocDispatcher.h"
 #include "app/HotKeys.h"
 #include "app/MainForm.h"
+#include "app/save/BatchConvForm.h"
+#include "app/save/SaveAsWeb.h"
 #include "app/save/SaveCommands.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -243,6 +245,12 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
     }
     case 123:
         if (dialogs.ExecuteBackupFilesDialog) dialogs.ExecuteBackupFilesDialog();
+        return true;
+    case 230:
+        if (doc) SaveDocAsWebPage(*doc);
+        return true;
+    case 233:
+        BatchConvert();
         return true;
     case 240:
         if (doc && dialogs.ExecuteDocPropertiesDialog) dialogs.ExecuteDocPropertiesDialog(*doc);

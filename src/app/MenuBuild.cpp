@@ -7,6 +7,7 @@
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/MenuWiring.h"
+#include "app/save/SaveAsWeb.h"
 #include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/gdi/DeviceContext.h"
@@ -140,6 +141,7 @@ std::string SaveAsDlgTypeChange(int filterIndex, const std::string& fileName) {
         MixEntropy(uint8_t(v));
         MixEntropy(uint8_t(v >> 8));
     }
+    if (filterIndex == kWebPageSaveFilterIndex) return ChangeFileNameExtension(fileName, "htm");
     if (format < 0 || format >= int32_t(std::size(kExtensions))) return {};
     return ChangeFileNameExtension(fileName, kExtensions[format]);
 }

@@ -16,6 +16,8 @@
 #include "app/RareviVize.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
+#include "app/CommandEditFields.h"
+#include "app/save/SaveAsWeb.h"
 #include "docwindow/DocWindow.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/Paste.h"
@@ -52,7 +54,7 @@ const char* const kOpenDocumentFilter =
 // The formats Save As offers, in the order of their filter indexes.
 const char* const kSaveAsFilter =
     "Rich Text Format (*.rtf)|*.rtf|MS Word DOC (*.doc)|*.doc|MS Word DOCX (*.docx)|*.docx|Encrypted Documents "
-    "(*.cod)|*.cod|Text Files (*.txt)|*.txt";
+    "(*.cod)|*.cod|Text Files (*.txt)|*.txt|Web Page (*.htm; *.html)|*.htm;*.html";
 
 const char* const kProjectFilter = "Document Projects (*.vdpr)|*.vdpr";
 
@@ -124,6 +126,12 @@ void InstallMainFormHooks(TMainForm& main) {
         return true;
     };
     SetCommandHooks(std::move(hooks));
+    SetEditCommandService(3680, [](TDoc* doc) {
+        if (doc) DocSaveSelectionAs(*doc);
+    });
+    SetEditCommandService(3700, [](TDoc* doc) {
+        if (doc) DocSavePictures(*doc);
+    });
 
     // The main window's save dialog, and the captions that follow a new name.
     TSaveCommandHooks save = SetSaveCommandHooks({});
@@ -139,7 +147,23 @@ void InstallMainFormHooks(TMainForm& main) {
         dialog.TypeChanged = SaveAsDlgTypeChange;
         if (!dialog.Execute()) return false;
         request.FileName = dialog.FileName;
-        request.Format = FormatOfSaveFilterIndex(dialog.FilterIndex);
+        request.Format = dialog.FilterIndex == kWebPageSaveFilterIndex ? kWebPageSaveType
+                                                                       : FormatOfSaveFilterIndex(dialog.FilterIndex);
+        return true;
+    };
+    save.PictureSaveDialog = [](TSaveDialogRequest& request) {
+        platform::ui::SaveDialog dialog(nullptr);
+        dialog.Title = request.Title;
+        dialog.InitialDir = request.Folder;
+        dialog.FileName = request.FileName;
+        dialog.DefaultExt = "png";
+        dialog.Filter = "Bitmap (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Windows Metafile (*.wmf)|*.wmf|JPEG "
+                        "(*.jpg)|*.jpg|GIF (*.gif)|*.gif|PNG (*.png)|*.png|TIFF (*.tif)|*.tif";
+        dialog.FilterIndex = request.Format + 1;
+        dialog.Options |= platform::ui::ofPathMustExist;
+        if (!dialog.Execute()) return false;
+        request.FileName = dialog.FileName;
+        request.Format = dialog.FilterIndex - 1;
         return true;
     };
     save.DocRenamed = [](TDoc&) { GetCommandManager().Flags |= cfWindowListStale | cfRecentStale; };

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "app/DocDispatcher.h"
+#include "app/save/SaveAsWeb.h"
+#include "formats/write/PartialSaves.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "foundation/styles/Formats.h"
@@ -397,6 +399,11 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
             format = answer.Format;
             break;
         }
+        // A web page is a copy: the document keeps its own file and format.
+        if (format == kWebPageSaveType) {
+            RememberForPreview(doc, false);
+            return SaveDocAsWebPageTo(doc, target);
+        }
     }
 
     if (!batch && DocConfirmFormatDowngrade(doc, nullptr, format)) {
@@ -453,6 +460,122 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
     if (s.ClipLibraryChanged) s.ClipLibraryChanged();
     if (s.RequestUpdateUI) s.RequestUpdateUI();
     return result;
+}
+
+uint8_t DocSaveSelectionAs(TDoc& doc) {
+    if (!doc.Selection || !HasSelection(doc)) return scCancelled;
+    // One fragment: the pieces of a multiple selection that join make one.
+    TFragment range = doc.Selection->Items(0);
+    for (int32_t i = 1; i < doc.Selection->Count(); ++i) {
+        const TFragment& f = doc.Selection->Items(i);
+        if (CompareDocPos(f.Start, range.End) == 0) range.End = f.End;
+        else if (CompareDocPos(f.End, range.Start) == 0) range.Start = f.Start;
+        else {
+            ShowMessageBox("Currently, a number of non-contiguous fragments are selected in this document. The \"save "
+                           "selection to file\" operation cannot be applied to such a multiple selection.\r\rPlease, "
+                           "select a single fragment and try again.",
+                           mkInformation, mbOK);
+            return scCancelled;
+        }
+    }
+    PushCurrentDir();
+    const int32_t type = SelectionDefaultFormat();
+    TSaveDialogRequest request;
+    request.Title = "Save Selection As";
+    std::string proposed;
+    doc.MakeDefaultName(proposed);
+    request.Folder = Options.LoadSave.UseDocFolder ? GetDefaultDocFolder() : FolderOf(doc.FileName);
+    request.FileName = request.Folder + NameOf(WithExtension(proposed, type));
+    request.Format = type;
+    uint8_t result = scCancelled;
+    for (;;) {
+        TSaveDialogRequest answer = request;
+        if (!RunDialog(answer)) break;
+        request = answer;
+        if (GetDocDispatcher().FindDocByFileName(answer.FileName) ||
+            platform::SameTextNoCaseUtf8(answer.FileName, doc.FileName)) {
+            WarnOpenDocument(answer.FileName);
+            continue;
+        }
+        if (answer.Format == kWebPageSaveType || !IsSaveableFormat(answer.Format)) answer.Format = dfmtRtf;
+        if (DocConfirmFormatDowngrade(doc, &range, answer.Format)) {
+            request.Format = DefaultFormat();
+            request.FileName = WithExtension(answer.FileName, request.Format);
+            continue;
+        }
+        if (answer.Format == dfmtEncrypted) break;  // a password of its own is not asked for here
+        if (SaveRangeToFile(doc, range, answer.FileName, answer.Format)) {
+            Options.Internal.SaveSelAs_DefDocFmt = answer.Format;
+            result = scSaved;
+        } else {
+            result = scFailed;
+        }
+        break;
+    }
+    PopCurrentDir();
+    const TSaveServices& s = SaveServices();
+    if (s.ClipLibraryChanged) s.ClipLibraryChanged();
+    if (s.RequestUpdateUI) s.RequestUpdateUI();
+    return result;
+}
+
+namespace {
+
+std::string& LastPictureFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// One picture under the next automatic name, through the dialog when
+// `ask`; false when cancelled or not written.
+bool SavePictureAs(TDocObject& picture, bool ask, bool single, uint8_t& type, bool& cancelled) {
+    TPictureNaming naming{Options.Internal.SavePict_Template, Options.Internal.SavePict_Index,
+                          Options.Internal.SavePict_Digits};
+    std::string folder = LastPictureFolder().empty() ? GetCurrentFolder() : LastPictureFolder();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::string chosen;
+    for (int tries = 0; tries < 1000; ++tries) {
+        std::string proposed = folder + ProposedPictureName(naming, PictureFileTypeExtension(type));
+        if (ask) {
+            TSaveDialogRequest request;
+            request.Title = "Save Picture As";
+            request.Folder = folder;
+            request.FileName = proposed;
+            request.Format = type;
+            const TSaveCommandHooks& h = Hooks();
+            if (!h.PictureSaveDialog || !h.PictureSaveDialog(request)) {
+                cancelled = true;
+                return false;
+            }
+            proposed = request.FileName;
+            type = uint8_t(std::clamp(request.Format, int32_t(pftBmp), int32_t(pftTiff)));
+        }
+        LearnPictureName(naming, proposed, ask, single);
+        if (ask || !FileExists(proposed)) {
+            chosen = proposed;
+            break;
+        }
+    }
+    Options.Internal.SavePict_Template = naming.Pattern;
+    Options.Internal.SavePict_Index = naming.Index;
+    Options.Internal.SavePict_Digits = naming.Digits;
+    if (chosen.empty()) return false;
+    LastPictureFolder() = FolderOf(chosen);
+    return SavePictureToFile(picture, chosen, type);
+}
+
+}  // namespace
+
+uint8_t DocSavePictures(TDoc& doc) {
+    std::vector<TSelectedObject> objects;
+    if (!SelectedObjects(doc, &objects) || objects.empty()) return scCancelled;
+    uint8_t type = pftPng;
+    bool cancelled = false;
+    if (!SavePictureAs(*objects[0].Object, true, objects.size() == 1, type, cancelled))
+        return cancelled ? scCancelled : scFailed;
+    for (size_t i = 1; i < objects.size(); ++i)
+        if (!SavePictureAs(*objects[i].Object, false, false, type, cancelled)) return scFailed;
+    return scSaved;
 }
 
 uint8_t DocSaveCopyAs(TDoc& doc) {

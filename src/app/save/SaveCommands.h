@@ -32,6 +32,9 @@ struct TSaveDialogRequest {
 struct TSaveCommandHooks {
     // The save dialog; false when cancelled. Empty: every dialog is cancelled.
     std::function<bool(TSaveDialogRequest& request)> SaveDialog;
+    // The picture save dialog (Format: the picture type 0-6, BMP, EMF, WMF,
+    // JPEG, GIF, PNG, TIFF); false when cancelled. Empty: cancelled.
+    std::function<bool(TSaveDialogRequest& request)> PictureSaveDialog;
     // The Document Properties dialog; false when cancelled. Empty: OK.
     std::function<bool(TDoc& doc)> DocPropertiesDialog;
     // The password for an encrypted save: true with the key bytes scrambled
@@ -59,6 +62,15 @@ uint8_t DocSave(TDoc& doc);
 // its own format; `folderPrefix` (when not null) is the folder the dialog
 // proposes.
 uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std::string* folderPrefix = nullptr);
+
+// TDoc::SaveSelectionAs: the selection (one fragment, or pieces that join
+// into one) saved as a document of its own; the document keeps its name.
+uint8_t DocSaveSelectionAs(TDoc& doc);
+
+// TDoc::SavePictures: the first selected picture through the picture
+// dialog, the others under the following numbers of the chosen name
+// (names that exist are passed over). 0 saved, 1 cancelled, 2 failed.
+uint8_t DocSavePictures(TDoc& doc);
 
 // TDoc::SaveCopyAs and TDoc::SaveAsTemplate.
 uint8_t DocSaveCopyAs(TDoc& doc);

@@ -684,6 +684,18 @@ void ResolveLinkedPictures(TDoc& doc) {
     // them; a file waits for the user's word.
     const bool pastedFromWeb = LinkedPictureBase && IsWebAddress(*LinkedPictureBase);
     ResolvePictureFields(doc, pastedFromWeb ? TWebPictures::Fetch : TWebPictures::Leave, true, nullptr);
+    // Links of pasted content point where they pointed on their page.
+    if (!LinkedPictureBase) return;
+    for (const auto& field : doc.FieldTable) {
+        if (!field || field->Kind != fkField || field->Type != ftHyperlink) continue;
+        std::string target, location, tooltip;
+        ParseHyperlinkField(field->Instruction, target, location, tooltip);
+        if (target.empty()) continue;
+        TURLComponents url;
+        std::string absolute;
+        ResolveRelativeUrl(*LinkedPictureBase, target, url, absolute);
+        if (!absolute.empty() && absolute != target) field->Instruction = BuildHyperlinkField(absolute, location, tooltip);
+    }
 }
 
 // --- 9. Note reference styles -------------------------------------------------------------

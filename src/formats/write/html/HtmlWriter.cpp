@@ -603,7 +603,9 @@ void THtmlWriter::FieldMark(const TField& field, bool start, const uint8_t* data
     case fkBookmark:
         if (start) {
             CloseRun();
-            Put("<a name=\"" + HtmlEscapeAttr(CodePageToWide(field.Instruction, CodePage)) + "\"></a>");
+            // Anchors do not nest: inside a link the target is a span of that id.
+            const std::string name = HtmlEscapeAttr(CodePageToWide(field.Instruction, CodePage));
+            Put(InLink && !LinkBroken ? "<span id=\"" + name + "\"></span>" : "<a name=\"" + name + "\"></a>");
         }
         break;
     case fkNoteReference: {

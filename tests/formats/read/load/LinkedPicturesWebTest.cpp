@@ -4,6 +4,7 @@
 // the setting off; content pasted from a web page brings its pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,15 +118,18 @@ TEST(LinkedPictures, PastedFromAWebPageBringsItsPictures) {
     TDoc doc;
     {
         TLinkedPictureBase base(server.Url("/articles/page.html"));
-        ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1 " + Field("../pic.png") + "}", 0));
+        ASSERT_TRUE(rtf_test::LoadBlock(
+            doc, "{\\rtf1 " + Field("../pic.png") + "{\\field{\\*\\fldinst HYPERLINK \"other.html\"}{\\fldrslt l}}}", 0));
     }
     EXPECT_EQ(PicturesShown(doc), 1);
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"/pic.png"});
-    const TField* field = nullptr;
+    std::vector<std::string> instructions;
     for (const auto& f : doc.FieldTable)
-        if (f && f->Kind == fkField) field = f.get();
-    ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->Instruction, "INCLUDEPICTURE \"" + server.Url("/pic.png") + "\"");
+        if (f && f->Kind == fkField) instructions.push_back(f->Instruction);
+    std::sort(instructions.begin(), instructions.end());
+    ASSERT_EQ(instructions.size(), 2u);
+    EXPECT_EQ(instructions[0], "HYPERLINK \"" + server.Url("/articles/other.html") + "\"");
+    EXPECT_EQ(instructions[1], "INCLUDEPICTURE \"" + server.Url("/pic.png") + "\"");
 }
 
 }  // namespace

@@ -1,0 +1,208 @@
+// Save As Web Page: the dialog names and converts the pictures, renames
+// them without clashes, refuses names that are no file names, and its
+// Save writes the page with its pictures; Cancel leaves the options as
+// they were. Save As offers the web page as a copy.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/save/SaveAsWeb.h"
+#include "app/save/SaveCommands.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "formats/write/rtf/RtfWriter.h"
+#include "foundation/graphics/pictures/PngCodec.h"
+#include "foundation/storage/Options.h"
+#include "foundation/text/FileUtils.h"
+#include "foundation/ui/DialogDriver.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/ui/Simulate.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string PictRtf(int w) {
+    const std::string png = EncodePng(platform::Bitmap(w, 2));
+    std::string hex;
+    for (unsigned char c : png) {
+        static const char* digits = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return "{\\pict\\pngblip\\picwgoal" + std::to_string(w * 15) + "\\pichgoal30 " + hex + "}";
+}
+
+class SaveAsWebTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::EnsureManagers();
+        RegisterRtfWriter();
+        saved_ = Options;
+        ASSERT_TRUE(SetTempFolderBase(tmp.str()));
+        Options.SaveAsWeb.SepFldr = true;
+        Options.SaveAsWeb.DefImgFmt = wifPng;
+        doc = std::make_unique<TDoc>(true);
+        ASSERT_TRUE(testing_support::LoadFromMemory(
+            *doc, "{\\rtf1\\ansi One " + PictRtf(3) + " two " + PictRtf(5) + "\\par}"));
+        doc->FileName = (dir / "doc.rtf").string();
+    }
+    void TearDown() override {
+        SetSaveAsWebShownHook({});
+        Options = saved_;
+        ResetTempFolder();
+    }
+    testing_support::TempDir dir, tmp;
+    std::unique_ptr<TDoc> doc;
+
+private:
+    TOptions saved_;
+};
+
+TEST_F(SaveAsWebTest, TheDialogNamesRenamesAndSaves) {
+    testing_support::MessageCatcher catcher;
+    SetSaveAsWebShownHook([&](TSaveAsWebForm& f) {
+        ASSERT_EQ(f.Images.size(), 2u);
+        EXPECT_EQ(f.HTMLFileNameEdt->GetText(), (dir / "doc.htm").string());
+        EXPECT_EQ(f.ImgLstBx->Item(0), "Img00001.png");
+        EXPECT_EQ(f.ImgLstBx->Item(1), "Img00002.png");
+        // No folder parts: refused, nothing changes.
+        f.ImgLstBx->SetItemIndex(0);
+        f.ImgFileNameEdt->SetText("../escape.png");
+        f.ImgFileNameEdtExit();
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_NE(catcher.messages[0].Text.find("could not create file"), std::string::npos);
+        EXPECT_EQ(f.ImgLstBx->Item(0), "Img00001.png");
+        // The second picture's name: the first moves to a new number.
+        f.ImgFileNameEdt->SetText("Img00002");
+        f.ImgFileNameEdtExit();
+        EXPECT_EQ(f.ImgLstBx->Item(0), "Img00002.png");
+        EXPECT_NE(f.ImgLstBx->Item(1), "Img00002.png");
+        f.TitleEdt->SetText("Title </title><script>");
+        forms_testing::AfterShow(f, [&f] { f.Buttons->ButtonsByKind[dbkOK]->Click(); });
+    });
+    EXPECT_EQ(SaveDocAsWebPage(*doc), scSaved);
+    const std::string page = testing_support::ReadFileBytes(dir / "doc.htm");
+    EXPECT_NE(page.find("<title>Title &lt;/title&gt;&lt;script&gt;</title>"), std::string::npos) << page;
+    EXPECT_NE(page.find("src=\"doc_files/Img00002.png\""), std::string::npos) << page;
+    EXPECT_TRUE(fs::exists(dir / "doc_files" / "Img00002.png"));
+    EXPECT_EQ(doc->FileName, (dir / "doc.rtf").string());
+    size_t count = 0;
+    for (const auto& e : fs::directory_iterator(dir / "doc_files")) count += e.is_regular_file();
+    EXPECT_EQ(count, 2u);
+}
+
+TEST_F(SaveAsWebTest, CancelKeepsTheOptions) {
+    SetSaveAsWebShownHook([](TSaveAsWebForm& f) {
+        f.SepFldrChkBx->SetChecked(false);
+        f.DefImgFmtCmbBx->SetItemIndex(wifJpeg);
+        f.DefImgFmtCmbBxClick();
+        forms_testing::AfterShow(f, [&f] { f.Buttons->ButtonsByKind[dbkCancel]->Click(); });
+    });
+    EXPECT_EQ(SaveDocAsWebPage(*doc), scCancelled);
+    EXPECT_TRUE(Options.SaveAsWeb.SepFldr);
+    EXPECT_EQ(Options.SaveAsWeb.DefImgFmt, wifPng);
+    EXPECT_FALSE(fs::exists(dir / "doc.htm"));
+}
+
+TEST_F(SaveAsWebTest, SaveAsOffersAWebPageAsACopy) {
+    TSaveCommandHooks hooks = SetSaveCommandHooks({});
+    TSaveCommandHooks mine = hooks;
+    mine.DocPropertiesDialog = [](TDoc&) { return true; };
+    mine.SaveDialog = [&](TSaveDialogRequest& r) {
+        r.FileName = (dir / "web.htm").string();
+        r.Format = kWebPageSaveType;
+        return true;
+    };
+    SetSaveCommandHooks(mine);
+    doc->Format = dfmtRtf;
+    EXPECT_EQ(DocSaveAs(*doc, doc->FileName, true), scSaved);
+    SetSaveCommandHooks(hooks);
+    EXPECT_TRUE(fs::exists(dir / "web.htm"));
+    EXPECT_TRUE(fs::exists(dir / "web_files" / "Img00001.png"));
+    EXPECT_EQ(doc->FileName, (dir / "doc.rtf").string());
+    EXPECT_EQ(doc->Format, dfmtRtf);
+}
+
+}  // namespace
+
+namespace {
+// A picture of the dialog for a person to look at, on a virtual display.
+TEST_F(SaveAsWebTest, ScreenshotOfTheDialog) {
+    const char* out = std::getenv("VEL_SAVEASWEB_SHOT");
+    if (!out) GTEST_SKIP() << "set VEL_SAVEASWEB_SHOT to a PNG path under xvfb-run";
+    SetSaveAsWebShownHook([&](TSaveAsWebForm& f) {
+        forms_testing::AfterShow(f, [&f, out] {
+            f.SetLeft(0);
+            f.SetTop(0);
+            platform::ui::SaveScreenImage(out, 600, 500);
+            f.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 300);
+    });
+    SaveDocAsWebPage(*doc);
+}
+}  // namespace
+
+namespace {
+// Save Selection As: the selected fragment alone goes into the new file,
+// the document keeps its name; separate fragments are refused.
+TEST_F(SaveAsWebTest, SaveSelectionAsWritesTheFragment) {
+    TSaveCommandHooks hooks = SetSaveCommandHooks({});
+    TSaveCommandHooks mine = hooks;
+    mine.SaveDialog = [&](TSaveDialogRequest& r) {
+        EXPECT_EQ(r.Title, "Save Selection As");
+        r.FileName = (dir / "part.rtf").string();
+        r.Format = dfmtRtf;
+        return true;
+    };
+    SetSaveCommandHooks(mine);
+    doc->FinishInit();
+    doc->Selection->SetSingle(0, 0, 0, 3);
+    EXPECT_EQ(DocSaveSelectionAs(*doc), scSaved);
+    const std::string part = testing_support::ReadFileBytes(dir / "part.rtf");
+    EXPECT_NE(part.find("One"), std::string::npos);
+    EXPECT_EQ(part.find("two"), std::string::npos);
+    EXPECT_EQ(doc->FileName, (dir / "doc.rtf").string());
+    testing_support::MessageCatcher catcher;
+    doc->Selection->SetSingle(0, 0, 0, 1);
+    doc->Selection->Insert(1, TFragment{TDocPos{0, 5, 0, 0}, TDocPos{0, 6, 0, 0}});
+    EXPECT_EQ(DocSaveSelectionAs(*doc), scCancelled);
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_NE(catcher.messages[0].Text.find("non-contiguous"), std::string::npos);
+    SetSaveCommandHooks(hooks);
+}
+}  // namespace
+
+namespace {
+// Saving three selected pictures after choosing Photo07.jpg writes Photo07,
+// then the next numbers, passing over a name that exists.
+TEST_F(SaveAsWebTest, SelectedPicturesTakeTheFollowingNumbers) {
+    doc = std::make_unique<TDoc>(true);
+    ASSERT_TRUE(testing_support::LoadFromMemory(
+        *doc, "{\\rtf1\\ansi " + PictRtf(3) + PictRtf(4) + PictRtf(5) + "\\par}"));
+    doc->FinishInit();
+    doc->Selection->SetSingle(0, 0, 0, 3);
+    testing_support::WriteFileBytes(dir / "Photo08.jpg", "taken");
+    TSaveCommandHooks hooks = SetSaveCommandHooks({});
+    TSaveCommandHooks mine = hooks;
+    int asked = 0;
+    mine.PictureSaveDialog = [&](TSaveDialogRequest& r) {
+        ++asked;
+        EXPECT_EQ(r.Title, "Save Picture As");
+        r.FileName = (dir / "Photo07.jpg").string();
+        r.Format = 3;  // JPEG
+        return true;
+    };
+    SetSaveCommandHooks(mine);
+    EXPECT_EQ(DocSavePictures(*doc), scSaved);
+    SetSaveCommandHooks(hooks);
+    EXPECT_EQ(asked, 1);
+    for (const char* name : {"Photo07.jpg", "Photo09.jpg", "Photo10.jpg"})
+        EXPECT_EQ(testing_support::ReadFileBytes(dir / name).rfind("\xFF\xD8\xFF", 0), 0u) << name;
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "Photo08.jpg"), "taken");
+    EXPECT_EQ(Options.Internal.SavePict_Index, 11);
+}
+}  // namespace
