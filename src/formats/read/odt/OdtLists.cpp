@@ -165,6 +165,8 @@ void TOdtReader::ReadLevelStyles(const TXML& listStyle, TAutoList& list, bool ou
         if (size != NotSet && size < 0)
             size = int32_t(std::clamp<int64_t>(int64_t(-size) * DocDefaultChar[caSize] / 100, 2, 3276));
         ReadListLevelProperties(e->FindChild("style:list-level-properties"), list, index);
+        // A level that shows no label leaves nothing before the text, no tab either.
+        if (level.NumberFormat == 255 && level.LevelText.empty()) level.Follow = lfNothing;
     }
 }
 

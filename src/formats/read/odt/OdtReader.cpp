@@ -16,6 +16,7 @@
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
+#include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/pictures/PictureRegistry.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CodePages.h"
@@ -336,17 +337,42 @@ void TOdtReader::Dispatch(const TXML& n) {
     }
 }
 
+namespace {
+// Symbol faces are written with their glyphs at U+F020..U+F0FF.
+bool IsSymbolCode(char16_t c) { return c >= 0xF020 && c <= 0xF0FF; }
+} // namespace
+
 void TOdtReader::AppendText(std::u16string_view text) {
     if (text.empty()) return;
-    // Soft hyphens are the model's optional hyphens.
+    TPar& par = CurPar();
+    const int32_t font = LastFormat[caFont];
     size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != u'\u00AD') continue;
-        int32_t font = LastFormat[caFont];
-        AppendWideTextToPar(CurPar(), text.substr(start, i - start), font, TextScratch);
-        if (font != LastFormat[caFont]) AppendParagraphTag(CurPar().Content, caFont, LastFormat[caFont]);
-        if (i < text.size()) AppendSpecial(scOptionalHyphen);
-        start = i + 1;
+    while (start < text.size()) {
+        size_t end = start;
+        if (IsSymbolCode(text[start])) {
+            // The face in its symbol character set shows them as its bytes.
+            while (end < text.size() && IsSymbolCode(text[end])) ++end;
+            const int32_t symbol = FontManager && font >= 0
+                                       ? FontManager->FontIndexForCharset(FontManager->FontIdOf(font), 2)
+                                       : -1;
+            if (symbol >= 0 && FontManager->CharsetOf(symbol) == 2) {
+                if (symbol != font) AppendParagraphTag(par.Content, caFont, symbol);
+                for (size_t i = start; i < end; ++i) AppendTextByteToPar(par, uint8_t(text[i] - 0xF000));
+                if (symbol != font) AppendParagraphTag(par.Content, caFont, font);
+            } else {
+                for (size_t i = start; i < end; ++i) AppendUnicodeCharToPar(par, text[i]);
+            }
+        } else if (text[start] == u'\u00AD') {
+            // Soft hyphens are the model's optional hyphens.
+            AppendSpecial(scOptionalHyphen);
+            end = start + 1;
+        } else {
+            while (end < text.size() && text[end] != u'\u00AD' && !IsSymbolCode(text[end])) ++end;
+            int32_t shown = font;
+            AppendWideTextToPar(par, text.substr(start, end - start), shown, TextScratch);
+            if (shown != font) AppendParagraphTag(par.Content, caFont, font);
+        }
+        start = end;
     }
 }
 

@@ -879,3 +879,22 @@ TEST(OdtReader, OutlineStyleNumbersTheHeadingStylesAndChapterFieldsNameThem) {
     EXPECT_EQ(bullet.LevelText, u"\uF0B7");
     EXPECT_NE(bullet.PictureBullet, nullptr);
 }
+
+TEST(OdtReader, SymbolFaceTextAndLabelsThatShowNothing) {
+    TOdf parts;
+    parts.FontDecls = "<style:font-face style:name=\"Symbol\" svg:font-family=\"Symbol\"/>";
+    parts.AutoStyles = TextStyle("T1", "style:font-name=\"Symbol\"");
+    parts.Styles = ParStyle("Standard", "", "") + ParStyle("Heading 1", "", "", "style:default-outline-level=\"1\"") +
+                   "<text:outline-style style:name=\"Outline\"><text:outline-level-style text:level=\"1\" "
+                   "style:num-format=\"\"/></text:outline-style>";
+    parts.Body = P("x<text:span text:style-name=\"T1\">\xEF\x81\xA1\xEF\x81\xA2</text:span>y");
+    auto doc = Load(parts);
+    // U+F061 and U+F062 are the face's bytes "a" and "b" in its symbol set.
+    EXPECT_EQ(MainText(*doc), "xaby");
+    const TPar& par = *doc->Par(0);
+    ASSERT_TRUE(FontManager);
+    EXPECT_EQ(FontManager->CharsetOf(FormatAt(par, 1)[caFont]), 2);
+    EXPECT_NE(FontManager->CharsetOf(FormatAt(par, 3)[caFont]), 2);
+    ASSERT_FALSE(doc->Lists.empty());
+    EXPECT_EQ(doc->Lists[0]->Levels[0].Follow, lfNothing);
+}
