@@ -68,9 +68,9 @@ TEST_F(OdtPeerFiles, TextStructureAndPages) {
         ASSERT_TRUE(rtf_test::LoadBlock(doc, bytes, dfmtOdt));
         const std::string text = Paragraphs(doc, stMain);
         size_t at = 0;
-        for (const char* piece : c.mainText) {
-            const size_t found = text.find(piece, at);
-            EXPECT_NE(found, std::string::npos) << piece << " in " << text.substr(0, 400);
+        for (const char* wanted : c.mainText) {
+            const size_t found = text.find(wanted, at);
+            EXPECT_NE(found, std::string::npos) << wanted << " in " << text.substr(0, 400);
             if (found != std::string::npos) at = found;
         }
         EXPECT_NE(Paragraphs(doc, stFootnotes).find(c.footnotes), std::string::npos) << Paragraphs(doc, stFootnotes);
