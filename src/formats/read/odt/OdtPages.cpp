@@ -252,7 +252,7 @@ void TOdtReader::SectionElement(const TXML& e) {
 
 void TOdtReader::TableElement(const TXML& e) {
     std::u16string name;
-    if (e.GetAttr("table:style-name", name)) {
+    if (TakesSections() && e.GetAttr("table:style-name", name)) {
         const TXML& style = FindAutomatic(*ContentRoot, "style:style", name);
         std::u16string master;
         if (style.GetAttr("style:master-page-name", master) && !master.empty()) PendingMasterPage = master;
