@@ -97,6 +97,9 @@ public:
     void ReadProperties(const TXML& props, TParFormat& pf, TCharFormat& cf);
     int32_t FontOfFaceName(const std::u16string& name);
     const TOdfStyle* FindStyle(const std::vector<TOdfStyle>& list, bool prefix, const std::u16string& name) const;
+    // Once the styles are read, each list's names index its last style of that name.
+    std::unordered_map<const std::vector<TOdfStyle>*, std::unordered_map<std::string, size_t>> StyleIndex;
+    void IndexStyles();
     int32_t ParStyleIndex(const std::u16string& name) const;
     void ShiftTabsByIndent(TParFormat& f);
     void FlushCharFormat();

@@ -256,6 +256,10 @@ const TOdfStyle* TOdtReader::FindStyle(const std::vector<TOdfStyle>& list, bool 
     if (name.empty()) return nullptr;
     std::string id = WideToUtf8(name);
     if (prefix && Story == 3) id = std::string(kHeaderPrefix) + id;
+    if (const auto index = StyleIndex.find(&list); index != StyleIndex.end()) {
+        const auto it = index->second.find(id);
+        return it == index->second.end() ? nullptr : &list[it->second];
+    }
     for (size_t i = list.size(); i-- > 0;)
         if (list[i].Id == id) return &list[i];
     return nullptr;
@@ -423,4 +427,12 @@ void TOdtReader::ReadStyles() {
         }
     }
     ReadOutlineStyle();
+    IndexStyles();
+}
+
+void TOdtReader::IndexStyles() {
+    for (const std::vector<TOdfStyle>* list : {&ParStyles, &TextStyles, &AutoParStyles, &AutoTextStyles}) {
+        auto& index = StyleIndex[list];
+        for (size_t i = 0; i < list->size(); ++i) index[(*list)[i].Id] = i;  // the last of a name wins
+    }
 }
