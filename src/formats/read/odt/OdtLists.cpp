@@ -401,7 +401,7 @@ void TOdtReader::Note(const TXML& note, int noteClass) {
         AppendParagraphTag(last.Content, tkFieldEnd, ReaderFieldMark(Fields, text));
         pars = std::move(scope.Pars);
     }
-    MoveStoryParagraphs(Doc, pars, noteClass == 2 ? stEndnotes : stFootnotes);
+    AddStoryParagraphs(pars, noteClass == 2 ? stEndnotes : stFootnotes);
 }
 
 // ---- Fields -------------------------------------------------------------------

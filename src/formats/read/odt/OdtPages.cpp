@@ -126,6 +126,8 @@ void TOdtReader::ApplyMasterPage(const std::u16string& name, TSection& section) 
 }
 
 void TOdtReader::HeaderFooter(const TXML& element, int32_t slot, TSection& section, const TSection* previous) {
+    // Past the limit a section keeps the headers it continues.
+    if (StoryPars[stHeadersFooters].size() >= size_t(kOdtMaxHeaderParagraphs)) return;
     auto* field = new TField;
     field->Kind = uint8_t(fkHeaderFooter);
     std::vector<std::unique_ptr<TPar>> pars;
@@ -165,7 +167,7 @@ void TOdtReader::HeaderFooter(const TXML& element, int32_t slot, TSection& secti
     Fields.CurPar = savedCur;
     Story = savedStory;
     InParagraph = savedInParagraph;
-    if (!pars.empty()) MoveStoryParagraphs(Doc, pars, stHeadersFooters);
+    if (!pars.empty()) AddStoryParagraphs(pars, stHeadersFooters);
 }
 
 void TOdtReader::ReadColumns(const TXML& props, TSection& section) {

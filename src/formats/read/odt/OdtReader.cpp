@@ -237,6 +237,12 @@ TPar* TOdtReader::PreviousParagraph() {
     return n >= 2 ? Doc.Par(n - 2) : nullptr;
 }
 
+void TOdtReader::AddStoryParagraphs(std::vector<std::unique_ptr<TPar>>& pars, int32_t story) {
+    std::vector<std::unique_ptr<TPar>>& to = StoryPars[story];
+    to.insert(to.end(), std::make_move_iterator(pars.begin()), std::make_move_iterator(pars.end()));
+    pars.clear();
+}
+
 bool TOdtReader::TakesSections() const { return Story == 0 && !List && !Doc.Flag(dfLoadIntoSubStory); }
 
 void TOdtReader::AppendSpecial(uint8_t code) { AppendSpecialChar(CurPar(), code); }
@@ -301,7 +307,9 @@ void TOdtReader::Dispatch(const TXML& n) {
     case TOdfName::Span: Span(n); break;
     case TOdfName::S: {
         std::u16string count;
-        const int32_t spaces = n.GetAttr("text:c", count) ? std::clamp(OdfInteger(count, 0), 0, 10000) : 1;
+        int32_t spaces = n.GetAttr("text:c", count) ? std::clamp(OdfInteger(count, 0), 0, kOdtMaxSpacesAtOnce) : 1;
+        spaces = int32_t(std::min<int64_t>(spaces, SpacesLeft));
+        SpacesLeft -= spaces;
         AppendText(std::u16string(size_t(spaces), u' '));
         break;
     }
@@ -554,6 +562,7 @@ bool TOdtReader::Read() {
         StepReadingProgress(size_t(double(Input.Bytes.size()) * double(done) / double(std::max<size_t>(count, 1))));
     }
     ReadMeta();
+    for (int32_t story : {stFootnotes, stEndnotes, stHeadersFooters}) MoveStoryParagraphs(Doc, StoryPars[story], story);
     FinishSections();
     LinkTocEntries();
     if (ChapterSeen) FixChapterFields();
