@@ -339,7 +339,7 @@ void TOdtReader::ReadNotesConfiguration() {
     }
 }
 
-void TOdtReader::Citation(const TXML& note, bool) {
+void TOdtReader::Citation(const TXML& note) {
     const TXML& c = note.FindChild("text:note-citation");
     std::u16string label;
     if (!c.GetAttr("text:label", label)) {
@@ -364,7 +364,7 @@ void TOdtReader::Note(const TXML& note, int noteClass) {
     AppendParagraphTag(CurPar().Content, tkFieldStart, refMark);
     const bool super = LastFormat[caVertPos] == 1;
     if (!super) AppendParagraphTag(CurPar().Content, caVertPos, 1);
-    Citation(note, false);
+    Citation(note);
     if (!super) AppendParagraphTag(CurPar().Content, caVertPos, LastFormat[caVertPos]);
     AppendParagraphTag(CurPar().Content, tkFieldEnd, refMark);
 

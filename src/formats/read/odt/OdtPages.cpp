@@ -42,8 +42,6 @@ void MakeSectionBreak(TPar& par, const TSection& section) {
 
 } // namespace
 
-void TOdtReader::EndWithSectionBreak(TPar& par, TSection& section) { MakeSectionBreak(par, section); }
-
 void TOdtReader::ChangeMasterPage() {
     const std::u16string name = PendingMasterPage;
     PendingMasterPage.clear();

@@ -152,7 +152,7 @@ public:
     void ReadNotesConfiguration();
     void ReadOutlineStyle();
     void Note(const TXML& note, int noteClass);
-    void Citation(const TXML& note, bool mark);
+    void Citation(const TXML& note);
     void Field(const TXML& element, TOdfName name);
     void CloseFieldAt(TField* field, TPar* startPar, int32_t startPlain);
     std::string DateStyleToFormat(const std::u16string& name) const;
@@ -171,7 +171,6 @@ public:
     void ReadColumns(const TXML& props, TSection& section);
     void SectionElement(const TXML& section);
     void TableElement(const TXML& table);
-    void EndWithSectionBreak(TPar& par, TSection& section);
     void FinishSections();
 };
 
