@@ -165,6 +165,8 @@ void TOdtReader::ReadLevelStyles(const TXML& listStyle, TAutoList& list, bool ou
         if (size != NotSet && size < 0)
             size = int32_t(std::clamp<int64_t>(int64_t(-size) * DocDefaultChar[caSize] / 100, 2, 3276));
         ReadListLevelProperties(e->FindChild("style:list-level-properties"), list, index);
+        // A level that shows no label leaves nothing before the text, no tab either.
+        if (level.NumberFormat == 255 && level.LevelText.empty()) level.Follow = lfNothing;
     }
 }
 
@@ -337,7 +339,7 @@ void TOdtReader::ReadNotesConfiguration() {
     }
 }
 
-void TOdtReader::Citation(const TXML& note, bool) {
+void TOdtReader::Citation(const TXML& note) {
     const TXML& c = note.FindChild("text:note-citation");
     std::u16string label;
     if (!c.GetAttr("text:label", label)) {
@@ -362,7 +364,7 @@ void TOdtReader::Note(const TXML& note, int noteClass) {
     AppendParagraphTag(CurPar().Content, tkFieldStart, refMark);
     const bool super = LastFormat[caVertPos] == 1;
     if (!super) AppendParagraphTag(CurPar().Content, caVertPos, 1);
-    Citation(note, false);
+    Citation(note);
     if (!super) AppendParagraphTag(CurPar().Content, caVertPos, LastFormat[caVertPos]);
     AppendParagraphTag(CurPar().Content, tkFieldEnd, refMark);
 
@@ -399,7 +401,7 @@ void TOdtReader::Note(const TXML& note, int noteClass) {
         AppendParagraphTag(last.Content, tkFieldEnd, ReaderFieldMark(Fields, text));
         pars = std::move(scope.Pars);
     }
-    MoveStoryParagraphs(Doc, pars, noteClass == 2 ? stEndnotes : stFootnotes);
+    AddStoryParagraphs(pars, noteClass == 2 ? stEndnotes : stFootnotes);
 }
 
 // ---- Fields -------------------------------------------------------------------

@@ -42,8 +42,6 @@ void MakeSectionBreak(TPar& par, const TSection& section) {
 
 } // namespace
 
-void TOdtReader::EndWithSectionBreak(TPar& par, TSection& section) { MakeSectionBreak(par, section); }
-
 void TOdtReader::ChangeMasterPage() {
     const std::u16string name = PendingMasterPage;
     PendingMasterPage.clear();
@@ -126,6 +124,8 @@ void TOdtReader::ApplyMasterPage(const std::u16string& name, TSection& section) 
 }
 
 void TOdtReader::HeaderFooter(const TXML& element, int32_t slot, TSection& section, const TSection* previous) {
+    // Past the limit a section keeps the headers it continues.
+    if (StoryPars[stHeadersFooters].size() >= size_t(kOdtMaxHeaderParagraphs)) return;
     auto* field = new TField;
     field->Kind = uint8_t(fkHeaderFooter);
     std::vector<std::unique_ptr<TPar>> pars;
@@ -165,7 +165,7 @@ void TOdtReader::HeaderFooter(const TXML& element, int32_t slot, TSection& secti
     Fields.CurPar = savedCur;
     Story = savedStory;
     InParagraph = savedInParagraph;
-    if (!pars.empty()) MoveStoryParagraphs(Doc, pars, stHeadersFooters);
+    if (!pars.empty()) AddStoryParagraphs(pars, stHeadersFooters);
 }
 
 void TOdtReader::ReadColumns(const TXML& props, TSection& section) {
@@ -252,7 +252,7 @@ void TOdtReader::SectionElement(const TXML& e) {
 
 void TOdtReader::TableElement(const TXML& e) {
     std::u16string name;
-    if (e.GetAttr("table:style-name", name)) {
+    if (TakesSections() && e.GetAttr("table:style-name", name)) {
         const TXML& style = FindAutomatic(*ContentRoot, "style:style", name);
         std::u16string master;
         if (style.GetAttr("style:master-page-name", master) && !master.empty()) PendingMasterPage = master;

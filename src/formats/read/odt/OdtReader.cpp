@@ -16,6 +16,7 @@
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
+#include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/pictures/PictureRegistry.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CodePages.h"
@@ -236,6 +237,12 @@ TPar* TOdtReader::PreviousParagraph() {
     return n >= 2 ? Doc.Par(n - 2) : nullptr;
 }
 
+void TOdtReader::AddStoryParagraphs(std::vector<std::unique_ptr<TPar>>& pars, int32_t story) {
+    std::vector<std::unique_ptr<TPar>>& to = StoryPars[story];
+    to.insert(to.end(), std::make_move_iterator(pars.begin()), std::make_move_iterator(pars.end()));
+    pars.clear();
+}
+
 bool TOdtReader::TakesSections() const { return Story == 0 && !List && !Doc.Flag(dfLoadIntoSubStory); }
 
 void TOdtReader::AppendSpecial(uint8_t code) { AppendSpecialChar(CurPar(), code); }
@@ -300,7 +307,9 @@ void TOdtReader::Dispatch(const TXML& n) {
     case TOdfName::Span: Span(n); break;
     case TOdfName::S: {
         std::u16string count;
-        const int32_t spaces = n.GetAttr("text:c", count) ? std::clamp(OdfInteger(count, 0), 0, 10000) : 1;
+        int32_t spaces = n.GetAttr("text:c", count) ? std::clamp(OdfInteger(count, 0), 0, kOdtMaxSpacesAtOnce) : 1;
+        spaces = int32_t(std::min<int64_t>(spaces, SpacesLeft));
+        SpacesLeft -= spaces;
         AppendText(std::u16string(size_t(spaces), u' '));
         break;
     }
@@ -336,17 +345,42 @@ void TOdtReader::Dispatch(const TXML& n) {
     }
 }
 
+namespace {
+// Symbol faces are written with their glyphs at U+F020..U+F0FF.
+bool IsSymbolCode(char16_t c) { return c >= 0xF020 && c <= 0xF0FF; }
+} // namespace
+
 void TOdtReader::AppendText(std::u16string_view text) {
     if (text.empty()) return;
-    // Soft hyphens are the model's optional hyphens.
+    TPar& par = CurPar();
+    const int32_t font = LastFormat[caFont];
     size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != u'\u00AD') continue;
-        int32_t font = LastFormat[caFont];
-        AppendWideTextToPar(CurPar(), text.substr(start, i - start), font, TextScratch);
-        if (font != LastFormat[caFont]) AppendParagraphTag(CurPar().Content, caFont, LastFormat[caFont]);
-        if (i < text.size()) AppendSpecial(scOptionalHyphen);
-        start = i + 1;
+    while (start < text.size()) {
+        size_t end = start;
+        if (IsSymbolCode(text[start])) {
+            // The face in its symbol character set shows them as its bytes.
+            while (end < text.size() && IsSymbolCode(text[end])) ++end;
+            const int32_t symbol = FontManager && font >= 0
+                                       ? FontManager->FontIndexForCharset(FontManager->FontIdOf(font), 2)
+                                       : -1;
+            if (symbol >= 0 && FontManager->CharsetOf(symbol) == 2) {
+                if (symbol != font) AppendParagraphTag(par.Content, caFont, symbol);
+                for (size_t i = start; i < end; ++i) AppendTextByteToPar(par, uint8_t(text[i] - 0xF000));
+                if (symbol != font) AppendParagraphTag(par.Content, caFont, font);
+            } else {
+                for (size_t i = start; i < end; ++i) AppendUnicodeCharToPar(par, text[i]);
+            }
+        } else if (text[start] == u'\u00AD') {
+            // Soft hyphens are the model's optional hyphens.
+            AppendSpecial(scOptionalHyphen);
+            end = start + 1;
+        } else {
+            while (end < text.size() && text[end] != u'\u00AD' && !IsSymbolCode(text[end])) ++end;
+            int32_t shown = font;
+            AppendWideTextToPar(par, text.substr(start, end - start), shown, TextScratch);
+            if (shown != font) AppendParagraphTag(par.Content, caFont, font);
+        }
+        start = end;
     }
 }
 
@@ -528,6 +562,7 @@ bool TOdtReader::Read() {
         StepReadingProgress(size_t(double(Input.Bytes.size()) * double(done) / double(std::max<size_t>(count, 1))));
     }
     ReadMeta();
+    for (int32_t story : {stFootnotes, stEndnotes, stHeadersFooters}) MoveStoryParagraphs(Doc, StoryPars[story], story);
     FinishSections();
     LinkTocEntries();
     if (ChapterSeen) FixChapterFields();

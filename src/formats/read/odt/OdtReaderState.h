@@ -28,6 +28,13 @@ inline constexpr size_t kOdtMaxStyles = 4000;
 inline constexpr size_t kOdtMaxLists = 4000;
 inline constexpr size_t kOdtMaxObjects = 100000;
 inline constexpr size_t kOdtMaxSections = 4000;
+// What repeated content may add in one load: spaces written for "text:s"
+// counts, and paragraphs of headers and footers (a master page's header is
+// read again for every section that uses it). Past these a file asks for
+// more than any document holds, and the rest is left out.
+inline constexpr int64_t kOdtMaxExpandedSpaces = 1 << 24;
+inline constexpr int32_t kOdtMaxSpacesAtOnce = 1024;
+inline constexpr int32_t kOdtMaxHeaderParagraphs = 100000;
 // Lengths past any page are cut to the largest ones word processors take.
 inline constexpr int32_t kOdtMaxTwips = 31680;
 
@@ -84,6 +91,12 @@ public:
     TPar* PreviousParagraph();
     bool TakesSections() const;  // main text of a document that is not loaded into a note or header
     TWideTextScratch TextScratch;
+    // Notes, headers and footers as read, by story; they join the document
+    // once the main text is read, so that no main paragraph is inserted in
+    // front of them.
+    std::vector<std::unique_ptr<TPar>> StoryPars[4];
+    void AddStoryParagraphs(std::vector<std::unique_ptr<TPar>>& pars, int32_t story);
+    int64_t SpacesLeft = kOdtMaxExpandedSpaces;
 
     // ---- Formats and styles ----
     TCharFormat CurFormat{}, ParBaseFormat{}, LastFormat{};
@@ -97,6 +110,9 @@ public:
     void ReadProperties(const TXML& props, TParFormat& pf, TCharFormat& cf);
     int32_t FontOfFaceName(const std::u16string& name);
     const TOdfStyle* FindStyle(const std::vector<TOdfStyle>& list, bool prefix, const std::u16string& name) const;
+    // Once the styles are read, each list's names index its last style of that name.
+    std::unordered_map<const std::vector<TOdfStyle>*, std::unordered_map<std::string, size_t>> StyleIndex;
+    void IndexStyles();
     int32_t ParStyleIndex(const std::u16string& name) const;
     void ShiftTabsByIndent(TParFormat& f);
     void FlushCharFormat();
@@ -136,7 +152,7 @@ public:
     void ReadNotesConfiguration();
     void ReadOutlineStyle();
     void Note(const TXML& note, int noteClass);
-    void Citation(const TXML& note, bool mark);
+    void Citation(const TXML& note);
     void Field(const TXML& element, TOdfName name);
     void CloseFieldAt(TField* field, TPar* startPar, int32_t startPlain);
     std::string DateStyleToFormat(const std::u16string& name) const;
@@ -155,7 +171,6 @@ public:
     void ReadColumns(const TXML& props, TSection& section);
     void SectionElement(const TXML& section);
     void TableElement(const TXML& table);
-    void EndWithSectionBreak(TPar& par, TSection& section);
     void FinishSections();
 };
 

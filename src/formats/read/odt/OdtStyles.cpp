@@ -71,9 +71,11 @@ int32_t Underline(std::u16string_view style, bool bold, bool dbl, bool words) {
 int32_t TOdtReader::FontOfFaceName(const std::u16string& name) {
     if (!FontManager || name.empty()) return NotSet;
     std::u16string family;
+    int32_t charset = 1;
     for (const TXML* root : {ContentRoot, StylesRoot}) {
         const TXML& face = root->FindChild("office:font-face-decls").FindChildWithAttr("style:font-face", "style:name", name);
         if (face.IsEmpty()) continue;
+        if (face.Attr("style:font-charset") == u"x-symbol") charset = 2;
         std::u16string list = face.Attr("svg:font-family");
         list.erase(std::remove(list.begin(), list.end(), u'\''), list.end());
         family = list.substr(0, list.find(u','));
@@ -82,7 +84,7 @@ int32_t TOdtReader::FontOfFaceName(const std::u16string& name) {
         break;
     }
     if (family.empty()) family = name;
-    const int32_t index = FontManager->FontIndex(WideToUtf8(family), 1, false);
+    const int32_t index = FontManager->FontIndex(WideToUtf8(family), charset, false);
     return index < 0 ? NotSet : index;
 }
 
@@ -254,6 +256,10 @@ const TOdfStyle* TOdtReader::FindStyle(const std::vector<TOdfStyle>& list, bool 
     if (name.empty()) return nullptr;
     std::string id = WideToUtf8(name);
     if (prefix && Story == 3) id = std::string(kHeaderPrefix) + id;
+    if (const auto index = StyleIndex.find(&list); index != StyleIndex.end()) {
+        const auto it = index->second.find(id);
+        return it == index->second.end() ? nullptr : &list[it->second];
+    }
     for (size_t i = list.size(); i-- > 0;)
         if (list[i].Id == id) return &list[i];
     return nullptr;
@@ -421,4 +427,12 @@ void TOdtReader::ReadStyles() {
         }
     }
     ReadOutlineStyle();
+    IndexStyles();
+}
+
+void TOdtReader::IndexStyles() {
+    for (const std::vector<TOdfStyle>* list : {&ParStyles, &TextStyles, &AutoParStyles, &AutoTextStyles}) {
+        auto& index = StyleIndex[list];
+        for (size_t i = 0; i < list->size(); ++i) index[(*list)[i].Id] = i;  // the last of a name wins
+    }
 }

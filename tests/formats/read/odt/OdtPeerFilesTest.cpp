@@ -2,12 +2,15 @@
 // their text, structure and page count as that program prints them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "document/layout/LineBreaker.h"
 #include "document/layout/Pagination.h"
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
+#include "document/model/Field.h"
 #include "document/model/ParLayoutLink.h"
 #include "document/model/Section.h"
 #include "formats/read/DocLoad.h"
@@ -68,9 +71,9 @@ TEST_F(OdtPeerFiles, TextStructureAndPages) {
         ASSERT_TRUE(rtf_test::LoadBlock(doc, bytes, dfmtOdt));
         const std::string text = Paragraphs(doc, stMain);
         size_t at = 0;
-        for (const char* piece : c.mainText) {
-            const size_t found = text.find(piece, at);
-            EXPECT_NE(found, std::string::npos) << piece << " in " << text.substr(0, 400);
+        for (const char* wanted : c.mainText) {
+            const size_t found = text.find(wanted, at);
+            EXPECT_NE(found, std::string::npos) << wanted << " in " << text.substr(0, 400);
             if (found != std::string::npos) at = found;
         }
         EXPECT_NE(Paragraphs(doc, stFootnotes).find(c.footnotes), std::string::npos) << Paragraphs(doc, stFootnotes);
@@ -83,4 +86,23 @@ TEST_F(OdtPeerFiles, TextStructureAndPages) {
         Paginate(doc, 0, PaginateToEnd, 0);
         EXPECT_EQ(doc.Pages.size(), c.pages);
     }
+}
+
+TEST_F(OdtPeerFiles, FieldsOfATableOfContentsAndTheText) {
+    TDoc doc;
+    ASSERT_TRUE(rtf_test::LoadBlock(
+        doc, testing_support::ReadFileBytes(testing_support::FixturePath("odt/peer-fields.odt")), dfmtOdt));
+    std::vector<std::string> names;
+    for (const auto& f : doc.FieldTable)
+        if (f->Kind == fkField) names.push_back(f->Instruction.substr(0, f->Instruction.find(' ')));
+    for (const char* wanted : {"TOC", "PAGE", "NUMPAGES", "DATE", "HYPERLINK"})
+        EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+    for (const auto& f : doc.FieldTable)
+        if (f->Kind == fkField && f->Instruction.rfind("DATE", 0) == 0) EXPECT_EQ(f->Instruction, "DATE \\@ \"dd.MM.yyyy\"");
+    const std::string text = Paragraphs(doc, stMain);
+    EXPECT_NE(text.find("Contents|Alpha"), std::string::npos) << text;
+    EXPECT_NE(text.find("More text with a link.|"), std::string::npos) << text;
+    doc.UpdateSections();
+    Paginate(doc, 0, PaginateToEnd, 0);
+    EXPECT_EQ(doc.Pages.size(), 1u);  // as the other program prints it
 }

@@ -132,11 +132,12 @@ TEST(OdtReader, TextOfTheBody) {
     struct Case {
         const char* name;
         std::string body;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
         {"paragraphs and headings", P("one") + "<text:h text:outline-level=\"1\">two</text:h>", "one|two"},
         {"spaces", P("a<text:s text:c=\"3\"/>b<text:s/>c<text:s text:c=\"-2\"/>d"), "a   b cd"},
+        {"a huge space count", P("a<text:s text:c=\"99999999999\"/>b"), "a" + std::string(1024, ' ') + "b"},
         {"tab and line break", P("a<text:tab/>b<text:line-break/>c"), "a<9>b<7>c"},
         {"soft hyphen, dashes and no-break space", P("a\xC2\xAD" "b\xE2\x80\x93" "c\xC2\xA0" "d"), "a<16>b<15>c<12>d"},
         {"outside the code page", P("x\xF0\x9F\x98\x80"), "x<18><18>"},
@@ -878,4 +879,41 @@ TEST(OdtReader, OutlineStyleNumbersTheHeadingStylesAndChapterFieldsNameThem) {
     EXPECT_EQ(bullet.NumberFormat, 23);
     EXPECT_EQ(bullet.LevelText, u"\uF0B7");
     EXPECT_NE(bullet.PictureBullet, nullptr);
+}
+
+TEST(OdtReader, SymbolFaceTextAndLabelsThatShowNothing) {
+    TOdf parts;
+    parts.FontDecls = "<style:font-face style:name=\"Symbol\" svg:font-family=\"Symbol\"/>";
+    parts.AutoStyles = TextStyle("T1", "style:font-name=\"Symbol\"");
+    parts.Styles = ParStyle("Standard", "", "") + ParStyle("Heading 1", "", "", "style:default-outline-level=\"1\"") +
+                   "<text:outline-style style:name=\"Outline\"><text:outline-level-style text:level=\"1\" "
+                   "style:num-format=\"\"/></text:outline-style>";
+    parts.Body = P("x<text:span text:style-name=\"T1\">\xEF\x81\xA1\xEF\x81\xA2</text:span>y");
+    auto doc = Load(parts);
+    // U+F061 and U+F062 are the face's bytes "a" and "b" in its symbol set.
+    EXPECT_EQ(MainText(*doc), "xaby");
+    const TPar& par = *doc->Par(0);
+    ASSERT_TRUE(FontManager);
+    EXPECT_EQ(FontManager->CharsetOf(FormatAt(par, 1)[caFont]), 2);
+    EXPECT_NE(FontManager->CharsetOf(FormatAt(par, 3)[caFont]), 2);
+    ASSERT_FALSE(doc->Lists.empty());
+    EXPECT_EQ(doc->Lists[0]->Levels[0].Follow, lfNothing);
+}
+
+TEST(OdtReader, HeadersReadForEverySectionStayWithinTheLimit) {
+    // Two master pages with long headers, taken turn about by 400
+    // paragraphs: each section would read its header again.
+    TOdf parts;
+    std::string header = "<style:header>";
+    for (int i = 0; i < 2000; ++i) header += P("header line");
+    header += "</style:header>";
+    MasterAndLayout(parts, "MA", "", header);
+    MasterAndLayout(parts, "MB", "", header);
+    parts.Styles = ParStyle("Standard", "", "") + ParStyle("A", "", "", "style:master-page-name=\"MA\"") +
+                   ParStyle("B", "", "", "style:master-page-name=\"MB\"");
+    for (int i = 0; i < 400; ++i) parts.Body += P("x", i % 2 ? "A" : "B");
+    auto doc = Load(parts);
+    EXPECT_EQ(doc->StoryParCount[stMain], 400);
+    EXPECT_LE(doc->StoryParCount[stHeadersFooters], 100000 + 2000);
+    EXPECT_GE(doc->StoryParCount[stHeadersFooters], 100000);
 }
