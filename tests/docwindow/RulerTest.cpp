@@ -1,5 +1,6 @@
 // The rulers: what they take from a laid-out document, when they repaint,
 // and the pixels they paint.
+#include <algorithm>
 #include <functional>
 
 #include "DocWindowFixture.h"
@@ -310,6 +311,35 @@ TEST_F(RulerTest, TheVerticalRulerAndDraftViewShowTheirOwnBands) {
         DeviceContext dc(bmp);
         ruler.Draw(dc, s, 0, 0);
         EXPECT_EQ(dc.GetPixel(c.x, c.y) & 0xFFFFFF, c.expected) << c.what << " at " << c.x << "," << c.y;
+    }
+}
+
+// The scale runs over the whole page; a ruler much shorter than the page
+// shows the same pixels as a long one over the part they share, the
+// numbers and ticks cut by its end included, wherever that end falls.
+TEST_F(RulerTest, AShortRulerShowsTheSamePixelsAsALongOneWhereTheyMeet) {
+    TDocForm& f = Open(ThreeParagraphs(), 1000, 500);
+    for (bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical);
+        TRuler& ruler = vertical ? *f.VerRuler : *f.Ruler;
+        TRulerSnapshot s = LetterPage();
+        // the page starts well before the ruler and ends well after it
+        s.PageRect = Rect{-300, -400, 516, 656};
+        auto draw = [&](int32_t length) {
+            ruler.SetBounds(0, 0, vertical ? 24 : length, vertical ? length : 24);
+            Bitmap bmp(ruler.Width(), ruler.Height());
+            DeviceContext dc(bmp);
+            ruler.Draw(dc, s, 0, 0);
+            std::vector<ColorRef> pixels;
+            for (int32_t a = 0; a < length; ++a)
+                for (int32_t b = 0; b < 24; ++b) pixels.push_back(vertical ? dc.GetPixel(b, a) : dc.GetPixel(a, b));
+            return pixels;
+        };
+        const std::vector<ColorRef> whole = draw(1400);
+        for (int32_t length = 200; length < 300; length += 3) {
+            const std::vector<ColorRef> part = draw(length);
+            ASSERT_TRUE(std::equal(part.begin(), part.end(), whole.begin())) << "a ruler of " << length;
+        }
     }
 }
 
