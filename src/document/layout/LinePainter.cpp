@@ -340,7 +340,9 @@ void TPainter::PaintNeighbours(const TLineBand& band) {
     };
     if (index > 0) {
         TLine* previous = lines[index - 1];
-        if (sameBand(previous) && (previous->Overhangs || s_.View.MarkMisspellings)) paint(*previous);
+        // Its text stays inside its own band unless it overhangs; a zigzag
+        // under it may reach down into this one.
+        if (sameBand(previous) && (previous->Overhangs || ShowsMisspellings(s_, *previous))) paint(*previous);
     }
     for (size_t j = 1; j <= 2 && index + j < lines.size(); ++j) {
         TLine* next = lines[index + j];
