@@ -245,6 +245,9 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
     if (!direct) {
         dc->SelectClipRegion(nullptr);
         dc->FillRect(Rect{0, 0, copyW, copyH}, platform::SolidBrush(s_.PageBackground));
+        // Only the band is copied out: the lines painted around this one,
+        // and this one's own ink beyond the band, need not be drawn further.
+        dc->IntersectClipRect(Rect{0, 0, copyW, copyH});
     }
     PaintFieldShading(s_);
     PaintHighlight(s_);
