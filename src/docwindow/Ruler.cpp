@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,19 @@ void TRuler::UpdateFromDocument() {
     if (painted_ && SameSnapshot(fresh, shown_, vertical_)) {
         shown_ = fresh;  // what this orientation does not show may still move
         return;
+    }
+    if (painted_ && vertical_) {
+        // The view scrolled and nothing else changed: everything on the
+        // vertical ruler moves with the page, so its pixels move along and
+        // only what the move uncovers is painted.
+        TRulerSnapshot unscrolled = fresh;
+        unscrolled.ScrollY = shown_.ScrollY;
+        const int64_t dy = int64_t(shown_.ScrollY) - fresh.ScrollY;
+        if (dy != 0 && std::abs(dy) < Height() / 2 && SameSnapshot(unscrolled, shown_, true)) {
+            shown_ = fresh;
+            ScrollRect(0, int32_t(dy), Rect{0, 0, Width(), Height()});
+            return;
+        }
     }
     PaintSnapshot(fresh);
 }

@@ -2,6 +2,7 @@
 // and the pixels they paint.
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "DocWindowFixture.h"
 #include "docwindow/Ruler.h"
@@ -341,6 +342,36 @@ TEST_F(RulerTest, AShortRulerShowsTheSamePixelsAsALongOneWhereTheyMeet) {
             ASSERT_TRUE(std::equal(part.begin(), part.end(), whole.begin())) << "a ruler of " << length;
         }
     }
+}
+
+// Scrolling the view moves the vertical ruler's pixels with the page
+// instead of painting it again; what it shows is what painting it afresh shows.
+TEST_F(RulerTest, TheVerticalRulerMovesWithTheViewAndShowsWhatAFreshPaintShows) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
+    for (int i = 0; i < 80; ++i) rtf += "The ferry left the harbour a little after seven.\\par ";
+    TDocForm& f = Open(rtf + "}", 900, 500);
+    TRuler& ruler = *f.VerRuler;
+    platform::ui::PumpEvents(10);
+    ASSERT_FALSE(CaptureShown(ruler).IsEmpty()) << "the screen shows the vertical ruler";
+    const int32_t paints = ruler.PaintCount();
+    for (int32_t step : {7, 18, 40, -25, 3, 90}) {
+        SCOPED_TRACE(step);
+        const int32_t before = doc().ScrollOrigin[1];
+        doc().ScrollTo(Point{doc().ScrollOrigin[0], before + step});
+        platform::ui::PumpEvents(10);
+        ASSERT_EQ(doc().ScrollOrigin[1], before + step);
+        Bitmap shown = CaptureShown(ruler);
+        ruler.Invalidate();
+        platform::ui::PumpEvents(10);
+        Bitmap fresh = CaptureShown(ruler);
+        ASSERT_EQ(shown.Height(), fresh.Height());
+        DeviceContext a(shown), b(fresh);
+        int differ = 0;
+        for (int y = 0; y < shown.Height(); ++y)
+            for (int x = 0; x < shown.Width(); ++x) differ += a.GetPixel(x, y) != b.GetPixel(x, y);
+        EXPECT_EQ(differ, 0) << "pixels that differ from a fresh paint";
+    }
+    EXPECT_EQ(ruler.PaintCount(), paints) << "the ruler was painted again as a whole";
 }
 
 TEST_F(RulerTest, TheTabSelectorOfEveryHorizontalRulerShowsTheNewTabType) {
