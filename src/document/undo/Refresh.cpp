@@ -155,7 +155,9 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
     // that a key in a long paragraph does not measure all of it again. The
     // tags are normalised first; should that change the bytes of the kept
     // lines, the whole paragraph is broken again.
-    size_t keep = whole ? 0 : size_t(std::clamp(first - 2, 0, int32_t(oldLines.size())));
+    // A list paragraph's first line shows its label, which the numbering
+    // may have changed with the edit: such a paragraph is broken whole.
+    size_t keep = whole || par.Format[paList] != 0 ? 0 : size_t(std::clamp(first - 2, 0, int32_t(oldLines.size())));
     const int32_t keptBytes = keep > 0 ? oldLines[keep - 1]->StartByte + oldLines[keep - 1]->ByteCount : 0;
     std::vector<uint8_t> keptContent;
     if (keep > 0 && keptBytes <= par.Content.Size) keptContent.assign(par.Content.Data, par.Content.Data + keptBytes);
