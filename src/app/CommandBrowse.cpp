@@ -200,8 +200,8 @@ bool BrowsePage(TDoc& doc, bool forward) {
     if (doc.Pages[size_t(page)]->BodyLines.empty()) page = std::clamp(page + (forward ? 1 : -1), 0, last);
     const TPage& target = *doc.Pages[size_t(page)];
     if (doc.Form) doc.ScrollTo(platform::Point{doc.ScrollOrigin[0], target.Rect.top - 10});
-    if (target.BodyLines.empty() || doc.EditedHeaderFooter) return page != current;
-    const TLine& first = *target.BodyLines.front();
+    if (!target.FirstBodyLine() || doc.EditedHeaderFooter) return page != current;
+    const TLine& first = *target.FirstBodyLine();
     GoTo(doc, first.Par->Index, first.Start, scfCollapse, 0);
     return page != current;
 }
@@ -211,10 +211,10 @@ bool BrowsePage(TDoc& doc, bool forward) {
 bool SelectCurrentPage(TDoc& doc) {
     const TDocPos pos = HasSingleSelection(doc) ? doc.Selection->Items(0).Start : doc.Caret;
     const int32_t page = PageOfPosition(doc, pos);
-    if (page < 0 || doc.Pages[size_t(page)]->BodyLines.empty()) return false;
+    if (page < 0 || !doc.Pages[size_t(page)]->FirstBodyLine()) return false;
     const TPage& p = *doc.Pages[size_t(page)];
-    const TLine& first = *p.BodyLines.front();
-    const TLine& lastLine = *p.BodyLines.back();
+    const TLine& first = *p.FirstBodyLine();
+    const TLine& lastLine = *p.LastBodyLine();
     doc.Selection->Reset();
     doc.Selection->SetSingle(first.Par->Index, first.Start, lastLine.Par->Index, lastLine.Start + lastLine.Count);
     doc.Caret = At(lastLine.Par->Index, lastLine.Start + lastLine.Count);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,19 @@ void TRuler::UpdateFromDocument() {
         shown_ = fresh;  // what this orientation does not show may still move
         return;
     }
+    if (painted_ && vertical_) {
+        // The view scrolled and nothing else changed: everything on the
+        // vertical ruler moves with the page, so its pixels move along and
+        // only what the move uncovers is painted.
+        TRulerSnapshot unscrolled = fresh;
+        unscrolled.ScrollY = shown_.ScrollY;
+        const int64_t dy = int64_t(shown_.ScrollY) - fresh.ScrollY;
+        if (dy != 0 && std::abs(dy) < Height() / 2 && SameSnapshot(unscrolled, shown_, true)) {
+            shown_ = fresh;
+            ScrollRect(0, int32_t(dy), Rect{0, 0, Width(), Height()});
+            return;
+        }
+    }
     PaintSnapshot(fresh);
 }
 
@@ -442,13 +456,19 @@ void TRuler::Draw(DeviceContext& dc, const TRulerSnapshot& s, int32_t originX, i
     const int32_t across0 = vertical_ ? g.PageBand.left : g.PageBand.top;
     const int32_t across1 = vertical_ ? g.PageBand.right : g.PageBand.bottom;
     const int32_t mid = (across0 + across1) / 2;
+    // The scale runs over the whole page, most of which may lie beyond the
+    // ruler's ends; what would be clipped away is not drawn at all.
+    const int32_t along = vertical_ ? H : W;
+    constexpr int32_t kLabelReach = 64;  // more than half of any label's extent
     auto label = [&](int32_t at, int32_t number) {
+        if (at < -kLabelReach || at > along + kLabelReach) return;
         const std::string n = std::to_string(number);
         const Size ext = dc.TextExtent(n);
         if (vertical_) dc.TextOut(mid - ext.cx / 2, at - ext.cy / 2, n);
         else dc.TextOut(at - ext.cx / 2, mid - ext.cy / 2 + 1, n);
     };
     auto tick = [&](int32_t at, int32_t len) {
+        if (at < 0 || at >= along) return;
         if (vertical_) Fill(dc, Rect{mid - len / 2, at, mid - len / 2 + len, at + 1}, text);
         else Fill(dc, Rect{at, mid - len / 2, at + 1, mid - len / 2 + len}, text);
     };

@@ -1,6 +1,8 @@
 // The rulers: what they take from a laid-out document, when they repaint,
 // and the pixels they paint.
+#include <algorithm>
 #include <functional>
+#include <string>
 
 #include "DocWindowFixture.h"
 #include "docwindow/Ruler.h"
@@ -311,6 +313,65 @@ TEST_F(RulerTest, TheVerticalRulerAndDraftViewShowTheirOwnBands) {
         ruler.Draw(dc, s, 0, 0);
         EXPECT_EQ(dc.GetPixel(c.x, c.y) & 0xFFFFFF, c.expected) << c.what << " at " << c.x << "," << c.y;
     }
+}
+
+// The scale runs over the whole page; a ruler much shorter than the page
+// shows the same pixels as a long one over the part they share, the
+// numbers and ticks cut by its end included, wherever that end falls.
+TEST_F(RulerTest, AShortRulerShowsTheSamePixelsAsALongOneWhereTheyMeet) {
+    TDocForm& f = Open(ThreeParagraphs(), 1000, 500);
+    for (bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical);
+        TRuler& ruler = vertical ? *f.VerRuler : *f.Ruler;
+        TRulerSnapshot s = LetterPage();
+        // the page starts well before the ruler and ends well after it
+        s.PageRect = Rect{-300, -400, 516, 656};
+        auto draw = [&](int32_t length) {
+            ruler.SetBounds(0, 0, vertical ? 24 : length, vertical ? length : 24);
+            Bitmap bmp(ruler.Width(), ruler.Height());
+            DeviceContext dc(bmp);
+            ruler.Draw(dc, s, 0, 0);
+            std::vector<ColorRef> pixels;
+            for (int32_t a = 0; a < length; ++a)
+                for (int32_t b = 0; b < 24; ++b) pixels.push_back(vertical ? dc.GetPixel(b, a) : dc.GetPixel(a, b));
+            return pixels;
+        };
+        const std::vector<ColorRef> whole = draw(1400);
+        for (int32_t length = 200; length < 300; length += 3) {
+            const std::vector<ColorRef> part = draw(length);
+            ASSERT_TRUE(std::equal(part.begin(), part.end(), whole.begin())) << "a ruler of " << length;
+        }
+    }
+}
+
+// Scrolling the view moves the vertical ruler's pixels with the page
+// instead of painting it again; what it shows is what painting it afresh shows.
+TEST_F(RulerTest, TheVerticalRulerMovesWithTheViewAndShowsWhatAFreshPaintShows) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
+    for (int i = 0; i < 80; ++i) rtf += "The ferry left the harbour a little after seven.\\par ";
+    TDocForm& f = Open(rtf + "}", 900, 500);
+    TRuler& ruler = *f.VerRuler;
+    platform::ui::PumpEvents(10);
+    ASSERT_FALSE(CaptureShown(ruler).IsEmpty()) << "the screen shows the vertical ruler";
+    const int32_t paints = ruler.PaintCount();
+    for (int32_t step : {7, 18, 40, -25, 3, 90}) {
+        SCOPED_TRACE(step);
+        const int32_t before = doc().ScrollOrigin[1];
+        doc().ScrollTo(Point{doc().ScrollOrigin[0], before + step});
+        platform::ui::PumpEvents(10);
+        ASSERT_EQ(doc().ScrollOrigin[1], before + step);
+        Bitmap shown = CaptureShown(ruler);
+        ruler.Invalidate();
+        platform::ui::PumpEvents(10);
+        Bitmap fresh = CaptureShown(ruler);
+        ASSERT_EQ(shown.Height(), fresh.Height());
+        DeviceContext a(shown), b(fresh);
+        int differ = 0;
+        for (int y = 0; y < shown.Height(); ++y)
+            for (int x = 0; x < shown.Width(); ++x) differ += a.GetPixel(x, y) != b.GetPixel(x, y);
+        EXPECT_EQ(differ, 0) << "pixels that differ from a fresh paint";
+    }
+    EXPECT_EQ(ruler.PaintCount(), paints) << "the ruler was painted again as a whole";
 }
 
 TEST_F(RulerTest, TheTabSelectorOfEveryHorizontalRulerShowsTheNewTabType) {

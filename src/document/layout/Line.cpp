@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "document/layout/LayoutState.h"
@@ -22,13 +23,17 @@ uint64_t gLineSerial = 0;
 TLine::TLine(TPar* par) : Par(par), Serial(++gLineSerial) {}
 
 TLine::~TLine() {
-    // the page keeps its list's length, but must not point at a freed line
+    // The page keeps its lists' lengths, but none of them may point at a
+    // freed line: the body and note lists are read (page fields, browsing,
+    // lines between columns) before the next pagination rebuilds them.
     if (Page) {
         std::vector<TLine*>& lines = Page->Lines;
         if (PageLineIndex >= 0 && size_t(PageLineIndex) < lines.size() && lines[size_t(PageLineIndex)] == this)
             lines[size_t(PageLineIndex)] = nullptr;
         else
             std::replace(lines.begin(), lines.end(), this, static_cast<TLine*>(nullptr));
+        for (std::vector<TLine*>* list : {&Page->BodyLines, &Page->FootnoteLines, &Page->EndnoteLines})
+            std::replace(list->begin(), list->end(), this, static_cast<TLine*>(nullptr));
     }
     std::free(Positions);
 }

@@ -33,6 +33,7 @@
 #include "foundation/text/CharTables.h"
 #include "foundation/text/SystemUtils.h"
 #include "foundation/text/Units.h"
+#include "platform/gdi/GdiTypes.h"
 #include "platform/text/CodePages.h"
 #include "platform/text/Locale.h"
 #include "platform/text/Unicode.h"
@@ -239,8 +240,11 @@ void TLineWalk::StartLine() {
     L.Ascent = L.Descent = L.TextAscent = 0;
     fallbackAscent = CurrentAscent;
     fallbackDescent = CurrentDescent;
+    // An automatic underline colour is the colour left unset: every format
+    // starts with it, and it marks no line as reaching beyond its rectangle.
     for (int a : {caUnderline, caUnderlineColor, caShadow, caOutline, caEmboss, caEngrave})
-        if (IsSet(CurrentFormat[a])) L.Overhangs = 1;
+        if (IsSet(CurrentFormat[a]) && !(a == caUnderlineColor && uint32_t(CurrentFormat[a]) == platform::kAutoColor))
+            L.Overhangs = 1;
     L.WidthsKey = int32_t(0x80000000);
     brk = TBreakRecord{};
     brk.Overhangs = L.Overhangs;

@@ -248,13 +248,31 @@ void PaintOptionalHyphenMark(TLinePaintState& s, int32_t k, int32_t textTop, int
 
 // --- Misspellings -------------------------------------------------------------------
 
+namespace {
+// The recorded spelling problems painting shows for a paragraph; 0 when none are shown.
+int32_t ShownProblemCount(const TLinePaintState& s, const TPar& par) {
+    if (!s.View.MarkMisspellings || s.Printing || s.Doc->PrintPreview || (par.Flags & pfLabel)) return 0;
+    const TSpellcheckManager* manager = GetSpellcheckManager();
+    if (manager && par.SpellDictionaries != manager->Dictionaries()) return 0;
+    return std::max(0, std::min(par.SpellProblemCount, par.SpellProblems.Size / int32_t(sizeof(TSpellProblem))));
+}
+}  // namespace
+
+bool ShowsMisspellings(const TLinePaintState& s, const TLine& line) {
+    if (!line.Par) return false;
+    const TPar& par = *line.Par;
+    const int32_t count = ShownProblemCount(s, par);
+    for (int32_t i = 0; i < count; ++i) {
+        const TSpellProblem& p = par.Problem(i);
+        if (std::max(p.Start - line.Start, 0) < std::min(p.End - line.Start, line.Count)) return true;
+    }
+    return false;
+}
+
 void PaintMisspellings(TLinePaintState& s) {
     TLine& line = *s.Line;
     const TPar& par = *line.Par;
-    if (!s.View.MarkMisspellings || s.Printing || s.Doc->PrintPreview || (par.Flags & pfLabel)) return;
-    const TSpellcheckManager* manager = GetSpellcheckManager();
-    if (manager && par.SpellDictionaries != manager->Dictionaries()) return;
-    const int32_t count = std::min(par.SpellProblemCount, par.SpellProblems.Size / int32_t(sizeof(TSpellProblem)));
+    const int32_t count = ShownProblemCount(s, par);
     if (count <= 0) return;
 
     TCharFormat plain = DefaultCharFormat;

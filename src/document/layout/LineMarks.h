@@ -88,6 +88,9 @@ void PaintBookmarkBracket(TLinePaintState& s, int32_t k, bool isStart);
 void PaintBarTabs(TLinePaintState& s);
 // Zigzags under the paragraph's recorded spelling problems on this line.
 void PaintMisspellings(TLinePaintState& s);
+// Whether painting with state s draws a zigzag on `line` (any line: a
+// neighbour is asked before it is painted into another line's band).
+bool ShowsMisspellings(const TLinePaintState& s, const TLine& line);
 
 // The label of a break mark.
 const char* BreakLabel(int32_t kind);

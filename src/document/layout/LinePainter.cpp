@@ -245,6 +245,9 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
     if (!direct) {
         dc->SelectClipRegion(nullptr);
         dc->FillRect(Rect{0, 0, copyW, copyH}, platform::SolidBrush(s_.PageBackground));
+        // Only the band is copied out: the lines painted around this one,
+        // and this one's own ink beyond the band, need not be drawn further.
+        dc->IntersectClipRect(Rect{0, 0, copyW, copyH});
     }
     PaintFieldShading(s_);
     PaintHighlight(s_);
@@ -340,7 +343,9 @@ void TPainter::PaintNeighbours(const TLineBand& band) {
     };
     if (index > 0) {
         TLine* previous = lines[index - 1];
-        if (sameBand(previous) && (previous->Overhangs || s_.View.MarkMisspellings)) paint(*previous);
+        // Its text stays inside its own band unless it overhangs; a zigzag
+        // under it may reach down into this one.
+        if (sameBand(previous) && (previous->Overhangs || ShowsMisspellings(s_, *previous))) paint(*previous);
     }
     for (size_t j = 1; j <= 2 && index + j < lines.size(); ++j) {
         TLine* next = lines[index + j];

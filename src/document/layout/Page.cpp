@@ -31,6 +31,18 @@ TSection* TPage::FirstSection() const {
     return nullptr;
 }
 
+TLine* TPage::FirstBodyLine() const {
+    for (TLine* line : BodyLines)
+        if (line && line->Par) return line;
+    return nullptr;
+}
+
+TLine* TPage::LastBodyLine() const {
+    for (auto it = BodyLines.rbegin(); it != BodyLines.rend(); ++it)
+        if (*it && (*it)->Par) return *it;
+    return nullptr;
+}
+
 void TPage::RemoveHeaderFooterLines() {
     if (!Doc) return;
     auto isHeaderFooter = [&](TLine* line) {
@@ -264,8 +276,8 @@ void TPage::Paint(platform::DeviceContext& dc, int32_t x, int32_t y, int32_t fro
     }
     const platform::Rect clip = dc.ClipBox();
     for (size_t i = start; i < Lines.size(); ++i) {
+        if (!Lines[i] || !Lines[i]->Par) continue;
         TLine& line = *Lines[i];
-        if (!line.Par) continue;
         TLineBand band = pageBand;
         if (line.Column >= 0) {
             if (TSection* own = doc.SectionOf(line.Par->Index)) {
@@ -288,7 +300,7 @@ void TPage::Paint(platform::DeviceContext& dc, int32_t x, int32_t y, int32_t fro
         int32_t bandTop = INT32_MAX, bandBottom = INT32_MIN;
         std::vector<bool> used(size_t(columns), false);
         for (TLine* line : BodyLines) {
-            if (!line->Par || line->Column < 0 || line->Column >= columns) continue;
+            if (!line || !line->Par || line->Column < 0 || line->Column >= columns) continue;
             if (line->Par->Index < s->FirstPar || line->Par->Index > s->LastPar) continue;
             bandTop = std::min(bandTop, line->Top);
             bandBottom = std::max(bandBottom, line->Top + line->Height);

@@ -60,6 +60,10 @@ public:
 
     // The section of the paragraph of the first line on the page.
     TSection* FirstSection() const;
+    // The first and last body lines still laid out; a line freed by an edit
+    // leaves an empty slot until the page is built again. nullptr when none.
+    TLine* FirstBodyLine() const;
+    TLine* LastBodyLine() const;
     // Lays the header or footer being edited onto this page (its lines
     // join Lines, after the body and the notes).
     void LayoutHeaderFooter(TField& field);

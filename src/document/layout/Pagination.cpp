@@ -922,8 +922,9 @@ void TPaginator::Run(int32_t fromPage) {
     line_ = 0;
     for (int32_t i = a - 1; i >= 0; --i) {
         const TPage& page = *doc_.Pages[size_t(i)];
-        if (page.BodyLines.empty()) continue;
-        const TLine& last = *page.BodyLines.back();
+        const TLine* kept = page.LastBodyLine();
+        if (!kept) continue;
+        const TLine& last = *kept;
         par_ = last.Par->Index;
         line_ = last.Index + 1;
         if (last.IsLastLine()) {
@@ -956,8 +957,8 @@ void TPaginator::Run(int32_t fromPage) {
         // a section that starts on an even or odd page may need an empty page first
         if (y == 0 && columns_.empty() && printLayout_ && !doc_.Pages.empty() && par_ < mainEnd_) {
             const TPage& previous = *doc_.Pages.back();
-            if (!previous.BodyLines.empty()) {
-                const TSection* ended = SectionOfPar(previous.BodyLines.back()->Par->Index);
+            if (const TLine* lastLine = previous.LastBodyLine()) {
+                const TSection* ended = SectionOfPar(lastLine->Par->Index);
                 const int32_t index = int32_t(doc_.Pages.size());
                 if (ended && ended != SectionOfPar(par_) &&
                     ((ended->Format.BreakKind == sbEvenPage && index % 2 == 0) ||

@@ -111,7 +111,7 @@ void RecordKeptLines(TDoc& doc, int32_t p, const std::vector<TLineSnapshot>& sna
     for (int32_t i = 0; i < kept; ++i) {
         const TLineSnapshot& s = snap[size_t(i)];
         const TLine& n = *(*fresh)[size_t(i)];
-        if (!s.Page || n.Count != s.Count || n.Height != s.Height) {
+        if (!s.Page || n.Count != s.Count || n.Height - n.ExtraTop1 - n.ExtraTop2 != s.Height) {
             kept = i;
             break;
         }
@@ -148,40 +148,80 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
         }
     }
     int32_t width = RewrapWidth(doc, par);
-    // The old lines stay alive until the pages no longer point at them.
-    std::unique_ptr<TLineList> old = std::move(par.Lines);
     const uint8_t flags = par.Flags;
+    // The lines that end well before the edited one keep their text and
+    // breaks (only the line just before may give or take characters): they
+    // stay, and the paragraph is broken again from the line after them, so
+    // that a key in a long paragraph does not measure all of it again. The
+    // tags are normalised first; should that change the bytes of the kept
+    // lines, the whole paragraph is broken again.
+    // A list paragraph's first line shows its label, which the numbering
+    // may have changed with the edit: such a paragraph is broken whole.
+    size_t keep = whole || par.Format[paList] != 0 ? 0 : size_t(std::clamp(first - 2, 0, int32_t(oldLines.size())));
+    const int32_t keptBytes = keep > 0 ? oldLines[keep - 1]->StartByte + oldLines[keep - 1]->ByteCount : 0;
+    std::vector<uint8_t> keptContent;
+    if (keep > 0 && keptBytes <= par.Content.Size) keptContent.assign(par.Content.Data, par.Content.Data + keptBytes);
+    else keep = 0;
     par.Flags &= uint8_t(~pfNormalized);
-    par.Invalidate(true, width);
+    par.NormalizeTags();
+    if (keep > 0 && (par.Content.Size < keptBytes ||
+                     !std::equal(keptContent.begin(), keptContent.end(), par.Content.Data)))
+        keep = 0;
+    // The old lines after the kept ones stay alive until the pages no
+    // longer point at them.
+    auto old = std::make_unique<TLineList>();
+    old->reserve(oldLines.size() - keep);
+    for (size_t i = keep; i < oldLines.size(); ++i) old->push_back(std::move(oldLines[i]));
+    oldLines.resize(keep);
+    {
+        const int32_t indent = par.Format[paRightIndent];
+        if (par.BreakIntoLines(int32_t(keep), width - (indent == NotSet ? 0 : indent)))
+            par.Flags |= pfLaidOut;
+        else
+            par.Flags &= uint8_t(~pfLaidOut);
+    }
+    const auto isKept = [&](size_t i) { return i < keep; };
 
     const TLineList* fresh = par.Lines.get();
     bool same = fresh && fresh->size() == snap.size();
     for (size_t i = 0; same && i < snap.size(); ++i) {
         const TLine& n = *(*fresh)[i];
-        if (n.Height != snap[i].Height || n.Overhangs != snap[i].Overhangs || n.HasFittedObject ||
+        // a kept line still holds the space pagination added to its height
+        if ((!isKept(i) && n.Height != snap[i].Height) || n.Overhangs != snap[i].Overhangs || n.HasFittedObject ||
             snap[i].HasFittedObject)
             same = false;
     }
     if (!same) {
         if (restoreOnMismatch) {
             RecordKeptLines(doc, p, snap, fresh, first);
-            par.Lines = std::move(old);
+            // the kept lines and the old ones after them, as they were
+            par.Lines->resize(keep);
+            for (size_t i = 0; i < keep; ++i) (*par.Lines)[i]->Overhangs = snap[i].Overhangs;
+            for (auto& line : *old) par.Lines->push_back(std::move(line));
             par.Flags = uint8_t((flags & ~pfNormalized) | (par.Flags & pfNormalized));
             return false;
         }
-        // Nothing on the pages may point at the freed lines any more.
-        for (const TLineSnapshot& s : snap) {
+        // Nothing on the pages may point at the freed lines any more, and
+        // the kept ones leave the pages with them: the paragraph is placed
+        // again as a whole.
+        for (size_t i = 0; i < snap.size(); ++i) {
+            const TLineSnapshot& s = snap[i];
             if (!s.Page) continue;
             ReplaceAt(s.Page->Lines, s.InLines, nullptr);
             ReplaceAt(s.Page->BodyLines, s.InBody, nullptr);
             ReplaceAt(s.Page->FootnoteLines, s.InFootnotes, nullptr);
             ReplaceAt(s.Page->EndnoteLines, s.InEndnotes, nullptr);
+            if (isKept(i)) {
+                s.Old->Page = nullptr;
+                s.Old->PageLineIndex = -1;
+            }
         }
         return false;
     }
     for (size_t i = 0; i < snap.size(); ++i) {
         const TLineSnapshot& s = snap[i];
         if (!s.Page) break;
+        if (isKept(i)) continue;  // the same line, in its place
         TLine& n = *(*fresh)[i];
         const TLine& o = *s.Old;
         n.Page = o.Page;

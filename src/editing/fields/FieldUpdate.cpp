@@ -139,9 +139,11 @@ std::u16string StyleRefResult(TDoc& doc, TField& field) {
     if (doc.Flag(dfHeaderFooterFields) && st.PageBeingLaidOut >= 0) {
         const int32_t p = st.PageBeingLaidOut;
         const TPage* page = p < int32_t(doc.Pages.size()) ? doc.Pages[size_t(p)].get() : nullptr;
-        if (page && !page->BodyLines.empty()) {
-            const int32_t first = page->BodyLines.front()->Par->Index;
-            const int32_t last = std::min<int32_t>(page->BodyLines.back()->Par->Index, mainEnd);
+        const TLine* firstLine = page ? page->FirstBodyLine() : nullptr;
+        const TLine* lastLine = page ? page->LastBodyLine() : nullptr;
+        if (firstLine && lastLine) {
+            const int32_t first = firstLine->Par->Index;
+            const int32_t last = std::min<int32_t>(lastLine->Par->Index, mainEnd);
             if (fromBottom) {
                 for (int32_t q = last; q >= first && found < 0; --q)
                     if (qualifies(q)) found = q;
@@ -153,7 +155,7 @@ std::u16string StyleRefResult(TDoc& doc, TField& field) {
         } else {
             int32_t before = -1;
             for (int32_t q = std::min(p, int32_t(doc.Pages.size())) - 1; q >= 0 && before < 0; --q)
-                if (!doc.Pages[size_t(q)]->BodyLines.empty()) before = doc.Pages[size_t(q)]->BodyLines.back()->Par->Index;
+                if (const TLine* line = doc.Pages[size_t(q)]->LastBodyLine()) before = line->Par->Index;
             searchUp(before >= 0 ? before : mainEnd);
         }
     } else {
@@ -440,7 +442,7 @@ TSection* SectionOfPageIndex(TDoc& doc, int32_t page) {
     if (doc.Sections.empty()) return nullptr;
     for (int32_t i = std::min(page, int32_t(doc.Pages.size()) - 1); i >= 0; --i) {
         const TPage* p = doc.Pages[size_t(i)].get();
-        if (p && !p->BodyLines.empty() && p->BodyLines.front()->Par) return doc.PageSectionOf(p->BodyLines.front()->Par->Index);
+        if (const TLine* line = p ? p->FirstBodyLine() : nullptr) return doc.PageSectionOf(line->Par->Index);
     }
     return doc.SectionOfPage(page);
 }

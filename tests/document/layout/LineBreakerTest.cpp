@@ -11,6 +11,7 @@
 #include "document/model/DocSelection.h"
 #include "foundation/Managers.h"
 #include "foundation/styles/TabStops.h"
+#include "platform/gdi/GdiTypes.h"
 #include "proofing/Hyphenation.h"
 
 using namespace layout_test;
@@ -403,6 +404,35 @@ TEST_F(LineBreakerTest, LineHeightsFollowTheTallestTextAndTheParagraphSpacing) {
     par.Format[paSpaceBefore] = par.Format[paSpaceAfter] = 0;
     Break(par, 4320);
     for (auto& l : *par.Lines) EXPECT_EQ(l->Height, doc().TwipsToBasePixels(300));
+}
+
+// A line whose painting may reach beyond its rectangle makes its
+// neighbours paint it too; plain text, its underline colour left
+// automatic, stays inside.
+TEST_F(LineBreakerTest, OnlyFormatsThatPaintBeyondTheLineMarkItOverhanging) {
+    struct {
+        const char* what;
+        int attribute;  // -1: none
+        int32_t value;
+        bool overhangs;
+    } cases[] = {
+        {"plain text", -1, 0, false},
+        {"an automatic underline colour", caUnderlineColor, int32_t(platform::kAutoColor), false},
+        {"an underline", caUnderline, 1, true},
+        {"a red underline colour", caUnderlineColor, 0x0000FF, true},
+        {"a shadow", caShadow, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParBuilder* b;
+        TPar& par = NewPar(b, serif_, 24);
+        if (c.attribute >= 0) b->Attr(c.attribute, c.value);
+        b->Text("Words on one line");
+        b->End();
+        Break(par, 9000);
+        ASSERT_EQ(par.LineCount(), 1);
+        EXPECT_EQ(Line(par, 0).Overhangs != 0, c.overhangs);
+    }
 }
 
 TEST_F(LineBreakerTest, BreakCharactersEndTheirLine) {

@@ -445,6 +445,43 @@ TEST_F(LinePainterTest, TheZigzagBelowALineSurvivesThePaintingOfTheNextLine) {
     l0.Page = l1.Page = nullptr;
 }
 
+// Exactly spaced lines closer than their letters are tall: the capitals of
+// the second line reach up into the first line's band, and painting the
+// first line again (its band filled afresh) keeps them.
+TEST_F(LinePainterTest, TallLettersOfAnExactlySpacedLineSurviveThePaintingOfTheLineAbove) {
+    SetZoom(100);
+    ParBuilder* b;
+    TPar& par = NewPar(b, sans_, 48);
+    par.Format[paLineSpacing] = -300;  // 15 points for 24-point letters
+    par.Format[paLineSpacingMultiple] = 0;
+    b->Text(".").Special(scLineBreak).Text("HHHHHHHHHH");
+    b->End();
+    Break(par, 9000);
+    ASSERT_EQ(par.LineCount(), 2);
+    TLine& l0 = Line(par, 0);
+    TLine& l1 = Line(par, 1);
+    TPage page(&doc(), 0);
+    l0.Page = l1.Page = &page;
+    l0.PageLineIndex = 0;
+    l1.PageLineIndex = 1;
+    l0.Top = 0;
+    l1.Top = l0.Height;
+    const TLinePaintView v = Plain();
+    const int32_t top0 = 10, top1 = 10 + LinePaintHeight(l0);
+    const int32_t x1 = ExpectedX(l1, 2, kTextLeft, 100), x2 = ExpectedX(l1, 10, kTextLeft, 100);
+    for (bool below : {false, true}) {
+        SCOPED_TRACE(below);
+        page.Lines = below ? std::vector<TLine*>{&l0, &l1} : std::vector<TLine*>{&l0};
+        Canvas c(600, 160);
+        if (below) PaintLine(l1, c.dc, 0, top1, TLineBand{kTextLeft, 500}, v);
+        PaintLine(l0, c.dc, 0, top0, TLineBand{kTextLeft, 500}, v);
+        // alone, the first line leaves the rows just above the second band free
+        EXPECT_EQ(c.InkIn(x1, x2, top1 - 3, top1), below);
+    }
+    page.Lines.clear();
+    l0.Page = l1.Page = nullptr;
+}
+
 TEST_F(LinePainterTest, AListLabelEndsWhereTheLinesTextStarts) {
     SetZoom(200);
     ParBuilder* b;

@@ -294,6 +294,48 @@ TEST_F(PaginationTest, EndnotesFollowTheLastParagraph) {
     EXPECT_TRUE(doc().Flag(dfPaginated));
 }
 
+// A paragraph broken again frees the lines its pages still list. Until the
+// next pagination every list of the page must hold either nothing or a
+// line that is still laid out: the readers of the body and note lists
+// must never reach a freed line.
+TEST_F(PaginationTest, AFreedLineLeavesNoPageListPointingAtIt) {
+    enum TFreed { fdFootnote, fdEndnote, fdLastBody };
+    for (TFreed freed : {fdFootnote, fdEndnote, fdLastBody}) {
+        SCOPED_TRACE(int(freed));
+        TearDown();
+        SetUp();
+        TPar& ref = AddLines(1);
+        TPar& body = AddLines(2);
+        TField& foot = AddFootnote(ref.Index, 0, 2);
+        TField& end = AddFootnote(body.Index, 0, 2, true);
+        PaginateAll();
+        ASSERT_EQ(PageCount(), 1);
+        TPage& page = Page(0);
+        ASSERT_EQ(page.FootnoteLines.size(), 2u);
+        ASSERT_EQ(page.EndnoteLines.size(), 2u);
+        TPar& target = freed == fdFootnote  ? *doc().Par(foot.Range.Start.Par)
+                       : freed == fdEndnote ? *doc().Par(end.Range.Start.Par)
+                                            : *doc().Par(body.Index);
+        RelayoutParagraph(target, 2880);
+        std::vector<const TLine*> live;
+        for (const auto& par : doc().Paragraphs)
+            if (par->Lines)
+                for (const auto& line : *par->Lines) live.push_back(line.get());
+        const auto isLive = [&](const TLine* line) {
+            return !line || std::find(live.begin(), live.end(), line) != live.end();
+        };
+        for (const auto* list : {&page.Lines, &page.BodyLines, &page.FootnoteLines, &page.EndnoteLines})
+            for (const TLine* line : *list) EXPECT_TRUE(isLive(line));
+        ASSERT_NE(page.LastBodyLine(), nullptr);
+        EXPECT_EQ(page.LastBodyLine()->Par, freed == fdLastBody ? &ref : &body);
+        EXPECT_EQ(page.FirstBodyLine()->Par, &ref);
+        // the next pagination lists the new lines again
+        PaginateAll();
+        EXPECT_EQ(Page(0).LastBodyLine(), (*body.Lines).back().get());
+        EXPECT_EQ(Page(0).FootnoteLines.size(), 2u);
+    }
+}
+
 TEST_F(PaginationTest, EndnotesAtTheEndOfTheirSection) {
     // three sections: the first places its endnotes at its end, the second
     // suppresses its own (they go with the third's, at the end of the text)

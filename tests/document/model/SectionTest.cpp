@@ -6,6 +6,7 @@
 
 #include "DocTestSupport.h"
 #include "document/layout/Line.h"
+#include "document/layout/Page.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 #include "document/model/Section.h"
@@ -290,8 +291,9 @@ TEST(SectionPages, PageLookUpAndPageCountFromTheLines) {
     TDoc doc;
     BuildSections(doc, 4, {1});
     // The look-ups only compare page addresses, so stand-in addresses serve
-    // as the pages; their deleter does nothing.
-    alignas(16) static unsigned char slots[4][16];
+    // as the pages; their deleter does nothing. They are zeroed and of a
+    // page's size: a freed line clears itself from its page's (empty) lists.
+    alignas(TPage) static unsigned char slots[4][sizeof(TPage)];
     for (auto& slot : slots) doc.Pages.push_back(TOwned<TPage>(reinterpret_cast<TPage*>(slot), [](TPage*) {}));
     auto page = [&](int i) { return doc.Pages[size_t(i)].get(); };
     auto addLine = [&](int32_t par, int pageIndex) {

@@ -16,6 +16,7 @@
 namespace {
 
 using layout_test::PageFixture;
+using layout_test::ParBuilder;
 
 std::vector<int32_t> gBroken;  // paragraph indexes, one per break request
 
@@ -138,6 +139,50 @@ TEST_F(RefreshTest, AParagraphThatKeepsItsLinesIsRebrokenInPlaceAndOnlyItsLinesR
     EXPECT_TRUE(gBroken.empty());
     for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(doc().Pages[i].get(), pages[i]);  // no repagination
     EXPECT_TRUE(RefreshStateOf(doc()).ChangedLines.empty());
+}
+
+// A letter changed deep in a long paragraph breaks it again from the line
+// two before the edited one: the lines above stay the same objects, and
+// every line comes out as breaking the whole paragraph afresh makes it.
+TEST_F(RefreshTest, AnEditInALongParagraphKeepsTheLinesWellAboveIt) {
+    struct {
+        const char* what;
+        int32_t line;  // the edited line
+        char letter;   // what its first letter becomes
+    } cases[] = {
+        {"a wider letter deep in the paragraph", 6, 'W'},
+        {"a narrower letter deep in the paragraph", 6, 'i'},
+        {"a wider letter in the second line", 1, 'W'},
+        {"a letter in the first line", 0, 'M'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        TPar& par = MainPar();
+        ParBuilder b(par);
+        b.Attr(caFont, serif_).Attr(caSize, 24);
+        for (int i = 0; i < 9; ++i) b.Text("The ferry left the harbour a little after seven o'clock. ");
+        b.End();
+        AddFiller(2);
+        PaginateAll();
+        ASSERT_GE(par.LineCount(), 8);
+        std::vector<const TLine*> before;
+        for (const auto& l : *par.Lines) before.push_back(l.get());
+        const int32_t offset = (*par.Lines)[size_t(c.line)]->Start + 1;
+        par.Content.Data[par.CharToBufferOffset(offset)] = uint8_t(c.letter);
+        BuildPlainText(par.Content, par.Text);
+        par.Flags &= uint8_t(~pfNormalized);
+        ASSERT_TRUE(RewrapParagraphInPlace(doc(), par.Index, offset));
+        EXPECT_NE((*par.Lines)[size_t(c.line)].get(), before[size_t(c.line)]);  // broken again
+        for (int32_t i = 0; i < c.line - 2; ++i) EXPECT_EQ((*par.Lines)[size_t(i)].get(), before[size_t(i)]) << i;
+        std::vector<std::pair<int32_t, int32_t>> kept;
+        for (const auto& l : *par.Lines) kept.emplace_back(l->Start, l->Count);
+        RelayoutParagraph(par, 2880);
+        std::vector<std::pair<int32_t, int32_t>> afresh;
+        for (const auto& l : *par.Lines) afresh.emplace_back(l->Start, l->Count);
+        EXPECT_EQ(kept, afresh);
+    }
 }
 
 TEST_F(RefreshTest, AParagraphWhoseLineHeightChangesIsMarkedForRepagination) {
