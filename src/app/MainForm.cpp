@@ -5,6 +5,7 @@
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/DocProject.h"
+#include "app/HotKeys.h"
 #include "app/MenuWiring.h"
 #include "app/ProgramMain.h"
 #include "app/find/FindReplaceDlg.h"
@@ -355,6 +356,34 @@ void TMainForm::WndProc(pu::Message& m) {
         Terminating = true;
         platform::QuitApplication(0);
         return;
+    // Keys no window of a document took (none is open, or the main
+    // window has the focus) go to the hot keys.
+    case pu::WM_KEYDOWN:
+        if (GetHotKeyManager().CNKeyDown(uint16_t(m.WParam), pu::ShiftState(m.LParam))) {
+            m.Result = 1;
+            return;
+        }
+        break;
+    case pu::WM_SYSKEYDOWN:
+        if (GetHotKeyManager().WMSysKeyDown(uint16_t(m.WParam), pu::ShiftState(m.LParam))) {
+            m.Result = 1;
+            return;
+        }
+        break;
+    case pu::WM_SYSCHAR:
+        if (GetHotKeyManager().WMSysChar(char16_t(m.WParam), pu::ShiftState(m.LParam))) {
+            m.Result = 1;
+            return;
+        }
+        break;
+    case pu::WM_KEYUP:
+    case pu::WM_SYSKEYUP:
+        GetHotKeyManager().CNKeyUp(uint16_t(m.WParam), pu::ShiftState(m.LParam));
+        if (GetHotKeyManager().WMSysKeyUp(uint16_t(m.WParam))) {
+            m.Result = 1;
+            return;
+        }
+        break;
     case WM_INSTANCE_REQUEST:
         // Requests from code of this copy (the path travels as a string pointer).
         m.Result = intptr_t(WMInstanceRequest(uint8_t(m.WParam),

@@ -9,6 +9,7 @@
 #include "app/CommandFile.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
+#include "app/HotKeys.h"
 #include "app/DocProject.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
@@ -302,6 +303,9 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
             }
         });
     }
+    // The user's hot keys, before any window shows a key text.
+    GetHotKeyManager().LoadSettings(holder.GetSettingsStorage());
+    InstallHotKeySettings();
     gMain = std::make_unique<TMainForm>(nullptr);
     TMainForm& main = *gMain;
     InstallMainFormHooks(main);
@@ -329,6 +333,7 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
     }
     if (HasSwitch(clsFullScreen)) GetCommandManager().Execute(cmViewFullScreen);
 
+    GetHotKeyManager().RegisterGlobalHotKeys(GlobalHotKeyCommands);
     dispatcher.StartUp();
     platform::ui::PostMessage(&main, WM_LATE_STARTUP);
     main.UpdateUI();
@@ -351,6 +356,8 @@ void ProgramShutDown() {
         gMain->StorePlacement();
         OptionsHolder().SaveOptions();
     }
+    GetHotKeyManager().UnregisterGlobalHotKeys();
+    GetHotKeyManager().UnregisterEscapeHotKey();
     GetDocDispatcher().CloseAll();
     // The Rarevi Vize (saved by the close check) goes with its window while
     // the toolkit is still there.
