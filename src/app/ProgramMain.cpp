@@ -9,6 +9,7 @@
 #include "app/CommandFile.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
+#include "app/HotKeyDialogs.h"
 #include "app/HotKeys.h"
 #include "app/DocProject.h"
 #include "app/InstanceHandOver.h"
@@ -98,6 +99,7 @@ bool RunAuxiliary() {
 }
 
 void InstallMainFormHooks(TMainForm& main) {
+    InstallHotKeyDialogs();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;
