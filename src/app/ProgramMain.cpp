@@ -11,6 +11,7 @@
 #include "app/DocDispatcher.h"
 #include "app/HotKeyDialogs.h"
 #include "app/HotKeys.h"
+#include "app/MenuCustomize.h"
 #include "app/DocProject.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
@@ -100,6 +101,7 @@ bool RunAuxiliary() {
 
 void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
+    InstallMenusDialog();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;
