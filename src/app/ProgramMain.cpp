@@ -12,6 +12,7 @@
 #include "app/HotKeyDialogs.h"
 #include "app/HotKeys.h"
 #include "app/MenuCustomize.h"
+#include "app/NewCommandsDialog.h"
 #include "app/DocProject.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
@@ -108,6 +109,7 @@ void InstallMainFormHooks(TMainForm& main) {
     };
     TCommandHooks hooks = CommandHooks();
     hooks.PointerTool = [] { return int32_t(FormatBrush().Tool); };
+    hooks.ShowNewCommands = [] { ExecuteNewCommandsDialog(); };
     hooks.MainFormEnabled = [] {
         TMainForm* m = GetMainForm();
         return !m || m->AcceptsInput();

@@ -3,6 +3,7 @@
 #include "MainTestSupport.h"
 #include "app/CommandIds.h"
 #include "app/MenuCustomize.h"
+#include "app/NewCommandsDialog.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/StrEditForm.h"
 #include "platform/Resources.h"
@@ -198,4 +199,34 @@ TEST_F(MenuCustomizeTest, ACustomisedMenuSurvivesARestart) {
     });
     EXPECT_TRUE(Options.Internal.MainMenuData.empty());
     EXPECT_FALSE(MenuEditorOpen);
+}
+
+// The commands new in this version are listed newest first; with none the
+// dialog does not appear.
+TEST_F(MenuCustomizeTest, NewCommandsAreListedNewestFirst) {
+    TCommandManager& commands = GetCommandManager();
+    const std::vector<int32_t> saved = commands.NewCommands;
+    std::vector<std::string> rows;
+    int shown = 0;
+    SetNewCommandsShownHook([&](TNewCmdFrm& f) {
+        ++shown;
+        for (int i = 0; i < f.LstBx->ItemCount(); ++i) rows.push_back(f.LstBx->Item(i));
+        EXPECT_EQ(f.LstBx->ItemIndex(), 0);
+        auto* t = new pu::Timer(&f);
+        t->SetInterval(5);
+        t->OnTimer = [t, &f](pu::Component*) {
+            t->SetEnabled(false);
+            pu::SimulateClick(*f.CloseBtn);
+        };
+        t->SetEnabled(true);
+    });
+    commands.NewCommands.clear();
+    ExecuteNewCommandsDialog();
+    EXPECT_EQ(shown, 0);
+    commands.NewCommands = {cmEditCopy, cmEditCut};
+    ExecuteNewCommandsDialog();
+    SetNewCommandsShownHook({});
+    commands.NewCommands = saved;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Cut (Category: Edit)", "Copy (Category: Edit)"}));
 }
