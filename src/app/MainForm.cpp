@@ -1,9 +1,12 @@
 #include "app/MainForm.h"
 
+#include <algorithm>
+
 #include "app/AppDocHost.h"
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
+#include "app/DocBar.h"
 #include "app/DocProject.h"
 #include "app/HotKeys.h"
 #include "app/MenuWiring.h"
@@ -92,6 +95,9 @@ TMainForm::TMainForm(pu::Component* owner) : TCommandForm(owner, pu::fsMDIForm) 
         StatusBarDrawPanel(dc, index, rect);
     };
     InstallStatusBarSinks();
+    DocBar = new TDocBar(this);
+    DocBar->SetParent(this);
+    DocBar->SetVisible(false);
     Clock.Now = [] { return pu::TickCountMs(); };
     Clock.InputIdleMs = [] {
         // Input to any window, or a command run by any road, counts as activity.
@@ -184,6 +190,22 @@ void TMainForm::RefreshMenuLists() {
     RefreshFavoritesMenu(MainMenu->Items());
     RefreshRecentMenu(MainMenu->Items());
     RefreshWindowMenu(MainMenu->Items());
+}
+
+void TMainForm::UpdateDocBar() {
+    if (!DocBar) return;
+    const bool shown = Options.View.DocBar && !InFullScreen;
+    if (shown) {
+        if (!DocBar->Popup) DocBar->Popup = CreatePopupFromResource("DOCBAR");
+        static const pu::Align kAligns[] = {pu::alTop, pu::alBottom, pu::alLeft, pu::alRight};
+        const pu::Align align = kAligns[std::clamp<int>(Options.View.DocBarAlign, 1, 4) - 1];
+        if (DocBar->GetAlign() != align) DocBar->SetAlign(align);
+        if (align == pu::alLeft || align == pu::alRight) {
+            if (DocBar->Width() != Options.View.DocBarWidth) DocBar->SetWidth(Options.View.DocBarWidth);
+        }
+    }
+    if (DocBar->Visible() != shown) DocBar->SetVisible(shown);
+    if (shown) DocBar->UpdateDocBar();
 }
 
 pu::PopupMenu* TMainForm::CreatePopupFromResource(const std::string& name) {
