@@ -439,13 +439,22 @@ void TDocBar::PaintControl(platform::DeviceContext& dc) {
     }
     if (Layout.ScrollShown) {
         const bool horizontal = Side() <= dbaBottom;
-        auto arrow = [&](const Rect& r, bool enabled, const char16_t* glyph) {
+        // Our own arrows: a triangle 4 pixels deep pointing back or forward.
+        auto arrow = [&](const Rect& r, bool enabled, bool forward) {
             dc.FrameRect(r, shadow);
-            dc.SetTextColor(platform::SystemColor(enabled ? platform::kColorBtnText : platform::kColorGrayText));
-            dc.TextOutW(r.left + (r.Width() - 8) / 2, r.top + (r.Height() - 14) / 2, glyph);
+            const platform::Brush ink = platform::SolidBrush(
+                platform::SystemColor(enabled ? platform::kColorBtnText : platform::kColorGrayText));
+            const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+            for (int k = 0; k < 4; ++k) {
+                const int d = forward ? k : 3 - k;  // the tip at the pointing side
+                if (horizontal)
+                    dc.FillRect({cx - 2 + k, cy - 3 + d, cx - 1 + k, cy + 4 - d}, ink);
+                else
+                    dc.FillRect({cx - 3 + d, cy - 2 + k, cx + 4 - d, cy - 1 + k}, ink);
+            }
         };
-        arrow(Layout.ScrollBack, Layout.BackEnabled, horizontal ? u"\u25C2" : u"\u25B4");
-        arrow(Layout.ScrollForward, Layout.ForwardEnabled, horizontal ? u"\u25B8" : u"\u25BE");
+        arrow(Layout.ScrollBack, Layout.BackEnabled, false);
+        arrow(Layout.ScrollForward, Layout.ForwardEnabled, true);
     }
     if (const Rect c = CloseRect(); !c.IsEmpty()) {
         const platform::Bitmap glyph = DocBarCloseGlyph(kCloseGlyph);

@@ -363,13 +363,16 @@ Button* MakeButton(Form* form, const std::string& text, int x, int y, int w, int
 
 std::string ShownCaption(const TMenuResourceItem& item) {
     std::string caption = AnsiToUtf8(item.Caption);
+    // Items show their key as the wired menu does, when the option is on.
+    if (Options.Internal.ShowHotKeys && item.Tag != 0 && item.Items.empty() && caption.find('\t') == std::string::npos)
+        caption = CaptionWithHotKey(caption, item.Tag);
     std::string shown;
     for (size_t i = 0; i < caption.size(); ++i) {
         if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] != '&') continue;
         if (caption[i] == '&') ++i;
         shown += caption[i];
     }
-    std::replace(shown.begin(), shown.end(), '\t', ' ');
+    if (const size_t tab = shown.find('\t'); tab != std::string::npos) shown.replace(tab, 1, "    ");
     return shown;
 }
 
@@ -437,7 +440,9 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(Component* owner) : TFormEx(owner) {
         Changed();
     };
     PaintBx->OnPaint = [this](Control*, platform::DeviceContext& dc) {
-        dc.FillRect({0, 0, PaintBx->Width(), PaintBx->Height()}, platform::SolidBrush(platform::SystemColor(12)));
+        dc.SelectFont(MakeFontHandle(PaintBx->Font()));
+        dc.FillRect({0, 0, PaintBx->Width(), PaintBx->Height()},
+                    platform::SolidBrush(platform::SystemColor(platform::kColorBtnShadow)));
         dc.SetBkMode(platform::BkMode::Transparent);
         for (const TBox& b : Boxes) {
             const TMenuResourceItem* item = Editor.Item(b.Path);
@@ -460,8 +465,13 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(Component* owner) : TFormEx(owner) {
                 const std::string text = ShownCaption(*item);
                 dc.TextOutW(b.Box.left + 5, b.Box.top + 2, platform::Utf8ToUtf16(text));
             }
-            if (b.Path.size() > 1 && !item->Items.empty())
-                dc.TextOutW(b.Box.right - 12, b.Box.top + 2, u"\u25B8");
+            if (b.Path.size() > 1 && !item->Items.empty()) {
+                // A right-pointing triangle 7 pixels high.
+                const int mid = (b.Box.top + b.Box.bottom) / 2;
+                const platform::Brush ink = platform::SolidBrush(dc.TextColor());
+                for (int k = 0; k < 4; ++k)
+                    dc.FillRect({b.Box.right - 14 + k, mid - 3 + k, b.Box.right - 13 + k, mid + 4 - k}, ink);
+            }
         }
     };
     PaintBx->OnMouseDown = [this](Component*, MouseButton button, ShiftState shift, int mx, int my) {
@@ -509,9 +519,10 @@ void TCustomizeMenuFrm::CmdCmbBxChange() {
 void TCustomizeMenuFrm::LayoutMenu() {
     Boxes.clear();
     platform::DeviceContext dc;
+    dc.SelectFont(MakeFontHandle(PaintBx->Font()));
     auto measure = [&](const TMenuResourceItem& item) {
         if (IsSeparator(item)) return platform::Size{20, 8};
-        return dc.TextExtentW(platform::Utf8ToUtf16(ShownCaption(item) + "    "));
+        return dc.TextExtentW(platform::Utf8ToUtf16(ShownCaption(item)));
     };
     // The bar across the top, each open submenu below or beside its item.
     int left = 5;
@@ -537,8 +548,8 @@ void TCustomizeMenuFrm::LayoutMenu() {
             const int h = std::max<int>(s.cy + 4, 10);
             TMenuPath child = path;
             child.push_back(k);
-            Boxes.push_back({child, {x, y, x + s.cx + 10, y + h}});
-            width = std::max<int>(width, s.cx + 10);
+            Boxes.push_back({child, {x, y, x + s.cx + 24, y + h}});
+            width = std::max<int>(width, s.cx + 24);
             y += h;
         }
         for (size_t k = first; k < Boxes.size(); ++k) Boxes[k].Box.right = Boxes[k].Box.left + width;

@@ -45,6 +45,10 @@ protected:
             t->SetInterval(5);
             t->OnTimer = [t, frm, steps](pu::Component*) {
                 t->SetEnabled(false);
+                // The dialog has the keyboard before the keys come.
+                frm->BringToFront();
+                frm->SetFocus();
+                pu::PumpEvents(20);
                 steps(*frm);
             };
             t->SetEnabled(true);
