@@ -198,3 +198,46 @@ TEST_F(HotKeyDialogsTest, TheAssignedListShowsEveryKeyOnce) {
     EXPECT_EQ(f2, 1);
     EXPECT_TRUE(std::is_sorted(form.Lines.begin(), form.Lines.end()));
 }
+
+// The single-key dialog: a key another command has is taken from it after
+// Yes; a reserved key keeps the dialog open; Clear gives no key.
+TEST_F(HotKeyDialogsTest, TheSingleKeyDialogTakesKeysFromTheirOwners) {
+    MessageCatcher answers(mrYes);
+    auto drive = [](std::function<void(THotKeyForm&)> steps) {
+        SetHotKeyDialogShownHook([steps](pu::Form& form) {
+            auto* f = dynamic_cast<THotKeyForm*>(&form);
+            if (!f) return;
+            auto* t = new pu::Timer(f);
+            t->SetInterval(5);
+            t->OnTimer = [t, f, steps](pu::Component*) {
+                t->SetEnabled(false);
+                f->BringToFront();
+                f->HotKey->SetFocus();
+                pu::PumpEvents(20);
+                steps(*f);
+            };
+            t->SetEnabled(true);
+        });
+    };
+    THotKey key = 0;
+    drive([](THotKeyForm& f) {
+        Press(pu::VK_HOME);
+        f.Buttons->ButtonsByKind[dbkOK]->Click();
+        EXPECT_TRUE(f.Visible()) << "Home is reserved";
+        Press('B', pu::ssCtrl);  // Bold's key
+        f.Buttons->ButtonsByKind[dbkOK]->Click();
+    });
+    ASSERT_TRUE(ExecuteHotKeyDialog(key, "Format Palette item (Quote)", true));
+    EXPECT_EQ(key, 0x4204u);
+    EXPECT_EQ(GetHotKeyManager().FindCommandForKey(0x4204), -1) << "Bold gave its key away";
+    ASSERT_EQ(answers.messages.size(), 2u);
+    EXPECT_NE(answers.messages[1].Text.find("to the \"Format Palette item (Quote)\" command"), std::string::npos);
+
+    drive([](THotKeyForm& f) {
+        pu::SimulateClick(*f.ClearBtn);
+        f.Buttons->ButtonsByKind[dbkOK]->Click();
+    });
+    ASSERT_TRUE(ExecuteHotKeyDialog(key, "'Symbol' symbol #945", false));
+    EXPECT_EQ(key, 0u);
+    SetHotKeyDialogShownHook({});
+}
