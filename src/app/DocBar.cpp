@@ -318,6 +318,7 @@ void TDocBar::MoveButton(int from, int to) {
 
 void TDocBar::MouseDown(MouseButton button, ShiftState shift, int x, int y) {
     if (button == mbRight) {
+        resizingRows_ = false;
         if (dragging_) {
             dragging_ = false;
             dragCancelled_ = true;
@@ -333,6 +334,12 @@ void TDocBar::MouseDown(MouseButton button, ShiftState shift, int x, int y) {
     }
     if (button != mbLeft) return;
     const Point p{x, y};
+    if (InRowEdge(p)) {
+        // A double click on the edge hides the bar; a press starts changing the rows.
+        if (shift & ssDouble) GetCommandManager().Execute(6100);
+        else resizingRows_ = true;
+        return;
+    }
     if (Layout.ScrollShown && Layout.ScrollBack.Contains(p)) {
         if (Layout.BackEnabled) ScrollClick(-1);
         return;
@@ -352,8 +359,29 @@ void TDocBar::MouseDown(MouseButton button, ShiftState shift, int x, int y) {
     (void)shift;
 }
 
+bool TDocBar::InRowEdge(Point p) const {
+    if (p.x < 0 || p.x >= Width()) return false;
+    if (Side() == dbaTop) return p.y >= Height() - 2 && p.y < Height();
+    if (Side() == dbaBottom) return p.y >= 0 && p.y < 2;
+    return false;
+}
+
 void TDocBar::MouseMove(ShiftState shift, int x, int y) {
     const Point p{x, y};
+    if (resizingRows_) {
+        if (!(shift & ssLeft)) {
+            resizingRows_ = false;
+            return;
+        }
+        // The pointer's distance from the outer edge gives the rows.
+        const int d = Side() == dbaTop ? y : Height() - y;
+        const int rows = std::clamp(int(std::lround(double(d - 6) / RowHeight)), 1, 5);
+        if (rows != Options.View.DocBarRows) {
+            Options.View.DocBarRows = rows;
+            LayoutButtons(true);
+        }
+        return;
+    }
     if (!(shift & ssLeft)) {
         // Hovering: the button under the pointer shows the close button.
         const int hot = ButtonAt(p);
@@ -380,6 +408,7 @@ void TDocBar::MouseMove(ShiftState shift, int x, int y) {
 
 void TDocBar::MouseUp(MouseButton button, int x, int y) {
     if (button != mbLeft) return;
+    if (std::exchange(resizingRows_, false)) return;
     const int pressed = std::exchange(pressed_, -1);
     const bool dragged = std::exchange(dragging_, false);
     dropIndex_ = -1;

@@ -88,6 +88,9 @@ public:
     int FindDropIndex(platform::Point p, platform::Point& marker) const;
     int ButtonAt(platform::Point p) const;
     uint8_t Side() const;
+    // The inner edge of a top or bottom bar, where dragging changes the rows.
+    bool InRowEdge(platform::Point p) const;
+    bool ResizingRows() const { return resizingRows_; }
 
     // A drag of another program's data over a button.
     uint32_t DragEnter(const platform::ui::DragInfo& info) override;
@@ -116,6 +119,7 @@ private:
     int dropIndex_ = -1;
     platform::Point dropMark_{};
     uint32_t allowed_ = 0;
+    bool resizingRows_ = false;
 };
 
 // The close button's picture: a cross of our own until the toolbar pictures

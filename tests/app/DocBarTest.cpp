@@ -165,3 +165,25 @@ TEST_F(DocBarTest, ADragRestingOverAButtonActivatesItsDocument) {
     EXPECT_EQ(bar.Drop({&items, p, 0, pu::deCopy, nullptr}), pu::deNone);
     EXPECT_EQ(dispatcher.Docs.size(), 3u);
 }
+
+// Dragging the inner edge of a top bar downwards gives it more rows; the
+// buttons move to the lower rows.
+TEST_F(DocBarTest, DraggingTheInnerEdgeChangesTheRows) {
+    TDocBar& bar = StartWithThree();
+    Options.View.DocBarAlign = dbaTop;
+    GetMainForm()->UpdateUI();
+    Settle();
+    const int oneRow = bar.Height();
+    ASSERT_TRUE(bar.InRowEdge({50, oneRow - 1}));
+    pu::SimulateMouseDown(bar, 50, oneRow - 1);
+    pu::SimulateMouseMove(bar, 50, oneRow);
+    EXPECT_EQ(Options.View.DocBarRows, 1);
+    pu::SimulateMouseMove(bar, 50, 2 * bar.RowHeight + 6);
+    EXPECT_EQ(Options.View.DocBarRows, 2);
+    pu::SimulateMouseUp(bar, 50, 2 * bar.RowHeight + 6);
+    Settle();
+    EXPECT_EQ(bar.Height(), 2 * bar.RowHeight + 8);
+    EXPECT_EQ(bar.Layout.EmptyRows, 1);
+    EXPECT_EQ(bar.Layout.Buttons[0].top, bar.RowHeight + 5);
+    Options.View.DocBarRows = 1;
+}
