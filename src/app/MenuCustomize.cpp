@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <utility>
 
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
@@ -241,6 +243,50 @@ std::string TMenuEditor::NewSubmenu(const std::string& utf8Caption) {
     return {};
 }
 
+bool TMenuEditor::DropPlace(const TMenuPath& dragged, const TMenuPath& target, bool below, TMenuPath& parent,
+                            size_t& index) {
+    if (dragged.size() < 2 || target.size() < 2 || !Item(dragged) || !Item(target)) return false;
+    // Not onto itself nor into its own submenus.
+    if (target.size() >= dragged.size() && std::equal(dragged.begin(), dragged.end(), target.begin())) return false;
+    parent.assign(target.begin(), target.end() - 1);
+    index = target.back() + (below ? 1 : 0);
+    const bool sameSubmenu = parent.size() == dragged.size() - 1 &&
+                             std::equal(parent.begin(), parent.end(), dragged.begin());
+    if (sameSubmenu && (index == dragged.back() || index == dragged.back() + 1)) return false;
+    const auto* siblings = Siblings(target);
+    return siblings && (sameSubmenu || siblings->size() < kMaxSubmenuItems);
+}
+
+void TMenuEditor::MoveItem(const TMenuPath& dragged, const TMenuPath& parent, size_t index) {
+    auto* from = Siblings(dragged);
+    TMenuResourceItem* header = Item(parent);
+    if (!from || !header) return;
+    TMenuResourceItem moved = std::move((*from)[dragged.back()]);
+    from->erase(from->begin() + std::ptrdiff_t(dragged.back()));
+    // The header's path may shift when the item left a submenu before it.
+    TMenuPath to = parent;
+    const TMenuPath fromParent(dragged.begin(), dragged.end() - 1);
+    if (to.size() >= dragged.size() && std::equal(fromParent.begin(), fromParent.end(), to.begin()) &&
+        to[dragged.size() - 1] > dragged.back())
+        --to[dragged.size() - 1];
+    const bool sameSubmenu = to == fromParent;
+    if (sameSubmenu && index > dragged.back()) --index;
+    NormalizeEmptyMarker(*from);
+    header = Item(to);
+    if (!header) return;
+    std::vector<TMenuResourceItem>& into = header->Items;
+    index = std::min(index, into.size());
+    into.insert(into.begin() + std::ptrdiff_t(index), std::move(moved));
+    const bool markerBefore = index > 0 && IsMarker(into[index - 1]);
+    NormalizeEmptyMarker(into);
+    if (markerBefore) --index;
+    AssignUniqueAccelerator(into, index);
+    TMenuPath selected = to;
+    selected.push_back(index);
+    Modified = true;
+    Select(selected);
+}
+
 std::string TMenuEditor::CheckDuplicates() {
     Duplicates.clear();
     auto* siblings = Siblings(Current);
@@ -475,11 +521,50 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(Component* owner) : TFormEx(owner) {
         }
     };
     PaintBx->OnMouseDown = [this](Component*, MouseButton button, ShiftState shift, int mx, int my) {
+        if (button == mbRight && dragging_) {
+            dragging_ = false;  // a right press cancels the drag
+            dragPath_.clear();
+            return;
+        }
         if (button != mbLeft || (shift & (ssShift | ssCtrl | ssAlt))) return;
         const TMenuPath path = ItemAt({mx, my});
         if (path.empty()) return;
         Editor.Select(path);
         Changed();
+        // Items below the bar can be dragged elsewhere, or off the picture to remove them.
+        const TMenuResourceItem* item = Editor.Item(path);
+        dragPath_ = path.size() > 1 && item && !IsMarker(*item) ? path : TMenuPath{};
+        dragFrom_ = {mx, my};
+        dragging_ = false;
+    };
+    PaintBx->OnMouseMove = [this](Component*, ShiftState shift, int mx, int my) {
+        if (dragPath_.empty() || !(shift & ssLeft)) return;
+        if (std::abs(mx - dragFrom_.x) > 4 || std::abs(my - dragFrom_.y) > 4) dragging_ = true;
+    };
+    PaintBx->OnMouseUp = [this](Component*, MouseButton button, ShiftState, int mx, int my) {
+        if (button != mbLeft) return;
+        const TMenuPath dragged = std::exchange(dragPath_, TMenuPath{});
+        if (!std::exchange(dragging_, false) || dragged.empty()) return;
+        const platform::Point p{mx, my};
+        const TMenuPath target = ItemAt(p);
+        if (target.empty()) {
+            // Dropped off the picture: the item goes, as with ">>".
+            if (mx < 0 || my < 0 || mx >= PaintBx->Width() || my >= PaintBx->Height()) {
+                Editor.Select(dragged);
+                Editor.Delete();
+                Changed();
+            }
+            return;
+        }
+        const auto box = std::find_if(Boxes.begin(), Boxes.end(), [&](const TBox& b) { return b.Path == target; });
+        const bool below = box != Boxes.end() && my > (box->Box.top + box->Box.bottom) / 2;
+        TMenuPath parent;
+        size_t index = 0;
+        if (!Editor.DropPlace(dragged, target, below, parent, index)) return;
+        Editor.MoveItem(dragged, parent, index);
+        const std::string duplicates = Editor.CheckDuplicates();
+        Changed();
+        if (!duplicates.empty()) ShowMessageBox(duplicates, mkInformation, mbOK);
     };
     PaintBx->OnDblClick = [this](Component*) {
         if (Editor.Current.size() > 1 && Editor.CanRename()) RenameClick();

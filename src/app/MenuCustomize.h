@@ -56,6 +56,12 @@ public:
     // with its message (empty when accepted).
     std::string Rename(const std::string& utf8Caption);
     std::string NewSubmenu(const std::string& utf8Caption);
+    // Where an item dragged onto `target` would go: the submenu (path of its
+    // header) and the index in it; false where it cannot go (a bar title,
+    // itself or inside itself, its own place, a full submenu).
+    bool DropPlace(const TMenuPath& dragged, const TMenuPath& target, bool below, TMenuPath& parent, size_t& index);
+    // Moves the item there; it stays selected.
+    void MoveItem(const TMenuPath& dragged, const TMenuPath& parent, size_t index);
     // Marks commands that stand twice in the current submenu; the message
     // to show, or empty.
     std::string CheckDuplicates();
@@ -105,9 +111,15 @@ public:
     void RestoreClick();
     void OKClick();
 
+    // A drag of an item of the picture: true while it runs.
+    bool Dragging() const { return dragging_; }
+
 private:
     void Changed();
     bool initialised_ = false;
+    TMenuPath dragPath_;
+    platform::Point dragFrom_{};
+    bool dragging_ = false;
 };
 
 // The Menus command: on OK the main menu is rebuilt from the stored data.

@@ -230,3 +230,77 @@ TEST_F(MenuCustomizeTest, NewCommandsAreListedNewestFirst) {
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(rows, (std::vector<std::string>{"Cut (Category: Edit)", "Copy (Category: Edit)"}));
 }
+
+// Where a dragged item may go: not onto a bar title, itself, its own
+// submenus or its own place; a move between submenus leaves the old one
+// its marker when it empties.
+TEST_F(MenuCustomizeTest, DraggedItemsGoWhereTheDropPoints) {
+    TMenuEditor editor;
+    auto fresh = [&] {
+        editor.Items = {{"&One", 0, true, {{"&Copy", cmEditCopy, true, {}}, {"&Sub", 0, true, {{"&Paste", cmEditPaste, true, {}}}}}},
+                        {"&Two", 0, true, {{"Cu&t", cmEditCut, true, {}}}}};
+        editor.Select({0});
+    };
+    struct Case {
+        const char* what;
+        TMenuPath dragged, target;
+        bool below, allowed;
+    } cases[] = {
+        {"onto a title", {0, 0}, {1}, false, false},
+        {"onto itself", {0, 0}, {0, 0}, false, false},
+        {"just below itself", {0, 0}, {0, 0}, true, false},
+        {"into its own submenu", {0, 1}, {0, 1, 0}, false, false},
+        {"below the next item", {0, 0}, {0, 1}, true, true},
+        {"into another menu", {0, 0}, {1, 0}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        TMenuPath parent;
+        size_t index = 0;
+        EXPECT_EQ(editor.DropPlace(c.dragged, c.target, c.below, parent, index), c.allowed);
+    }
+    fresh();
+    TMenuPath parent;
+    size_t index = 0;
+    ASSERT_TRUE(editor.DropPlace({1, 0}, {0, 1, 0}, true, parent, index));
+    editor.MoveItem({1, 0}, parent, index);
+    EXPECT_EQ(Captions(editor.Items[0].Items[1].Items), (std::vector<std::string>{"&Paste", "Cu&t"}));
+    EXPECT_EQ(editor.Items[1].Items[0].Tag, cmEmptyListPlaceholder);
+    EXPECT_EQ(editor.Current, (TMenuPath{0, 1, 1}));
+    // Moving down inside one submenu: the item lands after the one it was dropped below.
+    fresh();
+    ASSERT_TRUE(editor.DropPlace({0, 0}, {0, 1}, true, parent, index));
+    editor.MoveItem({0, 0}, parent, index);
+    EXPECT_EQ(Captions(editor.Items[0].Items), (std::vector<std::string>{"&Sub", "&Copy"}));
+}
+
+// In the dialog: an item dragged below its neighbour moves there; one
+// dragged off the picture is removed.
+TEST_F(MenuCustomizeTest, ItemsAreDraggedInThePicture) {
+    RunMenusDialog([](TCustomizeMenuFrm& f) {
+        auto box = [&f](const TMenuPath& p) {
+            for (const auto& b : f.Boxes)
+                if (b.Path == p) return b.Box;
+            return platform::Rect{};
+        };
+        pu::SimulateClick(*f.PaintBx, box({0}).left + 3, box({0}).top + 3);
+        const int32_t first = f.Editor.Items[0].Items[0].Tag;
+        const int32_t second = f.Editor.Items[0].Items[1].Tag;
+        const platform::Rect a = box({0, 0}), b = box({0, 1});
+        pu::SimulateMouseDown(*f.PaintBx, a.left + 10, a.top + 3);
+        pu::SimulateMouseMove(*f.PaintBx, a.left + 10, a.top + 12);
+        pu::SimulateMouseMove(*f.PaintBx, b.left + 10, b.bottom - 2);
+        pu::SimulateMouseUp(*f.PaintBx, b.left + 10, b.bottom - 2);
+        EXPECT_EQ(f.Editor.Items[0].Items[0].Tag, second);
+        EXPECT_EQ(f.Editor.Items[0].Items[1].Tag, first);
+        const size_t count = f.Editor.Items[0].Items.size();
+        const platform::Rect c = box({0, 1});
+        pu::SimulateMouseDown(*f.PaintBx, c.left + 10, c.top + 3);
+        pu::SimulateMouseMove(*f.PaintBx, c.left + 10, c.top + 12);
+        pu::SimulateMouseUp(*f.PaintBx, f.PaintBx->Width() + 40, c.top + 3);
+        EXPECT_EQ(f.Editor.Items[0].Items.size(), count - 1);
+        pu::SimulateClick(*f.CancelBtn);
+    });
+    EXPECT_TRUE(Options.Internal.MainMenuData.empty()) << "Cancel keeps the menu";
+}
