@@ -7,6 +7,8 @@
 #include "app/DocDispatcher.h"
 #include "app/HotKeys.h"
 #include "foundation/storage/IniFile.h"
+#include "foundation/storage/Options.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "platform/ui/Messages.h"
 #include "support/TestSupport.h"
 
@@ -371,4 +373,28 @@ TEST_F(HotKeysTest, EscLeavesFullScreenAndGlobalKeysAreRegistered) {
     EXPECT_TRUE(m.EscapeRegistered());
     m.UnregisterEscapeHotKey();
     EXPECT_FALSE(m.EscapeRegistered());
+}
+
+// The user's keys are written with the options at exit and read at the
+// next start.
+TEST_F(HotKeysTest, TheOptionsSaveWritesTheUserKeys) {
+    testing_support::TempDir dir;
+    const std::string file = (dir / "options.ini").string();
+    THotKeyManager& m = GetHotKeyManager();
+    InstallHotKeySettings();
+    InstallHotKeySettings();  // once is enough
+    m.ClearOverrides();
+    m.AddKey(200, 0x7100);
+    const std::vector<uint8_t> blob = m.Overrides;
+    {
+        TIniFile store(file, true);
+        OptionsHolder().WriteOptions(Options, store);
+        ASSERT_TRUE(store.UpdateFile());
+    }
+    m.ClearOverrides();
+    TIniFile store(file, false);
+    store.RootPath = kSettingsRootPath;  // as the start hands the store out
+    m.LoadSettings(store);
+    EXPECT_EQ(m.Overrides, blob);
+    EXPECT_EQ(m.FindCommandForKey(0x7100), 200);
 }
