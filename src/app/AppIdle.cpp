@@ -79,6 +79,7 @@ void TMainForm::UpdateUI() {
     if (active && active->Form) active->Form->RefreshRulers();
     UpdateMainCaption();
     UpdateStatusBar();
+    UpdateDocBar();
 }
 
 void TMainForm::UpdateMainCaption() {

@@ -35,6 +35,7 @@ namespace {
 
 TCommandHooks g_hooks;
 TCommandSpy g_spy;
+TCommandObserver g_observer;
 int64_t g_lastActivity = 0;
 
 struct TRange {
@@ -85,6 +86,12 @@ TCommandHooks SetCommandHooks(TCommandHooks hooks) {
 }
 const TCommandHooks& CommandHooks() { return g_hooks; }
 
+TCommandObserver SetCommandObserver(TCommandObserver observer) {
+    TCommandObserver old = std::move(g_observer);
+    g_observer = std::move(observer);
+    return old;
+}
+
 TCommandSpy SetCommandSpy(TCommandSpy spy) {
     TCommandSpy old = std::move(g_spy);
     g_spy = std::move(spy);
@@ -120,6 +127,7 @@ void AfterCommand() {
 } // namespace
 
 void TCommandManager::Execute(int32_t id) {
+    if (g_observer) g_observer(id);
     if (g_hooks.HideCaretPopups) g_hooks.HideCaretPopups();
     if (IsEnabled(id)) {
         if (TDoc* doc = TargetDoc(); doc && id < cmFirstParam && ClearsClickAndType(id))

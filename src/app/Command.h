@@ -115,6 +115,10 @@ const TCommandHooks& CommandHooks();
 // takes the command (the group routine is not run).
 using TCommandSpy = std::function<bool(TCommandGroup group, int32_t id, const void* param)>;
 TCommandSpy SetCommandSpy(TCommandSpy spy);
+// Sees every id handed to Execute, enabled or not, before anything runs
+// (tests: which command a key or a click asked for).
+using TCommandObserver = std::function<void(int32_t id)>;
+TCommandObserver SetCommandObserver(TCommandObserver observer);
 
 class TCommandManager {
 public:

@@ -1,10 +1,14 @@
 #include "app/MainForm.h"
 
+#include <algorithm>
+
 #include "app/AppDocHost.h"
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
+#include "app/DocBar.h"
 #include "app/DocProject.h"
+#include "app/HotKeys.h"
 #include "app/MenuWiring.h"
 #include "app/ProgramMain.h"
 #include "app/find/FindReplaceDlg.h"
@@ -91,6 +95,9 @@ TMainForm::TMainForm(pu::Component* owner) : TCommandForm(owner, pu::fsMDIForm) 
         StatusBarDrawPanel(dc, index, rect);
     };
     InstallStatusBarSinks();
+    DocBar = new TDocBar(this);
+    DocBar->SetParent(this);
+    DocBar->SetVisible(false);
     Clock.Now = [] { return pu::TickCountMs(); };
     Clock.InputIdleMs = [] {
         // Input to any window, or a command run by any road, counts as activity.
@@ -183,6 +190,22 @@ void TMainForm::RefreshMenuLists() {
     RefreshFavoritesMenu(MainMenu->Items());
     RefreshRecentMenu(MainMenu->Items());
     RefreshWindowMenu(MainMenu->Items());
+}
+
+void TMainForm::UpdateDocBar() {
+    if (!DocBar) return;
+    const bool shown = Options.View.DocBar && !InFullScreen;
+    if (shown) {
+        if (!DocBar->Popup) DocBar->Popup = CreatePopupFromResource("DOCBAR");
+        static const pu::Align kAligns[] = {pu::alTop, pu::alBottom, pu::alLeft, pu::alRight};
+        const pu::Align align = kAligns[std::clamp<int>(Options.View.DocBarAlign, 1, 4) - 1];
+        if (DocBar->GetAlign() != align) DocBar->SetAlign(align);
+        if (align == pu::alLeft || align == pu::alRight) {
+            if (DocBar->Width() != Options.View.DocBarWidth) DocBar->SetWidth(Options.View.DocBarWidth);
+        }
+    }
+    if (DocBar->Visible() != shown) DocBar->SetVisible(shown);
+    if (shown) DocBar->UpdateDocBar();
 }
 
 pu::PopupMenu* TMainForm::CreatePopupFromResource(const std::string& name) {
@@ -355,6 +378,34 @@ void TMainForm::WndProc(pu::Message& m) {
         Terminating = true;
         platform::QuitApplication(0);
         return;
+    // Keys no window of a document took (none is open, or the main
+    // window has the focus) go to the hot keys.
+    case pu::WM_KEYDOWN:
+        if (GetHotKeyManager().CNKeyDown(uint16_t(m.WParam), pu::ShiftState(m.LParam))) {
+            m.Result = 1;
+            return;
+        }
+        break;
+    case pu::WM_SYSKEYDOWN:
+        if (GetHotKeyManager().WMSysKeyDown(uint16_t(m.WParam), pu::ShiftState(m.LParam))) {
+            m.Result = 1;
+            return;
+        }
+        break;
+    case pu::WM_SYSCHAR:
+        if (GetHotKeyManager().WMSysChar(char16_t(m.WParam), pu::ShiftState(m.LParam))) {
+            m.Result = 1;
+            return;
+        }
+        break;
+    case pu::WM_KEYUP:
+    case pu::WM_SYSKEYUP:
+        GetHotKeyManager().CNKeyUp(uint16_t(m.WParam), pu::ShiftState(m.LParam));
+        if (GetHotKeyManager().WMSysKeyUp(uint16_t(m.WParam))) {
+            m.Result = 1;
+            return;
+        }
+        break;
     case WM_INSTANCE_REQUEST:
         // Requests from code of this copy (the path travels as a string pointer).
         m.Result = intptr_t(WMInstanceRequest(uint8_t(m.WParam),

@@ -18,6 +18,7 @@
 
 class TDoc;
 class TInstanceReceiver;
+class TDocBar;
 namespace platform::ui {
 class MainMenu;
 class MenuItem;
@@ -245,6 +246,10 @@ public:
     bool TimersRunning = false;
 
     platform::ui::StatusBar* StatusBar = nullptr;
+    // The bar of open documents (DocBar.cpp), shown, placed and filled by
+    // UpdateDocBar from the options and the dispatcher's documents.
+    TDocBar* DocBar = nullptr;
+    void UpdateDocBar();
     platform::ui::MainMenu* MainMenu = nullptr;
     // The menu holding the window list.
     platform::ui::MenuItem* WindowMenu = nullptr;

@@ -9,6 +9,10 @@
 #include "app/CommandFile.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
+#include "app/HotKeyDialogs.h"
+#include "app/HotKeys.h"
+#include "app/MenuCustomize.h"
+#include "app/NewCommandsDialog.h"
 #include "app/DocProject.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
@@ -99,12 +103,15 @@ bool RunAuxiliary() {
 }
 
 void InstallMainFormHooks(TMainForm& main) {
+    InstallHotKeyDialogs();
+    InstallMenusDialog();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;
     };
     TCommandHooks hooks = CommandHooks();
     hooks.PointerTool = [] { return int32_t(FormatBrush().Tool); };
+    hooks.ShowNewCommands = [] { ExecuteNewCommandsDialog(); };
     hooks.MainFormEnabled = [] {
         TMainForm* m = GetMainForm();
         return !m || m->AcceptsInput();
@@ -326,6 +333,9 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
             }
         });
     }
+    // The user's hot keys, before any window shows a key text.
+    GetHotKeyManager().LoadSettings(holder.GetSettingsStorage());
+    InstallHotKeySettings();
     gMain = std::make_unique<TMainForm>(nullptr);
     TMainForm& main = *gMain;
     InstallMainFormHooks(main);
@@ -353,6 +363,7 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
     }
     if (HasSwitch(clsFullScreen)) GetCommandManager().Execute(cmViewFullScreen);
 
+    GetHotKeyManager().RegisterGlobalHotKeys(GlobalHotKeyCommands);
     dispatcher.StartUp();
     platform::ui::PostMessage(&main, WM_LATE_STARTUP);
     main.UpdateUI();
@@ -375,6 +386,8 @@ void ProgramShutDown() {
         gMain->StorePlacement();
         OptionsHolder().SaveOptions();
     }
+    GetHotKeyManager().UnregisterGlobalHotKeys();
+    GetHotKeyManager().UnregisterEscapeHotKey();
     GetDocDispatcher().CloseAll();
     // The Rarevi Vize (saved by the close check) goes with its window while
     // the toolkit is still there.

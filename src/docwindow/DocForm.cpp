@@ -2,6 +2,8 @@
 // scrolling, focus and activation, closing and the end of pointer gestures.
 #include "docwindow/DocForm.h"
 
+#include "app/HotKeys.h"
+
 #include <algorithm>
 #include <string>
 
@@ -660,6 +662,17 @@ void TDocForm::WndProc(Message& m) {
     case WM_KEYUP:
     case WM_SYSKEYUP:
         WMKeyUp(uint16_t(m.WParam), ShiftState(m.LParam));
+        // The release of Alt ends an Alt code; key-ups inside one are its own.
+        if (GetHotKeyManager().WMSysKeyUp(uint16_t(m.WParam))) {
+            m.Result = 1;
+            return;
+        }
+        break;
+    case WM_SYSCHAR:
+        if (IsViewReady() && GetHotKeyManager().WMSysChar(char16_t(m.WParam), ShiftState(m.LParam))) {
+            m.Result = 1;
+            return;
+        }
         break;
     case WM_CHAR:
         if (CNChar(char16_t(m.WParam))) {

@@ -46,7 +46,6 @@ constexpr int32_t EventLockWarning = 12470;
 constexpr int32_t EventEndOfLine = 12500;
 constexpr int32_t EventAutoCorrect = 2200;
 
-constexpr uint16_t VK_NUMLOCK = 0x90;
 constexpr int32_t CmdPromoteListItem = 9340;
 constexpr int32_t CmdDemoteListItem = 9341;
 constexpr int32_t CmdNormalPointer = 700;
@@ -567,8 +566,7 @@ void TDocForm::WMKeyUp(uint16_t key, ShiftState) {
 
 bool TDocForm::WMSysKeyDown(uint16_t key, ShiftState shift) {
     if (!IsViewReady()) return false;
-    EncryptionManager().AddEntropy(uint8_t(key));
-    return GetHotKeyManager().ProcessKey(key, shift & (ssShift | ssAlt | ssCtrl));
+    return GetHotKeyManager().WMSysKeyDown(key, shift & (ssShift | ssAlt | ssCtrl));
 }
 
 // --- Typing ---------------------------------------------------------------------------------

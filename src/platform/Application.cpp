@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QSessionManager>
 
+#include "platform/keyboard/KeyState.h"
+
 #include <cstdlib>
 #include <exception>
 
@@ -82,6 +84,7 @@ void EnsureApplication(int argc, char** argv) {
     }
     QCoreApplication::setApplicationName("Velmoria");
     QCoreApplication::setOrganizationName("Velmoria");
+    WatchKeyStates();
 }
 
 void ShutdownApplication() {

@@ -150,7 +150,8 @@ TEST_F(CommandTest, HintsCarryTheirHotKeyAndCategory) {
     TCommandManager& m = GetCommandManager();
     EXPECT_EQ(m.GetCommandHint(cmFileSave, true), "Save document (Ctrl+S)");
     EXPECT_EQ(m.GetCommandHint(cmEditUndo, true, false, true), "Undo (Ctrl+Z) (Category: Edit)");
-    EXPECT_EQ(m.GetCommandHint(12120, true), "Bold") << "no key assigned";
+    EXPECT_EQ(m.GetCommandHint(12120, true), "Bold (Ctrl+B)");
+    EXPECT_EQ(m.GetCommandHint(816, true), "Add to dictionary") << "no key assigned";
     EXPECT_EQ(m.GetCommandHint(cmEditUndo, false, false, true), "Undo (Category: Edit)");
     EXPECT_EQ(m.GetCommandHint(cmViewSwitchToolbars, false, false, true), "Switch toolbars (Category: File)");
     EXPECT_EQ(m.GetCommandHint(816, false, false, true), "Add to dictionary (Category: Tools)");

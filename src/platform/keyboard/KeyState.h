@@ -15,4 +15,16 @@ uint8_t HeldModifierKeys();
 using ModifierKeysProbe = std::function<uint8_t()>;
 ModifierKeysProbe SetModifierKeysProbe(ModifierKeysProbe probe);
 
+// AltGr (the right Alt key) held now, and NumLock on, as the application's
+// own key events tell: the toolkit does not answer either. An application
+// event filter sees AltGr go down and up; NumLock is taken as on after a
+// keypad digit and as off after a keypad navigation key or Clear (on until
+// the keypad was used). Both are watched once the application exists.
+bool AltGrHeld();
+bool NumLockOn();
+// Installs the watch (again after a new application; harmless twice).
+void WatchKeyStates();
+// Forgets what was seen (tests).
+void ResetKeyStates();
+
 } // namespace platform

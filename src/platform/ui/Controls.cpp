@@ -21,6 +21,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DeviceContextNative.h"
 #include "platform/gdi/RegionNative.h"
+#include "platform/keyboard/KeyTables.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiNative.h"
 
@@ -43,10 +44,23 @@ QColor ToQColor(ColorRef c) {
 
 QString CaptionToQ(const std::string& caption) { return ToQ(caption); }
 
-uint16_t VirtualKeyFromQt(int key) {
+uint16_t VirtualKeyFromQt(int key, Qt::KeyboardModifiers mods) {
+    if (mods & Qt::KeypadModifier) {
+        // The keypad: digits while NumLock is on, its operators, and Clear
+        // (keypad 5 while NumLock is off); its navigation keys are the usual ones.
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<uint16_t>(VK_NUMPAD0 + (key - Qt::Key_0));
+        switch (key) {
+        case Qt::Key_Asterisk: return VK_MULTIPLY;
+        case Qt::Key_Plus: return VK_ADD;
+        case Qt::Key_Minus: return VK_SUBTRACT;
+        case Qt::Key_Slash: return VK_DIVIDE;
+        case Qt::Key_Period: case Qt::Key_Comma: return VK_DECIMAL;
+        default: break;
+        }
+    }
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<uint16_t>(key);
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<uint16_t>(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<uint16_t>(VK_F1 + (key - Qt::Key_F1));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<uint16_t>(VK_F1 + (key - Qt::Key_F1));
     switch (key) {
     case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_Escape: return VK_ESCAPE;
@@ -65,16 +79,30 @@ uint16_t VirtualKeyFromQt(int key) {
     case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_Shift: return VK_SHIFT;
     case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Alt: case Qt::Key_AltGr: return VK_MENU;
     case Qt::Key_Menu: return VK_APPS;
     case Qt::Key_Pause: return VK_PAUSE;
     case Qt::Key_CapsLock: return VK_CAPITAL;
-    case Qt::Key_Plus: return VK_ADD;
-    case Qt::Key_Minus: return VK_SUBTRACT;
-    case Qt::Key_Asterisk: return VK_MULTIPLY;
-    case Qt::Key_Slash: return VK_DIVIDE;
-    default: return 0;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    case Qt::Key_Clear: return VK_CLEAR;
+    default: break;
     }
+    // A punctuation key: the key that types its character on the layout
+    // (Shift+8 arrives as '*', which is the 8 key with Shift).
+    if (key > 32 && key < 127) {
+        const uint16_t scan = platform::KeyScanForByte(static_cast<uint8_t>(key), platform::ActiveKeyboardLayout());
+        if (scan != platform::kNoKey && !(scan & platform::ksCtrl)) return static_cast<uint16_t>(scan & 0xFF);
+        // Without a key of the layout behind it, the keys of a US keyboard.
+        switch (key) {
+        case '+': case '=': return VK_OEM_PLUS;
+        case '-': case '_': return VK_OEM_MINUS;
+        case ',': case '<': return VK_OEM_COMMA;
+        case '.': case '>': return VK_OEM_PERIOD;
+        default: return 0;
+        }
+    }
+    return 0;
 }
 
 int QtKeyFromVirtual(uint16_t vk) {
@@ -192,13 +220,20 @@ bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std:
     case QEvent::KeyPress: {
         if (clientArea) return base(e);
         auto* ke = static_cast<QKeyEvent*>(e);
-        Message m{WM_KEYDOWN, VirtualKeyFromQt(ke->key()), ShiftFromQt(ke->modifiers()), 0};
+        Message m{WM_KEYDOWN, VirtualKeyFromQt(ke->key(), ke->modifiers()), ShiftFromQt(ke->modifiers()), 0};
         if (ke->key() == Qt::Key_Backtab) m.LParam |= ssShift;
         if (ke->modifiers() & Qt::AltModifier) m.Msg = WM_SYSKEYDOWN;
         QPointer<QWidget> alive = widget;
         bool passed = RunWithDefault(native, m, [] {});
         if (!alive) return true;
         const QString text = ke->text();
+        if (passed && text.size() == 1 && text.at(0).unicode() >= 32 && (ke->modifiers() & Qt::AltModifier) &&
+            !(ke->modifiers() & Qt::ControlModifier)) {
+            // What Alt with the key types, for keys named by their character.
+            Message c{WM_SYSCHAR, text.at(0).unicode(), ShiftFromQt(ke->modifiers()), 0};
+            passed = RunWithDefault(native, c, [] {});
+            if (!alive) return true;
+        }
         if (passed && text.size() == 1 && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             Message c{WM_CHAR, text.at(0).unicode(), 0, 0};
             passed = RunWithDefault(native, c, [] {});
@@ -219,7 +254,7 @@ bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std:
     case QEvent::KeyRelease: {
         if (clientArea) return base(e);
         auto* ke = static_cast<QKeyEvent*>(e);
-        Message m{WM_KEYUP, VirtualKeyFromQt(ke->key()), ShiftFromQt(ke->modifiers()), 0};
+        Message m{WM_KEYUP, VirtualKeyFromQt(ke->key(), ke->modifiers()), ShiftFromQt(ke->modifiers()), 0};
         QPointer<QWidget> alive = widget;
         if (RunWithDefault(native, m, [] {}) && alive) base(e);
         e->accept();

@@ -4,7 +4,9 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QAction>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
@@ -92,6 +94,10 @@ Form::Form(Component* owner, FormStyle style, FormKind kind)
             auto& pn = FN(parent);
             auto* sub = new QMdiSubWindow();
             sub->setAttribute(Qt::WA_DeleteOnClose, false);
+            // The toolkit's window menu would take Ctrl+W and the like for
+            // itself; those keys are the program's hot keys.
+            if (QMenu* menu = sub->systemMenu())
+                for (QAction* action : menu->actions()) action->setShortcuts({});
             sub->setWidget(outer);
             pn.mdi->addSubWindow(sub);
             sub->hide();

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "platform/gdi/BitmapNative.h"
+#include "platform/keyboard/KeyTables.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiNative.h"
 
@@ -40,8 +41,24 @@ QWidget* KeyTarget() {
     return QApplication::activeWindow();
 }
 
+// The character a punctuation key (or Shift with a digit) gives on the
+// active layout, US English when that layout has none for it.
+char PunctuationOf(uint16_t vk, ShiftState shift) {
+    const bool punctuation = vk >= 0xBA && vk <= 0xE2;
+    const bool shiftedDigit = vk >= '0' && vk <= '9' && (shift & ssShift);
+    if (!punctuation && !shiftedDigit) return 0;
+    const uint16_t state = (shift & ssShift) ? platform::ksShift : 0;
+    for (platform::KeyboardLayoutHandle layout : {platform::ActiveKeyboardLayout(), platform::KeyboardLayoutHandle(0x04090409)}) {
+        uint8_t c = 0;
+        if (platform::KeyToByte(static_cast<uint8_t>(vk), state, layout, c) && c > 32 && c < 127) return char(c);
+    }
+    return 0;
+}
+
 QString KeyText(uint16_t vk, ShiftState shift) {
-    if (shift & (ssCtrl | ssAlt)) return {};
+    // Alt keeps the character (the window system reports it), Ctrl does not.
+    if (shift & ssCtrl) return {};
+    if (const char c = PunctuationOf(vk, shift)) return QString(QChar(c));
     if (vk >= 'A' && vk <= 'Z') return QString(QChar((shift & ssShift) ? vk : vk + 32));
     if (vk >= '0' && vk <= '9') return QString(QChar(vk));
     switch (vk) {
@@ -136,9 +153,45 @@ void SimulateMouseDoubleDown(Control& control, int x, int y, ShiftState shift) {
 
 bool SimulateKey(uint16_t virtualKey, ShiftState shift) {
     int key = QtKeyFromVirtual(virtualKey);
+    Qt::KeyboardModifiers mods = Mods(shift);
+    QString text = KeyText(virtualKey, shift);
     if (virtualKey == VK_TAB && (shift & ssShift)) key = Qt::Key_Backtab;
+    // The keypad's keys carry the keypad modifier; punctuation keys arrive
+    // as the character they type, as the window system reports them.
+    if ((virtualKey >= VK_NUMPAD0 && virtualKey <= VK_DIVIDE) || virtualKey == VK_CLEAR) {
+        mods |= Qt::KeypadModifier;
+        if (virtualKey == VK_CLEAR) {
+            key = Qt::Key_Clear;
+        } else if (virtualKey <= VK_NUMPAD0 + 9) {
+            key = Qt::Key_0 + (virtualKey - VK_NUMPAD0);
+            if (!(shift & ssCtrl)) text = QString(QChar('0' + (virtualKey - VK_NUMPAD0)));
+        } else if (virtualKey == VK_DECIMAL) {
+            key = Qt::Key_Period;
+        }
+    } else if (const char c = PunctuationOf(virtualKey, shift)) {
+        key = c >= 'a' && c <= 'z' ? c - 32 : c;
+    } else if (virtualKey >= VK_F13 && virtualKey <= VK_F24) {
+        key = Qt::Key_F13 + (virtualKey - VK_F13);
+    }
     if (!key) return false;
-    return SendKey(key, Mods(shift), KeyText(virtualKey, shift));
+    return SendKey(key, mods, text);
+}
+
+bool SimulateKeyUp(uint16_t virtualKey, ShiftState shift) {
+    QWidget* target = KeyTarget();
+    const int key = QtKeyFromVirtual(virtualKey);
+    if (!target || !key) return false;
+    QKeyEvent release(QEvent::KeyRelease, key, Mods(shift));
+    QApplication::sendEvent(target, &release);
+    return true;
+}
+
+bool SimulateAltGr(bool down) {
+    QWidget* target = KeyTarget();
+    if (!target) return false;
+    QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_AltGr, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+    return true;
 }
 
 bool SimulateTyping(const std::string& text) {

@@ -36,6 +36,10 @@ void SimulateButton(Control& control, MouseButton button, bool down, int x, int 
 // touchpad scrolls when `pixels` is set.
 void SimulateWheel(Control& control, int delta, ShiftState shift = 0, int x = -1, int y = -1, bool pixels = false);
 bool SimulateKey(uint16_t virtualKey, ShiftState shift = 0);
+// The release alone of a key held down (Alt let go after an Alt code).
+bool SimulateKeyUp(uint16_t virtualKey, ShiftState shift = 0);
+// AltGr pressed or released alone at the focused control.
+bool SimulateAltGr(bool down);
 // Types the text (UTF-8) key by key at the focused control.
 bool SimulateTyping(const std::string& text);
 // Opens the menu of a title of a window's menu bar, as a click on the

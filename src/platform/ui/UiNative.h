@@ -85,7 +85,9 @@ W* NativeAs(const Control* c) {
 QString ToQ(const std::string& utf8);
 std::string FromQ(const QString& s);
 QColor ToQColor(ColorRef c);
-uint16_t VirtualKeyFromQt(int key);
+// The virtual key of a toolkit key: keypad keys by the keypad modifier,
+// punctuation by the key that types it on the active keyboard layout.
+uint16_t VirtualKeyFromQt(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 int QtKeyFromVirtual(uint16_t vk);
 ShiftState ShiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton);
 // "&Open" stays "&Open" (both use &); "&&" is a literal ampersand in both.

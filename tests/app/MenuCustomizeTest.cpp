@@ -1,0 +1,306 @@
+// The Menus dialog: editing the main menu's tree, writing it in the stored
+// form, and the menu the next start builds from it.
+#include "MainTestSupport.h"
+#include "app/CommandIds.h"
+#include "app/MenuCustomize.h"
+#include "app/NewCommandsDialog.h"
+#include "foundation/ui/MessageBox.h"
+#include "foundation/ui/StrEditForm.h"
+#include "platform/Resources.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Idle.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Simulate.h"
+
+namespace {
+
+namespace pu = platform::ui;
+using testing_support::MessageCatcher;
+
+class MenuCustomizeTest : public main_test::MainTest {
+protected:
+    void TearDown() override {
+        SetMenusDialogShownHook({});
+        SetStrEditShownHook({});
+        Options.Internal.MainMenuData.clear();
+        MainTest::TearDown();
+    }
+    static std::vector<std::string> Captions(const std::vector<TMenuResourceItem>& items) {
+        std::vector<std::string> out;
+        for (const auto& i : items) out.push_back(i.Caption);
+        return out;
+    }
+    // Runs the dialog; `steps` drive it from inside its loop.
+    static void RunMenusDialog(std::function<void(TCustomizeMenuFrm&)> steps) {
+        SetMenusDialogShownHook([steps](TCustomizeMenuFrm& form) {
+            auto* t = new pu::Timer(&form);
+            t->SetInterval(5);
+            t->OnTimer = [t, &form, steps](pu::Component*) {
+                t->SetEnabled(false);
+                steps(form);
+            };
+            t->SetEnabled(true);
+        });
+        ExecuteMenusDialog();
+        SetMenusDialogShownHook({});
+    }
+};
+
+// One item of the stored form.
+std::string Record(const std::string& caption, int32_t id) {
+    std::string out(1, char(caption.size()));
+    out += caption;
+    for (int i = 0; i < 4; ++i) out += char(uint32_t(id) >> (8 * i));
+    return out;
+}
+
+} // namespace
+
+// The built-in menu, loaded for editing and written back unchanged, gives
+// the stored form byte for byte.
+TEST_F(MenuCustomizeTest, TheBuiltInMenuWritesBackByteForByte) {
+    TMenuEditor editor;
+    editor.LoadDefault();
+    const std::vector<uint8_t> written = editor.Save();
+    EXPECT_EQ(std::string(written.begin(), written.end()), std::string(platform::ResourceData("menus/MAIN")));
+    EXPECT_EQ(editor.Current, (TMenuPath{0, 0}));
+    EXPECT_FALSE(editor.Modified);
+}
+
+// Removing, moving and adding items; a submenu left empty keeps its marker,
+// stored as "?" with the marker's id, and shown empty by the next build.
+TEST_F(MenuCustomizeTest, EditsKeepEverySubmenuSelectable) {
+    TMenuEditor editor;
+    editor.Items = {{"&One", 0, true, {{"&Copy", cmEditCopy, true, {}}}}, {"&Two", 0, true, {{"&Paste", cmEditPaste, true, {}}}}};
+    editor.Select({0});
+    EXPECT_FALSE(editor.CanMoveUp());
+    EXPECT_FALSE(editor.CanMoveDown());
+    editor.Delete();
+    ASSERT_EQ(editor.Items[0].Items.size(), 1u);
+    EXPECT_EQ(editor.Items[0].Items[0].Tag, cmEmptyListPlaceholder);
+    EXPECT_FALSE(editor.CanDelete()) << "the marker stays";
+    EXPECT_FALSE(editor.CanRename());
+    const std::vector<uint8_t> saved = editor.Save();
+    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 17), Record("&One", 0) + "\xFE" + Record("?", cmEmptyListPlaceholder) + "\xFF");
+
+    editor.AddCommand(cmEditCut);  // replaces the marker
+    EXPECT_EQ(editor.Items[0].Items.size(), 1u);
+    EXPECT_EQ(editor.Items[0].Items[0].Tag, cmEditCut);
+    editor.AddCommand(ToolbarSeparatorId);
+    editor.AddCommand(cmEditCopy);
+    EXPECT_EQ(Captions(editor.Items[0].Items), (std::vector<std::string>{"C&ut\tCtrl+X", "-", "&Copy\tCtrl+C"}));
+    editor.Move(-1);
+    editor.Move(-1);
+    EXPECT_EQ(editor.Current, (TMenuPath{0, 0}));
+    EXPECT_EQ(editor.Items[0].Items[0].Tag, cmEditCopy);
+    EXPECT_TRUE(editor.Modified);
+
+    TMenuResource rebuilt;
+    const std::vector<uint8_t> data = editor.Save();
+    LoadMenuFromData(rebuilt, data.data(), data.size());
+    EXPECT_EQ(Captions(rebuilt.Items[0].Items), (std::vector<std::string>{"&Copy", "C&ut", "-"}));
+}
+
+// A new item whose letter a sibling uses takes the first free letter of its
+// caption; none free: no accelerator.
+TEST_F(MenuCustomizeTest, AcceleratorsAreMadeUnique) {
+    struct Case {
+        std::vector<std::string> siblings;
+        std::string caption, expected;
+    } cases[] = {
+        {{"&Copy", "&Paste"}, "&Cut", "C&ut"},
+        {{"&Copy"}, "&New", "&New"},
+        {{"&Copy", "C&ut"}, "&Cup", "Cu&p"},
+        {{"&A", "&B"}, "&Ab && B", "Ab && B"},
+        {{"&Save"}, "&Sort\tCtrl+S", "S&ort\tCtrl+S"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        std::vector<TMenuResourceItem> items;
+        for (const auto& s : c.siblings) items.push_back({s, 1, true, {}});
+        items.push_back({c.caption, 2, true, {}});
+        TMenuEditor::AssignUniqueAccelerator(items, items.size() - 1);
+        EXPECT_EQ(items.back().Caption, c.expected);
+    }
+}
+
+// Empty and over-long captions are refused; 253 bytes fit.
+TEST_F(MenuCustomizeTest, CaptionsThatCannotBeStoredAreRefused) {
+    TMenuEditor editor;
+    editor.Items = {{"&One", 0, true, {{"&Copy", cmEditCopy, true, {}}}}};
+    editor.Select({0});
+    EXPECT_EQ(editor.Rename(""), "Please specify a nonempty menu item caption.");
+    EXPECT_FALSE(editor.Rename(std::string(254, 'x')).empty());
+    EXPECT_FALSE(editor.NewSubmenu(std::string(127, '\xC3') + std::string(1, '\xA9') + std::string(127, 'y')).empty())
+        << "254 bytes once stored";
+    EXPECT_EQ(editor.Items[0].Items[0].Caption, "&Copy");
+    EXPECT_EQ(editor.Rename(std::string(253, 'x')), "");
+    EXPECT_EQ(editor.Items[0].Items[0].Caption.size(), 253u);
+    EXPECT_EQ(editor.NewSubmenu("&Sub"), "");
+    EXPECT_EQ(editor.Current, (TMenuPath{0, 1, 0}));
+    EXPECT_EQ(editor.Items[0].Items[1].Items[0].Tag, cmEmptyListPlaceholder);
+}
+
+// A command added twice to one submenu is named once in the message.
+TEST_F(MenuCustomizeTest, DuplicateCommandsAreReported) {
+    TMenuEditor editor;
+    editor.Items = {{"&One", 0, true, {{"&Copy", cmEditCopy, true, {}}, {"-", 0, true, {}}}}};
+    editor.Select({0, 1});
+    editor.AddCommand(cmEditCopy);
+    editor.AddCommand(cmEditCopy);
+    const std::string message = editor.CheckDuplicates();
+    EXPECT_EQ(message, "The current menu contains the following duplicate command(s):\r\rCopy\r\rYou might wish to "
+                       "remove duplicate entries.");
+    EXPECT_FALSE(editor.Duplicates.empty());
+}
+
+// The dialog driven by its buttons: a command added and a menu renamed, OK;
+// the next start's menu has them. Restore Default then Cancel leaves the
+// built-in menu.
+TEST_F(MenuCustomizeTest, ACustomisedMenuSurvivesARestart) {
+    MessageCatcher answers(mrYes);
+    SetStrEditShownHook([](TStrEditForm& f) {
+        auto* t = new pu::Timer(&f);
+        t->SetInterval(5);
+        t->OnTimer = [t, &f](pu::Component*) {
+            t->SetEnabled(false);
+            f.StrEdt->SetText("&Mine");
+            f.Buttons->ButtonsByKind[dbkOK]->Click();
+        };
+        t->SetEnabled(true);
+    });
+    RunMenusDialog([](TCustomizeMenuFrm& f) {
+        // Click the File title, then its first item, as the user does.
+        ASSERT_FALSE(f.Boxes.empty());
+        const platform::Rect title = f.Boxes[0].Box;
+        pu::SimulateClick(*f.PaintBx, title.left + 3, title.top + 3);
+        EXPECT_EQ(f.Editor.Current, (TMenuPath{0, 0}));
+        f.CmdCmbBx->SetItemIndex(1);  // Edit
+        f.CmdCmbBxChange();
+        for (int i = 0; i < f.CmdLstBx->ItemCount(); ++i)
+            if (f.CmdLstBx->ItemObject(i) == cmEditCut) f.CmdLstBx->SetItemIndex(i);
+        pu::SimulateClick(*f.AddBtn);
+        EXPECT_EQ(f.Editor.Current, (TMenuPath{0, 1}));
+        pu::SimulateClick(*f.RenBtn);
+        pu::SimulateClick(*f.OKBtn);
+    });
+    ASSERT_FALSE(Options.Internal.MainMenuData.empty());
+    main = std::make_unique<TMainForm>(nullptr);  // the next start
+    main->BuildMainMenu();
+    pu::MenuItem* file = main->MainMenu->Items()->Items(0);
+    ASSERT_GE(file->Count(), 2);
+    EXPECT_EQ(file->Items(1)->Command, cmEditCut);
+    EXPECT_EQ(file->Items(1)->Caption(), "M&ine\tCtrl+X") << "the File menu's M is taken";
+
+    RunMenusDialog([](TCustomizeMenuFrm& f) {
+        pu::SimulateClick(*f.RestoreBtn);
+        EXPECT_FALSE(f.Editor.Modified);
+        pu::SimulateClick(*f.CancelBtn);
+    });
+    EXPECT_TRUE(Options.Internal.MainMenuData.empty());
+    EXPECT_FALSE(MenuEditorOpen);
+}
+
+// The commands new in this version are listed newest first; with none the
+// dialog does not appear.
+TEST_F(MenuCustomizeTest, NewCommandsAreListedNewestFirst) {
+    TCommandManager& commands = GetCommandManager();
+    const std::vector<int32_t> saved = commands.NewCommands;
+    std::vector<std::string> rows;
+    int shown = 0;
+    SetNewCommandsShownHook([&](TNewCmdFrm& f) {
+        ++shown;
+        for (int i = 0; i < f.LstBx->ItemCount(); ++i) rows.push_back(f.LstBx->Item(i));
+        EXPECT_EQ(f.LstBx->ItemIndex(), 0);
+        auto* t = new pu::Timer(&f);
+        t->SetInterval(5);
+        t->OnTimer = [t, &f](pu::Component*) {
+            t->SetEnabled(false);
+            pu::SimulateClick(*f.CloseBtn);
+        };
+        t->SetEnabled(true);
+    });
+    commands.NewCommands.clear();
+    ExecuteNewCommandsDialog();
+    EXPECT_EQ(shown, 0);
+    commands.NewCommands = {cmEditCopy, cmEditCut};
+    ExecuteNewCommandsDialog();
+    SetNewCommandsShownHook({});
+    commands.NewCommands = saved;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Cut (Category: Edit)", "Copy (Category: Edit)"}));
+}
+
+// Where a dragged item may go: not onto a bar title, itself, its own
+// submenus or its own place; a move between submenus leaves the old one
+// its marker when it empties.
+TEST_F(MenuCustomizeTest, DraggedItemsGoWhereTheDropPoints) {
+    TMenuEditor editor;
+    auto fresh = [&] {
+        editor.Items = {{"&One", 0, true, {{"&Copy", cmEditCopy, true, {}}, {"&Sub", 0, true, {{"&Paste", cmEditPaste, true, {}}}}}},
+                        {"&Two", 0, true, {{"Cu&t", cmEditCut, true, {}}}}};
+        editor.Select({0});
+    };
+    struct Case {
+        const char* what;
+        TMenuPath dragged, target;
+        bool below, allowed;
+    } cases[] = {
+        {"onto a title", {0, 0}, {1}, false, false},
+        {"onto itself", {0, 0}, {0, 0}, false, false},
+        {"just below itself", {0, 0}, {0, 0}, true, false},
+        {"into its own submenu", {0, 1}, {0, 1, 0}, false, false},
+        {"below the next item", {0, 0}, {0, 1}, true, true},
+        {"into another menu", {0, 0}, {1, 0}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        TMenuPath parent;
+        size_t index = 0;
+        EXPECT_EQ(editor.DropPlace(c.dragged, c.target, c.below, parent, index), c.allowed);
+    }
+    fresh();
+    TMenuPath parent;
+    size_t index = 0;
+    ASSERT_TRUE(editor.DropPlace({1, 0}, {0, 1, 0}, true, parent, index));
+    editor.MoveItem({1, 0}, parent, index);
+    EXPECT_EQ(Captions(editor.Items[0].Items[1].Items), (std::vector<std::string>{"&Paste", "Cu&t"}));
+    EXPECT_EQ(editor.Items[1].Items[0].Tag, cmEmptyListPlaceholder);
+    EXPECT_EQ(editor.Current, (TMenuPath{0, 1, 1}));
+    // Moving down inside one submenu: the item lands after the one it was dropped below.
+    fresh();
+    ASSERT_TRUE(editor.DropPlace({0, 0}, {0, 1}, true, parent, index));
+    editor.MoveItem({0, 0}, parent, index);
+    EXPECT_EQ(Captions(editor.Items[0].Items), (std::vector<std::string>{"&Sub", "&Copy"}));
+}
+
+// In the dialog: an item dragged below its neighbour moves there; one
+// dragged off the picture is removed.
+TEST_F(MenuCustomizeTest, ItemsAreDraggedInThePicture) {
+    RunMenusDialog([](TCustomizeMenuFrm& f) {
+        auto box = [&f](const TMenuPath& p) {
+            for (const auto& b : f.Boxes)
+                if (b.Path == p) return b.Box;
+            return platform::Rect{};
+        };
+        pu::SimulateClick(*f.PaintBx, box({0}).left + 3, box({0}).top + 3);
+        const int32_t first = f.Editor.Items[0].Items[0].Tag;
+        const int32_t second = f.Editor.Items[0].Items[1].Tag;
+        const platform::Rect a = box({0, 0}), b = box({0, 1});
+        pu::SimulateMouseDown(*f.PaintBx, a.left + 10, a.top + 3);
+        pu::SimulateMouseMove(*f.PaintBx, a.left + 10, a.top + 12);
+        pu::SimulateMouseMove(*f.PaintBx, b.left + 10, b.bottom - 2);
+        pu::SimulateMouseUp(*f.PaintBx, b.left + 10, b.bottom - 2);
+        EXPECT_EQ(f.Editor.Items[0].Items[0].Tag, second);
+        EXPECT_EQ(f.Editor.Items[0].Items[1].Tag, first);
+        const size_t count = f.Editor.Items[0].Items.size();
+        const platform::Rect c = box({0, 1});
+        pu::SimulateMouseDown(*f.PaintBx, c.left + 10, c.top + 3);
+        pu::SimulateMouseMove(*f.PaintBx, c.left + 10, c.top + 12);
+        pu::SimulateMouseUp(*f.PaintBx, f.PaintBx->Width() + 40, c.top + 3);
+        EXPECT_EQ(f.Editor.Items[0].Items.size(), count - 1);
+        pu::SimulateClick(*f.CancelBtn);
+    });
+    EXPECT_TRUE(Options.Internal.MainMenuData.empty()) << "Cancel keeps the menu";
+}
