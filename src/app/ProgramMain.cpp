@@ -14,6 +14,7 @@
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
 #include "app/RareviVize.h"
+#include "app/ToolbarManager.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "docwindow/DocWindow.h"
@@ -57,6 +58,7 @@ const char* const kSaveAsFilter =
 const char* const kProjectFilter = "Document Projects (*.vdpr)|*.vdpr";
 
 std::unique_ptr<TMainForm> gMain;
+std::unique_ptr<TToolbarManager> gToolbars;
 // Made before the main window, freed after the documents are gone.
 std::unique_ptr<TClipboardManager> gClipboard;
 TMessageBoxHooks gPreviousBoxHooks;
@@ -306,11 +308,17 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
     TMainForm& main = *gMain;
     InstallMainFormHooks(main);
     main.BuildMainMenu();
+    gToolbars = std::make_unique<TToolbarManager>();
+    SetToolbarManager(gToolbars.get());
+    InstallToolbarHooks();
+    gToolbars->SetHost(&main, main.CreatePopupFromResource("TLBAR"));
+    gToolbars->CreatePopupMenus();
     main.StartInstanceReceiver();
     TDocDispatcher& dispatcher = GetDocDispatcher();
     holder.LoadOptions();
     main.ApplyStoredPlacement();
     main.BaseCaption = main.GetText();
+    gToolbars->RebuildToolbars();
 
     // The window shows before the start-up documents when there is
     // something to look at meanwhile; a start that only makes a new
@@ -355,6 +363,9 @@ void ProgramShutDown() {
     // The Rarevi Vize (saved by the close check) goes with its window while
     // the toolkit is still there.
     if (gClipboard) gClipboard->ForgetRareviVize();
+    // The rows go before the window they sit on.
+    SetToolbarManager(nullptr);
+    gToolbars.reset();
     gMain.reset();
     SetMessageBoxHooks(std::move(gPreviousBoxHooks));
 }
