@@ -147,8 +147,10 @@ void TToolbarManager::SetHost(pu::Form* host, pu::PopupMenu* rowMenu) {
 
 void TToolbarManager::CreatePopupMenus() {
     if (!host_ || DropDownMenu) return;
-    for (pu::PopupMenu** menu : {&DropDownMenu, &FormatPaletteMenu, &ColumnsMenu, &LanguageMenu, &UnderlineMenu})
-        *menu = new pu::PopupMenu(host_);
+    for (pu::PopupMenu** menu : {&DropDownMenu, &FormatPaletteMenu, &ColumnsMenu, &LanguageMenu, &UnderlineMenu}) {
+        pu::PopupMenu* popup = *menu = new pu::PopupMenu(host_);
+        popup->OnPopup = [this, popup](pu::Component*) { BuildDropDownMenu(*popup); };
+    }
 }
 
 TToolbarButtonImages& TToolbarManager::GetButtonImages() {

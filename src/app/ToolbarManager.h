@@ -44,6 +44,11 @@ enum TToolbarFlag : uint8_t {
 };
 
 class TOverflowWindow;
+class TColorPalForm;
+
+// The underline kinds of the Underline drop-down, in menu order, and their names.
+extern const int32_t kToolbarUnderlineKinds[18];
+const char* UnderlineKindName(int32_t kind);
 
 class TToolbarManager {
 public:
@@ -112,6 +117,13 @@ public:
     // (tests give their own); empty: the system's.
     std::function<int64_t()> Clock;
     std::function<int64_t()> DoubleClickTime;
+    // The drop-down menus (ToolbarDropDowns.cpp): filled the moment they open.
+    void BuildDropDownMenu(platform::ui::PopupMenu& popup);
+    // The colour palette below the button of 704, 705 or 12150.
+    void ShowColorPalette(int32_t id, platform::ui::Control* opener);
+    void PaletteColorChosen(uint32_t color);
+    TColorPalForm* ColorPaletteForm = nullptr;  // owned by the host
+    int32_t PaletteCommand = 0;
     // The toolbar combo boxes (ToolbarCombos.cpp).
     bool AddToolbarCombo(int32_t id, platform::ui::ToolBar& row, int x, int rowWidth);
     void RefreshCombo(platform::ui::ComboBox& box, int32_t id);
