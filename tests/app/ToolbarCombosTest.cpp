@@ -1,0 +1,122 @@
+// The toolbar combo boxes in the running program: they follow the caret,
+// and a chosen or typed value applies as one undo step; bad input warns and
+// changes nothing.
+#include "MainTestSupport.h"
+#include "app/ToolbarManager.h"
+#include "docwindow/DocForm.h"
+#include "document/model/DocSelection.h"
+#include "platform/ui/Idle.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+namespace pu = platform::ui;
+using testing_support::MessageCatcher;
+
+class ToolbarCombosTest : public main_test::ProgramTest {
+protected:
+    void Start() {
+        const std::string path = (dir / "fonts.rtf").string();
+        testing_support::WriteFileBytes(
+            path, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}{\\f1\\froman Liberation Serif;}}"
+                  "\\f0\\fs20 Sans at ten\\par \\f1\\fs24 Serif at twelve\\par }");
+        ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
+        pu::PumpEvents(20);
+        doc = GetDocDispatcher().Docs.at(0);
+        DocFormOf(*doc)->SetFocus();
+        Refresh();
+    }
+    void Refresh() {
+        pu::PumpEvents();
+        GetMainForm()->UpdateUI();
+    }
+    pu::ComboBox& Box(int32_t id) {
+        pu::Control* panel = ToolbarManager()->FindCommandControl(id);
+        EXPECT_NE(panel, nullptr) << id;
+        return *dynamic_cast<pu::ComboBox*>(panel->Controls(0));
+    }
+    std::string Written() {
+        TFragment all;
+        WholeRange(*doc, all);
+        std::string out;
+        EXPECT_TRUE(WriteRtfToString(*doc, all, out));
+        return out;
+    }
+    // Types a value into a box and runs it as Enter does.
+    void Enter(int32_t id, const std::string& text) {
+        pu::ComboBox& box = Box(id);
+        box.SetText(text);
+        char16_t key = 13;
+        ToolbarManager()->ComboKeyPress(box, key);
+        EXPECT_EQ(key, 0);
+        Refresh();
+    }
+    TDoc* doc = nullptr;
+};
+
+TEST_F(ToolbarCombosTest, FontAndSizeFollowTheCaret) {
+    Start();
+    EXPECT_EQ(Box(cmParamFontName).GetText(), "Liberation Sans");
+    EXPECT_EQ(Box(cmParamFontSize).GetText(), "10");
+    EXPECT_EQ(Box(cmParamZoom).GetText(), std::to_string(doc->Zoom) + "%");
+    EXPECT_FALSE(Box(cmParamStyle).GetText().empty());
+    pu::SimulateKey(pu::VK_DOWN);
+    Refresh();
+    EXPECT_EQ(doc->Caret.Par, 1);
+    EXPECT_EQ(Box(cmParamFontName).GetText(), "Liberation Serif");
+    EXPECT_EQ(Box(cmParamFontSize).GetText(), "12");
+}
+
+TEST_F(ToolbarCombosTest, ATypedSizeAppliesAsOneUndoStep) {
+    Start();
+    const std::string before = Written();
+    pu::SimulateKey(pu::VK_END, pu::ssShift);
+    Refresh();
+    Enter(cmParamFontSize, "10,5");
+    EXPECT_EQ(SelectionStateOf(*doc).SelCharFormat[caSize], 21);
+    EXPECT_EQ(Box(cmParamFontSize).GetText(), "10.5");
+    Enter(cmParamFontSize, "7.5");
+    EXPECT_EQ(SelectionStateOf(*doc).SelCharFormat[caSize], 15);
+    GetCommandManager().Execute(3840);
+    GetCommandManager().Execute(3840);
+    Refresh();
+    EXPECT_EQ(Written(), before);
+
+    Enter(cmParamFontName, "Liberation Serif");
+    EXPECT_EQ(Box(cmParamFontName).GetText(), "Liberation Serif");
+    GetCommandManager().Execute(3840);
+    EXPECT_EQ(Written(), before);
+}
+
+TEST_F(ToolbarCombosTest, BadNumbersWarnAndChangeNothing) {
+    Start();
+    const std::string before = Written();
+    const int32_t zoom = doc->Zoom;
+    struct Case {
+        int32_t id;
+        const char* text;
+        const char* warning;
+    } cases[] = {
+        {cmParamZoom, "9", "The number must be between 10% and 500%."},
+        {cmParamZoom, "501", "The number must be between 10% and 500%."},
+        {cmParamZoom, "abc", "The specified number is invalid."},
+        {cmParamZoom, "99999999999999999999", "The specified number is invalid."},
+        {cmParamFontSize, "0.4", "The number must be between 1 and 1000."},
+        {cmParamFontSize, "1001", "The number must be between 1 and 1000."},
+        {cmParamFontSize, "99999999999999", "The number must be between 1 and 1000."},
+        {cmParamFontSize, "big", "The specified number is invalid."},
+    };
+    for (const Case& c : cases) {
+        MessageCatcher catcher;
+        Enter(c.id, c.text);
+        ASSERT_EQ(catcher.messages.size(), 1u) << c.text;
+        EXPECT_EQ(catcher.messages[0].Text, c.warning) << c.text;
+    }
+    EXPECT_EQ(doc->Zoom, zoom);
+    EXPECT_EQ(Written(), before);
+    Enter(cmParamZoom, "150 %");
+    EXPECT_EQ(doc->Zoom, 150);
+    EXPECT_EQ(Box(cmParamZoom).GetText(), "150%");
+}
+
+} // namespace
