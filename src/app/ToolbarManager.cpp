@@ -530,6 +530,36 @@ void TToolbarManager::HideOverflowWindow(int index) {
     window->ReleaseButton();
 }
 
+bool TToolbarManager::OptionOn(int32_t id) const {
+    switch (id) {
+    case 6040: case 6041: case 6042: return Settings.Toolbars[size_t(id - 6040)].Visible;
+    case 6250: return Settings.LargeButtons;
+    case 6270: return Settings.DropDownMenus;
+    case 6280: return Settings.ComboBoxHints;
+    default: return false;
+    }
+}
+
+void TToolbarManager::ToggleOption(int32_t id) {
+    switch (id) {
+    case 6040: case 6041: case 6042: {
+        bool& visible = Settings.Toolbars[size_t(id - 6040)].Visible;
+        visible = !visible;
+        break;
+    }
+    case 6250:
+        Settings.LargeButtons = !Settings.LargeButtons;
+        GetButtonImages().LoadImages(Settings);
+        break;
+    case 6270: Settings.DropDownMenus = !Settings.DropDownMenus; break;
+    // Read when a box's list opens.
+    case 6280: Settings.ComboBoxHints = !Settings.ComboBoxHints; return;
+    default: return;
+    }
+    RebuildToolbars();
+    UpdateButtons();
+}
+
 void TToolbarManager::SwitchToolbars() {
     AlternativeSet = !AlternativeSet;
     CtrlKeyState = 0;
@@ -712,6 +742,13 @@ void InstallToolbarHooks() {
     };
     dialogs.ActivateCommandControl = [](int32_t id) {
         if (TToolbarManager* m = ToolbarManager()) m->ActivateCommandControl(id);
+    };
+    dialogs.ToggleToolbarOption = [](int32_t id) {
+        if (TToolbarManager* m = ToolbarManager()) m->ToggleOption(id);
+    };
+    dialogs.ToolbarOptionState = [](int32_t id) {
+        TToolbarManager* m = ToolbarManager();
+        return m && m->OptionOn(id) ? 0 : 1;
     };
     // Ids whose buttons edit the Format Brush while it is the pointer tool.
     FormatBrush().BrushAware = [](int32_t id) {

@@ -75,6 +75,9 @@ public:
     void RepaintToolbars();
     void CloseDropDowns();
     void SwitchToolbars();
+    // The options of the toolbars' popup menu (6040-6042, 6250, 6270, 6280).
+    bool OptionOn(int32_t id) const;
+    void ToggleOption(int32_t id);
     bool ActivateCommandControl(int32_t id);
     void TrackKeyDown(uint16_t key, platform::ui::ShiftState shift);
     void TrackKeyUp(uint16_t key, platform::ui::ShiftState shift);

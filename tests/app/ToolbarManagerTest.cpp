@@ -27,6 +27,7 @@ protected:
         manager->SetHost(host.get(), nullptr);
         manager->CreatePopupMenus();
         previous_ = SetToolbarManager(manager.get());
+        InstallToolbarHooks();
     }
     void TearDown() override {
         SetToolbarManager(previous_);
@@ -234,6 +235,28 @@ TEST_F(ToolbarManagerTest, DoubleCtrl) {
         manager->TrackKeyUp(ctrl, 0);
     }
     EXPECT_TRUE(reached.empty());
+}
+
+TEST_F(ToolbarManagerTest, TheToolbarMenuOptions) {
+    manager->RebuildToolbars();
+    runGroups = true;
+    TCommandManager& commands = GetCommandManager();
+    EXPECT_EQ(commands.GetCheckState(6041), 0);
+    commands.Execute(6041);
+    EXPECT_EQ(commands.GetCheckState(6041), 1);
+    EXPECT_EQ(manager->ShownToolbars, 0b101);
+    EXPECT_TRUE(manager->Rows[1].empty());
+
+    const int small = manager->Rows[0][0]->Height();
+    commands.Execute(6250);
+    EXPECT_EQ(commands.GetCheckState(6250), 0);
+    EXPECT_GT(manager->Rows[0][0]->Height(), small);
+    EXPECT_EQ(Button(3840)->Width(), pu::ScaleFrom96(46));
+
+    commands.Execute(6270);
+    EXPECT_EQ(commands.GetCheckState(6270), 1);
+    EXPECT_EQ(Button(100)->Style(), pu::tbsButton);
+    EXPECT_EQ(Button(702), nullptr);  // on the hidden Formatting bar
 }
 
 TEST_F(ToolbarManagerTest, EmptyListHidesItsToolbar) {
