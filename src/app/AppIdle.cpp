@@ -3,6 +3,7 @@
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/DocProject.h"
+#include "app/FloatingToolbar.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
 #include "app/ToolbarManager.h"
@@ -88,6 +89,7 @@ void TMainForm::UpdateUI() {
             (!(toolbars->Flags & tfBackForwardShown) && (commands.IsEnabled(4546) || commands.IsEnabled(4547))))
             toolbars->RebuildToolbars();
         toolbars->UpdateButtons();
+        UpdateFloatingToolbars();
     }
     TDoc* active = GetDocDispatcher().ActiveDoc;
     if (active && active->Form) active->Form->RefreshRulers();

@@ -10,6 +10,7 @@
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
 #include "app/DocProject.h"
+#include "app/FloatingToolbar.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
@@ -363,7 +364,8 @@ void ProgramShutDown() {
     // The Rarevi Vize (saved by the close check) goes with its window while
     // the toolkit is still there.
     if (gClipboard) gClipboard->ForgetRareviVize();
-    // The rows go before the window they sit on.
+    // The rows and the floating bars go before the window they sit on.
+    FreeFloatingToolbars();
     SetToolbarManager(nullptr);
     gToolbars.reset();
     gMain.reset();
