@@ -9,6 +9,7 @@
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "app/ToolbarCustomizeDlg.h"
 #include "docwindow/DocForm.h"
 #include "document/model/Doc.h"
 #include "foundation/storage/Options.h"
@@ -80,7 +81,7 @@ public:
         Customize->SetText(GetCommandManager().GetCommandHint(6220, false, true));
         Customize->Tag = index;
         Customize->OnClick = [this](pu::Component*) {
-            manager_.CustomizeToolbarIndex = index_;
+            LastCustomizedToolbar = uint8_t(index_);
             Button = nullptr;
             Hide();
             GetCommandManager().Execute(6220);
@@ -731,6 +732,7 @@ void InstallToolbarHooks() {
     };
     SetCommandHooks(std::move(hooks));
     TCommandDialogs& dialogs = CommandDialogs();
+    dialogs.ShowToolbarsDialog = [] { ExecuteToolbarsDialog(); };
     dialogs.RebuildToolbars = [] {
         if (TToolbarManager* m = ToolbarManager()) m->RebuildToolbars();
     };

@@ -113,9 +113,6 @@ public:
     std::array<std::vector<platform::ui::ToolBar*>, kToolbarCount> Rows;
     uint8_t Flags = 0;
     bool AlternativeSet = false;
-    // The toolbar the customisation dialog opens with (the overflow
-    // window's Customize button sets it).
-    int CustomizeToolbarIndex = 0;
     // Where the double-Ctrl test reads the time and the double-click time
     // (tests give their own); empty: the system's.
     std::function<int64_t()> Clock;
