@@ -752,6 +752,13 @@ void InstallToolbarHooks() {
         TToolbarManager* m = ToolbarManager();
         return m && m->OptionOn(id) ? 0 : 1;
     };
+    // Ctrl pressed twice anywhere in the program switches the sets.
+    pu::SetKeyObserver([](bool down, uint16_t key, pu::ShiftState shift) {
+        TToolbarManager* m = ToolbarManager();
+        if (!m) return;
+        if (down) m->TrackKeyDown(key, shift);
+        else m->TrackKeyUp(key, shift);
+    });
     // Ids whose buttons edit the Format Brush while it is the pointer tool.
     FormatBrush().BrushAware = [](int32_t id) {
         TToolbarManager* m = ToolbarManager();

@@ -120,3 +120,34 @@ TEST_F(ToolbarCombosTest, BadNumbersWarnAndChangeNothing) {
 }
 
 } // namespace
+
+namespace {
+
+class ToolbarKeysTest : public main_test::ProgramTest {};
+
+// Ctrl pressed and released twice at the document switches the toolbar sets.
+// (The toolkit reports a Ctrl press with Ctrl held, as the desktop does.)
+TEST_F(ToolbarKeysTest, DoubleCtrlAtTheDocument) {
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", WriteDoc("keys.rtf")}));
+    pu::PumpEvents(20);
+    TDoc& doc = *GetDocDispatcher().Docs.at(0);
+    DocFormOf(doc)->SetFocus();
+    pu::PumpEvents();
+    TToolbarManager* toolbars = ToolbarManager();
+    ASSERT_NE(toolbars, nullptr);
+    toolbars->DoubleClickTime = [] { return int64_t(1) << 40; };
+    EXPECT_FALSE(toolbars->AlternativeSet);
+    ASSERT_TRUE(pu::SimulateKey(pu::VK_CONTROL));
+    EXPECT_EQ(toolbars->CtrlKeyState, 2);
+    ASSERT_TRUE(pu::SimulateKey(pu::VK_CONTROL));
+    pu::PumpEvents();
+    EXPECT_TRUE(toolbars->AlternativeSet);
+    // Ctrl with another key between does not.
+    ASSERT_TRUE(pu::SimulateKey(pu::VK_CONTROL));
+    ASSERT_TRUE(pu::SimulateKey('A', pu::ssCtrl));
+    ASSERT_TRUE(pu::SimulateKey(pu::VK_CONTROL));
+    pu::PumpEvents();
+    EXPECT_TRUE(toolbars->AlternativeSet);
+}
+
+} // namespace

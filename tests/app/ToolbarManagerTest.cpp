@@ -10,6 +10,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Simulate.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/ToolBar.h"
 
 namespace {
@@ -257,6 +258,27 @@ TEST_F(ToolbarManagerTest, TheToolbarMenuOptions) {
     EXPECT_EQ(commands.GetCheckState(6270), 1);
     EXPECT_EQ(Button(100)->Style(), pu::tbsButton);
     EXPECT_EQ(Button(702), nullptr);  // on the hidden Formatting bar
+}
+
+TEST_F(ToolbarManagerTest, KeyboardActivationOfACommandControl) {
+    manager->RebuildToolbars();
+    host->Show();
+    pu::PumpEvents();
+    // Not on any toolbar; a plain button without a drop-down.
+    EXPECT_FALSE(manager->ActivateCommandControl(999));
+    EXPECT_FALSE(manager->ActivateCommandControl(12120));
+    // Only on the alternative Formatting list: the sets switch to show it.
+    EXPECT_FALSE(manager->AlternativeSet);
+    manager->ActivateCommandControl(12320);
+    EXPECT_TRUE(manager->AlternativeSet);
+    manager->SwitchToolbars();
+    // The size box takes the keyboard and opens its list.
+    EXPECT_TRUE(manager->ActivateCommandControl(cmParamFontSize));
+    pu::PumpEvents();
+    auto* box = dynamic_cast<pu::ComboBox*>(manager->FindCommandControl(cmParamFontSize)->Controls(0));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->DroppedDown());
+    box->SetDroppedDown(false);
 }
 
 TEST_F(ToolbarManagerTest, EmptyListHidesItsToolbar) {
