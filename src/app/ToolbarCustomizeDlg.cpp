@@ -373,7 +373,7 @@ void DrawCommandListItem(pu::ListBox& list, int index, platform::DeviceContext& 
                                             : (images ? images->GetCommandImageIndex(id) : -1);
         TCommandManager& commands = GetCommandManager();
         if (picture < 0 && commands.GetCommandHint(id, false, true).empty()) picture = 0;
-        dc.FillRect(cell, platform::SolidBrush(pu::ResolveColor(pu::clBtnFace)));
+        dc.FillRect(cell, platform::SolidBrush(back));
         if (picture >= 0 && images) {
             pu::DrawFrame3D(dc, cell, true);
             images->Normal16.Draw(dc, cell.left + (cell.Width() - 16) / 2, cell.top + (cell.Height() - 16) / 2,
