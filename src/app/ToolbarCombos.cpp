@@ -20,8 +20,10 @@
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/styles/Styles.h"
+#include "foundation/ui/ComboBoxHint.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/ValidationEdit.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/ToolBar.h"
@@ -165,8 +167,73 @@ bool TToolbarManager::AddToolbarCombo(int32_t id, pu::ToolBar& row, int x, int r
         break;
     default: break;
     }
+    // Beside the open list of the style, font and size boxes: what the
+    // highlighted item looks like.
+    int hintWidth = 0, hintHeight = 0;
+    if (id == cmParamStyle) hintWidth = 200, hintHeight = 30;
+    else if (id == cmParamFontName) hintWidth = 230, hintHeight = 50;
+    else if (id == cmParamFontSize)
+        hintWidth = 120, hintHeight = std::min(25, std::max(1, box->ItemCount())) * box->ItemHeight + 4;
+    if (hintWidth > 0) {
+        auto* hint = new TComboBoxHint(panel, *box, pu::ScaleFrom96(hintWidth), pu::ScaleFrom96(hintHeight));
+        hint->Wanted = [this] { return Settings.ComboBoxHints; };
+        hint->OnPaintPreview = [this, id](TComboBoxHint& h, platform::DeviceContext& dc) { PaintComboPreview(h, dc, id); };
+    }
     RefreshCombo(*box, id);
     return true;
+}
+
+void TToolbarManager::PaintComboPreview(TComboBoxHint& hint, platform::DeviceContext& dc, int32_t id) {
+    pu::ComboBox& box = hint.Box;
+    if (hint.Highlighted < 0 || hint.Highlighted >= box.ItemCount()) return;
+    if (id == cmParamStyle && StylesChanged) return;  // the items are being refilled
+    const std::string item = box.Item(hint.Highlighted);
+    const TCharFormat* chars = CurrentCharFormat();
+    auto at = [chars](int attribute) { return chars ? (*chars)[attribute] : NotSet; };
+    pu::FontDesc font;
+    font.Color = pu::clWindowText;
+    std::string text = item;
+    if (id == cmParamFontName) {
+        font.Name = item;
+        const int32_t size = at(caSize);
+        font.Size = size != NotSet && size > 33 ? size / 2 : 16;
+        font.Bold = at(caBold) > 0;
+        font.Italic = at(caItalic) > 0;
+        font.Underline = at(caUnderline) > 0;
+        const int32_t color = at(caColor);
+        if (color != NotSet && uint32_t(color) != 0xFF000000u) font.Color = uint32_t(color) & 0x00FFFFFFu;
+    } else if (id == cmParamFontSize) {
+        const int32_t face = at(caFont);
+        if (face != NotSet && FontManager) font.Name = FontManager->FaceNameOf(face);
+        const int32_t halfPoints = int32_t(box.ItemObject(hint.Highlighted));
+        font.Size = std::clamp(halfPoints / 2, 1, 72);
+    } else {
+        TDoc* doc = ActiveDoc();
+        const TStyle* style = nullptr;
+        if (doc && doc->Styles) style = doc->Styles->Style(int(box.ItemObject(hint.Highlighted)));
+        if (style) {
+            const TCharFormat& f = style->CharFormat;
+            if (f[caFont] != NotSet && FontManager) font.Name = FontManager->FaceNameOf(f[caFont]);
+            if (f[caSize] != NotSet) font.Size = std::clamp(f[caSize] / 2, 1, 72);
+            font.Bold = f[caBold] > 0;
+            font.Italic = f[caItalic] > 0;
+        }
+    }
+    dc.SelectFont(pu::MakeFontHandle(font));
+    dc.SetBkMode(platform::BkMode::Transparent);
+    dc.SetTextColor(pu::ResolveColor(font.Color));
+    // Cut with "..." to the screen's width, and the window grown to fit.
+    const int screen = pu::ScreenWorkArea().Width() - 20;
+    platform::Size extent = dc.TextExtent(text);
+    while (extent.cx > screen && text.size() > 1) {
+        text.pop_back();
+        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+        extent = dc.TextExtent(text + "...");
+        if (extent.cx <= screen) text += "...";
+    }
+    hint.GrowTo(extent.cx + 20, extent.cy + 20);
+    const int x = id == cmParamStyle ? 10 : (hint.ClientWidth() - extent.cx) / 2;
+    dc.TextOut(x, (hint.ClientHeight() - extent.cy) / 2, text);
 }
 
 void TToolbarManager::RefreshCombo(pu::ComboBox& box, int32_t id) {

@@ -45,6 +45,7 @@ enum TToolbarFlag : uint8_t {
 
 class TOverflowWindow;
 class TColorPalForm;
+class TComboBoxHint;
 
 // The underline kinds of the Underline drop-down, in menu order, and their names.
 extern const int32_t kToolbarUnderlineKinds[18];
@@ -129,6 +130,8 @@ public:
     void RefreshCombo(platform::ui::ComboBox& box, int32_t id);
     void ComboClick(platform::ui::ComboBox& box);
     void ComboKeyPress(platform::ui::ComboBox& box, char16_t& key);
+    // Paints the preview beside the open list of the style, font or size box.
+    void PaintComboPreview(TComboBoxHint& hint, platform::DeviceContext& dc, int32_t id);
     bool StylesChanged = false;
 
 private:

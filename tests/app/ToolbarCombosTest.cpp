@@ -3,6 +3,8 @@
 // changes nothing.
 #include "MainTestSupport.h"
 #include "app/ToolbarManager.h"
+#include "foundation/ui/ComboBoxHint.h"
+#include "platform/ui/Simulate.h"
 #include "docwindow/DocForm.h"
 #include "document/model/DocSelection.h"
 #include "platform/ui/Idle.h"
@@ -65,6 +67,40 @@ TEST_F(ToolbarCombosTest, FontAndSizeFollowTheCaret) {
     EXPECT_EQ(doc->Caret.Par, 1);
     EXPECT_EQ(Box(cmParamFontName).GetText(), "Liberation Serif");
     EXPECT_EQ(Box(cmParamFontSize).GetText(), "12");
+}
+
+// The preview beside the open list shows the highlighted font, and goes
+// with the list; without the option it never shows.
+TEST_F(ToolbarCombosTest, PreviewBesideTheOpenFontList) {
+    Start();
+    pu::ComboBox& box = Box(cmParamFontName);
+    TComboBoxHint* hint = nullptr;
+    pu::Control* panel = box.Parent();
+    for (int i = 0; i < panel->ComponentCount() && !hint; ++i) hint = dynamic_cast<TComboBoxHint*>(panel->Components(i));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_GT(box.ItemCount(), 1);
+    box.SetDroppedDown(true);
+    pu::PumpEvents();
+    ASSERT_TRUE(box.OnHighlight);
+    box.OnHighlight(&box, 1);
+    pu::PumpEvents();
+    EXPECT_TRUE(hint->Visible());
+    EXPECT_EQ(hint->Highlighted, 1);
+    const platform::Bitmap shot = pu::CaptureControl(*hint);
+    int dark = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 2; x < shot.Width() - 2; ++x) dark += (shot.Pixel(x, y) & 0xFF) < 0x80;
+    EXPECT_GT(dark, 20);  // the name is drawn
+    box.SetDroppedDown(false);
+    pu::PumpEvents();
+    EXPECT_FALSE(hint->Visible());
+
+    ToolbarManager()->Settings.ComboBoxHints = false;
+    box.SetDroppedDown(true);
+    box.OnHighlight(&box, 2);
+    pu::PumpEvents();
+    EXPECT_FALSE(hint->Visible());
+    box.SetDroppedDown(false);
 }
 
 TEST_F(ToolbarCombosTest, ATypedSizeAppliesAsOneUndoStep) {
