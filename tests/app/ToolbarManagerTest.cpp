@@ -281,6 +281,19 @@ TEST_F(ToolbarManagerTest, KeyboardActivationOfACommandControl) {
     box->SetDroppedDown(false);
 }
 
+TEST_F(ToolbarManagerTest, PreviewAndHeaderFooterBarsSwapIn) {
+    GetDocDispatcher().ActiveDoc = &doc;
+    doc.PrintPreview = 1;
+    manager->RebuildToolbars();
+    EXPECT_EQ(manager->ShownToolbars, 0b01000);
+    EXPECT_EQ(RowIds(3, 0), DefaultToolbarCommands(3));
+    doc.PrintPreview = 0;
+    manager->RebuildToolbars();
+    EXPECT_EQ(manager->ShownToolbars, 0b00111);
+    EXPECT_TRUE(manager->Rows[3].empty());
+    GetDocDispatcher().ActiveDoc = nullptr;
+}
+
 TEST_F(ToolbarManagerTest, EmptyListHidesItsToolbar) {
     manager->Settings.Toolbars[2].Commands.clear();
     manager->Settings.Toolbars[1].Visible = false;
