@@ -13,6 +13,7 @@
 #include "document/model/DocSelection.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/DateFormats.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/graphics/Colors.h"
 #include "foundation/graphics/MenuResources.h"
@@ -149,6 +150,24 @@ void TToolbarManager::BuildDropDownMenu(pu::PopupMenu& popup) {
         break;
     }
     case 3485: LoadResourceItems(root, "RAREVIVIZECOLLECTSDATA"); break;
+    case 3540: case 3560: {
+        // Now in each date (or time) format of the language at the caret.
+        TDoc* doc = TargetDoc();
+        if (!doc) break;
+        static TDateTimeFormatInfo fallback;
+        TDateTimeFormatInfo& formats = Options.DateTimeFormats ? *Options.DateTimeFormats : fallback;
+        const uint32_t lang = uint32_t(LanguageAt(*doc, doc->Caret.Par, doc->Caret.Offset));
+        const TLangDateTimeFormatInfo& info = formats.LangInfo(lang);
+        const TDateTimeParts now = CurrentDateTimeParts();
+        const bool dates = id == 3540;
+        for (const auto& [picture, index] : GetDateTimePictureList(info, dates ? dtkDates : dtkTimes, true, now)) {
+            if (4260 + index > 4300) continue;
+            pu::MenuItem* item = AddItem(root, EscapeMenuCaption(FormatDateTimePicture(picture, lang, now)), 4260 + index);
+            item->Tag = 4260 + index;
+            if (index == (dates ? info.DefDateFmt : info.DefTimeFmt)) defaultItem = 4260 + index;
+        }
+        break;
+    }
     case 3580: LoadResourceItems(root, "SYMBOL"); break;
     case 3600: LoadResourceItems(root, "INSPIC"); break;
     case 3620:

@@ -7,6 +7,7 @@
 #include "app/CommandTestSupport.h"
 #include "app/ToolbarManager.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/DateFormats.h"
 #include "foundation/ui/ColorPalForm.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -78,6 +79,25 @@ TEST_F(ToolbarDropDownsTest, MenusFromTheirResources) {
     EXPECT_EQ(Commands(sectionBreak), (std::vector<int32_t>{3080, 3081, 3082, 3083}));
     ASSERT_NE(root->FindByCommand(3006), nullptr);
     EXPECT_EQ(root->FindByCommand(3006)->Caption(), "Trademark (\xE2\x84\xA2)");
+}
+
+TEST_F(ToolbarDropDownsTest, DateFormatsOfTheCaretsLanguage) {
+    SetDateTimeFormatter([](const std::string& picture, uint32_t, const TDateTimeParts&) { return "<" + picture + ">"; });
+    pu::MenuItem* root = Open(3540);
+    SetDateTimeFormatter({});
+    ASSERT_GT(root->Count(), 1);
+    int defaults = 0;
+    for (int i = 0; i < root->Count(); ++i) {
+        const pu::MenuItem* item = root->Items(i);
+        EXPECT_GE(item->Command, 4260);
+        EXPECT_LE(item->Command, 4300);
+        EXPECT_EQ(item->Caption().front(), '<');
+        defaults += item->Default();
+    }
+    EXPECT_EQ(defaults, 1);
+    root->Items(0)->Click();
+    ASSERT_FALSE(reached.empty());
+    EXPECT_EQ(reached.back().Id, root->Items(0)->Command);
 }
 
 TEST_F(ToolbarDropDownsTest, NothingToOfferShowsEmpty) {
