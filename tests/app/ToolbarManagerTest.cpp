@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/CommandTestSupport.h"
+#include "app/CommandFormat.h"
 #include "app/ToolbarManager.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -292,6 +293,38 @@ TEST_F(ToolbarManagerTest, PreviewAndHeaderFooterBarsSwapIn) {
     EXPECT_EQ(manager->ShownToolbars, 0b00111);
     EXPECT_TRUE(manager->Rows[3].empty());
     GetDocDispatcher().ActiveDoc = nullptr;
+}
+
+// While the Format Brush is the pointer tool its buttons are framed: aqua
+// leaves an attribute alone, red switches it on, blue off; its boxes turn
+// red when they set a value and aqua when they leave it alone.
+TEST_F(ToolbarManagerTest, FormatBrushMarks) {
+    const TFormatBrushState saved = FormatBrush();
+    manager->RebuildToolbars();
+    host->Show();
+    pu::PumpEvents();
+    FormatBrush().Tool = ptFormatBrush;
+    for (int i = 0; i < CharAttributeCount; ++i) FormatBrush().CharFormat[i] = NotSet;
+    FormatBrush().CharFormat[caColor] = 0x000000FF;
+    FormatBrush().CharFormat[caUnderline] = 0;
+    manager->UpdateButtons();
+    const struct {
+        int32_t id;
+        uint32_t frame;
+    } cases[] = {{702, 0x00FFFF00}, {704, 0x00FFFF00}, {705, 0x000000FF}, {12160, 0x00FF0000}};
+    for (const auto& c : cases) {
+        pu::ToolButton* b = Button(c.id);
+        ASSERT_NE(b, nullptr) << c.id;
+        const platform::Bitmap shot = pu::CaptureControl(*b);
+        EXPECT_EQ(shot.Pixel(0, b->Height() / 2) & 0x00FFFFFF, c.frame) << c.id;
+        EXPECT_EQ(shot.Pixel(1, b->Height() / 2) & 0x00FFFFFF, c.frame) << c.id;
+    }
+    auto* size = dynamic_cast<pu::ComboBox*>(manager->FindCommandControl(cmParamFontSize)->Controls(0));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->Color(), 0x00FFFF00u);  // the brush leaves the size alone
+    FormatBrush() = saved;
+    manager->UpdateButtons();
+    EXPECT_EQ(size->Color(), pu::clWindow);
 }
 
 TEST_F(ToolbarManagerTest, EmptyListHidesItsToolbar) {
