@@ -3,8 +3,10 @@
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/DocProject.h"
+#include "app/FloatingToolbar.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
+#include "app/ToolbarManager.h"
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
 #include "foundation/UtilsStartup.h"
@@ -63,6 +65,8 @@ void TMainForm::AppIdle() {
             clipboard->WatchClipboard(Options.Edit.ClprdHstr ? Options.General.DocsToKeep : 0);
         if (clipboard->HistoryVersion != PasteMenuVersion) RebuildPasteMenu();
     }
+    // A drop-down opened in this pass may close with the next command again.
+    if (TToolbarManager* toolbars = ToolbarManager()) toolbars->Flags &= uint8_t(~tfDropDownOpened);
 }
 
 void TMainForm::UpdateUI() {
@@ -74,6 +78,18 @@ void TMainForm::UpdateUI() {
     if (MainMenu) {
         RefreshMenuLists();
         UpdateMenu(MainMenu->Items(), false);
+    }
+    if (TToolbarManager* toolbars = ToolbarManager(); toolbars && toolbars->Host() == this) {
+        // The toolbars that should show now, and Back and Forward once they can be used.
+        uint8_t wanted = 0;
+        for (int i = 0; i < kToolbarCount; ++i)
+            if (toolbars->IsToolbarShown(i)) wanted |= uint8_t(1u << i);
+        TCommandManager& commands = GetCommandManager();
+        if (wanted != toolbars->ShownToolbars ||
+            (!(toolbars->Flags & tfBackForwardShown) && (commands.IsEnabled(4546) || commands.IsEnabled(4547))))
+            toolbars->RebuildToolbars();
+        toolbars->UpdateButtons();
+        UpdateFloatingToolbars();
     }
     TDoc* active = GetDocDispatcher().ActiveDoc;
     if (active && active->Form) active->Form->RefreshRulers();
@@ -113,5 +129,7 @@ void TMainForm::UpdateDocCaptions() {
 platform::Size TMainForm::DocumentArea() const {
     int height = ClientHeight();
     if (StatusBar && StatusBar->Visible()) height -= StatusBar->Height();
+    if (const TToolbarManager* toolbars = ToolbarManager(); toolbars && toolbars->Host() == this)
+        height -= toolbars->ToolbarsHeight();
     return platform::Size{ClientWidth(), std::max(0, height)};
 }

@@ -501,6 +501,10 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
     case 825: return on(Options.Flags2 & 0x80);
     case 828: return on(Options.Flags2 & 0x100);
     case 4534: case 4535: return on(Options.Internal.BkmkSort == id - 4534);
+    case 6040: case 6041: case 6042: case 6250: case 6270: case 6280: {
+        const auto& state = CommandDialogs().ToolbarOptionState;
+        return state ? state(id) : 1;
+    }
     case 6000: return on(Options.View.SpecSymbols);
     case 6020: return on(Options.View.MarginBorders);
     case 6060: return on(view.Ruler);

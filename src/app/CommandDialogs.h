@@ -77,6 +77,11 @@ struct TCommandDialogs {
     std::function<void()> ShowHotKeysDialog;
     std::function<void()> RebuildToolbars;
     std::function<void()> RepaintToolbars;
+    // The toolbar options of the toolbars' popup menu (6040-6042 the three
+    // bars, 6250 large buttons, 6270 drop-down menus, 6280 combo box hints):
+    // toggled, and their check state (0 on, 1 off).
+    std::function<void(int32_t id)> ToggleToolbarOption;
+    std::function<int32_t(int32_t id)> ToolbarOptionState;
     // The Format Palette's list, when the palette exists.
     std::function<void()> RepaintFormatPalette;
 

@@ -173,6 +173,12 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         ExecuteWithParam(cmParamZoom, &Presets[id - 6170]);
         break;
     }
+    case 6040: case 6041: case 6042: case 6250: case 6270: case 6280:
+        if (dialogs.ToggleToolbarOption) dialogs.ToggleToolbarOption(id);
+        break;
+    case 6220:
+        if (dialogs.ShowToolbarsDialog) dialogs.ShowToolbarsDialog();
+        return;
     case cmViewSwitchToolbars:
         // The menus and the status bar wait for the next refresh.
         if (dialogs.SwitchToolbars) dialogs.SwitchToolbars();

@@ -11,6 +11,7 @@
 #include "app/HotKeys.h"
 #include "app/MenuWiring.h"
 #include "app/ProgramMain.h"
+#include "app/ToolbarManager.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "document/layout/PagePainter.h"
@@ -410,6 +411,10 @@ void TMainForm::WndProc(pu::Message& m) {
         // Requests from code of this copy (the path travels as a string pointer).
         m.Result = intptr_t(WMInstanceRequest(uint8_t(m.WParam),
                                               m.LParam ? *reinterpret_cast<const std::string*>(m.LParam) : std::string()));
+        return;
+    case pu::WM_SIZE:
+        TCommandForm::WndProc(m);
+        if (TToolbarManager* toolbars = ToolbarManager(); toolbars && toolbars->Host() == this) toolbars->HostResized();
         return;
     default:
         break;

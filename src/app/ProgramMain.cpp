@@ -14,10 +14,12 @@
 #include "app/MenuCustomize.h"
 #include "app/NewCommandsDialog.h"
 #include "app/DocProject.h"
+#include "app/FloatingToolbar.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
 #include "app/RareviVize.h"
+#include "app/ToolbarManager.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "app/CommandEditFields.h"
@@ -63,6 +65,7 @@ const char* const kSaveAsFilter =
 const char* const kProjectFilter = "Document Projects (*.vdpr)|*.vdpr";
 
 std::unique_ptr<TMainForm> gMain;
+std::unique_ptr<TToolbarManager> gToolbars;
 // Made before the main window, freed after the documents are gone.
 std::unique_ptr<TClipboardManager> gClipboard;
 TMessageBoxHooks gPreviousBoxHooks;
@@ -340,11 +343,17 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
     TMainForm& main = *gMain;
     InstallMainFormHooks(main);
     main.BuildMainMenu();
+    gToolbars = std::make_unique<TToolbarManager>();
+    SetToolbarManager(gToolbars.get());
+    InstallToolbarHooks();
+    gToolbars->SetHost(&main, main.CreatePopupFromResource("TLBAR"));
+    gToolbars->CreatePopupMenus();
     main.StartInstanceReceiver();
     TDocDispatcher& dispatcher = GetDocDispatcher();
     holder.LoadOptions();
     main.ApplyStoredPlacement();
     main.BaseCaption = main.GetText();
+    gToolbars->RebuildToolbars();
 
     // The window shows before the start-up documents when there is
     // something to look at meanwhile; a start that only makes a new
@@ -392,6 +401,10 @@ void ProgramShutDown() {
     // The Rarevi Vize (saved by the close check) goes with its window while
     // the toolkit is still there.
     if (gClipboard) gClipboard->ForgetRareviVize();
+    // The rows and the floating bars go before the window they sit on.
+    FreeFloatingToolbars();
+    SetToolbarManager(nullptr);
+    gToolbars.reset();
     gMain.reset();
     SetMessageBoxHooks(std::move(gPreviousBoxHooks));
 }

@@ -636,6 +636,11 @@ Bitmap* DeviceContext::SelectBitmap(Bitmap* bitmap) {
 
 Bitmap* DeviceContext::SelectedBitmap() const { return impl_->bitmap; }
 bool DeviceContext::IsRecording() const { return impl_->meta != nullptr; }
+
+QPainter* NativePainter(DeviceContext& dc) {
+    if (dc.impl().meta) return nullptr;
+    return dc.impl().P();
+}
 Size DeviceContext::TargetSize() const { return impl_->TargetSize(); }
 
 // ---- State ------------------------------------------------------------------

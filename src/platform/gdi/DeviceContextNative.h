@@ -2,6 +2,7 @@
 // The Qt side of DeviceContext: surfaces over Qt paint devices, for the
 // window and printing code of the platform layer.
 #include <QPaintDevice>
+#include <QPainter>
 
 #include "platform/gdi/DeviceContext.h"
 
@@ -25,5 +26,10 @@ public:
 private:
     QPaintDevice* device_;
 };
+
+// The painter of a context, begun on its target with the context's clip;
+// nullptr when there is nothing to paint on (or the context records).
+class DeviceContext;
+QPainter* NativePainter(DeviceContext& dc);
 
 } // namespace platform

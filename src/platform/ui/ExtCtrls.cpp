@@ -9,6 +9,7 @@
 
 #include "platform/gdi/BitmapNative.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ImageListNative.h"
 #include "platform/ui/UiNative.h"
 
 namespace platform::ui {
@@ -193,6 +194,13 @@ void SpeedButton::SetGlyph(const platform::Bitmap& glyph) {
     }
     b->setIcon(QIcon(QPixmap::fromImage(img)));
     b->setIconSize(img.size());
+}
+
+void SpeedButton::SetGlyph(const platform::ImageList& list, int index) {
+    auto* b = NativeAs<QToolButton>(this);
+    if (!b) return;
+    b->setIcon(platform::NativeIcon(list, index));
+    b->setIconSize(QSize(list.ImageSize(), list.ImageSize()));
 }
 
 // ---- Timer -------------------------------------------------------------------------------

@@ -8,6 +8,10 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Controls.h"
 
+namespace platform {
+class ImageList;
+}
+
 namespace platform::ui {
 
 enum BevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
@@ -88,6 +92,8 @@ public:
     int GroupIndex = 0;
     bool AllowAllUp = false;
     void SetGlyph(const platform::Bitmap& glyph);
+    // The glyph as a picture of a list (greyed while disabled).
+    void SetGlyph(const platform::ImageList& list, int index);
     void Click() override;
 private:
     bool flat_ = false;

@@ -32,6 +32,9 @@ struct Form::FormNative : NativeWidget {
     // fsMDIForm: the active child is maximised, so the child activated next
     // (by a switch, or because the active one closed) is shown maximised too.
     bool childrenMaximized = false;
+    // A floating bar: the window that was active when it showed, which gets
+    // the activation back should the desktop hand it to the bar.
+    QPointer<QWidget> handBack;
 };
 
 namespace {
@@ -188,9 +191,30 @@ void Form::ApplyWindowFlags() {
         }
         if (style_ == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
         if (helpButton_) f |= Qt::WindowContextHelpButtonHint;
+        if (floatingBar_) {
+            f = Qt::Tool | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+            if (floatingCloseBox_) f |= Qt::WindowCloseButtonHint;
+            w->setAttribute(Qt::WA_ShowWithoutActivating);
+        }
     }
     w->setWindowFlags(f);
     if (wasVisible) w->show();
+}
+
+void Form::SetFloatingBar(bool on, bool closeBox) {
+    floatingBar_ = on;
+    floatingCloseBox_ = closeBox;
+    ApplyWindowFlags();
+    if (!on) {
+        SetMessageHandler(WM_ACTIVATE, {});
+        return;
+    }
+    SetMessageHandler(WM_ACTIVATE, [this](Message& m) {
+        QPointer<QWidget> back = FN(this).handBack;
+        if (m.WParam != WA_INACTIVE && back && back != Native()->widget && back->isVisible())
+            back->activateWindow();
+        return false;
+    });
 }
 
 void Form::SetBorderStyle(BorderStyle b) {
@@ -412,9 +436,11 @@ void Form::SetVisible(bool v) {
                 if (w->windowHandle() && owner->Native()->widget->windowHandle())
                     w->windowHandle()->setTransientParent(owner->Native()->widget->windowHandle());
             }
+            if (floatingBar_) n.handBack = QApplication::activeWindow();
             w->show();
             if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
-            if (kind_ == fkNormal) w->activateWindow();
+            // A floating bar leaves the activation where it is.
+            if (kind_ == fkNormal && !floatingBar_) w->activateWindow();
             if (QMdiArea* area = n.mdi) {
                 // A child maximised while this window was hidden keeps its
                 // normal size until it is maximised again in the shown area.

@@ -57,6 +57,11 @@ public:
     bool Active() const; // the active window (or the active child window)
     // The title bar's help button (the program sends itself WM_HELP for it).
     void SetHelpButton(bool on);
+    // A tool bar window that floats over the program: shown and clicked
+    // without taking the activation or the focus from the window below;
+    // closeBox false leaves the title bar without its close button.
+    void SetFloatingBar(bool on, bool closeBox = true);
+    bool FloatingBar() const { return floatingBar_; }
     // The bounds the window has when it is neither maximised nor minimised
     // (what a restore gives back), in the same terms as SetBounds.
     Rect NormalBoundsRect() const;
@@ -158,6 +163,8 @@ private:
     bool closing_ = false;
     bool releasing_ = false;
     bool helpButton_ = false;
+    bool floatingBar_ = false;
+    bool floatingCloseBox_ = true;
     std::string caption_;
     friend class MainMenu;
 public:

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QObject>
 #include <QStyleHints>
 #include <QGuiApplication>
@@ -11,10 +12,13 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/ui/UiNative.h"
+
 namespace platform::ui {
 namespace {
 
 int64_t g_lastInput = -1;
+KeyObserver g_keyObserver;
 
 int64_t Now() {
     using namespace std::chrono;
@@ -27,7 +31,20 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override {
         switch (e->type()) {
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
+        case QEvent::KeyRelease: {
+            g_lastInput = Now();
+            auto* key = static_cast<QKeyEvent*>(e);
+            // Once per key: at the widget that has the keyboard (the event
+            // then travels up to its parents), or at a window without one.
+            QWidget* focus = QApplication::focusWidget();
+            const bool first = o->isWidgetType() &&
+                               (o == focus || (!focus && static_cast<QWidget*>(o)->isWindow()));
+            if (g_keyObserver && !key->isAutoRepeat() && first) {
+                const uint16_t vk = VirtualKeyFromQt(key->key());
+                if (vk) g_keyObserver(e->type() == QEvent::KeyPress, vk, ShiftFromQt(key->modifiers()));
+            }
+            break;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -68,6 +85,12 @@ void EnsureInputWatch() {
 }
 
 } // namespace
+
+KeyObserver SetKeyObserver(KeyObserver observer) {
+    std::swap(g_keyObserver, observer);
+    EnsureInputWatch();
+    return observer;
+}
 
 std::function<void()> SetIdleHandler(std::function<void()> handler) {
     IdleState& s = State();

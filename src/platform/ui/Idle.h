@@ -28,6 +28,12 @@ int64_t MillisecondsSinceInput();
 // Counts as input now (commands the user gave by other roads).
 void MarkInput();
 
+// Sees every key pressed or released in any window of the program, once,
+// before the window handles it (auto-repeats left out); returns the
+// previous observer. For key sequences no single window owns.
+using KeyObserver = std::function<void(bool down, uint16_t virtualKey, uint8_t shift)>;
+KeyObserver SetKeyObserver(KeyObserver observer);
+
 // True while a modal dialog or message box is open.
 bool ModalWindowOpen();
 // True when a window of the program is the active window of the desktop.

@@ -315,7 +315,8 @@ PopupMenu::~PopupMenu() = default;
 void PopupMenu::Popup(int x, int y) {
     if (OnPopup) OnPopup(this);
     QPointer<QMenu> menu = root_->Native()->menu;
-    if (!menu || menu->isVisible()) return;
+    // A menu its OnPopup left empty shows nothing (it opened another window instead).
+    if (!menu || menu->isVisible() || root_->Count() == 0) return;
     menu->exec(QPoint(x, y));
 }
 

@@ -563,6 +563,9 @@ ComboBox::ComboBox(Component* owner, ComboStyle style) : Control(owner, MakeNati
         nc->ownerDraw = true;
         c->setItemDelegate(new OwnerDrawDelegate(this, &OnDrawItem, &ItemHeight, c));
     }
+    QObject::connect(c, &QComboBox::highlighted, c, [this](int index) {
+        if (OnHighlight) OnHighlight(this, index);
+    });
     QObject::connect(c, &QComboBox::activated, c, [this] {
         Click();
         if (OnSelect) OnSelect(this);
@@ -664,6 +667,14 @@ int ComboBox::DropDownCount() const {
 
 void ComboBox::SetDropDownCount(int n) {
     if (auto* c = NativeAs<QComboBox>(this)) c->setMaxVisibleItems(std::max(1, n));
+}
+
+Rect ComboBox::DroppedRect() const {
+    auto* c = NativeAs<QComboBox>(this);
+    if (!c || !c->view() || !c->view()->isVisible()) return {};
+    const QWidget* popup = c->view()->window();
+    const QRect g = popup->frameGeometry();
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
 
 bool ComboBox::DroppedDown() const {

@@ -201,6 +201,10 @@ public:
     void DefaultHandler(Message& m) override;
     NotifyEvent OnDropDown, OnCloseUp, OnSelect;
     DrawItemEvent OnDrawItem; // csOwnerDrawFixed
+    // The item under the pointer or the keys in the open list changed.
+    std::function<void(Control* sender, int index)> OnHighlight;
+    // Where the open list shows, in screen pixels (empty while closed).
+    Rect DroppedRect() const;
 protected:
     bool WantsKey(uint16_t key, ShiftState shift) const override;
 private:

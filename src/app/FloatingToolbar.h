@@ -1,0 +1,47 @@
+#pragma once
+// Small tool bars that float over the document: "Bullets & Numbers" while
+// list items are worked on (bullet mode), "View Side by Side" while two
+// documents are shown together, and "Select object", which picks what the
+// document window's browse buttons jump to. They never take the activation
+// or the focus from the document, and send their buttons' commands to the
+// command manager.
+#include <cstdint>
+
+#include "platform/gdi/GdiTypes.h"
+#include "platform/ui/Forms.h"
+
+namespace platform::ui {
+class ToolBar;
+}
+
+enum TFloatingToolbarKind : uint8_t { ftkBullets = 0, ftkSideBySide = 1, ftkSelectObject = 2 };
+inline constexpr int kFloatingToolbarKinds = 3;
+
+class TFloatingToolbar : public platform::ui::Form {
+public:
+    explicit TFloatingToolbar(uint8_t kind);
+    uint8_t Kind;
+    // Where a "Select object" bar stays while a document is active.
+    platform::Point KeepPosition{0, 0};
+    bool KeepPositionSet = false;
+    platform::ui::ToolBar* Bar = nullptr;
+    // Enabled, down and mixed states after the command manager.
+    void UpdateButtons();
+    virtual void ButtonClick(platform::ui::Component* sender);
+    void WndProc(platform::ui::Message& m) override;
+};
+
+class TBulletModeForm : public TFloatingToolbar {
+public:
+    TBulletModeForm();
+    bool Executing = false;
+    void ButtonClick(platform::ui::Component* sender) override;
+};
+
+// The bar of a kind, made on first use when create is true (nullptr otherwise).
+TFloatingToolbar* FloatingToolbar(uint8_t kind, bool create);
+// Shows the bar of the side-by-side view while it is on, and refreshes the
+// buttons of every bar shown (each UI refresh).
+void UpdateFloatingToolbars();
+// The main window goes: the bars go with it.
+void FreeFloatingToolbars();

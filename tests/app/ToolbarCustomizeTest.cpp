@@ -1,0 +1,151 @@
+// The Toolbars dialog driven as the user drives it: remove, add a
+// separator, move, Apply, Cancel after Apply, Restore Default, OK; what OK
+// leaves is there again after a restart.
+#include "MainTestSupport.h"
+#include "app/ToolbarCustomizeDlg.h"
+#include "app/ToolbarManager.h"
+#include "foundation/storage/RegistryEx.h"
+#include "platform/system/Registry.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Idle.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/ToolBar.h"
+
+namespace {
+
+namespace pu = platform::ui;
+
+class ToolbarCustomizeTest : public main_test::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        registry = std::make_unique<platform::RegistryStore>((dir / "registry").string());
+        OptionsHolder().SetRegistryFactory([this] { return std::make_unique<TRegistryEx>(*registry); });
+    }
+    void TearDown() override {
+        ProgramTest::TearDown();
+        OptionsHolder().SetRegistryFactory({});
+        OptionsHolder().ResetSettingsStorage();
+    }
+    void Start() {
+        ASSERT_TRUE(ProgramStartUp({path}));
+        pu::PumpEvents(20);
+        ASSERT_NE(ToolbarManager(), nullptr);
+    }
+    // Runs the dialog through its command; the steps act on it while it shows.
+    void Customize(const std::function<void(TCustomizeToolbarForm&)>& steps) {
+        bool ran = false;
+        TCustomizeToolbarsHook saved = SetCustomizeToolbarsHook([&](TCustomizeToolbarForm& form) {
+            ran = true;
+            // While the dialog is open every button shows enabled and up.
+            EXPECT_TRUE(ToolbarManager()->Flags & tfCustomizing);
+            pu::PumpEvents();
+            steps(form);
+        });
+        GetCommandManager().Execute(6220);
+        SetCustomizeToolbarsHook(std::move(saved));
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(ToolbarManager()->Flags & tfCustomizing);
+    }
+    static void Choose(pu::ComboBox& box, int index) {
+        box.SetItemIndex(index);
+        if (box.OnChange) box.OnChange(&box);
+    }
+    static void Pick(pu::ListBox& list, int index) {
+        list.SetItemIndex(index);
+        if (list.OnClick) list.OnClick(&list);
+    }
+    std::vector<int32_t> LiveRow(int toolbar) {
+        std::vector<int32_t> ids;
+        pu::ToolBar* row = ToolbarManager()->Rows[size_t(toolbar)].at(0);
+        for (int i = 0; i < row->ControlCount(); ++i) ids.push_back(int32_t(row->Controls(i)->Tag));
+        return ids;
+    }
+    std::unique_ptr<platform::RegistryStore> registry;
+    std::string path = WriteDoc("doc.rtf");
+};
+
+TEST_F(ToolbarCustomizeTest, EditApplyCancelAndOkSurviveARestart) {
+    Start();
+    const TCommandList formatting = DefaultToolbarCommands(1);
+    TCommandList edited;
+    Customize([&](TCustomizeToolbarForm& form) {
+        Choose(*form.PanelCmbBx, 1);
+        ASSERT_EQ(form.PanelCmdLstBx->ItemCount(), int(formatting.size()));
+        // Remove the style box: it is offered again, and selected.
+        Pick(*form.PanelCmdLstBx, 0);
+        pu::SimulateClick(*form.RmvCmdBtn);
+        EXPECT_EQ(form.PanelCmdLstBx->ItemObject(0), 212100);
+        Choose(*form.CmdCatCmbBx, 7);  // All Commands
+        bool offered = false;
+        for (int i = 0; i < form.AvailCmdLstBx->ItemCount(); ++i) {
+            offered = offered || form.AvailCmdLstBx->ItemObject(i) == 209050;
+            EXPECT_NE(form.AvailCmdLstBx->ItemObject(i), 12120);  // Bold is on the toolbar
+        }
+        EXPECT_TRUE(offered);
+        // A separator in front, twice: it stays available.
+        Pick(*form.AvailCmdLstBx, 0);
+        pu::SimulateClick(*form.AddCmdBtn);
+        pu::SimulateClick(*form.AddCmdBtn);
+        EXPECT_EQ(form.AvailCmdLstBx->ItemObject(0), ToolbarSeparatorId);
+        // Italic before Bold.
+        Pick(*form.PanelCmdLstBx, 5);
+        EXPECT_EQ(form.PanelCmdLstBx->ItemObject(5), 12140);
+        EXPECT_EQ(form.PanelCmdLstBx->ItemIndex(), 5);
+        EXPECT_TRUE(form.UpBtn->Enabled());
+        pu::SimulateClick(*form.UpBtn);
+        pu::SimulateClick(*form.ApplyBtn);
+        edited = ToolbarManager()->Settings.Toolbars[1].Commands;
+        pu::SimulateClick(*form.CancelBtn);
+    });
+    TCommandList expected = formatting;
+    expected.erase(expected.begin());
+    expected.insert(expected.begin(), {ToolbarSeparatorId, ToolbarSeparatorId});
+    std::swap(expected[4], expected[5]);
+    EXPECT_EQ(edited, expected);
+    // Cancel after Apply: as it was when the dialog opened.
+    EXPECT_EQ(ToolbarManager()->Settings.Toolbars[1].Commands, formatting);
+    EXPECT_EQ(LiveRow(1), formatting);
+
+    Customize([&](TCustomizeToolbarForm& form) {
+        Choose(*form.PanelCmbBx, 1);
+        Pick(*form.PanelCmdLstBx, 0);
+        pu::SimulateClick(*form.RmvCmdBtn);
+        form.ShowHotKeyChkBx->SetChecked(false);
+        pu::SimulateClick(*form.OkBtn);
+    });
+    expected = formatting;
+    expected.erase(expected.begin());
+    EXPECT_EQ(LiveRow(1), expected);
+    EXPECT_FALSE(ToolbarManager()->Settings.ShowHotKeys);
+    EXPECT_EQ(LastCustomizedToolbar, 1);
+
+    ProgramShutDown();
+    pu::PumpEvents();
+    Start();
+    EXPECT_EQ(ToolbarManager()->Settings.Toolbars[1].Commands, expected);
+    EXPECT_FALSE(ToolbarManager()->Settings.ShowHotKeys);
+    EXPECT_EQ(LiveRow(1), expected);
+
+    // Restore Default brings every list and option back at once.
+    Customize([&](TCustomizeToolbarForm& form) {
+        pu::SimulateClick(*form.ResetBtn);
+        EXPECT_EQ(ToolbarManager()->Settings.Toolbars[1].Commands, formatting);
+        pu::SimulateClick(*form.CancelBtn);
+    });
+    EXPECT_EQ(ToolbarManager()->Settings.Toolbars[1].Commands, expected);
+}
+
+TEST_F(ToolbarCustomizeTest, TheTabSwitchesTheSetAtOnce) {
+    Start();
+    Customize([&](TCustomizeToolbarForm& form) {
+        form.CmdSetPgCtrl->SetActivePageIndex(1);
+        form.CmdSetPgCtrlChange();
+        EXPECT_TRUE(ToolbarManager()->AlternativeSet);
+        EXPECT_EQ(form.PanelCmdLstBx->ItemCount(), int(DefaultAlternativeCommands(LastCustomizedToolbar).size()));
+        pu::SimulateClick(*form.CancelBtn);
+    });
+    EXPECT_TRUE(ToolbarManager()->AlternativeSet);
+}
+
+} // namespace
