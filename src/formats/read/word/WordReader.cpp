@@ -91,6 +91,7 @@ public:
     void SetDataStream(platform::TCompoundStream* data) { Data = data; }
     void SetFonts(std::vector<int32_t> fonts) { Fonts = std::move(fonts); }
     const std::vector<int32_t>& FontMap() const { return Fonts; }
+    void SetCharStyles(std::vector<word::TCharStyleFormat> styles) { CharStyles = std::move(styles); }
     // The complete formats of each of the document's styles, by index.
     void SetStyleFormats(std::vector<TCharFormat> chars, std::vector<TParFormat> pars) {
         StyleChar = std::move(chars);
@@ -178,7 +179,7 @@ private:
                 TCharFormat base = CharBase();
                 TCharFormat set;
                 for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
-                word::ApplyCharSprms(chpx, Word97, base, set, &Fonts);
+                word::ApplyCharSprms(chpx, Word97, base, set, &Fonts, &CharStyles);
                 RunFormat = base;
                 for (int a = 0; a < CharAttributeCount; ++a)
                     if (set[a] != NotSet) RunFormat[a] = set[a];
@@ -252,7 +253,7 @@ private:
         if (PieceSprms.empty()) return;
         TCharFormat set;
         for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
-        word::ApplyCharSprms(PieceSprms, Word97, Current, set, &Fonts);
+        word::ApplyCharSprms(PieceSprms, Word97, Current, set, &Fonts, &CharStyles);
         for (int a = 0; a < CharAttributeCount; ++a)
             if (set[a] != NotSet) Current[a] = set[a];
     }
@@ -347,6 +348,7 @@ private:
     bool ForceFormats = true;
     std::string PieceSprms;
     std::vector<int32_t> Fonts;   // font table index of each file font number
+    std::vector<word::TCharStyleFormat> CharStyles;
     std::vector<TCharFormat> StyleChar;
     std::vector<TParFormat> StylePar;
     int32_t ParStyle = -1;        // style index of the paragraph being read
@@ -432,10 +434,49 @@ std::vector<int32_t> ReadFonts(std::string_view fib, bool word97, platform::TCom
     return map;
 }
 
+// The character styles stay with the reader: runs take their formats from
+// them, and the load finds the note reference styles among them. Each
+// carries what it sets along its based-on chain.
+void ReadCharStyles(const std::vector<word::TStyleEntry>& entries, bool word97, TWordReader& reader,
+                    TReaderInput& input) {
+    std::vector<const word::TStyleEntry*> chars;
+    for (const word::TStyleEntry& e : entries)
+        if (e.kind == 2) chars.push_back(&e);
+    std::vector<word::TCharStyleFormat> own(chars.size());
+    TCharFormat base = DefaultCharFormat;
+    base[caSize] = 20;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        own[i].number = chars[i]->number;
+        for (int a = 0; a < CharAttributeCount; ++a) own[i].format[a] = NotSet;
+        word::ApplyCharSprms(chars[i]->charSprms, word97, base, own[i].format, &reader.FontMap());
+    }
+    auto indexOf = [&](uint32_t number) {
+        for (size_t i = chars.size(); i-- > 0;)
+            if (chars[i]->number == number) return int(i);
+        return -1;
+    };
+    std::vector<word::TCharStyleFormat> resolved = own;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        // Up the chain, nearer styles winning; a cycle ends at the style sheet's length.
+        int at = indexOf(chars[i]->basedOn);
+        for (size_t steps = 0; at >= 0 && steps < chars.size(); ++steps) {
+            for (int a = 0; a < CharAttributeCount; ++a)
+                if (resolved[i].format[a] == NotSet) resolved[i].format[a] = own[size_t(at)].format[a];
+            at = indexOf(chars[size_t(at)]->basedOn);
+        }
+        resolved[i].format[caCharStyle] = NotSet;
+        const word::TStyleEntry& e = *chars[i];
+        const bool builtIn = e.sti != 4094 && e.sti < 91;
+        const std::string name = builtIn ? BuiltInStyleName(e.sti) : e.name.substr(0, e.name.find(','));
+        input.CharStyles.push_back({name, resolved[i].format, int32_t(e.number)});
+    }
+    reader.SetCharStyles(std::move(resolved));
+}
+
 // The paragraph styles of the style sheet become the document's styles;
 // the complete formats of each are handed to the text reader.
 void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoundStream& table,
-                TWordReader& reader) {
+                TWordReader& reader, TReaderInput& input) {
     const size_t at = word97 ? 0xA2 : 0x60;
     const uint32_t lcb = Le32(fib, at + 4);
     if (lcb == 0) return;
@@ -444,6 +485,7 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
     std::vector<const word::TStyleEntry*> pars;
     for (const word::TStyleEntry& e : entries)
         if (e.kind == 1) pars.push_back(&e);
+    ReadCharStyles(entries, word97, reader, input);
     if (pars.empty()) return;
     doc.Styles = std::make_unique<TStyleList>(&doc);
     TStyleList& styles = *doc.Styles;
@@ -865,7 +907,7 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         if (word97) data = storage->OpenStream("Data");
         reader.SetDataStream(word97 ? data.get() : word.get());
         reader.SetFonts(ReadFonts(fib, word97, *tableStream));
-        ReadStyles(doc, fib, word97, *tableStream, reader);
+        ReadStyles(doc, fib, word97, *tableStream, reader, input);
         ReadProperties(doc, fib, word97, *tableStream, *storage);
         reader.ReadText(pieces, 0, ccpText, codePage);
         ReadLastSection(doc, fib, word97, *tableStream, *word);

@@ -1,6 +1,8 @@
 #include "formats/read/word/WordSprms.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace word {
 
@@ -215,7 +217,7 @@ std::string_view PapxSprms(std::string_view papx, bool word97) {
 }
 
 void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& t,
-                    const std::vector<int32_t>* fonts) {
+                    const std::vector<int32_t>* fonts, const std::vector<TCharStyleFormat>* styles) {
     auto font = [&](uint16_t ftc) {
         if (!fonts) return;
         t[caFont] = ftc < fonts->size() ? (*fonts)[ftc] : DefaultCharFormat[caFont];
@@ -226,6 +228,24 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
             return;
         }
         t[attr] = v == 0x81 ? 0x7FFF0081 : Toggle(v, base[attr]);
+    };
+    auto charStyle = [&](uint16_t number) {
+        if (!styles) return;
+        const TCharStyleFormat* found = nullptr;
+        for (const TCharStyleFormat& s : *styles)
+            if (s.number == number) found = &s;
+        if (!found) return;
+        static const int kToggles[] = {caBold, caItalic, caStrike, caDoubleStrike, caOutline,
+                                       caShadow, caSmallCaps, caAllCaps, caEmboss, caEngrave};
+        for (int a = CharAttributeCount - 1; a >= 0; --a) {
+            const int32_t v = found->format[a];
+            if (v == NotSet || a == caCharStyle) continue;
+            if (std::find(std::begin(kToggles), std::end(kToggles), a) != std::end(kToggles))
+                toggle(a, v ? 1 : 0);
+            else
+                t[a] = v;
+        }
+        t[caCharStyle] = int32_t(number);
     };
     WalkSprms(grpprl, word97, [&](uint16_t op, std::string_view o) {
         const uint8_t b = o.empty() ? 0 : uint8_t(o[0]);
@@ -254,6 +274,7 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
             case 0x8840: t[caSpacing] = w; break;
             case 0x4845: t[caPosition] = w / 2; break;
             case 0x484B: t[caKerning] = uint16_t(w); break;
+            case 0x4A30: charStyle(uint16_t(w)); break;
             default: break;
             }
         } else {
@@ -273,6 +294,7 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
             case 96: t[caSpacing] = w; break;
             case 101: t[caPosition] = w / 2; break;
             case 107: t[caKerning] = uint16_t(w); break;
+            case 80: charStyle(uint16_t(w)); break;
             default: break;
             }
         }

@@ -817,6 +817,37 @@ TEST(WordReader, ParagraphsAndRunsStartFromTheirStyle) {
     EXPECT_EQ(r.messages[0], kReadError);
 }
 
+TEST(WordReader, RunsCarryTheirCharacterStyle) {
+    testing_support::EnsureManagers();
+    // "Emphasis" (3) is italic; "Strong Emphasis" (4) on it adds bold; the
+    // built-in footnote reference style (5) is named by its type.
+    TWordFile f = OnePiece(u"plain styled\r");
+    f.chpRuns = {{0, 12, ""}, {12, 24, std::string("\x30\x4A\x04\x00", 4)}, {24, 26, ""}};
+    f.styleSheet = StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", "", ""}), "", "",
+                               StdBytes({4094, 2, 4095, 3, u"Emphasis,Em", "", "\x36\x08\x01"}),
+                               StdBytes({4094, 2, 3, 4, u"Strong Emphasis", "", "\x35\x08\x01"}),
+                               StdBytes({38, 2, 4095, 5, u"ignored", "", std::string("\x48\x2A\x01", 3)})});
+    TDoc doc(true);
+    TReaderInput input;
+    const std::string bytes = f.Build();
+    input.Bytes = bytes;
+    testing_support::EnsureManagers();
+    ASSERT_TRUE(ReadWordDoc(doc, input));
+    const TPar& par = *doc.Par(0);
+    EXPECT_EQ(rtf_test::FormatAt(par, 0)[caCharStyle], -1);
+    EXPECT_NE(rtf_test::FormatAt(par, 0)[caItalic], 1);
+    const TCharFormat styled = rtf_test::FormatAt(par, 7);
+    EXPECT_EQ(styled[caCharStyle], 4);
+    EXPECT_EQ(styled[caItalic], 1);
+    EXPECT_EQ(styled[caBold], 1);
+    ASSERT_EQ(input.CharStyles.size(), 3u);
+    EXPECT_EQ(input.CharStyles[0].Name, "Emphasis");
+    EXPECT_EQ(input.CharStyles[1].Value, 4);
+    EXPECT_EQ(input.CharStyles[1].CharFormat[caItalic], 1);
+    EXPECT_EQ(input.CharStyles[2].Name, BuiltInStyleName(38));
+    EXPECT_EQ(input.CharStyles[2].CharFormat[caVertPos], 1);
+}
+
 TEST(WordReader, SectionSetup) {
     testing_support::EnsureManagers();
     // A4 landscape, margins of 1 and 2 centimetres (the top one stored
