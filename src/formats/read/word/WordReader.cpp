@@ -10,7 +10,9 @@
 #include "document/model/Section.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/ReaderUtils.h"
+#include "formats/read/word/WordFormat.h"
 #include "formats/read/word/WordSprms.h"
+#include "formats/read/word/WordStructures.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/ui/MessageBox.h"
@@ -31,18 +33,15 @@ struct TReadError : std::runtime_error {
     TReadError() : std::runtime_error("read error") {}
 };
 
-constexpr uint16_t kWord97Ident = 0xA5EC;
-constexpr uint16_t kWord6Ident = 0xA5DC;
-constexpr size_t kFibSize = 1536;
+using word::kFib6;
+using word::kFib97;
+using word::kFibSize;
+using word::kWord6Ident;
+using word::kWord97Ident;
+using word::TFibLayout;
 // Fields nested deeper than this are read as plain text of the outer one.
 constexpr int kMaxFieldDepth = 16;
 
-// FIB offsets that differ between the versions.
-struct TFibLayout {
-    size_t ccpText, ccpFtn, ccpHdd, ccpAtn, ccpEdn, fcClx;
-};
-constexpr TFibLayout kFib97{0x4C, 0x50, 0x54, 0x5C, 0x60, 0x1A2};
-constexpr TFibLayout kFib6{0x34, 0x38, 0x3C, 0x44, 0x48, 0x160};
 
 uint8_t SpecialOfWordChar(char16_t c) {
     switch (c) {
@@ -121,12 +120,12 @@ public:
                 for (size_t i = 0; i < bytes.size(); ++i) {
                     const uint8_t b = uint8_t(bytes[i]);
                     Formats(uint32_t(at + i));
-                    Char(b < 0x80 ? char16_t(b) : platform::ByteToUtf16(codePage, b));
+                    Char(b < 0x80 ? char16_t(b) : platform::ByteToUtf16(codePage, b), from + uint32_t(i));
                 }
             } else {
                 for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
                     Formats(uint32_t(at + i));
-                    Char(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+                    Char(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8), from + uint32_t(i / 2));
                 }
             }
         }
@@ -273,7 +272,80 @@ private:
         return Ignored > 0 && IgnoredInInstruction;
     }
 
-    void Char(char16_t c) {
+public:
+    // The section table: where each section ends and its properties'
+    // offset in the document stream.
+    void SetSections(word::TPlc sections) { Sections = std::move(sections); }
+
+    // The properties of the section holding cp (the last section for
+    // UINT32_MAX); the defaults without a section table.
+    word::TSectRecord SectionAt(uint32_t cp) {
+        const size_t n = Sections.Count();
+        size_t index = n;
+        if (n > 0) {
+            if (cp == UINT32_MAX) index = n - 1;
+            else
+                for (size_t i = 1; i <= n; ++i)
+                    if (cp < Sections.cps[i]) {
+                        index = i - 1;
+                        break;
+                    }
+        }
+        if (index < n && index == CachedSection) return CachedRecord;
+        word::TSectRecord r;
+        if (index < n) {
+            const uint32_t fcSepx = Le32(Sections.Entry(index), 2);
+            if (fcSepx != word::kNoSepx) {
+                const std::string count = ReadAt(Word, fcSepx, 2);
+                word::ApplySectSprms(ReadAt(Word, uint64_t(fcSepx) + 2, Le16(count, 0)), Word97, r);
+            }
+        }
+        if (!PieceSprms.empty()) word::ApplySectSprms(PieceSprms, Word97, r);
+        word::CompleteSectRecord(r);
+        if (index < n && PieceSprms.empty()) {
+            CachedSection = index;
+            CachedRecord = r;
+        }
+        return r;
+    }
+    // True when a section starts right after cp.
+    bool SectionStartsAfter(uint32_t cp) const {
+        for (size_t i = 1; i < Sections.Count(); ++i)
+            if (Sections.cps[i] == uint64_t(cp) + 1) return true;
+        return false;
+    }
+    // The presence bits of each section's header and footer stories.
+    const std::vector<uint8_t>& HeaderBits() const { return SectionHeaderBits; }
+    // The last section takes the last descriptor's properties.
+    void FinishSections() {
+        const word::TSectRecord r = SectionAt(UINT32_MAX);
+        word::FillSection(*Doc.Sections.back(), r);
+        SectionHeaderBits.push_back(uint8_t(r.words[word::TSectRecord::HeaderBits]));
+    }
+
+private:
+    void SectionBreak(uint32_t cp) {
+        TSection& current = *Doc.Sections.back();
+        const word::TSectRecord r = SectionAt(cp);
+        word::FillSection(current, r);
+        SectionHeaderBits.push_back(uint8_t(r.words[word::TSectRecord::HeaderBits]));
+        current.Format.BreakKind = word::BreakKindOfCode(SectionAt(cp + 1).words[word::TSectRecord::BreakCode],
+                                                         current.Format.BreakKind);
+        AppendParagraphTag(Cur->Content, tkSectionBreak, current.Handle);
+        Cur->Text.AppendByte(scSectionBreak);
+        TSection& next = Doc.AddSection();
+        next.SetDefaults();
+        NewParagraph();
+    }
+
+    void NewParagraph() {
+        Cur = &Doc.AppendParagraph(stMain);
+        // A new paragraph's tags start from the default format.
+        Written = DefaultCharFormat;
+        NeedParFormat = true;
+    }
+
+    void Char(char16_t c, uint32_t cp) {
         // Fields: the instruction between the begin and separator marks is
         // not text; the result after the separator is. Deeper fields than
         // the stack holds are counted only, to keep the marks paired.
@@ -302,12 +374,13 @@ private:
         }
         if (Hidden()) return;
         WriteChangedFormats();
+        if (c == 12 && SectionStartsAfter(cp)) {
+            SectionBreak(cp);
+            return;
+        }
         if (c == 13 || c == 7) {
             Special(scParagraphEnd);
-            Cur = &Doc.AppendParagraph(stMain);
-            // A new paragraph's tags start from the default format.
-            Written = DefaultCharFormat;
-            NeedParFormat = true;
+            NewParagraph();
             return;
         }
         if (const uint8_t s = SpecialOfWordChar(c)) {
@@ -357,6 +430,10 @@ private:
     int Ignored = 0;                     // fields past the stack's depth
     bool IgnoredInInstruction = false;   // the innermost of them
     bool InInstruction[kMaxFieldDepth] = {};
+    word::TPlc Sections;
+    size_t CachedSection = SIZE_MAX;
+    word::TSectRecord CachedRecord;
+    std::vector<uint8_t> SectionHeaderBits;
 };
 
 void ShowFailure(const TReaderInput& input, const std::string& text, TMessageKind kind) {
@@ -531,53 +608,6 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
         parFormats[size_t(i)][paStyle] = i;
     }
     reader.SetStyleFormats(std::move(chars), std::move(parFormats));
-}
-
-// The last section descriptor sets up the document's last section: page
-// size and orientation, margins, columns and page numbers; what it does
-// not say takes the section defaults.
-void ReadLastSection(TDoc& doc, std::string_view fib, bool word97, platform::TCompoundStream& table,
-                     platform::TCompoundStream& word) {
-    const size_t at = word97 ? 0xCA : 0x88;
-    const uint32_t lcb = Le32(fib, at + 4);
-    if (lcb < 4 + 16 || doc.Sections.empty()) return;
-    const std::string plc = TWordReader::ReadAt(table, Le32(fib, at), lcb);
-    const size_t n = (plc.size() - 4) / 16;
-    const uint32_t fcSepx = Le32(plc, 4 * (n + 1) + 12 * (n - 1) + 2);
-    word::TSectRecord r;
-    if (fcSepx != 0xFFFFFFFF) {
-        const std::string count = TWordReader::ReadAt(word, fcSepx, 2);
-        word::ApplySectSprms(TWordReader::ReadAt(word, uint64_t(fcSepx) + 2, Le16(count, 0)), word97, r);
-    }
-    using R = word::TSectRecord;
-    constexpr int32_t kMaxTwips = 31680;
-    auto get = [&](int w, int32_t def, int32_t lo, int32_t hi) {
-        return r.words[w] == NotSet ? def : std::clamp(r.words[w], lo, hi);
-    };
-    TSection& s = *doc.Sections.back();
-    TPageParams& p = s.PageParams;
-    p.Orientation = get(R::Orientation, 1, 0, 255) != 1 ? 1 : 0;
-    p.Width = get(R::PageWidth, 12240, 720, kMaxTwips);
-    p.Height = get(R::PageHeight, 15840, 720, kMaxTwips);
-    p.LeftMargin = get(R::LeftMargin, 1800, 0, kMaxTwips);
-    p.RightMargin = get(R::RightMargin, 1800, 0, kMaxTwips);
-    p.TopMargin = get(R::TopMargin, 1440, 0, kMaxTwips);
-    p.BottomMargin = get(R::BottomMargin, 1440, 0, kMaxTwips);
-    p.HeaderDistance = get(R::HeaderDistance, 720, 0, kMaxTwips);
-    p.FooterDistance = get(R::FooterDistance, 720, 0, kMaxTwips);
-    p.DifferentFirstPage = get(R::TitlePage, 0, 0, 1) ? 1 : 0;
-    s.Format.ColumnCount = get(R::ColumnCount, 1, 1, MaxSectionColumns);
-    s.Format.EqualColumns = get(R::EvenlySpaced, 1, 0, 1);
-    s.Format.ColumnSpacing = get(R::ColumnSpacing, 720, 0, kMaxTwips);
-    s.Format.LineBetween = get(R::LineBetween, 0, 0, 1);
-    for (int i = 0; i < MaxSectionColumns; ++i) {
-        if (r.columnWidth[i] != NotSet) s.Format.Columns[i].Width = std::clamp(r.columnWidth[i], 0, kMaxTwips);
-        if (r.columnSpacing[i] != NotSet) s.Format.Columns[i].Spacing = std::clamp(r.columnSpacing[i], 0, kMaxTwips);
-    }
-    static const uint8_t kNumberFormats[] = {0, 4, 3, 2, 1};
-    const int32_t nfc = get(R::PageNumberFormat, 0, 0, 255);
-    s.PageNumberFormat = nfc < 5 ? kNumberFormats[nfc] : 0;
-    s.PageNumberStart = get(R::PageNumberRestart, 0, 0, 255) ? get(R::PageNumberStart, 1, 0, 32767) : -1;
 }
 
 } // namespace
@@ -909,8 +939,9 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         reader.SetFonts(ReadFonts(fib, word97, *tableStream));
         ReadStyles(doc, fib, word97, *tableStream, reader, input);
         ReadProperties(doc, fib, word97, *tableStream, *storage);
+        reader.SetSections(word::ParsePlc(plc(f.fcPlcfsed), word::kSedSize));
         reader.ReadText(pieces, 0, ccpText, codePage);
-        ReadLastSection(doc, fib, word97, *tableStream, *word);
+        reader.FinishSections();
     } catch (const TReadError&) {
         ShowFailure(input, readError, mkError);
         return false;

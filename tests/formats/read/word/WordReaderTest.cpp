@@ -55,6 +55,9 @@ struct TWordFile {
     std::string styleSheet;           // the style sheet block (Word 97)
     std::string sepx;                 // nonempty: one section with these sprms (Word 97)
     uint32_t sepxCount = 0;           // nonzero: the SEPX's byte count as stored
+    // Nonempty: the sections (Word 97), each its end (the character after
+    // its break) and its sprms; "none" stands for a descriptor without.
+    std::vector<std::pair<uint32_t, std::string>> sections;
     uint16_t papStyle = 0;            // the style number of the paragraph run
     std::vector<std::pair<std::string, std::string>> moreStreams;
     std::function<void(std::string& chpPage, std::string& papPage)> damagePages;
@@ -142,7 +145,24 @@ struct TWordFile {
                 if (!chpRuns.empty()) bin(chpNumber, 0xFA);
                 if (hasPapx) bin(chpNumber + 1, 0x102);
             }
-            if (!sepx.empty()) {
+            if (!sections.empty()) {
+                const size_t n = sections.size();
+                std::string plc(4 * (n + 1) + 12 * n, '\0');
+                for (size_t i = 0; i < n; ++i) {
+                    Put32(plc, 4 * (i + 1), sections[i].first);
+                    if (sections[i].second == "none") {
+                        Put32(plc, 4 * (n + 1) + 12 * i + 2, 0xFFFFFFFF);
+                        continue;
+                    }
+                    Put32(plc, 4 * (n + 1) + 12 * i + 2, uint32_t(word.size()));
+                    std::string bytes = std::string(2, '\0') + sections[i].second;
+                    Put16(bytes, 0, uint16_t(sections[i].second.size()));
+                    word += bytes;
+                }
+                Put32(word, 0xCA, uint32_t(table.size()));
+                Put32(word, 0xCE, uint32_t(plc.size()));
+                table += plc;
+            } else if (!sepx.empty()) {
                 std::string plc(20, '\0');
                 Put32(plc, 4, cp + 1);
                 Put32(plc, 10, uint32_t(word.size()));
@@ -881,6 +901,61 @@ TEST(WordReader, SectionSetup) {
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(r.messages.size(), 1u);
     EXPECT_EQ(r.messages[0], kReadError);
+}
+
+std::vector<std::string> SectionSummaries(const TDoc& doc) {
+    std::vector<std::string> out;
+    for (const auto& s : doc.Sections)
+        out.push_back(std::to_string(s->PageParams.Width) + "x" + std::to_string(s->PageParams.Height) + " cols " +
+                      std::to_string(s->Format.ColumnCount) + " break " + std::to_string(s->Format.BreakKind) +
+                      " top " + std::to_string(s->PageParams.TopMargin));
+    return out;
+}
+
+TEST(WordReader, EverySectionOfTheTable) {
+    testing_support::EnsureManagers();
+    const std::string continuous("\x09\x30\x00", 3), oddPage = "\x09\x30\x04", newColumn = "\x09\x30\x01";
+    const std::string landscape = std::string("\x1D\x30\x02", 3) + "\x1F\xB0\xA0\x3D" + "\x20\xB0\xD0\x2F";
+    const std::string manyColumns = std::string("\x0B\x50\x64\x00", 4);
+    const std::string negativeTop = "\x23\x90\xC9\xFD";
+    struct TCase {
+        const char* name;
+        std::u16string text;
+        std::vector<std::pair<uint32_t, std::string>> sections;
+        const char* mainText;
+        std::vector<std::string> summaries;
+    };
+    const TCase cases[] = {
+        {"no section table: the default page", u"one\r", {}, "one", {"12240x15840 cols 1 break 1 top 1440"}},
+        {"three sections, breaks taken from the next one",
+         u"one\x0Ctwo\x0Cthree\r",
+         {{4, ""}, {8, continuous + landscape + negativeTop}, {15, oddPage + manyColumns}},
+         "one<3>|two<3>|three",
+         {"12240x15840 cols 1 break 0 top 1440", "15776x12240 cols 1 break 3 top 567",
+          "12240x15840 cols 64 break 1 top 1440"}},
+        {"a new-column start keeps the kind; no properties give the defaults",
+         u"a\x0C" u"b\r",
+         {{2, landscape}, {5, "none"}},
+         "a<3>|b",
+         {"15776x12240 cols 1 break 1 top 1440", "12240x15840 cols 1 break 1 top 1440"}},
+        {"a page break inside a section stays one", u"a\x0C" u"b\r", {{5, newColumn}}, "a<8>b",
+         {"12240x15840 cols 1 break 1 top 1440"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(c.text);
+        f.sections = c.sections;
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+        EXPECT_EQ(MainText(doc), c.mainText);
+        EXPECT_EQ(SectionSummaries(doc), c.summaries);
+    }
+    // A section's properties past the document stream end the read.
+    TWordFile badSepx = OnePiece(u"a\x0C" u"b\r");
+    badSepx.sepx = continuous;
+    badSepx.sepxCount = 0x7FFF;
+    const TReadResult r = ReadFile(badSepx.Build());
+    EXPECT_FALSE(r.ok);
 }
 
 TEST(WordReader, DocumentProperties) {
