@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "document/model/Doc.h"
+#include "document/model/Field.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
@@ -61,7 +63,8 @@ uint8_t SpecialOfWordChar(char16_t c) {
 class TWordReader {
 public:
     TWordReader(TDoc& doc, platform::TCompoundStream& word, bool word97) : Doc(doc), Word(word), Word97(word97) {
-        Cur = Doc.Par(Doc.StoryParCount[stMain] - 1);
+        Fields.Doc = &Doc;
+        SetCur(Doc.Par(Doc.StoryParCount[stMain] - 1));
         Current = DefaultCharFormat;
         Current[caSize] = 20;   // Word's text is 10 points unless it says otherwise
         RunFormat = Current;
@@ -273,6 +276,159 @@ private:
     }
 
 public:
+    // The bookmarks: their names (a string table), starts and ends. A
+    // bookmark without a name or with a name taken already is left out.
+    void SetBookmarks(std::string_view names, std::string_view starts, std::string_view ends) {
+        BookmarkStarts = word::ParsePlc(starts, 4);
+        const word::TPlc e = word::ParsePlc(ends, 0);
+        BookmarkEnds = e.cps;
+        if (BookmarkEnds.size() < 2) return;
+        const size_t count = std::min(BookmarkEnds.size() - 1, BookmarkStarts.Count());
+        const auto strings = word::ParseStringTable(names, Word97);
+        std::set<std::string> taken;
+        Bookmarks.resize(count);
+        for (const auto& [index, name] : strings) {
+            if (index >= count || name.empty()) continue;
+            std::string bytes = platform::Utf16ToBytes(name, AnsiCodePage);
+            if (!taken.insert(bytes).second) continue;
+            auto* field = new TField;
+            field->Kind = fkBookmark;
+            field->Instruction = std::move(bytes);
+            RegisterReaderField(Fields, field);
+            Bookmarks[index].field = field;
+        }
+    }
+    // Note references (PLC with 16-bit entries) and note text starts, for
+    // footnotes (0) and endnotes (1).
+    void SetNotes(int kind, std::string_view refs, std::string_view texts) {
+        Notes[kind].refs = word::ParsePlc(refs, 2);
+        Notes[kind].texts = word::ParsePlc(texts, 0).cps;
+    }
+
+    // The text of each note, from its story starting at storyStart and
+    // holding `length` characters; a reference whose text the file does
+    // not give gets an empty one.
+    void ReadNotes(int kind, const std::vector<word::TPiece>& pieces, uint32_t storyStart, uint32_t length,
+                   uint32_t codePage) {
+        TNoteTable& t = Notes[kind];
+        if (t.fields.empty()) return;
+        BeginStory(kind == 0 ? stFootnotes : stEndnotes);
+        // The story's last paragraph mark closes the story, not a note.
+        const uint32_t end = length > 0 ? length - 1 : 0;
+        for (size_t j = 0; j < t.fields.size(); ++j) {
+            auto* text = new TField;
+            text->Kind = fkNoteText;
+            text->NoteKind = kind == 0 ? nkFootnote : nkEndnote;
+            text->Reference = t.fields[j];
+            t.fields[j]->NoteText = text;
+            AppendParagraphTag(Cur->Content, tkFieldStart, RegisterReaderField(Fields, text));
+            const TPar* first = Cur;
+            if (j + 1 < t.texts.size()) {
+                const uint32_t from = std::min(t.texts[j], end), to = std::min(std::max(t.texts[j + 1], from), end);
+                ReadRange(pieces, storyStart + from, storyStart + to, codePage);
+            }
+            EndStoryPart(first, text);
+        }
+        EndStory();
+    }
+
+    // The header and footer stories: six a section (after normalising the
+    // table); an empty story or one past the document's sections gets no
+    // field, and the page shows the previous section's.
+    void ReadHeaders(const std::vector<uint32_t>& cps, const std::vector<word::TPiece>& pieces,
+                     uint32_t storyStart, uint32_t length, uint32_t codePage) {
+        if (cps.size() < 2 || Doc.Flag(dfLoadIntoSubStory)) return;
+        BeginStory(stHeadersFooters);
+        const uint32_t end = length > 0 ? length - 1 : 0;
+        for (size_t i = 0; i + 1 < cps.size(); ++i) {
+            const size_t section = i / 6;
+            const uint32_t from = std::min(cps[i], end), to = std::min(std::max(cps[i + 1], from), end);
+            if (section >= Doc.Sections.size() || from >= to) continue;
+            auto* field = new TField;
+            field->Kind = uint8_t(fkHeaderFooter);
+            AppendParagraphTag(Cur->Content, tkFieldStart, RegisterReaderField(Fields, field));
+            const TPar* first = Cur;
+            ReadRange(pieces, storyStart + from, storyStart + to, codePage);
+            // Word closes each story with a paragraph mark of its own.
+            if (Cur->Text.Size == 0 && Cur != first) {
+                TPar* last = PreviousPar();
+                if (last && last != first && last->Text.Size == 1 && last->Index > first->Index &&
+                    last->Text.Data[0] == scParagraphEnd && !HasFieldMarks(*last)) {
+                    DeleteParagraph(*last);
+                }
+            }
+            EndStoryPart(first, field);
+            Doc.Sections[section]->HeaderFooter[i % 6] = field;
+        }
+        EndStory();
+    }
+
+    // Bookmarks that never started are left out; those that never ended
+    // end with the main text. Field marks become field table positions.
+    void FinishFields() {
+        for (TBookmark& b : Bookmarks)
+            if (b.field && !b.started) DropReaderField(Fields, b.field);
+        SetCur(Doc.Par(Doc.StoryParCount[stMain] - 1));
+        ClosePendingFields(Fields);
+        Fields.PendingFields.clear();
+        Fields.PendingIndex.clear();
+        FinishReaderFields(Fields);
+    }
+
+    void ReadRange(const std::vector<word::TPiece>& pieces, uint32_t from, uint32_t to, uint32_t codePage) {
+        ReadText(pieces, from, to, codePage);
+        Events(to);
+    }
+
+private:
+    void BeginStory(int32_t story) {
+        Story = story;
+        Depth = Ignored = 0;
+        IgnoredInInstruction = false;
+        NewParagraph();
+    }
+    // A part of a story (a note, a header) ends with a finished paragraph
+    // holding its end mark; one without text gets a blank.
+    void EndStoryPart(const TPar* first, TField* field) {
+        if (Cur->Text.Size > 0 || Cur == first) {
+            if (Cur == first && Cur->Text.Size == 0) {
+                Cur->Content.AppendByte(' ');
+                Cur->Text.AppendByte(' ');
+            }
+            Special(scParagraphEnd);
+            NewParagraph();
+        }
+        AppendParagraphTag(PreviousPar()->Content, tkFieldEnd, ReaderFieldMark(Fields, field));
+    }
+    // The paragraph begun after the story's last paragraph mark goes.
+    void EndStory() {
+        if (Cur->Text.Size == 0 && !HasFieldMarks(*Cur)) DeleteParagraph(*Cur);
+        Story = stMain;
+        SetCur(Doc.Par(Doc.StoryParCount[stMain] - 1));
+    }
+    static bool HasFieldMarks(const TPar& par) {
+        const TMemory& c = par.Content;
+        for (int32_t off = 0; off < c.Size; ++off)
+            if (IsTagAt(c, off)) {
+                if (IsFieldMarkKind(TagKindAt(c.Data + off))) return true;
+                off += ParTagSize - 1;
+            }
+        return false;
+    }
+    void DeleteParagraph(TPar& par) {
+        const int32_t index = par.Index;
+        int32_t story = 0;
+        for (int32_t at = 0; story < StoryCount; at += Doc.StoryParCount[story++])
+            if (index < at + Doc.StoryParCount[story]) break;
+        if (story >= StoryCount || Doc.StoryParCount[story] <= 1) return;
+        const bool wasCur = &par == Cur;
+        Doc.Paragraphs.erase(Doc.Paragraphs.begin() + index);
+        --Doc.StoryParCount[story];
+        for (int32_t i = index; i < Doc.ParCount(); ++i) Doc.Paragraphs[size_t(i)]->Index = i;
+        if (wasCur) SetCur(Doc.Par(index - 1));
+    }
+
+public:
     // The section table: where each section ends and its properties'
     // offset in the document stream.
     void SetSections(word::TPlc sections) { Sections = std::move(sections); }
@@ -339,13 +495,25 @@ private:
     }
 
     void NewParagraph() {
-        Cur = &Doc.AppendParagraph(stMain);
+        SetCur(&Doc.AppendParagraph(Story));
         // A new paragraph's tags start from the default format.
         Written = DefaultCharFormat;
         NeedParFormat = true;
     }
 
+    // The structure standing at cp goes in before its character; a note
+    // reference closes after it.
     void Char(char16_t c, uint32_t cp) {
+        Events(cp);
+        TField* reference = OpenReference;
+        CharBody(c, cp);
+        if (reference && OpenReference == reference) {
+            AppendParagraphTag(Cur->Content, tkFieldEnd, ReaderFieldMark(Fields, reference));
+            OpenReference = nullptr;
+        }
+    }
+
+    void CharBody(char16_t c, uint32_t cp) {
         // Fields: the instruction between the begin and separator marks is
         // not text; the result after the separator is. Deeper fields than
         // the stack holds are counted only, to keep the marks paired.
@@ -374,7 +542,11 @@ private:
         }
         if (Hidden()) return;
         WriteChangedFormats();
-        if (c == 12 && SectionStartsAfter(cp)) {
+        if (c == 2 && (OpenReference || Story == stFootnotes || Story == stEndnotes)) {
+            Special(scNoteMark);
+            return;
+        }
+        if (c == 12 && Story == stMain && !Doc.Flag(dfLoadIntoSubStory) && SectionStartsAfter(cp)) {
             SectionBreak(cp);
             return;
         }
@@ -430,6 +602,76 @@ private:
     int Ignored = 0;                     // fields past the stack's depth
     bool IgnoredInInstruction = false;   // the innermost of them
     bool InInstruction[kMaxFieldDepth] = {};
+    void SetCur(TPar* par) {
+        Cur = par;
+        Fields.CurPar = par;
+    }
+    TPar* PreviousPar() const { return Doc.Par(Cur->Index - 1); }
+
+    // Bookmarks, note references and note texts at cp.
+    void Events(uint32_t cp) {
+        while (NextBkf < BookmarkStarts.Count() && BookmarkStarts.cps[NextBkf] <= cp) {
+            const size_t j = NextBkf++;
+            if (BookmarkStarts.cps[j] != cp || Story == stHeadersFooters || j >= Bookmarks.size()) continue;
+            TBookmark& b = Bookmarks[j];
+            if (!b.field || b.started) continue;
+            b.started = true;
+            b.endIndex = Le16(BookmarkStarts.Entry(j), 0);
+            AddPendingField(Fields, b.field);
+            AppendParagraphTag(Cur->Content, tkFieldStart, ReaderFieldMark(Fields, b.field));
+        }
+        while (NextBkl + 1 < BookmarkEnds.size() && BookmarkEnds[NextBkl] <= cp) {
+            const size_t j = NextBkl++;
+            if (BookmarkEnds[j] != cp || Story == stHeadersFooters) continue;
+            for (size_t k = Bookmarks.size(); k-- > 0;) {
+                TBookmark& b = Bookmarks[k];
+                if (!b.started || b.ended || b.endIndex != j) continue;
+                b.ended = true;
+                // A bookmark ending where a paragraph starts ends with the one before.
+                TPar* target = Cur;
+                if (Cur->Text.Size == 0 && !IsFieldStartInPar(Fields, b.field))
+                    if (TPar* previous = PreviousPar()) target = previous;
+                AppendParagraphTag(target->Content, tkFieldEnd, ReaderFieldMark(Fields, b.field));
+                RemovePendingField(Fields, b.field);
+                break;
+            }
+        }
+        if (Story != stMain || Doc.Flag(dfLoadIntoSubStory)) return;
+        for (int kind = 0; kind < 2; ++kind) {
+            TNoteTable& t = Notes[kind];
+            while (t.nextRef < t.refs.Count() && t.refs.cps[t.nextRef] <= cp) {
+                const size_t j = t.nextRef++;
+                if (t.refs.cps[j] != cp) continue;
+                auto* ref = new TField;
+                ref->Kind = fkNoteReference;
+                ref->AutoNumber = Le16(t.refs.Entry(j), 0) != 0 ? 1 : 0;
+                AppendParagraphTag(Cur->Content, tkFieldStart, RegisterReaderField(Fields, ref));
+                t.fields.push_back(ref);
+                OpenReference = ref;
+            }
+        }
+    }
+
+    struct TBookmark {
+        TField* field = nullptr;   // nullptr: no name, or one taken already
+        size_t endIndex = SIZE_MAX;
+        bool started = false, ended = false;
+    };
+    struct TNoteTable {
+        word::TPlc refs;                  // references in the main text
+        std::vector<uint32_t> texts;      // where each note's text starts in its story
+        size_t nextRef = 0;
+        std::vector<TField*> fields;      // the references made
+    };
+
+    TReaderFields Fields;
+    int32_t Story = stMain;
+    word::TPlc BookmarkStarts;
+    std::vector<uint32_t> BookmarkEnds;
+    std::vector<TBookmark> Bookmarks;
+    size_t NextBkf = 0, NextBkl = 0;
+    TNoteTable Notes[2];
+    TField* OpenReference = nullptr;
     word::TPlc Sections;
     size_t CachedSection = SIZE_MAX;
     word::TSectRecord CachedRecord;
@@ -447,6 +689,15 @@ void RefuseEncrypted(const TReaderInput& input) {
                 "Document " + Quoted(input.FileName) +
                     " cannot be opened because Velmoria does not support MS Word encrypted documents.",
                 mkInformation);
+}
+
+// The document properties record: at most 500 bytes of it, zeros where
+// the file stops short. One past its stream ends the read.
+std::string ReadDop(std::string_view fib, const TFibLayout& f, platform::TCompoundStream& table) {
+    const uint32_t lcb = std::min<uint32_t>(Le32(fib, f.fcDop + 4), 500);
+    std::string dop = lcb ? TWordReader::ReadAt(table, Le32(fib, f.fcDop), lcb) : std::string();
+    dop.resize(500, '\0');
+    return dop;
 }
 
 // Document properties from the associated strings (a string table of the
@@ -940,8 +1191,28 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         ReadStyles(doc, fib, word97, *tableStream, reader, input);
         ReadProperties(doc, fib, word97, *tableStream, *storage);
         reader.SetSections(word::ParsePlc(plc(f.fcPlcfsed), word::kSedSize));
-        reader.ReadText(pieces, 0, ccpText, codePage);
+        reader.SetBookmarks(plc(f.fcSttbfbkmk), plc(f.fcPlcfbkf), plc(f.fcPlcfbkl));
+        reader.SetNotes(0, plc(f.fcPlcffndRef), plc(f.fcPlcffndTxt));
+        reader.SetNotes(1, plc(f.fcPlcfendRef), plc(f.fcPlcfendTxt));
+        reader.ReadRange(pieces, 0, ccpText, codePage);
         reader.FinishSections();
+        const uint32_t ccpFtn = Le32(fib, f.ccpFtn), ccpHdd = Le32(fib, f.ccpHdd);
+        const uint32_t ccpAtn = Le32(fib, f.ccpAtn), ccpEdn = Le32(fib, f.ccpEdn);
+        // Stories follow each other: main text, footnotes, headers,
+        // comments, endnotes. Sums past 32 bits name no text.
+        const uint64_t ftnStart = ccpText, hdrStart = ftnStart + ccpFtn, ednStart = hdrStart + ccpHdd + ccpAtn;
+        if (ednStart + ccpEdn <= UINT32_MAX) {
+            reader.ReadNotes(0, pieces, uint32_t(ftnStart), ccpFtn, codePage);
+            reader.ReadNotes(1, pieces, uint32_t(ednStart), ccpEdn, codePage);
+            if (ccpHdd > 0) {
+                const std::string dop = ReadDop(fib, f, *tableStream);
+                const std::vector<uint32_t> headers = word::NormalizeHeaderTable(
+                    word::ParsePlc(plc(f.fcPlcfhdd), 0).cps, word97, uint8_t(dop.size() > 1 ? dop[1] : 0),
+                    reader.HeaderBits());
+                reader.ReadHeaders(headers, pieces, uint32_t(hdrStart), ccpHdd, codePage);
+            }
+        }
+        reader.FinishFields();
     } catch (const TReadError&) {
         ShowFailure(input, readError, mkError);
         return false;

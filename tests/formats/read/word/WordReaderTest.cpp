@@ -6,12 +6,15 @@
 #include <string>
 
 #include "document/model/Doc.h"
+#include "document/model/Field.h"
+#include "document/model/Section.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
 #include "formats/read/DocLoad.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/styles/Styles.h"
 #include "formats/read/word/WordReader.h"
+#include "formats/read/word/WordStructures.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "platform/ole/CompoundFile.h"
 #include "support/CompoundBytes.h"
@@ -60,6 +63,11 @@ struct TWordFile {
     std::vector<std::pair<uint32_t, std::string>> sections;
     uint16_t papStyle = 0;            // the style number of the paragraph run
     std::vector<std::pair<std::string, std::string>> moreStreams;
+    // The lengths of the stories after the main text (whose length is the
+    // rest of the pieces' characters), and more tables of the table stream
+    // by the FIB offset of their fc (Word 97).
+    uint32_t ccpFtn = 0, ccpHdd = 0, ccpEdn = 0;
+    std::vector<std::pair<size_t, std::string>> tables;
     std::function<void(std::string& chpPage, std::string& papPage)> damagePages;
 
     // An FKP page with the runs (file offsets) and their exceptions.
@@ -114,7 +122,10 @@ struct TWordFile {
         std::string clx = "\x02" + std::string(4, '\0') + plc + pcds;
         Put32(clx, 1, uint32_t(plc.size() + pcds.size()));
         const size_t ccpText = word97 ? 0x4C : 0x34, fcClx = word97 ? 0x1A2 : 0x160;
-        Put32(fib, ccpText, cp);
+        Put32(fib, ccpText, cp - ccpFtn - ccpHdd - ccpEdn);
+        Put32(fib, word97 ? 0x50 : 0x38, ccpFtn);
+        Put32(fib, word97 ? 0x54 : 0x3C, ccpHdd);
+        Put32(fib, word97 ? 0x60 : 0x48, ccpEdn);
         Put32(fib, 0x18, uint32_t(fib.size()));   // fcMin of a plain Word 6 file
         if (damage) damage(fib, clx);
         std::string word = fib + text;
@@ -173,6 +184,11 @@ struct TWordFile {
                 Put32(word, 0xCE, uint32_t(plc.size()));
                 table += plc;
             }
+            for (const auto& [at, bytes] : tables) {
+                Put32(word, at, uint32_t(table.size()));
+                Put32(word, at + 4, uint32_t(bytes.size()));
+                table += bytes;
+            }
             if (!styleSheet.empty()) {
                 Put32(word, 0xA2, uint32_t(table.size()));
                 Put32(word, 0xA6, uint32_t(styleSheet.size()));
@@ -209,6 +225,51 @@ struct TWordFile {
         return out;
     }
 };
+
+// A PLC: the positions, then the entries.
+std::string Plc(const std::vector<uint32_t>& cps, const std::vector<std::string>& entries = {}) {
+    std::string s(4 * cps.size(), '\0');
+    for (size_t i = 0; i < cps.size(); ++i) Put32(s, 4 * i, cps[i]);
+    for (const std::string& e : entries) s += e;
+    return s;
+}
+std::string U16(uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
+
+// Paragraph content with its field marks: "{b" a bookmark start, "{r" a
+// note reference, "{n" a note text, "{h" a header or footer, "}" an end.
+std::string Marked(const TDoc& doc, const TPar& par) {
+    std::string out;
+    const TMemory& c = par.Content;
+    for (int32_t off = 0; off < c.Size;) {
+        if (!IsTagAt(c, off)) {
+            out += char(c.Data[off++]);
+            continue;
+        }
+        const uint8_t kind = TagKindAt(c.Data + off);
+        const int32_t v = TagValueAt(c.Data + off);
+        if (kind == tkFieldStart) {
+            const TField* f = v >= 1 && size_t(v) <= doc.FieldTable.size() ? doc.FieldTable[size_t(v - 1)].get() : nullptr;
+            out += "{";
+            out += !f ? '?' : f->Kind == fkBookmark ? 'b' : f->Kind == fkNoteReference ? 'r'
+                 : f->Kind == fkNoteText ? 'n' : f->Kind == fkHeaderFooter ? 'h' : 'f';
+        } else if (kind == tkFieldEnd) {
+            out += "}";
+        } else if (kind == tkSpecialChar && v != scParagraphEnd) {
+            out += "<" + std::to_string(v) + ">";
+        } else if (kind == tkSectionBreak) {
+            out += "<3>";
+        }
+        off += ParTagSize;
+    }
+    return out;
+}
+
+std::string StoryText(const TDoc& doc, int32_t story) {
+    std::string s;
+    for (int32_t i = doc.StoryStart(story); i < doc.StoryStart(story) + doc.StoryParCount[story]; ++i)
+        s += (s.empty() ? "" : "|") + Marked(doc, *doc.Par(i));
+    return s;
+}
 
 std::string MainText(const TDoc& doc) {
     std::string s;
@@ -956,6 +1017,120 @@ TEST(WordReader, EverySectionOfTheTable) {
     badSepx.sepxCount = 0x7FFF;
     const TReadResult r = ReadFile(badSepx.Build());
     EXPECT_FALSE(r.ok);
+}
+
+// A Word 97 file with notes, headers and bookmarks: the main text, then
+// the footnote, header and endnote stories in one piece.
+TWordFile StoriesFile() {
+    TWordFile f = OnePiece(std::u16string(u"See\x02 and*.\rNext\r") + u"\x02 Foot\r\r" + u"Head\r\rFoot\r\r\r" +
+                           u"* End\r\r");
+    f.ccpFtn = 8;
+    f.ccpHdd = 13;
+    f.ccpEdn = 7;
+    f.tables = {
+        {0xAA, Plc({3, 4}, {U16(1)})},               // footnote reference, numbered
+        {0xB2, Plc({0, 7, 8})},                       // footnote text
+        {0x20A, Plc({8, 9}, {U16(0)})},              // endnote reference, a custom mark
+        {0x212, Plc({0, 6, 7})},                      // endnote text
+        // Six empty separators; the even header is empty, the header and
+        // the footer have text, the first-page ones are empty.
+        {0xF2, Plc({0, 0, 0, 0, 0, 0, 0, 0, 6, 6, 12, 12, 12})},
+        // Bookmarks: "first" over the first paragraph, "word" over "S", a
+        // second "word" (a name taken) over "ex".
+        {0x142, std::string("\xFF\xFF\x03\x00\x00\x00", 6) + U16(5) + std::string("f\0i\0r\0s\0t\0", 10) + U16(4) +
+                    std::string("w\0o\0r\0d\0", 8) + U16(4) + std::string("w\0o\0r\0d\0", 8)},
+        {0x14A, Plc({0, 0, 12, 16}, {U16(1) + U16(0), U16(0) + U16(0), U16(2) + U16(0)})},
+        {0x152, Plc({1, 11, 14, 16})},
+    };
+    return f;
+}
+
+TEST(WordReader, NotesHeadersAndBookmarks) {
+    testing_support::EnsureManagers();
+    const std::string bytes = StoriesFile().Build();
+    TDoc doc(true);
+    TReaderInput input;
+    input.Bytes = bytes;
+    ASSERT_TRUE(ReadWordDoc(doc, input));
+    EXPECT_EQ(StoryText(doc, stMain), "{b{bS}ee{r<17>} and{r*}.}|Next|");
+    EXPECT_EQ(StoryText(doc, stFootnotes), "{n<17> Foot}");
+    EXPECT_EQ(StoryText(doc, stEndnotes), "{n* End}");
+    EXPECT_EQ(StoryText(doc, stHeadersFooters), "{hHead}|{hFoot}");
+    const TSection& s = *doc.Sections[0];
+    for (int slot : {0, 2, 4, 5}) EXPECT_EQ(s.HeaderFooter[slot], nullptr) << slot;
+    ASSERT_NE(s.HeaderFooter[1], nullptr);
+    ASSERT_NE(s.HeaderFooter[3], nullptr);
+    EXPECT_NE(s.HeaderFooter[1], s.HeaderFooter[3]);
+    std::vector<std::string> names;
+    for (const TField* b : doc.Bookmarks) names.push_back(b->Instruction);
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "word"}));
+    // The references and the texts know each other.
+    std::vector<const TField*> refs;
+    for (const auto& f : doc.FieldTable)
+        if (f->Kind == fkNoteReference) refs.push_back(f.get());
+    ASSERT_EQ(refs.size(), 2u);
+    EXPECT_EQ(refs[0]->AutoNumber, 1);
+    EXPECT_EQ(refs[1]->AutoNumber, 0);
+    ASSERT_NE(refs[0]->NoteText, nullptr);
+    EXPECT_EQ(refs[0]->NoteText->Reference, refs[0]);
+    EXPECT_EQ(refs[0]->NoteText->NoteKind, nkFootnote);
+    EXPECT_EQ(refs[1]->NoteText->NoteKind, nkEndnote);
+    // Through the load entry the document is whole.
+    TDoc loaded(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(loaded, bytes, dfmtDoc));
+    EXPECT_EQ(loaded.StoryParCount[stFootnotes], 1);
+    EXPECT_EQ(loaded.StoryParCount[stHeadersFooters], 2);
+}
+
+TEST(WordReader, HeaderTableSixStoriesASection) {
+    struct TCase {
+        const char* name;
+        std::vector<uint32_t> cps;
+        bool word97;
+        uint8_t separators;
+        std::vector<uint8_t> sections;
+        std::vector<uint32_t> expected;
+    };
+    const TCase cases[] = {
+        {"Word 97: the separators go", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, true, 0, {0},
+         {6, 7, 8, 9, 10, 11, 12}},
+        // A footnote separator, then a header (bit 1) and a first footer (bit 5).
+        {"Word 6: missing stories put in empty", {0, 4, 9, 15}, false, 0x01, {0x22},
+         {4, 4, 9, 9, 9, 9, 15}},
+        {"Word 6: two sections, the second without stories", {0, 5, 9}, false, 0, {0x02, 0x00, 0x08},
+         {0, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 9, 9, 9}},
+        {"fewer positions than separators", {0, 3}, true, 0, {}, {}},
+        {"no table", {}, false, 0xFF, {0xFF}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(word::NormalizeHeaderTable(c.cps, c.word97, c.separators, c.sections), c.expected);
+    }
+}
+
+TEST(WordReader, DamagedStoryTablesKeepTheText) {
+    testing_support::EnsureManagers();
+    struct TCase {
+        const char* name;
+        std::function<void(TWordFile&)> damage;
+        bool ok;
+    };
+    const TCase cases[] = {
+        {"note text table missing", [](TWordFile& f) { f.tables.erase(f.tables.begin() + 1); }, true},
+        {"note texts going backwards", [](TWordFile& f) { f.tables[1].second = Plc({7, 0, 8}); }, true},
+        {"header table past the story", [](TWordFile& f) { f.tables[4].second = Plc({0, 0, 0, 0, 0, 0, 0, 900, 0xFFFFFFF0}); }, true},
+        {"bookmark end index past the ends", [](TWordFile& f) { f.tables[6].second = Plc({0, 16}, {U16(0x7FFF) + U16(0)}); }, true},
+        {"bookmark names past their table", [](TWordFile& f) { f.tables[5].second = std::string("\xFF\xFF\x03\x00\x00\x00\x40\x00", 8); }, true},
+        {"story lengths past 32 bits", [](TWordFile& f) { f.ccpEdn = 0xFFFFFFF0; }, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = StoriesFile();
+        c.damage(f);
+        const TReadResult r = ReadFile(f.Build());
+        EXPECT_EQ(r.ok, c.ok);
+        if (c.ok) EXPECT_EQ(r.text.substr(0, 3), "See");
+    }
 }
 
 TEST(WordReader, DocumentProperties) {
