@@ -65,6 +65,10 @@ public:
     TWordReader(TDoc& doc, platform::TCompoundStream& word, bool word97) : Doc(doc), Word(word), Word97(word97) {
         Fields.Doc = &Doc;
         SetCur(Doc.Par(Doc.StoryParCount[stMain] - 1));
+        ListHooks.overrideNumber = [this](uint16_t n, TParFormat& t) { word::ApplyListOverride(Doc, n, t); };
+        ListHooks.numbering = [this](std::string_view anld, TParFormat& t) {
+            word::ApplyParagraphNumbering(Doc, anld, t, Fonts);
+        };
         Current = DefaultCharFormat;
         Current[caSize] = 20;   // Word's text is 10 points unless it says otherwise
         RunFormat = Current;
@@ -215,11 +219,11 @@ private:
             TParFormat set;
             for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
             word::ApplyParSprms(word::PapxSprms(papx, Word97), Word97, set,
-                                [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); });
+                                [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); },
+                                false, &ListHooks);
             if (set[paFirstIndent] != NotSet && set[paLeftIndent] == NotSet) set[paLeftIndent] = 0;
             set[paStyle] = NotSet;
             set[paTabTable] = NotSet;
-            set[paList] = NotSet;
             for (int a = 0; a < ParAttributeCount; ++a)
                 if (set[a] != NotSet) f[a] = set[a];
         } else {
@@ -234,8 +238,9 @@ private:
             TParFormat set;
             for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
             word::ApplyParSprms(PieceSprms, Word97, set,
-                                [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); });
-            for (int a : {int(paStyle), int(paTabTable), int(paList)}) set[a] = NotSet;
+                                [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); },
+                                false, &ListHooks);
+            for (int a : {int(paStyle), int(paTabTable)}) set[a] = NotSet;
             for (int a = 0; a < ParAttributeCount; ++a)
                 if (set[a] != NotSet) f[a] = set[a];
         }
@@ -665,6 +670,7 @@ private:
     };
 
     TReaderFields Fields;
+    word::TParListHooks ListHooks;
     int32_t Story = stMain;
     word::TPlc BookmarkStarts;
     std::vector<uint32_t> BookmarkEnds;
@@ -1188,6 +1194,18 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         if (word97) data = storage->OpenStream("Data");
         reader.SetDataStream(word97 ? data.get() : word.get());
         reader.SetFonts(ReadFonts(fib, word97, *tableStream));
+        if (word97) {
+            // The definitions and their levels run up to the overrides.
+            const uint64_t fcLst = Le32(fib, word::kFcPlcfLst), fcLfo = Le32(fib, word::kFcPlfLfo);
+            const uint32_t lcbLfo = Le32(fib, word::kFcPlfLfo + 4);
+            if (Le32(fib, word::kFcPlcfLst + 4) > 0 && lcbLfo > 0 && fcLst < tableStream->Size()) {
+                const uint64_t end = fcLfo > fcLst ? std::min<uint64_t>(fcLfo, tableStream->Size()) : tableStream->Size();
+                const std::string lst = TWordReader::ReadAt(*tableStream, fcLst, end - fcLst);
+                const std::string lfo = TWordReader::ReadAt(*tableStream, fcLfo, lcbLfo);
+                word::ReadListTables(lst, lfo, doc, reader.FontMap());
+                input.ListTableRead = true;
+            }
+        }
         ReadStyles(doc, fib, word97, *tableStream, reader, input);
         ReadProperties(doc, fib, word97, *tableStream, *storage);
         reader.SetSections(word::ParsePlc(plc(f.fcPlcfsed), word::kSedSize));

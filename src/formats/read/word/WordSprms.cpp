@@ -304,7 +304,9 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
         if (t[a] == 0x7FFF0081) t[a] = Toggle(0x81, base[a]);
 }
 
-void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& t, const THugePapxReader& huge, bool fromHuge) {
+void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& t, const THugePapxReader& huge, bool fromHuge,
+                   const TParListHooks* lists) {
+    int lastLevelSprm = -1;   // Word 6: numbering level 12 turns the numbering record off
     WalkSprms(grpprl, word97, [&](uint16_t op, std::string_view o) {
         const uint8_t b = o.empty() ? 0 : uint8_t(o[0]);
         const int16_t w = int16_t(Le16(o, 0));
@@ -330,9 +332,12 @@ void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& t, const TH
                 // A huge PAPX's own sprms are applied, but a huge PAPX named
                 // from inside one is not followed: it could name itself.
                 std::string more;
-                if (!fromHuge && huge && huge(Le32(o, 0), more)) ApplyParSprms(more, word97, t, huge, true);
+                if (!fromHuge && huge && huge(Le32(o, 0), more)) ApplyParSprms(more, word97, t, huge, true, lists);
                 break;
             }
+            case 0x460B:
+                if (lists && lists->overrideNumber && uint16_t(w) != 0) lists->overrideNumber(uint16_t(w), t);
+                break;
             default: break;
             }
         } else {
@@ -349,6 +354,13 @@ void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& t, const TH
             case 20: t[paLineSpacing] = w; t[paLineSpacingMultiple] = int16_t(Le16(o, 2)); break;
             case 21: t[paSpaceBefore] = uint16_t(w); break;
             case 22: t[paSpaceAfter] = uint16_t(w); break;
+            case 13:
+                t[paListLevel] = b >= 1 && b <= 9 ? b - 1 : 0;
+                lastLevelSprm = b;
+                break;
+            case 12:
+                if (lists && lists->numbering && lastLevelSprm != 12 && !o.empty()) lists->numbering(o.substr(1), t);
+                break;
             default: break;
             }
         }

@@ -54,9 +54,16 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
 // Paragraph sprms over `target`. `huge` reads the grpprl a huge-PAPX sprm
 // names (by its offset in the data stream); it is never followed from a
 // grpprl that came from one.
+// `lists` takes the list sprms: a Word 97 list override number (1-based)
+// and a Word 6/95 paragraph numbering record (after its count byte);
+// without it they are passed over.
 using THugePapxReader = std::function<bool(uint32_t offset, std::string& grpprl)>;
+struct TParListHooks {
+    std::function<void(uint16_t number, TParFormat& target)> overrideNumber;
+    std::function<void(std::string_view anld, TParFormat& target)> numbering;
+};
 void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& target, const THugePapxReader& huge,
-                   bool fromHuge = false);
+                   bool fromHuge = false, const TParListHooks* lists = nullptr);
 
 // A section's properties as the file gives them: NotSet where it says
 // nothing. Sizes and margins are twips; 16-bit values are taken unsigned,

@@ -47,3 +47,28 @@ std::vector<uint32_t> NormalizeHeaderTable(std::vector<uint32_t> cps, bool word9
                                            const std::vector<uint8_t>& sectionBits);
 
 } // namespace word
+
+class TDoc;
+
+namespace word {
+
+// The list definitions (LSTF records, then their levels) and the list
+// overrides of a Word 97 file become the document's lists: an override
+// that restarts numbering or changes a level gets a list of its own,
+// another one joins the list made for its definition. A record that does
+// not fit its block ends the reading of lists; the lists made stay.
+// Returns the number of lists made.
+size_t ReadListTables(std::string_view definitions, std::string_view overrides, TDoc& doc,
+                      const std::vector<int32_t>& fonts);
+
+// A paragraph in the list of override number `number` (1-based): the
+// list's level formats under the paragraph's own; nothing when no list
+// has the number.
+void ApplyListOverride(const TDoc& doc, uint16_t number, TParFormat& target);
+
+// A Word 6/95 paragraph numbering record: a list of its own for the
+// paragraph (the load joins such lists afterwards).
+void ApplyParagraphNumbering(TDoc& doc, std::string_view anld, TParFormat& target,
+                             const std::vector<int32_t>& fonts);
+
+} // namespace word

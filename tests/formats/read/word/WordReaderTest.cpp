@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <string>
 
+#include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 #include "document/model/Section.h"
@@ -1130,6 +1132,177 @@ TEST(WordReader, DamagedStoryTablesKeepTheText) {
         const TReadResult r = ReadFile(f.Build());
         EXPECT_EQ(r.ok, c.ok);
         if (c.ok) EXPECT_EQ(r.text.substr(0, 3), "See");
+    }
+}
+
+// A list level record: start, number format, justification, what follows
+// the number, its paragraph and character sprms and its number text.
+std::string Lvl(uint32_t startAt, uint8_t nfc, const std::string& papx, const std::string& chpx,
+                const std::u16string& text) {
+    std::string l(28, '\0');
+    Put32(l, 0, startAt);
+    l[4] = char(nfc);
+    l[24] = char(chpx.size());
+    l[25] = char(papx.size());
+    l += papx + chpx + U16(uint16_t(text.size()));
+    for (char16_t c : text) l += U16(c);
+    return l;
+}
+
+std::string Lstf(uint32_t lsid, bool simple) {
+    std::string l(28, '\0');
+    Put32(l, 0, lsid);
+    l[26] = simple ? 1 : 0;
+    return l;
+}
+
+// List overrides: each its list id and its level overrides (bytes).
+std::string Lfos(const std::vector<std::pair<uint32_t, std::vector<std::string>>>& lfos) {
+    std::string s(4, '\0');
+    Put32(s, 0, uint32_t(lfos.size()));
+    for (const auto& [lsid, levels] : lfos) {
+        std::string r(16, '\0');
+        Put32(r, 0, lsid);
+        r[12] = char(levels.size());
+        s += r;
+    }
+    for (const auto& [lsid, levels] : lfos) {
+        s += std::string(4, '\xFF');
+        for (const std::string& l : levels) s += l;
+    }
+    return s;
+}
+
+std::string LfoLvl(uint32_t startAt, uint8_t flags) {
+    std::string l(8, '\0');
+    Put32(l, 0, startAt);
+    l[4] = char(flags);
+    return l;
+}
+
+TEST(WordReader, ListsFromDefinitionsAndOverrides) {
+    testing_support::EnsureManagers();
+    const std::string indents = std::string("\x0F\x84\xD0\x02", 4) + "\x11\x84\x98\xFE";   // left 720, first -360
+    std::string nine;
+    for (int l = 0; l < 9; ++l) nine += Lvl(1, l == 2 ? 23 : 4, "", "", l == 2 ? u"\xF0B7" : u"\x01)");
+    const std::u16string dot(u"\x00.", 2);
+    const std::string definitions = std::string("\x02\x00", 2) + Lstf(100, true) + Lstf(200, false) +
+                                    Lvl(3, 0, indents, "\x35\x08\x01", dot) + nine;
+    const std::string overrides = Lfos({
+        {100, {}},                                  // list 1
+        {100, {}},                                  // joins list 1
+        {100, {LfoLvl(7, 0x10)}},                   // restarts at 7: a list of its own
+        {999, {LfoLvl(2, 0x10)}},                   // no such definition
+        {200, {LfoLvl(0, 0x21) + Lvl(5, 2, "", "", u"(\x01)")}},   // level 1 replaced
+    });
+    struct TCase {
+        const char* name;
+        uint16_t ilfo;
+        uint8_t ilvl;
+        int32_t startAt;       // of the paragraph's list level
+        std::u16string text;
+        int32_t leftIndent;
+    };
+    const TCase cases[] = {
+        {"first override", 1, 0, 3, dot, 720},
+        {"override joining the first", 2, 0, 3, dot, 720},
+        {"override restarting", 3, 0, 7, dot, 720},
+        {"nine-level list, its bullet from the symbol font", 5, 2, 1, u"\xB7", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"Item\r");
+        f.hasPapx = true;
+        f.papSprms = std::string("\x0A\x26", 2) + char(c.ilvl) + std::string("\x0B\x46", 2) + U16(c.ilfo);
+        f.tables = {{0x2E2, definitions}, {0x2EA, overrides}};
+        TDoc doc(true);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        EXPECT_TRUE(input.ListTableRead);
+        ASSERT_EQ(doc.Lists.size(), 3u);
+        EXPECT_EQ(doc.Lists[0]->OverrideNumbers, (std::vector<int32_t>{0, 1}));
+        EXPECT_EQ(doc.Lists[1]->OverrideNumbers, (std::vector<int32_t>{2}));
+        EXPECT_EQ(doc.Lists[2]->ListId, 200);
+        EXPECT_EQ(doc.Lists[2]->Levels[1].LevelText, u"(\x01)");
+        EXPECT_EQ(doc.Lists[2]->Levels[1].StartAt, 5);
+        EXPECT_EQ(doc.Lists[2]->Levels[2].LevelText, u"\xB7");
+        EXPECT_EQ(doc.Lists[0]->Levels[0].CharFormat[caBold], 1);
+        const TPar& par = *doc.Par(0);
+        const TAutoList* list = nullptr;
+        for (const auto& l : doc.Lists)
+            if (l->Handle == par.Format[paList]) list = l.get();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Levels[c.ilvl].StartAt, c.startAt);
+        EXPECT_EQ(list->Levels[c.ilvl].LevelText, c.text);
+        EXPECT_EQ(par.Format[paLeftIndent] == NotSet ? 0 : par.Format[paLeftIndent], c.leftIndent);
+    }
+    // Damaged tables: the text stays, with the lists that fit.
+    for (const auto& [name, lst, lfo] : std::vector<std::tuple<const char*, std::string, std::string>>{
+             {"definitions past their block", std::string("\xFF\x00", 2) + Lstf(100, true), overrides},
+             {"a level past its block", definitions.substr(0, 70), overrides},
+             {"override count past the block", definitions, std::string("\xFF\xFF\xFF\x0F", 4)},
+             {"level override past the block", definitions, overrides.substr(0, overrides.size() - 3)}}) {
+        SCOPED_TRACE(name);
+        TWordFile f = OnePiece(u"Item\r");
+        f.hasPapx = true;
+        f.papSprms = std::string("\x0B\x46\x05\x00", 4);
+        f.tables = {{0x2E2, lst}, {0x2EA, lfo}};
+        const TReadResult r = ReadFile(f.Build());
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.text, "Item|");
+    }
+}
+
+TEST(WordReader, Word6ParagraphNumbering) {
+    testing_support::EnsureManagers();
+    TDoc doc(true);
+    const word::TParListHooks hooks{nullptr, [&](std::string_view anld, TParFormat& t) {
+                                        word::ApplyParagraphNumbering(doc, anld, t, {});
+                                    }};
+    // A numbered level "(1)" in bold from 4; a bullet; numbering level 12 turns the record off.
+    std::string numbered(52, '\0');
+    numbered[0] = 0;
+    numbered[1] = 1;
+    numbered[2] = 1;
+    numbered[3] = 0x10;
+    numbered[4] = 0x08;
+    numbered[10] = 4;
+    numbered[20] = '(';
+    numbered[21] = ')';
+    std::string bullet(52, '\0');
+    bullet[0] = 23;
+    bullet[1] = 1;
+    bullet[20] = char(0xB7);
+    auto sprm = [](uint8_t level, const std::string& anld) {
+        return std::string{char(13), char(level), char(12), char(anld.size())} + anld;
+    };
+    struct TCase {
+        const char* name;
+        std::string grpprl;
+        size_t lists;
+        std::u16string text;
+        int32_t startAt, bold;
+    };
+    const TCase cases[] = {
+        {"numbered", sprm(10, numbered), 1, std::u16string(u"(\x00)", 3), 4, 1},
+        {"bullet", sprm(1, bullet), 1, u"\xB7", 0, NotSet},
+        {"level 12 turns it off", sprm(12, numbered), 0, u"", 0, NotSet},
+        {"record shorter than its fields", std::string{char(12), char(3), 'a', 'b', 'c'}, 0, u"", 0, NotSet},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.Lists.clear();
+        TParFormat f;
+        for (int a = 0; a < ParAttributeCount; ++a) f[a] = NotSet;
+        word::ApplyParSprms(c.grpprl, false, f, nullptr, false, &hooks);
+        ASSERT_EQ(doc.Lists.size(), c.lists);
+        if (!c.lists) continue;
+        EXPECT_EQ(f[paList], doc.Lists[0]->Handle);
+        EXPECT_EQ(doc.Lists[0]->Levels[0].LevelText, c.text);
+        EXPECT_EQ(doc.Lists[0]->Levels[0].StartAt, c.startAt);
+        EXPECT_EQ(doc.Lists[0]->Levels[0].CharFormat[caBold], c.bold);
     }
 }
 
