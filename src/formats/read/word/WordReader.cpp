@@ -862,6 +862,12 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
     std::vector<TParFormat> parFormats(size_t(styles.Count()));
     for (int i = 0; i < styles.Count(); ++i) {
         GetEffectiveStyleFormat(styles[i], &chars[size_t(i)], &parFormats[size_t(i)], 0);
+        // What no style of the chain says is the program's default, so a
+        // paragraph never carries an unset word (in a table, in a list).
+        for (int a = 0; a < CharAttributeCount; ++a)
+            if (chars[size_t(i)][a] == NotSet) chars[size_t(i)][a] = a == caSize ? 20 : DefaultCharFormat[a];
+        for (int a = 0; a < ParAttributeCount; ++a)
+            if (parFormats[size_t(i)][a] == NotSet) parFormats[size_t(i)][a] = DefaultParFormat[a];
         parFormats[size_t(i)][paStyle] = i;
     }
     reader.SetStyleFormats(std::move(chars), std::move(parFormats));

@@ -630,6 +630,54 @@ TEST(WordReader, FileFromAnotherProgram) {
     EXPECT_NE(Plain(second).find("caf\xE9"), std::string::npos);
 }
 
+// Sections, headers and footers, notes, a bookmark and lists as another
+// word processor writes them (from libreoffice-structure.rtf beside it).
+TEST(WordReader, StructureFromAnotherProgram) {
+    testing_support::EnsureManagers();
+    const std::string bytes =
+        testing_support::ReadFileBytes(testing_support::FixturePath("doc/libreoffice-structure.doc"));
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, bytes, dfmtDoc));
+    ASSERT_EQ(doc.Sections.size(), 2u);
+    const TSection& one = *doc.Sections[0];
+    const TSection& two = *doc.Sections[1];
+    EXPECT_EQ(one.Format.BreakKind, sbOddPage);
+    EXPECT_EQ(two.PageParams.Orientation, 1);
+    EXPECT_EQ(two.PageParams.Width, 15840);
+    EXPECT_EQ(two.Format.ColumnCount, 2);
+    auto storyText = [&](const TField* f) {
+        if (!f) return std::string("(none)");
+        const TPar* p = doc.Par(f->Range.Start.Par);
+        return p ? Plain(*p).substr(0, 13) : std::string("(bad)");
+    };
+    EXPECT_EQ(storyText(one.HeaderFooter[hfHeader]), "Header of one");
+    EXPECT_EQ(storyText(one.HeaderFooter[hfFooter]), "Footer of one");
+    EXPECT_EQ(storyText(two.HeaderFooter[hfHeader]), "Header of two");
+    EXPECT_EQ(doc.StoryParCount[stFootnotes], 1);
+    EXPECT_EQ(doc.StoryParCount[stEndnotes], 1);
+    EXPECT_NE(Plain(*doc.Par(doc.StoryStart(stFootnotes))).find("The footnote text."), std::string::npos);
+    EXPECT_NE(Plain(*doc.Par(doc.StoryStart(stEndnotes))).find("The endnote text."), std::string::npos);
+    bool place = false;
+    for (const TField* b : doc.Bookmarks) place = place || b->Instruction == "place";
+    EXPECT_TRUE(place);
+    // The numbered paragraphs share a list starting at 3; the bullet has its own.
+    int32_t numbered = -1, bullet = -1;
+    for (int i = 0; i < doc.StoryParCount[stMain]; ++i) {
+        const std::string text = Plain(*doc.Par(i));
+        if (text.rfind("First numbered", 0) == 0) numbered = doc.Par(i)->Format[paList];
+        if (text.rfind("Second numbered", 0) == 0) EXPECT_EQ(doc.Par(i)->Format[paList], numbered);
+        if (text.rfind("A bullet", 0) == 0) bullet = doc.Par(i)->Format[paList];
+        EXPECT_EQ(doc.Par(i)->Format[paInTable], 0) << i;
+    }
+    ASSERT_GT(numbered, 0);
+    ASSERT_GT(bullet, 0);
+    EXPECT_NE(numbered, bullet);
+    for (const auto& l : doc.Lists) {
+        if (l->Handle == numbered) EXPECT_EQ(l->Levels[0].StartAt, 3);
+        if (l->Handle == bullet) EXPECT_TRUE(l->LevelIsBullet(0));
+    }
+}
+
 TEST(WordReader, PieceSprms) {
     testing_support::EnsureManagers();
     struct TCase {
