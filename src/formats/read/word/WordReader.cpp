@@ -303,6 +303,8 @@ public:
             Bookmarks[index].field = field;
         }
     }
+    // The field table of a story: where its fields begin and their types.
+    void SetFieldTable(int32_t story, std::string_view plc) { FieldPlcs[story] = word::ParsePlc(plc, 2); }
     // Note references (PLC with 16-bit entries) and note text starts, for
     // footnotes (0) and endnotes (1).
     void SetNotes(int kind, std::string_view refs, std::string_view texts) {
@@ -317,7 +319,7 @@ public:
                    uint32_t codePage) {
         TNoteTable& t = Notes[kind];
         if (t.fields.empty()) return;
-        BeginStory(kind == 0 ? stFootnotes : stEndnotes);
+        BeginStory(kind == 0 ? stFootnotes : stEndnotes, storyStart);
         // The story's last paragraph mark closes the story, not a note.
         const uint32_t end = length > 0 ? length - 1 : 0;
         for (size_t j = 0; j < t.fields.size(); ++j) {
@@ -343,7 +345,7 @@ public:
     void ReadHeaders(const std::vector<uint32_t>& cps, const std::vector<word::TPiece>& pieces,
                      uint32_t storyStart, uint32_t length, uint32_t codePage) {
         if (cps.size() < 2 || Doc.Flag(dfLoadIntoSubStory)) return;
-        BeginStory(stHeadersFooters);
+        BeginStory(stHeadersFooters, storyStart);
         const uint32_t end = length > 0 ? length - 1 : 0;
         for (size_t i = 0; i + 1 < cps.size(); ++i) {
             const size_t section = i / 6;
@@ -371,6 +373,7 @@ public:
     // Bookmarks that never started are left out; those that never ended
     // end with the main text. Field marks become field table positions.
     void FinishFields() {
+        CloseOpenFields();
         for (TBookmark& b : Bookmarks)
             if (b.field && !b.started) DropReaderField(Fields, b.field);
         SetCur(Doc.Par(Doc.StoryParCount[stMain] - 1));
@@ -380,21 +383,24 @@ public:
         FinishReaderFields(Fields);
     }
 
+    void CloseMainFields() { CloseOpenFields(); }
+
     void ReadRange(const std::vector<word::TPiece>& pieces, uint32_t from, uint32_t to, uint32_t codePage) {
         ReadText(pieces, from, to, codePage);
         Events(to);
     }
 
 private:
-    void BeginStory(int32_t story) {
+    void BeginStory(int32_t story, uint32_t start) {
+        CloseOpenFields();
         Story = story;
-        Depth = Ignored = 0;
-        IgnoredInInstruction = false;
+        StoryStartCp = start;
         NewParagraph();
     }
     // A part of a story (a note, a header) ends with a finished paragraph
     // holding its end mark; one without text gets a blank.
     void EndStoryPart(const TPar* first, TField* field) {
+        CloseOpenFields();
         if (Cur->Text.Size > 0 || Cur == first) {
             if (Cur == first && Cur->Text.Size == 0) {
                 Cur->Content.AppendByte(' ');
@@ -409,6 +415,7 @@ private:
     void EndStory() {
         if (Cur->Text.Size == 0 && !HasFieldMarks(*Cur)) DeleteParagraph(*Cur);
         Story = stMain;
+        StoryStartCp = 0;
         SetCur(Doc.Par(Doc.StoryParCount[stMain] - 1));
     }
     static bool HasFieldMarks(const TPar& par) {
@@ -524,6 +531,8 @@ private:
         // the stack holds are counted only, to keep the marks paired.
         if (c == 19) {
             if (Depth < kMaxFieldDepth && Ignored == 0) {
+                Open[Depth] = {};
+                Open[Depth].startCp = cp;
                 InInstruction[Depth++] = true;
             } else {
                 ++Ignored;
@@ -532,8 +541,19 @@ private:
             return;
         }
         if (c == 20) {
-            if (Ignored > 0) IgnoredInInstruction = false;
-            else if (Depth > 0) InInstruction[Depth - 1] = false;
+            if (Ignored > 0) {
+                IgnoredInInstruction = false;
+            } else if (Depth > 0) {
+                InInstruction[Depth - 1] = false;
+                // A field inside another's instruction is part of that instruction.
+                if (!Hidden() && !Open[Depth - 1].field) {
+                    WriteChangedFormats();
+                    TOpenField& f = Open[Depth - 1];
+                    f.field = FieldFromInstruction(f.instruction, FieldTypeAt(f.startCp), Fields);
+                    f.startPar = Cur;
+                    f.startPlain = Cur->Text.Size;
+                }
+            }
             return;
         }
         if (c == 21) {
@@ -541,11 +561,25 @@ private:
                 --Ignored;
                 IgnoredInInstruction = false;
             } else if (Depth > 0) {
+                InInstruction[Depth - 1] = false;
+                if (!Hidden()) CloseField(Open[Depth - 1]);
+                Open[Depth - 1] = {};
                 --Depth;
             }
             return;
         }
-        if (Hidden()) return;
+        if (Hidden()) {
+            // The innermost field's instruction collects its characters.
+            if (Ignored == 0 && Depth > 0 && InInstruction[Depth - 1] && c >= 32) {
+                bool outer = false;
+                for (int i = 0; i + 1 < Depth; ++i) outer = outer || InInstruction[i];
+                std::string& text = Open[Depth - 1].instruction;
+                uint8_t b = 0;
+                if (!outer && text.size() < kMaxInstruction)
+                    text += c < 0x80 ? char(c) : platform::Utf16ToByte(AnsiCodePage, c, b) && b ? char(b) : '?';
+            }
+            return;
+        }
         WriteChangedFormats();
         if (c == 2 && (OpenReference || Story == stFootnotes || Story == stEndnotes)) {
             Special(scNoteMark);
@@ -657,6 +691,49 @@ private:
         }
     }
 
+    struct TOpenField {
+        TField* field = nullptr;   // made at the separator; nullptr before or when not kept
+        uint32_t startCp = 0;
+        std::string instruction;
+        const TPar* startPar = nullptr;
+        int32_t startPlain = 0;
+    };
+    // The field's end: an empty result gets a blank, so its marks hold a
+    // character; an end where a paragraph starts goes to the one before.
+    void CloseField(TOpenField& f) {
+        if (!f.field) return;
+        if (f.startPar == Cur && f.startPlain == Cur->Text.Size) {
+            Cur->Content.AppendByte(' ');
+            Cur->Text.AppendByte(' ');
+        }
+        TPar* target = Cur;
+        if (Cur->Text.Size == 0)
+            if (TPar* previous = PreviousPar()) target = previous;
+        AppendParagraphTag(target->Content, tkFieldEnd, ReaderFieldMark(Fields, f.field));
+        RemovePendingField(Fields, f.field);
+        f.field = nullptr;
+    }
+    // Fields a story part leaves open end with it.
+    void CloseOpenFields() {
+        for (int d = Depth; d-- > 0;) {
+            CloseField(Open[d]);
+            Open[d] = {};
+            InInstruction[d] = false;
+        }
+        Depth = Ignored = 0;
+        IgnoredInInstruction = false;
+    }
+    // The field type the story's field table gives the field starting at
+    // cp; 255 (by its name) when the table does not have it.
+    int32_t FieldTypeAt(uint32_t cp) const {
+        const word::TPlc& plc = FieldPlcs[Story];
+        if (cp < StoryStartCp) return 255;
+        const uint32_t relative = cp - StoryStartCp;
+        for (size_t i = plc.Count(); i-- > 0;)
+            if (plc.cps[i] == relative) return uint8_t(plc.Entry(i)[1]);
+        return 255;
+    }
+
     struct TBookmark {
         TField* field = nullptr;   // nullptr: no name, or one taken already
         size_t endIndex = SIZE_MAX;
@@ -678,6 +755,10 @@ private:
     size_t NextBkf = 0, NextBkl = 0;
     TNoteTable Notes[2];
     TField* OpenReference = nullptr;
+    TOpenField Open[kMaxFieldDepth];
+    static constexpr size_t kMaxInstruction = 32767;
+    word::TPlc FieldPlcs[StoryCount];
+    uint32_t StoryStartCp = 0;
     word::TPlc Sections;
     size_t CachedSection = SIZE_MAX;
     word::TSectRecord CachedRecord;
@@ -1218,7 +1299,12 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         reader.SetBookmarks(plc(f.fcSttbfbkmk), plc(f.fcPlcfbkf), plc(f.fcPlcfbkl));
         reader.SetNotes(0, plc(f.fcPlcffndRef), plc(f.fcPlcffndTxt));
         reader.SetNotes(1, plc(f.fcPlcfendRef), plc(f.fcPlcfendTxt));
+        reader.SetFieldTable(stMain, plc(f.fcPlcffldMom));
+        reader.SetFieldTable(stFootnotes, plc(f.fcPlcffldFtn));
+        reader.SetFieldTable(stEndnotes, plc(f.fcPlcffldEdn));
+        reader.SetFieldTable(stHeadersFooters, plc(f.fcPlcffldHdr));
         reader.ReadRange(pieces, 0, ccpText, codePage);
+        reader.CloseMainFields();
         reader.FinishSections();
         const uint32_t ccpFtn = Le32(fib, f.ccpFtn), ccpHdd = Le32(fib, f.ccpHdd);
         const uint32_t ccpAtn = Le32(fib, f.ccpAtn), ccpEdn = Le32(fib, f.ccpEdn);

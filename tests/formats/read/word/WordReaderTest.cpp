@@ -9,6 +9,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
+#include "document/model/FieldTypes.h"
 #include "document/model/Section.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
@@ -660,6 +661,14 @@ TEST(WordReader, StructureFromAnotherProgram) {
     bool place = false;
     for (const TField* b : doc.Bookmarks) place = place || b->Instruction == "place";
     EXPECT_TRUE(place);
+    int hyperlinks = 0, pages = 0;
+    for (const auto& f : doc.FieldTable) {
+        if (f->Kind == fkField && f->Type == ftHyperlink && f->Instruction.find("https://example.org/") != std::string::npos)
+            ++hyperlinks;
+        if (f->Kind == fkField && f->Type == ftPage) ++pages;
+    }
+    EXPECT_EQ(hyperlinks, 1);
+    EXPECT_EQ(pages, 1);
     // The numbered paragraphs share a list starting at 3; the bullet has its own.
     int32_t numbered = -1, bullet = -1;
     for (int i = 0; i < doc.StoryParCount[stMain]; ++i) {
@@ -1130,6 +1139,53 @@ TEST(WordReader, NotesHeadersAndBookmarks) {
     ASSERT_TRUE(rtf_test::LoadBlock(loaded, bytes, dfmtDoc));
     EXPECT_EQ(loaded.StoryParCount[stFootnotes], 1);
     EXPECT_EQ(loaded.StoryParCount[stHeadersFooters], 2);
+}
+
+TEST(WordReader, FieldsKeepTheirInstructionAndResult) {
+    testing_support::EnsureManagers();
+    struct TCase {
+        const char* name;
+        std::vector<TPieceText> pieces;
+        std::string fieldTable;            // the main text's field table, when given
+        const char* marked;
+        std::vector<std::string> instructions;
+        std::vector<int> types;
+    };
+    const TCase cases[] = {
+        {"hyperlink and a page number without result",
+         {{u"\x13 HYPERLINK \"http://x.example/\" \x14site\x15 and \x13PAGE\x14\x15.\r"}}, "",
+         "{fsite} and {f }.|", {"HYPERLINK \"http://x.example/\" ", "PAGE"}, {ftHyperlink, ftPage}},
+        {"a field inside an instruction is part of it",
+         {{u"\x13IF \x13PAGE\x14" u"1\x15 = 1 \x14yes\x15\r"}}, "", "{fyes}|", {"IF  = 1 "}, {}},
+        {"instruction over two pieces", {{u"\x13HYPER", true}, {u"LINK \"a\"\x14go\x15\r"}}, "", "{fgo}|",
+         {"HYPERLINK \"a\""}, {ftHyperlink}},
+        {"end at a paragraph start", {{u"\x13PAGE\x14" u"1\r\x15next\r"}}, "", "{f1}|next|", {"PAGE"}, {ftPage}},
+        {"type from the field table", {{u"\x13 PAGE \x14" u"3\x15\r"}}, Plc({0, 3, 5, 6}, {"\x13\x21", std::string("\x14\x00", 2), "\x15\x80"}),
+         "{f3}|", {"PAGE"}, {ftPage}},
+        {"field without separator", {{u"\x13PAGE\x15x\r"}}, "", "x|", {}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f;
+        f.pieces = c.pieces;
+        if (!c.fieldTable.empty()) f.tables = {{0x11A, c.fieldTable}};
+        const std::string bytes = f.Build();
+        TDoc doc(true);
+        TReaderInput input;
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        EXPECT_EQ(StoryText(doc, stMain), c.marked);
+        std::vector<std::string> instructions;
+        std::vector<int> types;
+        for (const auto& field : doc.FieldTable) {
+            instructions.push_back(field->Instruction);
+            types.push_back(field->Type);
+        }
+        EXPECT_EQ(instructions.size(), c.instructions.size());
+        if (!c.types.empty()) EXPECT_EQ(types, c.types);
+        for (size_t i = 0; i < std::min(instructions.size(), c.instructions.size()); ++i)
+            EXPECT_NE(instructions[i].find(c.instructions[i].substr(0, 4)), std::string::npos) << instructions[i];
+    }
 }
 
 TEST(WordReader, HeaderTableSixStoriesASection) {
