@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "document/model/Field.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
@@ -186,6 +187,8 @@ private:
                 TCharFormat set;
                 for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
                 word::ApplyCharSprms(chpx, Word97, base, set, &Fonts, &CharStyles);
+                RunSpecials = {};
+                SpecialSprms(chpx, RunSpecials);
                 RunFormat = base;
                 for (int a = 0; a < CharAttributeCount; ++a)
                     if (set[a] != NotSet) RunFormat[a] = set[a];
@@ -197,6 +200,8 @@ private:
             // The piece's sprms lie over the run's format, never over
             // themselves, so toggles do not flip from one offset to the next.
             Current = RunFormat;
+            Specials = RunSpecials;
+            SpecialSprms(PieceSprms, Specials);
             ApplyPieceCharSprms();
         }
     }
@@ -254,6 +259,44 @@ private:
         const std::string count = ReadAt(*Data, offset, 2);
         grpprl = ReadAt(*Data, uint64_t(offset) + 2, Le16(count, 0));
         return true;
+    }
+
+    // What a run says of its special characters: whether they are special
+    // (pictures, drawn objects, note marks), where its picture lies and
+    // whether it is an object.
+    struct TSpecials {
+        bool special = false, object = false;
+        uint32_t picture = 0;
+    };
+    void SpecialSprms(std::string_view grpprl, TSpecials& s) const {
+        word::WalkSprms(grpprl, Word97, [&](uint16_t op, std::string_view o) {
+            const uint8_t b = o.empty() ? 0 : uint8_t(o[0]);
+            switch (Word97 ? int32_t(op) : int32_t(op) + 0x10000) {
+            case 0x0855: case 0x10000 + 117: s.special = b != 0; break;
+            case 0x080A: case 0x10000 + 75: s.object = b != 0; break;
+            case 0x6A03: s.picture = Le32(o, 0); break;
+            case 0x10000 + 68: s.picture = Le32(o, 1); break;   // after its count byte
+            default: break;
+            }
+        });
+    }
+
+    // A picture in line with the text: its record in the data stream.
+    void InlinePicture() {
+        if (Specials.object) return;   // objects are not read; their picture neither
+        if (!Data) throw TReadError();
+        const std::string length = ReadAt(*Data, Specials.picture, 4);
+        const uint32_t lcb = Le32(length, 0);
+        if (lcb < 4) return;
+        const std::string record = length + ReadAt(*Data, uint64_t(Specials.picture) + 4, lcb - 4);
+        InsertPicture(word::PictureFromRecord(Doc, record, Word97));
+    }
+    void InsertPicture(std::unique_ptr<TDocPicture> picture) {
+        if (!picture || Doc.Objects.size() >= kMaxObjects) return;
+        WriteChangedFormats();
+        Doc.Objects.push_back(MakeOwned<TDocObject>(picture.release()));
+        AppendParagraphTag(Cur->Content, tkPicture, int32_t(Doc.Objects.size()));
+        Cur->Text.AppendByte(scPicture);
     }
 
     void ApplyPieceCharSprms() {
@@ -581,6 +624,10 @@ private:
             return;
         }
         WriteChangedFormats();
+        if (c == 1 && Specials.special) {
+            InlinePicture();
+            return;
+        }
         if (c == 2 && (OpenReference || Story == stFootnotes || Story == stEndnotes)) {
             Special(scNoteMark);
             return;
@@ -756,6 +803,8 @@ private:
     TNoteTable Notes[2];
     TField* OpenReference = nullptr;
     TOpenField Open[kMaxFieldDepth];
+    TSpecials RunSpecials, Specials;
+    static constexpr size_t kMaxObjects = 1000000;
     static constexpr size_t kMaxInstruction = 32767;
     word::TPlc FieldPlcs[StoryCount];
     uint32_t StoryStartCp = 0;

@@ -1,8 +1,10 @@
 #pragma once
-// The tables of character positions (PLCs) beside a Word file's text and
-// what the reader makes of them: sections, header and footer stories.
+// The structures beside a Word file's text and what the reader makes of
+// them: tables of character positions (PLCs), sections, header and footer
+// stories, lists and pictures.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,5 +72,24 @@ void ApplyListOverride(const TDoc& doc, uint16_t number, TParFormat& target);
 // paragraph (the load joins such lists afterwards).
 void ApplyParagraphNumbering(TDoc& doc, std::string_view anld, TParFormat& target,
                              const std::vector<int32_t>& fonts);
+
+} // namespace word
+
+class TDocPicture;
+
+namespace word {
+
+// A picture of a picture record (PICF: its 32-bit length, header and
+// data, `record` the whole of it): a Windows metafile for the metafile
+// mapping modes, else (Word 97) the drawing records after the header with
+// their blip: enhanced or Windows metafile, JPEG, PNG or device-independent
+// bitmap. Sized by the record's goal size and scale. nullptr when the
+// record holds no picture that can be shown; lengths that do not fit end
+// the walk.
+std::unique_ptr<TDocPicture> PictureFromRecord(TDoc& doc, std::string_view record, bool word97);
+
+// The picture of a blip record (its 8-byte header and data); nullptr for
+// a blip type that is not read or data that does not decode.
+std::unique_ptr<TDocPicture> PictureFromBlip(TDoc& doc, std::string_view blip);
 
 } // namespace word

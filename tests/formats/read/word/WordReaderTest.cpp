@@ -8,6 +8,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "document/model/Field.h"
 #include "document/model/FieldTypes.h"
 #include "document/model/Section.h"
@@ -1186,6 +1187,116 @@ TEST(WordReader, FieldsKeepTheirInstructionAndResult) {
         for (size_t i = 0; i < std::min(instructions.size(), c.instructions.size()); ++i)
             EXPECT_NE(instructions[i].find(c.instructions[i].substr(0, 4)), std::string::npos) << instructions[i];
     }
+}
+
+// A picture record: the PICF header (68 bytes) and its data.
+std::string Picf(uint16_t mm, int16_t goalX, int16_t goalY, uint16_t mx, uint16_t my, uint16_t brcl,
+                 const std::string& data) {
+    std::string r(68, '\0');
+    Put32(r, 0, uint32_t(68 + data.size()));
+    Put16(r, 4, 68);
+    Put16(r, 6, mm);
+    Put16(r, 8, 2540);
+    Put16(r, 10, 1270);
+    Put16(r, 28, uint16_t(goalX));
+    Put16(r, 30, uint16_t(goalY));
+    Put16(r, 32, mx);
+    Put16(r, 34, my);
+    Put16(r, 44, brcl);
+    return r + data;
+}
+std::string ArtRecord(uint16_t type, uint16_t instance, const std::string& data) {
+    std::string r(8, '\0');
+    Put16(r, 0, uint16_t(instance << 4));
+    Put16(r, 2, type);
+    Put32(r, 4, uint32_t(data.size()));
+    return r + data;
+}
+// A PNG file of one pixel.
+std::string OnePixelPng() {
+    static const unsigned char png[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00,
+        0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18,
+        0xDD, 0x8D, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    return std::string(reinterpret_cast<const char*>(png), sizeof(png));
+}
+
+TEST(WordReader, PicturesInLineWithTheText) {
+    testing_support::EnsureManagers();
+    // Shape properties clearing the aspect-ratio lock, then a blip store
+    // entry holding a PNG blip.
+    const std::string unlocked = ArtRecord(0xF004, 0xF, ArtRecord(0xF00B, 1, std::string("\x7F\x00\x00\x00\x00\x00", 6)));
+    const std::string pngBlip = ArtRecord(0xF01E, 0x6E0, std::string(17, '\x01') + OnePixelPng());
+    const std::string bse = ArtRecord(0xF007, 6, std::string(36, '\0') + pngBlip);
+    const std::string special = std::string("\x55\x08\x01", 3) + std::string("\x03\x6A\x00\x00\x00\x00", 6);
+    std::string hugeLength = Picf(8, 100, 100, 1000, 1000, 0, "");
+    Put32(hugeLength, 0, 0xFFFFFFFF);
+    struct TCase {
+        const char* name;
+        std::string data;
+        std::string sprms;
+        bool ok;
+        const char* text;
+        int kind;                  // -1: no picture
+        int32_t width, scaleX, lock, fitted;
+    };
+    const TCase cases[] = {
+        {"PNG blip", Picf(100, 1440, 720, 1000, 1000, 0, unlocked + bse), special, true, "a<10>b|",
+         TDocObjectImage::ikBitmap, 1440, 100, 0, 0},
+        {"Windows metafile at half size, fitted", Picf(8, 2000, 1000, 500, 500, 1, "METAFILEBITS"), special, true,
+         "a<10>b|", TDocObjectImage::ikMetafile, 2000, 50, 1, 1},
+        {"scale past the model's folded into the size", Picf(100, 120, 60, 12000, 12000, 0, bse), special, true,
+         "a<10>b|", TDocObjectImage::ikBitmap, 1440, 100, 1, 0},
+        {"mapping mode 99: no picture", Picf(99, 100, 100, 1000, 1000, 0, "x"), special, true, "ab|", -1, 0, 0, 0, 0},
+        {"an object: no picture", Picf(8, 100, 100, 1000, 1000, 0, "x"), special + "\x0A\x08\x01", true, "ab|", -1,
+         0, 0, 0, 0},
+        {"not special: dropped", Picf(8, 100, 100, 1000, 1000, 0, "x"), "", true, "ab|", -1, 0, 0, 0, 0},
+        {"blip past its entry", Picf(100, 100, 100, 1000, 1000, 0, bse.substr(0, bse.size() - 5)), special, true,
+         "ab|", -1, 0, 0, 0, 0},
+        {"record length past the data stream", hugeLength, special, false, "", -1, 0, 0, 0, 0},
+        {"no data stream", "", special, false, "", -1, 0, 0, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"a\x01" u"b\r");
+        f.chpRuns = {{0, 2, ""}, {2, 4, c.sprms}, {4, 8, ""}};
+        f.dataStream = c.data;
+        const std::string bytes = f.Build();
+        const TReadResult r = ReadFile(bytes);
+        EXPECT_EQ(r.ok, c.ok);
+        if (!c.ok) {
+            ASSERT_EQ(r.messages.size(), 1u);
+            EXPECT_EQ(r.messages[0], kReadError);
+            continue;
+        }
+        EXPECT_EQ(r.text, c.text);
+        TDoc doc(true);
+        TReaderInput input;
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        ASSERT_EQ(doc.Objects.size(), c.kind < 0 ? 0u : 1u);
+        if (c.kind < 0) continue;
+        const TDocObject& o = *doc.Objects[0];
+        EXPECT_EQ(o.Image->Kind, c.kind);
+        EXPECT_EQ(o.Width, c.width);
+        EXPECT_EQ(o.ScaleX, c.scaleX);
+        EXPECT_EQ(o.LockAspectRatio, c.lock);
+        EXPECT_EQ(o.Fitted, c.fitted);
+    }
+}
+
+// A picture as another word processor writes it (from libreoffice-picture.rtf).
+TEST(WordReader, PictureFromAnotherProgram) {
+    testing_support::EnsureManagers();
+    const std::string bytes = testing_support::ReadFileBytes(testing_support::FixturePath("doc/libreoffice-picture.doc"));
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, bytes, dfmtDoc));
+    ASSERT_EQ(doc.Objects.size(), 1u);
+    const TDocObject& o = *doc.Objects[0];
+    EXPECT_EQ(int64_t(o.Width) * o.ScaleX / 100, 1440);
+    EXPECT_EQ(int64_t(o.Height) * o.ScaleY / 100, 720);
+    EXPECT_EQ(Plain(*doc.Par(0)), std::string("Before ") + char(scPicture) + " after." + char(scParagraphEnd));
 }
 
 TEST(WordReader, HeaderTableSixStoriesASection) {
