@@ -546,6 +546,12 @@ private:
         Cur->Text.AppendByte(scSectionBreak);
         TSection& next = Doc.AddSection();
         next.SetDefaults();
+        // Every section starts from the document's page and note options.
+        const TSection& first = *Doc.Sections.front();
+        next.PageParams.DifferentOddEven = first.PageParams.DifferentOddEven;
+        next.PageParams.MirrorMargins = first.PageParams.MirrorMargins;
+        next.FootnoteOptions = first.FootnoteOptions;
+        next.EndnoteOptions = first.EndnoteOptions;
         NewParagraph();
     }
 
@@ -828,12 +834,46 @@ void RefuseEncrypted(const TReaderInput& input) {
 }
 
 // The document properties record: at most 500 bytes of it, zeros where
-// the file stops short. One past its stream ends the read.
+// the file stops short; empty when the file has none or it lies past its
+// stream (the document then keeps its own settings).
 std::string ReadDop(std::string_view fib, const TFibLayout& f, platform::TCompoundStream& table) {
     const uint32_t lcb = std::min<uint32_t>(Le32(fib, f.fcDop + 4), 500);
-    std::string dop = lcb ? TWordReader::ReadAt(table, Le32(fib, f.fcDop), lcb) : std::string();
+    const uint64_t fc = Le32(fib, f.fcDop);
+    if (lcb == 0 || fc + lcb > table.Size()) return {};
+    std::string dop = TWordReader::ReadAt(table, fc, lcb);
     dop.resize(500, '\0');
     return dop;
+}
+
+// The document settings and the first section's page and note options of
+// the document properties record.
+void ApplyDop(TDoc& doc, std::string_view dop, bool word97) {
+    if (dop.size() < 500 || doc.Sections.empty()) return;
+    const auto byte = [&](size_t at) { return uint8_t(dop[at]); };
+    const auto word = [&](size_t at) { return Le16(dop, at); };
+    TSection& first = *doc.Sections.front();
+    first.PageParams.DifferentOddEven = byte(0) & 1;
+    first.PageParams.MirrorMargins = (byte(6) >> 5) & 1;
+    first.FootnoteOptions.Position = (byte(0) >> 5) & 3;
+    first.FootnoteOptions.Restart = uint8_t(word(2) & 3);
+    first.FootnoteOptions.StartAt = std::clamp<int32_t>(word(2) >> 2, 1, 16383);
+    first.EndnoteOptions.Restart = uint8_t(word(52) & 3);
+    first.EndnoteOptions.StartAt = std::clamp<int32_t>(word(52) >> 2, 1, 16383);
+    first.EndnoteOptions.Position = word(54) & 3;
+    // Number formats the notes' options hold (decimal, Roman, letters).
+    const int32_t footFormat = word97 ? int16_t(word(492)) : (word(54) >> 2) & 15;
+    const int32_t endFormat = word97 ? int16_t(word(494)) : (word(54) >> 6) & 15;
+    if (footFormat >= 0 && footFormat <= 4) first.FootnoteOptions.NumberFormat = footFormat;
+    if (endFormat >= 0 && endFormat <= 4) first.EndnoteOptions.NumberFormat = endFormat;
+    doc.HyphenateCaps = (byte(5) >> 3) & 1;
+    doc.AutoHyphenate = (byte(5) >> 4) & 1;
+    if (const uint16_t tab = word(10)) doc.DefaultTabWidth = std::min<int32_t>(tab, 31680);
+    doc.HyphenationZone = std::min<int32_t>(word(14), 31680);
+    doc.ConsecutiveHyphenLimit = word(16);
+    const int32_t zoom = (word(82) >> 3) & 0x1FF;
+    doc.Zoom = zoom < MinZoom || zoom > MaxZoom ? 100 : zoom;
+    static const uint8_t kZoomModes[4] = {zmFixed, zmWholePage, zmPageWidth, zmTextWidth};
+    doc.ZoomMode = kZoomModes[(word(82) >> 12) & 3];
 }
 
 // Document properties from the associated strings (a string table of the
@@ -1344,6 +1384,8 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         }
         ReadStyles(doc, fib, word97, *tableStream, reader, input);
         ReadProperties(doc, fib, word97, *tableStream, *storage);
+        const std::string dop = ReadDop(fib, f, *tableStream);
+        ApplyDop(doc, dop, word97);
         reader.SetSections(word::ParsePlc(plc(f.fcPlcfsed), word::kSedSize));
         reader.SetBookmarks(plc(f.fcSttbfbkmk), plc(f.fcPlcfbkf), plc(f.fcPlcfbkl));
         reader.SetNotes(0, plc(f.fcPlcffndRef), plc(f.fcPlcffndTxt));
@@ -1364,7 +1406,6 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
             reader.ReadNotes(0, pieces, uint32_t(ftnStart), ccpFtn, codePage);
             reader.ReadNotes(1, pieces, uint32_t(ednStart), ccpEdn, codePage);
             if (ccpHdd > 0) {
-                const std::string dop = ReadDop(fib, f, *tableStream);
                 const std::vector<uint32_t> headers = word::NormalizeHeaderTable(
                     word::ParsePlc(plc(f.fcPlcfhdd), 0).cps, word97, uint8_t(dop.size() > 1 ? dop[1] : 0),
                     reader.HeaderBits());

@@ -1521,6 +1521,78 @@ TEST(WordReader, Word6ParagraphNumbering) {
     }
 }
 
+TEST(WordReader, DocumentSettingsRecord) {
+    testing_support::EnsureManagers();
+    struct TCase {
+        const char* name;
+        std::function<void(std::string&)> set;
+        std::function<void(const TDoc&)> check;
+    };
+    const TCase cases[] = {
+        {"facing pages, mirror margins, hyphenation",
+         [](std::string& d) { d[0] = 1; d[6] = 0x20; d[5] = 0x18; Put16(d, 14, 200); Put16(d, 16, 3); },
+         [](const TDoc& doc) {
+             EXPECT_EQ(doc.Sections[0]->PageParams.DifferentOddEven, 1);
+             EXPECT_EQ(doc.Sections[0]->PageParams.MirrorMargins, 1);
+             EXPECT_EQ(doc.AutoHyphenate, 1);
+             EXPECT_EQ(doc.HyphenateCaps, 1);
+             EXPECT_EQ(doc.HyphenationZone, 200);
+             EXPECT_EQ(doc.ConsecutiveHyphenLimit, 3);
+         }},
+        {"tab width 0 keeps the default; one given is taken",
+         [](std::string& d) { Put16(d, 10, 0); },
+         [](const TDoc& doc) { EXPECT_EQ(doc.DefaultTabWidth, 720); }},
+        {"tab width", [](std::string& d) { Put16(d, 10, 567); }, [](const TDoc& doc) { EXPECT_EQ(doc.DefaultTabWidth, 567); }},
+        {"zoom out of range, page width",
+         [](std::string& d) { Put16(d, 82, uint16_t(5 << 3 | 2 << 12)); },
+         [](const TDoc& doc) {
+             EXPECT_EQ(doc.Zoom, 100);
+             EXPECT_EQ(doc.ZoomMode, zmPageWidth);
+         }},
+        {"zoom 150 on the whole page",
+         [](std::string& d) { Put16(d, 82, uint16_t(150 << 3 | 1 << 12)); },
+         [](const TDoc& doc) {
+             EXPECT_EQ(doc.Zoom, 150);
+             EXPECT_EQ(doc.ZoomMode, zmWholePage);
+         }},
+        {"notes: a start number 0 taken as 1, formats, restart, position",
+         [](std::string& d) {
+             d[0] = 0x40;                    // footnotes beneath the text
+             Put16(d, 2, uint16_t(0 << 2 | 1));
+             Put16(d, 52, uint16_t(5 << 2 | 2));
+             Put16(d, 54, 3);
+             Put16(d, 492, 2);
+             Put16(d, 494, 9);
+         },
+         [](const TDoc& doc) {
+             const TSection& s = *doc.Sections[0];
+             EXPECT_EQ(s.FootnoteOptions.Position, 2);
+             EXPECT_EQ(s.FootnoteOptions.StartAt, 1);
+             EXPECT_EQ(s.FootnoteOptions.Restart, 1);
+             EXPECT_EQ(s.FootnoteOptions.NumberFormat, 2);
+             EXPECT_EQ(s.EndnoteOptions.StartAt, 5);
+             EXPECT_EQ(s.EndnoteOptions.Restart, 2);
+             EXPECT_EQ(s.EndnoteOptions.Position, 3);
+             EXPECT_EQ(doc.Sections[1]->FootnoteOptions.NumberFormat, 2);   // the next section starts from them
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"a\x0C" u"b\r");
+        f.sections = {{2, ""}, {5, ""}};
+        std::string dop(500, '\0');
+        c.set(dop);
+        f.tables = {{0x192, dop}};
+        const std::string bytes = f.Build();
+        TDoc doc(true);
+        TReaderInput input;
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        ASSERT_EQ(doc.Sections.size(), 2u);
+        c.check(doc);
+    }
+}
+
 TEST(WordReader, DocumentProperties) {
     testing_support::EnsureManagers();
     struct TCase {
