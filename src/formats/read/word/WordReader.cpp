@@ -1349,9 +1349,12 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
             const std::string clx = TWordReader::ReadAt(*tableStream, fcClx, lcbClx);
             if (!word::ParsePieceTable(clx, word97, pieces)) throw TReadError();
         } else {
-            // A plain Word 6/95 file keeps its text in one 8-bit run.
+            // A plain Word 6/95 file keeps the text of all its stories in
+            // one 8-bit run.
             word::TPiece p;
-            p.cpEnd = ccpText;
+            uint64_t total = 0;
+            for (size_t at : {f.ccpText, f.ccpFtn, f.ccpHdd, f.ccpAtn, f.ccpEdn}) total += Le32(fib, at);
+            p.cpEnd = uint32_t(std::min<uint64_t>(total, UINT32_MAX));
             p.fc = Le32(fib, 0x18);
             pieces.push_back(p);
         }

@@ -217,6 +217,26 @@ struct TWordFile {
                 Put32(word, 0xD4, uint32_t(fontTable.size()));
                 word += fontTable;
             }
+            // The tables and the sections live in the document stream.
+            for (const auto& [at, bytes] : tables) {
+                Put32(word, at, uint32_t(word.size()));
+                Put32(word, at + 4, uint32_t(bytes.size()));
+                word += bytes;
+            }
+            if (!sections.empty()) {
+                const size_t n = sections.size();
+                std::string plc(4 * (n + 1) + 12 * n, '\0');
+                for (size_t i = 0; i < n; ++i) {
+                    Put32(plc, 4 * (i + 1), sections[i].first);
+                    Put32(plc, 4 * (n + 1) + 12 * i + 2, uint32_t(word.size()));
+                    std::string bytes = std::string(2, '\0') + sections[i].second;
+                    Put16(bytes, 0, uint16_t(sections[i].second.size()));
+                    word += bytes;
+                }
+                Put32(word, 0x88, uint32_t(word.size()));
+                Put32(word, 0x8C, uint32_t(plc.size()));
+                word += plc;
+            }
         }
         if (truncateWord) word.resize(truncateWord);
         platform::TCompoundBuilder tree;
@@ -1297,6 +1317,47 @@ TEST(WordReader, PictureFromAnotherProgram) {
     EXPECT_EQ(int64_t(o.Width) * o.ScaleX / 100, 1440);
     EXPECT_EQ(int64_t(o.Height) * o.ScaleY / 100, 720);
     EXPECT_EQ(Plain(*doc.Par(0)), std::string("Before ") + char(scPicture) + " after." + char(scParagraphEnd));
+}
+
+// The same stories in a Word 6/95 file: the header table holds only the
+// stories there are (a header and a footer, as the section says), the
+// bookmark names are bytes, and a field stands in the footnote.
+TEST(WordReader, Word6NotesHeadersBookmarksAndFields) {
+    testing_support::EnsureManagers();
+    TWordFile f = OnePiece(std::u16string(u"See\x02 and*.\rNext\r") + u"\x02 \x13PAGE\x14" u"1\x15\r\r" +
+                               u"Head\r\rFoot\r\r\r" + u"* End\r\r",
+                           true);
+    f.word97 = false;
+    f.ccpFtn = 12;
+    f.ccpHdd = 13;
+    f.ccpEdn = 7;
+    f.sections = {{17, std::string{char(153), char(0x0A)}}};
+    f.tables = {
+        {0x68, Plc({3, 4}, {U16(1)})},
+        {0x70, Plc({0, 11, 12})},
+        {0x1D2, Plc({8, 9}, {U16(0)})},
+        {0x1DA, Plc({0, 6, 7})},
+        {0xB0, Plc({0, 6, 12, 12})},
+        {0x100, std::string("\x0C\x00\x05" "first\x03" "two", 12)},
+        {0x108, Plc({0, 12, 16}, {U16(0) + U16(0), U16(1) + U16(0)})},
+        {0x110, Plc({11, 14, 16})},
+    };
+    const std::string bytes = f.Build();
+    TDoc doc(true);
+    TReaderInput input;
+    input.Bytes = bytes;
+    ASSERT_TRUE(ReadWordDoc(doc, input));
+    EXPECT_EQ(StoryText(doc, stMain), "{bSee{r<17>} and{r*}.}|N{bex}t|");
+    EXPECT_EQ(StoryText(doc, stFootnotes), "{n<17> {f1}}");
+    EXPECT_EQ(StoryText(doc, stEndnotes), "{n* End}");
+    EXPECT_EQ(StoryText(doc, stHeadersFooters), "{hHead}|{hFoot}");
+    const TSection& s = *doc.Sections[0];
+    EXPECT_NE(s.HeaderFooter[hfHeader], nullptr);
+    EXPECT_NE(s.HeaderFooter[hfFooter], nullptr);
+    EXPECT_EQ(s.HeaderFooter[hfFirstHeader], nullptr);
+    std::vector<std::string> names;
+    for (const TField* b : doc.Bookmarks) names.push_back(b->Instruction);
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "two"}));
 }
 
 TEST(WordReader, HeaderTableSixStoriesASection) {
