@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
@@ -184,6 +185,80 @@ std::unique_ptr<TDocPicture> PictureFromRecord(TDoc& doc, std::string_view recor
     size(goalY, Le16(record, 34), picture->Height, picture->ScaleY);
     picture->Fitted = (Le16(record, 44) & 0x0F) == 1 ? 1 : 0;
     return picture;
+}
+
+namespace {
+
+// The walk of a drawing container for the shape: its properties name the
+// blip by its 1-based place in the store.
+struct TShapeSearch {
+    uint32_t spid = 0;
+    size_t entries = 0;
+    bool matched = false;
+    size_t found = 0;   // 1-based; 0 none
+    int depth = 0;
+    void Walk(std::string_view bytes) {
+        if (++depth > 16) return;   // containers nest a few levels, never deeper
+        size_t at = 0;
+        TArtRecord r;
+        while (found == 0 && RecordAt(bytes, at, r)) {
+            at += kRecordHeader + r.data.size();
+            switch (r.type) {
+            case 0xF002: case 0xF003: case 0xF004: Walk(r.data); break;
+            case 0xF00A: matched = Le32(r.data, 0) == spid; break;
+            case 0xF00B:
+                if (!matched) break;
+                for (size_t i = 0; i < r.instance && 6 * (i + 1) <= r.data.size(); ++i) {
+                    const uint16_t id = Le16(r.data, 6 * i);
+                    const uint32_t value = Le32(r.data, 6 * i + 2);
+                    if ((id & 0x4000) && !(id & 0x8000) && value >= 1 && value <= entries) {
+                        found = value;
+                        break;
+                    }
+                }
+                break;
+            default: break;
+            }
+        }
+        --depth;
+    }
+};
+
+} // namespace
+
+std::string_view FindShapeBlipEntry(std::string_view dgg, uint32_t spid) {
+    std::vector<std::string_view> store;
+    TShapeSearch search;
+    search.spid = spid;
+    size_t at = 0;
+    while (at < dgg.size() && search.found == 0) {
+        TArtRecord r;
+        if (Le16(dgg, at + 2) < 0xF000) {
+            ++at;   // what lies between the records is passed over
+            continue;
+        }
+        if (!RecordAt(dgg, at, r)) break;
+        at += kRecordHeader + r.data.size();
+        if (r.type == 0xF000) {
+            size_t in = 0;
+            TArtRecord c;
+            while (RecordAt(r.data, in, c)) {
+                in += kRecordHeader + c.data.size();
+                if (c.type != 0xF001) continue;
+                size_t e = 0;
+                TArtRecord b;
+                while (RecordAt(c.data, e, b)) {
+                    e += kRecordHeader + b.data.size();
+                    if (b.type == 0xF007) store.push_back(b.data);
+                }
+            }
+        } else if (r.type == 0xF002) {
+            search.entries = store.size();
+            search.matched = false;
+            search.Walk(r.data);
+        }
+    }
+    return search.found ? store[search.found - 1] : std::string_view();
 }
 
 } // namespace word

@@ -291,6 +291,42 @@ private:
         const std::string record = length + ReadAt(*Data, uint64_t(Specials.picture) + 4, lcb - 4);
         InsertPicture(word::PictureFromRecord(Doc, record, Word97));
     }
+    // A floating picture at its anchor character (main text and headers):
+    // the shape's blip from the drawing group, in line with the text at
+    // the size of the anchor's rectangle.
+    void FloatingPicture(uint32_t cp) {
+        const word::TPlc& anchors = Story == stMain ? Anchors[0] : Anchors[1];
+        if ((Story != stMain && Story != stHeadersFooters) || cp < StoryStartCp) return;
+        const uint32_t relative = cp - StoryStartCp;
+        for (size_t i = 0; i < anchors.Count(); ++i) {
+            if (anchors.cps[i] != relative) continue;
+            const std::string_view a = anchors.Entry(i);
+            const uint32_t spid = Le32(a, 0);
+            std::string_view entry = word::FindShapeBlipEntry(DrawingGroup, spid);
+            if (entry.empty() && spid >= 1025) entry = word::FindShapeBlipEntry(DrawingGroup, spid - 1024);
+            if (entry.size() < 36) return;
+            // The blip lies in the document stream or follows the entry's name.
+            std::string blip;
+            const uint32_t delay = Le32(entry, 28), size = Le32(entry, 20);
+            if (delay != 0 && delay != 0xFFFFFFFF) {
+                blip = ReadAt(Word, delay, size);
+            } else {
+                const size_t name = 36 + 2 * size_t(uint8_t(entry[33]));
+                if (name <= entry.size()) blip = std::string(entry.substr(name));
+            }
+            std::unique_ptr<TDocPicture> picture = word::PictureFromBlip(Doc, blip);
+            if (!picture) return;
+            picture->Width = std::max(1, int32_t(int16_t(uint16_t(Le16(a, 12) - Le16(a, 4)))));
+            picture->Height = std::max(1, int32_t(int16_t(uint16_t(Le16(a, 16) - Le16(a, 8)))));
+            if (picture->Image->Kind == TDocObjectImage::ikMetafile) {
+                picture->Image->MetafilePict.xExt = int32_t(int64_t(picture->Width) * 2540 / 1440);
+                picture->Image->MetafilePict.yExt = int32_t(int64_t(picture->Height) * 2540 / 1440);
+            }
+            InsertPicture(std::move(picture));
+            return;
+        }
+    }
+
     void InsertPicture(std::unique_ptr<TDocPicture> picture) {
         if (!picture || Doc.Objects.size() >= kMaxObjects) return;
         WriteChangedFormats();
@@ -345,6 +381,13 @@ public:
             RegisterReaderField(Fields, field);
             Bookmarks[index].field = field;
         }
+    }
+    // The anchors of floating shapes (main text, headers) and the drawing
+    // group holding their pictures.
+    void SetDrawings(std::string_view main, std::string_view headers, std::string drawingGroup) {
+        Anchors[0] = word::ParsePlc(main, 26);
+        Anchors[1] = word::ParsePlc(headers, 26);
+        DrawingGroup = std::move(drawingGroup);
     }
     // The field table of a story: where its fields begin and their types.
     void SetFieldTable(int32_t story, std::string_view plc) { FieldPlcs[story] = word::ParsePlc(plc, 2); }
@@ -634,6 +677,10 @@ private:
             InlinePicture();
             return;
         }
+        if (c == 8 && Specials.special && Word97) {
+            FloatingPicture(cp);
+            return;
+        }
         if (c == 2 && (OpenReference || Story == stFootnotes || Story == stEndnotes)) {
             Special(scNoteMark);
             return;
@@ -810,6 +857,8 @@ private:
     TField* OpenReference = nullptr;
     TOpenField Open[kMaxFieldDepth];
     TSpecials RunSpecials, Specials;
+    word::TPlc Anchors[2];        // floating shapes of the main text and of the headers
+    std::string DrawingGroup;
     static constexpr size_t kMaxObjects = 1000000;
     static constexpr size_t kMaxInstruction = 32767;
     word::TPlc FieldPlcs[StoryCount];
@@ -1393,6 +1442,7 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         reader.SetBookmarks(plc(f.fcSttbfbkmk), plc(f.fcPlcfbkf), plc(f.fcPlcfbkl));
         reader.SetNotes(0, plc(f.fcPlcffndRef), plc(f.fcPlcffndTxt));
         reader.SetNotes(1, plc(f.fcPlcfendRef), plc(f.fcPlcfendTxt));
+        if (word97) reader.SetDrawings(plc(word::kFcPlcspaMom), plc(word::kFcPlcspaHdr), plc(word::kFcDggInfo));
         reader.SetFieldTable(stMain, plc(f.fcPlcffldMom));
         reader.SetFieldTable(stFootnotes, plc(f.fcPlcffldFtn));
         reader.SetFieldTable(stEndnotes, plc(f.fcPlcffldEdn));

@@ -93,3 +93,12 @@ std::unique_ptr<TDocPicture> PictureFromRecord(TDoc& doc, std::string_view recor
 std::unique_ptr<TDocPicture> PictureFromBlip(TDoc& doc, std::string_view blip);
 
 } // namespace word
+
+namespace word {
+
+// The blip store entry (BSE: its 36 bytes, name and perhaps its blip)
+// whose blip the shape `spid` of the drawing group shows; empty when the
+// group has no such shape or the shape shows no blip of the store.
+std::string_view FindShapeBlipEntry(std::string_view drawingGroup, uint32_t spid);
+
+} // namespace word

@@ -1306,6 +1306,66 @@ TEST(WordReader, PicturesInLineWithTheText) {
     }
 }
 
+TEST(WordReader, FloatingPicturesStandAtTheirAnchor) {
+    testing_support::EnsureManagers();
+    const std::string pngBlip = ArtRecord(0xF01E, 0x6E0, std::string(17, '\x01') + OnePixelPng());
+    auto bse = [&](uint32_t delay) {
+        std::string e(36, '\0');
+        Put32(e, 20, uint32_t(pngBlip.size()));
+        Put32(e, 28, delay);
+        return ArtRecord(0xF007, 6, e + pngBlip);
+    };
+    auto group = [&](uint32_t shape, uint32_t pib, uint32_t delay) {
+        std::string fsp(8, '\0');
+        Put32(fsp, 0, shape);
+        std::string opt(6, '\0');
+        Put16(opt, 0, 0x4104);
+        Put32(opt, 2, pib);
+        return std::string(2, '\0') +   // bytes before the records are passed over
+               ArtRecord(0xF000, 0xF, ArtRecord(0xF001, 0xF, bse(delay))) +
+               ArtRecord(0xF002, 0xF, ArtRecord(0xF003, 0xF, ArtRecord(0xF004, 0xF, ArtRecord(0xF00A, 0, fsp) +
+                                                                                     ArtRecord(0xF00B, 1, opt))));
+    };
+    auto anchor = [](uint32_t cp, uint32_t shape) {
+        std::string a(26, '\0');
+        Put32(a, 0, shape);
+        Put32(a, 12, 2880);
+        Put32(a, 16, 1440);
+        return Plc({cp, cp + 1}, {a});
+    };
+    struct TCase {
+        const char* name;
+        std::string anchors, dgg;
+        bool ok;
+        size_t pictures;
+    };
+    const TCase cases[] = {
+        {"shape found by its id", anchor(1, 1026), group(1026, 1, 0), true, 1},
+        {"shape found by its id less 1024", anchor(1, 1026), group(2, 1, 0), true, 1},
+        {"no anchor at the character", anchor(0, 1026), group(1026, 1, 0), true, 0},
+        {"blip number past the store", anchor(1, 1026), group(1026, 5, 0), true, 0},
+        {"blip past the document stream", anchor(1, 1026), group(1026, 1, 0x7FFFFFF0), false, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"a\x08" u"b\r");
+        f.chpRuns = {{0, 2, ""}, {2, 4, std::string("\x55\x08\x01", 3)}, {4, 8, ""}};
+        f.tables = {{0x1DA, c.anchors}, {0x22A, c.dgg}};
+        const std::string bytes = f.Build();
+        TDoc doc(true);
+        TReaderInput input;
+        input.Bytes = bytes;
+        ASSERT_EQ(ReadWordDoc(doc, input), c.ok);
+        if (!c.ok) continue;
+        ASSERT_EQ(doc.Objects.size(), c.pictures);
+        EXPECT_EQ(MainText(doc), c.pictures ? "a<10>b|" : "ab|");
+        if (!c.pictures) continue;
+        EXPECT_EQ(doc.Objects[0]->Width, 2880);
+        EXPECT_EQ(doc.Objects[0]->Height, 1440);
+        EXPECT_EQ(doc.Objects[0]->ScaleX, 100);
+    }
+}
+
 // A picture as another word processor writes it (from libreoffice-picture.rtf).
 TEST(WordReader, PictureFromAnotherProgram) {
     testing_support::EnsureManagers();
