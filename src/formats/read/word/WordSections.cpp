@@ -51,6 +51,7 @@ void CompleteSectRecord(TSectRecord& r) {
         {R::PageNumberFormat, 0},
         {R::PageNumberStart, 1},
         {R::PageNumberRestart, 0},
+        {R::EndnotesHere, 1},
     };
     for (const auto& [w, v] : defaults)
         if (r.words[w] == NotSet) r.words[w] = v;
@@ -82,6 +83,22 @@ void FillSection(TSection& s, const TSectRecord& r) {
     const int32_t nfc = r.words[R::PageNumberFormat];
     s.PageNumberFormat = nfc >= 0 && nfc < 5 ? kNumberFormats[nfc] : 0;
     s.PageNumberStart = r.words[R::PageNumberRestart] ? get(R::PageNumberStart, 0, 32767) : -1;
+    // Note options the section gives replace those it started from.
+    auto take = [&](int w, int32_t& option, int32_t lo, int32_t hi) {
+        if (r.words[w] != NotSet) option = std::clamp(r.words[w], lo, hi);
+    };
+    int32_t restart = s.FootnoteOptions.Restart;
+    take(R::FootnotePosition, s.FootnoteOptions.Position, 0, 3);
+    take(R::FootnoteNumberFormat, s.FootnoteOptions.NumberFormat, 0, 4);
+    take(R::FootnoteStart, s.FootnoteOptions.StartAt, 1, 16383);
+    take(R::FootnoteRestart, restart, 0, 2);
+    s.FootnoteOptions.Restart = uint8_t(restart);
+    restart = s.EndnoteOptions.Restart;
+    take(R::EndnoteNumberFormat, s.EndnoteOptions.NumberFormat, 0, 4);
+    take(R::EndnoteStart, s.EndnoteOptions.StartAt, 1, 16383);
+    take(R::EndnoteRestart, restart, 0, 2);
+    s.EndnoteOptions.Restart = uint8_t(restart);
+    s.PageParams.SuppressEndnotes = r.words[R::EndnotesHere] == 0 ? 1 : 0;
 }
 
 int32_t BreakKindOfCode(int32_t code, int32_t previous) {

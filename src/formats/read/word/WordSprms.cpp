@@ -199,6 +199,14 @@ void ApplySectSprms(std::string_view grpprl, bool word97, TSectRecord& t) {
         case 0x300E: case 0x10000 + 147: word = R::PageNumberFormat; value = b; break;
         case 0x501C: case 0x10000 + 161: word = R::PageNumberStart; break;
         case 0x3011: case 0x10000 + 150: word = R::PageNumberRestart; value = b; break;
+        case 0x303B: word = R::FootnotePosition; value = b; break;
+        case 0x5040: word = R::FootnoteNumberFormat; break;
+        case 0x503F: word = R::FootnoteStart; break;
+        case 0x303C: word = R::FootnoteRestart; value = b; break;
+        case 0x5042: word = R::EndnoteNumberFormat; break;
+        case 0x5041: word = R::EndnoteStart; break;
+        case 0x303E: word = R::EndnoteRestart; value = b; break;
+        case 0x3012: case 0x10000 + 151: word = R::EndnotesHere; value = b; break;
         case 0xF203: case 0x10000 + 136:
             if (b < 64 && o.size() >= 3) t.columnWidth[b] = Le16(o, 1);
             break;

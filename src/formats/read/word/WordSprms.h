@@ -73,7 +73,8 @@ struct TSectRecord {
     enum : int {
         Orientation, PageWidth, PageHeight, LeftMargin, RightMargin, TopMargin, BottomMargin, HeaderDistance,
         FooterDistance, TitlePage, HeaderBits, ColumnCount, BreakCode, EvenlySpaced, ColumnSpacing, LineBetween,
-        PageNumberFormat, PageNumberStart, PageNumberRestart, Count
+        PageNumberFormat, PageNumberStart, PageNumberRestart, FootnotePosition, FootnoteNumberFormat,
+        FootnoteStart, FootnoteRestart, EndnoteNumberFormat, EndnoteStart, EndnoteRestart, EndnotesHere, Count
     };
     int32_t words[Count];
     int32_t columnWidth[64], columnSpacing[64];

@@ -1082,6 +1082,18 @@ TEST(WordReader, EverySectionOfTheTable) {
         {"a page break inside a section stays one", u"a\x0C" u"b\r", {{5, newColumn}}, "a<8>b",
          {"12240x15840 cols 1 break 1 top 1440"}},
     };
+    // Note options of a section: footnotes in lower Roman from 4, restarting each page; no endnotes here.
+    {
+        TWordFile f = OnePiece(u"a\r");
+        f.sections = {{3, std::string("\x40\x50\x02\x00\x3F\x50\x04\x00\x3C\x30\x02\x12\x30\x00", 14)}};
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+        const TSection& s = *doc.Sections[0];
+        EXPECT_EQ(s.FootnoteOptions.NumberFormat, 2);
+        EXPECT_EQ(s.FootnoteOptions.StartAt, 4);
+        EXPECT_EQ(s.FootnoteOptions.Restart, 2);
+        EXPECT_EQ(s.PageParams.SuppressEndnotes, 1);
+    }
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TWordFile f = OnePiece(c.text);
