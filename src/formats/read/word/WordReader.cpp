@@ -1056,6 +1056,9 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
         s.Next = e->next;
     }
     const auto huge = [](uint32_t, std::string&) { return false; };
+    // A style may number its paragraphs through a list of the file.
+    const word::TParListHooks styleLists{[&doc](uint16_t n, TParFormat& t) { word::ApplyListOverride(doc, n, t); },
+                                         nullptr};
     // Twice, so a style based on one later in the file sees it complete.
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t i = 0; i < pars.size(); ++i) {
@@ -1068,8 +1071,8 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
             if (TStyle* b = styles.Style(s.BasedOn)) GetEffectiveStyleFormat(*b, &base, nullptr, 0);
             for (int a = 0; a < CharAttributeCount; ++a) s.CharFormat[a] = NotSet;
             for (int a = 0; a < ParAttributeCount; ++a) s.ParFormat[a] = NotSet;
-            word::ApplyParSprms(e.parSprms, word97, s.ParFormat, huge);
-            for (int a : {int(paStyle), int(paTabTable), int(paList)}) s.ParFormat[a] = NotSet;
+            word::ApplyParSprms(e.parSprms, word97, s.ParFormat, huge, false, &styleLists);
+            for (int a : {int(paStyle), int(paTabTable)}) s.ParFormat[a] = NotSet;
             word::ApplyCharSprms(e.charSprms, word97, base, s.CharFormat, &reader.FontMap());
             if (s.BasedOn < 0 && s.CharFormat[caSize] == NotSet) s.CharFormat[caSize] = 20;
         }

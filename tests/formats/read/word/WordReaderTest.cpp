@@ -1586,6 +1586,24 @@ TEST(WordReader, ListsFromDefinitionsAndOverrides) {
         EXPECT_EQ(list->Levels[c.ilvl].LevelText, c.text);
         EXPECT_EQ(par.Format[paLeftIndent] == NotSet ? 0 : par.Format[paLeftIndent], c.leftIndent);
     }
+    // A paragraph style that numbers its paragraphs: they take its list and the level's indent.
+    {
+        TWordFile f = OnePiece(u"Item\r");
+        f.hasPapx = true;
+        f.papStyle = 1;
+        f.styleSheet = StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", "", ""}),
+                                   StdBytes({4094, 1, 0, 1, u"Numbered", std::string("\x0B\x46\x01\x00", 4), ""})});
+        f.tables = {{0x2E2, definitions}, {0x2EA, overrides}};
+        TDoc doc(true);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        const TPar& par = *doc.Par(0);
+        EXPECT_EQ(par.Format[paStyle], 1);
+        EXPECT_EQ(par.Format[paList], doc.Lists[0]->Handle);
+        EXPECT_EQ(par.Format[paLeftIndent], 720);
+    }
     // Damaged tables: the text stays, with the lists that fit.
     for (const auto& [name, lst, lfo] : std::vector<std::tuple<const char*, std::string, std::string>>{
              {"definitions past their block", std::string("\xFF\x00", 2) + Lstf(100, true), overrides},
