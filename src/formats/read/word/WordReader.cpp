@@ -8,6 +8,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
 #include "document/model/Field.h"
+#include "document/model/FieldInstruction.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
@@ -265,8 +266,10 @@ private:
     // (pictures, drawn objects, note marks), where its picture lies and
     // whether it is an object.
     struct TSpecials {
-        bool special = false, object = false;
+        bool special = false, object = false, deleted = false;
         uint32_t picture = 0;
+        uint32_t symbol = 0;   // font number and character (high 16 bits); 0 none
+        bool hasSymbol = false;
     };
     void SpecialSprms(std::string_view grpprl, TSpecials& s) const {
         word::WalkSprms(grpprl, Word97, [&](uint16_t op, std::string_view o) {
@@ -276,9 +279,44 @@ private:
             case 0x080A: case 0x10000 + 75: s.object = b != 0; break;
             case 0x6A03: s.picture = Le32(o, 0); break;
             case 0x10000 + 68: s.picture = Le32(o, 1); break;   // after its count byte
+            case 0x0800: case 0x10000 + 65: s.deleted = b != 0; break;
+            case 0x6A09:
+                s.symbol = Le32(o, 0);
+                s.hasSymbol = true;
+                break;
+            case 0x10000 + 74:   // count, font number, character byte
+                s.symbol = uint32_t(Le16(o, 1)) | uint32_t(o.size() > 3 ? uint8_t(o[3]) : 0) << 16;
+                s.hasSymbol = true;
+                break;
             default: break;
             }
         });
+    }
+
+    // A symbol of a symbol font: a SYMBOL field with the character as its
+    // result. Codes below 32 show nothing.
+    void Symbol(char16_t c) {
+        const uint32_t code = Specials.symbol ? Specials.symbol >> 16 : c;
+        if (code < 32) return;
+        const uint16_t ftc = uint16_t(Specials.symbol & 0xFFFF);
+        std::string face;
+        const int32_t font = ftc < Fonts.size() ? Fonts[ftc] : Current[caFont];
+        if (FontManager && font >= 0) face = FontManager->FaceNameOf(font);
+        WriteChangedFormats();
+        auto* field = new TField;
+        field->Kind = fkField;
+        field->Type = FieldTypeSymbol;
+        field->Instruction = BuildSymbolField(int32_t(code), face);
+        const int32_t mark = RegisterReaderField(Fields, field);
+        AppendParagraphTag(Cur->Content, tkFieldStart, mark);
+        if (code > 255) {
+            AppendParagraphTag(Cur->Content, tkUnicodeChar, int32_t(code));
+            Cur->Text.AppendByte(scUnicodeChar);
+        } else {
+            Cur->Content.AppendByte(uint8_t(code));
+            Cur->Text.AppendByte(uint8_t(code));
+        }
+        AppendParagraphTag(Cur->Content, tkFieldEnd, mark);
     }
 
     // A picture in line with the text: its record in the data stream.
@@ -618,6 +656,13 @@ private:
     }
 
     void CharBody(char16_t c, uint32_t cp) {
+        // Deleted text is not the document's, but a section break survives.
+        if (Specials.deleted && !(c == 12 && SectionStartsAfter(cp))) return;
+        if (Specials.special && Specials.hasSymbol && !Hidden() && c != 1 && c != 2 && c != 8 && c != 19 &&
+            c != 20 && c != 21) {
+            Symbol(c);
+            return;
+        }
         // Fields: the instruction between the begin and separator marks is
         // not text; the result after the separator is. Deeper fields than
         // the stack holds are counted only, to keep the marks paired.

@@ -10,6 +10,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
 #include "document/model/Field.h"
+#include "document/model/FieldInstruction.h"
 #include "document/model/FieldTypes.h"
 #include "document/model/Section.h"
 #include "document/model/Par.h"
@@ -1430,6 +1431,48 @@ TEST(WordReader, Word6NotesHeadersBookmarksAndFields) {
     std::vector<std::string> names;
     for (const TField* b : doc.Bookmarks) names.push_back(b->Instruction);
     EXPECT_EQ(names, (std::vector<std::string>{"first", "two"}));
+}
+
+TEST(WordReader, DeletedTextAndSymbols) {
+    testing_support::EnsureManagers();
+    const std::string symbol = std::string("\x55\x08\x01\x09\x6A\x00\x00\xE8\xF0", 9);   // font 0, 0xF0E8
+    const std::string deleted = std::string("\x00\x08\x01", 3);
+    struct TCase {
+        const char* name;
+        std::u16string text;
+        std::vector<TWordFile::TRun> runs;
+        std::vector<std::pair<uint32_t, std::string>> sections;
+        const char* marked;
+        bool symbol;   // one SYMBOL field
+    };
+    const TCase cases[] = {
+        {"deleted run left out", u"gone kept\r", {{0, 10, deleted}, {10, 20, ""}}, {}, "kept|", false},
+        {"a deleted section break survives", u"a\x0C" u"b\r", {{0, 2, ""}, {2, 4, deleted}, {4, 8, ""}},
+         {{2, ""}, {5, ""}}, "a<3>|b|", false},
+        {"symbol of a symbol font", u"x(y\r", {{0, 2, ""}, {2, 4, symbol}, {4, 8, ""}}, {}, "x{f}y|", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(c.text);
+        f.chpRuns = c.runs;
+        f.sections = c.sections;
+        f.fontTable = FontTable(true, {FontEntry(true, "Wingdings", 2)});
+        const std::string bytes = f.Build();
+        TDoc doc(true);
+        TReaderInput input;
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        EXPECT_EQ(StoryText(doc, stMain), c.marked);
+        ASSERT_EQ(doc.FieldTable.size(), c.symbol ? 1u : 0u);
+        if (!c.symbol) continue;
+        EXPECT_EQ(doc.FieldTable[0]->Type, FieldTypeSymbol);
+        int32_t code = 0;
+        std::string face;
+        ParseSymbolField(doc.FieldTable[0]->Instruction, code, face);
+        EXPECT_EQ(code, 0xF0E8);
+        EXPECT_EQ(face, "Wingdings");
+        EXPECT_EQ(rtf_test::FormatAt(*doc.Par(0), 0)[caFont], rtf_test::FormatAt(*doc.Par(0), 2)[caFont]);
+    }
 }
 
 TEST(WordReader, HeaderTableSixStoriesASection) {
