@@ -442,11 +442,12 @@ public:
     void ReadNotes(int kind, const std::vector<word::TPiece>& pieces, uint32_t storyStart, uint32_t length,
                    uint32_t codePage) {
         TNoteTable& t = Notes[kind];
-        if (t.fields.empty()) return;
+        if (std::all_of(t.fields.begin(), t.fields.end(), [](const TField* f) { return !f; })) return;
         BeginStory(kind == 0 ? stFootnotes : stEndnotes, storyStart);
         // The story's last paragraph mark closes the story, not a note.
         const uint32_t end = length > 0 ? length - 1 : 0;
         for (size_t j = 0; j < t.fields.size(); ++j) {
+            if (!t.fields[j]) continue;
             auto* text = new TField;
             text->Kind = fkNoteText;
             text->NoteKind = kind == 0 ? nkFootnote : nkEndnote;
@@ -826,6 +827,11 @@ private:
             while (t.nextRef < t.refs.Count() && t.refs.cps[t.nextRef] <= cp) {
                 const size_t j = t.nextRef++;
                 if (t.refs.cps[j] != cp) continue;
+                // A deleted reference and its note are not the document's.
+                if (Specials.deleted) {
+                    t.fields.push_back(nullptr);
+                    continue;
+                }
                 auto* ref = new TField;
                 ref->Kind = fkNoteReference;
                 ref->AutoNumber = Le16(t.refs.Entry(j), 0) != 0 ? 1 : 0;

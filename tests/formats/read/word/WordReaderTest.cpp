@@ -1516,6 +1516,19 @@ TEST(WordReader, DamagedStoryTablesKeepTheText) {
         {"bookmark names past their table", [](TWordFile& f) { f.tables[5].second = std::string("\xFF\xFF\x03\x00\x00\x00\x40\x00", 8); }, true},
         {"story lengths past 32 bits", [](TWordFile& f) { f.ccpEdn = 0xFFFFFFF0; }, true},
     };
+    // A deleted footnote reference: neither it nor its note is read; the endnote stays.
+    {
+        TWordFile f = StoriesFile();
+        f.chpRuns = {{0, 6, ""}, {6, 8, std::string("\x00\x08\x01", 3)}, {8, 88, ""}};
+        const std::string bytes = f.Build();
+        TDoc doc(true);
+        TReaderInput input;
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        EXPECT_EQ(StoryText(doc, stMain), "{b{bS}ee and{r*}.}|Next|");
+        EXPECT_EQ(doc.StoryParCount[stFootnotes], 0);
+        EXPECT_EQ(StoryText(doc, stEndnotes), "{n* End}");
+    }
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TWordFile f = StoriesFile();
