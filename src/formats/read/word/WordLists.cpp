@@ -159,19 +159,22 @@ size_t ReadListTables(std::string_view lst, std::string_view lfo, TDoc& doc, con
     return made;
 }
 
+void ApplyListLevel(const TAutoList& list, TParFormat& target) {
+    const int32_t level = target[paListLevel] == NotSet ? 0 : target[paListLevel];
+    const TParFormat& f = list.Level(level).ParFormat;
+    for (int a = 0; a < ParAttributeCount; ++a)
+        if (f[a] != NotSet && a != paListLevel && a != paInTable && a != paTabTable && a != paList) target[a] = f[a];
+    target[paList] = list.Handle;
+}
+
 void ApplyListOverride(const TDoc& doc, uint16_t number, TParFormat& target) {
     for (size_t i = doc.Lists.size(); i-- > 0;) {
         const TAutoList& list = *doc.Lists[i];
-        if (std::find(list.OverrideNumbers.begin(), list.OverrideNumbers.end(), int32_t(number) - 1) ==
-            list.OverrideNumbers.end())
-            continue;
-        const int32_t level = target[paListLevel] == NotSet ? 0 : target[paListLevel];
-        const TParFormat& f = list.Level(level).ParFormat;
-        for (int a = 0; a < ParAttributeCount; ++a)
-            if (f[a] != NotSet && a != paListLevel && a != paInTable && a != paTabTable && a != paList)
-                target[a] = f[a];
-        target[paList] = list.Handle;
-        return;
+        if (std::find(list.OverrideNumbers.begin(), list.OverrideNumbers.end(), int32_t(number) - 1) !=
+            list.OverrideNumbers.end()) {
+            ApplyListLevel(list, target);
+            return;
+        }
     }
 }
 

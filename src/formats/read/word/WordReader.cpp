@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <stdexcept>
 
+#include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
 #include "document/model/Field.h"
@@ -67,7 +70,17 @@ public:
     TWordReader(TDoc& doc, platform::TCompoundStream& word, bool word97) : Doc(doc), Word(word), Word97(word97) {
         Fields.Doc = &Doc;
         SetCur(Doc.Par(Doc.StoryParCount[stMain] - 1));
-        ListHooks.overrideNumber = [this](uint16_t n, TParFormat& t) { word::ApplyListOverride(Doc, n, t); };
+        ListHooks.overrideNumber = [this](uint16_t n, TParFormat& t) {
+            // The override numbers of the lists, looked up once: a file's
+            // paragraphs are many, its lists are fixed once read.
+            if (!OverrideListsReady) {
+                OverrideListsReady = true;
+                for (size_t i = 0; i < Doc.Lists.size(); ++i)
+                    for (int32_t number : Doc.Lists[i]->OverrideNumbers) OverrideLists[number] = Doc.Lists[i].get();
+            }
+            const auto it = OverrideLists.find(int32_t(n) - 1);
+            if (it != OverrideLists.end()) word::ApplyListLevel(*it->second, t);
+        };
         ListHooks.numbering = [this](std::string_view anld, TParFormat& t) {
             word::ApplyParagraphNumbering(Doc, anld, t, Fonts);
         };
@@ -115,7 +128,22 @@ public:
     }
 
     void ReadText(const std::vector<word::TPiece>& pieces, uint32_t storyStart, uint32_t storyEnd, uint32_t codePage) {
-        for (const word::TPiece& p : pieces) {
+        // Pieces in order of their positions are found by halving, so many
+        // small stories (notes, headers) do not walk the whole table each.
+        auto begin = pieces.begin();
+        if (SortedFor != &pieces) {
+            SortedFor = &pieces;
+            PiecesSorted = std::adjacent_find(pieces.begin(), pieces.end(), [](const word::TPiece& a, const word::TPiece& b) {
+                               return a.cpEnd > b.cpStart;
+                           }) == pieces.end();
+        }
+        const bool sorted = PiecesSorted;
+        if (sorted)
+            begin = std::upper_bound(pieces.begin(), pieces.end(), storyStart,
+                                     [](uint32_t cp, const word::TPiece& p) { return cp < p.cpEnd; });
+        for (auto it = begin; it != pieces.end(); ++it) {
+            const word::TPiece& p = *it;
+            if (sorted && p.cpStart >= storyEnd) break;
             const uint32_t from = std::max(p.cpStart, storyStart), to = std::min(p.cpEnd, storyEnd);
             if (from >= to) continue;
             // A piece's own sprms lie over its runs: look them up afresh.
@@ -428,7 +456,10 @@ public:
         DrawingGroup = std::move(drawingGroup);
     }
     // The field table of a story: where its fields begin and their types.
-    void SetFieldTable(int32_t story, std::string_view plc) { FieldPlcs[story] = word::ParsePlc(plc, 2); }
+    void SetFieldTable(int32_t story, std::string_view plc) {
+        const word::TPlc table = word::ParsePlc(plc, 2);
+        for (size_t i = 0; i < table.Count(); ++i) FieldTypes[story][table.cps[i]] = uint8_t(table.Entry(i)[1]);
+    }
     // Note references (PLC with 16-bit entries) and note text starts, for
     // footnotes (0) and endnotes (1).
     void SetNotes(int kind, std::string_view refs, std::string_view texts) {
@@ -568,7 +599,15 @@ private:
 public:
     // The section table: where each section ends and its properties'
     // offset in the document stream.
-    void SetSections(word::TPlc sections) { Sections = std::move(sections); }
+    void SetSections(word::TPlc sections) {
+        Sections = std::move(sections);
+        uint32_t maximum = 0;
+        for (size_t i = 1; i < Sections.cps.size(); ++i) {
+            maximum = std::max(maximum, Sections.cps[i]);
+            SectionEndsMax.push_back(maximum);
+            if (i + 1 < Sections.cps.size()) SectionStarts.insert(Sections.cps[i]);
+        }
+    }
 
     // The properties of the section holding cp (the last section for
     // UINT32_MAX); the defaults without a section table.
@@ -576,13 +615,14 @@ public:
         const size_t n = Sections.Count();
         size_t index = n;
         if (n > 0) {
-            if (cp == UINT32_MAX) index = n - 1;
-            else
-                for (size_t i = 1; i <= n; ++i)
-                    if (cp < Sections.cps[i]) {
-                        index = i - 1;
-                        break;
-                    }
+            if (cp == UINT32_MAX) {
+                index = n - 1;
+            } else {
+                // The first descriptor ending after cp: the running maximum
+                // of the ends keeps the search a halving one.
+                const auto at = std::upper_bound(SectionEndsMax.begin(), SectionEndsMax.end(), cp);
+                if (at != SectionEndsMax.end()) index = size_t(at - SectionEndsMax.begin());
+            }
         }
         if (index < n && index == CachedSection) return CachedRecord;
         word::TSectRecord r;
@@ -603,9 +643,7 @@ public:
     }
     // True when a section starts right after cp.
     bool SectionStartsAfter(uint32_t cp) const {
-        for (size_t i = 1; i < Sections.Count(); ++i)
-            if (Sections.cps[i] == uint64_t(cp) + 1) return true;
-        return false;
+        return SectionStarts.count(uint64_t(cp) + 1) != 0;
     }
     // The presence bits of each section's header and footer stories.
     const std::vector<uint8_t>& HeaderBits() const { return SectionHeaderBits; }
@@ -802,14 +840,17 @@ private:
             if (!b.field || b.started) continue;
             b.started = true;
             b.endIndex = Le16(BookmarkStarts.Entry(j), 0);
+            ByEnd[b.endIndex].push_back(j);
             AddPendingField(Fields, b.field);
             AppendParagraphTag(Cur->Content, tkFieldStart, ReaderFieldMark(Fields, b.field));
         }
         while (NextBkl + 1 < BookmarkEnds.size() && BookmarkEnds[NextBkl] <= cp) {
             const size_t j = NextBkl++;
             if (BookmarkEnds[j] != cp || Story == stHeadersFooters) continue;
-            for (size_t k = Bookmarks.size(); k-- > 0;) {
-                TBookmark& b = Bookmarks[k];
+            auto waiting = ByEnd.find(j);
+            while (waiting != ByEnd.end() && !waiting->second.empty()) {
+                TBookmark& b = Bookmarks[waiting->second.back()];
+                waiting->second.pop_back();
                 if (!b.started || b.ended || b.endIndex != j) continue;
                 b.ended = true;
                 // A bookmark ending where a paragraph starts ends with the one before.
@@ -877,12 +918,9 @@ private:
     // The field type the story's field table gives the field starting at
     // cp; 255 (by its name) when the table does not have it.
     int32_t FieldTypeAt(uint32_t cp) const {
-        const word::TPlc& plc = FieldPlcs[Story];
         if (cp < StoryStartCp) return 255;
-        const uint32_t relative = cp - StoryStartCp;
-        for (size_t i = plc.Count(); i-- > 0;)
-            if (plc.cps[i] == relative) return uint8_t(plc.Entry(i)[1]);
-        return 255;
+        const auto it = FieldTypes[Story].find(cp - StoryStartCp);
+        return it == FieldTypes[Story].end() ? 255 : it->second;
     }
 
     struct TBookmark {
@@ -899,10 +937,13 @@ private:
 
     TReaderFields Fields;
     word::TParListHooks ListHooks;
+    std::unordered_map<int32_t, const TAutoList*> OverrideLists;   // the last list of a number wins
+    bool OverrideListsReady = false;
     int32_t Story = stMain;
     word::TPlc BookmarkStarts;
     std::vector<uint32_t> BookmarkEnds;
     std::vector<TBookmark> Bookmarks;
+    std::unordered_map<size_t, std::vector<size_t>> ByEnd;   // started bookmarks by their end's index
     size_t NextBkf = 0, NextBkl = 0;
     TNoteTable Notes[2];
     TField* OpenReference = nullptr;
@@ -912,9 +953,13 @@ private:
     std::string DrawingGroup;
     static constexpr size_t kMaxObjects = 1000000;
     static constexpr size_t kMaxInstruction = 32767;
-    word::TPlc FieldPlcs[StoryCount];
+    std::unordered_map<uint32_t, uint8_t> FieldTypes[StoryCount];   // the last entry of a position wins
     uint32_t StoryStartCp = 0;
     word::TPlc Sections;
+    std::vector<uint32_t> SectionEndsMax;
+    const std::vector<word::TPiece>* SortedFor = nullptr;
+    bool PiecesSorted = false;
+    std::unordered_set<uint64_t> SectionStarts;
     size_t CachedSection = SIZE_MAX;
     word::TSectRecord CachedRecord;
     std::vector<uint8_t> SectionHeaderBits;

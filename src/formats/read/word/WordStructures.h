@@ -51,6 +51,7 @@ std::vector<uint32_t> NormalizeHeaderTable(std::vector<uint32_t> cps, bool word9
 } // namespace word
 
 class TDoc;
+class TAutoList;
 
 namespace word {
 
@@ -67,6 +68,8 @@ size_t ReadListTables(std::string_view definitions, std::string_view overrides, 
 // list's level formats under the paragraph's own; nothing when no list
 // has the number.
 void ApplyListOverride(const TDoc& doc, uint16_t number, TParFormat& target);
+// The same with the list found: its level's formats and the list.
+void ApplyListLevel(const TAutoList& list, TParFormat& target);
 
 // A Word 6/95 paragraph numbering record: a list of its own for the
 // paragraph (the load joins such lists afterwards).
