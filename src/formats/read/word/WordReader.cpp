@@ -441,11 +441,7 @@ public:
             if (index >= count || name.empty()) continue;
             std::string bytes = platform::Utf16ToBytes(name, AnsiCodePage);
             if (!taken.insert(bytes).second) continue;
-            auto* field = new TField;
-            field->Kind = fkBookmark;
-            field->Instruction = std::move(bytes);
-            RegisterReaderField(Fields, field);
-            Bookmarks[index].field = field;
+            Bookmarks[index].name = std::move(bytes);
         }
     }
     // The anchors of floating shapes (main text, headers) and the drawing
@@ -526,12 +522,10 @@ public:
         EndStory();
     }
 
-    // Bookmarks that never started are left out; those that never ended
-    // end with the main text. Field marks become field table positions.
+    // Bookmarks that never ended end with the main text. Field marks
+    // become field table positions.
     void FinishFields() {
         CloseOpenFields();
-        for (TBookmark& b : Bookmarks)
-            if (b.field && !b.started) DropReaderField(Fields, b.field);
         SetCur(Doc.Par(Doc.StoryParCount[stMain] - 1));
         ClosePendingFields(Fields);
         Fields.PendingFields.clear();
@@ -837,8 +831,13 @@ private:
             const size_t j = NextBkf++;
             if (BookmarkStarts.cps[j] != cp || Story == stHeadersFooters || j >= Bookmarks.size()) continue;
             TBookmark& b = Bookmarks[j];
-            if (!b.field || b.started) continue;
+            if (b.name.empty() || b.started) continue;
             b.started = true;
+            // Made when it starts: a bookmark the text never reaches is not kept.
+            b.field = new TField;
+            b.field->Kind = fkBookmark;
+            b.field->Instruction = std::move(b.name);
+            RegisterReaderField(Fields, b.field);
             b.endIndex = Le16(BookmarkStarts.Entry(j), 0);
             ByEnd[b.endIndex].push_back(j);
             AddPendingField(Fields, b.field);
@@ -924,7 +923,8 @@ private:
     }
 
     struct TBookmark {
-        TField* field = nullptr;   // nullptr: no name, or one taken already
+        std::string name;          // empty: no name, or one taken already
+        TField* field = nullptr;   // made at its start
         size_t endIndex = SIZE_MAX;
         bool started = false, ended = false;
     };
