@@ -2,15 +2,24 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <stdexcept>
 
+#include "document/model/AutoList.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
+#include "document/model/Field.h"
+#include "document/model/FieldInstruction.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
 #include "document/model/Section.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/ReaderUtils.h"
+#include "formats/read/word/WordFormat.h"
 #include "formats/read/word/WordSprms.h"
+#include "formats/read/word/WordStructures.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/ui/MessageBox.h"
@@ -31,18 +40,15 @@ struct TReadError : std::runtime_error {
     TReadError() : std::runtime_error("read error") {}
 };
 
-constexpr uint16_t kWord97Ident = 0xA5EC;
-constexpr uint16_t kWord6Ident = 0xA5DC;
-constexpr size_t kFibSize = 1536;
+using word::kFib6;
+using word::kFib97;
+using word::kFibSize;
+using word::kWord6Ident;
+using word::kWord97Ident;
+using word::TFibLayout;
 // Fields nested deeper than this are read as plain text of the outer one.
 constexpr int kMaxFieldDepth = 16;
 
-// FIB offsets that differ between the versions.
-struct TFibLayout {
-    size_t ccpText, ccpFtn, ccpHdd, ccpAtn, ccpEdn, fcClx;
-};
-constexpr TFibLayout kFib97{0x4C, 0x50, 0x54, 0x5C, 0x60, 0x1A2};
-constexpr TFibLayout kFib6{0x34, 0x38, 0x3C, 0x44, 0x48, 0x160};
 
 uint8_t SpecialOfWordChar(char16_t c) {
     switch (c) {
@@ -62,7 +68,22 @@ uint8_t SpecialOfWordChar(char16_t c) {
 class TWordReader {
 public:
     TWordReader(TDoc& doc, platform::TCompoundStream& word, bool word97) : Doc(doc), Word(word), Word97(word97) {
-        Cur = Doc.Par(Doc.StoryParCount[stMain] - 1);
+        Fields.Doc = &Doc;
+        SetCur(Doc.Par(Doc.StoryParCount[stMain] - 1));
+        ListHooks.overrideNumber = [this](uint16_t n, TParFormat& t) {
+            // The override numbers of the lists, looked up once: a file's
+            // paragraphs are many, its lists are fixed once read.
+            if (!OverrideListsReady) {
+                OverrideListsReady = true;
+                for (size_t i = 0; i < Doc.Lists.size(); ++i)
+                    for (int32_t number : Doc.Lists[i]->OverrideNumbers) OverrideLists[number] = Doc.Lists[i].get();
+            }
+            const auto it = OverrideLists.find(int32_t(n) - 1);
+            if (it != OverrideLists.end()) word::ApplyListLevel(*it->second, t);
+        };
+        ListHooks.numbering = [this](std::string_view anld, TParFormat& t) {
+            word::ApplyParagraphNumbering(Doc, anld, t, Fonts);
+        };
         Current = DefaultCharFormat;
         Current[caSize] = 20;   // Word's text is 10 points unless it says otherwise
         RunFormat = Current;
@@ -91,6 +112,7 @@ public:
     void SetDataStream(platform::TCompoundStream* data) { Data = data; }
     void SetFonts(std::vector<int32_t> fonts) { Fonts = std::move(fonts); }
     const std::vector<int32_t>& FontMap() const { return Fonts; }
+    void SetCharStyles(std::vector<word::TCharStyleFormat> styles) { CharStyles = std::move(styles); }
     // The complete formats of each of the document's styles, by index.
     void SetStyleFormats(std::vector<TCharFormat> chars, std::vector<TParFormat> pars) {
         StyleChar = std::move(chars);
@@ -106,7 +128,22 @@ public:
     }
 
     void ReadText(const std::vector<word::TPiece>& pieces, uint32_t storyStart, uint32_t storyEnd, uint32_t codePage) {
-        for (const word::TPiece& p : pieces) {
+        // Pieces in order of their positions are found by halving, so many
+        // small stories (notes, headers) do not walk the whole table each.
+        auto begin = pieces.begin();
+        if (SortedFor != &pieces) {
+            SortedFor = &pieces;
+            PiecesSorted = std::adjacent_find(pieces.begin(), pieces.end(), [](const word::TPiece& a, const word::TPiece& b) {
+                               return a.cpEnd > b.cpStart;
+                           }) == pieces.end();
+        }
+        const bool sorted = PiecesSorted;
+        if (sorted)
+            begin = std::upper_bound(pieces.begin(), pieces.end(), storyStart,
+                                     [](uint32_t cp, const word::TPiece& p) { return cp < p.cpEnd; });
+        for (auto it = begin; it != pieces.end(); ++it) {
+            const word::TPiece& p = *it;
+            if (sorted && p.cpStart >= storyEnd) break;
             const uint32_t from = std::max(p.cpStart, storyStart), to = std::min(p.cpEnd, storyEnd);
             if (from >= to) continue;
             // A piece's own sprms lie over its runs: look them up afresh.
@@ -120,12 +157,12 @@ public:
                 for (size_t i = 0; i < bytes.size(); ++i) {
                     const uint8_t b = uint8_t(bytes[i]);
                     Formats(uint32_t(at + i));
-                    Char(b < 0x80 ? char16_t(b) : platform::ByteToUtf16(codePage, b));
+                    Char(b < 0x80 ? char16_t(b) : platform::ByteToUtf16(codePage, b), from + uint32_t(i));
                 }
             } else {
                 for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
                     Formats(uint32_t(at + i));
-                    Char(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+                    Char(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8), from + uint32_t(i / 2));
                 }
             }
         }
@@ -178,7 +215,9 @@ private:
                 TCharFormat base = CharBase();
                 TCharFormat set;
                 for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
-                word::ApplyCharSprms(chpx, Word97, base, set, &Fonts);
+                word::ApplyCharSprms(chpx, Word97, base, set, &Fonts, &CharStyles);
+                RunSpecials = {};
+                SpecialSprms(chpx, RunSpecials);
                 RunFormat = base;
                 for (int a = 0; a < CharAttributeCount; ++a)
                     if (set[a] != NotSet) RunFormat[a] = set[a];
@@ -190,6 +229,8 @@ private:
             // The piece's sprms lie over the run's format, never over
             // themselves, so toggles do not flip from one offset to the next.
             Current = RunFormat;
+            Specials = RunSpecials;
+            SpecialSprms(PieceSprms, Specials);
             ApplyPieceCharSprms();
         }
     }
@@ -212,11 +253,11 @@ private:
             TParFormat set;
             for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
             word::ApplyParSprms(word::PapxSprms(papx, Word97), Word97, set,
-                                [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); });
+                                [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); },
+                                false, &ListHooks);
             if (set[paFirstIndent] != NotSet && set[paLeftIndent] == NotSet) set[paLeftIndent] = 0;
             set[paStyle] = NotSet;
             set[paTabTable] = NotSet;
-            set[paList] = NotSet;
             for (int a = 0; a < ParAttributeCount; ++a)
                 if (set[a] != NotSet) f[a] = set[a];
         } else {
@@ -231,8 +272,9 @@ private:
             TParFormat set;
             for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
             word::ApplyParSprms(PieceSprms, Word97, set,
-                                [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); });
-            for (int a : {int(paStyle), int(paTabTable), int(paList)}) set[a] = NotSet;
+                                [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); },
+                                false, &ListHooks);
+            for (int a : {int(paStyle), int(paTabTable)}) set[a] = NotSet;
             for (int a = 0; a < ParAttributeCount; ++a)
                 if (set[a] != NotSet) f[a] = set[a];
         }
@@ -248,11 +290,122 @@ private:
         return true;
     }
 
+    // What a run says of its special characters: whether they are special
+    // (pictures, drawn objects, note marks), where its picture lies and
+    // whether it is an object.
+    struct TSpecials {
+        bool special = false, object = false, deleted = false;
+        uint32_t picture = 0;
+        uint32_t symbol = 0;   // font number and character (high 16 bits); 0 none
+        bool hasSymbol = false;
+    };
+    void SpecialSprms(std::string_view grpprl, TSpecials& s) const {
+        word::WalkSprms(grpprl, Word97, [&](uint16_t op, std::string_view o) {
+            const uint8_t b = o.empty() ? 0 : uint8_t(o[0]);
+            switch (Word97 ? int32_t(op) : int32_t(op) + 0x10000) {
+            case 0x0855: case 0x10000 + 117: s.special = b != 0; break;
+            case 0x080A: case 0x10000 + 75: s.object = b != 0; break;
+            case 0x6A03: s.picture = Le32(o, 0); break;
+            case 0x10000 + 68: s.picture = Le32(o, 1); break;   // after its count byte
+            case 0x0800: case 0x10000 + 65: s.deleted = b != 0; break;
+            case 0x6A09:
+                s.symbol = Le32(o, 0);
+                s.hasSymbol = true;
+                break;
+            case 0x10000 + 74:   // count, font number, character byte
+                s.symbol = uint32_t(Le16(o, 1)) | uint32_t(o.size() > 3 ? uint8_t(o[3]) : 0) << 16;
+                s.hasSymbol = true;
+                break;
+            default: break;
+            }
+        });
+    }
+
+    // A symbol of a symbol font: a SYMBOL field with the character as its
+    // result. Codes below 32 show nothing.
+    void Symbol(char16_t c) {
+        const uint32_t code = Specials.symbol ? Specials.symbol >> 16 : c;
+        if (code < 32) return;
+        const uint16_t ftc = uint16_t(Specials.symbol & 0xFFFF);
+        std::string face;
+        const int32_t font = ftc < Fonts.size() ? Fonts[ftc] : Current[caFont];
+        if (FontManager && font >= 0) face = FontManager->FaceNameOf(font);
+        WriteChangedFormats();
+        auto* field = new TField;
+        field->Kind = fkField;
+        field->Type = FieldTypeSymbol;
+        field->Instruction = BuildSymbolField(int32_t(code), face);
+        const int32_t mark = RegisterReaderField(Fields, field);
+        AppendParagraphTag(Cur->Content, tkFieldStart, mark);
+        if (code > 255) {
+            AppendParagraphTag(Cur->Content, tkUnicodeChar, int32_t(code));
+            Cur->Text.AppendByte(scUnicodeChar);
+        } else {
+            Cur->Content.AppendByte(uint8_t(code));
+            Cur->Text.AppendByte(uint8_t(code));
+        }
+        AppendParagraphTag(Cur->Content, tkFieldEnd, mark);
+    }
+
+    // A picture in line with the text: its record in the data stream.
+    void InlinePicture() {
+        if (Specials.object) return;   // objects are not read; their picture neither
+        if (!Data) throw TReadError();
+        const std::string length = ReadAt(*Data, Specials.picture, 4);
+        const uint32_t lcb = Le32(length, 0);
+        if (lcb < 4) return;
+        const std::string record = length + ReadAt(*Data, uint64_t(Specials.picture) + 4, lcb - 4);
+        InsertPicture(word::PictureFromRecord(Doc, record, Word97));
+    }
+    // A floating picture at its anchor character (main text and headers):
+    // the shape's blip from the drawing group, in line with the text at
+    // the size of the anchor's rectangle.
+    void FloatingPicture(uint32_t cp) {
+        const word::TPlc& anchors = Story == stMain ? Anchors[0] : Anchors[1];
+        if ((Story != stMain && Story != stHeadersFooters) || cp < StoryStartCp) return;
+        const uint32_t relative = cp - StoryStartCp;
+        for (size_t i = 0; i < anchors.Count(); ++i) {
+            if (anchors.cps[i] != relative) continue;
+            const std::string_view a = anchors.Entry(i);
+            const uint32_t spid = Le32(a, 0);
+            std::string_view entry = word::FindShapeBlipEntry(DrawingGroup, spid);
+            if (entry.empty() && spid >= 1025) entry = word::FindShapeBlipEntry(DrawingGroup, spid - 1024);
+            if (entry.size() < 36) return;
+            // The blip lies in the document stream or follows the entry's name.
+            std::string blip;
+            const uint32_t delay = Le32(entry, 28), size = Le32(entry, 20);
+            if (delay != 0 && delay != 0xFFFFFFFF) {
+                blip = ReadAt(Word, delay, size);
+            } else {
+                const size_t name = 36 + 2 * size_t(uint8_t(entry[33]));
+                if (name <= entry.size()) blip = std::string(entry.substr(name));
+            }
+            std::unique_ptr<TDocPicture> picture = word::PictureFromBlip(Doc, blip);
+            if (!picture) return;
+            picture->Width = std::max(1, int32_t(int16_t(uint16_t(Le16(a, 12) - Le16(a, 4)))));
+            picture->Height = std::max(1, int32_t(int16_t(uint16_t(Le16(a, 16) - Le16(a, 8)))));
+            if (picture->Image->Kind == TDocObjectImage::ikMetafile) {
+                picture->Image->MetafilePict.xExt = int32_t(int64_t(picture->Width) * 2540 / 1440);
+                picture->Image->MetafilePict.yExt = int32_t(int64_t(picture->Height) * 2540 / 1440);
+            }
+            InsertPicture(std::move(picture));
+            return;
+        }
+    }
+
+    void InsertPicture(std::unique_ptr<TDocPicture> picture) {
+        if (!picture || Doc.Objects.size() >= kMaxObjects) return;
+        WriteChangedFormats();
+        Doc.Objects.push_back(MakeOwned<TDocObject>(picture.release()));
+        AppendParagraphTag(Cur->Content, tkPicture, int32_t(Doc.Objects.size()));
+        Cur->Text.AppendByte(scPicture);
+    }
+
     void ApplyPieceCharSprms() {
         if (PieceSprms.empty()) return;
         TCharFormat set;
         for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
-        word::ApplyCharSprms(PieceSprms, Word97, Current, set, &Fonts);
+        word::ApplyCharSprms(PieceSprms, Word97, Current, set, &Fonts, &CharStyles);
         for (int a = 0; a < CharAttributeCount; ++a)
             if (set[a] != NotSet) Current[a] = set[a];
     }
@@ -272,12 +425,284 @@ private:
         return Ignored > 0 && IgnoredInInstruction;
     }
 
-    void Char(char16_t c) {
+public:
+    // The bookmarks: their names (a string table), starts and ends. A
+    // bookmark without a name or with a name taken already is left out.
+    void SetBookmarks(std::string_view names, std::string_view starts, std::string_view ends) {
+        BookmarkStarts = word::ParsePlc(starts, 4);
+        const word::TPlc e = word::ParsePlc(ends, 0);
+        BookmarkEnds = e.cps;
+        if (BookmarkEnds.size() < 2) return;
+        const size_t count = std::min(BookmarkEnds.size() - 1, BookmarkStarts.Count());
+        const auto strings = word::ParseStringTable(names, Word97);
+        std::set<std::string> taken;
+        Bookmarks.resize(count);
+        for (const auto& [index, name] : strings) {
+            if (index >= count || name.empty()) continue;
+            std::string bytes = platform::Utf16ToBytes(name, AnsiCodePage);
+            if (!taken.insert(bytes).second) continue;
+            Bookmarks[index].name = std::move(bytes);
+        }
+    }
+    // The anchors of floating shapes (main text, headers) and the drawing
+    // group holding their pictures.
+    void SetDrawings(std::string_view main, std::string_view headers, std::string drawingGroup) {
+        Anchors[0] = word::ParsePlc(main, 26);
+        Anchors[1] = word::ParsePlc(headers, 26);
+        DrawingGroup = std::move(drawingGroup);
+    }
+    // The field table of a story: where its fields begin and their types.
+    void SetFieldTable(int32_t story, std::string_view plc) {
+        const word::TPlc table = word::ParsePlc(plc, 2);
+        for (size_t i = 0; i < table.Count(); ++i) FieldTypes[story][table.cps[i]] = uint8_t(table.Entry(i)[1]);
+    }
+    // Note references (PLC with 16-bit entries) and note text starts, for
+    // footnotes (0) and endnotes (1).
+    void SetNotes(int kind, std::string_view refs, std::string_view texts) {
+        Notes[kind].refs = word::ParsePlc(refs, 2);
+        Notes[kind].texts = word::ParsePlc(texts, 0).cps;
+    }
+
+    // The text of each note, from its story starting at storyStart and
+    // holding `length` characters; a reference whose text the file does
+    // not give gets an empty one.
+    void ReadNotes(int kind, const std::vector<word::TPiece>& pieces, uint32_t storyStart, uint32_t length,
+                   uint32_t codePage) {
+        TNoteTable& t = Notes[kind];
+        if (std::all_of(t.fields.begin(), t.fields.end(), [](const TField* f) { return !f; })) return;
+        BeginStory(kind == 0 ? stFootnotes : stEndnotes, storyStart);
+        // The story's last paragraph mark closes the story, not a note.
+        const uint32_t end = length > 0 ? length - 1 : 0;
+        for (size_t j = 0; j < t.fields.size(); ++j) {
+            if (!t.fields[j]) continue;
+            auto* text = new TField;
+            text->Kind = fkNoteText;
+            text->NoteKind = kind == 0 ? nkFootnote : nkEndnote;
+            text->Reference = t.fields[j];
+            t.fields[j]->NoteText = text;
+            AppendParagraphTag(Cur->Content, tkFieldStart, RegisterReaderField(Fields, text));
+            const TPar* first = Cur;
+            if (j + 1 < t.texts.size()) {
+                const uint32_t from = std::min(t.texts[j], end), to = std::min(std::max(t.texts[j + 1], from), end);
+                ReadRange(pieces, storyStart + from, storyStart + to, codePage);
+            }
+            EndStoryPart(first, text);
+        }
+        EndStory();
+    }
+
+    // The header and footer stories: six a section (after normalising the
+    // table); an empty story or one past the document's sections gets no
+    // field, and the page shows the previous section's.
+    void ReadHeaders(const std::vector<uint32_t>& cps, const std::vector<word::TPiece>& pieces,
+                     uint32_t storyStart, uint32_t length, uint32_t codePage) {
+        if (cps.size() < 2 || Doc.Flag(dfLoadIntoSubStory)) return;
+        BeginStory(stHeadersFooters, storyStart);
+        const uint32_t end = length > 0 ? length - 1 : 0;
+        for (size_t i = 0; i + 1 < cps.size(); ++i) {
+            const size_t section = i / 6;
+            const uint32_t from = std::min(cps[i], end), to = std::min(std::max(cps[i + 1], from), end);
+            if (section >= Doc.Sections.size() || from >= to) continue;
+            auto* field = new TField;
+            field->Kind = uint8_t(fkHeaderFooter);
+            AppendParagraphTag(Cur->Content, tkFieldStart, RegisterReaderField(Fields, field));
+            const TPar* first = Cur;
+            ReadRange(pieces, storyStart + from, storyStart + to, codePage);
+            // Word closes each story with a paragraph mark of its own.
+            if (Cur->Text.Size == 0 && Cur != first) {
+                TPar* last = PreviousPar();
+                if (last && last != first && last->Text.Size == 1 && last->Index > first->Index &&
+                    last->Text.Data[0] == scParagraphEnd && !HasFieldMarks(*last)) {
+                    DeleteParagraph(*last);
+                }
+            }
+            EndStoryPart(first, field);
+            Doc.Sections[section]->HeaderFooter[i % 6] = field;
+        }
+        EndStory();
+    }
+
+    // Bookmarks that never ended end with the main text. Field marks
+    // become field table positions.
+    void FinishFields() {
+        CloseOpenFields();
+        SetCur(Doc.Par(Doc.StoryParCount[stMain] - 1));
+        ClosePendingFields(Fields);
+        Fields.PendingFields.clear();
+        Fields.PendingIndex.clear();
+        FinishReaderFields(Fields);
+    }
+
+    void CloseMainFields() { CloseOpenFields(); }
+
+    void ReadRange(const std::vector<word::TPiece>& pieces, uint32_t from, uint32_t to, uint32_t codePage) {
+        ReadText(pieces, from, to, codePage);
+        Events(to);
+    }
+
+private:
+    void BeginStory(int32_t story, uint32_t start) {
+        CloseOpenFields();
+        Story = story;
+        StoryStartCp = start;
+        NewParagraph();
+    }
+    // A part of a story (a note, a header) ends with a finished paragraph
+    // holding its end mark; one without text gets a blank.
+    void EndStoryPart(const TPar* first, TField* field) {
+        CloseOpenFields();
+        if (Cur->Text.Size > 0 || Cur == first) {
+            if (Cur == first && Cur->Text.Size == 0) {
+                Cur->Content.AppendByte(' ');
+                Cur->Text.AppendByte(' ');
+            }
+            Special(scParagraphEnd);
+            NewParagraph();
+        }
+        AppendParagraphTag(PreviousPar()->Content, tkFieldEnd, ReaderFieldMark(Fields, field));
+    }
+    // The paragraph begun after the story's last paragraph mark goes.
+    void EndStory() {
+        if (Cur->Text.Size == 0 && !HasFieldMarks(*Cur)) DeleteParagraph(*Cur);
+        Story = stMain;
+        StoryStartCp = 0;
+        SetCur(Doc.Par(Doc.StoryParCount[stMain] - 1));
+    }
+    static bool HasFieldMarks(const TPar& par) {
+        const TMemory& c = par.Content;
+        for (int32_t off = 0; off < c.Size; ++off)
+            if (IsTagAt(c, off)) {
+                if (IsFieldMarkKind(TagKindAt(c.Data + off))) return true;
+                off += ParTagSize - 1;
+            }
+        return false;
+    }
+    void DeleteParagraph(TPar& par) {
+        const int32_t index = par.Index;
+        int32_t story = 0;
+        for (int32_t at = 0; story < StoryCount; at += Doc.StoryParCount[story++])
+            if (index < at + Doc.StoryParCount[story]) break;
+        if (story >= StoryCount || Doc.StoryParCount[story] <= 1) return;
+        const bool wasCur = &par == Cur;
+        Doc.Paragraphs.erase(Doc.Paragraphs.begin() + index);
+        --Doc.StoryParCount[story];
+        for (int32_t i = index; i < Doc.ParCount(); ++i) Doc.Paragraphs[size_t(i)]->Index = i;
+        if (wasCur) SetCur(Doc.Par(index - 1));
+    }
+
+public:
+    // The section table: where each section ends and its properties'
+    // offset in the document stream.
+    void SetSections(word::TPlc sections) {
+        Sections = std::move(sections);
+        uint32_t maximum = 0;
+        for (size_t i = 1; i < Sections.cps.size(); ++i) {
+            maximum = std::max(maximum, Sections.cps[i]);
+            SectionEndsMax.push_back(maximum);
+            if (i + 1 < Sections.cps.size()) SectionStarts.insert(Sections.cps[i]);
+        }
+    }
+
+    // The properties of the section holding cp (the last section for
+    // UINT32_MAX); the defaults without a section table.
+    word::TSectRecord SectionAt(uint32_t cp) {
+        const size_t n = Sections.Count();
+        size_t index = n;
+        if (n > 0) {
+            if (cp == UINT32_MAX) {
+                index = n - 1;
+            } else {
+                // The first descriptor ending after cp: the running maximum
+                // of the ends keeps the search a halving one.
+                const auto at = std::upper_bound(SectionEndsMax.begin(), SectionEndsMax.end(), cp);
+                if (at != SectionEndsMax.end()) index = size_t(at - SectionEndsMax.begin());
+            }
+        }
+        if (index < n && index == CachedSection) return CachedRecord;
+        word::TSectRecord r;
+        if (index < n) {
+            const uint32_t fcSepx = Le32(Sections.Entry(index), 2);
+            if (fcSepx != word::kNoSepx) {
+                const std::string count = ReadAt(Word, fcSepx, 2);
+                word::ApplySectSprms(ReadAt(Word, uint64_t(fcSepx) + 2, Le16(count, 0)), Word97, r);
+            }
+        }
+        if (!PieceSprms.empty()) word::ApplySectSprms(PieceSprms, Word97, r);
+        word::CompleteSectRecord(r);
+        if (index < n && PieceSprms.empty()) {
+            CachedSection = index;
+            CachedRecord = r;
+        }
+        return r;
+    }
+    // True when a section starts right after cp.
+    bool SectionStartsAfter(uint32_t cp) const {
+        return SectionStarts.count(uint64_t(cp) + 1) != 0;
+    }
+    // The presence bits of each section's header and footer stories.
+    const std::vector<uint8_t>& HeaderBits() const { return SectionHeaderBits; }
+    // The last section takes the last descriptor's properties.
+    void FinishSections() {
+        const word::TSectRecord r = SectionAt(UINT32_MAX);
+        word::FillSection(*Doc.Sections.back(), r);
+        SectionHeaderBits.push_back(uint8_t(r.words[word::TSectRecord::HeaderBits]));
+    }
+
+private:
+    void SectionBreak(uint32_t cp) {
+        TSection& current = *Doc.Sections.back();
+        const word::TSectRecord r = SectionAt(cp);
+        word::FillSection(current, r);
+        SectionHeaderBits.push_back(uint8_t(r.words[word::TSectRecord::HeaderBits]));
+        current.Format.BreakKind = word::BreakKindOfCode(SectionAt(cp + 1).words[word::TSectRecord::BreakCode],
+                                                         current.Format.BreakKind);
+        AppendParagraphTag(Cur->Content, tkSectionBreak, current.Handle);
+        Cur->Text.AppendByte(scSectionBreak);
+        TSection& next = Doc.AddSection();
+        next.SetDefaults();
+        // Every section starts from the document's page and note options.
+        const TSection& first = *Doc.Sections.front();
+        next.PageParams.DifferentOddEven = first.PageParams.DifferentOddEven;
+        next.PageParams.MirrorMargins = first.PageParams.MirrorMargins;
+        next.FootnoteOptions = first.FootnoteOptions;
+        next.EndnoteOptions = first.EndnoteOptions;
+        NewParagraph();
+    }
+
+    void NewParagraph() {
+        SetCur(&Doc.AppendParagraph(Story));
+        // A new paragraph's tags start from the default format.
+        Written = DefaultCharFormat;
+        NeedParFormat = true;
+    }
+
+    // The structure standing at cp goes in before its character; a note
+    // reference closes after it.
+    void Char(char16_t c, uint32_t cp) {
+        Events(cp);
+        TField* reference = OpenReference;
+        CharBody(c, cp);
+        if (reference && OpenReference == reference) {
+            AppendParagraphTag(Cur->Content, tkFieldEnd, ReaderFieldMark(Fields, reference));
+            OpenReference = nullptr;
+        }
+    }
+
+    void CharBody(char16_t c, uint32_t cp) {
+        // Deleted text is not the document's, but a section break survives.
+        if (Specials.deleted && !(c == 12 && SectionStartsAfter(cp))) return;
+        if (Specials.special && Specials.hasSymbol && !Hidden() && c != 1 && c != 2 && c != 8 && c != 19 &&
+            c != 20 && c != 21) {
+            Symbol(c);
+            return;
+        }
         // Fields: the instruction between the begin and separator marks is
         // not text; the result after the separator is. Deeper fields than
         // the stack holds are counted only, to keep the marks paired.
         if (c == 19) {
             if (Depth < kMaxFieldDepth && Ignored == 0) {
+                Open[Depth] = {};
+                Open[Depth].startCp = cp;
                 InInstruction[Depth++] = true;
             } else {
                 ++Ignored;
@@ -286,8 +711,19 @@ private:
             return;
         }
         if (c == 20) {
-            if (Ignored > 0) IgnoredInInstruction = false;
-            else if (Depth > 0) InInstruction[Depth - 1] = false;
+            if (Ignored > 0) {
+                IgnoredInInstruction = false;
+            } else if (Depth > 0) {
+                InInstruction[Depth - 1] = false;
+                // A field inside another's instruction is part of that instruction.
+                if (!Hidden() && !Open[Depth - 1].field) {
+                    WriteChangedFormats();
+                    TOpenField& f = Open[Depth - 1];
+                    f.field = FieldFromInstruction(f.instruction, FieldTypeAt(f.startCp), Fields);
+                    f.startPar = Cur;
+                    f.startPlain = Cur->Text.Size;
+                }
+            }
             return;
         }
         if (c == 21) {
@@ -295,18 +731,45 @@ private:
                 --Ignored;
                 IgnoredInInstruction = false;
             } else if (Depth > 0) {
+                InInstruction[Depth - 1] = false;
+                if (!Hidden()) CloseField(Open[Depth - 1]);
+                Open[Depth - 1] = {};
                 --Depth;
             }
             return;
         }
-        if (Hidden()) return;
+        if (Hidden()) {
+            // The innermost field's instruction collects its characters.
+            if (Ignored == 0 && Depth > 0 && InInstruction[Depth - 1] && c >= 32) {
+                bool outer = false;
+                for (int i = 0; i + 1 < Depth; ++i) outer = outer || InInstruction[i];
+                std::string& text = Open[Depth - 1].instruction;
+                uint8_t b = 0;
+                if (!outer && text.size() < kMaxInstruction)
+                    text += c < 0x80 ? char(c) : platform::Utf16ToByte(AnsiCodePage, c, b) && b ? char(b) : '?';
+            }
+            return;
+        }
         WriteChangedFormats();
+        if (c == 1 && Specials.special) {
+            InlinePicture();
+            return;
+        }
+        if (c == 8 && Specials.special && Word97) {
+            FloatingPicture(cp);
+            return;
+        }
+        if (c == 2 && (OpenReference || Story == stFootnotes || Story == stEndnotes)) {
+            Special(scNoteMark);
+            return;
+        }
+        if (c == 12 && Story == stMain && !Doc.Flag(dfLoadIntoSubStory) && SectionStartsAfter(cp)) {
+            SectionBreak(cp);
+            return;
+        }
         if (c == 13 || c == 7) {
             Special(scParagraphEnd);
-            Cur = &Doc.AppendParagraph(stMain);
-            // A new paragraph's tags start from the default format.
-            Written = DefaultCharFormat;
-            NeedParFormat = true;
+            NewParagraph();
             return;
         }
         if (const uint8_t s = SpecialOfWordChar(c)) {
@@ -347,6 +810,7 @@ private:
     bool ForceFormats = true;
     std::string PieceSprms;
     std::vector<int32_t> Fonts;   // font table index of each file font number
+    std::vector<word::TCharStyleFormat> CharStyles;
     std::vector<TCharFormat> StyleChar;
     std::vector<TParFormat> StylePar;
     int32_t ParStyle = -1;        // style index of the paragraph being read
@@ -355,6 +819,150 @@ private:
     int Ignored = 0;                     // fields past the stack's depth
     bool IgnoredInInstruction = false;   // the innermost of them
     bool InInstruction[kMaxFieldDepth] = {};
+    void SetCur(TPar* par) {
+        Cur = par;
+        Fields.CurPar = par;
+    }
+    TPar* PreviousPar() const { return Doc.Par(Cur->Index - 1); }
+
+    // Bookmarks, note references and note texts at cp.
+    void Events(uint32_t cp) {
+        while (NextBkf < BookmarkStarts.Count() && BookmarkStarts.cps[NextBkf] <= cp) {
+            const size_t j = NextBkf++;
+            if (BookmarkStarts.cps[j] != cp || Story == stHeadersFooters || j >= Bookmarks.size()) continue;
+            TBookmark& b = Bookmarks[j];
+            if (b.name.empty() || b.started) continue;
+            b.started = true;
+            // Made when it starts: a bookmark the text never reaches is not kept.
+            b.field = new TField;
+            b.field->Kind = fkBookmark;
+            b.field->Instruction = std::move(b.name);
+            RegisterReaderField(Fields, b.field);
+            b.endIndex = Le16(BookmarkStarts.Entry(j), 0);
+            ByEnd[b.endIndex].push_back(j);
+            AddPendingField(Fields, b.field);
+            AppendParagraphTag(Cur->Content, tkFieldStart, ReaderFieldMark(Fields, b.field));
+        }
+        while (NextBkl + 1 < BookmarkEnds.size() && BookmarkEnds[NextBkl] <= cp) {
+            const size_t j = NextBkl++;
+            if (BookmarkEnds[j] != cp || Story == stHeadersFooters) continue;
+            auto waiting = ByEnd.find(j);
+            while (waiting != ByEnd.end() && !waiting->second.empty()) {
+                TBookmark& b = Bookmarks[waiting->second.back()];
+                waiting->second.pop_back();
+                if (!b.started || b.ended || b.endIndex != j) continue;
+                b.ended = true;
+                // A bookmark ending where a paragraph starts ends with the one before.
+                TPar* target = Cur;
+                if (Cur->Text.Size == 0 && !IsFieldStartInPar(Fields, b.field))
+                    if (TPar* previous = PreviousPar()) target = previous;
+                AppendParagraphTag(target->Content, tkFieldEnd, ReaderFieldMark(Fields, b.field));
+                RemovePendingField(Fields, b.field);
+                break;
+            }
+        }
+        if (Story != stMain || Doc.Flag(dfLoadIntoSubStory)) return;
+        for (int kind = 0; kind < 2; ++kind) {
+            TNoteTable& t = Notes[kind];
+            while (t.nextRef < t.refs.Count() && t.refs.cps[t.nextRef] <= cp) {
+                const size_t j = t.nextRef++;
+                if (t.refs.cps[j] != cp) continue;
+                // A deleted reference and its note are not the document's.
+                if (Specials.deleted) {
+                    t.fields.push_back(nullptr);
+                    continue;
+                }
+                auto* ref = new TField;
+                ref->Kind = fkNoteReference;
+                ref->AutoNumber = Le16(t.refs.Entry(j), 0) != 0 ? 1 : 0;
+                AppendParagraphTag(Cur->Content, tkFieldStart, RegisterReaderField(Fields, ref));
+                t.fields.push_back(ref);
+                OpenReference = ref;
+            }
+        }
+    }
+
+    struct TOpenField {
+        TField* field = nullptr;   // made at the separator; nullptr before or when not kept
+        uint32_t startCp = 0;
+        std::string instruction;
+        const TPar* startPar = nullptr;
+        int32_t startPlain = 0;
+    };
+    // The field's end: an empty result gets a blank, so its marks hold a
+    // character; an end where a paragraph starts goes to the one before.
+    void CloseField(TOpenField& f) {
+        if (!f.field) return;
+        if (f.startPar == Cur && f.startPlain == Cur->Text.Size) {
+            Cur->Content.AppendByte(' ');
+            Cur->Text.AppendByte(' ');
+        }
+        TPar* target = Cur;
+        if (Cur->Text.Size == 0)
+            if (TPar* previous = PreviousPar()) target = previous;
+        AppendParagraphTag(target->Content, tkFieldEnd, ReaderFieldMark(Fields, f.field));
+        RemovePendingField(Fields, f.field);
+        f.field = nullptr;
+    }
+    // Fields a story part leaves open end with it.
+    void CloseOpenFields() {
+        for (int d = Depth; d-- > 0;) {
+            CloseField(Open[d]);
+            Open[d] = {};
+            InInstruction[d] = false;
+        }
+        Depth = Ignored = 0;
+        IgnoredInInstruction = false;
+    }
+    // The field type the story's field table gives the field starting at
+    // cp; 255 (by its name) when the table does not have it.
+    int32_t FieldTypeAt(uint32_t cp) const {
+        if (cp < StoryStartCp) return 255;
+        const auto it = FieldTypes[Story].find(cp - StoryStartCp);
+        return it == FieldTypes[Story].end() ? 255 : it->second;
+    }
+
+    struct TBookmark {
+        std::string name;          // empty: no name, or one taken already
+        TField* field = nullptr;   // made at its start
+        size_t endIndex = SIZE_MAX;
+        bool started = false, ended = false;
+    };
+    struct TNoteTable {
+        word::TPlc refs;                  // references in the main text
+        std::vector<uint32_t> texts;      // where each note's text starts in its story
+        size_t nextRef = 0;
+        std::vector<TField*> fields;      // the references made
+    };
+
+    TReaderFields Fields;
+    word::TParListHooks ListHooks;
+    std::unordered_map<int32_t, const TAutoList*> OverrideLists;   // the last list of a number wins
+    bool OverrideListsReady = false;
+    int32_t Story = stMain;
+    word::TPlc BookmarkStarts;
+    std::vector<uint32_t> BookmarkEnds;
+    std::vector<TBookmark> Bookmarks;
+    std::unordered_map<size_t, std::vector<size_t>> ByEnd;   // started bookmarks by their end's index
+    size_t NextBkf = 0, NextBkl = 0;
+    TNoteTable Notes[2];
+    TField* OpenReference = nullptr;
+    TOpenField Open[kMaxFieldDepth];
+    TSpecials RunSpecials, Specials;
+    word::TPlc Anchors[2];        // floating shapes of the main text and of the headers
+    std::string DrawingGroup;
+    static constexpr size_t kMaxObjects = 1000000;
+    static constexpr size_t kMaxInstruction = 32767;
+    std::unordered_map<uint32_t, uint8_t> FieldTypes[StoryCount];   // the last entry of a position wins
+    uint32_t StoryStartCp = 0;
+    word::TPlc Sections;
+    std::vector<uint32_t> SectionEndsMax;
+    const std::vector<word::TPiece>* SortedFor = nullptr;
+    bool PiecesSorted = false;
+    std::unordered_set<uint64_t> SectionStarts;
+    size_t CachedSection = SIZE_MAX;
+    word::TSectRecord CachedRecord;
+    std::vector<uint8_t> SectionHeaderBits;
 };
 
 void ShowFailure(const TReaderInput& input, const std::string& text, TMessageKind kind) {
@@ -368,6 +976,49 @@ void RefuseEncrypted(const TReaderInput& input) {
                 "Document " + Quoted(input.FileName) +
                     " cannot be opened because Velmoria does not support MS Word encrypted documents.",
                 mkInformation);
+}
+
+// The document properties record: at most 500 bytes of it, zeros where
+// the file stops short; empty when the file has none or it lies past its
+// stream (the document then keeps its own settings).
+std::string ReadDop(std::string_view fib, const TFibLayout& f, platform::TCompoundStream& table) {
+    const uint32_t lcb = std::min<uint32_t>(Le32(fib, f.fcDop + 4), 500);
+    const uint64_t fc = Le32(fib, f.fcDop);
+    if (lcb == 0 || fc + lcb > table.Size()) return {};
+    std::string dop = TWordReader::ReadAt(table, fc, lcb);
+    dop.resize(500, '\0');
+    return dop;
+}
+
+// The document settings and the first section's page and note options of
+// the document properties record.
+void ApplyDop(TDoc& doc, std::string_view dop, bool word97) {
+    if (dop.size() < 500 || doc.Sections.empty()) return;
+    const auto byte = [&](size_t at) { return uint8_t(dop[at]); };
+    const auto word = [&](size_t at) { return Le16(dop, at); };
+    TSection& first = *doc.Sections.front();
+    first.PageParams.DifferentOddEven = byte(0) & 1;
+    first.PageParams.MirrorMargins = (byte(6) >> 5) & 1;
+    first.FootnoteOptions.Position = (byte(0) >> 5) & 3;
+    first.FootnoteOptions.Restart = uint8_t(word(2) & 3);
+    first.FootnoteOptions.StartAt = std::clamp<int32_t>(word(2) >> 2, 1, 16383);
+    first.EndnoteOptions.Restart = uint8_t(word(52) & 3);
+    first.EndnoteOptions.StartAt = std::clamp<int32_t>(word(52) >> 2, 1, 16383);
+    first.EndnoteOptions.Position = word(54) & 3;
+    // Number formats the notes' options hold (decimal, Roman, letters).
+    const int32_t footFormat = word97 ? int16_t(word(492)) : (word(54) >> 2) & 15;
+    const int32_t endFormat = word97 ? int16_t(word(494)) : (word(54) >> 6) & 15;
+    if (footFormat >= 0 && footFormat <= 4) first.FootnoteOptions.NumberFormat = footFormat;
+    if (endFormat >= 0 && endFormat <= 4) first.EndnoteOptions.NumberFormat = endFormat;
+    doc.HyphenateCaps = (byte(5) >> 3) & 1;
+    doc.AutoHyphenate = (byte(5) >> 4) & 1;
+    if (const uint16_t tab = word(10)) doc.DefaultTabWidth = std::min<int32_t>(tab, 31680);
+    doc.HyphenationZone = std::min<int32_t>(word(14), 31680);
+    doc.ConsecutiveHyphenLimit = word(16);
+    const int32_t zoom = (word(82) >> 3) & 0x1FF;
+    doc.Zoom = zoom < MinZoom || zoom > MaxZoom ? 100 : zoom;
+    static const uint8_t kZoomModes[4] = {zmFixed, zmWholePage, zmPageWidth, zmTextWidth};
+    doc.ZoomMode = kZoomModes[(word(82) >> 12) & 3];
 }
 
 // Document properties from the associated strings (a string table of the
@@ -432,10 +1083,49 @@ std::vector<int32_t> ReadFonts(std::string_view fib, bool word97, platform::TCom
     return map;
 }
 
+// The character styles stay with the reader: runs take their formats from
+// them, and the load finds the note reference styles among them. Each
+// carries what it sets along its based-on chain.
+void ReadCharStyles(const std::vector<word::TStyleEntry>& entries, bool word97, TWordReader& reader,
+                    TReaderInput& input) {
+    std::vector<const word::TStyleEntry*> chars;
+    for (const word::TStyleEntry& e : entries)
+        if (e.kind == 2) chars.push_back(&e);
+    std::vector<word::TCharStyleFormat> own(chars.size());
+    TCharFormat base = DefaultCharFormat;
+    base[caSize] = 20;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        own[i].number = chars[i]->number;
+        for (int a = 0; a < CharAttributeCount; ++a) own[i].format[a] = NotSet;
+        word::ApplyCharSprms(chars[i]->charSprms, word97, base, own[i].format, &reader.FontMap());
+    }
+    auto indexOf = [&](uint32_t number) {
+        for (size_t i = chars.size(); i-- > 0;)
+            if (chars[i]->number == number) return int(i);
+        return -1;
+    };
+    std::vector<word::TCharStyleFormat> resolved = own;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        // Up the chain, nearer styles winning; a cycle ends at the style sheet's length.
+        int at = indexOf(chars[i]->basedOn);
+        for (size_t steps = 0; at >= 0 && steps < chars.size(); ++steps) {
+            for (int a = 0; a < CharAttributeCount; ++a)
+                if (resolved[i].format[a] == NotSet) resolved[i].format[a] = own[size_t(at)].format[a];
+            at = indexOf(chars[size_t(at)]->basedOn);
+        }
+        resolved[i].format[caCharStyle] = NotSet;
+        const word::TStyleEntry& e = *chars[i];
+        const bool builtIn = e.sti != 4094 && e.sti < 91;
+        const std::string name = builtIn ? BuiltInStyleName(e.sti) : e.name.substr(0, e.name.find(','));
+        input.CharStyles.push_back({name, resolved[i].format, int32_t(e.number)});
+    }
+    reader.SetCharStyles(std::move(resolved));
+}
+
 // The paragraph styles of the style sheet become the document's styles;
 // the complete formats of each are handed to the text reader.
 void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoundStream& table,
-                TWordReader& reader) {
+                TWordReader& reader, TReaderInput& input) {
     const size_t at = word97 ? 0xA2 : 0x60;
     const uint32_t lcb = Le32(fib, at + 4);
     if (lcb == 0) return;
@@ -444,6 +1134,7 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
     std::vector<const word::TStyleEntry*> pars;
     for (const word::TStyleEntry& e : entries)
         if (e.kind == 1) pars.push_back(&e);
+    ReadCharStyles(entries, word97, reader, input);
     if (pars.empty()) return;
     doc.Styles = std::make_unique<TStyleList>(&doc);
     TStyleList& styles = *doc.Styles;
@@ -461,6 +1152,9 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
         s.Next = e->next;
     }
     const auto huge = [](uint32_t, std::string&) { return false; };
+    // A style may number its paragraphs through a list of the file.
+    const word::TParListHooks styleLists{[&doc](uint16_t n, TParFormat& t) { word::ApplyListOverride(doc, n, t); },
+                                         nullptr};
     // Twice, so a style based on one later in the file sees it complete.
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t i = 0; i < pars.size(); ++i) {
@@ -473,8 +1167,8 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
             if (TStyle* b = styles.Style(s.BasedOn)) GetEffectiveStyleFormat(*b, &base, nullptr, 0);
             for (int a = 0; a < CharAttributeCount; ++a) s.CharFormat[a] = NotSet;
             for (int a = 0; a < ParAttributeCount; ++a) s.ParFormat[a] = NotSet;
-            word::ApplyParSprms(e.parSprms, word97, s.ParFormat, huge);
-            for (int a : {int(paStyle), int(paTabTable), int(paList)}) s.ParFormat[a] = NotSet;
+            word::ApplyParSprms(e.parSprms, word97, s.ParFormat, huge, false, &styleLists);
+            for (int a : {int(paStyle), int(paTabTable)}) s.ParFormat[a] = NotSet;
             word::ApplyCharSprms(e.charSprms, word97, base, s.CharFormat, &reader.FontMap());
             if (s.BasedOn < 0 && s.CharFormat[caSize] == NotSet) s.CharFormat[caSize] = 20;
         }
@@ -486,221 +1180,20 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
     std::vector<TParFormat> parFormats(size_t(styles.Count()));
     for (int i = 0; i < styles.Count(); ++i) {
         GetEffectiveStyleFormat(styles[i], &chars[size_t(i)], &parFormats[size_t(i)], 0);
+        // What no style of the chain says is the program's default, so a
+        // paragraph never carries an unset word (in a table, in a list).
+        for (int a = 0; a < CharAttributeCount; ++a)
+            if (chars[size_t(i)][a] == NotSet) chars[size_t(i)][a] = a == caSize ? 20 : DefaultCharFormat[a];
+        for (int a = 0; a < ParAttributeCount; ++a)
+            if (parFormats[size_t(i)][a] == NotSet) parFormats[size_t(i)][a] = DefaultParFormat[a];
         parFormats[size_t(i)][paStyle] = i;
     }
     reader.SetStyleFormats(std::move(chars), std::move(parFormats));
 }
 
-// The last section descriptor sets up the document's last section: page
-// size and orientation, margins, columns and page numbers; what it does
-// not say takes the section defaults.
-void ReadLastSection(TDoc& doc, std::string_view fib, bool word97, platform::TCompoundStream& table,
-                     platform::TCompoundStream& word) {
-    const size_t at = word97 ? 0xCA : 0x88;
-    const uint32_t lcb = Le32(fib, at + 4);
-    if (lcb < 4 + 16 || doc.Sections.empty()) return;
-    const std::string plc = TWordReader::ReadAt(table, Le32(fib, at), lcb);
-    const size_t n = (plc.size() - 4) / 16;
-    const uint32_t fcSepx = Le32(plc, 4 * (n + 1) + 12 * (n - 1) + 2);
-    word::TSectRecord r;
-    if (fcSepx != 0xFFFFFFFF) {
-        const std::string count = TWordReader::ReadAt(word, fcSepx, 2);
-        word::ApplySectSprms(TWordReader::ReadAt(word, uint64_t(fcSepx) + 2, Le16(count, 0)), word97, r);
-    }
-    using R = word::TSectRecord;
-    constexpr int32_t kMaxTwips = 31680;
-    auto get = [&](int w, int32_t def, int32_t lo, int32_t hi) {
-        return r.words[w] == NotSet ? def : std::clamp(r.words[w], lo, hi);
-    };
-    TSection& s = *doc.Sections.back();
-    TPageParams& p = s.PageParams;
-    p.Orientation = get(R::Orientation, 1, 0, 255) != 1 ? 1 : 0;
-    p.Width = get(R::PageWidth, 12240, 720, kMaxTwips);
-    p.Height = get(R::PageHeight, 15840, 720, kMaxTwips);
-    p.LeftMargin = get(R::LeftMargin, 1800, 0, kMaxTwips);
-    p.RightMargin = get(R::RightMargin, 1800, 0, kMaxTwips);
-    p.TopMargin = get(R::TopMargin, 1440, 0, kMaxTwips);
-    p.BottomMargin = get(R::BottomMargin, 1440, 0, kMaxTwips);
-    p.HeaderDistance = get(R::HeaderDistance, 720, 0, kMaxTwips);
-    p.FooterDistance = get(R::FooterDistance, 720, 0, kMaxTwips);
-    p.DifferentFirstPage = get(R::TitlePage, 0, 0, 1) ? 1 : 0;
-    s.Format.ColumnCount = get(R::ColumnCount, 1, 1, MaxSectionColumns);
-    s.Format.EqualColumns = get(R::EvenlySpaced, 1, 0, 1);
-    s.Format.ColumnSpacing = get(R::ColumnSpacing, 720, 0, kMaxTwips);
-    s.Format.LineBetween = get(R::LineBetween, 0, 0, 1);
-    for (int i = 0; i < MaxSectionColumns; ++i) {
-        if (r.columnWidth[i] != NotSet) s.Format.Columns[i].Width = std::clamp(r.columnWidth[i], 0, kMaxTwips);
-        if (r.columnSpacing[i] != NotSet) s.Format.Columns[i].Spacing = std::clamp(r.columnSpacing[i], 0, kMaxTwips);
-    }
-    static const uint8_t kNumberFormats[] = {0, 4, 3, 2, 1};
-    const int32_t nfc = get(R::PageNumberFormat, 0, 0, 255);
-    s.PageNumberFormat = nfc < 5 ? kNumberFormats[nfc] : 0;
-    s.PageNumberStart = get(R::PageNumberRestart, 0, 0, 255) ? get(R::PageNumberStart, 1, 0, 32767) : -1;
-}
-
 } // namespace
 
 namespace word {
-
-std::vector<std::pair<size_t, std::u16string>> ParseStringTable(std::string_view s, bool word97) {
-    std::vector<std::pair<size_t, std::u16string>> out;
-    const bool wide = word97 && Le16(s, 0) == 0xFFFF;
-    size_t at = 0, count = 0, extra = 0;
-    if (wide) {
-        if (s.size() < 6) return out;
-        count = Le16(s, 2);
-        extra = Le16(s, 4);
-        at = 6;
-    } else if (word97) {
-        if (s.size() < 4) return out;
-        count = Le16(s, 0);
-        extra = Le16(s, 2);
-        at = 4;
-    } else {
-        if (s.size() < 2) return out;
-        // A Word 6 table starts with its byte length; its strings follow.
-        count = SIZE_MAX;
-        at = 2;
-    }
-    const uint32_t codePage = platform::SystemAnsiCodePage();
-    for (size_t i = 0; i < count && at < s.size(); ++i) {
-        std::u16string text;
-        if (wide) {
-            if (at + 2 > s.size()) break;
-            const size_t n = Le16(s, at);
-            at += 2;
-            if (2 * n > s.size() - at) break;   // a string past the table ends it
-            for (size_t k = 0; k < n; ++k) text.push_back(char16_t(Le16(s, at + 2 * k)));
-            at += 2 * n;
-        } else {
-            const size_t n = uint8_t(s[at]);
-            ++at;
-            if (n > s.size() - at) break;
-            text = platform::BytesToUtf16(s.substr(at, n), codePage);
-            at += n;
-        }
-        if (extra > s.size() - at) {
-            out.emplace_back(i, std::move(text));
-            break;
-        }
-        at += extra;
-        out.emplace_back(i, std::move(text));
-    }
-    return out;
-}
-
-bool ParseStyleSheet(std::string_view s, bool word97, std::vector<TStyleEntry>& styles) {
-    styles.clear();
-    if (s.size() < 2) return s.empty();
-    const size_t cbStshi = Le16(s, 0);
-    if (cbStshi < 4 || cbStshi > s.size() - 2) return false;
-    const size_t count = Le16(s, 2), baseSize = Le16(s, 4);
-    const uint32_t codePage = platform::SystemAnsiCodePage();
-    size_t at = cbStshi + 2;
-    for (size_t i = 0; i < count && at < s.size(); ++i) {
-        if (at + 2 > s.size()) return false;
-        const size_t size = Le16(s, at);
-        at += 2;
-        if (size > s.size() - at) return false;
-        const std::string_view d = s.substr(at, size);
-        at += size;
-        if (size == 0) continue;
-        if (size < 6 || baseSize > size) return false;
-        TStyleEntry e;
-        e.number = uint32_t(i);
-        e.sti = Le16(d, 0) & 0x0FFF;
-        e.kind = uint8_t(Le16(d, 2) & 0x0F);
-        e.basedOn = Le16(d, 2) >> 4;
-        e.next = Le16(d, 4) >> 4;
-        // The name: a count and that many characters, then a zero.
-        size_t p = baseSize;
-        std::u16string name;
-        if (word97) {
-            if (p + 2 > size) return false;
-            const size_t n = Le16(d, p);
-            p += 2;
-            if (2 * (n + 1) > size - p) return false;
-            for (size_t k = 0; k < n; ++k) name.push_back(char16_t(Le16(d, p + 2 * k)));
-            p += 2 * (n + 1);
-            e.name = platform::Utf16ToBytes(name, codePage);
-        } else {
-            if (p + 1 > size) return false;
-            const size_t n = uint8_t(d[p]);
-            ++p;
-            if (n + 1 > size - p) return false;
-            e.name = std::string(d.substr(p, n));
-            p += n + 1;
-        }
-        // The property exceptions, each at an even offset: a paragraph
-        // style's paragraph exception (after its style number), then the
-        // character exception. One the description stops before is empty.
-        auto upx = [&](std::string& out, size_t skip) {
-            p += p & 1;
-            if (p + 2 > size) return true;
-            const size_t n = Le16(d, p);
-            p += 2;
-            if (n > size - p) return false;
-            if (n > skip) out = std::string(d.substr(p + skip, n - skip));
-            p += n;
-            return true;
-        };
-        if (e.kind == 1 && !upx(e.parSprms, 2)) return false;
-        if ((e.kind == 1 || e.kind == 2) && !upx(e.charSprms, 0)) return false;
-        styles.push_back(std::move(e));
-    }
-    return true;
-}
-
-bool ParseFontTable(std::string_view s, bool word97, std::vector<TFontEntry>& fonts) {
-    fonts.clear();
-    const uint32_t codePage = platform::SystemAnsiCodePage();
-    // Each entry: its size less one, the character set at 4, the position
-    // of the alternative name at 5, the name from 40 (UTF-16) or 6 (bytes).
-    auto entry = [&](std::string_view e) {
-        TFontEntry f;
-        f.charset = uint8_t(e[4]);
-        const size_t alt = uint8_t(e[5]);
-        std::u16string name;
-        if (word97) {
-            for (size_t at = 40; at + 2 <= e.size(); at += 2) name.push_back(char16_t(Le16(e, at)));
-        } else if (e.size() > 6) {
-            name = platform::BytesToUtf16(e.substr(6), codePage);
-        }
-        auto cut = [](std::u16string t) {
-            const size_t zero = t.find(char16_t(0));
-            return zero == std::u16string::npos ? t : t.substr(0, zero);
-        };
-        f.name = platform::Utf16ToBytes(cut(name), codePage);
-        if (alt != 0 && alt < name.size()) f.altName = platform::Utf16ToBytes(cut(name.substr(alt)), codePage);
-        fonts.push_back(std::move(f));
-    };
-    const size_t minimum = word97 ? 40 : 6;
-    if (word97) {
-        if (s.size() < 4) return s.empty();
-        const uint64_t count = Le32(s, 0);
-        // Every entry takes at least its fixed part: a count past that is
-        // not believed before anything is kept for it.
-        if (count > (s.size() - 4) / minimum) return false;
-        size_t at = 4;
-        for (uint64_t i = 0; i < count; ++i) {
-            if (at >= s.size()) return false;
-            const size_t size = size_t(uint8_t(s[at])) + 1;
-            if (size < minimum || size > s.size() - at) return false;
-            entry(s.substr(at, size));
-            at += size;
-        }
-        return true;
-    }
-    // The block's own length bounds the walk: what follows it is padding.
-    const size_t end = s.size() >= 2 ? std::min<size_t>(s.size(), Le16(s, 0)) : 0;
-    for (size_t at = 2; at < end;) {
-        const size_t size = size_t(uint8_t(s[at])) + 1;
-        if (size < minimum || size > end - at) return false;
-        entry(s.substr(at, size));
-        at += size;
-    }
-    return true;
-}
 
 namespace {
 
@@ -844,9 +1337,12 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
             const std::string clx = TWordReader::ReadAt(*tableStream, fcClx, lcbClx);
             if (!word::ParsePieceTable(clx, word97, pieces)) throw TReadError();
         } else {
-            // A plain Word 6/95 file keeps its text in one 8-bit run.
+            // A plain Word 6/95 file keeps the text of all its stories in
+            // one 8-bit run.
             word::TPiece p;
-            p.cpEnd = ccpText;
+            uint64_t total = 0;
+            for (size_t at : {f.ccpText, f.ccpFtn, f.ccpHdd, f.ccpAtn, f.ccpEdn}) total += Le32(fib, at);
+            p.cpEnd = uint32_t(std::min<uint64_t>(total, UINT32_MAX));
             p.fc = Le32(fib, 0x18);
             pieces.push_back(p);
         }
@@ -865,10 +1361,50 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         if (word97) data = storage->OpenStream("Data");
         reader.SetDataStream(word97 ? data.get() : word.get());
         reader.SetFonts(ReadFonts(fib, word97, *tableStream));
-        ReadStyles(doc, fib, word97, *tableStream, reader);
+        if (word97) {
+            // The definitions and their levels run up to the overrides.
+            const uint64_t fcLst = Le32(fib, word::kFcPlcfLst), fcLfo = Le32(fib, word::kFcPlfLfo);
+            const uint32_t lcbLfo = Le32(fib, word::kFcPlfLfo + 4);
+            if (Le32(fib, word::kFcPlcfLst + 4) > 0 && lcbLfo > 0 && fcLst < tableStream->Size()) {
+                const uint64_t end = fcLfo > fcLst ? std::min<uint64_t>(fcLfo, tableStream->Size()) : tableStream->Size();
+                const std::string lst = TWordReader::ReadAt(*tableStream, fcLst, end - fcLst);
+                const std::string lfo = TWordReader::ReadAt(*tableStream, fcLfo, lcbLfo);
+                word::ReadListTables(lst, lfo, doc, reader.FontMap());
+                input.ListTableRead = true;
+            }
+        }
+        ReadStyles(doc, fib, word97, *tableStream, reader, input);
         ReadProperties(doc, fib, word97, *tableStream, *storage);
-        reader.ReadText(pieces, 0, ccpText, codePage);
-        ReadLastSection(doc, fib, word97, *tableStream, *word);
+        const std::string dop = ReadDop(fib, f, *tableStream);
+        ApplyDop(doc, dop, word97);
+        reader.SetSections(word::ParsePlc(plc(f.fcPlcfsed), word::kSedSize));
+        reader.SetBookmarks(plc(f.fcSttbfbkmk), plc(f.fcPlcfbkf), plc(f.fcPlcfbkl));
+        reader.SetNotes(0, plc(f.fcPlcffndRef), plc(f.fcPlcffndTxt));
+        reader.SetNotes(1, plc(f.fcPlcfendRef), plc(f.fcPlcfendTxt));
+        if (word97) reader.SetDrawings(plc(word::kFcPlcspaMom), plc(word::kFcPlcspaHdr), plc(word::kFcDggInfo));
+        reader.SetFieldTable(stMain, plc(f.fcPlcffldMom));
+        reader.SetFieldTable(stFootnotes, plc(f.fcPlcffldFtn));
+        reader.SetFieldTable(stEndnotes, plc(f.fcPlcffldEdn));
+        reader.SetFieldTable(stHeadersFooters, plc(f.fcPlcffldHdr));
+        reader.ReadRange(pieces, 0, ccpText, codePage);
+        reader.CloseMainFields();
+        reader.FinishSections();
+        const uint32_t ccpFtn = Le32(fib, f.ccpFtn), ccpHdd = Le32(fib, f.ccpHdd);
+        const uint32_t ccpAtn = Le32(fib, f.ccpAtn), ccpEdn = Le32(fib, f.ccpEdn);
+        // Stories follow each other: main text, footnotes, headers,
+        // comments, endnotes. Sums past 32 bits name no text.
+        const uint64_t ftnStart = ccpText, hdrStart = ftnStart + ccpFtn, ednStart = hdrStart + ccpHdd + ccpAtn;
+        if (ednStart + ccpEdn <= UINT32_MAX) {
+            reader.ReadNotes(0, pieces, uint32_t(ftnStart), ccpFtn, codePage);
+            reader.ReadNotes(1, pieces, uint32_t(ednStart), ccpEdn, codePage);
+            if (ccpHdd > 0) {
+                const std::vector<uint32_t> headers = word::NormalizeHeaderTable(
+                    word::ParsePlc(plc(f.fcPlcfhdd), 0).cps, word97, uint8_t(dop.size() > 1 ? dop[1] : 0),
+                    reader.HeaderBits());
+                reader.ReadHeaders(headers, pieces, uint32_t(hdrStart), ccpHdd, codePage);
+            }
+        }
+        reader.FinishFields();
     } catch (const TReadError&) {
         ShowFailure(input, readError, mkError);
         return false;

@@ -1,6 +1,8 @@
 #include "formats/read/word/WordSprms.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace word {
 
@@ -197,6 +199,14 @@ void ApplySectSprms(std::string_view grpprl, bool word97, TSectRecord& t) {
         case 0x300E: case 0x10000 + 147: word = R::PageNumberFormat; value = b; break;
         case 0x501C: case 0x10000 + 161: word = R::PageNumberStart; break;
         case 0x3011: case 0x10000 + 150: word = R::PageNumberRestart; value = b; break;
+        case 0x303B: word = R::FootnotePosition; value = b; break;
+        case 0x5040: word = R::FootnoteNumberFormat; break;
+        case 0x503F: word = R::FootnoteStart; break;
+        case 0x303C: word = R::FootnoteRestart; value = b; break;
+        case 0x5042: word = R::EndnoteNumberFormat; break;
+        case 0x5041: word = R::EndnoteStart; break;
+        case 0x303E: word = R::EndnoteRestart; value = b; break;
+        case 0x3012: case 0x10000 + 151: word = R::EndnotesHere; value = b; break;
         case 0xF203: case 0x10000 + 136:
             if (b < 64 && o.size() >= 3) t.columnWidth[b] = Le16(o, 1);
             break;
@@ -215,7 +225,7 @@ std::string_view PapxSprms(std::string_view papx, bool word97) {
 }
 
 void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& t,
-                    const std::vector<int32_t>* fonts) {
+                    const std::vector<int32_t>* fonts, const std::vector<TCharStyleFormat>* styles) {
     auto font = [&](uint16_t ftc) {
         if (!fonts) return;
         t[caFont] = ftc < fonts->size() ? (*fonts)[ftc] : DefaultCharFormat[caFont];
@@ -226,6 +236,24 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
             return;
         }
         t[attr] = v == 0x81 ? 0x7FFF0081 : Toggle(v, base[attr]);
+    };
+    auto charStyle = [&](uint16_t number) {
+        if (!styles) return;
+        const TCharStyleFormat* found = nullptr;
+        for (const TCharStyleFormat& s : *styles)
+            if (s.number == number) found = &s;
+        if (!found) return;
+        static const int kToggles[] = {caBold, caItalic, caStrike, caDoubleStrike, caOutline,
+                                       caShadow, caSmallCaps, caAllCaps, caEmboss, caEngrave};
+        for (int a = CharAttributeCount - 1; a >= 0; --a) {
+            const int32_t v = found->format[a];
+            if (v == NotSet || a == caCharStyle) continue;
+            if (std::find(std::begin(kToggles), std::end(kToggles), a) != std::end(kToggles))
+                toggle(a, v ? 1 : 0);
+            else
+                t[a] = v;
+        }
+        t[caCharStyle] = int32_t(number);
     };
     WalkSprms(grpprl, word97, [&](uint16_t op, std::string_view o) {
         const uint8_t b = o.empty() ? 0 : uint8_t(o[0]);
@@ -254,6 +282,7 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
             case 0x8840: t[caSpacing] = w; break;
             case 0x4845: t[caPosition] = w / 2; break;
             case 0x484B: t[caKerning] = uint16_t(w); break;
+            case 0x4A30: charStyle(uint16_t(w)); break;
             default: break;
             }
         } else {
@@ -273,6 +302,7 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
             case 96: t[caSpacing] = w; break;
             case 101: t[caPosition] = w / 2; break;
             case 107: t[caKerning] = uint16_t(w); break;
+            case 80: charStyle(uint16_t(w)); break;
             default: break;
             }
         }
@@ -282,7 +312,9 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
         if (t[a] == 0x7FFF0081) t[a] = Toggle(0x81, base[a]);
 }
 
-void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& t, const THugePapxReader& huge, bool fromHuge) {
+void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& t, const THugePapxReader& huge, bool fromHuge,
+                   const TParListHooks* lists) {
+    int lastLevelSprm = -1;   // Word 6: numbering level 12 turns the numbering record off
     WalkSprms(grpprl, word97, [&](uint16_t op, std::string_view o) {
         const uint8_t b = o.empty() ? 0 : uint8_t(o[0]);
         const int16_t w = int16_t(Le16(o, 0));
@@ -308,9 +340,12 @@ void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& t, const TH
                 // A huge PAPX's own sprms are applied, but a huge PAPX named
                 // from inside one is not followed: it could name itself.
                 std::string more;
-                if (!fromHuge && huge && huge(Le32(o, 0), more)) ApplyParSprms(more, word97, t, huge, true);
+                if (!fromHuge && huge && huge(Le32(o, 0), more)) ApplyParSprms(more, word97, t, huge, true, lists);
                 break;
             }
+            case 0x460B:
+                if (lists && lists->overrideNumber && uint16_t(w) != 0) lists->overrideNumber(uint16_t(w), t);
+                break;
             default: break;
             }
         } else {
@@ -327,6 +362,13 @@ void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& t, const TH
             case 20: t[paLineSpacing] = w; t[paLineSpacingMultiple] = int16_t(Le16(o, 2)); break;
             case 21: t[paSpaceBefore] = uint16_t(w); break;
             case 22: t[paSpaceAfter] = uint16_t(w); break;
+            case 13:
+                t[paListLevel] = b >= 1 && b <= 9 ? b - 1 : 0;
+                lastLevelSprm = b;
+                break;
+            case 12:
+                if (lists && lists->numbering && lastLevelSprm != 12 && !o.empty()) lists->numbering(o.substr(1), t);
+                break;
             default: break;
             }
         }

@@ -34,19 +34,36 @@ void WalkSprms(std::string_view grpprl, bool word97,
 bool FindInFkp(std::string_view page, uint32_t fc, bool paragraph, bool word97, std::string_view& exception,
                uint32_t& runStart, uint32_t& runEnd);
 
+// A character style of the style sheet: its file style number and what it
+// sets (NotSet elsewhere), along its based-on chain.
+struct TCharStyleFormat {
+    uint32_t number = 0;
+    TCharFormat format{};
+};
+
 // Character sprms over `target` (toggles resolved against `base`, what the
 // text has without the exception). `fonts` maps the file's font numbers to
 // the font table; a number it does not hold gives the default font. Without
-// it the font sprms are passed over.
+// it the font sprms are passed over. The character-style sprm lays the
+// style of `styles` with that file number over the target and records the
+// number in the character-style word; a number no style has does nothing.
 void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& target,
-                    const std::vector<int32_t>* fonts = nullptr);
+                    const std::vector<int32_t>* fonts = nullptr,
+                    const std::vector<TCharStyleFormat>* styles = nullptr);
 
 // Paragraph sprms over `target`. `huge` reads the grpprl a huge-PAPX sprm
 // names (by its offset in the data stream); it is never followed from a
 // grpprl that came from one.
+// `lists` takes the list sprms: a Word 97 list override number (1-based)
+// and a Word 6/95 paragraph numbering record (after its count byte);
+// without it they are passed over.
 using THugePapxReader = std::function<bool(uint32_t offset, std::string& grpprl)>;
+struct TParListHooks {
+    std::function<void(uint16_t number, TParFormat& target)> overrideNumber;
+    std::function<void(std::string_view anld, TParFormat& target)> numbering;
+};
 void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& target, const THugePapxReader& huge,
-                   bool fromHuge = false);
+                   bool fromHuge = false, const TParListHooks* lists = nullptr);
 
 // A section's properties as the file gives them: NotSet where it says
 // nothing. Sizes and margins are twips; 16-bit values are taken unsigned,
@@ -56,7 +73,8 @@ struct TSectRecord {
     enum : int {
         Orientation, PageWidth, PageHeight, LeftMargin, RightMargin, TopMargin, BottomMargin, HeaderDistance,
         FooterDistance, TitlePage, HeaderBits, ColumnCount, BreakCode, EvenlySpaced, ColumnSpacing, LineBetween,
-        PageNumberFormat, PageNumberStart, PageNumberRestart, Count
+        PageNumberFormat, PageNumberStart, PageNumberRestart, FootnotePosition, FootnoteNumberFormat,
+        FootnoteStart, FootnoteRestart, EndnoteNumberFormat, EndnoteStart, EndnoteRestart, EndnotesHere, Count
     };
     int32_t words[Count];
     int32_t columnWidth[64], columnSpacing[64];

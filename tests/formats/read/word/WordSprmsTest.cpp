@@ -163,6 +163,44 @@ TEST(WordSprms, FontSprmsGoThroughTheFontMap) {
     }
 }
 
+TEST(WordSprms, CharacterStyleSprm) {
+    // Style 3 sets italic and 14 points; style 5 only a colour.
+    std::vector<TCharStyleFormat> styles(2);
+    styles[0].number = 3;
+    styles[0].format = Unset();
+    styles[0].format[caItalic] = 1;
+    styles[0].format[caSize] = 28;
+    styles[1].number = 5;
+    styles[1].format = Unset();
+    styles[1].format[caColor] = 0xFF;
+    struct TCase {
+        const char* name;
+        std::string grpprl;
+        bool word97;
+        int32_t charStyle, italic, size, bold;
+    };
+    const TCase cases[] = {
+        {"style, then a sprm of the run", B({0x30, 0x4A, 3, 0, 0x43, 0x4A, 20, 0}), true, 3, 1, 20, NotSet},
+        {"a sprm of the run, then the style", B({0x43, 0x4A, 20, 0, 0x30, 0x4A, 3, 0}), true, 3, 1, 28, NotSet},
+        {"style leaves the other words", B({0x30, 0x4A, 5, 0, 0x35, 0x08, 1}), true, 5, NotSet, NotSet, 1},
+        {"Word 6 style", B({80, 3, 0}), false, 3, 1, 28, NotSet},
+        {"number no style has", B({0x30, 0x4A, 4, 0}), true, NotSet, NotSet, NotSet, NotSet},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCharFormat f = Unset();
+        ApplyCharSprms(c.grpprl, c.word97, DefaultCharFormat, f, nullptr, &styles);
+        EXPECT_EQ(f[caCharStyle], c.charStyle);
+        EXPECT_EQ(f[caItalic], c.italic);
+        EXPECT_EQ(f[caSize], c.size);
+        EXPECT_EQ(f[caBold], c.bold);
+    }
+    // Without the styles the sprm is passed over.
+    TCharFormat f = Unset();
+    ApplyCharSprms(B({0x30, 0x4A, 3, 0}), true, DefaultCharFormat, f);
+    EXPECT_EQ(f[caCharStyle], NotSet);
+}
+
 TEST(WordSprms, SectionSprms) {
     using R = TSectRecord;
     struct TCase {
