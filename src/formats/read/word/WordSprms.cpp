@@ -152,7 +152,6 @@ bool FindInFkp(std::string_view page, uint32_t fc, bool paragraph, bool word97, 
                     if (at + 1 >= kFkpSize - 1) return false;
                     len = 2 * size_t(uint8_t(page[at + 1]));
                     start = at + 2;
-                    if (len) --len;
                 } else {
                     len = 2 * len - 1;
                 }

@@ -327,4 +327,12 @@ TEST(WordSprms, FkpPages) {
     EXPECT_EQ(PapxSprms(ex, true), B({0x03, 0x24, 1}));
     pap[400] = char(100);             // 199 bytes: past the page
     EXPECT_FALSE(FindInFkp(pap, 150, true, true, ex, a, b));
+
+    // The zero-cb form: cb' words, all of them the exception's, so an even
+    // exception keeps its last sprm (here keep lines, then keep with next).
+    pap[400] = 0;
+    pap[401] = 4;                     // 2 * 4 = 8 bytes
+    pap.replace(402, 8, B({0, 0, 0x05, 0x24, 1, 0x06, 0x24, 1}));
+    ASSERT_TRUE(FindInFkp(pap, 150, true, true, ex, a, b));
+    EXPECT_EQ(PapxSprms(ex, true), B({0x05, 0x24, 1, 0x06, 0x24, 1}));
 }
