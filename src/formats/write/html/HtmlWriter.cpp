@@ -11,6 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "document/layout/LayoutState.h"
+#include "document/layout/Line.h"
+#include "document/layout/PagePainter.h"
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
@@ -21,6 +24,7 @@
 #include "formats/write/WriterOutput.h"
 #include "formats/write/html/HtmlEscape.h"
 #include "formats/write/html/HtmlTables.h"
+#include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CodePages.h"
@@ -126,6 +130,9 @@ private:
     int32_t NextPicture = 1;
     std::map<const TDocObject*, std::string> Written;  // picture -> its URL
 
+    // The page background text colours are adapted to (smart colours), or none.
+    int32_t SmartBackground = kNoBackground;
+
     TParFormat CommonPar{};
     TCharFormat CommonChar{};
     std::string PRule;
@@ -161,7 +168,8 @@ private:
     void OpenRun();
     void CloseRun();
     void Text(std::u16string_view text);
-    void Tab(const uint8_t* tag);
+    void Tab(const TPar& par, int32_t tagOffset);
+    bool TabFromLayout(const TPar& par, int32_t tagOffset, int leader, int& count);
     void Picture(int32_t objectNumber);
     void FieldMark(const TField& field, bool start, const uint8_t* data, int32_t size, int32_t& off);
     void StartLink(const TField& field);
@@ -176,6 +184,8 @@ private:
 
 std::string THtmlWriter::HtmlColor(int32_t c) const {
     if (c == kAutoColor) c = 0;
+    if (SmartBackground != kNoBackground)
+        c = int32_t(AdaptColorToBackground(TColorRef(c) & 0xFFFFFF, TColorRef(SmartBackground) & 0xFFFFFF));
     return ColorToHTML(c);
 }
 
@@ -234,6 +244,9 @@ void THtmlWriter::CollectCommonFormats(int32_t first, int32_t last) {
     TCharFormat cp = Strip(CommonChar, DefaultCharFormat);
     cp[caFont] = CommonChar[caFont];
     cp[caSize] = CommonChar[caSize];
+    // On a coloured page even the automatic text colour is adapted, so the
+    // rule names it.
+    if (SmartBackground != kNoBackground && !IsSet(cp[caColor])) cp[caColor] = IsSet(CommonChar[caColor]) ? CommonChar[caColor] : kAutoColor;
     std::string decls;
     CharFormatHtml(cp, true, decls, nullptr, nullptr);
     PRule = ParFormatCss(pp, CommonPar, false) + decls;
@@ -378,15 +391,52 @@ void THtmlWriter::Text(std::u16string_view text) {
     Put(HtmlEscapeText(t));
 }
 
-void THtmlWriter::Tab(const uint8_t* tag) {
-    static const char* fillers[] = {"&nbsp;", ".", "-", "_"};
+namespace {
+const char* const kTabFillers[] = {"&nbsp;", ".", "-", "_"};
+const uint8_t kTabFillerBytes[] = {' ', '.', '-', '_'};  // what each filler is measured as
+}  // namespace
+
+// The tab as wide as the layout made it: its width in the laid-out line at
+// the document's zoom, divided by the filler's width in the run's font at
+// that zoom. False when the paragraph has no layout to measure.
+bool THtmlWriter::TabFromLayout(const TPar& par, int32_t tagOffset, int leader, int& count) {
+    if (!(par.Flags & pfLaidOut) || !par.Lines || par.Lines->empty() || !FontManager) return false;
+    const int32_t ch = par.BufferOffsetToChar(tagOffset);
+    TLine* line = nullptr;
+    for (const auto& l : *par.Lines)
+        if (l && ch >= l->Start && ch < l->Start + l->Count) {
+            line = l.get();
+            break;
+        }
+    if (!line) return false;
+    const int32_t k = ch - line->Start;
+    if (line->CharAt(k) != 9) return false;  // the layout is not of this buffer
+    line->CalcCharPositions();
+    if (line->CharWidths.Size < int32_t(sizeof(int32_t)) * (k + 1)) return false;
+    const int32_t width = reinterpret_cast<const int32_t*>(line->CharWidths.Data)[k];
+    TCharFormat f = CurFormat;
+    if (!IsSet(f[caSize]) || f[caSize] <= 0) f[caSize] = 24;
+    SelectDisplayFont(Doc, f, sdfZoomed);
+    if (!CurrentFont) return false;
+    const int32_t filler = CurrentFont->Widths[kTabFillerBytes[leader]];
+    if (filler <= 0) return false;
+    count = std::clamp(width / filler, 0, 1000);
+    return true;
+}
+
+void THtmlWriter::Tab(const TPar& par, int32_t tagOffset) {
+    const uint8_t* tag = par.Content.Data + tagOffset;
     static const double widths[] = {0.25, 0.25, 0.33, 0.5};  // of the font size
     int leader = (tag[2] >> 4) & 0x0F;
     if (leader > 3) leader = 0;
-    const int32_t size = IsSet(CurFormat[caSize]) && CurFormat[caSize] > 0 ? CurFormat[caSize] : 24;
-    const double fillerTwips = std::max(1.0, size * 10.0 * widths[leader]);
-    const int count = std::clamp(int(std::lround(Doc.DefaultTabWidth / fillerTwips)), 1, 64);
-    for (int i = 0; i < count; ++i) Put(fillers[leader]);
+    int count = 0;
+    if (!TabFromLayout(par, tagOffset, leader, count)) {
+        // Without a layout: the default tab width in fillers of about the font's size.
+        const int32_t size = IsSet(CurFormat[caSize]) && CurFormat[caSize] > 0 ? CurFormat[caSize] : 24;
+        const double fillerTwips = std::max(1.0, size * 10.0 * widths[leader]);
+        count = std::clamp(int(std::lround(Doc.DefaultTabWidth / fillerTwips)), 1, 64);
+    }
+    for (int i = 0; i < count; ++i) Put(kTabFillers[leader]);
     AtLineStart = false;
 }
 
@@ -771,7 +821,7 @@ void THtmlWriter::Paragraph(int32_t index) {
                         Put("&nbsp;");
                     break;
                 }
-                case scTab: OpenRun(); Tab(tag); break;
+                case scTab: OpenRun(); Tab(*par, off - ParTagSize); break;
                 case scNonBreakingSpace: OpenRun(); Put("&nbsp;"); AtLineStart = false; break;
                 case scNonBreakingHyphen: OpenRun(); Put("-"); AtLineStart = false; break;
                 case scEmDash: OpenRun(); Put("&mdash;"); AtLineStart = false; break;
@@ -852,6 +902,11 @@ void THtmlWriter::Run() {
         PageFolder = fs::path(Ctx.TargetPath).parent_path();
         if (Options.SaveAsWeb.SepFldr) FilesFolder = FileStem(Ctx.TargetPath) + "_files";
     }
+    // The clipboard copy has no background, so its colours stay as they are.
+    if (!Clipboard && Options.ColorScheme.SmrtClrs && Options.SaveAsWeb.BkClr != kNoBackground)
+        SmartBackground = Options.SaveAsWeb.BkClr;
+    // Tab widths come from the laid-out lines.
+    if (FontManager) RepaginateAll(Doc);
     if (Clipboard) {
         // A program that takes the fragment alone never sees the head's
         // rule: every run carries its own format.
