@@ -95,6 +95,61 @@ TEST_F(SaveAsWebTest, TheDialogNamesRenamesAndSaves) {
     EXPECT_EQ(count, 2u);
 }
 
+// The background: a colour from the box, a picture that must exist, the
+// preview showing both, and the page carrying them.
+TEST_F(SaveAsWebTest, BackgroundColourAndPicture) {
+    platform::Bitmap red(2, 2);
+    red.Fill(0x0000FF);
+    testing_support::WriteFileBytes(dir / "red.png", EncodePng(red));
+    testing_support::MessageCatcher catcher;
+    SetSaveAsWebShownHook([&](TSaveAsWebForm& f) {
+        EXPECT_EQ(f.BkColorCmbBx->Item(f.BkColorCmbBx->ItemIndex()), "(None)");
+        EXPECT_EQ(f.PictEdit->GetText(), "(None)");
+        EXPECT_FALSE(f.ClearPictBtn->Enabled());
+        int black = -1;
+        for (int i = 0; i < f.BkColorCmbBx->ItemCount(); ++i)
+            if (f.BkColorCmbBx->ItemObject(i) == 0) black = i;
+        ASSERT_GE(black, 0);
+        f.BkColorCmbBx->SetItemIndex(black);
+        f.BkColorCmbBxChange();
+        EXPECT_EQ(Options.SaveAsWeb.BkClr, 0);
+        // Black page: black behind, and the sample text in a colour that shows on it.
+        platform::Bitmap look = f.PaintBackgroundPreview(140, 100);
+        EXPECT_EQ(look.Pixel(3, 97) & 0xFFFFFF, 0u);
+        bool inked = false;
+        for (int y = 2; y < 98 && !inked; ++y)
+            for (int x = 2; x < 138 && !inked; ++x) inked = (look.Pixel(x, y) & 0xFFFFFF) != 0;
+        EXPECT_TRUE(inked);
+        // A picture that is not there stops the save with a warning.
+        Options.SaveAsWeb.BkImg = (dir / "gone.png").string();
+        f.UpdateBackground();
+        EXPECT_TRUE(f.ClearPictBtn->Enabled());
+        EXPECT_FALSE(f.CommitFields());
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_NE(catcher.messages[0].Text.find("Cannot open file"), std::string::npos);
+        // One that is there is tiled over the preview.
+        Options.SaveAsWeb.BkImg = (dir / "red.png").string();
+        f.UpdateBackground();
+        EXPECT_EQ(f.PictEdit->GetText(), (dir / "red.png").string());
+        look = f.PaintBackgroundPreview(140, 100);
+        EXPECT_EQ(look.Pixel(3, 97) & 0xFFFFFF, 0x0000FFu);
+        forms_testing::AfterShow(f, [&f] { f.Buttons->ButtonsByKind[dbkOK]->Click(); });
+    });
+    EXPECT_EQ(SaveDocAsWebPage(*doc), scSaved);
+    const std::string page = testing_support::ReadFileBytes(dir / "doc.htm");
+    EXPECT_NE(page.find("<body bgcolor=black background=\"doc_files/doc_background.png\">"), std::string::npos) << page;
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "doc_files" / "doc_background.png").compare(1, 3, "PNG"), 0);
+    // Clearing the picture leaves the colour.
+    SetSaveAsWebShownHook([&](TSaveAsWebForm& f) {
+        f.ClearPictBtnClick();
+        EXPECT_TRUE(Options.SaveAsWeb.BkImg.empty());
+        EXPECT_EQ(f.PictEdit->GetText(), "(None)");
+        forms_testing::AfterShow(f, [&f] { f.Buttons->ButtonsByKind[dbkOK]->Click(); });
+    });
+    EXPECT_EQ(SaveDocAsWebPage(*doc), scSaved);
+    EXPECT_NE(testing_support::ReadFileBytes(dir / "doc.htm").find("<body bgcolor=black>"), std::string::npos);
+}
+
 TEST_F(SaveAsWebTest, CancelKeepsTheOptions) {
     SetSaveAsWebShownHook([](TSaveAsWebForm& f) {
         f.SepFldrChkBx->SetChecked(false);
