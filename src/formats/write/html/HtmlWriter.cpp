@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,9 +28,12 @@
 #include "formats/write/html/HtmlTables.h"
 #include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/Fonts.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
 
 namespace fs = std::filesystem;
 
@@ -80,6 +85,12 @@ std::string FaceName(int32_t font) {
     if (!FontManager || font < 0) return {};
     return FontManager->FaceNameOf(font);
 }
+// The face whose codes stand for Greek letters and mathematical signs.
+bool IsSymbolFace(int32_t font) {
+    std::string face = FaceName(font);
+    for (char& ch : face) ch = char(std::tolower(uint8_t(ch)));
+    return face == "symbol";
+}
 bool IsSymbolFont(int32_t font) { return FontManager && font >= 0 && FontManager->CharsetOf(font) == 2; }
 uint32_t CodePageOf(int32_t font) {
     if (!FontManager || font < 0) return 1252;
@@ -129,6 +140,10 @@ private:
     bool FolderMade = false;
     int32_t NextPicture = 1;
     std::map<const TDocObject*, std::string> Written;  // picture -> its URL
+    // Glyph pictures made for symbol-font characters: font, size, bold,
+    // italic, colour and code -> URL.
+    std::map<std::array<int32_t, 6>, std::string> Glyphs;
+    int64_t GlyphNumber = 0;
 
     // The page background text colours are adapted to (smart colours), or none.
     int32_t SmartBackground = kNoBackground;
@@ -171,6 +186,8 @@ private:
     void Tab(const TPar& par, int32_t tagOffset);
     bool TabFromLayout(const TPar& par, int32_t tagOffset, int leader, int& count);
     void Picture(int32_t objectNumber);
+    void SymbolText(const std::string& bytes);
+    void SymbolGlyph(uint8_t code);
     void FieldMark(const TField& field, bool start, const uint8_t* data, int32_t size, int32_t& off);
     void StartLink(const TField& field);
     void EndLink();
@@ -526,6 +543,74 @@ void THtmlWriter::Picture(int32_t objectNumber) {
     AtLineStart = false;
 }
 
+// Symbol-font text: the Symbol face's codes that stand for a Unicode
+// character are written as that character (browsers show it in any
+// font); any other code of a symbol font becomes a small picture of its
+// glyph beside the page. A page without files (the clipboard) gets the
+// nearest characters instead.
+void THtmlWriter::SymbolText(const std::string& bytes) {
+    const bool symbolFace = IsSymbolFace(CurFormat[caFont]);
+    const bool pictures = !Ctx.ToMemory && !Ctx.TargetPath.empty() && FontManager;
+    std::u16string wide;
+    for (char b : bytes) {
+        const uint8_t code = uint8_t(b);
+        const char16_t mapped = SymbolFaceByteToUnicode(code);
+        if (symbolFace && mapped) {
+            wide += mapped;
+        } else if (pictures) {
+            Text(wide);
+            wide.clear();
+            SymbolGlyph(code);
+        } else {
+            wide += mapped ? mapped : char16_t(code);
+        }
+    }
+    Text(wide);
+}
+
+void THtmlWriter::SymbolGlyph(uint8_t code) {
+    const std::array<int32_t, 6> key{CurFormat[caFont], CurFormat[caSize], CurFormat[caBold], CurFormat[caItalic],
+                                     CurFormat[caColor], code};
+    auto it = Glyphs.find(key);
+    if (it == Glyphs.end()) {
+        if (GlyphNumber == 0)
+            GlyphNumber = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch()).count() % 1000000000;
+        const std::string name = "symbol" + std::to_string(++GlyphNumber) + ".png";
+        TCharFormat f = DefaultCharFormat;
+        for (int w : {int(caFont), int(caSize), int(caBold), int(caItalic)}) f[w] = CurFormat[w];
+        if (!IsSet(f[caSize]) || f[caSize] <= 0) f[caSize] = 24;
+        SelectDisplayFont(Doc, f, 0);
+        int32_t width = 1, height = 1;
+        platform::FontHandle handle;
+        if (CurrentFont) {
+            width = std::max(1, CurrentFont->Widths[code]);
+            height = std::max(1, CurrentFont->Metrics.Ascent + CurrentFont->Metrics.Descent);
+            handle = CurrentFont->Handle;
+        }
+        platform::Bitmap glyph(width, height, 24);
+        glyph.Fill(0xFFFFFF);
+        {
+            platform::DeviceContext dc(glyph);
+            if (handle) dc.SelectFont(handle);
+            dc.SetBkMode(platform::BkMode::Transparent);
+            const int32_t color = CurFormat[caColor];
+            dc.SetTextColor(IsSet(color) && color != kAutoColor ? platform::ColorRef(color) & 0xFFFFFF : 0);
+            dc.TextOut(0, 0, std::string(1, char(code)));
+        }
+        if (!EnsureFolder()) throw EHtmlFileFailed{};
+        const fs::path target = PageFolder / (FilesFolder.empty() ? "" : FilesFolder) / name;
+        if (!WriteFileBytes(target, EncodePng(glyph))) {
+            ShowMessageBox(WriteErrorText(target.string()), mkError, mbOK);
+            throw EHtmlFileFailed{};
+        }
+        it = Glyphs.emplace(key, UrlPathText(PictureUrl(name))).first;
+    }
+    OpenRun();
+    Put("<img border=0 src=\"" + HtmlEscapeAttr(it->second) + "\">");
+    AtLineStart = false;
+}
+
 int32_t THtmlWriter::NoteNumber(const TField& noteText, bool& endnote) const {
     endnote = noteText.NoteKind == nkEndnote;
     const auto& list = endnote ? Endnotes : Footnotes;
@@ -849,15 +934,11 @@ void THtmlWriter::Paragraph(int32_t index) {
         if (!bytes.empty()) {
             std::u16string wide;
             if (IsSymbolFont(CurFormat[caFont])) {
-                // A symbol face shows its own glyphs: write the characters they stand for.
-                for (char b : bytes) {
-                    const char16_t u = SymbolFaceByteToUnicode(uint8_t(b));
-                    wide += u ? u : char16_t(uint8_t(b));
-                }
+                SymbolText(bytes);
             } else {
                 wide = CodePageToWide(bytes, CodePage);
+                Text(wide);
             }
-            Text(wide);
         }
         off = end;
     }

@@ -270,4 +270,49 @@ TEST(HtmlWriter, PictureNamesSkipTakenFiles) {
     EXPECT_TRUE(fs::exists(dir / "Img00002.png"));
 }
 
+// Symbol fonts: the Symbol face's codes go out as the characters they
+// stand for; codes with no such character become glyph pictures beside the
+// page, one file per glyph; a page in memory has no files and keeps text.
+TEST(HtmlWriter, SymbolFontCharacters) {
+    testing_support::TempDir dir;
+    const std::string body = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f2\\fcharset2 Symbol;}{\\f3\\fcharset2 Wingdings;}}"
+                             "x{\\f2 ab}{\\f3 JJK}y\\par}";
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, body, 0));
+    const bool sep = Options.SaveAsWeb.SepFldr;
+    Options.SaveAsWeb.SepFldr = true;
+    EXPECT_EQ(SaveHtml(doc, (dir / "page.htm").string()), srSaved);
+    Options.SaveAsWeb.SepFldr = sep;
+    const std::string html = testing_support::ReadFileBytes(dir / "page.htm");
+    EXPECT_NE(html.find("\xCE\xB1\xCE\xB2"), std::string::npos) << html;  // alpha beta
+    std::vector<std::string> sources;
+    for (size_t at = html.find("<img border=0 src=\""); at != std::string::npos; at = html.find("<img border=0 src=\"", at + 1)) {
+        const size_t from = at + 19;
+        sources.push_back(html.substr(from, html.find('"', from) - from));
+    }
+    ASSERT_EQ(sources.size(), 3u) << html;
+    EXPECT_EQ(sources[0], sources[1]);
+    EXPECT_NE(sources[0], sources[2]);
+    for (const std::string& src : sources) {
+        EXPECT_EQ(src.rfind("page_files/symbol", 0), 0u) << src;
+        // A picture of the glyph: something drawn on the white.
+        platform::Bitmap glyph;
+        ASSERT_TRUE(DecodePng(testing_support::ReadFileBytes(dir / src), glyph)) << src;
+        bool inked = false;
+        for (int y = 0; y < glyph.Height(); ++y)
+            for (int x = 0; x < glyph.Width(); ++x) inked = inked || (glyph.Pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_TRUE(inked) << src;
+    }
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir / "page_files")) files += e.is_regular_file();
+    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(html_check::Check(html), "");
+    // In memory: no pictures, the text stays.
+    std::string memory;
+    ASSERT_TRUE(WriteHtmlToString(doc, save_test::WholeMain(doc), false, memory));
+    EXPECT_EQ(memory.find("<img"), std::string::npos);
+    EXPECT_NE(memory.find("\xCE\xB1\xCE\xB2"), std::string::npos);
+}
+
 }  // namespace
