@@ -150,6 +150,27 @@ TEST_F(SaveAsWebTest, BackgroundColourAndPicture) {
     EXPECT_NE(testing_support::ReadFileBytes(dir / "doc.htm").find("<body bgcolor=black>"), std::string::npos);
 }
 
+// The picture preview shows the selected picture as converted, centred and
+// never enlarged; with nothing selected it shows "(None)".
+TEST_F(SaveAsWebTest, PicturePreviewShowsTheConvertedPicture) {
+    TSaveAsWebForm form(nullptr, *doc);
+    form.Init((dir / "doc.htm").string());
+    ASSERT_EQ(form.Images.size(), 2u);
+    platform::Bitmap converted;
+    ASSERT_TRUE(DecodePng(testing_support::ReadFileBytes(form.Images[0]->ChosenFile()), converted));
+    const platform::Bitmap look = form.PaintImagePreview(210, 80);
+    const platform::ColorRef window = platform::ui::ResolveColor(platform::ui::clWindow) & 0xFFFFFF;
+    EXPECT_EQ(look.Pixel(0, 0) & 0xFFFFFF, window);
+    EXPECT_EQ(look.Pixel(105, 40) & 0xFFFFFF, converted.Pixel(1, 1) & 0xFFFFFF);
+    EXPECT_EQ(look.Pixel(110, 40) & 0xFFFFFF, window);  // 3 pixels wide: not enlarged
+    form.ImgLstBx->SetItemIndex(-1);
+    const platform::Bitmap none = form.PaintImagePreview(210, 80);
+    bool inked = false;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 210; ++x) inked = inked || (none.Pixel(x, y) & 0xFFFFFF) != window;
+    EXPECT_TRUE(inked);
+}
+
 TEST_F(SaveAsWebTest, CancelKeepsTheOptions) {
     SetSaveAsWebShownHook([](TSaveAsWebForm& f) {
         f.SepFldrChkBx->SetChecked(false);
@@ -193,7 +214,7 @@ TEST_F(SaveAsWebTest, ScreenshotOfTheDialog) {
         forms_testing::AfterShow(f, [&f, out] {
             f.SetLeft(0);
             f.SetTop(0);
-            platform::ui::SaveScreenImage(out, 600, 500);
+            platform::ui::SaveScreenImage(out, 600, 620);
             f.Buttons->ButtonsByKind[dbkCancel]->Click();
         }, 300);
     });

@@ -62,8 +62,8 @@ T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
 
 constexpr int32_t kNoBackground = int32_t(0x80000000u);
 
-// The picture a background file holds as pixels; empty when it is missing or no picture.
-platform::Bitmap BackgroundPixels(const std::string& file) {
+// The pixels of a picture file; empty when it is missing or no bitmap picture.
+platform::Bitmap PicturePixels(const std::string& file) {
     if (file.empty()) return {};
     std::string bytes;
     if (!platform::ReadWholeFile(file, bytes)) return {};
@@ -100,7 +100,7 @@ TSaveAsWebForm::TSaveAsWebForm(Component* owner, TDoc& doc) : TStdDlgForm(owner)
     SepFldrChkBx->SetText("Store pictures in a separate folder");
     SepFldrChkBx->OnClick = [this](Component*) { SepFldrChkBxClick(); };
     y += 28;
-    ImgLstBx = Place<ListBox>(this, this, 8, y, 200, 120);
+    ImgLstBx = Place<ListBox>(this, this, 8, y, 200, 218);
     ImgLstBx->OnClick = [this](Component*) { UpdateImageControls(); };
     AddLabel(this, this, 220, y, "Picture file name:");
     ImgFileNameEdt = Place<Edit>(this, this, 220, y + 18, 210, 21);
@@ -112,7 +112,9 @@ TSaveAsWebForm::TSaveAsWebForm(Component* owner, TDoc& doc) : TStdDlgForm(owner)
     ImgNumChkBx = Place<CheckBox>(this, this, 220, y + 94, 210, 20);
     ImgNumChkBx->SetText("Number pictures from 1");
     ImgNumChkBx->OnClick = [this](Component*) { ImgNumChkBxClick(); };
-    y += 128;
+    AddLabel(this, this, 220, y + 120, "Preview:");
+    ImgPreviewImage = Place<Image>(this, this, 220, y + 138, 210, 80);
+    y += 226;
     AddLabel(this, this, 8, y + 3, "Format of all pictures:");
     DefImgFmtCmbBx = Place<ComboBox>(this, this, 130, y, 300, 21);
     for (const char* n : kFormatNames) DefImgFmtCmbBx->AddItem(n);
@@ -218,7 +220,7 @@ platform::Bitmap TSaveAsWebForm::PaintBackgroundPreview(int32_t width, int32_t h
     const platform::ColorRef back =
         color == kNoBackground ? platform::ui::ResolveColor(platform::ui::clWindow) : platform::ColorRef(color) & 0xFFFFFF;
     preview.Fill(back);
-    const platform::Bitmap picture = BackgroundPixels(Options.SaveAsWeb.BkImg);
+    const platform::Bitmap picture = PicturePixels(Options.SaveAsWeb.BkImg);
     if (!picture.IsEmpty()) {
         // At the scale a default page (8.5 inches) has in the preview.
         const double scale = width / (12240.0 * 96 / 1440);
@@ -369,10 +371,40 @@ void TSaveAsWebForm::UpdateImageControls() {
     ImgFmtCmbBx->SetEnabled(any);
     DefImgFmtCmbBx->SetItemIndex(Options.SaveAsWeb.DefImgFmt <= 3 ? Options.SaveAsWeb.DefImgFmt : 0);
     ImgNumChkBx->SetEnabled(!Options.SaveAsWeb.SepFldr);
+    ImgPreviewImage->SetPicture(PaintImagePreview(ImgPreviewImage->Width(), ImgPreviewImage->Height()));
     const int selected = ImgLstBx->ItemIndex();
     if (selected < 0 || size_t(selected) >= Images.size()) return;
     ImgFileNameEdt->SetText(FilePart(*Images[size_t(selected)]));
     ImgFmtCmbBx->SetItemIndex(Images[size_t(selected)]->Format);
+}
+
+platform::Bitmap TSaveAsWebForm::PaintImagePreview(int32_t width, int32_t height) const {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    platform::Bitmap preview(width, height, 24);
+    preview.Fill(platform::ui::ResolveColor(platform::ui::clWindow));
+    const int selected = ImgLstBx->ItemIndex();
+    const platform::Bitmap picture = selected >= 0 && size_t(selected) < Images.size()
+                                         ? PicturePixels(Images[size_t(selected)]->ChosenFile())
+                                         : platform::Bitmap();
+    if (picture.IsEmpty() || picture.Width() <= 0 || picture.Height() <= 0) {
+        platform::DeviceContext dc(preview);
+        dc.SetBkMode(platform::BkMode::Transparent);
+        dc.SetTextColor(platform::ui::ResolveColor(platform::ui::clWindowText));
+        const std::u16string text = u"(None)";
+        const platform::Size extent = dc.TextExtentW(text);
+        dc.TextOutW((width - extent.cx) / 2, (height - extent.cy) / 2, text);
+        return preview;
+    }
+    // Fitted: as large as the box allows, never enlarged, centred.
+    const double scale = std::min({1.0, double(width) / picture.Width(), double(height) / picture.Height()});
+    const int32_t w = std::max(1, int32_t(picture.Width() * scale));
+    const int32_t h = std::max(1, int32_t(picture.Height() * scale));
+    const int32_t left = (width - w) / 2, top = (height - h) / 2;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            preview.SetPixel(left + x, top + y, picture.Pixel(x * picture.Width() / w, y * picture.Height() / h));
+    return preview;
 }
 
 bool TSaveAsWebForm::CommitFields() {

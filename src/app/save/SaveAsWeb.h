@@ -33,6 +33,7 @@ public:
     platform::ui::Edit* ImgFileNameEdt = nullptr;
     platform::ui::ComboBox* ImgFmtCmbBx = nullptr;
     platform::ui::ComboBox* DefImgFmtCmbBx = nullptr;
+    platform::ui::Image* ImgPreviewImage = nullptr;  // the selected picture as converted
     // The page background: a colour ("(None)" first), a picture tiled over it, and their preview.
     platform::ui::ComboBox* BkColorCmbBx = nullptr;
     platform::ui::Edit* PictEdit = nullptr;
@@ -68,6 +69,9 @@ public:
     // when none), the picture tiled at the page's scale, "Preview" written
     // over it in a colour that stays legible, and a frame.
     platform::Bitmap PaintBackgroundPreview(int32_t width, int32_t height) const;
+    // The selected picture's converted file fitted into this size on white
+    // ("(None)" when there is none).
+    platform::Bitmap PaintImagePreview(int32_t width, int32_t height) const;
     // The title, author and keywords into the options and the export;
     // false, after a warning, when the background picture is missing.
     bool CommitFields();
