@@ -143,13 +143,15 @@ bool TDocDispatcher::OpenDocument(const std::string& name, int32_t format, uint8
     if (!loaded) return false;  // the load has said why
 
     PrepareLoadedDocument(*doc);
-    // Opening a file sends nothing over the network: its web pictures come
-    // only when the user agrees for this document.
-    if (const int32_t web = CountWebLinkedPictures(*doc); web > 0 &&
-        ShowMessageBox("\"" + fullName + "\" shows " + std::to_string(web) +
-                           (web == 1 ? " picture" : " pictures") + " from the web. Download now?",
-                       mkConfirmation, mbYes | mbNo) == mrYes)
-        FetchWebLinkedPictures(*doc);
+    // Opening a file sends nothing over the network until the user agrees;
+    // the answer is asked once and kept for the documents that follow.
+    FetchWebLinkedPicturesWithConsent(*doc, [&](int32_t web) {
+        return ShowMessageBox("\"" + fullName + "\" shows " + std::to_string(web) +
+                                  (web == 1 ? " picture" : " pictures") +
+                                  " from the web. Download pictures from the web for documents?\r\r"
+                                  "The answer is kept; it can be changed in the options.",
+                              mkConfirmation, mbYes | mbNo) == mrYes;
+    });
     // The writing time and typed characters of earlier sessions carry on.
     RestoreEditStatistics(*doc);
     if (replaced) {

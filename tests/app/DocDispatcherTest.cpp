@@ -63,19 +63,32 @@ TEST_F(DocDispatcherTest, WebPicturesOfAnOpenedFileWaitForTheUser) {
                             "\"}{\\fldrslt x}}\\par }";
     const std::string path = (dir / "web.rtf").string();
     testing_support::WriteFileBytes(path, rtf);
-    {
+    const TLoadSaveOptions savedOptions = Options.LoadSave;
+    Options.LoadSave.DnldImgsFromWeb_Asked = false;
+    Options.LoadSave.DnldImgsFromWeb = true;
+    // The answer is asked for once and kept: "no" holds for the next file too.
+    for (int open = 0; open < 2; ++open) {
         MessageCatcher catcher(mrNo);
         ASSERT_TRUE(dispatcher.OpenDocument(path, 7, odfNormalOpen));
-        ASSERT_EQ(catcher.messages.size(), 1u);
-        EXPECT_NE(catcher.messages[0].Text.find("web.rtf\" shows 1 picture from the web"), std::string::npos);
+        ASSERT_EQ(catcher.messages.size(), open == 0 ? 1u : 0u) << open;
+        if (open == 0) EXPECT_NE(catcher.messages[0].Text.find("web.rtf\" shows 1 picture from the web"), std::string::npos);
         EXPECT_TRUE(server.Requests().empty());
         EXPECT_TRUE(dispatcher.ActiveDoc->Objects.empty());
         dispatcher.CloseDocument(dispatcher.ActiveDoc, true);
     }
-    MessageCatcher catcher(mrYes);
-    ASSERT_TRUE(dispatcher.OpenDocument(path, 7, odfNormalOpen));
-    EXPECT_EQ(server.Requests(), std::vector<std::string>{"/pic.png"});
-    EXPECT_EQ(dispatcher.ActiveDoc->Objects.size(), 1u);
+    EXPECT_FALSE(Options.LoadSave.DnldImgsFromWeb);
+    // Asked afresh, "yes" fetches, and the next file fetches without asking.
+    Options.LoadSave.DnldImgsFromWeb_Asked = false;
+    Options.LoadSave.DnldImgsFromWeb = true;
+    for (int open = 0; open < 2; ++open) {
+        MessageCatcher catcher(mrYes);
+        ASSERT_TRUE(dispatcher.OpenDocument(path, 7, odfNormalOpen));
+        EXPECT_EQ(catcher.messages.size(), open == 0 ? 1u : 0u) << open;
+        EXPECT_EQ(server.Requests().size(), size_t(open + 1));
+        EXPECT_EQ(dispatcher.ActiveDoc->Objects.size(), 1u);
+        dispatcher.CloseDocument(dispatcher.ActiveDoc, true);
+    }
+    Options.LoadSave = savedOptions;
 }
 
 // The Edit menu's Paste lists the clipboard history: an entry pastes its

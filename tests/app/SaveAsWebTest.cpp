@@ -95,6 +95,82 @@ TEST_F(SaveAsWebTest, TheDialogNamesRenamesAndSaves) {
     EXPECT_EQ(count, 2u);
 }
 
+// The background: a colour from the box, a picture that must exist, the
+// preview showing both, and the page carrying them.
+TEST_F(SaveAsWebTest, BackgroundColourAndPicture) {
+    platform::Bitmap red(2, 2);
+    red.Fill(0x0000FF);
+    testing_support::WriteFileBytes(dir / "red.png", EncodePng(red));
+    testing_support::MessageCatcher catcher;
+    SetSaveAsWebShownHook([&](TSaveAsWebForm& f) {
+        EXPECT_EQ(f.BkColorCmbBx->Item(f.BkColorCmbBx->ItemIndex()), "(None)");
+        EXPECT_EQ(f.PictEdit->GetText(), "(None)");
+        EXPECT_FALSE(f.ClearPictBtn->Enabled());
+        int black = -1;
+        for (int i = 0; i < f.BkColorCmbBx->ItemCount(); ++i)
+            if (f.BkColorCmbBx->ItemObject(i) == 0) black = i;
+        ASSERT_GE(black, 0);
+        f.BkColorCmbBx->SetItemIndex(black);
+        f.BkColorCmbBxChange();
+        EXPECT_EQ(Options.SaveAsWeb.BkClr, 0);
+        // Black page: black behind, and the sample text in a colour that shows on it.
+        platform::Bitmap look = f.PaintBackgroundPreview(140, 100);
+        EXPECT_EQ(look.Pixel(3, 97) & 0xFFFFFF, 0u);
+        bool inked = false;
+        for (int y = 2; y < 98 && !inked; ++y)
+            for (int x = 2; x < 138 && !inked; ++x) inked = (look.Pixel(x, y) & 0xFFFFFF) != 0;
+        EXPECT_TRUE(inked);
+        // A picture that is not there stops the save with a warning.
+        Options.SaveAsWeb.BkImg = (dir / "gone.png").string();
+        f.UpdateBackground();
+        EXPECT_TRUE(f.ClearPictBtn->Enabled());
+        EXPECT_FALSE(f.CommitFields());
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_NE(catcher.messages[0].Text.find("Cannot open file"), std::string::npos);
+        // One that is there is tiled over the preview.
+        Options.SaveAsWeb.BkImg = (dir / "red.png").string();
+        f.UpdateBackground();
+        EXPECT_EQ(f.PictEdit->GetText(), (dir / "red.png").string());
+        look = f.PaintBackgroundPreview(140, 100);
+        EXPECT_EQ(look.Pixel(3, 97) & 0xFFFFFF, 0x0000FFu);
+        forms_testing::AfterShow(f, [&f] { f.Buttons->ButtonsByKind[dbkOK]->Click(); });
+    });
+    EXPECT_EQ(SaveDocAsWebPage(*doc), scSaved);
+    const std::string page = testing_support::ReadFileBytes(dir / "doc.htm");
+    EXPECT_NE(page.find("<body bgcolor=black background=\"doc_files/doc_background.png\">"), std::string::npos) << page;
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "doc_files" / "doc_background.png").compare(1, 3, "PNG"), 0);
+    // Clearing the picture leaves the colour.
+    SetSaveAsWebShownHook([&](TSaveAsWebForm& f) {
+        f.ClearPictBtnClick();
+        EXPECT_TRUE(Options.SaveAsWeb.BkImg.empty());
+        EXPECT_EQ(f.PictEdit->GetText(), "(None)");
+        forms_testing::AfterShow(f, [&f] { f.Buttons->ButtonsByKind[dbkOK]->Click(); });
+    });
+    EXPECT_EQ(SaveDocAsWebPage(*doc), scSaved);
+    EXPECT_NE(testing_support::ReadFileBytes(dir / "doc.htm").find("<body bgcolor=black>"), std::string::npos);
+}
+
+// The picture preview shows the selected picture as converted, centred and
+// never enlarged; with nothing selected it shows "(None)".
+TEST_F(SaveAsWebTest, PicturePreviewShowsTheConvertedPicture) {
+    TSaveAsWebForm form(nullptr, *doc);
+    form.Init((dir / "doc.htm").string());
+    ASSERT_EQ(form.Images.size(), 2u);
+    platform::Bitmap converted;
+    ASSERT_TRUE(DecodePng(testing_support::ReadFileBytes(form.Images[0]->ChosenFile()), converted));
+    const platform::Bitmap look = form.PaintImagePreview(210, 80);
+    const platform::ColorRef window = platform::ui::ResolveColor(platform::ui::clWindow) & 0xFFFFFF;
+    EXPECT_EQ(look.Pixel(0, 0) & 0xFFFFFF, window);
+    EXPECT_EQ(look.Pixel(105, 40) & 0xFFFFFF, converted.Pixel(1, 1) & 0xFFFFFF);
+    EXPECT_EQ(look.Pixel(110, 40) & 0xFFFFFF, window);  // 3 pixels wide: not enlarged
+    form.ImgLstBx->SetItemIndex(-1);
+    const platform::Bitmap none = form.PaintImagePreview(210, 80);
+    bool inked = false;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 210; ++x) inked = inked || (none.Pixel(x, y) & 0xFFFFFF) != window;
+    EXPECT_TRUE(inked);
+}
+
 TEST_F(SaveAsWebTest, CancelKeepsTheOptions) {
     SetSaveAsWebShownHook([](TSaveAsWebForm& f) {
         f.SepFldrChkBx->SetChecked(false);
@@ -138,7 +214,7 @@ TEST_F(SaveAsWebTest, ScreenshotOfTheDialog) {
         forms_testing::AfterShow(f, [&f, out] {
             f.SetLeft(0);
             f.SetTop(0);
-            platform::ui::SaveScreenImage(out, 600, 500);
+            platform::ui::SaveScreenImage(out, 600, 620);
             f.Buttons->ButtonsByKind[dbkCancel]->Click();
         }, 300);
     });

@@ -9,7 +9,15 @@
 #include "document/model/DocObjects.h"
 #include "document/model/ParTags.h"
 #include "formats/write/html/HtmlWriter.h"
+#include "foundation/graphics/Colors.h"
+#include "foundation/graphics/DrawingHelpers.h"
+#include "foundation/graphics/pictures/PictureRegistry.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/FileUtils.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/ui/MessageBox.h"
 
@@ -52,6 +60,20 @@ T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
     return c;
 }
 
+constexpr int32_t kNoBackground = int32_t(0x80000000u);
+
+// The pixels of a picture file; empty when it is missing or no bitmap picture.
+platform::Bitmap PicturePixels(const std::string& file) {
+    if (file.empty()) return {};
+    std::string bytes;
+    if (!platform::ReadWholeFile(file, bytes)) return {};
+    TLoadedPicture loaded;
+    std::string error;
+    if (LoadPicture(bytes, TPictureType::Unknown, loaded, error) != TPictureLoadResult::Loaded) return {};
+    if (loaded.Kind != TLoadedPicture::Bitmap) return {};
+    return loaded.Image;
+}
+
 Label* AddLabel(Component* owner, Control* parent, int x, int y, const std::string& text) {
     Label* l = Place<Label>(owner, parent, x, y, 120, 16);
     l->SetText(text);
@@ -78,7 +100,7 @@ TSaveAsWebForm::TSaveAsWebForm(Component* owner, TDoc& doc) : TStdDlgForm(owner)
     SepFldrChkBx->SetText("Store pictures in a separate folder");
     SepFldrChkBx->OnClick = [this](Component*) { SepFldrChkBxClick(); };
     y += 28;
-    ImgLstBx = Place<ListBox>(this, this, 8, y, 200, 120);
+    ImgLstBx = Place<ListBox>(this, this, 8, y, 200, 218);
     ImgLstBx->OnClick = [this](Component*) { UpdateImageControls(); };
     AddLabel(this, this, 220, y, "Picture file name:");
     ImgFileNameEdt = Place<Edit>(this, this, 220, y + 18, 210, 21);
@@ -90,12 +112,32 @@ TSaveAsWebForm::TSaveAsWebForm(Component* owner, TDoc& doc) : TStdDlgForm(owner)
     ImgNumChkBx = Place<CheckBox>(this, this, 220, y + 94, 210, 20);
     ImgNumChkBx->SetText("Number pictures from 1");
     ImgNumChkBx->OnClick = [this](Component*) { ImgNumChkBxClick(); };
-    y += 128;
+    AddLabel(this, this, 220, y + 120, "Preview:");
+    ImgPreviewImage = Place<Image>(this, this, 220, y + 138, 210, 80);
+    y += 226;
     AddLabel(this, this, 8, y + 3, "Format of all pictures:");
     DefImgFmtCmbBx = Place<ComboBox>(this, this, 130, y, 300, 21);
     for (const char* n : kFormatNames) DefImgFmtCmbBx->AddItem(n);
     DefImgFmtCmbBx->OnSelect = [this](Component*) { DefImgFmtCmbBxClick(); };
     y += 32;
+    AddLabel(this, this, 8, y + 3, "Background color:");
+    BkColorCmbBx = Place<ComboBox>(this, this, 130, y, 150, 21);
+    BkColorCmbBx->AddItem("(None)", kNoBackground);
+    for (const TStandardColor& c : kStandardColors) BkColorCmbBx->AddItem(c.Name, intptr_t(c.Color));
+    BkColorCmbBx->OnSelect = [this](Component*) { BkColorCmbBxChange(); };
+    BkPreviewImage = Place<Image>(this, this, 290, y, 140, 100);
+    y += 28;
+    AddLabel(this, this, 8, y + 3, "Background picture:");
+    PictEdit = Place<Edit>(this, this, 130, y, 150, 21);
+    PictEdit->SetReadOnly(true);
+    y += 28;
+    BrowsePictBtn = Place<Button>(this, this, 130, y, 72, 24);
+    BrowsePictBtn->SetText("Browse...");
+    BrowsePictBtn->OnClick = [this](Component*) { BrowsePictBtnClick(); };
+    ClearPictBtn = Place<Button>(this, this, 208, y, 72, 24);
+    ClearPictBtn->SetText("Clear");
+    ClearPictBtn->OnClick = [this](Component*) { ClearPictBtnClick(); };
+    y += 52;
     SetClientSize(440, y + 40);
     ScaleToDpi();
     Buttons->ButtonIndexes = "01";
@@ -104,7 +146,10 @@ TSaveAsWebForm::TSaveAsWebForm(Component* owner, TDoc& doc) : TStdDlgForm(owner)
     Buttons->PlaceButtons();
 }
 
-TSaveAsWebForm::~TSaveAsWebForm() = default;
+TSaveAsWebForm::~TSaveAsWebForm() {
+    BackgroundImage_.reset();  // its converted file goes with it, before its picture
+    BackgroundObject_.reset();
+}
 
 std::string TSaveAsWebForm::PageFolder() const {
     const std::string name = HTMLFileNameEdt->GetText();
@@ -126,6 +171,80 @@ void TSaveAsWebForm::Init(const std::string& fileName) {
     ApplyFormatToAll(Options.SaveAsWeb.DefImgFmt <= wifOptimal ? Options.SaveAsWeb.DefImgFmt : uint8_t(wifPng));
     if (!Images.empty()) ImgLstBx->SetItemIndex(0);
     UpdateImageControls();
+    UpdateBackground();
+}
+
+void TSaveAsWebForm::BkColorCmbBxChange() {
+    const int i = BkColorCmbBx->ItemIndex();
+    if (i < 0) return;
+    Options.SaveAsWeb.BkClr = int32_t(BkColorCmbBx->ItemObject(i));
+    UpdateBackground();
+}
+
+void TSaveAsWebForm::BrowsePictBtnClick() {
+    platform::ui::OpenDialog dialog(this);
+    dialog.Title = "Background Picture";
+    dialog.Filter = "Pictures (*.png;*.gif;*.jpg;*.jpeg;*.bmp)|*.png;*.gif;*.jpg;*.jpeg;*.bmp|All files (*.*)|*.*";
+    dialog.FileName = Options.SaveAsWeb.BkImg;
+    if (!dialog.Execute()) return;
+    Options.SaveAsWeb.BkImg = dialog.FileName;
+    UpdateBackground();
+}
+
+void TSaveAsWebForm::ClearPictBtnClick() {
+    Options.SaveAsWeb.BkImg.clear();
+    UpdateBackground();
+}
+
+void TSaveAsWebForm::UpdateBackground() {
+    const int32_t color = Options.SaveAsWeb.BkClr;
+    int index = -1;
+    for (int i = 0; i < BkColorCmbBx->ItemCount(); ++i)
+        if (int32_t(BkColorCmbBx->ItemObject(i)) == color) index = i;
+    if (index < 0) {
+        // A colour of no name (from the settings) gets an entry of its own.
+        BkColorCmbBx->AddItem(TColorManager::ColorName(TColor(color)), intptr_t(color));
+        index = BkColorCmbBx->ItemCount() - 1;
+    }
+    BkColorCmbBx->SetItemIndex(index);
+    PictEdit->SetText(Options.SaveAsWeb.BkImg.empty() ? std::string("(None)") : Options.SaveAsWeb.BkImg);
+    ClearPictBtn->SetEnabled(!Options.SaveAsWeb.BkImg.empty());
+    BkPreviewImage->SetPicture(PaintBackgroundPreview(BkPreviewImage->Width(), BkPreviewImage->Height()));
+}
+
+platform::Bitmap TSaveAsWebForm::PaintBackgroundPreview(int32_t width, int32_t height) const {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    platform::Bitmap preview(width, height, 24);
+    const int32_t color = Options.SaveAsWeb.BkClr;
+    const platform::ColorRef back =
+        color == kNoBackground ? platform::ui::ResolveColor(platform::ui::clWindow) : platform::ColorRef(color) & 0xFFFFFF;
+    preview.Fill(back);
+    const platform::Bitmap picture = PicturePixels(Options.SaveAsWeb.BkImg);
+    if (!picture.IsEmpty()) {
+        // At the scale a default page (8.5 inches) has in the preview.
+        const double scale = width / (12240.0 * 96 / 1440);
+        const int32_t tw = std::max(2, int32_t(picture.Width() * scale + 0.5));
+        const int32_t th = std::max(2, int32_t(picture.Height() * scale + 0.5));
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                preview.SetPixel(x, y, picture.Pixel((x % tw) * picture.Width() / tw, (y % th) * picture.Height() / th));
+    }
+    const platform::ColorRef windowText = platform::ui::ResolveColor(platform::ui::clWindowText);
+    const platform::ColorRef ink = !picture.IsEmpty() ? windowText : AdaptColorToBackground(windowText, back);
+    {
+        platform::DeviceContext dc(preview);
+        dc.SetBkMode(platform::BkMode::Transparent);
+        dc.SetTextColor(ink);
+        const std::u16string text = u"Preview";
+        const platform::Size extent = dc.TextExtentW(text);
+        for (int i = 0; i < 6; ++i)
+            dc.TextOutW((width - extent.cx) / 2 + (i % 2 ? 5 : 0), 5 + i * extent.cy, text);
+        platform::Brush frame;
+        frame.color = ink;
+        dc.FrameRect(platform::Rect{0, 0, width, height}, frame);
+    }
+    return preview;
 }
 
 void TSaveAsWebForm::CollectWebPictures() {
@@ -252,15 +371,51 @@ void TSaveAsWebForm::UpdateImageControls() {
     ImgFmtCmbBx->SetEnabled(any);
     DefImgFmtCmbBx->SetItemIndex(Options.SaveAsWeb.DefImgFmt <= 3 ? Options.SaveAsWeb.DefImgFmt : 0);
     ImgNumChkBx->SetEnabled(!Options.SaveAsWeb.SepFldr);
+    ImgPreviewImage->SetPicture(PaintImagePreview(ImgPreviewImage->Width(), ImgPreviewImage->Height()));
     const int selected = ImgLstBx->ItemIndex();
     if (selected < 0 || size_t(selected) >= Images.size()) return;
     ImgFileNameEdt->SetText(FilePart(*Images[size_t(selected)]));
     ImgFmtCmbBx->SetItemIndex(Images[size_t(selected)]->Format);
 }
 
+platform::Bitmap TSaveAsWebForm::PaintImagePreview(int32_t width, int32_t height) const {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    platform::Bitmap preview(width, height, 24);
+    preview.Fill(platform::ui::ResolveColor(platform::ui::clWindow));
+    const int selected = ImgLstBx->ItemIndex();
+    const platform::Bitmap picture = selected >= 0 && size_t(selected) < Images.size()
+                                         ? PicturePixels(Images[size_t(selected)]->ChosenFile())
+                                         : platform::Bitmap();
+    if (picture.IsEmpty() || picture.Width() <= 0 || picture.Height() <= 0) {
+        platform::DeviceContext dc(preview);
+        dc.SetBkMode(platform::BkMode::Transparent);
+        dc.SetTextColor(platform::ui::ResolveColor(platform::ui::clWindowText));
+        const std::u16string text = u"(None)";
+        const platform::Size extent = dc.TextExtentW(text);
+        dc.TextOutW((width - extent.cx) / 2, (height - extent.cy) / 2, text);
+        return preview;
+    }
+    // Fitted: as large as the box allows, never enlarged, centred.
+    const double scale = std::min({1.0, double(width) / picture.Width(), double(height) / picture.Height()});
+    const int32_t w = std::max(1, int32_t(picture.Width() * scale));
+    const int32_t h = std::max(1, int32_t(picture.Height() * scale));
+    const int32_t left = (width - w) / 2, top = (height - h) / 2;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            preview.SetPixel(left + x, top + y, picture.Pixel(x * picture.Width() / w, y * picture.Height() / h));
+    return preview;
+}
+
 bool TSaveAsWebForm::CommitFields() {
     Options.SaveAsWeb.KWrds = KeywordsEdt->GetText();
     Options.SaveAsWeb.Author = AuthorEdt->GetText();
+    const std::string& picture = Options.SaveAsWeb.BkImg;
+    if (!picture.empty() && !std::filesystem::is_regular_file(picture)) {
+        ShowWarning("Cannot open file \"" + picture + "\".");
+        PictEdit->SetFocus();
+        return false;
+    }
     return !HTMLFileNameEdt->GetText().empty();
 }
 
@@ -271,6 +426,28 @@ void TSaveAsWebForm::BuildExport(THtmlExport& info) const {
     info.PictureCount = int32_t(Images.size());
     for (const auto& image : Images)
         info.Pictures[&image->Object] = THtmlPicture{FilePart(*image), image->ChosenFile()};
+    // The background picture in the default format, named after the page.
+    // One that cannot be read gives no file, and the page no background picture.
+    BackgroundImage_.reset();
+    BackgroundObject_.reset();
+    std::string bytes;
+    TLoadedPicture loaded;
+    std::string error;
+    if (!Options.SaveAsWeb.BkImg.empty() && platform::ReadWholeFile(Options.SaveAsWeb.BkImg, bytes) &&
+        LoadPicture(bytes, TPictureType::Unknown, loaded, error) == TPictureLoadResult::Loaded) {
+        BackgroundObject_ = CreatePicture(&Doc, std::move(loaded));
+        if (BackgroundObject_) {
+            BackgroundImage_ = std::make_unique<TImageInfo>(*BackgroundObject_);
+            const uint8_t format = Options.SaveAsWeb.DefImgFmt <= wifOptimal ? Options.SaveAsWeb.DefImgFmt : uint8_t(wifPng);
+            if (BackgroundImage_->SetFormat(format)) {
+                info.BackgroundFile = BackgroundImage_->ChosenFile();
+                std::string page = NameOf(HTMLFileNameEdt->GetText());
+                const size_t dot = page.rfind('.');
+                if (dot != std::string::npos && dot > 0) page.resize(dot);
+                info.BackgroundName = page + "_background." + WebImageExtension(BackgroundImage_->Format);
+            }
+        }
+    }
 }
 
 void TSaveAsWebForm::DlgButtonClick(Component* sender) {

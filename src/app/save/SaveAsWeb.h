@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "document/model/DocObjects.h"
 #include "foundation/ui/DlgButtons.h"
 #include "formats/write/html/ImageInfo.h"
+#include "platform/ui/ExtCtrls.h"
 
 class TDoc;
 struct THtmlExport;
@@ -31,6 +33,13 @@ public:
     platform::ui::Edit* ImgFileNameEdt = nullptr;
     platform::ui::ComboBox* ImgFmtCmbBx = nullptr;
     platform::ui::ComboBox* DefImgFmtCmbBx = nullptr;
+    platform::ui::Image* ImgPreviewImage = nullptr;  // the selected picture as converted
+    // The page background: a colour ("(None)" first), a picture tiled over it, and their preview.
+    platform::ui::ComboBox* BkColorCmbBx = nullptr;
+    platform::ui::Edit* PictEdit = nullptr;
+    platform::ui::Button* BrowsePictBtn = nullptr;
+    platform::ui::Button* ClearPictBtn = nullptr;
+    platform::ui::Image* BkPreviewImage = nullptr;
 
     TDoc& Doc;
     std::vector<std::unique_ptr<TImageInfo>> Images;
@@ -51,7 +60,20 @@ public:
     void ImgFmtCmbBxClick();
     void DefImgFmtCmbBxClick();
     void UpdateImageControls();
-    // The title, author and keywords into the options and the export.
+    void BkColorCmbBxChange();
+    void BrowsePictBtnClick();
+    void ClearPictBtnClick();
+    // The colour box, the picture's name and the preview from the options.
+    void UpdateBackground();
+    // The page's look at this size: the background colour (the window's
+    // when none), the picture tiled at the page's scale, "Preview" written
+    // over it in a colour that stays legible, and a frame.
+    platform::Bitmap PaintBackgroundPreview(int32_t width, int32_t height) const;
+    // The selected picture's converted file fitted into this size on white
+    // ("(None)" when there is none).
+    platform::Bitmap PaintImagePreview(int32_t width, int32_t height) const;
+    // The title, author and keywords into the options and the export;
+    // false, after a warning, when the background picture is missing.
     bool CommitFields();
     // What the writer needs for the save.
     void BuildExport(THtmlExport& info) const;
@@ -62,6 +84,9 @@ public:
 private:
     std::string FilePart(const TImageInfo& image) const;
     void RefreshList();
+    // The background picture converted for the page (kept until the form goes).
+    mutable std::unique_ptr<TDocObject> BackgroundObject_;
+    mutable std::unique_ptr<TImageInfo> BackgroundImage_;
 };
 
 // The Save As dialog's entry after the document formats: a web page, saved

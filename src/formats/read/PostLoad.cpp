@@ -925,3 +925,16 @@ int32_t FetchWebLinkedPictures(TDoc& doc) {
     if (!Options.LoadSave.DnldImgsFromWeb) return 0;
     return ResolvePictureFields(doc, TWebPictures::Fetch, false, nullptr);
 }
+
+int32_t FetchWebLinkedPicturesWithConsent(TDoc& doc, const std::function<bool(int32_t pictures)>& ask) {
+    const int32_t pending = CountWebLinkedPictures(doc);  // 0 once the answer was no
+    if (pending <= 0) return 0;
+    if (!Options.LoadSave.DnldImgsFromWeb_Asked) {
+        if (!ask) return 0;
+        const bool yes = ask(pending);
+        Options.LoadSave.DnldImgsFromWeb = yes;
+        Options.LoadSave.DnldImgsFromWeb_Asked = true;
+        if (!yes) return 0;
+    }
+    return FetchWebLinkedPictures(doc);
+}

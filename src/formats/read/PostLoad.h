@@ -7,6 +7,7 @@
 // list level indents that are set, linked pictures from their local files,
 // and the note reference styles turned into note number fields.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,3 +69,10 @@ int32_t CountWebLinkedPictures(TDoc& doc);
 // user agreed for this document; nothing with the setting off. Returns the
 // pictures placed.
 int32_t FetchWebLinkedPictures(TDoc& doc);
+// The web pictures of an opened document with the user's word, asked
+// once: `ask` (given the number of pictures) is called only while the
+// question has not been answered; the answer is kept in DnldImgsFromWeb,
+// so a "no" stops every later fetch and a "yes" lets later documents fetch
+// without asking, for as long as the setting stands. Without `ask` (no one
+// to ask) nothing is fetched and nothing is stored. Returns the pictures placed.
+int32_t FetchWebLinkedPicturesWithConsent(TDoc& doc, const std::function<bool(int32_t pictures)>& ask);

@@ -201,6 +201,8 @@ struct TLoadSaveOptions {
     uint8_t ReuseEncPass = 0;
     bool OpenHLinksInPlace = false;
     bool DnldImgsFromWeb = true;
+    // The user has answered the web-pictures question; DnldImgsFromWeb holds the answer.
+    bool DnldImgsFromWeb_Asked = false;
     bool EbookSaveMarg = false;
     uint8_t EbookMargUnit = 2;
     std::string EbookMargL = "0.5";

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,9 @@
 #include <system_error>
 #include <vector>
 
+#include "document/layout/LayoutState.h"
+#include "document/layout/Line.h"
+#include "document/layout/PagePainter.h"
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
@@ -21,10 +26,14 @@
 #include "formats/write/WriterOutput.h"
 #include "formats/write/html/HtmlEscape.h"
 #include "formats/write/html/HtmlTables.h"
+#include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/Fonts.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
 
 namespace fs = std::filesystem;
 
@@ -76,6 +85,12 @@ std::string FaceName(int32_t font) {
     if (!FontManager || font < 0) return {};
     return FontManager->FaceNameOf(font);
 }
+// The face whose codes stand for Greek letters and mathematical signs.
+bool IsSymbolFace(int32_t font) {
+    std::string face = FaceName(font);
+    for (char& ch : face) ch = char(std::tolower(uint8_t(ch)));
+    return face == "symbol";
+}
 bool IsSymbolFont(int32_t font) { return FontManager && font >= 0 && FontManager->CharsetOf(font) == 2; }
 uint32_t CodePageOf(int32_t font) {
     if (!FontManager || font < 0) return 1252;
@@ -125,6 +140,13 @@ private:
     bool FolderMade = false;
     int32_t NextPicture = 1;
     std::map<const TDocObject*, std::string> Written;  // picture -> its URL
+    // Glyph pictures made for symbol-font characters: font, size, bold,
+    // italic, colour and code -> URL.
+    std::map<std::array<int32_t, 6>, std::string> Glyphs;
+    int64_t GlyphNumber = 0;
+
+    // The page background text colours are adapted to (smart colours), or none.
+    int32_t SmartBackground = kNoBackground;
 
     TParFormat CommonPar{};
     TCharFormat CommonChar{};
@@ -161,8 +183,11 @@ private:
     void OpenRun();
     void CloseRun();
     void Text(std::u16string_view text);
-    void Tab(const uint8_t* tag);
+    void Tab(const TPar& par, int32_t tagOffset);
+    bool TabFromLayout(const TPar& par, int32_t tagOffset, int leader, int& count);
     void Picture(int32_t objectNumber);
+    void SymbolText(const std::string& bytes);
+    void SymbolGlyph(uint8_t code);
     void FieldMark(const TField& field, bool start, const uint8_t* data, int32_t size, int32_t& off);
     void StartLink(const TField& field);
     void EndLink();
@@ -176,6 +201,8 @@ private:
 
 std::string THtmlWriter::HtmlColor(int32_t c) const {
     if (c == kAutoColor) c = 0;
+    if (SmartBackground != kNoBackground)
+        c = int32_t(AdaptColorToBackground(TColorRef(c) & 0xFFFFFF, TColorRef(SmartBackground) & 0xFFFFFF));
     return ColorToHTML(c);
 }
 
@@ -234,6 +261,9 @@ void THtmlWriter::CollectCommonFormats(int32_t first, int32_t last) {
     TCharFormat cp = Strip(CommonChar, DefaultCharFormat);
     cp[caFont] = CommonChar[caFont];
     cp[caSize] = CommonChar[caSize];
+    // On a coloured page even the automatic text colour is adapted, so the
+    // rule names it.
+    if (SmartBackground != kNoBackground && !IsSet(cp[caColor])) cp[caColor] = IsSet(CommonChar[caColor]) ? CommonChar[caColor] : kAutoColor;
     std::string decls;
     CharFormatHtml(cp, true, decls, nullptr, nullptr);
     PRule = ParFormatCss(pp, CommonPar, false) + decls;
@@ -378,15 +408,52 @@ void THtmlWriter::Text(std::u16string_view text) {
     Put(HtmlEscapeText(t));
 }
 
-void THtmlWriter::Tab(const uint8_t* tag) {
-    static const char* fillers[] = {"&nbsp;", ".", "-", "_"};
+namespace {
+const char* const kTabFillers[] = {"&nbsp;", ".", "-", "_"};
+const uint8_t kTabFillerBytes[] = {' ', '.', '-', '_'};  // what each filler is measured as
+}  // namespace
+
+// The tab as wide as the layout made it: its width in the laid-out line at
+// the document's zoom, divided by the filler's width in the run's font at
+// that zoom. False when the paragraph has no layout to measure.
+bool THtmlWriter::TabFromLayout(const TPar& par, int32_t tagOffset, int leader, int& count) {
+    if (!(par.Flags & pfLaidOut) || !par.Lines || par.Lines->empty() || !FontManager) return false;
+    const int32_t ch = par.BufferOffsetToChar(tagOffset);
+    TLine* line = nullptr;
+    for (const auto& l : *par.Lines)
+        if (l && ch >= l->Start && ch < l->Start + l->Count) {
+            line = l.get();
+            break;
+        }
+    if (!line) return false;
+    const int32_t k = ch - line->Start;
+    if (line->CharAt(k) != 9) return false;  // the layout is not of this buffer
+    line->CalcCharPositions();
+    if (line->CharWidths.Size < int32_t(sizeof(int32_t)) * (k + 1)) return false;
+    const int32_t width = reinterpret_cast<const int32_t*>(line->CharWidths.Data)[k];
+    TCharFormat f = CurFormat;
+    if (!IsSet(f[caSize]) || f[caSize] <= 0) f[caSize] = 24;
+    SelectDisplayFont(Doc, f, sdfZoomed);
+    if (!CurrentFont) return false;
+    const int32_t filler = CurrentFont->Widths[kTabFillerBytes[leader]];
+    if (filler <= 0) return false;
+    count = std::clamp(width / filler, 0, 1000);
+    return true;
+}
+
+void THtmlWriter::Tab(const TPar& par, int32_t tagOffset) {
+    const uint8_t* tag = par.Content.Data + tagOffset;
     static const double widths[] = {0.25, 0.25, 0.33, 0.5};  // of the font size
     int leader = (tag[2] >> 4) & 0x0F;
     if (leader > 3) leader = 0;
-    const int32_t size = IsSet(CurFormat[caSize]) && CurFormat[caSize] > 0 ? CurFormat[caSize] : 24;
-    const double fillerTwips = std::max(1.0, size * 10.0 * widths[leader]);
-    const int count = std::clamp(int(std::lround(Doc.DefaultTabWidth / fillerTwips)), 1, 64);
-    for (int i = 0; i < count; ++i) Put(fillers[leader]);
+    int count = 0;
+    if (!TabFromLayout(par, tagOffset, leader, count)) {
+        // Without a layout: the default tab width in fillers of about the font's size.
+        const int32_t size = IsSet(CurFormat[caSize]) && CurFormat[caSize] > 0 ? CurFormat[caSize] : 24;
+        const double fillerTwips = std::max(1.0, size * 10.0 * widths[leader]);
+        count = std::clamp(int(std::lround(Doc.DefaultTabWidth / fillerTwips)), 1, 64);
+    }
+    for (int i = 0; i < count; ++i) Put(kTabFillers[leader]);
     AtLineStart = false;
 }
 
@@ -473,6 +540,74 @@ void THtmlWriter::Picture(int32_t objectNumber) {
     OpenRun();
     Put("<img border=0 src=\"" + HtmlEscapeAttr(url) + "\" width=" + std::to_string(w) +
         " height=" + std::to_string(h) + ">");
+    AtLineStart = false;
+}
+
+// Symbol-font text: the Symbol face's codes that stand for a Unicode
+// character are written as that character (browsers show it in any
+// font); any other code of a symbol font becomes a small picture of its
+// glyph beside the page. A page without files (the clipboard) gets the
+// nearest characters instead.
+void THtmlWriter::SymbolText(const std::string& bytes) {
+    const bool symbolFace = IsSymbolFace(CurFormat[caFont]);
+    const bool pictures = !Ctx.ToMemory && !Ctx.TargetPath.empty() && FontManager;
+    std::u16string wide;
+    for (char b : bytes) {
+        const uint8_t code = uint8_t(b);
+        const char16_t mapped = SymbolFaceByteToUnicode(code);
+        if (symbolFace && mapped) {
+            wide += mapped;
+        } else if (pictures) {
+            Text(wide);
+            wide.clear();
+            SymbolGlyph(code);
+        } else {
+            wide += mapped ? mapped : char16_t(code);
+        }
+    }
+    Text(wide);
+}
+
+void THtmlWriter::SymbolGlyph(uint8_t code) {
+    const std::array<int32_t, 6> key{CurFormat[caFont], CurFormat[caSize], CurFormat[caBold], CurFormat[caItalic],
+                                     CurFormat[caColor], code};
+    auto it = Glyphs.find(key);
+    if (it == Glyphs.end()) {
+        if (GlyphNumber == 0)
+            GlyphNumber = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch()).count() % 1000000000;
+        const std::string name = "symbol" + std::to_string(++GlyphNumber) + ".png";
+        TCharFormat f = DefaultCharFormat;
+        for (int w : {int(caFont), int(caSize), int(caBold), int(caItalic)}) f[w] = CurFormat[w];
+        if (!IsSet(f[caSize]) || f[caSize] <= 0) f[caSize] = 24;
+        SelectDisplayFont(Doc, f, 0);
+        int32_t width = 1, height = 1;
+        platform::FontHandle handle;
+        if (CurrentFont) {
+            width = std::max(1, CurrentFont->Widths[code]);
+            height = std::max(1, CurrentFont->Metrics.Ascent + CurrentFont->Metrics.Descent);
+            handle = CurrentFont->Handle;
+        }
+        platform::Bitmap glyph(width, height, 24);
+        glyph.Fill(0xFFFFFF);
+        {
+            platform::DeviceContext dc(glyph);
+            if (handle) dc.SelectFont(handle);
+            dc.SetBkMode(platform::BkMode::Transparent);
+            const int32_t color = CurFormat[caColor];
+            dc.SetTextColor(IsSet(color) && color != kAutoColor ? platform::ColorRef(color) & 0xFFFFFF : 0);
+            dc.TextOut(0, 0, std::string(1, char(code)));
+        }
+        if (!EnsureFolder()) throw EHtmlFileFailed{};
+        const fs::path target = PageFolder / (FilesFolder.empty() ? "" : FilesFolder) / name;
+        if (!WriteFileBytes(target, EncodePng(glyph))) {
+            ShowMessageBox(WriteErrorText(target.string()), mkError, mbOK);
+            throw EHtmlFileFailed{};
+        }
+        it = Glyphs.emplace(key, UrlPathText(PictureUrl(name))).first;
+    }
+    OpenRun();
+    Put("<img border=0 src=\"" + HtmlEscapeAttr(it->second) + "\">");
     AtLineStart = false;
 }
 
@@ -771,7 +906,7 @@ void THtmlWriter::Paragraph(int32_t index) {
                         Put("&nbsp;");
                     break;
                 }
-                case scTab: OpenRun(); Tab(tag); break;
+                case scTab: OpenRun(); Tab(*par, off - ParTagSize); break;
                 case scNonBreakingSpace: OpenRun(); Put("&nbsp;"); AtLineStart = false; break;
                 case scNonBreakingHyphen: OpenRun(); Put("-"); AtLineStart = false; break;
                 case scEmDash: OpenRun(); Put("&mdash;"); AtLineStart = false; break;
@@ -799,15 +934,11 @@ void THtmlWriter::Paragraph(int32_t index) {
         if (!bytes.empty()) {
             std::u16string wide;
             if (IsSymbolFont(CurFormat[caFont])) {
-                // A symbol face shows its own glyphs: write the characters they stand for.
-                for (char b : bytes) {
-                    const char16_t u = SymbolFaceByteToUnicode(uint8_t(b));
-                    wide += u ? u : char16_t(uint8_t(b));
-                }
+                SymbolText(bytes);
             } else {
                 wide = CodePageToWide(bytes, CodePage);
+                Text(wide);
             }
-            Text(wide);
         }
         off = end;
     }
@@ -852,6 +983,11 @@ void THtmlWriter::Run() {
         PageFolder = fs::path(Ctx.TargetPath).parent_path();
         if (Options.SaveAsWeb.SepFldr) FilesFolder = FileStem(Ctx.TargetPath) + "_files";
     }
+    // The clipboard copy has no background, so its colours stay as they are.
+    if (!Clipboard && Options.ColorScheme.SmrtClrs && Options.SaveAsWeb.BkClr != kNoBackground)
+        SmartBackground = Options.SaveAsWeb.BkClr;
+    // Tab widths come from the laid-out lines.
+    if (FontManager) RepaginateAll(Doc);
     if (Clipboard) {
         // A program that takes the fragment alone never sees the head's
         // rule: every run carries its own format.

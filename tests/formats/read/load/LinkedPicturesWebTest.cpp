@@ -108,6 +108,60 @@ TEST(LinkedPictures, WebPicturesWaitForConsentAndComeOnce) {
     EXPECT_EQ(CountWebLinkedPictures(doc), 1);  // the missing one
 }
 
+// The question comes once: its answer is kept in the setting, and the
+// documents opened after it are fetched, or not, without asking again.
+TEST(LinkedPictures, ConsentIsAskedOnceAndKept) {
+    testing_support::TempDir dir, site;
+    testing_support::WriteFileBytes(site / "pic.png", Png(5, 5));
+    testing_support::LocalHttpServer server(site.str(), (dir / "requests.log").string());
+    if (!server.Port()) GTEST_SKIP() << "python3 is not installed";
+    const std::string rtf = "{\\rtf1 " + Field(server.Url("/pic.png")) + "}";
+    const TLoadSaveOptions saved = Options.LoadSave;
+    testing_support::MessageCatcher catcher(mrCancel);
+    const struct {
+        const char* name;
+        bool asked, setting, answer;
+        int questions;     // over two documents opened one after the other
+        size_t requests;   // one per document that fetches
+        bool settingAfter;
+    } cases[] = {
+        {"first answer yes", false, true, true, 1, 2, true},
+        {"first answer no", false, true, false, 1, 0, false},
+        {"yes kept", true, true, false, 0, 2, true},
+        {"no kept", true, false, true, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        Options.LoadSave.DnldImgsFromWeb_Asked = c.asked;
+        Options.LoadSave.DnldImgsFromWeb = c.setting;
+        const size_t before = server.Requests().size();
+        int questions = 0;
+        for (int n = 0; n < 2; ++n) {
+            TDoc doc;
+            ASSERT_TRUE(LoadFile(doc, dir / "doc.rtf", rtf));
+            const int32_t placed = FetchWebLinkedPicturesWithConsent(doc, [&](int32_t pictures) {
+                ++questions;
+                EXPECT_EQ(pictures, 1) << c.name;
+                return c.answer;
+            });
+            EXPECT_EQ(PicturesShown(doc), placed) << c.name;
+        }
+        EXPECT_EQ(questions, c.questions) << c.name;
+        EXPECT_EQ(server.Requests().size() - before, c.requests) << c.name;
+        EXPECT_EQ(Options.LoadSave.DnldImgsFromWeb, c.settingAfter) << c.name;
+        EXPECT_TRUE(Options.LoadSave.DnldImgsFromWeb_Asked) << c.name;
+    }
+    // With no one to ask, nothing is fetched and nothing is decided.
+    Options.LoadSave.DnldImgsFromWeb_Asked = false;
+    Options.LoadSave.DnldImgsFromWeb = true;
+    TDoc doc;
+    ASSERT_TRUE(LoadFile(doc, dir / "doc.rtf", rtf));
+    const size_t before = server.Requests().size();
+    EXPECT_EQ(FetchWebLinkedPicturesWithConsent(doc, nullptr), 0);
+    EXPECT_EQ(server.Requests().size(), before);
+    EXPECT_FALSE(Options.LoadSave.DnldImgsFromWeb_Asked);
+    Options.LoadSave = saved;
+}
+
 TEST(LinkedPictures, PastedFromAWebPageBringsItsPictures) {
     testing_support::TempDir dir, site;
     testing_support::WriteFileBytes(site / "pic.png", Png(5, 5));

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "document/model/Doc.h"
+#include "document/layout/LineBreaker.h"
 #include "document/model/DocObjects.h"
+#include "document/model/ParLayoutLink.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "formats/write/DocSave.h"
 #include "formats/write/SaveTestSupport.h"
@@ -94,6 +96,80 @@ TEST(HtmlWriter, PagesOfTheCases) {
         EXPECT_EQ(html_check::Check(html), "") << c.name << "\n" << html;
         EXPECT_EQ(html.rfind("<html>\r\n\r\n<head>\r\n", 0), 0u) << c.name;
     }
+}
+
+// Fillers between "a" and "b": as many as the laid-out tab is wide.
+size_t TabFillers(const std::string& body, const std::string& filler, int zoom = 100) {
+    // The program lays documents out with its line breaker; so does this page.
+    const TParLineBreaker previous = SetParLineBreaker(nullptr);
+    InstallLineBreaker();
+    struct TRestore {
+        TParLineBreaker breaker;
+        ~TRestore() { SetParLineBreaker(breaker); }
+    } restore{previous};
+    auto doc = Load(body);
+    if (zoom != 100) doc->SetZoom(zoom);
+    std::string html;
+    EXPECT_TRUE(WriteHtmlToString(*doc, save_test::WholeMain(*doc), false, html));
+    const size_t a = html.find(">a"), b = html.find("b</p>");
+    if (a == std::string::npos || b == std::string::npos || b < a) return 0;
+    const std::string between = html.substr(a + 2, b - a - 2);
+    size_t n = 0;
+    for (size_t at = between.find(filler); at != std::string::npos; at = between.find(filler, at + filler.size())) ++n;
+    EXPECT_EQ(n * filler.size(), between.size()) << between;
+    return n;
+}
+
+TEST(HtmlWriter, TabsAsWideAsTheLayout) {
+    const size_t nearStop = TabFillers("\\f0\\fs24\\tx720 a\\tab b\\par ", "&nbsp;");
+    const size_t farStop = TabFillers("\\f0\\fs24\\tx5760 a\\tab b\\par ", "&nbsp;");
+    ASSERT_GT(nearStop, 2u);
+    // Eight times as far (less the "a"): about eight times the fillers.
+    EXPECT_GT(farStop, nearStop * 7);
+    EXPECT_LT(farStop, nearStop * 10);
+    // The leader the layout recorded is the filler.
+    const struct {
+        const char* leader;
+        const char* filler;
+    } leaders[] = {{"\\tldot", "."}, {"\\tlhyph", "-"}, {"\\tlul", "_"}};
+    for (const auto& l : leaders)
+        EXPECT_GT(TabFillers(std::string("\\f0\\fs24") + l.leader + "\\tx5760 a\\tab b\\par ", l.filler), farStop / 3)
+            << l.leader;
+    // Measured at the document's zoom: the count barely moves.
+    const size_t zoomed = TabFillers("\\f0\\fs24\\tx5760 a\\tab b\\par ", "&nbsp;", 200);
+    EXPECT_GT(zoomed * 10, farStop * 8);
+    EXPECT_LT(zoomed * 10, farStop * 12);
+}
+
+// Smart colours: on a page background the text colours are adapted to it,
+// the automatic colour included; without smart colours, and on the
+// clipboard (which has no background), colours stay.
+TEST(HtmlWriter, SmartColoursFollowTheBackground) {
+    const TSaveAsWebOptions savedWeb = Options.SaveAsWeb;
+    const bool savedSmart = Options.ColorScheme.SmrtClrs;
+    const struct {
+        const char* name;
+        int32_t background;
+        bool smart;
+        bool clipboard;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"black page", 0x000000, true, false, {"<body bgcolor=black>", ";color:white}", "color:aqua\">red<"}, {"color:red"}},
+        {"white page", 0xFFFFFF, true, false, {"<body bgcolor=white>", "color:red\">red<"}, {}},
+        {"smart colours off", 0x000000, false, false, {"<body bgcolor=black>", "color:red\">red<"}, {"color:white", "aqua"}},
+        {"no background", int32_t(0x80000000u), true, false, {"<body>", "color:red\">red<"}, {"color:white", "aqua"}},
+        {"clipboard", 0x000000, true, true, {"<body>", "color:red\">red<"}, {"bgcolor", "color:white", "aqua"}},
+    };
+    for (const auto& c : cases) {
+        Options.SaveAsWeb.BkClr = c.background;
+        Options.ColorScheme.SmrtClrs = c.smart;
+        const std::string html = Page("\\f0 Text {\\cf1 red}\\par ", c.clipboard);
+        for (const std::string& p : c.present) EXPECT_NE(html.find(p), std::string::npos) << c.name << ": " << p << "\n" << html;
+        for (const std::string& a : c.absent) EXPECT_EQ(html.find(a), std::string::npos) << c.name << ": " << a << "\n" << html;
+    }
+    Options.SaveAsWeb = savedWeb;
+    Options.ColorScheme.SmrtClrs = savedSmart;
 }
 
 TEST(HtmlWriter, PropertiesAreEscaped) {
@@ -192,6 +268,51 @@ TEST(HtmlWriter, PictureNamesSkipTakenFiles) {
     const std::string html = testing_support::ReadFileBytes(dir / "page.htm");
     EXPECT_NE(html.find("src=\"Img00002.png\""), std::string::npos) << html;
     EXPECT_TRUE(fs::exists(dir / "Img00002.png"));
+}
+
+// Symbol fonts: the Symbol face's codes go out as the characters they
+// stand for; codes with no such character become glyph pictures beside the
+// page, one file per glyph; a page in memory has no files and keeps text.
+TEST(HtmlWriter, SymbolFontCharacters) {
+    testing_support::TempDir dir;
+    const std::string body = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f2\\fcharset2 Symbol;}{\\f3\\fcharset2 Wingdings;}}"
+                             "x{\\f2 ab}{\\f3 JJK}y\\par}";
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, body, 0));
+    const bool sep = Options.SaveAsWeb.SepFldr;
+    Options.SaveAsWeb.SepFldr = true;
+    EXPECT_EQ(SaveHtml(doc, (dir / "page.htm").string()), srSaved);
+    Options.SaveAsWeb.SepFldr = sep;
+    const std::string html = testing_support::ReadFileBytes(dir / "page.htm");
+    EXPECT_NE(html.find("\xCE\xB1\xCE\xB2"), std::string::npos) << html;  // alpha beta
+    std::vector<std::string> sources;
+    for (size_t at = html.find("<img border=0 src=\""); at != std::string::npos; at = html.find("<img border=0 src=\"", at + 1)) {
+        const size_t from = at + 19;
+        sources.push_back(html.substr(from, html.find('"', from) - from));
+    }
+    ASSERT_EQ(sources.size(), 3u) << html;
+    EXPECT_EQ(sources[0], sources[1]);
+    EXPECT_NE(sources[0], sources[2]);
+    for (const std::string& src : sources) {
+        EXPECT_EQ(src.rfind("page_files/symbol", 0), 0u) << src;
+        // A picture of the glyph: something drawn on the white.
+        platform::Bitmap glyph;
+        ASSERT_TRUE(DecodePng(testing_support::ReadFileBytes(dir / src), glyph)) << src;
+        bool inked = false;
+        for (int y = 0; y < glyph.Height(); ++y)
+            for (int x = 0; x < glyph.Width(); ++x) inked = inked || (glyph.Pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_TRUE(inked) << src;
+    }
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir / "page_files")) files += e.is_regular_file();
+    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(html_check::Check(html), "");
+    // In memory: no pictures, the text stays.
+    std::string memory;
+    ASSERT_TRUE(WriteHtmlToString(doc, save_test::WholeMain(doc), false, memory));
+    EXPECT_EQ(memory.find("<img"), std::string::npos);
+    EXPECT_NE(memory.find("\xCE\xB1\xCE\xB2"), std::string::npos);
 }
 
 }  // namespace
