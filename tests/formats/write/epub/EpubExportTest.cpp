@@ -1,0 +1,223 @@
+// Books made from small documents: the container, the package document,
+// the table of contents and the chapters are sound and point only at
+// files that are there; document text stays text; a failed export keeps
+// the old book and leaves the document as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/Doc.h"
+#include "formats/read/rtf/RtfReaderTestSupport.h"
+#include "formats/write/epub/EpubExport.h"
+#include "foundation/storage/Options.h"
+#include "foundation/xml/XML.h"
+#include "foundation/zip/Zip.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kHead = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss a\";x:y<b>;}}";
+
+std::unique_ptr<TDoc> Load(const std::string& body) {
+    rtf_test::EnsureManagers();
+    auto doc = std::make_unique<TDoc>(true);
+    EXPECT_TRUE(rtf_test::LoadBlock(*doc, std::string(kHead) + body + "}", 0));
+    return doc;
+}
+
+std::string Attr(const TXML& node, const char* name) {
+    std::u16string v;
+    node.GetAttr(name, v);
+    return std::string(v.begin(), v.end());
+}
+
+// Opens a written book and checks what every book must hold; the names of
+// its chapters in spine order.
+struct TBook {
+    std::unique_ptr<TUnpackedZip> Zip;
+    std::vector<std::string> Spine;
+    std::vector<std::string> NavSources;
+    std::string AllChapters;
+};
+
+TBook OpenBook(const fs::path& file) {
+    TBook book;
+    const std::string bytes = testing_support::ReadFileBytes(file);
+    // "mimetype" first, stored, with no extra field: its text at offset 38.
+    EXPECT_GE(bytes.size(), 58u);
+    EXPECT_EQ(bytes.substr(30, 8), "mimetype");
+    EXPECT_EQ(bytes.substr(8, 2), std::string("\0\0", 2)) << "stored";
+    EXPECT_EQ(bytes.substr(38, 20), "application/epub+zip");
+    book.Zip = std::make_unique<TUnpackedZip>(bytes);
+    TUnpackedZip& zip = *book.Zip;
+    EXPECT_EQ(zip.State(), TZipState::Ok);
+    EXPECT_EQ(zip.Names().front(), "mimetype");
+
+    TXMLRun run;
+    std::string container, opfBytes, ncxBytes;
+    EXPECT_TRUE(zip.Read("META-INF/container.xml", container));
+    const TXML& rootfile = run.Parse(container).FindChild("rootfiles").FindChild("rootfile");
+    EXPECT_EQ(Attr(rootfile, "full-path"), "Ops/content.opf");
+    EXPECT_TRUE(zip.Read("Ops/content.opf", opfBytes));
+    const TXML& opf = run.Parse(opfBytes);
+    EXPECT_EQ(opf.Tag, "package");
+    std::vector<std::string> ids;
+    for (const auto& item : opf.FindChild("manifest")) {
+        const std::string href = "Ops/" + Attr(*item, "href");
+        EXPECT_TRUE(zip.Has(href)) << href;
+        ids.push_back(Attr(*item, "id"));
+        if (Attr(*item, "media-type") == "application/xhtml+xml") {
+            std::string chapter;
+            EXPECT_TRUE(zip.Read(href, chapter));
+            TXMLRun chapterRun;
+            const TXML& html = chapterRun.Parse(chapter);
+            EXPECT_EQ(html.Tag, "html") << href;
+            EXPECT_FALSE(html.FindChild("body").IsEmpty()) << href;
+            EXPECT_EQ(chapter.find("&nbsp;"), std::string::npos) << href;
+            book.AllChapters += chapter;
+        }
+    }
+    for (const auto& ref : opf.FindChild("spine")) {
+        const std::string idref = Attr(*ref, "idref");
+        EXPECT_NE(std::find(ids.begin(), ids.end(), idref), ids.end()) << idref;
+        for (const auto& item : opf.FindChild("manifest"))
+            if (Attr(*item, "id") == idref) book.Spine.push_back(Attr(*item, "href"));
+    }
+    EXPECT_TRUE(zip.Read("Ops/toc.ncx", ncxBytes));
+    const TXML& ncx = run.Parse(ncxBytes);
+    EXPECT_EQ(ncx.Tag, "ncx");
+    int32_t order = 0;
+    std::function<void(const TXML&)> walk = [&](const TXML& node) {
+        for (const auto& point : node) {
+            if (point->Tag != "navPoint") continue;
+            EXPECT_EQ(Attr(*point, "playOrder"), std::to_string(++order));
+            const std::string src = Attr(point->FindChild("content"), "src");
+            book.NavSources.push_back(src);
+            EXPECT_TRUE(zip.Has("Ops/" + src.substr(0, src.find('#')))) << src;
+            walk(*point);
+        }
+    };
+    walk(ncx.FindChild("navMap"));
+    EXPECT_GT(order, 0);
+    return book;
+}
+
+TSaveDocAsEbook_Options Meta(const char16_t* title) {
+    TSaveDocAsEbook_Options o;
+    o.Title = title;
+    o.Author = u"Ann Marie Smith";
+    o.Identifier = u"urn:test:1";
+    return o;
+}
+
+TEST(EpubExport, ABookOfHeadingsNotesAndBreaks) {
+    testing_support::TempDir dir;
+    auto doc = Load(
+        "{\\outlinelevel0 One\\par}Body one{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} First note.}}\\par "
+        "{\\outlinelevel1 One point one\\par}More text\\par "
+        "\\page {\\outlinelevel0 Two\\par}Body two\\par ");
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "b.epub").string(), Meta(u"My <Book>")));
+    const TBook book = OpenBook(dir / "b.epub");
+    ASSERT_GE(book.Spine.size(), 3u);
+    EXPECT_EQ(book.Spine.front(), "001.html");
+    EXPECT_EQ(book.Spine.back(), "notes.html");
+    ASSERT_EQ(book.NavSources.size(), 3u);
+    EXPECT_EQ(book.NavSources[0], "001.html");
+    EXPECT_EQ(book.NavSources[1], "001.html#ncx2");  // a deeper heading shares the file
+    EXPECT_EQ(book.NavSources[2], "002.html");
+    EXPECT_NE(book.AllChapters.find("<title>My &lt;Book&gt;</title>"), std::string::npos);
+    EXPECT_NE(book.AllChapters.find("href=\"notes.html#a"), std::string::npos);
+    EXPECT_NE(book.AllChapters.find("href=\"001.html#a"), std::string::npos);  // the note links back
+    std::string opf;
+    book.Zip->Read("Ops/content.opf", opf);
+    EXPECT_NE(opf.find("opf:file-as=\"Smith, Ann Marie\""), std::string::npos);
+    EXPECT_NE(opf.find("<dc:identifier id=\"BookId\">urn:test:1</dc:identifier>"), std::string::npos);
+}
+
+TEST(EpubExport, HostileTextStaysText) {
+    testing_support::TempDir dir;
+    auto link = [](const std::string& target, const std::string& text) {
+        return "{\\field{\\*\\fldinst HYPERLINK \"" + target + "\"}{\\fldrslt " + text + "}}\\par ";
+    };
+    auto doc = Load("<script>alert(1)</script> & \\ldblquote q\\rdblquote\\emdash\\~x\\par "
+                    "{\\f1 odd face}\\par " +
+                    link("javascript:alert(1)", "js") + link("JaVaScript:x", "js2") + link("data:text/html,x", "data") +
+                    link("file:///etc/passwd", "file") + link("someone@example.org", "mail") +
+                    link("http://example.com/?a=1&b=2", "web") +
+                    "a{\\*\\bkmkstart x\"><script>}b{\\*\\bkmkend x\"><script>}c\\par ");
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "h.epub").string(), Meta(u"t\"<x>")));
+    const TBook book = OpenBook(dir / "h.epub");
+    const std::string& c = book.AllChapters;
+    EXPECT_NE(c.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; \u201Cq\u201D\u2014\u00A0x"), std::string::npos);
+    EXPECT_EQ(c.find("<script"), std::string::npos);
+    for (const char* scheme : {"javascript", "JaVaScript", "data:", "file:"})
+        EXPECT_EQ(c.find(std::string("href=\"") + scheme), std::string::npos) << scheme;
+    EXPECT_NE(c.find("href=\"mailto:someone@example.org\""), std::string::npos);
+    EXPECT_NE(c.find("href=\"http://example.com/?a=1&amp;b=2\""), std::string::npos);
+    std::string css;
+    book.Zip->Read("Ops/style.css", css);
+    EXPECT_NE(css.find("font-family:'a\\22 ;x:y\\3C b\\3E '"), std::string::npos) << css;
+}
+
+TEST(EpubExport, AFailedExportKeepsTheOldBookAndTheDocument) {
+    testing_support::TempDir dir;
+    auto doc = Load("Text\\par ");
+    const fs::path target = dir / "old.epub";
+    testing_support::WriteFileBytes(target, "old book");
+    const int32_t pars = doc->ParCount();
+    const size_t undo = doc->UndoList.size(), flags = doc->FlagStack.size();
+    // A target inside a folder that does not exist cannot be written.
+    EXPECT_FALSE(SaveDocAsEbook(*doc, (dir / "missing" / "x.epub").string(), Meta(u"T")));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    // A folder in the target's place cannot be replaced.
+    fs::create_directory(dir / "folder.epub");
+    EXPECT_FALSE(SaveDocAsEbook(*doc, (dir / "folder.epub").string(), Meta(u"T")));
+    EXPECT_TRUE(fs::is_directory(dir / "folder.epub"));
+    EXPECT_EQ(testing_support::ReadFileBytes(target), "old book");
+    EXPECT_EQ(doc->ParCount(), pars);
+    EXPECT_EQ(doc->UndoList.size(), undo);
+    EXPECT_EQ(doc->FlagStack.size(), flags);
+    // Nothing but what was there before.
+    size_t count = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) (void)e, ++count;
+    EXPECT_EQ(count, 2u);
+}
+
+TEST(EpubExport, AuthorSortNames) {
+    const struct {
+        const char* name;
+        const char* fileAs;
+    } cases[] = {
+        {"", ""},
+        {"Plato", "Plato"},
+        {"John Ronald Tolkien", "Tolkien, John Ronald"},
+        {"Martin Luther King Jr.", "King, Martin Luther Jr."},
+        {"Jean de La Fontaine", "La Fontaine, Jean de"},
+        {"Smith, John", "John, Smith"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AuthorFileAs(c.name), c.fileAs) << c.name;
+}
+
+// The reference checker, where it is installed.
+TEST(EpubExport, TheCheckerFindsNoError) {
+    const char* jar = "/usr/share/java/epubcheck.jar";
+    if (!fs::exists(jar) || std::system("command -v java >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "epubcheck is not installed";
+    testing_support::TempDir dir;
+    auto doc = Load("{\\outlinelevel0 One\\par}Body{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} Note.}}\\par "
+                    "\\page {\\outlinelevel0 Two\\par}x\\par ");
+    const fs::path book = dir / "c.epub";
+    ASSERT_TRUE(SaveDocAsEbook(*doc, book.string(), Meta(u"Checked")));
+    const std::string command = std::string("java -jar ") + jar + " '" + book.string() + "' >'" + (dir / "log").string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << testing_support::ReadFileBytes(dir / "log");
+}
+
+}  // namespace
