@@ -278,7 +278,9 @@ std::string TEbookBuild::ParCss(const TPar& par, bool heading) const {
 
 std::string TEbookBuild::CharCss(const TCharFormat& f) const {
     std::string d;
-    if (IsSet(f[caFont]) && f[caFont] != BaseFont) {
+    // Symbol faces are written as the characters they show, in the body's face.
+    if (IsSet(f[caFont]) && f[caFont] != BaseFont && !IsSymbolFont(f[caFont]) &&
+        FaceName(f[caFont]) != FaceName(BaseFont)) {
         const std::string face = FaceName(f[caFont]);
         // A quoted CSS string: a face name never becomes a declaration.
         if (!face.empty()) d += "font-family:" + CssQuotedString(face) + ";";
@@ -846,6 +848,19 @@ std::string AuthorFileAs(const std::string& name) {
     for (size_t i = (surname == 0 ? 2 : 1); i < words.size(); ++i)
         if (i != surname) r += " " + words[i];
     return r;
+}
+
+TSaveDocAsEbook_Options EbookOptionsOf(const TDoc& doc, const std::string& fileName) {
+    TSaveDocAsEbook_Options o;
+    o.Title = doc.DocProps.Title;
+    if (o.Title.empty()) {
+        std::string stem = fileName.substr(fileName.find_last_of("/\\") == std::string::npos ? 0 : fileName.find_last_of("/\\") + 1);
+        if (stem.find('.') != std::string::npos && stem.find('.') > 0) stem.resize(stem.rfind('.'));
+        o.Title = CodePageToWide(stem, 65001);
+    }
+    o.Author = doc.DocProps.Author;
+    o.Subject = doc.DocProps.Subject;
+    return o;
 }
 
 bool SaveDocAsEbook(TDoc& doc, const std::string& fileName, const TSaveDocAsEbook_Options& options) {

@@ -27,6 +27,10 @@ struct TSaveDocAsEbook_Options {
     std::u16string Date;
 };
 
+// The metadata a book gets without asking: the document's title (else the
+// file's name without its folder and extension), author and subject.
+TSaveDocAsEbook_Options EbookOptionsOf(const TDoc& doc, const std::string& fileName);
+
 // Writes the book to fileName. False when any part of it could not be
 // made or the file could not be written; no message is shown (the callers
 // tell the user with WriteErrorText).

@@ -14,6 +14,7 @@
 
 #include "document/model/Doc.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
+#include "formats/write/batch/BatchConversion.h"
 #include "formats/write/epub/EpubExport.h"
 #include "foundation/storage/Options.h"
 #include "foundation/xml/XML.h"
@@ -189,6 +190,28 @@ TEST(EpubExport, AFailedExportKeepsTheOldBookAndTheDocument) {
     size_t count = 0;
     for (const auto& e : fs::directory_iterator(dir.path())) (void)e, ++count;
     EXPECT_EQ(count, 2u);
+}
+
+TEST(EpubExport, TheBatchWritesBooksAndCountsOneThatFails) {
+    rtf_test::EnsureManagers();
+    testing_support::TempDir src, dest;
+    testing_support::WriteFileBytes(src / "a.rtf", std::string(kHead) + "Hello\\par }");
+    testing_support::WriteFileBytes(src / "b.rtf", std::string(kHead) + "World\\par }");
+    fs::create_directories(dest / "b.epub");  // a folder where b's book would go
+    testing_support::MessageCatcher catcher;
+    TBatchConversionJob job;
+    job.SourceFolder = src.str();
+    job.DestFolder = dest.str();
+    job.Masks = {"*.rtf"};
+    ASSERT_TRUE(BatchTargetFormat("EPUB", job.Format, job.Flags, job.Extension));
+    const TBatchConversionResult r = RunBatchConversion(job);
+    EXPECT_EQ(r.Converted, 1);
+    EXPECT_EQ(r.Failed, 1);
+    const TBook book = OpenBook(dest / "a.epub");
+    EXPECT_NE(book.AllChapters.find("Hello"), std::string::npos);
+    EXPECT_NE(book.AllChapters.find("<title>a</title>"), std::string::npos);  // titled by its file
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_NE(catcher.messages[0].Text.find("Error writing file"), std::string::npos);
 }
 
 TEST(EpubExport, AuthorSortNames) {
