@@ -12,6 +12,7 @@
 #include "app/DocDispatcher.h"
 #include "app/HotKeys.h"
 #include "app/MainForm.h"
+#include "app/save/EbookCommand.h"
 #include "app/save/SaveCommands.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -216,6 +217,9 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         if (!doc->PrintPreview && doc->EditedHeaderFooter) manager.Execute(7200);
         doc->SetPrintPreview(!doc->PrintPreview);
         PlayEvent(sePreview);
+        return true;
+    case 231:
+        if (doc) SaveAsEbookCommand(*doc);
         return true;
     case 300:
         PlayEvent(seEmail);
