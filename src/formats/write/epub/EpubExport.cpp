@@ -347,22 +347,26 @@ void TEbookBuild::Picture(int32_t objectNumber) {
     if (objectNumber < 1 || size_t(objectNumber) > Doc.Objects.size()) return;
     TDocObject* object = Doc.Objects[size_t(objectNumber - 1)].get();
     if (!object || !object->Image) return;
-    size_t index;
     const auto done = PictureOf.find(object);
-    if (done != PictureOf.end()) {
-        index = done->second;
-    } else {
+    size_t index = done != PictureOf.end() ? done->second : Pictures.size();
+    if (done == PictureOf.end()) {
         TPicture pic;
         const bool jpeg = object->Image->JpegSource && !object->Image->JpegSource->Empty();
         pic.Bytes = jpeg ? object->Image->JpegSource->Data() : object->Image->GetPngData();
         // A picture that cannot be made is left out: no markup names a missing file.
         if (pic.Bytes.empty()) return;
-        const std::string stem = object == Cover ? std::string("cover") : "img" + std::to_string(Pictures.size() + 1);
-        pic.Id = object == Cover ? std::string("cover") : "img" + std::to_string(Pictures.size() + 1);
-        pic.Href = "images/" + stem + (jpeg ? ".jpg" : ".png");
-        pic.MediaType = jpeg ? "image/jpeg" : "image/png";
-        index = Pictures.size();
-        Pictures.push_back(std::move(pic));
+        // The same picture placed twice is one file.
+        const auto same = std::find_if(Pictures.begin(), Pictures.end(),
+                                       [&](const TPicture& p) { return p.Bytes == pic.Bytes; });
+        if (same != Pictures.end() && object != Cover) {
+            index = size_t(same - Pictures.begin());
+        } else {
+            const std::string stem = object == Cover ? std::string("cover") : "img" + std::to_string(Pictures.size() + 1);
+            pic.Id = stem;
+            pic.Href = "images/" + stem + (jpeg ? ".jpg" : ".png");
+            pic.MediaType = jpeg ? "image/jpeg" : "image/png";
+            Pictures.push_back(std::move(pic));
+        }
         PictureOf[object] = index;
     }
     int64_t w = 0, h = 0;

@@ -16,7 +16,9 @@
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "formats/write/batch/BatchConversion.h"
 #include "formats/write/epub/EpubExport.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
+#include "platform/gdi/Bitmap.h"
 #include "foundation/xml/XML.h"
 #include "foundation/zip/Zip.h"
 #include "support/TestSupport.h"
@@ -141,6 +143,36 @@ TEST(EpubExport, ABookOfHeadingsNotesAndBreaks) {
     book.Zip->Read("Ops/content.opf", opf);
     EXPECT_NE(opf.find("opf:file-as=\"Smith, Ann Marie\""), std::string::npos);
     EXPECT_NE(opf.find("<dc:identifier id=\"BookId\">urn:test:1</dc:identifier>"), std::string::npos);
+}
+
+// A picture of the given size in twips.
+std::string Picture(int32_t width, int32_t height) {
+    const std::string png = EncodePng(platform::Bitmap(3, 2));
+    std::string hex;
+    for (unsigned char c : png) {
+        static const char* digits = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return "{\\pict\\pngblip\\picwgoal" + std::to_string(width) + "\\pichgoal" + std::to_string(height) + " " + hex + "}";
+}
+
+TEST(EpubExport, PicturesAndTheCover) {
+    testing_support::TempDir dir;
+    // A large picture alone in the first paragraph is the cover; a small one
+    // used twice is one file.
+    const std::string small = Picture(300, 300);
+    auto doc = Load(Picture(4500, 6000) + "\\par Text " + small + " and " + small + "\\par ");
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "p.epub").string(), Meta(u"P")));
+    const TBook book = OpenBook(dir / "p.epub");
+    std::string opf;
+    book.Zip->Read("Ops/content.opf", opf);
+    EXPECT_NE(opf.find("<meta name=\"cover\" content=\"cover\"/>"), std::string::npos) << opf;
+    EXPECT_NE(opf.find("<item id=\"cover\" href=\"images/cover.png\" media-type=\"image/png\"/>"), std::string::npos);
+    EXPECT_NE(opf.find("href=\"images/img2.png\""), std::string::npos);
+    EXPECT_EQ(opf.find("img3"), std::string::npos);
+    EXPECT_NE(book.AllChapters.find("<img src=\"images/cover.png\" alt=\"\" width=\"300\" height=\"400\"/>"),
+              std::string::npos);
 }
 
 TEST(EpubExport, HostileTextStaysText) {
