@@ -167,10 +167,11 @@ private:
     std::string LinkOpen;
     bool AtLineStart = true;
 
+    std::map<const TField*, int32_t> FieldIndexes;   // 1-based, as the tags name them
+    std::map<int32_t, std::string> NavAnchors;        // paragraph -> anchor of a merged entry
     int32_t FieldIndex(const TField* f) const {
-        for (size_t i = 0; i < Doc.FieldTable.size(); ++i)
-            if (Doc.FieldTable[i].get() == f) return int32_t(i + 1);
-        return 0;
+        const auto it = FieldIndexes.find(f);
+        return it == FieldIndexes.end() ? 0 : it->second;
     }
     std::string FileOfPar(int32_t par) const {
         const int32_t e = Table.EntryOfPar(par);
@@ -469,8 +470,8 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
 
     std::string open = "<" + tag + " class=\"" + ClassFor(ParClasses, ParRules, "p", ParCss(*par, heading)) + "\"";
     // A place the table of contents points to inside a shared file.
-    for (const TChapterEntry& e : Table.Entries)
-        if (e.Merged && e.FirstPar == index && &e != &entry) open += " id=\"" + e.Anchor() + "\"";
+    const auto anchor = NavAnchors.find(index);
+    if (anchor != NavAnchors.end() && !(entry.Merged && entry.FirstPar == index)) open += " id=\"" + anchor->second + "\"";
     Put(open + ">");
     const size_t contentStart = Out.size();
     if (s.Hidden) {
@@ -770,6 +771,11 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
         Table.Entries[0].Title = only && !BookTitle.empty() ? BookTitle : u"Title Page";
     }
     FindCover();
+    FieldIndexes.clear();
+    for (size_t i = 0; i < Doc.FieldTable.size(); ++i) FieldIndexes[Doc.FieldTable[i].get()] = int32_t(i + 1);
+    NavAnchors.clear();
+    for (const TChapterEntry& e : Table.Entries)
+        if (e.Merged) NavAnchors[e.FirstPar] = e.Anchor();
 
     // Notes numbered through the book, in the order of their references.
     int32_t n = 0;
