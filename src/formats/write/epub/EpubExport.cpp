@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
 #include "document/model/Field.h"
@@ -146,8 +147,14 @@ private:
     std::u16string BookTitle;
 
     // Style classes by their declarations.
-    std::map<std::string, std::string> ParClasses, CharClasses;
-    std::vector<std::string> ParRules, CharRules;
+    std::map<std::string, std::string> ParClasses, CharClasses, ListClasses;
+    std::vector<std::string> ParRules, CharRules, ListRules;
+    // The HTML lists open in the chapter: "ul" or "ol" for each level.
+    std::vector<std::string> OpenLists;
+    int32_t OpenListHandle = 0;
+    int32_t ListCounter = 0;
+    bool ListsUsed = false;
+    bool InListItem = false;   // the paragraph being written is an HTML list item
     int32_t BaseFont = NotSet, BaseSize = NotSet;
 
     std::map<const TDocObject*, size_t> PictureOf;
@@ -199,6 +206,10 @@ private:
     void StartLink(const TField& field);
     void EndLink();
     void Paragraph(int32_t index, const TChapterEntry& entry);
+    const TAutoList* ListOf(const TPar& par) const;
+    bool IsHtmlListItem(const TPar& par) const;
+    void CloseLists();
+    void ListItem(const TPar& par);
     std::string Chapter(size_t entryIndex);
     std::string StyleSheet() const;
     std::string Opf() const;
@@ -490,7 +501,12 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
         else Put("<a id=\"" + id + "\" href=\"" + HtmlEscapeAttr(href) + "\">[" + std::to_string(n) + "]</a> ");
     }
     if (Link) Put(LinkOpen);
-    if (IsSet(par->Format[paList]) && par->Format[paList] != 0 && par->LabelPar) Text(par->GetListLabelText() + u" ");
+    if (ListOf(*par) && par->LabelPar && !InListItem) {
+        // The label and one blank: the tab that follows it in the window has no place here.
+        std::u16string label = par->GetListLabelText();
+        while (!label.empty() && (label.back() <= u' ' || label.back() == 0x00A0)) label.pop_back();
+        if (!label.empty()) Text(label + u" ");
+    }
 
     const TMemory& c = par->Content;
     const uint8_t* data = c.Data;
@@ -561,6 +577,76 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
     Put("</" + tag + ">\r\n");
 }
 
+const TAutoList* TEbookBuild::ListOf(const TPar& par) const {
+    const int32_t handle = par.Format[paList];
+    if (!IsSet(handle) || handle == 0) return nullptr;
+    for (const auto& list : Doc.Lists)
+        if (list && list->Handle == handle) return list.get();
+    return nullptr;
+}
+
+// A list paragraph is written as an HTML list item unless the lists are
+// to be written as text, or its number is not the one a reader would count.
+bool TEbookBuild::IsHtmlListItem(const TPar& par) const {
+    if (Options.LoadSave.EbookForceManualLists) return false;
+    const TAutoList* list = ListOf(par);
+    if (!list || !par.LabelPar) return false;
+    const int32_t level = list->UsedLevel(par.Format[paListLevel]);
+    if (level > 0 || list->LevelIsBullet(level)) return true;
+    const int32_t expected = OpenLists.empty() || OpenListHandle != par.Format[paList] ? 1 : ListCounter;
+    return par.ListNumber == expected;
+}
+
+void TEbookBuild::CloseLists() {
+    while (!OpenLists.empty()) {
+        Put("</li></" + OpenLists.back() + ">\r\n");
+        OpenLists.pop_back();
+    }
+    OpenListHandle = 0;
+}
+
+void TEbookBuild::ListItem(const TPar& par) {
+    const TAutoList* list = ListOf(par);
+    const int32_t level = list->UsedLevel(par.Format[paListLevel]);
+    const bool bullet = list->LevelIsBullet(level);
+    const std::string tag = bullet ? "ul" : "ol";
+    if (!OpenLists.empty() && (OpenListHandle != par.Format[paList] ||
+                               (size_t(level) < OpenLists.size() && OpenLists[size_t(level)] != tag)))
+        CloseLists();
+    auto openList = [&](const std::string& listTag, int32_t at) {
+        std::string cls;
+        if (!bullet || at > 0) {
+            static const char* styles[] = {"decimal", "upper-roman", "lower-roman", "upper-alpha", "lower-alpha"};
+            const int32_t format = list->Level(at).NumberFormat;
+            if (listTag == "ol" && format >= 1 && format <= 4)
+                cls = " class=\"" + ClassFor(ListClasses, ListRules, "l", std::string("list-style-type:") + styles[format]) + "\"";
+        }
+        Put("<" + listTag + cls + ">");
+        OpenLists.push_back(listTag);
+    };
+    ListsUsed = true;
+    if (OpenLists.empty()) {
+        OpenListHandle = par.Format[paList];
+        ListCounter = 1;
+    }
+    if (size_t(level) + 1 > OpenLists.size()) {
+        // Levels skipped on the way down hold items without a marker.
+        while (OpenLists.size() < size_t(level)) {
+            openList(OpenLists.empty() ? tag : "ul", int32_t(OpenLists.size()));
+            Put("<li class=\"linone\">");
+        }
+        openList(tag, level);
+    } else {
+        while (OpenLists.size() > size_t(level) + 1) {
+            Put("</li></" + OpenLists.back() + ">");
+            OpenLists.pop_back();
+        }
+        Put("</li>\r\n");
+    }
+    Put("<li>");
+    if (level == 0) ++ListCounter;
+}
+
 std::string TEbookBuild::Chapter(size_t entryIndex) {
     const TChapterEntry& entry = Table.Entries[entryIndex];
     CurrentFile = entry.FileName();
@@ -585,9 +671,15 @@ std::string TEbookBuild::Chapter(size_t entryIndex) {
     const int32_t notesEnd = Doc.StoryEnd(2);
     for (int32_t p = entry.FirstPar; p <= last; ++p) {
         if (p >= mainEnd && p > notesEnd) break;  // headers and footers are no part of the book
+        const TPar* par = Doc.Par(p);
+        const bool item = par && !Summary[size_t(p)].Hidden && IsHtmlListItem(*par);
+        if (!item) CloseLists();
+        else ListItem(*par);
+        InListItem = item;
         Paragraph(p, entry);
     }
     EndLink();
+    CloseLists();
     if (Out.size() == before) Put("<div></div>\r\n");  // a body holds at least one block
     Put("</body>\r\n</html>\r\n");
     return std::move(Out);
@@ -623,6 +715,8 @@ std::string TEbookBuild::StyleSheet() const {
     }
     css += "img{max-width:100%}\r\n";
     for (const std::string& r : ParRules) css += r + "\r\n";
+    if (ListsUsed) css += "li.linone{list-style-type:none}\r\n";
+    for (const std::string& r : ListRules) css += r + "\r\n";
     for (const std::string& r : CharRules) {
         if (o.EbookFntSave == 0 && r.find("font-family:") != std::string::npos) {
             // Fonts left out: the rule keeps everything but the family.
@@ -747,6 +841,9 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
     CharClasses.clear();
     ParRules.clear();
     CharRules.clear();
+    ListClasses.clear();
+    ListRules.clear();
+    ListsUsed = false;
     PictureOf.clear();
     Pictures.clear();
     NoteTextAt.clear();

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "document/model/Doc.h"
+#include "editing/Editing.h"
+#include "formats/read/DocLoad.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "formats/write/batch/BatchConversion.h"
 #include "formats/write/epub/EpubExport.h"
@@ -173,6 +175,35 @@ TEST(EpubExport, PicturesAndTheCover) {
     EXPECT_EQ(opf.find("img3"), std::string::npos);
     EXPECT_NE(book.AllChapters.find("<img src=\"images/cover.png\" alt=\"\" width=\"300\" height=\"400\"/>"),
               std::string::npos);
+}
+
+TEST(EpubExport, ListsAreHtmlListsOrTheirLabelsAsText) {
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "labels as text" : "HTML lists");
+        testing_support::TempDir dir;
+        rtf_test::EnsureManagers();
+        InstallEditing();  // list numbers and labels, as a loaded document shows them
+        TDoc doc(true);
+        TDocOpeningOptions open;
+        open.FileName = testing_support::FixturePath("rtf/old-numbering.rtf").string();
+        open.Format = kDetectDocFormat;
+        ASSERT_TRUE(LoadDocument(doc, open));
+        const bool saved = Options.LoadSave.EbookForceManualLists;
+        Options.LoadSave.EbookForceManualLists = manual;
+        const bool ok = SaveDocAsEbook(doc, (dir / "l.epub").string(), Meta(u"L"));
+        Options.LoadSave.EbookForceManualLists = saved;
+        ASSERT_TRUE(ok);
+        const std::string c = OpenBook(dir / "l.epub").AllChapters;
+        if (manual) {
+            EXPECT_EQ(c.find("<ol"), std::string::npos);
+            EXPECT_NE(c.find("1. Open the box."), std::string::npos) << c;
+        } else {
+            EXPECT_NE(c.find("<ol><li><p class=\"p1\">Open the box.</p>"), std::string::npos) << c;
+            EXPECT_NE(c.find("<ul><li><p class=\"p1\">A screwdriver.</p>"), std::string::npos);
+            // A deeper level nests inside its parent's item.
+            EXPECT_NE(c.find("Part one</p>\r\n<ol><li>"), std::string::npos);
+        }
+    }
 }
 
 TEST(EpubExport, HostileTextStaysText) {
