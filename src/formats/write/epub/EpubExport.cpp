@@ -26,6 +26,7 @@
 #include "formats/write/html/HtmlTables.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/xml/XML.h"
@@ -118,6 +119,21 @@ std::string LanguageCode(int32_t lcid) {
         for (const auto& r : rows)
             if (r.Id == (lcid & 0x3FF)) return r.Code;
     return "en";
+}
+
+// The name of a book's untitled first page in the document's language.
+std::u16string TitlePageName(int32_t lcid) {
+    switch (lcid & 0x3FF) {
+    case 7: return u"Titelblatt";
+    case 10: return u"T\u00EDtulo p\u00E1gina";
+    case 12: return u"Page titre";
+    case 16: return u"Titolo pagina";
+    case 19: return u"Titelblad";
+    case 20: return u"Tittelblad";
+    case 22: return u"P\u00E1gina de t\u00EDtulo";
+    case 29: return u"Titelsida";
+    default: return u"Title page";
+    }
 }
 
 struct TPicture {
@@ -221,18 +237,23 @@ void TEbookBuild::Summarise() {
     const int32_t count = Doc.ParCount();
     Summary.assign(size_t(count), TChapterPar{});
     const int32_t mainEnd = std::min(Doc.StoryStart(1), count);
+    // A heading: a paragraph of a built-in heading style, or one given an
+    // outline level of its own.
+    auto headingLevel = [&](const TPar& par) {
+        const TStyle* style = Doc.Styles ? Doc.Styles->Style(par.Format[paStyle]) : nullptr;
+        if (style && style->IsHeading()) return style->BuiltInType - 1;
+        const int32_t level = par.Format[paOutlineLevel];
+        return level >= 0 && level < 9 ? level : 9;
+    };
     TopLevel = 9;
-    for (int32_t p = 0; p < mainEnd; ++p) {
-        const int32_t level = Doc.Par(p)->Format[paOutlineLevel];
-        if (level >= 0 && level < 9) TopLevel = std::min(TopLevel, level);
-    }
+    for (int32_t p = 0; p < mainEnd; ++p) TopLevel = std::min(TopLevel, headingLevel(*Doc.Par(p)));
     const bool hasNotes = Doc.StoryEnd(2) >= Doc.StoryStart(1);
     for (int32_t p = 0; p < count; ++p) {
         const TPar& par = *Doc.Par(p);
         TChapterPar& s = Summary[size_t(p)];
         s.Length = std::max(par.Text.Size, 1);
-        const int32_t level = par.Format[paOutlineLevel];
-        if (p < mainEnd && level >= 0 && level < 9) s.Depth = level - TopLevel;
+        const int32_t level = headingLevel(par);
+        if (p < mainEnd && level < 9) s.Depth = level - TopLevel;
         if (p >= mainEnd) continue;
         const TDocObject* lead = LeadingObject(Doc, par);
         s.PagePicture = lead && lead->Fitted;
@@ -865,7 +886,7 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
     }
     if (Table.Entries.size() > 1 && Table.Entries[0].Title.empty() && !(mainEnd > 0 && Summary[0].Hidden)) {
         const bool only = Table.MainCount() == 1;
-        Table.Entries[0].Title = only && !BookTitle.empty() ? BookTitle : u"Title Page";
+        Table.Entries[0].Title = only && !BookTitle.empty() ? BookTitle : TitlePageName(PredominantLanguage(Doc));
     }
     FindCover();
     FieldIndexes.clear();

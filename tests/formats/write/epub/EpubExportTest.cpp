@@ -50,6 +50,7 @@ struct TBook {
     std::unique_ptr<TUnpackedZip> Zip;
     std::vector<std::string> Spine;
     std::vector<std::string> NavSources;
+    std::vector<std::u16string> NavLabels;
     std::string AllChapters;
 };
 
@@ -106,6 +107,7 @@ TBook OpenBook(const fs::path& file) {
             EXPECT_EQ(Attr(*point, "playOrder"), std::to_string(++order));
             const std::string src = Attr(point->FindChild("content"), "src");
             book.NavSources.push_back(src);
+            book.NavLabels.push_back(point->FindChild("navLabel").FindChild("text").Text);
             EXPECT_TRUE(zip.Has("Ops/" + src.substr(0, src.find('#')))) << src;
             walk(*point);
         }
@@ -203,6 +205,26 @@ TEST(EpubExport, ListsAreHtmlListsOrTheirLabelsAsText) {
             // A deeper level nests inside its parent's item.
             EXPECT_NE(c.find("Part one</p>\r\n<ol><li>"), std::string::npos);
         }
+    }
+}
+
+TEST(EpubExport, AnUntitledFirstPageIsNamedInTheDocumentsLanguage) {
+    const struct {
+        const char* body;
+        const char16_t* label;
+    } cases[] = {
+        {"One page\\par ", u"Book"},                                    // a single file: the book's title
+        {"First\\par \\page Second\\par ", u"Title page"},
+        {"\\lang1053 F\\u246?rst\\par \\page Andra\\par ", u"Titelsida"},
+        {"\\lang1031 Erste\\par \\page Zweite\\par ", u"Titelblatt"},
+    };
+    for (const auto& c : cases) {
+        testing_support::TempDir dir;
+        auto doc = Load(c.body);
+        ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "t.epub").string(), Meta(u"Book"))) << c.body;
+        const TBook book = OpenBook(dir / "t.epub");
+        ASSERT_FALSE(book.NavLabels.empty()) << c.body;
+        EXPECT_EQ(book.NavLabels[0], c.label) << c.body;
     }
 }
 
