@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -24,6 +27,7 @@
 #include "formats/write/epub/EpubChapters.h"
 #include "formats/write/html/HtmlEscape.h"
 #include "formats/write/html/HtmlTables.h"
+#include "foundation/graphics/FontFiles.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
@@ -31,6 +35,8 @@
 #include "foundation/text/FileUtils.h"
 #include "foundation/xml/XML.h"
 #include "foundation/zip/Zip.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -171,6 +177,13 @@ private:
     int32_t ListCounter = 0;
     bool ListsUsed = false;
     bool InListItem = false;   // the paragraph being written is an HTML list item
+    std::set<std::pair<int32_t, int32_t>> UsedFaces;  // font, style (bold 1 + italic 2) of written text
+    struct TEmbeddedFont {
+        std::string Family, File;
+        int32_t Style = 0;
+    };
+    std::vector<TEmbeddedFont> EmbeddedFonts;
+    void EmbedFonts();
     int32_t BaseFont = NotSet, BaseSize = NotSet;
 
     std::map<const TDocObject*, size_t> PictureOf;
@@ -364,6 +377,8 @@ void TEbookBuild::OpenSpan() {
 void TEbookBuild::Text(std::u16string_view text) {
     if (text.empty()) return;
     OpenSpan();
+    const int32_t font = IsSet(Cur[caFont]) ? Cur[caFont] : BaseFont;
+    UsedFaces.insert({font, (IsSet(Cur[caBold]) && Cur[caBold] ? 1 : 0) + (IsSet(Cur[caItalic]) && Cur[caItalic] ? 2 : 0)});
     std::u16string t(text);
     // Blanks that a reader would collapse stay as no-break spaces.
     for (size_t i = 0; i < t.size(); ++i) {
@@ -709,6 +724,10 @@ std::string TEbookBuild::Chapter(size_t entryIndex) {
 std::string TEbookBuild::StyleSheet() const {
     const TLoadSaveOptions& o = Options.LoadSave;
     std::string css;
+    for (const TEmbeddedFont& f : EmbeddedFonts)
+        css += "@font-face{font-family:" + CssQuotedString(f.Family) + ";font-style:" + ((f.Style & 2) ? "italic" : "normal") +
+               ";font-weight:" + ((f.Style & 1) ? "bold" : "normal") + ";src:url(" +
+               CssQuotedString(UrlPathText("fonts/" + f.File)) + ")}\r\n";
     if (o.EbookSaveMarg) {
         static const char* units[] = {"%", "in", "cm", "em", "pt", "px"};
         const char* unit = units[o.EbookMargUnit <= 5 ? o.EbookMargUnit : 2];
@@ -751,6 +770,56 @@ std::string TEbookBuild::StyleSheet() const {
         }
     }
     return css;
+}
+
+// The installed files of the faces the text uses, for readers that lack
+// them. A file that cannot be read is left out with its rule and its item:
+// nothing in the book names a file that is not there.
+void TEbookBuild::EmbedFonts() {
+    if (Options.LoadSave.EbookFntSave != 2 || UsedFaces.empty()) return;
+    auto lower = [](std::string t) {
+        for (char& c : t) c = char(std::tolower(uint8_t(c)));
+        return t;
+    };
+    std::set<std::string> exceptions;
+    const std::string& ex = Options.LoadSave.EbookFntEmbedEx;
+    for (size_t at = 0; at <= ex.size();) {
+        const size_t bar = ex.find("||", at);
+        const std::string name = ex.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+        if (!name.empty()) exceptions.insert(lower(name));
+        if (bar == std::string::npos) break;
+        at = bar + 2;
+    }
+    std::vector<std::pair<std::string, int32_t>> names, files;
+    ListInstalledFontFiles(names, files);
+    std::set<int32_t> taken;
+    std::map<std::string, std::string> copied;  // path -> file name in the book
+    for (const auto& [font, style] : UsedFaces) {
+        const std::string face = FaceName(font);
+        if (face.empty() || IsSymbolFont(font) || exceptions.count(lower(face))) continue;
+        for (const auto& [family, index] : names) {
+            if (lower(family) != lower(face) || index < 0 || size_t(index) >= files.size()) continue;
+            if (files[size_t(index)].second != style) continue;
+            if (!taken.insert(index).second) break;
+            const std::string& path = files[size_t(index)].first;
+            std::string fileName = copied.count(path) ? copied[path] : std::string();
+            if (fileName.empty()) {
+                std::ifstream in(path, std::ios::binary);
+                std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                if (!in.good() && !in.eof()) break;
+                if (bytes.empty()) break;
+                for (char c : fs::path(path).filename().string())
+                    if (c != ' ') fileName += c;
+                // Two files of one name stay two files.
+                while (std::any_of(copied.begin(), copied.end(), [&](const auto& c) { return c.second == fileName; }))
+                    fileName = "x" + fileName;
+                copied[path] = fileName;
+                Files.emplace_back("Ops/fonts/" + fileName, std::move(bytes));
+            }
+            EmbeddedFonts.push_back({family, fileName, style});
+            break;
+        }
+    }
 }
 
 std::string TEbookBuild::Opf() const {
@@ -800,6 +869,10 @@ std::string TEbookBuild::Opf() const {
         spine.AddChild("itemref").AddAttr("idref", itemId);
     }
     for (const TPicture& p : Pictures) item(p.Id, p.Href, p.MediaType.c_str());
+    std::set<std::string> fontFiles;
+    for (const TEmbeddedFont& f : EmbeddedFonts)
+        if (fontFiles.insert(f.File).second)
+            item("idfont" + std::to_string(fontFiles.size()), "fonts/" + f.File, "application/vnd.ms-opentype");
     // The guide names only places that exist.
     std::string tocHref = BookmarkHref("toc"), startHref = BookmarkHref("start");
     if (startHref.empty()) startHref = BookmarkHref("text");
@@ -867,6 +940,8 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
     ListsUsed = false;
     PictureOf.clear();
     Pictures.clear();
+    UsedFaces.clear();
+    EmbeddedFonts.clear();
     NoteTextAt.clear();
     NoteNumbers.clear();
     TotalSize = LargestSize = 0;
@@ -931,6 +1006,7 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
         std::string bytes = Chapter(0);
         Files.emplace_back("Ops/" + ChapterFileName(1), std::move(bytes));
     }
+    EmbedFonts();
     Files.emplace_back("Ops/style.css", StyleSheet());
     for (const TPicture& p : Pictures) Files.emplace_back("Ops/" + p.Href, p.Bytes);
     Files.emplace_back("Ops/content.opf", Opf());

@@ -117,6 +117,18 @@ TBook OpenBook(const fs::path& file) {
     return book;
 }
 
+// The reference checker's complaints about a book; empty when it finds
+// none or is not installed.
+bool HaveEpubCheck() {
+    return fs::exists("/usr/share/java/epubcheck.jar") && std::system("command -v java >/dev/null 2>&1") == 0;
+}
+std::string EpubCheckComplaints(const fs::path& book) {
+    if (!HaveEpubCheck()) return {};
+    const fs::path log = book.string() + ".log";
+    const std::string command = "java -jar /usr/share/java/epubcheck.jar '" + book.string() + "' >'" + log.string() + "' 2>&1";
+    return std::system(command.c_str()) == 0 ? std::string() : testing_support::ReadFileBytes(log);
+}
+
 TSaveDocAsEbook_Options Meta(const char16_t* title) {
     TSaveDocAsEbook_Options o;
     o.Title = title;
@@ -228,6 +240,38 @@ TEST(EpubExport, AnUntitledFirstPageIsNamedInTheDocumentsLanguage) {
     }
 }
 
+TEST(EpubExport, EmbeddedFontsAreThereUnlessExcepted) {
+    const uint8_t savedMode = Options.LoadSave.EbookFntSave;
+    const std::string savedExceptions = Options.LoadSave.EbookFntEmbedEx;
+    Options.LoadSave.EbookFntSave = 2;
+    for (const char* exceptions : {"", "Other||liberation SANS"}) {
+        SCOPED_TRACE(exceptions);
+        Options.LoadSave.EbookFntEmbedEx = exceptions;
+        rtf_test::EnsureManagers();
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}"
+                                             "Plain {\\b bold}\\par }", 0));
+        testing_support::TempDir dir;
+        ASSERT_TRUE(SaveDocAsEbook(doc, (dir / "f.epub").string(), Meta(u"F")));
+        const TBook book = OpenBook(dir / "f.epub");  // every manifest item is there
+        EXPECT_EQ(EpubCheckComplaints(dir / "f.epub"), "");
+        std::string opf, css;
+        book.Zip->Read("Ops/content.opf", opf);
+        book.Zip->Read("Ops/style.css", css);
+        if (*exceptions) {
+            EXPECT_EQ(opf.find("fonts/"), std::string::npos);
+            EXPECT_EQ(css.find("@font-face"), std::string::npos);
+        } else {
+            EXPECT_NE(opf.find("href=\"fonts/LiberationSans-Bold.ttf\" media-type=\"application/vnd.ms-opentype\""),
+                      std::string::npos) << opf;
+            EXPECT_NE(css.find("@font-face{font-family:'Liberation Sans';font-style:normal;font-weight:bold;"
+                               "src:url('fonts/LiberationSans-Bold.ttf')}"), std::string::npos) << css;
+        }
+    }
+    Options.LoadSave.EbookFntSave = savedMode;
+    Options.LoadSave.EbookFntEmbedEx = savedExceptions;
+}
+
 TEST(EpubExport, HostileTextStaysText) {
     testing_support::TempDir dir;
     auto link = [](const std::string& target, const std::string& text) {
@@ -316,16 +360,19 @@ TEST(EpubExport, AuthorSortNames) {
 
 // The reference checker, where it is installed.
 TEST(EpubExport, TheCheckerFindsNoError) {
-    const char* jar = "/usr/share/java/epubcheck.jar";
-    if (!fs::exists(jar) || std::system("command -v java >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "epubcheck is not installed";
+    if (!HaveEpubCheck()) GTEST_SKIP() << "epubcheck is not installed";
     testing_support::TempDir dir;
     auto doc = Load("{\\outlinelevel0 One\\par}Body{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} Note.}}\\par "
-                    "\\page {\\outlinelevel0 Two\\par}x\\par ");
+                    "{\\f1 <odd> & face}{\\field{\\*\\fldinst HYPERLINK \"javascript:x\"}{\\fldrslt js}}\\par "
+                    "\\page {\\outlinelevel0 Two\\par}" + Picture(300, 300) + "x\\par ");
     const fs::path book = dir / "c.epub";
-    ASSERT_TRUE(SaveDocAsEbook(*doc, book.string(), Meta(u"Checked")));
-    const std::string command = std::string("java -jar ") + jar + " '" + book.string() + "' >'" + (dir / "log").string() + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << testing_support::ReadFileBytes(dir / "log");
+    // With the fonts embedded as well.
+    const uint8_t savedMode = Options.LoadSave.EbookFntSave;
+    Options.LoadSave.EbookFntSave = 2;
+    const bool saved = SaveDocAsEbook(*doc, book.string(), Meta(u"Checked"));
+    Options.LoadSave.EbookFntSave = savedMode;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(EpubCheckComplaints(book), "");
 }
 
 }  // namespace
