@@ -189,6 +189,7 @@ private:
     std::map<const TDocObject*, size_t> PictureOf;
     std::vector<TPicture> Pictures;
     const TDocObject* Cover = nullptr;
+    std::string CoverPage;   // the file that shows the cover as a page of its own; empty: none
     std::map<int32_t, const TField*> NoteTextAt;  // first paragraph -> note text
     std::map<const TField*, int32_t> NoteNumbers;
 
@@ -515,7 +516,8 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
     AtLineStart = true;
     SpanOpen = false;
 
-    std::string open = "<" + tag + " class=\"" + ClassFor(ParClasses, ParRules, "p", ParCss(*par, heading)) + "\"";
+    const std::string cls = CurrentFile == CoverPage ? std::string("p0") : ClassFor(ParClasses, ParRules, "p", ParCss(*par, heading));
+    std::string open = "<" + tag + " class=\"" + cls + "\"";
     // A place the table of contents points to inside a shared file.
     const auto anchor = NavAnchors.find(index);
     if (anchor != NavAnchors.end() && !(entry.Merged && entry.FirstPar == index)) open += " id=\"" + anchor->second + "\"";
@@ -694,7 +696,8 @@ std::string TEbookBuild::Chapter(size_t entryIndex) {
         "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"" + Lang + "\">\r\n<head>\r\n"
         "<meta http-equiv=\"Content-Type\" content=\"application/xhtml+xml; charset=utf-8\"/>\r\n"
         "<title>" + HtmlEscapeText(title, THtmlEntities::Xml) + "</title>\r\n"
-        "<link rel=\"stylesheet\" href=\"style.css\" type=\"text/css\"/>\r\n</head>\r\n<body>\r\n");
+        "<link rel=\"stylesheet\" href=\"" + std::string(CurrentFile == CoverPage ? "cover.css" : "style.css") +
+        "\" type=\"text/css\"/>\r\n</head>\r\n<body>\r\n");
     // This file's text runs to the next entry that has a file of its own.
     int32_t last = Table.Entries.back().FirstPar - 1;
     for (size_t k = entryIndex + 1; k < Table.Entries.size(); ++k)
@@ -859,6 +862,7 @@ std::string TEbookBuild::Opf() const {
     };
     item("ncx", "toc.ncx", "application/x-dtbncx+xml");
     item("style", "style.css", "text/css");
+    if (!CoverPage.empty()) item("coverstyle", "cover.css", "text/css");
     TXML& spine = package.AddChild("spine");
     spine.AddAttr("toc", "ncx");
     for (size_t i = 0; i + 1 < Table.Entries.size(); ++i) {
@@ -866,7 +870,9 @@ std::string TEbookBuild::Opf() const {
         if (e.Merged) continue;
         const std::string itemId = "id" + e.Name.substr(0, e.Name.rfind('.'));
         item(itemId, e.Name, "application/xhtml+xml");
-        spine.AddChild("itemref").AddAttr("idref", itemId);
+        TXML& ref = spine.AddChild("itemref");
+        ref.AddAttr("idref", itemId);
+        if (e.Name == CoverPage) ref.AddAttr("linear", "no");
     }
     for (const TPicture& p : Pictures) item(p.Id, p.Href, p.MediaType.c_str());
     std::set<std::string> fontFiles;
@@ -876,8 +882,10 @@ std::string TEbookBuild::Opf() const {
     // The guide names only places that exist.
     std::string tocHref = BookmarkHref("toc"), startHref = BookmarkHref("start");
     if (startHref.empty()) startHref = BookmarkHref("text");
-    if (!tocHref.empty() || !startHref.empty()) {
+    if (!tocHref.empty() || !startHref.empty() || !CoverPage.empty()) {
         TXML& guide = package.AddChild("guide");
+        if (!CoverPage.empty())
+            guide.AddChild("reference").AddAttr("type", "cover").AddAttr("title", "Cover").AddAttrW("href", CodePageToWide(CoverPage, 65001));
         if (!tocHref.empty())
             guide.AddChild("reference").AddAttr("type", "toc").AddAttr("title", "Table of Contents").AddAttrW("href", CodePageToWide(tocHref, 65001));
         if (!startHref.empty())
@@ -964,6 +972,12 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
         Table.Entries[0].Title = only && !BookTitle.empty() ? BookTitle : TitlePageName(PredominantLanguage(Doc));
     }
     FindCover();
+    CoverPage.clear();
+    if (Cover && Cover->Fitted) {
+        const int32_t coverPar = mainEnd > 1 && Summary[0].Hidden ? 1 : 0;
+        const int32_t e = Table.EntryOfPar(coverPar);
+        if (e >= 0 && Table.Entries[size_t(e)].Picture) CoverPage = Table.Entries[size_t(e)].FileName();
+    }
     FieldIndexes.clear();
     for (size_t i = 0; i < Doc.FieldTable.size(); ++i) FieldIndexes[Doc.FieldTable[i].get()] = int32_t(i + 1);
     NavAnchors.clear();
@@ -1008,6 +1022,7 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
     }
     EmbedFonts();
     Files.emplace_back("Ops/style.css", StyleSheet());
+    if (!CoverPage.empty()) Files.emplace_back("Ops/cover.css", "body{margin:0}\r\n.p0{text-indent:0;margin:0;text-align:center}\r\n");
     for (const TPicture& p : Pictures) Files.emplace_back("Ops/" + p.Href, p.Bytes);
     Files.emplace_back("Ops/content.opf", Opf());
     Files.emplace_back("Ops/toc.ncx", Ncx());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "editing/Editing.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
@@ -270,6 +271,25 @@ TEST(EpubExport, EmbeddedFontsAreThereUnlessExcepted) {
     }
     Options.LoadSave.EbookFntSave = savedMode;
     Options.LoadSave.EbookFntEmbedEx = savedExceptions;
+}
+
+TEST(EpubExport, APictureFittedToThePageIsTheCoverPage) {
+    testing_support::TempDir dir;
+    auto doc = Load(Picture(4500, 6000) + "\\par Text\\par ");
+    ASSERT_FALSE(doc->Objects.empty());
+    doc->Objects[0]->Fitted = 1;
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "c.epub").string(), Meta(u"C")));
+    const TBook book = OpenBook(dir / "c.epub");
+    EXPECT_EQ(book.Spine, (std::vector<std::string>{"001.html", "002.html"}));
+    std::string opf, cover;
+    book.Zip->Read("Ops/content.opf", opf);
+    book.Zip->Read("Ops/001.html", cover);
+    EXPECT_NE(opf.find("<itemref idref=\"id001\" linear=\"no\"/>"), std::string::npos) << opf;
+    EXPECT_NE(opf.find("<reference type=\"cover\" title=\"Cover\" href=\"001.html\"/>"), std::string::npos);
+    EXPECT_NE(opf.find("href=\"cover.css\""), std::string::npos);
+    EXPECT_NE(cover.find("href=\"cover.css\""), std::string::npos);
+    EXPECT_NE(cover.find("<p class=\"p0\"><img src=\"images/cover.png\""), std::string::npos) << cover;
+    EXPECT_EQ(EpubCheckComplaints(dir / "c.epub"), "");
 }
 
 TEST(EpubExport, HostileTextStaysText) {
