@@ -201,6 +201,12 @@ TChapterTable BuildChapterTable(const std::vector<TChapterPar>& pars, int32_t ma
         }
         table.LastNotes = int32_t(table.Entries.size()) - 1;
     }
+    if (table.Entries.empty()) {
+        // A book has at least one page, even of an empty document.
+        TChapterEntry page;
+        page.Name = ChapterFileName(1);
+        table.Entries.push_back(std::move(page));
+    }
     TChapterEntry sentinel;
     sentinel.FirstPar = std::max(mainEnd, notesLast + 1);
     table.Entries.push_back(std::move(sentinel));

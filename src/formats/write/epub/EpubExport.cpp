@@ -1015,11 +1015,6 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
         LargestSize = std::max(LargestSize, int64_t(bytes.size()));
         Files.emplace_back("Ops/" + Table.Entries[i].Name, std::move(bytes));
     }
-    if (Table.Entries.size() <= 1) {
-        // An empty document still makes a book with one page.
-        std::string bytes = Chapter(0);
-        Files.emplace_back("Ops/" + ChapterFileName(1), std::move(bytes));
-    }
     EmbedFonts();
     Files.emplace_back("Ops/style.css", StyleSheet());
     if (!CoverPage.empty()) Files.emplace_back("Ops/cover.css", "body{margin:0}\r\n.p0{text-indent:0;margin:0;text-align:center}\r\n");

@@ -76,7 +76,7 @@ TEST(EpubChapters, DivisionAndMerging) {
         {"top headings within the limit", "H0 b:3 H0 b:3", 10, "001.html 001.html#ncx2", 1},
         {"closing heading heads the notes", "b FH0 | b b", kNoChapterLimit, "001.html notes.html", 0},
         {"notes cut by length", "b | b:5 b:5 b:5", 10, "001.html notes.html notes2.html", 0},
-        {"empty document", "", kNoChapterLimit, "", 0},
+        {"empty document: still one page", "", kNoChapterLimit, "001.html", 0},
     };
     for (const auto& c : cases) {
         const TParsed p = Parse(c.pars);
