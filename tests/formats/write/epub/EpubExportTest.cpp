@@ -292,6 +292,26 @@ TEST(EpubExport, APictureFittedToThePageIsTheCoverPage) {
     EXPECT_EQ(EpubCheckComplaints(dir / "c.epub"), "");
 }
 
+TEST(EpubExport, PageMarginsAreNumbersWithAPoint) {
+    TLoadSaveOptions saved = Options.LoadSave;
+    Options.LoadSave.EbookSaveMarg = true;
+    Options.LoadSave.EbookMargUnit = 1;  // in
+    Options.LoadSave.EbookMargL = "0,5";
+    Options.LoadSave.EbookMargR = "1}body{x:y";  // typed text never becomes a rule
+    Options.LoadSave.EbookMargT = "";
+    Options.LoadSave.EbookMargB = "2.25";
+    testing_support::TempDir dir;
+    auto doc = Load("Text\\par ");
+    const bool ok = SaveDocAsEbook(*doc, (dir / "m.epub").string(), Meta(u"M"));
+    Options.LoadSave = saved;
+    ASSERT_TRUE(ok);
+    const TBook book = OpenBook(dir / "m.epub");
+    std::string css;
+    book.Zip->Read("Ops/style.css", css);
+    EXPECT_EQ(css.rfind("@page{margin-left:0.5in;margin-right:1in;margin-top:0in;margin-bottom:2.25in}\r\nbody{margin:0}\r\n", 0), 0u)
+        << css;
+}
+
 TEST(EpubExport, HostileTextStaysText) {
     testing_support::TempDir dir;
     auto link = [](const std::string& target, const std::string& text) {
