@@ -39,11 +39,11 @@ const std::u16string& Field(const TSaveDocAsEbook_Options& o, int i) {
     return *Field(const_cast<TSaveDocAsEbook_Options&>(o), i);
 }
 
-// The metadata remembered for each exported document in this run, by its
-// file name.
-std::map<std::string, std::string>& Remembered() {
-    static std::map<std::string, std::string> list;
-    return list;
+// The metadata remembered for each exported document, by its file name;
+// the options holder keeps the list between sessions.
+std::map<std::string, std::vector<uint8_t>>& Remembered() { return OptionsHolder().EbookMeta; }
+std::string_view BlobText(const std::vector<uint8_t>& blob) {
+    return std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size());
 }
 
 // Preview books live until the program ends.
@@ -245,7 +245,7 @@ uint8_t SaveAsEbookCommand(TDoc& doc) {
     TSaveDocAsEbook_Options defaults;
     const auto known = Remembered().find(key);
     if (known != Remembered().end()) {
-        defaults = DecodeEbookMeta(known->second);
+        defaults = DecodeEbookMeta(BlobText(known->second));
     } else {
         defaults = EbookOptionsOf(doc, fileName);
         if (defaults.Author.empty()) defaults.Author = CodePageToWide(Options.General.UsrName, 65001);
@@ -254,7 +254,7 @@ uint8_t SaveAsEbookCommand(TDoc& doc) {
         // Only the publisher and the rights carry over from the last book.
         const auto last = Remembered().find(Options.LoadSave.Ebook_LastSavedDoc);
         if (last != Remembered().end()) {
-            const TSaveDocAsEbook_Options previous = DecodeEbookMeta(last->second);
+            const TSaveDocAsEbook_Options previous = DecodeEbookMeta(BlobText(last->second));
             defaults.Publisher = previous.Publisher;
             defaults.Rights = previous.Rights;
         }
@@ -269,7 +269,8 @@ uint8_t SaveAsEbookCommand(TDoc& doc) {
         ShowMessageBox(WriteErrorText(fileName), mkError, mbOK);
         return 2;
     }
-    Remembered()[key] = EncodeEbookMeta(options);
+    const std::string blob = EncodeEbookMeta(options);
+    Remembered()[key].assign(blob.begin(), blob.end());
     Options.LoadSave.Ebook_LastSavedDoc = key;
     RunKindleConverter(fileName);
     return 0;

@@ -8,6 +8,7 @@
 #include "app/save/EbookCommand.h"
 #include "document/model/Doc.h"
 #include "foundation/storage/Options.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "foundation/ui/DialogDriver.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/zip/Zip.h"
@@ -98,6 +99,10 @@ TEST(EbookCommand, WritesTheBookAndReportsOneThatCannotBeWritten) {
     EXPECT_NE(opf.find("<dc:title>story</dc:title>"), std::string::npos) << opf;
     EXPECT_NE(opf.find("<dc:date>2012-07</dc:date>"), std::string::npos);
     EXPECT_TRUE(catcher.messages.empty());
+    // Remembered for the document, in the list the settings keep.
+    ASSERT_EQ(OptionsHolder().EbookMeta.count(doc.FileName), 1u);
+    const std::vector<uint8_t>& blob = OptionsHolder().EbookMeta[doc.FileName];
+    EXPECT_EQ(DecodeEbookMeta(std::string(blob.begin(), blob.end())).Date, u"2012-07");
 
     // A bad date keeps the dialog open with the reason; nothing is written.
     TRun bad{(dir / "bad.epub").string(), u"x", u"2012-7-31"};
