@@ -8,7 +8,7 @@
 //   docbench pages FILE                   the page count after a full pagination
 //   docbench render FILE PAGE ZOOM OUT    page PAGE (from 1) at ZOOM per cent into the PNG file OUT
 //   docbench time FILE [FORMAT]           load, pagination and save times in ms
-//   docbench convert IN OUT FORMAT        FORMAT: 0..6, rtf, doc, docx, txt (ANSI), txtu (UTF-16)
+//   docbench convert IN OUT FORMAT        FORMAT: 0..6, rtf, doc, docx, txt (ANSI), txtu (UTF-16), html, epub
 //
 // Any failure ends with a one-line message on standard error and exit
 // code 1 (2 for a wrong command line).
@@ -39,6 +39,7 @@
 #include "foundation/ui/MessageBox.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
+#include "formats/write/epub/EpubExport.h"
 #include "formats/write/batch/BatchConversion.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "formats/write/rtf/RtfWriter.h"
@@ -59,9 +60,9 @@ int Usage() {
                  "       docbench render FILE PAGE ZOOM OUT.png\n"
                  "       docbench time FILE [FORMAT]\n"
                  "       docbench convert IN OUT FORMAT\n"
-                 "       docbench batch FOLDER OUTFOLDER NAME (NAME: RTF, DOC, DOCX, TXT or HTML; subfolders included)\n"
-                 "FORMAT: a format number 0..6, rtf, doc, docx, txt (ANSI text), txtu (UTF-16 text) or html (a web\n"
-                 "        page, pictures in OUT's <name>_files folder)\n");
+                 "       docbench batch FOLDER OUTFOLDER NAME (NAME: RTF, DOC, DOCX, TXT, HTML or EPUB; subfolders included)\n"
+                 "FORMAT: a format number 0..6, rtf, doc, docx, txt (ANSI text), txtu (UTF-16 text), html (a web\n"
+                 "        page, pictures in OUT's <name>_files folder) or epub (an e-book)\n");
     return 2;
 }
 
@@ -265,6 +266,13 @@ int Render(const std::string& in, const char* pageText, const char* zoomText, co
 
 int Convert(const std::string& in, const std::string& out, const std::string& format) {
     TTarget target;
+    if (format == "epub") {
+        TDoc doc(true);
+        if (!Load(doc, in)) return 1;
+        if (SaveDocAsEbook(doc, out, EbookOptionsOf(doc, in))) return 0;
+        Fail(WriteErrorText(out));
+        return 1;
+    }
     if (!ParseFormat(format, target)) return 2;
     TDoc doc(true);
     if (!Load(doc, in)) return 1;

@@ -13,6 +13,7 @@
 #include "app/HotKeys.h"
 #include "app/MainForm.h"
 #include "app/save/BatchConvForm.h"
+#include "app/save/EbookCommand.h"
 #include "app/save/SaveAsWeb.h"
 #include "app/save/SaveCommands.h"
 #include "document/model/Doc.h"
@@ -218,6 +219,9 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         if (!doc->PrintPreview && doc->EditedHeaderFooter) manager.Execute(7200);
         doc->SetPrintPreview(!doc->PrintPreview);
         PlayEvent(sePreview);
+        return true;
+    case 231:
+        if (doc) SaveAsEbookCommand(*doc);
         return true;
     case 300:
         PlayEvent(seEmail);

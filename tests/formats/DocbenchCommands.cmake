@@ -82,10 +82,37 @@ foreach(image ${images})
   endif()
 endforeach()
 
+# convert writes an e-book: a ZIP package whose first entry is the stored
+# "mimetype"; the reference checker, where it is installed, finds no error.
+run(0 out err convert "${FIXTURES}/rtf/shown/everything.rtf" "${WORK}/book.epub" epub)
+file(READ "${WORK}/book.epub" book LIMIT 58 HEX)
+string(SUBSTRING "${book}" 0 8 signature)
+string(SUBSTRING "${book}" 16 4 method)
+string(SUBSTRING "${book}" 60 56 first)
+if(NOT signature STREQUAL "504b0304" OR NOT method STREQUAL "0000" OR NOT first STREQUAL "6d696d65747970656170706c69636174696f6e2f657075622b7a6970")
+  message(FATAL_ERROR "docbench convert epub: no e-book")
+endif()
+find_program(JAVA java)
+if(JAVA AND EXISTS "/usr/share/java/epubcheck.jar")
+  execute_process(COMMAND "${JAVA}" -jar /usr/share/java/epubcheck.jar "${WORK}/book.epub"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "epubcheck on the converted book:\n${out}\n${err}")
+  endif()
+endif()
+run(1 out err convert "${FIXTURES}/rtf/shown/everything.rtf" "${WORK}/no/such/folder/book.epub" epub)
+if(NOT err MATCHES "Error writing file")
+  message(FATAL_ERROR "docbench convert epub to a missing folder: \"${err}\"")
+endif()
+
 # batch converts a folder tree and counts what it wrote.
 run(0 out err batch "${FIXTURES}/rtf/shown" "${WORK}/batch" HTML)
 if(NOT out MATCHES "converted [1-9][0-9]* failed 0" OR NOT EXISTS "${WORK}/batch/everything.htm")
   message(FATAL_ERROR "docbench batch: \"${out}\"")
+endif()
+run(0 out err batch "${FIXTURES}/rtf/shown" "${WORK}/batch" EPUB)
+if(NOT out MATCHES "converted [1-9][0-9]* failed 0" OR NOT EXISTS "${WORK}/batch/everything.epub")
+  message(FATAL_ERROR "docbench batch EPUB: \"${out}\"")
 endif()
 run(2 out err batch "${FIXTURES}/rtf/shown" "${WORK}/batch" EPUB3)
 

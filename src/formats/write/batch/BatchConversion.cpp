@@ -9,6 +9,8 @@
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
+#include "formats/write/epub/EpubExport.h"
+#include "foundation/ui/MessageBox.h"
 #include "foundation/storage/DocFormatNumbers.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +78,7 @@ bool BatchTargetFormat(const std::string& name, int32_t& format, uint8_t& flags,
     } rows[] = {
         {"RTF", dfmtRtf, 0, "rtf"},          {"DOC", dfmtDoc, 0, "doc"},   {"DOCX", dfmtDocx, 0, "docx"},
         {"COD", dfmtEncrypted, 0, "cod"},    {"TXT", dfmtText, 0, "txt"},  {"HTML", dfmtText, sfHtml, "htm"},
+        {"EPUB", kBatchEbookFormat, 0, "epub"},
     };
     for (const auto& r : rows)
         if (Lower(name) == Lower(r.Name)) {
@@ -121,7 +124,10 @@ TBatchConversionResult RunBatchConversion(const TBatchConversionJob& job) {
         save.Format = job.Format;
         save.Flags = uint8_t(sfCopy | job.Flags);
         save.OrigName = file.string();
-        if (SaveDocToFile(doc, save) == srSaved) ++result.Converted;
+        if (job.Format == kBatchEbookFormat) {
+            if (SaveDocAsEbook(doc, target.string(), EbookOptionsOf(doc, file.string()))) ++result.Converted;
+            else ShowMessageBox(WriteErrorText(target.string()), mkError, mbOK), ++result.Failed;
+        } else if (SaveDocToFile(doc, save) == srSaved) ++result.Converted;
         else ++result.Failed;
     }
     return result;

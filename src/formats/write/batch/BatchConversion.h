@@ -16,6 +16,9 @@
 void CollectFiles(const std::string& folder, const std::string& mask, bool subfolders,
                   std::vector<std::string>& files);
 
+// The job's Format for e-books: they are written by the e-book export.
+constexpr int32_t kBatchEbookFormat = -1;
+
 struct TBatchConversionJob {
     std::string SourceFolder;
     std::string DestFolder;
@@ -44,5 +47,5 @@ std::vector<std::string> ListBatchFiles(const TBatchConversionJob& job);
 TBatchConversionResult RunBatchConversion(const TBatchConversionJob& job);
 
 // The destination formats by their names ("RTF", "DOC", "DOCX", "COD",
-// "TXT", "HTML"): format number, flags and extension; false for others.
+// "TXT", "HTML", "EPUB"): format number, flags and extension; false for others.
 bool BatchTargetFormat(const std::string& name, int32_t& format, uint8_t& flags, std::string& extension);

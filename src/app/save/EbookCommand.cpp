@@ -1,0 +1,277 @@
+#include "app/save/EbookCommand.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <vector>
+
+#include "document/model/Doc.h"
+#include "formats/write/DocSave.h"
+#include "foundation/storage/Options.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/text/FileUtils.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/system/Folders.h"
+#include "platform/system/Shell.h"
+#include "platform/ui/Dialogs.h"
+
+using namespace platform::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEbookCommandHooks g_hooks;
+
+const char* const kTags[10] = {"TTL", "AUT", "SUB", "DSC", "PBL", "IDN", "CVR", "RHT", "PRC", "DAT"};
+const char* const kLabels[10] = {"Book &title:", "&Author:",     "&Subject:",         "&Description:",
+                                 "&Publisher:",  "Ide&ntifier:", "&Coverage:",        "&Rights:",
+                                 "Pr&ice:",      "Publication dat&e:"};
+
+std::u16string* Field(TSaveDocAsEbook_Options& o, int i) {
+    std::u16string* fields[10] = {&o.Title,     &o.Author,     &o.Subject,  &o.Description, &o.Publisher,
+                                  &o.Identifier, &o.Coverage, &o.Rights, &o.Price,       &o.Date};
+    return fields[i];
+}
+const std::u16string& Field(const TSaveDocAsEbook_Options& o, int i) {
+    return *Field(const_cast<TSaveDocAsEbook_Options&>(o), i);
+}
+
+// The metadata remembered for each exported document, by its file name;
+// the options holder keeps the list between sessions.
+std::map<std::string, std::vector<uint8_t>>& Remembered() { return OptionsHolder().EbookMeta; }
+std::string_view BlobText(const std::vector<uint8_t>& blob) {
+    return std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size());
+}
+
+// Preview books live until the program ends.
+struct TPreviewFiles {
+    std::vector<std::string> Files;
+    ~TPreviewFiles() {
+        for (const std::string& f : Files) {
+            std::error_code ec;
+            fs::remove(f, ec);
+        }
+    }
+};
+TPreviewFiles& PreviewFiles() {
+    static TPreviewFiles files;
+    return files;
+}
+
+std::u16string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+    return std::u16string(text, text + 10);
+}
+
+std::string ProposedName(const TDoc& doc) {
+    fs::path name = doc.FileName.empty() ? fs::path("Untitled") : fs::path(doc.FileName);
+    if (Options.LoadSave.UseDocFolder || doc.FileName.empty()) name = fs::path(GetDefaultDocFolder()) / name.filename();
+    name.replace_extension(".epub");
+    return name.string();
+}
+
+bool ChooseFile(std::string& fileName) {
+    if (g_hooks.ChooseFile) return g_hooks.ChooseFile(fileName);
+    SaveDialog dialog(nullptr);
+    dialog.Title = "Save Document As eBook...";
+    dialog.FileName = fileName;
+    dialog.DefaultExt = "epub";
+    dialog.Filter = "eBook (*.epub)|*.epub";
+    dialog.Options |= ofPathMustExist;
+    if (!dialog.Execute()) return false;
+    fileName = dialog.FileName;
+    return true;
+}
+
+}  // namespace
+
+bool IsValidEbookDate(std::u16string_view date) {
+    std::u16string d(date);
+    if (d.size() == 4) d += u"-01-01";
+    else if (d.size() == 7) d += u"-01";
+    if (d.size() != 10 || d[4] != u'-' || d[7] != u'-') return false;
+    auto number = [&](size_t from, size_t count, int low, int high) {
+        int v = 0;
+        for (size_t i = from; i < from + count; ++i) {
+            if (d[i] < u'0' || d[i] > u'9') return false;
+            v = v * 10 + (d[i] - u'0');
+        }
+        return v >= low && v <= high;
+    };
+    return number(0, 4, 1, 9999) && number(5, 2, 1, 12) && number(8, 2, 1, 31);
+}
+
+std::string EncodeEbookMeta(const TSaveDocAsEbook_Options& options) {
+    std::string blob;
+    for (int i = 0; i < 10; ++i) {
+        const std::u16string& text = Field(options, i);
+        if (text.empty()) continue;
+        blob += kTags[i];
+        const uint32_t n = uint32_t(text.size() * 2);
+        for (int b = 0; b < 4; ++b) blob += char(uint8_t(n >> (8 * b)));
+        for (char16_t c : text) {
+            blob += char(uint8_t(c));
+            blob += char(uint8_t(c >> 8));
+        }
+    }
+    return blob;
+}
+
+TSaveDocAsEbook_Options DecodeEbookMeta(std::string_view blob) {
+    TSaveDocAsEbook_Options o;
+    size_t at = 0;
+    while (at + 7 <= blob.size()) {
+        const std::string_view tag = blob.substr(at, 3);
+        uint32_t n = 0;
+        for (int b = 0; b < 4; ++b) n |= uint32_t(uint8_t(blob[at + 3 + size_t(b)])) << (8 * b);
+        at += 7;
+        if (n > blob.size() - at) break;  // damaged: keep what came before
+        for (int i = 0; i < 10; ++i)
+            if (tag == kTags[i]) {
+                std::u16string text;
+                for (size_t k = 0; k + 1 < n; k += 2)
+                    text += char16_t(uint8_t(blob[at + k]) | uint16_t(uint8_t(blob[at + k + 1])) << 8);
+                *Field(o, i) = text;
+            }
+        at += n;
+    }
+    return o;
+}
+
+TEbookCommandHooks SetEbookCommandHooks(TEbookCommandHooks hooks) {
+    TEbookCommandHooks old = std::move(g_hooks);
+    g_hooks = std::move(hooks);
+    return old;
+}
+
+TEbookForm::TEbookForm(Component* owner) : TStdDlgForm(owner) {
+    Name = "EbookForm";
+    SetText("Save As eBook");
+    SetHelpContext(37610);
+    SetPosition(poScreenCenter);
+    auto* intro = new Label(this);
+    intro->SetParent(this);
+    intro->SetBounds(12, 10, 408, 32);
+    intro->SetWordWrap(true);
+    intro->SetText("Please specify basic information about your eBook.\rAll fields are optional except for the \"Book title\".");
+    for (int i = 0; i < 10; ++i) {
+        auto* label = new Label(this);
+        label->SetParent(this);
+        label->SetBounds(12, 50 + i * 30, 120, 21);
+        label->SetText(kLabels[i]);
+        Edits[i] = new Edit(this);
+        Edits[i]->Name = std::string(kTags[i]) + "Edt";
+        Edits[i]->SetParent(this);
+        Edits[i]->SetBounds(140, 47 + i * 30, 280, 21);
+        label->SetFocusControl(Edits[i]);
+    }
+    PreviewBtn = new Button(this);
+    PreviewBtn->SetParent(this);
+    PreviewBtn->SetBounds(12, 352, 200, 25);
+    PreviewBtn->SetText("Previe&w in eBook Reader...");
+    PreviewBtn->OnClick = [this](Component*) { PreviewBtnClick(); };
+    SetClientSize(432, 420);
+    ScaleToDpi();
+    Buttons->PlaceButtons();
+    if (Buttons->ButtonsByKind[dbkOK]) Buttons->ButtonsByKind[dbkOK]->SetText("Save");
+    SetActiveControl(Edits[0]);
+}
+
+void TEbookForm::SetOptions(const TSaveDocAsEbook_Options& options) {
+    for (int i = 0; i < 10; ++i) Edits[i]->SetTextW(Field(options, i));
+}
+
+TSaveDocAsEbook_Options TEbookForm::CollectEbookOptions() const {
+    TSaveDocAsEbook_Options o;
+    for (int i = 0; i < 10; ++i) *Field(o, i) = Edits[i]->GetTextW();
+    return o;
+}
+
+bool TEbookForm::ValidateEbookForm() {
+    const TSaveDocAsEbook_Options o = CollectEbookOptions();
+    if (o.Title.empty()) {
+        Edits[0]->SetFocus();
+        ShowInfo("Please specify book title.");
+        return false;
+    }
+    if (!o.Date.empty() && !IsValidEbookDate(o.Date)) {
+        Edits[9]->SetFocus();
+        ShowInfo("Publication date must be in the form YYYY, YYYY-MM, or YYYY-MM-DD.");
+        return false;
+    }
+    return true;
+}
+
+void TEbookForm::PreviewBtnClick() {
+    if (!Doc || !ValidateEbookForm()) return;
+    const std::string file = MakeTempFileName(".epub");
+    PreviewFiles().Files.push_back(file);
+    // Opened by the desktop's reader from an argument vector, never a shell.
+    if (!SaveDocAsEbook(*Doc, file, CollectEbookOptions())) {
+        ShowMessageBox(WriteErrorText(file), mkError, mbOK);
+        return;
+    }
+    if (!platform::OpenWithDesktop(file))
+        ShowInfo("Sorry, but Velmoria cannot detect an EPUB reader in your system, or there are problems with running it.");
+}
+
+void TEbookForm::DlgButtonClick(Component* sender) {
+    auto* b = dynamic_cast<TDlgButton*>(sender);
+    if (b && b->Kind == dbkOK && !ValidateEbookForm()) {
+        SetModalResult(kModalNone);
+        return;
+    }
+    TStdDlgForm::DlgButtonClick(sender);
+}
+
+void RunKindleConverter(const std::string& fileName) {
+    const fs::path converter = fs::path(platform::ExecutableFolder()) / "kindlegen";
+    std::error_code ec;
+    if (!fs::is_regular_file(converter, ec)) return;
+    platform::Launch({converter.string(), fileName});
+}
+
+uint8_t SaveAsEbookCommand(TDoc& doc) {
+    std::string fileName = ProposedName(doc);
+    if (!ChooseFile(fileName)) return 1;
+    const std::string key = doc.FileName.empty() ? fileName : doc.FileName;
+    TSaveDocAsEbook_Options defaults;
+    const auto known = Remembered().find(key);
+    if (known != Remembered().end()) {
+        defaults = DecodeEbookMeta(BlobText(known->second));
+    } else {
+        defaults = EbookOptionsOf(doc, fileName);
+        if (defaults.Author.empty()) defaults.Author = CodePageToWide(Options.General.UsrName, 65001);
+        defaults.Description = doc.DocProps.Comments;
+        defaults.Date = Today();
+        // Only the publisher and the rights carry over from the last book.
+        const auto last = Remembered().find(Options.LoadSave.Ebook_LastSavedDoc);
+        if (last != Remembered().end()) {
+            const TSaveDocAsEbook_Options previous = DecodeEbookMeta(BlobText(last->second));
+            defaults.Publisher = previous.Publisher;
+            defaults.Rights = previous.Rights;
+        }
+    }
+    TEbookForm form(nullptr);
+    form.Doc = &doc;
+    form.SetOptions(defaults);
+    if (g_hooks.Shown) g_hooks.Shown(form);
+    if (form.ShowModal() != kModalOk) return 1;
+    const TSaveDocAsEbook_Options options = form.CollectEbookOptions();
+    if (!SaveDocAsEbook(doc, fileName, options)) {
+        ShowMessageBox(WriteErrorText(fileName), mkError, mbOK);
+        return 2;
+    }
+    const std::string blob = EncodeEbookMeta(options);
+    Remembered()[key].assign(blob.begin(), blob.end());
+    Options.LoadSave.Ebook_LastSavedDoc = key;
+    RunKindleConverter(fileName);
+    return 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Save As eBook: asks for the file, shows the book's metadata in the
+// "Save As eBook" dialog (title required, a date as YYYY, YYYY-MM or
+// YYYY-MM-DD), remembers it per document, writes the book and then starts
+// the outside Kindle converter when one is installed beside the program.
+// A book that cannot be written is reported ("Error writing file").
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "foundation/ui/DlgButtons.h"
+#include "formats/write/epub/EpubExport.h"
+
+class TDoc;
+
+class TEbookForm : public TStdDlgForm {
+public:
+    explicit TEbookForm(platform::ui::Component* owner);
+    // The ten fields in the order of TSaveDocAsEbook_Options.
+    platform::ui::Edit* Edits[10] = {};
+    platform::ui::Button* PreviewBtn = nullptr;
+    TDoc* Doc = nullptr;
+    void SetOptions(const TSaveDocAsEbook_Options& options);
+    TSaveDocAsEbook_Options CollectEbookOptions() const;
+    // True when the entries may be used; else the box at fault gets the
+    // focus and the reason is shown.
+    bool ValidateEbookForm();
+    void PreviewBtnClick();
+    void DlgButtonClick(platform::ui::Component* sender) override;
+};
+
+// "2012", "2012-07" and "2012-07-31" (month 1-12, day 1-31).
+bool IsValidEbookDate(std::u16string_view date);
+
+// The remembered metadata of one document: for each non-empty field a
+// three-letter tag, its byte length (4 bytes, little-endian) and its text
+// in UTF-16LE. Unknown tags are skipped; a damaged blob gives what stood
+// before the damage.
+std::string EncodeEbookMeta(const TSaveDocAsEbook_Options& options);
+TSaveDocAsEbook_Options DecodeEbookMeta(std::string_view blob);
+
+struct TEbookCommandHooks {
+    // The file to write; false when cancelled. Empty: the save dialog.
+    std::function<bool(std::string& fileName)> ChooseFile;
+    // Called with the dialog before it shows (tests drive it from here).
+    std::function<void(TEbookForm& form)> Shown;
+};
+TEbookCommandHooks SetEbookCommandHooks(TEbookCommandHooks hooks);
+
+// The command (id 231). 0 written, 1 cancelled, 2 failed (after the message).
+uint8_t SaveAsEbookCommand(TDoc& doc);
+
+// Starts the outside converter on a written book when a "kindlegen" program
+// stands in the program's folder; from an argument vector, never a shell.
+void RunKindleConverter(const std::string& fileName);

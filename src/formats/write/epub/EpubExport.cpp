@@ -1,0 +1,1115 @@
+#include "formats/write/epub/EpubExport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <new>
+#include <set>
+#include <vector>
+
+#include "document/model/AutoList.h"
+#include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
+#include "document/model/Field.h"
+#include "document/model/FieldInstruction.h"
+#include "document/model/FieldTypes.h"
+#include "document/model/Par.h"
+#include "document/model/ParObjectLink.h"
+#include "document/model/ParTags.h"
+#include "document/model/Section.h"
+#include "document/model/TextAccess.h"
+#include "document/model/WordList.h"
+#include "formats/write/epub/EpubChapters.h"
+#include "formats/write/html/HtmlEscape.h"
+#include "formats/write/html/HtmlTables.h"
+#include "foundation/graphics/FontFiles.h"
+#include "foundation/graphics/Fonts.h"
+#include "foundation/storage/Options.h"
+#include "foundation/styles/Styles.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/text/FileUtils.h"
+#include "foundation/xml/XML.h"
+#include "foundation/zip/Zip.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kAutoColor = int32_t(0xFF000000u);
+constexpr int64_t kChapterBytes = 250000;
+
+bool IsSet(int32_t v) { return v != NotSet; }
+
+std::string Utf8(std::u16string_view s) { return WideToUtf8(s); }
+std::u16string Wide(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+std::string Num(double v) {
+    if (!std::isfinite(v) || std::fabs(v) < 1e-9) return "0";
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::round(v * 100) / 100, std::chars_format::fixed, 2);
+    std::string s(buffer, r.ptr);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+std::string Pt(int32_t twips) { return Num(twips / 20.0) + "pt"; }
+
+std::string FaceName(int32_t font) {
+    if (!FontManager || font < 0) return {};
+    return FontManager->FaceNameOf(font);
+}
+bool IsSymbolFont(int32_t font) { return FontManager && font >= 0 && FontManager->CharsetOf(font) == 2; }
+uint32_t CodePageOf(int32_t font) {
+    if (!FontManager || font < 0) return 1252;
+    const int32_t charset = FontManager->CharsetOf(font);
+    if (charset == NotSet || charset == 2) return 1252;
+    const uint32_t page = CharsetToCodePage(uint8_t(charset));
+    return page ? page : 1252;
+}
+
+// The format a paragraph's text starts in, and the offset of its first
+// tag or byte that is not an attribute tag.
+TCharFormat StartFormat(const TPar& par, int32_t& off) {
+    TCharFormat f = DefaultCharFormat;
+    off = 0;
+    const TMemory& c = par.Content;
+    while (IsTagAt(c, off) && IsAttributeKind(TagKindAt(c.Data + off))) {
+        f[TagKindAt(c.Data + off)] = TagValueAt(c.Data + off);
+        off += ParTagSize;
+    }
+    return f;
+}
+
+// The object a paragraph starts with, or null.
+TDocObject* LeadingObject(const TDoc& doc, const TPar& par) {
+    const TMemory& c = par.Content;
+    for (int32_t off = 0; off < c.Size; off += ParTagSize) {
+        if (!IsTagAt(c, off)) return nullptr;
+        const uint8_t kind = TagKindAt(c.Data + off);
+        if (IsAttributeKind(kind) || IsFieldMarkKind(kind)) continue;
+        if (kind != tkPicture && kind != tkOleObject) return nullptr;
+        const int32_t n = TagValueAt(c.Data + off);
+        if (n < 1 || size_t(n) > doc.Objects.size()) return nullptr;
+        return doc.Objects[size_t(n - 1)].get();
+    }
+    return nullptr;
+}
+
+void PixelSize(const TDocObject& o, int64_t& w, int64_t& h) {
+    int32_t sx = 100, sy = 100;
+    o.GetScale(sx, sy);
+    w = int64_t(o.Width) * sx / 100 * 96 / 1440;
+    h = int64_t(o.Height) * sy / 100 * 96 / 1440;
+}
+
+// Two-letter codes by primary language identifier.
+std::string LanguageCode(int32_t lcid) {
+    static const struct {
+        const char* Code;
+        int32_t Id;
+    } rows[] = {{"af", 54}, {"ar", 1},  {"as", 77}, {"az", 44}, {"be", 35}, {"bg", 2},  {"bn", 69}, {"ca", 3},
+                {"cs", 5},  {"da", 6},  {"de", 7},  {"el", 8},  {"en", 9},  {"es", 10}, {"et", 37}, {"eu", 45},
+                {"fa", 41}, {"fi", 11}, {"fo", 56}, {"fr", 12}, {"gl", 86}, {"gu", 71}, {"he", 13}, {"hi", 57},
+                {"hr", 26}, {"hu", 14}, {"hy", 43}, {"id", 33}, {"is", 15}, {"it", 16}, {"ja", 17}, {"ka", 55},
+                {"kk", 63}, {"kn", 75}, {"ko", 18}, {"ks", 96}, {"ky", 64}, {"lt", 39}, {"lv", 38}, {"mk", 47},
+                {"ml", 76}, {"mn", 80}, {"mr", 78}, {"ms", 62}, {"ne", 97}, {"nl", 19}, {"no", 20}, {"or", 72},
+                {"pl", 21}, {"pt", 22}, {"ro", 24}, {"ru", 25}, {"sa", 79}, {"sd", 89}, {"sk", 27}, {"sl", 36},
+                {"sq", 28}, {"sv", 29}, {"sw", 65}, {"ta", 73}, {"te", 74}, {"th", 30}, {"tr", 31}, {"tt", 68},
+                {"uk", 34}, {"ur", 32}, {"uz", 67}, {"vi", 42}, {"zh", 4}};
+    if (lcid > 0)
+        for (const auto& r : rows)
+            if (r.Id == (lcid & 0x3FF)) return r.Code;
+    return "en";
+}
+
+// The name of a book's untitled first page in the document's language.
+std::u16string TitlePageName(int32_t lcid) {
+    switch (lcid & 0x3FF) {
+    case 7: return u"Titelblatt";
+    case 10: return u"T\u00EDtulo p\u00E1gina";
+    case 12: return u"Page titre";
+    case 16: return u"Titolo pagina";
+    case 19: return u"Titelblad";
+    case 20: return u"Tittelblad";
+    case 22: return u"P\u00E1gina de t\u00EDtulo";
+    case 29: return u"Titelsida";
+    default: return u"Title page";
+    }
+}
+
+struct TPicture {
+    std::string Id, Href, MediaType, Bytes;
+};
+
+// One complete build of the book's files, in memory.
+class TEbookBuild {
+public:
+    TEbookBuild(TDoc& doc, const TSaveDocAsEbook_Options& options, const std::string& identifier)
+        : Doc(doc), Opt(options), Identifier(identifier) {}
+
+    bool Build(int64_t sizeLimit);
+
+    int32_t SoftBreaks = 0;
+    int64_t TotalSize = 0, LargestSize = 0;
+    std::vector<std::pair<std::string, std::string>> Files;  // entry name, bytes (mimetype excluded)
+
+private:
+    TDoc& Doc;
+    const TSaveDocAsEbook_Options& Opt;
+    std::string Identifier;
+    std::string Lang = "en";
+    TChapterTable Table;
+    std::vector<TChapterPar> Summary;
+    int32_t TopLevel = 9;
+    std::u16string BookTitle;
+
+    // Style classes by their declarations.
+    std::map<std::string, std::string> ParClasses, CharClasses, ListClasses;
+    std::vector<std::string> ParRules, CharRules, ListRules;
+    // The HTML lists open in the chapter: "ul" or "ol" for each level.
+    std::vector<std::string> OpenLists;
+    int32_t OpenListHandle = 0;
+    int32_t ListCounter = 0;
+    bool ListsUsed = false;
+    bool InListItem = false;   // the paragraph being written is an HTML list item
+    std::set<std::pair<int32_t, int32_t>> UsedFaces;  // font, style (bold 1 + italic 2) of written text
+    struct TEmbeddedFont {
+        std::string Family, File;
+        int32_t Style = 0;
+    };
+    std::vector<TEmbeddedFont> EmbeddedFonts;
+    void EmbedFonts();
+    int32_t BaseFont = NotSet, BaseSize = NotSet;
+
+    std::map<const TDocObject*, size_t> PictureOf;
+    std::vector<TPicture> Pictures;
+    const TDocObject* Cover = nullptr;
+    std::string CoverPage;   // the file that shows the cover as a page of its own; empty: none
+    std::map<int32_t, const TField*> NoteTextAt;  // first paragraph -> note text
+    std::map<const TField*, int32_t> NoteNumbers;
+
+    // Chapter state.
+    std::string Out;
+    std::string CurrentFile;
+    TCharFormat Cur{};
+    TCharFormat Written{};
+    bool SpanOpen = false;
+    uint32_t CodePage = 1252;
+    const TField* Link = nullptr;
+    std::string LinkOpen;
+    bool AtLineStart = true;
+
+    std::map<const TField*, int32_t> FieldIndexes;   // 1-based, as the tags name them
+    std::map<int32_t, std::string> NavAnchors;        // paragraph -> anchor of a merged entry
+    int32_t FieldIndex(const TField* f) const {
+        const auto it = FieldIndexes.find(f);
+        return it == FieldIndexes.end() ? 0 : it->second;
+    }
+    std::string FileOfPar(int32_t par) const {
+        const int32_t e = Table.EntryOfPar(par);
+        return e < 0 ? std::string() : Table.Entries[size_t(e)].FileName();
+    }
+    std::string HrefTo(int32_t par, const std::string& anchor) const {
+        const std::string file = FileOfPar(par);
+        if (file.empty()) return {};
+        return (file == CurrentFile ? std::string() : file) + "#" + anchor;
+    }
+
+    void Summarise();
+    void FindCover();
+    std::string ParCss(const TPar& par, bool heading) const;
+    std::string CharCss(const TCharFormat& f) const;
+    std::string ClassFor(std::map<std::string, std::string>& classes, std::vector<std::string>& rules,
+                         const char* prefix, const std::string& decls);
+
+    void Put(std::string_view s) { Out += s; }
+    void CloseSpan();
+    void OpenSpan();
+    void Text(std::u16string_view text);
+    void Picture(int32_t objectNumber);
+    void FieldMark(const TField& field, bool start);
+    void StartLink(const TField& field);
+    void EndLink();
+    void Paragraph(int32_t index, const TChapterEntry& entry);
+    const TAutoList* ListOf(const TPar& par) const;
+    bool IsHtmlListItem(const TPar& par) const;
+    void CloseLists();
+    void ListItem(const TPar& par);
+    std::string Chapter(size_t entryIndex);
+    std::string StyleSheet() const;
+    std::string Opf() const;
+    std::string Ncx() const;
+    std::string BookmarkHref(const std::string& name) const;
+};
+
+void TEbookBuild::Summarise() {
+    const int32_t count = Doc.ParCount();
+    Summary.assign(size_t(count), TChapterPar{});
+    const int32_t mainEnd = std::min(Doc.StoryStart(1), count);
+    // A heading: a paragraph of a built-in heading style, or one given an
+    // outline level of its own.
+    auto headingLevel = [&](const TPar& par) {
+        const TStyle* style = Doc.Styles ? Doc.Styles->Style(par.Format[paStyle]) : nullptr;
+        if (style && style->IsHeading()) return style->BuiltInType - 1;
+        const int32_t level = par.Format[paOutlineLevel];
+        return level >= 0 && level < 9 ? level : 9;
+    };
+    TopLevel = 9;
+    for (int32_t p = 0; p < mainEnd; ++p) TopLevel = std::min(TopLevel, headingLevel(*Doc.Par(p)));
+    const bool hasNotes = Doc.StoryEnd(2) >= Doc.StoryStart(1);
+    for (int32_t p = 0; p < count; ++p) {
+        const TPar& par = *Doc.Par(p);
+        TChapterPar& s = Summary[size_t(p)];
+        s.Length = std::max(par.Text.Size, 1);
+        const int32_t level = headingLevel(par);
+        if (p < mainEnd && level < 9) s.Depth = level - TopLevel;
+        if (p >= mainEnd) continue;
+        const TDocObject* lead = LeadingObject(Doc, par);
+        s.PagePicture = lead && lead->Fitted;
+        const uint8_t firstChar = par.Text.Size > 0 ? par.Text.Data[0] : 0;
+        s.Forced = par.Format[paPageBreakBefore] == 1 || firstChar == scColumnBreak || firstChar == scPageBreak;
+        if (p > 0) {
+            const TSection* section = Doc.Par(p - 1)->SectionBreak();
+            if (section && section->Format.BreakKind >= 1 && section->Format.BreakKind <= 3) s.Forced = true;
+        }
+        if (hasNotes && p == mainEnd - 1 && s.IsHeading()) s.Forced = true;
+        if (s.IsHeading()) {
+            // A struck-through heading names a place without being shown.
+            int32_t off = 0;
+            TCharFormat f = StartFormat(par, off);
+            const TMemory& c = par.Content;
+            for (; off < c.Size; off += IsTagAt(c, off) ? ParTagSize : 1) {
+                if (!IsTagAt(c, off)) break;
+                const uint8_t kind = TagKindAt(c.Data + off);
+                if (IsAttributeKind(kind)) f[kind] = TagValueAt(c.Data + off);
+                else if (!(kind == tkSpecialChar && TagValueAt(c.Data + off) == scPageBreak) && !IsFieldMarkKind(kind)) break;
+            }
+            s.Hidden = IsSet(f[caStrike]) && f[caStrike] != 0;
+        }
+    }
+}
+
+void TEbookBuild::FindCover() {
+    Cover = nullptr;
+    const int32_t mainEnd = std::min(Doc.StoryStart(1), Doc.ParCount());
+    const int32_t p = mainEnd > 1 && Summary[0].Hidden ? 1 : 0;
+    if (p >= mainEnd) return;
+    const TPar& par = *Doc.Par(p);
+    if (par.Text.Size != 2) return;
+    const TDocObject* o = LeadingObject(Doc, par);
+    if (!o || !o->Image) return;
+    int64_t w = 0, h = 0;
+    PixelSize(*o, w, h);
+    if (o->Fitted || (w >= 200 && h >= 200)) Cover = o;
+}
+
+std::string TEbookBuild::ParCss(const TPar& par, bool heading) const {
+    const TParFormat& f = par.Format;
+    std::string s;
+    if (IsSet(f[paAlignment]) && f[paAlignment] >= 0 && f[paAlignment] <= 3)
+        s += std::string("text-align:") + HtmlAlignName(f[paAlignment]) + ";";
+    if (IsSet(f[paFirstIndent])) s += "text-indent:" + Pt(f[paFirstIndent]) + ";";
+    if (IsSet(f[paLeftIndent]) && f[paLeftIndent]) s += "margin-left:" + Pt(f[paLeftIndent]) + ";";
+    if (IsSet(f[paRightIndent]) && f[paRightIndent]) s += "margin-right:" + Pt(f[paRightIndent]) + ";";
+    s += "margin-top:" + Pt(IsSet(f[paSpaceBefore]) ? std::max(f[paSpaceBefore], 0) : 0) + ";";
+    s += "margin-bottom:" + Pt(IsSet(f[paSpaceAfter]) ? std::max(f[paSpaceAfter], 0) : 0) + ";";
+    if (heading) s += "font-weight:bold;";
+    if (!s.empty()) s.pop_back();
+    return s;
+}
+
+std::string TEbookBuild::CharCss(const TCharFormat& f) const {
+    std::string d;
+    // Symbol faces are written as the characters they show, in the body's face.
+    if (IsSet(f[caFont]) && f[caFont] != BaseFont && !IsSymbolFont(f[caFont]) &&
+        FaceName(f[caFont]) != FaceName(BaseFont)) {
+        const std::string face = FaceName(f[caFont]);
+        // A quoted CSS string: a face name never becomes a declaration.
+        if (!face.empty()) d += "font-family:" + CssQuotedString(face) + ";";
+    }
+    if (IsSet(f[caSize]) && f[caSize] != BaseSize && f[caSize] > 0 && IsSet(BaseSize) && BaseSize > 0)
+        d += "font-size:" + Num(double(f[caSize]) / BaseSize) + "em;";
+    if (IsSet(f[caBold]) && f[caBold]) d += "font-weight:bold;";
+    if (IsSet(f[caItalic]) && f[caItalic]) d += "font-style:italic;";
+    const bool under = IsSet(f[caUnderline]) && f[caUnderline];
+    const bool strike = (IsSet(f[caStrike]) && f[caStrike]) || (IsSet(f[caDoubleStrike]) && f[caDoubleStrike]);
+    if (under || strike)
+        d += std::string("text-decoration:") + (under ? "underline" : "") + (under && strike ? " " : "") +
+             (strike ? "line-through" : "") + ";";
+    if (IsSet(f[caSmallCaps]) && f[caSmallCaps]) d += "font-variant:small-caps;";
+    if (IsSet(f[caAllCaps]) && f[caAllCaps]) d += "text-transform:uppercase;";
+    if (IsSet(f[caColor]) && f[caColor] != kAutoColor && f[caColor] != 0) d += "color:" + ColorToHTML(f[caColor]) + ";";
+    if (IsSet(f[caHighlight]) && f[caHighlight] != kAutoColor) d += "background-color:" + ColorToHTML(f[caHighlight]) + ";";
+    if (IsSet(f[caVertPos]) && (f[caVertPos] == 1 || f[caVertPos] == 2))
+        d += f[caVertPos] == 1 ? "vertical-align:super;font-size:smaller;" : "vertical-align:sub;font-size:smaller;";
+    if (!d.empty()) d.pop_back();
+    return d;
+}
+
+std::string TEbookBuild::ClassFor(std::map<std::string, std::string>& classes, std::vector<std::string>& rules,
+                                  const char* prefix, const std::string& decls) {
+    const auto it = classes.find(decls);
+    if (it != classes.end()) return it->second;
+    const std::string name = prefix + std::to_string(classes.size());
+    classes.emplace(decls, name);
+    rules.push_back("." + name + "{" + decls + "}");
+    return name;
+}
+
+void TEbookBuild::CloseSpan() {
+    if (!SpanOpen) return;
+    Put("</span>");
+    SpanOpen = false;
+}
+
+void TEbookBuild::OpenSpan() {
+    if (SpanOpen) return;
+    const std::string decls = CharCss(Cur);
+    if (decls.empty()) return;
+    Put("<span class=\"" + ClassFor(CharClasses, CharRules, "t", decls) + "\">");
+    SpanOpen = true;
+}
+
+void TEbookBuild::Text(std::u16string_view text) {
+    if (text.empty()) return;
+    OpenSpan();
+    const int32_t font = IsSet(Cur[caFont]) ? Cur[caFont] : BaseFont;
+    UsedFaces.insert({font, (IsSet(Cur[caBold]) && Cur[caBold] ? 1 : 0) + (IsSet(Cur[caItalic]) && Cur[caItalic] ? 2 : 0)});
+    std::u16string t(text);
+    // Blanks that a reader would collapse stay as no-break spaces.
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == u' ') {
+            if (AtLineStart || (i + 1 < t.size() && t[i + 1] == u' ')) t[i] = 0x00A0;
+        } else {
+            AtLineStart = false;
+        }
+    }
+    Put(HtmlEscapeText(t, THtmlEntities::Xml));
+}
+
+void TEbookBuild::Picture(int32_t objectNumber) {
+    if (objectNumber < 1 || size_t(objectNumber) > Doc.Objects.size()) return;
+    TDocObject* object = Doc.Objects[size_t(objectNumber - 1)].get();
+    if (!object || !object->Image) return;
+    const auto done = PictureOf.find(object);
+    size_t index = done != PictureOf.end() ? done->second : Pictures.size();
+    if (done == PictureOf.end()) {
+        TPicture pic;
+        const bool jpeg = object->Image->JpegSource && !object->Image->JpegSource->Empty();
+        pic.Bytes = jpeg ? object->Image->JpegSource->Data() : object->Image->GetPngData();
+        // A picture that cannot be made is left out: no markup names a missing file.
+        if (pic.Bytes.empty()) return;
+        // The same picture placed twice is one file.
+        const auto same = std::find_if(Pictures.begin(), Pictures.end(),
+                                       [&](const TPicture& p) { return p.Bytes == pic.Bytes; });
+        if (same != Pictures.end() && object != Cover) {
+            index = size_t(same - Pictures.begin());
+        } else {
+            const std::string stem = object == Cover ? std::string("cover") : "img" + std::to_string(Pictures.size() + 1);
+            pic.Id = stem;
+            pic.Href = "images/" + stem + (jpeg ? ".jpg" : ".png");
+            pic.MediaType = jpeg ? "image/jpeg" : "image/png";
+            Pictures.push_back(std::move(pic));
+        }
+        PictureOf[object] = index;
+    }
+    int64_t w = 0, h = 0;
+    PixelSize(*object, w, h);
+    OpenSpan();
+    Put("<img src=\"" + HtmlEscapeAttr(Pictures[index].Href) + "\" alt=\"\"");
+    if (w > 0 && h > 0) Put(" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"");
+    Put("/>");
+    AtLineStart = false;
+}
+
+std::string TEbookBuild::BookmarkHref(const std::string& name) const {
+    for (size_t i = 0; i < Doc.FieldTable.size(); ++i) {
+        const TField* f = Doc.FieldTable[i].get();
+        if (!f || f->Kind != fkBookmark || f->Instruction.size() != name.size()) continue;
+        bool same = true;
+        for (size_t k = 0; k < name.size() && same; ++k)
+            same = std::tolower(uint8_t(name[k])) == std::tolower(uint8_t(f->Instruction[k]));
+        if (same) return HrefTo(f->Range.Start.Par, "a" + std::to_string(i + 1));
+    }
+    return {};
+}
+
+void TEbookBuild::StartLink(const TField& field) {
+    if (Link) return;  // links do not nest
+    std::string target;
+    if (field.Type == ftHyperlink) {
+        std::string location, tooltip;
+        ParseHyperlinkField(field.Instruction, target, location, tooltip);
+        target = Utf8(CodePageToWide(target, CodePage));
+        location = Utf8(CodePageToWide(location, CodePage));
+        if (target.empty() && !location.empty()) target = BookmarkHref(location);
+        else if (!location.empty()) target += "#" + location;
+    } else if (field.Type == ftPageRef) {
+        bool h = false, relative = false;
+        std::string bookmark;
+        ParseRefField(field.Instruction, h, relative, bookmark);
+        target = BookmarkHref(Utf8(CodePageToWide(bookmark, CodePage)));
+    }
+    std::string href;
+    // Another scheme than web, mail or in-book links stays plain text.
+    if (target.empty() || !SafeLinkTarget(target, THtmlLinkPlace::Chapter, href)) return;
+    CloseSpan();
+    Link = &field;
+    LinkOpen = "<a href=\"" + HtmlEscapeAttr(href) + "\">";
+    Put(LinkOpen);
+}
+
+void TEbookBuild::EndLink() {
+    if (!Link) return;
+    CloseSpan();
+    Put("</a>");
+    Link = nullptr;
+    LinkOpen.clear();
+}
+
+void TEbookBuild::FieldMark(const TField& field, bool start) {
+    switch (field.Kind) {
+    case fkBookmark:
+        if (start) {
+            CloseSpan();
+            Put("<span id=\"a" + std::to_string(FieldIndex(&field)) + "\"></span>");
+        }
+        break;
+    case fkNoteReference: {
+        if (!start || !field.NoteText) break;
+        const int32_t n = NoteNumbers.count(field.NoteText) ? NoteNumbers[field.NoteText] : 0;
+        const std::string id = "a" + std::to_string(FieldIndex(&field));
+        const std::string href = HrefTo(field.NoteText->Range.Start.Par, "a" + std::to_string(FieldIndex(field.NoteText)));
+        CloseSpan();
+        const std::string label = field.AutoNumber || field.NumberText.empty()
+                                      ? std::to_string(n)
+                                      : HtmlEscapeText(CodePageToWide(field.NumberText, CodePage), THtmlEntities::Xml);
+        if (Link || href.empty()) Put("<sup id=\"" + id + "\">[" + label + "]</sup>");
+        else Put("<sup><a id=\"" + id + "\" href=\"" + HtmlEscapeAttr(href) + "\">[" + label + "]</a></sup>");
+        AtLineStart = false;
+        break;
+    }
+    case fkField:
+        if (field.Type == ftHyperlink || (field.Type == ftPageRef && FieldHasHyperlinkSwitch(field))) {
+            if (start) StartLink(field);
+            else if (Link == &field) EndLink();
+        }
+        break;
+    default: break;
+    }
+}
+
+void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
+    const TPar* par = Doc.Par(index);
+    if (!par) return;
+    const TChapterPar& s = Summary[size_t(index)];
+    const bool heading = s.IsHeading() && index < Doc.StoryStart(1);
+    const std::string tag = heading ? "h" + std::to_string(std::min(s.Depth + 1, 6)) : "p";
+    int32_t off = 0;
+    Cur = StartFormat(*par, off);
+    CodePage = CodePageOf(Cur[caFont]);
+    AtLineStart = true;
+    SpanOpen = false;
+
+    const std::string cls = CurrentFile == CoverPage ? std::string("p0") : ClassFor(ParClasses, ParRules, "p", ParCss(*par, heading));
+    std::string open = "<" + tag + " class=\"" + cls + "\"";
+    // A place the table of contents points to inside a shared file.
+    const auto anchor = NavAnchors.find(index);
+    if (anchor != NavAnchors.end() && !(entry.Merged && entry.FirstPar == index)) open += " id=\"" + anchor->second + "\"";
+    Put(open + ">");
+    const size_t contentStart = Out.size();
+    if (s.Hidden) {
+        // Named in the contents, not shown: only its anchors stay.
+        Put("</" + tag + ">\r\n");
+        return;
+    }
+    // The start of a note's text links back to its reference.
+    const auto note = NoteTextAt.find(index);
+    if (note != NoteTextAt.end() && note->second->Reference) {
+        const TField& ref = *note->second->Reference;
+        const int32_t n = NoteNumbers.count(note->second) ? NoteNumbers[note->second] : 0;
+        const std::string href = HrefTo(ref.Range.Start.Par, "a" + std::to_string(FieldIndex(&ref)));
+        const std::string id = "a" + std::to_string(FieldIndex(note->second));
+        if (href.empty()) Put("<span id=\"" + id + "\">[" + std::to_string(n) + "]</span> ");
+        else Put("<a id=\"" + id + "\" href=\"" + HtmlEscapeAttr(href) + "\">[" + std::to_string(n) + "]</a> ");
+    }
+    if (Link) Put(LinkOpen);
+    if (ListOf(*par) && par->LabelPar && !InListItem) {
+        // The label and one blank: the tab that follows it in the window has no place here.
+        std::u16string label = par->GetListLabelText();
+        while (!label.empty() && (label.back() <= u' ' || label.back() == 0x00A0)) label.pop_back();
+        if (!label.empty()) Text(label + u" ");
+    }
+
+    const TMemory& c = par->Content;
+    const uint8_t* data = c.Data;
+    while (off < c.Size) {
+        if (IsTagAt(c, off)) {
+            const uint8_t kind = TagKindAt(data + off);
+            const int32_t value = TagValueAt(data + off);
+            off += ParTagSize;
+            if (IsAttributeKind(kind)) {
+                if (Cur[kind] != value) {
+                    CloseSpan();
+                    Cur[kind] = value;
+                    if (kind == caFont) CodePage = CodePageOf(value);
+                }
+            } else if (IsFieldMarkKind(kind)) {
+                if (value >= 1 && size_t(value) <= Doc.FieldTable.size() && Doc.FieldTable[size_t(value - 1)])
+                    FieldMark(*Doc.FieldTable[size_t(value - 1)], kind == tkFieldStart);
+            } else if (kind == tkSpecialChar) {
+                static const struct {
+                    uint8_t Code;
+                    char16_t Char;
+                } chars[] = {{scNonBreakingSpace, 0x00A0}, {scNonBreakingHyphen, 0x2011}, {scEmDash, 0x2014},
+                             {scEnDash, 0x2013},           {scOptionalHyphen, 0x00AD},    {scEnSpace, 0x2002},
+                             {scEmSpace, 0x2003},          {scQuarterEmSpace, 0x2005}};
+                if (value == scLineBreak || value == scColumnBreak || value == scPageBreak) {
+                    if (!AtLineStart || value == scLineBreak) {
+                        CloseSpan();
+                        Put("<br/>");
+                    }
+                    AtLineStart = true;
+                } else if (value == scTab) {
+                    Text(u"\u00A0\u00A0\u00A0 ");
+                } else {
+                    for (const auto& ch : chars)
+                        if (ch.Code == value) Text(std::u16string_view(&ch.Char, 1));
+                }
+            } else if (kind == tkUnicodeChar) {
+                const char16_t ch = char16_t(uint16_t(value));
+                Text(std::u16string_view(&ch, 1));
+            } else if (kind == tkPicture || kind == tkOleObject) {
+                Picture(value);
+            }
+            continue;
+        }
+        int32_t end = off;
+        while (end < c.Size && !IsTagAt(c, end)) ++end;
+        std::string bytes;
+        for (int32_t i = off; i < end; ++i)
+            if (data[i] >= 32) bytes.push_back(char(data[i]));
+        if (!bytes.empty()) {
+            std::u16string wide;
+            if (IsSymbolFont(Cur[caFont])) {
+                for (char b : bytes) {
+                    const char16_t u = SymbolFaceByteToUnicode(uint8_t(b));
+                    wide += u ? u : char16_t(uint8_t(b));
+                }
+            } else {
+                wide = CodePageToWide(bytes, CodePage);
+            }
+            Text(wide);
+        }
+        off = end;
+    }
+    CloseSpan();
+    if (Link) Put("</a>");
+    // An empty paragraph keeps its height.
+    if (Out.size() == contentStart) Put("\u00A0");
+    Put("</" + tag + ">\r\n");
+}
+
+const TAutoList* TEbookBuild::ListOf(const TPar& par) const {
+    const int32_t handle = par.Format[paList];
+    if (!IsSet(handle) || handle == 0) return nullptr;
+    for (const auto& list : Doc.Lists)
+        if (list && list->Handle == handle) return list.get();
+    return nullptr;
+}
+
+// A list paragraph is written as an HTML list item unless the lists are
+// to be written as text, or its number is not the one a reader would count.
+bool TEbookBuild::IsHtmlListItem(const TPar& par) const {
+    if (Options.LoadSave.EbookForceManualLists) return false;
+    const TAutoList* list = ListOf(par);
+    if (!list || !par.LabelPar) return false;
+    const int32_t level = list->UsedLevel(par.Format[paListLevel]);
+    if (level > 0 || list->LevelIsBullet(level)) return true;
+    const int32_t expected = OpenLists.empty() || OpenListHandle != par.Format[paList] ? 1 : ListCounter;
+    return par.ListNumber == expected;
+}
+
+void TEbookBuild::CloseLists() {
+    while (!OpenLists.empty()) {
+        Put("</li></" + OpenLists.back() + ">\r\n");
+        OpenLists.pop_back();
+    }
+    OpenListHandle = 0;
+}
+
+void TEbookBuild::ListItem(const TPar& par) {
+    const TAutoList* list = ListOf(par);
+    const int32_t level = list->UsedLevel(par.Format[paListLevel]);
+    const bool bullet = list->LevelIsBullet(level);
+    const std::string tag = bullet ? "ul" : "ol";
+    if (!OpenLists.empty() && (OpenListHandle != par.Format[paList] ||
+                               (size_t(level) < OpenLists.size() && OpenLists[size_t(level)] != tag)))
+        CloseLists();
+    auto openList = [&](const std::string& listTag, int32_t at) {
+        std::string cls;
+        if (!bullet || at > 0) {
+            static const char* styles[] = {"decimal", "upper-roman", "lower-roman", "upper-alpha", "lower-alpha"};
+            const int32_t format = list->Level(at).NumberFormat;
+            if (listTag == "ol" && format >= 1 && format <= 4)
+                cls = " class=\"" + ClassFor(ListClasses, ListRules, "l", std::string("list-style-type:") + styles[format]) + "\"";
+        }
+        Put("<" + listTag + cls + ">");
+        OpenLists.push_back(listTag);
+    };
+    ListsUsed = true;
+    if (OpenLists.empty()) {
+        OpenListHandle = par.Format[paList];
+        ListCounter = 1;
+    }
+    if (size_t(level) + 1 > OpenLists.size()) {
+        // Levels skipped on the way down hold items without a marker.
+        while (OpenLists.size() < size_t(level)) {
+            openList(OpenLists.empty() ? tag : "ul", int32_t(OpenLists.size()));
+            Put("<li class=\"linone\">");
+        }
+        openList(tag, level);
+    } else {
+        while (OpenLists.size() > size_t(level) + 1) {
+            Put("</li></" + OpenLists.back() + ">");
+            OpenLists.pop_back();
+        }
+        Put("</li>\r\n");
+    }
+    Put("<li>");
+    if (level == 0) ++ListCounter;
+}
+
+std::string TEbookBuild::Chapter(size_t entryIndex) {
+    const TChapterEntry& entry = Table.Entries[entryIndex];
+    CurrentFile = entry.FileName();
+    Out.clear();
+    Link = nullptr;
+    std::u16string title = entry.Title.empty() ? BookTitle : entry.Title;
+    Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\r\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"" + Lang + "\">\r\n<head>\r\n"
+        "<meta http-equiv=\"Content-Type\" content=\"application/xhtml+xml; charset=utf-8\"/>\r\n"
+        "<title>" + HtmlEscapeText(title, THtmlEntities::Xml) + "</title>\r\n"
+        "<link rel=\"stylesheet\" href=\"" + std::string(CurrentFile == CoverPage ? "cover.css" : "style.css") +
+        "\" type=\"text/css\"/>\r\n</head>\r\n<body>\r\n");
+    // This file's text runs to the next entry that has a file of its own.
+    int32_t last = Table.Entries.back().FirstPar - 1;
+    for (size_t k = entryIndex + 1; k < Table.Entries.size(); ++k)
+        if (!Table.Entries[k].Merged) {
+            last = Table.Entries[k].FirstPar - 1;
+            break;
+        }
+    const size_t before = Out.size();
+    const int32_t mainEnd = Doc.StoryStart(1);
+    const int32_t notesEnd = Doc.StoryEnd(2);
+    for (int32_t p = entry.FirstPar; p <= last; ++p) {
+        if (p >= mainEnd && p > notesEnd) break;  // headers and footers are no part of the book
+        const TPar* par = Doc.Par(p);
+        const bool item = par && !Summary[size_t(p)].Hidden && IsHtmlListItem(*par);
+        if (!item) CloseLists();
+        else ListItem(*par);
+        InListItem = item;
+        Paragraph(p, entry);
+    }
+    EndLink();
+    CloseLists();
+    if (Out.size() == before) Put("<div></div>\r\n");  // a body holds at least one block
+    Put("</body>\r\n</html>\r\n");
+    return std::move(Out);
+}
+
+std::string TEbookBuild::StyleSheet() const {
+    const TLoadSaveOptions& o = Options.LoadSave;
+    std::string css;
+    for (const TEmbeddedFont& f : EmbeddedFonts)
+        css += "@font-face{font-family:" + CssQuotedString(f.Family) + ";font-style:" + ((f.Style & 2) ? "italic" : "normal") +
+               ";font-weight:" + ((f.Style & 1) ? "bold" : "normal") + ";src:url(" +
+               CssQuotedString(UrlPathText("fonts/" + f.File)) + ")}\r\n";
+    if (o.EbookSaveMarg) {
+        static const char* units[] = {"%", "in", "cm", "em", "pt", "px"};
+        const char* unit = units[o.EbookMargUnit <= 5 ? o.EbookMargUnit : 2];
+        // Only a number reaches the rule, with "." as its separator.
+        auto value = [&](const std::string& typed) {
+            std::string v;
+            for (char ch : typed)
+                if (std::isdigit(uint8_t(ch))) v += ch;
+                else if ((ch == ',' || ch == '.') && v.find('.') == std::string::npos) v += '.';
+            return (v.empty() || v == "." ? std::string("0") : v) + unit;
+        };
+        css += "@page{margin-left:" + value(o.EbookMargL) + ";margin-right:" + value(o.EbookMargR) +
+               ";margin-top:" + value(o.EbookMargT) + ";margin-bottom:" + value(o.EbookMargB) + "}\r\n";
+        css += "body{margin:0}\r\n";
+    }
+    std::string body;
+    if (o.EbookFntSave >= 1 && IsSet(BaseFont)) {
+        const std::string face = FaceName(BaseFont);
+        if (!face.empty()) body += "font-family:" + CssQuotedString(face) + ";";
+    }
+    if (IsSet(BaseSize) && BaseSize > 0) body += "font-size:" + Num(BaseSize / 2.0) + "pt;";
+    if (!body.empty()) {
+        body.pop_back();
+        css += "body{" + body + "}\r\n";
+    }
+    css += "img{max-width:100%}\r\n";
+    for (const std::string& r : ParRules) css += r + "\r\n";
+    if (ListsUsed) css += "li.linone{list-style-type:none}\r\n";
+    for (const std::string& r : ListRules) css += r + "\r\n";
+    for (const std::string& r : CharRules) {
+        if (o.EbookFntSave == 0 && r.find("font-family:") != std::string::npos) {
+            // Fonts left out: the rule keeps everything but the family.
+            std::string t = r;
+            const size_t at = t.find("font-family:");
+            const size_t end = t.find(';', at);
+            t.erase(at, end == std::string::npos ? t.find('}', at) - at : end - at + 1);
+            css += t + "\r\n";
+        } else {
+            css += r + "\r\n";
+        }
+    }
+    return css;
+}
+
+// The installed files of the faces the text uses, for readers that lack
+// them. A file that cannot be read is left out with its rule and its item:
+// nothing in the book names a file that is not there.
+void TEbookBuild::EmbedFonts() {
+    if (Options.LoadSave.EbookFntSave != 2 || UsedFaces.empty()) return;
+    auto lower = [](std::string t) {
+        for (char& c : t) c = char(std::tolower(uint8_t(c)));
+        return t;
+    };
+    std::set<std::string> exceptions;
+    const std::string& ex = Options.LoadSave.EbookFntEmbedEx;
+    for (size_t at = 0; at <= ex.size();) {
+        const size_t bar = ex.find("||", at);
+        const std::string name = ex.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+        if (!name.empty()) exceptions.insert(lower(name));
+        if (bar == std::string::npos) break;
+        at = bar + 2;
+    }
+    std::vector<std::pair<std::string, int32_t>> names, files;
+    ListInstalledFontFiles(names, files);
+    std::set<int32_t> taken;
+    std::map<std::string, std::string> copied;  // path -> file name in the book
+    for (const auto& [font, style] : UsedFaces) {
+        const std::string face = FaceName(font);
+        if (face.empty() || IsSymbolFont(font) || exceptions.count(lower(face))) continue;
+        for (const auto& [family, index] : names) {
+            if (lower(family) != lower(face) || index < 0 || size_t(index) >= files.size()) continue;
+            if (files[size_t(index)].second != style) continue;
+            if (!taken.insert(index).second) break;
+            const std::string& path = files[size_t(index)].first;
+            std::string fileName = copied.count(path) ? copied[path] : std::string();
+            if (fileName.empty()) {
+                std::ifstream in(path, std::ios::binary);
+                std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                if (!in.good() && !in.eof()) break;
+                if (bytes.empty()) break;
+                for (char c : fs::path(path).filename().string())
+                    if (c != ' ') fileName += c;
+                // Two files of one name stay two files.
+                while (std::any_of(copied.begin(), copied.end(), [&](const auto& c) { return c.second == fileName; }))
+                    fileName = "x" + fileName;
+                copied[path] = fileName;
+                Files.emplace_back("Ops/fonts/" + fileName, std::move(bytes));
+            }
+            EmbeddedFonts.push_back({family, fileName, style});
+            break;
+        }
+    }
+}
+
+std::string TEbookBuild::Opf() const {
+    TXMLRun run;
+    run.WriteLineBreaks = true;
+    TXML& package = run.NewRoot("package");
+    package.AddAttr("xmlns", "http://www.idpf.org/2007/opf").AddAttr("version", "2.0").AddAttr("unique-identifier", "BookId");
+    TXML& meta = package.AddChild("metadata");
+    meta.AddAttr("xmlns:dc", "http://purl.org/dc/elements/1.1/").AddAttr("xmlns:opf", "http://www.idpf.org/2007/opf");
+    auto dc = [&](const char* tag, const std::u16string& text) -> TXML* {
+        if (text.empty()) return nullptr;
+        TXML& n = meta.AddChild(tag);
+        n.Text = text;
+        return &n;
+    };
+    dc("dc:title", BookTitle.empty() ? u"Untitled" : BookTitle);
+    const std::u16string author = Opt.Author.empty() ? u"Anonymous" : Opt.Author;
+    TXML& creator = meta.AddChild("dc:creator");
+    creator.Text = author;
+    creator.AddAttrW("opf:file-as", CodePageToWide(AuthorFileAs(Utf8(author)), 65001)).AddAttr("opf:role", "aut");
+    dc("dc:subject", Opt.Subject);
+    dc("dc:description", Opt.Description);
+    dc("dc:publisher", Opt.Publisher);
+    dc("dc:date", Opt.Date);
+    TXML& id = meta.AddChild("dc:identifier");
+    id.AddAttr("id", "BookId");
+    id.Text = CodePageToWide(Identifier, 65001);
+    meta.AddChild("dc:language").Text = Wide(Lang);
+    dc("dc:coverage", Opt.Coverage);
+    dc("dc:rights", Opt.Rights);
+    if (!Opt.Price.empty()) meta.AddChild("meta").AddAttr("name", "price").AddAttrW("content", Opt.Price);
+    if (Cover && PictureOf.count(Cover)) meta.AddChild("meta").AddAttr("name", "cover").AddAttr("content", "cover");
+
+    TXML& manifest = package.AddChild("manifest");
+    auto item = [&](const std::string& itemId, const std::string& href, const char* type) {
+        manifest.AddChild("item").AddAttr("id", itemId).AddAttrW("href", CodePageToWide(href, 65001)).AddAttr("media-type", type);
+    };
+    item("ncx", "toc.ncx", "application/x-dtbncx+xml");
+    item("style", "style.css", "text/css");
+    if (!CoverPage.empty()) item("coverstyle", "cover.css", "text/css");
+    TXML& spine = package.AddChild("spine");
+    spine.AddAttr("toc", "ncx");
+    for (size_t i = 0; i + 1 < Table.Entries.size(); ++i) {
+        const TChapterEntry& e = Table.Entries[i];
+        if (e.Merged) continue;
+        const std::string itemId = "id" + e.Name.substr(0, e.Name.rfind('.'));
+        item(itemId, e.Name, "application/xhtml+xml");
+        TXML& ref = spine.AddChild("itemref");
+        ref.AddAttr("idref", itemId);
+        if (e.Name == CoverPage) ref.AddAttr("linear", "no");
+    }
+    for (const TPicture& p : Pictures) item(p.Id, p.Href, p.MediaType.c_str());
+    std::set<std::string> fontFiles;
+    for (const TEmbeddedFont& f : EmbeddedFonts)
+        if (fontFiles.insert(f.File).second)
+            item("idfont" + std::to_string(fontFiles.size()), "fonts/" + f.File, "application/vnd.ms-opentype");
+    // The guide names only places that exist.
+    std::string tocHref = BookmarkHref("toc"), startHref = BookmarkHref("start");
+    if (startHref.empty()) startHref = BookmarkHref("text");
+    if (!tocHref.empty() || !startHref.empty() || !CoverPage.empty()) {
+        TXML& guide = package.AddChild("guide");
+        if (!CoverPage.empty())
+            guide.AddChild("reference").AddAttr("type", "cover").AddAttr("title", "Cover").AddAttrW("href", CodePageToWide(CoverPage, 65001));
+        if (!tocHref.empty())
+            guide.AddChild("reference").AddAttr("type", "toc").AddAttr("title", "Table of Contents").AddAttrW("href", CodePageToWide(tocHref, 65001));
+        if (!startHref.empty())
+            guide.AddChild("reference").AddAttr("type", "text").AddAttr("title", "Beginning").AddAttrW("href", CodePageToWide(startHref, 65001));
+    }
+    return package.WriteToString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+}
+
+std::string TEbookBuild::Ncx() const {
+    TXMLRun run;
+    run.WriteLineBreaks = true;
+    TXML& ncx = run.NewRoot("ncx");
+    ncx.AddAttr("xmlns", "http://www.daisy.org/z3986/2005/ncx/").AddAttr("xml:lang", Lang).AddAttr("version", "2005-1");
+    TXML& head = ncx.AddChild("head");
+    TXML& depthMeta = head.AddChild("meta");
+    head.Child(0).AddAttr("name", "dtb:uid").AddAttrW("content", CodePageToWide(Identifier, 65001));
+    (void)depthMeta;
+    TXML& depth = head.AddChild("meta");
+    head.AddChild("meta").AddAttr("name", "dtb:totalPageCount").AddAttr("content", "0");
+    head.AddChild("meta").AddAttr("name", "dtb:maxPageNumber").AddAttr("content", "0");
+    ncx.AddChild("docTitle").AddChild("text").Text = BookTitle.empty() ? u"Untitled" : BookTitle;
+    TXML& navMap = ncx.AddChild("navMap");
+    // Nested by heading depth; entries without a title add nothing.
+    std::vector<std::pair<int32_t, TXML*>> open;  // depth, navPoint
+    int32_t playOrder = 1, maxLevel = 1;
+    for (size_t i = 0; i + 1 < Table.Entries.size(); ++i) {
+        const TChapterEntry& e = Table.Entries[i];
+        if (e.Title.empty()) continue;
+        const int32_t d = Summary.empty() || size_t(e.FirstPar) >= Summary.size() ? 9 : Summary[size_t(e.FirstPar)].Depth;
+        while (!open.empty() && open.back().first >= d) open.pop_back();
+        TXML& parent = open.empty() ? navMap : *open.back().second;
+        TXML& point = parent.AddChild("navPoint");
+        point.AddAttr("id", "navpoint-" + std::to_string(playOrder)).AddAttr("playOrder", std::to_string(playOrder));
+        point.AddChild("navLabel").AddChild("text").Text = e.Title;
+        point.AddChild("content").AddAttrW("src", CodePageToWide(e.Name, 65001));
+        ++playOrder;
+        open.emplace_back(d, &point);
+        maxLevel = std::max(maxLevel, int32_t(open.size()));
+    }
+    depth.AddAttr("name", "dtb:depth").AddAttr("content", std::to_string(maxLevel));
+    if (navMap.Count() == 0) {
+        // A map holds at least one point: the book's first file.
+        TXML& point = navMap.AddChild("navPoint");
+        point.AddAttr("id", "navpoint-1").AddAttr("playOrder", "1");
+        point.AddChild("navLabel").AddChild("text").Text = BookTitle.empty() ? u"Untitled" : BookTitle;
+        point.AddChild("content").AddAttr("src", Table.Entries.size() > 1 ? Table.Entries[0].Name : ChapterFileName(1));
+    }
+    return ncx.WriteToString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE ncx PUBLIC \"-//NISO//DTD ncx 2005-1//EN\" "
+                             "\"http://www.daisy.org/z3986/2005/ncx-2005-1.dtd\">");
+}
+
+bool TEbookBuild::Build(int64_t sizeLimit) {
+    Files.clear();
+    ParClasses.clear();
+    CharClasses.clear();
+    ParRules.clear();
+    CharRules.clear();
+    ListClasses.clear();
+    ListRules.clear();
+    ListsUsed = false;
+    PictureOf.clear();
+    Pictures.clear();
+    UsedFaces.clear();
+    EmbeddedFonts.clear();
+    NoteTextAt.clear();
+    NoteNumbers.clear();
+    TotalSize = LargestSize = 0;
+
+    Lang = LanguageCode(PredominantLanguage(Doc));
+    BookTitle = Opt.Title;
+    Summarise();
+    const int32_t mainEnd = std::min(Doc.StoryStart(1), Doc.ParCount());
+    const int32_t notesFirst = Doc.StoryStart(1);
+    const int32_t notesLast = std::min(Doc.StoryEnd(2), Doc.ParCount() - 1);
+    Table = BuildChapterTable(Summary, mainEnd, notesFirst, notesLast, sizeLimit);
+    SoftBreaks = Table.SoftBreaks;
+    for (size_t i = 0; i + 1 < Table.Entries.size(); ++i) {
+        TChapterEntry& e = Table.Entries[i];
+        if (e.HasTitle && Doc.Par(e.FirstPar)) e.Title = GetParagraphWideText(Doc, e.FirstPar);
+        while (!e.Title.empty() && e.Title.back() < 32) e.Title.pop_back();
+    }
+    if (Table.Entries.size() > 1 && Table.Entries[0].Title.empty() && !(mainEnd > 0 && Summary[0].Hidden)) {
+        const bool only = Table.MainCount() == 1;
+        Table.Entries[0].Title = only && !BookTitle.empty() ? BookTitle : TitlePageName(PredominantLanguage(Doc));
+    }
+    FindCover();
+    CoverPage.clear();
+    if (Cover && Cover->Fitted) {
+        const int32_t coverPar = mainEnd > 1 && Summary[0].Hidden ? 1 : 0;
+        const int32_t e = Table.EntryOfPar(coverPar);
+        if (e >= 0 && Table.Entries[size_t(e)].Picture) CoverPage = Table.Entries[size_t(e)].FileName();
+    }
+    FieldIndexes.clear();
+    for (size_t i = 0; i < Doc.FieldTable.size(); ++i) FieldIndexes[Doc.FieldTable[i].get()] = int32_t(i + 1);
+    NavAnchors.clear();
+    for (const TChapterEntry& e : Table.Entries)
+        if (e.Merged) NavAnchors[e.FirstPar] = e.Anchor();
+
+    // Notes numbered through the book, in the order of their references.
+    int32_t n = 0;
+    for (const auto& f : Doc.FieldTable)
+        if (f && f->Kind == fkNoteReference && f->NoteText) {
+            NoteNumbers[f->NoteText] = ++n;
+            NoteTextAt[f->NoteText->Range.Start.Par] = f->NoteText;
+        }
+
+    // The body's font and size: those of the most text.
+    std::map<std::pair<int32_t, int32_t>, int64_t> counts;
+    for (int32_t p = 0; p < mainEnd; ++p) {
+        int32_t off = 0;
+        const TCharFormat f = StartFormat(*Doc.Par(p), off);
+        counts[{f[caFont], f[caSize]}] += Doc.Par(p)->Text.Size;
+    }
+    BaseFont = BaseSize = NotSet;
+    int64_t best = -1;
+    for (const auto& [key, count] : counts)
+        if (count > best) {
+            best = count;
+            BaseFont = key.first;
+            BaseSize = key.second;
+        }
+
+    for (size_t i = 0; i + 1 < Table.Entries.size(); ++i) {
+        if (Table.Entries[i].Merged) continue;
+        std::string bytes = Chapter(i);
+        TotalSize += int64_t(bytes.size());
+        LargestSize = std::max(LargestSize, int64_t(bytes.size()));
+        Files.emplace_back("Ops/" + Table.Entries[i].Name, std::move(bytes));
+    }
+    EmbedFonts();
+    Files.emplace_back("Ops/style.css", StyleSheet());
+    if (!CoverPage.empty()) Files.emplace_back("Ops/cover.css", "body{margin:0}\r\n.p0{text-indent:0;margin:0;text-align:center}\r\n");
+    for (const TPicture& p : Pictures) Files.emplace_back("Ops/" + p.Href, p.Bytes);
+    Files.emplace_back("Ops/content.opf", Opf());
+    Files.emplace_back("Ops/toc.ncx", Ncx());
+    Files.emplace(Files.begin(), "META-INF/container.xml",
+                  "<?xml version=\"1.0\"?><container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+                  "<rootfiles><rootfile full-path=\"Ops/content.opf\" media-type=\"application/oebps-package+xml\"/>"
+                  "</rootfiles></container>");
+    return true;
+}
+
+}  // namespace
+
+std::string AuthorFileAs(const std::string& name) {
+    std::vector<std::string> words;
+    std::string w;
+    for (char c : name + " ") {
+        if (c == ' ' || c == ',') {
+            if (!w.empty()) words.push_back(w);
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    if (words.empty()) return {};
+    if (words.size() == 1) return words[0];
+    auto upper = [](std::string s) {
+        for (char& c : s) c = char(std::toupper(uint8_t(c)));
+        return s;
+    };
+    if (words.size() > 2) {
+        const std::string particle = upper(words[words.size() - 2]);
+        if (particle == "LA" || particle == "LE") {
+            words[words.size() - 2] += " " + words.back();
+            words.pop_back();
+        }
+    }
+    size_t surname = words.size() - 1;
+    const std::string lastUpper = upper(words.back());
+    if (words.size() > 1 && (lastUpper == "JR" || lastUpper == "JR." || lastUpper == "II" || lastUpper == "III"))
+        surname = words.size() - 2;
+    std::string r = words[surname] + ", " + words[surname == 0 ? 1 : 0];
+    for (size_t i = (surname == 0 ? 2 : 1); i < words.size(); ++i)
+        if (i != surname) r += " " + words[i];
+    return r;
+}
+
+TSaveDocAsEbook_Options EbookOptionsOf(const TDoc& doc, const std::string& fileName) {
+    TSaveDocAsEbook_Options o;
+    o.Title = doc.DocProps.Title;
+    if (o.Title.empty()) {
+        std::string stem = fileName.substr(fileName.find_last_of("/\\") == std::string::npos ? 0 : fileName.find_last_of("/\\") + 1);
+        if (stem.find('.') != std::string::npos && stem.find('.') > 0) stem.resize(stem.rfind('.'));
+        o.Title = CodePageToWide(stem, 65001);
+    }
+    o.Author = doc.DocProps.Author;
+    o.Subject = doc.DocProps.Subject;
+    return o;
+}
+
+bool SaveDocAsEbook(TDoc& doc, const std::string& fileName, const TSaveDocAsEbook_Options& options) {
+    try {
+        std::string identifier = WideToUtf8(options.Identifier);
+        if (identifier.empty()) identifier = "ZEL-" + NewGuidText();
+        TEbookBuild build(doc, options, identifier);
+        // Files are kept below the size reading devices handle well.
+        if (!Options.LoadSave.Ebook300KB) {
+            build.Build(kNoChapterLimit);
+        } else {
+            int64_t limit = 245000;
+            build.Build(limit);
+            if (build.TotalSize <= kChapterBytes && build.SoftBreaks >= 2) {
+                build.Build(kNoChapterLimit);
+            } else {
+                int64_t largest = build.LargestSize;
+                for (int pass = 0; largest > kChapterBytes && pass < 32; ++pass) {
+                    limit = std::max<int64_t>(1, limit * 249000 / largest);
+                    build.Build(limit);
+                    if (build.LargestSize == largest) break;
+                    largest = build.LargestSize;
+                }
+            }
+        }
+        TZipFile zip;
+        if (!zip.Open(fileName)) return false;
+        // The container's type comes first, stored, so readers can sniff it.
+        zip.StoreFlag = true;
+        if (!zip.AddData("mimetype", "application/epub+zip")) return false;
+        zip.StoreFlag = false;
+        for (const auto& [name, bytes] : build.Files)
+            if (!zip.AddData(name, bytes)) return false;
+        return zip.Close();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}

@@ -1,0 +1,127 @@
+// Save As eBook: the dialog's checks, the remembered metadata, the book
+// written with the entries, and a book that cannot be written reported.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/save/EbookCommand.h"
+#include "document/model/Doc.h"
+#include "foundation/storage/Options.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "foundation/ui/DialogDriver.h"
+#include "foundation/ui/MessageBox.h"
+#include "foundation/zip/Zip.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(EbookCommand, Dates) {
+    const struct {
+        const char16_t* date;
+        bool valid;
+    } cases[] = {{u"2012", true},        {u"2012-07", true},      {u"2012-07-31", true}, {u"2012-02-31", true},
+                 {u"2012-7-31", false},  {u"2012-02-30x", false}, {u"0000", false},      {u"2012-13", false},
+                 {u"2012-00-10", false}, {u"2012-01-32", false},  {u"abcd", false},      {u"", false}};
+    for (const auto& c : cases) {
+        const std::u16string d = c.date;
+        EXPECT_EQ(IsValidEbookDate(d), c.valid) << std::string(d.begin(), d.end());
+    }
+}
+
+TEST(EbookCommand, RememberedMetadataRoundTripsAndSurvivesDamage) {
+    TSaveDocAsEbook_Options o;
+    o.Title = u"T\u00E9";
+    o.Publisher = u"P";
+    o.Date = u"1995";
+    const std::string blob = EncodeEbookMeta(o);
+    EXPECT_EQ(blob.substr(0, 3), "TTL");
+    const TSaveDocAsEbook_Options back = DecodeEbookMeta(blob);
+    EXPECT_EQ(back.Title, o.Title);
+    EXPECT_EQ(back.Publisher, o.Publisher);
+    EXPECT_EQ(back.Date, o.Date);
+    EXPECT_TRUE(back.Author.empty());
+    // An unknown tag is skipped; a length past the end stops the read.
+    const std::string odd = std::string("XYZ\x02\0\0\0ab", 9) + blob;
+    EXPECT_EQ(DecodeEbookMeta(odd).Title, o.Title);
+    const std::string cut = blob.substr(0, blob.size() - 1);
+    EXPECT_EQ(DecodeEbookMeta(cut).Title, o.Title);
+    EXPECT_TRUE(DecodeEbookMeta(cut).Date.empty());
+}
+
+struct TRun {
+    std::string Target;
+    std::u16string Title;   // typed into the title box; empty: keep the proposal
+    std::u16string Date;
+    std::u16string ProposedTitle, ProposedPublisher;
+};
+
+uint8_t RunCommand(TDoc& doc, TRun& run) {
+    TEbookCommandHooks hooks;
+    hooks.ChooseFile = [&](std::string& name) {
+        name = run.Target;
+        return true;
+    };
+    hooks.Shown = [&](TEbookForm& form) {
+        run.ProposedTitle = form.Edits[0]->GetTextW();
+        run.ProposedPublisher = form.Edits[4]->GetTextW();
+        forms_testing::AfterShow(form, [&] {
+            if (!run.Title.empty()) form.Edits[0]->SetTextW(run.Title);
+            form.Edits[4]->SetTextW(u"House");
+            form.Edits[9]->SetTextW(run.Date);
+            form.Buttons->ButtonsByKind[dbkOK]->Click();
+            // A refused entry keeps the dialog open: cancel it then.
+            if (form.GetModalResult() == platform::ui::kModalNone) form.Buttons->ButtonsByKind[dbkCancel]->Click();
+        });
+    };
+    TEbookCommandHooks old = SetEbookCommandHooks(hooks);
+    const uint8_t r = SaveAsEbookCommand(doc);
+    SetEbookCommandHooks(old);
+    return r;
+}
+
+TEST(EbookCommand, WritesTheBookAndReportsOneThatCannotBeWritten) {
+    testing_support::EnsureManagers();
+    testing_support::TempDir dir;
+    TDoc doc(true);
+    ASSERT_TRUE(testing_support::LoadFromMemory(doc, "{\\rtf1\\ansi Hello\\par }"));
+    doc.FileName = (dir / "story.rtf").string();
+    testing_support::MessageCatcher catcher;
+
+    TRun ok{(dir / "story.epub").string(), u"", u"2012-07"};
+    EXPECT_EQ(RunCommand(doc, ok), 0);
+    EXPECT_EQ(ok.ProposedTitle, u"story");  // no title property: the file's name
+    std::string opf;
+    TUnpackedZip zip(testing_support::ReadFileBytes(dir / "story.epub"));
+    ASSERT_TRUE(zip.Read("Ops/content.opf", opf));
+    EXPECT_NE(opf.find("<dc:title>story</dc:title>"), std::string::npos) << opf;
+    EXPECT_NE(opf.find("<dc:date>2012-07</dc:date>"), std::string::npos);
+    EXPECT_TRUE(catcher.messages.empty());
+    // Remembered for the document, in the list the settings keep.
+    ASSERT_EQ(OptionsHolder().EbookMeta.count(doc.FileName), 1u);
+    const std::vector<uint8_t>& blob = OptionsHolder().EbookMeta[doc.FileName];
+    EXPECT_EQ(DecodeEbookMeta(std::string(blob.begin(), blob.end())).Date, u"2012-07");
+
+    // A bad date keeps the dialog open with the reason; nothing is written.
+    TRun bad{(dir / "bad.epub").string(), u"x", u"2012-7-31"};
+    EXPECT_EQ(RunCommand(doc, bad), 1);
+    EXPECT_FALSE(fs::exists(dir / "bad.epub"));
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_NE(catcher.messages[0].Text.find("YYYY-MM-DD"), std::string::npos);
+
+    // Another document is offered the last book's publisher.
+    TDoc other(true);
+    ASSERT_TRUE(testing_support::LoadFromMemory(other, "{\\rtf1\\ansi Other\\par }"));
+    other.FileName = (dir / "other.rtf").string();
+    fs::create_directory(dir / "other.epub");  // in the way of the book
+    TRun failed{(dir / "other.epub").string(), u"", u""};
+    EXPECT_EQ(RunCommand(other, failed), 2);
+    EXPECT_EQ(failed.ProposedPublisher, u"House");
+    ASSERT_EQ(catcher.messages.size(), 2u);
+    EXPECT_NE(catcher.messages[1].Text.find("Error writing file"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(dir / "other.epub"));
+}
+
+}  // namespace

@@ -1,0 +1,418 @@
+// Books made from small documents: the container, the package document,
+// the table of contents and the chapters are sound and point only at
+// files that are there; document text stays text; a failed export keeps
+// the old book and leaves the document as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
+#include "editing/Editing.h"
+#include "formats/read/DocLoad.h"
+#include "formats/read/rtf/RtfReaderTestSupport.h"
+#include "formats/write/batch/BatchConversion.h"
+#include "formats/write/epub/EpubExport.h"
+#include "foundation/graphics/pictures/PngCodec.h"
+#include "foundation/storage/Options.h"
+#include "platform/gdi/Bitmap.h"
+#include "foundation/xml/XML.h"
+#include "foundation/zip/Zip.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kHead = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss a\";x:y<b>;}}";
+
+std::unique_ptr<TDoc> Load(const std::string& body) {
+    rtf_test::EnsureManagers();
+    auto doc = std::make_unique<TDoc>(true);
+    EXPECT_TRUE(rtf_test::LoadBlock(*doc, std::string(kHead) + body + "}", 0));
+    return doc;
+}
+
+std::string Attr(const TXML& node, const char* name) {
+    std::u16string v;
+    node.GetAttr(name, v);
+    return std::string(v.begin(), v.end());
+}
+
+// Opens a written book and checks what every book must hold; the names of
+// its chapters in spine order.
+struct TBook {
+    std::unique_ptr<TUnpackedZip> Zip;
+    std::vector<std::string> Spine;
+    std::vector<std::string> NavSources;
+    std::vector<std::u16string> NavLabels;
+    std::string AllChapters;
+};
+
+TBook OpenBook(const fs::path& file) {
+    TBook book;
+    const std::string bytes = testing_support::ReadFileBytes(file);
+    // "mimetype" first, stored, with no extra field: its text at offset 38.
+    EXPECT_GE(bytes.size(), 58u);
+    EXPECT_EQ(bytes.substr(30, 8), "mimetype");
+    EXPECT_EQ(bytes.substr(8, 2), std::string("\0\0", 2)) << "stored";
+    EXPECT_EQ(bytes.substr(38, 20), "application/epub+zip");
+    book.Zip = std::make_unique<TUnpackedZip>(bytes);
+    TUnpackedZip& zip = *book.Zip;
+    EXPECT_EQ(zip.State(), TZipState::Ok);
+    EXPECT_EQ(zip.Names().front(), "mimetype");
+
+    TXMLRun run;
+    std::string container, opfBytes, ncxBytes;
+    EXPECT_TRUE(zip.Read("META-INF/container.xml", container));
+    const TXML& rootfile = run.Parse(container).FindChild("rootfiles").FindChild("rootfile");
+    EXPECT_EQ(Attr(rootfile, "full-path"), "Ops/content.opf");
+    EXPECT_TRUE(zip.Read("Ops/content.opf", opfBytes));
+    const TXML& opf = run.Parse(opfBytes);
+    EXPECT_EQ(opf.Tag, "package");
+    std::vector<std::string> ids;
+    for (const auto& item : opf.FindChild("manifest")) {
+        const std::string href = "Ops/" + Attr(*item, "href");
+        EXPECT_TRUE(zip.Has(href)) << href;
+        ids.push_back(Attr(*item, "id"));
+        if (Attr(*item, "media-type") == "application/xhtml+xml") {
+            std::string chapter;
+            EXPECT_TRUE(zip.Read(href, chapter));
+            TXMLRun chapterRun;
+            const TXML& html = chapterRun.Parse(chapter);
+            EXPECT_EQ(html.Tag, "html") << href;
+            EXPECT_FALSE(html.FindChild("body").IsEmpty()) << href;
+            EXPECT_EQ(chapter.find("&nbsp;"), std::string::npos) << href;
+            book.AllChapters += chapter;
+        }
+    }
+    for (const auto& ref : opf.FindChild("spine")) {
+        const std::string idref = Attr(*ref, "idref");
+        EXPECT_NE(std::find(ids.begin(), ids.end(), idref), ids.end()) << idref;
+        for (const auto& item : opf.FindChild("manifest"))
+            if (Attr(*item, "id") == idref) book.Spine.push_back(Attr(*item, "href"));
+    }
+    EXPECT_TRUE(zip.Read("Ops/toc.ncx", ncxBytes));
+    const TXML& ncx = run.Parse(ncxBytes);
+    EXPECT_EQ(ncx.Tag, "ncx");
+    int32_t order = 0;
+    std::function<void(const TXML&)> walk = [&](const TXML& node) {
+        for (const auto& point : node) {
+            if (point->Tag != "navPoint") continue;
+            EXPECT_EQ(Attr(*point, "playOrder"), std::to_string(++order));
+            const std::string src = Attr(point->FindChild("content"), "src");
+            book.NavSources.push_back(src);
+            book.NavLabels.push_back(point->FindChild("navLabel").FindChild("text").Text);
+            EXPECT_TRUE(zip.Has("Ops/" + src.substr(0, src.find('#')))) << src;
+            walk(*point);
+        }
+    };
+    walk(ncx.FindChild("navMap"));
+    EXPECT_GT(order, 0);
+    return book;
+}
+
+// The reference checker's complaints about a book; empty when it finds
+// none or is not installed.
+bool HaveEpubCheck() {
+    return fs::exists("/usr/share/java/epubcheck.jar") && std::system("command -v java >/dev/null 2>&1") == 0;
+}
+std::string EpubCheckComplaints(const fs::path& book) {
+    if (!HaveEpubCheck()) return {};
+    const fs::path log = book.string() + ".log";
+    const std::string command = "java -jar /usr/share/java/epubcheck.jar '" + book.string() + "' >'" + log.string() + "' 2>&1";
+    return std::system(command.c_str()) == 0 ? std::string() : testing_support::ReadFileBytes(log);
+}
+
+TSaveDocAsEbook_Options Meta(const char16_t* title) {
+    TSaveDocAsEbook_Options o;
+    o.Title = title;
+    o.Author = u"Ann Marie Smith";
+    o.Identifier = u"urn:test:1";
+    return o;
+}
+
+TEST(EpubExport, ABookOfHeadingsNotesAndBreaks) {
+    testing_support::TempDir dir;
+    auto doc = Load(
+        "{\\outlinelevel0 One\\par}Body one{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} First note.}}\\par "
+        "{\\outlinelevel1 One point one\\par}More text\\par "
+        "\\page {\\outlinelevel0 Two\\par}Body two\\par ");
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "b.epub").string(), Meta(u"My <Book>")));
+    const TBook book = OpenBook(dir / "b.epub");
+    ASSERT_GE(book.Spine.size(), 3u);
+    EXPECT_EQ(book.Spine.front(), "001.html");
+    EXPECT_EQ(book.Spine.back(), "notes.html");
+    ASSERT_EQ(book.NavSources.size(), 3u);
+    EXPECT_EQ(book.NavSources[0], "001.html");
+    EXPECT_EQ(book.NavSources[1], "001.html#ncx2");  // a deeper heading shares the file
+    EXPECT_EQ(book.NavSources[2], "002.html");
+    EXPECT_NE(book.AllChapters.find("<title>My &lt;Book&gt;</title>"), std::string::npos);
+    EXPECT_NE(book.AllChapters.find("href=\"notes.html#a"), std::string::npos);
+    EXPECT_NE(book.AllChapters.find("href=\"001.html#a"), std::string::npos);  // the note links back
+    std::string opf;
+    book.Zip->Read("Ops/content.opf", opf);
+    EXPECT_NE(opf.find("opf:file-as=\"Smith, Ann Marie\""), std::string::npos);
+    EXPECT_NE(opf.find("<dc:identifier id=\"BookId\">urn:test:1</dc:identifier>"), std::string::npos);
+}
+
+// A picture of the given size in twips.
+std::string Picture(int32_t width, int32_t height) {
+    const std::string png = EncodePng(platform::Bitmap(3, 2));
+    std::string hex;
+    for (unsigned char c : png) {
+        static const char* digits = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return "{\\pict\\pngblip\\picwgoal" + std::to_string(width) + "\\pichgoal" + std::to_string(height) + " " + hex + "}";
+}
+
+TEST(EpubExport, PicturesAndTheCover) {
+    testing_support::TempDir dir;
+    // A large picture alone in the first paragraph is the cover; a small one
+    // used twice is one file.
+    const std::string small = Picture(300, 300);
+    auto doc = Load(Picture(4500, 6000) + "\\par Text " + small + " and " + small + "\\par ");
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "p.epub").string(), Meta(u"P")));
+    const TBook book = OpenBook(dir / "p.epub");
+    std::string opf;
+    book.Zip->Read("Ops/content.opf", opf);
+    EXPECT_NE(opf.find("<meta name=\"cover\" content=\"cover\"/>"), std::string::npos) << opf;
+    EXPECT_NE(opf.find("<item id=\"cover\" href=\"images/cover.png\" media-type=\"image/png\"/>"), std::string::npos);
+    EXPECT_NE(opf.find("href=\"images/img2.png\""), std::string::npos);
+    EXPECT_EQ(opf.find("img3"), std::string::npos);
+    EXPECT_NE(book.AllChapters.find("<img src=\"images/cover.png\" alt=\"\" width=\"300\" height=\"400\"/>"),
+              std::string::npos);
+}
+
+TEST(EpubExport, ListsAreHtmlListsOrTheirLabelsAsText) {
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "labels as text" : "HTML lists");
+        testing_support::TempDir dir;
+        rtf_test::EnsureManagers();
+        InstallEditing();  // list numbers and labels, as a loaded document shows them
+        TDoc doc(true);
+        TDocOpeningOptions open;
+        open.FileName = testing_support::FixturePath("rtf/old-numbering.rtf").string();
+        open.Format = kDetectDocFormat;
+        ASSERT_TRUE(LoadDocument(doc, open));
+        const bool saved = Options.LoadSave.EbookForceManualLists;
+        Options.LoadSave.EbookForceManualLists = manual;
+        const bool ok = SaveDocAsEbook(doc, (dir / "l.epub").string(), Meta(u"L"));
+        Options.LoadSave.EbookForceManualLists = saved;
+        ASSERT_TRUE(ok);
+        const std::string c = OpenBook(dir / "l.epub").AllChapters;
+        if (manual) {
+            EXPECT_EQ(c.find("<ol"), std::string::npos);
+            EXPECT_NE(c.find("1. Open the box."), std::string::npos) << c;
+        } else {
+            EXPECT_NE(c.find("<ol><li><p class=\"p1\">Open the box.</p>"), std::string::npos) << c;
+            EXPECT_NE(c.find("<ul><li><p class=\"p1\">A screwdriver.</p>"), std::string::npos);
+            // A deeper level nests inside its parent's item.
+            EXPECT_NE(c.find("Part one</p>\r\n<ol><li>"), std::string::npos);
+        }
+    }
+}
+
+TEST(EpubExport, AnUntitledFirstPageIsNamedInTheDocumentsLanguage) {
+    const struct {
+        const char* body;
+        const char16_t* label;
+    } cases[] = {
+        {"One page\\par ", u"Book"},                                    // a single file: the book's title
+        {"First\\par \\page Second\\par ", u"Title page"},
+        {"\\lang1053 F\\u246?rst\\par \\page Andra\\par ", u"Titelsida"},
+        {"\\lang1031 Erste\\par \\page Zweite\\par ", u"Titelblatt"},
+    };
+    for (const auto& c : cases) {
+        testing_support::TempDir dir;
+        auto doc = Load(c.body);
+        ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "t.epub").string(), Meta(u"Book"))) << c.body;
+        const TBook book = OpenBook(dir / "t.epub");
+        ASSERT_FALSE(book.NavLabels.empty()) << c.body;
+        EXPECT_EQ(book.NavLabels[0], c.label) << c.body;
+    }
+}
+
+TEST(EpubExport, EmbeddedFontsAreThereUnlessExcepted) {
+    const uint8_t savedMode = Options.LoadSave.EbookFntSave;
+    const std::string savedExceptions = Options.LoadSave.EbookFntEmbedEx;
+    Options.LoadSave.EbookFntSave = 2;
+    for (const char* exceptions : {"", "Other||liberation SANS"}) {
+        SCOPED_TRACE(exceptions);
+        Options.LoadSave.EbookFntEmbedEx = exceptions;
+        rtf_test::EnsureManagers();
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}"
+                                             "Plain {\\b bold}\\par }", 0));
+        testing_support::TempDir dir;
+        ASSERT_TRUE(SaveDocAsEbook(doc, (dir / "f.epub").string(), Meta(u"F")));
+        const TBook book = OpenBook(dir / "f.epub");  // every manifest item is there
+        EXPECT_EQ(EpubCheckComplaints(dir / "f.epub"), "");
+        std::string opf, css;
+        book.Zip->Read("Ops/content.opf", opf);
+        book.Zip->Read("Ops/style.css", css);
+        if (*exceptions) {
+            EXPECT_EQ(opf.find("fonts/"), std::string::npos);
+            EXPECT_EQ(css.find("@font-face"), std::string::npos);
+        } else {
+            EXPECT_NE(opf.find("href=\"fonts/LiberationSans-Bold.ttf\" media-type=\"application/vnd.ms-opentype\""),
+                      std::string::npos) << opf;
+            EXPECT_NE(css.find("@font-face{font-family:'Liberation Sans';font-style:normal;font-weight:bold;"
+                               "src:url('fonts/LiberationSans-Bold.ttf')}"), std::string::npos) << css;
+        }
+    }
+    Options.LoadSave.EbookFntSave = savedMode;
+    Options.LoadSave.EbookFntEmbedEx = savedExceptions;
+}
+
+TEST(EpubExport, APictureFittedToThePageIsTheCoverPage) {
+    testing_support::TempDir dir;
+    auto doc = Load(Picture(4500, 6000) + "\\par Text\\par ");
+    ASSERT_FALSE(doc->Objects.empty());
+    doc->Objects[0]->Fitted = 1;
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "c.epub").string(), Meta(u"C")));
+    const TBook book = OpenBook(dir / "c.epub");
+    EXPECT_EQ(book.Spine, (std::vector<std::string>{"001.html", "002.html"}));
+    std::string opf, cover;
+    book.Zip->Read("Ops/content.opf", opf);
+    book.Zip->Read("Ops/001.html", cover);
+    EXPECT_NE(opf.find("<itemref idref=\"id001\" linear=\"no\"/>"), std::string::npos) << opf;
+    EXPECT_NE(opf.find("<reference type=\"cover\" title=\"Cover\" href=\"001.html\"/>"), std::string::npos);
+    EXPECT_NE(opf.find("href=\"cover.css\""), std::string::npos);
+    EXPECT_NE(cover.find("href=\"cover.css\""), std::string::npos);
+    EXPECT_NE(cover.find("<p class=\"p0\"><img src=\"images/cover.png\""), std::string::npos) << cover;
+    EXPECT_EQ(EpubCheckComplaints(dir / "c.epub"), "");
+}
+
+TEST(EpubExport, PageMarginsAreNumbersWithAPoint) {
+    TLoadSaveOptions saved = Options.LoadSave;
+    Options.LoadSave.EbookSaveMarg = true;
+    Options.LoadSave.EbookMargUnit = 1;  // in
+    Options.LoadSave.EbookMargL = "0,5";
+    Options.LoadSave.EbookMargR = "1}body{x:y";  // typed text never becomes a rule
+    Options.LoadSave.EbookMargT = "";
+    Options.LoadSave.EbookMargB = "2.25";
+    testing_support::TempDir dir;
+    auto doc = Load("Text\\par ");
+    const bool ok = SaveDocAsEbook(*doc, (dir / "m.epub").string(), Meta(u"M"));
+    Options.LoadSave = saved;
+    ASSERT_TRUE(ok);
+    const TBook book = OpenBook(dir / "m.epub");
+    std::string css;
+    book.Zip->Read("Ops/style.css", css);
+    EXPECT_EQ(css.rfind("@page{margin-left:0.5in;margin-right:1in;margin-top:0in;margin-bottom:2.25in}\r\nbody{margin:0}\r\n", 0), 0u)
+        << css;
+}
+
+TEST(EpubExport, HostileTextStaysText) {
+    testing_support::TempDir dir;
+    auto link = [](const std::string& target, const std::string& text) {
+        return "{\\field{\\*\\fldinst HYPERLINK \"" + target + "\"}{\\fldrslt " + text + "}}\\par ";
+    };
+    auto doc = Load("<script>alert(1)</script> & \\ldblquote q\\rdblquote\\emdash\\~x\\par "
+                    "{\\f1 odd face}\\par " +
+                    link("javascript:alert(1)", "js") + link("JaVaScript:x", "js2") + link("data:text/html,x", "data") +
+                    link("file:///etc/passwd", "file") + link("someone@example.org", "mail") +
+                    link("http://example.com/?a=1&b=2", "web") +
+                    "a{\\*\\bkmkstart x\"><script>}b{\\*\\bkmkend x\"><script>}c\\par ");
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "h.epub").string(), Meta(u"t\"<x>")));
+    const TBook book = OpenBook(dir / "h.epub");
+    const std::string& c = book.AllChapters;
+    EXPECT_NE(c.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; \u201Cq\u201D\u2014\u00A0x"), std::string::npos);
+    EXPECT_EQ(c.find("<script"), std::string::npos);
+    for (const char* scheme : {"javascript", "JaVaScript", "data:", "file:"})
+        EXPECT_EQ(c.find(std::string("href=\"") + scheme), std::string::npos) << scheme;
+    EXPECT_NE(c.find("href=\"mailto:someone@example.org\""), std::string::npos);
+    EXPECT_NE(c.find("href=\"http://example.com/?a=1&amp;b=2\""), std::string::npos);
+    std::string css;
+    book.Zip->Read("Ops/style.css", css);
+    EXPECT_NE(css.find("font-family:'a\\22 ;x:y\\3C b\\3E '"), std::string::npos) << css;
+}
+
+TEST(EpubExport, AFailedExportKeepsTheOldBookAndTheDocument) {
+    testing_support::TempDir dir;
+    auto doc = Load("Text\\par ");
+    const fs::path target = dir / "old.epub";
+    testing_support::WriteFileBytes(target, "old book");
+    const int32_t pars = doc->ParCount();
+    const size_t undo = doc->UndoList.size(), flags = doc->FlagStack.size();
+    // A target inside a folder that does not exist cannot be written.
+    EXPECT_FALSE(SaveDocAsEbook(*doc, (dir / "missing" / "x.epub").string(), Meta(u"T")));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    // A folder in the target's place cannot be replaced.
+    fs::create_directory(dir / "folder.epub");
+    EXPECT_FALSE(SaveDocAsEbook(*doc, (dir / "folder.epub").string(), Meta(u"T")));
+    EXPECT_TRUE(fs::is_directory(dir / "folder.epub"));
+    EXPECT_EQ(testing_support::ReadFileBytes(target), "old book");
+    EXPECT_EQ(doc->ParCount(), pars);
+    EXPECT_EQ(doc->UndoList.size(), undo);
+    EXPECT_EQ(doc->FlagStack.size(), flags);
+    // Nothing but what was there before.
+    size_t count = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) (void)e, ++count;
+    EXPECT_EQ(count, 2u);
+}
+
+TEST(EpubExport, TheBatchWritesBooksAndCountsOneThatFails) {
+    rtf_test::EnsureManagers();
+    testing_support::TempDir src, dest;
+    testing_support::WriteFileBytes(src / "a.rtf", std::string(kHead) + "Hello\\par }");
+    testing_support::WriteFileBytes(src / "b.rtf", std::string(kHead) + "World\\par }");
+    fs::create_directories(dest / "b.epub");  // a folder where b's book would go
+    testing_support::MessageCatcher catcher;
+    TBatchConversionJob job;
+    job.SourceFolder = src.str();
+    job.DestFolder = dest.str();
+    job.Masks = {"*.rtf"};
+    ASSERT_TRUE(BatchTargetFormat("EPUB", job.Format, job.Flags, job.Extension));
+    const TBatchConversionResult r = RunBatchConversion(job);
+    EXPECT_EQ(r.Converted, 1);
+    EXPECT_EQ(r.Failed, 1);
+    const TBook book = OpenBook(dest / "a.epub");
+    EXPECT_NE(book.AllChapters.find("Hello"), std::string::npos);
+    EXPECT_NE(book.AllChapters.find("<title>a</title>"), std::string::npos);  // titled by its file
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_NE(catcher.messages[0].Text.find("Error writing file"), std::string::npos);
+}
+
+TEST(EpubExport, AuthorSortNames) {
+    const struct {
+        const char* name;
+        const char* fileAs;
+    } cases[] = {
+        {"", ""},
+        {"Plato", "Plato"},
+        {"John Ronald Tolkien", "Tolkien, John Ronald"},
+        {"Martin Luther King Jr.", "King, Martin Luther Jr."},
+        {"Jean de La Fontaine", "La Fontaine, Jean de"},
+        {"Smith, John", "John, Smith"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AuthorFileAs(c.name), c.fileAs) << c.name;
+}
+
+// The reference checker, where it is installed.
+TEST(EpubExport, TheCheckerFindsNoError) {
+    if (!HaveEpubCheck()) GTEST_SKIP() << "epubcheck is not installed";
+    testing_support::TempDir dir;
+    auto doc = Load("{\\outlinelevel0 One\\par}Body{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} Note.}}\\par "
+                    "{\\f1 <odd> & face}{\\field{\\*\\fldinst HYPERLINK \"javascript:x\"}{\\fldrslt js}}\\par "
+                    "\\page {\\outlinelevel0 Two\\par}" + Picture(300, 300) + "x\\par ");
+    const fs::path book = dir / "c.epub";
+    // With the fonts embedded as well.
+    const uint8_t savedMode = Options.LoadSave.EbookFntSave;
+    Options.LoadSave.EbookFntSave = 2;
+    const bool saved = SaveDocAsEbook(*doc, book.string(), Meta(u"Checked"));
+    Options.LoadSave.EbookFntSave = savedMode;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(EpubCheckComplaints(book), "");
+}
+
+}  // namespace
