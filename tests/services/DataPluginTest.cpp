@@ -1,8 +1,14 @@
 #include "services/DataPlugin.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "SoundFixtures.h"
+#include "foundation/text/SystemFolders.h"
 #include "support/TestSupport.h"
 
 using namespace sound_fixtures;
@@ -101,7 +107,25 @@ TEST(DataPlugin, ResolvesAMovedFileIntoTheDocumentsFolder) {
     std::string here = (dir / "here.vsn").string();
     WriteFile(here, Container(kSig, {}));
     EXPECT_EQ(ResolveDataPluginPath(here), here);
-    EXPECT_EQ(ResolveDataPluginPath("/no/such/folder/nowhere-at-all.vsn"), "/no/such/folder/nowhere-at-all.vsn");
+
+    std::optional<std::string> savedConfig;
+    if (const char* v = std::getenv("XDG_CONFIG_HOME")) savedConfig = v;
+    std::filesystem::create_directories(dir / "config");
+    std::ofstream(dir / "config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << (dir / "docs").string() << "\"\n";
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    ResetProgramFolders();
+    std::filesystem::create_directories(GetProgramFolder(pfkDocuments));
+    std::string moved = GetProgramFolder(pfkDocuments) + "moved.vsn";
+    WriteFile(moved, Container(kSig, {}));
+    const std::pair<std::string, std::string> cases[] = {
+        {"/no/such/folder/moved.vsn", moved},
+        {"/no/such/folder/other.vsn", "/no/such/folder/other.vsn"},
+        {"", ""},
+    };
+    for (const auto& [asked, found] : cases) EXPECT_EQ(ResolveDataPluginPath(asked), found) << asked;
+    if (savedConfig) setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    ResetProgramFolders();
 }
 
 } // namespace
