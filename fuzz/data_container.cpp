@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
-#include "FuzzFile.h"
+#include "FuzzMessages.h"
 #include "services/DataPlugin.h"
 
 namespace {
@@ -24,9 +25,9 @@ void Walk(const TDPElementList& list, TDataPlugin& p, int depth) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string path = FuzzInputFile(data, size);
+    AnswerMessagesAtOnce();
     TDataPlugin p;
-    if (p.Open(path, 0xAFE54C04u)) Walk(*p.Elements(), p, 0);
+    if (p.OpenBytes(std::vector<uint8_t>(data, data + size), 0xAFE54C04u, "fuzz")) Walk(*p.Elements(), p, 0);
     else if (p.Elements()) std::abort();
     return 0;
 }

@@ -3,14 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
-#include "FuzzFile.h"
+#include "FuzzMessages.h"
 #include "services/SoundEvents.h"
 #include "services/Sounds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string path = FuzzInputFile(data, size);
-    TSoundScheme scheme(path);
+    AnswerMessagesAtOnce();
+    TSoundScheme scheme(std::vector<uint8_t>(data, data + size), "fuzz");
     for (const auto& sample : scheme.Samples()) {
         if (sample->EventId == -1) continue;
         const std::vector<uint8_t>* wave = scheme.GetEventData(sample->EventId);

@@ -1,5 +1,6 @@
 #include "services/DataPlugin.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -76,11 +77,52 @@ TDataPlugin::~TDataPlugin() {
 }
 
 bool TDataPlugin::Seek(uint64_t offset) {
+    if (InMemory_) {
+        if (offset > FileSize_) return false;
+        MemoryPos_ = offset;
+        return true;
+    }
     return File_ && offset <= FileSize_ && fseeko(File_, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 size_t TDataPlugin::Read(void* buffer, size_t count) {
+    if (InMemory_) {
+        size_t n = static_cast<size_t>(std::min<uint64_t>(count, FileSize_ - MemoryPos_));
+        if (n) std::memcpy(buffer, Bytes_.data() + MemoryPos_, n);
+        MemoryPos_ += n;
+        return n;
+    }
     return File_ ? std::fread(buffer, 1, count, File_) : 0;
+}
+
+bool TDataPlugin::ReadHeaders(uint32_t signature) {
+    uint8_t sig[4];
+    if (!Seek(0) || Read(sig, 4) != 4 ||
+        (uint32_t(sig[0]) | uint32_t(sig[1]) << 8 | uint32_t(sig[2]) << 16 | uint32_t(sig[3]) << 24) != signature)
+        return false;
+    try {
+        Elements_ = std::make_unique<TDPElementList>(4, FileSize_, *this);
+        return true;
+    } catch (const EDataPluginError&) {
+        return false;
+    }
+}
+
+bool TDataPlugin::OpenBytes(std::vector<uint8_t> bytes, uint32_t signature, const std::string& fileName) {
+    Elements_.reset();
+    if (File_) std::fclose(File_);
+    File_ = nullptr;
+    FileName_ = fileName;
+    Bytes_ = std::move(bytes);
+    FileSize_ = Bytes_.size();
+    MemoryPos_ = 0;
+    InMemory_ = true;
+    if (ReadHeaders(signature)) return true;
+    Elements_.reset();
+    Bytes_.clear();
+    FileSize_ = 0;
+    ShowMessageBox(InsertName("File \"%s\" is not a valid data plugin", fileName), mkError, mbOK);
+    return false;
 }
 
 bool TDataPlugin::Open(const std::string& fileName, uint32_t signature) {
@@ -100,19 +142,13 @@ bool TDataPlugin::Open(const std::string& fileName, uint32_t signature) {
             ShowMessageBox(InsertName("Cannot open file \"%s\".", fileName), mkError, mbRetry | mbCancel) != mrRetry)
             return false;
     }
+    InMemory_ = false;
+    Bytes_.clear();
     bool valid = false;
     if (fseeko(File_, 0, SEEK_END) == 0) {
         off_t size = ftello(File_);
         FileSize_ = size > 0 ? uint64_t(size) : 0;
-        uint8_t sig[4];
-        if (Seek(0) && Read(sig, 4) == 4 &&
-            (uint32_t(sig[0]) | uint32_t(sig[1]) << 8 | uint32_t(sig[2]) << 16 | uint32_t(sig[3]) << 24) == signature) {
-            try {
-                Elements_ = std::make_unique<TDPElementList>(4, FileSize_, *this);
-                valid = true;
-            } catch (const EDataPluginError&) {
-            }
-        }
+        valid = ReadHeaders(signature);
     }
     if (!valid) {
         Elements_.reset();

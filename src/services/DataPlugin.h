@@ -63,6 +63,9 @@ public:
     // Opens the file, checks the signature and reads the top-level headers;
     // false after the user was told why.
     bool Open(const std::string& fileName, uint32_t signature);
+    // The same over the bytes of a file already read (the tests and the
+    // fuzz targets); `fileName` only names it in the message.
+    bool OpenBytes(std::vector<uint8_t> bytes, uint32_t signature, const std::string& fileName);
 
     const std::string& FileName() const { return FileName_; }
     uint64_t FileSize() const { return FileSize_; }
@@ -73,8 +76,13 @@ public:
     size_t Read(void* buffer, size_t count);
 
 private:
+    bool ReadHeaders(uint32_t signature);
+
     std::string FileName_;
     std::FILE* File_ = nullptr;
+    bool InMemory_ = false;
+    std::vector<uint8_t> Bytes_;
+    uint64_t MemoryPos_ = 0;
     uint64_t FileSize_ = 0;
     std::unique_ptr<TDPElementList> Elements_;
 };

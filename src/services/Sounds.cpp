@@ -98,7 +98,15 @@ TSoundScheme::TSoundScheme(const std::string& fileName) : FileName_(fileName) {
         return;
     }
     Plugin_ = std::make_unique<TDataPlugin>();
-    if (!Plugin_->Open(ResolveDataPluginPath(fileName), kSoundSchemeSignature)) return;
+    if (Plugin_->Open(ResolveDataPluginPath(fileName), kSoundSchemeSignature)) LoadSamples();
+}
+
+TSoundScheme::TSoundScheme(std::vector<uint8_t> bytes, const std::string& fileName) : FileName_(fileName) {
+    Plugin_ = std::make_unique<TDataPlugin>();
+    if (Plugin_->OpenBytes(std::move(bytes), kSoundSchemeSignature, fileName)) LoadSamples();
+}
+
+void TSoundScheme::LoadSamples() {
     for (const TDPElement& e : Plugin_->Elements()->Elements()) {
         if (e.Name != "SOUND") continue;
         auto sample = std::make_unique<TSoundSample>();

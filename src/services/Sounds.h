@@ -82,6 +82,8 @@ public:
     // An empty name gives an empty, valid scheme; otherwise the container
     // is opened (its own messages tell the user why it cannot be).
     explicit TSoundScheme(const std::string& fileName);
+    // The same over a scheme file's bytes (the tests and the fuzz targets).
+    TSoundScheme(std::vector<uint8_t> bytes, const std::string& fileName);
 
     bool Valid() const { return Valid_; }
     const std::string& FileName() const { return FileName_; }
@@ -93,6 +95,7 @@ public:
     const std::vector<uint8_t>* GetEventData(int32_t eventId);
 
 private:
+    void LoadSamples();
     void Inflate(TSoundSample& sample);
 
     std::string FileName_;

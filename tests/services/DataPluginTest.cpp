@@ -57,6 +57,10 @@ TEST(DataPlugin, OpensOnlyWellFormedContainers) {
             ASSERT_EQ(catcher.messages.size(), 1u);
             EXPECT_EQ(catcher.messages[0].Text, "File \"" + path + "\" is not a valid data plugin");
         }
+        // The bytes of the file read the same way.
+        TDataPlugin fromBytes;
+        EXPECT_EQ(fromBytes.OpenBytes(c.file, kSig, path), c.valid);
+        if (c.valid) EXPECT_EQ(fromBytes.Elements()->Elements().size(), c.elements);
     }
 }
 
