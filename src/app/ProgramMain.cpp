@@ -42,11 +42,13 @@
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/RunningInstance.h"
+#include "foundation/ui/UiServices.h"
 #include "platform/Application.h"
 #include "platform/files/Files.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
+#include "services/SoundManager.h"
 
 int32_t LastRunVersion = 0;
 
@@ -71,6 +73,35 @@ std::unique_ptr<TClipboardManager> gClipboard;
 TMessageBoxHooks gPreviousBoxHooks;
 int gArgc = 0;
 char** gArgv = nullptr;
+// Made as soon as the settings store is chosen, so every later message can
+// sound; freed among the last.
+std::unique_ptr<TSoundManager> gSounds;
+TPlayEventSink gPreviousPlayEventSink;
+
+void StartSoundManager() {
+    if (gSounds) return;
+    gSounds = std::make_unique<TSoundManager>(std::make_unique<TNoSoundOutput>());
+    gSounds->ShutDownRun = HasSwitch(clsShutDown);
+    if (!HasSwitch(clsDontLoadSettings)) gSounds->Settings.Load(OptionsHolder().GetSettingsStorage());
+    SetSoundManager(gSounds.get());
+    gPreviousPlayEventSink = SetPlayEventSink([](int32_t eventId) {
+        if (TSoundManager* sounds = SoundManager()) sounds->PlayEvent(eventId);
+    });
+    static bool writeHookAdded = false;
+    if (!writeHookAdded) {
+        writeHookAdded = true;
+        OptionsHolder().AddWriteHook([](TSettingsStorage& store, bool) {
+            if (TSoundManager* sounds = SoundManager()) sounds->Settings.Save(store);
+        });
+    }
+}
+
+void StopSoundManager() {
+    if (!gSounds) return;
+    SetPlayEventSink(std::move(gPreviousPlayEventSink));
+    SetSoundManager(nullptr);
+    gSounds.reset();
+}
 
 // The settings a first run of an installed copy takes from the shared
 // "Velmoria.ini" of the installation, when the installer left one.
@@ -308,12 +339,14 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
     ReadLastRunVersion();
     SeedFirstRunSettings();
     if (LastRunVersion == 0) LastRunVersion = kProgramVersionNumber;
+    StartSoundManager();
     InstallOtherInstanceCheck();
 
     if (RunAuxiliary()) return false;
     const THandOverResult handOver = HandOverToRunningInstance();
     if (handOver.Found && handOver.NotTaken.empty()) return false;
     if (handOver.Found) GetDocDispatcher().StartupDocuments = handOver.NotTaken;
+    PlayEvent(200);
 
     platform::EnsureApplication(gArgc, gArgv);
     if (!gClipboard) {
@@ -407,9 +440,16 @@ void ProgramShutDown() {
     gToolbars.reset();
     gMain.reset();
     SetMessageBoxHooks(std::move(gPreviousBoxHooks));
+    // The exit sound is waited for, or the run would end over it.
+    if (TSoundManager* sounds = SoundManager()) {
+        sounds->Async = false;
+        PlayEvent(220);
+        sounds->Async = true;
+    }
 }
 
 void ProgramExitActions() {
+    StopSoundManager();
     if (!OtherInstanceRuns()) RemoveLeftoverTempFiles();
     StartProgramQueuedAtExit();
 }

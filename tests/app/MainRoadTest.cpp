@@ -20,6 +20,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Simulate.h"
+#include "services/SoundManager.h"
 
 namespace {
 
@@ -153,6 +154,15 @@ TEST_F(MainRoadExitTest, ExitAsksAboutTheModifiedDocumentAndEndsTheSession) {
     ProgramShutDown();
     EXPECT_EQ(GetMainForm(), nullptr);
     EXPECT_TRUE(GetDocDispatcher().Docs.empty());
+}
+
+TEST_F(MainRoadExitTest, EventSoundsHaveTheirManagerFromStartToExit) {
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
+    TSoundManager* sounds = SoundManager();
+    ASSERT_NE(sounds, nullptr);
+    EXPECT_TRUE(sounds->SchemeLoaded());  // the start sound asked for the scheme
+    ProgramShutDown();
+    EXPECT_TRUE(sounds->Async);  // the exit sound waited, and later sounds do not
 }
 
 } // namespace

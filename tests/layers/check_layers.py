@@ -25,6 +25,14 @@ RANK = {
     "docwindow": 6,
     "app": 6,
 }
+# The application services sit with the windows; the main window may use
+# them, they never reach back into it.
+RANK["services"] = 6
+
+# Folders of one layer that still may not include one another: (including, included).
+FORBIDDEN = {
+    ("services", "app"),
+}
 
 # Upward includes that stay, each with its reason: (including file, included file).
 ALLOWED_UPWARD = {
@@ -80,6 +88,9 @@ def check(src):
                 continue
             there = layer_of(name)
             if there not in RANK or there == here:
+                continue
+            if (here, there) in FORBIDDEN:
+                faults.append(f"{rel}: includes {name} from a folder it must not use")
                 continue
             if RANK[there] > RANK[here] and (rel, name) not in ALLOWED_UPWARD:
                 faults.append(f"{rel}: includes {name} from a layer above its own")
