@@ -16,6 +16,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
+#include "formats/read/DocLoad.h"
 #include "formats/write/Backups.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/graphics/ParFormatClipboard.h"
@@ -35,7 +36,7 @@ namespace {
 
 // Sound events.
 enum : int32_t {
-    seNewDocument = 2000, seCloseDocument = 2040, seSaveDocument = 2060, sePrint = 2080, sePreview = 2100,
+    seNewDocument = 2000, seOpenDocument = 2020, seCloseDocument = 2040, seSaveDocument = 2060, sePrint = 2080, sePreview = 2100,
     seEmail = 2120,
 };
 
@@ -203,6 +204,22 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     }
     switch (id) {
+    case cmFileNewFromTemplate: {
+        // The last template used is offered again.
+        std::string name = Options.Internal.LastUsedDocTemplate;
+        if (!ChooseTemplateFile(name, "Create Document From Template")) return true;
+        Options.Internal.LastUsedDocTemplate = name;
+        if (dispatcher.NewDocument(name, kDetectDocFormat, true)) PlayEvent(seNewDocument);
+        return true;
+    }
+    case 125: {
+        // A template itself, to be edited; it stays off the recent lists.
+        std::string name;
+        if (!ChooseTemplateFile(name, "Choose Document Template")) return true;
+        if (dispatcher.OpenDocument(dispatcher.TemplatesFolder() + name, kDetectDocFormat, odfNotRecent))
+            PlayEvent(seOpenDocument);
+        return true;
+    }
     case cmFileCloseAll:
         CloseAllCommand();
         AskToCloseProject(manager);
