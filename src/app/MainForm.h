@@ -232,6 +232,8 @@ public:
     bool HandlingException = false;
     bool BackupRunning = false;
     bool ShowTipsRequested = false;
+    // The Rarevi Vize shows at the next idle pass (it was open at the last exit).
+    bool ShowRareviVizeRequested = false;
     bool RelayoutRequested = false;
     bool QueuedMessageShowing = false;
     // The document undo or redo of another document wants active next.
