@@ -19,6 +19,9 @@ struct TCharFormat;
 struct TParFormat;
 struct TPageNumOptions;
 class TAutoList;
+namespace platform::ui {
+class PopupMenu;
+}
 
 struct TCommandDialogs {
     // --- Formatting and insertion dialogs ---------------------------------------------
@@ -105,6 +108,10 @@ struct TCommandDialogs {
     // from the default palette. Empty: no palette, its commands greyed.
     std::function<int32_t()> FormatPaletteStyleCount;
     std::function<bool()> FormatPaletteModified;
+    // The toolbars' language menu (a language for the selection); nullptr
+    // while no languages are listed. Empty: the status bar's language panel
+    // offers its own menu instead.
+    std::function<platform::ui::PopupMenu*()> LanguageMenu;
     // The main window is in full-screen mode; empty: never.
     std::function<bool()> FullScreenOn;
 
