@@ -36,6 +36,7 @@ const TWorkerRow kWorkerRows[] = {
     VEL_NEEDS(850, ShowAutoCorrectDialog),
     VEL_NEEDS(860, ShowAutoCorrectOptions),
     VEL_NEEDS(863, ShowZorizIzidWords),
+    VEL_NEEDS(864, AddToZorizIzid),
     VEL_NEEDS(870, ShowHyphenationDialog),
     VEL_NEEDS(890, ShowOverusedWordsDialog),
     VEL_NEEDS(1200, ExecuteEnvelopesDialog),

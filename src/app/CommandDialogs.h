@@ -90,6 +90,8 @@ struct TCommandDialogs {
     std::function<void()> ShowHyphenationDialog;
     std::function<void()> ShowOverusedWordsDialog;
     std::function<void()> ShowZorizIzidWords;        // the word list of word completion
+    // Adds the selected words to the word list of word completion.
+    std::function<void(TDoc& doc)> AddToZorizIzid;
     // The spellchecker's answer whether the one selected word, or without
     // a selection the word at the caret, is misspelled. Empty: no
     // spellchecker, so Add to Dictionary stays greyed.

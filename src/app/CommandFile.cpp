@@ -267,6 +267,12 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
     case 235:
         if (doc) SaveToBackupsCommand(*doc);
         return true;
+    case 863:
+        if (dialogs.ShowZorizIzidWords) dialogs.ShowZorizIzidWords();
+        return true;
+    case 864:
+        if (doc && dialogs.AddToZorizIzid) dialogs.AddToZorizIzid(*doc);
+        return true;
     case cmFileCloseAll:
         CloseAllCommand();
         AskToCloseProject(manager);
