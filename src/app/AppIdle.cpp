@@ -1,5 +1,6 @@
 // Refreshing the interface on request, and the idle pass that does it.
 #include "app/ClipboardManager.h"
+#include "app/CommandIds.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/DocProject.h"
@@ -12,6 +13,7 @@
 #include "foundation/UtilsStartup.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/ui/UiServices.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
 
@@ -53,6 +55,17 @@ void TMainForm::AppIdle() {
     if (RelayoutRequested) {
         RelayoutRequested = false;
         dispatcher.RelayoutAll();
+    }
+
+    if (ShowRareviVizeRequested) {
+        ShowRareviVizeRequested = false;
+        GetCommandManager().Execute(cmViewRareviVize);
+        // Showing the bank activates it; the document meant to be active stays so.
+        if (TDoc* doc = dispatcher.FindDocByFileName(dispatcher.DocToActivate, true)) {
+            TPlayEventSink sounds = SetPlayEventSink({});
+            dispatcher.ActivateDocument(doc);
+            SetPlayEventSink(std::move(sounds));
+        }
     }
 
     if (TDoc* doc = DocToActivate) {

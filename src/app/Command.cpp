@@ -244,7 +244,13 @@ bool FileEnabled(int32_t id, TDoc* doc) {
     case cmFileExit: return !g_hooks.MainFormEnabled || g_hooks.MainFormEnabled();
     case cmToolsFormatPicker: return !BrushActive();
     case 810: case 811: return false;
+    case 816: {
+        const auto& misspelled = CommandDialogs().WordAtCaretMisspelled;
+        return doc && misspelled && misspelled(*doc);
+    }
     case 828: return (Options.Flags2 & 0x80) != 0;
+    // Word completion learns words of one language only.
+    case 864: return doc && HasSelection(*doc) && SelectionStateOf(*doc).SelCharFormat[caLanguage] != NotSet;
     case cmToolsNextMisspelling: return doc && !InPreview(*doc);
     // No outside thesaurus on this system.
     case 880: return false;
@@ -292,6 +298,12 @@ bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
     case 4531: case 5050: return !EditsHeaderFooter(*doc);
     case 4510: case 4511: return !EditsHeaderFooter(*doc) && !doc->Bookmarks.empty();
     case 4541: case 4545: return SelectedHyperlinks(*doc).size() == 1;
+    case 4546: return CanGoBackInLinkHistory(*doc);
+    case 4547: return CanGoForwardInLinkHistory(*doc);
+    case 4561: {
+        const std::vector<TField*> links = SelectedHyperlinks(*doc);
+        return std::any_of(links.begin(), links.end(), [doc](const TField* f) { return HyperlinkShowsOtherText(*doc, *f); });
+    }
     case 4530: case 4532: case 4533: case 4534: case 4535: case 4536: return !doc->Bookmarks.empty();
     default: return true;
     }
@@ -345,6 +357,15 @@ bool ParagraphEnabled(int32_t id, TDoc* doc) {
         const TAutoList* list = HasOneList(par) ? ListOfHandle(*doc, par[paList]) : nullptr;
         return list && list->Kind() == 2 && par[paListLevel] != NotSet;
     }
+    // Bullet symbol, bullet picture, picture to the clipboard: whole list
+    // items of one list and one bullet level are selected.
+    case 9530: case 9531: case 9532: {
+        if (!doc->Flag(dfListItemsSelected) || par[paListLevel] == NotSet) return false;
+        const TAutoList* list = HasOneList(par) ? ListOfHandle(*doc, par[paList]) : nullptr;
+        if (!list || !list->LevelIsBullet(par[paListLevel])) return false;
+        return id != 9532 || list->Level(par[paListLevel]).PictureBullet != nullptr;
+    }
+    case 9534: case 9535: return doc->Flag(dfListItemsSelected) != 0;
     default: return true;
     }
 }
@@ -368,8 +389,20 @@ bool SelectionHasMoreColoursThan(const TDoc& doc, int bits) {
     return false;
 }
 
+int32_t PaletteStyleCount() {
+    const auto& count = CommandDialogs().FormatPaletteStyleCount;
+    return count ? count() : 0;
+}
+
 bool ObjectEnabled(int32_t id, TDoc* doc) {
     if (id == 15800) return !BrushActive();
+    // The Format Palette's commands need no document.
+    if (id == 15810 || id == 15820) return !BrushActive() && PaletteStyleCount() > 1;
+    if (id == 15825) {
+        const auto& modified = CommandDialogs().FormatPaletteModified;
+        return !BrushActive() && modified && modified();
+    }
+    if (id == cmPaletteApply) return PaletteStyleCount() > 1;
     if (!doc) return false;
     if (InRange(id, 15050, 15057)) return SelectionHasMoreColoursThan(*doc, id - 15049);
     switch (id) {
@@ -551,6 +584,13 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
     case 12180: return StateOf(chars[caVertPos], chars[caVertPos] == 1);
     case 12200: return StateOf(chars[caVertPos], chars[caVertPos] == 2);
     case cmPaletteApply: return on(BrushActive());
+    case 15650: case 15651: case 15652: case 15653: {
+        // The break that ends the caret's paragraph, when it has that kind.
+        if (!doc || !IsEnabled(id)) return 1;
+        doc->UpdateSections();
+        const TSection* section = doc->SectionOf(doc->Caret.Par);
+        return on(section && section->LastPar == doc->Caret.Par && section->Format.BreakKind == id - 15650);
+    }
     case 90401: return on(Options.Internal.SideBySide_SyncScroll);
     case 90402: case 90403: return on(int32_t(Options.Internal.SideBySide_Orientation) == id - 90402);
     default: return 1;

@@ -19,6 +19,9 @@ struct TCharFormat;
 struct TParFormat;
 struct TPageNumOptions;
 class TAutoList;
+namespace platform::ui {
+class PopupMenu;
+}
 
 struct TCommandDialogs {
     // --- Formatting and insertion dialogs ---------------------------------------------
@@ -92,12 +95,30 @@ struct TCommandDialogs {
     std::function<void()> ShowHyphenationDialog;
     std::function<void()> ShowOverusedWordsDialog;
     std::function<void()> ShowZorizIzidWords;        // the word list of word completion
+    // Adds the selected words to the word list of word completion.
+    std::function<void(TDoc& doc)> AddToZorizIzid;
+    // The spellchecker's answer whether the one selected word, or without
+    // a selection the word at the caret, is misspelled. Empty: no
+    // spellchecker, so Add to Dictionary stays greyed.
+    std::function<bool(TDoc& doc)> WordAtCaretMisspelled;
+    // The name of the spellchecker's current language; empty: none named.
+    std::function<std::string()> SpellcheckLanguageName;
+    // The spellchecker has words to ignore (Clear Ignored Words shows).
+    std::function<bool()> HasIgnoredWords;
 
     // --- Panes --------------------------------------------------------------------------
     std::function<void(bool visible)> ShowControlBoard;
     std::function<bool()> ControlBoardVisible;
     std::function<void(bool visible)> ShowDocumentBar;
     std::function<bool()> DocumentBarVisible;
+    // The Format Palette: how many styles it holds and whether it differs
+    // from the default palette. Empty: no palette, its commands greyed.
+    std::function<int32_t()> FormatPaletteStyleCount;
+    std::function<bool()> FormatPaletteModified;
+    // The toolbars' language menu (a language for the selection); nullptr
+    // while no languages are listed. Empty: the status bar's language panel
+    // offers its own menu instead.
+    std::function<platform::ui::PopupMenu*()> LanguageMenu;
     // The main window is in full-screen mode; empty: never.
     std::function<bool()> FullScreenOn;
 

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 
+#include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
 #include "app/HotKeys.h"
 #include "app/MainForm.h"
+#include "app/RareviVize.h"
 #include "app/save/BatchConvForm.h"
 #include "app/save/EbookCommand.h"
 #include "app/save/SaveAsWeb.h"
@@ -19,6 +21,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
+#include "formats/read/DocLoad.h"
 #include "formats/write/Backups.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/graphics/ParFormatClipboard.h"
@@ -26,7 +29,10 @@
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/styles/Styles.h"
+#include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/text/CommandLine.h"
+#include "foundation/text/FileUtils.h"
+#include "foundation/text/SystemFolders.h"
 #include "foundation/text/TextUtils.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
@@ -38,7 +44,7 @@ namespace {
 
 // Sound events.
 enum : int32_t {
-    seNewDocument = 2000, seCloseDocument = 2040, seSaveDocument = 2060, sePrint = 2080, sePreview = 2100,
+    seNewDocument = 2000, seOpenDocument = 2020, seCloseDocument = 2040, seSaveDocument = 2060, sePrint = 2080, sePreview = 2100,
     seEmail = 2120,
 };
 
@@ -190,6 +196,45 @@ std::vector<std::string> FactoryRestartArguments(bool saveToIni, const std::stri
     return args;
 }
 
+namespace {
+
+bool IsRareviVizeDocument(const TDoc& doc) {
+    TClipboardManager* manager = ClipboardManager();
+    return manager && manager->HasRareviVize() && manager->GetRareviVize()->Doc.get() == &doc;
+}
+
+// The document as it is now goes into the backup folder; its own file,
+// name and state stay. The copy is written to a fresh temporary file first
+// (made exclusively, so nobody can plant one under the name) and is wiped
+// after it was filed.
+void SaveToBackupsCommand(TDoc& doc) {
+    const std::string temp = CreateTempFileExclusive(".tmp");
+    if (temp.empty()) {
+        ShowError("Cannot create a temporary file for the backup.");
+        return;
+    }
+    doc.PushFlag(dfWritingBackup);
+    const uint8_t written = DocSaveToFileName(doc, temp, 0);
+    doc.PopFlag();
+    if (written == scSaved) {
+        // Formats the backup folder would not read back are filed as RTF,
+        // which is what the copy holds then.
+        std::string name = doc.FileName.substr(doc.FileName.find_last_of('/') + 1);
+        if (IsRareviVizeDocument(doc)) {
+            name = "Rarevi Vize.rtf";
+        } else if (doc.Format == dfmtOdt || doc.Format == dfmtWrite) {
+            const size_t dot = name.find_last_of('.');
+            name = (dot == std::string::npos ? name : name.substr(0, dot)) + ".rtf";
+        }
+        doc.PushFlag(dfExplicitBackup);
+        DocBackup(doc, name, temp);
+        doc.PopFlag();
+    }
+    WipeAndDeleteFile(temp);
+}
+
+} // namespace
+
 // ---- The commands ---------------------------------------------------------------------------------
 
 bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
@@ -206,6 +251,31 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     }
     switch (id) {
+    case cmFileNewFromTemplate: {
+        // The last template used is offered again.
+        std::string name = Options.Internal.LastUsedDocTemplate;
+        if (!ChooseTemplateFile(name, "Create Document From Template")) return true;
+        Options.Internal.LastUsedDocTemplate = name;
+        if (dispatcher.NewDocument(name, kDetectDocFormat, true)) PlayEvent(seNewDocument);
+        return true;
+    }
+    case 125: {
+        // A template itself, to be edited; it stays off the recent lists.
+        std::string name;
+        if (!ChooseTemplateFile(name, "Choose Document Template")) return true;
+        if (dispatcher.OpenDocument(dispatcher.TemplatesFolder() + name, kDetectDocFormat, odfNotRecent))
+            PlayEvent(seOpenDocument);
+        return true;
+    }
+    case 235:
+        if (doc) SaveToBackupsCommand(*doc);
+        return true;
+    case 863:
+        if (dialogs.ShowZorizIzidWords) dialogs.ShowZorizIzidWords();
+        return true;
+    case 864:
+        if (doc && dialogs.AddToZorizIzid) dialogs.AddToZorizIzid(*doc);
+        return true;
     case cmFileCloseAll:
         CloseAllCommand();
         AskToCloseProject(manager);

@@ -4,6 +4,7 @@
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/CommandBrowse.h"
+#include "app/CommandDialogs.h"
 #include "app/CommandEditClipboard.h"
 #include "app/CommandEditFields.h"
 #include "app/CommandEditSelect.h"
@@ -20,6 +21,7 @@
 #include "document/model/DocStatistics.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/Calculator.h"
+#include "editing/operations/Paste.h"
 #include "formats/read/DocLoad.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/ShellOpen.h"
@@ -161,4 +163,26 @@ void TCommandManager::ExecuteFavoriteCommand(int32_t id, const void* param) {
         if (!address.empty()) OpenUrlOrFile(address, true);
     }
 }
-void TCommandManager::ExecutePasteParamCommand(int32_t, const void*) {}
+void TCommandManager::ExecutePasteParamCommand(int32_t id, const void* param) {
+    TDoc* doc = TargetDoc();
+    if (!doc || !param) return;
+    switch (id) {
+    case cmParamPasteFormat:
+        // The clipboard format chosen (a format the clipboard lacks pastes
+        // nothing).
+        Paste(*doc, false, *static_cast<const int32_t*>(param));
+        break;
+    case 203600:
+        // The Go To window, which leaves header and footer editing itself.
+        if (CommandDialogs().ShowGoToWindow) CommandDialogs().ShowGoToWindow();
+        break;
+    case 204000: {
+        // A case-change variant: upper, lower, inverted, sentence, heading.
+        static constexpr int32_t kCaseCommands[] = {3980, 4000, 4020, 4025, 4030};
+        const int16_t variant = *static_cast<const int16_t*>(param);
+        if (variant >= 1 && variant <= 5) Execute(kCaseCommands[variant - 1]);
+        break;
+    }
+    default: break;
+    }
+}

@@ -235,6 +235,10 @@ void TDocDispatcher::StartUp() {
     if (Docs.empty() && mode != cmPrintDocuments && Options.General.NewDocAtStartUp && !HasSwitch(clsDontCreateNewDoc))
         CreateStartupDocument();
     Flags &= uint16_t(~ddfStartingUp);
+    // The Rarevi Vize was open when the program last ended: it comes back
+    // once the window is idle, after the documents.
+    if (Options.View.RareviVize)
+        if (TMainForm* main = GetMainForm()) main->ShowRareviVizeRequested = true;
 }
 
 TDoc* CreateStartupDocument() {

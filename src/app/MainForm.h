@@ -197,6 +197,9 @@ public:
     // to one) or none (empty).
     std::string StatusBarPopupMenuName(int x, int y) const;
     void ShowStatusBarPopup(int x, int y);
+    // The menu a right click at the point shows, ready to pop up; nullptr
+    // for none or for the bookmark list (which ShowStatusBarPopup makes).
+    platform::ui::PopupMenu* StatusBarPopup(int x, int y);
     platform::ui::ProgressBar* ProgressBar = nullptr;
     uint8_t StatusMode = 0;
     struct TStatusBarState {
@@ -233,6 +236,8 @@ public:
     bool HandlingException = false;
     bool BackupRunning = false;
     bool ShowTipsRequested = false;
+    // The Rarevi Vize shows at the next idle pass (it was open at the last exit).
+    bool ShowRareviVizeRequested = false;
     bool RelayoutRequested = false;
     bool QueuedMessageShowing = false;
     // The document undo or redo of another document wants active next.

@@ -7,13 +7,21 @@
 #include <initializer_list>
 
 #include "app/Command.h"
+#include "app/CommandDialogs.h"
 #include "app/DocDispatcher.h"
 #include "app/HotKeys.h"
 #include "document/model/Doc.h"
+#include "document/model/AutoList.h"
+#include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
+#include "document/model/Field.h"
+#include "document/model/ParObjectLink.h"
 #include "document/undo/Operation.h"
+#include "editing/fields/FieldTable.h"
+#include "editing/lists/ListNumbering.h"
 #include "editing/structure/Hyperlinks.h"
 #include "foundation/storage/Options.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/FileUtils.h"
 #include "platform/ui/Menus.h"
 
@@ -58,13 +66,122 @@ std::string OtherDocName(const TDoc* active) {
     return {};
 }
 
+// The fields of a kind over the selection, or the one at the caret.
+std::vector<TField*> FieldsAtCaret(TDoc& doc, uint8_t kind) {
+    std::vector<TField*> fields;
+    if (HasSelection(doc)) FieldsInFragment(doc, *doc.Selection, kind, fields);
+    else if (TField* f = FieldAt(doc, doc.Caret, nullptr, TFieldTypeSet{}, AnyFieldType, kind)) fields.push_back(f);
+    return fields;
+}
+
+uint8_t NoteKindOfReference(const TField& ref) { return ref.NoteText ? ref.NoteText->NoteKind : uint8_t(nkFootnote); }
+
+// The notes the note commands act on: the note texts the caret or the
+// selection is in, else the notes of the references at the caret.
+std::vector<TField*> NotesAtCaret(TDoc& doc) {
+    std::vector<TField*> notes = FieldsAtCaret(doc, fkNoteText);
+    if (notes.empty())
+        for (TField* ref : FieldsAtCaret(doc, fkNoteReference))
+            if (ref->NoteText) notes.push_back(ref->NoteText);
+    return notes;
+}
+
+// 0 all footnotes, 1 all endnotes, 2 mixed (and 0 for none).
+int32_t NoteMix(const std::vector<uint8_t>& kinds) {
+    int32_t mix = kinds.empty() ? 0 : kinds.front();
+    for (uint8_t k : kinds)
+        if (k != mix) return 2;
+    return mix;
+}
+
+std::string Counted(const std::string& caption, size_t count) { return caption + " (" + std::to_string(count) + ")"; }
+
+// "&Footnote" / "&Footnotes (2)" / "&Footnotes && Endnotes (3)" and the
+// same of references.
+std::string NoteCaption(const std::vector<uint8_t>& kinds, bool references) {
+    const int32_t mix = NoteMix(kinds);
+    const std::string suffix = references ? " Reference" : "";
+    if (mix == 2)
+        return Counted(references ? "&Footnote && Endnote References" : "&Footnotes && Endnotes", kinds.size());
+    const std::string one = std::string(mix == 1 ? "&Endnote" : "&Footnote") + suffix;
+    return kinds.size() == 1 ? one : Counted(one + "s", kinds.size());
+}
+
+size_t SelectedPictureCount(const TDoc& doc) {
+    std::vector<TSelectedObject> objects;
+    SelectedObjects(doc, &objects);
+    return size_t(std::count_if(objects.begin(), objects.end(),
+                                [](const TSelectedObject& o) { return dynamic_cast<TDocPicture*>(o.Object) != nullptr; }));
+}
+
+// The captions and visibility that follow the note references, notes,
+// fields and pictures at the caret. False for other tags.
+bool UpdateCaretItem(pu::MenuItem& item, TDoc* doc) {
+    const int32_t tag = item.Command;
+    if (InRange(tag, 5055, 5061) || tag == 150224 || tag == 150225) {
+        std::vector<uint8_t> refKinds, noteKinds;
+        if (doc) {
+            for (const TField* ref : FieldsAtCaret(*doc, fkNoteReference)) refKinds.push_back(NoteKindOfReference(*ref));
+            for (const TField* note : NotesAtCaret(*doc)) noteKinds.push_back(note->NoteKind);
+        }
+        const size_t textsAtCaret = doc ? FieldsAtCaret(*doc, fkNoteText).size() : 0;
+        const int32_t notes = NoteMix(noteKinds);
+        const bool several = noteKinds.size() > 1;
+        switch (tag) {
+        case 5055: case 5056:
+            item.SetVisible(refKinds.size() == 1 && refKinds[0] == tag - 5055);
+            break;
+        case 5057:
+            item.SetVisible(!noteKinds.empty() && notes == nkEndnote);
+            item.SetCaption(several ? "&Convert to Footnotes" : "&Convert to Footnote");
+            break;
+        case 5058:
+            item.SetVisible(!noteKinds.empty() && notes == nkFootnote);
+            item.SetCaption(several ? "Co&nvert to Endnotes" : "Co&nvert to Endnote");
+            break;
+        case 5059: item.SetVisible(notes == 2); break;
+        case 5060: case 5061:
+            item.SetVisible(textsAtCaret == 1 && noteKinds.size() == 1 && noteKinds[0] == tag - 5060);
+            break;
+        case 150224: item.SetCaption(NoteCaption(refKinds, true)); break;
+        default: item.SetCaption(NoteCaption(noteKinds, false)); break;
+        }
+        return true;
+    }
+    switch (tag) {
+    case 150200: {
+        const size_t pictures = doc ? SelectedPictureCount(*doc) : 0;
+        item.SetCaption(pictures == 1 ? "Pic&ture" : Counted("Pic&tures", pictures));
+        return true;
+    }
+    case 150210: {
+        const TParFormat& par = doc ? SelectionStateOf(*doc).SelParFormat : TParFormat{};
+        const TAutoList* list = doc && par[paList] != NotSet && par[paList] != 0 ? ListOfHandle(*doc, par[paList]) : nullptr;
+        const int32_t kind = list ? list->Kind() : 0;
+        item.SetCaption(kind == 2   ? "Outline &List"
+                        : kind == 1 ? "Simple Numbered &List"
+                                    : "Simple Bulleted &List");
+        return true;
+    }
+    case 150220: {
+        std::vector<TField*> fields = doc ? FieldsAtCaret(*doc, fkField) : std::vector<TField*>{};
+        if (fields.empty()) return true;
+        const std::string name = EscapeMenuCaption(FieldTypeName(*fields.front()));
+        item.SetCaption(fields.size() == 1 ? "&Field (" + name + ")" : Counted("&Fields (" + name + ")", fields.size()));
+        return true;
+    }
+    default: return false;
+    }
+}
+
 void UpdateItem(pu::MenuItem& item, bool popup) {
     TCommandManager& m = GetCommandManager();
     const int32_t tag = item.Command;
     const bool enabled = m.IsEnabled(tag);
     item.SetEnabled(enabled);
     const bool keys = Options.Internal.ShowHotKeys;
-    if (ChecksItsState(tag)) {
+    if (UpdateCaretItem(item, m.TargetDoc())) return;
+    if (ChecksItsState(tag) || InRange(tag, 15650, 15653)) {
         item.SetChecked(m.IsChecked(tag));
     } else if (CheckedInMainMenuOnly(tag)) {
         item.SetChecked(!popup && m.IsChecked(tag));
@@ -92,6 +209,14 @@ void UpdateItem(pu::MenuItem& item, bool popup) {
         item.SetDefault(popup && enabled && doc && SelectedObjects(*doc, &objects));
     } else if (IsMenuMarkerTag(tag)) {
         item.SetVisible(false);
+    } else if (tag == 811) {
+        const auto& language = CommandDialogs().SpellcheckLanguageName;
+        item.SetCaption("< no spellchecker for " + EscapeMenuCaption(language ? language() : std::string()) + " >");
+    } else if (tag == 814) {
+        const auto& ignored = CommandDialogs().HasIgnoredWords;
+        item.SetVisible(ignored && ignored());
+    } else if (IsOneOf(tag, {349, 350, 150315, 150320})) {
+        item.SetVisible(!OptionsHolder().InsertPictureFiles.Items.empty());
     } else if (tag == 880) {
         item.SetVisible(enabled);
     } else if (tag == 6220) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/Command.h"
+#include "app/CommandDialogs.h"
 #include "app/CommandEditSelect.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
@@ -441,6 +442,10 @@ void TMainForm::StatusBarDblClick(int x, int y) {
         break;
     case 3: commands.Execute(cmEditToggleOverwrite); break;
     case 5: commands.Execute(cmLanguage); break;
+    // The spelling book moves on to the next misspelling.
+    case 6:
+        if (!doc->PrintPreview) commands.Execute(cmToolsNextMisspelling);
+        break;
     case 7: case 8: case 9: case 10: commands.Execute(cmWordCount); break;
     default: break;  // the icons, the spelling book (its pass comes with the spellchecker) and the writing data
     }
@@ -454,6 +459,10 @@ std::string TMainForm::StatusBarPopupMenuName(int x, int y) const {
     switch (StatusPanelAt(x, y, index)) {
     case 0:
     case 1: return !doc->EditedHeaderFooter && !doc->Bookmarks.empty() ? "BOOKMARKS" : "STATBAR";
+    case 5: {
+        const auto& languages = CommandDialogs().LanguageMenu;
+        return languages && languages() ? "LANGUAGES" : "STATBAR";
+    }
     case 6: return doc->PrintPreview ? std::string() : "STATBAR_SPLCHCK";
     case 11:
     case 12: return "STATBAR_WRITINGDATA";
@@ -461,57 +470,46 @@ std::string TMainForm::StatusBarPopupMenuName(int x, int y) const {
     }
 }
 
+pu::PopupMenu* TMainForm::StatusBarPopup(int x, int y) {
+    const std::string name = StatusBarPopupMenuName(x, y);
+    if (name.empty() || name == "BOOKMARKS") return nullptr;
+    pu::PopupMenu* menu = nullptr;
+    if (name == "LANGUAGES") {
+        menu = CommandDialogs().LanguageMenu();
+        if (!menu) return nullptr;
+        // The language chosen applies as the Language command would.
+        StatusBar->Tag = cmLanguage;
+    } else {
+        // The bar's own menus, from the menu resources: wired to their
+        // commands, checked and greyed as they open.
+        menu = CreatePopupFromResource(name);
+    }
+    if (menu) menu->PopupComponent = StatusBar;
+    return menu;
+}
+
 void TMainForm::ShowStatusBarPopup(int x, int y) {
     TDoc* doc = GetDocDispatcher().ActiveDoc;
-    const std::string name = StatusBarPopupMenuName(x, y);
-    if (!doc || name.empty()) return;
-    // The bar's own small menus: caption and command of each item (0: a line).
-    struct TItem {
-        const char* Caption;
-        int32_t Command;
-    };
-    static const TItem kStatBar[] = {{"&Hide Status Bar", 6140}, {"&Customize...", 644}};
-    static const TItem kSpelling[] = {{"Spellcheck As-You-&Type", 825}, {"&Underline Misspellings", 828}, {"-", 0},
-                                      {"&More Options...", 831}};
-    static const TItem kWriting[] = {{"Reset Writing Time/Speed for Active Document", 1400},
-                                     {"Reset Writing Time/Speed for ALL Documents", 1401}};
-    pu::PopupMenu menu(this);
-    menu.PopupComponent = StatusBar;
-    auto add = [&](const std::string& caption, std::function<void()> run) {
-        auto* item = new pu::MenuItem(menu.Items());
-        item->SetCaption(caption);
-        if (run) item->OnClick = [run](pu::Component*) { run(); };
-        menu.Items()->Add(item);
-        return item;
-    };
-    auto addAll = [&](const auto& items) {
-        for (const TItem& i : items) {
-            pu::MenuItem* item = add(i.Caption, i.Command ? std::function<void()>([id = i.Command] {
-                GetCommandManager().Execute(id);
-            })
-                                                          : std::function<void()>());
-            item->Command = i.Command;
-            if (i.Command) item->SetEnabled(GetCommandManager().IsEnabled(i.Command));
-        }
-    };
-    if (name == "BOOKMARKS") {
+    if (!doc) return;
+    const platform::Point screen = StatusBar->ClientToScreen({x, y});
+    if (StatusBarPopupMenuName(x, y) == "BOOKMARKS") {
         // The bookmarks of the document, to go to one.
+        pu::PopupMenu menu(this);
+        menu.PopupComponent = StatusBar;
         for (const TField* bookmark : doc->Bookmarks) {
             if (!bookmark) continue;
             const std::string target = bookmark->Instruction;
-            add(EscapeMenuCaption(target), [target] {
+            auto* item = new pu::MenuItem(menu.Items());
+            item->SetCaption(EscapeMenuCaption(target));
+            item->OnClick = [target](pu::Component*) {
                 if (TDoc* d = GetDocDispatcher().ActiveDoc) GoToBookmark(*d, target, false, nullptr);
-            });
+            };
+            menu.Items()->Add(item);
         }
-    } else if (name == "STATBAR_SPLCHCK") {
-        addAll(kSpelling);
-    } else if (name == "STATBAR_WRITINGDATA") {
-        addAll(kWriting);
-    } else {
-        addAll(kStatBar);
+        menu.Popup(screen.x, screen.y);
+        return;
     }
-    const platform::Point screen = StatusBar->ClientToScreen({x, y});
-    menu.Popup(screen.x, screen.y);
+    if (pu::PopupMenu* menu = StatusBarPopup(x, y)) menu->Popup(screen.x, screen.y);
 }
 
 std::string TMainForm::StatusBarHint(int x, int y) const {

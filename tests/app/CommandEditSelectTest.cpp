@@ -211,3 +211,34 @@ TEST_F(EditSelectTest, NonContiguousFragmentsAreRefusedAndPasteSpecialWaitsForIt
 }
 
 }  // namespace
+
+namespace {
+
+// The case-change parameter command runs the variant's case command; a
+// variant out of range or a missing value changes nothing.
+TEST_F(EditSelectTest, TheCaseParameterCommandRunsItsVariant) {
+    struct Case {
+        const char* name;
+        int16_t variant;
+        bool given;
+        const char* expected;
+    } cases[] = {
+        {"upper", 1, true, "ALPHA"},
+        {"invert", 3, true, "ALPHA"},
+        {"lower", 2, true, "alpha"},
+        {"none", 0, true, "alpha"},
+        {"past the last", 6, true, "alpha"},
+        {"negative", -1, true, "alpha"},
+        {"no value", 1, false, "alpha"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(kBody);
+        GetCommandManager().FTargetDoc = doc.get();
+        SelectRange(1, 0, 1, 5);
+        GetCommandManager().ExecuteWithParam(204000, c.given ? &c.variant : nullptr);
+        EXPECT_EQ(Plain(1), c.expected);
+    }
+}
+
+} // namespace

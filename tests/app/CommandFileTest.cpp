@@ -17,7 +17,9 @@
 #include "app/DocDispatcher.h"
 #include "app/HotKeys.h"
 #include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
+#include "document/undo/UndoTestSupport.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/OptionsHolder.h"
@@ -295,3 +297,36 @@ TEST_F(FileCommandTest, ClosingTheProjectAsksEveryDocumentAndKeepsThemWhenItsFil
     }
     ProjectHooks().OpenProjectFile = std::move(savedOpen);
 }
+
+namespace {
+
+// The word-completion commands reach their list through the dialogs table:
+// greyed and doing nothing while it is empty; Add needs a selection of one
+// language.
+TEST_F(FileCommandTest, WordCompletionCommandsRunThroughTheirHooks) {
+    OpenThree();
+    TDoc& doc = *docs[1];
+    int shown = 0;
+    std::vector<TDoc*> added;
+    TCommandManager& m = GetCommandManager();
+    CommandDialogs().ShowZorizIzidWords = {};
+    CommandDialogs().AddToZorizIzid = {};
+    EXPECT_FALSE(m.IsEnabled(863));
+    m.Execute(863);
+    CommandDialogs().ShowZorizIzidWords = [&] { ++shown; };
+    CommandDialogs().AddToZorizIzid = [&](TDoc& d) { added.push_back(&d); };
+    m.Execute(863);
+    EXPECT_EQ(shown, 1);
+    m.Execute(864);
+    EXPECT_TRUE(added.empty()) << "nothing selected";
+    undo_test::Fill(doc, {"some words"});
+    doc.Selection->SetSingle(0, 0, 0, 4);
+    SelectionStateOf(doc).SelCharFormat[caLanguage] = 1033;
+    m.Execute(864);
+    EXPECT_EQ(added, std::vector<TDoc*>{&doc});
+    SelectionStateOf(doc).SelCharFormat[caLanguage] = NotSet;
+    m.Execute(864);
+    EXPECT_EQ(added.size(), 1u) << "two languages";
+}
+
+} // namespace

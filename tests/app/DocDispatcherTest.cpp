@@ -388,3 +388,36 @@ TEST(DocFileNames, FormatsExtensionsAndFilterIndexes) {
 }
 
 } // namespace
+
+namespace {
+
+// A Rarevi Vize open at the last exit comes back once, at the first idle
+// pass after the start-up; without the option nothing is asked for.
+TEST_F(DocDispatcherTest, TheRareviVizeOpenAtTheLastExitShowsAfterTheStartUp) {
+    const std::string a = WriteDoc("a.rtf");
+    std::vector<int32_t> ran;
+    TCommandSpy savedSpy = SetCommandSpy([&](TCommandGroup, int32_t id, const void*) {
+        ran.push_back(id);
+        return true;
+    });
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        ran.clear();
+        Options.View.RareviVize = open;
+        MessageCatcher catcher(mrCancel);
+        dispatcher.StartupDocuments = std::vector<std::string>{a};
+        ParseCommandLine(std::vector<std::string>{"-dss", a});
+        dispatcher.StartUp();
+        dispatcher.StartupDocuments.reset();
+        EXPECT_EQ(main->ShowRareviVizeRequested, open);
+        main->AppIdle();
+        main->AppIdle();
+        EXPECT_EQ(std::count(ran.begin(), ran.end(), cmViewRareviVize), open ? 1 : 0);
+        EXPECT_FALSE(main->ShowRareviVizeRequested);
+        EXPECT_EQ(GetActiveDoc()->FileName, a);
+        dispatcher.CloseAll();
+    }
+    SetCommandSpy(std::move(savedSpy));
+}
+
+} // namespace

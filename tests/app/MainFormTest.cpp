@@ -340,3 +340,39 @@ TEST_F(MainFormExceptionTest, TheEndOfTheSessionClosesEverythingWhenTheQueryAgre
 }
 
 } // namespace
+
+namespace {
+
+// Save to Backups files the document as it is in memory, even with
+// automatic backups off; its file, name and modified state stay, and no
+// temporary copy is left behind.
+TEST_F(MainFormTest, SaveToBackupsFilesTheDocumentAsItIsNow) {
+    OptionsHolder().Settings.BackupFolder = (dir / "backups").string();
+    Options.LoadSave.CreateBackup = false;
+    TDoc& doc = Open("report.rtf");
+    const std::string file = doc.FileName;
+    // The file changes behind the document's back: the backup is of the document.
+    testing_support::WriteFileBytes(file, main_test::SampleRtf(1, "Elsewhere"));
+    const std::string before = testing_support::ReadFileBytes(file);
+    doc.SetModified(true);
+    GetCommandManager().Execute(235);
+    std::vector<std::filesystem::path> backups;
+    if (std::filesystem::exists(dir / "backups"))
+        for (auto& e : std::filesystem::recursive_directory_iterator(dir / "backups"))
+            if (e.is_regular_file()) backups.push_back(e.path());
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].filename().string().rfind("report ", 0), 0u) << backups[0];
+    EXPECT_EQ(backups[0].extension(), ".rtf");
+    const std::string copy = testing_support::ReadFileBytes(backups[0].string());
+    EXPECT_NE(copy.find("Paragraph 3"), std::string::npos);
+    EXPECT_EQ(copy.find("Elsewhere"), std::string::npos);
+    EXPECT_EQ(testing_support::ReadFileBytes(file), before);
+    EXPECT_EQ(doc.FileName, file);
+    EXPECT_TRUE(doc.NeedsSaving());
+    EXPECT_FALSE(doc.Flag(dfWritingBackup) || doc.Flag(dfExplicitBackup));
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir / "tmp"))
+        EXPECT_FALSE(e.is_regular_file()) << "left behind: " << e.path();
+    OptionsHolder().Settings.BackupFolder.clear();
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "support/TestSupport.h"
+#include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
@@ -17,6 +18,7 @@
 #include "app/save/SaveCommands.h"
 #include "docwindow/DocWindow.h"
 #include "foundation/ui/RunningInstance.h"
+#include "platform/system/Clipboard.h"
 #include "platform/ui/Simulate.h"
 #include "document/Engine.h"
 #include "document/model/Doc.h"
@@ -78,6 +80,10 @@ protected:
         TSaveCommandHooks hooks;
         hooks.SaveDialog = [](TSaveDialogRequest&) { return true; };
         savedSaveHooks_ = SetSaveCommandHooks(std::move(hooks));
+        // Every test starts from an empty clipboard and clipboard history:
+        // what an earlier test copied must not show in this one's menus.
+        platform::ClearClipboard();
+        if (TClipboardManager* clipboard = ClipboardManager()) clipboard->ClearHistory();
         main = std::make_unique<TMainForm>(nullptr);
         main->BuildMainMenu();
     }

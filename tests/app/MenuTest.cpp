@@ -13,8 +13,11 @@
 #include "app/MenuWiring.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/model/DocSelection.h"
+#include "document/model/Field.h"
+#include "document/model/ParObjectLink.h"
 #include "document/model/Par.h"
 #include "document/undo/Operation.h"
+#include "editing/structure/Hyperlinks.h"
 #include "foundation/graphics/MenuResources.h"
 #include "platform/Resources.h"
 #include "foundation/graphics/pictures/PngCodec.h"
@@ -805,3 +808,144 @@ TEST(SaveDialogTypeTest, TheChosenTypeReplacesTheExtension) {
 }
 
 } // namespace
+
+// The rules that follow the spellchecker, the word-completion language, the
+// link history, list items, the Format Palette, sections, notes, fields and
+// pictures at the caret: each row the item's state after UpdateMenu, as
+// "enabled|checked|visible|caption".
+TEST_F(MenuTest, ItemsFollowWhatIsAtTheCaret) {
+    SetCommandDialogs(command_test::StubCommandDialogs());
+    const TFileList savedPictures = OptionsHolder().InsertPictureFiles;
+    OptionsHolder().InsertPictureFiles.Items.clear();
+    auto openRtf = [this](const std::string& rtf) -> TDoc& {
+        const std::string path = (dir / "own.rtf").string();
+        testing_support::WriteFileBytes(path, rtf);
+        EXPECT_TRUE(GetDocDispatcher().OpenDocument(path, 7, odfNormalOpen));
+        return *GetActiveDoc();
+    };
+    auto caretOn = [](TDoc& doc, uint8_t kind) {
+        for (const auto& f : doc.FieldTable)
+            if (f->Kind == kind) {
+                doc.Caret = f->Range.Start;
+                UpdateSelectionFormat(doc);
+                return f.get();
+            }
+        ADD_FAILURE() << "no field of kind " << int(kind);
+        return static_cast<TField*>(nullptr);
+    };
+    const std::string link = "{\\rtf1\\ansi A {\\field{\\*\\fldinst HYPERLINK \"http://x.org\"}{\\fldrslt link}} B\\par}";
+    const std::string plainLink =
+        "{\\rtf1\\ansi A {\\field{\\*\\fldinst HYPERLINK \"http://x.org\"}{\\fldrslt http://x.org}} B\\par}";
+    const std::string bullets = "{\\rtf1\\ansi{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'b7}}"
+                                "\\fi-360\\li720 Item\\par}";
+    const std::string note = "{\\rtf1\\ansi Text{\\footnote \\pard Note text\\par}\\par}";
+    auto listItems = [&](bool whole) {
+        TDoc& doc = openRtf(bullets);
+        doc.Caret = {0, 1, 0, 0};
+        UpdateSelectionFormat(doc);
+        doc.SetFlag(dfListItemsSelected, whole);
+    };
+    auto history = [&](int32_t index) {
+        TDoc& doc = openRtf(link);
+        AddToLinkHistory(doc, *caretOn(doc, fkField));
+        doc.LinkHistoryIndex = index;
+    };
+    auto palette = [](int32_t styles, bool modified) {
+        CommandDialogs().FormatPaletteStyleCount = [styles] { return styles; };
+        CommandDialogs().FormatPaletteModified = [modified] { return modified; };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        int32_t tag;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"no spellchecker: add to dictionary", [&] { Open("a.rtf"); }, 816, "-||V|"},
+        {"a misspelled word: add to dictionary",
+         [&] {
+             Open("a.rtf");
+             CommandDialogs().WordAtCaretMisspelled = [](TDoc&) { return true; };
+         },
+         816, "E||V|"},
+        {"the spellchecker's language is named",
+         [&] { CommandDialogs().SpellcheckLanguageName = [] { return std::string("English & Co"); }; }, 811,
+         "-||V|< no spellchecker for English && Co >"},
+        {"no ignored words: clear them", [&] { Open("a.rtf"); }, 814, "E||-|"},
+        {"ignored words: clear them", [&] { Open("a.rtf"); CommandDialogs().HasIgnoredWords = [] { return true; }; },
+         814, "E||V|"},
+        {"no recent pictures: remove them", [&] { Open("a.rtf"); }, 349, "E||-|"},
+        {"recent pictures: remove them", [&] { Open("a.rtf"); OptionsHolder().InsertPictureFiles.Items = {"p.png"}; },
+         350, "E||V|"},
+        {"no selection: add to word completion", [&] { Open("a.rtf"); }, 864, "-||V|"},
+        {"a selection of one language: add to word completion",
+         [&] {
+             Select(Open("a.rtf"), 0, 0, 0, 4, 0);
+             UpdateSelectionFormat(*GetActiveDoc());
+         },
+         864, "E||V|"},
+        {"a selection of two languages: add to word completion",
+         [&] {
+             Select(Open("a.rtf"), 0, 0, 0, 4, 0);
+             SelectionStateOf(*GetActiveDoc()).SelCharFormat[caLanguage] = NotSet;
+         },
+         864, "-||V|"},
+        {"a link visited: back", [&] { history(0); }, 4546, "E||V|"},
+        {"a link visited: forward", [&] { history(0); }, 4547, "-||V|"},
+        {"back before the visited link: forward", [&] { history(-1); }, 4547, "E||V|"},
+        {"back before the visited link: back", [&] { history(-1); }, 4546, "-||V|"},
+        {"a link showing another text: to its address", [&] { caretOn(openRtf(link), fkField); }, 4561, "E||V|"},
+        {"a link showing its address: to its address", [&] { caretOn(openRtf(plainLink), fkField); }, 4561, "-||V|"},
+        {"whole bullet items: the bullet symbol", [&] { listItems(true); }, 9530, "E||V|"},
+        {"the caret in a bullet item: the bullet symbol", [&] { listItems(false); }, 9530, "-||V|"},
+        {"bullets without a picture: copy the picture", [&] { listItems(true); }, 9532, "-||V|"},
+        {"whole list items: remove the numbers", [&] { listItems(true); }, 9535, "E||V|"},
+        {"a bullet item: the list submenu", [&] { listItems(false); }, 150210, "E||V|Simple Bulleted &List"},
+        {"no palette: edit a palette format", [&] { Open("a.rtf"); }, 15810, "-||V|"},
+        {"a palette of one style: apply it", [&] { palette(1, false); }, 15830, "-||V|"},
+        {"a palette of two styles, no document: apply one", [&] { palette(2, false); }, 15830, "E||V|"},
+        {"a palette of two styles: delete one", [&] { palette(2, false); }, 15820, "E||V|"},
+        {"a default palette: restore it", [&] { palette(2, false); }, 15825, "-||V|"},
+        {"a changed palette: restore it", [&] { palette(2, true); }, 15825, "E||V|"},
+        {"an odd-page break at the caret: odd page",
+         [&] { openRtf("{\\rtf1\\ansi One\\sect\\sbkodd Two\\par}").Caret = {0, 3, 0, 0}; }, 15653, "E|x|V|"},
+        {"an odd-page break at the caret: continuous",
+         [&] { openRtf("{\\rtf1\\ansi One\\sect\\sbkodd Two\\par}").Caret = {0, 3, 0, 0}; }, 15650, "E||V|"},
+        {"the caret on a footnote reference: go to the footnote",
+         [&] { caretOn(openRtf(note), fkNoteReference); }, 5055, "E||V|"},
+        {"the caret on a footnote reference: go to an endnote",
+         [&] { caretOn(openRtf(note), fkNoteReference); }, 5056, "E||-|"},
+        {"the caret on a footnote reference: convert to endnote",
+         [&] { caretOn(openRtf(note), fkNoteReference); }, 5058, "E||V|Co&nvert to Endnote"},
+        {"the caret on a footnote reference: convert to footnote",
+         [&] { caretOn(openRtf(note), fkNoteReference); }, 5057, "E||-|&Convert to Footnote"},
+        {"the caret on a footnote reference: swap", [&] { caretOn(openRtf(note), fkNoteReference); }, 5059, "E||-|"},
+        {"the caret on a footnote reference: the reference submenu",
+         [&] { caretOn(openRtf(note), fkNoteReference); }, 150224, "E||V|&Footnote Reference"},
+        {"the caret in the footnote: back to its reference", [&] { caretOn(openRtf(note), fkNoteText); }, 5060,
+         "E||V|"},
+        {"the caret in the footnote: the note submenu", [&] { caretOn(openRtf(note), fkNoteText); }, 150225,
+         "E||V|&Footnote"},
+        {"the caret in a page number field: the field submenu",
+         [&] { caretOn(openRtf("{\\rtf1\\ansi A {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"), fkField); },
+         150220, "E||V|&Field (PAGE)"},
+        {"no picture selected: the picture submenu", [&] { Open("a.rtf"); }, 150200, "E||V|Pic&tures (0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetCommandDialogs(command_test::StubCommandDialogs());
+        std::unique_ptr<pu::PopupMenu> popup(new pu::PopupMenu(nullptr));
+        auto* item = new pu::MenuItem(popup.get());
+        item->Command = c.tag;
+        popup->Items()->Add(item);
+        c.setUp();
+        UpdateMenu(popup->Items(), true);
+        const std::string state = std::string(item->Enabled() ? "E" : "-") + "|" + (item->Checked() ? "x" : "") + "|" +
+                                  (item->Visible() ? "V" : "-") + "|" + item->Caption();
+        EXPECT_EQ(state, c.state);
+        GetDocDispatcher().CloseAll();
+        OptionsHolder().InsertPictureFiles.Items.clear();
+    }
+    OptionsHolder().InsertPictureFiles = savedPictures;
+    SetCommandDialogs({});
+}

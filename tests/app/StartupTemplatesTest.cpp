@@ -231,3 +231,47 @@ TEST_F(StartupTemplatesTest, TheStartUpDocumentComesWithoutTheTemplatesWindowOrS
 }
 
 } // namespace
+
+namespace {
+
+// New From Template makes a document of the chosen template and offers it
+// again next time; Document Templates opens the template itself, kept off
+// the recent list; a cancelled choice does nothing.
+TEST_F(StartupTemplatesTest, NewFromTemplateAndDocumentTemplatesUseTheChosenTemplate) {
+    dispatcher.WriteBuiltinTemplates();
+    std::filesystem::create_directories(templates + "letters");
+    const std::string formal = templates + "letters/Formal.rtf";
+    testing_support::WriteFileBytes(formal, main_test::SampleRtf(1, "Formal"));
+    std::vector<std::string> titles, offered;
+    bool choose = false;
+    dispatcher.TemplateDialog = [&](const std::string& title, const std::string&, std::string& file) {
+        titles.push_back(title);
+        offered.push_back(file);
+        file = formal;
+        return choose;
+    };
+    TCommandManager& m = GetCommandManager();
+    m.Execute(cmFileNewFromTemplate);
+    m.Execute(125);
+    EXPECT_TRUE(dispatcher.Docs.empty()) << "cancelled";
+    choose = true;
+    m.Execute(cmFileNewFromTemplate);
+    ASSERT_EQ(dispatcher.Docs.size(), 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(dispatcher.ActiveDoc->Par(0)->Text.Data), 6), "Formal");
+    EXPECT_NE(dispatcher.ActiveDoc->FileName, formal) << "a new document, not the template";
+    EXPECT_EQ(Options.Internal.LastUsedDocTemplate, "letters/Formal.rtf");
+    m.Execute(cmFileNewFromTemplate);
+    EXPECT_EQ(offered.back(), formal) << "the last template is offered again";
+    const std::vector<std::string> recent = OptionsHolder().RecentDocs.Items;
+    m.Execute(125);
+    ASSERT_EQ(dispatcher.Docs.size(), 3u);
+    EXPECT_EQ(dispatcher.ActiveDoc->FileName, formal);
+    EXPECT_EQ(OptionsHolder().RecentDocs.Items, recent);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Create Document From Template", "Choose Document Template",
+                                                "Create Document From Template", "Create Document From Template",
+                                                "Choose Document Template"}));
+    EXPECT_EQ(played, (std::vector<int32_t>{2000, 2000, 2020}));
+    dispatcher.TemplateDialog = {};
+}
+
+} // namespace

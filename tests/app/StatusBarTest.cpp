@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MainTestSupport.h"
+#include "app/CommandDialogs.h"
 #include "app/CommandEditSelect.h"
 #include "docwindow/DocForm.h"
 #include "document/layout/Pagination.h"
@@ -16,6 +17,7 @@
 #include "foundation/storage/DocFormatNumbers.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Idle.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Simulate.h"
 
 namespace {
@@ -564,6 +566,65 @@ TEST_F(StatusBarTest, LoadingAndSavingALongDocumentShowTheBarOnlyMovingForward) 
     testing_support::MessageCatcher cancel(mrCancel);
     ASSERT_FALSE(GetDocDispatcher().OpenDocument((dir / "missing.rtf").string(), 7, odfNormalOpen));
     EXPECT_EQ(main->StatusMode, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The panels' menus come from the menu resources and show their states as
+// they open; the language panel offers the toolbars' language menu when
+// there are languages; a double click on the spelling book moves on to the
+// next misspelling, except in Print Preview.
+TEST_F(StatusBarTest, ThePanelMenusShowTheirStatesAndTheSpellingBookMovesOn) {
+    Options.View.SBarPanels = 0x1FFF;
+    ASSERT_TRUE(GetDocDispatcher().OpenDocument(WriteDoc("a.rtf"), 7, odfNormalOpen));
+    TDoc& doc = *GetDocDispatcher().Docs.back();
+    main->UpdateUI();
+    auto xOf = [&](int32_t kind) { return main->StatusBar->PanelRect(main->PanelIndexOfKind(kind)).left + 3; };
+    auto opened = [&](int32_t kind) {
+        platform::ui::PopupMenu* menu = main->StatusBarPopup(xOf(kind), 5);
+        if (menu && menu->OnPopup) menu->OnPopup(menu);
+        return menu;
+    };
+    Options.Flags2 = uint16_t((Options.Flags2 | 0x80) & ~0x100);
+    platform::ui::PopupMenu* spelling = opened(6);
+    ASSERT_NE(spelling, nullptr);
+    EXPECT_EQ(spelling->PopupComponent, main->StatusBar);
+    ASSERT_NE(spelling->Items()->FindByCommand(825), nullptr);
+    EXPECT_TRUE(spelling->Items()->FindByCommand(825)->Checked());
+    EXPECT_FALSE(spelling->Items()->FindByCommand(828)->Checked());
+    EXPECT_TRUE(spelling->Items()->FindByCommand(828)->Enabled());
+    platform::ui::PopupMenu* writing = opened(11);
+    ASSERT_NE(writing, nullptr);
+    EXPECT_FALSE(writing->Items()->FindByCommand(1400)->Enabled()) << "no writing time yet";
+    ASSERT_NE(opened(2), nullptr);
+    EXPECT_NE(opened(2)->Items()->FindByCommand(6140), nullptr);
+
+    // The language panel: the bar's menu until the toolbars list languages.
+    EXPECT_NE(opened(5)->Items()->FindByCommand(6140), nullptr);
+    platform::ui::PopupMenu languages(nullptr);
+    platform::ui::PopupMenu* listed = nullptr;
+    CommandDialogs().LanguageMenu = [&] { return listed; };
+    EXPECT_NE(opened(5)->Items()->FindByCommand(6140), nullptr) << "no languages listed";
+    listed = &languages;
+    EXPECT_EQ(main->StatusBarPopupMenuName(xOf(5), 5), "LANGUAGES");
+    EXPECT_EQ(main->StatusBarPopup(xOf(5), 5), &languages);
+    EXPECT_EQ(languages.PopupComponent, main->StatusBar);
+    EXPECT_EQ(main->StatusBar->Tag, 12440);
+    CommandDialogs().LanguageMenu = {};
+
+    std::vector<int32_t> ran;
+    TCommandSpy saved = SetCommandSpy([&](TCommandGroup, int32_t id, const void*) {
+        ran.push_back(id);
+        return true;
+    });
+    main->StatusBarDblClick(xOf(6), 5);
+    doc.PrintPreview = 1;
+    main->StatusBarDblClick(xOf(6), 5);
+    doc.PrintPreview = 0;
+    SetCommandSpy(std::move(saved));
+    EXPECT_EQ(ran, std::vector<int32_t>{cmToolsNextMisspelling});
 }
 
 } // namespace

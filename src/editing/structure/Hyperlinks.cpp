@@ -330,6 +330,29 @@ void LinkHistoryForward(TDoc& doc) {
     ++i;
 }
 
+bool CanGoBackInLinkHistory(const TDoc& doc) {
+    const int32_t last = std::min(doc.LinkHistoryIndex, int32_t(doc.LinkHistory.size()) - 1);
+    for (int32_t i = last; i >= 0; --i)
+        if (InTable(doc, doc.LinkHistory[size_t(i)])) return true;
+    return false;
+}
+
+bool CanGoForwardInLinkHistory(const TDoc& doc) {
+    for (size_t i = size_t(std::max(doc.LinkHistoryIndex + 1, 0)); i < doc.LinkHistory.size(); ++i)
+        if (InTable(doc, doc.LinkHistory[i])) return true;
+    return false;
+}
+
+bool HyperlinkShowsOtherText(TDoc& doc, const TField& field) {
+    TFragment range;
+    if (!InTable(doc, &field) || !FindFieldRange(doc, field, range)) return false;
+    std::string target, location, tooltip;
+    ParseHyperlinkField(field.Instruction, target, location, tooltip);
+    std::string address = target;
+    if (!location.empty()) address += "#" + location;
+    return !address.empty() && GetRangeText(doc, range) != address;
+}
+
 void InstallHyperlinkWorkers() {
     SetOperationWorker(okMakeHyperlink, {[](TDoc& doc, TOperationArgs a) {
                                              if (a.empty() || !a[0]) return false;

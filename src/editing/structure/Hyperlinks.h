@@ -42,6 +42,13 @@ TOpenTargetResult FollowHyperlink(TDoc& doc, TField& field);
 void AddToLinkHistory(TDoc& doc, TField& field);
 void LinkHistoryBack(TDoc& doc);
 void LinkHistoryForward(TDoc& doc);
+// Whether Back or Forward would reach a link: some entry at or before the
+// history position (Back), or after it (Forward), is still in the document.
+bool CanGoBackInLinkHistory(const TDoc& doc);
+bool CanGoForwardInLinkHistory(const TDoc& doc);
+// The link shows a text other than its address (the target, then "#" and
+// the location when it has one): turning it into its address changes it.
+bool HyperlinkShowsOtherText(TDoc& doc, const TField& field);
 
 // What following needs of the document dispatcher: the open document of a
 // file (activated), to reach a bookmark in it. Left empty: none is open.
