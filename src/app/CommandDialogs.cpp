@@ -4,6 +4,9 @@
 
 #include <utility>
 
+#include "dialogs/ParFormatDlg.h"
+#include "document/model/Doc.h"
+
 namespace {
 
 TCommandDialogs g_dialogs;
@@ -78,6 +81,17 @@ TCommandDialogs SetCommandDialogs(TCommandDialogs dialogs) {
     TCommandDialogs old = std::move(g_dialogs);
     g_dialogs = std::move(dialogs);
     return old;
+}
+
+void InstallFormattingDialogs() {
+    TCommandDialogs& d = CommandDialogs();
+    d.ExecuteParagraphFormatDialog = [](TDoc& doc, TParFormat& format, uint32_t flags, int32_t helpContext) {
+        // The caret's page bounds the indents and spacings.
+        TPageParams page{};
+        SetDefaultPageParams(page);
+        doc.GetCaretPageParams(page);
+        return ExecuteParagraphFormatDialog(format, page, uint8_t(flags), helpContext);
+    };
 }
 
 bool CommandHasWorker(int32_t id) {

@@ -99,6 +99,7 @@ bool RunAuxiliary() {
 }
 
 void InstallMainFormHooks(TMainForm& main) {
+    InstallFormattingDialogs();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;

@@ -14,7 +14,8 @@ import sys
 # Lower number = lower layer; a folder may include its own layer and those
 # below. The document window and the main window with its commands are one
 # layer: keys the page does not take go to the commands, and the program's
-# start installs the document window.
+# start installs the document window. The formatting dialogs sit with the
+# windows: the program's start installs them, and they never reach into it.
 RANK = {
     "platform": 0,
     "foundation": 1,
@@ -23,7 +24,13 @@ RANK = {
     "editing": 4,
     "formats": 5,
     "docwindow": 6,
+    "dialogs": 6,
     "app": 6,
+}
+
+# Folders of one layer that still may not include each other: (from, to).
+FORBIDDEN_SIDEWAYS = {
+    ("dialogs", "app"),
 }
 
 # Upward includes that stay, each with its reason: (including file, included file).
@@ -80,6 +87,9 @@ def check(src):
                 continue
             there = layer_of(name)
             if there not in RANK or there == here:
+                continue
+            if (here, there) in FORBIDDEN_SIDEWAYS:
+                faults.append(f"{rel}: includes {name}, which its layer may not see")
                 continue
             if RANK[there] > RANK[here] and (rel, name) not in ALLOWED_UPWARD:
                 faults.append(f"{rel}: includes {name} from a layer above its own")
