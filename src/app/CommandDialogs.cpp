@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "dialogs/FontFormatDlg.h"
 #include "dialogs/ParFormatDlg.h"
 #include "document/model/Doc.h"
 
@@ -85,6 +86,9 @@ TCommandDialogs SetCommandDialogs(TCommandDialogs dialogs) {
 
 void InstallFormattingDialogs() {
     TCommandDialogs& d = CommandDialogs();
+    d.ExecuteFontFormatDialog = [](TCharFormat& format, uint32_t flags, int32_t helpContext) {
+        return ExecuteFontFormatDialog(format, uint8_t(flags), helpContext);
+    };
     d.ExecuteParagraphFormatDialog = [](TDoc& doc, TParFormat& format, uint32_t flags, int32_t helpContext) {
         // The caret's page bounds the indents and spacings.
         TPageParams page{};
