@@ -6,7 +6,13 @@
 
 #include "dialogs/FontFormatDlg.h"
 #include "dialogs/ParFormatDlg.h"
+#include "dialogs/TabsDlg.h"
 #include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/undo/ExecuteOperation.h"
+#include "document/undo/Operation.h"
+#include "editing/operations/FormatPage.h"
+#include "foundation/Managers.h"
 
 namespace {
 
@@ -95,6 +101,25 @@ void InstallFormattingDialogs() {
         SetDefaultPageParams(page);
         doc.GetCaretPageParams(page);
         return ExecuteParagraphFormatDialog(format, page, uint8_t(flags), helpContext);
+    };
+    d.ExecuteTabsDialog = [](TDoc& doc) {
+        if (!TabManager) return false;
+        UpdateSelectionFormat(doc);
+        // Paragraphs with different tables open on an empty one.
+        const int32_t table = SelectionStateOf(doc).SelParFormat[paTabTable];
+        TTabParams params;
+        params.DefaultTabWidth = doc.DefaultTabWidth;
+        params.TabTable = table == NotSet ? -1 : table;
+        const TTabParams opened = params;
+        if (!ExecuteTabsDialog(params, *TabManager, NotSet, false)) return false;
+        // OK without a change keeps each paragraph's own table.
+        if (params.DefaultTabWidth == opened.DefaultTabWidth && params.TabTable == opened.TabTable) return true;
+        TFormatTabsArgs args;
+        args.DefaultTabWidth = params.DefaultTabWidth;
+        args.TabTable = params.TabTable;
+        void* a[] = {&args};
+        ExecuteOperation(doc, okFormatTabs, a);
+        return true;
     };
 }
 
