@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/find/FindReplaceDlg.h"
 #include "dialogs/FontFormatDlg.h"
 #include "dialogs/ParFormatDlg.h"
 #include "dialogs/TabsDlg.h"
@@ -102,6 +103,23 @@ void InstallFormattingDialogs() {
         doc.GetCaretPageParams(page);
         return ExecuteParagraphFormatDialog(format, page, uint8_t(flags), helpContext);
     };
+    // The Find window's format buttons: odd ids edit the find format, even
+    // ones the replacement; either may leave any word unset.
+    TFindReplaceForm::SetFormatCommandRunner([](int32_t command) {
+        TFindReplaceForm* form = FindReplaceFormIfExists();
+        if (!form) return;
+        TSearchFormat& target = command % 2 ? form->FindFormat : form->ReplaceFormat;
+        if (command == 12001 || command == 12002) {
+            TCharFormat f = target.CharFormat;
+            if (ExecuteFontFormatDialog(f, ffdUndefinedAllowed | ffdAnyHighlight, 9000)) target.CharFormat = f;
+        } else if (command == 9001 || command == 9002) {
+            TPageParams page{};
+            SetDefaultPageParams(page);
+            if (TDoc* doc = TFindReplaceForm::SearchedDocument()) doc->GetCaretPageParams(page);
+            TParFormat f = target.ParFormat;
+            if (ExecuteParagraphFormatDialog(f, page, pfdUndefinedAllowed, 10000)) target.ParFormat = f;
+        }
+    });
     d.ExecuteTabsDialog = [](TDoc& doc) {
         if (!TabManager) return false;
         UpdateSelectionFormat(doc);

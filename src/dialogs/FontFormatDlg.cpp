@@ -1,6 +1,8 @@
 #include "dialogs/FontFormatDlg.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
@@ -354,11 +356,14 @@ void TFontFormatForm::SetDataToControls() {
         if (word == NotSet || (emptyForZero && word == 0)) e->SetEmpty(true);
         else ShowValue(e, shown);
     };
-    show(FontSizeEdt, f[caSize], f[caSize] * 5, false);
+    // Shown values are computed only for set words (NotSet is no number).
+    auto set = [](int32_t word, auto shown) { return word == NotSet ? 0 : shown(word); };
+    auto times5 = [](int32_t w) { return int32_t(std::clamp<int64_t>(int64_t(w) * 5, INT32_MIN + 1, INT32_MAX)); };
+    show(FontSizeEdt, f[caSize], set(f[caSize], times5), false);
     show(CharScaleUpDnEdt, f[caCharScale], f[caCharScale], false);
-    show(IntervalValUpDnEdt, f[caSpacing], TwipsToHundredthPt(f[caSpacing]), true);
+    show(IntervalValUpDnEdt, f[caSpacing], set(f[caSpacing], [](int32_t w) { return TwipsToHundredthPt(w); }), true);
     show(LocatValUpDnEdt, f[caPosition], f[caPosition], true);
-    show(KerningUpDnEdt, f[caKerning], f[caKerning] * 5, true);
+    show(KerningUpDnEdt, f[caKerning], set(f[caKerning], times5), true);
 
     int size = -1;
     for (int i = 0; i < FontSizeLstBx->ItemCount() && size < 0; ++i)

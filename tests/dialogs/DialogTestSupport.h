@@ -12,6 +12,7 @@
 #include "app/CommandDialogs.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
+#include "app/find/FindReplaceDlg.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Options.h"
@@ -45,6 +46,7 @@ protected:
         SetCommandSpy(std::move(savedSpy_));
         SetCommandHooks(std::move(savedHooks_));
         SetCommandDialogs(std::move(savedDialogs_));
+        TFindReplaceForm::SetFormatCommandRunner({});
         SetMessagePresenter(std::move(savedPresenter_));
         FormatBrush() = TFormatBrushState{};
         TParFormatClipboard = TParFormatClipboardRecord{};

@@ -228,3 +228,48 @@ TEST_F(FontFormatDlgTest, OkWithoutChangeAndCancelChangeNothing) {
 }
 
 }  // namespace
+
+#include "app/find/FindReplaceDlg.h"
+#include "dialogs/ParFormatDlg.h"
+
+namespace {
+
+// The Find window's format buttons open the dialogs on its find format:
+// every word starts unset and only what the user sets is searched for.
+TEST_F(FontFormatDlgTest, TheFindWindowsFormatButtonsEditItsFindFormat) {
+    Open("\\pard one\\par", 0, 0, 0, 0);
+    TFindReplaceForm::SetDocumentSource([this] { return doc.get(); });
+    TFindReplaceForm& find = FindReplaceForm();
+    find.Expanded = 1;
+    find.UpdateLayout(true);
+    find.FindFmtChkBx->SetChecked(true);
+    ASSERT_NE(find.FormatBars[0], nullptr);
+    SetFontFormatShownHook([](TFontFormatForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            EXPECT_EQ(f.ItalicChkBx->State(), platform::ui::cbGrayed);
+            EXPECT_EQ(f.FontSizeEdt->GetText(), "");
+            f.BoldChkBx->SetChecked(true);
+            Ok(f);
+        });
+    });
+    find.FormatBars[0]->Controls(0)->Click();
+    SetParFormatShownHook([](TParFormatForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            EXPECT_EQ(f.LIUpDnEdt->GetText(), "");
+            Choose(*f.AlignCmbBx, 1);
+            f.Buttons->ButtonsByKind[dbkOK]->Click();
+        });
+    });
+    find.FormatBars[0]->Controls(2)->Click();
+    SetParFormatShownHook({});
+    const TSearchFormat format = find.FindFormat;
+    FreeFindReplaceForm();
+    TFindReplaceForm::SetDocumentSource({});
+    for (int w = 0; w < CharAttributeCount; ++w)
+        EXPECT_EQ(format.CharFormat[w], w == caBold ? 1 : NotSet) << "character word " << w;
+    for (int w = 0; w < ParAttributeCount; ++w)
+        EXPECT_EQ(format.ParFormat[w], w == paAlignment ? 1 : NotSet) << "paragraph word " << w;
+    EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
