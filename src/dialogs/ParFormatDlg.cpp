@@ -86,31 +86,41 @@ TParFormatForm::TParFormatForm(Component* owner, const TParFormat& format, const
         return e;
     };
 
-    AddLabel(this, this, 8, 11, "&Alignment:");
+    Label* l0 = AddLabel(this, this, 8, 11, "&Alignment:");
     AlignCmbBx = AddList(this, this, 100, 8, 120, {"Left", "Centered", "Right", "Justified"});
-    AddLabel(this, this, 240, 11, "&Outline level:");
+    l0->SetFocusControl(AlignCmbBx);
+    Label* l1 = AddLabel(this, this, 240, 11, "&Outline level:");
     OutlineLvlCmbBx = AddList(this, this, 330, 8, 120, {"Body text"});
+    l1->SetFocusControl(OutlineLvlCmbBx);
     for (int i = 1; i <= 9; ++i) OutlineLvlCmbBx->AddItem("Level " + std::to_string(i));
     OutlineLvlCmbBx->SetDropDownCount(10);
 
-    AddLabel(this, this, 8, 47, "&Left:");
+    Label* l2 = AddLabel(this, this, 8, 47, "&Left:");
     LIUpDnEdt = upDown(100, 44, unit);
-    AddLabel(this, this, 8, 75, "&Right:");
+    l2->SetFocusControl(LIUpDnEdt);
+    Label* l3 = AddLabel(this, this, 8, 75, "&Right:");
     RIUpDnEdt = upDown(100, 72, unit);
-    AddLabel(this, this, 240, 47, "&First line:");
+    l3->SetFocusControl(RIUpDnEdt);
+    Label* l4 = AddLabel(this, this, 240, 47, "&First line:");
     FICmbBx = AddList(this, this, 330, 44, 120, {"(none)", "Indent", "Outdent"});
-    AddLabel(this, this, 240, 75, "a&t:");
+    l4->SetFocusControl(FICmbBx);
+    Label* l5 = AddLabel(this, this, 240, 75, "a&t:");
     FIUpDnEdt = upDown(330, 72, unit);
+    l5->SetFocusControl(FIUpDnEdt);
 
-    AddLabel(this, this, 8, 111, "&Before:");
+    Label* l6 = AddLabel(this, this, 8, 111, "&Before:");
     SpaceBeforeUpDnEdt = upDown(100, 108, " pt");
-    AddLabel(this, this, 8, 139, "Aft&er:");
+    l6->SetFocusControl(SpaceBeforeUpDnEdt);
+    Label* l7 = AddLabel(this, this, 8, 139, "Aft&er:");
     SpaceAfterUpDnEdt = upDown(100, 136, " pt");
-    AddLabel(this, this, 240, 111, "Line &spacing:");
+    l7->SetFocusControl(SpaceAfterUpDnEdt);
+    Label* l8 = AddLabel(this, this, 240, 111, "Line &spacing:");
     LineSpacingCmbBx =
         AddList(this, this, 330, 108, 120, {"Single", "1.5 lines", "Double", "At least", "Exactly", "Multiple"});
-    AddLabel(this, this, 240, 139, "a&t:");
+    l8->SetFocusControl(LineSpacingCmbBx);
+    Label* l9 = AddLabel(this, this, 240, 139, "a&t:");
     LineSpacingValUpDnEdt = upDown(330, 136, "");
+    l9->SetFocusControl(LineSpacingValUpDnEdt);
 
     int y = 172;
     auto check = [&](const char* text) {

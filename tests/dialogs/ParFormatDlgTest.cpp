@@ -190,10 +190,13 @@ TEST_F(ParFormatDlgTest, CancelAndEscapeLeaveTheDocumentAlone) {
         Run([&](TParFormatForm& f) {
             f.LIUpDnEdt->SetText("2");
             Choose(*f.AlignCmbBx, 2);
-            if (escape) {
-                f.LIUpDnEdt->SetFocus();
-                platform::ui::SimulateKey(platform::ui::VK_ESCAPE);
+            if (!escape) {
+                Cancel(f);
+                return;
             }
+            f.LIUpDnEdt->SetFocus();
+            platform::ui::SimulateKey(platform::ui::VK_ESCAPE);
+            EXPECT_EQ(f.GetModalResult(), platform::ui::kModalCancel);
             if (f.GetModalResult() == platform::ui::kModalNone) Cancel(f);
         });
         EXPECT_EQ(Written(), before);
