@@ -189,6 +189,32 @@ TFontFormatForm::TFontFormatForm(Component* owner, const TCharFormat& format, ui
     auto ok = [this](Component*) {
         if (Buttons->ButtonsByKind[dbkOK]) Buttons->ButtonsByKind[dbkOK]->Click();
     };
+    // The name and size edits move their list's selection with the list
+    // keys, as a click on the list would.
+    for (auto [edit, list] : {std::pair<Edit*, ListBox*>{FontNameEdt, FontNameLstBx}, {FontSizeEdt, FontSizeLstBx}}) {
+        edit->OnKeyDown = [this, list = list](Component*, uint16_t& key, ShiftState shift) {
+            const int count = list->ItemCount();
+            if (count == 0) return;
+            const int at = list->ItemIndex();
+            const int page = 8;
+            int to = -2;
+            switch (key) {
+            case VK_UP: to = at - 1; break;
+            case VK_DOWN: to = at + 1; break;
+            case VK_PRIOR: to = at - page; break;
+            case VK_NEXT: to = at < 0 ? page - 1 : at + page; break;
+            case VK_HOME: if (shift & ssCtrl) to = 0; break;
+            case VK_END: if (shift & ssCtrl) to = count - 1; break;
+            default: break;
+            }
+            if (to == -2) return;
+            key = 0;
+            to = std::clamp(to, 0, count - 1);
+            if (to == at) return;
+            list->SetItemIndex(to);
+            ControlChange(list);
+        };
+    }
     FontNameLstBx->OnDblClick = ok;
     FontSizeLstBx->OnDblClick = ok;
     for (ComboBox* c : {UStyleCmbBx, HiliteCmbBx, IntervalTypeCmbBx, LocatTypeCmbBx}) c->OnSelect = changed;

@@ -8,6 +8,7 @@
 #include "dialogs/FontFormatDlg.h"
 #include "document/model/DocSelection.h"
 #include "foundation/graphics/Fonts.h"
+#include "platform/ui/Simulate.h"
 
 using dialog_test::Choose;
 
@@ -270,6 +271,29 @@ TEST_F(FontFormatDlgTest, TheFindWindowsFormatButtonsEditItsFindFormat) {
     for (int w = 0; w < ParAttributeCount; ++w)
         EXPECT_EQ(format.ParFormat[w], w == paAlignment ? 1 : NotSet) << "paragraph word " << w;
     EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The list keys pressed in the name and size edits move the lists.
+TEST_F(FontFormatDlgTest, ListKeysInTheEditsMoveTheLists) {
+    Open("\\pard\\fs24 one\\par", 0, 0, 0, 3);
+    Run([](TFontFormatForm& f) {
+        f.FontNameEdt->SetFocus();
+        platform::ui::SimulateKey(platform::ui::VK_HOME, platform::ui::ssCtrl);
+        EXPECT_EQ(f.FontNameLstBx->ItemIndex(), 0);
+        platform::ui::SimulateKey(platform::ui::VK_DOWN);
+        ASSERT_EQ(f.FontNameLstBx->ItemIndex(), 1);
+        EXPECT_EQ(f.FontNameEdt->GetText(), f.FontNameLstBx->Item(1));
+        f.FontSizeEdt->SetFocus();
+        platform::ui::SimulateKey(platform::ui::VK_DOWN);
+        EXPECT_EQ(f.FontSizeEdt->GetText(), "14");
+        platform::ui::SimulateKey(platform::ui::VK_END, platform::ui::ssCtrl);
+        EXPECT_EQ(f.FontSizeLstBx->ItemIndex(), f.FontSizeLstBx->ItemCount() - 1);
+        Cancel(f);
+    });
 }
 
 }  // namespace
