@@ -193,6 +193,24 @@ TParFormatForm::TParFormatForm(Component* owner, const TParFormat& format, const
     Manager->OnGetDataFromControls = [this](Component*) { GetDataFromControls(); };
     Manager->OnSetDataToControls = [this](Component*) { SetDataToControls(); };
 
+    if (Flags & pfdUndefinedAllowed) {
+        UndefMenu = new PopupMenu(this);
+        auto* item = new MenuItem(UndefMenu);
+        item->SetCaption("Set &Undefined State");
+        item->OnClick = [this](Component*) { SetUndefValMenuItemClick(UndefMenu->PopupComponent); };
+        UndefMenu->Items()->Add(item);
+        for (Control* c : std::initializer_list<Control*>{AlignCmbBx, OutlineLvlCmbBx, LIUpDnEdt, RIUpDnEdt, FICmbBx,
+                                                          FIUpDnEdt, SpaceBeforeUpDnEdt, SpaceAfterUpDnEdt,
+                                                          LineSpacingCmbBx, LineSpacingValUpDnEdt}) {
+            c->OnMouseUp = [this, c](Component*, MouseButton button, ShiftState, int x, int y) {
+                if (button != mbRight) return;
+                UndefMenu->PopupComponent = c;
+                const auto at = c->ClientToScreen({x, y});
+                UndefMenu->Popup(at.x, at.y);
+            };
+        }
+    }
+
     ScaleToDpi();
     Buttons->ButtonIndexes = "01";
     Buttons->CreateButtons();
@@ -405,6 +423,25 @@ void TParFormatForm::FIChanged() {
         FIUpDnEdt->SetEmpty(true);
     }
     Manager->Active = true;
+}
+
+void TParFormatForm::SetUndefValMenuItemClick(Component* field) {
+    int word = -1;
+    if (field == AlignCmbBx) word = paAlignment;
+    else if (field == OutlineLvlCmbBx) word = (Flags & pfdOutlineFixed) ? -1 : int(paOutlineLevel);
+    else if (field == LIUpDnEdt) word = paLeftIndent;
+    else if (field == RIUpDnEdt) word = paRightIndent;
+    else if (field == FICmbBx || field == FIUpDnEdt) word = paFirstIndent;
+    else if (field == SpaceBeforeUpDnEdt) word = paSpaceBefore;
+    else if (field == SpaceAfterUpDnEdt) word = paSpaceAfter;
+    else if (field == LineSpacingCmbBx || field == LineSpacingValUpDnEdt) word = paLineSpacingMultiple;
+    if (word < 0) return;
+    // The following lines keep their place when the first line loses its own.
+    if (word == paFirstIndent) HangingToShownLeft();
+    if (word == paLineSpacingMultiple) Format[paLineSpacing] = NotSet;
+    Format[word] = NotSet;
+    if (auto* e = dynamic_cast<TUpDownEdit*>(field)) Manager->ReleaseEdit(e);
+    SetDataToControls();
 }
 
 void TParFormatForm::CopyFrmtBtnClick() {

@@ -15,6 +15,7 @@
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/DlgFormManager.h"
 #include "foundation/ui/ValidationEdit.h"
+#include "platform/ui/Menus.h"
 
 // Flag bits of the Paragraph dialog.
 enum : uint8_t {
@@ -45,6 +46,9 @@ public:
     platform::ui::Button* CopyFrmtBtn = nullptr;
     platform::ui::Button* PasteFrmtBtn = nullptr;
     TDlgFormManager* Manager = nullptr;
+    // With pfdUndefinedAllowed: "Set Undefined State" on the fields, run
+    // for the field in PopupComponent.
+    platform::ui::PopupMenu* UndefMenu = nullptr;
 
     TParFormat Format{};
     TPageParams Page{};
@@ -57,6 +61,8 @@ public:
     void LineSpacingCmbBxChange();
     void CopyFrmtBtnClick();
     void PasteFrmtBtnClick();
+    // The word of the field becomes not set.
+    void SetUndefValMenuItemClick(platform::ui::Component* field);
     void GetDataFromControls();
     void SetDataToControls();
     void DlgButtonClick(platform::ui::Component* sender) override;

@@ -226,3 +226,42 @@ TEST_F(ParFormatDlgTest, TheCommandIsOfferedOnceTheDialogIsInstalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where fields may stay unset (the brush, styles), "Set Undefined State"
+// clears the field's word; the hanging indent's lines keep their place.
+TEST_F(ParFormatDlgTest, SetUndefinedStateClearsTheFieldsWord) {
+    TParFormat format = DefaultParFormat;
+    format[paLeftIndent] = 1440;
+    format[paFirstIndent] = -720;
+    format[paAlignment] = 3;
+    format[paLineSpacing] = 360;
+    format[paLineSpacingMultiple] = 1;
+    TPageParams page{};
+    SetDefaultPageParams(page);
+    SetParFormatShownHook([](TParFormatForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            ASSERT_NE(f.UndefMenu, nullptr);
+            for (platform::ui::Control* field :
+                 std::initializer_list<platform::ui::Control*>{f.FIUpDnEdt, f.AlignCmbBx, f.LineSpacingCmbBx}) {
+                f.UndefMenu->PopupComponent = field;
+                f.UndefMenu->Items()->Items(0)->Click();
+            }
+            EXPECT_EQ(f.FIUpDnEdt->GetText(), "");
+            EXPECT_EQ(f.LIUpDnEdt->GetText(), "0.5\"");
+            EXPECT_EQ(f.AlignCmbBx->ItemIndex(), -1);
+            EXPECT_EQ(f.LineSpacingCmbBx->ItemIndex(), -1);
+            Ok(f);
+        });
+    });
+    ASSERT_TRUE(ExecuteParagraphFormatDialog(format, page, pfdUndefinedAllowed, 10100));
+    EXPECT_EQ(format[paFirstIndent], NotSet);
+    EXPECT_EQ(format[paLeftIndent], 720);
+    EXPECT_EQ(format[paAlignment], NotSet);
+    EXPECT_EQ(format[paLineSpacing], NotSet);
+    EXPECT_EQ(format[paLineSpacingMultiple], NotSet);
+    EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
