@@ -233,6 +233,25 @@ TFontFormatForm::TFontFormatForm(Component* owner, const TCharFormat& format, ui
     Manager->OnGetDataFromControls = [this](Component* sender) { GetDataFromControls(sender); };
     Manager->OnSetDataToControls = [this](Component*) { SetDataToControls(); };
 
+    if (Flags & ffdUndefinedAllowed) {
+        UndefMenu = new PopupMenu(this);
+        auto* item = new MenuItem(UndefMenu);
+        item->SetCaption("Set &Undefined State");
+        item->OnClick = [this](Component*) { SetUndefValMenuItemClick(UndefMenu->PopupComponent); };
+        UndefMenu->Items()->Add(item);
+        for (Control* c : std::initializer_list<Control*>{FontNameEdt, FontNameLstBx, FontSizeEdt, FontSizeLstBx,
+                                                          UStyleCmbBx, HiliteCmbBx, CharScaleUpDnEdt,
+                                                          IntervalTypeCmbBx, IntervalValUpDnEdt, LocatTypeCmbBx,
+                                                          LocatValUpDnEdt, KerningUpDnEdt}) {
+            c->OnMouseUp = [this, c](Component*, MouseButton button, ShiftState, int x, int y) {
+                if (button != mbRight) return;
+                UndefMenu->PopupComponent = c;
+                const auto at = c->ClientToScreen({x, y});
+                UndefMenu->Popup(at.x, at.y);
+            };
+        }
+    }
+
     ScaleToDpi();
     Buttons->ButtonIndexes = "01";
     Buttons->CreateButtons();
@@ -243,6 +262,23 @@ TFontFormatForm::TFontFormatForm(Component* owner, const TCharFormat& format, ui
 }
 
 void TFontFormatForm::ControlChange(Component* sender) { Manager->ControlChanged(sender); }
+
+void TFontFormatForm::SetUndefValMenuItemClick(Component* field) {
+    const std::pair<Component*, int> fields[] = {
+        {FontNameEdt, caFont}, {FontNameLstBx, caFont}, {FontSizeEdt, caSize}, {FontSizeLstBx, caSize},
+        {UStyleCmbBx, caUnderline}, {HiliteCmbBx, caHighlight}, {CharScaleUpDnEdt, caCharScale},
+        {IntervalTypeCmbBx, caSpacing}, {IntervalValUpDnEdt, caSpacing}, {LocatTypeCmbBx, caPosition},
+        {LocatValUpDnEdt, caPosition}, {KerningUpDnEdt, caKerning}};
+    for (auto [control, word] : fields) {
+        if (control != field) continue;
+        Format[word] = NotSet;
+        if (word == caFont) FontName.clear();
+        for (TEditValidation* e : Manager->Edits)
+            if (&e->EditControl() == field) Manager->ReleaseEdit(e);
+        SetDataToControls();
+        return;
+    }
+}
 
 void TFontFormatForm::GetDataFromControls(Component* sender) {
     Manager->ProtectInvalidEdits();

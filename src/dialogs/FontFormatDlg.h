@@ -12,6 +12,7 @@
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/DlgFormManager.h"
 #include "foundation/ui/ValidationEdit.h"
+#include "platform/ui/Menus.h"
 
 // Flag bits of the Font dialog.
 enum : uint8_t {
@@ -53,12 +54,17 @@ public:
     platform::ui::CheckBox* KerningChkBx = nullptr;
     TUpDownEdit* KerningUpDnEdt = nullptr;
     TDlgFormManager* Manager = nullptr;
+    // With ffdUndefinedAllowed: "Set Undefined State" on the fields, run
+    // for the field in PopupComponent.
+    platform::ui::PopupMenu* UndefMenu = nullptr;
 
     TCharFormat Format{};
     std::string FontName;
     uint8_t Flags = 0;
 
     void ControlChange(platform::ui::Component* sender);
+    // The word of the field becomes not set.
+    void SetUndefValMenuItemClick(platform::ui::Component* field);
     void GetDataFromControls(platform::ui::Component* sender);
     void SetDataToControls();
     void DlgButtonClick(platform::ui::Component* sender) override;

@@ -297,3 +297,33 @@ TEST_F(FontFormatDlgTest, ListKeysInTheEditsMoveTheLists) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FontFormatDlgTest, SetUndefinedStateClearsTheFieldsWord) {
+    TCharFormat format = DefaultCharFormat;
+    format[caSize] = 24;
+    format[caSpacing] = 40;
+    SetFontFormatShownHook([](TFontFormatForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            ASSERT_NE(f.UndefMenu, nullptr);
+            for (platform::ui::Control* field :
+                 std::initializer_list<platform::ui::Control*>{f.FontSizeEdt, f.IntervalTypeCmbBx, f.FontNameEdt}) {
+                f.UndefMenu->PopupComponent = field;
+                f.UndefMenu->Items()->Items(0)->Click();
+            }
+            EXPECT_EQ(f.FontSizeEdt->GetText(), "");
+            EXPECT_EQ(f.IntervalValUpDnEdt->GetText(), "");
+            EXPECT_EQ(f.FontNameEdt->GetText(), "");
+            Ok(f);
+        });
+    });
+    ASSERT_TRUE(ExecuteFontFormatDialog(format, ffdUndefinedAllowed, 9100));
+    EXPECT_EQ(format[caSize], NotSet);
+    EXPECT_EQ(format[caSpacing], NotSet);
+    EXPECT_EQ(format[caFont], NotSet);
+    EXPECT_EQ(format[caBold], DefaultCharFormat[caBold]);
+    EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
