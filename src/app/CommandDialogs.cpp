@@ -4,6 +4,17 @@
 
 #include <utility>
 
+#include "app/find/FindReplaceDlg.h"
+#include "dialogs/FontFormatDlg.h"
+#include "dialogs/ParFormatDlg.h"
+#include "dialogs/TabsDlg.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/undo/ExecuteOperation.h"
+#include "document/undo/Operation.h"
+#include "editing/operations/FormatPage.h"
+#include "foundation/Managers.h"
+
 namespace {
 
 TCommandDialogs g_dialogs;
@@ -84,6 +95,56 @@ TCommandDialogs SetCommandDialogs(TCommandDialogs dialogs) {
     TCommandDialogs old = std::move(g_dialogs);
     g_dialogs = std::move(dialogs);
     return old;
+}
+
+void InstallFormattingDialogs() {
+    TCommandDialogs& d = CommandDialogs();
+    d.ExecuteFontFormatDialog = [](TCharFormat& format, uint32_t flags, int32_t helpContext) {
+        return ExecuteFontFormatDialog(format, uint8_t(flags), helpContext);
+    };
+    d.ExecuteParagraphFormatDialog = [](TDoc& doc, TParFormat& format, uint32_t flags, int32_t helpContext) {
+        // The caret's page bounds the indents and spacings.
+        TPageParams page{};
+        SetDefaultPageParams(page);
+        doc.GetCaretPageParams(page);
+        return ExecuteParagraphFormatDialog(format, page, uint8_t(flags), helpContext);
+    };
+    // The Find window's format buttons: odd ids edit the find format, even
+    // ones the replacement; either may leave any word unset.
+    TFindReplaceForm::SetFormatCommandRunner([](int32_t command) {
+        TFindReplaceForm* form = FindReplaceFormIfExists();
+        if (!form) return;
+        TSearchFormat& target = command % 2 ? form->FindFormat : form->ReplaceFormat;
+        if (command == 12001 || command == 12002) {
+            TCharFormat f = target.CharFormat;
+            if (ExecuteFontFormatDialog(f, ffdUndefinedAllowed | ffdAnyHighlight, 9000)) target.CharFormat = f;
+        } else if (command == 9001 || command == 9002) {
+            TPageParams page{};
+            SetDefaultPageParams(page);
+            if (TDoc* doc = TFindReplaceForm::SearchedDocument()) doc->GetCaretPageParams(page);
+            TParFormat f = target.ParFormat;
+            if (ExecuteParagraphFormatDialog(f, page, pfdUndefinedAllowed, 10000)) target.ParFormat = f;
+        }
+    });
+    d.ExecuteTabsDialog = [](TDoc& doc) {
+        if (!TabManager) return false;
+        UpdateSelectionFormat(doc);
+        // Paragraphs with different tables open on an empty one.
+        const int32_t table = SelectionStateOf(doc).SelParFormat[paTabTable];
+        TTabParams params;
+        params.DefaultTabWidth = doc.DefaultTabWidth;
+        params.TabTable = table == NotSet ? -1 : table;
+        const TTabParams opened = params;
+        if (!ExecuteTabsDialog(params, *TabManager, NotSet, false)) return false;
+        // OK without a change keeps each paragraph's own table.
+        if (params.DefaultTabWidth == opened.DefaultTabWidth && params.TabTable == opened.TabTable) return true;
+        TFormatTabsArgs args;
+        args.DefaultTabWidth = params.DefaultTabWidth;
+        args.TabTable = params.TabTable;
+        void* a[] = {&args};
+        ExecuteOperation(doc, okFormatTabs, a);
+        return true;
+    };
 }
 
 bool CommandHasWorker(int32_t id) {

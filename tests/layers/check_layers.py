@@ -14,7 +14,8 @@ import sys
 # Lower number = lower layer; a folder may include its own layer and those
 # below. The document window and the main window with its commands are one
 # layer: keys the page does not take go to the commands, and the program's
-# start installs the document window.
+# start installs the document window. The formatting dialogs sit with the
+# windows: the program's start installs them, and they never reach into it.
 RANK = {
     "platform": 0,
     "foundation": 1,
@@ -23,6 +24,7 @@ RANK = {
     "editing": 4,
     "formats": 5,
     "docwindow": 6,
+    "dialogs": 6,
     "app": 6,
 }
 # The application services sit with the windows; the main window may use
@@ -32,6 +34,7 @@ RANK["services"] = 6
 # Folders of one layer that still may not include one another: (including, included).
 FORBIDDEN = {
     ("services", "app"),
+    ("dialogs", "app"),
 }
 
 # Upward includes that stay, each with its reason: (including file, included file).

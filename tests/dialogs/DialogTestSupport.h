@@ -1,0 +1,83 @@
+#pragma once
+// Shared set-up of the formatting dialog tests: a document read from RTF
+// as the command manager's target, the formatting dialogs installed, every
+// message caught, and the dialog driven from inside its own modal loop.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Command.h"
+#include "app/CommandDialogs.h"
+#include "app/CommandFormat.h"
+#include "app/DocDispatcher.h"
+#include "app/find/FindReplaceDlg.h"
+#include "editing/structure/StructureTestSupport.h"
+#include "foundation/graphics/ParFormatClipboard.h"
+#include "foundation/storage/Options.h"
+#include "foundation/text/Units.h"
+#include "foundation/ui/DialogDriver.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace dialog_test {
+
+class DialogTest : public structure_test::StructureTest {
+protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        savedOptions_ = Options;
+        Options.General.Measurements = muInches;
+        savedHooks_ = SetCommandHooks({});
+        savedSpy_ = SetCommandSpy({});
+        savedDialogs_ = SetCommandDialogs({});
+        InstallFormattingDialogs();
+        savedActive_ = GetDocDispatcher().ActiveDoc;
+        GetDocDispatcher().ActiveDoc = nullptr;
+        savedPresenter_ = SetMessagePresenter([this](const TMessageRequest& r) {
+            messages.push_back(r.Text);
+            return DefaultMessageResult(r.Buttons);
+        });
+    }
+    void TearDown() override {
+        GetCommandManager().FTargetDoc = nullptr;
+        GetDocDispatcher().ActiveDoc = savedActive_;
+        SetCommandSpy(std::move(savedSpy_));
+        SetCommandHooks(std::move(savedHooks_));
+        SetCommandDialogs(std::move(savedDialogs_));
+        TFindReplaceForm::SetFormatCommandRunner({});
+        SetMessagePresenter(std::move(savedPresenter_));
+        FormatBrush() = TFormatBrushState{};
+        TParFormatClipboard = TParFormatClipboardRecord{};
+        Options = savedOptions_;
+        StructureTest::TearDown();
+    }
+
+    // Loads the body, selects the range (a caret when it is empty) and makes
+    // the document the commands' target.
+    void Open(const char* body, int32_t par, int32_t start, int32_t endPar, int32_t end) {
+        Load(body);
+        GetCommandManager().FTargetDoc = doc.get();
+        if (par == endPar && start == end) PlaceCaret(par, start);
+        else SelectRange(par, start, endPar, end);
+    }
+
+    std::vector<std::string> messages;
+
+private:
+    TOptions savedOptions_;
+    TCommandHooks savedHooks_;
+    TCommandSpy savedSpy_;
+    TCommandDialogs savedDialogs_;
+    TDoc* savedActive_ = nullptr;
+    TMessagePresenter savedPresenter_;
+};
+
+// A pick from a drop-down list, as the user's choice reports it.
+inline void Choose(platform::ui::ComboBox& combo, int index) {
+    combo.SetItemIndex(index);
+    if (combo.OnSelect) combo.OnSelect(&combo);
+}
+
+}  // namespace dialog_test
