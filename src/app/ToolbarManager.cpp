@@ -8,6 +8,7 @@
 #include "app/CommandDialogs.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
+#include "app/HotKeys.h"
 #include "app/MainForm.h"
 #include "app/ToolbarCustomizeDlg.h"
 #include "docwindow/DocForm.h"
@@ -92,11 +93,31 @@ public:
             ReleaseButton();
         };
         SetMessageHandler(pu::WM_KEYDOWN, [this](pu::Message& m) {
-            if (m.WParam != 27) return false;
+            if (m.WParam != 27) {
+                if (!GetHotKeyManager().CNKeyDown(uint16_t(m.WParam), pu::ShiftState(m.LParam))) return false;
+                m.Result = 1;
+                return true;
+            }
             Hide();
             ReleaseButton();
             return true;
         });
+        // Every other key is the hot keys', as in the main window.
+        SetMessageHandler(pu::WM_SYSKEYDOWN, [](pu::Message& m) {
+            if (!GetHotKeyManager().WMSysKeyDown(uint16_t(m.WParam), pu::ShiftState(m.LParam))) return false;
+            m.Result = 1;
+            return true;
+        });
+        SetMessageHandler(pu::WM_SYSCHAR, [](pu::Message& m) {
+            if (!GetHotKeyManager().WMSysChar(char16_t(m.WParam), pu::ShiftState(m.LParam))) return false;
+            m.Result = 1;
+            return true;
+        });
+        for (const uint32_t up : {pu::WM_KEYUP, pu::WM_SYSKEYUP})
+            SetMessageHandler(up, [](pu::Message& m) {
+                GetHotKeyManager().CNKeyUp(uint16_t(m.WParam), pu::ShiftState(m.LParam));
+                return GetHotKeyManager().WMSysKeyUp(uint16_t(m.WParam));
+            });
     }
     void ReleaseButton() {
         if (Button) Button->SetDown(false);

@@ -8,6 +8,7 @@
 #include "app/CommandTestSupport.h"
 #include "app/CommandFormat.h"
 #include "app/ToolbarManager.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Simulate.h"
@@ -123,6 +124,24 @@ TEST_F(ToolbarManagerTest, ANarrowWindowOverflows) {
     EXPECT_TRUE(window->Visible());
     manager->Flags &= uint8_t(~tfDropDownOpened);
     manager->CloseDropDowns();
+    EXPECT_FALSE(window->Visible());
+    EXPECT_FALSE(button->Down());
+
+    // Keys pressed while it shows are the hot keys' (Ctrl+A selects all);
+    // Esc closes it.
+    button->Click();
+    ASSERT_TRUE(window->Visible());
+    std::vector<int32_t> ran;
+    TCommandSpy saved = SetCommandSpy([&](TCommandGroup, int32_t id, const void*) {
+        ran.push_back(id);
+        return true;
+    });
+    EXPECT_EQ(window->Perform(pu::WM_KEYDOWN, 'A', pu::ssCtrl), 1);
+    window->Perform(pu::WM_KEYUP, 'A', pu::ssCtrl);
+    SetCommandSpy(std::move(saved));
+    EXPECT_EQ(ran, std::vector<int32_t>{3740});
+    EXPECT_TRUE(window->Visible());
+    window->Perform(pu::WM_KEYDOWN, 27, 0);
     EXPECT_FALSE(window->Visible());
     EXPECT_FALSE(button->Down());
 }
