@@ -709,8 +709,9 @@ void ExecuteHotKeysDialog() {
         ok = form.ShowModal() == kModalOk;
     }
     if (ok) {
-        // Menus and hints show the new keys.
+        // Menus and the toolbar buttons' hints show the new keys.
         if (TMainForm* main = GetMainForm()) main->WireAllMenus();
+        if (const auto& rebuild = CommandDialogs().RebuildToolbars) rebuild();
     } else {
         m.Overrides = overrides;
         for (int i = 0; i < HotKeyParamListCount; ++i) m.ParamHotKeys[i] = std::move(params[i]);

@@ -226,3 +226,41 @@ TEST_F(ToolbarCustomizeTest, OtherDialogsListCommandsWithTheirPictures) {
         EXPECT_EQ(shown, 1);
     }
 }
+
+// OK in the Hot Keys dialog gives the toolbar buttons' hints the new keys;
+// Cancel leaves them as they were.
+TEST_F(ToolbarCustomizeTest, HotKeysDialogOkRenewsTheButtonHints) {
+    Start();
+    ToolbarManager()->Settings.ShowHotKeys = true;
+    ToolbarManager()->RebuildToolbars();
+    pu::Control* button = ToolbarManager()->FindCommandControl(cmEditCopy);
+    ASSERT_NE(button, nullptr);
+    const std::string before = button->Hint();
+    const THotKey key = MakeHotKey(hkCtrl | hkShift, 'J');
+    const std::string keyText = THotKeyManager::HotKeyToText(key);
+    ASSERT_EQ(before.find(keyText), std::string::npos);
+    struct Case {
+        pu::ModalResult result;
+        bool renewed;
+    } cases[] = {{pu::kModalCancel, false}, {pu::kModalOk, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        SetHotKeyDialogShownHook([&](pu::Form& form) {
+            if (!dynamic_cast<THotKeysFrm*>(&form)) return;
+            auto* t = new pu::Timer(&form);
+            t->SetInterval(5);
+            t->OnTimer = [t, &form, &c, key](pu::Component*) {
+                t->SetEnabled(false);
+                GetHotKeyManager().SetKeysForCommand(cmEditCopy, {key});
+                form.SetModalResult(c.result);
+            };
+            t->SetEnabled(true);
+        });
+        ExecuteHotKeysDialog();
+        SetHotKeyDialogShownHook({});
+        pu::Control* now = ToolbarManager()->FindCommandControl(cmEditCopy);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->Hint().find(keyText) != std::string::npos, c.renewed) << now->Hint();
+    }
+    GetHotKeyManager().ClearOverrides();
+}
