@@ -15,6 +15,7 @@
 #include "document/model/Doc.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/ui/UiServices.h"
 #include "platform/Resources.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/ExtCtrls.h"
@@ -29,6 +30,8 @@ namespace pu = platform::ui;
 namespace {
 
 TToolbarManager* gManager = nullptr;
+
+constexpr int32_t seSwitchToolbars = 300;  // the sound of the other set of toolbars coming in
 
 constexpr int32_t kDropDownCommands[] = {100, 120, 200, 300, 1260, 3360, 3485, 4020, 3960, 3540, 3560, 3580,
                                          3600, 3620, 702, 704, 705, 12440, 12445, 15600, 9320, 9321, 9322, 12160};
@@ -585,6 +588,7 @@ void TToolbarManager::ToggleOption(int32_t id) {
 void TToolbarManager::SwitchToolbars() {
     AlternativeSet = !AlternativeSet;
     CtrlKeyState = 0;
+    PlayEvent(seSwitchToolbars);
     RebuildToolbars();
     UpdateButtons();
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();

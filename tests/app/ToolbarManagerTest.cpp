@@ -8,6 +8,7 @@
 #include "app/CommandTestSupport.h"
 #include "app/CommandFormat.h"
 #include "app/ToolbarManager.h"
+#include "foundation/ui/UiServices.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -203,12 +204,16 @@ TEST_F(ToolbarManagerTest, AClickRunsTheButtonsCommand) {
 }
 
 TEST_F(ToolbarManagerTest, SwitchingSetsShowsTheAlternativeLists) {
+    std::vector<int32_t> sounds;
+    TPlayEventSink savedSink = SetPlayEventSink([&](int32_t id) { sounds.push_back(id); });
     manager->RebuildToolbars();
     manager->SwitchToolbars();
     EXPECT_TRUE(manager->AlternativeSet);
     EXPECT_EQ(RowIds(1, 0), DefaultAlternativeCommands(1));
     manager->SwitchToolbars();
     EXPECT_EQ(RowIds(1, 0), DefaultToolbarCommands(1));
+    SetPlayEventSink(std::move(savedSink));
+    EXPECT_EQ(sounds, (std::vector<int32_t>{300, 300})) << "each switch has its sound";
 }
 
 TEST_F(ToolbarManagerTest, DoubleCtrl) {
