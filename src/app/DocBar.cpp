@@ -9,11 +9,15 @@
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
+#include "app/ToolbarImages.h"
+#include "app/ToolbarManager.h"
 #include "document/model/Doc.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/desktop/FileTypeIcon.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ImageList.h"
+#include "platform/Resources.h"
 #include "platform/text/CodePages.h"
 #include "platform/ui/Menus.h"
 
@@ -37,6 +41,17 @@ std::string FileNameOf(const std::string& path) {
 std::string WithoutExtension(const std::string& name) {
     const size_t dot = name.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The toolbar picture of Append to Rarevi Vize at 16 pixels (empty when
+// there is no toolbar manager or no such picture).
+platform::Bitmap RareviVizeIcon() {
+    TToolbarManager* manager = ToolbarManager();
+    if (!manager) return {};
+    const TToolbarButtonImages& images = manager->GetButtonImages();
+    const int index = images.GetCommandImageIndex(cmRareviVizeAppend);
+    if (index < 0 || !images.Normal16.HasPicture(index)) return {};
+    return images.Normal16.ToBitmap(index, false, platform::SystemColor(platform::kColorBtnFace));
 }
 
 std::string ExtensionOf(const std::string& path) {
@@ -134,9 +149,20 @@ std::string FitDocBarCaption(const std::string& full, int width,
 }
 
 platform::Bitmap DocBarCloseGlyph(int size) {
+    size = std::clamp(size, 4, 64);
+    const platform::ColorRef face = platform::SystemColor(platform::kColorBtnFace);
+    // The close picture through an image list of the glyph's size, read once
+    // a size; a picture that cannot be read falls back to two drawn strokes.
+    static std::map<int, std::unique_ptr<platform::ImageList>> lists;
+    std::unique_ptr<platform::ImageList>& list = lists[size];
+    if (!list) {
+        list = std::make_unique<platform::ImageList>(size);
+        list->AddSvg(platform::ResourceData(kDocBarClosePicture));
+    }
+    if (list->HasPicture(0)) return list->ToBitmap(0, false, face);
     platform::Bitmap glyph(size, size, 24);
     platform::DeviceContext dc(glyph);
-    dc.FillRect({0, 0, size, size}, platform::SolidBrush(platform::SystemColor(platform::kColorBtnFace)));
+    dc.FillRect({0, 0, size, size}, platform::SolidBrush(face));
     const platform::Brush ink = platform::SolidBrush(platform::SystemColor(platform::kColorBtnText));
     // Two strokes two pixels thick, corner to corner.
     for (int i = 1; i < size - 1; ++i) {
@@ -192,6 +218,12 @@ void TDocBar::UpdateDocBar() {
         b.Path = doc->FileName;
         const std::string name = FileNameOf(doc->FileName);
         b.FullCaption = Options.View.DocBarFileExts ? name : WithoutExtension(name);
+        if (doc->Flag(dfRareviVize)) {
+            // The Rarevi Vize shows the picture of its Append command.
+            b.Icon = RareviVizeIcon();
+            next.push_back(std::move(b));
+            continue;
+        }
         const std::string ext = ExtensionOf(doc->FileName);
         auto icon = iconCache_.find(ext);
         if (icon == iconCache_.end()) icon = iconCache_.emplace(ext, platform::FileTypeIcon(doc->FileName, 16)).first;

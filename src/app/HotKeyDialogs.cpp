@@ -7,10 +7,12 @@
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/MainForm.h"
+#include "app/ToolbarCustomizeDlg.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Colors.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/keyboard/KeyTables.h"
 
 using namespace platform::ui;
@@ -261,7 +263,12 @@ THotKeysFrm::THotKeysFrm(Component* owner) : TStdDlgForm(owner) {
     MakeLabel(this, "Categories:", 8, 8);
     CategoryLstBx = MakeList(this, 8, 24, 130, 270);
     MakeLabel(this, "Commands:", 146, 8);
-    CmdLstBx = MakeList(this, 146, 24, 190, 270);
+    CmdLstBx = new ListBox(this, lbOwnerDrawFixed);
+    CmdLstBx->SetParent(this);
+    CmdLstBx->SetBounds(146, 24, 190, 270);
+    CmdLstBx->SetItemHeight(24);
+    CmdLstBx->OnDrawItem = [this](Control*, int index, platform::DeviceContext& dc, const platform::Rect& rect,
+                                  uint8_t state) { DrawCommandRow(index, dc, rect, (state & odSelected) != 0); };
     MakeLabel(this, "Assigned hot keys:", 344, 8);
     AssignedLstBx = MakeList(this, 344, 24, 153, 60);
     RmvBtn = MakeButton(this, "Remove", 422, 88, 75);
@@ -299,6 +306,34 @@ THotKeysFrm::THotKeysFrm(Component* owner) : TStdDlgForm(owner) {
     CategoryLstBx->SetItemIndex(0);
     CategoryClick();
     Buttons->PlaceButtons();
+}
+
+void THotKeysFrm::DrawCommandRow(int index, platform::DeviceContext& dc, const platform::Rect& rect, bool selected) {
+    if (!ParamCategory()) {
+        DrawCommandListItem(*CmdLstBx, index, dc, rect, selected);
+        return;
+    }
+    // Parameter values are no commands: their text alone, and a colour's swatch.
+    dc.FillRect(rect, platform::SolidBrush(ResolveColor(selected ? clHighlight : clWindow)));
+    if (index < 0 || index >= CmdLstBx->ItemCount()) return;
+    dc.SaveDC();
+    dc.IntersectClipRect(rect);
+    dc.SelectFont(MakeFontHandle(CmdLstBx->Font()));
+    dc.SetBkMode(platform::BkMode::Transparent);
+    dc.SetTextColor(ResolveColor(selected ? clHighlightText : clWindowText));
+    const int list = ParamList();
+    const bool colors = list != hplFontNames && list != hplFontSizes;
+    if (colors) {
+        const platform::Rect swatch{rect.left + 3, rect.top + 1, rect.left + 3 + rect.Height() - 2, rect.bottom - 1};
+        dc.FrameRect(swatch, platform::SolidBrush(0x00C0C0C0));
+        const int32_t c = int32_t(CmdLstBx->ItemObject(index));
+        if (c != kAutomaticColor)
+            dc.FillRect({swatch.left + 1, swatch.top + 1, swatch.right - 1, swatch.bottom - 1},
+                        platform::SolidBrush(platform::ColorRef(uint32_t(c) & 0xFFFFFF)));
+    }
+    const int textHeight = dc.TextExtent("Ag").cy;
+    dc.TextOut(rect.left + (colors ? 30 : 5), rect.top + (rect.Height() - textHeight) / 2, CmdLstBx->Item(index));
+    dc.RestoreDC(-1);
 }
 
 bool THotKeysFrm::ParamCategory() const { return CategoryLstBx->ItemIndex() >= kCommandCategoryCount; }
@@ -674,8 +709,9 @@ void ExecuteHotKeysDialog() {
         ok = form.ShowModal() == kModalOk;
     }
     if (ok) {
-        // Menus and hints show the new keys.
+        // Menus and the toolbar buttons' hints show the new keys.
         if (TMainForm* main = GetMainForm()) main->WireAllMenus();
+        if (const auto& rebuild = CommandDialogs().RebuildToolbars) rebuild();
     } else {
         m.Overrides = overrides;
         for (int i = 0; i < HotKeyParamListCount; ++i) m.ParamHotKeys[i] = std::move(params[i]);

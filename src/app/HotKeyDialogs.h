@@ -84,6 +84,8 @@ public:
 
 private:
     bool ParamCategory() const;
+    // A row of the command list: a command with its picture, or a parameter value.
+    void DrawCommandRow(int index, platform::DeviceContext& dc, const platform::Rect& rect, bool selected);
     int ParamList() const;
     bool SelectedParam(TVarCommand_Param& param) const;
     std::vector<THotKey> AssignedKeys() const;

@@ -389,7 +389,6 @@ std::string THotKeyManager::HotKeyToText(THotKey key) {
 
 bool THotKeyManager::CNKeyDown(uint16_t virtualKey, pu::ShiftState shift) {
     EncryptionManager().AddEntropy(uint8_t(virtualKey));
-    if (const auto& track = HotKeyHooks().ToolbarKeyDown) track(virtualKey, shift);
     const auto& fullScreen = CommandDialogs().FullScreenOn;
     if (virtualKey == pu::VK_ESCAPE && fullScreen && fullScreen()) {
         GetCommandManager().Execute(cmViewFullScreen);
@@ -398,8 +397,9 @@ bool THotKeyManager::CNKeyDown(uint16_t virtualKey, pu::ShiftState shift) {
     return ProcessKey(virtualKey, shift);
 }
 
-void THotKeyManager::CNKeyUp(uint16_t virtualKey, pu::ShiftState shift) {
-    if (const auto& track = HotKeyHooks().ToolbarKeyUp) track(virtualKey, shift);
+void THotKeyManager::CNKeyUp(uint16_t, pu::ShiftState) {
+    // Double Ctrl is no business of ours: the toolbar manager sees every key
+    // of every window once through the program's key observer.
 }
 
 bool THotKeyManager::ProcessKey(uint16_t virtualKey, pu::ShiftState shift) {

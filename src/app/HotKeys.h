@@ -56,9 +56,6 @@ struct THotKeyHooks {
     std::function<bool(THotKey key)> FormatPaletteHasKey;
     // The item that has the key loses it (another target takes the key).
     std::function<void(THotKey key)> ClearFormatPaletteKey;
-    // Key-down and key-up seen by the toolbar manager (double Ctrl).
-    std::function<void(uint16_t vk, platform::ui::ShiftState shift)> ToolbarKeyDown;
-    std::function<void(uint16_t vk, platform::ui::ShiftState shift)> ToolbarKeyUp;
     // The Esc key taken while the mouse is captured.
     std::function<void()> EscapePressed;
 };

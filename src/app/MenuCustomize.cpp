@@ -11,6 +11,7 @@
 #include "app/CommandIds.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
+#include "app/ToolbarCustomizeDlg.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/StrEditForm.h"
@@ -444,9 +445,12 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(Component* owner) : TFormEx(owner) {
     CmdCmbBx = new ComboBox(this, csDropDownList);
     CmdCmbBx->SetParent(this);
     CmdCmbBx->SetBounds(x, 84, 160, 21);
-    CmdLstBx = new ListBox(this);
+    CmdLstBx = new ListBox(this, lbOwnerDrawFixed);
     CmdLstBx->SetParent(this);
     CmdLstBx->SetBounds(x, 110, 160, 170);
+    CmdLstBx->SetItemHeight(24);
+    CmdLstBx->OnDrawItem = [this](Control*, int index, platform::DeviceContext& dc, const platform::Rect& rect,
+                                  uint8_t state) { DrawCommandListItem(*CmdLstBx, index, dc, rect, (state & odSelected) != 0); };
     RenBtn = MakeButton(this, "Re&name...", x, 286, 160);
     NewSubMenuBtn = MakeButton(this, "New &Submenu...", x, 312, 160);
     RestoreBtn = MakeButton(this, "&Restore Default", x, 338, 160);

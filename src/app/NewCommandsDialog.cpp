@@ -2,6 +2,8 @@
 #include "app/NewCommandsDialog.h"
 
 #include "app/Command.h"
+#include "app/ToolbarCustomizeDlg.h"
+#include "app/ToolbarManager.h"
 
 using namespace platform::ui;
 
@@ -22,9 +24,18 @@ TNewCmdFrm::TNewCmdFrm(Component* owner) : TFormEx(owner) {
                   "keys, please choose the \"Menus...\", \"Toolbars...\" or \"Hot Keys...\" command respectively "
                   "from the \"Tools\" menu of Velmoria.");
     text->SetBounds(9, 9, 372, 260);
-    LstBx = new ListBox(this);
+    LstBx = new ListBox(this, lbOwnerDrawFixed);
     LstBx->SetParent(this);
     LstBx->SetBounds(9, 38, 372, 124);
+    LstBx->SetItemHeight(24);
+    // Every command listed here is new, so none gets the red "new" frame.
+    LstBx->OnDrawItem = [this](Control*, int index, platform::DeviceContext& dc, const platform::Rect& rect,
+                               uint8_t state) {
+        TToolbarManager* manager = ToolbarManager();
+        if (manager) manager->Flags |= tfNewCommandsList;
+        DrawCommandListItem(*LstBx, index, dc, rect, (state & odSelected) != 0);
+        if (manager) manager->Flags &= uint8_t(~tfNewCommandsList);
+    };
     CloseBtn = new Button(this);
     CloseBtn->SetParent(this);
     CloseBtn->SetText("Close");

@@ -19,6 +19,7 @@
 #include "foundation/graphics/MenuResources.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/ColorPalForm.h"
+#include "foundation/ui/UiServices.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ToolBar.h"
@@ -26,6 +27,8 @@
 namespace pu = platform::ui;
 
 namespace {
+
+constexpr int32_t seToolbarMenuDrop = 400;  // the sound of a toolbar button's menu opening
 
 pu::MenuItem* AddItem(pu::MenuItem* parent, const std::string& caption, int32_t command = 0) {
     auto* item = new pu::MenuItem(parent);
@@ -81,6 +84,7 @@ const char* UnderlineKindName(int32_t kind) {
 }
 
 void TToolbarManager::BuildDropDownMenu(pu::PopupMenu& popup) {
+    if (dynamic_cast<pu::ToolButton*>(popup.PopupComponent)) PlayEvent(seToolbarMenuDrop);
     if (popup.PopupComponent) DropDownCommand = int32_t(popup.PopupComponent->Tag);
     const int32_t id = DropDownCommand;
     pu::MenuItem* root = popup.Items();

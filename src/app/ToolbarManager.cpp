@@ -8,12 +8,14 @@
 #include "app/CommandDialogs.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
+#include "app/HotKeys.h"
 #include "app/MainForm.h"
 #include "app/ToolbarCustomizeDlg.h"
 #include "docwindow/DocForm.h"
 #include "document/model/Doc.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/ui/UiServices.h"
 #include "platform/Resources.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/ExtCtrls.h"
@@ -28,6 +30,8 @@ namespace pu = platform::ui;
 namespace {
 
 TToolbarManager* gManager = nullptr;
+
+constexpr int32_t seSwitchToolbars = 300;  // the sound of the other set of toolbars coming in
 
 constexpr int32_t kDropDownCommands[] = {100, 120, 200, 300, 1260, 3360, 3485, 4020, 3960, 3540, 3560, 3580,
                                          3600, 3620, 702, 704, 705, 12440, 12445, 15600, 9320, 9321, 9322, 12160};
@@ -92,11 +96,31 @@ public:
             ReleaseButton();
         };
         SetMessageHandler(pu::WM_KEYDOWN, [this](pu::Message& m) {
-            if (m.WParam != 27) return false;
+            if (m.WParam != 27) {
+                if (!GetHotKeyManager().CNKeyDown(uint16_t(m.WParam), pu::ShiftState(m.LParam))) return false;
+                m.Result = 1;
+                return true;
+            }
             Hide();
             ReleaseButton();
             return true;
         });
+        // Every other key is the hot keys', as in the main window.
+        SetMessageHandler(pu::WM_SYSKEYDOWN, [](pu::Message& m) {
+            if (!GetHotKeyManager().WMSysKeyDown(uint16_t(m.WParam), pu::ShiftState(m.LParam))) return false;
+            m.Result = 1;
+            return true;
+        });
+        SetMessageHandler(pu::WM_SYSCHAR, [](pu::Message& m) {
+            if (!GetHotKeyManager().WMSysChar(char16_t(m.WParam), pu::ShiftState(m.LParam))) return false;
+            m.Result = 1;
+            return true;
+        });
+        for (const uint32_t up : {pu::WM_KEYUP, pu::WM_SYSKEYUP})
+            SetMessageHandler(up, [](pu::Message& m) {
+                GetHotKeyManager().CNKeyUp(uint16_t(m.WParam), pu::ShiftState(m.LParam));
+                return GetHotKeyManager().WMSysKeyUp(uint16_t(m.WParam));
+            });
     }
     void ReleaseButton() {
         if (Button) Button->SetDown(false);
@@ -564,6 +588,7 @@ void TToolbarManager::ToggleOption(int32_t id) {
 void TToolbarManager::SwitchToolbars() {
     AlternativeSet = !AlternativeSet;
     CtrlKeyState = 0;
+    PlayEvent(seSwitchToolbars);
     RebuildToolbars();
     UpdateButtons();
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();

@@ -3,6 +3,7 @@
 #include "MainTestSupport.h"
 #include "app/CommandIds.h"
 #include "app/DocBar.h"
+#include "document/model/Doc.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Simulate.h"
@@ -186,4 +187,34 @@ TEST_F(DocBarTest, DraggingTheInnerEdgeChangesTheRows) {
     EXPECT_EQ(bar.Layout.EmptyRows, 1);
     EXPECT_EQ(bar.Layout.Buttons[0].top, bar.RowHeight + 5);
     Options.View.DocBarRows = 1;
+}
+
+// The close button and the Rarevi Vize's button show the program's pictures.
+TEST_F(DocBarTest, CloseButtonAndRareviVizeShowTheirPictures) {
+    auto inked = [](const platform::Bitmap& b) {
+        const platform::ColorRef face = platform::SystemColor(platform::kColorBtnFace);
+        int n = 0;
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x) n += b.Pixel(x, y) != face;
+        return n;
+    };
+    for (int size : {10, 16}) {
+        SCOPED_TRACE(size);
+        const platform::Bitmap glyph = DocBarCloseGlyph(size);
+        ASSERT_EQ(glyph.Width(), size);
+        EXPECT_GT(inked(glyph), size) << "the strokes of the cross";
+        EXPECT_EQ(glyph.Pixel(0, size / 2), platform::SystemColor(platform::kColorBtnFace)) << "clear at the edge";
+        EXPECT_NE(glyph.Pixel(size / 2, size / 2), platform::SystemColor(platform::kColorBtnFace)) << "the crossing";
+    }
+    TDocBar& bar = StartWithThree();
+    const platform::Bitmap fileIcon = bar.Buttons[1].Icon;
+    GetDocDispatcher().Docs[1]->SetFlag(dfRareviVize, true);
+    bar.UpdateDocBar();
+    const platform::Bitmap& bank = bar.Buttons[1].Icon;
+    ASSERT_FALSE(bank.IsEmpty());
+    EXPECT_EQ(bank.Width(), 16);
+    EXPECT_GT(inked(bank), 20);
+    GetDocDispatcher().Docs[1]->SetFlag(dfRareviVize, false);
+    bar.UpdateDocBar();
+    EXPECT_EQ(bar.Buttons[1].Icon.IsEmpty(), fileIcon.IsEmpty()) << "back to the file type's picture";
 }

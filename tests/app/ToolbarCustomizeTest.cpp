@@ -2,7 +2,14 @@
 // separator, move, Apply, Cancel after Apply, Restore Default, OK; what OK
 // leaves is there again after a restart.
 #include "MainTestSupport.h"
+#include "app/CommandIds.h"
+#include "app/HotKeyDialogs.h"
+#include "app/MenuCustomize.h"
+#include "app/NewCommandsDialog.h"
 #include "app/ToolbarCustomizeDlg.h"
+#include "app/ToolbarImages.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/ui/Forms.h"
 #include "app/ToolbarManager.h"
 #include "foundation/storage/RegistryEx.h"
 #include "platform/system/Registry.h"
@@ -149,3 +156,111 @@ TEST_F(ToolbarCustomizeTest, TheTabSwitchesTheSetAtOnce) {
 }
 
 } // namespace
+
+// The command lists of the Hot Keys, Menus and New Commands dialogs draw
+// their rows as the Toolbars dialog does: the command's picture at the left.
+TEST_F(ToolbarCustomizeTest, OtherDialogsListCommandsWithTheirPictures) {
+    Start();
+    auto checkList = [](pu::ListBox& list) {
+        ASSERT_EQ(list.Style(), pu::lbOwnerDrawFixed);
+        ASSERT_TRUE(list.OnDrawItem);
+        EXPECT_EQ(list.ItemHeight(), 24);
+        const TToolbarButtonImages& images = ToolbarManager()->GetButtonImages();
+        int row = -1;
+        for (int i = 0; i < list.ItemCount() && row == -1; ++i)
+            if (images.GetCommandImageIndex(int32_t(list.ItemObject(i))) >= 0) row = i;
+        ASSERT_NE(row, -1) << "a listed command with a picture";
+        platform::Bitmap bitmap(160, 24);
+        platform::DeviceContext dc(bitmap);
+        list.OnDrawItem(&list, row, dc, {0, 0, 160, 24}, 0);
+        const platform::ColorRef back = pu::ResolveColor(pu::clWindow);
+        int inked = 0;
+        for (int y = 4; y < 20; ++y)
+            for (int x = 5; x < 22; ++x) inked += bitmap.Pixel(x, y) != back;
+        EXPECT_GT(inked, 20) << "the picture in the cell";
+    };
+    auto later = [](pu::Form& form, std::function<void()> steps) {
+        auto* t = new pu::Timer(&form);
+        t->SetInterval(5);
+        t->OnTimer = [t, &form, steps](pu::Component*) {
+            t->SetEnabled(false);
+            steps();
+            form.SetModalResult(pu::kModalCancel);
+        };
+        t->SetEnabled(true);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(int&)> run;
+    } cases[] = {
+        {"Hot Keys",
+         [&](int& shown) {
+             SetHotKeyDialogShownHook([&](pu::Form& form) {
+                 if (auto* frm = dynamic_cast<THotKeysFrm*>(&form))
+                     later(form, [&, frm] { ++shown, checkList(*frm->CmdLstBx); });
+             });
+             ExecuteHotKeysDialog();
+             SetHotKeyDialogShownHook({});
+         }},
+        {"Menus",
+         [&](int& shown) {
+             SetMenusDialogShownHook([&](TCustomizeMenuFrm& form) { later(form, [&] { ++shown, checkList(*form.CmdLstBx); }); });
+             ExecuteMenusDialog();
+             SetMenusDialogShownHook({});
+         }},
+        {"New Commands",
+         [&](int& shown) {
+             TCommandManager& commands = GetCommandManager();
+             const std::vector<int32_t> saved = commands.NewCommands;
+             commands.NewCommands = {cmEditCopy, cmEditCut};
+             SetNewCommandsShownHook([&](TNewCmdFrm& form) { later(form, [&] { ++shown, checkList(*form.LstBx); }); });
+             ExecuteNewCommandsDialog();
+             SetNewCommandsShownHook({});
+             commands.NewCommands = saved;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int shown = 0;
+        c.run(shown);
+        EXPECT_EQ(shown, 1);
+    }
+}
+
+// OK in the Hot Keys dialog gives the toolbar buttons' hints the new keys;
+// Cancel leaves them as they were.
+TEST_F(ToolbarCustomizeTest, HotKeysDialogOkRenewsTheButtonHints) {
+    Start();
+    ToolbarManager()->Settings.ShowHotKeys = true;
+    ToolbarManager()->RebuildToolbars();
+    pu::Control* button = ToolbarManager()->FindCommandControl(cmEditCopy);
+    ASSERT_NE(button, nullptr);
+    const std::string before = button->Hint();
+    const THotKey key = MakeHotKey(hkCtrl | hkShift, 'J');
+    const std::string keyText = THotKeyManager::HotKeyToText(key);
+    ASSERT_EQ(before.find(keyText), std::string::npos);
+    struct Case {
+        pu::ModalResult result;
+        bool renewed;
+    } cases[] = {{pu::kModalCancel, false}, {pu::kModalOk, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        SetHotKeyDialogShownHook([&](pu::Form& form) {
+            if (!dynamic_cast<THotKeysFrm*>(&form)) return;
+            auto* t = new pu::Timer(&form);
+            t->SetInterval(5);
+            t->OnTimer = [t, &form, &c, key](pu::Component*) {
+                t->SetEnabled(false);
+                GetHotKeyManager().SetKeysForCommand(cmEditCopy, {key});
+                form.SetModalResult(c.result);
+            };
+            t->SetEnabled(true);
+        });
+        ExecuteHotKeysDialog();
+        SetHotKeyDialogShownHook({});
+        pu::Control* now = ToolbarManager()->FindCommandControl(cmEditCopy);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->Hint().find(keyText) != std::string::npos, c.renewed) << now->Hint();
+    }
+    GetHotKeyManager().ClearOverrides();
+}

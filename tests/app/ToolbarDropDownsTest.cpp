@@ -6,6 +6,7 @@
 
 #include "app/CommandTestSupport.h"
 #include "app/ToolbarManager.h"
+#include "foundation/ui/UiServices.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/DateFormats.h"
 #include "foundation/ui/ColorPalForm.h"
@@ -79,6 +80,20 @@ TEST_F(ToolbarDropDownsTest, MenusFromTheirResources) {
     EXPECT_EQ(Commands(sectionBreak), (std::vector<int32_t>{3080, 3081, 3082, 3083}));
     ASSERT_NE(root->FindByCommand(3006), nullptr);
     EXPECT_EQ(root->FindByCommand(3006)->Caption(), "Trademark (\xE2\x84\xA2)");
+}
+
+// A toolbar button's menu sounds as it drops; the same menu opened from
+// elsewhere is silent.
+TEST_F(ToolbarDropDownsTest, AButtonsMenuSoundsAsItDrops) {
+    std::vector<int32_t> sounds;
+    TPlayEventSink savedSink = SetPlayEventSink([&](int32_t id) { sounds.push_back(id); });
+    Open(100);
+    EXPECT_EQ(sounds, std::vector<int32_t>{400});
+    sounds.clear();
+    manager->DropDownMenu->PopupComponent = nullptr;
+    manager->BuildDropDownMenu(*manager->DropDownMenu);
+    SetPlayEventSink(std::move(savedSink));
+    EXPECT_TRUE(sounds.empty());
 }
 
 TEST_F(ToolbarDropDownsTest, DateFormatsOfTheCaretsLanguage) {

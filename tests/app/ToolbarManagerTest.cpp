@@ -8,6 +8,8 @@
 #include "app/CommandTestSupport.h"
 #include "app/CommandFormat.h"
 #include "app/ToolbarManager.h"
+#include "foundation/ui/UiServices.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Simulate.h"
@@ -125,6 +127,24 @@ TEST_F(ToolbarManagerTest, ANarrowWindowOverflows) {
     manager->CloseDropDowns();
     EXPECT_FALSE(window->Visible());
     EXPECT_FALSE(button->Down());
+
+    // Keys pressed while it shows are the hot keys' (Ctrl+A selects all);
+    // Esc closes it.
+    button->Click();
+    ASSERT_TRUE(window->Visible());
+    std::vector<int32_t> ran;
+    TCommandSpy saved = SetCommandSpy([&](TCommandGroup, int32_t id, const void*) {
+        ran.push_back(id);
+        return true;
+    });
+    EXPECT_EQ(window->Perform(pu::WM_KEYDOWN, 'A', pu::ssCtrl), 1);
+    window->Perform(pu::WM_KEYUP, 'A', pu::ssCtrl);
+    SetCommandSpy(std::move(saved));
+    EXPECT_EQ(ran, std::vector<int32_t>{3740});
+    EXPECT_TRUE(window->Visible());
+    window->Perform(pu::WM_KEYDOWN, 27, 0);
+    EXPECT_FALSE(window->Visible());
+    EXPECT_FALSE(button->Down());
 }
 
 TEST_F(ToolbarManagerTest, SwitchButtonInTheMiddleIsAnOrdinaryButton) {
@@ -184,12 +204,16 @@ TEST_F(ToolbarManagerTest, AClickRunsTheButtonsCommand) {
 }
 
 TEST_F(ToolbarManagerTest, SwitchingSetsShowsTheAlternativeLists) {
+    std::vector<int32_t> sounds;
+    TPlayEventSink savedSink = SetPlayEventSink([&](int32_t id) { sounds.push_back(id); });
     manager->RebuildToolbars();
     manager->SwitchToolbars();
     EXPECT_TRUE(manager->AlternativeSet);
     EXPECT_EQ(RowIds(1, 0), DefaultAlternativeCommands(1));
     manager->SwitchToolbars();
     EXPECT_EQ(RowIds(1, 0), DefaultToolbarCommands(1));
+    SetPlayEventSink(std::move(savedSink));
+    EXPECT_EQ(sounds, (std::vector<int32_t>{300, 300})) << "each switch has its sound";
 }
 
 TEST_F(ToolbarManagerTest, DoubleCtrl) {
