@@ -195,7 +195,10 @@ TEST_F(ParFormatDlgTest, CancelAndEscapeLeaveTheDocumentAlone) {
                 return;
             }
             f.LIUpDnEdt->SetFocus();
-            platform::ui::SimulateKey(platform::ui::VK_ESCAPE);
+            // A loaded machine may not have activated the window yet, so no
+            // control holds the focus: hand the dialog the key directly then.
+            if (!platform::ui::SimulateKey(platform::ui::VK_ESCAPE))
+                f.Perform(platform::ui::CM_DIALOGKEY, platform::ui::VK_ESCAPE, 0);
             EXPECT_EQ(f.GetModalResult(), platform::ui::kModalCancel);
             if (f.GetModalResult() == platform::ui::kModalNone) Cancel(f);
         });
