@@ -252,12 +252,12 @@ private:
             }
             TParFormat set;
             for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
+            set[paTabTable] = f[paTabTable];   // tab changes start from the style's stops
             word::ApplyParSprms(word::PapxSprms(papx, Word97), Word97, set,
                                 [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); },
                                 false, &ListHooks);
             if (set[paFirstIndent] != NotSet && set[paLeftIndent] == NotSet) set[paLeftIndent] = 0;
             set[paStyle] = NotSet;
-            set[paTabTable] = NotSet;
             for (int a = 0; a < ParAttributeCount; ++a)
                 if (set[a] != NotSet) f[a] = set[a];
         } else {
@@ -271,10 +271,11 @@ private:
         if (!PieceSprms.empty()) {
             TParFormat set;
             for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
+            set[paTabTable] = f[paTabTable];
             word::ApplyParSprms(PieceSprms, Word97, set,
                                 [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); },
                                 false, &ListHooks);
-            for (int a : {int(paStyle), int(paTabTable)}) set[a] = NotSet;
+            set[paStyle] = NotSet;
             for (int a = 0; a < ParAttributeCount; ++a)
                 if (set[a] != NotSet) f[a] = set[a];
         }
@@ -1164,11 +1165,17 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
             if (s.BasedOn == int32_t(i)) s.BasedOn = -1;
             TCharFormat base = DefaultCharFormat;
             base[caSize] = 20;
-            if (TStyle* b = styles.Style(s.BasedOn)) GetEffectiveStyleFormat(*b, &base, nullptr, 0);
+            TParFormat basePar = DefaultParFormat;
+            if (TStyle* b = styles.Style(s.BasedOn)) GetEffectiveStyleFormat(*b, &base, &basePar, 0);
             for (int a = 0; a < CharAttributeCount; ++a) s.CharFormat[a] = NotSet;
             for (int a = 0; a < ParAttributeCount; ++a) s.ParFormat[a] = NotSet;
+            // A style's tab changes start from the stops of its based-on style;
+            // stops it leaves as they were stay inherited.
+            s.ParFormat[paTabTable] = s.BasedOn >= 0 ? basePar[paTabTable] : NotSet;
             word::ApplyParSprms(e.parSprms, word97, s.ParFormat, huge, false, &styleLists);
-            for (int a : {int(paStyle), int(paTabTable)}) s.ParFormat[a] = NotSet;
+            s.ParFormat[paStyle] = NotSet;
+            if (s.BasedOn >= 0 && s.ParFormat[paTabTable] == basePar[paTabTable]) s.ParFormat[paTabTable] = NotSet;
+            if (s.ParFormat[paTabTable] == -1 && s.BasedOn < 0) s.ParFormat[paTabTable] = NotSet;
             word::ApplyCharSprms(e.charSprms, word97, base, s.CharFormat, &reader.FontMap());
             if (s.BasedOn < 0 && s.CharFormat[caSize] == NotSet) s.CharFormat[caSize] = 20;
         }

@@ -16,7 +16,9 @@
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
 #include "formats/read/DocLoad.h"
+#include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
+#include "foundation/styles/TabStops.h"
 #include "foundation/styles/Styles.h"
 #include "formats/read/word/WordReader.h"
 #include "formats/read/word/WordStructures.h"
@@ -1674,6 +1676,106 @@ TEST(WordReader, ListsFromDefinitionsAndOverrides) {
         const TReadResult r = ReadFile(f.Build());
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.text, "Item|");
+    }
+}
+
+// Tab changes: deletions at positions (with tolerances in the second
+// form), then additions as (position, descriptor) pairs.
+std::string TabsPapx(const std::vector<int16_t>& dels, const std::vector<std::pair<int16_t, uint8_t>>& adds) {
+    std::string o = {char(dels.size())};
+    for (int16_t d : dels) o += U16(uint16_t(d));
+    o += char(adds.size());
+    for (const auto& a : adds) o += U16(uint16_t(a.first));
+    for (const auto& a : adds) o += char(a.second);
+    return std::string("\x0D\xC6", 2) + char(o.size()) + o;
+}
+std::string TabsWithTolerances(const std::vector<std::pair<int16_t, int16_t>>& dels,
+                               const std::vector<std::pair<int16_t, uint8_t>>& adds) {
+    std::string o = {char(dels.size())};
+    for (const auto& d : dels) o += U16(uint16_t(d.first));
+    for (const auto& d : dels) o += U16(uint16_t(d.second));
+    o += char(adds.size());
+    for (const auto& a : adds) o += U16(uint16_t(a.first));
+    for (const auto& a : adds) o += char(a.second);
+    return std::string("\x15\xC6", 2) + char(o.size()) + o;
+}
+
+// "position:type:leader" of each stop of a paragraph, in order.
+std::string TabsOf(const TPar& par) {
+    const TTabTable* t = TabManager->Table(par.Format[paTabTable]);
+    std::string out;
+    for (int i = 0; t && i < t->Count(); ++i) {
+        const TTabStopInfo s = UnpackTabStop((*t)[i]);
+        out += (out.empty() ? "" : " ") + std::to_string(s.Position) + ":" + std::to_string(s.Type) + ":" +
+               std::to_string(s.Leader);
+    }
+    return out;
+}
+
+TEST(WordReader, TabStopsOfParagraphsStylesAndListLevels) {
+    testing_support::EnsureManagers();
+    const std::string styleTabs = TabsPapx({}, {{2880, 0x02}});   // the style: a right stop at 2 inches
+    struct TCase {
+        const char* name;
+        std::string sprms;
+        std::string tabs;
+    };
+    const TCase cases[] = {
+        {"added, the style's kept", TabsPapx({}, {{720, 0x00}, {1440, 0x0A}}), "720:0:0 1440:2:1 2880:2:0"},
+        {"list tab adds nothing, kind 5 is left, leader 5 is a line", TabsPapx({}, {{720, 0x06}, {1440, 0x2D}}),
+         "1440:0:3 2880:2:0"},
+        {"the style's stop deleted", TabsPapx({2880}, {{720, 0x01}}), "720:1:0"},
+        {"an addition replaces the stop at its place", TabsPapx({}, {{2880, 0x13}}), "2880:3:2"},
+        {"deleted within a tolerance", TabsPapx({}, {{1445, 0}, {1460, 0}}) + TabsWithTolerances({{1440, 10}}, {}),
+         "1460:0:0 2880:2:0"},
+        {"counts past the operand change nothing", std::string("\x0D\xC6\x02\x05\x00", 5), "2880:2:0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"Tabs\r");
+        f.hasPapx = true;
+        f.papSprms = c.sprms;
+        f.styleSheet = StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", styleTabs, ""})});
+        TDoc doc(true);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        EXPECT_EQ(TabsOf(*doc.Par(0)), c.tabs);
+    }
+    // A list level's stops join the paragraph's own, whichever comes first.
+    const std::string definitions = std::string("\x01\x00", 2) + Lstf(100, true) +
+                                    Lvl(1, 0, TabsPapx({}, {{360, 0x00}}), "", u"\x00.");
+    for (const auto& [name, sprms] : std::vector<std::pair<const char*, std::string>>{
+             {"list first", std::string("\x0B\x46\x01\x00", 4) + TabsPapx({}, {{2000, 0x00}})},
+             {"own stops first", TabsPapx({}, {{2000, 0x00}}) + std::string("\x0B\x46\x01\x00", 4)}}) {
+        SCOPED_TRACE(name);
+        TWordFile f = OnePiece(u"Item\r");
+        f.hasPapx = true;
+        f.papSprms = sprms;
+        f.tables = {{0x2E2, definitions}, {0x2EA, Lfos({{100, {}}})}};
+        TDoc doc(true);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        ASSERT_EQ(doc.Lists.size(), 1u);
+        EXPECT_EQ(doc.Par(0)->Format[paList], doc.Lists[0]->Handle);
+        EXPECT_EQ(TabsOf(*doc.Par(0)), "360:0:0 2000:0:0");
+    }
+    // A style based on another changes its stops from the based-on style's.
+    {
+        TWordFile f = OnePiece(u"Tabs\r");
+        f.hasPapx = true;
+        f.papStyle = 1;
+        f.styleSheet = StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", styleTabs, ""}),
+                                   StdBytes({4094, 1, 0, 1, u"Wide", TabsPapx({}, {{4320, 0x00}}), ""})});
+        TDoc doc(true);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        EXPECT_EQ(TabsOf(*doc.Par(0)), "2880:2:0 4320:0:0");
     }
 }
 
