@@ -84,6 +84,20 @@ public:
         ListHooks.numbering = [this](std::string_view anld, TParFormat& t) {
             word::ApplyParagraphNumbering(Doc, anld, t, Fonts);
         };
+        // A paragraph exception that names a style restyles its paragraph:
+        // what it set before is the new style's; a piece's only names it.
+        ListHooks.restyle = [this](int16_t number, TParFormat& t) {
+            if (StylePar.empty()) return;
+            const int32_t index = StyleIndexOfNumber(*Doc.Styles, number);
+            if (size_t(index) >= StylePar.size()) return;
+            if (InPieceSprms) {
+                t[paStyle] = index;
+                return;
+            }
+            Restyled = index;
+            for (int a = 0; a < ParAttributeCount; ++a) t[a] = NotSet;
+            t[paTabTable] = StylePar[size_t(index)][paTabTable];
+        };
         Current = DefaultCharFormat;
         Current[caSize] = 20;   // Word's text is 10 points unless it says otherwise
         RunFormat = Current;
@@ -253,9 +267,15 @@ private:
             TParFormat set;
             for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
             set[paTabTable] = f[paTabTable];   // tab changes start from the style's stops
+            Restyled = -1;
             word::ApplyParSprms(word::PapxSprms(papx, Word97), Word97, set,
                                 [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); },
                                 false, &ListHooks);
+            if (Restyled >= 0) {
+                ParStyle = Restyled;
+                f = StylePar[size_t(ParStyle)];
+                f[paStyle] = ParStyle;
+            }
             if (set[paFirstIndent] != NotSet && set[paLeftIndent] == NotSet) set[paLeftIndent] = 0;
             set[paStyle] = NotSet;
             for (int a = 0; a < ParAttributeCount; ++a)
@@ -272,10 +292,11 @@ private:
             TParFormat set;
             for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
             set[paTabTable] = f[paTabTable];
+            InPieceSprms = true;
             word::ApplyParSprms(PieceSprms, Word97, set,
                                 [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); },
                                 false, &ListHooks);
-            set[paStyle] = NotSet;
+            InPieceSprms = false;
             for (int a = 0; a < ParAttributeCount; ++a)
                 if (set[a] != NotSet) f[a] = set[a];
         }
@@ -815,6 +836,8 @@ private:
     std::vector<TCharFormat> StyleChar;
     std::vector<TParFormat> StylePar;
     int32_t ParStyle = -1;        // style index of the paragraph being read
+    int32_t Restyled = -1;        // the style a paragraph exception named, -1 none
+    bool InPieceSprms = false;    // a piece's sprms name a style without restyling
     const uint32_t AnsiCodePage = platform::SystemAnsiCodePage();
     int Depth = 0;
     int Ignored = 0;                     // fields past the stack's depth

@@ -384,6 +384,7 @@ void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& t, const TH
                 if (!fromHuge && huge && huge(Le32(o, 0), more)) ApplyParSprms(more, word97, t, huge, true, lists);
                 break;
             }
+            case 0x4600: if (lists && lists->restyle) lists->restyle(w, t); break;
             case 0xC60D: ChangeTabs(o, false, t); break;
             case 0xC615: ChangeTabs(o, true, t); break;
             case 0x460B:
@@ -405,6 +406,7 @@ void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& t, const TH
             case 20: t[paLineSpacing] = w; t[paLineSpacingMultiple] = int16_t(Le16(o, 2)); break;
             case 21: t[paSpaceBefore] = uint16_t(w); break;
             case 22: t[paSpaceAfter] = uint16_t(w); break;
+            case 2: if (lists && lists->restyle) lists->restyle(w, t); break;
             case 15: ChangeTabs(o, false, t); break;
             case 23: ChangeTabs(o, true, t); break;
             case 13:

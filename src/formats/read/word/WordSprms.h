@@ -56,11 +56,13 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
 // grpprl that came from one.
 // `lists` takes the list sprms: a Word 97 list override number (1-based)
 // and a Word 6/95 paragraph numbering record (after its count byte);
-// without it they are passed over.
+// without it they are passed over. `restyle` takes the paragraph-style
+// sprm's file style number; without it the sprm is passed over.
 using THugePapxReader = std::function<bool(uint32_t offset, std::string& grpprl)>;
 struct TParListHooks {
     std::function<void(uint16_t number, TParFormat& target)> overrideNumber;
     std::function<void(std::string_view anld, TParFormat& target)> numbering;
+    std::function<void(int16_t number, TParFormat& target)> restyle;
 };
 void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& target, const THugePapxReader& huge,
                    bool fromHuge = false, const TParListHooks* lists = nullptr);

@@ -981,6 +981,51 @@ TEST(WordReader, ParagraphsAndRunsStartFromTheirStyle) {
     EXPECT_EQ(r.messages[0], kReadError);
 }
 
+TEST(WordReader, StyleSprmRestylesItsParagraph) {
+    testing_support::EnsureManagers();
+    // Normal is left-aligned; "Quote" is centred, indented right and bold.
+    const std::string sheet =
+        StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", "", ""}),
+                    StdBytes({4094, 1, 0, 1, u"Quote", std::string("\x03\x24\x01\x0E\x84\xD0\x02", 7), "\x35\x08\x01"})});
+    const std::string quote("\x00\x46\x01\x00", 4);
+    const std::string leftIndent("\x0F\x84\xA0\x05", 4);   // 1440
+    struct TCase {
+        const char* name;
+        std::string sprms, pieceGroup;
+        int32_t style, alignment, rightIndent, leftIndent, bold;
+    };
+    const TCase cases[] = {
+        {"the exception names another style", quote + leftIndent, "", 1, 1, 720, 1440, 1},
+        {"what came before the style sprm is the style's", leftIndent + quote, "", 1, 1, 720, 0, 1},
+        {"a style number no style has gives the first", std::string("\x00\x46\x09\x00", 4), "", 0, 0, 0, 0, 0},
+        {"a piece names the style without its formats", "", quote, 1, 0, 0, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"Quoted\r");
+        f.chpRuns = {{0, 14, ""}};
+        f.hasPapx = true;
+        f.papSprms = c.sprms;
+        f.styleSheet = sheet;
+        if (!c.pieceGroup.empty())
+            f.damage = [&](std::string&, std::string& clx) {
+                Put16(clx, clx.size() - 2, 0x0001);   // the piece takes group 0
+                std::string g = "\x01" + std::string(2, '\0') + c.pieceGroup;
+                Put16(g, 1, uint16_t(c.pieceGroup.size()));
+                clx = g + clx;
+            };
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+        const TPar& par = *doc.Par(0);
+        EXPECT_EQ(Plain(par).substr(0, 6), "Quoted");
+        EXPECT_EQ(par.Format[paStyle], c.style);
+        EXPECT_EQ(par.Format[paAlignment], c.alignment);
+        EXPECT_EQ(par.Format[paRightIndent], c.rightIndent);
+        EXPECT_EQ(par.Format[paLeftIndent], c.leftIndent);
+        EXPECT_EQ(rtf_test::FormatAt(par, 0)[caBold], c.bold);
+    }
+}
+
 TEST(WordReader, RunsCarryTheirCharacterStyle) {
     testing_support::EnsureManagers();
     // "Emphasis" (3) is italic; "Strong Emphasis" (4) on it adds bold; the
