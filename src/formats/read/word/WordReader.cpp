@@ -1176,11 +1176,18 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
         s.Next = e->next;
     }
     const auto huge = [](uint32_t, std::string&) { return false; };
-    // A style may number its paragraphs through a list of the file.
-    const word::TParListHooks styleLists{[&doc](uint16_t n, TParFormat& t) { word::ApplyListOverride(doc, n, t); },
-                                         nullptr};
+    // A style may number its paragraphs through a list of the file, or
+    // (Word 6/95) through a numbering record of its own: that gives it a
+    // list, made on the last pass only so each style makes one.
+    int pass = 0;
+    const word::TParListHooks styleLists{
+        [&doc](uint16_t n, TParFormat& t) { word::ApplyListOverride(doc, n, t); },
+        [&doc, &pass, &reader](std::string_view anld, TParFormat& t) {
+            if (pass == 1) word::ApplyParagraphNumbering(doc, anld, t, reader.FontMap());
+        },
+        nullptr};
     // Twice, so a style based on one later in the file sees it complete.
-    for (int pass = 0; pass < 2; ++pass) {
+    for (pass = 0; pass < 2; ++pass) {
         for (size_t i = 0; i < pars.size(); ++i) {
             TStyle& s = styles[int(i)];
             const word::TStyleEntry& e = *pars[i];

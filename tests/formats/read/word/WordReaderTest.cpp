@@ -369,6 +369,7 @@ struct TStd {
     uint16_t basedOn = 4095, next = 0;
     std::u16string name;
     std::string parSprms, charSprms;
+    bool word97 = true;   // else the name is a count byte and its bytes
 };
 
 std::string StdBytes(const TStd& d) {
@@ -376,9 +377,15 @@ std::string StdBytes(const TStd& d) {
     Put16(e, 0, d.sti);
     Put16(e, 2, uint16_t(d.kind | d.basedOn << 4));
     Put16(e, 4, uint16_t(d.next << 4));
-    e += {char(d.name.size()), '\0'};
-    for (char16_t c : d.name) e += {char(c & 0xFF), char(c >> 8)};
-    e += std::string(2, '\0');
+    if (d.word97) {
+        e += {char(d.name.size()), '\0'};
+        for (char16_t c : d.name) e += {char(c & 0xFF), char(c >> 8)};
+        e += std::string(2, '\0');
+    } else {
+        e += char(d.name.size());
+        for (char16_t c : d.name) e += char(c);
+        e += '\0';
+    }
     auto upx = [&](const std::string& bytes) {
         if (e.size() % 2) e += '\0';
         e += {char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
@@ -1872,6 +1879,23 @@ TEST(WordReader, Word6ParagraphNumbering) {
         EXPECT_EQ(doc.Lists[0]->Levels[0].LevelText, c.text);
         EXPECT_EQ(doc.Lists[0]->Levels[0].StartAt, c.startAt);
         EXPECT_EQ(doc.Lists[0]->Levels[0].CharFormat[caBold], c.bold);
+    }
+    // A paragraph style with a numbering record numbers its paragraphs
+    // through one list of its own.
+    {
+        std::string styleSprms = std::string{char(13), char(10), char(12), char(numbered.size())} + numbered;
+        TWordFile f = OnePiece(u"One\rTwo\r", true);
+        f.word97 = false;
+        f.flags = 0;
+        f.tables = {{0x60, StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", styleSprms, "", false})})}};
+        TDoc read(true);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(read, input));
+        ASSERT_EQ(read.Lists.size(), 1u);
+        EXPECT_EQ(read.Lists[0]->Levels[0].LevelText, std::u16string(u"(\x00)", 3));
+        for (int p = 0; p < 2; ++p) EXPECT_EQ(read.Par(p)->Format[paList], read.Lists[0]->Handle) << p;
     }
 }
 
