@@ -376,7 +376,17 @@ private:
         const std::string length = ReadAt(*Data, Specials.picture, 4);
         const uint32_t lcb = Le32(length, 0);
         if (lcb < 4) return;
-        const std::string record = length + ReadAt(*Data, uint64_t(Specials.picture) + 4, lcb - 4);
+        std::string record = length + ReadAt(*Data, uint64_t(Specials.picture) + 4, lcb - 4);
+        // A piece may scale its pictures: each value it gives (0 none)
+        // replaces the record's.
+        word::WalkSprms(PieceSprms, Word97, [&](uint16_t op, std::string_view o) {
+            if (op != (Word97 ? 0xCE01 : 120) || o.size() < 5) return;
+            for (size_t i = 0; i < 2; ++i)
+                if (const uint16_t scale = Le16(o, 1 + 2 * i); scale != 0 && record.size() >= 36) {
+                    record[32 + 2 * i] = char(scale & 0xFF);
+                    record[33 + 2 * i] = char(scale >> 8);
+                }
+        });
         InsertPicture(word::PictureFromRecord(Doc, record, Word97));
     }
     // A floating picture at its anchor character (main text and headers):

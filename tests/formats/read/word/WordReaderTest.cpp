@@ -1327,8 +1327,12 @@ TEST(WordReader, PicturesInLineWithTheText) {
         const char* text;
         int kind;                  // -1: no picture
         int32_t width, scaleX, lock, fitted;
+        std::string pieceGroup = "";   // the piece's sprms
     };
+    const std::string pieceScale("\x01\xCE\x04\xF4\x01\x00\x00", 7);   // across 50 %, down as it was
     const TCase cases[] = {
+        {"the piece's scale replaces the record's", Picf(8, 2000, 1000, 1000, 1000, 0, "METAFILEBITS"), special, true,
+         "a<10>b|", TDocObjectImage::ikMetafile, 2000, 50, 1, 0, pieceScale},
         {"PNG blip", Picf(100, 1440, 720, 1000, 1000, 0, unlocked + bse), special, true, "a<10>b|",
          TDocObjectImage::ikBitmap, 1440, 100, 0, 0},
         {"Windows metafile at half size, fitted", Picf(8, 2000, 1000, 500, 500, 1, "METAFILEBITS"), special, true,
@@ -1349,6 +1353,13 @@ TEST(WordReader, PicturesInLineWithTheText) {
         TWordFile f = OnePiece(u"a\x01" u"b\r");
         f.chpRuns = {{0, 2, ""}, {2, 4, c.sprms}, {4, 8, ""}};
         f.dataStream = c.data;
+        if (!c.pieceGroup.empty())
+            f.damage = [&](std::string&, std::string& clx) {
+                Put16(clx, clx.size() - 2, 0x0001);   // the piece takes group 0
+                std::string g = "\x01" + std::string(2, '\0') + c.pieceGroup;
+                Put16(g, 1, uint16_t(c.pieceGroup.size()));
+                clx = g + clx;
+            };
         const std::string bytes = f.Build();
         const TReadResult r = ReadFile(bytes);
         EXPECT_EQ(r.ok, c.ok);
@@ -1368,6 +1379,7 @@ TEST(WordReader, PicturesInLineWithTheText) {
         EXPECT_EQ(o.Image->Kind, c.kind);
         EXPECT_EQ(o.Width, c.width);
         EXPECT_EQ(o.ScaleX, c.scaleX);
+        if (!c.pieceGroup.empty()) EXPECT_EQ(o.ScaleY, 100);
         EXPECT_EQ(o.LockAspectRatio, c.lock);
         EXPECT_EQ(o.Fitted, c.fitted);
     }
