@@ -48,6 +48,8 @@ using word::kWord97Ident;
 using word::TFibLayout;
 // Fields nested deeper than this are read as plain text of the outer one.
 constexpr int kMaxFieldDepth = 16;
+// The field table's type of a table-of-contents field.
+constexpr int32_t kTocFieldType = 13;
 
 
 uint8_t SpecialOfWordChar(char16_t c) {
@@ -229,7 +231,7 @@ private:
                 TCharFormat base = CharBase();
                 TCharFormat set;
                 for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
-                word::ApplyCharSprms(chpx, Word97, base, set, &Fonts, &CharStyles);
+                word::ApplyCharSprms(chpx, Word97, base, set, &Fonts, &CharStyles, InContents());
                 RunSpecials = {};
                 SpecialSprms(chpx, RunSpecials);
                 RunFormat = base;
@@ -437,7 +439,7 @@ private:
         if (PieceSprms.empty()) return;
         TCharFormat set;
         for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
-        word::ApplyCharSprms(PieceSprms, Word97, Current, set, &Fonts, &CharStyles);
+        word::ApplyCharSprms(PieceSprms, Word97, Current, set, &Fonts, &CharStyles, InContents());
         for (int a = 0; a < CharAttributeCount; ++a)
             if (set[a] != NotSet) Current[a] = set[a];
     }
@@ -950,6 +952,13 @@ private:
     }
     // The field type the story's field table gives the field starting at
     // cp; 255 (by its name) when the table does not have it.
+    // Whether a table-of-contents field is open around the text read.
+    bool InContents() const {
+        for (int i = 0; i < Depth; ++i)
+            if (FieldTypeAt(Open[i].startCp) == kTocFieldType) return true;
+        return false;
+    }
+
     int32_t FieldTypeAt(uint32_t cp) const {
         if (cp < StoryStartCp) return 255;
         const auto it = FieldTypes[Story].find(cp - StoryStartCp);
@@ -1150,6 +1159,7 @@ void ReadCharStyles(const std::vector<word::TStyleEntry>& entries, bool word97, 
         resolved[i].format[caCharStyle] = NotSet;
         const word::TStyleEntry& e = *chars[i];
         const bool builtIn = e.sti != 4094 && e.sti < 91;
+        resolved[i].builtIn = builtIn ? int32_t(e.sti) : -1;
         const std::string name = builtIn ? BuiltInStyleName(e.sti) : e.name.substr(0, e.name.find(','));
         input.CharStyles.push_back({name, resolved[i].format, int32_t(e.number)});
     }

@@ -99,6 +99,9 @@ void ChangeTabs(std::string_view o, bool tolerances, TParFormat& t) {
     t[paTabTable] = TabManager ? TabManager->InternTable(work) : -1;
 }
 
+// The built-in type of the hyperlink character style.
+constexpr int32_t kHyperlinkStyle = 85;
+
 int32_t Toggle(uint8_t v, int32_t base) {
     if (v == 0 || v == 1) return v;
     if (v == 0x80) return base;
@@ -266,7 +269,8 @@ std::string_view PapxSprms(std::string_view papx, bool word97) {
 }
 
 void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& t,
-                    const std::vector<int32_t>* fonts, const std::vector<TCharStyleFormat>* styles) {
+                    const std::vector<int32_t>* fonts, const std::vector<TCharStyleFormat>* styles,
+                    bool inContents) {
     auto font = [&](uint16_t ftc) {
         if (!fonts) return;
         t[caFont] = ftc < fonts->size() ? (*fonts)[ftc] : DefaultCharFormat[caFont];
@@ -284,6 +288,10 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
         for (const TCharStyleFormat& s : *styles)
             if (s.number == number) found = &s;
         if (!found) return;
+        if (inContents && found->builtIn == kHyperlinkStyle) {
+            t[caCharStyle] = int32_t(number);
+            return;
+        }
         static const int kToggles[] = {caBold, caItalic, caStrike, caDoubleStrike, caOutline,
                                        caShadow, caSmallCaps, caAllCaps, caEmboss, caEngrave};
         for (int a = CharAttributeCount - 1; a >= 0; --a) {

@@ -39,6 +39,7 @@ bool FindInFkp(std::string_view page, uint32_t fc, bool paragraph, bool word97, 
 struct TCharStyleFormat {
     uint32_t number = 0;
     TCharFormat format{};
+    int32_t builtIn = -1;   // its built-in type, -1 none
 };
 
 // Character sprms over `target` (toggles resolved against `base`, what the
@@ -47,9 +48,11 @@ struct TCharStyleFormat {
 // it the font sprms are passed over. The character-style sprm lays the
 // style of `styles` with that file number over the target and records the
 // number in the character-style word; a number no style has does nothing.
+// Inside a table of contents (`inContents`) the hyperlink style is only
+// recorded: the entries keep the look of their level.
 void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& target,
                     const std::vector<int32_t>* fonts = nullptr,
-                    const std::vector<TCharStyleFormat>* styles = nullptr);
+                    const std::vector<TCharStyleFormat>* styles = nullptr, bool inContents = false);
 
 // Paragraph sprms over `target`. `huge` reads the grpprl a huge-PAPX sprm
 // names (by its offset in the data stream); it is never followed from a

@@ -1064,6 +1064,44 @@ TEST(WordReader, RunsCarryTheirCharacterStyle) {
     EXPECT_EQ(input.CharStyles[2].CharFormat[caVertPos], 1);
 }
 
+TEST(WordReader, HyperlinkStyleInsideATableOfContents) {
+    testing_support::EnsureManagers();
+    // "Hyperlink" (built in, 3) underlines; "Marked" (user, 4) is bold.
+    const std::string sheet = StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", "", ""}), "", "",
+                                          StdBytes({85, 2, 4095, 3, u"Hyperlink", "", "\x3E\x2A\x01"}),
+                                          StdBytes({4094, 2, 4095, 4, u"Marked", "", "\x35\x08\x01"})});
+    const auto fieldTable = [](uint8_t type) {
+        return Plc({0, 6, 12, 14}, {std::string{'\x13', char(type)}, std::string("\x14\x00", 2), "\x15\x80"});
+    };
+    struct TCase {
+        const char* name;
+        uint8_t fieldType;
+        uint16_t style;
+        bool underlined, bold;
+    };
+    const TCase cases[] = {
+        {"hyperlink style in a table of contents: only named", 13, 3, false, false},
+        {"hyperlink style in another field: applied", 88, 3, true, false},
+        {"another style in a table of contents: applied", 13, 4, false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"\x13 TOC \x14" u"Entry\x15\r");
+        f.chpRuns = {{0, 14, ""}, {14, 24, std::string("\x30\x4A", 2) + U16(c.style)}, {24, 28, ""}};
+        f.styleSheet = sheet;
+        f.tables = {{0x11A, fieldTable(c.fieldType)}};
+        TDoc doc(true);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        const TCharFormat entry = rtf_test::FormatAt(*doc.Par(0), 1);
+        EXPECT_EQ(entry[caCharStyle], c.style);
+        EXPECT_EQ(entry[caUnderline] > 0, c.underlined);
+        EXPECT_EQ(entry[caBold] == 1, c.bold);
+    }
+}
+
 TEST(WordReader, SectionSetup) {
     testing_support::EnsureManagers();
     // A4 landscape, margins of 1 and 2 centimetres (the top one stored
