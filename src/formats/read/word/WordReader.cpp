@@ -1,6 +1,7 @@
 #include "formats/read/word/WordReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -368,6 +369,42 @@ private:
             Cur->Content.AppendByte(uint8_t(code));
             Cur->Text.AppendByte(uint8_t(code));
         }
+        AppendParagraphTag(Cur->Content, tkFieldEnd, mark);
+    }
+
+    // A SYMBOL field often has no result: its character is shown in the
+    // font its instruction names, and the text goes on in its own font.
+    void SymbolWithoutResult() {
+        auto& f = Open[0];
+        const int32_t type = FieldTypeAt(f.startCp);
+        const size_t name = f.instruction.find_first_not_of(' ');
+        if (name == std::string::npos) return;
+        const bool named = f.instruction.size() - name >= 6 &&
+                           std::equal(f.instruction.begin() + long(name), f.instruction.begin() + long(name) + 6,
+                                      "SYMBOL", [](char a, char b) { return std::toupper(uint8_t(a)) == b; });
+        if (type != ftSymbol && !(type == 255 && named)) return;
+        int32_t code = 0;
+        std::string face;
+        ParseSymbolField(std::string_view(f.instruction).substr(name), code, face);
+        if (code < 32) return;
+        InInstruction[0] = false;
+        WriteChangedFormats();
+        auto* field = new TField;
+        field->Kind = fkField;
+        field->Type = FieldTypeSymbol;
+        field->Instruction = BuildSymbolField(code, face);
+        const int32_t mark = RegisterReaderField(Fields, field);
+        AppendParagraphTag(Cur->Content, tkFieldStart, mark);
+        const int32_t font = FontManager && !face.empty() ? FontManager->FontIndex(face, 1, true) : -1;
+        if (font >= 0) AppendParagraphTag(Cur->Content, uint8_t(caFont), font);
+        if (code > 255) {
+            AppendParagraphTag(Cur->Content, tkUnicodeChar, code);
+            Cur->Text.AppendByte(scUnicodeChar);
+        } else {
+            Cur->Content.AppendByte(uint8_t(code));
+            Cur->Text.AppendByte(uint8_t(code));
+        }
+        if (font >= 0) AppendParagraphTag(Cur->Content, uint8_t(caFont), Current[caFont]);
         AppendParagraphTag(Cur->Content, tkFieldEnd, mark);
     }
 
@@ -765,6 +802,7 @@ private:
                 --Ignored;
                 IgnoredInInstruction = false;
             } else if (Depth > 0) {
+                if (Depth == 1 && InInstruction[0] && !Open[0].field) SymbolWithoutResult();
                 InInstruction[Depth - 1] = false;
                 if (!Hidden()) CloseField(Open[Depth - 1]);
                 Open[Depth - 1] = {};
@@ -950,14 +988,14 @@ private:
         Depth = Ignored = 0;
         IgnoredInInstruction = false;
     }
-    // The field type the story's field table gives the field starting at
-    // cp; 255 (by its name) when the table does not have it.
     // Whether a table-of-contents field is open around the text read.
     bool InContents() const {
         for (int i = 0; i < Depth; ++i)
             if (FieldTypeAt(Open[i].startCp) == kTocFieldType) return true;
         return false;
     }
+    // The field type the story's field table gives the field starting at
+    // cp; 255 (by its name) when the table does not have it.
 
     int32_t FieldTypeAt(uint32_t cp) const {
         if (cp < StoryStartCp) return 255;

@@ -1289,6 +1289,12 @@ TEST(WordReader, FieldsKeepTheirInstructionAndResult) {
         {"type from the field table", {{u"\x13 PAGE \x14" u"3\x15\r"}}, Plc({0, 3, 5, 6}, {"\x13\x21", std::string("\x14\x00", 2), "\x15\x80"}),
          "{f3}|", {"PAGE"}, {ftPage}},
         {"field without separator", {{u"\x13PAGE\x15x\r"}}, "", "x|", {}, {}},
+        {"symbol without separator", {{u"\x13 SYMBOL 65 \\f \"Symbol\" \x15x\r"}}, "", "{fA}x|",
+         {"SYMBOL 65 \\f \"Symbol\""}, {ftSymbol}},
+        {"symbol by the field table, a code below 32 gives nothing", {{u"\x13 SYMBOL 9 \x15x\r"}},
+         Plc({0, 11, 13}, {std::string("\x13\x39", 2), "\x15\x80"}), "x|", {}, {}},
+        {"symbol by the field table, no instruction", {{u"\x13\x15x\r"}},
+         Plc({0, 1, 3}, {std::string("\x13\x39", 2), "\x15\x80"}), "x|", {}, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
