@@ -249,6 +249,7 @@ private:
             Specials = RunSpecials;
             SpecialSprms(PieceSprms, Specials);
             ApplyPieceCharSprms();
+            EastAsianHint();
         }
     }
 
@@ -323,6 +324,8 @@ private:
         uint32_t picture = 0;
         uint32_t symbol = 0;   // font number and character (high 16 bits); 0 none
         bool hasSymbol = false;
+        int32_t eastAsianFont = -1;   // its font number, -1 none
+        bool eastAsianHint = false;
     };
     void SpecialSprms(std::string_view grpprl, TSpecials& s) const {
         word::WalkSprms(grpprl, Word97, [&](uint16_t op, std::string_view o) {
@@ -337,6 +340,8 @@ private:
                 s.symbol = Le32(o, 0);
                 s.hasSymbol = true;
                 break;
+            case 0x4A50: s.eastAsianFont = Le16(o, 0); break;
+            case 0x286F: s.eastAsianHint = b == 1; break;
             case 0x10000 + 74:   // count, font number, character byte
                 s.symbol = uint32_t(Le16(o, 1)) | uint32_t(o.size() > 3 ? uint8_t(o[3]) : 0) << 16;
                 s.hasSymbol = true;
@@ -344,6 +349,29 @@ private:
             default: break;
             }
         });
+    }
+
+    // Text marked as East Asian takes its East Asian font, or else, unless
+    // its font already is one, the first font of the file for the Japanese,
+    // Simplified or Traditional Chinese character sets.
+    void EastAsianHint() {
+        if (!Specials.eastAsianHint || !FontManager) return;
+        if (Specials.eastAsianFont >= 0) {
+            Current[caFont] = size_t(Specials.eastAsianFont) < Fonts.size() ? Fonts[size_t(Specials.eastAsianFont)]
+                                                                            : DefaultCharFormat[caFont];
+            return;
+        }
+        const auto eastAsian = [](int32_t font) {
+            const TRegFont* e = FontManager->Entry(font);
+            const int32_t set = e ? (e->Charset & 0xFF) : 0;
+            return set == 128 || set == 134 || set == 136;
+        };
+        if (eastAsian(Current[caFont])) return;
+        for (int32_t font : Fonts)
+            if (eastAsian(font)) {
+                Current[caFont] = font;
+                return;
+            }
     }
 
     // A symbol of a symbol font: a SYMBOL field with the character as its

@@ -869,16 +869,22 @@ TEST(WordReader, RunsTakeTheirFontsFromTheFontTable) {
         std::vector<std::string> fonts;
         int ftc;
         std::string face;   // empty: the default font
+        std::string more = "";   // sprms after the font's
     };
+    const std::string eastAsianFont("\x50\x4A\x01\x00", 4), hint("\x6F\x28\x01", 3);
     const TCase cases[] = {
         {"second entry", {"Liberation Serif", "DejaVu Sans"}, 1, "DejaVu Sans"},
+        {"East Asian text takes its East Asian font", {"Liberation Serif", "DejaVu Sans"}, 0, "DejaVu Sans",
+         eastAsianFont + hint},
+        {"an East Asian font without the hint is not shown", {"Liberation Serif", "DejaVu Sans"}, 0,
+         "Liberation Serif", eastAsianFont},
         {"alternative name of a face not installed", {"", "DejaVu Sans Mono"}, 0, "DejaVu Sans Mono"},
         {"number past the table", {"DejaVu Sans"}, 5, ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TWordFile f = OnePiece(u"Face\r");
-        f.chpRuns = {{0, 8, std::string("\x4F\x4A", 2) + char(c.ftc) + '\0'}, {8, 10, ""}};
+        f.chpRuns = {{0, 8, std::string("\x4F\x4A", 2) + char(c.ftc) + '\0' + c.more}, {8, 10, ""}};
         std::vector<std::string> entries;
         for (const std::string& name : c.fonts)
             entries.push_back(name.empty() ? FontEntry(true, "No Such Face Here", 0, "DejaVu Sans Mono")
