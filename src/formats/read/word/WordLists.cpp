@@ -3,6 +3,8 @@
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "formats/read/ReaderUtils.h"
+#include "foundation/Managers.h"
+#include "foundation/styles/TabStops.h"
 #include "formats/read/word/WordStructures.h"
 #include "platform/text/CodePages.h"
 
@@ -71,7 +73,7 @@ bool ReadLevel(std::string_view d, size_t& at, TListLevel& level, const std::vec
     if (all || cbPapx > 0) {
         for (int a = 0; a < ParAttributeCount; ++a) level.ParFormat[a] = NotSet;
         ApplyParSprms(papx, true, level.ParFormat, nullptr);
-        level.ParFormat[paTabTable] = NotSet;
+        if (level.ParFormat[paTabTable] == -1) level.ParFormat[paTabTable] = NotSet;
         level.WordParProps = std::string(papx);
     }
     if (all || n > 0) {
@@ -164,6 +166,16 @@ void ApplyListLevel(const TAutoList& list, TParFormat& target) {
     const TParFormat& f = list.Level(level).ParFormat;
     for (int a = 0; a < ParAttributeCount; ++a)
         if (f[a] != NotSet && a != paListLevel && a != paInTable && a != paTabTable && a != paList) target[a] = f[a];
+    // The level's stops join the paragraph's own rather than replacing them.
+    if (f[paTabTable] != NotSet && TabManager)
+        if (const TTabTable* level = TabManager->Table(f[paTabTable])) {
+            TTabTable work;
+            if (target[paTabTable] != NotSet)
+                if (const TTabTable* own = TabManager->Table(target[paTabTable])) work.Assign(*own);
+            for (int32_t stop : level->Stops()) work.Add(stop);
+            work.Sort();
+            target[paTabTable] = TabManager->InternTable(work);
+        }
     target[paList] = list.Handle;
 }
 

@@ -1,6 +1,7 @@
 #include "formats/read/word/WordReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -48,6 +49,8 @@ using word::kWord97Ident;
 using word::TFibLayout;
 // Fields nested deeper than this are read as plain text of the outer one.
 constexpr int kMaxFieldDepth = 16;
+// The field table's type of a table-of-contents field.
+constexpr int32_t kTocFieldType = 13;
 
 
 uint8_t SpecialOfWordChar(char16_t c) {
@@ -83,6 +86,20 @@ public:
         };
         ListHooks.numbering = [this](std::string_view anld, TParFormat& t) {
             word::ApplyParagraphNumbering(Doc, anld, t, Fonts);
+        };
+        // A paragraph exception that names a style restyles its paragraph:
+        // what it set before is the new style's; a piece's only names it.
+        ListHooks.restyle = [this](int16_t number, TParFormat& t) {
+            if (StylePar.empty()) return;
+            const int32_t index = StyleIndexOfNumber(*Doc.Styles, number);
+            if (size_t(index) >= StylePar.size()) return;
+            if (InPieceSprms) {
+                t[paStyle] = index;
+                return;
+            }
+            Restyled = index;
+            for (int a = 0; a < ParAttributeCount; ++a) t[a] = NotSet;
+            t[paTabTable] = StylePar[size_t(index)][paTabTable];
         };
         Current = DefaultCharFormat;
         Current[caSize] = 20;   // Word's text is 10 points unless it says otherwise
@@ -215,7 +232,7 @@ private:
                 TCharFormat base = CharBase();
                 TCharFormat set;
                 for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
-                word::ApplyCharSprms(chpx, Word97, base, set, &Fonts, &CharStyles);
+                word::ApplyCharSprms(chpx, Word97, base, set, &Fonts, &CharStyles, InContents());
                 RunSpecials = {};
                 SpecialSprms(chpx, RunSpecials);
                 RunFormat = base;
@@ -232,6 +249,7 @@ private:
             Specials = RunSpecials;
             SpecialSprms(PieceSprms, Specials);
             ApplyPieceCharSprms();
+            EastAsianHint();
         }
     }
 
@@ -252,12 +270,18 @@ private:
             }
             TParFormat set;
             for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
+            set[paTabTable] = f[paTabTable];   // tab changes start from the style's stops
+            Restyled = -1;
             word::ApplyParSprms(word::PapxSprms(papx, Word97), Word97, set,
                                 [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); },
                                 false, &ListHooks);
+            if (Restyled >= 0) {
+                ParStyle = Restyled;
+                f = StylePar[size_t(ParStyle)];
+                f[paStyle] = ParStyle;
+            }
             if (set[paFirstIndent] != NotSet && set[paLeftIndent] == NotSet) set[paLeftIndent] = 0;
             set[paStyle] = NotSet;
-            set[paTabTable] = NotSet;
             for (int a = 0; a < ParAttributeCount; ++a)
                 if (set[a] != NotSet) f[a] = set[a];
         } else {
@@ -271,10 +295,12 @@ private:
         if (!PieceSprms.empty()) {
             TParFormat set;
             for (int a = 0; a < ParAttributeCount; ++a) set[a] = NotSet;
+            set[paTabTable] = f[paTabTable];
+            InPieceSprms = true;
             word::ApplyParSprms(PieceSprms, Word97, set,
                                 [this](uint32_t offset, std::string& grpprl) { return HugePapx(offset, grpprl); },
                                 false, &ListHooks);
-            for (int a : {int(paStyle), int(paTabTable)}) set[a] = NotSet;
+            InPieceSprms = false;
             for (int a = 0; a < ParAttributeCount; ++a)
                 if (set[a] != NotSet) f[a] = set[a];
         }
@@ -298,6 +324,8 @@ private:
         uint32_t picture = 0;
         uint32_t symbol = 0;   // font number and character (high 16 bits); 0 none
         bool hasSymbol = false;
+        int32_t eastAsianFont = -1;   // its font number, -1 none
+        bool eastAsianHint = false;
     };
     void SpecialSprms(std::string_view grpprl, TSpecials& s) const {
         word::WalkSprms(grpprl, Word97, [&](uint16_t op, std::string_view o) {
@@ -312,6 +340,8 @@ private:
                 s.symbol = Le32(o, 0);
                 s.hasSymbol = true;
                 break;
+            case 0x4A50: s.eastAsianFont = Le16(o, 0); break;
+            case 0x286F: s.eastAsianHint = b == 1; break;
             case 0x10000 + 74:   // count, font number, character byte
                 s.symbol = uint32_t(Le16(o, 1)) | uint32_t(o.size() > 3 ? uint8_t(o[3]) : 0) << 16;
                 s.hasSymbol = true;
@@ -319,6 +349,29 @@ private:
             default: break;
             }
         });
+    }
+
+    // Text marked as East Asian takes its East Asian font, or else, unless
+    // its font already is one, the first font of the file for the Japanese,
+    // Simplified or Traditional Chinese character sets.
+    void EastAsianHint() {
+        if (!Specials.eastAsianHint || !FontManager) return;
+        if (Specials.eastAsianFont >= 0) {
+            Current[caFont] = size_t(Specials.eastAsianFont) < Fonts.size() ? Fonts[size_t(Specials.eastAsianFont)]
+                                                                            : DefaultCharFormat[caFont];
+            return;
+        }
+        const auto eastAsian = [](int32_t font) {
+            const TRegFont* e = FontManager->Entry(font);
+            const int32_t set = e ? (e->Charset & 0xFF) : 0;
+            return set == 128 || set == 134 || set == 136;
+        };
+        if (eastAsian(Current[caFont])) return;
+        for (int32_t font : Fonts)
+            if (eastAsian(font)) {
+                Current[caFont] = font;
+                return;
+            }
     }
 
     // A symbol of a symbol font: a SYMBOL field with the character as its
@@ -347,6 +400,42 @@ private:
         AppendParagraphTag(Cur->Content, tkFieldEnd, mark);
     }
 
+    // A SYMBOL field often has no result: its character is shown in the
+    // font its instruction names, and the text goes on in its own font.
+    void SymbolWithoutResult() {
+        auto& f = Open[0];
+        const int32_t type = FieldTypeAt(f.startCp);
+        const size_t name = f.instruction.find_first_not_of(' ');
+        if (name == std::string::npos) return;
+        const bool named = f.instruction.size() - name >= 6 &&
+                           std::equal(f.instruction.begin() + long(name), f.instruction.begin() + long(name) + 6,
+                                      "SYMBOL", [](char a, char b) { return std::toupper(uint8_t(a)) == b; });
+        if (type != ftSymbol && !(type == 255 && named)) return;
+        int32_t code = 0;
+        std::string face;
+        ParseSymbolField(std::string_view(f.instruction).substr(name), code, face);
+        if (code < 32) return;
+        InInstruction[0] = false;
+        WriteChangedFormats();
+        auto* field = new TField;
+        field->Kind = fkField;
+        field->Type = FieldTypeSymbol;
+        field->Instruction = BuildSymbolField(code, face);
+        const int32_t mark = RegisterReaderField(Fields, field);
+        AppendParagraphTag(Cur->Content, tkFieldStart, mark);
+        const int32_t font = FontManager && !face.empty() ? FontManager->FontIndex(face, 1, true) : -1;
+        if (font >= 0) AppendParagraphTag(Cur->Content, uint8_t(caFont), font);
+        if (code > 255) {
+            AppendParagraphTag(Cur->Content, tkUnicodeChar, code);
+            Cur->Text.AppendByte(scUnicodeChar);
+        } else {
+            Cur->Content.AppendByte(uint8_t(code));
+            Cur->Text.AppendByte(uint8_t(code));
+        }
+        if (font >= 0) AppendParagraphTag(Cur->Content, uint8_t(caFont), Current[caFont]);
+        AppendParagraphTag(Cur->Content, tkFieldEnd, mark);
+    }
+
     // A picture in line with the text: its record in the data stream.
     void InlinePicture() {
         if (Specials.object) return;   // objects are not read; their picture neither
@@ -354,7 +443,17 @@ private:
         const std::string length = ReadAt(*Data, Specials.picture, 4);
         const uint32_t lcb = Le32(length, 0);
         if (lcb < 4) return;
-        const std::string record = length + ReadAt(*Data, uint64_t(Specials.picture) + 4, lcb - 4);
+        std::string record = length + ReadAt(*Data, uint64_t(Specials.picture) + 4, lcb - 4);
+        // A piece may scale its pictures: each value it gives (0 none)
+        // replaces the record's.
+        word::WalkSprms(PieceSprms, Word97, [&](uint16_t op, std::string_view o) {
+            if (op != (Word97 ? 0xCE01 : 120) || o.size() < 5) return;
+            for (size_t i = 0; i < 2; ++i)
+                if (const uint16_t scale = Le16(o, 1 + 2 * i); scale != 0 && record.size() >= 36) {
+                    record[32 + 2 * i] = char(scale & 0xFF);
+                    record[33 + 2 * i] = char(scale >> 8);
+                }
+        });
         InsertPicture(word::PictureFromRecord(Doc, record, Word97));
     }
     // A floating picture at its anchor character (main text and headers):
@@ -405,7 +504,7 @@ private:
         if (PieceSprms.empty()) return;
         TCharFormat set;
         for (int a = 0; a < CharAttributeCount; ++a) set[a] = NotSet;
-        word::ApplyCharSprms(PieceSprms, Word97, Current, set, &Fonts, &CharStyles);
+        word::ApplyCharSprms(PieceSprms, Word97, Current, set, &Fonts, &CharStyles, InContents());
         for (int a = 0; a < CharAttributeCount; ++a)
             if (set[a] != NotSet) Current[a] = set[a];
     }
@@ -731,6 +830,7 @@ private:
                 --Ignored;
                 IgnoredInInstruction = false;
             } else if (Depth > 0) {
+                if (Depth == 1 && InInstruction[0] && !Open[0].field) SymbolWithoutResult();
                 InInstruction[Depth - 1] = false;
                 if (!Hidden()) CloseField(Open[Depth - 1]);
                 Open[Depth - 1] = {};
@@ -814,6 +914,8 @@ private:
     std::vector<TCharFormat> StyleChar;
     std::vector<TParFormat> StylePar;
     int32_t ParStyle = -1;        // style index of the paragraph being read
+    int32_t Restyled = -1;        // the style a paragraph exception named, -1 none
+    bool InPieceSprms = false;    // a piece's sprms name a style without restyling
     const uint32_t AnsiCodePage = platform::SystemAnsiCodePage();
     int Depth = 0;
     int Ignored = 0;                     // fields past the stack's depth
@@ -914,8 +1016,15 @@ private:
         Depth = Ignored = 0;
         IgnoredInInstruction = false;
     }
+    // Whether a table-of-contents field is open around the text read.
+    bool InContents() const {
+        for (int i = 0; i < Depth; ++i)
+            if (FieldTypeAt(Open[i].startCp) == kTocFieldType) return true;
+        return false;
+    }
     // The field type the story's field table gives the field starting at
     // cp; 255 (by its name) when the table does not have it.
+
     int32_t FieldTypeAt(uint32_t cp) const {
         if (cp < StoryStartCp) return 255;
         const auto it = FieldTypes[Story].find(cp - StoryStartCp);
@@ -1116,6 +1225,7 @@ void ReadCharStyles(const std::vector<word::TStyleEntry>& entries, bool word97, 
         resolved[i].format[caCharStyle] = NotSet;
         const word::TStyleEntry& e = *chars[i];
         const bool builtIn = e.sti != 4094 && e.sti < 91;
+        resolved[i].builtIn = builtIn ? int32_t(e.sti) : -1;
         const std::string name = builtIn ? BuiltInStyleName(e.sti) : e.name.substr(0, e.name.find(','));
         input.CharStyles.push_back({name, resolved[i].format, int32_t(e.number)});
     }
@@ -1152,11 +1262,18 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
         s.Next = e->next;
     }
     const auto huge = [](uint32_t, std::string&) { return false; };
-    // A style may number its paragraphs through a list of the file.
-    const word::TParListHooks styleLists{[&doc](uint16_t n, TParFormat& t) { word::ApplyListOverride(doc, n, t); },
-                                         nullptr};
+    // A style may number its paragraphs through a list of the file, or
+    // (Word 6/95) through a numbering record of its own: that gives it a
+    // list, made on the last pass only so each style makes one.
+    int pass = 0;
+    const word::TParListHooks styleLists{
+        [&doc](uint16_t n, TParFormat& t) { word::ApplyListOverride(doc, n, t); },
+        [&doc, &pass, &reader](std::string_view anld, TParFormat& t) {
+            if (pass == 1) word::ApplyParagraphNumbering(doc, anld, t, reader.FontMap());
+        },
+        nullptr};
     // Twice, so a style based on one later in the file sees it complete.
-    for (int pass = 0; pass < 2; ++pass) {
+    for (pass = 0; pass < 2; ++pass) {
         for (size_t i = 0; i < pars.size(); ++i) {
             TStyle& s = styles[int(i)];
             const word::TStyleEntry& e = *pars[i];
@@ -1164,11 +1281,17 @@ void ReadStyles(TDoc& doc, std::string_view fib, bool word97, platform::TCompoun
             if (s.BasedOn == int32_t(i)) s.BasedOn = -1;
             TCharFormat base = DefaultCharFormat;
             base[caSize] = 20;
-            if (TStyle* b = styles.Style(s.BasedOn)) GetEffectiveStyleFormat(*b, &base, nullptr, 0);
+            TParFormat basePar = DefaultParFormat;
+            if (TStyle* b = styles.Style(s.BasedOn)) GetEffectiveStyleFormat(*b, &base, &basePar, 0);
             for (int a = 0; a < CharAttributeCount; ++a) s.CharFormat[a] = NotSet;
             for (int a = 0; a < ParAttributeCount; ++a) s.ParFormat[a] = NotSet;
+            // A style's tab changes start from the stops of its based-on style;
+            // stops it leaves as they were stay inherited.
+            s.ParFormat[paTabTable] = s.BasedOn >= 0 ? basePar[paTabTable] : NotSet;
             word::ApplyParSprms(e.parSprms, word97, s.ParFormat, huge, false, &styleLists);
-            for (int a : {int(paStyle), int(paTabTable)}) s.ParFormat[a] = NotSet;
+            s.ParFormat[paStyle] = NotSet;
+            if (s.BasedOn >= 0 && s.ParFormat[paTabTable] == basePar[paTabTable]) s.ParFormat[paTabTable] = NotSet;
+            if (s.ParFormat[paTabTable] == -1 && s.BasedOn < 0) s.ParFormat[paTabTable] = NotSet;
             word::ApplyCharSprms(e.charSprms, word97, base, s.CharFormat, &reader.FontMap());
             if (s.BasedOn < 0 && s.CharFormat[caSize] == NotSet) s.CharFormat[caSize] = 20;
         }

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "foundation/Managers.h"
+#include "foundation/styles/TabStops.h"
+
 namespace word {
 
 namespace {
@@ -56,6 +59,48 @@ size_t ChgTabsOperandLength(std::string_view op) {
     const size_t total = 3 + 4 * del + 3 * add;
     return total <= op.size() ? total : 0;
 }
+
+// A tab change over the paragraph's tab table (word 15; none when not set):
+// deletions at exact positions, or within a tolerance of them, then
+// additions, each replacing a stop at its position. The counts are checked
+// against the operand: what does not fit ends the change there.
+void ChangeTabs(std::string_view o, bool tolerances, TParFormat& t) {
+    TTabTable work;
+    if (TabManager && t[paTabTable] != NotSet)
+        if (const TTabTable* own = TabManager->Table(t[paTabTable])) work.Assign(*own);
+    size_t at = 1;
+    const size_t del = at < o.size() ? uint8_t(o[at]) : 0;
+    ++at;
+    const size_t delEnd = at + (tolerances ? 4 : 2) * del;
+    for (size_t i = 0; i < del && delEnd <= o.size(); ++i) {
+        const int32_t pos = int16_t(Le16(o, at + 2 * i));
+        const int32_t tol = tolerances ? std::abs(int32_t(int16_t(Le16(o, at + 2 * del + 2 * i)))) : 0;
+        TTabTable kept;
+        for (int32_t stop : work.Stops())
+            if (std::abs(TabPosition(stop) - pos) > tol) kept.Add(stop);
+        work.Assign(kept);
+    }
+    if (delEnd <= o.size()) {
+        at = delEnd;
+        const size_t add = at < o.size() ? uint8_t(o[at]) : 0;
+        ++at;
+        if (at + 3 * add <= o.size()) {
+            for (size_t i = 0; i < add; ++i) {
+                const int32_t pos = std::max<int32_t>(int16_t(Le16(o, at + 2 * i)), MinTabPosition);
+                const uint8_t d = uint8_t(o[at + 2 * add + i]);
+                const int jc = d & 7, leader = (d >> 3) & 7;
+                if (jc == 6) continue;   // a list's own tab, not a stop
+                work.DeleteAt(pos);
+                work.Add(PackTabStop(pos, jc <= 4 ? jc : 0, leader < 4 ? leader : 3));
+            }
+        }
+    }
+    work.Sort();
+    t[paTabTable] = TabManager ? TabManager->InternTable(work) : -1;
+}
+
+// The built-in type of the hyperlink character style.
+constexpr int32_t kHyperlinkStyle = 85;
 
 int32_t Toggle(uint8_t v, int32_t base) {
     if (v == 0 || v == 1) return v;
@@ -224,7 +269,8 @@ std::string_view PapxSprms(std::string_view papx, bool word97) {
 }
 
 void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& t,
-                    const std::vector<int32_t>* fonts, const std::vector<TCharStyleFormat>* styles) {
+                    const std::vector<int32_t>* fonts, const std::vector<TCharStyleFormat>* styles,
+                    bool inContents) {
     auto font = [&](uint16_t ftc) {
         if (!fonts) return;
         t[caFont] = ftc < fonts->size() ? (*fonts)[ftc] : DefaultCharFormat[caFont];
@@ -242,6 +288,10 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
         for (const TCharStyleFormat& s : *styles)
             if (s.number == number) found = &s;
         if (!found) return;
+        if (inContents && found->builtIn == kHyperlinkStyle) {
+            t[caCharStyle] = int32_t(number);
+            return;
+        }
         static const int kToggles[] = {caBold, caItalic, caStrike, caDoubleStrike, caOutline,
                                        caShadow, caSmallCaps, caAllCaps, caEmboss, caEngrave};
         for (int a = CharAttributeCount - 1; a >= 0; --a) {
@@ -342,6 +392,9 @@ void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& t, const TH
                 if (!fromHuge && huge && huge(Le32(o, 0), more)) ApplyParSprms(more, word97, t, huge, true, lists);
                 break;
             }
+            case 0x4600: if (lists && lists->restyle) lists->restyle(w, t); break;
+            case 0xC60D: ChangeTabs(o, false, t); break;
+            case 0xC615: ChangeTabs(o, true, t); break;
             case 0x460B:
                 if (lists && lists->overrideNumber && uint16_t(w) != 0) lists->overrideNumber(uint16_t(w), t);
                 break;
@@ -361,6 +414,9 @@ void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& t, const TH
             case 20: t[paLineSpacing] = w; t[paLineSpacingMultiple] = int16_t(Le16(o, 2)); break;
             case 21: t[paSpaceBefore] = uint16_t(w); break;
             case 22: t[paSpaceAfter] = uint16_t(w); break;
+            case 2: if (lists && lists->restyle) lists->restyle(w, t); break;
+            case 15: ChangeTabs(o, false, t); break;
+            case 23: ChangeTabs(o, true, t); break;
             case 13:
                 t[paListLevel] = b >= 1 && b <= 9 ? b - 1 : 0;
                 lastLevelSprm = b;

@@ -39,6 +39,7 @@ bool FindInFkp(std::string_view page, uint32_t fc, bool paragraph, bool word97, 
 struct TCharStyleFormat {
     uint32_t number = 0;
     TCharFormat format{};
+    int32_t builtIn = -1;   // its built-in type, -1 none
 };
 
 // Character sprms over `target` (toggles resolved against `base`, what the
@@ -47,20 +48,24 @@ struct TCharStyleFormat {
 // it the font sprms are passed over. The character-style sprm lays the
 // style of `styles` with that file number over the target and records the
 // number in the character-style word; a number no style has does nothing.
+// Inside a table of contents (`inContents`) the hyperlink style is only
+// recorded: the entries keep the look of their level.
 void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& base, TCharFormat& target,
                     const std::vector<int32_t>* fonts = nullptr,
-                    const std::vector<TCharStyleFormat>* styles = nullptr);
+                    const std::vector<TCharStyleFormat>* styles = nullptr, bool inContents = false);
 
 // Paragraph sprms over `target`. `huge` reads the grpprl a huge-PAPX sprm
 // names (by its offset in the data stream); it is never followed from a
 // grpprl that came from one.
 // `lists` takes the list sprms: a Word 97 list override number (1-based)
 // and a Word 6/95 paragraph numbering record (after its count byte);
-// without it they are passed over.
+// without it they are passed over. `restyle` takes the paragraph-style
+// sprm's file style number; without it the sprm is passed over.
 using THugePapxReader = std::function<bool(uint32_t offset, std::string& grpprl)>;
 struct TParListHooks {
     std::function<void(uint16_t number, TParFormat& target)> overrideNumber;
     std::function<void(std::string_view anld, TParFormat& target)> numbering;
+    std::function<void(int16_t number, TParFormat& target)> restyle;
 };
 void ApplyParSprms(std::string_view grpprl, bool word97, TParFormat& target, const THugePapxReader& huge,
                    bool fromHuge = false, const TParListHooks* lists = nullptr);

@@ -16,7 +16,9 @@
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
 #include "formats/read/DocLoad.h"
+#include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
+#include "foundation/styles/TabStops.h"
 #include "foundation/styles/Styles.h"
 #include "formats/read/word/WordReader.h"
 #include "formats/read/word/WordStructures.h"
@@ -367,6 +369,7 @@ struct TStd {
     uint16_t basedOn = 4095, next = 0;
     std::u16string name;
     std::string parSprms, charSprms;
+    bool word97 = true;   // else the name is a count byte and its bytes
 };
 
 std::string StdBytes(const TStd& d) {
@@ -374,9 +377,15 @@ std::string StdBytes(const TStd& d) {
     Put16(e, 0, d.sti);
     Put16(e, 2, uint16_t(d.kind | d.basedOn << 4));
     Put16(e, 4, uint16_t(d.next << 4));
-    e += {char(d.name.size()), '\0'};
-    for (char16_t c : d.name) e += {char(c & 0xFF), char(c >> 8)};
-    e += std::string(2, '\0');
+    if (d.word97) {
+        e += {char(d.name.size()), '\0'};
+        for (char16_t c : d.name) e += {char(c & 0xFF), char(c >> 8)};
+        e += std::string(2, '\0');
+    } else {
+        e += char(d.name.size());
+        for (char16_t c : d.name) e += char(c);
+        e += '\0';
+    }
     auto upx = [&](const std::string& bytes) {
         if (e.size() % 2) e += '\0';
         e += {char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
@@ -860,16 +869,22 @@ TEST(WordReader, RunsTakeTheirFontsFromTheFontTable) {
         std::vector<std::string> fonts;
         int ftc;
         std::string face;   // empty: the default font
+        std::string more = "";   // sprms after the font's
     };
+    const std::string eastAsianFont("\x50\x4A\x01\x00", 4), hint("\x6F\x28\x01", 3);
     const TCase cases[] = {
         {"second entry", {"Liberation Serif", "DejaVu Sans"}, 1, "DejaVu Sans"},
+        {"East Asian text takes its East Asian font", {"Liberation Serif", "DejaVu Sans"}, 0, "DejaVu Sans",
+         eastAsianFont + hint},
+        {"an East Asian font without the hint is not shown", {"Liberation Serif", "DejaVu Sans"}, 0,
+         "Liberation Serif", eastAsianFont},
         {"alternative name of a face not installed", {"", "DejaVu Sans Mono"}, 0, "DejaVu Sans Mono"},
         {"number past the table", {"DejaVu Sans"}, 5, ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TWordFile f = OnePiece(u"Face\r");
-        f.chpRuns = {{0, 8, std::string("\x4F\x4A", 2) + char(c.ftc) + '\0'}, {8, 10, ""}};
+        f.chpRuns = {{0, 8, std::string("\x4F\x4A", 2) + char(c.ftc) + '\0' + c.more}, {8, 10, ""}};
         std::vector<std::string> entries;
         for (const std::string& name : c.fonts)
             entries.push_back(name.empty() ? FontEntry(true, "No Such Face Here", 0, "DejaVu Sans Mono")
@@ -979,6 +994,51 @@ TEST(WordReader, ParagraphsAndRunsStartFromTheirStyle) {
     EXPECT_EQ(r.messages[0], kReadError);
 }
 
+TEST(WordReader, StyleSprmRestylesItsParagraph) {
+    testing_support::EnsureManagers();
+    // Normal is left-aligned; "Quote" is centred, indented right and bold.
+    const std::string sheet =
+        StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", "", ""}),
+                    StdBytes({4094, 1, 0, 1, u"Quote", std::string("\x03\x24\x01\x0E\x84\xD0\x02", 7), "\x35\x08\x01"})});
+    const std::string quote("\x00\x46\x01\x00", 4);
+    const std::string leftIndent("\x0F\x84\xA0\x05", 4);   // 1440
+    struct TCase {
+        const char* name;
+        std::string sprms, pieceGroup;
+        int32_t style, alignment, rightIndent, leftIndent, bold;
+    };
+    const TCase cases[] = {
+        {"the exception names another style", quote + leftIndent, "", 1, 1, 720, 1440, 1},
+        {"what came before the style sprm is the style's", leftIndent + quote, "", 1, 1, 720, 0, 1},
+        {"a style number no style has gives the first", std::string("\x00\x46\x09\x00", 4), "", 0, 0, 0, 0, 0},
+        {"a piece names the style without its formats", "", quote, 1, 0, 0, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"Quoted\r");
+        f.chpRuns = {{0, 14, ""}};
+        f.hasPapx = true;
+        f.papSprms = c.sprms;
+        f.styleSheet = sheet;
+        if (!c.pieceGroup.empty())
+            f.damage = [&](std::string&, std::string& clx) {
+                Put16(clx, clx.size() - 2, 0x0001);   // the piece takes group 0
+                std::string g = "\x01" + std::string(2, '\0') + c.pieceGroup;
+                Put16(g, 1, uint16_t(c.pieceGroup.size()));
+                clx = g + clx;
+            };
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(doc, f.Build(), dfmtDoc));
+        const TPar& par = *doc.Par(0);
+        EXPECT_EQ(Plain(par).substr(0, 6), "Quoted");
+        EXPECT_EQ(par.Format[paStyle], c.style);
+        EXPECT_EQ(par.Format[paAlignment], c.alignment);
+        EXPECT_EQ(par.Format[paRightIndent], c.rightIndent);
+        EXPECT_EQ(par.Format[paLeftIndent], c.leftIndent);
+        EXPECT_EQ(rtf_test::FormatAt(par, 0)[caBold], c.bold);
+    }
+}
+
 TEST(WordReader, RunsCarryTheirCharacterStyle) {
     testing_support::EnsureManagers();
     // "Emphasis" (3) is italic; "Strong Emphasis" (4) on it adds bold; the
@@ -1008,6 +1068,44 @@ TEST(WordReader, RunsCarryTheirCharacterStyle) {
     EXPECT_EQ(input.CharStyles[1].CharFormat[caItalic], 1);
     EXPECT_EQ(input.CharStyles[2].Name, BuiltInStyleName(38));
     EXPECT_EQ(input.CharStyles[2].CharFormat[caVertPos], 1);
+}
+
+TEST(WordReader, HyperlinkStyleInsideATableOfContents) {
+    testing_support::EnsureManagers();
+    // "Hyperlink" (built in, 3) underlines; "Marked" (user, 4) is bold.
+    const std::string sheet = StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", "", ""}), "", "",
+                                          StdBytes({85, 2, 4095, 3, u"Hyperlink", "", "\x3E\x2A\x01"}),
+                                          StdBytes({4094, 2, 4095, 4, u"Marked", "", "\x35\x08\x01"})});
+    const auto fieldTable = [](uint8_t type) {
+        return Plc({0, 6, 12, 14}, {std::string{'\x13', char(type)}, std::string("\x14\x00", 2), "\x15\x80"});
+    };
+    struct TCase {
+        const char* name;
+        uint8_t fieldType;
+        uint16_t style;
+        bool underlined, bold;
+    };
+    const TCase cases[] = {
+        {"hyperlink style in a table of contents: only named", 13, 3, false, false},
+        {"hyperlink style in another field: applied", 88, 3, true, false},
+        {"another style in a table of contents: applied", 13, 4, false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"\x13 TOC \x14" u"Entry\x15\r");
+        f.chpRuns = {{0, 14, ""}, {14, 24, std::string("\x30\x4A", 2) + U16(c.style)}, {24, 28, ""}};
+        f.styleSheet = sheet;
+        f.tables = {{0x11A, fieldTable(c.fieldType)}};
+        TDoc doc(true);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        const TCharFormat entry = rtf_test::FormatAt(*doc.Par(0), 1);
+        EXPECT_EQ(entry[caCharStyle], c.style);
+        EXPECT_EQ(entry[caUnderline] > 0, c.underlined);
+        EXPECT_EQ(entry[caBold] == 1, c.bold);
+    }
 }
 
 TEST(WordReader, SectionSetup) {
@@ -1197,6 +1295,12 @@ TEST(WordReader, FieldsKeepTheirInstructionAndResult) {
         {"type from the field table", {{u"\x13 PAGE \x14" u"3\x15\r"}}, Plc({0, 3, 5, 6}, {"\x13\x21", std::string("\x14\x00", 2), "\x15\x80"}),
          "{f3}|", {"PAGE"}, {ftPage}},
         {"field without separator", {{u"\x13PAGE\x15x\r"}}, "", "x|", {}, {}},
+        {"symbol without separator", {{u"\x13 SYMBOL 65 \\f \"Symbol\" \x15x\r"}}, "", "{fA}x|",
+         {"SYMBOL 65 \\f \"Symbol\""}, {ftSymbol}},
+        {"symbol by the field table, a code below 32 gives nothing", {{u"\x13 SYMBOL 9 \x15x\r"}},
+         Plc({0, 11, 13}, {std::string("\x13\x39", 2), "\x15\x80"}), "x|", {}, {}},
+        {"symbol by the field table, no instruction", {{u"\x13\x15x\r"}},
+         Plc({0, 1, 3}, {std::string("\x13\x39", 2), "\x15\x80"}), "x|", {}, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1273,8 +1377,12 @@ TEST(WordReader, PicturesInLineWithTheText) {
         const char* text;
         int kind;                  // -1: no picture
         int32_t width, scaleX, lock, fitted;
+        std::string pieceGroup = "";   // the piece's sprms
     };
+    const std::string pieceScale("\x01\xCE\x04\xF4\x01\x00\x00", 7);   // across 50 %, down as it was
     const TCase cases[] = {
+        {"the piece's scale replaces the record's", Picf(8, 2000, 1000, 1000, 1000, 0, "METAFILEBITS"), special, true,
+         "a<10>b|", TDocObjectImage::ikMetafile, 2000, 50, 1, 0, pieceScale},
         {"PNG blip", Picf(100, 1440, 720, 1000, 1000, 0, unlocked + bse), special, true, "a<10>b|",
          TDocObjectImage::ikBitmap, 1440, 100, 0, 0},
         {"Windows metafile at half size, fitted", Picf(8, 2000, 1000, 500, 500, 1, "METAFILEBITS"), special, true,
@@ -1295,6 +1403,13 @@ TEST(WordReader, PicturesInLineWithTheText) {
         TWordFile f = OnePiece(u"a\x01" u"b\r");
         f.chpRuns = {{0, 2, ""}, {2, 4, c.sprms}, {4, 8, ""}};
         f.dataStream = c.data;
+        if (!c.pieceGroup.empty())
+            f.damage = [&](std::string&, std::string& clx) {
+                Put16(clx, clx.size() - 2, 0x0001);   // the piece takes group 0
+                std::string g = "\x01" + std::string(2, '\0') + c.pieceGroup;
+                Put16(g, 1, uint16_t(c.pieceGroup.size()));
+                clx = g + clx;
+            };
         const std::string bytes = f.Build();
         const TReadResult r = ReadFile(bytes);
         EXPECT_EQ(r.ok, c.ok);
@@ -1314,6 +1429,7 @@ TEST(WordReader, PicturesInLineWithTheText) {
         EXPECT_EQ(o.Image->Kind, c.kind);
         EXPECT_EQ(o.Width, c.width);
         EXPECT_EQ(o.ScaleX, c.scaleX);
+        if (!c.pieceGroup.empty()) EXPECT_EQ(o.ScaleY, 100);
         EXPECT_EQ(o.LockAspectRatio, c.lock);
         EXPECT_EQ(o.Fitted, c.fitted);
     }
@@ -1677,6 +1793,106 @@ TEST(WordReader, ListsFromDefinitionsAndOverrides) {
     }
 }
 
+// Tab changes: deletions at positions (with tolerances in the second
+// form), then additions as (position, descriptor) pairs.
+std::string TabsPapx(const std::vector<int16_t>& dels, const std::vector<std::pair<int16_t, uint8_t>>& adds) {
+    std::string o = {char(dels.size())};
+    for (int16_t d : dels) o += U16(uint16_t(d));
+    o += char(adds.size());
+    for (const auto& a : adds) o += U16(uint16_t(a.first));
+    for (const auto& a : adds) o += char(a.second);
+    return std::string("\x0D\xC6", 2) + char(o.size()) + o;
+}
+std::string TabsWithTolerances(const std::vector<std::pair<int16_t, int16_t>>& dels,
+                               const std::vector<std::pair<int16_t, uint8_t>>& adds) {
+    std::string o = {char(dels.size())};
+    for (const auto& d : dels) o += U16(uint16_t(d.first));
+    for (const auto& d : dels) o += U16(uint16_t(d.second));
+    o += char(adds.size());
+    for (const auto& a : adds) o += U16(uint16_t(a.first));
+    for (const auto& a : adds) o += char(a.second);
+    return std::string("\x15\xC6", 2) + char(o.size()) + o;
+}
+
+// "position:type:leader" of each stop of a paragraph, in order.
+std::string TabsOf(const TPar& par) {
+    const TTabTable* t = TabManager->Table(par.Format[paTabTable]);
+    std::string out;
+    for (int i = 0; t && i < t->Count(); ++i) {
+        const TTabStopInfo s = UnpackTabStop((*t)[i]);
+        out += (out.empty() ? "" : " ") + std::to_string(s.Position) + ":" + std::to_string(s.Type) + ":" +
+               std::to_string(s.Leader);
+    }
+    return out;
+}
+
+TEST(WordReader, TabStopsOfParagraphsStylesAndListLevels) {
+    testing_support::EnsureManagers();
+    const std::string styleTabs = TabsPapx({}, {{2880, 0x02}});   // the style: a right stop at 2 inches
+    struct TCase {
+        const char* name;
+        std::string sprms;
+        std::string tabs;
+    };
+    const TCase cases[] = {
+        {"added, the style's kept", TabsPapx({}, {{720, 0x00}, {1440, 0x0A}}), "720:0:0 1440:2:1 2880:2:0"},
+        {"list tab adds nothing, kind 5 is left, leader 5 is a line", TabsPapx({}, {{720, 0x06}, {1440, 0x2D}}),
+         "1440:0:3 2880:2:0"},
+        {"the style's stop deleted", TabsPapx({2880}, {{720, 0x01}}), "720:1:0"},
+        {"an addition replaces the stop at its place", TabsPapx({}, {{2880, 0x13}}), "2880:3:2"},
+        {"deleted within a tolerance", TabsPapx({}, {{1445, 0}, {1460, 0}}) + TabsWithTolerances({{1440, 10}}, {}),
+         "1460:0:0 2880:2:0"},
+        {"counts past the operand change nothing", std::string("\x0D\xC6\x02\x05\x00", 5), "2880:2:0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWordFile f = OnePiece(u"Tabs\r");
+        f.hasPapx = true;
+        f.papSprms = c.sprms;
+        f.styleSheet = StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", styleTabs, ""})});
+        TDoc doc(true);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        EXPECT_EQ(TabsOf(*doc.Par(0)), c.tabs);
+    }
+    // A list level's stops join the paragraph's own, whichever comes first.
+    const std::string definitions = std::string("\x01\x00", 2) + Lstf(100, true) +
+                                    Lvl(1, 0, TabsPapx({}, {{360, 0x00}}), "", u"\x00.");
+    for (const auto& [name, sprms] : std::vector<std::pair<const char*, std::string>>{
+             {"list first", std::string("\x0B\x46\x01\x00", 4) + TabsPapx({}, {{2000, 0x00}})},
+             {"own stops first", TabsPapx({}, {{2000, 0x00}}) + std::string("\x0B\x46\x01\x00", 4)}}) {
+        SCOPED_TRACE(name);
+        TWordFile f = OnePiece(u"Item\r");
+        f.hasPapx = true;
+        f.papSprms = sprms;
+        f.tables = {{0x2E2, definitions}, {0x2EA, Lfos({{100, {}}})}};
+        TDoc doc(true);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        ASSERT_EQ(doc.Lists.size(), 1u);
+        EXPECT_EQ(doc.Par(0)->Format[paList], doc.Lists[0]->Handle);
+        EXPECT_EQ(TabsOf(*doc.Par(0)), "360:0:0 2000:0:0");
+    }
+    // A style based on another changes its stops from the based-on style's.
+    {
+        TWordFile f = OnePiece(u"Tabs\r");
+        f.hasPapx = true;
+        f.papStyle = 1;
+        f.styleSheet = StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", styleTabs, ""}),
+                                   StdBytes({4094, 1, 0, 1, u"Wide", TabsPapx({}, {{4320, 0x00}}), ""})});
+        TDoc doc(true);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(doc, input));
+        EXPECT_EQ(TabsOf(*doc.Par(0)), "2880:2:0 4320:0:0");
+    }
+}
+
 TEST(WordReader, Word6ParagraphNumbering) {
     testing_support::EnsureManagers();
     TDoc doc(true);
@@ -1725,6 +1941,23 @@ TEST(WordReader, Word6ParagraphNumbering) {
         EXPECT_EQ(doc.Lists[0]->Levels[0].LevelText, c.text);
         EXPECT_EQ(doc.Lists[0]->Levels[0].StartAt, c.startAt);
         EXPECT_EQ(doc.Lists[0]->Levels[0].CharFormat[caBold], c.bold);
+    }
+    // A paragraph style with a numbering record numbers its paragraphs
+    // through one list of its own.
+    {
+        std::string styleSprms = std::string{char(13), char(10), char(12), char(numbered.size())} + numbered;
+        TWordFile f = OnePiece(u"One\rTwo\r", true);
+        f.word97 = false;
+        f.flags = 0;
+        f.tables = {{0x60, StyleSheet({StdBytes({0, 1, 4095, 0, u"Normal", styleSprms, "", false})})}};
+        TDoc read(true);
+        TReaderInput input;
+        const std::string bytes = f.Build();
+        input.Bytes = bytes;
+        ASSERT_TRUE(ReadWordDoc(read, input));
+        ASSERT_EQ(read.Lists.size(), 1u);
+        EXPECT_EQ(read.Lists[0]->Levels[0].LevelText, std::u16string(u"(\x00)", 3));
+        for (int p = 0; p < 2; ++p) EXPECT_EQ(read.Par(p)->Format[paList], read.Lists[0]->Handle) << p;
     }
 }
 
