@@ -17,6 +17,7 @@
 #include "formats/read/word/WordReader.h"
 #include "formats/read/word/WordSprms.h"
 #include "formats/write/DocSave.h"
+#include "formats/write/RoundTripSupport.h"
 #include "formats/write/SaveTestSupport.h"
 #include "formats/write/word/WordWriter.h"
 #include "foundation/graphics/Fonts.h"
@@ -117,22 +118,11 @@ std::string Utf8Of(const std::vector<TFlatChar>& text) {
     return WideToUtf8(s);
 }
 
-std::vector<fs::path> RtfFixtures() {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::recursive_directory_iterator(testing_support::FixturePath("rtf")))
-        if (e.is_regular_file() && e.path().extension() == ".rtf" && e.path().parent_path().filename() != "crash")
-            out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
 } // namespace
 
 TEST(WordWriter, RtfFixturesRoundTrip) {
     rtf_test::EnsureManagers();
-    const auto fixtures = RtfFixtures();
+    const auto fixtures = save_test::RtfFixtures();
     ASSERT_FALSE(fixtures.empty());
     for (const fs::path& path : fixtures) {
         SCOPED_TRACE(path.filename().string());
@@ -495,7 +485,7 @@ TEST(WordWriter, OtherProgramsReadTheText) {
     ASSERT_TRUE(rtf_test::LoadBlock(doc, rtf + "}", dfmtRtf));
     testing_support::WriteFileBytes(dir / "peer.doc", SaveDoc(doc));
     bool any = false;
-    if (Have("soffice")) {
+    if (save_test::Have("soffice")) {
         any = true;
         const std::string cmd = "cd '" + dir.str() + "' && HOME='" + dir.str() +
                                 "' timeout 120 soffice --headless --convert-to txt:Text peer.doc >/dev/null 2>&1";
@@ -504,7 +494,7 @@ TEST(WordWriter, OtherProgramsReadTheText) {
         EXPECT_NE(text.find("Hello bold world"), std::string::npos) << text;
         EXPECT_NE(text.find("Second paragraph \xCE\xA9"), std::string::npos) << text;
     }
-    if (Have("antiword")) {
+    if (save_test::Have("antiword")) {
         any = true;
         const std::string out = (dir / "antiword.txt").string();
         ASSERT_EQ(std::system(("antiword '" + (dir / "peer.doc").string() + "' > '" + out + "'").c_str()), 0);
