@@ -324,6 +324,13 @@ void FinishReaderFields(TReaderFields& fields) {
     }
 }
 
+void EndReaderFields(TReaderFields& fields) {
+    ClosePendingFields(fields);
+    fields.PendingFields.clear();
+    fields.PendingIndex.clear();
+    FinishReaderFields(fields);
+}
+
 std::string CanonicalFieldInstruction(std::string instruction, int32_t type) {
     const std::string_view canonical = FieldTypeNameOf(type);
     if (!canonical.empty() && instruction.compare(0, canonical.size(), canonical) != 0) {

@@ -689,10 +689,7 @@ bool TDocxReader::Read() {
     for (int i = 0; i < Doc.Styles->Count(); ++i) RemoveClearTabs((*Doc.Styles)[i].ParFormat);
 
     Fields.CurPar = Doc.Par(Doc.StoryParCount[stMain] - 1);
-    ClosePendingFields(Fields);
-    Fields.PendingFields.clear();
-    Fields.PendingIndex.clear();
-    FinishReaderFields(Fields);
+    EndReaderFields(Fields);
     Input.StyleFormatsAreDeltas = true;
     return true;
 }

@@ -568,10 +568,7 @@ bool TOdtReader::Read() {
     if (ChapterSeen) FixChapterFields();
 
     Fields.CurPar = Doc.Par(Doc.StoryParCount[stMain] - 1);
-    ClosePendingFields(Fields);
-    Fields.PendingFields.clear();
-    Fields.PendingIndex.clear();
-    FinishReaderFields(Fields);
+    EndReaderFields(Fields);
     Input.StyleFormatsAreDeltas = true;
     if (!Doc.Lists.empty()) Input.ListTableRead = true;
     return true;

@@ -527,10 +527,7 @@ public:
     void FinishFields() {
         CloseOpenFields();
         SetCur(Doc.Par(Doc.StoryParCount[stMain] - 1));
-        ClosePendingFields(Fields);
-        Fields.PendingFields.clear();
-        Fields.PendingIndex.clear();
-        FinishReaderFields(Fields);
+        EndReaderFields(Fields);
     }
 
     void CloseMainFields() { CloseOpenFields(); }
