@@ -13,11 +13,13 @@
 #include "document/model/FieldTypes.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
+#include "formats/read/DocLoad.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CharTables.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/ui/MessageBox.h"
 #include "platform/text/CodePages.h"
 #include "platform/text/Locale.h"
 #include "platform/text/Unicode.h"
@@ -280,6 +282,10 @@ bool IsFieldStartInPar(const TReaderFields& fields, const TField* field) {
         if (kind == tkFieldStart && TagValueAt(c.Data + off) == mark) return true;
     }
     return false;
+}
+
+void ReportUnreadableFile(const TReaderInput& input) {
+    if (input.FromFile) ShowMessageBox("Error opening document \"" + input.FileName + "\".", mkError, mbOK);
 }
 
 void ClosePendingFields(TReaderFields& fields) {

@@ -27,6 +27,12 @@ class TStyleList;
 // The part of a load that fields need: the document, the paragraph being
 // filled, the fields whose end has not been read yet and every field made,
 // in the order made.
+struct TReaderInput;
+
+// Tells the user a document read from a file could not be opened; a memory
+// block fails silently.
+void ReportUnreadableFile(const TReaderInput& input);
+
 struct TReaderFields {
     TDoc* Doc = nullptr;
     TPar* CurPar = nullptr;

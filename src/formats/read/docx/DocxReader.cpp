@@ -21,7 +21,6 @@
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CharTables.h"
 #include "foundation/text/CodePages.h"
-#include "foundation/ui/MessageBox.h"
 #include "formats/read/docx/DocxReaderState.h"
 
 namespace {
@@ -702,7 +701,6 @@ bool ReadDocx(TDoc& doc, TReaderInput& input) {
     } catch (const std::exception&) {
         ok = false;
     }
-    if (!ok && input.FromFile)
-        ShowMessageBox("Error opening document \"" + input.FileName + "\".", mkError, mbOK);
+    if (!ok) ReportUnreadableFile(input);
     return ok;
 }
