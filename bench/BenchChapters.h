@@ -68,6 +68,14 @@ inline bool LoadFromMemory(TDoc& doc, const std::string& bytes, int32_t format) 
     return LoadDocument(doc, options);
 }
 
+// The whole main story, as the writers take it.
+inline TFragment WholeMainStory(const TDoc& doc) {
+    const int32_t last = doc.StoryParCount[stMain] - 1;
+    TFragment range{};
+    MakeFragment(0, 0, last, doc.Par(last)->Text.Size, range);
+    return range;
+}
+
 // Saves the whole main story as the given format, appended to target;
 // false where the writer fails.
 inline bool SaveToMemory(TDoc& doc, int32_t format, TMemory& target) {
@@ -75,8 +83,7 @@ inline bool SaveToMemory(TDoc& doc, int32_t format, TMemory& target) {
     o.ToMemory = 1;
     o.Format = format;
     o.Target = &target;
-    const int32_t last = doc.StoryParCount[stMain] - 1;
-    MakeFragment(0, 0, last, doc.Par(last)->Text.Size, o.Range);
+    o.Range = WholeMainStory(doc);
     return SaveDocToFile(doc, o) == srSaved;
 }
 
