@@ -40,15 +40,23 @@ uint32_t Le32(const std::string& s, size_t at) {
 }
 uint16_t Le16(const std::string& s, size_t at) { return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
 
-std::string SaveDoc(TDoc& doc) {
+// Saves `range` as a Word file in memory into `file`; the save's result.
+uint8_t SaveRange(TDoc& doc, const TFragment& range, std::string& file) {
     TMemory target;
     TDocSavingOptions o;
     o.ToMemory = 1;
     o.Format = dfmtDoc;
     o.Target = &target;
-    o.Range = save_test::WholeMain(doc);
-    EXPECT_EQ(SaveDocToFile(doc, o), srSaved);
-    return std::string(reinterpret_cast<const char*>(target.Data), size_t(target.Size));
+    o.Range = range;
+    const uint8_t result = SaveDocToFile(doc, o);
+    file.assign(reinterpret_cast<const char*>(target.Data), size_t(target.Size));
+    return result;
+}
+
+std::string SaveDoc(TDoc& doc) {
+    std::string file;
+    EXPECT_EQ(SaveRange(doc, save_test::WholeMain(doc), file), srSaved);
+    return file;
 }
 
 std::string FromRtf(TDoc& doc, const std::string& rtf) {
@@ -609,14 +617,9 @@ TEST(WordWriter, RangesEndWithAParagraphMark) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TMemory target;
-        TDocSavingOptions o;
-        o.ToMemory = 1;
-        o.Format = dfmtDoc;
-        o.Target = &target;
-        o.Range = c.Range;
-        ASSERT_EQ(SaveDocToFile(doc, o), srSaved);
-        const TStreams s = Streams(std::string(reinterpret_cast<const char*>(target.Data), size_t(target.Size)));
+        std::string file;
+        ASSERT_EQ(SaveRange(doc, c.Range, file), srSaved);
+        const TStreams s = Streams(file);
         EXPECT_EQ(PieceText(s), c.Text);
     }
 }
@@ -642,14 +645,9 @@ TEST(WordWriter, FieldEndsBehindAParagraphMark) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TMemory target;
-        TDocSavingOptions o;
-        o.ToMemory = 1;
-        o.Format = dfmtDoc;
-        o.Target = &target;
-        o.Range = c.Range;
-        ASSERT_EQ(SaveDocToFile(doc, o), srSaved);
-        const TStreams s = Streams(std::string(reinterpret_cast<const char*>(target.Data), size_t(target.Size)));
+        std::string file;
+        ASSERT_EQ(SaveRange(doc, c.Range, file), srSaved);
+        const TStreams s = Streams(file);
         const std::u16string text = PieceText(s);
         EXPECT_EQ(text, c.Text);
         // Every character has its paragraph's properties, the last one a paragraph mark.
@@ -803,15 +801,9 @@ TEST(WordWriter, DamagedModelsStillWrite) {
         save_test::FillDoc(doc, {"First line of text", "Second line"});
         TFragment range = save_test::WholeMain(doc);
         c.Damage(doc, range);
-        TMemory target;
-        TDocSavingOptions o;
-        o.ToMemory = 1;
-        o.Format = dfmtDoc;
-        o.Target = &target;
-        o.Range = range;
         testing_support::MessageCatcher catcher(mrCancel);
-        ASSERT_EQ(SaveDocToFile(doc, o), srSaved);
-        const std::string file(reinterpret_cast<const char*>(target.Data), size_t(target.Size));
+        std::string file;
+        ASSERT_EQ(SaveRange(doc, range, file), srSaved);
         const std::u16string text = PieceText(Streams(file));
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(text.back(), u'\r') << "the text ends with a paragraph mark";
