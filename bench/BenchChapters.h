@@ -10,6 +10,7 @@
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
+#include "formats/write/DocSave.h"
 
 inline const char* const kChapterSentences[] = {
     "The ferry left the harbour a little after seven, when the fog had lifted enough for the pilot to see the "
@@ -65,6 +66,25 @@ inline bool LoadFromMemory(TDoc& doc, const std::string& bytes, int32_t format) 
     options.Buffer = bytes.data();
     options.Length = int32_t(bytes.size());
     return LoadDocument(doc, options);
+}
+
+// The whole main story, as the writers take it.
+inline TFragment WholeMainStory(const TDoc& doc) {
+    const int32_t last = doc.StoryParCount[stMain] - 1;
+    TFragment range{};
+    MakeFragment(0, 0, last, doc.Par(last)->Text.Size, range);
+    return range;
+}
+
+// Saves the whole main story as the given format, appended to target;
+// false where the writer fails.
+inline bool SaveToMemory(TDoc& doc, int32_t format, TMemory& target) {
+    TDocSavingOptions o;
+    o.ToMemory = 1;
+    o.Format = format;
+    o.Target = &target;
+    o.Range = WholeMainStory(doc);
+    return SaveDocToFile(doc, o) == srSaved;
 }
 
 inline int32_t PagesOfRtf(const std::string& rtf) {

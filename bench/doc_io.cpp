@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchChapters.h"
 #include "document/Engine.h"
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
@@ -130,12 +131,7 @@ void BM_LoadDoc(benchmark::State& state) {
     int32_t paragraphs = 0;
     for (auto _ : state) {
         TDoc doc(true);
-        TDocOpeningOptions options;
-        options.Mode = 1;
-        options.Format = dfmtDoc;
-        options.Buffer = corpus.doc.data();
-        options.Length = int32_t(corpus.doc.size());
-        if (!LoadDocument(doc, options)) {
+        if (!LoadFromMemory(doc, corpus.doc, dfmtDoc)) {
             state.SkipWithError("the generated Word file did not load");
             break;
         }
@@ -152,25 +148,14 @@ BENCHMARK(BM_LoadDoc)->Unit(benchmark::kMillisecond);
 void BM_SaveDoc(benchmark::State& state) {
     const Corpus& corpus = TheCorpus();
     TDoc doc(true);
-    TDocOpeningOptions options;
-    options.Mode = 1;
-    options.Format = dfmtDoc;
-    options.Buffer = corpus.doc.data();
-    options.Length = int32_t(corpus.doc.size());
-    if (!LoadDocument(doc, options)) {
+    if (!LoadFromMemory(doc, corpus.doc, dfmtDoc)) {
         state.SkipWithError("the generated Word file did not load");
         return;
     }
     int64_t written = 0;
     for (auto _ : state) {
         TMemory target;
-        TDocSavingOptions o;
-        o.ToMemory = 1;
-        o.Format = dfmtDoc;
-        o.Target = &target;
-        const int32_t last = doc.StoryParCount[stMain] - 1;
-        MakeFragment(0, 0, last, doc.Par(last)->Text.Size, o.Range);
-        if (SaveDocToFile(doc, o) != srSaved) {
+        if (!SaveToMemory(doc, dfmtDoc, target)) {
             state.SkipWithError("the Word file was not written");
             break;
         }

@@ -25,13 +25,7 @@ namespace {
 
 std::string SaveDocx(TDoc& doc) {
     TMemory target;
-    TDocSavingOptions o;
-    o.ToMemory = 1;
-    o.Format = dfmtDocx;
-    o.Target = &target;
-    const int32_t last = doc.StoryParCount[stMain] - 1;
-    MakeFragment(0, 0, last, doc.Par(last)->Text.Size, o.Range);
-    if (SaveDocToFile(doc, o) != srSaved) return {};
+    if (!SaveToMemory(doc, dfmtDocx, target)) return {};
     return std::string(reinterpret_cast<const char*>(target.Data), size_t(target.Size));
 }
 

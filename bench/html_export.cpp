@@ -51,9 +51,7 @@ void BM_WriteHtml(benchmark::State& state) {
         state.SkipWithError("the generated document did not load");
         return;
     }
-    const int32_t last = doc.StoryParCount[stMain] - 1;
-    TFragment range{};
-    MakeFragment(0, 0, last, doc.Par(last)->Text.Size, range);
+    const TFragment range = WholeMainStory(doc);
     size_t bytes = 0;
     for (auto _ : state) {
         std::string html;

@@ -66,9 +66,7 @@ void BM_SaveRtf(benchmark::State& state) {
         state.SkipWithError("the generated document did not load");
         return;
     }
-    const int32_t last = doc.StoryParCount[stMain] - 1;
-    TFragment range{};
-    MakeFragment(0, 0, last, doc.Par(last)->Text.Size, range);
+    const TFragment range = WholeMainStory(doc);
     int64_t bytes = 0;
     for (auto _ : state) {
         std::string out;

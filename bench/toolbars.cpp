@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchThousandPages.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
@@ -24,24 +25,8 @@
 
 namespace {
 
-std::string GenerateRtf(int paragraphs) {
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
-    for (int n = 0; n < paragraphs; ++n) {
-        rtf += "\\pard The ferry left the harbour a little after seven, and most of the passengers stayed below "
-               "with their coffee while a boy on deck counted gulls aloud.\\par\n";
-    }
-    return rtf + "}";
-}
-
 void BM_UpdateButtonsOnAThousandPages(benchmark::State& state) {
-    platform::EnsureApplication();
-    CreateManagers();
-    InstallDocumentEngine();
-    InstallEditing();
-    RegisterRtfWriter();
-    InstallCommandManager();
-    const std::string path = (std::filesystem::temp_directory_path() / "velmoria-bench-toolbars.rtf").string();
-    std::ofstream(path, std::ios::binary) << GenerateRtf(24000);
+    const std::string path = PrepareThousandPageFile("velmoria-bench-toolbars.rtf");
     {
         auto main = std::make_unique<TMainForm>(nullptr);
         main->BuildMainMenu();

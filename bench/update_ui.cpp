@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchThousandPages.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
@@ -25,31 +26,8 @@
 
 namespace {
 
-std::string GenerateRtf(int paragraphs) {
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
-    for (int n = 0; n < paragraphs; ++n) {
-        rtf += "\\pard The ferry left the harbour a little after seven, and most of the passengers stayed below "
-               "with their coffee while a boy on deck counted gulls aloud.\\par\n";
-    }
-    return rtf + "}";
-}
-
-// The program's services, and a file of some 1,000 pages for it to open;
-// returns the file's path.
-std::string PrepareThousandPageFile() {
-    platform::EnsureApplication();
-    CreateManagers();
-    InstallDocumentEngine();
-    InstallEditing();
-    RegisterRtfWriter();
-    InstallCommandManager();
-    const std::string path = (std::filesystem::temp_directory_path() / "velmoria-bench-update-ui.rtf").string();
-    std::ofstream(path, std::ios::binary) << GenerateRtf(24000);
-    return path;
-}
-
 void BM_UpdateUIOnAThousandPages(benchmark::State& state) {
-    const std::string path = PrepareThousandPageFile();
+    const std::string path = PrepareThousandPageFile("velmoria-bench-update-ui.rtf");
     {
         auto main = std::make_unique<TMainForm>(nullptr);
         main->BuildMainMenu();
@@ -78,7 +56,7 @@ BENCHMARK(BM_UpdateUIOnAThousandPages)->Unit(benchmark::kMicrosecond);
 // The same refresh after each keystroke while the user types: the counts
 // wait for a pause, so the key does not wait for them.
 void BM_UpdateUIAfterTypingOnAThousandPages(benchmark::State& state) {
-    const std::string path = PrepareThousandPageFile();
+    const std::string path = PrepareThousandPageFile("velmoria-bench-update-ui.rtf");
     {
         auto main = std::make_unique<TMainForm>(nullptr);
         main->BuildMainMenu();

@@ -10,38 +10,19 @@
 #include <string>
 
 #include "DocumentChecks.h"
+#include "LoadAndSave.h"
 #include "document/model/Doc.h"
-#include "formats/read/DocLoad.h"
 #include "formats/read/docx/DocxReader.h"
-#include "formats/write/DocSave.h"
 #include "foundation/ui/MessageBox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetMessagesSuppressed(true);
     if (size % 2 == 0) {
         TDoc doc(true);
-        TDocOpeningOptions options;
-        options.Mode = 1;
-        options.Format = dfmtDocx;
-        options.Buffer = data;
-        options.Length = int32_t(size);
-        if (!LoadDocument(doc, options)) return 0;
+        if (!LoadFromBytes(doc, data, size, dfmtDocx)) return 0;
         CheckDocumentBuffers(doc);
-        TMemory saved;
-        TDocSavingOptions save;
-        save.ToMemory = 1;
-        save.Format = dfmtDocx;
-        save.Target = &saved;
-        const int32_t last = doc.StoryParCount[stMain] - 1;
-        MakeFragment(0, 0, last, doc.Par(last)->Text.Size, save.Range);
-        if (SaveDocToFile(doc, save) != srSaved) std::abort();
         TDoc again(true);
-        TDocOpeningOptions reopen;
-        reopen.Mode = 1;
-        reopen.Format = dfmtDocx;
-        reopen.Buffer = saved.Data;
-        reopen.Length = saved.Size;
-        if (!LoadDocument(again, reopen)) std::abort();
+        SaveAndReload(doc, dfmtDocx, again);
         CheckDocumentBuffers(again);
         if (again.StoryParCount[stMain] != doc.StoryParCount[stMain]) std::abort();
         return 0;

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "LoadAndSave.h"
 #include "document/model/Doc.h"
-#include "formats/read/DocLoad.h"
 #include "formats/write/html/HtmlWriter.h"
 #include "foundation/ui/MessageBox.h"
 
@@ -51,12 +51,7 @@ void Check(const std::string& page) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetMessagesSuppressed(true);
     TDoc doc(true);
-    TDocOpeningOptions options;
-    options.Mode = 1;
-    options.Format = dfmtRtf;
-    options.Buffer = data;
-    options.Length = int32_t(size);
-    if (!LoadDocument(doc, options) || doc.StoryParCount[stMain] <= 0) return 0;
+    if (!LoadFromBytes(doc, data, size, dfmtRtf) || doc.StoryParCount[stMain] <= 0) return 0;
     const int32_t last = doc.StoryParCount[stMain] - 1;
     TFragment range{};
     MakeFragment(0, 0, last, doc.Par(last)->Text.Size, range);

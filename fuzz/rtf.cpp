@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "DocumentChecks.h"
+#include "LoadAndSave.h"
 #include "document/model/Doc.h"
-#include "formats/read/DocLoad.h"
 #include "formats/read/rtf/RtfReader.h"
 #include "foundation/ui/MessageBox.h"
 
@@ -18,12 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t mode = size % 3;
     if (mode == 0) {
         TDoc doc(true);
-        TDocOpeningOptions options;
-        options.Mode = 1;
-        options.Format = dfmtRtf;
-        options.Buffer = data;
-        options.Length = int32_t(size);
-        if (LoadDocument(doc, options)) CheckDocumentBuffers(doc);
+        if (LoadFromBytes(doc, data, size, dfmtRtf)) CheckDocumentBuffers(doc);
         return 0;
     }
     TRtfReadOptions options;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "DocumentChecks.h"
+#include "LoadAndSave.h"
 #include "document/model/Doc.h"
-#include "formats/read/DocLoad.h"
 #include "formats/read/wri/WriReader.h"
 #include "foundation/ui/MessageBox.h"
 
@@ -16,12 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetMessagesSuppressed(true);
     if (size % 2 == 0) {
         TDoc doc(true);
-        TDocOpeningOptions options;
-        options.Mode = 1;
-        options.Format = dfmtWrite;
-        options.Buffer = data;
-        options.Length = int32_t(size);
-        if (LoadDocument(doc, options)) CheckDocumentBuffers(doc);
+        if (LoadFromBytes(doc, data, size, dfmtWrite)) CheckDocumentBuffers(doc);
         return 0;
     }
     TDoc doc(true);

@@ -13,11 +13,13 @@
 #include "document/model/FieldTypes.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
+#include "formats/read/DocLoad.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CharTables.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/ui/MessageBox.h"
 #include "platform/text/CodePages.h"
 #include "platform/text/Locale.h"
 #include "platform/text/Unicode.h"
@@ -282,6 +284,10 @@ bool IsFieldStartInPar(const TReaderFields& fields, const TField* field) {
     return false;
 }
 
+void ReportUnreadableFile(const TReaderInput& input) {
+    if (input.FromFile) ShowMessageBox("Error opening document \"" + input.FileName + "\".", mkError, mbOK);
+}
+
 void ClosePendingFields(TReaderFields& fields) {
     if (!fields.CurPar) return;
     for (size_t i = fields.PendingFields.size(); i-- > 0;) {
@@ -322,6 +328,13 @@ void FinishReaderFields(TReaderFields& fields) {
         }
         if (changed) par->Flags &= uint8_t(~pfNormalized);
     }
+}
+
+void EndReaderFields(TReaderFields& fields) {
+    ClosePendingFields(fields);
+    fields.PendingFields.clear();
+    fields.PendingIndex.clear();
+    FinishReaderFields(fields);
 }
 
 std::string CanonicalFieldInstruction(std::string instruction, int32_t type) {

@@ -27,6 +27,12 @@ class TStyleList;
 // The part of a load that fields need: the document, the paragraph being
 // filled, the fields whose end has not been read yet and every field made,
 // in the order made.
+struct TReaderInput;
+
+// Tells the user a document read from a file could not be opened; a memory
+// block fails silently.
+void ReportUnreadableFile(const TReaderInput& input);
+
 struct TReaderFields {
     TDoc* Doc = nullptr;
     TPar* CurPar = nullptr;
@@ -94,6 +100,9 @@ void ClosePendingFields(TReaderFields& fields);
 // Rewrites every field mark of the document from serial numbers to field
 // table positions and drops marks of fields that are gone.
 void FinishReaderFields(TReaderFields& fields);
+// The end of a read: every field still pending ends at the end of CurPar,
+// the pending list empties, and the marks are finished as above.
+void EndReaderFields(TReaderFields& fields);
 
 // Makes a field from an instruction (type 255: look the type up by the
 // first word); nullptr for an empty instruction or an unknown name. The

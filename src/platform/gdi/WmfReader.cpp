@@ -109,9 +109,12 @@ void TranslateWmfRecords(std::string_view b, const WmfBounds& bounds, Size frame
             break;
         case 0x041B: // rectangle (bottom, right, top, left)
         case 0x0418: // ellipse
+        case 0x0416: // intersect the clip
             if (has(8)) {
                 MetafileRecord rec;
-                rec.kind = fn == 0x041B ? MetafileRecord::kRectangle : MetafileRecord::kEllipse;
+                rec.kind = fn == 0x041B   ? MetafileRecord::kRectangle
+                           : fn == 0x0418 ? MetafileRecord::kEllipse
+                                          : MetafileRecord::kIntersectClip;
                 rec.v[0] = X(r.I16(p + 6));
                 rec.v[1] = Y(r.I16(p + 4));
                 rec.v[2] = X(r.I16(p + 2));
@@ -129,17 +132,6 @@ void TranslateWmfRecords(std::string_view b, const WmfBounds& bounds, Size frame
                 rec.v[3] = Y(r.I16(p + 4));
                 rec.v[4] = W(r.I16(p + 2));
                 rec.v[5] = H(r.I16(p));
-                emit(std::move(rec));
-            }
-            break;
-        case 0x0416: // intersect the clip (bottom, right, top, left)
-            if (has(8)) {
-                MetafileRecord rec;
-                rec.kind = MetafileRecord::kIntersectClip;
-                rec.v[0] = X(r.I16(p + 6));
-                rec.v[1] = Y(r.I16(p + 4));
-                rec.v[2] = X(r.I16(p + 2));
-                rec.v[3] = Y(r.I16(p));
                 emit(std::move(rec));
             }
             break;

@@ -21,7 +21,6 @@
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CharTables.h"
 #include "foundation/text/CodePages.h"
-#include "foundation/ui/MessageBox.h"
 #include "formats/read/docx/DocxReaderState.h"
 
 namespace {
@@ -689,10 +688,7 @@ bool TDocxReader::Read() {
     for (int i = 0; i < Doc.Styles->Count(); ++i) RemoveClearTabs((*Doc.Styles)[i].ParFormat);
 
     Fields.CurPar = Doc.Par(Doc.StoryParCount[stMain] - 1);
-    ClosePendingFields(Fields);
-    Fields.PendingFields.clear();
-    Fields.PendingIndex.clear();
-    FinishReaderFields(Fields);
+    EndReaderFields(Fields);
     Input.StyleFormatsAreDeltas = true;
     return true;
 }
@@ -705,7 +701,6 @@ bool ReadDocx(TDoc& doc, TReaderInput& input) {
     } catch (const std::exception&) {
         ok = false;
     }
-    if (!ok && input.FromFile)
-        ShowMessageBox("Error opening document \"" + input.FileName + "\".", mkError, mbOK);
+    if (!ok) ReportUnreadableFile(input);
     return ok;
 }

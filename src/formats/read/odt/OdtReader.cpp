@@ -21,7 +21,6 @@
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/SystemUtils.h"
-#include "foundation/ui/MessageBox.h"
 #include "formats/read/odt/OdtReaderState.h"
 
 namespace {
@@ -568,10 +567,7 @@ bool TOdtReader::Read() {
     if (ChapterSeen) FixChapterFields();
 
     Fields.CurPar = Doc.Par(Doc.StoryParCount[stMain] - 1);
-    ClosePendingFields(Fields);
-    Fields.PendingFields.clear();
-    Fields.PendingIndex.clear();
-    FinishReaderFields(Fields);
+    EndReaderFields(Fields);
     Input.StyleFormatsAreDeltas = true;
     if (!Doc.Lists.empty()) Input.ListTableRead = true;
     return true;
@@ -585,7 +581,6 @@ bool ReadOdt(TDoc& doc, TReaderInput& input) {
     } catch (const std::exception&) {
         ok = false;
     }
-    if (!ok && input.FromFile)
-        ShowMessageBox("Error opening document \"" + input.FileName + "\".", mkError, mbOK);
+    if (!ok) ReportUnreadableFile(input);
     return ok;
 }

@@ -12,13 +12,6 @@ namespace word {
 
 namespace {
 
-uint16_t Le16(std::string_view s, size_t at) {
-    return at + 2 <= s.size() ? uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8) : 0;
-}
-uint32_t Le32(std::string_view s, size_t at) {
-    return at + 4 <= s.size() ? uint32_t(Le16(s, at)) | uint32_t(Le16(s, at + 2)) << 16 : 0;
-}
-
 // More lists than this in one file are not believed.
 constexpr size_t kMaxLists = 4096;
 constexpr size_t kLstfSize = 28, kLvlfSize = 28, kLfoSize = 16, kLfoLvlSize = 8;

@@ -11,13 +11,6 @@ namespace word {
 
 namespace {
 
-uint16_t Le16(std::string_view s, size_t at) {
-    return at + 2 <= s.size() ? uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8) : 0;
-}
-uint32_t Le32(std::string_view s, size_t at) {
-    return at + 4 <= s.size() ? uint32_t(Le16(s, at)) | uint32_t(Le16(s, at + 2)) << 16 : 0;
-}
-
 constexpr size_t kPicfSize = 68, kRecordHeader = 8, kBseSize = 36, kMetafileHeader = 34;
 
 // One drawing record: its type, instance and data, or false when its

@@ -29,12 +29,8 @@
 
 namespace {
 
-uint16_t Le16(std::string_view s, size_t at) {
-    return at + 2 <= s.size() ? uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8) : 0;
-}
-uint32_t Le32(std::string_view s, size_t at) {
-    return at + 4 <= s.size() ? uint32_t(Le16(s, at)) | uint32_t(Le16(s, at + 2)) << 16 : 0;
-}
+using word::Le16;
+using word::Le32;
 
 // A structure that does not fit its stream ends the read.
 struct TReadError : std::runtime_error {
@@ -626,10 +622,7 @@ public:
     void FinishFields() {
         CloseOpenFields();
         SetCur(Doc.Par(Doc.StoryParCount[stMain] - 1));
-        ClosePendingFields(Fields);
-        Fields.PendingFields.clear();
-        Fields.PendingIndex.clear();
-        FinishReaderFields(Fields);
+        EndReaderFields(Fields);
     }
 
     void CloseMainFields() { CloseOpenFields(); }

@@ -8,12 +8,6 @@ namespace word {
 
 namespace {
 
-uint32_t Le32(std::string_view s, size_t at) {
-    if (at + 4 > s.size()) return 0;
-    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
-           uint32_t(uint8_t(s[at + 3])) << 24;
-}
-
 constexpr int32_t kMaxTwips = 31680;
 
 } // namespace

@@ -11,13 +11,6 @@ namespace word {
 
 namespace {
 
-uint16_t Le16(std::string_view s, size_t at) {
-    return at + 2 <= s.size() ? uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8) : 0;
-}
-uint32_t Le32(std::string_view s, size_t at) {
-    return at + 4 <= s.size() ? uint32_t(Le16(s, at)) | uint32_t(Le16(s, at + 2)) << 16 : 0;
-}
-
 // Operand sizes of the one-byte opcodes of Word 6/95; 255: a count byte follows.
 uint8_t Word6OperandSize(uint8_t op) {
     struct T { uint8_t v[256] = {}; };

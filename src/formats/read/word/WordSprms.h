@@ -17,6 +17,14 @@ namespace word {
 
 constexpr size_t kFkpSize = 512;
 
+// Little-endian reads that give 0 where the value does not fit in `s`.
+inline uint16_t Le16(std::string_view s, size_t at) {
+    return at + 2 <= s.size() ? uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8) : 0;
+}
+inline uint32_t Le32(std::string_view s, size_t at) {
+    return at + 4 <= s.size() ? uint32_t(Le16(s, at)) | uint32_t(Le16(s, at + 2)) << 16 : 0;
+}
+
 // Total length of the sprm at the start of `bytes` (opcode included), or 0
 // when it does not fit in `bytes`.
 size_t SprmLength(std::string_view bytes, bool word97);

@@ -3,20 +3,10 @@
 #include <algorithm>
 
 #include "formats/read/word/WordReader.h"
+#include "formats/read/word/WordSprms.h"
 #include "platform/text/CodePages.h"
 
 namespace word {
-
-namespace {
-
-uint16_t Le16(std::string_view s, size_t at) {
-    return at + 2 <= s.size() ? uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8) : 0;
-}
-uint32_t Le32(std::string_view s, size_t at) {
-    return at + 4 <= s.size() ? uint32_t(Le16(s, at)) | uint32_t(Le16(s, at + 2)) << 16 : 0;
-}
-
-} // namespace
 
 std::vector<std::pair<size_t, std::u16string>> ParseStringTable(std::string_view s, bool word97) {
     std::vector<std::pair<size_t, std::u16string>> out;

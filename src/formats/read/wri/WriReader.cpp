@@ -16,7 +16,6 @@
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/styles/TabStops.h"
-#include "foundation/ui/MessageBox.h"
 
 namespace {
 
@@ -349,7 +348,7 @@ bool ReadWri(TDoc& doc, TReaderInput& input) {
         reader.Read();
         return true;
     } catch (const std::exception&) {
-        if (input.FromFile) ShowMessageBox("Error opening document \"" + input.FileName + "\".", mkError, mbOK);
+        ReportUnreadableFile(input);
         return false;
     }
 }

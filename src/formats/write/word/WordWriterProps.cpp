@@ -24,19 +24,6 @@ uint32_t Le32At(const std::string& s, size_t at) {
     return v;
 }
 
-void Sprm8(std::string& s, uint16_t op, int32_t v) {
-    Put16(s, op);
-    Put8(s, uint32_t(v));
-}
-void Sprm16(std::string& s, uint16_t op, int32_t v) {
-    Put16(s, op);
-    Put16(s, uint32_t(v));
-}
-void Sprm32(std::string& s, uint16_t op, int32_t v) {
-    Put16(s, op);
-    Put32(s, uint32_t(v));
-}
-
 const TTabTable* TabTableOf(int32_t index) {
     return TabManager && index >= 0 && index != NotSet ? TabManager->Table(index) : nullptr;
 }

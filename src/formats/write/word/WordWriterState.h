@@ -36,6 +36,20 @@ inline void Set32(std::string& s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
+// A property change: its operation code, then its operand.
+inline void Sprm8(std::string& s, uint16_t op, int32_t v) {
+    Put16(s, op);
+    Put8(s, uint32_t(v));
+}
+inline void Sprm16(std::string& s, uint16_t op, int32_t v) {
+    Put16(s, op);
+    Put16(s, uint32_t(v));
+}
+inline void Sprm32(std::string& s, uint16_t op, int32_t v) {
+    Put16(s, op);
+    Put32(s, uint32_t(v));
+}
+
 constexpr uint32_t kTextStart = 1536;
 constexpr size_t kPage = 512;
 // A paragraph exception this long goes to the data stream.

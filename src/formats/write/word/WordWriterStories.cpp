@@ -23,15 +23,6 @@ const TField* FieldOfMark(const TDoc& doc, int32_t value) {
     return doc.FieldTable[size_t(value - 1)].get();
 }
 
-void Sprm8(std::string& s, uint16_t op, int32_t v) {
-    Put16(s, op);
-    Put8(s, uint32_t(v));
-}
-void Sprm16(std::string& s, uint16_t op, int32_t v) {
-    Put16(s, op);
-    Put16(s, uint32_t(v));
-}
-
 uint8_t PageNumberNfc(int32_t format) {
     switch (format) {
     case 1: return 4;

@@ -13,19 +13,13 @@
 #include "document/model/ParLayoutLink.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
+#include "formats/read/LineBreakerFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-class BadInput : public ::testing::Test {
+class BadInput : public reader_test::LineBreakerFixture {
 protected:
-    void SetUp() override {
-        rtf_test::EnsureManagers();
-        previous_ = SetParLineBreaker(nullptr);
-        InstallLineBreaker();
-    }
-    void TearDown() override { SetParLineBreaker(previous_); }
-
     // Loads a memory block as RTF and paginates it to the end; the page count.
     static size_t LoadAndLayOut(const std::string& rtf, bool& loaded) {
         TDoc doc;
@@ -34,9 +28,6 @@ protected:
         Paginate(doc, 0, PaginateToEnd, 0);
         return doc.Pages.size();
     }
-
-private:
-    TParLineBreaker previous_ = nullptr;
 };
 
 TEST_F(BadInput, AbsurdNumbersLoadAndLayOut) {

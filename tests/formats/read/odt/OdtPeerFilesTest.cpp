@@ -15,22 +15,12 @@
 #include "document/model/Section.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
+#include "formats/read/LineBreakerFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-class OdtPeerFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        rtf_test::EnsureManagers();
-        previous_ = SetParLineBreaker(nullptr);
-        InstallLineBreaker();
-    }
-    void TearDown() override { SetParLineBreaker(previous_); }
-
-private:
-    TParLineBreaker previous_ = nullptr;
-};
+using OdtPeerFiles = reader_test::LineBreakerFixture;
 
 std::string Paragraphs(const TDoc& doc, int story) {
     int first = 0;

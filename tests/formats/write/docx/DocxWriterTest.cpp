@@ -19,6 +19,7 @@
 #include "formats/read/DocLoad.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "formats/write/DocSave.h"
+#include "formats/write/RoundTripSupport.h"
 #include "formats/write/SaveTestSupport.h"
 #include "formats/write/docx/DocxWriter.h"
 #include "foundation/graphics/Fonts.h"
@@ -107,18 +108,6 @@ TSummary Summarise(const TDoc& doc) {
     return s;
 }
 
-std::vector<fs::path> RtfFixtures() {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::recursive_directory_iterator(testing_support::FixturePath("rtf")))
-        if (e.is_regular_file() && e.path().extension() == ".rtf" &&
-            e.path().parent_path().filename() != "crash")
-            out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
 // Every element with a schema sequence has its children in that order.
 void CheckOrder(const TXML& n, const std::string& part) {
     if (const auto* seq = DocxChildSequence(n.Tag)) {
@@ -138,7 +127,7 @@ void CheckOrder(const TXML& n, const std::string& part) {
 
 TEST(DocxWriter, RtfFixturesRoundTrip) {
     rtf_test::EnsureManagers();
-    const auto fixtures = RtfFixtures();
+    const auto fixtures = save_test::RtfFixtures();
     ASSERT_FALSE(fixtures.empty());
     for (const fs::path& path : fixtures) {
         SCOPED_TRACE(path.filename().string());
@@ -194,10 +183,10 @@ TEST(DocxWriter, RtfFixturesRoundTrip) {
 }
 
 TEST(DocxWriter, PartsAreWellFormedAndTheArchivePasses) {
-    if (!Have("xmllint") || !Have("unzip")) GTEST_SKIP() << "xmllint or unzip is not installed";
+    if (!save_test::Have("xmllint") || !save_test::Have("unzip")) GTEST_SKIP() << "xmllint or unzip is not installed";
     rtf_test::EnsureManagers();
     testing_support::TempDir dir;
-    for (const fs::path& path : RtfFixtures()) {
+    for (const fs::path& path : save_test::RtfFixtures()) {
         SCOPED_TRACE(path.filename().string());
         TDoc doc(true);
         ASSERT_TRUE(rtf_test::LoadBlock(doc, testing_support::ReadFileBytes(path), dfmtRtf));
@@ -216,7 +205,7 @@ TEST(DocxWriter, PartsAreWellFormedAndTheArchivePasses) {
 }
 
 TEST(DocxWriter, AnotherWordProcessorSeesTheText) {
-    if (!Have("soffice")) GTEST_SKIP() << "no other word processor is installed";
+    if (!save_test::Have("soffice")) GTEST_SKIP() << "no other word processor is installed";
     rtf_test::EnsureManagers();
     testing_support::TempDir dir;
     TDoc doc(true);

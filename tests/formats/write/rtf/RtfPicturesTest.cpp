@@ -14,6 +14,7 @@
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "formats/write/DocSave.h"
 #include "formats/write/SaveTestSupport.h"
+#include "formats/write/rtf/RtfSlotSupport.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
@@ -105,12 +106,7 @@ TEST(RtfPictures, AJpegPictureKeepsItsBytesOnlyInMemoryCopies) {
     EXPECT_NE(at, std::string::npos) << memory.substr(0, 600);
     EXPECT_NE(memory.find("{\\pict\\wmetafile8"), std::string::npos);
 
-    const TDocWriter previous = SetDocWriter(wsRtf, nullptr);
-    RegisterRtfWriter();
-    struct Restore {
-        TDocWriter Previous;
-        ~Restore() { SetDocWriter(wsRtf, Previous); }
-    } restore{previous};
+    const rtf_write_test::RealRtfWriterScope realWriter;
     testing_support::TempDir dir;
     doc.Doc->FileName = (dir / "j.rtf").string();
     TDocSavingOptions options;

@@ -23,6 +23,7 @@
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "formats/write/DocSave.h"
 #include "formats/write/SaveTestSupport.h"
+#include "formats/write/rtf/RtfSlotSupport.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "support/TestSupport.h"
 
@@ -296,13 +297,7 @@ TEST(RtfWriter, SpecialBytesAreEscapedAndReadBack) {
 
 TEST(RtfWriter, CompactFileSaveThroughTheSaveEntry) {
     rtf_test::EnsureManagers();
-    // The slot is process-wide: give it back as it was.
-    const TDocWriter previous = SetDocWriter(wsRtf, nullptr);
-    RegisterRtfWriter();
-    struct Restore {
-        TDocWriter Previous;
-        ~Restore() { SetDocWriter(wsRtf, Previous); }
-    } restore{previous};
+    const rtf_write_test::RealRtfWriterScope realWriter;
     testing_support::TempDir dir;
     TDoc doc(true);
     save_test::FillDoc(doc, {"caf\xE9 one", "two"});

@@ -17,6 +17,7 @@
 #include "formats/read/word/WordReader.h"
 #include "formats/read/word/WordSprms.h"
 #include "formats/write/DocSave.h"
+#include "formats/write/RoundTripSupport.h"
 #include "formats/write/SaveTestSupport.h"
 #include "formats/write/word/WordWriter.h"
 #include "foundation/graphics/Fonts.h"
@@ -39,15 +40,23 @@ uint32_t Le32(const std::string& s, size_t at) {
 }
 uint16_t Le16(const std::string& s, size_t at) { return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
 
-std::string SaveDoc(TDoc& doc) {
+// Saves `range` as a Word file in memory into `file`; the save's result.
+uint8_t SaveRange(TDoc& doc, const TFragment& range, std::string& file) {
     TMemory target;
     TDocSavingOptions o;
     o.ToMemory = 1;
     o.Format = dfmtDoc;
     o.Target = &target;
-    o.Range = save_test::WholeMain(doc);
-    EXPECT_EQ(SaveDocToFile(doc, o), srSaved);
-    return std::string(reinterpret_cast<const char*>(target.Data), size_t(target.Size));
+    o.Range = range;
+    const uint8_t result = SaveDocToFile(doc, o);
+    file.assign(reinterpret_cast<const char*>(target.Data), size_t(target.Size));
+    return result;
+}
+
+std::string SaveDoc(TDoc& doc) {
+    std::string file;
+    EXPECT_EQ(SaveRange(doc, save_test::WholeMain(doc), file), srSaved);
+    return file;
 }
 
 std::string FromRtf(TDoc& doc, const std::string& rtf) {
@@ -117,22 +126,11 @@ std::string Utf8Of(const std::vector<TFlatChar>& text) {
     return WideToUtf8(s);
 }
 
-std::vector<fs::path> RtfFixtures() {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::recursive_directory_iterator(testing_support::FixturePath("rtf")))
-        if (e.is_regular_file() && e.path().extension() == ".rtf" && e.path().parent_path().filename() != "crash")
-            out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
 } // namespace
 
 TEST(WordWriter, RtfFixturesRoundTrip) {
     rtf_test::EnsureManagers();
-    const auto fixtures = RtfFixtures();
+    const auto fixtures = save_test::RtfFixtures();
     ASSERT_FALSE(fixtures.empty());
     for (const fs::path& path : fixtures) {
         SCOPED_TRACE(path.filename().string());
@@ -495,7 +493,7 @@ TEST(WordWriter, OtherProgramsReadTheText) {
     ASSERT_TRUE(rtf_test::LoadBlock(doc, rtf + "}", dfmtRtf));
     testing_support::WriteFileBytes(dir / "peer.doc", SaveDoc(doc));
     bool any = false;
-    if (Have("soffice")) {
+    if (save_test::Have("soffice")) {
         any = true;
         const std::string cmd = "cd '" + dir.str() + "' && HOME='" + dir.str() +
                                 "' timeout 120 soffice --headless --convert-to txt:Text peer.doc >/dev/null 2>&1";
@@ -504,7 +502,7 @@ TEST(WordWriter, OtherProgramsReadTheText) {
         EXPECT_NE(text.find("Hello bold world"), std::string::npos) << text;
         EXPECT_NE(text.find("Second paragraph \xCE\xA9"), std::string::npos) << text;
     }
-    if (Have("antiword")) {
+    if (save_test::Have("antiword")) {
         any = true;
         const std::string out = (dir / "antiword.txt").string();
         ASSERT_EQ(std::system(("antiword '" + (dir / "peer.doc").string() + "' > '" + out + "'").c_str()), 0);
@@ -619,14 +617,9 @@ TEST(WordWriter, RangesEndWithAParagraphMark) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TMemory target;
-        TDocSavingOptions o;
-        o.ToMemory = 1;
-        o.Format = dfmtDoc;
-        o.Target = &target;
-        o.Range = c.Range;
-        ASSERT_EQ(SaveDocToFile(doc, o), srSaved);
-        const TStreams s = Streams(std::string(reinterpret_cast<const char*>(target.Data), size_t(target.Size)));
+        std::string file;
+        ASSERT_EQ(SaveRange(doc, c.Range, file), srSaved);
+        const TStreams s = Streams(file);
         EXPECT_EQ(PieceText(s), c.Text);
     }
 }
@@ -652,14 +645,9 @@ TEST(WordWriter, FieldEndsBehindAParagraphMark) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TMemory target;
-        TDocSavingOptions o;
-        o.ToMemory = 1;
-        o.Format = dfmtDoc;
-        o.Target = &target;
-        o.Range = c.Range;
-        ASSERT_EQ(SaveDocToFile(doc, o), srSaved);
-        const TStreams s = Streams(std::string(reinterpret_cast<const char*>(target.Data), size_t(target.Size)));
+        std::string file;
+        ASSERT_EQ(SaveRange(doc, c.Range, file), srSaved);
+        const TStreams s = Streams(file);
         const std::u16string text = PieceText(s);
         EXPECT_EQ(text, c.Text);
         // Every character has its paragraph's properties, the last one a paragraph mark.
@@ -813,15 +801,9 @@ TEST(WordWriter, DamagedModelsStillWrite) {
         save_test::FillDoc(doc, {"First line of text", "Second line"});
         TFragment range = save_test::WholeMain(doc);
         c.Damage(doc, range);
-        TMemory target;
-        TDocSavingOptions o;
-        o.ToMemory = 1;
-        o.Format = dfmtDoc;
-        o.Target = &target;
-        o.Range = range;
         testing_support::MessageCatcher catcher(mrCancel);
-        ASSERT_EQ(SaveDocToFile(doc, o), srSaved);
-        const std::string file(reinterpret_cast<const char*>(target.Data), size_t(target.Size));
+        std::string file;
+        ASSERT_EQ(SaveRange(doc, range, file), srSaved);
         const std::u16string text = PieceText(Streams(file));
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(text.back(), u'\r') << "the text ends with a paragraph mark";
