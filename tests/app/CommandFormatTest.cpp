@@ -212,6 +212,8 @@ TEST_F(FormatCommandTest, TheFormatBrushCyclesItsOwnBoldAndLeavesTheText) {
 }
 
 TEST_F(FormatCommandTest, DialogCommandsWithoutTheirDialogChangeNothing) {
+    // An earlier test of the same run may have installed the real dialogs.
+    const TCommandDialogs installed = SetCommandDialogs({});
     Load("\\pard one\\par");
     GetCommandManager().FTargetDoc = doc.get();
     SelectRange(0, 0, 0, 3);
@@ -229,6 +231,7 @@ TEST_F(FormatCommandTest, DialogCommandsWithoutTheirDialogChangeNothing) {
     // No document: nothing to act on, nothing breaks.
     GetCommandManager().FTargetDoc = nullptr;
     for (int32_t id : {9080, 12120, 12240}) GetCommandManager().Execute(id);
+    SetCommandDialogs(installed);
 }
 
 namespace {
