@@ -1,8 +1,11 @@
 #include "app/save/EbookCommand.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <system_error>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/text/TextUtils.h"
+#include "foundation/graphics/Fonts.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Shell.h"
@@ -172,12 +177,47 @@ TEbookForm::TEbookForm(Component* owner) : TStdDlgForm(owner) {
         Edits[i]->SetBounds(140, 47 + i * 30, 280, 21);
         label->SetFocusControl(Edits[i]);
     }
+    MargChkBx = new CheckBox(this);
+    MargChkBx->Name = "MargChkBx";
+    MargChkBx->SetParent(this);
+    MargChkBx->SetBounds(12, 352, 200, 21);
+    MargChkBx->SetText("Save page &margins");
+    MargSetupBtn = new Button(this);
+    MargSetupBtn->Name = "MargSetupBtn";
+    MargSetupBtn->SetParent(this);
+    MargSetupBtn->SetBounds(220, 350, 90, 25);
+    MargSetupBtn->SetText("Set&up...");
+    MargSetupBtn->OnClick = [](Component*) { ExecuteEbookMarginsDialog(); };
+    auto* fontLabel = new Label(this);
+    fontLabel->SetParent(this);
+    fontLabel->SetBounds(12, 385, 120, 21);
+    fontLabel->SetText("&Fonts:");
+    FntCmbBx = new ComboBox(this, csDropDownList);
+    FntCmbBx->Name = "FntCmbBx";
+    FntCmbBx->SetParent(this);
+    FntCmbBx->SetBounds(140, 382, 170, 21);
+    FntCmbBx->SetItems({"Don't save", "Save, but don't embed", "Save and embed"});
+    fontLabel->SetFocusControl(FntCmbBx);
+    EmbedExBtn = new Button(this);
+    EmbedExBtn->Name = "EmbedExBtn";
+    EmbedExBtn->SetParent(this);
+    EmbedExBtn->SetBounds(320, 381, 100, 25);
+    EmbedExBtn->SetText("E&xceptions...");
+    EmbedExBtn->OnClick = [](Component*) { ExecuteEbookEmbedDialog(); };
+    // The boxes show the options; the handlers run once so the buttons agree.
+    MargChkBx->SetChecked(Options.LoadSave.EbookSaveMarg);
+    FntCmbBx->SetItemIndex(Options.LoadSave.EbookFntSave <= 2 ? Options.LoadSave.EbookFntSave : 1);
+    MargChkBx->OnClick = [this](Component*) { MargChkBxClick(); };
+    FntCmbBx->OnChange = [this](Component*) { FntCmbBxClick(); };
+    FntCmbBx->OnSelect = [this](Component*) { FntCmbBxClick(); };
+    MargChkBxClick();
+    FntCmbBxClick();
     PreviewBtn = new Button(this);
     PreviewBtn->SetParent(this);
-    PreviewBtn->SetBounds(12, 352, 200, 25);
+    PreviewBtn->SetBounds(12, 418, 200, 25);
     PreviewBtn->SetText("Previe&w in eBook Reader...");
     PreviewBtn->OnClick = [this](Component*) { PreviewBtnClick(); };
-    SetClientSize(432, 420);
+    SetClientSize(432, 480);
     ScaleToDpi();
     Buttons->PlaceButtons();
     if (Buttons->ButtonsByKind[dbkOK]) Buttons->ButtonsByKind[dbkOK]->SetText("Save");
@@ -222,6 +262,17 @@ void TEbookForm::PreviewBtnClick() {
         ShowInfo("Sorry, but Velmoria cannot detect an EPUB reader in your system, or there are problems with running it.");
 }
 
+void TEbookForm::MargChkBxClick() {
+    Options.LoadSave.EbookSaveMarg = MargChkBx->Checked();
+    MargSetupBtn->SetEnabled(MargChkBx->Checked());
+}
+
+void TEbookForm::FntCmbBxClick() {
+    const int i = FntCmbBx->ItemIndex();
+    if (i >= 0 && i <= 2) Options.LoadSave.EbookFntSave = uint8_t(i);
+    EmbedExBtn->SetVisible(Options.LoadSave.EbookFntSave == 2);
+}
+
 void TEbookForm::DlgButtonClick(Component* sender) {
     auto* b = dynamic_cast<TDlgButton*>(sender);
     if (b && b->Kind == dbkOK && !ValidateEbookForm()) {
@@ -229,6 +280,140 @@ void TEbookForm::DlgButtonClick(Component* sender) {
         return;
     }
     TStdDlgForm::DlgButtonClick(sender);
+}
+
+bool IsValidEbookMargin(std::string_view text) {
+    const std::string t = ReplaceChar(text, ',', '.');
+    double v = 0;
+    const char* end = t.data() + t.size();
+    const auto r = std::from_chars(t.data(), end, v);
+    return !t.empty() && r.ec == std::errc() && r.ptr == end && std::isfinite(v) && v >= 0;
+}
+
+namespace {
+const char* const kMarginUnits[6] = {"%", "in", "cm", "em", "pt", "px"};
+}
+
+TEbookPgMargForm::TEbookPgMargForm(Component* owner) : TStdDlgForm(owner) {
+    Name = "EbookPgMargForm";
+    SetText("Page margins");
+    SetPosition(poScreenCenter);
+    auto field = [this](Edit*& edit, const char* name, const char* label, int y) {
+        auto* l = new Label(this);
+        l->SetParent(this);
+        l->SetBounds(12, y + 3, 90, 21);
+        l->SetText(label);
+        edit = new Edit(this);
+        edit->Name = name;
+        edit->SetParent(this);
+        edit->SetBounds(110, y, 140, 21);
+        l->SetFocusControl(edit);
+    };
+    field(TopEdt, "TopEdt", "&Top:", 12);
+    field(LeftEdt, "LeftEdt", "&Left:", 42);
+    field(RightEdt, "RightEdt", "&Right:", 72);
+    field(BottomEdt, "BottomEdt", "&Bottom:", 102);
+    auto* unitLabel = new Label(this);
+    unitLabel->SetParent(this);
+    unitLabel->SetBounds(12, 147, 90, 21);
+    unitLabel->SetText("&Units:");
+    UnitCmbBx = new ComboBox(this, csDropDownList);
+    UnitCmbBx->Name = "UnitCmbBx";
+    UnitCmbBx->SetParent(this);
+    UnitCmbBx->SetBounds(110, 144, 140, 21);
+    UnitCmbBx->SetItems({kMarginUnits, kMarginUnits + 6});
+    unitLabel->SetFocusControl(UnitCmbBx);
+    SetClientSize(265, 268);
+    ScaleToDpi();
+    Buttons->PlaceButtons();
+    SetActiveControl(TopEdt);
+}
+
+void TEbookPgMargForm::DlgButtonClick(Component* sender) {
+    auto* b = dynamic_cast<TDlgButton*>(sender);
+    if (b && b->Kind == dbkOK)
+        for (Edit* e : {TopEdt, LeftEdt, RightEdt, BottomEdt})
+            if (!IsValidEbookMargin(e->GetText())) {
+                e->SetFocus();
+                ShowWarning("The specified number is invalid.");
+                SetModalResult(kModalNone);
+                return;
+            }
+    TStdDlgForm::DlgButtonClick(sender);
+}
+
+bool ExecuteEbookMarginsDialog() {
+    TLoadSaveOptions& o = Options.LoadSave;
+    TEbookPgMargForm form(nullptr);
+    form.UnitCmbBx->SetItemIndex(o.EbookMargUnit <= 5 ? o.EbookMargUnit : 2);
+    form.TopEdt->SetText(LocalizeDecimalSeparator(o.EbookMargT));
+    form.LeftEdt->SetText(LocalizeDecimalSeparator(o.EbookMargL));
+    form.RightEdt->SetText(LocalizeDecimalSeparator(o.EbookMargR));
+    form.BottomEdt->SetText(LocalizeDecimalSeparator(o.EbookMargB));
+    if (g_hooks.SubShown) g_hooks.SubShown(form);
+    if (form.ShowModal() != kModalOk) return false;
+    if (form.UnitCmbBx->ItemIndex() >= 0) o.EbookMargUnit = uint8_t(form.UnitCmbBx->ItemIndex());
+    o.EbookMargT = ReplaceChar(form.TopEdt->GetText(), ',', '.');
+    o.EbookMargL = ReplaceChar(form.LeftEdt->GetText(), ',', '.');
+    o.EbookMargR = ReplaceChar(form.RightEdt->GetText(), ',', '.');
+    o.EbookMargB = ReplaceChar(form.BottomEdt->GetText(), ',', '.');
+    return true;
+}
+
+TEbookEmbedForm::TEbookEmbedForm(Component* owner) : TStdDlgForm(owner) {
+    Name = "EbookEmbedForm";
+    SetText("Font Embedding Exceptions");
+    SetPosition(poScreenCenter);
+    auto* label = new Label(this);
+    label->SetParent(this);
+    label->SetBounds(12, 10, 214, 32);
+    label->SetWordWrap(true);
+    label->SetText("Check the boxes for the &fonts that should never be embedded in your eBooks:");
+    LstBx = new ListBox(this);
+    LstBx->Name = "LstBx";
+    LstBx->SetParent(this);
+    LstBx->SetBounds(12, 46, 214, 240);
+    LstBx->SetMultiSelect(true);
+    label->SetFocusControl(LstBx);
+    SetClientSize(238, 335);
+    ScaleToDpi();
+    Buttons->PlaceButtons();
+    SetActiveControl(LstBx);
+}
+
+bool ExecuteEbookEmbedDialog() {
+    std::vector<std::string> names;
+    if (FontManager) {
+        std::vector<std::pair<std::string, int32_t>> fonts;
+        FontManager->FillFontList(fonts);
+        for (auto& f : fonts) names.push_back(f.first);
+    }
+    std::vector<std::string> exceptions;
+    const std::string& ex = Options.LoadSave.EbookFntEmbedEx;
+    for (size_t at = 0; at <= ex.size();) {
+        const size_t bar = ex.find("||", at);
+        const std::string name = ex.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+        if (!name.empty()) exceptions.push_back(name);
+        if (bar == std::string::npos) break;
+        at = bar + 2;
+    }
+    // An exception whose font is not installed here stays on the list.
+    for (const std::string& e : exceptions)
+        if (std::find(names.begin(), names.end(), e) == names.end()) names.push_back(e);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    TEbookEmbedForm form(nullptr);
+    form.LstBx->SetItems(names);
+    for (int i = 0; i < int(names.size()); ++i)
+        if (std::find(exceptions.begin(), exceptions.end(), names[size_t(i)]) != exceptions.end())
+            form.LstBx->SetSelected(i, true);
+    if (g_hooks.SubShown) g_hooks.SubShown(form);
+    if (form.ShowModal() != kModalOk) return false;
+    std::string lines;
+    for (int i = 0; i < form.LstBx->ItemCount(); ++i)
+        if (form.LstBx->Selected(i)) lines += (lines.empty() ? "" : "\r\n") + form.LstBx->Item(i);
+    Options.LoadSave.EbookFntEmbedEx = LineBreaksToBars(lines);
+    return true;
 }
 
 void RunKindleConverter(const std::string& fileName) {
@@ -259,11 +444,27 @@ uint8_t SaveAsEbookCommand(TDoc& doc) {
             defaults.Rights = previous.Rights;
         }
     }
+    // The dialogs change these at once; Cancel puts them back.
+    const TLoadSaveOptions kept = Options.LoadSave;
+    auto restore = [&] {
+        TLoadSaveOptions& o = Options.LoadSave;
+        o.EbookSaveMarg = kept.EbookSaveMarg;
+        o.EbookMargUnit = kept.EbookMargUnit;
+        o.EbookMargL = kept.EbookMargL;
+        o.EbookMargR = kept.EbookMargR;
+        o.EbookMargT = kept.EbookMargT;
+        o.EbookMargB = kept.EbookMargB;
+        o.EbookFntSave = kept.EbookFntSave;
+        o.EbookFntEmbedEx = kept.EbookFntEmbedEx;
+    };
     TEbookForm form(nullptr);
     form.Doc = &doc;
     form.SetOptions(defaults);
     if (g_hooks.Shown) g_hooks.Shown(form);
-    if (form.ShowModal() != kModalOk) return 1;
+    if (form.ShowModal() != kModalOk) {
+        restore();
+        return 1;
+    }
     const TSaveDocAsEbook_Options options = form.CollectEbookOptions();
     if (!SaveDocAsEbook(doc, fileName, options)) {
         ShowMessageBox(WriteErrorText(fileName), mkError, mbOK);

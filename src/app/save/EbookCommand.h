@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "foundation/ui/DlgButtons.h"
+#include "platform/ui/StdCtrls.h"
 #include "formats/write/epub/EpubExport.h"
 
 class TDoc;
@@ -20,6 +21,12 @@ public:
     // The ten fields in the order of TSaveDocAsEbook_Options.
     platform::ui::Edit* Edits[10] = {};
     platform::ui::Button* PreviewBtn = nullptr;
+    // Page margins and fonts: they change the options at once (the command
+    // puts the old values back on Cancel).
+    platform::ui::CheckBox* MargChkBx = nullptr;
+    platform::ui::Button* MargSetupBtn = nullptr;
+    platform::ui::ComboBox* FntCmbBx = nullptr;   // don't save, save, save and embed
+    platform::ui::Button* EmbedExBtn = nullptr;
     TDoc* Doc = nullptr;
     void SetOptions(const TSaveDocAsEbook_Options& options);
     TSaveDocAsEbook_Options CollectEbookOptions() const;
@@ -27,8 +34,39 @@ public:
     // focus and the reason is shown.
     bool ValidateEbookForm();
     void PreviewBtnClick();
+    void MargChkBxClick();
+    void FntCmbBxClick();
     void DlgButtonClick(platform::ui::Component* sender) override;
 };
+
+// "Page margins": the four margins of the book's pages and their unit.
+class TEbookPgMargForm : public TStdDlgForm {
+public:
+    explicit TEbookPgMargForm(platform::ui::Component* owner);
+    platform::ui::Edit* TopEdt = nullptr;
+    platform::ui::Edit* LeftEdt = nullptr;
+    platform::ui::Edit* RightEdt = nullptr;
+    platform::ui::Edit* BottomEdt = nullptr;
+    platform::ui::ComboBox* UnitCmbBx = nullptr;  // %, in, cm, em, pt, px
+    void DlgButtonClick(platform::ui::Component* sender) override;
+};
+
+// "Font Embedding Exceptions": the installed fonts; the selected ones are
+// never embedded.
+class TEbookEmbedForm : public TStdDlgForm {
+public:
+    explicit TEbookEmbedForm(platform::ui::Component* owner);
+    platform::ui::ListBox* LstBx = nullptr;
+};
+
+// A margin as typed ("," or "." as separator): true with a number of 0 or
+// more, finite.
+bool IsValidEbookMargin(std::string_view text);
+
+// The dialogs; on OK they store the margins and unit, or the exceptions
+// ("||" between names). True on OK.
+bool ExecuteEbookMarginsDialog();
+bool ExecuteEbookEmbedDialog();
 
 // "2012", "2012-07" and "2012-07-31" (month 1-12, day 1-31).
 bool IsValidEbookDate(std::u16string_view date);
@@ -45,6 +83,8 @@ struct TEbookCommandHooks {
     std::function<bool(std::string& fileName)> ChooseFile;
     // Called with the dialog before it shows (tests drive it from here).
     std::function<void(TEbookForm& form)> Shown;
+    // Called with the margins or exceptions dialog before it shows.
+    std::function<void(TStdDlgForm& form)> SubShown;
 };
 TEbookCommandHooks SetEbookCommandHooks(TEbookCommandHooks hooks);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/save/EbookCommand.h"
@@ -122,6 +123,136 @@ TEST(EbookCommand, WritesTheBookAndReportsOneThatCannotBeWritten) {
     ASSERT_EQ(catcher.messages.size(), 2u);
     EXPECT_NE(catcher.messages[1].Text.find("Error writing file"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(dir / "other.epub"));
+}
+
+TEST(EbookCommand, MarginValues) {
+    const struct {
+        const char* text;
+        bool valid;
+    } cases[] = {{"0.5", true}, {"0,5", true},  {"0", true},    {"12", true},     {"-1", false},  {"abc", false},
+                 {"", false},   {"inf", false}, {"nan", false}, {"1e999", false}, {"2cm", false}, {"1.5.", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsValidEbookMargin(c.text), c.valid) << c.text;
+}
+
+// Drives the margins or exceptions dialog with `action`, then presses OK
+// (and Cancel when OK was refused).
+bool RunSubDialog(bool margins, std::function<void(TStdDlgForm&)> action) {
+    TEbookCommandHooks hooks;
+    hooks.SubShown = [&](TStdDlgForm& form) {
+        forms_testing::AfterShow(form, [&form, &action] {
+            action(form);
+            form.Buttons->ButtonsByKind[dbkOK]->Click();
+            if (form.GetModalResult() == platform::ui::kModalNone) form.Buttons->ButtonsByKind[dbkCancel]->Click();
+        });
+    };
+    TEbookCommandHooks old = SetEbookCommandHooks(hooks);
+    const bool r = margins ? ExecuteEbookMarginsDialog() : ExecuteEbookEmbedDialog();
+    SetEbookCommandHooks(old);
+    return r;
+}
+
+TEST(EbookCommand, MarginsDialogStoresNumbersAndRefusesOthers) {
+    testing_support::EnsureManagers();
+    testing_support::MessageCatcher catcher;
+    TLoadSaveOptions& o = Options.LoadSave;
+    const TLoadSaveOptions kept = o;
+    o.EbookMargT = "0.5";
+    o.EbookMargUnit = 2;
+    // A negative or non-number margin keeps the dialog open: nothing stored.
+    for (const char* bad : {"-1", "abc"}) {
+        EXPECT_FALSE(RunSubDialog(true, [&](TStdDlgForm& f) {
+            auto& m = dynamic_cast<TEbookPgMargForm&>(f);
+            EXPECT_EQ(m.UnitCmbBx->ItemCount(), 6);
+            EXPECT_EQ(m.UnitCmbBx->ItemIndex(), 2);
+            m.LeftEdt->SetText(bad);
+        })) << bad;
+        EXPECT_EQ(o.EbookMargL, kept.EbookMargL);
+    }
+    ASSERT_EQ(catcher.messages.size(), 2u);
+    EXPECT_EQ(catcher.messages[0].Text, "The specified number is invalid.");
+    // Good numbers are stored with "." and the unit chosen.
+    EXPECT_TRUE(RunSubDialog(true, [](TStdDlgForm& f) {
+        auto& m = dynamic_cast<TEbookPgMargForm&>(f);
+        m.TopEdt->SetText("1,5");
+        m.BottomEdt->SetText("2");
+        m.UnitCmbBx->SetItemIndex(4);
+    }));
+    EXPECT_EQ(o.EbookMargT, "1.5");
+    EXPECT_EQ(o.EbookMargB, "2");
+    EXPECT_EQ(o.EbookMargUnit, 4);
+    EXPECT_EQ(catcher.messages.size(), 2u);
+    o = kept;
+}
+
+TEST(EbookCommand, EmbeddingExceptionsKeepFontsNotInstalled) {
+    testing_support::EnsureManagers();
+    TLoadSaveOptions& o = Options.LoadSave;
+    const TLoadSaveOptions kept = o;
+    o.EbookFntEmbedEx = "Zz Not Installed||Aa Not Installed";
+    int count = 0;
+    EXPECT_TRUE(RunSubDialog(false, [&](TStdDlgForm& f) {
+        auto& e = dynamic_cast<TEbookEmbedForm&>(f);
+        count = e.LstBx->ItemCount();
+        // Both listed, sorted, and checked; the first is unchecked here.
+        int aa = -1, zz = -1;
+        for (int i = 0; i < count; ++i) {
+            if (e.LstBx->Item(i) == "Aa Not Installed") aa = i;
+            if (e.LstBx->Item(i) == "Zz Not Installed") zz = i;
+        }
+        ASSERT_TRUE(aa >= 0 && zz > aa);
+        EXPECT_TRUE(e.LstBx->Selected(aa) && e.LstBx->Selected(zz));
+        EXPECT_EQ(e.LstBx->SelCount(), 2);
+        e.LstBx->SetSelected(aa, false);
+    }));
+    EXPECT_GE(count, 2);
+    EXPECT_EQ(o.EbookFntEmbedEx, "Zz Not Installed");
+    o = kept;
+}
+
+TEST(EbookCommand, MarginAndFontChoicesAreUndoneByCancelAndKeptBySave) {
+    testing_support::EnsureManagers();
+    testing_support::TempDir dir;
+    TDoc doc(true);
+    ASSERT_TRUE(testing_support::LoadFromMemory(doc, "{\\rtf1\\ansi Hello\\par }"));
+    doc.FileName = (dir / "m.rtf").string();
+    TLoadSaveOptions& o = Options.LoadSave;
+    const TLoadSaveOptions kept = o;
+    o.EbookSaveMarg = false;
+    o.EbookFntSave = 1;
+    for (const bool save : {false, true}) {
+        TEbookCommandHooks hooks;
+        hooks.ChooseFile = [&](std::string& name) {
+            name = (dir / "m.epub").string();
+            return true;
+        };
+        hooks.Shown = [&](TEbookForm& form) {
+            EXPECT_FALSE(form.MargSetupBtn->Enabled());
+            EXPECT_FALSE(form.EmbedExBtn->Visible());
+            EXPECT_EQ(form.FntCmbBx->ItemIndex(), 1);
+            forms_testing::AfterShow(form, [&form, save] {
+                form.MargChkBx->SetChecked(true);
+                form.FntCmbBx->SetItemIndex(2);
+                form.FntCmbBxClick();
+                EXPECT_TRUE(form.MargSetupBtn->Enabled());
+                EXPECT_TRUE(form.EmbedExBtn->Visible());
+                form.Buttons->ButtonsByKind[save ? dbkOK : dbkCancel]->Click();
+            });
+        };
+        TEbookCommandHooks old = SetEbookCommandHooks(hooks);
+        EXPECT_EQ(SaveAsEbookCommand(doc), save ? 0 : 1);
+        SetEbookCommandHooks(old);
+        if (!save) {
+            EXPECT_FALSE(o.EbookSaveMarg);
+            EXPECT_EQ(o.EbookFntSave, 1);
+        }
+    }
+    EXPECT_TRUE(o.EbookSaveMarg);
+    EXPECT_EQ(o.EbookFntSave, 2);
+    std::string css;
+    TUnpackedZip zip(testing_support::ReadFileBytes(dir / "m.epub"));
+    ASSERT_TRUE(zip.Read("Ops/style.css", css));
+    EXPECT_NE(css.find("@page{"), std::string::npos) << css;
+    o = kept;
 }
 
 }  // namespace
