@@ -245,6 +245,7 @@ private:
     std::string Opf() const;
     std::string Ncx() const;
     std::string BookmarkHref(const std::string& name) const;
+    void TocTargets(std::string& tocHref, std::string& startHref) const;
 };
 
 void TEbookBuild::Summarise() {
@@ -439,6 +440,45 @@ std::string TEbookBuild::BookmarkHref(const std::string& name) const {
     return {};
 }
 
+// Without "toc" or "start" bookmarks, the document's first table-of-contents
+// field shows the way: the bookmark holding its start (else the field's own
+// anchor) is the table, and its first link's bookmark is where the text
+// begins. Only targets that exist are given.
+void TEbookBuild::TocTargets(std::string& tocHref, std::string& startHref) const {
+    const int32_t mainEnd = Doc.StoryStart(1);
+    const TField* toc = nullptr;
+    size_t tocIndex = 0;
+    for (size_t i = 0; i < Doc.FieldTable.size(); ++i) {
+        const TField* f = Doc.FieldTable[i].get();
+        if (!f || f->Kind != fkField || f->Type != ftToc || f->Range.Start.Par >= mainEnd) continue;
+        if (!toc || CompareDocPos(f->Range.Start, toc->Range.Start) < 0) {
+            toc = f;
+            tocIndex = i;
+        }
+    }
+    if (!toc) return;
+    if (tocHref.empty()) {
+        for (size_t i = 0; i < Doc.FieldTable.size() && tocHref.empty(); ++i) {
+            const TField* f = Doc.FieldTable[i].get();
+            if (f && f->Kind == fkBookmark && CompareDocPos(f->Range.Start, toc->Range.Start) <= 0 &&
+                CompareDocPos(toc->Range.Start, f->Range.End) <= 0)
+                tocHref = HrefTo(f->Range.Start.Par, "a" + std::to_string(i + 1));
+        }
+        if (tocHref.empty()) tocHref = HrefTo(toc->Range.Start.Par, "a" + std::to_string(tocIndex + 1));
+    }
+    if (!startHref.empty()) return;
+    const TField* first = nullptr;
+    for (const auto& owned : Doc.FieldTable) {
+        const TField* f = owned.get();
+        if (!f || f->Kind != fkField || f->Type != ftHyperlink || !DocPosInFragment(f->Range.Start, toc->Range)) continue;
+        if (!first || CompareDocPos(f->Range.Start, first->Range.Start) < 0) first = f;
+    }
+    if (!first) return;
+    std::string target, location, tooltip;
+    ParseHyperlinkField(first->Instruction, target, location, tooltip);
+    if (!location.empty()) startHref = BookmarkHref(location);
+}
+
 void TEbookBuild::StartLink(const TField& field) {
     if (Link) return;  // links do not nest
     std::string target;
@@ -495,6 +535,12 @@ void TEbookBuild::FieldMark(const TField& field, bool start) {
         break;
     }
     case fkField:
+        if (field.Type == ftToc && start) {
+            // The guide's table of contents may point here.
+            CloseSpan();
+            Put("<span id=\"a" + std::to_string(FieldIndex(&field)) + "\"></span>");
+            break;
+        }
         if (field.Type == ftHyperlink || (field.Type == ftPageRef && FieldHasHyperlinkSwitch(field))) {
             if (start) StartLink(field);
             else if (Link == &field) EndLink();
@@ -882,6 +928,7 @@ std::string TEbookBuild::Opf() const {
     // The guide names only places that exist.
     std::string tocHref = BookmarkHref("toc"), startHref = BookmarkHref("start");
     if (startHref.empty()) startHref = BookmarkHref("text");
+    TocTargets(tocHref, startHref);
     if (!tocHref.empty() || !startHref.empty() || !CoverPage.empty()) {
         TXML& guide = package.AddChild("guide");
         if (!CoverPage.empty())
@@ -1015,6 +1062,9 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
         LargestSize = std::max(LargestSize, int64_t(bytes.size()));
         Files.emplace_back("Ops/" + Table.Entries[i].Name, std::move(bytes));
     }
+    // The package documents link from outside every chapter: their hrefs
+    // always name the file.
+    CurrentFile.clear();
     EmbedFonts();
     Files.emplace_back("Ops/style.css", StyleSheet());
     if (!CoverPage.empty()) Files.emplace_back("Ops/cover.css", "body{margin:0}\r\n.p0{text-indent:0;margin:0;text-align:center}\r\n");

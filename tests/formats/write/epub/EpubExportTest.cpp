@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -396,6 +397,64 @@ TEST(EpubExport, AuthorSortNames) {
         {"Smith, John", "John, Smith"},
     };
     for (const auto& c : cases) EXPECT_EQ(AuthorFileAs(c.name), c.fileAs) << c.name;
+}
+
+// The guide's table of contents and start come from the document's TOC
+// field when no "toc" or "start" bookmark names them; every href's anchor
+// is in its chapter.
+TEST(EpubExport, TheGuideFindsTheTableOfContentsField) {
+    const std::string toc =
+        "{\\field{\\*\\fldinst TOC \\\\o \"1-3\" \\\\h}{\\fldrslt {\\field{\\*\\fldinst HYPERLINK \\\\l \"_Toc1\"}"
+        "{\\fldrslt Chapter}}\\par }}";
+    const std::string chapter = "\\page {\\outlinelevel0 {\\*\\bkmkstart _Toc1}Chapter{\\*\\bkmkend _Toc1}\\par}Text "
+                                "{\\*\\bkmkstart start}here{\\*\\bkmkend start}\\par ";
+    const struct {
+        const char* name;
+        std::string body;
+        std::string tocFile, startFile;  // empty: no reference of that type
+        bool startIsBookmark;            // the "start" bookmark rather than the link's
+    } cases[] = {
+        {"field", "Front\\par " + toc + "\\page {\\outlinelevel0 {\\*\\bkmkstart _Toc1}Chapter{\\*\\bkmkend _Toc1}\\par}Text\\par ",
+         "001.html", "002.html", false},
+        {"field in a bookmark", "Front\\par {\\*\\bkmkstart Contents}" + toc + "{\\*\\bkmkend Contents}" + chapter, "001.html",
+         "002.html", true},
+        {"no field", "Front\\par " + chapter.substr(6), "", "001.html", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        auto doc = Load(c.body);
+        ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "t.epub").string(), Meta(u"Guide")));
+        const TBook book = OpenBook(dir / "t.epub");
+        std::string opfBytes;
+        ASSERT_TRUE(book.Zip->Read("Ops/content.opf", opfBytes));
+        TXMLRun run;
+        std::map<std::string, std::string> refs;
+        for (const auto& ref : run.Parse(opfBytes).FindChild("guide")) refs[Attr(*ref, "type")] = Attr(*ref, "href");
+        auto check = [&](const char* type, const std::string& file) {
+            if (file.empty()) {
+                EXPECT_EQ(refs.count(type), 0u) << type;
+                return std::string();
+            }
+            const std::string href = refs[type];
+            const size_t hash = href.find('#');
+            EXPECT_EQ(href.substr(0, hash), file) << type << " " << href;
+            if (hash == std::string::npos) return href;
+            std::string text;
+            EXPECT_TRUE(book.Zip->Read("Ops/" + file, text));
+            EXPECT_NE(text.find("id=\"" + href.substr(hash + 1) + "\""), std::string::npos) << href;
+            return href;
+        };
+        check("toc", c.tocFile);
+        const std::string start = check("text", c.startFile);
+        // The bookmark "start" wins over the first link of the table.
+        std::string chapterText;
+        ASSERT_TRUE(book.Zip->Read("Ops/" + c.startFile, chapterText));
+        const size_t here = chapterText.find("here");
+        const size_t at = chapterText.find("id=\"" + start.substr(start.find('#') + 1) + "\"");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(c.startIsBookmark, here != std::string::npos && at > chapterText.find("Text") && at < here) << chapterText;
+    }
 }
 
 // The reference checker, where it is installed.
