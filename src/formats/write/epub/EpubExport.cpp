@@ -189,6 +189,7 @@ private:
     std::map<const TDocObject*, size_t> PictureOf;
     std::vector<TPicture> Pictures;
     const TDocObject* Cover = nullptr;
+    int32_t CoverPar = 0;
     std::string CoverPage;   // the file that shows the cover as a page of its own; empty: none
     std::map<int32_t, const TField*> NoteTextAt;  // first paragraph -> note text
     std::map<const TField*, int32_t> NoteNumbers;
@@ -298,12 +299,32 @@ void TEbookBuild::Summarise() {
 void TEbookBuild::FindCover() {
     Cover = nullptr;
     const int32_t mainEnd = std::min(Doc.StoryStart(1), Doc.ParCount());
+    // The "_ebook_cover" bookmark decides when there is one: over an object
+    // standing alone in its paragraph, that object whatever its size; empty
+    // (the user chose no cover) or over anything else, no cover.
+    for (const auto& owned : Doc.FieldTable) {
+        const TField* f = owned.get();
+        if (!f || f->Kind != fkBookmark || f->Instruction.size() != 12) continue;
+        bool same = true;
+        for (size_t k = 0; k < 12 && same; ++k) same = std::tolower(uint8_t(f->Instruction[k])) == "_ebook_cover"[k];
+        if (!same) continue;
+        if (FragmentIsEmpty(f->Range) || f->Range.Start.Offset != 0 || f->Range.Start.Par >= mainEnd) return;
+        const TPar* par = Doc.Par(f->Range.Start.Par);
+        if (!par || par->Text.Size != 2) return;
+        const TDocObject* o = LeadingObject(Doc, *par);
+        if (o && o->Image) {
+            Cover = o;
+            CoverPar = f->Range.Start.Par;
+        }
+        return;
+    }
     const int32_t p = mainEnd > 1 && Summary[0].Hidden ? 1 : 0;
     if (p >= mainEnd) return;
     const TPar& par = *Doc.Par(p);
     if (par.Text.Size != 2) return;
     const TDocObject* o = LeadingObject(Doc, par);
     if (!o || !o->Image) return;
+    CoverPar = p;
     int64_t w = 0, h = 0;
     PixelSize(*o, w, h);
     if (o->Fitted || (w >= 200 && h >= 200)) Cover = o;
@@ -1021,8 +1042,7 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
     FindCover();
     CoverPage.clear();
     if (Cover && Cover->Fitted) {
-        const int32_t coverPar = mainEnd > 1 && Summary[0].Hidden ? 1 : 0;
-        const int32_t e = Table.EntryOfPar(coverPar);
+        const int32_t e = Table.EntryOfPar(CoverPar);
         if (e >= 0 && Table.Entries[size_t(e)].Picture) CoverPage = Table.Entries[size_t(e)].FileName();
     }
     FieldIndexes.clear();

@@ -193,6 +193,33 @@ TEST(EpubExport, PicturesAndTheCover) {
               std::string::npos);
 }
 
+// The "_ebook_cover" bookmark chooses the cover: over a small picture of
+// its own paragraph it is the cover; empty at the start, there is none.
+TEST(EpubExport, TheCoverBookmarkChoosesTheCover) {
+    const std::string large = Picture(4500, 6000), small = Picture(300, 300);
+    const struct {
+        const char* name;
+        std::string body;
+        bool cover;
+    } cases[] = {
+        {"bookmarked small picture", "Text\\par {\\*\\bkmkstart _ebook_cover}" + small + "{\\*\\bkmkend _ebook_cover}\\par More\\par ", true},
+        {"empty bookmark", "{\\*\\bkmkstart _Ebook_Cover}{\\*\\bkmkend _Ebook_Cover}" + large + "\\par Text\\par ", false},
+        {"bookmark over text", "{\\*\\bkmkstart _ebook_cover}Text{\\*\\bkmkend _ebook_cover}\\par " + large + "\\par ", false},
+        {"no bookmark", large + "\\par Text\\par ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        auto doc = Load(c.body);
+        ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "c.epub").string(), Meta(u"C")));
+        const TBook book = OpenBook(dir / "c.epub");
+        std::string opf;
+        book.Zip->Read("Ops/content.opf", opf);
+        EXPECT_EQ(opf.find("<meta name=\"cover\" content=\"cover\"/>") != std::string::npos, c.cover) << opf;
+        EXPECT_EQ(book.Zip->Has("Ops/images/cover.png"), c.cover);
+    }
+}
+
 TEST(EpubExport, ListsAreHtmlListsOrTheirLabelsAsText) {
     for (const bool manual : {false, true}) {
         SCOPED_TRACE(manual ? "labels as text" : "HTML lists");
