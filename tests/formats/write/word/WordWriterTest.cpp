@@ -4,6 +4,8 @@
 // another word processor sees the same text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -126,6 +128,77 @@ std::string Utf8Of(const std::vector<TFlatChar>& text) {
     return WideToUtf8(s);
 }
 
+// The text of a field's range, marks and breaks shown as <n>.
+std::string RangeText(TDoc& doc, const TFragment& r) {
+    std::string s;
+    for (int32_t i = r.Start.Par; i <= r.End.Par && i < int32_t(doc.Paragraphs.size()); ++i) {
+        const std::string plain = rtf_test::Plain(*doc.Par(i));
+        const int32_t from = i == r.Start.Par ? r.Start.Offset : 0;
+        const int32_t to = i == r.End.Par ? std::min<int32_t>(r.End.Offset, int32_t(plain.size())) : int32_t(plain.size());
+        for (int32_t n = from; n < to; ++n) {
+            const auto b = uint8_t(plain[n]);
+            s += b < 32 ? "<" + std::to_string(b) + ">" : std::string(1, plain[n]);
+        }
+    }
+    return s;
+}
+
+std::string Place(const TDocPos& p) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%06d:%06d ", p.Par, p.Offset);
+    return s;
+}
+
+// What a round trip must keep beside the main text, one line per item so
+// that a difference names what differs.
+std::vector<std::string> Structure(TDoc& doc) {
+    std::vector<std::string> out;
+    for (const auto& sec : doc.Sections) {
+        const TPageParams& p = sec->PageParams;
+        const TSectFormat& f = sec->Format;
+        std::string line = "section " + std::to_string(sec->Index) + " break " + std::to_string(f.BreakKind) +
+                           " page " + std::to_string(p.Width) + "x" + std::to_string(p.Height) + " margins " +
+                           std::to_string(p.LeftMargin) + "," + std::to_string(p.RightMargin) + "," +
+                           std::to_string(p.TopMargin) + "," + std::to_string(p.BottomMargin) + " columns " +
+                           std::to_string(f.ColumnCount) + "/" + std::to_string(f.ColumnSpacing);
+        out.push_back(line);
+        for (int slot = 0; slot < 6; ++slot)
+            if (const TField* hf = sec->HeaderFooter[slot])
+                out.push_back("  slot " + std::to_string(slot) + ": " + RangeText(doc, hf->Range));
+    }
+    // Fields and notes in the order of their places: the table's own order
+    // is the reader's business.
+    std::vector<std::string> fields;
+    for (const auto& f : doc.FieldTable) {
+        if (!f) continue;
+        if (f->Kind == fkField)
+            fields.push_back(Place(f->Range.Start) + "field " + f->Instruction + " = " + RangeText(doc, f->Range));
+        else if (f->Kind == fkNoteReference && f->NoteText)
+            fields.push_back(Place(f->Range.Start) +
+                             (f->NoteText->NoteKind == nkEndnote ? "endnote: " : "footnote: ") +
+                             RangeText(doc, f->NoteText->Range));
+    }
+    std::sort(fields.begin(), fields.end());
+    out.insert(out.end(), fields.begin(), fields.end());
+    for (int32_t i = 0; i < doc.StoryParCount[stMain]; ++i) {
+        const TPar& par = *doc.Par(i);
+        if (par.Format[paList] != 0 && par.Format[paList] != NotSet)
+            out.push_back("paragraph " + std::to_string(i) + " in a list at level " +
+                          std::to_string(par.Format[paListLevel]));
+    }
+    for (const auto& par : doc.Paragraphs)
+        for (const auto& [kind, value] : rtf_test::Tags(*par))
+            if (kind == tkPicture && value >= 1 && size_t(value) <= doc.Objects.size()) {
+                const TDocObject& o = *doc.Objects[size_t(value) - 1];
+                out.push_back("picture " + std::to_string(o.Width) + "x" + std::to_string(o.Height) + " at " +
+                              std::to_string(o.ScaleX) + "%," + std::to_string(o.ScaleY) + "%");
+            }
+    const TDocProps& d = doc.DocProps;
+    for (const std::u16string* v : {&d.Title, &d.Subject, &d.Author, &d.Keywords, &d.Comments})
+        out.push_back("property " + WideToUtf8(*v));
+    return out;
+}
+
 } // namespace
 
 TEST(WordWriter, RtfFixturesRoundTrip) {
@@ -149,6 +222,7 @@ TEST(WordWriter, RtfFixturesRoundTrip) {
         for (int i = 0; original.Styles && i < original.Styles->Count(); ++i) styles.push_back((*original.Styles)[i].Name);
         for (int i = 0; back.Styles && i < back.Styles->Count(); ++i) stylesBack.push_back((*back.Styles)[i].Name);
         EXPECT_EQ(stylesBack, styles.empty() ? std::vector<std::string>{"Normal"} : styles);
+        EXPECT_EQ(Structure(back), Structure(original));
         // The reader does not yet end a paragraph at a section's end, so
         // the paragraph after one reads with the formats of the one before.
         for (size_t i = 0; i < a.size() && !a[i].AfterSection; ++i) {
