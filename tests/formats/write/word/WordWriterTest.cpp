@@ -93,20 +93,16 @@ std::string FibTable(const TStreams& s, size_t at) {
 }
 
 // The main text as characters with their formats. Breaks of every kind
-// count as one paragraph break, so that a section break read back as a
-// paragraph of its own reads the same; note marks and pictures are left
-// to the checks of their tables.
+// count as one paragraph break; note marks and pictures are left to the
+// checks of their tables.
 struct TFlatChar {
     char16_t Char;
     TCharFormat Format;
-    bool AfterSection = false;   // in or after a paragraph ending a section
 };
 std::vector<TFlatChar> FlatText(TDoc& doc) {
     std::vector<TFlatChar> out;
-    bool afterSection = false;
     for (int32_t i = 0; i < doc.StoryParCount[stMain]; ++i) {
         TPar& par = *doc.Par(i);
-        afterSection = afterSection || (par.Text.Size > 0 && par.Text.Data[par.Text.Size - 1] == scSectionBreak);
         par.BuildWideText();
         const auto* wide = reinterpret_cast<const char16_t*>(par.WideText->Data);
         for (int32_t n = 0; n < par.Text.Size; ++n) {
@@ -115,7 +111,7 @@ std::vector<TFlatChar> FlatText(TDoc& doc) {
             const bool brk = b == scParagraphEnd || b == scSectionBreak || b == scPageBreak;
             if (brk && (out.empty() || out.back().Char == u'|')) continue;
             out.push_back({brk ? u'|' : (b < 32 && b != scUnicodeChar ? char16_t(0xF000 + b) : wide[n]),
-                           rtf_test::FormatAt(par, n), afterSection});
+                           rtf_test::FormatAt(par, n)});
         }
         if (!out.empty() && out.back().Char != u'|') out.push_back({u'|', {}});
     }
@@ -205,10 +201,24 @@ TEST(WordWriter, RtfFixturesRoundTrip) {
     rtf_test::EnsureManagers();
     const auto fixtures = save_test::RtfFixtures();
     ASSERT_FALSE(fixtures.empty());
+    // The fixtures between them hold what the comparison is about.
+    int unicode = 0, sections = 0, lists = 0, notes = 0, fields = 0, pictures = 0, headers = 0;
     for (const fs::path& path : fixtures) {
         SCOPED_TRACE(path.filename().string());
         TDoc original(true);
         ASSERT_TRUE(rtf_test::LoadBlock(original, testing_support::ReadFileBytes(path), dfmtRtf));
+        const std::vector<std::string> structure = Structure(original);
+        auto has = [&](const char* what) {
+            return std::any_of(structure.begin(), structure.end(),
+                               [&](const std::string& l) { return l.find(what) != std::string::npos; });
+        };
+        unicode += DocNeedsUnicode(original);
+        sections += original.Sections.size() > 1;
+        lists += has("in a list");
+        notes += has("note: ");
+        fields += has("field ");
+        pictures += has("picture ");
+        headers += has("slot ");
         const std::string doc = SaveDoc(original);
         ASSERT_FALSE(doc.empty());
         EXPECT_EQ(SaveDoc(original), doc) << "saving twice gives other bytes";
@@ -223,25 +233,21 @@ TEST(WordWriter, RtfFixturesRoundTrip) {
         for (int i = 0; back.Styles && i < back.Styles->Count(); ++i) stylesBack.push_back((*back.Styles)[i].Name);
         EXPECT_EQ(stylesBack, styles.empty() ? std::vector<std::string>{"Normal"} : styles);
         EXPECT_EQ(Structure(back), Structure(original));
-        // The reader does not yet end a paragraph at a section's end, so
-        // the paragraph after one reads with the formats of the one before.
-        for (size_t i = 0; i < a.size() && !a[i].AfterSection; ++i) {
+        for (size_t i = 0; i < a.size(); ++i) {
             if (a[i].Char == u'|') continue;
             for (int at : {caBold, caItalic, caUnderline, caSize, caColor, caVertPos, caHighlight, caCharScale})
                 ASSERT_EQ(b[i].Format[at], a[i].Format[at]) << "character " << i << " attribute " << at;
             ASSERT_EQ(FontManager->FaceNameOf(b[i].Format[caFont]), FontManager->FaceNameOf(a[i].Format[caFont]))
                 << "character " << i;
         }
-        // Paragraph formats where the paragraphs are the same (a section
-        // break the reader takes as a paragraph of its own shifts them).
-        if (back.StoryParCount[stMain] == original.StoryParCount[stMain]) {
-            for (int32_t i = 0; i < original.StoryParCount[stMain]; ++i)
-                for (int at : {paFirstIndent, paLeftIndent, paRightIndent, paAlignment, paSpaceBefore, paSpaceAfter,
-                               paKeepWithNext, paLineSpacing, paStyle})
-                    EXPECT_EQ(back.Par(i)->Format[at], original.Par(i)->Format[at])
-                        << "paragraph " << i << " attribute " << at;
-        }
+        ASSERT_EQ(back.StoryParCount[stMain], original.StoryParCount[stMain]);
+        for (int32_t i = 0; i < original.StoryParCount[stMain]; ++i)
+            for (int at : {paFirstIndent, paLeftIndent, paRightIndent, paAlignment, paSpaceBefore, paSpaceAfter,
+                           paKeepWithNext, paLineSpacing, paStyle, paListLevel})
+                EXPECT_EQ(back.Par(i)->Format[at], original.Par(i)->Format[at])
+                    << "paragraph " << i << " attribute " << at;
     }
+    for (int n : {unicode, sections, lists, notes, fields, pictures, headers}) EXPECT_GT(n, 0);
 }
 
 namespace {
