@@ -203,10 +203,19 @@ TEST(WordWriter, RtfFixturesRoundTrip) {
     ASSERT_FALSE(fixtures.empty());
     // The fixtures between them hold what the comparison is about.
     int unicode = 0, sections = 0, lists = 0, notes = 0, fields = 0, pictures = 0, headers = 0;
-    for (const fs::path& path : fixtures) {
-        SCOPED_TRACE(path.filename().string());
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const fs::path& path : fixtures) inputs.emplace_back(path.filename().string(), testing_support::ReadFileBytes(path));
+    // Every header and footer slot, in two sections of different setups.
+    inputs.emplace_back("six slots in two sections",
+                        "{\\rtf1\\ansi\\facingp\\sectd\\titlepg\\pgwsxn11906\\pghsxn16838\\marglsxn1000"
+                        "{\\headerl even head\\par}{\\headerr odd head\\par}{\\headerf first head\\par}"
+                        "{\\footerl even foot\\par}{\\footerr odd foot\\par}{\\footerf first foot\\par}"
+                        "One\\par\\sect\\sectd\\sbkodd\\cols2\\colsx500\\lndscpsxn\\pgwsxn16838\\pghsxn11906"
+                        "\\margtsxn2000{\\headerr second head\\par}{\\footerr second foot\\par}Two\\par}");
+    for (const auto& [name, bytes] : inputs) {
+        SCOPED_TRACE(name);
         TDoc original(true);
-        ASSERT_TRUE(rtf_test::LoadBlock(original, testing_support::ReadFileBytes(path), dfmtRtf));
+        ASSERT_TRUE(rtf_test::LoadBlock(original, bytes, dfmtRtf));
         const std::vector<std::string> structure = Structure(original);
         auto has = [&](const char* what) {
             return std::any_of(structure.begin(), structure.end(),
@@ -218,7 +227,7 @@ TEST(WordWriter, RtfFixturesRoundTrip) {
         notes += has("note: ");
         fields += has("field ");
         pictures += has("picture ");
-        headers += has("slot ");
+        for (int slot = 0; slot < 6; ++slot) headers |= has(("slot " + std::to_string(slot) + ":").c_str()) << slot;
         const std::string doc = SaveDoc(original);
         ASSERT_FALSE(doc.empty());
         EXPECT_EQ(SaveDoc(original), doc) << "saving twice gives other bytes";
@@ -247,7 +256,8 @@ TEST(WordWriter, RtfFixturesRoundTrip) {
                 EXPECT_EQ(back.Par(i)->Format[at], original.Par(i)->Format[at])
                     << "paragraph " << i << " attribute " << at;
     }
-    for (int n : {unicode, sections, lists, notes, fields, pictures, headers}) EXPECT_GT(n, 0);
+    for (int n : {unicode, sections, lists, notes, fields, pictures}) EXPECT_GT(n, 0);
+    EXPECT_EQ(headers & 63, 63) << "slots seen: " << headers;
 }
 
 namespace {
