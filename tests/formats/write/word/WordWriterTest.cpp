@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -192,6 +193,9 @@ std::vector<std::string> Structure(TDoc& doc) {
     const TDocProps& d = doc.DocProps;
     for (const std::u16string* v : {&d.Title, &d.Subject, &d.Author, &d.Keywords, &d.Comments})
         out.push_back("property " + WideToUtf8(*v));
+    // The file keeps times to the minute.
+    for (double t : {d.Created, d.Revised, d.Printed})
+        out.push_back("time " + std::to_string(std::llround(t * 24 * 60)));
     return out;
 }
 
