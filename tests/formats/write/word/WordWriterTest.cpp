@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
 #include "document/model/Field.h"
@@ -179,9 +180,16 @@ std::vector<std::string> Structure(TDoc& doc) {
     out.insert(out.end(), fields.begin(), fields.end());
     for (int32_t i = 0; i < doc.StoryParCount[stMain]; ++i) {
         const TPar& par = *doc.Par(i);
-        if (par.Format[paList] != 0 && par.Format[paList] != NotSet)
-            out.push_back("paragraph " + std::to_string(i) + " in a list at level " +
-                          std::to_string(par.Format[paListLevel]));
+        if (par.Format[paList] == 0 || par.Format[paList] == NotSet) continue;
+        std::string line = "paragraph " + std::to_string(i) + " in a list at level " +
+                           std::to_string(par.Format[paListLevel]);
+        for (const auto& l : doc.Lists)
+            if (l->Handle == par.Format[paList]) {
+                const TListLevel& level = l->Level(std::clamp(par.Format[paListLevel], 0, 8));
+                line += " numbered " + std::to_string(level.NumberFormat) + " from " + std::to_string(level.StartAt) +
+                        " as " + WideToUtf8(level.LevelText) + (level.PictureBullet ? " with a picture" : "");
+            }
+        out.push_back(line);
     }
     for (const auto& par : doc.Paragraphs)
         for (const auto& [kind, value] : rtf_test::Tags(*par))
