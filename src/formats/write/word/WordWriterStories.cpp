@@ -263,9 +263,11 @@ std::string TWordWriter::SectionSprms(const TSection& s, const TSection* previou
     if (columns != 1) Sprm16(x, 0x500B, columns - 1);
     const uint8_t bkc = BreakCode(previous ? previous->Format.BreakKind : f.BreakKind);
     if (bkc != 2) Sprm8(x, 0x3009, bkc);
+    // A one-column section keeps its spacing too: it applies again when the
+    // user splits the section into columns.
+    if (f.ColumnSpacing != 720) Sprm16(x, 0x900C, f.ColumnSpacing);
     if (columns > 1) {
         if (f.EqualColumns != 1) Sprm8(x, 0x3005, f.EqualColumns);
-        if (f.ColumnSpacing != 720) Sprm16(x, 0x900C, f.ColumnSpacing);
         for (int i = 0; i < columns; ++i) {
             Put16(x, 0xF203);
             Put8(x, uint32_t(i));

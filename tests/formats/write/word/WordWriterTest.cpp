@@ -4,11 +4,15 @@
 // another word processor sees the same text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
 #include "document/model/Field.h"
@@ -91,20 +95,16 @@ std::string FibTable(const TStreams& s, size_t at) {
 }
 
 // The main text as characters with their formats. Breaks of every kind
-// count as one paragraph break, so that a section break read back as a
-// paragraph of its own reads the same; note marks and pictures are left
-// to the checks of their tables.
+// count as one paragraph break; note marks and pictures are left to the
+// checks of their tables.
 struct TFlatChar {
     char16_t Char;
     TCharFormat Format;
-    bool AfterSection = false;   // in or after a paragraph ending a section
 };
 std::vector<TFlatChar> FlatText(TDoc& doc) {
     std::vector<TFlatChar> out;
-    bool afterSection = false;
     for (int32_t i = 0; i < doc.StoryParCount[stMain]; ++i) {
         TPar& par = *doc.Par(i);
-        afterSection = afterSection || (par.Text.Size > 0 && par.Text.Data[par.Text.Size - 1] == scSectionBreak);
         par.BuildWideText();
         const auto* wide = reinterpret_cast<const char16_t*>(par.WideText->Data);
         for (int32_t n = 0; n < par.Text.Size; ++n) {
@@ -113,7 +113,7 @@ std::vector<TFlatChar> FlatText(TDoc& doc) {
             const bool brk = b == scParagraphEnd || b == scSectionBreak || b == scPageBreak;
             if (brk && (out.empty() || out.back().Char == u'|')) continue;
             out.push_back({brk ? u'|' : (b < 32 && b != scUnicodeChar ? char16_t(0xF000 + b) : wide[n]),
-                           rtf_test::FormatAt(par, n), afterSection});
+                           rtf_test::FormatAt(par, n)});
         }
         if (!out.empty() && out.back().Char != u'|') out.push_back({u'|', {}});
     }
@@ -126,16 +126,120 @@ std::string Utf8Of(const std::vector<TFlatChar>& text) {
     return WideToUtf8(s);
 }
 
+// The text of a field's range, marks and breaks shown as <n>.
+std::string RangeText(TDoc& doc, const TFragment& r) {
+    std::string s;
+    for (int32_t i = r.Start.Par; i <= r.End.Par && i < int32_t(doc.Paragraphs.size()); ++i) {
+        const std::string plain = rtf_test::Plain(*doc.Par(i));
+        const int32_t from = i == r.Start.Par ? r.Start.Offset : 0;
+        const int32_t to = i == r.End.Par ? std::min<int32_t>(r.End.Offset, int32_t(plain.size())) : int32_t(plain.size());
+        for (int32_t n = from; n < to; ++n) {
+            const auto b = uint8_t(plain[n]);
+            s += b < 32 ? "<" + std::to_string(b) + ">" : std::string(1, plain[n]);
+        }
+    }
+    return s;
+}
+
+std::string Place(const TDocPos& p) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%06d:%06d ", p.Par, p.Offset);
+    return s;
+}
+
+// What a round trip must keep beside the main text, one line per item so
+// that a difference names what differs.
+std::vector<std::string> Structure(TDoc& doc) {
+    std::vector<std::string> out;
+    for (const auto& sec : doc.Sections) {
+        const TPageParams& p = sec->PageParams;
+        const TSectFormat& f = sec->Format;
+        std::string line = "section " + std::to_string(sec->Index) + " break " + std::to_string(f.BreakKind) +
+                           " page " + std::to_string(p.Width) + "x" + std::to_string(p.Height) + " margins " +
+                           std::to_string(p.LeftMargin) + "," + std::to_string(p.RightMargin) + "," +
+                           std::to_string(p.TopMargin) + "," + std::to_string(p.BottomMargin) + " columns " +
+                           std::to_string(f.ColumnCount) + "/" + std::to_string(f.ColumnSpacing);
+        out.push_back(line);
+        for (int slot = 0; slot < 6; ++slot)
+            if (const TField* hf = sec->HeaderFooter[slot])
+                out.push_back("  slot " + std::to_string(slot) + ": " + RangeText(doc, hf->Range));
+    }
+    // Fields and notes in the order of their places: the table's own order
+    // is the reader's business.
+    std::vector<std::string> fields;
+    for (const auto& f : doc.FieldTable) {
+        if (!f) continue;
+        if (f->Kind == fkField)
+            fields.push_back(Place(f->Range.Start) + "field " + f->Instruction + " = " + RangeText(doc, f->Range));
+        else if (f->Kind == fkNoteReference && f->NoteText)
+            fields.push_back(Place(f->Range.Start) +
+                             (f->NoteText->NoteKind == nkEndnote ? "endnote: " : "footnote: ") +
+                             RangeText(doc, f->NoteText->Range));
+    }
+    std::sort(fields.begin(), fields.end());
+    out.insert(out.end(), fields.begin(), fields.end());
+    for (int32_t i = 0; i < doc.StoryParCount[stMain]; ++i) {
+        const TPar& par = *doc.Par(i);
+        if (par.Format[paList] == 0 || par.Format[paList] == NotSet) continue;
+        std::string line = "paragraph " + std::to_string(i) + " in a list at level " +
+                           std::to_string(par.Format[paListLevel]);
+        for (const auto& l : doc.Lists)
+            if (l->Handle == par.Format[paList]) {
+                const TListLevel& level = l->Level(std::clamp(par.Format[paListLevel], 0, 8));
+                line += " numbered " + std::to_string(level.NumberFormat) + " from " + std::to_string(level.StartAt) +
+                        " as " + WideToUtf8(level.LevelText) + (level.PictureBullet ? " with a picture" : "");
+            }
+        out.push_back(line);
+    }
+    for (const auto& par : doc.Paragraphs)
+        for (const auto& [kind, value] : rtf_test::Tags(*par))
+            if (kind == tkPicture && value >= 1 && size_t(value) <= doc.Objects.size()) {
+                const TDocObject& o = *doc.Objects[size_t(value) - 1];
+                out.push_back("picture " + std::to_string(o.Width) + "x" + std::to_string(o.Height) + " at " +
+                              std::to_string(o.ScaleX) + "%," + std::to_string(o.ScaleY) + "%");
+            }
+    const TDocProps& d = doc.DocProps;
+    for (const std::u16string* v : {&d.Title, &d.Subject, &d.Author, &d.Keywords, &d.Comments})
+        out.push_back("property " + WideToUtf8(*v));
+    // The file keeps times to the minute.
+    for (double t : {d.Created, d.Revised, d.Printed})
+        out.push_back("time " + std::to_string(std::llround(t * 24 * 60)));
+    return out;
+}
+
 } // namespace
 
 TEST(WordWriter, RtfFixturesRoundTrip) {
     rtf_test::EnsureManagers();
     const auto fixtures = save_test::RtfFixtures();
     ASSERT_FALSE(fixtures.empty());
-    for (const fs::path& path : fixtures) {
-        SCOPED_TRACE(path.filename().string());
+    // The fixtures between them hold what the comparison is about.
+    int unicode = 0, sections = 0, lists = 0, notes = 0, fields = 0, pictures = 0, headers = 0;
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const fs::path& path : fixtures) inputs.emplace_back(path.filename().string(), testing_support::ReadFileBytes(path));
+    // Every header and footer slot, in two sections of different setups.
+    inputs.emplace_back("six slots in two sections",
+                        "{\\rtf1\\ansi\\facingp\\sectd\\titlepg\\pgwsxn11906\\pghsxn16838\\marglsxn1000"
+                        "{\\headerl even head\\par}{\\headerr odd head\\par}{\\headerf first head\\par}"
+                        "{\\footerl even foot\\par}{\\footerr odd foot\\par}{\\footerf first foot\\par}"
+                        "One\\par\\sect\\sectd\\sbkodd\\cols2\\colsx500\\lndscpsxn\\pgwsxn16838\\pghsxn11906"
+                        "\\margtsxn2000{\\headerr second head\\par}{\\footerr second foot\\par}Two\\par}");
+    for (const auto& [name, bytes] : inputs) {
+        SCOPED_TRACE(name);
         TDoc original(true);
-        ASSERT_TRUE(rtf_test::LoadBlock(original, testing_support::ReadFileBytes(path), dfmtRtf));
+        ASSERT_TRUE(rtf_test::LoadBlock(original, bytes, dfmtRtf));
+        const std::vector<std::string> structure = Structure(original);
+        auto has = [&](const char* what) {
+            return std::any_of(structure.begin(), structure.end(),
+                               [&](const std::string& l) { return l.find(what) != std::string::npos; });
+        };
+        unicode += DocNeedsUnicode(original);
+        sections += original.Sections.size() > 1;
+        lists += has("in a list");
+        notes += has("note: ");
+        fields += has("field ");
+        pictures += has("picture ");
+        for (int slot = 0; slot < 6; ++slot) headers |= has(("slot " + std::to_string(slot) + ":").c_str()) << slot;
         const std::string doc = SaveDoc(original);
         ASSERT_FALSE(doc.empty());
         EXPECT_EQ(SaveDoc(original), doc) << "saving twice gives other bytes";
@@ -149,25 +253,23 @@ TEST(WordWriter, RtfFixturesRoundTrip) {
         for (int i = 0; original.Styles && i < original.Styles->Count(); ++i) styles.push_back((*original.Styles)[i].Name);
         for (int i = 0; back.Styles && i < back.Styles->Count(); ++i) stylesBack.push_back((*back.Styles)[i].Name);
         EXPECT_EQ(stylesBack, styles.empty() ? std::vector<std::string>{"Normal"} : styles);
-        // The reader does not yet end a paragraph at a section's end, so
-        // the paragraph after one reads with the formats of the one before.
-        for (size_t i = 0; i < a.size() && !a[i].AfterSection; ++i) {
+        EXPECT_EQ(Structure(back), Structure(original));
+        for (size_t i = 0; i < a.size(); ++i) {
             if (a[i].Char == u'|') continue;
             for (int at : {caBold, caItalic, caUnderline, caSize, caColor, caVertPos, caHighlight, caCharScale})
                 ASSERT_EQ(b[i].Format[at], a[i].Format[at]) << "character " << i << " attribute " << at;
             ASSERT_EQ(FontManager->FaceNameOf(b[i].Format[caFont]), FontManager->FaceNameOf(a[i].Format[caFont]))
                 << "character " << i;
         }
-        // Paragraph formats where the paragraphs are the same (a section
-        // break the reader takes as a paragraph of its own shifts them).
-        if (back.StoryParCount[stMain] == original.StoryParCount[stMain]) {
-            for (int32_t i = 0; i < original.StoryParCount[stMain]; ++i)
-                for (int at : {paFirstIndent, paLeftIndent, paRightIndent, paAlignment, paSpaceBefore, paSpaceAfter,
-                               paKeepWithNext, paLineSpacing, paStyle})
-                    EXPECT_EQ(back.Par(i)->Format[at], original.Par(i)->Format[at])
-                        << "paragraph " << i << " attribute " << at;
-        }
+        ASSERT_EQ(back.StoryParCount[stMain], original.StoryParCount[stMain]);
+        for (int32_t i = 0; i < original.StoryParCount[stMain]; ++i)
+            for (int at : {paFirstIndent, paLeftIndent, paRightIndent, paAlignment, paSpaceBefore, paSpaceAfter,
+                           paKeepWithNext, paLineSpacing, paStyle, paListLevel})
+                EXPECT_EQ(back.Par(i)->Format[at], original.Par(i)->Format[at])
+                    << "paragraph " << i << " attribute " << at;
     }
+    for (int n : {unicode, sections, lists, notes, fields, pictures}) EXPECT_GT(n, 0);
+    EXPECT_EQ(headers & 63, 63) << "slots seen: " << headers;
 }
 
 namespace {
