@@ -182,8 +182,11 @@ TBulletModeForm::TBulletModeForm() : TFloatingToolbar(ftkBullets) {}
 
 void TBulletModeForm::ButtonClick(pu::Component* sender) {
     Executing = true;
-    GetCommandManager().Execute(int32_t(sender->Tag));
+    const int32_t id = int32_t(sender->Tag);
+    GetCommandManager().Execute(id);
     Executing = false;
+    // Promote and Demote move the line's start: the bar follows, no further right.
+    if (id == 9340 || id == 9341) PlaceNearCaret(true);
 }
 
 platform::Point BulletBarPosition(platform::Point lineStart, int32_t viewLeft, platform::Size bar, bool keepLeft,
