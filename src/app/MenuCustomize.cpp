@@ -539,6 +539,30 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(Component* owner) : TFormEx(owner) {
                     dc.FillRect({b.Box.right - 14 + k, mid - 3 + k, b.Box.right - 13 + k, mid + 4 - k}, ink);
             }
         }
+        if (!DropMark.empty()) {
+            // The insertion mark: a 2-pixel line across the submenu with end
+            // bars, at the top of the item the drop goes before (or the
+            // bottom of the last item).
+            auto boxOf = [this](const TMenuPath& path) -> const platform::Rect* {
+                for (const TBox& b : Boxes)
+                    if (b.Path == path) return &b.Box;
+                return nullptr;
+            };
+            const platform::Rect* at = boxOf(DropMark);
+            int y = at ? at->top : 0;
+            if (!at && DropMark.back() > 0) {
+                TMenuPath last = DropMark;
+                last.back() -= 1;
+                at = boxOf(last);
+                if (at) y = at->bottom;
+            }
+            if (at) {
+                const platform::Brush ink = platform::SolidBrush(platform::SystemColor(platform::kColorWindowText));
+                dc.FillRect({at->left, y - 1, at->right, y + 1}, ink);
+                dc.FillRect({at->left, y - 3, at->left + 2, y + 3}, ink);
+                dc.FillRect({at->right - 2, y - 3, at->right, y + 3}, ink);
+            }
+        }
     };
     PaintBx->OnMouseDown = [this](Component*, MouseButton button, ShiftState shift, int mx, int my) {
         if (button == mbRight && dragging_) {

@@ -93,8 +93,14 @@ TEST_F(MenuCustomizeTest, CommandsAreDraggedIntoThePicture) {
             pu::SimulateMouseDown(*f.CmdLstBx, r.left + 20, r.top + 5);
             pu::SimulateMouseMove(*f.CmdLstBx, r.left + 20, r.top + 14);
             f.CommandMouseMove(at.x, at.y);
-            // The insertion mark stands where the drop would go.
+            // The insertion mark stands where the drop would go, drawn at the item's top edge.
             EXPECT_EQ(f.DropMark, c.expect);
+            if (!c.expect.empty()) {
+                const platform::Bitmap shown = pu::CaptureControl(*f.PaintBx);
+                const platform::Rect edge = c.lowerHalf ? box({0, 2}) : box({0, 1});
+                EXPECT_EQ(shown.Pixel(edge.left + 10, edge.top) & 0xFFFFFF,
+                          platform::SystemColor(platform::kColorWindowText) & 0xFFFFFF);
+            }
             f.CommandMouseUp(at.x, at.y);
             EXPECT_TRUE(f.DropMark.empty());
             if (c.expect.empty()) {
