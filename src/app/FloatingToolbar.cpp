@@ -10,6 +10,10 @@
 #include "app/MainForm.h"
 #include "app/ToolbarManager.h"
 #include "docwindow/DocForm.h"
+#include "document/layout/Caret.h"
+#include "document/layout/Line.h"
+#include "document/layout/LinePainter.h"
+#include "document/layout/PagePainter.h"
 #include "document/model/Doc.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/FileUtils.h"
@@ -178,8 +182,45 @@ TBulletModeForm::TBulletModeForm() : TFloatingToolbar(ftkBullets) {}
 
 void TBulletModeForm::ButtonClick(pu::Component* sender) {
     Executing = true;
-    GetCommandManager().Execute(int32_t(sender->Tag));
+    const int32_t id = int32_t(sender->Tag);
+    GetCommandManager().Execute(id);
     Executing = false;
+    // Promote and Demote move the line's start: the bar follows, no further right.
+    if (id == 9340 || id == 9341) PlaceNearCaret(true);
+}
+
+platform::Point BulletBarPosition(platform::Point lineStart, int32_t viewLeft, platform::Size bar, bool keepLeft,
+                                  platform::Point current) {
+    int32_t left = std::max(viewLeft, lineStart.x - 5) - bar.cx;
+    if (keepLeft) left = std::min(left, current.x);
+    int32_t top = keepLeft ? current.y : lineStart.y;
+    if (left < 0) {
+        // No room left of the text: above the line instead.
+        left = lineStart.x - 5;
+        if (!keepLeft) top = lineStart.y - bar.cy - 10;
+    }
+    return {left, top};
+}
+
+void TBulletModeForm::PlaceNearCaret(bool keepLeft) {
+    TDoc* doc = GetActiveDoc();
+    TDocForm* form = doc ? DocFormOf(*doc) : nullptr;
+    if (!form) return;
+    const TPar* par = doc->Par(doc->Caret.Par);
+    if (!par || !par->Lines || par->Lines->empty()) return;
+    const int32_t index = std::clamp(doc->Caret.Line, 0, int32_t(par->Lines->size()) - 1);
+    TLine& line = *(*par->Lines)[size_t(index)];
+    if (!line.Page) return;
+    // The caret moved back to where its line's text begins.
+    const int32_t k = std::clamp(doc->Caret.Offset - line.Start, 0, line.Count);
+    const TCaretState& caret = CaretStateOf(*doc);
+    const int32_t x = caret.X + caret.SlantOffset - LineDisplayX(line, k);
+    const platform::Point start = form->ClientToScreen(form->DocToClient({x, caret.Y}));
+    const platform::Rect area = form->GetTextAreaRect(form->ClientRect());
+    const int32_t viewLeft = form->ClientToScreen({area.left, area.top}).x;
+    const platform::Point at =
+        BulletBarPosition(start, viewLeft, {Width(), Height()}, keepLeft, {Left(), Top()});
+    SetBounds(at.x, at.y, Width(), Height());
 }
 
 TFloatingToolbar* FloatingToolbar(uint8_t kind, bool create) {

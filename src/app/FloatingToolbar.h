@@ -36,7 +36,17 @@ public:
     TBulletModeForm();
     bool Executing = false;
     void ButtonClick(platform::ui::Component* sender) override;
+    // Beside the start of the caret's line in the active document window,
+    // left of the text (above the line when there is no room on the left);
+    // keepLeft: the bar moves no further right and keeps its height.
+    void PlaceNearCaret(bool keepLeft);
 };
+
+// Where the bullets bar goes: lineStart is the screen point where the
+// caret's line begins, viewLeft the screen x of the view's left edge,
+// current the bar's present top-left corner.
+platform::Point BulletBarPosition(platform::Point lineStart, int32_t viewLeft, platform::Size bar, bool keepLeft,
+                                  platform::Point current);
 
 // The bar of a kind, made on first use when create is true (nullptr otherwise).
 TFloatingToolbar* FloatingToolbar(uint8_t kind, bool create);

@@ -150,8 +150,16 @@ bool TMenuEditor::CanMoveDown() {
 }
 
 void TMenuEditor::AddCommand(int32_t id) {
-    auto* siblings = Siblings(Current);
-    if (!siblings || !CanAdd()) return;
+    if (Current.empty() || !CanAdd()) return;
+    TMenuPath at = Current;
+    at.back() += 1;
+    InsertCommand(id, at);
+}
+
+bool TMenuEditor::InsertCommand(int32_t id, const TMenuPath& place) {
+    if (place.size() < 2) return false;
+    auto* siblings = Siblings(place);
+    if (!siblings || siblings->size() >= kMaxSubmenuItems) return false;
     TMenuResourceItem item;
     if (id == ToolbarSeparatorId) {
         item.Caption = "-";
@@ -159,16 +167,17 @@ void TMenuEditor::AddCommand(int32_t id) {
         item.Tag = id;
         item.Caption = Utf8ToAnsi(CaptionWithHotKey(GetCommandManager().GetMenuCaption(id, true), id));
     }
-    const size_t at = std::min(Current.back() + 1, siblings->size());
+    const size_t at = std::min(place.back(), siblings->size());
     siblings->insert(siblings->begin() + std::ptrdiff_t(at), std::move(item));
     // The marker goes once the submenu has something else.
     const bool markerBefore = at > 0 && IsMarker((*siblings)[at - 1]);
     NormalizeEmptyMarker(*siblings);
-    TMenuPath path = Current;
+    TMenuPath path = place;
     path.back() = markerBefore ? at - 1 : at;
     AssignUniqueAccelerator(*siblings, path.back());
     Modified = true;
     Select(path);
+    return true;
 }
 
 void TMenuEditor::Delete() {
@@ -449,6 +458,13 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(Component* owner) : TFormEx(owner) {
     CmdLstBx->SetParent(this);
     CmdLstBx->SetBounds(x, 110, 160, 170);
     CmdLstBx->SetItemHeight(24);
+    CmdLstBx->OnMouseDown = [this](Component*, MouseButton button, ShiftState, int mx, int my) {
+        if (button == mbLeft) CommandMouseDown(mx, my);
+    };
+    CmdLstBx->OnMouseMove = [this](Component*, ShiftState, int mx, int my) { CommandMouseMove(mx, my); };
+    CmdLstBx->OnMouseUp = [this](Component*, MouseButton button, ShiftState, int mx, int my) {
+        if (button == mbLeft) CommandMouseUp(mx, my);
+    };
     CmdLstBx->OnDrawItem = [this](Control*, int index, platform::DeviceContext& dc, const platform::Rect& rect,
                                   uint8_t state) { DrawCommandListItem(*CmdLstBx, index, dc, rect, (state & odSelected) != 0); };
     RenBtn = MakeButton(this, "Re&name...", x, 286, 160);
@@ -523,6 +539,30 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(Component* owner) : TFormEx(owner) {
                     dc.FillRect({b.Box.right - 14 + k, mid - 3 + k, b.Box.right - 13 + k, mid + 4 - k}, ink);
             }
         }
+        if (!DropMark.empty()) {
+            // The insertion mark: a 2-pixel line across the submenu with end
+            // bars, at the top of the item the drop goes before (or the
+            // bottom of the last item).
+            auto boxOf = [this](const TMenuPath& path) -> const platform::Rect* {
+                for (const TBox& b : Boxes)
+                    if (b.Path == path) return &b.Box;
+                return nullptr;
+            };
+            const platform::Rect* at = boxOf(DropMark);
+            int y = at ? at->top : 0;
+            if (!at && DropMark.back() > 0) {
+                TMenuPath last = DropMark;
+                last.back() -= 1;
+                at = boxOf(last);
+                if (at) y = at->bottom;
+            }
+            if (at) {
+                const platform::Brush ink = platform::SolidBrush(platform::SystemColor(platform::kColorWindowText));
+                dc.FillRect({at->left, y - 1, at->right, y + 1}, ink);
+                dc.FillRect({at->left, y - 3, at->left + 2, y + 3}, ink);
+                dc.FillRect({at->right - 2, y - 3, at->right, y + 3}, ink);
+            }
+        }
     };
     PaintBx->OnMouseDown = [this](Component*, MouseButton button, ShiftState shift, int mx, int my) {
         if (button == mbRight && dragging_) {
@@ -591,6 +631,61 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(Component* owner) : TFormEx(owner) {
     LayoutMenu();
     UpdateButtons();
     initialised_ = true;
+}
+
+platform::Point TCustomizeMenuFrm::PictureOf(int listX, int listY) const {
+    // The picture sits in the dialog itself: through the dialog's client pixels.
+    const platform::Point form = ScreenToClient(CmdLstBx->ClientToScreen({listX, listY}));
+    return {form.x - PaintBx->Left(), form.y - PaintBx->Top()};
+}
+
+TMenuPath TCustomizeMenuFrm::CommandDropPlace(platform::Point p) const {
+    if (p.x < 0 || p.y < 0 || p.x >= PaintBx->Width() || p.y >= PaintBx->Height()) return {};
+    TMenuPath target = ItemAt(p);
+    if (target.size() < 2) return {};  // nothing there, or a title of the bar
+    const auto box = std::find_if(Boxes.begin(), Boxes.end(), [&](const TBox& b) { return b.Path == target; });
+    if (box != Boxes.end() && p.y > (box->Box.top + box->Box.bottom) / 2) target.back() += 1;
+    return target;
+}
+
+void TCustomizeMenuFrm::CommandMouseDown(int x, int y) {
+    commandDrag_ = CmdLstBx->ItemAtPos({x, y});
+    commandDragging_ = false;
+    commandFrom_ = {x, y};
+}
+
+void TCustomizeMenuFrm::CommandMouseMove(int x, int y) {
+    if (commandDrag_ < 0) return;
+    if (!commandDragging_ && std::abs(x - commandFrom_.x) <= 4 && std::abs(y - commandFrom_.y) <= 4) return;
+    commandDragging_ = true;
+    TMenuPath mark = CommandDropPlace(PictureOf(x, y));
+    if (!mark.empty()) {
+        const TMenuResourceItem* header = Editor.Item(TMenuPath(mark.begin(), mark.end() - 1));
+        if (!header || header->Items.size() >= kMaxSubmenuItems) mark.clear();
+    }
+    if (mark != DropMark) {
+        DropMark = std::move(mark);
+        PaintBx->Invalidate();
+    }
+}
+
+void TCustomizeMenuFrm::CommandMouseUp(int x, int y) {
+    const int row = std::exchange(commandDrag_, -1);
+    const bool dragged = std::exchange(commandDragging_, false);
+    const bool marked = !DropMark.empty();
+    DropMark.clear();
+    if (!dragged || row < 0 || row >= CmdLstBx->ItemCount()) {
+        if (marked) PaintBx->Invalidate();
+        return;
+    }
+    const TMenuPath place = CommandDropPlace(PictureOf(x, y));
+    if (place.empty() || !Editor.InsertCommand(int32_t(CmdLstBx->ItemObject(row)), place)) {
+        PaintBx->Invalidate();
+        return;
+    }
+    const std::string duplicates = Editor.CheckDuplicates();
+    Changed();
+    if (!duplicates.empty()) ShowMessageBox(duplicates, mkInformation, mbOK);
 }
 
 void TCustomizeMenuFrm::CmdCmbBxChange() {

@@ -50,6 +50,9 @@ public:
 
     // A command (or ToolbarSeparatorId for a line) after the current item.
     void AddCommand(int32_t id);
+    // A command (or a line) inserted at a place: the path its new item
+    // takes. False where it cannot go (a bar title, a full submenu).
+    bool InsertCommand(int32_t id, const TMenuPath& at);
     void Delete();
     void Move(int delta);
     // The caption up to its tab; an empty or over-long caption is refused
@@ -113,6 +116,15 @@ public:
 
     // A drag of an item of the picture: true while it runs.
     bool Dragging() const { return dragging_; }
+    // A drag of a command from the list into the picture; points are the
+    // list's client pixels.
+    void CommandMouseDown(int x, int y);
+    void CommandMouseMove(int x, int y);
+    void CommandMouseUp(int x, int y);
+    // Where a command dropped at a point of the picture goes (empty: nowhere).
+    TMenuPath CommandDropPlace(platform::Point p) const;
+    // The place the insertion mark shows while a command is dragged over the picture.
+    TMenuPath DropMark;
 
 private:
     void Changed();
@@ -120,6 +132,10 @@ private:
     TMenuPath dragPath_;
     platform::Point dragFrom_{};
     bool dragging_ = false;
+    int commandDrag_ = -1;  // the list row pressed, -1 none
+    bool commandDragging_ = false;
+    platform::Point commandFrom_{};
+    platform::Point PictureOf(int listX, int listY) const;
 };
 
 // The Menus command: on OK the main menu is rebuilt from the stored data.

@@ -2,14 +2,18 @@
 #include "app/ToolbarCustomizeDlg.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/DocDispatcher.h"
+#include "app/MainForm.h"
 #include "app/ToolbarManager.h"
 #include "docwindow/DocForm.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace pu = platform::ui;
@@ -26,6 +30,8 @@ const std::pair<const char*, uint8_t> kCategories[] = {
 };
 constexpr uint16_t kAllCategoriesButSpecial = 0x17F;
 constexpr const char* kSeparatorText = "Separator";
+// How far the pointer moves with the button held before a press becomes a drag.
+constexpr int kDragThreshold = 4;
 
 template <class T>
 T* Make(pu::Control* parent, int left, int top, int width, int height) {
@@ -141,6 +147,20 @@ TCustomizeToolbarForm::TCustomizeToolbarForm()
     UpBtn->OnClick = [this](pu::Component*) { MoveSelected(-1); };
     DownBtn->OnClick = [this](pu::Component*) { MoveSelected(1); };
 
+    DragDestImg = Make<pu::Panel>(installed, 1, 0, 6, 6);
+    DragDestImg->SetBevelOuter(pu::bvNone);
+    DragDestImg->SetColor(pu::clWindowText);
+    DragDestImg->Hide();
+
+    for (pu::ListBox* list : {AvailCmdLstBx, PanelCmdLstBx}) {
+        list->OnMouseDown = [this, list](pu::Component*, pu::MouseButton b, pu::ShiftState, int x, int y) {
+            if (b == pu::mbLeft) ListMouseDown(*list, x, y);
+        };
+        list->OnMouseMove = [this, list](pu::Component*, pu::ShiftState, int x, int y) { ListMouseMove(*list, x, y); };
+        list->OnMouseUp = [this, list](pu::Component*, pu::MouseButton b, pu::ShiftState, int x, int y) {
+            if (b == pu::mbLeft) ListMouseUp(*list, x, y);
+        };
+    }
     for (pu::ListBox* list : {AvailCmdLstBx, PanelCmdLstBx})
         list->OnDrawItem = [list](pu::Control*, int index, platform::DeviceContext& dc, const platform::Rect& rect,
                                   uint8_t state) { DrawCommandListItem(*list, index, dc, rect, (state & pu::odSelected) != 0); };
@@ -174,9 +194,12 @@ TCustomizeToolbarForm::TCustomizeToolbarForm()
     ShowHotKeyChkBx->SetChecked(Working.ShowHotKeys);
     DoubleCtrlChkBx->SetChecked(Working.DblCtrl);
     Initialised = true;
+    if (TMainForm* main = GetMainForm()) main->Timer12Callback = [this] { AutoScroll(); };
 }
 
-TCustomizeToolbarForm::~TCustomizeToolbarForm() = default;
+TCustomizeToolbarForm::~TCustomizeToolbarForm() {
+    if (TMainForm* main = GetMainForm()) main->Timer12Callback = nullptr;
+}
 
 TCommandList& TCustomizeToolbarForm::ActiveList() { return Working.Toolbars[CurrentToolbar].ActiveCommands(); }
 
@@ -215,11 +238,14 @@ void TCustomizeToolbarForm::UpdateButtons() {
 }
 
 void TCustomizeToolbarForm::AddCmdBtnClick() {
-    const int from = AvailCmdLstBx->ItemIndex();
-    if (from < 0) return;
+    AddCommand(AvailCmdLstBx->ItemIndex(), std::max(PanelCmdLstBx->ItemIndex(), 0));
+}
+
+void TCustomizeToolbarForm::AddCommand(int from, int at) {
+    if (from < 0 || from >= AvailCmdLstBx->ItemCount()) return;
     const int32_t id = int32_t(AvailCmdLstBx->ItemObject(from));
     TCommandList& list = ActiveList();
-    const int at = std::clamp(PanelCmdLstBx->ItemIndex(), 0, int(list.size()));
+    at = std::clamp(at, 0, int(list.size()));
     list.insert(list.begin() + at, id);
     Changed = true;
     Initialised = false;
@@ -234,8 +260,9 @@ void TCustomizeToolbarForm::AddCmdBtnClick() {
     Initialised = true;
 }
 
-void TCustomizeToolbarForm::RmvCmdBtnClick() {
-    const int sel = PanelCmdLstBx->ItemIndex();
+void TCustomizeToolbarForm::RmvCmdBtnClick() { RemoveCommand(PanelCmdLstBx->ItemIndex()); }
+
+void TCustomizeToolbarForm::RemoveCommand(int sel) {
     TCommandList& list = ActiveList();
     if (sel < 0 || sel >= int(list.size())) return;
     const int32_t id = list[size_t(sel)];
@@ -261,6 +288,112 @@ void TCustomizeToolbarForm::MoveSelected(int delta) {
     PanelCmdLstBx->SetItemIndex(to);
     UpdateButtons();
     Initialised = true;
+}
+
+void TCustomizeToolbarForm::MoveCommand(int from, int position) {
+    TCommandList& list = ActiveList();
+    // The position counts before the entry leaves; onto itself or just
+    // below itself would leave it where it is.
+    if (from < 0 || from >= int(list.size()) || position < 0 || position > int(list.size())) return;
+    if (position == from || position == from + 1) return;
+    const int32_t id = list[size_t(from)];
+    list.erase(list.begin() + from);
+    const int to = position > from ? position - 1 : position;
+    list.insert(list.begin() + to, id);
+    Changed = true;
+    Initialised = false;
+    FillInstalledCommands(0);
+    PanelCmdLstBx->SetItemIndex(to);
+    UpdateButtons();
+    Initialised = true;
+}
+
+int TCustomizeToolbarForm::DropPosition(int y) const {
+    const int height = std::max(1, PanelCmdLstBx->ItemHeight());
+    const int rows = int(std::lround(double(y) / height));
+    return std::clamp(PanelCmdLstBx->TopIndex() + rows, 0, PanelCmdLstBx->ItemCount());
+}
+
+pu::ListBox* TCustomizeToolbarForm::ListAt(platform::Point screen) const {
+    for (pu::ListBox* list : {AvailCmdLstBx, PanelCmdLstBx}) {
+        const platform::Point p = list->ScreenToClient(screen);
+        if (p.x >= 0 && p.y >= 0 && p.x < list->Width() && p.y < list->Height()) return list;
+    }
+    return nullptr;
+}
+
+void TCustomizeToolbarForm::ShowMarker(int position) {
+    if (position < 0) {
+        DragDestImg->Hide();
+        return;
+    }
+    const int top = (position - PanelCmdLstBx->TopIndex()) * PanelCmdLstBx->ItemHeight() + PanelCmdLstBx->Top() - 3;
+    DragDestImg->SetTop(top);
+    DragDestImg->Show();
+}
+
+void TCustomizeToolbarForm::ListMouseDown(pu::ListBox& list, int x, int y) {
+    dragging_ = false;
+    dragSource_ = nullptr;
+    const int index = list.ItemAtPos({x, y});
+    if (index < 0) return;
+    dragSource_ = &list;
+    dragIndex_ = index;
+    down_ = list.ClientToScreen({x, y});
+}
+
+// The moves and the release come from the list pressed, or from the list
+// under the pointer where the desktop does not hold the mouse for the press.
+void TCustomizeToolbarForm::ListMouseMove(pu::ListBox& list, int x, int y) {
+    if (!dragSource_) return;
+    const platform::Point screen = list.ClientToScreen({x, y});
+    if (!dragging_ && std::abs(screen.x - down_.x) <= kDragThreshold && std::abs(screen.y - down_.y) <= kDragThreshold)
+        return;
+    dragging_ = true;
+    pointer_ = screen;
+    if (ListAt(pointer_) == PanelCmdLstBx)
+        ShowMarker(DropPosition(PanelCmdLstBx->ScreenToClient(pointer_).y));
+    else
+        ShowMarker(-1);
+}
+
+void TCustomizeToolbarForm::ListMouseUp(pu::ListBox& list, int x, int y) {
+    if (!dragSource_) return;
+    const bool dragged = dragging_;
+    pu::ListBox* source = dragSource_;
+    const int index = dragIndex_;
+    dragSource_ = nullptr;
+    dragging_ = false;
+    ShowMarker(-1);
+    if (!dragged) return;
+    const platform::Point screen = list.ClientToScreen({x, y});
+    pu::ListBox* target = ListAt(screen);
+    if (target == PanelCmdLstBx) {
+        const int position = DropPosition(PanelCmdLstBx->ScreenToClient(screen).y);
+        if (source == AvailCmdLstBx)
+            AddCommand(index, position);
+        else
+            MoveCommand(index, position);
+    } else if (target == AvailCmdLstBx && source == PanelCmdLstBx) {
+        RemoveCommand(index);
+    }
+}
+
+void TCustomizeToolbarForm::AutoScroll() {
+    if (!dragging_) return;
+    const platform::Point p = PanelCmdLstBx->ScreenToClient(pointer_);
+    if (p.x < 0 || p.x >= PanelCmdLstBx->Width()) return;
+    const int height = std::max(1, PanelCmdLstBx->ItemHeight());
+    const int visible = std::max(1, PanelCmdLstBx->ClientHeight() / height);
+    const int lastTop = std::max(0, PanelCmdLstBx->ItemCount() - visible);
+    int top = PanelCmdLstBx->TopIndex();
+    if (p.y < -2)
+        top = std::max(0, top - std::max(1, -p.y / height));
+    else if (p.y > PanelCmdLstBx->Height() + 2)
+        top = std::min(lastTop, top + std::max(1, (p.y - PanelCmdLstBx->Height()) / height));
+    else
+        return;
+    if (top != PanelCmdLstBx->TopIndex()) PanelCmdLstBx->SetTopIndex(top);
 }
 
 void TCustomizeToolbarForm::Apply() {

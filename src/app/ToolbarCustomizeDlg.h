@@ -21,6 +21,7 @@ class CheckBox;
 class ComboBox;
 class ListBox;
 class PageControl;
+class Panel;
 }
 
 class TCustomizeToolbarForm : public TFormEx {
@@ -60,12 +61,40 @@ public:
     void MoveSelected(int delta);
     void ResetBtnClick();
     void CmdSetPgCtrlChange();
+    // The edits the buttons and the drags share.
+    void AddCommand(int from, int at);
+    void RemoveCommand(int index);
+    void MoveCommand(int from, int position);
+
+    // Drags between the lists and within the toolbar's list, by mouse: a
+    // press on a row, moves past a few pixels start the drag, the release
+    // drops. Points are client pixels of the list pressed.
+    void ListMouseDown(platform::ui::ListBox& list, int x, int y);
+    void ListMouseMove(platform::ui::ListBox& list, int x, int y);
+    void ListMouseUp(platform::ui::ListBox& list, int x, int y);
+    // Where a drop at a client height of the toolbar's list inserts.
+    int DropPosition(int y) const;
+    // Runs every 150 ms during a drag: scrolls the toolbar's list when the
+    // pointer is just above or below it.
+    void AutoScroll();
+    bool Dragging() const { return dragging_; }
+    // The drop-position marker, shown beside the toolbar's list while a drag is over it.
+    platform::ui::Panel* DragDestImg = nullptr;
     // What OK and Cancel do before the dialog goes.
     void Finish(bool ok);
 
 private:
     TCommandList& ActiveList();
     void UpdateButtons();
+    // The list under a screen point, or nullptr.
+    platform::ui::ListBox* ListAt(platform::Point screen) const;
+    void ShowMarker(int position);
+
+    platform::ui::ListBox* dragSource_ = nullptr;
+    int dragIndex_ = -1;
+    platform::Point down_{};
+    bool dragging_ = false;
+    platform::Point pointer_{};  // the pointer's last screen point during a drag
 };
 
 // The toolbar the dialog opens with (the overflow window's Customize button sets it).

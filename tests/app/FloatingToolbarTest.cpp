@@ -3,6 +3,7 @@
 #include "MainTestSupport.h"
 #include "app/FloatingToolbar.h"
 #include "docwindow/DocForm.h"
+#include "document/layout/Caret.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/ToolBar.h"
@@ -54,6 +55,65 @@ TEST_F(FloatingToolbarTest, BarsTakeNeitherFocusNorCaret) {
     EXPECT_EQ(ran, (std::vector<int32_t>{4232}));
     EXPECT_EQ(pu::FocusedControl(), window);
     bar->UpdateButtons();
+}
+
+TEST(BulletBarPositionTest, LeftOfTheLineOrAboveIt) {
+    struct Case {
+        const char* what;
+        platform::Point start;
+        int32_t viewLeft;
+        bool keepLeft;
+        platform::Point current, expect;
+    };
+    const platform::Size bar{100, 40};
+    const Case cases[] = {
+        {"left of the line's start", {300, 200}, 50, false, {0, 0}, {195, 200}},
+        {"never right of the view's edge", {40, 200}, 150, false, {0, 0}, {50, 200}},
+        {"no room on the left: above the line", {90, 200}, 0, false, {7, 7}, {85, 150}},
+        {"keeping the left edge: no further right, same height", {400, 200}, 50, true, {120, 90}, {120, 90}},
+        {"keeping the left edge: may move left", {200, 200}, 50, true, {120, 90}, {95, 90}},
+        {"keeping the left edge without room: height kept", {90, 200}, 0, true, {120, 90}, {85, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::Point at = BulletBarPosition(c.start, c.viewLeft, bar, c.keepLeft, c.current);
+        EXPECT_EQ(at.x, c.expect.x);
+        EXPECT_EQ(at.y, c.expect.y);
+    }
+}
+
+TEST_F(FloatingToolbarTest, TheBulletsBarStandsBesideTheCaretLine) {
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", WriteDoc("one.rtf")}));
+    pu::PumpEvents(20);
+    TDoc& doc = *GetDocDispatcher().Docs.at(0);
+    TDocForm* window = DocFormOf(doc);
+    window->SetFocus();
+    pu::PumpEvents(20);
+    auto* bar = dynamic_cast<TBulletModeForm*>(FloatingToolbar(ftkBullets, true));
+    ASSERT_NE(bar, nullptr);
+    bar->SetBounds(-500, -500, bar->Width(), bar->Height());
+    bar->PlaceNearCaret(false);
+    // The caret stands at the start of the first line: the bar's right edge
+    // is 5 pixels left of it, level with the caret, or above it.
+    const TCaretState& state = CaretStateOf(doc);
+    const platform::Point start = window->ClientToScreen(window->DocToClient({state.X + state.SlantOffset, state.Y}));
+    const platform::Point first{bar->Left(), bar->Top()};
+    const int32_t lineStartX = state.X;
+    if (first.x >= 0 && start.x - 5 - bar->Width() >= 0) {
+        EXPECT_EQ(first.x + bar->Width(), start.x - 5);
+        EXPECT_EQ(first.y, start.y);
+    } else {
+        EXPECT_EQ(first.x, start.x - 5);
+        EXPECT_EQ(first.y, start.y - bar->Height() - 10);
+    }
+    // Further along the same line the bar goes to the same place.
+    GoTo(doc, 0, 3, 0, -1);
+    pu::PumpEvents();
+    ASSERT_GT(CaretStateOf(doc).X, lineStartX);
+    bar->SetBounds(-500, -500, bar->Width(), bar->Height());
+    bar->PlaceNearCaret(false);
+    EXPECT_EQ(bar->Left(), first.x);
+    EXPECT_EQ(bar->Top(), first.y);
 }
 
 TEST_F(FloatingToolbarTest, TheSideBySideBarFollowsTheView) {

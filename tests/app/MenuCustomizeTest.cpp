@@ -54,6 +54,75 @@ std::string Record(const std::string& caption, int32_t id) {
     return out;
 }
 
+TEST_F(MenuCustomizeTest, CommandsAreDraggedIntoThePicture) {
+    RunMenusDialog([](TCustomizeMenuFrm& f) {
+        auto box = [&f](const TMenuPath& p) {
+            for (const auto& b : f.Boxes)
+                if (b.Path == p) return b.Box;
+            return platform::Rect{};
+        };
+        pu::SimulateClick(*f.PaintBx, box({0}).left + 3, box({0}).top + 3);
+        // The list lies right of the picture: its pointer there has negative
+        // x, which the held mouse reports and the input helpers cannot send.
+        auto listPoint = [&f](platform::Point picture) {
+            return f.CmdLstBx->ScreenToClient(
+                f.ClientToScreen({f.PaintBx->Left() + picture.x, f.PaintBx->Top() + picture.y}));
+        };
+        struct Case {
+            const char* what;
+            int row;  // of the command list; 0 is the line
+            TMenuPath onto;
+            bool lowerHalf;
+            TMenuPath expect;  // empty: refused
+        };
+        const Case cases[] = {
+            {"a line above the second item", 0, {0, 1}, false, {0, 1}},
+            {"a command below the second item", 1, {0, 1}, true, {0, 2}},
+            {"onto a title of the bar: refused", 1, {1}, false, {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            pu::SimulateClick(*f.PaintBx, box({0}).left + 3, box({0}).top + 3);
+            const size_t count = f.Editor.Items[0].Items.size();
+            const int32_t id = int32_t(f.CmdLstBx->ItemObject(c.row));
+            const platform::Rect r = f.CmdLstBx->ItemRect(c.row);
+            const platform::Rect target = box(c.onto);
+            ASSERT_LT(target.left, target.right);
+            const platform::Point at =
+                listPoint({target.left + 10, c.lowerHalf ? target.bottom - 2 : target.top + 2});
+            pu::SimulateMouseDown(*f.CmdLstBx, r.left + 20, r.top + 5);
+            pu::SimulateMouseMove(*f.CmdLstBx, r.left + 20, r.top + 14);
+            f.CommandMouseMove(at.x, at.y);
+            // The insertion mark stands where the drop would go, drawn at the item's top edge.
+            EXPECT_EQ(f.DropMark, c.expect);
+            if (!c.expect.empty()) {
+                const platform::Bitmap shown = pu::CaptureControl(*f.PaintBx);
+                const platform::Rect edge = c.lowerHalf ? box({0, 2}) : box({0, 1});
+                EXPECT_EQ(shown.Pixel(edge.left + 10, edge.top) & 0xFFFFFF,
+                          platform::SystemColor(platform::kColorWindowText) & 0xFFFFFF);
+            }
+            f.CommandMouseUp(at.x, at.y);
+            EXPECT_TRUE(f.DropMark.empty());
+            if (c.expect.empty()) {
+                EXPECT_EQ(f.Editor.Items[0].Items.size(), count);
+                continue;
+            }
+            ASSERT_EQ(f.Editor.Items[0].Items.size(), count + 1);
+            const TMenuResourceItem& added = f.Editor.Items[0].Items[c.expect.back()];
+            if (id == ToolbarSeparatorId) EXPECT_EQ(added.Caption, "-");
+            else EXPECT_EQ(added.Tag, id);
+            EXPECT_EQ(f.Editor.Current, c.expect);
+        }
+        // Let go over the list itself: nothing is added.
+        const size_t count = f.Editor.Items[0].Items.size();
+        pu::SimulateMouseDown(*f.CmdLstBx, 20, 5);
+        pu::SimulateMouseMove(*f.CmdLstBx, 20, 40);
+        pu::SimulateMouseUp(*f.CmdLstBx, 20, 40);
+        EXPECT_EQ(f.Editor.Items[0].Items.size(), count);
+        pu::SimulateClick(*f.CancelBtn);
+    });
+}
+
 } // namespace
 
 // The built-in menu, loaded for editing and written back unchanged, gives

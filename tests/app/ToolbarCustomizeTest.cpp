@@ -143,6 +143,106 @@ TEST_F(ToolbarCustomizeTest, EditApplyCancelAndOkSurviveARestart) {
     EXPECT_EQ(ToolbarManager()->Settings.Toolbars[1].Commands, expected);
 }
 
+// A drag with the mouse from a row of one list to a client point of
+// another (or the same) list; the release drops unless `drop` is false.
+void DragRow(pu::ListBox& from, int row, pu::ListBox& onto, platform::Point at, bool drop = true) {
+    const platform::Rect r = from.ItemRect(row);
+    const platform::Point start{r.left + 20, (r.top + r.bottom) / 2};
+    pu::SimulateMouseDown(from, start.x, start.y);
+    pu::SimulateMouseMove(from, start.x + 8, start.y + 8);
+    pu::SimulateMouseMove(onto, at.x, at.y);
+    if (drop) pu::SimulateMouseUp(onto, at.x, at.y);
+}
+
+TEST_F(ToolbarCustomizeTest, DragsAddMoveAndRemoveCommands) {
+    Start();
+    const TCommandList formatting = DefaultToolbarCommands(1);
+    ASSERT_GT(formatting.size(), 8u);
+    struct Case {
+        const char* what;
+        bool fromAvailable;
+        int row;
+        bool ontoInstalled;
+        int y;  // client height in the toolbar's list
+        std::function<TCommandList(TCommandList, int32_t)> expect;
+    };
+    const Case cases[] = {
+        {"added where dropped", true, 1, true, 2 * 24 + 3,
+         [](TCommandList l, int32_t id) { l.insert(l.begin() + 2, id); return l; }},
+        {"moved down, counted before it leaves", false, 0, true, 3 * 24 - 4,
+         [](TCommandList l, int32_t id) { l.erase(l.begin()); l.insert(l.begin() + 2, id); return l; }},
+        {"moved up", false, 4, true, 1 * 24 + 5,
+         [](TCommandList l, int32_t id) { l.erase(l.begin() + 4); l.insert(l.begin() + 1, id); return l; }},
+        {"onto itself: stays", false, 2, true, 2 * 24 + 2, [](TCommandList l, int32_t) { return l; }},
+        {"just below itself: stays", false, 2, true, 3 * 24 + 2, [](TCommandList l, int32_t) { return l; }},
+        {"onto the available list: removed", false, 3, false, 0,
+         [](TCommandList l, int32_t) { l.erase(l.begin() + 3); return l; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Customize([&](TCustomizeToolbarForm& form) {
+            Choose(*form.PanelCmbBx, 1);
+            pu::ListBox& from = c.fromAvailable ? *form.AvailCmdLstBx : *form.PanelCmdLstBx;
+            pu::ListBox& onto = c.ontoInstalled ? *form.PanelCmdLstBx : *form.AvailCmdLstBx;
+            const int32_t id = int32_t(from.ItemObject(c.row));
+            DragRow(from, c.row, onto, {30, c.ontoInstalled ? c.y : 30}, false);
+            EXPECT_TRUE(form.Dragging());
+            // The marker shows the drop position while over the toolbar's list.
+            EXPECT_EQ(form.DragDestImg->Visible(), c.ontoInstalled);
+            if (c.ontoInstalled)
+                EXPECT_EQ(form.DragDestImg->Top(),
+                          form.DropPosition(c.y) * 24 + form.PanelCmdLstBx->Top() - 3);
+            pu::SimulateMouseUp(onto, 30, c.ontoInstalled ? c.y : 30);
+            EXPECT_FALSE(form.Dragging());
+            EXPECT_FALSE(form.DragDestImg->Visible());
+            EXPECT_EQ(TCommandList(form.Working.Toolbars[1].Commands), c.expect(formatting, id));
+            pu::SimulateClick(*form.CancelBtn);
+        });
+        EXPECT_EQ(ToolbarManager()->Settings.Toolbars[1].Commands, formatting);
+    }
+}
+
+TEST_F(ToolbarCustomizeTest, ADragNearTheToolbarListScrollsIt) {
+    Start();
+    Customize([&](TCustomizeToolbarForm& form) {
+        Choose(*form.PanelCmbBx, 1);
+        pu::ListBox& list = *form.PanelCmdLstBx;
+        const int h = list.Height();
+        const int last = std::max(0, list.ItemCount() - list.ClientHeight() / 24);
+        ASSERT_GT(last, 0);
+        // Below by more than 2 pixels: down by the whole rows of the distance, at least one.
+        DragRow(list, 0, list, {30, h + 2}, false);
+        form.AutoScroll();
+        EXPECT_EQ(list.TopIndex(), 0);
+        pu::SimulateMouseMove(list, 30, h + 3);
+        // The main window's 150-ms timer runs the scroll while the dialog is open.
+        ASSERT_TRUE(GetMainForm()->Timer12Callback);
+        GetMainForm()->Timer12Callback();
+        EXPECT_EQ(list.TopIndex(), 1);
+        pu::SimulateMouseMove(list, 30, h + 2000);
+        form.AutoScroll();
+        EXPECT_EQ(list.TopIndex(), last);  // never beyond the last page
+        // Above the list (points the input helpers cannot reach), as the
+        // held mouse reports them; beside the list nothing scrolls.
+        form.ListMouseMove(list, list.Width() + 5, -100);
+        form.AutoScroll();
+        EXPECT_EQ(list.TopIndex(), last);
+        form.ListMouseMove(list, 30, -3 - 24);
+        form.AutoScroll();
+        EXPECT_EQ(list.TopIndex(), std::max(0, last - 1));
+        form.ListMouseMove(list, 30, -500);
+        form.AutoScroll();
+        EXPECT_EQ(list.TopIndex(), 0);
+        pu::SimulateMouseUp(list, 30, 3);
+        // After the drag the hook does nothing.
+        list.SetTopIndex(1);
+        form.AutoScroll();
+        EXPECT_EQ(list.TopIndex(), 1);
+        pu::SimulateClick(*form.CancelBtn);
+    });
+    EXPECT_FALSE(GetMainForm()->Timer12Callback);
+}
+
 TEST_F(ToolbarCustomizeTest, TheTabSwitchesTheSetAtOnce) {
     Start();
     Customize([&](TCustomizeToolbarForm& form) {
