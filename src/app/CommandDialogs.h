@@ -55,6 +55,9 @@ struct TCommandDialogs {
     std::function<bool(TDoc& doc)> ExecuteDocPropertiesDialog;  // File | Properties
     std::function<bool()> ExecuteDocFormatsDialog;              // Formats & Templates
     std::function<bool()> ExecuteBackupFilesDialog;
+    // The "save as ZIP" dialog: in, the proposed name without folder; out,
+    // the chosen full path. False when cancelled.
+    std::function<bool(std::string& fileName)> ExecuteSaveAsZipDialog;
     std::function<void()> ExecuteOrganizeFavoritesDialog;
     std::function<bool()> ExecuteOptionsDialog;
     std::function<void()> ExecuteClipLibraryOptionsDialog;

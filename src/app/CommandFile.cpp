@@ -33,6 +33,7 @@
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/storage/DocFormatNumbers.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/text/CommandLine.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/text/SystemFolders.h"
@@ -240,6 +241,33 @@ void SaveToBackupsCommand(TDoc& doc) {
 
 // ---- The commands ---------------------------------------------------------------------------------
 
+// Save As Zip: the target alone (202) or every open document; the name
+// proposed is the target's own for one document.
+void SaveAsZipCommand(TDoc& doc, bool targetOnly) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const auto& dialog = CommandDialogs().ExecuteSaveAsZipDialog;
+    if (!dialog) return;
+    const int32_t count = int32_t(dispatcher.Docs.size());
+    std::string name;
+    if (targetOnly || count <= 1) {
+        name = FileNameWithoutFolderAndExt(doc.FileName.empty() ? WideToUtf8(doc.DocProps.Title) : doc.FileName);
+        if (name.empty()) name = "Document";
+        name += ".zip";
+    } else {
+        name = std::to_string(count) + "_Documents.zip";
+    }
+    if (!dialog(name) || name.empty()) return;
+    bool saved;
+    if (targetOnly && count > 1) {
+        const auto it = std::find(dispatcher.Docs.begin(), dispatcher.Docs.end(), &doc);
+        if (it == dispatcher.Docs.end()) return;
+        saved = dispatcher.SaveDocumentsAsZip({int32_t(it - dispatcher.Docs.begin())}, name);
+    } else {
+        saved = dispatcher.SaveAllAsZip(name);
+    }
+    if (!saved) ShowMessageBox("The ZIP file \"" + name + "\" could not be written.", mkError, mbOK);
+}
+
 // The sections around the caret (or of the selection) turn to the other
 // orientation than the caret's page has, as one undo step.
 void ChangeOrientationCommand(TDoc& doc) {
@@ -365,6 +393,10 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     case 240:
         if (doc && dialogs.ExecuteDocPropertiesDialog) dialogs.ExecuteDocPropertiesDialog(*doc);
+        return true;
+    case 202:
+    case 225:
+        if (doc) SaveAsZipCommand(*doc, id == 202);
         return true;
     case 260:
         if (doc && dialogs.ExecutePageSettingsDialog) dialogs.ExecutePageSettingsDialog(*doc);

@@ -193,6 +193,17 @@ void InstallMainFormHooks(TMainForm& main) {
                                                                        : FormatOfSaveFilterIndex(dialog.FilterIndex);
         return true;
     };
+    CommandDialogs().ExecuteSaveAsZipDialog = [](std::string& fileName) {
+        platform::ui::SaveDialog dialog(nullptr);
+        dialog.Title = "Save As ZIP";
+        dialog.FileName = fileName;
+        dialog.DefaultExt = "zip";
+        dialog.Filter = "ZIP archives (*.zip)|*.zip";
+        dialog.Options |= platform::ui::ofPathMustExist;
+        if (!dialog.Execute()) return false;
+        fileName = dialog.FileName;
+        return true;
+    };
     save.PictureSaveDialog = [](TSaveDialogRequest& request) {
         platform::ui::SaveDialog dialog(nullptr);
         dialog.Title = request.Title;
