@@ -386,3 +386,40 @@ TEST_F(FileCommandTest, SaveAsZipPacksTheTargetOrAllUnderNamesThatStayInside) {
     EXPECT_EQ(old, testing_support::ReadFileBytes(dir.str() + "/225.zip"));
     ResetTempFolder();
 }
+
+// Insert Picture with a folder opens the dialog there with no name; without
+// one the dialog keeps its last folder once it had a name. A chosen file
+// that is no picture gives a message and changes nothing.
+TEST_F(FileCommandTest, InsertPictureOpensTheGivenFolderAndReportsAFileThatIsNoPicture) {
+    OpenThree();
+    GetCommandManager().FTargetDoc = docs[1].get();
+    std::vector<std::pair<std::string, std::string>> shown;
+    CommandDialogs().ExecuteOpenPictureDialog = [&](std::string& folder, std::string& name,
+                                                    std::vector<std::string>& files, int32_t& filter) {
+        shown.emplace_back(folder, name);
+        name = "missing.png";
+        files = {"/nonexistent/missing.png"};
+        filter = 6;
+        return true;
+    };
+    const int32_t undoIndex = docs[1]->UndoIndex;
+    struct {
+        const char* given;
+        const char* folder;
+        const char* name;
+    } rows[] = {{"/pictures/here/", "/pictures/here/", ""}, {"", "/pictures/here/", "missing.png"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.given);
+        const std::string given = r.given;
+        GetCommandManager().ExecuteWithParam(204500, &given);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(r.folder, shown.back().first);
+        EXPECT_EQ(r.name, shown.back().second);
+    }
+    // The menu item runs the same with no folder.
+    GetCommandManager().Execute(3600);
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_EQ("/pictures/here/", shown.back().first);
+    EXPECT_EQ(3u, messages.size());
+    EXPECT_EQ(undoIndex, docs[1]->UndoIndex);
+}
