@@ -29,6 +29,8 @@ struct TWorkerRow {
 
 const TWorkerRow kWorkerRows[] = {
     VEL_NEEDS(123, ExecuteBackupFilesDialog),
+    VEL_NEEDS(202, ExecuteSaveAsZipDialog),
+    VEL_NEEDS(225, ExecuteSaveAsZipDialog),
     VEL_NEEDS(240, ExecuteDocPropertiesDialog),
     VEL_NEEDS(260, ExecutePageSettingsDialog),
     VEL_NEEDS(280, PrintDocument),

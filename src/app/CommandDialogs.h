@@ -55,6 +55,15 @@ struct TCommandDialogs {
     std::function<bool(TDoc& doc)> ExecuteDocPropertiesDialog;  // File | Properties
     std::function<bool()> ExecuteDocFormatsDialog;              // Formats & Templates
     std::function<bool()> ExecuteBackupFilesDialog;
+    // The "save as ZIP" dialog: in, the proposed name without folder; out,
+    // the chosen full path. False when cancelled.
+    std::function<bool(std::string& fileName)> ExecuteSaveAsZipDialog;
+    // The Open Picture dialog, several files at once: in, the folder it
+    // opens in and the name it shows; out, the chosen files and the filter
+    // index (1 based). False when cancelled.
+    std::function<bool(std::string& folder, std::string& fileName, std::vector<std::string>& files,
+                       int32_t& filterIndex)>
+        ExecuteOpenPictureDialog;
     std::function<void()> ExecuteOrganizeFavoritesDialog;
     std::function<bool()> ExecuteOptionsDialog;
     std::function<void()> ExecuteClipLibraryOptionsDialog;

@@ -5,6 +5,7 @@
 #include "app/CommandFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
@@ -21,6 +22,8 @@
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
+#include "document/model/Section.h"
+#include "editing/structure/SectionScopes.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/Backups.h"
 #include "foundation/UtilsStartup.h"
@@ -30,6 +33,7 @@
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/storage/DocFormatNumbers.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/text/CommandLine.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/text/SystemFolders.h"
@@ -237,6 +241,67 @@ void SaveToBackupsCommand(TDoc& doc) {
 
 // ---- The commands ---------------------------------------------------------------------------------
 
+// Save As Zip: the target alone (202) or every open document; the name
+// proposed is the target's own for one document.
+void SaveAsZipCommand(TDoc& doc, bool targetOnly) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const auto& dialog = CommandDialogs().ExecuteSaveAsZipDialog;
+    if (!dialog) return;
+    const int32_t count = int32_t(dispatcher.Docs.size());
+    std::string name;
+    if (targetOnly || count <= 1) {
+        name = FileNameWithoutFolderAndExt(doc.FileName.empty() ? WideToUtf8(doc.DocProps.Title) : doc.FileName);
+        if (name.empty()) name = "Document";
+        name += ".zip";
+    } else {
+        name = std::to_string(count) + "_Documents.zip";
+    }
+    if (!dialog(name) || name.empty()) return;
+    bool saved;
+    if (targetOnly && count > 1) {
+        const auto it = std::find(dispatcher.Docs.begin(), dispatcher.Docs.end(), &doc);
+        if (it == dispatcher.Docs.end()) return;
+        saved = dispatcher.SaveDocumentsAsZip({int32_t(it - dispatcher.Docs.begin())}, name);
+    } else {
+        saved = dispatcher.SaveAllAsZip(name);
+    }
+    if (!saved) ShowMessageBox("The ZIP file \"" + name + "\" could not be written.", mkError, mbOK);
+}
+
+// The sections around the caret (or of the selection) turn to the other
+// orientation than the caret's page has, as one undo step.
+void ChangeOrientationCommand(TDoc& doc) {
+    std::vector<int32_t> scopes;
+    int32_t choice = 255;
+    FillApplyToList(doc, awPageSettings, scopes, choice);
+    const auto offered = [&](int32_t scope) { return std::find(scopes.begin(), scopes.end(), scope) != scopes.end(); };
+    const int32_t scope = offered(atSelectedSections) ? atSelectedSections
+                          : offered(atThisSection)    ? atThisSection
+                                                      : atWholeDocument;
+    TPageParams caret{};
+    doc.GetCaretPageParams(caret);
+    TPageParams record;
+    std::memset(&record, 0, sizeof record);
+    for (int32_t* word : {&record.Width, &record.Height, &record.TextHeightPx, &record.LeftMargin, &record.RightMargin,
+                          &record.TopMargin, &record.BottomMargin, &record.HeaderDistance, &record.FooterDistance})
+        *word = NotSet;
+    record.MirrorMargins = record.DifferentOddEven = record.DifferentFirstPage = record.SuppressEndnotes = 0xFF;
+    record.Orientation = caret.Orientation ? 0 : 1;
+    TFragment range;
+    TFragment* given = nullptr;
+    if (scope != atWholeDocument) {
+        TFragment around;
+        if (scope == atSelectedSections) doc.Selection->Bounds(around);
+        else around = TFragment{doc.Caret, doc.Caret};
+        ExtendToPageSections(doc, around, range);
+        given = &range;
+    }
+    TSectionFormatChange change;
+    change.What = awPageSettings;
+    change.Page = &record;
+    ApplySectionFormat(doc, scope, given, change);
+}
+
 bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
     TDocDispatcher& dispatcher = GetDocDispatcher();
     TDoc* doc = manager.TargetDoc();
@@ -328,6 +393,16 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     case 240:
         if (doc && dialogs.ExecuteDocPropertiesDialog) dialogs.ExecuteDocPropertiesDialog(*doc);
+        return true;
+    case 202:
+    case 225:
+        if (doc) SaveAsZipCommand(*doc, id == 202);
+        return true;
+    case 260:
+        if (doc && dialogs.ExecutePageSettingsDialog) dialogs.ExecutePageSettingsDialog(*doc);
+        return true;
+    case 265:
+        if (doc) ChangeOrientationCommand(*doc);
         return true;
     case 600:
         if (doc) ShowStatistics(*doc);

@@ -22,9 +22,11 @@
 #include "document/undo/Operation.h"
 #include "editing/operations/Calculator.h"
 #include "editing/operations/Paste.h"
+#include "editing/structure/InsertPicture.h"
 #include "formats/read/DocLoad.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/ShellOpen.h"
+#include "foundation/text/SystemFolders.h"
 #include "foundation/ui/UiServices.h"
 
 namespace {
@@ -146,6 +148,11 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
     case cmEditCalculate:
         Calculate(*doc);
         break;
+    case 3600: {
+        const std::string lastFolder;
+        ExecuteWithParam(204500, &lastFolder);
+        break;
+    }
     default:
         if (!ExecuteClipboardCommand(*doc, id) && !ExecuteSelectAndStructureCommand(*doc, id))
             ExecuteTypingCommand(*doc, id);
@@ -176,6 +183,27 @@ void TCommandManager::ExecutePasteParamCommand(int32_t id, const void* param) {
         // The Go To window, which leaves header and footer editing itself.
         if (CommandDialogs().ShowGoToWindow) CommandDialogs().ShowGoToWindow();
         break;
+    case 204500: {
+        // Insert Picture: a folder given opens the dialog there with no
+        // name; otherwise a dialog that never had a name starts in the
+        // user's pictures folder. The dialog remembers both between runs.
+        static std::string folder, fileName;
+        const auto& dialog = CommandDialogs().ExecuteOpenPictureDialog;
+        if (!dialog) break;
+        const auto& given = *static_cast<const std::string*>(param);
+        if (!given.empty()) {
+            folder = given;
+            fileName.clear();
+        } else if (fileName.empty()) {
+            folder = GetSpecialFolderPath(CSIDL_MYPICTURES);
+        }
+        std::vector<std::string> files;
+        int32_t filterIndex = 1;
+        if (!dialog(folder, fileName, files, filterIndex)) break;
+        for (const std::string& file : files)
+            if (TargetDoc() == doc) LoadPicture(*doc, file, filterIndex - 1, lpInsertAtCaret);
+        break;
+    }
     case 204000: {
         // A case-change variant: upper, lower, inverted, sentence, heading.
         static constexpr int32_t kCaseCommands[] = {3980, 4000, 4020, 4025, 4030};

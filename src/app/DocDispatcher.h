@@ -114,6 +114,16 @@ public:
     // Lays out every open document again and refreshes the interface.
     void RelayoutAll();
 
+    // --- ZIP copies (DocDispatcherZip.cpp) ----------------------------------------------------
+    // The documents at the indices of Docs (or all of them) written into one
+    // ZIP archive at zipName, each under its file name without folder. A
+    // document without a file of its own, modified or opened as a copy goes
+    // in as it is now, through a temporary copy removed afterwards. False,
+    // leaving any old archive as it was, when a document or the archive
+    // fails.
+    bool SaveDocumentsAsZip(const std::vector<int32_t>& indices, const std::string& zipName);
+    bool SaveAllAsZip(const std::string& zipName);
+
     // --- Dropped and pasted files (DocDispatcherDrop.cpp) -------------------------------------
     // Files dropped on the main window (mode 0: opened), or into a
     // document: as content (1) or as links to them (2), into `target` (else

@@ -193,6 +193,37 @@ void InstallMainFormHooks(TMainForm& main) {
                                                                        : FormatOfSaveFilterIndex(dialog.FilterIndex);
         return true;
     };
+    CommandDialogs().ExecuteOpenPictureDialog = [](std::string& folder, std::string& fileName,
+                                                   std::vector<std::string>& files, int32_t& filterIndex) {
+        platform::ui::OpenDialog dialog(nullptr);
+        dialog.Title = "Insert Picture";
+        dialog.InitialDir = folder;
+        dialog.FileName = fileName;
+        dialog.Filter = "BMP (*.bmp)|*.bmp|EMF (*.emf)|*.emf|WMF (*.wmf)|*.wmf|JPEG (*.jpg; *.jpeg)|*.jpg;*.jpeg|"
+                        "GIF (*.gif)|*.gif|PNG (*.png)|*.png|TIFF (*.tif; *.tiff)|*.tif;*.tiff|"
+                        "Photo CD (*.pcd)|*.pcd|PCX (*.pcx)|*.pcx|Targa (*.tga)|*.tga|"
+                        "All pictures|*.bmp;*.emf;*.wmf;*.jpg;*.jpeg;*.gif;*.png;*.tif;*.tiff;*.pcd;*.pcx;*.tga";
+        dialog.FilterIndex = 11;
+        dialog.Options |= platform::ui::ofAllowMultiSelect | platform::ui::ofFileMustExist;
+        if (!dialog.Execute()) return false;
+        files = dialog.Files.empty() ? std::vector<std::string>{dialog.FileName} : dialog.Files;
+        fileName = dialog.FileName;
+        if (const size_t slash = fileName.find_last_of('/'); slash != std::string::npos)
+            folder = fileName.substr(0, slash + 1);
+        filterIndex = dialog.FilterIndex;
+        return true;
+    };
+    CommandDialogs().ExecuteSaveAsZipDialog = [](std::string& fileName) {
+        platform::ui::SaveDialog dialog(nullptr);
+        dialog.Title = "Save As ZIP";
+        dialog.FileName = fileName;
+        dialog.DefaultExt = "zip";
+        dialog.Filter = "ZIP archives (*.zip)|*.zip";
+        dialog.Options |= platform::ui::ofPathMustExist;
+        if (!dialog.Execute()) return false;
+        fileName = dialog.FileName;
+        return true;
+    };
     save.PictureSaveDialog = [](TSaveDialogRequest& request) {
         platform::ui::SaveDialog dialog(nullptr);
         dialog.Title = request.Title;

@@ -18,6 +18,7 @@ inline TCommandDialogs StubCommandDialogs() {
     VEL_STUB(ExecuteLanguageDialog); VEL_STUB(ExecuteDefaultLanguageDialog); VEL_STUB(ExecutePasteSpecialDialog);
     VEL_STUB(ExecuteFontScalingDialog); VEL_STUB(ShowGoToWindow); VEL_STUB(ShowInsertSymbolWindow);
     VEL_STUB(ExecuteDocPropertiesDialog); VEL_STUB(ExecuteDocFormatsDialog); VEL_STUB(ExecuteBackupFilesDialog);
+    VEL_STUB(ExecuteSaveAsZipDialog);
     VEL_STUB(ExecuteOrganizeFavoritesDialog); VEL_STUB(ExecuteOptionsDialog);
     VEL_STUB(ExecuteClipLibraryOptionsDialog); VEL_STUB(PrintDocument); VEL_STUB(ShowDocumentPreview);
     VEL_STUB(ExecuteEnvelopesDialog); VEL_STUB(ShowAddressBooksDialog); VEL_STUB(ShowHelpContents);

@@ -3,6 +3,7 @@
 // through the command manager.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@
 #include "foundation/UtilsStartup.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/OptionsHolder.h"
+#include "foundation/text/FileUtils.h"
+#include "foundation/zip/Zip.h"
+#include "formats/write/SaveTestSupport.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/keyboard/KeyState.h"
 #include "platform/system/Shell.h"
@@ -330,3 +334,92 @@ TEST_F(FileCommandTest, WordCompletionCommandsRunThroughTheirHooks) {
 }
 
 } // namespace
+
+// Save As Zip: 202 takes the target alone, 225 every document; each goes in
+// under its own name without folder, so no name can climb out of the folder
+// it is unpacked in; a failed write leaves the old archive as it was.
+TEST_F(FileCommandTest, SaveAsZipPacksTheTargetOrAllUnderNamesThatStayInside) {
+    testing_support::TempDir dir;
+    save_test::RtfSlotScope rtf("{\\rtf1 saved}");
+    ASSERT_TRUE(SetTempFolderBase(dir.str() + "/"));
+    OpenThree();
+    const std::string names[3] = {dir.str() + "/one.rtf", "", dir.str() + "/sub/../two.rtf"};
+    docs[0]->FileName = names[0];
+    docs[1]->DocProps.Title = u"../../up";
+    docs[2]->FileName = names[2];
+    GetCommandManager().FTargetDoc = docs[1].get();
+    std::string proposed, target;
+    CommandDialogs().ExecuteSaveAsZipDialog = [&](std::string& name) {
+        proposed = name;
+        name = target;
+        return true;
+    };
+    struct {
+        const char* name;
+        int32_t id;
+        const char* proposed;
+        std::vector<std::string> entries;
+    } rows[] = {
+        {"the target alone", 202, "up.zip", {"up.rtf"}},
+        {"every document", 225, "3_Documents.zip", {"one.rtf", "up.rtf", "two.rtf"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        target = dir.str() + "/" + std::to_string(r.id) + ".zip";
+        GetCommandManager().Execute(r.id);
+        EXPECT_EQ(r.proposed, proposed);
+        TUnpackedZip zip(testing_support::ReadFileBytes(target));
+        ASSERT_EQ(TZipState::Ok, zip.State());
+        EXPECT_EQ(r.entries, zip.Names());
+        std::string bytes;
+        EXPECT_TRUE(zip.Read("up.rtf", bytes));
+        EXPECT_EQ(0u, bytes.rfind("{\\rtf", 0)) << "the document's own bytes";
+    }
+    EXPECT_TRUE(messages.empty());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(0u, entry.path().filename().string().rfind("~Vel", 0)) << "temporary copies are gone";
+    // A folder that does not exist: an error, and the old archive stays.
+    const std::string old = testing_support::ReadFileBytes(dir.str() + "/225.zip");
+    target = dir.str() + "/missing/225.zip";
+    GetCommandManager().Execute(225);
+    EXPECT_EQ(1u, messages.size());
+    EXPECT_EQ(old, testing_support::ReadFileBytes(dir.str() + "/225.zip"));
+    ResetTempFolder();
+}
+
+// Insert Picture with a folder opens the dialog there with no name; without
+// one the dialog keeps its last folder once it had a name. A chosen file
+// that is no picture gives a message and changes nothing.
+TEST_F(FileCommandTest, InsertPictureOpensTheGivenFolderAndReportsAFileThatIsNoPicture) {
+    OpenThree();
+    GetCommandManager().FTargetDoc = docs[1].get();
+    std::vector<std::pair<std::string, std::string>> shown;
+    CommandDialogs().ExecuteOpenPictureDialog = [&](std::string& folder, std::string& name,
+                                                    std::vector<std::string>& files, int32_t& filter) {
+        shown.emplace_back(folder, name);
+        name = "missing.png";
+        files = {"/nonexistent/missing.png"};
+        filter = 6;
+        return true;
+    };
+    const int32_t undoIndex = docs[1]->UndoIndex;
+    struct {
+        const char* given;
+        const char* folder;
+        const char* name;
+    } rows[] = {{"/pictures/here/", "/pictures/here/", ""}, {"", "/pictures/here/", "missing.png"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.given);
+        const std::string given = r.given;
+        GetCommandManager().ExecuteWithParam(204500, &given);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(r.folder, shown.back().first);
+        EXPECT_EQ(r.name, shown.back().second);
+    }
+    // The menu item runs the same with no folder.
+    GetCommandManager().Execute(3600);
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_EQ("/pictures/here/", shown.back().first);
+    EXPECT_EQ(3u, messages.size());
+    EXPECT_EQ(undoIndex, docs[1]->UndoIndex);
+}

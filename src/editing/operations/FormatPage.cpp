@@ -16,7 +16,9 @@
 #include "foundation/ui/MessageBox.h"
 
 // Mode 7 sets the whole record; modes 0-5 change one field (left, right,
-// top, bottom margin, header, footer distance); 6 changes nothing.
+// top, bottom margin, header, footer distance); 6 turns the pages to the
+// record's orientation (0 portrait, 1 landscape; any other value changes
+// nothing), width and height swapped where they no longer fit it.
 uint8_t PageParamsMode(const TPageParams& p) {
     if (p.LeftMargin == NotSet) {
         if (p.RightMargin != NotSet) return 1;
@@ -35,23 +37,40 @@ void ChangePageParams(TDoc& doc, const TPageParams& params, const TFragment& ran
     std::vector<TSection*> sections = doc.SectionsOfRange(range);
     std::vector<TPageParams> records;
     records.reserve(sections.size());
-    for (TSection* section : sections) {
-        TPageParams r = params;
-        if (mode != 7) {
-            const TSection* ps = doc.PageSectionOf(section->FirstPar);
-            const TPageParams& own = ps ? ps->PageParams : section->PageParams;
-            // Values beyond the page are clamped, never refused.
-            switch (mode) {
-            case 0: r.LeftMargin = std::min(params.LeftMargin, own.Width - own.RightMargin - 180); break;
-            case 1: r.RightMargin = std::min(params.RightMargin, own.Width - own.LeftMargin - 180); break;
-            case 2: r.TopMargin = std::min(params.TopMargin, own.Height - own.BottomMargin - 180); break;
-            case 3: r.BottomMargin = std::min(params.BottomMargin, own.Height - own.TopMargin - 180); break;
-            case 4: r.HeaderDistance = std::min(params.HeaderDistance, own.Height * 40 / 100); break;
-            case 5: r.FooterDistance = std::min(params.FooterDistance, own.Height * 40 / 100); break;
-            default: break;
-            }
+    if (mode == 6) {
+        // Each section's own record with only the orientation changed, set
+        // whole, so that undo gives back exactly what was there.
+        if (params.Orientation > 1) return;
+        bool turns = false;
+        for (TSection* section : sections) {
+            TPageParams r = section->PageParams;
+            if (r.Orientation != params.Orientation) turns = true;
+            r.Orientation = params.Orientation;
+            if ((r.Orientation == 1) != (r.Width > r.Height)) std::swap(r.Width, r.Height);
+            ValidatePageParams(r);
+            records.push_back(r);
         }
-        records.push_back(r);
+        if (!turns) return;
+        mode = 7;
+    } else {
+        for (TSection* section : sections) {
+            TPageParams r = params;
+            if (mode != 7) {
+                const TSection* ps = doc.PageSectionOf(section->FirstPar);
+                const TPageParams& own = ps ? ps->PageParams : section->PageParams;
+                // Values beyond the page are clamped, never refused.
+                switch (mode) {
+                case 0: r.LeftMargin = std::min(params.LeftMargin, own.Width - own.RightMargin - 180); break;
+                case 1: r.RightMargin = std::min(params.RightMargin, own.Width - own.LeftMargin - 180); break;
+                case 2: r.TopMargin = std::min(params.TopMargin, own.Height - own.BottomMargin - 180); break;
+                case 3: r.BottomMargin = std::min(params.BottomMargin, own.Height - own.TopMargin - 180); break;
+                case 4: r.HeaderDistance = std::min(params.HeaderDistance, own.Height * 40 / 100); break;
+                case 5: r.FooterDistance = std::min(params.FooterDistance, own.Height * 40 / 100); break;
+                default: break;
+                }
+            }
+            records.push_back(r);
+        }
     }
     if (sections.empty()) return;
     auto step = std::make_unique<TChangePageParamsOperation>(doc, range, mode, std::move(records));

@@ -225,3 +225,44 @@ TEST_F(SectionScopesTest, SelectionsOutsideTheMainTextOrPastItsEndsChangeNothing
 }
 
 }  // namespace
+
+// A record with only the orientation set turns the pages to it, width and
+// height swapped; a record asking for what is there, or for no orientation
+// at all, records nothing.
+TEST_F(SectionScopesTest, AnOrientationRecordTurnsThePagesToIt) {
+    struct {
+        const char* name;
+        uint8_t orientation;
+        bool changes;
+    } rows[] = {{"landscape", 1, true}, {"portrait as it is", 0, false}, {"no orientation", 0xFF, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Load(kTwoSections);
+        PlaceCaret(2, 1);
+        const std::string before = Written();
+        const int32_t undoIndex = doc->UndoIndex;
+        const TPageParams old = doc->SortedSections.back()->PageParams;
+        ASSERT_EQ(0, old.Orientation);
+        TPageParams page;
+        SetDefaultPageParams(page);
+        page.Width = page.Height = page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin =
+            page.HeaderDistance = page.FooterDistance = NotSet;
+        page.Orientation = r.orientation;
+        TSectionFormatChange change;
+        change.What = awPageSettings;
+        change.Page = &page;
+        EXPECT_EQ(r.changes, ApplySectionFormat(*doc, atThisSection, nullptr, change));
+        const TPageParams& now = doc->SortedSections.back()->PageParams;
+        if (r.changes) {
+            EXPECT_EQ(1, now.Orientation);
+            EXPECT_EQ(old.Height, now.Width);
+            EXPECT_EQ(old.Width, now.Height);
+            EXPECT_EQ(old.LeftMargin, now.LeftMargin);
+            EXPECT_EQ(0, doc->SortedSections.front()->PageParams.Orientation);
+            ExpectExactUndoRedo(before);
+        } else {
+            EXPECT_EQ(before, Written());
+            EXPECT_EQ(undoIndex, doc->UndoIndex);
+        }
+    }
+}
