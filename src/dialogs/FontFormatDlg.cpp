@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/UndefinedStateMenu.h"
 #include "editing/operations/FormatCharacter.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/text/Units.h"
@@ -233,24 +234,12 @@ TFontFormatForm::TFontFormatForm(Component* owner, const TCharFormat& format, ui
     Manager->OnGetDataFromControls = [this](Component* sender) { GetDataFromControls(sender); };
     Manager->OnSetDataToControls = [this](Component*) { SetDataToControls(); };
 
-    if (Flags & ffdUndefinedAllowed) {
-        UndefMenu = new PopupMenu(this);
-        auto* item = new MenuItem(UndefMenu);
-        item->SetCaption("Set &Undefined State");
-        item->OnClick = [this](Component*) { SetUndefValMenuItemClick(UndefMenu->PopupComponent); };
-        UndefMenu->Items()->Add(item);
-        for (Control* c : std::initializer_list<Control*>{FontNameEdt, FontNameLstBx, FontSizeEdt, FontSizeLstBx,
-                                                          UStyleCmbBx, HiliteCmbBx, CharScaleUpDnEdt,
-                                                          IntervalTypeCmbBx, IntervalValUpDnEdt, LocatTypeCmbBx,
-                                                          LocatValUpDnEdt, KerningUpDnEdt}) {
-            c->OnMouseUp = [this, c](Component*, MouseButton button, ShiftState, int x, int y) {
-                if (button != mbRight) return;
-                UndefMenu->PopupComponent = c;
-                const auto at = c->ClientToScreen({x, y});
-                UndefMenu->Popup(at.x, at.y);
-            };
-        }
-    }
+    if (Flags & ffdUndefinedAllowed)
+        UndefMenu = MakeUndefinedStateMenu(this, {FontNameEdt, FontNameLstBx, FontSizeEdt, FontSizeLstBx,
+                                           UStyleCmbBx, HiliteCmbBx, CharScaleUpDnEdt,
+                                           IntervalTypeCmbBx, IntervalValUpDnEdt, LocatTypeCmbBx,
+                                           LocatValUpDnEdt, KerningUpDnEdt},
+                                           [this](Component* field) { SetUndefValMenuItemClick(field); });
 
     ScaleToDpi();
     Buttons->ButtonIndexes = "01";

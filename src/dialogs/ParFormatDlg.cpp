@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "dialogs/UndefinedStateMenu.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/text/Units.h"
 
@@ -193,23 +194,11 @@ TParFormatForm::TParFormatForm(Component* owner, const TParFormat& format, const
     Manager->OnGetDataFromControls = [this](Component*) { GetDataFromControls(); };
     Manager->OnSetDataToControls = [this](Component*) { SetDataToControls(); };
 
-    if (Flags & pfdUndefinedAllowed) {
-        UndefMenu = new PopupMenu(this);
-        auto* item = new MenuItem(UndefMenu);
-        item->SetCaption("Set &Undefined State");
-        item->OnClick = [this](Component*) { SetUndefValMenuItemClick(UndefMenu->PopupComponent); };
-        UndefMenu->Items()->Add(item);
-        for (Control* c : std::initializer_list<Control*>{AlignCmbBx, OutlineLvlCmbBx, LIUpDnEdt, RIUpDnEdt, FICmbBx,
-                                                          FIUpDnEdt, SpaceBeforeUpDnEdt, SpaceAfterUpDnEdt,
-                                                          LineSpacingCmbBx, LineSpacingValUpDnEdt}) {
-            c->OnMouseUp = [this, c](Component*, MouseButton button, ShiftState, int x, int y) {
-                if (button != mbRight) return;
-                UndefMenu->PopupComponent = c;
-                const auto at = c->ClientToScreen({x, y});
-                UndefMenu->Popup(at.x, at.y);
-            };
-        }
-    }
+    if (Flags & pfdUndefinedAllowed)
+        UndefMenu = MakeUndefinedStateMenu(this, {AlignCmbBx, OutlineLvlCmbBx, LIUpDnEdt, RIUpDnEdt, FICmbBx,
+                                           FIUpDnEdt, SpaceBeforeUpDnEdt, SpaceAfterUpDnEdt,
+                                           LineSpacingCmbBx, LineSpacingValUpDnEdt},
+                                           [this](Component* field) { SetUndefValMenuItemClick(field); });
 
     ScaleToDpi();
     Buttons->ButtonIndexes = "01";
@@ -350,7 +339,7 @@ void TParFormatForm::SetDataToControls() {
         SetLineSpacingKind(1);
         if (LineSpacingCmbBx->ItemIndex() != lsMultiple) {
             const int i = spacing == 240 ? lsSingle : spacing == 360 ? lsOneAndHalf : spacing == 480 ? lsDouble
-                                                                                                     : lsMultiple;
+                                                                                      : lsMultiple;
             LineSpacingCmbBx->SetItemIndex(i);
         }
         if (LineSpacingCmbBx->ItemIndex() == lsMultiple) show(ls, spacing, MulDiv32(spacing, 100, 240), false);
