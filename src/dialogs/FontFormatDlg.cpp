@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/DialogValues.h"
 #include "dialogs/UndefinedStateMenu.h"
 #include "editing/operations/FormatCharacter.h"
 #include "foundation/graphics/Fonts.h"
@@ -60,21 +61,6 @@ std::string Lower(std::string s) {
 }
 
 int32_t TenthsToHalfPoints(int32_t tenths) { return int32_t(std::lround(tenths * 0.2)); }
-
-bool Readable(const TDlgFormManager& m, const TValidationEdit* e) { return m.CanReadEdit(e) && e->IsValid(); }
-
-int32_t ValueOf(const TValidationEdit* e) {
-    int32_t v = 0;
-    e->ParseText(e->GetText(), v);
-    return v;
-}
-
-void ShowValue(TValidationEdit* e, int32_t v) {
-    const bool check = e->CheckRange;
-    e->CheckRange = false;
-    e->SetValue(v);
-    e->CheckRange = check;
-}
 
 int32_t BoxValue(const CheckBox* box, int32_t on = 1) {
     return box->State() == cbChecked ? on : box->State() == cbUnchecked ? 0 : NotSet;

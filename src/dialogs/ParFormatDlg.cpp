@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "dialogs/DialogValues.h"
 #include "dialogs/UndefinedStateMenu.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/text/Units.h"
@@ -47,26 +48,6 @@ bool IsAutoText(const std::string& text) {
     for (char c : text)
         if (c != ' ') t += char(std::tolower(uint8_t(c)));
     return t == "auto";
-}
-
-// The edit's text read as a value (range checked); false when it cannot be.
-bool Readable(const TDlgFormManager& m, const TUpDownEdit* e) {
-    return m.CanReadEdit(e) && e->IsValid();
-}
-
-int32_t ValueOf(const TUpDownEdit* e) {
-    int32_t v = 0;
-    e->ParseText(e->GetText(), v);
-    return v;
-}
-
-// Shows a value even when it lies outside the edit's range: such a value
-// is reported when the dialog is confirmed, never changed silently.
-void ShowValue(TUpDownEdit* e, int32_t v) {
-    const bool check = e->CheckRange;
-    e->CheckRange = false;
-    e->SetValue(v);
-    e->CheckRange = check;
 }
 
 }  // namespace
