@@ -14,3 +14,5 @@ find_package(Threads REQUIRED)
 # which only has a pkg-config description.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
+# Event sounds go to the desktop's sound server through its client library.
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)

@@ -48,6 +48,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
+#include "services/DesktopSoundOutput.h"
 #include "services/SoundManager.h"
 
 int32_t LastRunVersion = 0;
@@ -80,7 +81,7 @@ TPlayEventSink gPreviousPlayEventSink;
 
 void StartSoundManager() {
     if (gSounds) return;
-    gSounds = std::make_unique<TSoundManager>(std::make_unique<TNoSoundOutput>());
+    gSounds = std::make_unique<TSoundManager>(std::make_unique<TDesktopSoundOutput>());
     gSounds->ShutDownRun = HasSwitch(clsShutDown);
     if (!HasSwitch(clsDontLoadSettings)) gSounds->Settings.Load(OptionsHolder().GetSettingsStorage());
     SetSoundManager(gSounds.get());

@@ -42,6 +42,10 @@ public:
     uint32_t AvgBytesPerSec() const { return Field32(8); }
     uint16_t BlockAlign() const { return Field16(12); }
     uint16_t BitsPerSample() const { return Field16(14); }
+    // The format tag inside an extensible format block's sub-format, else 0.
+    uint16_t SubFormatTag() const { return FormatTag() == 0xFFFE ? Field16(24) : 0; }
+    // The sound data in memory (DataSize bytes), or null.
+    const uint8_t* Data() const { return DataSize_ ? Source_ + DataOffset_ : nullptr; }
     // The byte that sounds as silence: 0x80 for 8-bit samples, else 0.
     uint8_t SilenceByte() const { return BitsPerSample() == 8 ? 0x80 : 0; }
 
