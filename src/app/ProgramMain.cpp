@@ -9,6 +9,9 @@
 #include "app/CommandFile.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
+#include "docwindow/DocForm.h"
+#include "document/model/DocStatistics.h"
+#include "formats/write/SafeCopies.h"
 #include "app/HotKeyDialogs.h"
 #include "app/HotKeys.h"
 #include "app/MenuCustomize.h"
@@ -78,6 +81,8 @@ char** gArgv = nullptr;
 // sound; freed among the last.
 std::unique_ptr<TSoundManager> gSounds;
 TPlayEventSink gPreviousPlayEventSink;
+void (*gPreviousStatisticsSound)(int32_t) = nullptr;
+TSafeCopyServices gPreviousSafeCopyServices;
 
 void StartSoundManager() {
     if (gSounds) return;
@@ -88,6 +93,24 @@ void StartSoundManager() {
     gPreviousPlayEventSink = SetPlayEventSink([](int32_t eventId) {
         if (TSoundManager* sounds = SoundManager()) sounds->PlayEvent(eventId);
     });
+    // Key presses the active window has counted since the last release: a
+    // held Delete or Enter repeats its sound without restarting it.
+    gSounds->HeldKeyCount = [] {
+        TDoc* doc = GetActiveDoc();
+        TDocForm* form = doc ? DocFormOf(*doc) : nullptr;
+        return form ? form->KeyRepeatCount : 0;
+    };
+    TStatisticsHooks statistics = SetStatisticsHooks({});
+    gPreviousStatisticsSound = statistics.PlayEvent;
+    statistics.PlayEvent = [](int32_t eventId) { PlayEvent(eventId); };
+    SetStatisticsHooks(statistics);
+    TSafeCopyServices safeCopies = SetSafeCopyServices({});
+    gPreviousSafeCopyServices = safeCopies;
+    safeCopies.PlayEvent = [](int32_t eventId) { PlayEvent(eventId); };
+    safeCopies.KeepSoundPlaying = [] {
+        if (TSoundManager* sounds = SoundManager()) sounds->DontInterrupt = true;
+    };
+    SetSafeCopyServices(safeCopies);
     static bool writeHookAdded = false;
     if (!writeHookAdded) {
         writeHookAdded = true;
@@ -100,6 +123,10 @@ void StartSoundManager() {
 void StopSoundManager() {
     if (!gSounds) return;
     SetPlayEventSink(std::move(gPreviousPlayEventSink));
+    TStatisticsHooks statistics = SetStatisticsHooks({});
+    statistics.PlayEvent = gPreviousStatisticsSound;
+    SetStatisticsHooks(statistics);
+    SetSafeCopyServices(std::move(gPreviousSafeCopyServices));
     SetSoundManager(nullptr);
     gSounds.reset();
 }

@@ -131,6 +131,8 @@ public:
     bool WMSysKeyDown(uint16_t key, platform::ui::ShiftState shift);
     // A typed character; true when it went into the document.
     bool CNChar(char16_t ch);
+    // The keystroke sound of a typed character (and the slow-driver question).
+    void PlayKeystrokeSound(char16_t ch);
     // The character a typed code names ("0169", "X3A9"; see CharCodes.h),
     // inserted at the caret; the hot-key manager calls it when Alt is
     // released after keypad digits. False when the code names none.
@@ -293,6 +295,9 @@ public:
     int32_t LastKey = 0;
     int32_t KeyRepeatCount = 0;
     int32_t LastSoundKey = 0;
+    // Keystroke sounds that held the program up (a driver that plays
+    // synchronously); the fifth asks the user to quiet them.
+    int32_t SlowKeystrokeSounds = 0;
     int32_t LastEntropyTick = 0;
 
     // Pointer state: the unit a drag selects by, and what the first unit was.

@@ -30,8 +30,11 @@
 #include "editing/fields/FieldTable.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/Typing.h"
+#include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/text/CodePages.h"
+#include "services/SoundEvents.h"
+#include "services/SoundManager.h"
 
 using namespace platform;
 using namespace platform::ui;
@@ -45,6 +48,15 @@ constexpr int32_t EventNumLock = 12430;
 constexpr int32_t EventLockWarning = 12470;
 constexpr int32_t EventEndOfLine = 12500;
 constexpr int32_t EventAutoCorrect = 2200;
+constexpr int32_t EventDeletion = 2300;
+constexpr uint8_t kSlowSoundsMessage = 46;
+constexpr const char* kSlowSoundsQuestion =
+    "It seems that your sound card driver does not allow playing sounds in the so called asynchronous mode. "
+    "Since you have sounds enabled for keystrokes in Velmoria, typed characters might appear on the screen with "
+    "a delay.\r\rYou will have to disable part or all of the Velmoria background sounds.\r\rClick \"Yes\" to "
+    "disable some of the keystroke sounds of Velmoria.\r\rClick \"Yes to All\" to disable all of the Velmoria "
+    "background sounds.\r\rClick \"No\" if you do not want to disable any sounds in Velmoria.\r\rNote that "
+    "you can always re-enable any sound in Velmoria through the \"Tools | Sounds...\" menu command of Velmoria.";
 
 constexpr int32_t CmdPromoteListItem = 9340;
 constexpr int32_t CmdDemoteListItem = 9341;
@@ -571,6 +583,37 @@ bool TDocForm::WMSysKeyDown(uint16_t key, ShiftState shift) {
 
 // --- Typing ---------------------------------------------------------------------------------
 
+// The next sound must not cut off the one just started (a warning is
+// heard out before the keystroke that follows it).
+static void KeepSoundPlaying() {
+    if (TSoundManager* sounds = SoundManager()) sounds->DontInterrupt = true;
+}
+
+void TDocForm::PlayKeystrokeSound(char16_t ch) {
+    TSoundManager* sounds = SoundManager();
+    if (sounds && sounds->TypingSoundsEnabled()) {
+        int32_t event = KeystrokeEvent(ch);
+        // A key without a sound of its own sounds as any keystroke.
+        if (event != EventKeystroke && !sounds->HasSchemeSound(event)) event = EventKeystroke;
+        // A held key repeats its sound without restarting one that plays.
+        if (KeyRepeatCount > 1 && LastKey == LastSoundKey) sounds->ExclusiveEvent = event;
+        sounds->PlayWasSlow = false;
+        PlayEvent(event);
+        if (sounds->PlayWasSlow && ++SlowKeystrokeSounds == 5) {
+            uint16_t answer = ShowOptionalMessage(kSlowSoundsQuestion, mkConfirmation, kSlowSoundsMessage);
+            if (answer == mrYes) {
+                for (int32_t id : {EventKeystroke, EventDeletion})
+                    if (!sounds->Settings.IsDisabled(id)) sounds->Settings.DisabledEvents.push_back(id);
+            } else if (answer == mrYesToAll) {
+                sounds->Settings.DisabledEvents.clear();
+                for (const TEventName& e : SoundEventTable())
+                    if (!e.DisplayName.empty()) sounds->Settings.DisabledEvents.push_back(e.Id);
+            }
+        }
+    }
+    LastSoundKey = LastKey;
+}
+
 bool TDocForm::CNChar(char16_t ch) {
     if (!IsViewReady() || ch < 32 || ch == 127) return false;
     TDoc& doc = *doc_;
@@ -585,13 +628,17 @@ bool TDocForm::CNChar(char16_t ch) {
     const bool digit = ch >= '0' && ch <= '9';
     if ((State & dwsCapsLockPressed) || ((State & dwsNumLockPressed) && digit)) {
         PlayEvent(EventLockWarning);
+        KeepSoundPlaying();
     } else if (!HasSelection(doc)) {
         const TPar* par = doc.Par(doc.Caret.Par);
         TLine* line = LineOf(doc, doc.Caret);
         const int32_t align = par ? par->Format[paAlignment] : 0;
         if (line && line->Positions && (align == 0 || align == 3 || align == NotSet)) {
             const int32_t k = std::clamp(doc.Caret.Offset - line->Start, 0, line->Count);
-            if (line->AvailWidth - line->Positions[k] <= EndOfLineDistance) PlayEvent(EventEndOfLine);
+            if (line->AvailWidth - line->Positions[k] <= EndOfLineDistance) {
+                PlayEvent(EventEndOfLine);
+                KeepSoundPlaying();
+            }
         }
     }
     State &= ~(dwsCapsLockPressed | dwsNumLockPressed);
@@ -599,8 +646,7 @@ bool TDocForm::CNChar(char16_t ch) {
 
     TypeCharacter(c, ch);
 
-    PlayEvent(KeystrokeEvent(ch));
-    LastSoundKey = LastKey;
+    PlayKeystrokeSound(ch);
 
     if (doc.Flag(dfCommitted) && Options.Autocorrect.AsYouType && inCodePage &&
         (kQuotes.Has(c) || kWordDelimiters.Has(c)) && HasOperationWorker(okAutoCorrectTyped)) {
@@ -609,7 +655,11 @@ bool TDocForm::CNChar(char16_t ch) {
         TDocPos at = doc.Caret;
         void* args[] = {&text, &at};
         ExecuteOperation(doc, okAutoCorrectTyped, args);
-        if (doc.Flag(dfCommitted)) PlayEvent(EventAutoCorrect);
+        if (doc.Flag(dfCommitted)) {
+            if (TSoundManager* sounds = SoundManager()) sounds->ExclusiveEvent = EventAutoCorrect;
+            PlayEvent(EventAutoCorrect);
+            KeepSoundPlaying();
+        }
     }
     doc.SetFlag(dfWordCharTyped, false);
     LastKey = 0;

@@ -1,11 +1,18 @@
 #pragma once
 // Small containers, waves and schemes built in the tests.
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <zlib.h>
+
+#include "services/SoundManager.h"
+#include "services/Sounds.h"
+#include "support/TestSupport.h"
 
 namespace sound_fixtures {
 
@@ -90,5 +97,71 @@ inline Bytes Sound(const std::string& event, const Bytes& wave) {
 inline void WriteFile(const std::string& path, const Bytes& b) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
+
+// Records what would have sounded; sounds play until the test ends them.
+struct Recording {
+    struct Started {
+        uint32_t handle;
+        uint64_t dataSize;
+        uint8_t firstByte;
+        bool wait;
+    };
+    std::vector<Started> started;
+    std::vector<int> beeps;
+    std::vector<uint32_t> playing;
+    std::vector<uint32_t> stopped;
+    bool device = true;
+    bool slow = false;
+};
+
+class RecordingOutput : public TSoundOutput {
+public:
+    explicit RecordingOutput(Recording& r) : r_(r) {}
+    uint32_t Start(const TWaveStream& wave, bool wait) override {
+        if (!r_.device) return 0;
+        // A driver that blocks while it plays.
+        if (r_.slow) std::this_thread::sleep_for(std::chrono::milliseconds(110));
+        TWaveStream view = wave;
+        uint8_t first = 0;
+        view.Seek(0, 0);
+        view.Read(&first, 1);
+        uint32_t h = uint32_t(r_.started.size() + 1);
+        r_.started.push_back({h, wave.DataSize(), first, wait});
+        if (!wait) r_.playing.push_back(h);
+        return h;
+    }
+    bool IsPlaying(uint32_t h) override { return std::find(r_.playing.begin(), r_.playing.end(), h) != r_.playing.end(); }
+    void Stop(uint32_t h) override {
+        r_.stopped.push_back(h);
+        r_.playing.erase(std::remove(r_.playing.begin(), r_.playing.end(), h), r_.playing.end());
+    }
+    void MessageBeep(int kind) override { r_.beeps.push_back(kind); }
+
+private:
+    Recording& r_;
+};
+
+inline Bytes Wave8(uint8_t first) {
+    Bytes data(8);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(first + i);
+    return Riff(Cat({Chunk("fmt ", Fmt(1, 8000, 8)), Chunk("data", data)}));
+}
+
+// A manager over a recording output and a scheme of the given sounds.
+struct Rig {
+    testing_support::TempDir dir;
+    Recording rec;
+    TSoundManager manager{std::make_unique<RecordingOutput>(rec)};
+    explicit Rig(const Bytes& sounds = {}) {
+        std::string path = (dir / "s.vsn").string();
+        WriteFile(path, Container(kSoundSchemeSignature, sounds));
+        manager.Settings.SchemeFile = path;
+    }
+    std::string Wav(const std::string& name, uint8_t first) {
+        std::string path = (dir / name).string();
+        WriteFile(path, Wave8(first));
+        return path;
+    }
+};
 
 } // namespace sound_fixtures
