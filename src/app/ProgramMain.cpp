@@ -52,6 +52,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "services/DesktopSoundOutput.h"
+#include "services/SoundSettingsDlg.h"
 #include "services/SoundManager.h"
 
 int32_t LastRunVersion = 0;
@@ -168,6 +169,9 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
     InstallMenusDialog();
     InstallFormattingDialogs();
+    CommandDialogs().ShowSoundSettingsDialog = [] {
+        if (TSoundManager* sounds = SoundManager()) ExecuteSoundSettingsDialog(*sounds);
+    };
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;
