@@ -2,6 +2,7 @@
 
 #include "platform/audio/PulsePlayer.h"
 #include "platform/system/Desktop.h"
+#include "services/SoundSynth.h"
 
 TDesktopSoundOutput::TDesktopSoundOutput()
     : Player_(std::make_unique<platform::audio::TPulsePlayer>("Velmoria")) {}
@@ -21,4 +22,11 @@ bool TDesktopSoundOutput::IsPlaying(uint32_t handle) { return Player_->IsPlaying
 
 void TDesktopSoundOutput::Stop(uint32_t handle) { Player_->Stop(handle); }
 
-void TDesktopSoundOutput::MessageBeep(int) { platform::SystemBeep(); }
+void TDesktopSoundOutput::MessageBeep(int kind) {
+    const size_t i = kind >= 0 && kind < 4 ? size_t(kind) : 2;
+    if (Tones_[i].empty()) {
+        Tones_[i] = MessageToneWave(int(i));
+        ToneWaves_[i].Parse(Tones_[i].data(), Tones_[i].size());
+    }
+    if (Start(ToneWaves_[i], false) == 0) platform::SystemBeep();
+}

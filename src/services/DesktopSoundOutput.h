@@ -1,7 +1,11 @@
 #pragma once
 // Plays waves through the desktop's sound server; without one it stays
 // silent, and message sounds still beep through the desktop.
+// Message kinds without a scheme sound play the program's own tones.
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "services/SoundManager.h"
 
@@ -20,4 +24,7 @@ public:
 
 private:
     std::unique_ptr<platform::audio::TPulsePlayer> Player_;
+    // The message tones, made on first use and kept: a playing sound reads them.
+    std::array<std::vector<uint8_t>, 4> Tones_;
+    std::array<TWaveStream, 4> ToneWaves_;
 };
