@@ -4,6 +4,7 @@
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "services/Help.h"
 #include "app/save/SaveCommands.h"
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
@@ -113,6 +114,7 @@ void TMainForm::WMTimer(uintptr_t id) {
     case tmService:
         TimedBackups();
         SafeCopyRound();
+        if (HelpManagerExists()) GetHelpManager().RememberWindowPlacement();
         break;
     default:
         break;

@@ -52,6 +52,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "services/DesktopSoundOutput.h"
+#include "services/Help.h"
+#include "services/TipsAbout.h"
 #include "services/SoundSettingsDlg.h"
 #include "services/SoundManager.h"
 
@@ -84,12 +86,17 @@ std::unique_ptr<TSoundManager> gSounds;
 TPlayEventSink gPreviousPlayEventSink;
 void (*gPreviousStatisticsSound)(int32_t) = nullptr;
 TSafeCopyServices gPreviousSafeCopyServices;
+THelpTopicSink gPreviousHelpSink;
 
 void StartSoundManager() {
     if (gSounds) return;
     gSounds = std::make_unique<TSoundManager>(std::make_unique<TDesktopSoundOutput>());
     gSounds->ShutDownRun = HasSwitch(clsShutDown);
-    if (!HasSwitch(clsDontLoadSettings)) gSounds->Settings.Load(OptionsHolder().GetSettingsStorage());
+    if (!HasSwitch(clsDontLoadSettings)) {
+        gSounds->Settings.Load(OptionsHolder().GetSettingsStorage());
+        GetHelpManager().Load(OptionsHolder().GetSettingsStorage());
+    }
+    gPreviousHelpSink = SetHelpTopicSink([](int32_t topic) { GetHelpManager().ShowHelpTopic(topic); });
     SetSoundManager(gSounds.get());
     gPreviousPlayEventSink = SetPlayEventSink([](int32_t eventId) {
         if (TSoundManager* sounds = SoundManager()) sounds->PlayEvent(eventId);
@@ -117,6 +124,7 @@ void StartSoundManager() {
         writeHookAdded = true;
         OptionsHolder().AddWriteHook([](TSettingsStorage& store, bool) {
             if (TSoundManager* sounds = SoundManager()) sounds->Settings.Save(store);
+            if (HelpManagerExists()) GetHelpManager().Save(store);
         });
     }
 }
@@ -128,6 +136,9 @@ void StopSoundManager() {
     statistics.PlayEvent = gPreviousStatisticsSound;
     SetStatisticsHooks(statistics);
     SetSafeCopyServices(std::move(gPreviousSafeCopyServices));
+    SetHelpTopicSink(std::move(gPreviousHelpSink));
+    FreeHelpManager();
+    FreeTipManager();
     SetSoundManager(nullptr);
     gSounds.reset();
 }
@@ -169,6 +180,9 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
     InstallMenusDialog();
     InstallFormattingDialogs();
+    CommandDialogs().ShowHelpContents = [] { GetHelpManager().ShowHelpContents(); };
+    CommandDialogs().ShowTips = [] { ShowTipsDialog(); };
+    CommandDialogs().ShowAboutWindow = [] { ShowAboutBox(); };
     CommandDialogs().ShowSoundSettingsDialog = [] {
         if (TSoundManager* sounds = SoundManager()) ExecuteSoundSettingsDialog(*sounds);
     };

@@ -526,6 +526,10 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
     }
     if (glyphs.empty()) return;
     p->save();
+    // The text's background was filled above; a shape drawn earlier may
+    // have left the painter opaque, and an opaque painter covers the glyphs
+    // it draws with its background.
+    p->setBackgroundMode(Qt::TransparentMode);
     if ((options & kTextClipped) && rect) p->setClipRect(ToQRect(*rect), s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
     QRawFont raw = NativeRawFont(*font);
     {

@@ -652,3 +652,44 @@ TEST(DeviceContext, WindowSurfacesPaintLikeBitmaps) {
     EXPECT_EQ(onWindow.Pixel(19, 67), kBlack);
     EXPECT_EQ(onWindow.Pixel(20, 67), kWhite);
 }
+
+// Text drawn after a filled shape is still drawn: the shape leaves the
+// painter opaque, which must not cover the glyphs.
+TEST(DeviceContext, TextAfterShapesInARestoredStateStillDraws) {
+    LogicalFont lf;
+    lf.Height = -24;
+    lf.FaceName = "Liberation Sans";
+    FontHandle font = Font::Create(lf);
+    ASSERT_TRUE(font);
+    struct Case {
+        const char* what;
+        std::function<void(DeviceContext&)> shapes;
+    } cases[] = {
+        {"nothing", [](DeviceContext&) {}},
+        {"ellipse", [](DeviceContext& dc) { dc.Ellipse(2, 2, 20, 20); }},
+        {"rectangle", [](DeviceContext& dc) { dc.Rectangle(2, 2, 20, 20); }},
+        {"thin line", [](DeviceContext& dc) { dc.MoveTo(2, 2); dc.LineTo(20, 2); }},
+        {"polygon", [](DeviceContext& dc) {
+             const Point pts[] = {{2, 2}, {20, 2}, {10, 20}};
+             dc.Polygon(pts, 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap b = WhiteBitmap(200, 40);
+        DeviceContext dc(b);
+        dc.SaveDC();
+        dc.SelectPen(Pen{PenStyle::Solid, 1, kRed});
+        dc.SelectBrush(SolidBrush(kRed));
+        c.shapes(dc);
+        dc.RestoreDC();
+        dc.SelectFont(font);
+        dc.SetBkMode(BkMode::Transparent);
+        dc.SetTextColor(kBlack);
+        dc.TextOut(60, 5, "Text");
+        int ink = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 60; x < 200; ++x) ink += b.Pixel(x, y) == kBlack;
+        EXPECT_GT(ink, 20);
+    }
+}
