@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "SoundFixtures.h"
+#include "services/Help.h"
 #include "services/SoundEvents.h"
+#include "foundation/ui/UiServices.h"
+#include "platform/ui/Messages.h"
 #include "foundation/ui/DialogDriver.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Simulate.h"
@@ -139,6 +142,24 @@ TEST_F(SoundSettingsDlgTest, Screenshot) {
         platform::ui::PumpEvents(150);
         EXPECT_TRUE(platform::ui::SaveControlImage(f, std::string(dir) + "/sounds.png"));
     }, false);
+}
+
+}  // namespace
+
+namespace {
+
+// F1 in the dialog opens its page in the help window.
+TEST_F(SoundSettingsDlgTest, F1OpensTheDialogsHelpPage) {
+    THelpManager help;
+    THelpTopicSink previous = SetHelpTopicSink([&help](int32_t topic) { help.ShowHelpTopic(topic); });
+    Run([](TSoundSettingsForm& f) {
+        f.EventLstBx->SetFocus();
+        if (!platform::ui::SimulateKey(platform::ui::VK_F1)) f.Perform(platform::ui::WM_HELP);
+        platform::ui::PumpEvents(20);
+    }, false);
+    SetHelpTopicSink(std::move(previous));
+    EXPECT_EQ(platform::ui::HelpWindowPage(), "_sound_settings.htm");
+    platform::ui::CloseHelpWindow();
 }
 
 }  // namespace
