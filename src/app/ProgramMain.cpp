@@ -53,6 +53,7 @@
 #include "platform/ui/Messages.h"
 #include "services/DesktopSoundOutput.h"
 #include "services/Help.h"
+#include "services/envelopes/AddressBookDialogs.h"
 #include "services/TipsAbout.h"
 #include "services/SoundSettingsDlg.h"
 #include "services/SoundManager.h"
@@ -182,6 +183,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallFormattingDialogs();
     CommandDialogs().ShowHelpContents = [] { GetHelpManager().ShowHelpContents(); };
     CommandDialogs().ShowTips = [] { ShowTipsDialog(); };
+    CommandDialogs().ShowAddressBooksDialog = [] { ShowAddressBooksDialog(); };
     CommandDialogs().ShowAboutWindow = [] { ShowAboutBox(); };
     CommandDialogs().ShowSoundSettingsDialog = [] {
         if (TSoundManager* sounds = SoundManager()) ExecuteSoundSettingsDialog(*sounds);

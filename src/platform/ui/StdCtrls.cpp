@@ -760,6 +760,10 @@ void ListBox::InsertItem(int index, const std::string& text, intptr_t object) {
     index = std::clamp(index, 0, l->count());
     auto* item = new QListWidgetItem(ToQ(text));
     item->setData(Qt::UserRole, ObjectData(object));
+    if (checkable_) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
     if (style_ == lbOwnerDrawFixed) item->setSizeHint(QSize(1, itemHeight_));
     syncing_ = true;
     l->insertItem(index, item);
@@ -787,6 +791,44 @@ void ListBox::SetItems(const std::vector<std::string>& items) {
 void ListBox::SetItemsW(const std::vector<std::u16string>& items) {
     ClearItems();
     for (const auto& s : items) AddItem(FromQ(FromU16(s)));
+}
+
+void ListBox::SetCheckable(bool v) {
+    auto* l = NativeAs<QListWidget>(this);
+    if (!l || v == checkable_) return;
+    checkable_ = v;
+    syncing_ = true;
+    for (int i = 0; i < l->count(); ++i) {
+        QListWidgetItem* item = l->item(i);
+        if (v) {
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        } else {
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+            item->setData(Qt::CheckStateRole, QVariant());
+        }
+    }
+    syncing_ = false;
+    if (v) {
+        QObject::connect(l, &QListWidget::itemChanged, l, [this, l](QListWidgetItem* item) {
+            if (!syncing_ && OnItemCheck) OnItemCheck(this, l->row(item));
+        });
+    }
+}
+
+bool ListBox::ItemChecked(int index) const {
+    auto* l = NativeAs<QListWidget>(this);
+    QListWidgetItem* i = l ? l->item(index) : nullptr;
+    return i && checkable_ && i->checkState() == Qt::Checked;
+}
+
+void ListBox::SetItemChecked(int index, bool v) {
+    auto* l = NativeAs<QListWidget>(this);
+    QListWidgetItem* i = l ? l->item(index) : nullptr;
+    if (!i || !checkable_) return;
+    syncing_ = true;
+    i->setCheckState(v ? Qt::Checked : Qt::Unchecked);
+    syncing_ = false;
 }
 
 void ListBox::ClearItems() {

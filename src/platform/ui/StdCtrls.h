@@ -247,10 +247,17 @@ public:
     int ItemAtPos(Point p) const;
     Rect ItemRect(int index) const;
     DrawItemEvent OnDrawItem; // lbOwnerDrawFixed
+    // A check box before every item (a check list); the user's ticks fire
+    // OnItemCheck, the program's SetItemChecked does not.
+    void SetCheckable(bool v);
+    bool ItemChecked(int index) const;
+    void SetItemChecked(int index, bool v);
+    std::function<void(ListBox* sender, int index)> OnItemCheck;
 protected:
     bool WantsKey(uint16_t key, ShiftState shift) const override;
 private:
     friend struct ListAccess;
+    bool checkable_ = false;
     ListBoxStyle style_;
     int itemHeight_ = 16;
     bool multi_ = false;
