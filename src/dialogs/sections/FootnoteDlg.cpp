@@ -204,7 +204,8 @@ void TFootnoteFrm::ShowKind() {
     const TNoteOptions& o = Chosen();
     const int fi = IndexOf(kFormats, 6, o.NumberFormat);
     FormatCmbBx->SetItemIndex(fi);
-    StartAtEdt->NumberStyle = fi >= 0 && fi < 5 ? o.NumberFormat : nsvNoteSymbols;
+    // A format this dialog does not list (from a file) shows decimal numbers.
+    StartAtEdt->NumberStyle = fi < 0 ? nsvDecimal : fi < 5 ? o.NumberFormat : nsvNoteSymbols;
     ShowValue(StartAtEdt, o.StartAt);
     NumberingCmbBx->ClearItems();
     NumberingCmbBx->AddItem("Continuous");
