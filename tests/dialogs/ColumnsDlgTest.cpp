@@ -10,6 +10,7 @@
 #include "dialogs/sections/ColumnsDlg.h"
 #include "document/model/PagePreview.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/ui/Simulate.h"
 
 namespace {
 
@@ -82,6 +83,13 @@ TEST_F(ColumnsDlgTest, OkAppliesTheLayoutAsOneUndoStep) {
     const TColumnsCase cases[] = {
         {"Left at 8640", kOneSection, [](TColumnEditForm& f) { f.PresetBoxes[3]->Click(); }, "2 U 2640+720 5280"},
         {"Right at 8640", kOneSection, [](TColumnEditForm& f) { f.PresetBoxes[4]->Click(); }, "2 U 5280+720 2640"},
+        {"Two by its accelerator", kOneSection,
+         [](TColumnEditForm& f) {
+             f.CountEdit->SetFocus();
+             EXPECT_TRUE(platform::ui::SimulateKey('W', platform::ui::ssAlt));
+             EXPECT_TRUE(f.PresetMarked(1));
+         },
+         "2 E720"},
         {"Three keeps the line between", kOneSection,
          [](TColumnEditForm& f) {
              f.LineBetweenChkBx->SetChecked(true);

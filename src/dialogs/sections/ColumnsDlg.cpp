@@ -26,6 +26,19 @@ constexpr const char* kPresetNames[5] = {"&One", "T&wo", "&Three", "&Left", "&Ri
 // From the margins: the stored copy is refreshed only when the view lays out.
 int32_t TextWidthOf(const TPageParams& p) { return std::max(0, p.Width - p.LeftMargin - p.RightMargin); }
 
+// The name under a ready-made layout: its accelerator picks the layout, as
+// a click on the picture does (the pictures take no focus).
+class TPresetLabel : public Label {
+public:
+    using Label::Label;
+    std::function<void()> OnPick;
+    bool Accelerate(char16_t upperChar) override {
+        if (!OnPick || AccelChar(GetText()) != upperChar) return false;
+        OnPick();
+        return true;
+    }
+};
+
 CheckBoxState StateOf(int32_t v) { return v == NotSet ? cbGrayed : v ? cbChecked : cbUnchecked; }
 int32_t ValueOfState(CheckBoxState s) { return s == cbGrayed ? NotSet : s == cbChecked ? 1 : 0; }
 
@@ -51,10 +64,12 @@ TColumnEditForm::TColumnEditForm(Component* owner, TDoc& doc) : TStdDlgForm(owne
         PresetBoxes[i] = Place<Image>(this, patterns, 10 + i * 64, 20, 56, 66);
         PresetBoxes[i]->SetTabStop(false);
         PresetBoxes[i]->OnClick = [this, i](Component*) { PresetClick(i); };
-        auto* name = Place<Label>(this, patterns, 10 + i * 64, 90, 56, 16);
+        auto* name = Place<TPresetLabel>(this, patterns, 10 + i * 64, 90, 56, 16);
         name->SetText(kPresetNames[i]);
         name->SetAlignment(taCenter);
-        name->SetFocusControl(PresetBoxes[i]);
+        name->OnPick = [this, i] { PresetClick(i); };
+        name->OnClick = [this, i](Component*) { PresetClick(i); };
+        PresetLabels[i] = name;
     }
 
     auto* countLabel = Place<Label>(this, this, 8, 131, 130, 16);

@@ -24,6 +24,7 @@ public:
     TColumnEditForm(platform::ui::Component* owner, TDoc& doc);
 
     platform::ui::Image* PresetBoxes[5] = {};
+    platform::ui::Label* PresetLabels[5] = {};  // their accelerators pick the layout
     TUpDownEdit* CountEdit = nullptr;
     platform::ui::CheckBox* LineBetweenChkBx = nullptr;
     platform::ui::CheckBox* EqualChkBx = nullptr;
