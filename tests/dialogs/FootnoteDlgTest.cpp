@@ -207,6 +207,20 @@ TEST_F(FootnoteDlgTest, SectionModeEditsOneSectionsOptions) {
     EXPECT_EQ(fdrApply, ExecuteFootnoteDialog(*doc, foot, end, true, options, scope));
     EXPECT_EQ(4, foot.StartAt);
     EXPECT_EQ(-7, scope);
+
+    // From the Sections panel: the options of that section only, one undo step.
+    Open("\\sectd\\pard one\\sect\\sectd\\pard two\\par", 0, 1, 0, 1);
+    const std::string before = Written();
+    doc->UpdateSections();
+    TSection& second = *doc->SortedSections[1];
+    EXPECT_TRUE(EditSectionNoteOptions(*doc, second));
+    EXPECT_EQ(1, doc->SortedSections[0]->FootnoteOptions.StartAt);
+    EXPECT_EQ(4, doc->SortedSections[1]->FootnoteOptions.StartAt);
+    UndoOperations(*doc, false);
+    EXPECT_EQ(before, Written());
+    SetFootnoteShownHook([](TFootnoteFrm& f) { forms_testing::AfterShow(f, [&f] { Click(f, dbkCancel); }); });
+    EXPECT_FALSE(EditSectionNoteOptions(*doc, *doc->SortedSections[1]));
+    EXPECT_EQ(before, Written());
 }
 
 TEST_F(FootnoteDlgTest, ConvertNotesTurnsFootnotesIntoEndnotes) {

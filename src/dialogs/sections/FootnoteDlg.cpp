@@ -431,6 +431,25 @@ bool RunInsertNoteCommand(TDoc& doc) {
     return true;
 }
 
+bool EditSectionNoteOptions(TDoc& doc, TSection& section) {
+    TNoteOptions footnotes = section.FootnoteOptions, endnotes = section.EndnoteOptions;
+    TInsertNoteOptions options;
+    options.FootnoteRef = doc.FootnoteRefFormat;
+    options.EndnoteRef = doc.EndnoteRefFormat;
+    int32_t scope = atThisSection;
+    if (ExecuteFootnoteDialog(doc, footnotes, endnotes, true, options, scope) != fdrApply) return false;
+    TNoteFormatChange notes;
+    notes.Footnotes = footnotes;
+    notes.Endnotes = endnotes;
+    notes.FootnoteRef = options.FootnoteRef;
+    notes.EndnoteRef = options.EndnoteRef;
+    TSectionFormatChange change;
+    change.What = awNoteOptions;
+    change.Notes = &notes;
+    const TFragment range{TDocPos{section.FirstPar, 0, 0, 0}, TDocPos{section.FirstPar, 0, 0, 0}};
+    return ApplySectionFormat(doc, atThisSection, &range, change);
+}
+
 TFootnoteShownHook SetFootnoteShownHook(TFootnoteShownHook hook) {
     TFootnoteShownHook old = std::move(g_shown);
     g_shown = std::move(hook);

@@ -110,6 +110,11 @@ bool ExecuteConvertNotesDialog(TDoc& doc);
 // at the caret (one undo step with the options). True unless cancelled.
 bool RunInsertNoteCommand(TDoc& doc);
 
+// The note options of one section (the Sections panel): the dialog in
+// section mode; its OK applies them to that section as one undo step. True
+// when anything changed.
+bool EditSectionNoteOptions(TDoc& doc, TSection& section);
+
 // Called with the dialogs before they show (tests drive them from here).
 using TFootnoteShownHook = std::function<void(TFootnoteFrm& form)>;
 using TConvertNotesShownHook = std::function<void(TConvertNotesForm& form)>;
