@@ -156,21 +156,36 @@ TEST_F(ColumnsDlgTest, OkAppliesTheLayoutAsOneUndoStep) {
 }
 
 TEST_F(ColumnsDlgTest, RefusedCountsAndCancelChangeNothing) {
-    for (const char* count : {"0", "65", "x"}) {
-        SCOPED_TRACE(count);
+    struct TRefusal {
+        const char* Box;  // "count", or the first row's "width" of two columns
+        const char* Text;
+        const char* Message;
+    };
+    const TRefusal cases[] = {
+        {"count", "0", "The number must be between 1 and 64."},
+        {"count", "65", "The number must be between 1 and 64."},
+        {"count", "x", "The specified number is invalid."},
+        {"width", "7", "The number must be between 0\" and 6\"."},
+    };
+    for (const TRefusal& c : cases) {
+        SCOPED_TRACE(c.Text);
         Open(kOneSection, 0, 0, 0, 0);
         const std::string before = Written();
         const int32_t undo = doc->UndoIndex;
         messages.clear();
         Run([&](TColumnEditForm& f) {
-            f.CountEdit->SetText(count);
+            if (std::string(c.Box) == "count") {
+                f.CountEdit->SetText(c.Text);
+            } else {
+                f.PresetBoxes[3]->Click();
+                f.WidthEdits[0]->SetText(c.Text);
+            }
             Ok(f);
             EXPECT_EQ(platform::ui::kModalNone, f.GetModalResult());  // stays open
             Cancel(f);
         });
         ASSERT_EQ(1u, messages.size());
-        EXPECT_EQ(std::string(count) == "x" ? "The specified number is invalid." : "The number must be between 1 and 64.",
-                  messages[0]);
+        EXPECT_EQ(c.Message, messages[0]);
         EXPECT_EQ(before, Written());
         EXPECT_EQ(undo, doc->UndoIndex);
     }
