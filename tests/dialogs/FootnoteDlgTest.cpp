@@ -10,6 +10,7 @@
 #include "document/model/Field.h"
 #include "editing/structure/Notes.h"
 #include "platform/text/SymbolFontCodes.h"
+#include "platform/ui/Simulate.h"
 
 using dialog_test::Choose;
 
@@ -76,6 +77,9 @@ TEST_F(FootnoteDlgTest, InsertAndApplyAreOneUndoStep) {
              EXPECT_EQ(3, t.First().EndnoteOptions.StartAt);
              EXPECT_EQ(0, t.First().EndnoteOptions.Position);
          }},
+        {"a double-click on a kind inserts",
+         [](TFootnoteFrm& f) { platform::ui::SimulateDoubleClick(*f.EndnoteBtn); },
+         [](FootnoteDlgTest& t) { EXPECT_EQ(1u, t.NoteCount(stEndnotes)); }},
         {"Apply sets the options only",
          [](TFootnoteFrm& f) {
              Choose(*f.FormatCmbBx, 5);  // symbols

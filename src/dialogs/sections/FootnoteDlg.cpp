@@ -85,6 +85,9 @@ TFootnoteFrm::TFootnoteFrm(Component* owner, TDoc& doc, const TNoteOptions& foot
     Place<Label>(this, format, 10, 23, 110, 16)->SetText("Number for&mat:");
     FormatCmbBx = AddList(this, format, 130, 20, 200);
     for (int32_t code : kFormats) FormatCmbBx->AddItem(FormatSample(code));
+    platform::ui::FontDesc sampleFont = FormatCmbBx->Font();
+    sampleFont.Name = "Arial";
+    FormatCmbBx->SetFont(sampleFont);
     CustomMarkLbl = Place<Label>(this, format, 10, 53, 110, 16);
     CustomMarkLbl->SetText("&Custom mark:");
     CustomMarkEdt = Place<Edit>(this, format, 130, 50, 110, 21);
