@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/FontFormatDlg.h"
 #include "dialogs/sections/FootnoteDlg.h"
 #include "document/model/Field.h"
 #include "editing/structure/Notes.h"
@@ -30,6 +31,7 @@ public:
     }
     static void Click(TStdDlgForm& f, TDlgButtonKind kind) { f.Buttons->ButtonsByKind[kind]->Click(); }
     std::string Rtf() { return Written(); }
+    TDoc& Doc() { return *doc; }
     size_t NoteCount(int32_t story) { return NoteTextsOf(*doc, story).size(); }
     const TSection& First() {
         doc->UpdateSections();
@@ -93,6 +95,22 @@ TEST_F(FootnoteDlgTest, InsertAndApplyAreOneUndoStep) {
              EXPECT_EQ(9, o.NumberFormat);
              EXPECT_EQ(2, o.Restart);
              EXPECT_EQ(2, o.Position);
+         }},
+        {"the marks' look through Font...: existing references take it",
+         [](TFootnoteFrm& f) {
+             SetFontFormatShownHook([](TFontFormatForm& font) {
+                 forms_testing::AfterShow(font, [&font] {
+                     font.BoldChkBx->SetChecked(true);
+                     Click(font, dbkOK);
+                 });
+             });
+             f.FontBtn->Click();
+             SetFontFormatShownHook({});
+             Click(f, dbkOK);
+         },
+         [](FootnoteDlgTest& t) {
+             EXPECT_EQ(1, t.Doc().FootnoteRefFormat[caBold]);
+             EXPECT_EQ(1u, t.NoteCount(stFootnotes));
          }},
         {"a typed custom mark",
          [](TFootnoteFrm& f) {
