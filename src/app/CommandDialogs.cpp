@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/SectionDialogs.h"
 #include "app/find/FindReplaceDlg.h"
 #include "dialogs/FontFormatDlg.h"
 #include "dialogs/ParFormatDlg.h"
@@ -147,6 +148,7 @@ void InstallFormattingDialogs() {
         ExecuteOperation(doc, okFormatTabs, a);
         return true;
     };
+    InstallSectionDialogs();
 }
 
 bool CommandHasWorker(int32_t id) {

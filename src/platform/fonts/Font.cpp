@@ -1,5 +1,7 @@
 #include "platform/fonts/Font.h"
 
+#include "platform/text/SymbolFontCodes.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -286,6 +288,7 @@ FontHandle Font::Create(const LogicalFont& requestIn) {
 
 Font::Font(const Init& init) : request_(init.request), faceName_(init.family), face_(init.face) {
     const FontFace& f = *face_;
+    symbolStandIn_ = IsMappedSymbolFont(request_.FaceName) && !IsMappedSymbolFont(faceName_);
     const int weight = request_.Weight > 0 ? request_.Weight : 400;
     fakeBold_ = weight >= 600 && init.faceWeight < 600 && f.face;
     fakeItalic_ = request_.Italic && !init.faceItalic && f.face;
@@ -371,6 +374,9 @@ char32_t Font::ByteToChar(uint8_t code) const {
 uint32_t Font::GlyphIndex(char32_t ch) const {
     FT_Face face = face_->face;
     if (!face || ch == 0) return 0;
+    if (symbolStandIn_)
+        if (const char16_t u = SymbolFontCharToUnicode(request_.FaceName, uint32_t(ch)))
+            if (FT_UInt mapped = FT_Get_Char_Index(face, u)) return mapped;
     FT_UInt g = FT_Get_Char_Index(face, ch);
     if (!g && face_->symbol) {
         // symbol faces map their characters at U+F0xx; plain codes reach them too

@@ -163,6 +163,9 @@ private:
     double xScale_ = 1.0;
     bool fakeBold_ = false;
     bool fakeItalic_ = false;
+    // A symbol face this system lacks, drawn by a stand-in through the table
+    // of what the symbol codes mean.
+    bool symbolStandIn_ = false;
     uint16_t codePage_ = 1252;
     std::shared_ptr<FontFace> face_;
     std::vector<int32_t> ansiWidths_;            // 256

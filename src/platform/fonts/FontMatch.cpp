@@ -2,6 +2,7 @@
 // font generation and choose faces ourselves, so the choice is the same with
 // or without the system's alias rules (tests run with a bare configuration).
 #include "platform/fonts/FontMatch.h"
+#include "platform/text/SymbolFontCodes.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -175,8 +176,8 @@ const FamilyEntry* FindTwin(std::string_view face) {
 // Faces that stand in for a missing face of signs: not its metrics, but
 // the Greek letters and mathematical signs its codes stand for.
 const FamilyEntry* SignsStandIn(std::string_view face) {
-    if (Lower(face) != "symbol") return nullptr;
-    for (const char* name : {"OpenSymbol", "DejaVu Sans"})
+    if (!IsMappedSymbolFont(face)) return nullptr;
+    for (const char* name : SymbolStandInFaces)
         if (const FamilyEntry* e = Find(name)) return e;
     return nullptr;
 }

@@ -79,6 +79,14 @@ TEST_F(SectionScopesTest, EachScopeChangesItsSectionsAsOneUndoStep) {
          "one|1,1,1800,1,H / two|1,1,2880,1 / three|,1,1800,1"},
         {"note options from here on", kOneSection, {Pos(2, 0), Pos(2, 0)}, atThisPointForward, ckFootnoteStart,
          "one two|0,1,1800,1,H / three|,1,1800,5"},
+        {"page settings of the whole document", kOneSection, {Pos(1, 1), Pos(1, 1)}, atWholeDocument, ckLeftMargin,
+         "one two three|,1,2880,1,H"},
+        {"page settings of this section", kTwoSections, {Pos(2, 1), Pos(2, 1)}, atThisSection, ckLeftMargin,
+         "one two|1,1,1800,1 / three|,1,2880,1"},
+        {"page settings from here on start a new page", kOneSection, {Pos(1, 1), Pos(1, 1)}, atThisPointForward,
+         ckLeftMargin, "one t|1,1,1800,1,H / wo three|,1,2880,1"},
+        {"note options of the selected sections", kTwoSections, {Pos(1, 1), Pos(2, 1)}, atSelectedSections,
+         ckFootnoteStart, "one two|1,1,1800,5 / three|,1,1800,5"},
     };
     for (const TScopeCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -157,3 +157,33 @@ TEST(PlatformFont, NativeFaceIsTheMeasuredOne) {
 }
 
 } // namespace
+
+namespace {
+
+// Symbol faces are not installed here: a stand-in draws what their codes
+// mean, while a face asked for by its own name keeps its plain characters.
+TEST(PlatformFont, MissingSymbolFacesDrawWhatTheirCodesMean) {
+    struct TCase {
+        const char* Face;
+        char32_t Code;
+        char32_t Meaning;
+    };
+    const TCase cases[] = {
+        {"Wingdings", 0xF081, 0x2460},  // the notes' default custom mark
+        {"Wingdings", 0x9F, 0x2022},
+        {"Symbol", U'a', 0x03B1},
+        {"Symbol", 0xF0B7, 0x2022},
+    };
+    auto standIn = Make("DejaVu Sans", -16);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Face);
+        auto f = Make(c.Face, -16);
+        EXPECT_EQ("DejaVu Sans", f->FaceName());
+        EXPECT_NE(0u, f->GlyphIndex(c.Code));
+        EXPECT_EQ(standIn->GlyphIndex(c.Meaning), f->GlyphIndex(c.Code));
+        EXPECT_EQ(standIn->CharWidth(c.Meaning), f->CharWidth(c.Code));
+    }
+    EXPECT_NE(standIn->GlyphIndex(0x03B1), standIn->GlyphIndex(U'a'));
+}
+
+}  // namespace

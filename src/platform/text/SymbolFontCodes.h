@@ -1,0 +1,15 @@
+#pragma once
+// Symbol fonts ("Symbol", "Wingdings") are not installed on Linux. Their
+// codes (a byte, or the byte in the private-use range U+F020..U+F0FF) are
+// shown through a table of the Unicode characters they stand for, in a face
+// that has them. The document keeps the face and the code.
+#include <cstdint>
+#include <string_view>
+
+// The Unicode character the code stands for in the face; 0 when the face
+// is no symbol font of the table or the code means nothing in it.
+char16_t SymbolFontCharToUnicode(std::string_view face, uint32_t code);
+// Whether the face is one of the table's symbol fonts.
+bool IsMappedSymbolFont(std::string_view face);
+// The faces, in order of preference, that show the mapped characters.
+inline constexpr const char* SymbolStandInFaces[2] = {"OpenSymbol", "DejaVu Sans"};
