@@ -1,0 +1,343 @@
+// The Bullets and Numbering dialog opened by its command on a document:
+// level edits applied as one undo step, Cancel changing nothing, refused
+// entries, number styles and level texts, and the List Gallery's commands,
+// whose changes outlive Cancel.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/DialogTestSupport.h"
+#include "dialogs/lists/LevelTextEdit.h"
+#include "dialogs/lists/ListFormatDlg.h"
+#include "dialogs/lists/ListGallery.h"
+#include "editing/lists/ListNumbering.h"
+#include "foundation/storage/SettingsStorage.h"
+#include "platform/ui/ComCtrls.h"
+
+using dialog_test::Choose;
+
+namespace {
+
+// A numbered list of two paragraphs, then a plain paragraph.
+constexpr char kNumbered[] =
+    "{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc0\\leveljc0\\levelfollow0\\levelstartat1"
+    "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid100}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid100\\listoverridecount0\\ls1}}"
+    "\\pard\\ls1\\fi-360\\li720 one\\par\\pard\\ls1\\fi-360\\li720 two\\par\\pard plain\\par";
+
+class ListFormatDlgTest : public dialog_test::DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        FreeListGallery();
+        SetListGalleryStore([this] { return &store_; });
+    }
+    void TearDown() override {
+        SetListFormShownHook({});
+        SetListGalleryStore({});
+        FreeListGallery();
+        DialogTest::TearDown();
+    }
+    // Opens the dialog by its command on the paragraph and runs the act in it.
+    void Run(int32_t par, std::function<void(TListForm&)> act) {
+        GetCommandManager().FTargetDoc = doc.get();
+        PlaceCaret(par, 1);
+        SetListFormShownHook([act](TListForm& f) { forms_testing::AfterShow(f, [&f, act] { act(f); }); });
+        GetCommandManager().Execute(9315);
+        SetListFormShownHook({});
+    }
+    static void Ok(TStdDlgForm& f) { f.Buttons->ButtonsByKind[dbkOK]->Click(); }
+    static void Cancel(TStdDlgForm& f) { f.Buttons->ButtonsByKind[dbkCancel]->Click(); }
+    // OK that the dialog must refuse: it stays open, then Cancel.
+    static void RefusedOk(TStdDlgForm& f) {
+        Ok(f);
+        EXPECT_EQ(f.GetModalResult(), platform::ui::kModalNone);
+        Cancel(f);
+    }
+    static int GalleryIndexOf(TListForm& f, const TAutoList* entry) {
+        for (size_t i = 0; i < f.GalleryBox->Items.size(); ++i)
+            if (f.GalleryBox->Items[i] == entry) return int(i);
+        return -1;
+    }
+public:
+    const TAutoList* ListOf(int32_t par) const { return ListOfPar(*doc, *doc->Par(par)); }
+
+protected:
+    TSettingsStorage store_;
+};
+
+struct TOkCase {
+    const char* Name;
+    int32_t Par;
+    std::function<void(TListForm&)> Act;
+    std::function<void(ListFormatDlgTest&)> Check;
+};
+
+TEST_F(ListFormatDlgTest, OkAppliesTheListAsOneUndoStep) {
+    const TOkCase cases[] = {
+        {"the text indent of the whole list",
+         0,
+         [](TListForm& f) {
+             EXPECT_TRUE(f.NumberPanel->Visible());
+             EXPECT_EQ(f.NumberTextEdt->GetText(), "0.5\"");
+             EXPECT_EQ(f.NumberPosEdt->GetText(), "0.25\"");
+             Choose(*f.ApplyToCmbBx, 1);
+             f.NumberTextEdt->SetText("1");
+         },
+         [](ListFormatDlgTest& t) {
+             const TListLevel& l = t.ListOf(0)->Levels[0];
+             EXPECT_EQ(l.ParFormat[paLeftIndent], 1440);
+             EXPECT_EQ(l.ParFormat[paFirstIndent], -1080);  // the number stays at 0.25"
+             EXPECT_EQ(t.ListOf(0), t.ListOf(1));
+         }},
+        {"a number style for the current paragraph only",
+         1,
+         [](TListForm& f) {
+             Choose(*f.ApplyToCmbBx, 0);
+             Choose(*f.NumberStyleCmbBx, 5);  // a, b, c, ...
+         },
+         [](ListFormatDlgTest& t) {
+             ASSERT_TRUE(t.ListOf(1));
+             EXPECT_EQ(t.ListOf(1)->Levels[0].NumberFormat, 4);
+             EXPECT_EQ(t.ListOf(0)->Levels[0].NumberFormat, 0);
+         }},
+        {"a gallery entry loaded onto a plain paragraph",
+         2,
+         [](TListForm& f) {
+             EXPECT_TRUE(f.NoListPanel->Visible());
+             EXPECT_EQ(f.NoListLbl->GetText().rfind("The current specification is \"no list\".", 0), 0u);
+             f.KindTabs->SetActivePageIndex(0);
+             f.ControlChange(f.KindTabs);
+             const int i = GalleryIndexOf(f, ListGallery().Kinds[lkBulleted][3]);
+             ASSERT_GE(i, 0);
+             f.GalleryBox->SetItemIndex(i);
+             ASSERT_TRUE(f.CommandEnabled(9501));
+             f.RunCommand(9501);
+             EXPECT_TRUE(f.BulletPanel->Visible());
+         },
+         [](ListFormatDlgTest& t) {
+             ASSERT_TRUE(t.ListOf(2));
+             EXPECT_EQ(t.ListOf(2)->Levels[0].LevelText, std::u16string(1, char16_t(0xF071)));
+         }},
+        {"the no-list item takes the paragraph out of its list",
+         0,
+         [](TListForm& f) {
+             f.GalleryBox->SetItemIndex(0);
+             f.RunCommand(9501);
+             EXPECT_TRUE(f.NoListPanel->Visible());
+         },
+         [](ListFormatDlgTest& t) { EXPECT_FALSE(t.ListOf(0)); }},
+    };
+    for (const TOkCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(kNumbered, 0, 0, 0, 0);
+        const std::string before = Written();
+        const int32_t undo = doc->UndoIndex;
+        Run(c.Par, [&](TListForm& f) {
+            c.Act(f);
+            Ok(f);
+        });
+        c.Check(*this);
+        EXPECT_EQ(doc->UndoIndex, undo + 1);
+        UndoOperations(*doc, false);
+        EXPECT_EQ(Written(), before);
+        EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0]);
+    }
+}
+
+TEST_F(ListFormatDlgTest, CancelAndOkWithoutChangeLeaveTheDocument) {
+    Open(kNumbered, 0, 0, 0, 0);
+    const std::string before = Written();
+    const int32_t undo = doc->UndoIndex;
+    Run(0, [](TListForm& f) {
+        f.NumberTextEdt->SetText("2");
+        Choose(*f.NumberStyleCmbBx, 2);
+        Cancel(f);
+    });
+    Run(0, [](TListForm& f) { Ok(f); });
+    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(doc->UndoIndex, undo);
+}
+
+struct TRefusedCase {
+    const char* Name;
+    std::function<void(TListForm&)> Act;
+    const char* Message;  // the start of the one message shown
+};
+
+TEST_F(ListFormatDlgTest, RefusedEntriesKeepTheDialogOpen) {
+    const TRefusedCase cases[] = {
+        {"an indent past 22 inches", [](TListForm& f) { f.NumberTextEdt->SetText("30"); },
+         "The number must be between"},
+        {"a position that is no number", [](TListForm& f) { f.NumberPosEdt->SetText("x"); },
+         "The specified number is invalid."},
+        {"start at 0 for letters",
+         [](TListForm& f) {
+             Choose(*f.NumberStyleCmbBx, 5);
+             f.StartAtEdt->SetText("0");
+         },
+         "The specified number is invalid."},
+    };
+    for (const TRefusedCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(kNumbered, 0, 0, 0, 0);
+        const std::string before = Written();
+        messages.clear();
+        Run(0, [&](TListForm& f) {
+            c.Act(f);
+            RefusedOk(f);
+        });
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind(c.Message, 0), 0u) << messages[0];
+        EXPECT_EQ(Written(), before);
+    }
+    // Start at 0 is a number for "1, 2, 3, ...".
+    Open(kNumbered, 0, 0, 0, 0);
+    messages.clear();
+    Run(0, [](TListForm& f) {
+        f.StartAtEdt->SetText("0");
+        Ok(f);
+    });
+    EXPECT_TRUE(messages.empty());
+    ASSERT_TRUE(ListOf(0));
+    EXPECT_EQ(ListOf(0)->Levels[0].StartAt, 0);
+}
+
+struct TStyleCase {
+    const char* Name;
+    std::u16string Text;
+    int StyleItem;
+    std::u16string After;
+    int32_t Format;
+};
+
+TEST_F(ListFormatDlgTest, NumberStylesAndTheLevelText) {
+    const char16_t p = 0;  // the level's own placeholder
+    const TStyleCase cases[] = {
+        {"(None) removes only the first placeholder", {p, u'.', p}, 0, {u'.', p}, 255},
+        {"back in parentheses", u"()", 1, {u'(', p, u')'}, 0},
+        {"after a word", u"Item.", 1, {u'I', u't', u'e', u'm', u'.', p}, 0},
+    };
+    Open(kNumbered, 0, 0, 0, 0);
+    for (const TStyleCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Run(0, [&](TListForm& f) {
+            f.Level()->LevelText = c.Text;
+            Choose(*f.NumberStyleCmbBx, c.StyleItem);
+            EXPECT_EQ(f.Level()->LevelText, c.After);
+            EXPECT_EQ(f.Level()->NumberFormat, c.Format);
+            EXPECT_EQ(f.StartAtEdt->Enabled(), c.Format != 255);
+            Cancel(f);
+        });
+    }
+    // Deleting the placeholder in the editor switches the style to (None);
+    // a single Backspace takes it whatever its number text.
+    Run(0, [](TListForm& f) {
+        TLevelTextEdit& e = *f.LevelTextEdt;
+        e.Caret = 1;
+        e.KeyDown(platform::ui::VK_BACK, 0);
+        EXPECT_EQ(f.Level()->LevelText, u".");
+        EXPECT_EQ(f.NumberStyleCmbBx->ItemIndex(), 0);
+        EXPECT_FALSE(f.StartAtEdt->Enabled());
+        Cancel(f);
+    });
+}
+
+TEST_F(ListFormatDlgTest, OutlineLevelsSwitchTypeAndBack) {
+    Open(kNumbered, 0, 0, 0, 0);
+    Run(0, [](TListForm& f) {
+        f.KindTabs->SetActivePageIndex(2);
+        f.ControlChange(f.KindTabs);
+        EXPECT_TRUE(f.LevelLstBx->Visible());
+        f.LevelLstBx->SetItemIndex(3);
+        f.ControlChange(f.LevelLstBx);
+        const std::u16string text = f.Level()->LevelText;
+        const int32_t format = f.Level()->NumberFormat;
+        f.BulletedRadBtn->SetChecked(true);
+        f.ControlChange(f.BulletedRadBtn);
+        EXPECT_TRUE(f.BulletPanel->Visible());
+        EXPECT_EQ(f.Level()->NumberFormat, 23);
+        f.NumberedRadBtn->SetChecked(true);
+        f.ControlChange(f.NumberedRadBtn);
+        EXPECT_EQ(f.Level()->LevelText, text);
+        EXPECT_EQ(f.Level()->NumberFormat, format);
+        // Inserting level 1's number puts it at the caret once.
+        f.LevelTextEdt->Caret = 0;
+        Choose(*f.InsertLevelCmbBx, 0);
+        EXPECT_EQ(f.Level()->LevelText[0], char16_t(0));
+        EXPECT_EQ(std::count(f.Level()->LevelText.begin(), f.Level()->LevelText.end(), char16_t(0)), 1);
+        Cancel(f);
+    });
+}
+
+TEST_F(ListFormatDlgTest, GalleryChangesSurviveCancel) {
+    Open(kNumbered, 0, 0, 0, 0);
+    const std::string before = Written();
+    Run(0, [&](TListForm& f) {
+        const auto& numbered = ListGallery().Kinds[lkNumbered];
+        ASSERT_EQ(f.GalleryBox->Items.size(), numbered.size() + 1);  // with the no-list item
+        // The default entry cannot be deleted.
+        f.GalleryBox->SetItemIndex(1);
+        f.RunCommand(9504);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "The selected list cannot be deleted because it is the default simple numbered "
+                               "list in the List Gallery.");
+        EXPECT_FALSE(f.CommandEnabled(9507));
+        // Another one becomes the default, and moves left.
+        f.GalleryBox->SetItemIndex(3);
+        const TAutoList* third = f.GalleryBox->Items[3];
+        EXPECT_TRUE(f.CommandEnabled(9507));
+        f.RunCommand(9507);
+        f.RunCommand(9505);
+        EXPECT_EQ(f.GalleryBox->Items[2], third);
+        EXPECT_EQ(f.GalleryBox->ItemIndex, 2);
+        // Adding the current list, which equals no entry.
+        f.NumberTextEdt->SetText("1");
+        f.RunCommand(9500);
+        EXPECT_EQ(f.GalleryBox->Items.back(), f.HighlightedEntry());
+        EXPECT_EQ(f.Buttons->ButtonsByKind[dbkCancel]->GetText(), "Close");
+        EXPECT_TRUE(f.CommandEnabled(9508));
+        Cancel(f);
+    });
+    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(ListGallery().Kinds[lkNumbered].size(), 8u);
+    EXPECT_EQ(Options.Internal.DefNumList, 1);
+    EXPECT_TRUE(Options.Internal.LstGal_Modified);
+    Run(0, [](TListForm& f) {
+        f.RunCommand(9508);
+        EXPECT_EQ(ListGallery().Kinds[lkNumbered].size(), 7u);
+        EXPECT_FALSE(f.CommandEnabled(9508));
+        Cancel(f);
+    });
+    EXPECT_EQ(Options.Internal.DefNumList, 0);
+}
+
+TEST_F(ListFormatDlgTest, LevelTextEditorKeys) {
+    Open(kNumbered, 0, 0, 0, 0);
+    Run(0, [](TListForm& f) {
+        TLevelTextEdit& e = *f.LevelTextEdt;
+        e.Caret = 0;
+        int beeps = e.Beeps;
+        e.KeyDown(platform::ui::VK_BACK, 0);  // at the start
+        EXPECT_EQ(e.Beeps, ++beeps);
+        e.KeyDown(platform::ui::VK_END, 0);
+        e.KeyDown(platform::ui::VK_DELETE, 0);  // at the end
+        EXPECT_EQ(e.Beeps, ++beeps);
+        e.Paste(u"ab\rcd");
+        EXPECT_EQ(f.Level()->LevelText, (std::u16string{char16_t(0), u'.', u'a', u'b'}));
+        while (int32_t(e.Tokens.size()) < TLevelTextEdit::MaxTokens) e.KeyPress(u'x');
+        const std::u16string full = f.Level()->LevelText;
+        e.KeyPress(u'y');
+        EXPECT_EQ(e.Beeps, ++beeps);
+        EXPECT_EQ(f.Level()->LevelText, full);
+        // A long text scrolls so the caret stays in view.
+        e.KeyDown(platform::ui::VK_HOME, 0);
+        EXPECT_EQ(e.FirstVisible, 0);
+        e.KeyDown(platform::ui::VK_END, 0);
+        EXPECT_GT(e.FirstVisible, 0);
+        EXPECT_GE(e.FirstVisible + e.VisibleCount(), e.Caret);
+        Cancel(f);
+    });
+}
+
+}  // namespace
