@@ -7,10 +7,15 @@
 #include <vector>
 
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/lists/BulletPictureSizeDlg.h"
 #include "dialogs/lists/LevelTextEdit.h"
 #include "dialogs/lists/ListFormatDlg.h"
 #include "dialogs/lists/ListGallery.h"
+#include "document/model/DocObjectList.h"
+#include "document/model/DocObjects.h"
 #include "editing/lists/ListNumbering.h"
+#include "editing/lists/ListOperations.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/storage/SettingsStorage.h"
 #include "platform/ui/ComCtrls.h"
 
@@ -338,6 +343,105 @@ TEST_F(ListFormatDlgTest, LevelTextEditorKeys) {
         EXPECT_GE(e.FirstVisible + e.VisibleCount(), e.Caret);
         Cancel(f);
     });
+}
+
+}  // namespace
+
+namespace {
+
+// A 40 x 40 pixel picture of the document as a bullet of the level.
+TDocPicture& AddBulletPicture(TDoc& doc, TListLevel& level) {
+    auto picture = std::make_unique<TDocPicture>(&doc);
+    picture->Width = picture->Height = doc.BasePixelsToTwips(40);
+    auto& object = static_cast<TDocPicture&>(AddObject(doc, std::move(picture)));
+    level.PictureBullet = &object;
+    level.NumberFormat = 23;
+    level.LevelText.clear();
+    return object;
+}
+
+struct TSizeCase {
+    const char* Name;
+    int32_t SizeWord;  // before
+    std::function<void(TBulPicSizeFrm&)> Act;
+    bool Ok;
+    int32_t After;     // the size word after OK
+};
+
+TEST_F(ListFormatDlgTest, BulletPictureSize) {
+    const TSizeCase cases[] = {
+        {"a variable bullet suggests 35 pt",
+         NotSet,
+         [](TBulPicSizeFrm& f) {
+             EXPECT_TRUE(f.VariableRadBtn->Checked());
+             EXPECT_FALSE(f.SizeEdt->Enabled());
+             EXPECT_EQ(f.SizeEdt->GetText(), "35 pt");
+             f.FixedRadBtn->SetChecked(true);
+             EXPECT_TRUE(f.SizeEdt->Enabled());
+         },
+         true, 70},
+        {"fixed to variable", 48, [](TBulPicSizeFrm& f) { f.VariableRadBtn->SetChecked(true); }, true, NotSet},
+        {"1 pt is refused", 48, [](TBulPicSizeFrm& f) { f.SizeEdt->SetText("1"); }, false, 48},
+        {"2001 pt is refused", 48, [](TBulPicSizeFrm& f) { f.SizeEdt->SetText("2001"); }, false, 48},
+        {"2000 pt is taken", 48, [](TBulPicSizeFrm& f) { f.SizeEdt->SetText("2000"); }, true, 4000},
+    };
+    for (const TSizeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(kNumbered, 0, 0, 0, 0);
+        messages.clear();
+        SetBulPicSizeShownHook([&](TBulPicSizeFrm& f) {
+            forms_testing::AfterShow(f, [&] {
+                c.Act(f);
+                f.Buttons->ButtonsByKind[dbkOK]->Click();
+                if (!c.Ok) {
+                    EXPECT_EQ(f.GetModalResult(), platform::ui::kModalNone);
+                    f.Buttons->ButtonsByKind[dbkCancel]->Click();
+                }
+            });
+        });
+        int32_t after = 0;
+        Run(0, [&](TListForm& f) {
+            f.KindTabs->SetActivePageIndex(0);
+            f.ControlChange(f.KindTabs);
+            AddBulletPicture(*doc, *f.Level());
+            f.Level()->CharFormat[caSize] = c.SizeWord;
+            f.UpdateControls();
+            ASSERT_TRUE(f.PictureSizeBtn->Enabled());
+            f.PictureSizeBtn->Click();
+            after = f.Level()->CharFormat[caSize];
+            Cancel(f);
+        });
+        SetBulPicSizeShownHook({});
+        EXPECT_EQ(after, c.After);
+        EXPECT_EQ(messages.size(), c.Ok ? 0u : 1u);
+    }
+    EXPECT_EQ(SuggestedBulletPictureSize(*doc, doc->BasePixelsToTwips(40)), 35);
+}
+
+// The style list format command reaches the dialog through the list
+// operations' hook: a style without a list gets one, as one undo step.
+TEST_F(ListFormatDlgTest, StyleListFormatThroughTheHook) {
+    Open("{\\stylesheet{\\s0 Normal;}{\\s1 Item;}}\\pard\\s1 one\\par", 0, 0, 0, 0);
+    const std::string before = Written();
+    const int32_t undo = doc->UndoIndex;
+    SetListFormShownHook([](TListForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            EXPECT_TRUE(f.NoListPanel->Visible());
+            f.KindTabs->SetActivePageIndex(1);
+            f.ControlChange(f.KindTabs);
+            f.Buttons->ButtonsByKind[dbkOK]->Click();
+        });
+    });
+    EditStyleListFormat(*doc, 1);
+    SetListFormShownHook({});
+    const TStyle* style = doc->Styles->Style(1);
+    ASSERT_TRUE(style);
+    const TAutoList* list = ListOfHandle(*doc, style->ParFormat[paList]);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Kind(), lkNumbered);
+    EXPECT_EQ(doc->UndoIndex, undo + 1);
+    UndoOperations(*doc, false);
+    EXPECT_EQ(Written(), before);
 }
 
 }  // namespace
