@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/CommandDialogs.h"
+#include "app/DocDispatcher.h"
 #include "dialogs/lists/ListFormatDlg.h"
 #include "dialogs/lists/ListGallery.h"
+#include "dialogs/lists/ListManager.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/undo/ExecuteOperation.h"
@@ -60,6 +62,8 @@ void InstallListCommandDialogs(TCommandDialogs& d) {
     d.DefaultListTemplate = [](int32_t kind) -> const TAutoList* { return ListGalleryDefaultEntry(kind); };
     d.ExecuteListFormatDialog = RunListFormatDialog;
     InstallListFormatDialogHooks();
+    // Until the side panel exists, its list page shows in a window of its own.
+    if (!d.ShowControlBoard) d.ShowControlBoard = [](bool visible) { ShowListPageWindow(visible, GetActiveDoc()); };
     SetBulletPictureChooser([](std::string& folder, std::string& fileName) {
         const auto& open = CommandDialogs().ExecuteOpenPictureDialog;
         if (!open) return false;
