@@ -320,6 +320,8 @@ TListForm::TListForm(Component* owner, const TAutoList* list, int32_t level, TDo
 
     NoListPanel = Place<Panel>(this, this, 136, 40, 470, 154);
     NoListLbl = Place<Label>(this, NoListPanel, 8, 8, 454, 140);
+    NoListLbl->SetAutoSize(false);
+    NoListLbl->SetWordWrap(true);
 
     AddToGalleryBtn = Place<Button>(this, this, 136, 196, 140, 22);
     AddToGalleryBtn->SetText("Add to List Gallery");
@@ -520,7 +522,9 @@ void TListForm::UpdateControls(bool refillGallery) {
         }
     } else {
         const int text = Options.Style ? 2 : Current ? 1 : 0;
-        NoListLbl->SetText(kNoListTexts[text]);
+        std::string shown = kNoListTexts[text];
+        std::replace(shown.begin(), shown.end(), '\r', '\n');
+        NoListLbl->SetText(shown);
     }
     NoListPanel->SetVisible(!list);
     LevelLstBx->SetVisible(outline);
