@@ -16,6 +16,7 @@
 #include "document/undo/ExecuteOperation.h"
 #include "editing/lists/ListNumbering.h"
 #include "editing/lists/ListOperations.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/storage/OptionsHolder.h"
 
 namespace {
@@ -32,6 +33,15 @@ bool RunListFormatDialog(TDoc& doc) {
     int32_t level = sel[paListLevel] == NotSet ? 0 : sel[paListLevel];
     TGenerateListPreviewOptions options;
     options.List = list == MixedListPreview() ? nullptr : list;
+    // The preview names the styles that use the list, at their levels.
+    if (options.List && doc.Styles)
+        for (int i = 0; i < doc.Styles->Count(); ++i) {
+            const TStyle& style = (*doc.Styles)[i];
+            if (style.ParFormat[paList] != options.List->Handle) continue;
+            const int32_t at = style.ParFormat[paListLevel];
+            options.StyleNames.emplace_back(style.DisplayName.empty() ? style.Name : style.DisplayName,
+                                            options.List->SingleLevel || at == NotSet ? 0 : at);
+        }
     std::unique_ptr<TAutoList> result;
     int32_t applyTo = 0;
     if (!ExecuteListFormatDialog(list, level, doc, "List", &applyTo, &options, lfdGallery | lfdNoListItem | lfdApplyTo,

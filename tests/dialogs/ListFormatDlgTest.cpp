@@ -445,3 +445,83 @@ TEST_F(ListFormatDlgTest, StyleListFormatThroughTheHook) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListFormatDlgTest, ApplyToFollowsTheSelection) {
+    struct TCase {
+        const char* Name;
+        int32_t Par, Start, EndPar, End;
+        int Item;
+        bool Enabled;
+    } cases[] = {
+        {"a caret in the list", 0, 1, 0, 1, 0, true},
+        {"the whole list selected", 0, 0, 1, 3, 1, false},
+    };
+    Options.Internal.ApplyListDestination = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(kNumbered, c.Par, c.Start, c.EndPar, c.End);
+        SetListFormShownHook([&](TListForm& f) {
+            forms_testing::AfterShow(f, [&] {
+                EXPECT_TRUE(f.ApplyToCmbBx->Visible());
+                EXPECT_EQ(f.ApplyToCmbBx->ItemIndex(), c.Item);
+                EXPECT_EQ(f.ApplyToCmbBx->Enabled(), c.Enabled);
+                f.Buttons->ButtonsByKind[dbkCancel]->Click();
+            });
+        });
+        GetCommandManager().FTargetDoc = doc.get();
+        GetCommandManager().Execute(9315);
+        SetListFormShownHook({});
+    }
+}
+
+TEST_F(ListFormatDlgTest, NestedNewAndEditDialogsChangeTheGallery) {
+    Open(kNumbered, 0, 0, 0, 0);
+    Run(0, [this](TListForm& f) {
+        const size_t before = ListGallery().Kinds[lkNumbered].size();
+        // "New List Format" starts from the kind's default entry; its OK adds.
+        SetListFormShownHook([](TListForm& nested) {
+            forms_testing::AfterShow(nested, [&nested] {
+                EXPECT_EQ(nested.GetText(), "New List Format");
+                EXPECT_FALSE(nested.KindSheets[0]->TabVisible());
+                Choose(*nested.NumberStyleCmbBx, 2);  // I, II, III
+                nested.NumberTextEdt->SetText("2");
+                nested.Buttons->ButtonsByKind[dbkOK]->Click();
+            });
+        });
+        f.RunCommand(9502);
+        ASSERT_EQ(ListGallery().Kinds[lkNumbered].size(), before + 1);
+        const TAutoList* added = ListGallery().Kinds[lkNumbered].back();
+        EXPECT_EQ(added->Levels[0].NumberFormat, 1);
+        EXPECT_EQ(added->Levels[0].ParFormat[paLeftIndent], 2880);
+        EXPECT_EQ(f.HighlightedEntry(), added);
+        // "Edit List Format" changes the highlighted entry in place.
+        SetListFormShownHook([](TListForm& nested) {
+            forms_testing::AfterShow(nested, [&nested] {
+                EXPECT_EQ(nested.GetText(), "Edit List Format");
+                Choose(*nested.NumberStyleCmbBx, 4);  // A, B, C
+                nested.Buttons->ButtonsByKind[dbkOK]->Click();
+            });
+        });
+        f.RunCommand(9503);
+        EXPECT_EQ(added->Levels[0].NumberFormat, 3);
+        // Adding a list the gallery holds asks first; No adds nothing.
+        SetListFormShownHook({});
+        f.GalleryBox->SetItemIndex(0);
+        auto saved = SetMessagePresenter([this](const TMessageRequest& r) {
+            messages.push_back(r.Text);
+            return uint16_t(mrNo);
+        });
+        const size_t count = ListGallery().Kinds[lkNumbered].size();
+        f.RunCommand(9500);
+        SetMessagePresenter(std::move(saved));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind("The List Gallery already contains a list with identical formatting.", 0), 0u);
+        EXPECT_EQ(ListGallery().Kinds[lkNumbered].size(), count);
+        EXPECT_EQ(f.HighlightedEntry(), ListGallery().Kinds[lkNumbered][0]);
+        f.Buttons->ButtonsByKind[dbkCancel]->Click();
+    });
+}
+
+}  // namespace
