@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -233,6 +234,52 @@ TEST_F(ListPreviewTest, GoldenPreviews) {
                 differing += d > 64;
             }
         EXPECT_LT(differing, b.Width() * b.Height() / 100);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Lists as damaged files leave them still draw, in any box.
+TEST_F(ListPreviewTest, DamagedListsDrawWithoutHarm) {
+    TDocPicture flat(doc.get());
+    flat.Width = 600;
+    flat.Height = 0;
+    struct TCase {
+        const char* Name;
+        std::function<void(TAutoList&)> Damage;
+    } cases[] = {
+        {"unknown font and huge size",
+         [](TAutoList& l) {
+             l.Levels[0].CharFormat[caFont] = 99999;
+             l.Levels[0].CharFormat[caSize] = 1 << 30;
+         }},
+        {"placeholders past the last level", [](TAutoList& l) { l.Levels[0].LevelText = {char16_t(30), u'.', 8}; }},
+        {"indents far out", [](TAutoList& l) {
+             l.Levels[0].ParFormat[paLeftIndent] = 1 << 30;
+             l.Levels[0].ParFormat[paFirstIndent] = -(1 << 30);
+         }},
+        {"a picture bullet without height", [&flat](TAutoList& l) { l.Levels[0].PictureBullet = &flat; }},
+        {"a long level text", [](TAutoList& l) { l.Levels[0].LevelText = std::u16string(255, u'W'); }},
+    };
+    const platform::Rect boxes[] = {{0, 0, 120, 170}, {0, 0, 1, 1}, {0, 0, 3, 400}, {0, 0, 0, 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAutoList list;
+        list.SingleLevel = 1;
+        list.Levels[0].NumberFormat = 0;
+        list.Levels[0].LevelText = {0, u'.'};
+        c.Damage(list);
+        for (const platform::Rect& r : boxes) {
+            platform::Bitmap b(std::max(1, r.Width()), std::max(1, r.Height()), 24);
+            platform::DeviceContext dc(b);
+            for (uint32_t flags : {0u, uint32_t(lpfBulletBox | lpfDefaultMark)}) {
+                TListPreviewInfo info;
+                DrawListPreview(&list, 0, *doc, &info, nullptr, flags, NotSet, r, dc);
+                DrawListPreview(&list, 0, *doc, &info, nullptr, flags, 1, r, dc);
+            }
+        }
     }
 }
 
