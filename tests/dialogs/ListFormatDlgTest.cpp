@@ -2,6 +2,8 @@
 // level edits applied as one undo step, Cancel changing nothing, refused
 // entries, number styles and level texts, and the List Gallery's commands,
 // whose changes outlive Cancel.
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -522,6 +524,66 @@ TEST_F(ListFormatDlgTest, NestedNewAndEditDialogsChangeTheGallery) {
         EXPECT_EQ(f.HighlightedEntry(), ListGallery().Kinds[lkNumbered][0]);
         f.Buttons->ButtonsByKind[dbkCancel]->Click();
     });
+}
+
+}  // namespace
+
+namespace {
+
+// "&Picture..." loads the chosen file as the level's bullet and remembers
+// it; a file that is no picture leaves the level as it was.
+TEST_F(ListFormatDlgTest, PictureBulletFromAFile) {
+    const std::string good = (std::filesystem::temp_directory_path() / "vel-list-bullet.bmp").string();
+    const std::string bad = (std::filesystem::temp_directory_path() / "vel-list-bullet.txt").string();
+    {
+        std::string b(54 + 8 * 2 * 3 + 2 * 0, '\0');
+        const int32_t w = 8, h = 2, row = (w * 3 + 3) / 4 * 4;
+        b.assign(size_t(54 + row * h), '\0');
+        auto put = [&](size_t at, uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) b[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+        };
+        b[0] = 'B';
+        b[1] = 'M';
+        put(2, uint32_t(b.size()), 4);
+        put(10, 54, 4);
+        put(14, 40, 4);
+        put(18, uint32_t(w), 4);
+        put(22, uint32_t(h), 4);
+        put(26, 1, 2);
+        put(28, 24, 2);
+        FILE* f = std::fopen(good.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(b.data(), 1, b.size(), f);
+        std::fclose(f);
+        f = std::fopen(bad.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("not a picture", f);
+        std::fclose(f);
+    }
+    for (const std::string& file : {good, bad}) {
+        SCOPED_TRACE(file);
+        Open(kNumbered, 0, 0, 0, 0);
+        Options.Internal.LastBulPic.clear();
+        SetBulletPictureChooser([file](std::string&, std::string& name) {
+            name = file;
+            return true;
+        });
+        bool hasPicture = false;
+        Run(0, [&](TListForm& f) {
+            f.KindTabs->SetActivePageIndex(0);
+            f.ControlChange(f.KindTabs);
+            ASSERT_TRUE(f.PictureBtn->Enabled());
+            f.PictureBtn->Click();
+            hasPicture = f.Level()->PictureBullet != nullptr;
+            EXPECT_EQ(f.PictureSizeBtn->Enabled(), hasPicture);
+            Cancel(f);
+        });
+        EXPECT_EQ(hasPicture, file == good);
+        EXPECT_EQ(Options.Internal.LastBulPic, file);
+    }
+    SetBulletPictureChooser({});
+    std::filesystem::remove(good);
+    std::filesystem::remove(bad);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "foundation/text/Units.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/system/Folders.h"
 #include "platform/text/CodePages.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -912,6 +913,10 @@ void TListForm::ChooseBulletPicture() {
     if (!last.empty() && std::filesystem::is_regular_file(last, ec)) {
         folder = std::filesystem::path(last).parent_path().string();
         name = std::filesystem::path(last).filename().string();
+    } else {
+        // The clip library's bullet folders come first once it exists;
+        // until then the user's pictures folder.
+        folder = platform::SpecialFolderPath(platform::SpecialFolder::Pictures, false);
     }
     if (!g_pictureChooser(folder, name) || name.empty()) return;
     ::Options.Internal.LastBulPic = name;
