@@ -160,6 +160,17 @@ TEST_F(ListGalleryTest, TheStoredGalleryComesBackAndASecondLoadDoesNothing) {
     EXPECT_EQ(ListGallery().Kinds[lkNumbered][3]->Levels[0].NumberFormat, 1);
 }
 
+TEST_F(ListGalleryTest, AnUnloadedGalleryIsCopiedUnchanged) {
+    store_->WriteLongString("ListGallery", "stored text");
+    store_->RootPath.clear();
+    TMemoryStore other;
+    WriteListGallery(other);  // an export to another store
+    EXPECT_EQ(other.ReadLongString("ListGallery", ""), "stored text");
+    WriteListGallery(*store_);  // the store itself is not rewritten
+    EXPECT_EQ(store_->ReadLongString("ListGallery", ""), "stored text");
+    EXPECT_FALSE(ListGallery().Doc);
+}
+
 TEST_F(ListGalleryTest, AStoredGalleryLackingAKindIsReplaced) {
     const char* stored[] = {
         "{\\rtf1\\ansi{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}"

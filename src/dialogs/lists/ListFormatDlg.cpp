@@ -16,6 +16,7 @@
 #include "editing/lists/ListOperations.h"
 #include "editing/structure/InsertPicture.h"
 #include "foundation/Managers.h"
+#include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/Units.h"
@@ -297,7 +298,19 @@ TListForm::TListForm(Component* owner, const TAutoList* list, int32_t level, TDo
     auto* insertLbl = Place<Label>(this, NumberPanel, 202, 33, 126, 16);
     insertLbl->SetText("Insert level numb&er:");
     InsertLevelLbl = insertLbl;
-    InsertLevelCmbBx = Place<ComboBox>(this, NumberPanel, 330, 30, 96, 21);
+    InsertLevelCmbBx = new ComboBox(this, csOwnerDrawFixed);
+    InsertLevelCmbBx->SetParent(NumberPanel);
+    InsertLevelCmbBx->SetBounds(330, 30, 96, 21);
+    // Each level's item on the colour its placeholders show on.
+    InsertLevelCmbBx->OnDrawItem = [this](Control*, int index, platform::DeviceContext& dc, const Rect& r,
+                                          uint8_t) {
+        if (index < 0 || index > 8) return;
+        dc.FillRect(r, platform::SolidBrush(AdaptColorToBackground(kLevelColors[index], ResolveColor(clWindow))));
+        dc.SetBkMode(platform::BkMode::Transparent);
+        dc.SetTextColor(ResolveColor(clWindowText));
+        const std::string item = InsertLevelCmbBx->Item(index);
+        dc.TextOutW(r.left + 2, r.top + 1, platform::Utf8ToUtf16(item));
+    };
     InsertLevelCmbBx->OnSelect = [this](Component* s) { ControlChange(s); };
     Place<Label>(this, NumberPanel, 4, 59, 100, 16)->SetText("Follo&w text with:");
     NumberFollowCmbBx = FollowBox(this, NumberPanel, 110, 56);
