@@ -19,7 +19,9 @@
 #include "editing/lists/ListOperations.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/storage/SettingsStorage.h"
+#include "platform/system/Clipboard.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Simulate.h"
 
 using dialog_test::Choose;
 
@@ -584,6 +586,34 @@ TEST_F(ListFormatDlgTest, PictureBulletFromAFile) {
     SetBulletPictureChooser({});
     std::filesystem::remove(good);
     std::filesystem::remove(bad);
+}
+
+}  // namespace
+
+namespace {
+
+// Keys pressed at the level text editor as the user presses them.
+TEST_F(ListFormatDlgTest, LevelTextEditorTakesRealKeys) {
+    Open(kNumbered, 0, 0, 0, 0);
+    Run(0, [](TListForm& f) {
+        TLevelTextEdit& e = *f.LevelTextEdt;
+        e.SetFocus();
+        platform::ui::SimulateKey(platform::ui::VK_END);
+        platform::ui::SimulateKey('A');
+        ASSERT_EQ(f.Level()->LevelText.size(), 3u);
+        EXPECT_EQ(f.Level()->LevelText[2] | 0x20, u'a');
+        platform::ui::SimulateKey(platform::ui::VK_BACK);
+        EXPECT_EQ(f.Level()->LevelText, (std::u16string{char16_t(0), u'.'}));
+        platform::ui::SimulateKey(platform::ui::VK_HOME);
+        const int32_t beeps = e.Beeps;
+        platform::ui::SimulateKey(platform::ui::VK_BACK);
+        EXPECT_EQ(e.Beeps, beeps + 1);
+        if (platform::PutClipboardText("ab\rcd")) {
+            platform::ui::SimulateKey(platform::ui::VK_INSERT, platform::ui::ssShift);
+            EXPECT_EQ(f.Level()->LevelText, (std::u16string{u'a', u'b', char16_t(0), u'.'}));
+        }
+        Cancel(f);
+    });
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ TLevelTextEdit::TLevelTextEdit(Component* owner) : Control(owner) {
     SetTabStop(true);
     OnPaint = [this](Control*, platform::DeviceContext& dc) { Paint(dc); };
     OnKeyDown = [this](Component*, uint16_t& key, ShiftState shift) {
+        // Other keys go on to become the characters typed.
+        if (!WantsKey(key, shift) && !(key == 'V' && (shift & ssCtrl))) return;
         KeyDown(key, shift);
         key = 0;
     };
