@@ -213,6 +213,11 @@ TListForm::TListForm(Component* owner, const TAutoList* list, int32_t level, TDo
         KindSheets[k]->SetPageControl(KindTabs);
         KindSheets[k]->SetText(kinds[k]);
     }
+    // Without a list no kind tab is current, so that any of them can be
+    // clicked: a tab of its own stands for "no list" meanwhile.
+    NoListSheet = new TabSheet(this);
+    NoListSheet->SetPageControl(KindTabs);
+    NoListSheet->SetText("   No list   ");
     KindTabs->OnChange = [this](Component* s) { ControlChange(s); };
 
     LevelLstBx = Place<ListBox>(this, this, 136, 40, 30, 150);
@@ -571,7 +576,8 @@ void TListForm::UpdateControls(bool refillGallery) {
             ok->SetEnabled((Flags & lfdOwnKindOnly) || list);
     }
     const int32_t kind = Kind();
-    if (kind >= 0 && KindTabs->ActivePageIndex() != kind) KindTabs->SetActivePageIndex(kind);
+    NoListSheet->SetTabVisible(kind < 0);
+    KindTabs->SetActivePageIndex(kind >= 0 ? kind : 3);
     updating_ = false;
     RepaintPreviews();
 }
@@ -651,6 +657,7 @@ void TListForm::ControlChange(Component* sender) {
     if (sender == KindTabs) {
         const int k = KindTabs->ActivePageIndex();
         if (k >= 0 && k < 3) UseList(Working[k].get());
+        else UseList(nullptr);
         full = true;
     } else if (!list || !lv) {
         return;

@@ -66,6 +66,7 @@ public:
     platform::ui::PaintBox* PreviewBox = nullptr;
     platform::ui::PageControl* KindTabs = nullptr;
     platform::ui::TabSheet* KindSheets[3] = {};
+    platform::ui::TabSheet* NoListSheet = nullptr;  // shown while there is no list
     platform::ui::ListBox* LevelLstBx = nullptr;
     platform::ui::RadioButton* BulletedRadBtn = nullptr;
     platform::ui::RadioButton* NumberedRadBtn = nullptr;
