@@ -8,6 +8,8 @@
 
 #include "app/CommandDialogs.h"
 #include "app/DocDispatcher.h"
+#include "app/ToolbarImages.h"
+#include "app/ToolbarManager.h"
 #include "dialogs/lists/ListFormatDlg.h"
 #include "dialogs/lists/ListGallery.h"
 #include "dialogs/lists/ListManager.h"
@@ -18,6 +20,7 @@
 #include "editing/lists/ListOperations.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/storage/OptionsHolder.h"
+#include "platform/gdi/Bitmap.h"
 
 namespace {
 
@@ -81,6 +84,14 @@ void InstallListCommandDialogs(TCommandDialogs& d) {
         int32_t filter = 1;
         if (!open(folder, fileName, files, filter) || files.empty()) return false;
         fileName = files.front();
+        return true;
+    });
+    SetListCommandPictures([](int32_t id, platform::Bitmap& picture) {
+        TToolbarManager* toolbars = ToolbarManager();
+        if (!toolbars) return false;
+        TToolbarButtonImages& images = toolbars->GetButtonImages();
+        if (images.GetCommandImageIndex(id) < 0) return false;
+        images.DrawCommandImage(id, picture);
         return true;
     });
     static bool writeHookAdded = false;

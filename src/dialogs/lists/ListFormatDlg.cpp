@@ -36,6 +36,7 @@ namespace {
 TListFormShownHook g_shown;
 TBulletPictureChooser g_pictureChooser;
 TBulletSymbolChooser g_symbolChooser;
+TListCommandPictures g_pictures;
 
 constexpr int32_t kMaxIndent = 31680;  // 22 inches
 constexpr int32_t kPreviewW = 120, kPreviewH = 170;
@@ -375,16 +376,28 @@ TListForm::TListForm(Component* owner, const TAutoList* list, int32_t level, TDo
     const int32_t barLeft = 8 + 4 * (kPreviewW + 8) + 6;
     int32_t barTop = 250;
     for (int32_t id = 9501; id <= 9508; ++id) {
-        auto* b = Place<Button>(this, this, barLeft, barTop, 84, 20);
         static const char* const labels[] = {"Load", "New...", "Edit...", "Delete", "Left", "Right", "Default",
                                              "Restore"};
-        b->SetText(labels[id - 9501]);
+        platform::Bitmap picture;
+        Control* b = nullptr;
+        if (g_pictures && g_pictures(id, picture)) {
+            // A vertical bar of picture buttons, 28 pixels wide.
+            auto* speed = Place<SpeedButton>(this, this, barLeft, barTop, 28, 24);
+            speed->SetFlat(true);
+            speed->SetGlyph(picture);
+            b = speed;
+            barTop += id == 9501 ? 30 : 25;
+        } else {
+            auto* button = Place<Button>(this, this, barLeft, barTop, 84, 20);
+            button->SetText(labels[id - 9501]);
+            b = button;
+            barTop += id == 9501 ? 26 : 21;
+        }
         b->SetHint(kCommandHints[id - 9500]);
         b->OnClick = [this, id](Component*) {
             if (CommandEnabled(id)) RunCommand(id);
         };
         GalleryButtons.emplace_back(id, b);
-        barTop += id == 9501 ? 26 : 21;
     }
 
     ApplyToLbl = Place<Label>(this, this, 8, 450, 110, 16);
@@ -969,6 +982,7 @@ bool ExecuteListFormatDialog(const TAutoList* list, int32_t& level, TDoc& doc, c
 
 void SetBulletPictureChooser(TBulletPictureChooser chooser) { g_pictureChooser = std::move(chooser); }
 void SetBulletSymbolChooser(TBulletSymbolChooser chooser) { g_symbolChooser = std::move(chooser); }
+void SetListCommandPictures(TListCommandPictures pictures) { g_pictures = std::move(pictures); }
 
 TListFormShownHook SetListFormShownHook(TListFormShownHook hook) {
     TListFormShownHook old = std::move(g_shown);

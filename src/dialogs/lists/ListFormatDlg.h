@@ -13,6 +13,7 @@
 
 #include "document/model/AutoList.h"
 #include "editing/lists/ListPreview.h"
+#include "platform/gdi/Bitmap.h"
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/ValidationEdit.h"
 
@@ -99,7 +100,7 @@ public:
     // Lower half.
     platform::ui::PageControl* GalleryTabs = nullptr;
     TListGalleryBox* GalleryBox = nullptr;
-    std::vector<std::pair<int32_t, platform::ui::Button*>> GalleryButtons;  // 9501..9508
+    std::vector<std::pair<int32_t, platform::ui::Control*>> GalleryButtons;  // 9501..9508
     platform::ui::Label* ApplyToLbl = nullptr;
     platform::ui::ComboBox* ApplyToCmbBx = nullptr;
 
@@ -170,6 +171,11 @@ void SetBulletPictureChooser(TBulletPictureChooser chooser);
 // on; out, the chosen ones. Empty: no picker, the button is disabled.
 using TBulletSymbolChooser = std::function<bool(std::string& face, char16_t& character)>;
 void SetBulletSymbolChooser(TBulletSymbolChooser chooser);
+
+// The pictures of the gallery bar's commands (the program's command
+// pictures); empty or false: the buttons carry their names instead.
+using TListCommandPictures = std::function<bool(int32_t id, platform::Bitmap& picture)>;
+void SetListCommandPictures(TListCommandPictures pictures);
 
 // Called with the dialog before it shows (tests drive it from here).
 using TListFormShownHook = std::function<void(TListForm& form)>;
