@@ -608,6 +608,14 @@ TEST_F(ListFormatDlgTest, LevelTextEditorTakesRealKeys) {
         const int32_t beeps = e.Beeps;
         platform::ui::SimulateKey(platform::ui::VK_BACK);
         EXPECT_EQ(e.Beeps, beeps + 1);
+        // Arrows in the gallery move its highlight and the commands follow.
+        f.GalleryBox->SetFocus();
+        platform::ui::SimulateKey(platform::ui::VK_HOME);
+        EXPECT_EQ(f.GalleryBox->ItemIndex, 0);
+        platform::ui::SimulateKey(platform::ui::VK_RIGHT);
+        EXPECT_EQ(f.GalleryBox->ItemIndex, 1);
+        EXPECT_TRUE(f.CommandEnabled(9503));
+        e.SetFocus();
         if (platform::PutClipboardText("ab\rcd")) {
             platform::ui::SimulateKey(platform::ui::VK_INSERT, platform::ui::ssShift);
             EXPECT_EQ(f.Level()->LevelText, (std::u16string{u'a', u'b', char16_t(0), u'.'}));

@@ -119,6 +119,29 @@ TListGalleryBox::TListGalleryBox(Component* owner) : Control(owner) {
         TopIndex = ScrollBar->Position();
         Invalidate();
     };
+    OnKeyDown = [this](Component*, uint16_t& key, ShiftState) {
+        if (MoveHighlight(key)) key = 0;
+    };
+}
+
+bool TListGalleryBox::WantsKey(uint16_t key, ShiftState) const {
+    return key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END;
+}
+
+bool TListGalleryBox::MoveHighlight(uint16_t key) {
+    const int32_t count = int32_t(Items.size());
+    if (count == 0) return false;
+    int32_t i = ItemIndex;
+    switch (key) {
+    case VK_LEFT: i = std::max(0, i - 1); break;
+    case VK_RIGHT: i = std::min(count - 1, i + 1); break;
+    case VK_HOME: i = 0; break;
+    case VK_END: i = count - 1; break;
+    default: return false;
+    }
+    SetItemIndex(i);
+    if (OnHighlightChanged) OnHighlightChanged();
+    return true;
 }
 
 void TListGalleryBox::SetBounds(int left, int top, int width, int height) {
@@ -370,6 +393,7 @@ TListForm::TListForm(Component* owner, const TAutoList* list, int32_t level, TDo
         GalleryBox->SetItemIndex(GalleryBox->ItemAt(x));
         UpdateControls(false);
     };
+    GalleryBox->OnHighlightChanged = [this] { UpdateControls(false); };
     GalleryBox->OnDblClick = [this](Component*) {
         if (CommandEnabled(9501)) RunCommand(9501);
     };

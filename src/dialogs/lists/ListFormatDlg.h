@@ -52,6 +52,12 @@ public:
     int32_t ItemAt(int32_t x) const;
     platform::Rect ItemRect(int32_t index) const;
     void SetBounds(int left, int top, int width, int height) override;
+    // Left, Right, Home and End move the highlight; true when it moved.
+    bool MoveHighlight(uint16_t key);
+    std::function<void()> OnHighlightChanged;
+
+protected:
+    bool WantsKey(uint16_t key, platform::ui::ShiftState shift) const override;
 
 private:
     void Paint(platform::DeviceContext& dc);
