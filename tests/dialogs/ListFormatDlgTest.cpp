@@ -625,3 +625,59 @@ TEST_F(ListFormatDlgTest, LevelTextEditorTakesRealKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// A style edited in the dialog may take on a list that other styles use.
+TEST_F(ListFormatDlgTest, StyleControlledListsAssociateAndDissociate) {
+    Open("{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+         "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid100}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid100\\listoverridecount0\\ls1}}"
+         "{\\stylesheet{\\s0 Normal;}{\\s1\\ls1 Head A;}{\\s2\\ls1 Head B;}{\\s3 Body;}}\\pard\\s3 one\\par",
+         0, 0, 0, 0);
+    TStyle* body = doc->Styles->Style(3);
+    ASSERT_TRUE(body);
+    ASSERT_FALSE(body->HasList());
+    const TAutoList* shared = ListOfHandle(*doc, doc->Styles->Style(1)->ParFormat[paList]);
+    ASSERT_TRUE(shared);
+    TGenerateListPreviewOptions options;
+    options.Style = body;
+    options.StyleIndex = 3;
+    SetListFormShownHook([&](TListForm& f) {
+        forms_testing::AfterShow(f, [&] {
+            ASSERT_EQ(f.StyleLists.size(), 1u);
+            EXPECT_EQ(f.NoListLbl->GetText().rfind("This style currently has no list-formatting properties.", 0), 0u);
+            EXPECT_FALSE(f.CommandEnabled(9521));
+            f.GalleryTabs->SetActivePageIndex(1);
+            f.UpdateControls();
+            f.GalleryBox->SetItemIndex(0);
+            ASSERT_TRUE(f.CommandEnabled(9520));
+            f.RunCommand(9520);
+            EXPECT_EQ(f.Associated, shared);
+            EXPECT_TRUE(f.NumberPanel->Visible());
+            EXPECT_FALSE(f.CommandEnabled(9520));
+            // Dissociating shows the gallery again; associating once more.
+            f.RunCommand(9521);
+            EXPECT_FALSE(f.Associated);
+            EXPECT_EQ(f.GalleryTabs->ActivePageIndex(), 0);
+            f.GalleryTabs->SetActivePageIndex(1);
+            f.UpdateControls();
+            f.GalleryBox->SetItemIndex(0);
+            f.RunCommand(9520);
+            Choose(*f.NumberStyleCmbBx, 3);  // i, ii, iii
+            f.Buttons->ButtonsByKind[dbkOK]->Click();
+        });
+    });
+    int32_t level = 0;
+    std::unique_ptr<TAutoList> result;
+    TAutoList* associated = nullptr;
+    ASSERT_TRUE(ExecuteListFormatDialog(nullptr, level, *doc, "\"Body\" Style - List Format", nullptr, &options,
+                                        lfdGallery | lfdNoListItem, result, &associated));
+    SetListFormShownHook({});
+    EXPECT_EQ(associated, shared);
+    EXPECT_EQ(shared->Levels[0].NumberFormat, 2);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].rfind("A word of caution. You have associated the \"Body\" style", 0), 0u);
+}
+
+}  // namespace

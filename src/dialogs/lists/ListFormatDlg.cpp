@@ -19,6 +19,7 @@
 #include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/text/Units.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/gdi/DeviceContext.h"
@@ -376,15 +377,38 @@ TListForm::TListForm(Component* owner, const TAutoList* list, int32_t level, TDo
     auto* gallerySheet = new TabSheet(this);
     gallerySheet->SetPageControl(GalleryTabs);
     gallerySheet->SetText("   List Gallery   ");
+    // The lists the other styles of the edited style's list use, once each.
+    if (Options.Style && !Options.AssociatedList) {
+        TStyleList* styles = Options.Style->Owner;
+        for (int i = 0; styles && i < styles->Count(); ++i) {
+            const TStyle& other = (*styles)[i];
+            if (&other == Options.Style || !other.HasList()) continue;
+            TAutoList* l = ListOfHandle(doc, other.ParFormat[paList]);
+            if (l && std::find(StyleLists.begin(), StyleLists.end(), l) == StyleLists.end()) StyleLists.push_back(l);
+        }
+        TAutoList* own = Options.Style->HasList() ? ListOfHandle(doc, Options.Style->ParFormat[paList]) : nullptr;
+        if (own && std::find(StyleLists.begin(), StyleLists.end(), own) != StyleLists.end()) Associated = own;
+    }
+    if (!StyleLists.empty()) {
+        auto* styleSheet = new TabSheet(this);
+        styleSheet->SetPageControl(GalleryTabs);
+        styleSheet->SetText("   Style-controlled list formats  ");
+        if (Associated) GalleryTabs->SetActivePageIndex(1);
+    }
+    GalleryTabs->OnChange = [this](Component*) {
+        GalleryBox->ItemIndex = -1;
+        UpdateControls();
+    };
     GalleryBox = Place<TListGalleryBox>(this, this, 8, 250, 4 * (kPreviewW + 8), kPreviewH);
     GalleryBox->OnDrawItem = [this](platform::DeviceContext& dc, int32_t i, const Rect& r, bool selected) {
         const TAutoList* entry = GalleryBox->Items[size_t(i)];
         TGenerateListPreviewOptions o = Options;
-        o.HideStyleNames = 1;
-        const uint32_t flags = entry && IsListGalleryDefault(entry) ? lpfDefaultMark : 0;
+        o.HideStyleNames = StyleTab() ? 0 : 1;
+        if (StyleTab() && entry == Associated && CurrentList()) entry = CurrentList();
+        const uint32_t flags = !StyleTab() && entry && IsListGalleryDefault(entry) ? lpfDefaultMark : 0;
         const Rect inner{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
-        DrawListPreview(entry ? entry : nullptr, CurrentLevel, *ListGallery().Doc, nullptr, &o, flags, NotSet,
-                        inner, dc);
+        DrawListPreview(entry ? entry : nullptr, CurrentLevel, StyleTab() ? Doc : *ListGallery().Doc, nullptr, &o,
+                        flags, NotSet, inner, dc);
         const uint32_t frame = ResolveColor(selected ? clHighlight : clBtnFace);
         dc.FrameRect(Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, platform::SolidBrush(frame));
         dc.FrameRect(Rect{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, platform::SolidBrush(frame));
@@ -424,6 +448,28 @@ TListForm::TListForm(Component* owner, const TAutoList* list, int32_t level, TDo
         GalleryButtons.emplace_back(id, b);
     }
 
+    // The style bar: associate and dissociate the edited style.
+    {
+        const std::string name = Options.Style ? (Options.Style->DisplayName.empty() ? Options.Style->Name
+                                                                                     : Options.Style->DisplayName)
+                                               : std::string();
+        const std::pair<int32_t, const char*> styleCommands[] = {
+            {9520, "Associate"}, {9521, "Dissociate"}};
+        int32_t top = 250;
+        for (const auto& [id, label] : styleCommands) {
+            auto* button = Place<Button>(this, this, barLeft, top, 84, 20);
+            button->SetText(label);
+            button->SetHint(id == 9520 ? "Associate style \"" + name + "\" with highlighted list format"
+                                       : "Dissociate style \"" + name + "\" from its associated list format");
+            const int32_t command = id;
+            button->OnClick = [this, command](Component*) {
+                if (CommandEnabled(command)) RunCommand(command);
+            };
+            GalleryButtons.emplace_back(id, button);
+            top += 21;
+        }
+    }
+
     ApplyToLbl = Place<Label>(this, this, 8, 450, 110, 16);
     ApplyToLbl->SetText("&Apply changes to:");
     ApplyToCmbBx = Place<ComboBox>(this, this, 120, 447, 170, 21);
@@ -449,7 +495,7 @@ TListForm::TListForm(Component* owner, const TAutoList* list, int32_t level, TDo
     GalleryTabs->SetVisible(gallery);
     GalleryBox->SetVisible(gallery);
     GalleryBox->ScrollBar->SetVisible(gallery);
-    for (auto& [id, b] : GalleryButtons) b->SetVisible(gallery);
+    for (auto& [id, b] : GalleryButtons) b->SetVisible(gallery && id < 9520);
     const int32_t bottom = gallery ? 480 : 230;
     if (!gallery) {
         ApplyToLbl->SetTop(200);
@@ -497,7 +543,7 @@ void TListForm::RepaintPreviews() {
     GalleryBox->Invalidate();
 }
 
-int32_t TListForm::GalleryOffset() const { return (Flags & lfdNoListItem) ? 1 : 0; }
+int32_t TListForm::GalleryOffset() const { return (Flags & lfdNoListItem) && !StyleTab() ? 1 : 0; }
 
 const TAutoList* TListForm::HighlightedEntry() const {
     const int32_t i = GalleryBox->ItemIndex;
@@ -505,8 +551,19 @@ const TAutoList* TListForm::HighlightedEntry() const {
     return GalleryBox->Items[size_t(i)];
 }
 
+bool TListForm::StyleTab() const { return !StyleLists.empty() && GalleryTabs->ActivePageIndex() == 1; }
+
 void TListForm::FillGallery() {
     std::vector<const TAutoList*> items;
+    if (StyleTab()) {
+        for (TAutoList* l : StyleLists) items.push_back(l);
+        GalleryBox->SetItems(items);
+        int32_t index = -1;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] == Associated) index = int32_t(i);
+        GalleryBox->SetItemIndex(index);
+        return;
+    }
     if (Flags & lfdNoListItem) items.push_back(nullptr);
     const int32_t kind = Kind();
     if (ListGallery().Doc)
@@ -577,7 +634,7 @@ void TListForm::UpdateControls(bool refillGallery) {
             ShowValue(BulletPosEdt, TwipsToUnits(left + first));
         }
     } else {
-        const int text = Options.Style ? 2 : Current ? 1 : 0;
+        const int text = Options.Style ? (StyleLists.empty() ? 2 : 3) : Current ? 1 : 0;
         std::string shown = kNoListTexts[text];
         std::replace(shown.begin(), shown.end(), '\r', '\n');
         NoListLbl->SetText(shown);
@@ -596,9 +653,12 @@ void TListForm::UpdateControls(bool refillGallery) {
     // lists beside it.
     if (outline) LevelTextEdt->SetBounds(LevelTextEdt->Left(), LevelTextEdt->Top(), 150, LevelTextEdt->Height());
     if (Flags & lfdGallery) {
-        AddToGalleryBtn->SetVisible(list != nullptr);
+        AddToGalleryBtn->SetVisible(list != nullptr && !StyleTab());
         if (refillGallery) FillGallery();
-        for (auto& [id, b] : GalleryButtons) b->SetEnabled(CommandEnabled(id));
+        for (auto& [id, b] : GalleryButtons) {
+            b->SetVisible((id >= 9520) == StyleTab());
+            b->SetEnabled(CommandEnabled(id));
+        }
         AddToGalleryBtn->SetEnabled(CommandEnabled(9500));
         for (auto& [id, b] : GalleryButtons)
             if (id == 9507) {
@@ -752,7 +812,13 @@ void TListForm::ControlChange(Component* sender) {
 }
 
 bool TListForm::CommandEnabled(int32_t id) const {
-    const bool galleryTab = (Flags & lfdGallery) != 0;
+    if (id == 9520) {
+        const int32_t i = GalleryBox->ItemIndex;
+        return StyleTab() && i >= 0 && i < int32_t(GalleryBox->Items.size()) &&
+               GalleryBox->Items[size_t(i)] != Associated;
+    }
+    if (id == 9521) return Associated != nullptr;
+    const bool galleryTab = (Flags & lfdGallery) != 0 && !StyleTab();
     const TAutoList* entry = HighlightedEntry();
     const int32_t i = GalleryBox->ItemIndex;
     switch (id) {
@@ -892,6 +958,38 @@ void TListForm::RunCommand(int32_t id) {
         RestoreDefaultListGallery();
         galleryChanged(false);
         break;
+    case 9520: {
+        const int32_t i = GalleryBox->ItemIndex;
+        if (i < 0 || i >= int32_t(GalleryBox->Items.size())) return;
+        Associated = const_cast<TAutoList*>(GalleryBox->Items[size_t(i)]);
+        const int k = Associated->Kind();
+        Working[k]->Assign(*Associated);
+        if (k == lkOutline)
+            for (int l = 0; l < ListLevelCount; ++l)
+                CopyLevel(Associated->LevelIsBullet(l) ? BulletLevels.Levels[l] : NumberLevels.Levels[l],
+                          Working[k]->Levels[l]);
+        UseList(Working[k].get());
+        const std::string name = Options.Style ? (Options.Style->DisplayName.empty() ? Options.Style->Name
+                                                                                     : Options.Style->DisplayName)
+                                               : std::string();
+        ShowOptionalMessage(
+            "A word of caution. You have associated the \"" + name +
+                "\" style with the highlighted list format. From now on, the list-formatting properties of the "
+                "target style will automatically be used in combination with those of any other style(s) already "
+                "associated with the chosen list format.\r\rOf course, you can use the top panel in this dialog to "
+                "make changes to any level belonging to this list format. But be aware that such changes might "
+                "affect other styles already associated with this list format.\r\rIf you want to adjust the list "
+                "formatting options of the target style without affecting other related styles, you must first "
+                "dissociate the target style from the highlighted list format. Use the dedicated buttons on the "
+                "right (bottom half of this dialog).",
+            mkInformation, 35);
+        break;
+    }
+    case 9521:
+        Associated = nullptr;
+        GalleryTabs->SetActivePageIndex(0);
+        GalleryBox->ItemIndex = -1;
+        break;
     default: return;
     }
     UpdateControls(id != 9501);
@@ -931,6 +1029,9 @@ void TListForm::DlgButtonClick(Component* sender) {
             ResultList.reset();
             ResultLevel = 0;
         }
+        // An associated list takes the edited levels in place.
+        ResultAssociated = ResultList ? Associated : nullptr;
+        if (ResultAssociated) ResultAssociated->AssignToDoc(*ResultList, Doc);
         ResultApplyTo = (Flags & lfdApplyTo) && ApplyToCmbBx->ItemIndex() == 1 ? 1 : 0;
         if ((Flags & lfdApplyTo) && ApplyToCmbBx->Enabled())
             ::Options.Internal.ApplyListDestination = uint8_t(ResultApplyTo);
@@ -993,14 +1094,16 @@ void TListForm::EditPictureSize() {
 
 bool ExecuteListFormatDialog(const TAutoList* list, int32_t& level, TDoc& doc, const std::string& caption,
                              int32_t* applyTo, const TGenerateListPreviewOptions* options, uint32_t flags,
-                             std::unique_ptr<TAutoList>& result) {
+                             std::unique_ptr<TAutoList>& result, TAutoList** associated) {
     if (applyTo) *applyTo = 0;
+    if (associated) *associated = nullptr;
     TListForm form(nullptr, list, level, doc, caption, options, flags);
     if (g_shown) g_shown(form);
     if (form.ShowModal() != kModalOk) return false;
     result = std::move(form.ResultList);
     level = form.ResultLevel;
     if (applyTo) *applyTo = form.ResultApplyTo;
+    if (associated) *associated = form.ResultAssociated;
     return true;
 }
 

@@ -121,6 +121,11 @@ public:
     TAutoList NumberLevels;
     TGenerateListPreviewOptions Options;
     bool GalleryChanged = false;
+    // With a style edited: the lists other styles of its style list name,
+    // and the one the edited style is associated with (nullptr: none).
+    std::vector<TAutoList*> StyleLists;
+    TAutoList* Associated = nullptr;
+    bool StyleTab() const;  // the style-controlled lists are shown
 
     TAutoList* CurrentList() const;
     // The level being edited (level 0 of a single-level list).
@@ -143,6 +148,7 @@ public:
     std::unique_ptr<TAutoList> ResultList;
     int32_t ResultLevel = 0;
     int32_t ResultApplyTo = 0;
+    TAutoList* ResultAssociated = nullptr;
 
 private:
     void UseList(const TAutoList* list);
@@ -163,10 +169,13 @@ private:
 // MixedListPreview(): a mixed selection), only read. On OK result holds
 // the new definition (nullptr: no list), level the level edited (0 for a
 // single-level list), applyTo (when given) 0 for the selected paragraphs
-// and 1 for the whole list.
+// and 1 for the whole list. With a style edited (options->Style), the
+// style may be associated with a list other styles use: associated (when
+// given) then names that list of the document, whose levels took the
+// result's.
 bool ExecuteListFormatDialog(const TAutoList* list, int32_t& level, TDoc& doc, const std::string& caption,
                              int32_t* applyTo, const TGenerateListPreviewOptions* options, uint32_t flags,
-                             std::unique_ptr<TAutoList>& result);
+                             std::unique_ptr<TAutoList>& result, TAutoList** associated = nullptr);
 
 // The picture chooser of "&Picture..." (the program's picture open dialog):
 // in, the folder and name it opens on; out, the chosen file. Empty: no
