@@ -289,7 +289,7 @@ TListForm::TListForm(Component* owner, const TAutoList* list, int32_t level, TDo
     {
         std::vector<std::string> styles = {"(None)", "1, 2, 3, ...", "I, II, III, ...", "i, ii, iii, ...",
                                            "A, B, C, ...", "a, b, c, ..."};
-        const int32_t par = doc.Selection ? doc.Selection->First->Start.Par : doc.Caret.Par;
+        const int32_t par = doc.Selection && doc.Selection->First ? doc.Selection->First->Start.Par : doc.Caret.Par;
         for (int32_t f : {5, 6, 7}) {
             std::string item;
             for (int n = 1; n <= 3; ++n) item += Utf8(FormatNumber(doc, par, n, f)) + ", ";
