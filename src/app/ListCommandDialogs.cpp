@@ -8,6 +8,7 @@
 
 #include "app/CommandDialogs.h"
 #include "app/DocDispatcher.h"
+#include "app/MainForm.h"
 #include "app/ToolbarImages.h"
 #include "app/ToolbarManager.h"
 #include "dialogs/lists/ListFormatDlg.h"
@@ -76,7 +77,8 @@ void InstallListCommandDialogs(TCommandDialogs& d) {
     d.ExecuteListFormatDialog = RunListFormatDialog;
     InstallListFormatDialogHooks();
     // Until the side panel exists, its list page shows in a window of its own.
-    if (!d.ShowControlBoard) d.ShowControlBoard = [](bool visible) { ShowListPageWindow(visible, GetActiveDoc()); };
+    if (!d.ShowControlBoard)
+        d.ShowControlBoard = [](bool visible) { ShowListPageWindow(visible, GetActiveDoc(), GetMainForm()); };
     SetBulletPictureChooser([](std::string& folder, std::string& fileName) {
         const auto& open = CommandDialogs().ExecuteOpenPictureDialog;
         if (!open) return false;

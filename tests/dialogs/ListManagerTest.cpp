@@ -122,3 +122,20 @@ TEST_F(ListManagerTest, CommandsOnTheHighlightedListUndoAsOneStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window of the page lives as long as its owner.
+TEST_F(ListManagerTest, TheWindowGoesWithItsOwner) {
+    Open(kTwoLists, 0, 0, 0, 0);
+    auto owner = std::make_unique<TFormEx>(nullptr);
+    ShowListPageWindow(true, doc.get(), owner.get());
+    ASSERT_TRUE(ListPageIfExists());
+    EXPECT_EQ(ListPageIfExists()->Lists.size(), 2u);
+    ShowListPageWindow(false, doc.get(), owner.get());
+    EXPECT_TRUE(ListPageIfExists());
+    owner.reset();
+    EXPECT_FALSE(ListPageIfExists());
+}
+
+}  // namespace

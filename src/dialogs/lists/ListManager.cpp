@@ -314,9 +314,12 @@ void TListManager::RunCommand(int32_t id) {
 
 namespace {
 
+class TListPageWindow;
+TListPageWindow* g_window = nullptr;
+
 class TListPageWindow : public TFormEx {
 public:
-    TListPageWindow() : TFormEx(nullptr) {
+    explicit TListPageWindow(Component* owner) : TFormEx(owner) {
         Name = "ListPageWindow";
         SetText("Lists");
         Page = new TListManager(this);
@@ -334,19 +337,21 @@ public:
             b->OnClick = [this, id](Component*) { Page->RunCommand(id); };
         }
     }
+    ~TListPageWindow() override {
+        if (g_window == this) g_window = nullptr;
+    }
     TListManager* Page = nullptr;
 };
 
-std::unique_ptr<TListPageWindow> g_window;
-
 }  // namespace
 
-void ShowListPageWindow(bool visible, TDoc* doc) {
+void ShowListPageWindow(bool visible, TDoc* doc, Component* owner) {
     if (!visible) {
         if (g_window) g_window->Hide();
         return;
     }
-    if (!g_window) g_window = std::make_unique<TListPageWindow>();
+    // The owner (the main window) frees it before the application ends.
+    if (!g_window) g_window = new TListPageWindow(owner);
     g_window->Page->Refresh(doc);
     g_window->Show();
 }

@@ -70,7 +70,8 @@ private:
     bool filling_ = false;
 };
 
-// Shows or hides the tool window holding the page for the active document.
-void ShowListPageWindow(bool visible, TDoc* doc);
+// Shows or hides the tool window holding the page for the active document;
+// the owner (the main window) frees it.
+void ShowListPageWindow(bool visible, TDoc* doc, platform::ui::Component* owner);
 // The window's page, or nullptr when the window was never shown.
 TListManager* ListPageIfExists();
