@@ -102,6 +102,7 @@ TCommandDialogs SetCommandDialogs(TCommandDialogs dialogs) {
 
 void InstallFormattingDialogs() {
     TCommandDialogs& d = CommandDialogs();
+    InstallListCommandDialogs(d);
     d.ExecuteFontFormatDialog = [](TCharFormat& format, uint32_t flags, int32_t helpContext) {
         return ExecuteFontFormatDialog(format, uint8_t(flags), helpContext);
     };

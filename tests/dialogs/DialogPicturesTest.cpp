@@ -8,7 +8,11 @@
 #include "dialogs/FontFormatDlg.h"
 #include "dialogs/ParFormatDlg.h"
 #include "dialogs/TabsDlg.h"
+#include "dialogs/lists/ListFormatDlg.h"
+#include "dialogs/lists/ListGallery.h"
+#include "foundation/storage/SettingsStorage.h"
 #include "foundation/Managers.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Simulate.h"
 
 namespace {
@@ -62,6 +66,40 @@ TEST_F(DialogPictures, Screenshots) {
     int32_t position = PackTabStop(2160, 0, 0);
     ExecuteTabPositionDialog(position);
     SetTabPositionShownHook({});
+}
+
+TEST_F(DialogPictures, ListScreenshots) {
+    if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    TSettingsStorage store;
+    FreeListGallery();
+    SetListGalleryStore([&store] { return &store; });
+    Open("{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc0\\leveljc0\\levelfollow0\\levelstartat1"
+         "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid100}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid100\\listoverridecount0\\ls1}}"
+         "\\pard\\ls1\\fi-360\\li720 one\\par\\pard plain\\par",
+         0, 1, 0, 1);
+    const char* names[] = {"list-numbered.png", "list-bulleted.png", "list-outline.png", "list-none.png"};
+    for (int shot = 0; shot < 4; ++shot) {
+        if (shot == 3) PlaceCaret(1, 1);
+        SetListFormShownHook([shot, &names](TListForm& f) {
+            forms_testing::AfterShow(f, [&f, shot, &names] {
+                if (shot == 1 || shot == 2) {
+                    f.KindTabs->SetActivePageIndex(shot == 1 ? 0 : 2);
+                    f.ControlChange(f.KindTabs);
+                }
+                if (shot == 2) {
+                    f.LevelLstBx->SetItemIndex(2);
+                    f.ControlChange(f.LevelLstBx);
+                }
+                Snap(f, names[shot]);
+                f.Buttons->ButtonsByKind[dbkCancel]->Click();
+            }, 50);
+        });
+        GetCommandManager().Execute(9315);
+    }
+    SetListFormShownHook({});
+    SetListGalleryStore({});
+    FreeListGallery();
 }
 
 }  // namespace
