@@ -361,7 +361,7 @@ bool TSpellchecker::Start() {
         for (const auto& w : AutoCorrectData.Exceptions) {
             bool ok = !w.empty();
             for (char c : w)
-                if (c != '.' && c != '-' && WordChars.find(c) == std::string::npos) ok = false;
+                if (c != '.' && c != '-' && (c == ' ' || WordChars.find(c) == std::string::npos)) ok = false;
             if (ok) AutoCorrectWordsLexicon->Words.Add(w);
         }
         AutoCorrectMisspellings->Words = TWordList(TWordOrder(AutoCorrectData.Lcid ? AutoCorrectData.Lcid : Lcid));
@@ -537,7 +537,7 @@ int32_t TSpellchecker::CheckAndSuggest(std::string_view word, std::vector<std::s
         std::string minus = "-" + std::string(word);
         auto& s = *suggestions;
         s.erase(std::remove_if(s.begin(), s.end(),
-                               [&](const std::string& x) { return x == minus || (forbidden && x == word); }),
+                               [&](const std::string& x) { return x == minus || x == word || IsForbidden(x); }),
                 s.end());
     }
     return result;
