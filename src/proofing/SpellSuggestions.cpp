@@ -191,8 +191,8 @@ void TSpellchecker::MakeSuggestions(std::string_view word, std::vector<std::stri
         }
     }
 
-    // 5. English endings.
-    if (english && L > 5) {
+    // 5. English endings ("citys" has five letters and still gets "cities").
+    if (english && L > 4) {
         const bool upper = order_.AllUpper(W);
         std::string last3 = order_.LowerText(w.substr(L - 3));
         if (last3 != "cly") {

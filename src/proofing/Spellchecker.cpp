@@ -82,8 +82,10 @@ uint64_t CurrentDictionaryGeneration() { return Generation(); }
 void AdvanceDictionaryGeneration() { ++Generation(); }
 
 std::map<std::string, std::unique_ptr<TSpellcheckLexicon>>& SharedLexicons() {
-    static std::map<std::string, std::unique_ptr<TSpellcheckLexicon>> lexicons;
-    return lexicons;
+    // Never destroyed: engines that outlive static destruction at exit
+    // still release into it.
+    static auto* lexicons = new std::map<std::string, std::unique_ptr<TSpellcheckLexicon>>;
+    return *lexicons;
 }
 
 TSpellchecker::TSpellchecker(std::string descriptionPath)
