@@ -18,11 +18,6 @@ TSpellcheckAutoCorrectHooks& Hooks() {
     return hooks;
 }
 
-uint64_t& Generation() {
-    static uint64_t generation = 1;
-    return generation;
-}
-
 bool FileExists(const std::string& path) { return platform::FileExists(path); }
 
 std::string FolderOf(const std::string& path) {
@@ -77,9 +72,6 @@ bool ApplyAutoCorrectTransform(std::string& word, int32_t lcid, bool reverse) {
     const auto& fn = Hooks().Transform;
     return fn ? fn(word, lcid, reverse) : false;
 }
-
-uint64_t CurrentDictionaryGeneration() { return Generation(); }
-void AdvanceDictionaryGeneration() { ++Generation(); }
 
 std::map<std::string, std::unique_ptr<TSpellcheckLexicon>>& SharedLexicons() {
     // Never destroyed: engines that outlive static destruction at exit
