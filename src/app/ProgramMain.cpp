@@ -27,6 +27,7 @@
 #include "docwindow/DocWindow.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/Paste.h"
+#include "editing/operations/SpellingSetup.h"
 #include "editing/structure/InsertFile.h"
 #include "editing/structure/InsertPicture.h"
 #include "formats/read/DocLoad.h"
@@ -416,6 +417,7 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
     main.StartInstanceReceiver();
     TDocDispatcher& dispatcher = GetDocDispatcher();
     holder.LoadOptions();
+    InstallSpelling();
     main.ApplyStoredPlacement();
     main.BaseCaption = main.GetText();
     gToolbars->RebuildToolbars();

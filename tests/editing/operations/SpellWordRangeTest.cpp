@@ -4,6 +4,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/TextAccess.h"
 #include "editing/operations/SpellWordRange.h"
+#include "editing/operations/SpellingSetup.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
 #include "support/TestSupport.h"
@@ -21,7 +22,7 @@ protected:
         savedFlags_ = Options.Flags2;
         const std::vector<std::string> english = {"well", "known", "fact", "child", "like", "end", "etc.", "next",
                                                   "friend", "wait", "the", "it", "is", "a", "word", "o'clock",
-                                                  "well-being", "s"};
+                                                  "well-being", "s", "cat", "1"};
         testing_support::WriteFileBytes(dir_ / "en.zlx", BuildCompiledLexicon(english, 1033));
         testing_support::WriteFileBytes(dir_ / "fr.zlx", BuildCompiledLexicon({"l", "homme", "est", "ici"}, 1036));
         testing_support::WriteFileBytes(
@@ -128,4 +129,53 @@ TEST_F(SpellWordRangeTest, CaretFormatCoversTheSpellingWord) {
     for (int k = 4; k < 14; ++k) EXPECT_EQ(At(0, k, caBold), 1) << k;
     EXPECT_EQ(At(0, 3, caBold), 0);
     EXPECT_EQ(At(0, 14, caBold), 0);
+}
+
+TEST_F(SpellWordRangeTest, WordAtTheCaret) {
+    struct Case {
+        const char* text;
+        int32_t caret;
+        bool reportDoubled;
+        const char* word;
+        bool misspelled, doubled;
+        const char* pair;
+    };
+    const Case cases[] = {
+        {"the end, ", 9, false, "end", false, false, ""},
+        {"teh cat", 1, false, "teh", true, false, ""},
+        {"the the cat", 5, true, "the", true, true, "the the"},
+        {"the  the cat", 6, true, "the", true, true, "the  the"},
+        {"the The cat", 5, true, "The", true, true, "the The"},
+        {"the the cat", 5, false, "the", false, false, ""},
+        {"1 1 cat", 2, true, "1", false, false, ""},
+        {"cat", 0, true, "cat", false, false, ""},
+        {"   ", 2, true, "", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        Options.Flags2 = c.reportDoubled ? (savedFlags_ | 0x40) : (savedFlags_ & ~0x40);
+        Text(c.text, 1033);
+        Caret(0, c.caret);
+        CheckWordAtCaret(doc());
+        const TCaretWordCheck& w = LastCaretWord();
+        EXPECT_EQ(w.WordText, c.word) << c.text;
+        EXPECT_EQ(w.WordMisspelled, c.misspelled) << c.text;
+        EXPECT_EQ(w.WordDoubled, c.doubled) << c.text;
+        EXPECT_EQ(w.DoubledText, c.pair) << c.text;
+        if (c.word[0]) EXPECT_FALSE(w.WordNoEngine) << c.text;
+    }
+    Text("teh cat", 1033);
+    Caret(0, 1);
+    CheckWordAtCaret(doc());
+    EXPECT_NE(std::find(LastCaretWord().Suggestions.begin(), LastCaretWord().Suggestions.end(), "the"),
+              LastCaretWord().Suggestions.end());
+    // A language without an engine is told.
+    Text("teh cat", 1031);
+    Caret(0, 1);
+    CheckWordAtCaret(doc());
+    EXPECT_TRUE(LastCaretWord().WordNoEngine);
+    EXPECT_FALSE(LastCaretWord().WordMisspelled);
+
+    EXPECT_EQ(DictionaryFormOfWord("CAT", 1033), "cat");
+    EXPECT_EQ(DictionaryFormOfWord("Zxq", 1031), "Zxq");
+    EXPECT_EQ(DictionaryFormOfWord("", 1033), "");
 }
