@@ -3,13 +3,17 @@
 #include "document/model/DocSelection.h"
 #include "document/model/TextAccess.h"
 #include "document/model/WordList.h"
+#include "document/model/Words.h"
 #include "editing/operations/SpellWordRange.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/CharTables.h"
 #include "foundation/text/SystemFolders.h"
 #include "proofing/SpellcheckManager.h"
+#include "proofing/LanguageTools.h"
 #include "proofing/Spellchecker.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -35,7 +39,79 @@ bool JoinDoubledWords(const TDocSpan& prev, const TDocSpan& cur, const std::stri
     return true;
 }
 
+bool SkippedBetweenWords(uint8_t c) { return c == ' ' || c == 12 || (c >= 19 && c <= 21); }
+
 } // namespace
+
+int32_t CheckInContext(TDoc& doc, const TDocSpan& wordRange, int32_t lcid, std::vector<std::string>* suggestions,
+                       const std::string& word) {
+    TSpellchecker* engine = GetSpellcheckManager()->SpellcheckerForLanguage(lcid, true);
+    const TPar* par = doc.Par(wordRange.Pos.Par);
+    if (!engine || !par || wordRange.Length <= 0) return crWrong;
+    const int32_t size = par->Text.Size;
+    TCharTable seps = CharClassTables[ccWordSeparators];
+    seps['-'] = seps[13] = 0;
+    auto wordAt = [&](int32_t offset) {
+        TDocPos p{};
+        p.Par = wordRange.Pos.Par;
+        p.Offset = offset;
+        return WordAtWith(doc, p, seps, false);
+    };
+    const int32_t limit = std::clamp(engine->MaxPhraseWords, 0, 11);
+    std::vector<std::string> before, after;
+    int32_t k = wordRange.Pos.Offset;
+    while (static_cast<int32_t>(before.size()) < limit && k > 0) {
+        int32_t j = k;
+        while (j > 0 && SkippedBetweenWords(par->Text.Data[j - 1])) --j;
+        if (j == k || j <= 0) break;
+        TDocSpan w = wordAt(j - 1);
+        if (w.Length <= 0 || w.Pos.Offset + w.Length != j) break;
+        std::string t = SpanText(doc, w);
+        NormalizeWord(t, lcid, false);
+        before.insert(before.begin(), t);
+        k = w.Pos.Offset;
+    }
+    k = wordRange.Pos.Offset + wordRange.Length;
+    while (static_cast<int32_t>(after.size()) < limit && k < size) {
+        int32_t j = k;
+        while (j < size && SkippedBetweenWords(par->Text.Data[j])) ++j;
+        if (j == k || j >= size) break;
+        TDocSpan w = wordAt(j);
+        if (w.Length <= 0 || w.Pos.Offset != j) break;
+        std::string t = SpanText(doc, w);
+        NormalizeWord(t, lcid, false);
+        after.push_back(t);
+        k = w.Pos.Offset + w.Length;
+    }
+    for (size_t i = 0; i <= before.size(); ++i)
+        for (size_t j = 0; j <= after.size(); ++j) {
+            if (i == 0 && j == 0) continue;
+            std::string phrase;
+            for (size_t b = before.size() - i; b < before.size(); ++b) phrase += before[b] + " ";
+            phrase += word;
+            for (size_t a = 0; a < j; ++a) phrase += " " + after[a];
+            if (engine->CheckWord(phrase, true, nullptr, lcid) == crCorrect) return crCorrect;
+        }
+    // "friend(s)": the bracketed ending of an English plural.
+    const int32_t start = wordRange.Pos.Offset, end = start + wordRange.Length;
+    std::string lower = engine->Order().LowerText(word);
+    if (PrimaryLanguage(lcid) == 9 && (lower == "s" || lower == "es") && start >= 2 && end < size &&
+        par->Text.Data[start - 1] == '(' && par->Text.Data[end] == ')') {
+        TDocSpan prev = wordAt(start - 2);
+        if (prev.Length > 0 && prev.Pos.Offset + prev.Length == start - 1) {
+            std::string stem = SpanText(doc, prev);
+            if (engine->CheckWord(stem + word, true, nullptr, lcid) == crCorrect) return crCorrect;
+            if (suggestions) {
+                std::string other = word == "es" ? "s" : word == "ES" ? "S" : word == "S" ? "ES" : word == "s" ? "es" : "";
+                if (!other.empty() && engine->CheckWord(stem + other, true, nullptr, lcid) == crCorrect) {
+                    suggestions->clear();
+                    suggestions->push_back(other);
+                }
+            }
+        }
+    }
+    return crWrong;
+}
 
 TCaretWordCheck& LastCaretWord() {
     static TCaretWordCheck state;
@@ -77,7 +153,8 @@ void CheckWordAtCaret(TDoc& doc) {
         s.WordNoEngine = s.WordEngine == nullptr;
     }
     if (!s.WordEngine) return;
-    s.WordMisspelled = s.WordEngine->CheckWord(s.WordText, true, &s.Suggestions, s.WordLanguage) == crWrong;
+    s.WordMisspelled = s.WordEngine->CheckWord(s.WordText, true, &s.Suggestions, s.WordLanguage) == crWrong &&
+                       CheckInContext(doc, s.WordSpan, s.WordLanguage, &s.Suggestions, s.WordText) == crWrong;
     if (s.WordMisspelled || !(Options.Flags2 & kReportDoubled)) return;
     const TPar* par = doc.Par(s.WordSpan.Pos.Par);
     int32_t k = s.WordSpan.Pos.Offset;

@@ -32,6 +32,15 @@ TCaretWordCheck& LastCaretWord();
 // Checks the word at or just before the caret of `doc` into LastCaretWord().
 void CheckWordAtCaret(TDoc& doc);
 
+// The multi-word check after a word alone was rejected: 0 when the word
+// with up to the engine's phrase length of neighbours before and after it
+// in its paragraph forms an accepted entry ("in vitro"), or when it is an
+// English plural ending in brackets after an accepted word ("friend(s)");
+// else 2, with the bracketed ending's other form as the only suggestion
+// when that form is correct.
+int32_t CheckInContext(TDoc& doc, const TDocSpan& wordRange, int32_t lcid, std::vector<std::string>* suggestions,
+                       const std::string& word);
+
 // Empty for an empty word; the engine's normal form with an engine for the
 // language, else the word unchanged.
 std::string DictionaryFormOfWord(const std::string& word, int32_t lcid);

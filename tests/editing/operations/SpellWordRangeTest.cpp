@@ -22,7 +22,7 @@ protected:
         savedFlags_ = Options.Flags2;
         const std::vector<std::string> english = {"well", "known", "fact", "child", "like", "end", "etc.", "next",
                                                   "friend", "wait", "the", "it", "is", "a", "word", "o'clock",
-                                                  "well-being", "s", "cat", "1"};
+                                                  "well-being", "cat", "1", "in", "vitro", "in vitro", "boxes", "friends"};
         testing_support::WriteFileBytes(dir_ / "en.zlx", BuildCompiledLexicon(english, 1033));
         testing_support::WriteFileBytes(dir_ / "fr.zlx", BuildCompiledLexicon({"l", "homme", "est", "ici"}, 1036));
         testing_support::WriteFileBytes(
@@ -150,6 +150,11 @@ TEST_F(SpellWordRangeTest, WordAtTheCaret) {
         {"1 1 cat", 2, true, "1", false, false, ""},
         {"cat", 0, true, "cat", false, false, ""},
         {"   ", 2, true, "", false, false, ""},
+        // Known only as a phrase of a user's list.
+        {"it is in vivo", 11, false, "vivo", true, false, ""},
+        {"made in vitro", 11, false, "vitro", false, false, ""},
+        {"a friend(s) cat", 9, false, "s", false, false, ""},
+        {"a box(s) cat", 6, false, "s", true, false, ""},
     };
     for (const Case& c : cases) {
         Options.Flags2 = c.reportDoubled ? (savedFlags_ | 0x40) : (savedFlags_ & ~0x40);
@@ -168,6 +173,11 @@ TEST_F(SpellWordRangeTest, WordAtTheCaret) {
     CheckWordAtCaret(doc());
     EXPECT_NE(std::find(LastCaretWord().Suggestions.begin(), LastCaretWord().Suggestions.end(), "the"),
               LastCaretWord().Suggestions.end());
+    // The bracketed ending's other form is the one suggestion.
+    Text("a box(s) cat", 1033);
+    Caret(0, 6);
+    CheckWordAtCaret(doc());
+    EXPECT_EQ(LastCaretWord().Suggestions, std::vector<std::string>{"es"});
     // A language without an engine is told.
     Text("teh cat", 1031);
     Caret(0, 1);
