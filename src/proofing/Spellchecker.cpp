@@ -563,7 +563,10 @@ int32_t TSpellchecker::CheckWord(std::string_view input, bool useCache, std::vec
 
     int32_t result = CheckAndSuggest(word, suggestions, lcid);
 
-    if (result != crCorrect && (primary == 9 || primary == 19) && !(primary == 9 && word == "O'")) {
+    // The stem of an ending is checked once more, never deeper: a word of
+    // many apostrophes must not recurse once per character.
+    static thread_local int endingDepth = 0;
+    if (result != crCorrect && endingDepth < 2 && (primary == 9 || primary == 19) && !(primary == 9 && word == "O'")) {
         static const char* const kEnglish[] = {"'", "'d", "'ll", "'re", "'s", "'ve"};
         static const char* const kDutch[] = {"'s"};
         const char* const* endings = primary == 9 ? kEnglish : kDutch;
@@ -575,7 +578,9 @@ int32_t TSpellchecker::CheckWord(std::string_view input, bool useCache, std::vec
             if (!order_.SameNoCase(tail, endings[e]) && order_.LowerText(tail) != endings[e]) continue;
             std::string stem = word.substr(0, word.size() - len);
             std::string letters(tail.substr(1));
+            ++endingDepth;
             int32_t stemResult = CheckWord(stem, useCache, suggestions, lcid);
+            --endingDepth;
             result = stemResult;
             if (stemResult == crCorrect && len > 1 && !order_.AllUpper(stem) && order_.AllUpper(letters)) {
                 result = crWrong;

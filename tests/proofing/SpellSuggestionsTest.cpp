@@ -126,6 +126,8 @@ TEST(SpellSuggestions, LongAndOddWordsStayBounded) {
         "'",
         "-",
         "a",
+        std::string(100000, '\''),
+        "dog" + std::string(50000, '\'') + "s",
     };
     for (const auto& w : cases) {
         auto list = Suggest(e, w);
