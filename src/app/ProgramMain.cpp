@@ -1,4 +1,5 @@
 #include "app/ProgramMain.h"
+#include "app/SpellingCommands.h"
 
 #include <exception>
 #include <memory>
@@ -27,7 +28,6 @@
 #include "docwindow/DocWindow.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/Paste.h"
-#include "editing/operations/SpellingSetup.h"
 #include "editing/structure/InsertFile.h"
 #include "editing/structure/InsertPicture.h"
 #include "formats/read/DocLoad.h"
@@ -417,7 +417,7 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
     main.StartInstanceReceiver();
     TDocDispatcher& dispatcher = GetDocDispatcher();
     holder.LoadOptions();
-    InstallSpelling();
+    InstallSpellingCommands();
     main.ApplyStoredPlacement();
     main.BaseCaption = main.GetText();
     gToolbars->RebuildToolbars();

@@ -607,6 +607,14 @@ int32_t TSpellchecker::CheckWord(std::string_view input, bool useCache, std::vec
     return result;
 }
 
+void TSpellchecker::IgnoreAll(std::string_view word) {
+    std::string w(word);
+    NormalizeWord(w, Lcid, true);
+    if (w.empty()) return;
+    IgnoreAllLexicon->Words.Add(w);
+    AdvanceDictionaryGeneration();
+}
+
 std::string TSpellchecker::NormalForm(std::string_view word) {
     if (SeenGeneration != CurrentDictionaryGeneration()) {
         NormalFormCache.clear();

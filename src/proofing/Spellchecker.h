@@ -124,6 +124,9 @@ public:
     // 0 correct, 1 correct only with its Change All replacement, 2 wrong;
     // `suggestions`, when given, is filled for a wrong word.
     int32_t CheckWord(std::string_view word, bool useCache, std::vector<std::string>* suggestions, int32_t lcid);
+    // Accepts the word (its possessive or contracted ending stripped) for
+    // the rest of the program run and tells every kept result it is stale.
+    void IgnoreAll(std::string_view word);
     // The capitalisation in which the lexicons hold a word.
     std::string NormalForm(std::string_view word);
     void ClearWordCaches();
