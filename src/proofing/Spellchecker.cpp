@@ -110,6 +110,11 @@ bool TSpellchecker::LoadSettings() {
     SettingsLoaded = 0;
     std::string bytes;
     if (!platform::ReadRegularFile(DescriptionPath, bytes, kMaxDescriptionBytes)) return false;
+    return LoadSettingsFromText(bytes);
+}
+
+bool TSpellchecker::LoadSettingsFromText(const std::string& bytes) {
+    SettingsLoaded = 0;
     TIniFile ini("", false);
     ini.LoadText(bytes);
     ini.OpenKey("General");

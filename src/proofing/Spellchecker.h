@@ -110,6 +110,9 @@ public:
     const TWordOrder& Order() const { return order_; }
 
     bool LoadSettings();
+    // LoadSettings from the description file's bytes (the one reader,
+    // shared with the fuzz target).
+    bool LoadSettingsFromText(const std::string& bytes);
     bool SaveSettings();
     bool Start();
     void Stop();
