@@ -88,8 +88,12 @@ TEST(SpellSuggestions, EditRulesOfferTheseForms) {
     };
     for (const Case& c : cases) {
         auto list = Suggest(BuiltInEnglish(c.lcid), c.word);
-        if (c.offered) EXPECT_TRUE(Has(list, c.offered)) << c.word << ": " << Join(list);
-        if (c.absent) EXPECT_FALSE(Has(list, c.absent)) << c.word << ": " << Join(list);
+        if (c.offered) {
+            EXPECT_TRUE(Has(list, c.offered)) << c.word << ": " << Join(list);
+        }
+        if (c.absent) {
+            EXPECT_FALSE(Has(list, c.absent)) << c.word << ": " << Join(list);
+        }
         EXPECT_LE(list.size(), 6u) << c.word;
     }
 }
@@ -112,8 +116,12 @@ TEST(SpellSuggestions, PrefixHyphensFollowTheLanguage) {
         f.WriteLexicon("main.zlx", {"enter", "inflammatory", "re", "anti"}, c.lcid);
         TSpellchecker& e = f.Start(c.lcid, {"main.zlx"});
         auto list = Suggest(e, c.word);
-        if (c.offered) EXPECT_TRUE(Has(list, c.offered)) << c.lcid << " " << c.word << ": " << Join(list);
-        if (c.absent) EXPECT_FALSE(Has(list, c.absent)) << c.lcid << " " << c.word << ": " << Join(list);
+        if (c.offered) {
+            EXPECT_TRUE(Has(list, c.offered)) << c.lcid << " " << c.word << ": " << Join(list);
+        }
+        if (c.absent) {
+            EXPECT_FALSE(Has(list, c.absent)) << c.lcid << " " << c.word << ": " << Join(list);
+        }
     }
 }
 

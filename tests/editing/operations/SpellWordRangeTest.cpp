@@ -166,7 +166,9 @@ TEST_F(SpellWordRangeTest, WordAtTheCaret) {
         EXPECT_EQ(w.WordMisspelled, c.misspelled) << c.text;
         EXPECT_EQ(w.WordDoubled, c.doubled) << c.text;
         EXPECT_EQ(w.DoubledText, c.pair) << c.text;
-        if (c.word[0]) EXPECT_FALSE(w.WordNoEngine) << c.text;
+        if (c.word[0]) {
+            EXPECT_FALSE(w.WordNoEngine) << c.text;
+        }
     }
     Text("teh cat", 1033);
     Caret(0, 1);
