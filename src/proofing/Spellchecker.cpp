@@ -222,6 +222,30 @@ bool TSpellchecker::LoadSettingsFromText(const std::string& bytes) {
         PluralDeterminers = sorted({"eight", "few", "fewer", "five", "four", "many", "nine", "one of the", "seven",
                                     "six", "ten", "there are", "these", "those", "three", "twenty", "two"});
     }
+    if (primary == 12) {
+        SingularDeterminers = sorted(
+            {"au", "aucun", "aucune", "autre", "beau", "bel", "belle", "bon", "bonne", "bref", "br\xE8ve", "ce",
+             "centi\xE8me", "certain", "certaine", "cette", "chaque", "cinqui\xE8me", "court", "courte", "de la",
+             "dernier", "derni\xE8re", "deuxi\xE8me", "dixi\xE8me", "douzi\xE8me", "du", "\xE9ni\xE8me", "gentil",
+             "gentille", "grand", "grande", "haut", "haute", "huiti\xE8me", "jeune", "joli", "jolie", "laquelle", "l",
+             "lequel", "leur", "long", "longue", "ma", "maint", "mainte", "mauvaise", "m\xE9" "chant", "m\xE9" "chante",
+             "meilleur", "meilleure", "m\xEAme", "milli\xE8me", "mon", "neuvi\xE8me", "notre", "nouveau", "nouvel",
+             "nouvelle", "nul", "nulle", "onzi\xE8me", "petit", "petite", "premier", "premi\xE8re", "quatorzi\xE8me",
+             "quatri\xE8me", "quel", "quelconque", "quelle", "quinzi\xE8me", "sa", "seizi\xE8me", "septi\xE8me", "seul",
+             "seule", "sixi\xE8me", "son", "ta", "tel", "telle", "ton", "treizi\xE8me", "troisi\xE8me", "un", "une",
+             "unique", "vieil", "vieille", "vingti\xE8me", "votre", "vrai", "vraie"});
+        // The last ten are the run-together entries, taken one by one.
+        PluralDeterminers = sorted(
+            {"autres", "aux", "billion de", "billions de", "centaine de", "centaines de", "cents", "cent-un", "ces",
+             "cinq", "cinquantaine de", "cinquantaines de", "cinquante", "deux", "dix", "dix-huit", "dix-neuf",
+             "dix-sept", "dizaines de", "douzaine de", "douzaines de", "douze", "huit", "les", "leurs", "maintes",
+             "maints", "m\xEAmes", "mes", "milles", "milliard de", "milliards de", "millier de", "milliers de",
+             "million de", "millions de", "neuf", "nos", "onze", "plusieurs", "quarantaine de", "quarantaines de",
+             "quarante", "quatorze", "quatre", "quelles", "quelques", "quels", "quinze", "seize", "sept", "ses", "six",
+             "soixantaine de", "soixantaines de", "telles", "tels", "tes", "tous", "treize", "trentaine de",
+             "trentaines de", "trillion de", "trois", "vingt", "vingt-et-un", "vos", "cent-une", "mille", "des",
+             "soixante", "cent", "toutes", "trillions de", "dizaine de", "vingt-et-une", "trente"});
+    }
     SettingsLoaded = 1;
     SettingsModified = 0;
     return true;

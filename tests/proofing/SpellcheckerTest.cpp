@@ -190,3 +190,23 @@ TEST(Spellchecker, LanguageTools) {
         EXPECT_EQ(s, w.out) << w.in;
     }
 }
+
+TEST(Spellchecker, DeterminersByLanguage) {
+    struct Case {
+        int lcid;
+        const char* singular;
+        const char* plural;
+    };
+    const Case cases[] = {{1033, "every", "those"}, {1036, "chaque", "plusieurs"}, {1036, "premi\xE8re", "des"}};
+    for (const Case& c : cases) {
+        TEngineFolder f;
+        f.WriteLexicon("main.zlx", {"word"}, c.lcid);
+        TSpellchecker& e = f.Start(c.lcid, {"main.zlx"});
+        EXPECT_TRUE(e.SingularDeterminers.Contains(c.singular)) << c.singular;
+        EXPECT_TRUE(e.PluralDeterminers.Contains(c.plural)) << c.plural;
+        EXPECT_FALSE(e.SingularDeterminers.Contains(c.plural)) << c.plural;
+    }
+    TEngineFolder g;
+    g.WriteLexicon("main.zlx", {"Wort"}, 1031);
+    EXPECT_TRUE(g.Start(1031, {"main.zlx"}).SingularDeterminers.empty());
+}
