@@ -3,6 +3,7 @@
 // projects, writing statistics, and the options and tools commands
 // (pointer tools, factory settings, file associations, portable copy).
 #include "app/CommandFile.h"
+#include "app/SpellingCommands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -307,6 +308,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
     TDoc* doc = manager.TargetDoc();
     TOptionsHolder& holder = OptionsHolder();
     const TCommandDialogs& dialogs = CommandDialogs();
+    if (ExecuteSpellingCommand(manager, id)) return true;
     if (id >= 1000 && id <= 1099) {
         if (dispatcher.NewDocument(std::string(), id - 1000, false)) PlayEvent(seNewDocument);
         return true;

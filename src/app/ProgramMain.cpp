@@ -1,4 +1,5 @@
 #include "app/ProgramMain.h"
+#include "app/SpellingCommands.h"
 
 #include <exception>
 #include <memory>
@@ -464,6 +465,7 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
     main.StartInstanceReceiver();
     TDocDispatcher& dispatcher = GetDocDispatcher();
     holder.LoadOptions();
+    InstallSpellingCommands();
     main.ApplyStoredPlacement();
     main.BaseCaption = main.GetText();
     gToolbars->RebuildToolbars();

@@ -8,6 +8,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/ParTags.h"
 #include "document/model/Words.h"
+#include "editing/operations/SpellWordRange.h"
 #include "document/undo/FormatSubOperations.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/FormatTargets.h"
@@ -165,9 +166,9 @@ void FormatFont(TDoc& doc, const TCompoundFragment* fragments, const TFragment* 
     auto work = FormatWorkFragments(doc, fragments, range);
     if (work->IsCaret() && (Options.Edit.FmtWithoutSel || doc.Flag(dfFormatWordAlways))) {
         TDocPos caret = work->Items(0).Start;
-        // The spellchecker's word range is not available here yet; the
-        // document's own word rule stands in for a language change too.
-        TDocSpan word = WordAt(doc, caret);
+        // The word as spelling sees it, so that a format and a correction
+        // cover the same text.
+        TDocSpan word = WordRangeAt(doc, caret).Span;
         if (word.Length > 0 && word.Pos.Par == caret.Par && word.Pos.Offset < caret.Offset &&
             caret.Offset < word.Pos.Offset + word.Length) {
             work->SetSingle(caret.Par, word.Pos.Offset, caret.Par, word.Pos.Offset + word.Length);

@@ -1,0 +1,60 @@
+#include "app/SpellingCommands.h"
+
+#include "app/Command.h"
+#include "app/CommandDialogs.h"
+#include "app/CommandIds.h"
+#include "document/model/DocSelection.h"
+#include "editing/operations/SpellingSetup.h"
+#include "proofing/SpellcheckManager.h"
+#include "proofing/Spellchecker.h"
+
+bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
+    TCaretWordCheck& w = LastCaretWord();
+    TSpellcheckManager* spelling = GetSpellcheckManager();
+    auto repaint = [&] {
+        if (spelling->Hooks.RepaintActiveDocument) spelling->Hooks.RepaintActiveDocument();
+    };
+    // The engine of the last word may have gone with a rescan: only a live one is used.
+    auto engine = [&]() -> TSpellchecker* {
+        for (auto& e : spelling->Engines)
+            if (e.get() == w.WordEngine) return e.get();
+        return nullptr;
+    };
+    switch (id) {
+    case cmSpellNoSuggestions:
+        return true;
+    case cmSpellIgnoreAll:
+        if (TSpellchecker* e = engine()) {
+            e->IgnoreAll(w.WordDoubled ? w.DoubledText : w.WordText);
+            repaint();
+        }
+        return true;
+    case cmSpellClearIgnored:
+        if (TSpellchecker* e = engine()) {
+            e->IgnoreAllLexicon->Words.clear();
+            spelling->InvalidateSpelling();
+            repaint();
+        }
+        return true;
+    case cmSpellDeleteDoubled: {
+        TDoc* doc = manager.TargetDoc();
+        if (!doc || !w.WordDoubled || w.WordSpan.Length <= 0 || !doc->Par(w.WordSpan.Pos.Par)) return true;
+        Select(*doc, w.WordSpan.Pos.Par, w.WordSpan.Pos.Offset, 0, w.WordSpan.Pos.Offset + w.WordSpan.Length,
+               w.WordSpan.Pos.Par);
+        manager.ExecuteEditCommand(cmEditDelete);
+        w.WordDoubled = false;
+        w.WordSpan.Length = 0;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void InstallSpellingCommands() {
+    InstallSpelling();
+    CommandDialogs().WordAtCaretMisspelled = [](TDoc& doc) {
+        CheckWordAtCaret(doc);
+        return LastCaretWord().WordMisspelled;
+    };
+}

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "app/Command.h"
+#include "app/SpellingCommands.h"
+#include "editing/operations/SpellingSetup.h"
+#include "proofing/SpellcheckManager.h"
+#include "proofing/Spellchecker.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class SpellingCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::WriteFileBytes(dir_ / "en.zlx", BuildCompiledLexicon({"word"}, 1033));
+        testing_support::WriteFileBytes(
+            dir_ / "en.vsc", "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+        TSpellcheckManager* m = GetSpellcheckManager();
+        saved_ = m->Folder;
+        m->Folder = dir_.str();
+        m->FindEngines();
+        engine_ = m->SpellcheckerForLanguage(1033, true);
+        ASSERT_NE(engine_, nullptr);
+    }
+    void TearDown() override {
+        LastCaretWord() = TCaretWordCheck{};
+        TSpellcheckManager* m = GetSpellcheckManager();
+        m->Engines.clear();
+        m->Folder = saved_;
+    }
+    testing_support::TempDir dir_;
+    std::string saved_;
+    TSpellchecker* engine_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(SpellingCommandsTest, IgnoreAllAndClearIgnoredWords) {
+    TCaretWordCheck& w = LastCaretWord();
+    w.WordEngine = engine_;
+    w.WordText = "zorblat's";
+    w.WordLanguage = 1033;
+    EXPECT_EQ(engine_->CheckWord("zorblat", true, nullptr, 1033), crWrong);
+    const int32_t generation = GetSpellcheckManager()->DictionaryGeneration;
+    EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellIgnoreAll));
+    EXPECT_GT(GetSpellcheckManager()->DictionaryGeneration, generation);
+    // Ignored without its ending, for every form of the word.
+    EXPECT_EQ(engine_->CheckWord("zorblat", true, nullptr, 1033), crCorrect);
+    EXPECT_EQ(engine_->CheckWord("zorblat's", true, nullptr, 1033), crCorrect);
+    EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellClearIgnored));
+    EXPECT_EQ(engine_->CheckWord("zorblat", true, nullptr, 1033), crWrong);
+
+    // A word whose engine went with a rescan, or no word at all, changes nothing.
+    w.WordEngine = reinterpret_cast<TSpellchecker*>(&w);
+    EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellIgnoreAll));
+    w = TCaretWordCheck{};
+    EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellDeleteDoubled));
+    EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellNoSuggestions));
+    EXPECT_FALSE(ExecuteSpellingCommand(GetCommandManager(), 100));
+}
