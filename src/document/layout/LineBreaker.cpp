@@ -842,9 +842,9 @@ bool TLineWalk::TryHyphenate() {
                         word.resize(n - 1);
                 }
             }
-            THyphLangData* data = GetLangHyphData(GetHyphManager(), language);
+            TLangHyphData* data = GetLangHyphData(language);
             std::vector<int32_t> list;
-            if (data && (data->HasPatterns || data->HasExceptions()) && word.size() <= 48)
+            if (data && (data->HasModuleData || data->HasUserWords()) && word.size() <= 48)
                 HyphenateWord(*data, word, list);
             bool allCaps = false;
             if (!list.empty() && !doc.HyphenateCaps) {
