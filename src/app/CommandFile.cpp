@@ -38,6 +38,7 @@
 #include "foundation/text/FileUtils.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/text/TextUtils.h"
+#include "app/HyphenationCommands.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/keyboard/KeyState.h"
@@ -426,6 +427,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
     case 644:
         if (dialogs.ShowStatusBarDialog) dialogs.ShowStatusBarDialog();
         return true;
+    case 870: case 875: return ExecuteHyphenationCommand(doc, id);
     case 1200:
         if (dialogs.ExecuteEnvelopesDialog) dialogs.ExecuteEnvelopesDialog();
         return true;

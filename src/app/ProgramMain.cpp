@@ -1,3 +1,4 @@
+#include "app/HyphenationCommands.h"
 #include "app/ProgramMain.h"
 
 #include <exception>
@@ -140,6 +141,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
     InstallMenusDialog();
     InstallFormattingDialogs();
+    InstallHyphenationDialogs();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;

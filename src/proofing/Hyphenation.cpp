@@ -40,6 +40,10 @@ std::string LanguageDisplayName(int32_t primary) {
     return name.empty() ? "language " + std::to_string(primary) : name;
 }
 
+// The settings store holds UTF-8; words are divided as code page 1252 bytes.
+std::string StoreToAnsi(const std::string& text) { return WideToCodePage(Utf8ToWide(text), 1252); }
+std::string AnsiToStore(const std::string& text) { return WideToUtf8(CodePageToWide(text, 1252)); }
+
 std::unique_ptr<THyphManager>& ManagerSlot() {
     static std::unique_ptr<THyphManager> manager;
     return manager;
@@ -95,7 +99,7 @@ int32_t TLangHyphData::FindUserWord(std::string_view word) const {
 void TLangHyphData::SaveUserWords(TSettingsStorage& store) const {
     const std::string saved = store.RootPath;
     store.RootPath = std::string(kSettingsRootPath) + kHyphKey;
-    store.WriteLongString(std::to_string(LangId), StoredUserWords());
+    store.WriteLongString(std::to_string(LangId), AnsiToStore(StoredUserWords()));
     store.RootPath = saved;
 }
 
@@ -208,7 +212,7 @@ TLangHyphData& THyphManager::LangData(int32_t language) {
         TSettingsStorage& store = OptionsHolder().GetSettingsStorage();
         const std::string saved = store.RootPath;
         store.RootPath = std::string(kSettingsRootPath) + kHyphKey;
-        data->LoadUserWords(store.ReadLongString(std::to_string(primary), ""));
+        data->LoadUserWords(StoreToAnsi(store.ReadLongString(std::to_string(primary), "")));
         store.RootPath = saved;
     }
     langData_.push_back(std::move(data));
