@@ -1,5 +1,6 @@
 // The hyphenation dialogs: the options opened by Tools | Hyphenation, the
 // custom words, and the Manual Hyphenation dialog of the hand run.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "editing/operations/SpecialContent.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Simulate.h"
 #include "proofing/Hyphenation.h"
 
 namespace {
@@ -290,6 +292,46 @@ TEST_F(HyphenationDlgTest, HandHyphenationAsksWithTheWordsDivisions) {
     THyphenationOptions options;
     HyphenateManually(*doc, options);
     EXPECT_EQ(offered, (Positions{2, 6}));
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures for a person to look at (scripts/screenshot-dialogs); skipped
+// unless VEL_SCREENSHOT_DIR names the folder they go to.
+class DialogPicturesHyphenation : public HyphenationDlgTest {};
+
+void Snap(platform::ui::Form& f, const std::string& name) {
+    platform::ui::PumpEvents(150);
+    EXPECT_TRUE(platform::ui::SaveControlImage(f, std::string(std::getenv("VEL_SCREENSHOT_DIR")) + "/" + name)) << name;
+}
+
+TEST_F(DialogPicturesHyphenation, Screenshots) {
+    if (!std::getenv("VEL_SCREENSHOT_DIR")) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    GetLangHyphData(0x0409)->SetUserWords({"hy-phen-ation", "com-bi-na-tion", "draught"});
+    OnOptions([](THyphOptForm& f) {
+        Snap(f, "hyphenation-options.png");
+        Cancel(f);
+    });
+    THyphenationOptions options;
+    options.AutoHyphenate = 1;
+    RunHyphenationOptions(options, 0x0409);
+    OnCustomize([](TCustomizeHyphForm& c) {
+        c.PatternEdt->SetText("hy-phen");
+        Snap(c, "hyphenation-customize.png");
+        Cancel(c);
+    });
+    std::vector<std::string> words = GetLangHyphData(9)->UserWords, hyphenated = GetLangHyphData(9)->UserWordsHyphenated;
+    RunCustomizeHyphenation(words, hyphenated, 0x0409, "");
+    SetManualHyphShownHook([](TManualHyphForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            Snap(f, "hyphenation-manual.png");
+            f.CancelBtn->Click();
+        }, 50);
+    });
+    int32_t position = 0;
+    ManualHyphenateWord("hyphenation", 0x0409, {2, 6}, position, 3, 1);
 }
 
 }  // namespace

@@ -219,10 +219,11 @@ TCustomizeHyphForm::TCustomizeHyphForm(Component* owner, const std::vector<std::
     HelpContext = 37500;
 
     auto* help = Place<Label>(this, this, 12, 8, 396, 48);
+    help->SetAutoSize(false);
+    help->SetWordWrap(true);
     help->SetText("Use this dialog to create custom lists of hyphenation patterns for specific words. The custom "
                   "patterns found in the current list will substitute for the default patterns normally used or "
                   "suggested by Automatic Hyphenation.");
-    help->SetWordWrap(true);
     Place<Label>(this, this, 12, 60, 396, 16)->SetText("Examples: com-bi-na-tion, draught.");
     Place<Label>(this, this, 12, 84, 200, 16)->SetText("Hyphenation &pattern:");
     PatternEdt = Place<Edit>(this, this, 12, 102, 280, 21);
