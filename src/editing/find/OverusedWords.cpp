@@ -1,0 +1,327 @@
+#include "editing/find/OverusedWords.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "document/model/DocSelection.h"
+#include "document/model/Par.h"
+#include "document/model/Sentences.h"
+#include "document/model/TextAccess.h"
+#include "document/model/Words.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "foundation/text/OverusedWordsData.h"
+#include "platform/text/Unicode.h"
+
+namespace {
+
+constexpr int32_t kNoLanguage = 1024;
+
+bool IsApostropheChar(uint8_t c) { return c == 39 || c == 96 || c == 145 || c == 146 || c == 180; }
+bool IsQuoteChar(uint8_t c) { return c == 34 || c == 132 || c == 147 || c == 148 || c == 171 || c == 187 || IsApostropheChar(c); }
+
+std::string Key(const std::string& word) { return platform::UpperBytes(word, 1252); }
+
+// The group number of a word in an index sorted by key, or -1.
+int32_t GroupOf(const TInflectionIndex& index, const std::string& word) {
+    const std::string k = Key(word);
+    auto it = std::partition_point(index.begin(), index.end(), [&](const auto& e) { return Key(e.first) < k; });
+    return it != index.end() && Key(it->first) == k ? it->second : -1;
+}
+
+bool SameGroup(const TInflectionIndex& index, const std::string& a, const std::string& b) {
+    const int32_t g = GroupOf(index, a);
+    return g >= 0 && g == GroupOf(index, b);
+}
+
+int32_t LanguageAt(const TDoc& doc, const TDocPos& pos) {
+    const TPar* par = doc.Par(pos.Par);
+    return par ? par->LanguageAt(pos.Offset) : kNoLanguage;
+}
+
+TOverusedWords_LangData& LangDataAt(const TDoc& doc, const TDocPos& pos) {
+    return OptionsHolder().GetOverusedWordsLangData(uint32_t(LanguageAt(doc, pos)));
+}
+
+TFragment FragmentOf(const TDocSpan& s) {
+    TFragment f{};
+    f.Start = s.Pos;
+    f.End = s.Pos;
+    f.End.Offset += s.Length;
+    return f;
+}
+
+// One side of a repeated phrase while it grows.
+struct TSide {
+    TFragment Range;
+    std::string Text;
+};
+
+// The characters between two words of a phrase: only spaces, hyphens and quotes.
+bool PlainGap(const TDoc& doc, int32_t par, int32_t from, int32_t to) {
+    const TPar* p = doc.Par(par);
+    if (!p || from > to) return false;
+    for (int32_t i = from; i < to; ++i) {
+        const uint8_t c = p->Text.Data[i];
+        if (c != ' ' && c != '-' && !IsQuoteChar(c)) return false;
+    }
+    return true;
+}
+
+// The word before (after) one side inside its paragraph, with the gap's text.
+bool NeighbourWord(const TDoc& doc, const TSide& side, bool before, TDocSpan& word, std::string& text, std::string& gap) {
+    const TPar* par = doc.Par(side.Range.Start.Par);
+    if (!par) return false;
+    if (before) {
+        if (side.Range.Start.Offset <= 0) return false;
+        TDocPos at = side.Range.Start;
+        at.Offset -= 1;
+        // back over the gap to the end of the word before
+        while (at.Offset > 0 && (par->Text.Data[at.Offset] == ' ' || par->Text.Data[at.Offset] == '-' ||
+                                 IsQuoteChar(par->Text.Data[at.Offset])))
+            --at.Offset;
+        word = WordAt(doc, at);
+    } else {
+        TDocPos at = side.Range.End;
+        if (at.Offset >= par->Text.Size - 1) return false;
+        while (at.Offset < par->Text.Size - 1 && (par->Text.Data[at.Offset] == ' ' || par->Text.Data[at.Offset] == '-' ||
+                                                  IsQuoteChar(par->Text.Data[at.Offset])))
+            ++at.Offset;
+        word = WordAt(doc, at);
+    }
+    if (word.Length <= 0 || word.Pos.Par != side.Range.Start.Par) return false;
+    if (LanguageAt(doc, word.Pos) == kNoLanguage) return false;
+    text = OverusedWordText(doc, word);
+    if (text.empty()) return false;
+    const int32_t from = before ? word.Pos.Offset + word.Length : side.Range.End.Offset;
+    const int32_t to = before ? side.Range.Start.Offset : word.Pos.Offset;
+    if (!PlainGap(doc, word.Pos.Par, from, to)) return false;
+    TDocSpan g{};
+    g.Pos = word.Pos;
+    g.Pos.Offset = from;
+    g.Length = to - from;
+    gap = GetSpanText(doc, g);
+    return true;
+}
+
+// Grows the pair into the longest repeated phrase: backwards, then forwards.
+bool ExtendPhrase(const TDoc& doc, TSide& a, TSide& b, const TOverusedWordsOptions& options) {
+    bool extended = false;
+    for (const bool before : {true, false}) {
+        TSide savedA = a, savedB = b;  // the state before provisional words
+        bool provisional = false;
+        for (;;) {
+            TDocSpan wa{}, wb{};
+            std::string ta, tb, ga, gb;
+            if (!NeighbourWord(doc, a, before, wa, ta, ga) || !NeighbourWord(doc, b, before, wb, tb, gb)) break;
+            // the first occurrence never reaches into the second
+            const TFragment fa = FragmentOf(wa), fb = FragmentOf(wb);
+            if (before && CompareDocPos(fb.Start, a.Range.End) < 0) break;
+            if (!before && CompareDocPos(fa.End, b.Range.Start) > 0) break;
+            const TOverusedWords_LangData& data = LangDataAt(doc, wa.Pos);
+            if (!WordsMatch(data, ta, tb, options)) break;
+            const bool weak = IsNumberText(ta) || IsNumberText(tb) || IsIgnoredPair(data, ta, tb);
+            if (before) {
+                a.Range.Start = fa.Start;
+                a.Text = ta + ga + a.Text;
+                b.Range.Start = fb.Start;
+                b.Text = tb + gb + b.Text;
+            } else {
+                a.Range.End = fa.End;
+                a.Text += ga + ta;
+                b.Range.End = fb.End;
+                b.Text += gb + tb;
+            }
+            if (weak) {
+                provisional = true;
+            } else {
+                provisional = false;
+                savedA = a;
+                savedB = b;
+                extended = true;
+            }
+        }
+        if (provisional) {
+            a = savedA;
+            b = savedB;
+        }
+    }
+    return extended;
+}
+
+bool InRange(const TFragment& range, const TDocPos& p) {
+    return CompareDocPos(p, range.Start) >= 0 && CompareDocPos(p, range.End) < 0;
+}
+
+}  // namespace
+
+std::string OverusedWordText(const TDoc& doc, TDocSpan& span) {
+    const TPar* par = doc.Par(span.Pos.Par);
+    if (!par || span.Length <= 0) return {};
+    while (span.Length > 0 && IsApostropheChar(par->Text.Data[span.Pos.Offset])) {
+        ++span.Pos.Offset;
+        --span.Length;
+    }
+    while (span.Length > 0 && IsApostropheChar(par->Text.Data[span.Pos.Offset + span.Length - 1])) --span.Length;
+    std::string text = GetSpanText(doc, span);
+    for (char& ch : text) {
+        const auto c = uint8_t(ch);
+        if (c == 132 || c == 147 || c == 148) ch = '"';
+        else if (IsApostropheChar(c)) ch = '\'';
+    }
+    return text;
+}
+
+bool IsNumberText(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool WordsMatch(const TOverusedWords_LangData& data, const std::string& a, const std::string& b,
+                const TOverusedWordsOptions& options) {
+    if (SameWordInLang(data, a, b)) return true;
+    if (options.ReportInflected &&
+        (SameGroup(data.InflectionIndex, a, b) || SameGroup(data.UserInflectionIndex, a, b)))
+        return true;
+    return options.ReportHomophones &&
+           (SameGroup(data.HomophoneIndex, a, b) || SameGroup(data.UserHomophoneIndex, a, b));
+}
+
+bool IsIgnoredPair(const TOverusedWords_LangData& data, const std::string& a, const std::string& b) {
+    const std::string one = Key(a + "," + b), other = Key(b + "," + a);
+    return std::any_of(data.IgnoredPairs.begin(), data.IgnoredPairs.end(), [&](const std::string& pair) {
+        const std::string k = Key(pair);
+        return k == one || k == other;
+    });
+}
+
+TDocPos RepetitionSearchStart(const TDoc& doc, const TDocPos& caret, bool forward) {
+    const TDocSpan w = WordAt(doc, caret);
+    if (w.Length <= 0) return caret;
+    if (!forward) return w.Pos;
+    return caret.Offset == w.Pos.Offset ? caret : NextWordStart(doc, caret);
+}
+
+bool FindWordRepetition(const TDoc& doc, const TDocPos& start, bool forward, const TOverusedWordsOptions& options,
+                        TRepetition& found) {
+    TFragment range{};
+    TextAndNotesRange(doc, range);
+    const int32_t distance = std::clamp(options.MinDistance, 1, 500);
+    TDocPos p = start;
+    if (!forward) {
+        const TDocPos prev = PrevWordStart(doc, p);
+        if (CompareDocPos(prev, p) >= 0) return false;
+        p = prev;
+    }
+    while (InRange(range, p)) {
+        TDocSpan w1 = WordAt(doc, p);
+        std::string t1;
+        if (w1.Length > 0 && LanguageAt(doc, w1.Pos) != kNoLanguage) t1 = OverusedWordText(doc, w1);
+        if (!t1.empty() && !IsNumberText(t1)) {
+            const TOverusedWords_LangData& data = LangDataAt(doc, w1.Pos);
+            TDocPos q = w1.Pos;
+            for (int32_t counted = 0; counted < distance;) {
+                const TDocPos next = NextWordStart(doc, q);
+                if (CompareDocPos(next, q) <= 0 || !InRange(range, next)) break;
+                q = next;
+                TDocSpan w2 = WordAt(doc, q);
+                if (w2.Length <= 0 || CompareDocPos(w2.Pos, w1.Pos) <= 0) continue;
+                ++counted;
+                const std::string t2 = OverusedWordText(doc, w2);
+                if (t2.empty() || !WordsMatch(data, t1, t2, options) || IsIgnoredPair(data, t1, t2)) continue;
+                TSide a{FragmentOf(w1), t1}, b{FragmentOf(w2), t2};
+                const bool extended = ExtendPhrase(doc, a, b, options);
+                if (extended && IsIgnoredPair(data, a.Text, b.Text)) break;
+                found.First = a.Range;
+                found.Second = b.Range;
+                found.Extended = extended;
+                return true;
+            }
+        }
+        const TDocPos next = forward ? NextWordStart(doc, p) : PrevWordStart(doc, p);
+        if (forward ? CompareDocPos(next, p) <= 0 : CompareDocPos(next, p) >= 0) break;
+        p = next;
+    }
+    return false;
+}
+
+int32_t SentenceWordCount(const TDoc& doc, const TFragment& sentence) {
+    int32_t words = 0;
+    TDocPos p = sentence.Start;
+    while (CompareDocPos(p, sentence.End) < 0) {
+        TDocSpan w = WordAt(doc, p);
+        if (w.Length > 0 && CompareDocPos(w.Pos, p) >= 0) {
+            const std::string text = GetSpanText(doc, w);
+            if (std::any_of(text.begin(), text.end(), [](char c) {
+                    const auto u = uint8_t(c);
+                    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 128;
+                }))
+                ++words;
+        }
+        const TDocPos next = NextWordStart(doc, p);
+        if (CompareDocPos(next, p) <= 0) break;
+        p = next;
+    }
+    return words;
+}
+
+bool FindOverlongSentence(const TDoc& doc, const TDocPos& caret, bool forward, int32_t sentSize, TFragment& found,
+                          int32_t& words) {
+    TFragment range{};
+    TextAndNotesRange(doc, range);
+    sentSize = std::clamp(sentSize, 2, 500);
+    auto step = [&](TDocPos p, bool ahead, TDocPos& out) {
+        const TPar* par = doc.Par(p.Par);
+        if (!par) return false;
+        if (ahead) {
+            if (p.Offset + 1 < par->Text.Size) {
+                ++p.Offset;
+            } else {
+                if (!doc.Par(p.Par + 1)) return false;
+                ++p.Par;
+                p.Offset = 0;
+            }
+        } else if (p.Offset > 0) {
+            --p.Offset;
+        } else {
+            const TPar* prev = doc.Par(p.Par - 1);
+            if (!prev) return false;
+            --p.Par;
+            p.Offset = std::max(0, prev->Text.Size - 1);
+        }
+        out = p;
+        return InRange(range, p);
+    };
+    // the start: past the caret's own sentence, unless it begins at the caret
+    TDocPos p = caret;
+    const TFragment own = SentenceAt(doc, caret);
+    if (CompareDocPos(own.Start, own.End) < 0) {
+        if (!forward) {
+            if (!step(own.Start, false, p)) return false;
+        } else if (CompareDocPos(own.Start, caret) < 0) {
+            TDocPos last = own.End;
+            if (!step(last, false, last) || !step(last, true, p)) return false;
+        }
+    }
+    for (int32_t guard = 0; InRange(range, p) && guard < 10000000; ++guard) {
+        const TFragment s = SentenceAt(doc, p);
+        const bool contains = CompareDocPos(s.Start, p) <= 0 && CompareDocPos(p, s.End) < 0;
+        if (contains) {
+            const int32_t n = SentenceWordCount(doc, s);
+            if (n >= sentSize) {
+                found = s;
+                words = n;
+                return true;
+            }
+            // jump over the whole sentence
+            TDocPos edge = forward ? s.End : s.Start;
+            if (forward) {
+                if (!InRange(range, edge)) return false;
+                p = edge;
+                continue;
+            }
+            if (!step(edge, false, p)) return false;
+            continue;
+        }
+        if (!step(p, forward, p)) return false;
+    }
+    return false;
+}
