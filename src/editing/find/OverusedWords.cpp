@@ -7,6 +7,7 @@
 #include "document/model/Par.h"
 #include "document/model/Sentences.h"
 #include "document/model/TextAccess.h"
+#include "document/model/WordFrequencies.h"
 #include "document/model/Words.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/OverusedWordsData.h"
@@ -15,6 +16,11 @@
 namespace {
 
 constexpr int32_t kNoLanguage = 1024;
+
+uint8_t HyphLowerAscii(char ch) {
+    const auto c = uint8_t(ch);
+    return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c;
+}
 
 bool IsApostropheChar(uint8_t c) { return c == 39 || c == 96 || c == 145 || c == 146 || c == 180; }
 bool IsQuoteChar(uint8_t c) { return c == 34 || c == 132 || c == 147 || c == 148 || c == 171 || c == 187 || IsApostropheChar(c); }
@@ -324,4 +330,142 @@ bool FindOverlongSentence(const TDoc& doc, const TDocPos& caret, bool forward, i
         if (!step(p, forward, p)) return false;
     }
     return false;
+}
+
+// --- Frequencies --------------------------------------------------------------------------
+
+namespace {
+
+std::string LowerKey(const std::string& s) { return Key(s); }
+
+// The order of a group's remaining members: those beginning like the
+// shortest first, shorter before longer, then alphabetically.
+void OrderMembers(std::vector<std::string>& texts) {
+    if (texts.empty()) return;
+    size_t shortest = 0;
+    for (size_t i = 1; i < texts.size(); ++i)
+        if (texts[i].size() < texts[shortest].size()) shortest = i;
+    const char c = char(HyphLowerAscii(texts[shortest].empty() ? 0 : texts[shortest][0]));
+    std::stable_sort(texts.begin(), texts.end(), [c](const std::string& a, const std::string& b) {
+        const char fa = char(HyphLowerAscii(a.empty() ? 0 : a[0])), fb = char(HyphLowerAscii(b.empty() ? 0 : b[0]));
+        if ((fa == c) != (fb == c)) return fa == c;
+        if (fa == fb) return a.size() != b.size() ? a.size() < b.size() : LowerKey(a) < LowerKey(b);
+        return LowerKey(a) < LowerKey(b);
+    });
+}
+
+std::vector<std::string> SplitForms(const std::string& line) {
+    std::vector<std::string> forms;
+    size_t start = 0;
+    while (start <= line.size()) {
+        size_t end = line.find(',', start);
+        if (end == std::string::npos) end = line.size();
+        std::string f = line.substr(start, end - start);
+        while (!f.empty() && f.front() == ' ') f.erase(0, 1);
+        while (!f.empty() && f.back() == ' ') f.pop_back();
+        if (!f.empty()) forms.push_back(f);
+        start = end + 1;
+    }
+    return forms;
+}
+
+const std::string* GroupLine(const TInflectionIndex& index, const std::vector<std::string>& groups,
+                             const std::string& word) {
+    const int32_t g = GroupOf(index, word);
+    return g >= 0 && size_t(g) < groups.size() ? &groups[size_t(g)] : nullptr;
+}
+
+}  // namespace
+
+void SortFrequencyList(std::vector<TFrequencyItem>& items, const TOverusedWordsOptions& options) {
+    std::stable_sort(items.begin(), items.end(), [&](const TFrequencyItem& a, const TFrequencyItem& b) {
+        if (!options.AlphaSort && a.Occurrences.size() != b.Occurrences.size())
+            return a.Occurrences.size() > b.Occurrences.size();
+        return LowerKey(a.Text) < LowerKey(b.Text);
+    });
+    if (options.BringUnwantedToTop)
+        std::stable_partition(items.begin(), items.end(), [](const TFrequencyItem& i) { return i.Unwanted; });
+}
+
+bool BuildFrequencyList(TDoc& doc, const TOverusedWordsOptions& options, std::vector<TFrequencyItem>& items) {
+    items.clear();
+    CountWordFrequencies(doc);
+    const TWordFrequencyState& state = WordFrequencyStateOf(doc);
+    if (!state.Frequencies) return false;
+    for (const TFrequencyEntry& e : *state.Frequencies) {
+        int32_t count = 0;
+        const TOccurrence* occ = OccurrencesOf(state, e, count);
+        if (!occ || count <= 0) continue;
+        const TWordRecord& first = occ[0].Record;
+        if (first.Number && !options.ReportNumerals) continue;
+        if (first.Phrase && !options.ReportPhrases) continue;
+        TFrequencyItem item;
+        item.Text = e.Text;
+        item.Phrase = first.Phrase != 0;
+        for (int32_t i = 0; i < count; ++i) {
+            item.Occurrences.push_back(occ[i].Record);
+            item.Unwanted = item.Unwanted || occ[i].Record.Unwanted;
+        }
+        items.push_back(std::move(item));
+    }
+    if (options.GroupInflected) {
+        const TOverusedWords_LangData& data =
+            OptionsHolder().GetOverusedWordsLangData(uint32_t(state.MainLanguage ? state.MainLanguage : 1033));
+        std::vector<bool> merged(items.size(), false);
+        std::vector<TFrequencyItem> grouped;
+        // the last item first, as a later item may open a group the earlier ones join
+        for (size_t i = items.size(); i-- > 0;) {
+            if (merged[i] || items[i].Phrase) continue;
+            const std::string* custom = GroupLine(data.UserInflectionIndex, data.UserInflectionGroups, items[i].Text);
+            const std::string* builtIn = GroupLine(data.InflectionIndex, data.InflectionGroups, items[i].Text);
+            if (!custom && !builtIn) continue;
+            std::vector<size_t> members{i};
+            for (size_t j = 0; j < items.size(); ++j) {
+                if (j == i || merged[j] || items[j].Phrase) continue;
+                const bool same = (custom && GroupOf(data.UserInflectionIndex, items[j].Text) ==
+                                                 GroupOf(data.UserInflectionIndex, items[i].Text)) ||
+                                  (builtIn && GroupOf(data.InflectionIndex, items[j].Text) ==
+                                                  GroupOf(data.InflectionIndex, items[i].Text));
+                if (same) members.push_back(j);
+            }
+            if (members.size() < 2) continue;
+            // the text: the group lines' forms that are members, then the rest in order
+            std::vector<std::string> memberTexts;
+            for (size_t m : members) memberTexts.push_back(items[m].Text);
+            std::vector<std::string> forms;
+            auto take = [&](const std::string& form) {
+                for (const std::string& t : memberTexts)
+                    if (LowerKey(t) == LowerKey(form) &&
+                        std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return LowerKey(f) == LowerKey(t); }))
+                        forms.push_back(t);
+            };
+            if (builtIn) for (const std::string& f : SplitForms(*builtIn)) take(f);
+            if (custom) for (const std::string& f : SplitForms(*custom)) take(f);
+            std::vector<std::string> rest;
+            for (const std::string& t : memberTexts)
+                if (std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return LowerKey(f) == LowerKey(t); }))
+                    rest.push_back(t);
+            OrderMembers(rest);
+            forms.insert(forms.end(), rest.begin(), rest.end());
+            if (forms.size() > 256) forms.resize(256);
+            TFrequencyItem group;
+            for (size_t k = 0; k < forms.size(); ++k) group.Text += (k ? " / " : "") + forms[k];
+            for (size_t m : members) {
+                merged[m] = true;
+                group.Unwanted = group.Unwanted || items[m].Unwanted;
+                group.Occurrences.insert(group.Occurrences.end(), items[m].Occurrences.begin(), items[m].Occurrences.end());
+            }
+            std::sort(group.Occurrences.begin(), group.Occurrences.end(), [](const TWordRecord& a, const TWordRecord& b) {
+                return a.Par != b.Par ? a.Par < b.Par : a.Start < b.Start;
+            });
+            grouped.push_back(std::move(group));
+        }
+        std::vector<TFrequencyItem> kept;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (!merged[i]) kept.push_back(std::move(items[i]));
+        for (auto& g : grouped) kept.push_back(std::move(g));
+        items = std::move(kept);
+    }
+    SortFrequencyList(items, options);
+    return true;
 }

@@ -5,8 +5,10 @@
 // they only read the document.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/model/Doc.h"
+#include "document/model/WordList.h"
 #include "document/model/Positions.h"
 #include "foundation/storage/Options.h"
 
@@ -44,3 +46,21 @@ int32_t SentenceWordCount(const TDoc& doc, const TFragment& sentence);
 // The next (previous) sentence from the caret of at least `sentSize` words.
 bool FindOverlongSentence(const TDoc& doc, const TDocPos& caret, bool forward, int32_t sentSize, TFragment& found,
                           int32_t& words);
+
+// One line of the Frequencies list: a word or phrase, or a group of
+// inflected forms joined by " / ", with every occurrence in document order.
+struct TFrequencyItem {
+    std::string Text;
+    std::vector<TWordRecord> Occurrences;
+    bool Unwanted = false;
+    bool Phrase = false;
+};
+
+// The document's words and phrases as the list shows them: counted (the
+// document keeps the count until an operation changes it), numbers and
+// phrases left out unless asked, inflected forms grouped when asked,
+// sorted by frequency or alphabetically, unwanted items first when asked.
+// False when counting was cancelled.
+bool BuildFrequencyList(TDoc& doc, const TOverusedWordsOptions& options, std::vector<TFrequencyItem>& items);
+// Re-sorts a built list by the options' order.
+void SortFrequencyList(std::vector<TFrequencyItem>& items, const TOverusedWordsOptions& options);

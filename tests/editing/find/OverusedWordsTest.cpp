@@ -109,3 +109,43 @@ TEST_F(OverusedWordsTest, OverlongSentencesHaveAtLeastTheSizeInWords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OverusedWordsTest, TheFrequencyListGroupsInflectedFormsAndLeavesOutNumbers) {
+    TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsLangData(9);
+    const auto savedGroups = data.UserInflectionGroups;
+    data.UserInflectionGroups = {"walked,walk,walks"};
+    RebuildInflectionIndex(data);
+    Load("\\pard\\lang1033 I walk. You walks 12. We walked 12 miles. I walk home.\\par");
+    struct Case {
+        const char* what;
+        bool group, numerals;
+        std::vector<std::pair<std::string, size_t>> top;  // the first items and their counts
+    };
+    const Case cases[] = {
+        {"grouped", true, false, {{"walked / walk / walks", 4}, {"I", 2}}},
+        {"not grouped", false, false, {{"I", 2}, {"walk", 2}}},
+        {"with numbers", false, true, {{"12", 2}, {"I", 2}, {"walk", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TOverusedWordsOptions options;
+        options.GroupInflected = c.group;
+        options.ReportNumerals = c.numerals;
+        options.ReportPhrases = false;
+        std::vector<TFrequencyItem> items;
+        ASSERT_TRUE(BuildFrequencyList(*doc, options, items));
+        ASSERT_GE(items.size(), c.top.size());
+        for (size_t i = 0; i < c.top.size(); ++i) {
+            EXPECT_EQ(items[i].Text, c.top[i].first) << i;
+            EXPECT_EQ(items[i].Occurrences.size(), c.top[i].second) << i;
+        }
+        for (const auto& item : items)
+            if (!c.numerals) EXPECT_NE(item.Text, "12");
+    }
+    data.UserInflectionGroups = savedGroups;
+    RebuildInflectionIndex(data);
+}
+
+}  // namespace
