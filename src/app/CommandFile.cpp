@@ -428,6 +428,9 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         if (dialogs.ShowStatusBarDialog) dialogs.ShowStatusBarDialog();
         return true;
     case 870: case 875: return ExecuteHyphenationCommand(doc, id);
+    case 890:
+        if (dialogs.ShowOverusedWordsDialog) dialogs.ShowOverusedWordsDialog();
+        return true;
     case 1200:
         if (dialogs.ExecuteEnvelopesDialog) dialogs.ExecuteEnvelopesDialog();
         return true;

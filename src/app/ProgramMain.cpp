@@ -1,4 +1,5 @@
 #include "app/HyphenationCommands.h"
+#include "app/OverusedWordsCommand.h"
 #include "app/ProgramMain.h"
 
 #include <exception>
@@ -142,6 +143,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallMenusDialog();
     InstallFormattingDialogs();
     InstallHyphenationDialogs();
+    InstallOverusedWordsWindow();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;
