@@ -183,9 +183,21 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
     CloseBtn->SetCancel(true);
     CloseBtn->OnClick = [this](Component*) { Close(); };
 
+    // Closing hides the window; where it was is saved with the settings.
+    OnClose = [this](Component*, CloseAction& action) {
+        RememberPosition();
+        action = caHide;
+    };
+
     SetClientSize(529, 180);
     ScaleToDpi();
     UpdateControls();
+}
+
+void TOverusedWordsForm::RememberPosition() {
+    const Point p = PositionToSave();
+    Options.OverusedWords.x = p.x;
+    Options.OverusedWords.y = p.y;
 }
 
 TDoc* TOverusedWordsForm::Document() const { return g_docSource ? g_docSource() : nullptr; }
@@ -379,6 +391,7 @@ void TOverusedWordsForm::SelectAllOccurrences() {
 void SetOverusedWordsDocSource(TOverusedWordsDocSource source) { g_docSource = std::move(source); }
 
 TOverusedWordsForm::~TOverusedWordsForm() {
+    if (ShowCount > 0) RememberPosition();
     if (g_window == this) g_window = nullptr;
 }
 

@@ -66,6 +66,8 @@ public:
     void SelectAllOccurrences();
     void UpdateControls();
     std::string ItemLine(int index) const;
+    // Keeps the window's place in the options (saved at exit).
+    void RememberPosition();
 
 private:
     TDoc* Document() const;
