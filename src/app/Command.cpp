@@ -532,6 +532,7 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
     switch (id) {
     case cmFilePrintPreview: return on(doc && InPreview(*doc));
     case 825: return on(Options.Flags2 & 0x80);
+    case 875: return on(doc && doc->AutoHyphenate);
     case 828: return on(Options.Flags2 & 0x100);
     case 4534: case 4535: return on(Options.Internal.BkmkSort == id - 4534);
     case 6040: case 6041: case 6042: case 6250: case 6270: case 6280: {

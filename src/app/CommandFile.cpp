@@ -39,6 +39,7 @@
 #include "foundation/text/FileUtils.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/text/TextUtils.h"
+#include "app/HyphenationCommands.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/keyboard/KeyState.h"
@@ -427,6 +428,10 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     case 644:
         if (dialogs.ShowStatusBarDialog) dialogs.ShowStatusBarDialog();
+        return true;
+    case 870: case 875: return ExecuteHyphenationCommand(doc, id);
+    case 890:
+        if (dialogs.ShowOverusedWordsDialog) dialogs.ShowOverusedWordsDialog();
         return true;
     case 1200:
         if (dialogs.ExecuteEnvelopesDialog) dialogs.ExecuteEnvelopesDialog();

@@ -1,3 +1,5 @@
+#include "app/HyphenationCommands.h"
+#include "app/OverusedWordsCommand.h"
 #include "app/ProgramMain.h"
 #include "app/SpellingCommands.h"
 
@@ -189,6 +191,8 @@ void InstallMainFormHooks(TMainForm& main) {
     CommandDialogs().ShowSoundSettingsDialog = [] {
         if (TSoundManager* sounds = SoundManager()) ExecuteSoundSettingsDialog(*sounds);
     };
+    InstallHyphenationDialogs();
+    InstallOverusedWordsWindow();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;

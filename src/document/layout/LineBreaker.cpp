@@ -25,6 +25,7 @@
 #include "document/model/DocObjects.h"
 #include "document/model/Par.h"
 #include "document/model/ParLayoutLink.h"
+#include "document/model/Words.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Kerning.h"
@@ -793,26 +794,57 @@ bool TLineWalk::TryHyphenate() {
         if (par.IsWordDelimiter(c, i)) return true;
         return elision && IsApostrophe(c, 0);
     };
+    // The word rules of the document (separators, symbol characters, links
+    // and file names) read the paragraph through the document; a paragraph
+    // outside the document's list, or one whose tags are not in order yet,
+    // is scanned here with the same separators.
+    const bool viaDoc = doc.Par(par.Index) == &par && (par.Flags & pfNormalized);
     int32_t at = std::min(lineEnd, size - 1);
     for (int tries = 0; tries < 2 && at >= 0 && at < size; ++tries) {
-        int32_t from = at, to = at;
         if (separator(at, false)) return false;
-        while (from > 0 && !separator(from - 1, false)) --from;
-        while (to < size && !separator(to, false)) ++to;
+        const TDocPos pos{par.Index, at, 0, L.Index};
+        int32_t from = at, to = at;
+        if (viaDoc) {
+            const TDocSpan w = WordAt(doc, pos);
+            from = w.Pos.Offset;
+            to = from + w.Length;
+        } else {
+            while (from > 0 && !separator(from - 1, false)) --from;
+            while (to < size && !separator(to, false)) ++to;
+        }
+        if (to <= from) return false;
         const int32_t language = par.LanguageAt(std::min(from + 1, to - 1));
         if (language == 1024 || language == NotSet) return false;
         if (IsElisionLanguage(language)) {
-            for (int32_t i = at; i > from; --i)
-                if (separator(i - 1, true)) {
-                    from = i;
-                    break;
+            // an elided article ("l'") stays off the word
+            if (viaDoc) {
+                TCharTable table = CharClassTables[ccWordSeparators];
+                for (uint8_t a : {uint8_t(39), uint8_t(96), uint8_t(145), uint8_t(146)}) table[a] = 1;
+                const TDocSpan w = WordAtWith(doc, pos, table, Options.Edit.TreatURLsAsWords);
+                if (w.Length > 0) {
+                    from = w.Pos.Offset;
+                    to = from + w.Length;
                 }
-            for (int32_t i = at; i < to; ++i)
-                if (separator(i, true)) {
-                    to = i;
-                    break;
-                }
+            } else {
+                for (int32_t i = at; i > from; --i)
+                    if (separator(i - 1, true)) {
+                        from = i;
+                        break;
+                    }
+                for (int32_t i = at; i < to; ++i)
+                    if (separator(i, true)) {
+                        to = i;
+                        break;
+                    }
+            }
         }
+        // web and e-mail addresses and file names are never divided
+        auto isLinkOrPath = [&] {
+            if (viaDoc) return LinkTokenAt(doc, pos).Length > 0 || FilePathAt(doc, pos).Length > 0;
+            const std::string_view span(reinterpret_cast<const char*>(text) + from, size_t(to - from));
+            return span.find("://") != std::string_view::npos || span.find('@') != std::string_view::npos ||
+                   span.find('\\') != std::string_view::npos;
+        };
         const bool candidate = to - from > 1 && from < lineEnd && to > lastBreak;
         bool hasOptional = false;
         int32_t optionalCount = 0;
@@ -825,8 +857,7 @@ bool TLineWalk::TryHyphenate() {
             }
             word += char(text[i] == scNonBreakingHyphen ? '-' : text[i]);
         }
-        if (candidate && (probe || !hasOptional) && word.find("://") == std::string::npos &&
-            word.find('@') == std::string::npos && word.find('\\') == std::string::npos) {
+        if (candidate && (probe || !hasOptional) && !isLinkOrPath()) {
             if ((language & 0x3FF) == 9 && !word.empty()) {
                 auto isApos = [](char ch) {
                     const auto u = uint8_t(ch);
@@ -842,9 +873,9 @@ bool TLineWalk::TryHyphenate() {
                         word.resize(n - 1);
                 }
             }
-            THyphLangData* data = GetLangHyphData(GetHyphManager(), language);
+            TLangHyphData* data = GetLangHyphData(language);
             std::vector<int32_t> list;
-            if (data && (data->HasPatterns || data->HasExceptions()) && word.size() <= 48)
+            if (data && (data->HasModuleData || data->HasUserWords()) && word.size() <= 48)
                 HyphenateWord(*data, word, list);
             bool allCaps = false;
             if (!list.empty() && !doc.HyphenateCaps) {

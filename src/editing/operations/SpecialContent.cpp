@@ -573,8 +573,16 @@ bool HyphenateManually(TDoc& doc, const THyphenationOptions& options) {
                 int32_t onLine = 0;
                 for (int32_t i = found.Start; i < std::min(lineEnd, found.Start + found.Length); ++i)
                     if (par->Text.Data[i] != scOptionalHyphen) ++onLine;
+                // The dialog counts the word's characters, as the answer does.
+                std::vector<int32_t> divisions;
+                for (int32_t point : found.Points) {
+                    int32_t before = 0;
+                    for (int32_t i = found.Start; i < point && i < found.Start + found.Length; ++i)
+                        if (par->Text.Data[i] != scOptionalHyphen) ++before;
+                    if (before > 0 && (divisions.empty() || divisions.back() < before)) divisions.push_back(before);
+                }
                 int32_t position = 0;
-                if (!gManualHyphenateWord || !gManualHyphenateWord(found.Word, found.Language, onLine, found.Points,
+                if (!gManualHyphenateWord || !gManualHyphenateWord(found.Word, found.Language, onLine, divisions,
                                                                    position)) {
                     cancelled = true;
                     break;

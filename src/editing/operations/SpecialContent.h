@@ -43,8 +43,9 @@ int32_t CountEnvelopePages(TDoc& doc);
 bool CreateEnvelope(TDoc& doc, const std::string& delivery, const std::string& returnAddress, bool keepSection);
 
 // The hand-hyphenation dialog: the word (without optional hyphens), its
-// language, how many of its characters are on the line and the offsets the
-// hyphenation data allows; the answer is the number of the word's
+// language, how many of its characters are on the line and the divisions the
+// hyphenation data allows (each the number of the word's characters before
+// it, optional hyphens not counted); the answer is the number of the word's
 // characters before the hyphen (0: none). False on Cancel. The dialogs
 // install it; without one the run ends at the first word.
 using TManualHyphenateWord = bool (*)(const std::string& word, int32_t language, int32_t onLine,

@@ -521,8 +521,8 @@ TEST_F(LineBreakerTest, HyphenationDividesOnlyWhereTheDataAllows) {
         return &par;
     };
     const int32_t language = DefaultCharFormat[caLanguage];
-    THyphLangData& data = GetHyphManager()->LangData(language);
-    data.Exceptions.clear();
+    TLangHyphData& data = GetHyphManager()->LangData(language);
+    data.SetUserWords({});
 
     doc().AutoHyphenate = 1;
     doc().HyphenationZone = 0;
@@ -533,7 +533,7 @@ TEST_F(LineBreakerTest, HyphenationDividesOnlyWhereTheDataAllows) {
     EXPECT_FALSE(Line(*par, 0).EndsHyphenated);
 
     // with a division after "hyphen" the line ends there, with a hyphen's width
-    data.Exceptions["hyphenation"] = {2, 6};
+    data.SetUserWords({"hy-phen-ation"});
     par = build();
     ASSERT_EQ(par->LineCount(), 2);
     EXPECT_TRUE(Line(*par, 0).EndsHyphenated);
@@ -555,7 +555,7 @@ TEST_F(LineBreakerTest, HyphenationDividesOnlyWhereTheDataAllows) {
         EXPECT_EQ(Line(p, 1).Start, 5);
     }
     // words in capitals only when asked
-    data.Exceptions["hyphenation"] = {6};
+    data.SetUserWords({"hyphen-ation"});
     doc().HyphenateCaps = 0;
     {
         ParBuilder* b;
@@ -566,18 +566,18 @@ TEST_F(LineBreakerTest, HyphenationDividesOnlyWhereTheDataAllows) {
         EXPECT_FALSE(Line(p, 0).EndsHyphenated);
     }
     doc().HyphenateCaps = 1;
-    data.Exceptions.clear();
+    data.SetUserWords({});
 }
 
 TEST_F(LineBreakerTest, ConsecutiveHyphenatedLinesStopAtTheLimit) {
     const auto w = Widths(serif_, 24);
     const int32_t language = DefaultCharFormat[caLanguage];
-    THyphLangData& data = GetHyphManager()->LangData(language);
+    TLangHyphData& data = GetHyphManager()->LangData(language);
     // "abcabcabc..." may be divided after every third letter
     const std::string word = "abcabcabcabcabcabcabcabcabcabcabcabc";  // 36 letters
-    std::vector<int32_t> divisions;
-    for (int32_t i = 3; i < int32_t(word.size()); i += 3) divisions.push_back(i);
-    data.Exceptions[word] = divisions;
+    std::string divided;
+    for (size_t i = 0; i < word.size(); i += 3) divided += (i ? "-" : "") + word.substr(i, 3);
+    data.SetUserWords({divided});
     doc().AutoHyphenate = 1;
     doc().HyphenationZone = 0;
     const int32_t twips = doc().BasePixelsToTwips((TextWidth(w, "x abcabc-") + 4) / 8) + 1;
@@ -601,7 +601,7 @@ TEST_F(LineBreakerTest, ConsecutiveHyphenatedLinesStopAtTheLimit) {
     }
     // a word longer than 48 characters is never divided
     const std::string longWord = word + word;  // 72
-    data.Exceptions[longWord] = divisions;
+    data.SetUserWords({divided + "-" + divided});
     doc().ConsecutiveHyphenLimit = 0;
     ParBuilder* b;
     TPar& par = NewPar(b, serif_, 24);
@@ -609,14 +609,14 @@ TEST_F(LineBreakerTest, ConsecutiveHyphenatedLinesStopAtTheLimit) {
     b->End();
     Break(par, twips);
     for (auto& l : *par.Lines) EXPECT_FALSE(l->EndsHyphenated);
-    data.Exceptions.clear();
+    data.SetUserWords({});
 }
 
 TEST_F(LineBreakerTest, EnglishPossessivesAreNotPassedToHyphenation) {
     const int32_t language = 0x0409;
-    THyphLangData& data = GetHyphManager()->LangData(language);
-    data.Exceptions.clear();
-    data.Exceptions["hyphenation"] = {6};  // only the word without "'s" is known
+    TLangHyphData& data = GetHyphManager()->LangData(language);
+    data.SetUserWords({});
+    data.SetUserWords({"hyphen-ation"});  // only the word without "'s" is known
     doc().AutoHyphenate = 1;
     doc().HyphenationZone = 0;
     const auto w = Widths(serif_, 24);
@@ -627,7 +627,7 @@ TEST_F(LineBreakerTest, EnglishPossessivesAreNotPassedToHyphenation) {
     Break(par, doc().BasePixelsToTwips((TextWidth(w, "aaaa hyphen-") + 4) / 8) + 1);
     ASSERT_GE(par.LineCount(), 2);
     EXPECT_TRUE(Line(par, 0).EndsHyphenated);
-    data.Exceptions.clear();
+    data.SetUserWords({});
 }
 
 TEST_F(LineBreakerTest, DisplayWidthsAtZoom100AreTheLayoutWidthsInPixels) {

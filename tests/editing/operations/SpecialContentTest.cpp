@@ -291,17 +291,17 @@ protected:
     void TearDown() override {
         SetManualHyphenateWordDialog(nullptr);
         gScript = nullptr;
-        if (data_) data_->Exceptions.erase("hyphenation");
+        if (data_) data_->SetUserWords({});
         StructureTest::TearDown();
     }
     // A narrow page on which "hyphenation" cannot follow "aaaa" on one line.
     void LoadNarrow(std::string_view pars) {
         Load(std::string("\\paperw2400\\margl300\\margr300\\sectd ") + std::string(pars));
         data_ = &GetHyphManager()->LangData(doc->Par(0)->LanguageAt(0));
-        data_->Exceptions["hyphenation"] = {2, 6};
+        data_->SetUserWords({"hy-phen-ation"});
     }
     ScriptedDialog script_;
-    THyphLangData* data_ = nullptr;
+    TLangHyphData* data_ = nullptr;
 };
 
 TEST_F(HandHyphenationTest, TheChosenDivisionReplacesTheWordsOptionalHyphens) {

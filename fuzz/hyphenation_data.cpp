@@ -1,0 +1,62 @@
+// Fuzz target: the hyphenation data file (Hyphenation.dat). The directory
+// and every block are read within the limits, in memory and through the
+// manager over a file; every division the data gives lies inside the word
+// and ascends.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "proofing/Hyphenation.h"
+
+namespace {
+
+void CheckWords(const TLangHyphData& data) {
+    static const char* const words[] = {"hyphenation", "abcdefgh", "water", "a", "underline",
+                                        "Stra\xDF" "e", "\xE9t\xE9", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
+    std::vector<int32_t> list;
+    for (const char* w : words) {
+        const std::string word(w);
+        HyphenateWord(data, word, list);
+        int32_t last = 0;
+        for (int32_t p : list) {
+            if (p <= last || p >= int32_t(word.size())) std::abort();
+            last = p;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::vector<THyphDirEntry> directory;
+    std::vector<THyphBlock> blocks;
+    std::vector<bool> ok;
+    ReadHyphFileInMemory(bytes, directory, blocks, ok, 4u << 20);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (!ok[i]) continue;
+        TLangHyphData lang(directory[i].Language & 0x3FF);
+        lang.TakeBlock(std::move(blocks[i]));
+        CheckWords(lang);
+    }
+
+    static const std::string path = "/tmp/vel-fuzz-hyph-" + std::to_string(::getpid()) + ".dat";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    THyphModuleSetup setup;
+    setup.Path = path;
+    setup.ReadUserWords = false;
+    ResetHyphManager(setup);
+    for (const THyphDirEntry& e : directory) CheckWords(*GetLangHyphData(e.Language));
+    CheckWords(*GetLangHyphData(9));
+    std::remove(path.c_str());
+    return 0;
+}

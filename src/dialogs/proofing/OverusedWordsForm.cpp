@@ -1,0 +1,408 @@
+#include "dialogs/proofing/OverusedWordsForm.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "document/layout/Caret.h"
+#include "document/model/DocSelection.h"
+#include "foundation/storage/Options.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/text/OverusedWordsData.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/gdi/DeviceContext.h"
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+TOverusedWordsDocSource g_docSource;
+TOverusedWordsForm* g_window = nullptr;  // owned by the main window when there is one
+
+template <typename T>
+T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
+    T* c = new T(owner);
+    c->SetParent(parent);
+    c->SetBounds(x, y, w, h);
+    return c;
+}
+
+TUpDownEdit* NumberEdit(Component* owner, Control* parent, int x, int y, int32_t min, int32_t max, int32_t value) {
+    auto* e = Place<TUpDownEdit>(owner, parent, x, y, 50, 21);
+    e->PlaceUpDown();
+    e->NrOfDigitsAfterSeparator = 0;
+    e->Min = min;
+    e->Max = max;
+    e->Increment = 1;
+    e->SetValue(std::clamp(value, min, max));
+    return e;
+}
+
+// Thousands grouped by spaces: 1234 gives "1 234".
+std::string GroupedNumber(size_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
+TFragment FragmentOf(const TWordRecord& r) {
+    TFragment f{};
+    f.Start = TDocPos{r.Par, r.Start, 0, 0};
+    f.End = TDocPos{r.Par, r.End, 0, 0};
+    return f;
+}
+
+void SelectFragments(TDoc& doc, const std::vector<TFragment>& fragments) {
+    for (size_t i = 0; i < fragments.size(); ++i) {
+        const TFragment& f = fragments[i];
+        Select(doc, f.Start.Par, f.Start.Offset, i == 0 ? 0 : sfAddFragment, f.End.Offset, f.End.Par);
+    }
+    if (fragments.empty()) return;
+    SetCaret(doc, fragments.front().Start, 0);
+    ScrollCaretIntoView(doc, 0);
+}
+
+}  // namespace
+
+TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm(owner, fsStayOnTop) {
+    Name = "OverusedWordsForm";
+    SetText("Overused Words");
+    SetHelpContext(20020);
+    const TOverusedWordsOptions& o = Options.OverusedWords;
+    SavedLeft = o.x;
+    SavedTop = o.y;
+
+    PgCtrl = Place<PageControl>(this, this, 6, 6, 517, 140);
+    auto sheet = [this](const char* caption) {
+        auto* s = new TabSheet(this);
+        s->SetPageControl(PgCtrl);
+        s->SetText(caption);
+        return s;
+    };
+    TooCloseTabSheet = sheet(" Repetitions ");
+    StatsTabSheet = sheet(" Frequencies ");
+    SentTabSheet = sheet("Overlong Sentences");
+    PgCtrl->OnChange = [this](Component*) { RefreshFrequencies(false); };
+
+    // Repetitions
+    InflectChkBx = Place<CheckBox>(this, TooCloseTabSheet, 8, 8, 200, 20);
+    InflectChkBx->SetText("Report in&flected forms");
+    InflectChkBx->OnClick = [this](Component*) {
+        if (!events_) return;
+        Options.OverusedWords.ReportInflected = InflectChkBx->Checked();
+        UpdateControls();
+    };
+    HomophoneChkBx = Place<CheckBox>(this, TooCloseTabSheet, 8, 32, 200, 20);
+    HomophoneChkBx->SetText("Report &homophones");
+    HomophoneChkBx->OnClick = [this](Component*) {
+        if (!events_) return;
+        Options.OverusedWords.ReportHomophones = HomophoneChkBx->Checked();
+        UpdateControls();
+    };
+    auto* dist = Place<Label>(this, TooCloseTabSheet, 8, 60, 150, 32);
+    dist->SetAutoSize(false);
+    dist->SetWordWrap(true);
+    dist->SetText("Ign&ore repetitions\rseparated by at least");
+    MinDistUpDnEdt = NumberEdit(this, TooCloseTabSheet, 160, 64, 1, 500, o.MinDistance);
+    Place<Label>(this, TooCloseTabSheet, 232, 67, 50, 16)->SetText("words");
+    PrevBtn = Place<Button>(this, TooCloseTabSheet, 300, 8, 95, 24);
+    PrevBtn->SetText("&Previous");
+    PrevBtn->OnClick = [this](Component*) { FindWordBtnClick(false); };
+    NextBtn = Place<Button>(this, TooCloseTabSheet, 405, 8, 95, 24);
+    NextBtn->SetText("&Next");
+    NextBtn->SetDefault(true);
+    NextBtn->OnClick = [this](Component*) { FindWordBtnClick(true); };
+    IgnoreBtn = Place<Button>(this, TooCloseTabSheet, 300, 40, 200, 24);
+    IgnoreBtn->SetText("Always &Ignore");
+    IgnoreBtn->OnClick = [this](Component*) { IgnoreBtnClick(); };
+
+    // Frequencies
+    Place<Label>(this, StatsTabSheet, 8, 4, 150, 16)->SetText("&Words && phrases:");
+    struct TToggle {
+        SpeedButton** Button;
+        const char* Caption;
+        const char* Hint;
+        int Group;
+    };
+    const TToggle toggles[] = {
+        {&SortAZBtn, "A-Z", "Sort in alphabetical order", 1}, {&Sort90Btn, "9-0", "Sort by frequency", 1},
+        {&UnwantedToTopBtn, "!", "Bring unwanted words to top", 0}, {&InflectedBtn, "/", "Group inflected forms", 0},
+        {&NumeralsBtn, "#", "Report numerals", 0},   {&PhrasesBtn, "..", "Report phrases", 0},
+    };
+    int x = 160;
+    for (const TToggle& t : toggles) {
+        SpeedButton* b = Place<SpeedButton>(this, StatsTabSheet, x, 2, 26, 22);
+        b->SetText(t.Caption);
+        b->SetHint(t.Hint);
+        b->GroupIndex = t.Group ? 1 : 0;
+        b->AllowAllUp = t.Group == 0;
+        b->OnClick = [this, b](Component*) { ToggleClick(b); };
+        *t.Button = b;
+        x += 28;
+    }
+    WordLstBx = new ListBox(this, lbOwnerDrawFixed);
+    WordLstBx->SetParent(StatsTabSheet);
+    WordLstBx->SetBounds(8, 26, 280, 84);
+    {
+        FontDesc f = WordLstBx->Font();
+        f.Name = "Arial";
+        WordLstBx->SetFont(f);
+    }
+    WordLstBx->OnDrawItem = [this](Control*, int index, DeviceContext& dc, const Rect& rect, uint8_t state) {
+        DrawItem(index, dc, rect, (state & odSelected) != 0);
+    };
+    WordLstBx->OnClick = [this](Component*) { UpdateControls(); };
+    WordLstBx->OnDblClick = [this](Component*) { SelectAllOccurrences(); };
+    PrevOccurBtn = Place<Button>(this, StatsTabSheet, 300, 26, 200, 24);
+    PrevOccurBtn->SetText("&Previous Occurence");
+    PrevOccurBtn->OnClick = [this](Component*) { FindOccurrence(false); };
+    NextOccurBtn = Place<Button>(this, StatsTabSheet, 300, 54, 200, 24);
+    NextOccurBtn->SetText("&Next Occurence");
+    NextOccurBtn->OnClick = [this](Component*) { FindOccurrence(true); };
+    SelAllBtn = Place<Button>(this, StatsTabSheet, 300, 82, 200, 24);
+    SelAllBtn->SetText("Select &All Occurences");
+    SelAllBtn->OnClick = [this](Component*) { SelectAllOccurrences(); };
+
+    // Overlong sentences
+    Place<Label>(this, SentTabSheet, 8, 12, 140, 16)->SetText("&Sentences of at least");
+    SentSizeEdt = NumberEdit(this, SentTabSheet, 150, 9, 2, 500, o.SentSize);
+    Place<Label>(this, SentTabSheet, 222, 12, 140, 16)->SetText("words are overlong");
+    SentPrevBtn = Place<Button>(this, SentTabSheet, 300, 8, 95, 24);
+    SentPrevBtn->SetText("&Previous");
+    SentPrevBtn->OnClick = [this](Component*) { FindSentBtnClick(false); };
+    SentNextBtn = Place<Button>(this, SentTabSheet, 405, 8, 95, 24);
+    SentNextBtn->SetText("&Next");
+    SentNextBtn->OnClick = [this](Component*) { FindSentBtnClick(true); };
+
+    CloseBtn = Place<Button>(this, this, 443, 150, 80, 24);
+    CloseBtn->SetText("Close");
+    CloseBtn->SetCancel(true);
+    CloseBtn->OnClick = [this](Component*) { Close(); };
+
+    // Closing hides the window; where it was is saved with the settings.
+    OnClose = [this](Component*, CloseAction& action) {
+        RememberPosition();
+        action = caHide;
+    };
+
+    SetClientSize(529, 180);
+    ScaleToDpi();
+    UpdateControls();
+}
+
+void TOverusedWordsForm::RememberPosition() {
+    const Point p = PositionToSave();
+    Options.OverusedWords.x = p.x;
+    Options.OverusedWords.y = p.y;
+}
+
+TDoc* TOverusedWordsForm::Document() const { return g_docSource ? g_docSource() : nullptr; }
+
+void TOverusedWordsForm::UpdateControls() {
+    events_ = false;
+    const TOverusedWordsOptions& o = Options.OverusedWords;
+    InflectChkBx->SetChecked(o.ReportInflected);
+    HomophoneChkBx->SetChecked(o.ReportHomophones);
+    IgnoreBtn->SetEnabled(RepetitionShown);
+    SortAZBtn->SetDown(o.AlphaSort);
+    Sort90Btn->SetDown(!o.AlphaSort);
+    UnwantedToTopBtn->SetDown(o.BringUnwantedToTop);
+    InflectedBtn->SetDown(o.GroupInflected);
+    NumeralsBtn->SetDown(o.ReportNumerals);
+    PhrasesBtn->SetDown(o.ReportPhrases);
+    const bool any = WordLstBx->ItemCount() > 0;
+    PrevOccurBtn->SetEnabled(any);
+    NextOccurBtn->SetEnabled(any);
+    SelAllBtn->SetEnabled(any);
+    events_ = true;
+}
+
+void TOverusedWordsForm::ToggleClick(SpeedButton* button) {
+    if (!events_) return;
+    TOverusedWordsOptions& o = Options.OverusedWords;
+    if (button == SortAZBtn || button == Sort90Btn) {
+        const bool alpha = button == SortAZBtn;
+        const bool changed = o.AlphaSort != alpha;
+        o.AlphaSort = alpha;
+        if (changed) RefreshFrequencies(true);
+    } else {
+        bool& flag = button == UnwantedToTopBtn ? o.BringUnwantedToTop
+                     : button == InflectedBtn   ? o.GroupInflected
+                     : button == NumeralsBtn    ? o.ReportNumerals
+                                                : o.ReportPhrases;
+        flag = !flag;
+        RefreshFrequencies(false);
+    }
+    UpdateControls();
+}
+
+std::string TOverusedWordsForm::ItemLine(int index) const {
+    if (index < 0 || size_t(index) >= Items.size()) return {};
+    const TFrequencyItem& item = Items[size_t(index)];
+    return WideToUtf8(CodePageToWide(item.Text, 1252)) + "\t" + GroupedNumber(item.Occurrences.size());
+}
+
+void TOverusedWordsForm::DrawItem(int index, DeviceContext& dc, const Rect& rect, bool selected) {
+    dc.FillRect(rect, SolidBrush(ResolveColor(selected ? clHighlight : clWindow)));
+    if (index < 0 || size_t(index) >= Items.size()) return;
+    const TFrequencyItem& item = Items[size_t(index)];
+    dc.SetBkMode(BkMode::Transparent);
+    // unwanted items in red; the number bold at the right
+    dc.SetTextColor(item.Unwanted ? clRed : ResolveColor(selected ? clHighlightText : clWindowText));
+    FontDesc f = WordLstBx->Font();
+    const FontHandle normal = MakeFontHandle(f);
+    f.Bold = true;
+    const FontHandle bold = MakeFontHandle(f);
+    const FontHandle old = dc.SelectFont(bold);
+    const std::u16string number = Utf8ToWide(GroupedNumber(item.Occurrences.size()));
+    const Size nsize = dc.TextExtentW(number);
+    const int y = rect.top + (rect.bottom - rect.top - nsize.cy) / 2;
+    // the item reaches under the scroll bar when the list has one
+    const bool scrolls = WordLstBx->ItemCount() * WordLstBx->ItemHeight() > WordLstBx->ClientHeight();
+    const int right = rect.right - (scrolls ? ScrollBarExtent() : 0);
+    dc.TextOutW(right - 4 - nsize.cx, y, number);
+    dc.SelectFont(normal);
+    std::u16string text = CodePageToWide(item.Text, 1252);
+    const int room = right - rect.left - 4 - nsize.cx - 15;
+    if (dc.TextExtentW(text).cx > room) {
+        while (!text.empty() && dc.TextExtentW(text + u"...").cx > room) text.pop_back();
+        text += u"...";
+    }
+    dc.TextOutW(rect.left + 4, y, text);
+    dc.SelectFont(old);
+}
+
+void TOverusedWordsForm::RefreshFrequencies(bool resortOnly) {
+    if (PgCtrl->ActivePage() != StatsTabSheet) return;
+    TDoc* doc = Document();
+    if (!doc) return;
+    const int selected = WordLstBx->ItemIndex();
+    const std::string keep = selected >= 0 && size_t(selected) < Items.size()
+                                 ? Items[size_t(selected)].Text.substr(0, Items[size_t(selected)].Text.find(" / "))
+                                 : std::string();
+    if (resortOnly) SortFrequencyList(Items, Options.OverusedWords);
+    else BuildFrequencyList(*doc, Options.OverusedWords, Items);
+    std::vector<std::string> lines;
+    int again = Items.empty() ? -1 : 0;
+    for (size_t i = 0; i < Items.size(); ++i) {
+        lines.push_back(ItemLine(int(i)));
+        if (!keep.empty() && (Items[i].Text == keep || Items[i].Text.rfind(keep + " / ", 0) == 0 ||
+                              Items[i].Text.find(" / " + keep) != std::string::npos))
+            again = int(i);
+    }
+    WordLstBx->SetItems(lines);
+    WordLstBx->SetItemIndex(again);
+    UpdateControls();
+}
+
+void TOverusedWordsForm::FindWordBtnClick(bool forward) {
+    TDoc* doc = Document();
+    if (!doc) return;
+    if (!MinDistUpDnEdt->IsValid()) {
+        if (!Visible()) ShowFloating();
+        MinDistUpDnEdt->ReportInvalid();
+        return;
+    }
+    MinDistUpDnEdt->UpdateValueFromText();
+    Options.OverusedWords.MinDistance = MinDistUpDnEdt->Value();
+    Options.OverusedWords.ReportInflected = InflectChkBx->Checked();
+    const TDocPos start = !forward && RepetitionShown ? Shown.First.Start
+                                                       : RepetitionSearchStart(*doc, doc->Caret, forward);
+    TRepetition found;
+    if (!FindWordRepetition(*doc, start, forward, Options.OverusedWords, found)) {
+        if (!Quiet) ShowInfo("No word repetitions.");
+        return;
+    }
+    Shown = found;
+    SelectFragments(*doc, {found.First, found.Second});
+    RepetitionShown = true;
+    UpdateControls();
+}
+
+void TOverusedWordsForm::IgnoreBtnClick() {
+    TDoc* doc = Document();
+    if (!doc || !RepetitionShown) return;
+    TDocSpan a{Shown.First.Start, Shown.First.End.Offset - Shown.First.Start.Offset};
+    TDocSpan b{Shown.Second.Start, Shown.Second.End.Offset - Shown.Second.Start.Offset};
+    const std::string pair = OverusedWordText(*doc, a) + "," + OverusedWordText(*doc, b);
+    const TPar* par = doc->Par(Shown.First.Start.Par);
+    TOverusedWords_LangData& data =
+        OptionsHolder().GetOverusedWordsLangData(uint32_t(par ? par->LanguageAt(Shown.First.Start.Offset) : 1033));
+    auto& list = data.IgnoredPairs;
+    list.insert(std::upper_bound(list.begin(), list.end(), pair), pair);
+    Deselect(*doc, 0);
+    RepetitionShown = false;
+    UpdateControls();
+}
+
+void TOverusedWordsForm::FindSentBtnClick(bool forward) {
+    TDoc* doc = Document();
+    if (!doc) return;
+    if (!SentSizeEdt->IsValid()) {
+        if (!Visible()) ShowFloating();
+        SentSizeEdt->ReportInvalid();
+        return;
+    }
+    SentSizeEdt->UpdateValueFromText();
+    Options.OverusedWords.SentSize = SentSizeEdt->Value();
+    TFragment found{};
+    int32_t words = 0;
+    if (!FindOverlongSentence(*doc, doc->Caret, forward, Options.OverusedWords.SentSize, found, words)) {
+        if (!Quiet) ShowInfo("No overlong sentences.");
+        return;
+    }
+    SentenceWords = words;
+    SelectFragments(*doc, {found});
+}
+
+void TOverusedWordsForm::FindOccurrence(bool forward) {
+    TDoc* doc = Document();
+    const int sel = WordLstBx->ItemIndex();
+    if (!doc || sel < 0 || size_t(sel) >= Items.size()) return;
+    const auto& occ = Items[size_t(sel)].Occurrences;
+    if (occ.empty()) return;
+    const TDocPos caret = doc->Caret;
+    const TWordRecord* pick = nullptr;
+    for (const TWordRecord& r : occ) {
+        const TDocPos p{r.Par, r.Start, 0, 0};
+        if (forward && CompareDocPos(p, caret) > 0) {
+            pick = &r;
+            break;
+        }
+        if (!forward && CompareDocPos(p, caret) < 0) pick = &r;
+    }
+    if (!pick) pick = forward ? &occ.front() : &occ.back();
+    SelectFragments(*doc, {FragmentOf(*pick)});
+}
+
+void TOverusedWordsForm::SelectAllOccurrences() {
+    TDoc* doc = Document();
+    const int sel = WordLstBx->ItemIndex();
+    if (!doc || sel < 0 || size_t(sel) >= Items.size()) return;
+    std::vector<TFragment> all;
+    for (const TWordRecord& r : Items[size_t(sel)].Occurrences) all.push_back(FragmentOf(r));
+    SelectFragments(*doc, all);
+}
+
+void SetOverusedWordsDocSource(TOverusedWordsDocSource source) { g_docSource = std::move(source); }
+
+TOverusedWordsForm::~TOverusedWordsForm() {
+    if (ShowCount > 0) RememberPosition();
+    if (g_window == this) g_window = nullptr;
+}
+
+TOverusedWordsForm* OverusedWordsWindowIfExists() { return g_window; }
+
+TOverusedWordsForm* ShowOverusedWordsWindow() {
+    if (!g_window) g_window = new TOverusedWordsForm(MainForm());
+    g_window->UpdateControls();
+    g_window->ShowFloating();
+    g_window->BringToFront();
+    return g_window;
+}
+
+void FreeOverusedWordsWindow() { delete g_window; }

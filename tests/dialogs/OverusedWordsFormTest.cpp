@@ -1,0 +1,122 @@
+// The Overused Words window opened by its command: its pages find
+// repetitions and overlong sentences in the document and list its words.
+#include <cstdlib>
+#include <string>
+
+#include "dialogs/DialogTestSupport.h"
+#include "app/OverusedWordsCommand.h"
+#include "dialogs/proofing/OverusedWordsForm.h"
+#include "document/model/DocSelection.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "foundation/text/OverusedWordsData.h"
+#include "platform/ui/Simulate.h"
+
+namespace {
+
+class OverusedWordsFormTest : public dialog_test::DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        InstallOverusedWordsWindow();
+        TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsLangData(9);
+        savedGroups_ = data.UserInflectionGroups;
+        data.UserInflectionGroups = {"walk,walks,walked"};
+        RebuildInflectionIndex(data);
+    }
+    void TearDown() override {
+        FreeOverusedWordsWindow();
+        TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsLangData(9);
+        data.UserInflectionGroups = savedGroups_;
+        RebuildInflectionIndex(data);
+        DialogTest::TearDown();
+    }
+    // The selection's fragments as "start-end" offsets of paragraph 0.
+    std::string Selected() const {
+        std::string s;
+        if (!doc->Selection) return s;
+        for (int32_t i = 0; i < doc->Selection->Count(); ++i) {
+            const TFragment& f = doc->Selection->Items(i);
+            s += (i ? " " : "") + std::to_string(f.Start.Offset) + "-" + std::to_string(f.End.Offset);
+        }
+        return s;
+    }
+    std::vector<std::string> savedGroups_;
+};
+
+TEST_F(OverusedWordsFormTest, ThePagesFindRepetitionsAndSentencesAndListTheWords) {
+    Open("\\pard\\lang1033 The cat saw a cat. I walk, you walks, we walked in the middle of the night and "
+         "woke in the middle of the night.\\par",
+         0, 0, 0, 0);
+    GetCommandManager().Execute(890);
+    TOverusedWordsForm* w = OverusedWordsWindowIfExists();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Visible());
+
+    struct Case {
+        const char* what;
+        const char* distance;
+        int32_t caret;
+        std::string selected;  // "" when nothing is found
+    };
+    const Case cases[] = {
+        {"cat saw a cat at distance 3", "3", 0, "4-7 14-17"},
+        {"cat saw a cat at distance 2: the inflected walks come first", "2", 0, "21-25 31-36"},
+        {"a repeated phrase is found whole", "15", 44, "48-74 84-110"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        PlaceCaret(0, c.caret);
+        w->MinDistUpDnEdt->SetText(c.distance);
+        w->NextBtn->Click();
+        EXPECT_EQ(Selected(), c.selected);
+        EXPECT_TRUE(w->IgnoreBtn->Enabled());
+    }
+    PlaceCaret(0, 110);
+    w->RepetitionShown = false;
+    w->NextBtn->Click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "No word repetitions.");
+
+    // Frequencies: the inflected forms as one row
+    w->PgCtrl->SetActivePage(w->StatsTabSheet);
+    w->RefreshFrequencies(false);
+    bool grouped = false;
+    for (int i = 0; i < w->WordLstBx->ItemCount(); ++i) grouped = grouped || w->WordLstBx->Item(i) == "walk / walks / walked\t3";
+    EXPECT_TRUE(grouped);
+    EXPECT_TRUE(w->SelAllBtn->Enabled());
+
+    // Overlong sentences: the second has 20 words, the first 5
+    PlaceCaret(0, 0);
+    w->SentSizeEdt->SetText("6");
+    w->SentNextBtn->Click();
+    EXPECT_EQ(Selected(), "19-111");
+    EXPECT_EQ(w->SentenceWords, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the three pages for a person to look at (scripts/screenshot-dialogs).
+class DialogPicturesOverusedWords : public OverusedWordsFormTest {};
+
+TEST_F(DialogPicturesOverusedWords, Screenshots) {
+    const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    Open("\\pard\\lang1033 The cat saw a cat. I walk, you walks, we walked in the middle of the night and "
+         "woke in the middle of the night. The night was long and the cat was tired of the long night.\\par",
+         0, 0, 0, 0);
+    GetCommandManager().Execute(890);
+    TOverusedWordsForm* w = OverusedWordsWindowIfExists();
+    ASSERT_NE(w, nullptr);
+    const char* names[] = {"overused-repetitions.png", "overused-frequencies.png", "overused-sentences.png"};
+    for (int page = 0; page < 3; ++page) {
+        w->PgCtrl->SetActivePageIndex(page);
+        w->RefreshFrequencies(false);
+        platform::ui::PumpEvents(150);
+        EXPECT_TRUE(platform::ui::SaveControlImage(*w, std::string(dir) + "/" + names[page])) << names[page];
+    }
+}
+
+}  // namespace
