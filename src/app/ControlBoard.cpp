@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "app/BookmarkPanel.h"
 #include "app/Command.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
@@ -262,6 +263,11 @@ void TControlBoard::CreatePage(int page) {
         if (TMainForm* main = GetMainForm()) map->Popup = main->CreatePopupFromResource("DOCMAP");
         SetDocMap(map);
         panel = map;
+    } else if (page == cbBookmarks) {
+        auto* list = new TBookmarkPanel(this);
+        list->SetParent(sheet);
+        list->SetAlign(pu::alClient);
+        panel = list;
     } else {
         // A page whose panel comes with a later feature shows empty.
         auto* empty = new pu::Panel(this);
@@ -337,6 +343,8 @@ void TControlBoard::RefreshPage() {
     TDoc* doc = GetDocDispatcher().ActiveDoc;
     if (!doc) return;
     if (current_ == cbHeadings) RefreshHeadingsPage(*doc);
+    if (current_ == cbBookmarks)
+        if (auto* list = dynamic_cast<TBookmarkPanel*>(panels_[cbBookmarks])) list->Refresh(*doc);
     pu::ToolBar* bar = toolBars_[current_];
     if (!bar) return;
     TCommandManager& commands = GetCommandManager();

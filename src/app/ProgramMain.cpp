@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/ClipboardManager.h"
+#include "app/BookmarkPanel.h"
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandFile.h"
@@ -140,6 +141,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
     InstallMenusDialog();
     InstallFormattingDialogs();
+    InstallBookmarkPanelCommands();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;
