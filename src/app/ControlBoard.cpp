@@ -119,9 +119,9 @@ void ForgetBoardState(const TDoc* doc) {
 bool BuildHeadingList(TDoc& doc) {
     TBoardDocState& state = BoardStateOf(doc);
     if (state.HeadingList && !doc.Flag(dfHeadingsChanged)) return false;
-    std::unique_ptr<TDocMapItems> fresh = MakeHeadingItems(doc);
-    doc.SetFlag(dfHeadingsChanged, false);
     TDocMapItems* old = state.HeadingList.get();
+    std::unique_ptr<TDocMapItems> fresh = MakeHeadingItems(doc, old);
+    doc.SetFlag(dfHeadingsChanged, false);
     if (old && old->Count() == fresh->Count()) {
         bool same = true;
         for (int32_t i = 0; i < fresh->Count() && same; ++i)
@@ -138,8 +138,12 @@ bool BuildHeadingList(TDoc& doc) {
         }
     }
     if (old) {
+        // The last old item of each paragraph, as IndexOfPar finds it, without a search per heading.
+        std::unordered_map<const TPar*, int32_t> oldIndex;
+        for (int32_t k = 0; k < old->Count(); ++k) oldIndex[(*old)[k].Par] = k;
         for (TDocMapItem& item : fresh->Items) {
-            const int32_t k = old->IndexOfPar(item.Par);
+            const auto found = oldIndex.find(item.Par);
+            const int32_t k = found == oldIndex.end() ? -1 : found->second;
             if (k >= 0 && (*old)[k].PlainText == item.PlainText) {
                 item.Collapsed = (*old)[k].Collapsed;
                 item.Selected = (*old)[k].Selected;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "app/Command.h"
 #include "app/ControlBoard.h"
@@ -112,8 +113,31 @@ std::u16string HeadingText(const TDoc& doc, int32_t par) {
     return text.empty() ? std::u16string(kTextlessHeading) : text;
 }
 
-std::unique_ptr<TDocMapItems> MakeHeadingItems(const TDoc& doc) {
+namespace {
+
+uint64_t HeadingSignature(const TPar& p) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    mix(p.Content.Data, size_t(std::max(0, p.Content.Size)));
+    for (int a = 0; a < ParAttributeCount; ++a) {
+        const int32_t v = p.Format[a];
+        mix(&v, sizeof v);
+    }
+    const std::u16string label = p.GetListLabelText();
+    mix(label.data(), label.size() * sizeof(char16_t));
+    return h;
+}
+
+} // namespace
+
+std::unique_ptr<TDocMapItems> MakeHeadingItems(const TDoc& doc, const TDocMapItems* old) {
     auto items = std::make_unique<TDocMapItems>();
+    std::unordered_map<const TPar*, int32_t> before;
+    if (old)
+        for (int32_t k = 0; k < old->Count(); ++k) before[(*old)[k].Par] = k;
     const int32_t first = doc.StoryStart(stMain), end = first + doc.StoryParCount[stMain];
     for (int32_t i = first; i < end && i < doc.ParCount(); ++i) {
         const TPar* p = doc.Par(i);
@@ -125,9 +149,17 @@ std::unique_ptr<TDocMapItems> MakeHeadingItems(const TDoc& doc) {
         item.Par = p;
         item.Level = level;
         item.PlainText.assign(reinterpret_cast<const char*>(p->Text.Data), size_t(std::max(0, p->Text.Size)));
-        item.Text = HeadingText(doc, i);
+        item.Signature = HeadingSignature(*p);
+        const auto it = before.find(p);
+        if (it != before.end() && (*old)[it->second].Signature == item.Signature &&
+            (*old)[it->second].PlainText == item.PlainText) {
+            item.Text = (*old)[it->second].Text;
+            item.TextWidth = (*old)[it->second].TextWidth;
+        } else
+            item.Text = HeadingText(doc, i);
         items->Items.push_back(std::move(item));
     }
+    if (old) items->MeasuredSize = old->MeasuredSize;
     return items;
 }
 
@@ -221,9 +253,18 @@ void TDocMap::LayoutItems(int32_t item) {
         }
     }
     std::vector<int32_t> widths(rows_.size());
+    platform::Bitmap bitmap(1, 1);
+    platform::DeviceContext dc(bitmap);
+    dc.SelectFont(Font());
+    if (items.MeasuredSize != fontSize_) {
+        for (TDocMapItem& it : items.Items) it.TextWidth = -1;
+        items.MeasuredSize = fontSize_;
+    }
     for (size_t n = 0; n < rows_.size(); ++n) {
         TDocMapItem& it = items[rows_[n]];
-        widths[n] = TextWidth(it.Text);
+        // Only new or changed headings are measured: a key changes one.
+        if (it.TextWidth < 0) it.TextWidth = dc.TextExtentW(it.Text).cx;
+        widths[n] = it.TextWidth;
         it.TextRect = {it.Level * kDocMapIndent + kDocMapTextLeft, int32_t(n) * rowHeight_ + kDocMapTop,
                        it.Level * kDocMapIndent + kDocMapTextLeft + widths[n] + 4,
                        int32_t(n) * rowHeight_ + kDocMapTop + rowHeight_};

@@ -38,10 +38,14 @@ struct TDocMapItem {
     int32_t ParIndex = 0;
     const TPar* Par = nullptr;  // recognises the same heading after a rebuild; never dereferenced
     std::string PlainText;
+    // The paragraph's content, format and list label as the text was made
+    // from them: an unchanged heading keeps its text without making it again.
+    uint64_t Signature = 0;
     int32_t Level = 0;          // 0..8
     uint8_t Collapsed = 0;
     uint8_t Selected = 0;
     platform::Rect TextRect{};
+    int32_t TextWidth = -1;     // measured at the list's MeasuredSize; -1 not yet
     int32_t BlockStart = 0, BlockCount = 0;
     int32_t NewLevel = 0;
 };
@@ -52,6 +56,7 @@ public:
     int32_t CurrentItem = -1;
     int32_t HorzScroll = 0;
     int32_t TopRow = 0;
+    int32_t MeasuredSize = 0;  // the font size the items' widths were measured at
 
     int32_t Count() const { return int32_t(Items.size()); }
     TDocMapItem& operator[](int32_t i) { return Items[size_t(i)]; }
@@ -64,8 +69,9 @@ public:
 };
 
 // A fresh heading list of the document's main text (every paragraph whose
-// outline level is 0..8).
-std::unique_ptr<TDocMapItems> MakeHeadingItems(const TDoc& doc);
+// outline level is 0..8). Headings unchanged since the old list take their
+// texts from it.
+std::unique_ptr<TDocMapItems> MakeHeadingItems(const TDoc& doc, const TDocMapItems* old = nullptr);
 // The text a heading shows: the paragraph as shown, cut to 128 characters
 // and trimmed; "_textless heading_" when nothing visible is left.
 std::u16string HeadingText(const TDoc& doc, int32_t par);

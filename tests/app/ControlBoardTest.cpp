@@ -3,6 +3,7 @@
 // a running program (click, drag, undo).
 #include "MainTestSupport.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -326,4 +327,28 @@ TEST_F(ControlBoardTest, OutlineCopiesAsIndentedText) {
     Refresh();
     EXPECT_EQ(map.RowCount(), 0);
     EXPECT_EQ(Ascii(map.OutlineText()), "<No heading in document>");
+}
+
+// Pictures of the board's pages for a person to look at
+// (scripts/screenshot-dialogs); skipped unless VEL_SCREENSHOT_DIR is set.
+TEST_F(ControlBoardTest, Screenshots) {
+    const char* dirName = std::getenv("VEL_SCREENSHOT_DIR");
+    if (!dirName) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    TDoc& doc = Start();
+    for (auto [name, par] : {std::pair{"Intro_mark", 0}, std::pair{"Second_mark", 4}}) {
+        doc.Selection->SetSingle(par, 0, par, 3);
+        std::string n = name;
+        TField* made = nullptr;
+        void* args[] = {&n, &made};
+        ExecuteOperation(doc, okInsertBookmark, args);
+    }
+    TControlBoard* board = ControlBoard();
+    ASSERT_NE(board, nullptr);
+    board->UserResize(230);
+    for (auto [page, file] : {std::pair{cbHeadings, "board-headings.png"}, std::pair{cbBookmarks, "board-bookmarks.png"}}) {
+        board->ShowPage(page);
+        Refresh();
+        pu::PumpEvents(150);
+        EXPECT_TRUE(pu::SaveControlImage(*board, std::string(dirName) + "/" + file)) << file;
+    }
 }
