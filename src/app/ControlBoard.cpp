@@ -12,6 +12,7 @@
 #include "app/DocMap.h"
 #include "app/HotKeys.h"
 #include "app/MainForm.h"
+#include "app/SectionPanel.h"
 #include "app/ToolbarImages.h"
 #include "app/ToolbarManager.h"
 #include "app/ToolbarSettings.h"
@@ -267,6 +268,11 @@ void TControlBoard::CreatePage(int page) {
         if (TMainForm* main = GetMainForm()) map->Popup = main->CreatePopupFromResource("DOCMAP");
         SetDocMap(map);
         panel = map;
+    } else if (page == cbSections) {
+        auto* sections = new TSectionPanel(this);
+        sections->SetParent(sheet);
+        sections->SetAlign(pu::alClient);
+        panel = sections;
     } else if (page == cbBookmarks) {
         auto* list = new TBookmarkPanel(this);
         list->SetParent(sheet);
@@ -347,6 +353,8 @@ void TControlBoard::RefreshPage() {
     TDoc* doc = GetDocDispatcher().ActiveDoc;
     if (!doc) return;
     if (current_ == cbHeadings) RefreshHeadingsPage(*doc);
+    if (current_ == cbSections)
+        if (auto* sections = dynamic_cast<TSectionPanel*>(panels_[cbSections])) sections->Refresh(*doc);
     if (current_ == cbBookmarks)
         if (auto* list = dynamic_cast<TBookmarkPanel*>(panels_[cbBookmarks])) list->Refresh(*doc);
     pu::ToolBar* bar = toolBars_[current_];

@@ -345,7 +345,8 @@ TEST_F(ControlBoardTest, Screenshots) {
     TControlBoard* board = ControlBoard();
     ASSERT_NE(board, nullptr);
     board->UserResize(230);
-    for (auto [page, file] : {std::pair{cbHeadings, "board-headings.png"}, std::pair{cbBookmarks, "board-bookmarks.png"}}) {
+    for (auto [page, file] : {std::pair{cbHeadings, "board-headings.png"}, std::pair{cbBookmarks, "board-bookmarks.png"},
+                              std::pair{cbSections, "board-sections.png"}}) {
         board->ShowPage(page);
         Refresh();
         pu::PumpEvents(150);
