@@ -13,6 +13,7 @@
 #include "app/HotKeys.h"
 #include "app/MainForm.h"
 #include "app/SectionPanel.h"
+#include "app/StylePanel.h"
 #include "app/ToolbarImages.h"
 #include "app/ToolbarManager.h"
 #include "app/ToolbarSettings.h"
@@ -273,6 +274,11 @@ void TControlBoard::CreatePage(int page) {
         sections->SetParent(sheet);
         sections->SetAlign(pu::alClient);
         panel = sections;
+    } else if (page == cbStyles) {
+        auto* styles = new TStylePanel(this);
+        styles->SetParent(sheet);
+        styles->SetAlign(pu::alClient);
+        panel = styles;
     } else if (page == cbBookmarks) {
         auto* list = new TBookmarkPanel(this);
         list->SetParent(sheet);
@@ -355,6 +361,8 @@ void TControlBoard::RefreshPage() {
     if (current_ == cbHeadings) RefreshHeadingsPage(*doc);
     if (current_ == cbSections)
         if (auto* sections = dynamic_cast<TSectionPanel*>(panels_[cbSections])) sections->Refresh(*doc);
+    if (current_ == cbStyles)
+        if (auto* styles = dynamic_cast<TStylePanel*>(panels_[cbStyles])) styles->Refresh(*doc);
     if (current_ == cbBookmarks)
         if (auto* list = dynamic_cast<TBookmarkPanel*>(panels_[cbBookmarks])) list->Refresh(*doc);
     pu::ToolBar* bar = toolBars_[current_];

@@ -346,10 +346,15 @@ TEST_F(ControlBoardTest, Screenshots) {
     ASSERT_NE(board, nullptr);
     board->UserResize(230);
     for (auto [page, file] : {std::pair{cbHeadings, "board-headings.png"}, std::pair{cbBookmarks, "board-bookmarks.png"},
-                              std::pair{cbSections, "board-sections.png"}}) {
+                              std::pair{cbSections, "board-sections.png"}, std::pair{cbStyles, "board-styles-list.png"}}) {
         board->ShowPage(page);
         Refresh();
         pu::PumpEvents(150);
         EXPECT_TRUE(pu::SaveControlImage(*board, std::string(dirName) + "/" + file)) << file;
     }
+    // The styles as their based-on tree.
+    Options.Internal.StyleManViewKind = 0;
+    Refresh();
+    pu::PumpEvents(150);
+    EXPECT_TRUE(pu::SaveControlImage(*board, std::string(dirName) + "/board-styles-tree.png"));
 }
