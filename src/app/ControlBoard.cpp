@@ -10,6 +10,7 @@
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
 #include "app/DocMap.h"
+#include "app/FormatPalette.h"
 #include "app/HotKeys.h"
 #include "app/MainForm.h"
 #include "app/SectionPanel.h"
@@ -279,6 +280,11 @@ void TControlBoard::CreatePage(int page) {
         styles->SetParent(sheet);
         styles->SetAlign(pu::alClient);
         panel = styles;
+    } else if (page == cbFormatPalette) {
+        auto* palette = new TFormatPalManager(this);
+        palette->SetParent(sheet);
+        palette->SetAlign(pu::alClient);
+        panel = palette;
     } else if (page == cbBookmarks) {
         auto* list = new TBookmarkPanel(this);
         list->SetParent(sheet);
@@ -363,6 +369,8 @@ void TControlBoard::RefreshPage() {
         if (auto* sections = dynamic_cast<TSectionPanel*>(panels_[cbSections])) sections->Refresh(*doc);
     if (current_ == cbStyles)
         if (auto* styles = dynamic_cast<TStylePanel*>(panels_[cbStyles])) styles->Refresh(*doc);
+    if (current_ == cbFormatPalette)
+        if (auto* palette = dynamic_cast<TFormatPalManager*>(panels_[cbFormatPalette])) palette->RefreshList();
     if (current_ == cbBookmarks)
         if (auto* list = dynamic_cast<TBookmarkPanel*>(panels_[cbBookmarks])) list->Refresh(*doc);
     pu::ToolBar* bar = toolBars_[current_];

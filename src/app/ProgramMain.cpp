@@ -6,6 +6,7 @@
 #include "app/ClipboardManager.h"
 #include "app/BookmarkPanel.h"
 #include "app/Command.h"
+#include "app/FormatPalette.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandFile.h"
 #include "app/CommandFormat.h"
@@ -142,6 +143,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallMenusDialog();
     InstallFormattingDialogs();
     InstallBookmarkPanelCommands();
+    InstallFormatPaletteSettings();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;
@@ -473,6 +475,7 @@ void ProgramShutDown() {
     SetToolbarManager(nullptr);
     gToolbars.reset();
     gMain.reset();
+    FreeFormatPalette();
     SetMessageBoxHooks(std::move(gPreviousBoxHooks));
     // The exit sound is waited for, or the run would end over it.
     if (TSoundManager* sounds = SoundManager()) {

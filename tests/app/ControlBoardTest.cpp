@@ -346,7 +346,8 @@ TEST_F(ControlBoardTest, Screenshots) {
     ASSERT_NE(board, nullptr);
     board->UserResize(230);
     for (auto [page, file] : {std::pair{cbHeadings, "board-headings.png"}, std::pair{cbBookmarks, "board-bookmarks.png"},
-                              std::pair{cbSections, "board-sections.png"}, std::pair{cbStyles, "board-styles-list.png"}}) {
+                              std::pair{cbSections, "board-sections.png"}, std::pair{cbStyles, "board-styles-list.png"},
+                              std::pair{cbFormatPalette, "board-format-palette.png"}}) {
         board->ShowPage(page);
         Refresh();
         pu::PumpEvents(150);
