@@ -11,6 +11,7 @@
 #include "app/CommandBrowse.h"
 #include "app/CommandDialogs.h"
 #include "app/DocMap.h"
+#include "app/StylePanel.h"
 #include "app/CommandEditFields.h"
 #include "app/CommandFile.h"
 #include "app/CommandFormat.h"
@@ -478,6 +479,7 @@ bool TCommandManager::IsEnabled(int32_t id) {
     }
     if (!CommandHasWorker(id)) return false;
     if (IsDocMapCommand(id)) return DocMapCommandEnabled(id, doc);
+    if (id == 9615) return doc && StylePanel() && StylePanel()->HighlightedStyle() >= 0;
     if (NeedsAbsentPanel(id)) return false;
     switch (CommandGroupOf(id)) {
     case cgFile: return FileEnabled(id, doc);

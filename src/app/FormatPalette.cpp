@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/Command.h"
+#include "app/CommandDialogs.h"
 #include "app/CommandFormat.h"
 #include "app/MainForm.h"
 #include "document/model/Doc.h"
@@ -19,6 +20,7 @@
 #include "foundation/storage/SettingsStorage.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CommandLine.h"
+#include "foundation/ui/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -147,8 +149,65 @@ void ApplyFormatPaletteItem(int32_t item) {
         if (auto* window = dynamic_cast<pu::Control*>(doc->Form)) window->SetFocus();
 }
 
+bool RunFormatPaletteCommand(int32_t id) {
+    TFormatPalManager* page = FormatPalManager();
+    switch (id) {
+    case 15830:
+        if (page) page->ApplyHighlighted();
+        return true;
+    case 15800: {
+        // The smallest "Format %d" not yet taken.
+        TFormatPalette& palette = FormatPalette();
+        if (!palette.Doc || !palette.Doc->Styles) return true;
+        TStyleList& styles = *palette.Doc->Styles;
+        int n = 1;
+        while (styles.FindByName("Format " + std::to_string(n)) >= 0) ++n;
+        TStyle& added = styles.Add();
+        added.Name = "Format " + std::to_string(n);
+        for (int a = 0; a < CharAttributeCount; ++a) added.CharFormat[a] = NotSet;
+        for (int a = 0; a < ParAttributeCount; ++a) added.ParFormat[a] = NotSet;
+        palette.Modified = true;
+        if (page) {
+            page->Highlighted = palette.Count() - 1;
+            page->RefreshList();
+        }
+        return true;
+    }
+    case 15820: {
+        TFormatPalette& palette = FormatPalette();
+        if (!page || page->List->ItemIndex() < 0 || !palette.Item(page->List->ItemIndex() + 1)) return true;
+        if (ShowMessageBox("Are you sure that you want to delete the highlighted format?", mkConfirmation,
+                           mbYes | mbNo) != mrYes)
+            return true;
+        const int row = page->List->ItemIndex();
+        palette.Doc->Styles->DeleteStyle(row + 1);
+        palette.Modified = true;
+        page->Highlighted = std::max(0, std::min(row, palette.Count() - 1));
+        page->RefreshList();
+        return true;
+    }
+    case 15825:
+        if (ShowMessageBox("Are you sure that you want to restore the default Format Palette?", mkConfirmation,
+                           mbYes | mbNo) != mrYes)
+            return true;
+        FormatPalette().LoadDefaults();
+        if (page) {
+            page->Highlighted = 0;
+            page->RefreshList();
+        }
+        return true;
+    default: return false;
+    }
+}
+
 void InstallFormatPaletteSettings() {
     static bool installed = false;
+    TCommandDialogs& dialogs = CommandDialogs();
+    dialogs.FormatPaletteStyleCount = [] { return FormatPalette().Count() + 1; };
+    dialogs.FormatPaletteModified = [] { return FormatPalette().Modified; };
+    dialogs.RepaintFormatPalette = [] {
+        if (TFormatPalManager* page = FormatPalManager()) page->List->Invalidate();
+    };
     if (std::exchange(installed, true)) return;
     OptionsHolder().AddWriteHook([](TSettingsStorage& storage, bool) {
         // Only a palette someone used is written: reading it made it.

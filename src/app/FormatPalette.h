@@ -47,8 +47,11 @@ TFormatPalette& FormatPalette();
 void FreeFormatPalette();
 // Applies item (1..Count) as the user's choice of it.
 void ApplyFormatPaletteItem(int32_t item);
-// Writes the palette with the other settings.
+// Writes the palette with the other settings, and gives the commands its counts.
 void InstallFormatPaletteSettings();
+// Commands 15800 (add), 15820 (delete), 15825 (defaults) and 15830 (apply
+// the highlighted item); false for other ids.
+bool RunFormatPaletteCommand(int32_t id);
 
 class TFormatPalManager : public platform::ui::Control {
 public:

@@ -6,12 +6,15 @@
 #include <string>
 
 #include "app/Command.h"
+#include "app/CommandDialogs.h"
 #include "app/CommandFormat.h"
 #include "app/FormatPalette.h"
 #include "document/model/DocSelection.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/styles/Styles.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -96,4 +99,42 @@ TEST_F(FormatPaletteTest, WithoutASelectionTheBrushTakesTheItem) {
     EXPECT_EQ(doc->UndoIndex, undo);
     EXPECT_TRUE(FormatPalette().IsLoadedInBrush(item));
     EXPECT_EQ(FormatPalette().FindBrushItem(), item);
+}
+
+TEST_F(FormatPaletteTest, PageCommandsAddDeleteAndRestore) {
+    InstallFormatPaletteSettings();
+    TFormatPalManager page(nullptr);
+    FormatPalette().LoadDefaults();
+    page.RefreshList();
+    ASSERT_EQ(page.List->ItemCount(), 21);
+    TCommandManager& commands = GetCommandManager();
+    // New formats take the smallest free "Format %d".
+    commands.Execute(15800);
+    commands.Execute(15800);
+    EXPECT_EQ(page.List->ItemCount(), 23);
+    EXPECT_EQ(page.List->Item(22), "Format 2");
+    EXPECT_EQ(page.List->ItemIndex(), 22);
+    EXPECT_FALSE(FormatPalette().SettingText().empty());
+    {
+        testing_support::MessageCatcher yes(mrYes);
+        commands.Execute(15820);  // the last row goes; the highlight moves up
+    }
+    EXPECT_EQ(page.List->ItemCount(), 22);
+    EXPECT_EQ(page.List->ItemIndex(), 21);
+    EXPECT_EQ(page.List->Item(21), "Format 1");
+    {
+        testing_support::MessageCatcher no(mrNo);
+        commands.Execute(15825);
+    }
+    EXPECT_EQ(page.List->ItemCount(), 22);
+    {
+        testing_support::MessageCatcher yes(mrYes);
+        commands.Execute(15825);
+    }
+    EXPECT_EQ(page.List->ItemCount(), 21);
+    EXPECT_EQ(FormatPalette().SettingText(), "");
+    // Later tests run without a palette.
+    CommandDialogs().FormatPaletteStyleCount = {};
+    CommandDialogs().FormatPaletteModified = {};
+    CommandDialogs().RepaintFormatPalette = {};
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Command.h"
 #include "app/ControlBoard.h"
 #include "app/StylePanel.h"
 #include "editing/structure/StructureTestSupport.h"
@@ -102,4 +103,12 @@ TEST_F(StylePanelTest, DoubleClickAppliesTheStyleAsOneUndoStep) {
     UndoOperations(*doc, true);
     EXPECT_EQ(doc->Par(0)->Format[paStyle], StyleNamed("Normal"));
     EXPECT_EQ(doc->Par(1)->Format[paStyle], StyleNamed("Normal"));
+
+    // The page's command does the same.
+    InstallCommandManager();
+    GetCommandManager().FTargetDoc = doc.get();
+    EXPECT_TRUE(GetCommandManager().IsEnabled(9615));
+    GetCommandManager().Execute(9615);
+    EXPECT_EQ(doc->Par(0)->Format[paStyle], quote);
+    GetCommandManager().FTargetDoc = nullptr;
 }
