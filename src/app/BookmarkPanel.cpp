@@ -188,6 +188,14 @@ void TBookmarkPanel::Refresh(TDoc& doc) {
     Ready = true;
 }
 
+void TBookmarkPanel::ForgetDocument(const TDoc* doc) {
+    if (!doc || doc != doc_) return;
+    doc_ = nullptr;
+    Ready = false;
+    ClearItems();
+    TypeAhead.clear();
+}
+
 void TBookmarkPanel::GoToHighlighted() {
     TField* bookmark = HighlightedBookmark();
     if (!Ready || !bookmark || !doc_) return;

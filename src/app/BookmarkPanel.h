@@ -37,6 +37,8 @@ public:
     void LinkSelection();
     // Brings the list up to date with the document.
     void Refresh(TDoc& doc);
+    // The document closes: the list lets go of it and its bookmarks.
+    void ForgetDocument(const TDoc* doc);
 
     bool Ready = false;
     bool DeletedByKey = false;

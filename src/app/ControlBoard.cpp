@@ -116,6 +116,10 @@ TBoardDocState* FindBoardState(const TDoc& doc) {
 
 void ForgetBoardState(const TDoc* doc) {
     if (TDocMap* map = DocMap(); map && doc && map->Document() == doc) map->ForgetDocument();
+    // The pages keep no pointer into a document that goes.
+    if (TBookmarkPanel* bookmarks = BookmarkPanel()) bookmarks->ForgetDocument(doc);
+    if (TSectionPanel* sections = SectionPanel()) sections->ForgetDocument(doc);
+    if (TStylePanel* styles = StylePanel()) styles->ForgetDocument(doc);
     BoardStates().erase(doc);
 }
 

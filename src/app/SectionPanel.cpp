@@ -400,6 +400,13 @@ void TSectionPanel::Refresh(TDoc& doc, bool sectionsChanged) {
     else Box->SetPropText(DescribeSection(doc, state.HighlightedSection), false);
 }
 
+void TSectionPanel::ForgetDocument(const TDoc* doc) {
+    if (!doc || doc != doc_) return;
+    doc_ = nullptr;
+    List->ClearItems();
+    Box->SetPropText(kNoSectionText, true);
+}
+
 void TSectionPanel::ExecuteLink(int32_t link) {
     if (!doc_) return;
     TDoc& doc = *doc_;

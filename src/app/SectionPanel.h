@@ -86,6 +86,8 @@ public:
     // What a link of the box does to the highlighted section.
     void ExecuteLink(int32_t link);
     void ArrangeControls(int width, int height);
+    // The document closes: the page lets go of it.
+    void ForgetDocument(const TDoc* doc);
     platform::ui::ListBox* List = nullptr;
     TSectPropBox* Box = nullptr;
     void WndProc(platform::ui::Message& m) override;

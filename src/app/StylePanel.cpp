@@ -198,6 +198,14 @@ void TStylePanel::ApplyHighlighted() {
     if (auto* window = dynamic_cast<pu::Control*>(doc_->Form)) window->SetFocus();
 }
 
+void TStylePanel::ForgetDocument(const TDoc* doc) {
+    if (!doc || doc != doc_) return;
+    doc_ = nullptr;
+    styleCount_ = -1;
+    List->ClearItems();
+    Tree->Clear();
+}
+
 void TStylePanel::ArrangeControls(int width) {
     if (width <= 0) return;
     label_->SetBounds(2, 0, 60, 15);

@@ -43,6 +43,8 @@ public:
     // The highlighted row's style index, or -1.
     int32_t HighlightedStyle() const;
     void ApplyHighlighted();
+    // The document closes: the page lets go of it.
+    void ForgetDocument(const TDoc* doc);
     platform::ui::ListBox* List = nullptr;
     platform::ui::TreeView* Tree = nullptr;
     platform::ui::RadioButton* TreeBtn = nullptr;

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/BookmarkPanel.h"
 #include "app/CommandIds.h"
 #include "app/ControlBoard.h"
 #include "app/DocMap.h"
+#include "app/SectionPanel.h"
+#include "app/StylePanel.h"
 #include "document/model/Doc.h"
 #include "document/model/Par.h"
 #include "document/undo/ExecuteOperation.h"
@@ -358,4 +361,24 @@ TEST_F(ControlBoardTest, Screenshots) {
     Refresh();
     pu::PumpEvents(150);
     EXPECT_TRUE(pu::SaveControlImage(*board, std::string(dirName) + "/board-styles-tree.png"));
+}
+
+TEST_F(ControlBoardTest, AClosedDocumentLeavesNoPageHoldingIt) {
+    TDoc& doc = Start();
+    TControlBoard* board = ControlBoard();
+    ASSERT_NE(board, nullptr);
+    for (int page : {cbBookmarks, cbSections, cbStyles, cbHeadings}) {
+        board->ShowPage(page);
+        Refresh();
+    }
+    ASSERT_EQ(DocMap()->Document(), &doc);
+    GetDocDispatcher().CloseDocument(&doc, true);
+    Refresh();
+    EXPECT_EQ(DocMap()->Document(), nullptr);
+    ASSERT_NE(BookmarkPanel(), nullptr);
+    EXPECT_EQ(BookmarkPanel()->ItemCount(), 0);
+    ASSERT_NE(SectionPanel(), nullptr);
+    EXPECT_EQ(SectionPanel()->List->ItemCount(), 0);
+    ASSERT_NE(StylePanel(), nullptr);
+    EXPECT_EQ(StylePanel()->List->ItemCount(), 0);
 }
