@@ -2,6 +2,7 @@
 #include "app/ClipboardManager.h"
 #include "app/CommandIds.h"
 #include "app/Command.h"
+#include "app/ControlBoard.h"
 #include "app/DocDispatcher.h"
 #include "app/DocProject.h"
 #include "app/FloatingToolbar.h"
@@ -107,6 +108,7 @@ void TMainForm::UpdateUI() {
     TDoc* active = GetDocDispatcher().ActiveDoc;
     if (active && active->Form) active->Form->RefreshRulers();
     UpdateMainCaption();
+    UpdateControlBoard(*this);
     UpdateStatusBar();
     UpdateDocBar();
 }

@@ -10,6 +10,8 @@
 #include "app/ClipboardManager.h"
 #include "app/CommandBrowse.h"
 #include "app/CommandDialogs.h"
+#include "app/DocMap.h"
+#include "app/StylePanel.h"
 #include "app/CommandEditFields.h"
 #include "app/CommandFile.h"
 #include "app/CommandFormat.h"
@@ -475,7 +477,10 @@ bool TCommandManager::IsEnabled(int32_t id) {
         if (InRange(id, cmFirstParamPaste, 217999)) return doc != nullptr;
         return true;
     }
-    if (!CommandHasWorker(id) || NeedsAbsentPanel(id)) return false;
+    if (!CommandHasWorker(id)) return false;
+    if (IsDocMapCommand(id)) return DocMapCommandEnabled(id, doc);
+    if (id == 9615) return doc && StylePanel() && StylePanel()->HighlightedStyle() >= 0;
+    if (NeedsAbsentPanel(id)) return false;
     switch (CommandGroupOf(id)) {
     case cgFile: return FileEnabled(id, doc);
     case cgEdit: return EditEnabled(*this, id, doc);

@@ -4,6 +4,7 @@
 // formatting operation, so one command is one undo step; in Format Brush
 // mode the brush-aware ones edit the brush's formats instead.
 #include "app/CommandFormat.h"
+#include "app/StylePanel.h"
 
 #include <algorithm>
 #include <memory>
@@ -168,6 +169,11 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
 
     bool own = false;
     switch (id) {
+    case 9615:
+        // The style highlighted on the Styles page, applied to the selection.
+        if (TStylePanel* panel = StylePanel()) panel->ApplyHighlighted();
+        own = true;
+        break;
     case 9000: {
         fresh = current;
         const uint32_t flags = brush ? 3 : SelectionHasListStyle(doc) ? 2 : 0;

@@ -9,6 +9,7 @@
 #include "app/CommandDialogs.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
+#include "app/DocMap.h"
 #include "app/MainForm.h"
 #include "app/RareviVize.h"
 #include "app/ZoomCommands.h"
@@ -191,9 +192,15 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
     case 6520: case 6521: case 6522: case 6523: case 6524:
     case 6525: case 6526: case 6527: case 6528:
         view.DocMap_Lvls = id - 6520;
+        RunDocMapCommand(id);
         break;
     case 6560: case 6561: case 6562: case 6563: case 6564:
         view.DocMap_FntSize = uint8_t(id - 6560);
+        if (TDocMap* map = DocMap()) map->LayoutItems(map->Items().CurrentItem);
+        break;
+    case 6550: case 6551: case 6570: case 6571: case 6575:
+    case 6580: case 6581: case 6582: case 6583: case 6585:
+        RunDocMapCommand(id);
         break;
     case cmViewFullScreen:
         if (TMainForm* form = GetMainForm()) form->SwitchFullScreen();

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/Command.h"
+#include "app/FormatPalette.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandFormat.h"
 #include "app/CommandWindow.h"
@@ -74,6 +75,8 @@ std::vector<platform::Rect> TileRects(int32_t count, platform::Size area, bool h
 // ---- Objects ---------------------------------------------------------------------------------------
 
 void TCommandManager::ExecuteObjectCommand(int32_t id) {
+    // The Format Palette's commands need no document.
+    if (RunFormatPaletteCommand(id)) return RequestUpdateUI();
     TDoc* doc = TargetDoc();
     if (!doc) return RequestUpdateUI();
     AccumulateEditingTime(*doc);

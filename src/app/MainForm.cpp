@@ -6,6 +6,7 @@
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/DocDispatcher.h"
+#include "app/ControlBoard.h"
 #include "app/DocBar.h"
 #include "app/DocProject.h"
 #include "app/HotKeys.h"
@@ -472,6 +473,7 @@ void TMainForm::AppException(const std::string& message) {
 
 void MainFormForgetDoc(const TDoc* doc) {
     ForgetDocSpellState(doc);
+    ForgetBoardState(doc);
     ForgetStatusBarDoc(doc);
     if (TMainForm* main = GetMainForm()) {
         if (main->DocToActivate == doc) main->DocToActivate = nullptr;

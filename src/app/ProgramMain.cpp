@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "app/ClipboardManager.h"
+#include "app/BookmarkPanel.h"
 #include "app/Command.h"
+#include "app/FormatPalette.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandFile.h"
 #include "app/CommandFormat.h"
@@ -193,6 +195,8 @@ void InstallMainFormHooks(TMainForm& main) {
     };
     InstallHyphenationDialogs();
     InstallOverusedWordsWindow();
+    InstallBookmarkPanelCommands();
+    InstallFormatPaletteSettings();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;
@@ -525,6 +529,7 @@ void ProgramShutDown() {
     SetToolbarManager(nullptr);
     gToolbars.reset();
     gMain.reset();
+    FreeFormatPalette();
     SetMessageBoxHooks(std::move(gPreviousBoxHooks));
     // The exit sound is waited for, or the run would end over it.
     if (TSoundManager* sounds = SoundManager()) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dialogs/BookmarkDlg.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/FontFormatDlg.h"
 #include "dialogs/ParFormatDlg.h"
@@ -66,6 +67,21 @@ TEST_F(DialogPictures, Screenshots) {
     int32_t position = PackTabStop(2160, 0, 0);
     ExecuteTabPositionDialog(position);
     SetTabPositionShownHook({});
+    for (const char* name : {"Introduction", "Summary", "Appendix_A"}) {
+        std::string n = name;
+        TField* made = nullptr;
+        void* args[] = {&n, &made};
+        ExecuteOperation(*doc, okInsertBookmark, args);
+    }
+    SetBookmarkDlgShownHook([](TBookmarkForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            Snap(f, "bookmarks.png");
+            f.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    });
+    std::string chosen;
+    ExecuteBookmarkDialog(*doc, chosen);
+    SetBookmarkDlgShownHook({});
 }
 
 TEST_F(DialogPictures, ListScreenshots) {

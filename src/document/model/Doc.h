@@ -48,10 +48,10 @@ TOwned<T> MakeOwned(T* object) {
     return TOwned<T>(object, [](T* p) { delete p; });
 }
 
-// Document state flags: 132 byte flags that callers set around work and
+// Document state flags: 133 byte flags that callers set around work and
 // deep routines read. Every named flag is here, by index; where units use
 // one flag for different purposes, each purpose has its name.
-inline constexpr int32_t DocFlagCount = 132;
+inline constexpr int32_t DocFlagCount = 133;
 enum TDocFlag : int32_t {
     dfConstructing = 0,
     dfOpenedFromCopy = 1,
@@ -181,6 +181,9 @@ enum TDocFlag : int32_t {
     dfConvertingListToText = 129,     // RemoveList leaves indents alone
     dfPasteInOpenOperation = 130,     // a paste inside an open operation (a replacement) opens none of its own
     dfZoomedMeasure = 131,
+    // Outline levels, heading texts or the paragraph list may have changed
+    // since the side panel's heading list was built.
+    dfHeadingsChanged = 132,
 };
 
 enum TStory : int32_t { stMain = 0, stFootnotes = 1, stEndnotes = 2, stHeadersFooters = 3 };

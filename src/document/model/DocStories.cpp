@@ -31,6 +31,8 @@ bool EndsWithSectionBreakChar(const TPar& par) {
 // --- Building --------------------------------------------------------------------
 
 void TDoc::RenumberParagraphs(int32_t from) {
+    // Headings after this point have new indexes.
+    Flags[dfHeadingsChanged] = 1;
     for (int32_t i = std::max(from, 0); i < ParCount(); ++i) Paragraphs[size_t(i)]->Index = i;
 }
 

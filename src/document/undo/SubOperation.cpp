@@ -5,6 +5,7 @@
 
 #include "document/layout/Line.h"
 #include "document/model/Doc.h"
+#include "document/model/Par.h"
 #include "document/undo/Refresh.h"
 
 namespace {
@@ -45,9 +46,17 @@ int32_t ChangedPageOf(const TDoc& doc, int32_t par) {
     return -1;
 }
 
+// A heading's text changed, or anything else that may have moved or
+// re-levelled headings: the side panel's heading list is due for a look.
+bool IsHeadingPar(const TDoc& doc, int32_t par) {
+    const TPar* p = doc.Par(par);
+    return p && p->Format[paOutlineLevel] != 9;
+}
+
 }  // namespace
 
 void MarkRewrapFrom(TDoc& doc, int32_t par) {
+    doc.SetFlag(dfHeadingsChanged, true);
     ForgetKeptLinesAt(doc, par);
     TPostActions& actions = *doc.PostActions;
     if (par < 0) par = 0;
@@ -70,10 +79,14 @@ void RewrapParagraph(TDoc& doc, int32_t par) {
 }
 
 void RewrapParagraphAt(TDoc& doc, int32_t par, int32_t offset) {
+    // Typing in body text leaves the headings alone: that keeps a keystroke cheap.
+    const bool headingsChanged = doc.Flag(dfHeadingsChanged) || IsHeadingPar(doc, par);
+    doc.SetFlag(dfHeadingsChanged, headingsChanged);
     if (RewrapParagraphInPlace(doc, par, offset)) return;
     // As any other change: the lines go before the mark looks for the page.
     if (TPar* p = doc.Par(par)) p->Invalidate(false);
     RewrapParagraph(doc, par);
+    doc.SetFlag(dfHeadingsChanged, headingsChanged);
 }
 
 void RequestFullRefresh(TDoc& doc) {

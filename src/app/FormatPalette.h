@@ -1,0 +1,67 @@
+#pragma once
+// The Format Palette: a user-editable list of named character and
+// paragraph formats ("Bold Red", "Font Size 12pt", ...). Applying an item
+// formats the selection, or loads the Format Brush when nothing is
+// selected. The palette is a private document whose styles 1..n are the
+// items; it is kept in the setting "FormatPalette" as RTF, and an
+// unchanged built-in palette is kept as an empty setting, so that it
+// follows the program's defaults.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/Controls.h"
+
+class TDoc;
+class TStyle;
+class TSettingsStorage;
+
+namespace platform::ui {
+class ListBox;
+}
+
+class TFormatPalette {
+public:
+    // Loads the setting, or the defaults when it is empty or unreadable
+    // (always the defaults when settings are not loaded).
+    TFormatPalette();
+    ~TFormatPalette();
+    std::unique_ptr<TDoc> Doc;
+    bool Modified = true;
+
+    int32_t Count() const;                 // items
+    const TStyle* Item(int32_t item) const;  // 1..Count
+    bool LoadFromText(std::string_view text);
+    void LoadDefaults();
+    // What the setting holds: the palette as RTF, empty while unchanged defaults.
+    std::string SettingText();
+    void SaveToSettings(TSettingsStorage& storage);
+    bool IsLoadedInBrush(int32_t item) const;
+    int32_t FindBrushItem() const;
+};
+
+// The one palette, made on first use.
+TFormatPalette& FormatPalette();
+// Drops it (tests, and the program's end).
+void FreeFormatPalette();
+// Applies item (1..Count) as the user's choice of it.
+void ApplyFormatPaletteItem(int32_t item);
+// Writes the palette with the other settings, and gives the commands its counts.
+void InstallFormatPaletteSettings();
+// Commands 15800 (add), 15820 (delete), 15825 (defaults) and 15830 (apply
+// the highlighted item); false for other ids.
+bool RunFormatPaletteCommand(int32_t id);
+
+class TFormatPalManager : public platform::ui::Control {
+public:
+    explicit TFormatPalManager(platform::ui::Component* owner);
+    ~TFormatPalManager() override;
+    void RefreshList();
+    void ApplyHighlighted();
+    platform::ui::ListBox* List = nullptr;
+    int32_t Highlighted = 0;
+    void WndProc(platform::ui::Message& m) override;
+};
+
+TFormatPalManager* FormatPalManager();

@@ -1,0 +1,261 @@
+// The Styles page: its list and tree, applying a style, and re-basing one.
+#include "app/StylePanel.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/ControlBoard.h"
+#include "app/MainForm.h"
+#include "document/model/Doc.h"
+#include "document/undo/ExecuteOperation.h"
+#include "document/undo/StructureSubOperations.h"
+#include "foundation/storage/Options.h"
+#include "foundation/styles/Styles.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace pu = platform::ui;
+
+namespace {
+
+TStylePanel* g_stylePanel = nullptr;
+
+std::string ShownName(const TStyle& s) { return s.DisplayName.empty() ? s.Name : s.DisplayName; }
+
+bool NameLess(const std::pair<std::string, int32_t>& a, const std::pair<std::string, int32_t>& b) {
+    const size_t n = std::min(a.first.size(), b.first.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int x = std::tolower(uint8_t(a.first[i])), y = std::tolower(uint8_t(b.first[i]));
+        if (x != y) return x < y;
+    }
+    return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.second < b.second;
+}
+
+void AddStyleChildren(pu::TreeView& tree, pu::TreeNode* parent, int32_t base,
+                      std::vector<std::pair<std::string, int32_t>>& left, const TStyleList& styles, int depth) {
+    // Based-on chains are repaired on reading, so they end; the depth cap keeps a broken one finite.
+    if (depth > styles.Count()) return;
+    std::vector<std::pair<std::string, int32_t>> mine;
+    for (auto it = left.begin(); it != left.end();) {
+        if (styles[it->second].BasedOn == base) {
+            mine.push_back(*it);
+            it = left.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [name, index] : mine) {
+        pu::TreeNode* node = tree.AddChild(parent, name, index);
+        AddStyleChildren(tree, node, index, left, styles, depth + 1);
+    }
+}
+
+pu::TreeNode* FindNode(pu::TreeNode* node, int32_t style) {
+    if (!node) return nullptr;
+    if (node->Data == style) return node;
+    for (int i = 0; i < node->Count(); ++i)
+        if (pu::TreeNode* found = FindNode(node->Item(i), style)) return found;
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, int32_t>> SortedStyleNames(const TStyleList& styles) {
+    std::vector<std::pair<std::string, int32_t>> names;
+    for (int32_t i = 0; i < styles.Count(); ++i) names.emplace_back(ShownName(styles[i]), i);
+    std::sort(names.begin(), names.end(), NameLess);
+    return names;
+}
+
+void BuildStyleTree(pu::TreeView& tree, const TStyleList& styles) {
+    tree.Clear();
+    std::vector<std::pair<std::string, int32_t>> left = SortedStyleNames(styles);
+    // Styles based on none (or on a style outside the list) are the roots.
+    std::vector<std::pair<std::string, int32_t>> roots;
+    for (auto it = left.begin(); it != left.end();) {
+        const int32_t base = styles[it->second].BasedOn;
+        if (base < 0 || base >= styles.Count()) {
+            roots.push_back(*it);
+            it = left.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [name, index] : roots) {
+        pu::TreeNode* node = tree.AddChild(nullptr, name, index);
+        AddStyleChildren(tree, node, index, left, styles, 1);
+    }
+}
+
+bool CanRebaseStyle(const TStyleList& styles, int32_t dragged, int32_t target) {
+    if (!styles.Style(dragged) || !styles.Style(target)) return false;
+    if (target == dragged || target == styles[dragged].BasedOn) return false;
+    std::vector<int32_t> descendants;
+    styles.GetDescendants(dragged, descendants, true);
+    return std::find(descendants.begin(), descendants.end(), target) == descendants.end();
+}
+
+bool RebaseStyle(TDoc& doc, int32_t dragged, int32_t target) {
+    if (!doc.Styles || !CanRebaseStyle(*doc.Styles, dragged, target)) return false;
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    info->Styles = std::make_unique<TStyleList>(&doc);
+    info->Styles->Assign(*doc.Styles);
+    (*info->Styles)[dragged].BasedOn = target;
+    std::vector<int32_t> changed{dragged};
+    doc.Styles->GetDescendants(dragged, changed, true);
+    info->Changed = changed;
+    info->Current = dragged;
+    const int32_t before = doc.UndoIndex;
+    doc.PushFlag(dfNoCaretScroll);
+    void* args[] = {info.release()};
+    ExecuteOperation(doc, okFormatStyleList, args);
+    doc.PopFlag();
+    if (doc.UndoIndex == before) return false;
+    BoardStateOf(doc).CurrentStyle = dragged;
+    return true;
+}
+
+bool ApplyStyleToSelection(TDoc& doc, int32_t style) {
+    if (!doc.Styles || !doc.Styles->Style(style)) return false;
+    int32_t index = style;
+    uint8_t reset = 0;
+    void* args[] = {&index, &reset};
+    const int32_t before = doc.UndoIndex;
+    ExecuteOperation(doc, okApplyStyle, args);
+    return doc.UndoIndex != before;
+}
+
+// ---- The page -----------------------------------------------------------------------------
+
+TStylePanel::TStylePanel(pu::Component* owner) : pu::Control(owner) {
+    if (!g_stylePanel) g_stylePanel = this;
+    pu::FontDesc bold;
+    bold.Name = "Liberation Sans";
+    bold.Bold = true;
+    label_ = new pu::Label(this);
+    label_->SetParent(this);
+    label_->SetParentFont(false);
+    label_->SetFont(bold);
+    label_->SetText("Styles:");
+    TreeBtn = new pu::RadioButton(this);
+    TreeBtn->SetParent(this);
+    TreeBtn->SetText("tree");
+    ListBtn = new pu::RadioButton(this);
+    ListBtn->SetParent(this);
+    ListBtn->SetText("list");
+    List = new pu::ListBox(this);
+    List->SetParent(this);
+    List->SetItemHeight(18);
+    List->Tag = 9615;
+    Tree = new pu::TreeView(this);
+    Tree->SetParent(this);
+    Tree->Tag = 9615;
+    Descriptions = new pu::CheckBox(this);
+    Descriptions->SetParent(this);
+    Descriptions->SetText("Popup descriptions");
+    Descriptions->SetChecked(Options.Internal.StlPal_ShowDesc);
+    (Options.Internal.StyleManViewKind == 1 ? ListBtn : TreeBtn)->SetChecked(true);
+    auto view = [this](bool list) {
+        Options.Internal.StyleManViewKind = list ? 1 : 0;
+        ArrangeControls(Width());
+    };
+    TreeBtn->OnClick = [view](pu::Component*) { view(false); };
+    ListBtn->OnClick = [view](pu::Component*) { view(true); };
+    Descriptions->OnClick = [this](pu::Component*) { Options.Internal.StlPal_ShowDesc = Descriptions->Checked(); };
+    List->OnClick = [this](pu::Component*) {
+        if (doc_ && !updating_) BoardStateOf(*doc_).CurrentStyle = HighlightedStyle();
+        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    };
+    List->OnDblClick = [this](pu::Component*) { ApplyHighlighted(); };
+    Tree->OnChange = [this](pu::Component*) {
+        if (updating_ || !doc_) return;
+        pu::TreeNode* node = Tree->Selected();
+        BoardStateOf(*doc_).CurrentStyle = node ? int32_t(node->Data) : -1;
+        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    };
+    Tree->OnDblClick = [this](pu::Component*) { ApplyHighlighted(); };
+}
+
+TStylePanel::~TStylePanel() {
+    if (g_stylePanel == this) g_stylePanel = nullptr;
+}
+
+TStylePanel* StylePanel() { return g_stylePanel; }
+
+int32_t TStylePanel::HighlightedStyle() const {
+    if (Options.Internal.StyleManViewKind == 0) {
+        pu::TreeNode* node = Tree->Selected();
+        return node ? int32_t(node->Data) : -1;
+    }
+    const int row = List->ItemIndex();
+    return row >= 0 ? int32_t(List->ItemObject(row)) : -1;
+}
+
+void TStylePanel::ApplyHighlighted() {
+    const int32_t style = HighlightedStyle();
+    if (!doc_ || style < 0) return;
+    ApplyStyleToSelection(*doc_, style);
+    if (auto* window = dynamic_cast<pu::Control*>(doc_->Form)) window->SetFocus();
+}
+
+void TStylePanel::ForgetDocument(const TDoc* doc) {
+    if (!doc || doc != doc_) return;
+    doc_ = nullptr;
+    styleCount_ = -1;
+    List->ClearItems();
+    Tree->Clear();
+}
+
+void TStylePanel::ArrangeControls(int width) {
+    if (width <= 0) return;
+    label_->SetBounds(2, 0, 60, 15);
+    TreeBtn->SetBounds(width - pu::ScaleFrom96(75), 0, pu::ScaleFrom96(40), 17);
+    ListBtn->SetBounds(width - pu::ScaleFrom96(35), 0, pu::ScaleFrom96(35), 17);
+    const int box = 17;
+    const int bottom = std::max(18, Height() - box - 4);
+    List->SetBounds(2, 18, std::max(0, width - 4), bottom - 18);
+    Tree->SetBounds(2, 18, std::max(0, width - 4), bottom - 18);
+    const bool list = Options.Internal.StyleManViewKind == 1;
+    List->SetVisible(list);
+    Tree->SetVisible(!list);
+    Descriptions->SetBounds(2, bottom + 2, std::max(0, width - 4), box);
+}
+
+void TStylePanel::WndProc(pu::Message& m) {
+    if (m.Msg == pu::WM_SIZE) {
+        pu::Control::WndProc(m);
+        ArrangeControls(Width());
+        return;
+    }
+    pu::Control::WndProc(m);
+}
+
+void TStylePanel::Refresh(TDoc& doc, bool stylesChanged) {
+    if (!doc.Styles) return;
+    const TStyleList& styles = *doc.Styles;
+    const bool rebuild = stylesChanged || doc_ != &doc || styleCount_ != styles.Count() ||
+                         List->ItemCount() != styles.Count();
+    doc_ = &doc;
+    styleCount_ = styles.Count();
+    TBoardDocState& state = BoardStateOf(doc);
+    if (state.CurrentStyle >= styles.Count()) state.CurrentStyle = -1;
+    int32_t current = state.CurrentStyle;
+    if (current < 0 && doc.Par(doc.Caret.Par)) current = doc.Par(doc.Caret.Par)->Format[paStyle];
+    updating_ = true;
+    if (rebuild) {
+        List->ClearItems();
+        for (const auto& [name, index] : SortedStyleNames(styles)) List->AddItem(name, index);
+        BuildStyleTree(*Tree, styles);
+        Tree->FullExpand();
+    }
+    for (int row = 0; row < List->ItemCount(); ++row)
+        if (List->ItemObject(row) == current && List->ItemIndex() != row) List->SetItemIndex(row);
+    pu::TreeNode* node = nullptr;
+    for (int i = 0; i < Tree->TopCount() && !node; ++i) node = FindNode(Tree->TopItem(i), current);
+    if (node && Tree->Selected() != node) Tree->SetSelected(node);
+    updating_ = false;
+    if (ListBtn->Checked() != (Options.Internal.StyleManViewKind == 1))
+        (Options.Internal.StyleManViewKind == 1 ? ListBtn : TreeBtn)->SetChecked(true);
+    if (List->Visible() != (Options.Internal.StyleManViewKind == 1)) ArrangeControls(Width());
+    if (Descriptions->Checked() != Options.Internal.StlPal_ShowDesc) Descriptions->SetChecked(Options.Internal.StlPal_ShowDesc);
+}

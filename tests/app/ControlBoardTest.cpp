@@ -1,0 +1,384 @@
+// The Control Board and its headings page: the heading list as the map
+// shows it, its rebuild after edits, and the map driven with the mouse in
+// a running program (click, drag, undo).
+#include "MainTestSupport.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/BookmarkPanel.h"
+#include "app/CommandIds.h"
+#include "app/ControlBoard.h"
+#include "app/DocMap.h"
+#include "app/SectionPanel.h"
+#include "app/StylePanel.h"
+#include "document/model/Doc.h"
+#include "document/model/Par.h"
+#include "document/undo/ExecuteOperation.h"
+#include "document/undo/Operation.h"
+#include "document/undo/SubOperation.h"
+#include "document/undo/UndoTestSupport.h"
+#include "foundation/storage/Options.h"
+#include "platform/system/Clipboard.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Idle.h"
+#include "platform/ui/Simulate.h"
+#include "platform/ui/ToolBar.h"
+
+namespace {
+
+namespace pu = platform::ui;
+
+std::string Ascii(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+void SetLevel(TDoc& doc, int32_t par, int32_t level) { doc.Par(par)->Format[paOutlineLevel] = level; }
+
+// Headings "Intro" (1), "Sub" (2) and "Second" (1), each with a body paragraph.
+void FillOutline(TDoc& doc) {
+    undo_test::Fill(doc, {"Intro", "Body one", "Sub", "Body two", "Second", "Body three"});
+    for (int32_t i = 0; i < 6; ++i) SetLevel(doc, i, 9);
+    SetLevel(doc, 0, 0);
+    SetLevel(doc, 2, 1);
+    SetLevel(doc, 4, 0);
+}
+
+std::vector<std::string> Headings(const TDocMapItems& items) {
+    std::vector<std::string> out;
+    for (const TDocMapItem& it : items.Items) out.push_back(std::to_string(it.Level) + ":" + Ascii(it.Text));
+    return out;
+}
+
+} // namespace
+
+TEST(DocMapHeadings, TextsAsTheMapShowsThem) {
+    const std::string longText(200, 'a');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain", "Intro", "Intro"},
+        {"empty", "", "_textless heading_"},
+        {"spaces only", "   ", "_textless heading_"},
+        {"padded", "  padded  ", "padded"},
+        {"long, cut to 128", longText, std::string(128, 'a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDoc doc;
+        undo_test::Fill(doc, {c.text});
+        SetLevel(doc, 0, 0);
+        std::unique_ptr<TDocMapItems> items = MakeHeadingItems(doc);
+        ASSERT_EQ(items->Count(), 1);
+        EXPECT_EQ(Ascii((*items)[0].Text), c.shown);
+    }
+}
+
+TEST(DocMapHeadings, RebuildKeepsStatesAndFollowsMovedHeadings) {
+    TDoc doc;
+    FillOutline(doc);
+    ASSERT_TRUE(BuildHeadingList(doc));
+    TDocMapItems* list = BoardStateOf(doc).HeadingList.get();
+    EXPECT_EQ(Headings(*list), (std::vector<std::string>{"0:Intro", "1:Sub", "0:Second"}));
+    (*list)[0].Collapsed = 1;
+    (*list)[1].Selected = 1;
+    list->TopRow = 1;
+    list->HorzScroll = 7;
+
+    // Nothing changed since: no rebuild.
+    EXPECT_FALSE(BuildHeadingList(doc));
+
+    // A heading's text changes: a new list that keeps what the user set.
+    undo_test::SetText(*doc.Par(4), "Second part");
+    doc.SetFlag(dfHeadingsChanged, true);
+    ASSERT_TRUE(BuildHeadingList(doc));
+    list = BoardStateOf(doc).HeadingList.get();
+    EXPECT_EQ(Headings(*list), (std::vector<std::string>{"0:Intro", "1:Sub", "0:Second part"}));
+    EXPECT_EQ((*list)[0].Collapsed, 1);
+    EXPECT_EQ((*list)[1].Selected, 1);
+    EXPECT_EQ(list->TopRow, 1);
+    EXPECT_EQ(list->HorzScroll, 7);
+
+    // A paragraph above every heading: the same list, at the new places.
+    undo_test::SetText(doc.InsertParagraph(stMain, 0), "Title");
+    SetLevel(doc, 0, 9);
+    EXPECT_TRUE(doc.Flag(dfHeadingsChanged));
+    EXPECT_FALSE(BuildHeadingList(doc));
+    EXPECT_EQ((*list)[0].ParIndex, 1);
+    EXPECT_EQ((*list)[2].ParIndex, 5);
+    ForgetBoardState(&doc);
+}
+
+TEST(DocMapHeadings, OnlyHeadingEditsAskForARebuild) {
+    TDoc doc;
+    FillOutline(doc);
+    struct Case {
+        const char* what;
+        int32_t par;
+        bool changed;
+    } cases[] = {{"body text", 1, false}, {"a heading", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.SetFlag(dfHeadingsChanged, false);
+        RewrapParagraphAt(doc, c.par, 0);
+        EXPECT_EQ(doc.Flag(dfHeadingsChanged) != 0, c.changed);
+    }
+}
+
+namespace {
+
+// A running program with one document of three headings and the board on.
+class ControlBoardTest : public main_test::ProgramTest {
+protected:
+    static void Settle() {
+        pu::PumpEvents(20);
+        pu::RunIdleHandler();
+    }
+    TDoc& Start() {
+        const std::string path = (dir / "outline.rtf").string();
+        testing_support::WriteFileBytes(
+            path,
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\fs24 "
+            "\\pard\\outlinelevel0 Intro\\par \\pard Body one\\par \\pard\\outlinelevel1 Sub\\par "
+            "\\pard Body two\\par \\pard\\outlinelevel0 Second\\par \\pard Body three\\par }");
+        EXPECT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
+        Settle();
+        // The start-up read the settings: the board goes on afterwards.
+        Options.View.ControlBoard = true;
+        Options.View.ControlBoardTab = 0;
+        GetMainForm()->UpdateUI();
+        Settle();
+        TDoc* doc = GetDocDispatcher().ActiveDoc;
+        EXPECT_NE(doc, nullptr);
+        return *doc;
+    }
+    static TDocMap& Map() {
+        EXPECT_NE(DocMap(), nullptr);
+        return *DocMap();
+    }
+    static void Refresh() {
+        GetMainForm()->UpdateUI();
+        Settle();
+    }
+    // The middle of a row's text in the map's client coordinates.
+    static platform::Point RowPoint(int32_t row) {
+        TDocMap& map = Map();
+        const TDocMapItem& it = map.Items()[map.ItemOfRow(row)];
+        return {it.TextRect.left + 6, (row - map.Items().TopRow) * map.RowHeight() + kDocMapTop + map.RowHeight() / 2};
+    }
+    static std::vector<std::string> Texts(const TDoc& doc) {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < doc.StoryParCount[stMain]; ++i) out.push_back(undo_test::Plain(doc, i));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(ControlBoardTest, PagesToolBarsAndWidth) {
+    Start();
+    TControlBoard* board = ControlBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->Visible());
+    EXPECT_EQ(board->CurrentPage(), cbHeadings);
+    ASSERT_NE(board->PageToolBar(cbHeadings), nullptr);
+    EXPECT_EQ(board->PageToolBar(cbHeadings)->ControlCount(), 7);
+    // Another page: made on first showing, remembered in the settings.
+    EXPECT_EQ(board->PagePanel(cbLists), nullptr);
+    board->ShowPage(cbLists);
+    EXPECT_NE(board->PagePanel(cbLists), nullptr);
+    EXPECT_EQ(Options.View.ControlBoardTab, cbLists);
+    EXPECT_TRUE(board->PageButton(cbLists)->Down());
+    EXPECT_FALSE(board->PageButton(cbHeadings)->Down());
+    board->ShowPage(cbHeadings);
+
+    // The user's width stays between 172 pixels and half the screen, and is kept.
+    const int half = pu::ScreenSize().cx / 2;
+    struct Case {
+        int asked, got;
+    } cases[] = {{100, kControlBoardMinWidth}, {250, 250}, {half + 500, std::max(kControlBoardMinWidth, half)}};
+    for (const Case& c : cases) {
+        board->UserResize(c.asked);
+        Settle();
+        EXPECT_EQ(board->Width(), c.got) << c.asked;
+        EXPECT_EQ(Options.View.ControlBoardWidth, c.got) << c.asked;
+    }
+    // The close button runs the Control Board command: the board hides.
+    ASSERT_TRUE(board->OnCloseRequest);
+    board->OnCloseRequest(board);
+    Refresh();
+    EXPECT_FALSE(Options.View.ControlBoard);
+    EXPECT_FALSE(board->Visible());
+}
+
+TEST_F(ControlBoardTest, MapFollowsTypingAndLevelChangesKeepingItsStates) {
+    TDoc& doc = Start();
+    TDocMap& map = Map();
+    ASSERT_EQ(Headings(map.Items()), (std::vector<std::string>{"0:Intro", "1:Sub", "0:Second"}));
+    EXPECT_EQ(map.RowCount(), 3);
+    // Collapse "Intro" (its "Sub" row goes), select "Second" with Ctrl.
+    map.Items()[0].Collapsed = 1;
+    map.LayoutItems(0);
+    EXPECT_EQ(map.RowCount(), 2);
+    const platform::Point second = RowPoint(1);
+    map.ClickItem(second.x, second.y, false, pu::MK_CONTROL);
+    EXPECT_EQ(doc.Caret.Par, 4);
+
+    // A heading typed into shows at the next refresh.
+    doc.Caret = TDocPos{4, 6, 0, 0};
+    doc.Selection->SetSingle(4, 6, 4, 6);
+    TMemory typed;
+    for (char c : std::string(" part")) typed.AppendByte(uint8_t(c));
+    void* args[] = {&typed};
+    ExecuteOperation(doc, okInsertString, args);
+    ASSERT_EQ(undo_test::Plain(doc, 4), "Second part");
+    Refresh();
+    EXPECT_EQ(Headings(map.Items()), (std::vector<std::string>{"0:Intro", "1:Sub", "0:Second part"}));
+    EXPECT_EQ(map.Items()[0].Collapsed, 1);
+    EXPECT_EQ(map.Items()[2].Selected, 1);
+
+    // A body paragraph made a heading shows too, the states still kept.
+    ExecuteOperation(doc, okInsertString, args);  // the caret stays in "Second part"
+    doc.Par(5)->Format[paOutlineLevel] = 1;
+    doc.SetFlag(dfHeadingsChanged, true);
+    Refresh();
+    EXPECT_EQ(Headings(map.Items()),
+              (std::vector<std::string>{"0:Intro", "1:Sub", "0:Second part part", "1:Body three"}));
+    EXPECT_EQ(map.Items()[0].Collapsed, 1);
+}
+
+TEST_F(ControlBoardTest, ClickGoesToTheHeadingAndDragsMoveItWithItsBody) {
+    TDoc& doc = Start();
+    TDocMap& map = Map();
+    ASSERT_EQ(map.RowCount(), 3);
+    const std::vector<std::string> before = Texts(doc);
+
+    // A click on a row puts the caret on its heading.
+    const platform::Point sub = RowPoint(1);
+    pu::SimulateClick(map, sub.x, sub.y);
+    Settle();
+    EXPECT_EQ(doc.Caret.Par, 2);
+    EXPECT_EQ(doc.Caret.Offset, 0);
+
+    // A drop on itself changes nothing and leaves the undo list alone.
+    const size_t undoCount = doc.UndoList.size();
+    const int32_t undoIndex = doc.UndoIndex;
+    EXPECT_FALSE(map.MoveSelectedTo(1));
+    EXPECT_FALSE(map.MoveSelectedTo(2));  // right after its own block
+    EXPECT_EQ(doc.UndoList.size(), undoCount);
+    EXPECT_EQ(doc.UndoIndex, undoIndex);
+    EXPECT_EQ(Texts(doc), before);
+
+    // "Second" dragged above "Intro": it moves with its body, as one step.
+    const platform::Point from = RowPoint(2);
+    const platform::Point to{from.x, kDocMapTop + 1};
+    pu::SimulateMouseDown(map, from.x, from.y);
+    pu::SimulateMouseMove(map, from.x, from.y - 3);
+    pu::SimulateMouseMove(map, to.x, to.y);
+    pu::SimulateMouseUp(map, to.x, to.y);
+    Settle();
+    EXPECT_EQ(Texts(doc), (std::vector<std::string>{"Second", "Body three", "Intro", "Body one", "Sub", "Body two"}));
+    EXPECT_EQ(doc.UndoIndex, undoIndex + 1);
+    Refresh();
+    EXPECT_EQ(Headings(map.Items()), (std::vector<std::string>{"0:Second", "0:Intro", "1:Sub"}));
+
+    GetCommandManager().Execute(cmEditUndo);  // Ctrl+Z
+    EXPECT_EQ(Texts(doc), before);
+    Refresh();
+    EXPECT_EQ(Headings(map.Items()), (std::vector<std::string>{"0:Intro", "1:Sub", "0:Second"}));
+}
+
+TEST_F(ControlBoardTest, LevelDragIsOneUndoStepWithinTheShownLevels) {
+    TDoc& doc = Start();
+    TDocMap& map = Map();
+    // Promoting "Sub" past level 1 is held at level 1; demoting it goes one down.
+    struct Case {
+        const char* what;
+        int32_t levels;
+        bool changed;
+        int32_t level;
+    } cases[] = {{"two up from level 2 holds at 1", -2, true, 0}, {"one down", 1, true, 1}, {"no move", 0, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::Point sub = RowPoint(1);
+        map.ClickItem(sub.x, sub.y, false, 0);
+        const int32_t undoIndex = doc.UndoIndex;
+        EXPECT_EQ(map.ShiftSelectedBy(c.levels), c.changed);
+        EXPECT_EQ(doc.Par(2)->Format[paOutlineLevel], c.level);
+        EXPECT_EQ(doc.UndoIndex, undoIndex + (c.changed ? 1 : 0));
+        Refresh();
+    }
+    // The commands' bounds: a level-1 heading is not promoted, a level-9 one not demoted.
+    map.Items().ClearSelection();
+    map.Items()[0].Selected = 1;
+    EXPECT_FALSE(map.CanShiftLevel(-1));
+    EXPECT_TRUE(map.CanShiftLevel(+1));
+    Options.View.DocMap_Lvls = 0;
+    EXPECT_FALSE(map.CanShiftLevel(+1));
+}
+
+TEST_F(ControlBoardTest, OutlineCopiesAsIndentedText) {
+    TDoc& doc = Start();
+    TDocMap& map = Map();
+    EXPECT_EQ(Ascii(map.OutlineText()), "Intro\r\n\tSub\r\nSecond");
+    map.CopyOutline();
+    EXPECT_EQ(platform::ClipboardText(), "Intro\r\n\tSub\r\nSecond");
+    // Without headings the map says so, and that is what it copies.
+    for (int32_t i = 0; i < doc.StoryParCount[stMain]; ++i) doc.Par(i)->Format[paOutlineLevel] = 9;
+    doc.SetFlag(dfHeadingsChanged, true);
+    Refresh();
+    EXPECT_EQ(map.RowCount(), 0);
+    EXPECT_EQ(Ascii(map.OutlineText()), "<No heading in document>");
+}
+
+// Pictures of the board's pages for a person to look at
+// (scripts/screenshot-dialogs); skipped unless VEL_SCREENSHOT_DIR is set.
+TEST_F(ControlBoardTest, Screenshots) {
+    const char* dirName = std::getenv("VEL_SCREENSHOT_DIR");
+    if (!dirName) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    TDoc& doc = Start();
+    for (auto [name, par] : {std::pair{"Intro_mark", 0}, std::pair{"Second_mark", 4}}) {
+        doc.Selection->SetSingle(par, 0, par, 3);
+        std::string n = name;
+        TField* made = nullptr;
+        void* args[] = {&n, &made};
+        ExecuteOperation(doc, okInsertBookmark, args);
+    }
+    TControlBoard* board = ControlBoard();
+    ASSERT_NE(board, nullptr);
+    board->UserResize(230);
+    for (auto [page, file] : {std::pair{cbHeadings, "board-headings.png"}, std::pair{cbBookmarks, "board-bookmarks.png"},
+                              std::pair{cbSections, "board-sections.png"}, std::pair{cbStyles, "board-styles-list.png"},
+                              std::pair{cbFormatPalette, "board-format-palette.png"}}) {
+        board->ShowPage(page);
+        Refresh();
+        pu::PumpEvents(150);
+        EXPECT_TRUE(pu::SaveControlImage(*board, std::string(dirName) + "/" + file)) << file;
+    }
+    // The styles as their based-on tree.
+    Options.Internal.StyleManViewKind = 0;
+    Refresh();
+    pu::PumpEvents(150);
+    EXPECT_TRUE(pu::SaveControlImage(*board, std::string(dirName) + "/board-styles-tree.png"));
+}
+
+TEST_F(ControlBoardTest, AClosedDocumentLeavesNoPageHoldingIt) {
+    TDoc& doc = Start();
+    TControlBoard* board = ControlBoard();
+    ASSERT_NE(board, nullptr);
+    for (int page : {cbBookmarks, cbSections, cbStyles, cbHeadings}) {
+        board->ShowPage(page);
+        Refresh();
+    }
+    ASSERT_EQ(DocMap()->Document(), &doc);
+    GetDocDispatcher().CloseDocument(&doc, true);
+    Refresh();
+    EXPECT_EQ(DocMap()->Document(), nullptr);
+    ASSERT_NE(BookmarkPanel(), nullptr);
+    EXPECT_EQ(BookmarkPanel()->ItemCount(), 0);
+    ASSERT_NE(SectionPanel(), nullptr);
+    EXPECT_EQ(SectionPanel()->List->ItemCount(), 0);
+    ASSERT_NE(StylePanel(), nullptr);
+    EXPECT_EQ(StylePanel()->List->ItemCount(), 0);
+}

@@ -1,0 +1,118 @@
+// The Sections page: the property box's line breaking and links, and the
+// list and links acting on the highlighted section.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ControlBoard.h"
+#include "app/SectionDescription.h"
+#include "app/SectionPanel.h"
+#include "editing/structure/StructureTestSupport.h"
+#include "foundation/storage/Options.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+// Every letter and space 5 pixels wide, bold ones 6.
+int32_t FiveEach(uint8_t, bool bold, void*) { return bold ? 6 : 5; }
+
+std::vector<std::string> LineTexts(const std::string& text, int32_t width) {
+    std::vector<std::string> out;
+    for (const TSectPropLine& l : BreakSectPropLines(text, width, FiveEach, nullptr))
+        out.push_back(text.substr(size_t(l.Start), size_t(l.Length)));
+    return out;
+}
+
+} // namespace
+
+TEST(SectPropLines, BreakAfterSpacesAndAlwaysAdvance) {
+    const std::string link = SectionLink(42, "Section 1");
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"empty", "", 100, {""}},
+        {"fits", "one two", 100, {"one two"}},
+        {"breaks after the space", "one two three", 40, {"one two ", "three"}},
+        {"a long word is cut where it stops fitting", "abcdefgh", 20, {"abcd", "efgh"}},
+        {"narrower than a letter: a byte a line", "abc", 1, {"a", "b", "c"}},
+        {"zero width still ends", "ab", 0, {"a", "b"}},
+        {"a line end ends the line", "ab\rcd", 100, {"ab\r", "cd"}},
+        {"the hidden number stays whole", link, 10, {"\x01\x02" "42\x03Se", "ct", "io", "n ", "1\x01"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LineTexts(c.text, c.width), c.lines) << c.what;
+    // Bold begun on one line holds at the start of the next.
+    const std::vector<TSectPropLine> lines = BreakSectPropLines("\tbold words here\t", 40, FiveEach, nullptr);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_FALSE(lines[0].Bold);
+    EXPECT_TRUE(lines[1].Bold);
+}
+
+TEST(SectPropLines, LinksKnowTheirNumbersAndKinds) {
+    std::string text;
+    AppendCategoryHeading(text, 2);
+    text += "\r" + SectionLink(8, "Change...");
+    const std::vector<TSectPropHLink> links = FindSectPropLinks(text);
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_FALSE(links[0].TitleLink);
+    EXPECT_EQ(links[0].LinkId, 2);
+    EXPECT_TRUE(links[1].TitleLink);
+    EXPECT_EQ(links[1].LinkId, 2);
+    EXPECT_FALSE(links[2].TitleLink);
+    EXPECT_EQ(links[2].LinkId, 8);
+    EXPECT_EQ(text[size_t(links[2].EndPos - 1)], '\x01');
+}
+
+namespace {
+
+class SectionPanelTest : public structure_test::StructureTest {
+protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        saved_ = Options;
+        Options.Internal.SectMan_PropCategories = 255;
+        Load("\\sectd \\pard one\\par\\sect\\sectd \\pard two\\par\\sect\\sectd \\pard three\\par");
+        doc->UpdateSections();
+    }
+    void TearDown() override {
+        ForgetBoardState(doc.get());
+        Options = saved_;
+        StructureTest::TearDown();
+    }
+    TOptions saved_;
+};
+
+} // namespace
+
+TEST_F(SectionPanelTest, ListAndLinksActOnTheHighlightedSection) {
+    TSectionPanel panel(nullptr);
+    panel.SetBounds(0, 0, 220, 500);
+    panel.ArrangeControls(220, 500);
+    PlaceCaret(doc->Sections[1]->FirstPar, 0);
+    panel.Refresh(*doc);
+    ASSERT_EQ(panel.List->ItemCount(), 3);
+    EXPECT_EQ(panel.List->Item(2), "Section 3");
+    // Nothing chosen yet: the caret's section.
+    EXPECT_EQ(BoardStateOf(*doc).HighlightedSection, 1);
+    EXPECT_EQ(panel.Box->PropText(), DescribeSection(*doc, 1));
+    EXPECT_FALSE(panel.Box->Lines().empty());
+
+    // A section link highlights it; a category box folds the category.
+    panel.ExecuteLink(42);
+    EXPECT_EQ(BoardStateOf(*doc).HighlightedSection, 0);
+    EXPECT_EQ(panel.List->ItemIndex(), 0);
+    panel.ExecuteLink(2);
+    EXPECT_EQ(Options.Internal.SectMan_PropCategories, 255 & ~(1 << 2));
+
+    // A page flag flips as one undo step.
+    const uint8_t mirror = doc->Sections[0]->PageParams.MirrorMargins;
+    const int32_t undo = doc->UndoIndex;
+    panel.ExecuteLink(11);
+    EXPECT_NE(doc->Sections[0]->PageParams.MirrorMargins, mirror);
+    EXPECT_EQ(doc->UndoIndex, undo + 1);
+    UndoOperations(*doc, true);
+    EXPECT_EQ(doc->Sections[0]->PageParams.MirrorMargins, mirror);
+}
