@@ -536,7 +536,9 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
     if (glyphs.empty()) return;
     p->save();
     if ((options & kTextClipped) && rect) p->setClipRect(ToQRect(*rect), s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
-    QRawFont raw = NativeRawFont(*font);
+    // printers and PDF files get a face they can embed
+    const bool printed = p->device() && p->device()->devType() == QInternal::Printer;
+    QRawFont raw = printed ? NativeEmbeddableRawFont(*font) : NativeRawFont(*font);
     {
         // missing glyphs: a box in the text colour inside each one's advance
         const int thick = std::max(1, font->PixelSize() / 16);
