@@ -5,6 +5,7 @@
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "app/save/SaveCommands.h"
+#include "dialogs/print/PrintDlg.h"
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
 #include "editing/fields/FieldUpdate.h"
@@ -16,6 +17,7 @@
 #include "foundation/storage/Options.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/text/SystemFolders.h"
+#include "services/print/PrintDocument.h"
 
 namespace {
 
@@ -86,6 +88,8 @@ void TMainForm::WMTimer(uintptr_t id) {
     TDoc* active = dispatcher.ActiveDoc;
     switch (id) {
     case tmPaginate:
+        // a printing document has the printer's zoom: it is not laid out meanwhile
+        if (IsPrinting()) break;
         if (StatusBarCountsStale() && InputIdleMs() >= 500) RequestUpdateUI();
         if (active) BackgroundPaginate(*active);
         for (TDoc* doc : dispatcher.SyncPair)
@@ -113,6 +117,7 @@ void TMainForm::WMTimer(uintptr_t id) {
     case tmService:
         TimedBackups();
         SafeCopyRound();
+        SyncPrintDialogCollate();
         break;
     default:
         break;

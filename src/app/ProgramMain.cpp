@@ -24,6 +24,7 @@
 #include "app/save/SaveCommands.h"
 #include "app/CommandEditFields.h"
 #include "app/save/SaveAsWeb.h"
+#include "app/PrintInstall.h"
 #include "docwindow/DocWindow.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/Paste.h"
@@ -140,6 +141,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
     InstallMenusDialog();
     InstallFormattingDialogs();
+    InstallPrinting();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;

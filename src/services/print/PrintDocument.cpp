@@ -9,6 +9,7 @@
 #include "document/model/Doc.h"
 #include "document/model/Section.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/CommandLine.h"
 #include "foundation/text/SystemUtils.h"
 #include "foundation/text/Units.h"
 #include "foundation/ui/MessageBox.h"
@@ -510,6 +511,28 @@ TScopeExit(F) -> TScopeExit<F>;
 
 }  // namespace
 
+bool SetUpPrintTo(TDoc& doc) {
+    TPrintChoices& choices = PrintChoices();
+    // "/pt document printer driver port": the printer is the third argument
+    const std::vector<std::string>& args = CommandLineArguments();
+    const int at = FindSwitchArgument(SwitchNames[clsPrintTo].Short) > 0
+                       ? FindSwitchArgument(SwitchNames[clsPrintTo].Short)
+                       : FindSwitchArgument(SwitchNames[clsPrintTo].Long);
+    const size_t printerArg = at > 0 ? size_t(at) + 2 : 3;  // 1-based position of the printer
+    choices.PrinterName = printerArg <= args.size() ? args[printerArg - 1] : std::string();
+    if (choices.PrinterName.empty()) choices.PrinterName = "?";  // no name: no printer
+    choices.OutputFile.clear();
+    if (platform::print::IsPdfPrinter(choices.PrinterName)) {
+        // the PDF goes beside the document
+        std::filesystem::path file = doc.FileName.empty() ? std::filesystem::path("Untitled") : std::filesystem::path(doc.FileName);
+        choices.OutputFile = file.replace_extension(".pdf").string();
+    }
+    choices.Copies = 1;
+    choices.SavedTwoSided = Options.Print.TwoSided;
+    Options.Print.TwoSided = false;
+    return true;
+}
+
 bool PrintDocument(TDoc& doc) {
     TPrintHooks& hooks = PrintHooks();
     TPrintChoices& choices = PrintChoices();
@@ -523,7 +546,12 @@ bool PrintDocument(TDoc& doc) {
 
     const int32_t envelopes = hooks.CountEnvelopePages ? std::max(0, hooks.CountEnvelopePages(doc)) : 0;
     const int32_t printable = std::max(0, int32_t(doc.Pages.size()) - envelopes);
-    if (hooks.RunPrintDialog && !hooks.RunPrintDialog(doc, printable)) return false;
+    const bool printTo = HasSwitch(clsPrintTo);
+    if (printTo) {
+        if (!SetUpPrintTo(doc)) return false;
+    } else if (hooks.RunPrintDialog && !hooks.RunPrintDialog(doc, printable)) {
+        return false;
+    }
 
     platform::print::PrintJob job;
     const std::string printer =
@@ -536,7 +564,7 @@ bool PrintDocument(TDoc& doc) {
     job.SetDocumentName(doc.FileName.empty() ? std::string("Untitled")
                                              : std::filesystem::path(doc.FileName).filename().string());
 
-    const bool savedTwoSided = choices.SavedTwoSided;
+    const bool savedTwoSided = choices.SavedTwoSided;  // read after the dialog or PrintTo set it
     const bool savedCollate = choices.SavedCollate;
     g_printing = true;
     doc.PushFlag(dfNoViewLayout);
@@ -549,7 +577,7 @@ bool PrintDocument(TDoc& doc) {
         TScopeExit cleanUp{[&] {
             run.EndPrintJob();
             if (hooks.StartProgress) hooks.StartProgress(std::string(), -1);
-            if (choices.Booklets) Options.Print.TwoSided = savedTwoSided;
+            if (choices.Booklets || printTo) Options.Print.TwoSided = savedTwoSided;
             if (run.PagesPerSheet() > 1) Options.Print.Collate = savedCollate;
             g_printing = false;
             RestoreDocZoom(doc, zoom);

@@ -88,6 +88,10 @@ TPrintHooks& PrintHooks();
 // every sheet reached the printer; every failure has been shown.
 bool PrintDocument(TDoc& doc);
 
+// The PrintTo switch: the printer named on the command line, one copy,
+// one-sided; no dialog. A PDF goes beside the document.
+bool SetUpPrintTo(TDoc& doc);
+
 // One print job over a printer: the sheet layout state and its steps.
 class TPrintRun {
 public:
