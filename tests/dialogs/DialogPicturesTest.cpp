@@ -8,6 +8,7 @@
 #include "dialogs/FontFormatDlg.h"
 #include "dialogs/ParFormatDlg.h"
 #include "dialogs/TabsDlg.h"
+#include "dialogs/print/PrintDlg.h"
 #include "foundation/Managers.h"
 #include "platform/ui/Simulate.h"
 
@@ -62,6 +63,14 @@ TEST_F(DialogPictures, Screenshots) {
     int32_t position = PackTabStop(2160, 0, 0);
     ExecuteTabPositionDialog(position);
     SetTabPositionShownHook({});
+    SetPrintDialogShownHook([](TPrintForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            Snap(f, "print.png");
+            f.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    });
+    RunPrintDialog(*doc, 1);
+    SetPrintDialogShownHook({});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "services/print/PrintDocument.h"
 
+#include "services/print/PrinterPaper.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -120,9 +122,34 @@ bool TPrintRun::SetPrinterPaper(int32_t w, int32_t h, int32_t orientation) {
             job_.SetDuplex(Duplex::Simplex);
         }
     }
-    if (!job_.SetPaper(w, h, deviceOrientation)) {
-        Fail(job_.Error());
-        return false;
+    // The exact size first; when the printer does not take it (its sheet
+    // comes out 5 twips or more off), its closest larger paper. A page
+    // larger than every paper is asked for at its own size.
+    if (!papersKnown_) {
+        papers_ = platform::print::PrinterPaperSizes(job_.PrinterName());
+        papersKnown_ = true;
+    }
+    const TClosestPaper closest =
+        ChooseClosestPrinterPaper(papers_, TwipsToTenthMm(std::min(w, h)), TwipsToTenthMm(std::max(w, h)));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int32_t pw = w, ph = h;
+        if (attempt > 0 || closest.NoneLargeEnough) {
+            const int32_t a = TenthMmToTwips(closest.Size.Width), b = TenthMmToTwips(closest.Size.Height);
+            pw = w <= h ? a : b;
+            ph = w <= h ? b : a;
+        }
+        if (!job_.SetPaper(pw, ph, deviceOrientation)) {
+            Fail(job_.Error());
+            return false;
+        }
+        if (attempt > 0 || closest.NoneLargeEnough) break;
+        const platform::Size physical = job_.PhysicalSize();
+        const int32_t physW = MulDiv(physical.cx, 1440, std::max(1, job_.ResolutionX()));
+        const int32_t physH = MulDiv(physical.cy, 1440, std::max(1, job_.ResolutionY()));
+        // page sizes are kept in whole points: a point (20 twips) is the
+        // closest a printer's sheet can match the request
+        constexpr int32_t kPaperTolerance = 20;
+        if (std::abs(physW - w) < kPaperTolerance && std::abs(physH - h) < kPaperTolerance) break;
     }
     minMargins_ = PrintHooks().MinMargins ? PrintHooks().MinMargins(job_.PrinterName(), w, h, orientation)
                                           : job_.MinMargins();

@@ -161,6 +161,8 @@ private:
     bool paperKnown_ = false;
     int32_t paperWidth_ = 0, paperHeight_ = 0, paperOrientation_ = 0;
     platform::print::Margins minMargins_;
+    bool papersKnown_ = false;
+    std::vector<platform::print::PaperSize> papers_;
     bool zoomKnown_ = false;
     int32_t zoomWidth_ = 0, zoomHeight_ = 0, zoomOrientation_ = 0;
     bool failed_ = false;
