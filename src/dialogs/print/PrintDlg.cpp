@@ -72,8 +72,10 @@ TPrintForm::TPrintForm(Component* owner, TDoc& doc, int32_t printablePages)
     // the printer
     auto* printer = Place<GroupBox>(this, this, 8, 8, 464, 150);
     printer->SetText("Printer");
-    Place<Label>(printer, printer, 10, 22, 60, 16)->SetText("&Name:");
+    auto* nameLbl = Place<Label>(printer, printer, 10, 22, 60, 16);
+    nameLbl->SetText("&Name:");
     PrinterCmbBx = PlaceList(this, printer, 76, 18, 270);
+    nameLbl->SetFocusControl(PrinterCmbBx);
     printers_ = platform::print::Printers();
     const std::string wanted =
         choices.PrinterName.empty() ? platform::print::DefaultPrinterName() : choices.PrinterName;
@@ -103,7 +105,7 @@ TPrintForm::TPrintForm(Component* owner, TDoc& doc, int32_t printablePages)
     PrintToFileChkBx->OnClick = [this](Component*) { PrinterChange(); };
 
     // the pages
-    auto* range = Place<GroupBox>(this, this, 8, 164, 240, 236);
+    auto* range = Place<GroupBox>(this, this, 8, 164, 240, 308);
     range->SetText("Print range");
     AllPagesRdBtn = Place<RadioButton>(this, range, 10, 20, 220, 20);
     AllPagesRdBtn->SetText(Replace("&All pages (%d)", "%d", std::to_string(printablePages)));
@@ -124,12 +126,16 @@ TPrintForm::TPrintForm(Component* owner, TDoc& doc, int32_t printablePages)
     PagesEdt->SetMaxLength(1024);
     PagesEdt->OnEnter = [this](Component*) { PagesEdtEnter(); };
     auto* hint = Place<Label>(range, range, 10, 118, 220, 48);
-    hint->SetText("Enter page numbers and/or page ranges separated by commas. For example, 1,3,7-14");
+    hint->SetAutoSize(false);
     hint->SetWordWrap(true);
+    hint->SetBounds(10, 118, 220, 48);
+    hint->SetText("Enter page numbers and/or page ranges separated by commas. For example, 1,3,7-14");
     ReverseChkBx = Place<CheckBox>(this, range, 10, 170, 220, 20);
     ReverseChkBx->SetText("Re&verse page order (... 3, 2, 1)");
-    Place<Label>(range, range, 10, 202, 40, 16)->SetText("Pr&int:");
+    auto* filterLbl = Place<Label>(range, range, 10, 202, 40, 16);
+    filterLbl->SetText("Pr&int:");
     FilterCmbBx = PlaceList(this, range, 56, 198, 174);
+    filterLbl->SetFocusControl(FilterCmbBx);
     FilterCmbBx->SetItems({"All pages in range", "Odd pages only", "Even pages only"});
     FilterCmbBx->SetItemIndex(0);
 
@@ -158,33 +164,38 @@ TPrintForm::TPrintForm(Component* owner, TDoc& doc, int32_t printablePages)
     BookletsChkBx->OnClick = [this](Component*) { BookletsClick(); };
 
     // copies
-    auto* copies = Place<GroupBox>(this, this, 256, 280, 216, 60);
+    auto* copies = Place<GroupBox>(this, this, 256, 280, 216, 76);
     copies->SetText("Copies");
-    Place<Label>(copies, copies, 10, 26, 110, 16)->SetText("Number of &copies:");
-    CopiesEdt = Place<Edit>(this, copies, 120, 22, 40, 22);
+    auto* copiesLbl = Place<Label>(copies, copies, 10, 24, 120, 16);
+    copiesLbl->SetText("Number of &copies:");
+    CopiesEdt = Place<Edit>(this, copies, 130, 20, 60, 22);
+    copiesLbl->SetFocusControl(CopiesEdt);
     CopiesEdt->SetText("1");
     CopiesEdt->SetMaxLength(8);
-    CollateChkBx = Place<CheckBox>(this, copies, 166, 24, 46, 20);
+    CollateChkBx = Place<CheckBox>(this, copies, 10, 48, 120, 20);
     CollateChkBx->SetText("C&ollate");
     CollateChkBx->SetChecked(Options.Print.Collate);
     CollateChkBx->SetEnabled(printablePages > 1);
     savedCollate_ = Options.Print.Collate;
 
     // zoom
-    auto* zoom = Place<GroupBox>(this, this, 256, 346, 216, 110);
+    auto* zoom = Place<GroupBox>(this, this, 256, 362, 216, 110);
     zoom->SetText("Zoom");
     PagesPerSheetLbl = Place<Label>(zoom, zoom, 10, 20, 200, 16);
     PagesPerSheetCmbBx = PlaceList(this, zoom, 10, 38, 196);
+    PagesPerSheetLbl->SetFocusControl(PagesPerSheetCmbBx);
     FillPagesPerSheet(false, 0);
     PagesPerSheetCmbBx->OnChange = [this](Component*) { PagesPerSheetSelect(); };
-    Place<Label>(zoom, zoom, 10, 64, 200, 16)->SetText("Actual paper si&ze:");
+    auto* paperLbl = Place<Label>(zoom, zoom, 10, 64, 200, 16);
+    paperLbl->SetText("Actual paper si&ze:");
     PaperCmbBx = PlaceList(this, zoom, 10, 82, 196);
+    paperLbl->SetFocusControl(PaperCmbBx);
     PaperCmbBx->AddItem("Same as document page size");
     for (int k = 0; k < kCustomPagePreset; ++k) PaperCmbBx->AddItem(PaperName(PredefinedPages[size_t(k)]));
     PaperCmbBx->SetItemIndex(0);
     UpdatePagesPerSheetLabel();
 
-    SetClientSize(480, 500);
+    SetClientSize(480, 516);
     ScaleToDpi();
     Buttons->ButtonIndexes = "01";
     Buttons->CreateButtons();
