@@ -326,8 +326,16 @@ bool TPrintRun::PrintPageSlot(int32_t slot) {
     if (slot >= 0 && slot < int32_t(PrintList.size())) {
         if (!PrintPage(PrintList[size_t(slot)])) return false;
     } else if (pagesPerSheet_ > 1) {
+        // an empty cell still makes its sheet side, so fronts and backs pair up
+        if (!sheetOpen_) {
+            if (!job_.StartSheet()) {
+                Fail(job_.Error());
+                return false;
+            }
+            sheetOpen_ = true;
+        }
         ++slotCounter_;
-        if (slotCounter_ % pagesPerSheet_ == 0 && sheetOpen_) EndSheet();
+        if (slotCounter_ % pagesPerSheet_ == 0) EndSheet();
     }
     if (PrintHooks().MoveProgress) PrintHooks().MoveProgress(slotCounter_);
     return !failed_;
@@ -493,15 +501,7 @@ bool TPrintRun::PrintInMode() {
         }
         if (L == 1) return onePageInSecondCell();
         const int32_t sheets = int32_t(order.size()) / (2 * N) * std::max(1, choices_.CopiesTyped);
-        if (hooks.ManualTwoSidedPasses) return hooks.ManualTwoSidedPasses(*this, order, sheets);
-        // without the two-sided passes the sides go out one after another
-        if (!StartPrintJob()) return false;
-        for (int32_t c = 0; c < C && !failed_; ++c)
-            for (size_t j = 0; j < order.size() && !failed_; ++j) {
-                cutLines_ = (int32_t(j) / N) % 2 == 0;
-                PrintPageSlot(order[j]);
-            }
-        return EndPrintJob();
+        return ManualTwoSided(tsBooklet, order, sheets);
     }
     if (N > 1) {
         if (L <= N) {
@@ -512,15 +512,68 @@ bool TPrintRun::PrintInMode() {
         const int32_t sheets = (L + 2 * N - 1) / (2 * N) * std::max(1, choices_.CopiesTyped);
         std::vector<int32_t> order(static_cast<size_t>(L));
         for (int32_t i = 0; i < L; ++i) order[size_t(i)] = i;
-        if (hooks.ManualTwoSidedPasses) return hooks.ManualTwoSidedPasses(*this, order, sheets);
-        return copiesInOneJob();
+        return ManualTwoSided(tsSheetSides, order, sheets);
     }
     if (L == 1) return onePageInSecondCell();
     const int32_t sheets = (L + 1) / 2 * std::max(1, choices_.CopiesTyped);
     std::vector<int32_t> order(static_cast<size_t>(L));
     for (int32_t i = 0; i < L; ++i) order[size_t(i)] = i;
-    if (hooks.ManualTwoSidedPasses) return hooks.ManualTwoSidedPasses(*this, order, sheets);
-    return copiesInOneJob();
+    return ManualTwoSided(tsPages, order, sheets);
+}
+
+bool TPrintRun::BlankSheet() {
+    if (failed_) return false;
+    if (sheetOpen_) EndSheet();
+    if (!job_.StartSheet()) {
+        Fail(job_.Error());
+        return false;
+    }
+    if (!job_.EndSheet()) Fail(job_.Error());
+    return !failed_;
+}
+
+bool TPrintRun::ManualTwoSided(TTwoSidedKind kind, const std::vector<int32_t>& order, int32_t sheets) {
+    TPrintHooks& hooks = PrintHooks();
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        const bool go = hooks.ShowTwoSidePrintPrompt
+                            ? hooks.ShowTwoSidePrintPrompt(job_.PrinterName(), sheets, pass, choices_.Profile)
+                            : [&] {
+                                  SetNextMessageCaption("Two-Sided Printing (" + job_.PrinterName() + ")");
+                                  return ShowMessageBox(TwoSidePrintPromptText(sheets, pass, choices_.Profile),
+                                                        mkInformation, mbOK | mbCancel) == mrOk;
+                              }();
+        if (!go) {
+            // what was printed stays printed; nothing more
+            stopped_ = true;
+            return false;
+        }
+        if (!StartPrintJob()) return false;
+        for (const TPassStep& step : ManualPassSteps(kind, pass, choices_.Profile.TrayFlags, order, pagesPerSheet_,
+                                                     choices_.Copies, choices_.Collate)) {
+            if (failed_) break;
+            if (step.Blank) {
+                BlankSheet();
+                continue;
+            }
+            PrintPageSlot(step.Slot);
+            if (step.CutLines) cutLines_ = true;
+        }
+        if (!EndPrintJob()) return false;
+    }
+    return true;
+}
+
+std::string TwoSidePrintPromptText(int32_t sheets, int32_t pass, const TDuplexProfile& profile) {
+    if (pass == 0)
+        return "Please place " + std::to_string(sheets) +
+               " blank paper sheet(s) in the input tray of your printer, then click OK.";
+    const std::string facing = (profile.TrayFlags & 1) ? "UP" : "DOWN";
+    if (sheets == 1)
+        return "When printing of the first side is complete, please move the sheet of paper back into the input "
+               "tray with the blank side facing " + facing + ", then click OK.";
+    return "When printing of the " + std::to_string(sheets) +
+           " page(s) is complete, please move the stack of printed pages back into the input tray with the blank "
+           "side facing " + facing + ", then click OK.";
 }
 
 // ---- PrintDocument -------------------------------------------------------------------------

@@ -57,11 +57,11 @@ bool IsPrinting();
 struct TPrintHooks {
     // The print dialog: fills PrintChoices(); false when cancelled.
     std::function<bool(TDoc& doc, int32_t printablePages)> RunPrintDialog;
-    // The manual two-sided passes of a sheet list (front sides, then the
-    // backs after the user turned the paper); without it the sides print
-    // one after another in one job.
-    std::function<bool(class TPrintRun& run, const std::vector<int32_t>& order, int32_t sheetCount)>
-        ManualTwoSidedPasses;
+    // The prompt before a manual two-sided pass (0: put in blank sheets, 1:
+    // put the printed stack back); false stops printing. Without it a
+    // message box asks.
+    std::function<bool(const std::string& printer, int32_t sheets, int32_t pass, const TDuplexProfile& profile)>
+        ShowTwoSidePrintPrompt;
     std::function<void()> TakeScreenSnapshot;
     std::function<void()> FreeScreenSnapshot;
     // Disables (false) and enables the main window around the job.
@@ -87,6 +87,9 @@ TPrintHooks& PrintHooks();
 // (PrintHooks().RunPrintDialog) when one is installed. Returns true when
 // every sheet reached the printer; every failure has been shown.
 bool PrintDocument(TDoc& doc);
+
+// The prompt before a manual two-sided pass, as a message: its text.
+std::string TwoSidePrintPromptText(int32_t sheets, int32_t pass, const TDuplexProfile& profile);
 
 // The PrintTo switch: the printer named on the command line, one copy,
 // one-sided; no dialog. A PDF goes beside the document.
@@ -119,6 +122,12 @@ public:
     // Runs the print mode the choices select; false when the printer failed
     // or the user stopped.
     bool PrintInMode();
+    // The two passes of manual two-sided printing, each after its prompt.
+    bool ManualTwoSided(TTwoSidedKind kind, const std::vector<int32_t>& order, int32_t sheets);
+    // A sheet with nothing on it.
+    bool BlankSheet();
+    // Ends printing without an error (the user stopped at a prompt).
+    bool Stopped() const { return stopped_; }
 
     const TSheetGrid& Grid() const { return grid_; }
     int32_t SheetOrientation() const { return sheetOrientation_; }
@@ -166,6 +175,7 @@ private:
     bool zoomKnown_ = false;
     int32_t zoomWidth_ = 0, zoomHeight_ = 0, zoomOrientation_ = 0;
     bool failed_ = false;
+    bool stopped_ = false;
     std::string error_;
 };
 

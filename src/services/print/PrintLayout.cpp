@@ -1,6 +1,7 @@
 #include "services/print/PrintLayout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -172,4 +173,127 @@ int32_t RoundHalfEven(double v) {
     if (!std::isfinite(v)) return 0;
     v = std::clamp(v, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max()));
     return int32_t(std::nearbyint(v));
+}
+
+// ---- Manual two-sided printing ----------------------------------------------------
+
+std::vector<TPassStep> ManualPassSteps(TTwoSidedKind kind, int32_t pass, int32_t trayFlags,
+                                       const std::vector<int32_t>& order, int32_t perSheet, int32_t copies,
+                                       bool collate) {
+    std::vector<TPassStep> steps;
+    const int32_t f = trayFlags & 3;
+    const int32_t C = std::max(1, copies);
+    const int32_t L = int32_t(order.size());
+    const bool odd = L % 2 != 0;
+    auto slot = [&](int32_t n, int32_t times, bool cut = false) {
+        for (int32_t c = 0; c < times; ++c) steps.push_back({order[size_t(n)], false, cut});
+    };
+    auto blank = [&](int32_t times) {
+        for (int32_t c = 0; c < times; ++c) steps.push_back({0, true, false});
+    };
+    if (kind == tsPages) {
+        const int32_t rounds = collate ? C : 1;
+        const int32_t each = collate ? 1 : C;
+        for (int32_t round = 0; round < rounds; ++round) {
+            if (pass == 0 && (f == 1 || f == 2)) {
+                for (int32_t n = 0; n < L; ++n)
+                    if ((f == 1 && n % 2 == 0) || (f == 2 && n % 2 == 1)) slot(n, each);
+                if (odd) blank(each);
+            } else if (pass == 0) {
+                if (odd) blank(each);
+                for (int32_t n = L - 1; n >= 0; --n)
+                    if ((f == 0 && n % 2 == 0) || (f == 3 && n % 2 == 1)) slot(n, each);
+            } else {
+                for (int32_t n = L - 1; n >= 0; --n)
+                    if ((n % 2 == 1 && f <= 1) || (n % 2 == 0 && f >= 2)) slot(n, each);
+            }
+        }
+        return steps;
+    }
+    const int32_t N = std::max(1, perSheet);
+    auto side = [&](int32_t r, bool cut) {
+        for (int32_t k = 0; k < N; ++k) {
+            const int64_t at = int64_t(r) * N + k;
+            steps.push_back({at < L ? order[size_t(at)] : EmptyCell, false, cut});
+        }
+    };
+    const int32_t sides = kind == tsBooklet ? L / N : (L + N - 1) / N;
+    const bool needsBlank = kind == tsSheetSides && sides % 2 != 0;
+    for (int32_t c = 0; c < C; ++c) {
+        if (pass == 0 && (f == 1 || f == 2)) {
+            for (int32_t r = 0; r < sides; ++r)
+                if ((f == 1 && r % 2 == 0) || (f == 2 && r % 2 == 1)) side(r, false);
+            if (needsBlank) blank(1);
+        } else if (pass == 0) {
+            if (needsBlank) blank(1);
+            for (int32_t r = sides - 1; r >= 0; --r)
+                if ((f == 0 && r % 2 == 0) || (f == 3 && r % 2 == 1)) side(r, false);
+        } else {
+            for (int32_t r = sides - 1; r >= 0; --r)
+                if ((r % 2 == 1 && f <= 1) || (r % 2 == 0 && f >= 2)) side(r, kind == tsBooklet);
+        }
+    }
+    return steps;
+}
+
+TDuplexCode ParseDuplexCode(std::string_view text) {
+    TDuplexCode code;
+    if (text.size() < 3) return code;
+    auto digit = [&](size_t i, uint8_t max) -> uint8_t {
+        const int v = text[i] - '0';
+        return v >= 0 && v <= max ? uint8_t(v) : 0;
+    };
+    code.Duplex = digit(0, 1);
+    code.Binding = digit(1, 1);
+    code.TrayFlags = digit(2, 3);
+    return code;
+}
+
+std::string FormatDuplexCode(const TDuplexCode& code) {
+    return {char('0' + (code.Duplex & 1)), char('0' + (code.Binding & 1)), char('0' + (code.TrayFlags & 3))};
+}
+
+namespace {
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+TDuplexProfileList TDuplexProfileList::FromOption(std::string_view text) {
+    TDuplexProfileList list;
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("||", start);
+        if (end == std::string_view::npos) end = text.size();
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        if (lines[i].empty() || list.Find(lines[i])) continue;  // one entry a printer, the first kept
+        list.Entries.emplace_back(lines[i], ParseDuplexCode(lines[i + 1]));
+    }
+    return list;
+}
+
+std::string TDuplexProfileList::ToOption() const {
+    std::string s;
+    for (const auto& [name, code] : Entries) s += name + "||" + FormatDuplexCode(code) + "||";
+    return s;
+}
+
+const TDuplexCode* TDuplexProfileList::Find(std::string_view printer) const {
+    for (const auto& [name, code] : Entries)
+        if (SameNoCase(name, printer)) return &code;
+    return nullptr;
+}
+
+void TDuplexProfileList::Set(const std::string& printer, const TDuplexCode& code) {
+    std::erase_if(Entries, [&](const auto& e) { return SameNoCase(e.first, printer); });
+    Entries.insert(Entries.begin(), {printer, code});
 }

@@ -80,3 +80,46 @@ double EdgeShrinkFactor(int32_t edge, int32_t minMargin, int32_t extent);
 
 // Round half to even, as the layout's pixel arithmetic rounds.
 int32_t RoundHalfEven(double v);
+
+// ---- Manual two-sided printing ----------------------------------------------------
+// A printer that cannot print both sides gets two passes: the fronts, then
+// (after the user put the stack back) the backs. Tray flags: bit 0 the
+// printer prints on the upper side of the sheet it takes, bit 1 its output
+// lands printed side up.
+
+struct TPassStep {
+    int32_t Slot = 0;       // position in the print list (or the booklet order's value)
+    bool Blank = false;     // a blank sheet, using no slot
+    bool CutLines = false;  // the sheet gets cut lines
+    bool operator==(const TPassStep&) const = default;
+};
+
+enum TTwoSidedKind : uint8_t { tsPages = 0, tsSheetSides = 1, tsBooklet = 2 };
+
+// The steps of pass 0 (fronts) or 1 (backs). For pages and sheet sides
+// `order` is the print list's positions 0..L-1; for booklets the booklet
+// order, whose length is a multiple of 2 x perSheet.
+std::vector<TPassStep> ManualPassSteps(TTwoSidedKind kind, int32_t pass, int32_t trayFlags,
+                                       const std::vector<int32_t>& order, int32_t perSheet, int32_t copies,
+                                       bool collate);
+
+// A printer's duplex facts as their three-digit text ("duplex binding tray",
+// "001"); a shorter text reads as "000", a digit out of range as 0.
+struct TDuplexCode {
+    uint8_t Duplex = 0, Binding = 0, TrayFlags = 0;
+    bool operator==(const TDuplexCode&) const = default;
+};
+TDuplexCode ParseDuplexCode(std::string_view text);
+std::string FormatDuplexCode(const TDuplexCode& code);
+
+// The profiles of the printers described so far, most recent first, as the
+// option stores them: name and code lines, each followed by "||".
+struct TDuplexProfileList {
+    std::vector<std::pair<std::string, TDuplexCode>> Entries;
+    static TDuplexProfileList FromOption(std::string_view text);
+    std::string ToOption() const;
+    // The printer's entry (letter case ignored); nullptr when it has none.
+    const TDuplexCode* Find(std::string_view printer) const;
+    // Puts the printer with its code at the top, replacing its old entry.
+    void Set(const std::string& printer, const TDuplexCode& code);
+};

@@ -142,3 +142,78 @@ TEST(ShrinkFactorTest, BringsEdgesInsideThePrintableArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pass as text: page numbers (1-based), "b" a blank sheet, "-" an empty cell, "*" cut lines.
+std::string PassText(const std::vector<TPassStep>& steps) {
+    std::string s;
+    for (const TPassStep& st : steps) {
+        if (!s.empty()) s += ' ';
+        s += st.Blank ? "b" : st.Slot == EmptyCell ? "-" : std::to_string(st.Slot + 1);
+        if (st.CutLines) s += '*';
+    }
+    return s;
+}
+
+std::vector<int32_t> Positions(int32_t n) {
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i < n; ++i) v.push_back(i);
+    return v;
+}
+
+TEST(ManualTwoSidedTest, PassOrders) {
+    struct Case {
+        const char* name;
+        TTwoSidedKind kind;
+        int32_t tray, pages, perSheet, copies;
+        bool collate;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        // front side, face down: 1 3 5 and a blank sheet, then 4 2
+        {"pages, tray 1", tsPages, 1, 5, 1, 1, true, "1 3 5 b", "4 2"},
+        // front side, face up: a blank sheet, 4 2, then 5 3 1
+        {"pages, tray 3", tsPages, 3, 5, 1, 1, true, "b 4 2", "5 3 1"},
+        {"pages, tray 0", tsPages, 0, 5, 1, 1, true, "b 5 3 1", "4 2"},
+        {"pages, tray 2", tsPages, 2, 4, 1, 1, true, "2 4", "3 1"},
+        {"pages, two copies collated", tsPages, 1, 3, 1, 2, true, "1 3 b 1 3 b", "2 2"},
+        {"pages, two copies", tsPages, 1, 3, 1, 2, false, "1 1 3 3 b b", "2 2"},
+        {"pages, two copies, tray 3", tsPages, 3, 3, 1, 2, false, "b b 2 2", "3 3 1 1"},
+        // five pages two a side: three sides and a blank sheet
+        {"sides, tray 1", tsSheetSides, 1, 5, 2, 1, true, "1 2 5 - b", "3 4"},
+        {"sides, tray 0", tsSheetSides, 0, 5, 2, 1, true, "b 5 - 1 2", "3 4"},
+        {"sides, tray 3", tsSheetSides, 3, 4, 2, 1, true, "3 4", "1 2"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int32_t> order = Positions(c.pages);
+        EXPECT_EQ(PassText(ManualPassSteps(c.kind, 0, c.tray, order, c.perSheet, c.copies, c.collate)), c.first)
+            << c.name;
+        EXPECT_EQ(PassText(ManualPassSteps(c.kind, 1, c.tray, order, c.perSheet, c.copies, c.collate)), c.second)
+            << c.name;
+    }
+    // an eight-page booklet: fronts (8|1) (6|3), backs with cut lines (4|5) (2|7)
+    const std::vector<int32_t> booklet = BuildBookletOrder(8, MaxBookletSize, 2, 2);
+    EXPECT_EQ(PassText(ManualPassSteps(tsBooklet, 0, 1, booklet, 2, 1, true)), "8 1 6 3");
+    EXPECT_EQ(PassText(ManualPassSteps(tsBooklet, 1, 1, booklet, 2, 1, true)), "4* 5* 2* 7*");
+    EXPECT_EQ(PassText(ManualPassSteps(tsBooklet, 0, 0, booklet, 2, 1, true)), "6 3 8 1");
+}
+
+TEST(DuplexProfileTest, CodesAndTheStoredList) {
+    const std::pair<const char*, TDuplexCode> codes[] = {
+        {"001", {0, 0, 1}}, {"113", {1, 1, 3}}, {"", {0, 0, 0}}, {"01", {0, 0, 0}}, {"9x7", {0, 0, 0}}, {"0034", {0, 0, 3}}};
+    for (const auto& [text, code] : codes) EXPECT_EQ(ParseDuplexCode(text), code) << text;
+    EXPECT_EQ(FormatDuplexCode({1, 0, 2}), "102");
+
+    TDuplexProfileList list = TDuplexProfileList::FromOption("Office||001||Lab||100||office||113||Broken||");
+    ASSERT_EQ(list.Entries.size(), 2u);  // the later "office" repeats Office; "Broken" has no code
+    ASSERT_NE(list.Find("OFFICE"), nullptr);
+    EXPECT_EQ(*list.Find("OFFICE"), (TDuplexCode{0, 0, 1}));
+    EXPECT_EQ(list.Find("Hall"), nullptr);
+    list.Set("lab", {0, 1, 3});
+    EXPECT_EQ(list.ToOption(), "lab||013||Office||001||");
+    EXPECT_TRUE(TDuplexProfileList::FromOption("").Entries.empty());
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <regex>
@@ -250,6 +251,57 @@ TEST_F(PrintToPdfTest, AnEightPageBookletOnADuplexPrinter) {
     EXPECT_EQ(got, (std::vector<std::string>{"8 1", "2 7", "6 3", "4 5"}));
     // the two-sided option returns to what it was before booklets were ticked
     EXPECT_FALSE(Options.Print.TwoSided);
+}
+
+TEST_F(PrintToPdfTest, ManualTwoSidedPrintsAPdfPerPass) {
+    struct Case {
+        uint8_t tray;
+        std::vector<std::string> first, second;
+    };
+    const Case cases[] = {
+        {1, {"1", "3", "5", ""}, {"4", "2"}},  // front side, face down: a blank sheet ends the first pass
+        {3, {"", "4", "2"}, {"5", "3", "1"}},  // front side, face up: it starts it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.tray));
+        TDoc& doc = Document(5);
+        Options.Print.TwoSided = true;
+        PrintChoices().Profile = TDuplexProfile{false, 0, c.tray};
+        PrintChoices().OutputFile = File("pass" + std::to_string(c.tray) + ".pdf");
+        testing_support::MessageCatcher messages;
+        ASSERT_TRUE(PrintDocument(doc));
+        ASSERT_EQ(messages.messages.size(), 2u);
+        EXPECT_EQ(messages.messages[0].Text,
+                  "Please place 3 blank paper sheet(s) in the input tray of your printer, then click OK.");
+        EXPECT_NE(messages.messages[1].Text.find("When printing of the 3 page(s) is complete"), std::string::npos);
+        EXPECT_NE(messages.messages[1].Text.find("facing UP"), std::string::npos);
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::string file = File("pass" + std::to_string(c.tray) + (pass ? "-2.pdf" : ".pdf"));
+            std::vector<std::string> got;
+            for (const auto& words : SheetWords(file)) got.push_back(SheetPages(words));
+            EXPECT_EQ(got, pass ? c.second : c.first) << "pass " << pass + 1;
+        }
+    }
+}
+
+TEST_F(PrintToPdfTest, CancelAtTheSecondPromptKeepsTheFirstPass) {
+    TDoc& doc = Document(3);
+    Options.Print.TwoSided = true;
+    PrintChoices().Profile = TDuplexProfile{false, 0, 1};
+    int prompts = 0;
+    PrintHooks().ShowTwoSidePrintPrompt = [&](const std::string& printer, int32_t sheets, int32_t pass,
+                                              const TDuplexProfile&) {
+        EXPECT_EQ(printer, platform::print::kPdfPrinterName);
+        EXPECT_EQ(sheets, 2);
+        ++prompts;
+        return pass == 0;
+    };
+    testing_support::MessageCatcher messages;
+    EXPECT_FALSE(PrintDocument(doc));
+    EXPECT_EQ(prompts, 2);
+    EXPECT_TRUE(messages.messages.empty());  // a stop by the user is no error
+    EXPECT_EQ(SheetWords(PrintChoices().OutputFile).size(), 3u);  // pages 1 and 3, a blank sheet
+    EXPECT_FALSE(std::filesystem::exists(File("out-2.pdf")));
 }
 
 TEST_F(PrintToPdfTest, CollatedCopiesOnADuplexPrinterAreJobsOfTheirOwn) {
