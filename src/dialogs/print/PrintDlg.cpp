@@ -10,6 +10,7 @@
 #include "foundation/text/CommandLine.h"
 #include "foundation/text/Units.h"
 #include "foundation/ui/MessageBox.h"
+#include "dialogs/print/TwoSidePrnOptDlg.h"
 #include "services/print/PrintDocument.h"
 
 using namespace platform::ui;
@@ -147,7 +148,8 @@ TPrintForm::TPrintForm(Component* owner, TDoc& doc, int32_t printablePages)
     TwoSidedChkBx->OnClick = [this](Component*) { TwoSidedClick(); };
     OptionsBtn = Place<Button>(this, sides, 140, 12, 68, 24);
     OptionsBtn->SetText("Op&tions...");
-    OptionsBtn->SetEnabled(false);  // the duplex profile of the printer comes from the printer itself
+    OptionsBtn->OnClick = [this](Component*) { EditPrinterDuplexProfile(); };
+    Profiles = TDuplexProfileList::FromOption(Options.Print.PrnDuplexInfoEx);
     BookletsChkBx = Place<CheckBox>(this, sides, 10, 44, 110, 20);
     BookletsChkBx->SetText("Print &booklets:");
     BookletSizeCmbBx = PlaceList(this, sides, 122, 42, 50);
@@ -219,6 +221,38 @@ void TPrintForm::PrinterChange() {
     // a PDF always goes to a file
     PrintToFileChkBx->SetEnabled(!p.IsPdf);
     FileEdt->SetEnabled(p.IsPdf || PrintToFileChkBx->Checked());
+}
+
+std::string TPrintForm::ChosenPrinter() const {
+    const int i = PrinterCmbBx->ItemIndex();
+    return i >= 0 && size_t(i) < printers_.size() ? printers_[size_t(i)].Name : std::string();
+}
+
+bool TPrintForm::EditPrinterDuplexProfile() {
+    const std::string printer = ChosenPrinter();
+    const TDuplexCode* known = Profiles.Find(printer);
+    TDuplexCode code = known ? *known : TDuplexCode{};
+    if (!ExecuteTwoSidePrnOptions(code, printer)) return false;
+    Profiles.Set(printer, code);
+    return true;
+}
+
+bool TPrintForm::LookUpPrinterDuplexProfile() {
+    if (!TwoSidedChkBx->Checked()) return true;
+    const std::string printer = ChosenPrinter();
+    if (!Profiles.Find(printer)) {
+        ShowInfo("The Two-Sided Printing options are printer-dependent. These have not been defined for \"" + printer +
+                 "\" yet.\rPlease click on OK to specify adequate settings for your printer.\rVelmoria will memorize "
+                 "them once and for all.");
+        if (!EditPrinterDuplexProfile()) return false;
+    }
+    const TDuplexCode* code = Profiles.Find(printer);
+    if (!code) return false;
+    TDuplexProfile& profile = PrintChoices().Profile;
+    profile.Duplex = code->Duplex != 0;
+    profile.Binding = code->Binding;
+    profile.TrayFlags = code->TrayFlags;
+    return true;
 }
 
 void TPrintForm::PropertiesClick() {
@@ -309,6 +343,7 @@ bool TPrintForm::CheckTwoSidedPaperSize() {
 
 bool TPrintForm::Store() {
     TPrintChoices& choices = PrintChoices();
+    if (!LookUpPrinterDuplexProfile()) return false;
     std::vector<TPageRange> ranges;
     choices.PrintSelection = false;
     if (AllPagesRdBtn->Checked()) {
@@ -355,8 +390,7 @@ bool TPrintForm::Store() {
     choices.ActualPaperIndex = std::max(0, PaperCmbBx->ItemIndex());
     choices.PrinterName = printer ? printer->Name : std::string();
     choices.OutputFile = toFile ? FileEdt->GetText() : std::string();
-    choices.Profile = TDuplexProfile{};
-    choices.Profile.Duplex = printer && printer->CanDuplex;
+    Options.Print.PrnDuplexInfoEx = Profiles.ToOption();
     return true;
 }
 

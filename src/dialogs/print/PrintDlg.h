@@ -12,6 +12,7 @@
 #include "foundation/ui/DlgButtons.h"
 #include "platform/print/Printer.h"
 #include "platform/ui/StdCtrls.h"
+#include "services/print/PrintLayout.h"
 
 class TDoc;
 
@@ -57,6 +58,12 @@ public:
     void PagesEdtEnter();
     void PropertiesClick();
     void SyncCollate();
+    // The wizard for the chosen printer's duplex profile; true on OK.
+    bool EditPrinterDuplexProfile();
+    // On OK with two-sided printing: the chosen printer's profile, asked
+    // for first when the printer has none; false when the user cancels.
+    bool LookUpPrinterDuplexProfile();
+    TDuplexProfileList Profiles;
     void DlgButtonClick(platform::ui::Component* sender) override;
 
 private:
@@ -66,6 +73,7 @@ private:
     bool CheckTwoSidedPaperSize();
     bool Store();
     TDoc& doc_;
+    std::string ChosenPrinter() const;
     std::vector<platform::print::PrinterInfo> printers_;
     bool savedCollate_ = true;
     bool savedTwoSided_ = false;

@@ -6,14 +6,24 @@
 
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/print/PrintDlg.h"
+#include "dialogs/print/TwoSidePrnOptDlg.h"
+#include "platform/Application.h"
 #include "services/print/PrintDocument.h"
 
 namespace {
+
+// A wizard nobody expected closes at once (a test must never hang on it).
+void CancelWizard() {
+    SetTwoSidePrnOptShownHook([](TTwoSidePrnOptForm& f) {
+        forms_testing::AfterShow(f, [&f] { f.CancelBtn->Click(); });
+    });
+}
 
 class PrintDlgTest : public dialog_test::DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
+        CancelWizard();
         savedChoices_ = PrintChoices();
         PrintChoices() = TPrintChoices{};
         Open("one\\page two\\page three\\page four\\page five\\par", 0, 0, 0, 0);
@@ -22,6 +32,7 @@ protected:
     }
     void TearDown() override {
         SetPrintDialogShownHook({});
+        SetTwoSidePrnOptShownHook({});
         PrintChoices() = savedChoices_;
         DialogTest::TearDown();
     }
@@ -125,7 +136,10 @@ TEST_F(PrintDlgTest, OkStoresTheChoices) {
 
 TEST_F(PrintDlgTest, BookletsRestrictPagesPerSheetAndForceTwoSided) {
     Options.Print.TwoSided = false;
+    Options.Print.PrnDuplexInfoEx = "print to pdf||001||";  // described before, letter case aside
     ASSERT_TRUE(Run([&](TPrintForm& f) {
+        f.PrinterCmbBx->SetItemIndex(f.PrinterCmbBx->ItemCount() - 1);
+        f.PrinterChange();
         SelectRow(f, 3);  // 6 pages
         f.BookletsChkBx->SetChecked(true);
         EXPECT_EQ(f.PagesPerSheetCmbBx->ItemCount(), 4);
@@ -182,6 +196,112 @@ TEST_F(PrintDlgTest, TheCurrentPageIsNoEnvelopePage) {
         EXPECT_FALSE(f.CurrentPageRdBtn->Enabled());
         Cancel(f);
     }, 4));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TwoSidePrnOptTest, PagesFollowTheAnswers) {
+    platform::EnsureApplication();
+    struct Case {
+        const char* name;
+        std::function<void(TTwoSidePrnOptForm&)> act;
+        TDuplexCode code;
+        bool ok;
+    };
+    using F = TTwoSidePrnOptForm;
+    const Case cases[] = {
+        {"not duplex, front side, face up",
+         [](F& f) {
+             EXPECT_FALSE(f.BackBtn->Enabled());
+             EXPECT_EQ(f.NextBtn->GetText(), "&Next >");
+             f.NextClick();
+             EXPECT_EQ(f.Page, F::pgNonDuplex1);
+             f.PrintsToTopRadBtn->SetChecked(true);
+             f.NextClick();
+             EXPECT_EQ(f.Page, F::pgNonDuplex2);
+             EXPECT_EQ(f.NextBtn->GetText(), "OK");
+             f.OutputTopPrintedRadBtn->SetChecked(true);
+             f.NextClick();
+         },
+         {0, 0, 3}, true},
+        {"duplex, tablet",
+         [](F& f) {
+             f.DuplexRadBtn->SetChecked(true);
+             f.NextClick();
+             EXPECT_EQ(f.Page, F::pgDuplex);
+             EXPECT_NE(f.MainLbl->GetText().find("Duplex printers"), std::string::npos);
+             f.TabletRadBtn->SetChecked(true);
+             f.NextClick();
+         },
+         {1, 1, 0}, true},
+        {"back keeps the answers",
+         [](F& f) {
+             f.NextClick();
+             f.PrintsToTopRadBtn->SetChecked(true);
+             f.NextClick();
+             f.BackClick();
+             EXPECT_EQ(f.Page, F::pgNonDuplex1);
+             f.BackClick();
+             EXPECT_EQ(f.Page, F::pgMain);
+             f.NextClick();
+             EXPECT_TRUE(f.PrintsToTopRadBtn->Checked());
+             f.NextClick();
+             f.NextClick();
+         },
+         {0, 0, 1}, true},
+        {"cancel", [](F& f) { f.CancelBtn->Click(); }, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetTwoSidePrnOptShownHook([&c](F& f) {
+            forms_testing::AfterShow(f, [&f, &c] {
+                c.act(f);
+                if (f.GetModalResult() == platform::ui::kModalNone) f.CancelBtn->Click();
+            });
+        });
+        TDuplexCode code{};
+        EXPECT_EQ(ExecuteTwoSidePrnOptions(code, "Office"), c.ok);
+        EXPECT_EQ(code, c.code);
+    }
+    SetTwoSidePrnOptShownHook({});
+}
+
+TEST_F(PrintDlgTest, TwoSidedPrintingAsksForAnUnknownPrintersProfile) {
+    Options.Print.TwoSided = true;
+    Options.Print.PrnDuplexInfoEx = "Lab||100||";
+    for (bool finish : {false, true}) {
+        SCOPED_TRACE(finish);
+        messages.clear();
+        SetTwoSidePrnOptShownHook([finish](TTwoSidePrnOptForm& f) {
+            forms_testing::AfterShow(f, [&f, finish] {
+                if (!finish) return f.CancelBtn->Click();
+                f.NextClick();
+                f.PrintsToTopRadBtn->SetChecked(true);
+                f.NextClick();
+                f.NextClick();
+            });
+        });
+        bool stayedOpen = false;
+        const bool ok = Run([&](TPrintForm& f) {
+            f.PrinterCmbBx->SetItemIndex(f.PrinterCmbBx->ItemCount() - 1);  // Print to PDF
+            f.PrinterChange();
+            Ok(f);
+            if (f.GetModalResult() == platform::ui::kModalNone) {
+                stayedOpen = true;
+                Cancel(f);
+            }
+        });
+        EXPECT_EQ(ok, finish);
+        EXPECT_EQ(stayedOpen, !finish);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("have not been defined for \"Print to PDF\""), std::string::npos);
+    }
+    CancelWizard();
+    EXPECT_EQ(Options.Print.PrnDuplexInfoEx, "Print to PDF||001||Lab||100||");
+    EXPECT_EQ(PrintChoices().Profile.TrayFlags, 1);
+    EXPECT_FALSE(PrintChoices().Profile.Duplex);
 }
 
 }  // namespace
