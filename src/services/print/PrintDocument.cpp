@@ -10,6 +10,8 @@
 #include "document/layout/ViewGeometry.h"
 #include "document/model/Doc.h"
 #include "document/model/Section.h"
+#include "editing/fields/FieldUpdate.h"
+#include "foundation/text/FileUtils.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CommandLine.h"
 #include "foundation/text/SystemUtils.h"
@@ -23,6 +25,7 @@ bool g_printing = false;
 
 constexpr uint8_t kMsgMarginsOfSection = 24;
 constexpr uint8_t kMsgMarginsForOptions = 25;
+constexpr uint8_t kMsgPrintEnvelopes = 18;
 
 const char* kMarginsChoices =
     "\r\rClick \"Yes\" if you want Velmoria to print your document with additional scaling so that none of it gets "
@@ -616,17 +619,25 @@ bool SetUpPrintTo(TDoc& doc) {
 bool PrintDocument(TDoc& doc) {
     TPrintHooks& hooks = PrintHooks();
     TPrintChoices& choices = PrintChoices();
+    // the fields show what they will print
+    if (Options.General.UpdFlds) UpdateFields(doc, nullptr, nullptr, AutoUpdatedFieldTypes());
     const uint8_t viewMode = doc.ViewMode;
     if (doc.ViewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
     TScopeExit restoreView{[&] {
         if (hooks.FreeScreenSnapshot) hooks.FreeScreenSnapshot();
         if (doc.ViewMode != viewMode) doc.SetViewMode(viewMode);
     }};
+    UpdateStatisticsFields(doc);
     if (hooks.TakeScreenSnapshot) hooks.TakeScreenSnapshot();
 
     const int32_t envelopes = hooks.CountEnvelopePages ? std::max(0, hooks.CountEnvelopePages(doc)) : 0;
     const int32_t printable = std::max(0, int32_t(doc.Pages.size()) - envelopes);
     const bool printTo = HasSwitch(clsPrintTo);
+    // PrintTo prints one-sided; the option comes back however printing ends
+    const bool twoSidedBefore = Options.Print.TwoSided;
+    TScopeExit restoreTwoSided{[&] {
+        if (printTo) Options.Print.TwoSided = twoSidedBefore;
+    }};
     if (printTo) {
         if (!SetUpPrintTo(doc)) return false;
     } else if (hooks.RunPrintDialog && !hooks.RunPrintDialog(doc, printable)) {
@@ -640,6 +651,12 @@ bool PrintDocument(TDoc& doc) {
         ShowError(job.Error() == "Cannot initialize printer." ? job.Error()
                                                               : "Cannot initialize printer.\r\r" + job.Error());
         return false;
+    }
+    // the document's print time, and the fields that show it
+    doc.DocProps.Printed = NowDateTimeValue();
+    if (Options.General.UpdFlds) {
+        UpdateFields(doc, nullptr, nullptr, AutoUpdatedFieldTypes());
+        UpdateStatisticsFields(doc);
     }
     job.SetDocumentName(doc.FileName.empty() ? std::string("Untitled")
                                              : std::filesystem::path(doc.FileName).filename().string());
@@ -657,7 +674,7 @@ bool PrintDocument(TDoc& doc) {
         TScopeExit cleanUp{[&] {
             run.EndPrintJob();
             if (hooks.StartProgress) hooks.StartProgress(std::string(), -1);
-            if (choices.Booklets || printTo) Options.Print.TwoSided = savedTwoSided;
+            if (choices.Booklets) Options.Print.TwoSided = savedTwoSided;
             if (run.PagesPerSheet() > 1) Options.Print.Collate = savedCollate;
             g_printing = false;
             RestoreDocZoom(doc, zoom);
@@ -683,5 +700,10 @@ bool PrintDocument(TDoc& doc) {
         ShowError("The document was not printed.\r\r" + run.Error());
         return false;
     }
+    if (ok && envelopes > 0 && hooks.PrintAttachedEnvelopes &&
+        ShowOptionalMessage("The active document has envelope(s) attached. Would you like to print the attached "
+                            "envelope(s) too?",
+                            mkConfirmation, kMsgPrintEnvelopes) == mrYes)
+        hooks.PrintAttachedEnvelopes(doc);
     return ok;
 }

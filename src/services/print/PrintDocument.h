@@ -71,6 +71,9 @@ struct TPrintHooks {
     // The envelope pages at the end of a document (they never print as
     // pages of the document).
     std::function<int32_t(TDoc& doc)> CountEnvelopePages;
+    // Selects the envelopes at the end of the document and opens the
+    // Envelopes dialog on them (after the user agreed to print them).
+    std::function<void(TDoc& doc)> PrintAttachedEnvelopes;
     // Progress in the status bar: a text and maximum, then positions; a
     // negative maximum ends it.
     std::function<void(const std::string& text, int32_t maximum)> StartProgress;

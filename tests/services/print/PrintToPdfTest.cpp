@@ -19,6 +19,7 @@
 #include "document/model/Doc.h"
 #include "document/model/ParLayoutLink.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/CommandLine.h"
 #include "foundation/styles/Formats.h"
 #include "foundation/graphics/Fonts.h"
 #include "platform/print/Printer.h"
@@ -367,6 +368,38 @@ TEST_F(PrintToPdfTest, FailingJobsSaySoAndPrintNothing) {
         EXPECT_FALSE(IsPrinting());
         EXPECT_EQ(doc.Flag(dfRenderForOutput), 0);
     }
+}
+
+TEST_F(PrintToPdfTest, PrintToNamesThePrinterOnTheCommandLine) {
+    TDoc& doc = Document(2);
+    doc.FileName = File("letter.rtf");
+    Options.Print.TwoSided = true;
+    struct Case {
+        const char* printer;
+        bool prints;
+    };
+    for (const Case& c : {Case{"No Such Printer 7f3a", false}, Case{platform::print::kPdfPrinterName, true}}) {
+        SCOPED_TRACE(c.printer);
+        ParseCommandLine(std::vector<std::string>{"/pt", doc.FileName, c.printer, "driver", "port"});
+        testing_support::MessageCatcher messages;
+        EXPECT_EQ(PrintDocument(doc), c.prints);
+        ParseCommandLine(std::vector<std::string>{});
+        if (!c.prints) {
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_EQ(messages.messages[0].Text, "Cannot initialize printer.");
+        } else {
+            EXPECT_TRUE(messages.messages.empty());
+            EXPECT_EQ(SheetWords(File("letter.pdf")).size(), 2u);  // one-sided, beside the document
+        }
+        EXPECT_TRUE(Options.Print.TwoSided);  // given back after the print
+    }
+}
+
+TEST_F(PrintToPdfTest, PrintingSetsThePrintTime) {
+    TDoc& doc = Document(1);
+    doc.DocProps.Printed = 0;
+    ASSERT_TRUE(PrintDocument(doc));
+    EXPECT_GT(doc.DocProps.Printed, 40000.0);  // days since 1899
 }
 
 TEST_F(PrintToPdfTest, MarginsOutsideThePrintableAreaAsk) {
