@@ -1,5 +1,6 @@
 #include "app/PrintInstall.h"
 
+#include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
@@ -14,4 +15,5 @@ void InstallPrinting() {
         if (TMainForm* m = GetMainForm()) m->SetEnabled(enabled);
     };
     hooks.RelayoutAll = [] { GetDocDispatcher().RelayoutAll(); };
+    hooks.ToggleHideWhiteSpace = [] { GetCommandManager().Execute(8110); };
 }

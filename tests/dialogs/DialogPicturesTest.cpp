@@ -9,6 +9,7 @@
 #include "dialogs/ParFormatDlg.h"
 #include "dialogs/TabsDlg.h"
 #include "dialogs/print/PrintDlg.h"
+#include "dialogs/print/TwoSidePrnOptDlg.h"
 #include "foundation/Managers.h"
 #include "platform/ui/Simulate.h"
 
@@ -71,6 +72,17 @@ TEST_F(DialogPictures, Screenshots) {
     });
     RunPrintDialog(*doc, 1);
     SetPrintDialogShownHook({});
+    SetTwoSidePrnOptShownHook([](TTwoSidePrnOptForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            Snap(f, "two-sided-options.png");
+            f.NextClick();
+            Snap(f, "two-sided-options-tray.png");
+            f.CancelBtn->Click();
+        }, 50);
+    });
+    TDuplexCode code{};
+    ExecuteTwoSidePrnOptions(code, "Office");
+    SetTwoSidePrnOptShownHook({});
 }
 
 }  // namespace

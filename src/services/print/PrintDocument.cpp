@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "document/headerfooter/HeaderFooter.h"
+#include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/ViewGeometry.h"
 #include "document/model/Doc.h"
@@ -594,6 +596,37 @@ TScopeExit(F) -> TScopeExit<F>;
 
 }  // namespace
 
+namespace {
+
+// The page showing the character at offset of the paragraph; -1 none.
+int32_t PageOfCharacter(const TDoc& doc, int32_t par, int32_t offset) {
+    for (size_t p = 0; p < doc.Pages.size(); ++p)
+        for (const TLine* line : doc.Pages[p]->BodyLines)
+            if (line && line->Par && line->Par->Index == par && offset >= line->Start &&
+                offset < line->Start + std::max(1, line->Count))
+                return int32_t(p);
+    TDocPos pos{};
+    MakeDocPos(par, offset, pos);
+    return PageOfPosition(doc, pos);
+}
+
+}  // namespace
+
+std::vector<TPageRange> SelectionPageRanges(const TDoc& doc, int32_t printablePages) {
+    std::vector<TPageRange> ranges;
+    if (!doc.Selection) return ranges;
+    for (int32_t i = 0; i < doc.Selection->Count(); ++i) {
+        const TFragment& f = doc.Selection->Items(i);
+        if (FragmentIsEmpty(f)) continue;
+        const int32_t first = PageOfCharacter(doc, f.Start.Par, f.Start.Offset);
+        const int32_t last = PageOfCharacter(doc, f.End.Par, std::max(0, f.End.Offset - 1));
+        if (first < 0) continue;
+        const int32_t end = std::min(std::max(first, last < 0 ? first : last), printablePages - 1);
+        if (first <= end) ranges.push_back({first, end});
+    }
+    return ranges;
+}
+
 bool SetUpPrintTo(TDoc& doc) {
     TPrintChoices& choices = PrintChoices();
     // "/pt document printer driver port": the printer is the third argument
@@ -623,9 +656,13 @@ bool PrintDocument(TDoc& doc) {
     if (Options.General.UpdFlds) UpdateFields(doc, nullptr, nullptr, AutoUpdatedFieldTypes());
     const uint8_t viewMode = doc.ViewMode;
     if (doc.ViewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
+    // pages print with their white space, whatever the screen hides
+    const bool hidWhiteSpace = Options.View.HideWhiteSpace && hooks.ToggleHideWhiteSpace;
+    if (hidWhiteSpace) hooks.ToggleHideWhiteSpace();
     TScopeExit restoreView{[&] {
         if (hooks.FreeScreenSnapshot) hooks.FreeScreenSnapshot();
         if (doc.ViewMode != viewMode) doc.SetViewMode(viewMode);
+        if (hidWhiteSpace) hooks.ToggleHideWhiteSpace();
     }};
     UpdateStatisticsFields(doc);
     if (hooks.TakeScreenSnapshot) hooks.TakeScreenSnapshot();
@@ -683,6 +720,12 @@ bool PrintDocument(TDoc& doc) {
             if (hooks.RelayoutAll) hooks.RelayoutAll();
         }};
         std::vector<TPageRange> ranges = choices.Ranges;
+        if (choices.PrintSelection) {
+            // Until the selection prints as a document of its own, the pages
+            // it lies on print (never every page, which is not what was asked).
+            ranges = SelectionPageRanges(doc, printable);
+            if (ranges.empty()) return false;
+        }
         if (ranges.empty() && printable > 0) ranges.push_back({0, printable - 1});
         run.PrintList = BuildPrintList(ranges, choices.Filter, choices.Reverse);
         if (run.PrintList.empty()) return false;

@@ -71,6 +71,9 @@ struct TPrintHooks {
     // The envelope pages at the end of a document (they never print as
     // pages of the document).
     std::function<int32_t(TDoc& doc)> CountEnvelopePages;
+    // The View command that shows or hides the white space between pages
+    // (it switches the option and lays the documents out again).
+    std::function<void()> ToggleHideWhiteSpace;
     // Selects the envelopes at the end of the document and opens the
     // Envelopes dialog on them (after the user agreed to print them).
     std::function<void(TDoc& doc)> PrintAttachedEnvelopes;
@@ -93,6 +96,9 @@ bool PrintDocument(TDoc& doc);
 
 // The prompt before a manual two-sided pass, as a message: its text.
 std::string TwoSidePrintPromptText(int32_t sheets, int32_t pass, const TDuplexProfile& profile);
+
+// The pages the selection lies on, within the printable pages.
+std::vector<TPageRange> SelectionPageRanges(const TDoc& doc, int32_t printablePages);
 
 // The PrintTo switch: the printer named on the command line, one copy,
 // one-sided; no dialog. A PDF goes beside the document.

@@ -190,6 +190,40 @@ TEST_F(PrintDlgTest, SeveralPagesASheetAreCollated) {
     }, 1));
 }
 
+TEST_F(PrintDlgTest, TwoSidedOnAnOddPaperAsksForThePaperFirst) {
+    Options.Print.PrnDuplexInfoEx = "Print to PDF||001||";
+    struct Case {
+        const char* body;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"\\paperw12240\\paperh20160 one\\par", true},   // Legal
+        {"\\paperw11906\\paperh16838 one\\par", false},  // A4
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        Open(c.body, 0, 0, 0, 0);
+        Paginate();
+        messages.clear();
+        bool stayedOpen = false;
+        Run([&](TPrintForm& f) {
+            f.PrinterCmbBx->SetItemIndex(f.PrinterCmbBx->ItemCount() - 1);
+            f.PrinterChange();
+            f.TwoSidedChkBx->SetChecked(true);
+            Ok(f);  // a message nobody answers says No: choose the paper
+            if (f.GetModalResult() == platform::ui::kModalNone) {
+                stayedOpen = true;
+                EXPECT_TRUE(f.PaperCmbBx->Focused());
+                f.PaperCmbBx->SetDroppedDown(false);
+                Cancel(f);
+            }
+        }, 1);
+        EXPECT_EQ(stayedOpen, c.asks);
+        EXPECT_EQ(messages.size(), c.asks ? 1u : 0u);
+        if (c.asks) EXPECT_NE(messages[0].find("two-sided mode"), std::string::npos);
+    }
+}
+
 TEST_F(PrintDlgTest, TheCurrentPageIsNoEnvelopePage) {
     doc->Caret.Page = 4;
     ASSERT_FALSE(Run([](TPrintForm& f) {

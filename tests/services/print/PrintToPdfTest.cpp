@@ -14,6 +14,8 @@
 
 #include "document/Engine.h"
 #include "document/layout/LineBreaker.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
 #include "document/layout/PagePainter.h"
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
@@ -393,6 +395,19 @@ TEST_F(PrintToPdfTest, PrintToNamesThePrinterOnTheCommandLine) {
         }
         EXPECT_TRUE(Options.Print.TwoSided);  // given back after the print
     }
+}
+
+TEST_F(PrintToPdfTest, TheSelectionPrintsThePagesItLiesOn) {
+    TDoc& doc = Document(4);
+    // from the start of page 2's text into page 3's
+    const TLine& second = *doc.Pages[1]->FirstBodyLine();
+    const TLine& third = *doc.Pages[2]->FirstBodyLine();
+    doc.Selection->SetSingle(second.Par->Index, second.Start, third.Par->Index, third.Start + 2);
+    PrintChoices().PrintSelection = true;
+    ASSERT_TRUE(PrintDocument(doc));
+    std::vector<std::string> got;
+    for (const auto& words : SheetWords(PrintChoices().OutputFile)) got.push_back(SheetPages(words));
+    EXPECT_EQ(got, (std::vector<std::string>{"2", "3"}));
 }
 
 TEST_F(PrintToPdfTest, PrintingSetsThePrintTime) {
