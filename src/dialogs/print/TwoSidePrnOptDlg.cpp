@@ -22,10 +22,11 @@ T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
 // selects it too.
 RadioButton* Choice(TTwoSidePrnOptForm* form, Panel* page, int y, const std::string& text) {
     auto* radio = Place<RadioButton>(form, page, 8, y, 20, 20);
-    auto* label = Place<Label>(page, page, 32, y + 2, 380, 52);
+    auto* label = Place<Label>(page, page, 32, y + 3, 380, 52);
     label->SetAutoSize(false);
     label->SetWordWrap(true);
-    label->SetBounds(32, y + 2, 380, 52);
+    label->SetAlignment(taLeftJustify);  // the text starts level with its button
+    label->SetBounds(32, y + 3, 380, 52);
     label->SetText(text);
     radio->OnClick = [form](Component*) { form->ChoiceClick(); };
     label->OnClick = [form, radio](Component*) {
