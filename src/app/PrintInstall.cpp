@@ -15,5 +15,14 @@ void InstallPrinting() {
         if (TMainForm* m = GetMainForm()) m->SetEnabled(enabled);
     };
     hooks.RelayoutAll = [] { GetDocDispatcher().RelayoutAll(); };
+    hooks.StartProgress = [](const std::string& text, int32_t maximum) {
+        TMainForm* m = GetMainForm();
+        if (!m) return;
+        if (maximum < 0) m->ProgressEnd(true);
+        else m->ProgressStart(maximum, text);
+    };
+    hooks.MoveProgress = [](int32_t position) {
+        if (TMainForm* m = GetMainForm()) m->ProgressStep(position);
+    };
     hooks.ToggleHideWhiteSpace = [] { GetCommandManager().Execute(8110); };
 }

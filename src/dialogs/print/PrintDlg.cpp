@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <utility>
 
 #include "document/model/Doc.h"
@@ -100,9 +101,10 @@ TPrintForm::TPrintForm(Component* owner, TDoc& doc, int32_t printablePages)
     PrintToFileChkBx->SetText("Print to fi&le");
     Place<Label>(printer, printer, 10, 128, 60, 16)->SetText("File:");
     FileEdt = Place<Edit>(this, printer, 76, 124, 378, 22);
-    FileEdt->SetText(choices.OutputFile.empty() ? (doc.FileName.empty() ? std::string("Untitled.pdf")
-                                                                          : doc.FileName + ".pdf")
-                                                : choices.OutputFile);
+    // a PDF beside the document unless one was chosen before
+    FileEdt->SetText(!choices.OutputFile.empty() ? choices.OutputFile
+                     : doc.FileName.empty()      ? std::string("Untitled.pdf")
+                                                 : std::filesystem::path(doc.FileName).replace_extension(".pdf").string());
     PrintToFileChkBx->OnClick = [this](Component*) { PrinterChange(); };
 
     // the pages
@@ -409,8 +411,9 @@ bool RunPrintDialog(TDoc& doc, int32_t printablePages) {
     if (CommandLineMode() == cmPrintDocuments && HasSwitch(clsNoPrintDialog)) {
         // the dialog confirms itself
         if (form.Buttons && form.Buttons->ButtonsByKind[dbkOK]) {
-            form.DlgButtonClick(form.Buttons->ButtonsByKind[dbkOK]);
-            return form.GetModalResult() == kModalOk;
+            form.Buttons->ButtonsByKind[dbkOK]->Click();
+            if (form.GetModalResult() == kModalOk) return true;
+            // a choice the dialog refused: the user sees it and decides
         }
     }
     return form.ShowModal() == kModalOk;

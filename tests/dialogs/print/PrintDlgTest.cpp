@@ -7,6 +7,7 @@
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/print/PrintDlg.h"
 #include "dialogs/print/TwoSidePrnOptDlg.h"
+#include "foundation/text/CommandLine.h"
 #include "platform/Application.h"
 #include "services/print/PrintDocument.h"
 
@@ -222,6 +223,15 @@ TEST_F(PrintDlgTest, TwoSidedOnAnOddPaperAsksForThePaperFirst) {
         EXPECT_EQ(messages.size(), c.asks ? 1u : 0u);
         if (c.asks) EXPECT_NE(messages[0].find("two-sided mode"), std::string::npos);
     }
+}
+
+TEST_F(PrintDlgTest, NoPrintDialogConfirmsItselfInPrintMode) {
+    SetPrintDialogShownHook({});  // nobody drives it: it must not wait for anyone
+    ParseCommandLine(std::vector<std::string>{"/p", "/npd", "/tmp/letter.rtf"});
+    const bool ok = RunPrintDialog(*doc, 5);
+    ParseCommandLine(std::vector<std::string>{});
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(PrintChoices().Ranges, (std::vector<TPageRange>{{0, 4}}));
 }
 
 TEST_F(PrintDlgTest, TheCurrentPageIsNoEnvelopePage) {
