@@ -307,6 +307,40 @@ TEST_F(PrintToPdfTest, CancelAtTheSecondPromptKeepsTheFirstPass) {
     EXPECT_FALSE(std::filesystem::exists(File("out-2.pdf")));
 }
 
+// Dark pixels in the band of rows around the middle of a sheet rendered in grey.
+int DarkPixelsAcrossTheMiddle(const std::string& pdf, int sheet, const std::string& stem) {
+    // one sheet into a file of its own (-singlefile: no page number in the name)
+    const std::string out = stem + std::to_string(sheet);
+    RunCommand("pdftoppm -r 30 -gray -singlefile -f " + std::to_string(sheet) + " -l " + std::to_string(sheet) +
+               " '" + pdf + "' '" + out + "'");
+    const std::string bytes = testing_support::ReadFileBytes(out + ".pgm");
+    int width = 0, height = 0, maxValue = 0;
+    size_t at = 0;
+    if (std::sscanf(bytes.c_str(), "P5 %d %d %d%zn", &width, &height, &maxValue, &at) < 3 || width <= 0) return -1;
+    ++at;  // the single blank after the header
+    int dark = 0;
+    for (int y = height / 2 - 2; y <= height / 2 + 2; ++y)
+        for (int x = 0; x < width; ++x)
+            if (at + size_t(y * width + x) < bytes.size() && uint8_t(bytes[at + size_t(y * width + x)]) < 160) ++dark;
+    return dark;
+}
+
+TEST_F(PrintToPdfTest, CutLinesOnTheFrontsOfBookletSheets) {
+    TDoc& doc = Document(8);
+    Options.Print.TwoSided = true;
+    Options.Print.CutGrid = true;
+    PrintChoices().Booklets = true;
+    PrintChoices().PagesPerSheetIndex = 2;  // 4 pages a side: two piles, cut across the middle
+    PrintChoices().Profile.Duplex = true;
+    ASSERT_TRUE(PrintDocument(doc));
+    std::vector<std::string> got;
+    for (const auto& words : SheetWords(PrintChoices().OutputFile)) got.push_back(SheetPages(words));
+    EXPECT_EQ(got, (std::vector<std::string>{"8 1 6 3", "2 7 4 5"}));
+    const std::string stem = File("sheet");
+    EXPECT_GT(DarkPixelsAcrossTheMiddle(PrintChoices().OutputFile, 1, stem), 50);  // the front
+    EXPECT_EQ(DarkPixelsAcrossTheMiddle(PrintChoices().OutputFile, 2, stem), 0);   // the back
+}
+
 TEST_F(PrintToPdfTest, CollatedCopiesOnADuplexPrinterAreJobsOfTheirOwn) {
     TDoc& doc = Document(3);
     TPrintChoices& choices = PrintChoices();
