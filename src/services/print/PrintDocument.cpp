@@ -14,6 +14,7 @@
 #include "document/model/Section.h"
 #include "editing/fields/FieldUpdate.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/graphics/Colors.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CommandLine.h"
 #include "foundation/text/SystemUtils.h"
@@ -118,7 +119,10 @@ bool TPrintRun::SetPrinterPaper(int32_t w, int32_t h, int32_t orientation) {
     // is landscape paper whatever its section says.
     const int32_t deviceOrientation = w > h ? 1 : (h > w ? 0 : orientation);
     using platform::print::Duplex;
-    if (choices_.Profile.Duplex) {
+    if (!choices_.Profile.Duplex) {
+        // the passes print one side at a time
+        if (Options.Print.TwoSided) job_.SetDuplex(Duplex::Simplex);
+    } else {
         if (Options.Print.TwoSided) {
             const bool book = choices_.Profile.Binding == 0;
             const bool portrait = deviceOrientation == 0;
@@ -704,6 +708,10 @@ bool PrintDocument(TDoc& doc) {
     doc.PushFlag(dfNoViewLayout);
     doc.PushFlag(dfRenderForOutput);
     const TSavedDocZoom zoom = SaveDocZoom(doc);
+    // the built-in colours print, never the user's screen scheme
+    TColorManager* colors = GetColorManager();
+    const bool schemeColors = colors && colors->UsingUserPalette();
+    if (schemeColors) colors->UseDefaultColors();
     if (hooks.EnableMainWindow) hooks.EnableMainWindow(false);
     TPrintRun run(doc, job, choices);
     bool ok = false;
@@ -714,6 +722,7 @@ bool PrintDocument(TDoc& doc) {
             if (choices.Booklets) Options.Print.TwoSided = savedTwoSided;
             if (run.PagesPerSheet() > 1) Options.Print.Collate = savedCollate;
             g_printing = false;
+            if (schemeColors) colors->UseSchemeColors();
             RestoreDocZoom(doc, zoom);
             doc.PopFlags(2);
             if (hooks.EnableMainWindow) hooks.EnableMainWindow(true);

@@ -20,6 +20,7 @@
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
 #include "document/model/ParLayoutLink.h"
+#include "foundation/graphics/Colors.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CommandLine.h"
 #include "foundation/styles/Formats.h"
@@ -442,6 +443,28 @@ TEST_F(PrintToPdfTest, TheSelectionPrintsThePagesItLiesOn) {
     std::vector<std::string> got;
     for (const auto& words : SheetWords(PrintChoices().OutputFile)) got.push_back(SheetPages(words));
     EXPECT_EQ(got, (std::vector<std::string>{"2", "3"}));
+}
+
+TEST_F(PrintToPdfTest, TheBuiltInColoursPrintAndTheStateComesBack) {
+    TDoc& doc = Document(1);
+    const bool made = GetColorManager() == nullptr;
+    if (made) CreateColorManager();
+    GetColorManager()->UseSchemeColors();
+    const int32_t zoom = doc.Zoom, ppi = doc.PixelsPerInchY;
+    std::vector<bool> during;
+    PrintHooks().EnableMainWindow = [&](bool enabled) {
+        if (!enabled) {
+            during = {IsPrinting(), GetColorManager()->UsingUserPalette(), doc.Flag(dfRenderForOutput) != 0};
+        }
+    };
+    ASSERT_TRUE(PrintDocument(doc));
+    EXPECT_EQ(during, (std::vector<bool>{true, false, true}));
+    EXPECT_FALSE(IsPrinting());
+    EXPECT_TRUE(GetColorManager()->UsingUserPalette());
+    EXPECT_EQ(doc.Flag(dfRenderForOutput), 0);
+    EXPECT_EQ(doc.Zoom, zoom);
+    EXPECT_EQ(doc.PixelsPerInchY, ppi);
+    if (made) FreeColorManager();
 }
 
 TEST_F(PrintToPdfTest, PrintingSetsThePrintTime) {
