@@ -73,8 +73,13 @@ void RestoreDocZoom(TDoc& doc, const TSavedDocZoom& saved) {
 // ---- TPrintRun -------------------------------------------------------------------------
 
 TPrintRun::TPrintRun(TDoc& doc, platform::print::PrintJob& job, const TPrintChoices& choices)
-    : doc_(doc), job_(job), choices_(choices) {
+    : doc_(doc), job_(job), choices_(choices), viewZoom_(SaveDocZoom(doc)) {
     pagesPerSheet_ = ::PagesPerSheet(choices.PagesPerSheetIndex);
+}
+
+void TPrintRun::BeforeQuestion() {
+    RestoreDocZoom(doc_, viewZoom_);
+    zoomKnown_ = false;
 }
 
 TPrintRun::~TPrintRun() = default;
@@ -287,6 +292,7 @@ bool TPrintRun::CheckPrintMargins() {
         factor_ = std::min(factor_, pageFactor);
     }
     if (factor_ < 1.0) {
+        BeforeQuestion();
         uint16_t answer;
         if (choices_.ActualPaperIndex > 0 || pagesPerSheet_ > 1) {
             answer = ShowOptionalMessage(
@@ -492,6 +498,7 @@ bool TPrintRun::PrintInMode() {
     if (!T) return copiesInOneJob();
     if (B) {
         if (grid_.Columns % 2 != 0) {
+            BeforeQuestion();
             ShowInfo(kBookletLandscape);
             return false;
         }
@@ -544,6 +551,7 @@ bool TPrintRun::BlankSheet() {
 bool TPrintRun::ManualTwoSided(TTwoSidedKind kind, const std::vector<int32_t>& order, int32_t sheets) {
     TPrintHooks& hooks = PrintHooks();
     for (int32_t pass = 0; pass < 2; ++pass) {
+        BeforeQuestion();
         const bool go = hooks.ShowTwoSidePrintPrompt
                             ? hooks.ShowTwoSidePrintPrompt(job_.PrinterName(), sheets, pass, choices_.Profile)
                             : [&] {

@@ -104,6 +104,13 @@ std::vector<TPageRange> SelectionPageRanges(const TDoc& doc, int32_t printablePa
 // one-sided; no dialog. A PDF goes beside the document.
 bool SetUpPrintTo(TDoc& doc);
 
+// The document's own zoom while it prints; restored afterwards.
+struct TSavedDocZoom {
+    int32_t Zoom, ZoomX, PixelsPerInchX, PixelsPerInchY, BasePixelsPerInch;
+};
+TSavedDocZoom SaveDocZoom(const TDoc& doc);
+void RestoreDocZoom(TDoc& doc, const TSavedDocZoom& saved);
+
 // One print job over a printer: the sheet layout state and its steps.
 class TPrintRun {
 public:
@@ -160,6 +167,9 @@ private:
     int32_t X(double twips) const;
     int32_t Y(double twips) const;
     void Fail(const std::string& message);
+    // Before a question: the windows may repaint while it shows, so the
+    // document gets its view zoom back until the next page sets the printer's.
+    void BeforeQuestion();
     void DrawCutLines();
 
     TDoc& doc_;
@@ -183,14 +193,9 @@ private:
     std::vector<platform::print::PaperSize> papers_;
     bool zoomKnown_ = false;
     int32_t zoomWidth_ = 0, zoomHeight_ = 0, zoomOrientation_ = 0;
+    TSavedDocZoom viewZoom_{};
     bool failed_ = false;
     bool stopped_ = false;
     std::string error_;
 };
 
-// The document's own zoom while it prints; restored afterwards.
-struct TSavedDocZoom {
-    int32_t Zoom, ZoomX, PixelsPerInchX, PixelsPerInchY, BasePixelsPerInch;
-};
-TSavedDocZoom SaveDocZoom(const TDoc& doc);
-void RestoreDocZoom(TDoc& doc, const TSavedDocZoom& saved);

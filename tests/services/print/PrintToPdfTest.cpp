@@ -293,8 +293,10 @@ TEST_F(PrintToPdfTest, CancelAtTheSecondPromptKeepsTheFirstPass) {
     Options.Print.TwoSided = true;
     PrintChoices().Profile = TDuplexProfile{false, 0, 1};
     int prompts = 0;
+    const int32_t zoom = doc.Zoom;
     PrintHooks().ShowTwoSidePrintPrompt = [&](const std::string& printer, int32_t sheets, int32_t pass,
                                               const TDuplexProfile&) {
+        EXPECT_EQ(doc.Zoom, zoom);  // the window may repaint meanwhile: the view's zoom, not the printer's
         EXPECT_EQ(printer, platform::print::kPdfPrinterName);
         EXPECT_EQ(sheets, 2);
         ++prompts;
