@@ -48,8 +48,8 @@ struct TPrintChoices {
 // The choices of this run of the program.
 TPrintChoices& PrintChoices();
 
-// True while a document (or envelopes) prints: windows then paint from the
-// screen snapshot and timers leave the document alone.
+// True while a document prints: the background timers leave the document
+// (which has the printer's zoom) alone.
 bool IsPrinting();
 
 // What the printing service needs from the windows and dialogs; empty
