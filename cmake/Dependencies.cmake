@@ -1,6 +1,6 @@
 # Outside libraries. Only src/platform links the OS and UI ones directly;
 # zlib and libjpeg are the document engine's own dependencies.
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets DBus Svg)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets DBus Svg PrintSupport)
 find_package(X11 REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n data)
 find_package(ZLIB REQUIRED)

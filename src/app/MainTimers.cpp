@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "services/Help.h"
 #include "app/save/SaveCommands.h"
+#include "dialogs/print/PrintDlg.h"
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
 #include "editing/fields/FieldUpdate.h"
@@ -17,6 +18,7 @@
 #include "foundation/storage/Options.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/text/SystemFolders.h"
+#include "services/print/PrintDocument.h"
 
 namespace {
 
@@ -87,6 +89,8 @@ void TMainForm::WMTimer(uintptr_t id) {
     TDoc* active = dispatcher.ActiveDoc;
     switch (id) {
     case tmPaginate:
+        // a printing document has the printer's zoom: it is not laid out meanwhile
+        if (IsPrinting()) break;
         if (StatusBarCountsStale() && InputIdleMs() >= 500) RequestUpdateUI();
         if (active) BackgroundPaginate(*active);
         for (TDoc* doc : dispatcher.SyncPair)
@@ -115,6 +119,7 @@ void TMainForm::WMTimer(uintptr_t id) {
         TimedBackups();
         SafeCopyRound();
         if (HelpManagerExists()) GetHelpManager().RememberWindowPlacement();
+        SyncPrintDialogCollate();
         break;
     default:
         break;

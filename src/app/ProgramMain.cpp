@@ -32,6 +32,7 @@
 #include "app/save/SaveCommands.h"
 #include "app/CommandEditFields.h"
 #include "app/save/SaveAsWeb.h"
+#include "app/PrintInstall.h"
 #include "docwindow/DocWindow.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/Paste.h"
@@ -197,6 +198,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallOverusedWordsWindow();
     InstallBookmarkPanelCommands();
     InstallFormatPaletteSettings();
+    InstallPrinting();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;

@@ -12,6 +12,8 @@
 #include "dialogs/lists/ListFormatDlg.h"
 #include "dialogs/lists/ListGallery.h"
 #include "foundation/storage/SettingsStorage.h"
+#include "dialogs/print/PrintDlg.h"
+#include "dialogs/print/TwoSidePrnOptDlg.h"
 #include "foundation/Managers.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Simulate.h"
@@ -82,6 +84,25 @@ TEST_F(DialogPictures, Screenshots) {
     std::string chosen;
     ExecuteBookmarkDialog(*doc, chosen);
     SetBookmarkDlgShownHook({});
+    SetPrintDialogShownHook([](TPrintForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            Snap(f, "print.png");
+            f.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    });
+    RunPrintDialog(*doc, 1);
+    SetPrintDialogShownHook({});
+    SetTwoSidePrnOptShownHook([](TTwoSidePrnOptForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            Snap(f, "two-sided-options.png");
+            f.NextClick();
+            Snap(f, "two-sided-options-tray.png");
+            f.CancelBtn->Click();
+        }, 50);
+    });
+    TDuplexCode code{};
+    ExecuteTwoSidePrnOptions(code, "Office");
+    SetTwoSidePrnOptShownHook({});
 }
 
 TEST_F(DialogPictures, ListScreenshots) {

@@ -315,6 +315,10 @@ public:
     void SetZoom(int32_t percent) { SetZoomAnchored(percent, nullptr); }
     void SetZoomAnchored(int32_t percent, const TZoomAnchor* anchor);
     void SetZoomState(int32_t zoom, int32_t zoomMode);
+    // The zoom for painting at a printer's resolution: far above MaxZoom (a
+    // 1200-dpi printer is 1250 %), separate vertical and horizontal values,
+    // no fit and no view update. The caller restores the view's zoom.
+    void SetOutputZoom(int32_t zoomY, int32_t zoomX);
     void ApplyPreviewZoom();
     void RestoreNormalZoom();
     void SetPrintPreview(bool on);

@@ -117,6 +117,17 @@ void TDoc::SetZoomState(int32_t zoom, int32_t zoomMode) {
     ZoomMode = uint8_t(zoomMode);
 }
 
+void TDoc::SetOutputZoom(int32_t zoomY, int32_t zoomX) {
+    // Past 100 000 % a page no longer fits the pixel arithmetic; below 1 %
+    // every conversion would divide by zero.
+    constexpr int32_t kMaxOutputZoom = 100000;
+    Zoom = std::clamp(zoomY, 1, kMaxOutputZoom);
+    ZoomX = std::clamp(zoomX, 1, kMaxOutputZoom);
+    PixelsPerInchY = std::max(1, MulDiv(BasePixelsPerInch, Zoom, 100));
+    PixelsPerInchX = std::max(1, MulDiv(BasePixelsPerInch, ZoomX, 100));
+    UpdatePixelMetrics();
+}
+
 void TDoc::ApplyPreviewZoom() {
     SavedZoom = TSavedZoom{Zoom, ZoomMode};
     const TPreviewZoom& preview = OptionsHolder().Settings.PreviewZoom;

@@ -35,6 +35,25 @@ QRawFont NativeRawFont(const Font& font) {
     return raw;
 }
 
+QRawFont NativeEmbeddableRawFont(const Font& font) {
+    static auto& cache = *new std::map<std::pair<std::string, int>, QRawFont>;
+    const auto key = std::make_pair(font.FilePath() + '\n' + std::to_string(font.FaceIndex()), font.PixelSize());
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    const QRawFont measured = NativeRawFont(font);
+    QRawFont raw = measured;
+    if (measured.isValid()) {
+        const QRawFont known = QRawFont::fromFont(NativeQFont(font));
+        // the very same file: the glyph indexes of the layout hold for it
+        if (known.isValid() && known.fontTable("head") == measured.fontTable("head") &&
+            known.fontTable("maxp") == measured.fontTable("maxp"))
+            raw = known;
+    }
+    if (cache.size() > 512) cache.clear();
+    cache.emplace(key, raw);
+    return raw;
+}
+
 QFont NativeQFont(const Font& font) {
     // Private font files are known to Qt's own database only once added.
     static std::set<std::string> added;

@@ -22,6 +22,12 @@ namespace platform {
 // face and size. Invalid (isValid() false) only when the file cannot be read.
 QRawFont NativeRawFont(const Font& font);
 
+// The same face for a printer or PDF file: a raw font that the font
+// database knows by its file, so that the output embeds the face and keeps
+// the text readable (a face loaded from memory is drawn as outlines). The
+// plain raw font when the database gives another face for it.
+QRawFont NativeEmbeddableRawFont(const Font& font);
+
 // A QFont for the same family, weight, slant and pixel size; underline and
 // strike-out as requested.
 QFont NativeQFont(const Font& font);

@@ -158,6 +158,11 @@ struct DeviceContext::Impl final : DeviceContextListener {
     bool clipApplied = false;
     DcState s;
     std::vector<DcState> stack;
+    // A quarter turn for everything painted (a landscape page printed on a
+    // portrait sheet); identity when none. Kept apart from the saved state:
+    // the page painter's SaveDC/RestoreDC must not undo it.
+    QTransform base;
+    bool rotated = false;
 
     ~Impl() {
         End();
@@ -189,6 +194,8 @@ struct DeviceContext::Impl final : DeviceContextListener {
             if (d && d->devType() == QInternal::Image) img = static_cast<QImage*>(d);
         }
         if (img && BytesPerPixel(*img) == 0) return nullptr;
+        // direct pixel access knows nothing of the rotation: the painter draws
+        if (rotated) return nullptr;
         return img;
     }
 
@@ -203,6 +210,7 @@ struct DeviceContext::Impl final : DeviceContextListener {
             QPaintDevice* d = Device();
             if (!d || !painter.begin(d)) return nullptr;
             painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setTransform(base);
             penApplied = brushApplied = clipApplied = false;
         }
         if (!clipApplied) {
@@ -348,7 +356,8 @@ void DeviceContext::Impl::ThinLine(Point a, Point b, uint32_t& patternPos) {
     const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
     const bool xMajor = dx >= dy;
     const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    const Size target = TargetSize();
+    // under a rotation the target's extent says nothing about page coordinates
+    const Size target = rotated ? Size{1 << 24, 1 << 24} : TargetSize();
     const int64_t limit = xMajor ? target.cx : target.cy;
     const int64_t start = xMajor ? a.x : a.y;
     const int dir = xMajor ? sx : sy;
@@ -531,7 +540,9 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
     // it draws with its background.
     p->setBackgroundMode(Qt::TransparentMode);
     if ((options & kTextClipped) && rect) p->setClipRect(ToQRect(*rect), s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
-    QRawFont raw = NativeRawFont(*font);
+    // printers and PDF files get a face they can embed
+    const bool printed = p->device() && p->device()->devType() == QInternal::Printer;
+    QRawFont raw = printed ? NativeEmbeddableRawFont(*font) : NativeRawFont(*font);
     {
         // missing glyphs: a box in the text colour inside each one's advance
         const int thick = std::max(1, font->PixelSize() / 16);
@@ -582,11 +593,11 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
         t.translate(x0, baseline);
         if (font->SimulatedItalic()) t.shear(-0.2, 0);
         if (scale != 1.0) t.scale(scale, 1.0);
-        p->setTransform(t);
+        p->setTransform(t * base);
         p->setPen(ToQColor(s.textColor));
         p->drawGlyphRun(QPointF(0, 0), run);
         if (font->SimulatedBold()) p->drawGlyphRun(QPointF(1.0 / scale, 0), run);
-        p->resetTransform();
+        p->setTransform(base);
     }
     const LogicalFont& req = font->Request();
     if (req.Underline || req.StrikeOut) {
@@ -646,6 +657,32 @@ QPainter* NativePainter(DeviceContext& dc) {
     return dc.impl().P();
 }
 Size DeviceContext::TargetSize() const { return impl_->TargetSize(); }
+
+void DeviceContext::RotateQuarterLeft(int32_t x, int32_t y, int32_t width) {
+    Impl& m = *impl_;
+    // page point (px, py) lands on (x + py, y + width - px): the page's top
+    // edge becomes its left edge
+    m.base = QTransform(0, -1, 1, 0, x, double(y) + width);
+    m.rotated = true;
+    if (m.painter.isActive()) m.painter.setTransform(m.base);
+    m.StateChanged();
+}
+
+void DeviceContext::ClearRotation() {
+    Impl& m = *impl_;
+    m.base = QTransform();
+    m.rotated = false;
+    if (m.painter.isActive()) m.painter.setTransform(m.base);
+    m.StateChanged();
+}
+
+bool DeviceContext::IsRotated() const { return impl_->rotated; }
+
+bool EndNativePainter(DeviceContext& dc) {
+    DeviceContext::Impl& m = dc.impl();
+    if (!m.painter.isActive()) return true;
+    return m.painter.end();
+}
 
 // ---- State ------------------------------------------------------------------
 

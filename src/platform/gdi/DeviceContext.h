@@ -52,6 +52,15 @@ public:
     bool IsRecording() const;
     // Pixel size of what is painted on (bitmap, surface or metafile frame).
     Size TargetSize() const;
+    // Turns all later painting a quarter turn counter-clockwise: a page of
+    // `width` pixels painted at (0, 0) lands with its top-left corner's
+    // image at (x, y + width) and its top edge along the left. Used to put
+    // a landscape page on a portrait sheet without an intermediate bitmap
+    // (which at printer resolution would take hundreds of megabytes).
+    // Painting then always goes through the painter, never pixel by pixel.
+    void RotateQuarterLeft(int32_t x, int32_t y, int32_t width);
+    void ClearRotation();
+    bool IsRotated() const;
 
     // ---- State ----------------------------------------------------------
     Pen SelectPen(const Pen& pen);       // returns the previous pen

@@ -31,5 +31,8 @@ private:
 // nullptr when there is nothing to paint on (or the context records).
 class DeviceContext;
 QPainter* NativePainter(DeviceContext& dc);
+// Ends the context's painter and says whether the device took it (a
+// printer finishes its job here); true when nothing was painting.
+bool EndNativePainter(DeviceContext& dc);
 
 } // namespace platform

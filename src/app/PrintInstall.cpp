@@ -1,0 +1,28 @@
+#include "app/PrintInstall.h"
+
+#include "app/Command.h"
+#include "app/CommandDialogs.h"
+#include "app/DocDispatcher.h"
+#include "app/MainForm.h"
+#include "dialogs/print/PrintDlg.h"
+#include "services/print/PrintDocument.h"
+
+void InstallPrinting() {
+    CommandDialogs().PrintDocument = [](TDoc& doc) { return PrintDocument(doc); };
+    InstallPrintDialog();
+    TPrintHooks& hooks = PrintHooks();
+    hooks.EnableMainWindow = [](bool enabled) {
+        if (TMainForm* m = GetMainForm()) m->SetEnabled(enabled);
+    };
+    hooks.RelayoutAll = [] { GetDocDispatcher().RelayoutAll(); };
+    hooks.StartProgress = [](const std::string& text, int32_t maximum) {
+        TMainForm* m = GetMainForm();
+        if (!m) return;
+        if (maximum < 0) m->ProgressEnd(true);
+        else m->ProgressStart(maximum, text);
+    };
+    hooks.MoveProgress = [](int32_t position) {
+        if (TMainForm* m = GetMainForm()) m->ProgressStep(position);
+    };
+    hooks.ToggleHideWhiteSpace = [] { GetCommandManager().Execute(8110); };
+}
