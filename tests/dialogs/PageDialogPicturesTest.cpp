@@ -1,0 +1,46 @@
+// Pictures of the password dialogs for a person to look at
+// (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
+// folder the pictures go to.
+#include <cstdlib>
+#include <string>
+
+#include "dialogs/DialogTestSupport.h"
+#include "dialogs/security/PasswordDlg.h"
+#include "platform/ui/Simulate.h"
+
+namespace {
+
+std::string ShotDir() {
+    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
+    return d ? d : "";
+}
+
+template <typename Form>
+void SnapAndCancel(Form& f, const std::string& name) {
+    forms_testing::AfterShow(f, [&f, name] {
+        platform::ui::PumpEvents(150);
+        EXPECT_TRUE(platform::ui::SaveControlImage(f, ShotDir() + "/" + name)) << name;
+        f.Buttons->ButtonsByKind[dbkCancel]->Click();
+    }, 50);
+}
+
+class DialogPicturesPage : public dialog_test::DialogTest {};
+
+TEST_F(DialogPicturesPage, Screenshots) {
+    if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    SetPasswordShownHook([](TEncPswdForm& f) {
+        if (auto* s = dynamic_cast<TEncPswdForSavingForm*>(&f)) {
+            s->PasswordEdit->SetText("shown as stars");
+            SnapAndCancel(f, "password-saving.png");
+        } else {
+            SnapAndCancel(f, "password-opening.png");
+        }
+    });
+    std::string out;
+    AskPasswordForSaving(out);
+    AskPasswordForOpening(out);
+    SetPasswordShownHook({});
+    ForgetRememberedPasswords();
+}
+
+}  // namespace
