@@ -1,10 +1,11 @@
-// Pictures of the password dialogs for a person to look at
+// Pictures of the page settings and password dialogs for a person to look at
 // (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
 // folder the pictures go to.
 #include <cstdlib>
 #include <string>
 
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/page/PageSettingsDlg.h"
 #include "dialogs/security/PasswordDlg.h"
 #include "platform/ui/Simulate.h"
 
@@ -28,6 +29,19 @@ class DialogPicturesPage : public dialog_test::DialogTest {};
 
 TEST_F(DialogPicturesPage, Screenshots) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    Open("\\margl1440\\margr2880\\sectd\\pard one two three\\par", 0, 0, 0, 0);
+    const char* const pageNames[] = {"page-settings-margins.png", "page-settings-format.png",
+                                     "page-settings-layout.png"};
+    for (int i = 0; i < 3; ++i) {
+        SetPageSettingsShownHook([i, &pageNames](TPageFormatForm& f) {
+            f.Pages->SetActivePageIndex(i);
+            if (i == 0) f.MirrorMarginChkBx->SetChecked(true);
+            SnapAndCancel(f, pageNames[i]);
+        });
+        GetCommandManager().Execute(260);
+    }
+    SetPageSettingsShownHook({});
+    ResetPageSettingsState();
     SetPasswordShownHook([](TEncPswdForm& f) {
         if (auto* s = dynamic_cast<TEncPswdForSavingForm*>(&f)) {
             s->PasswordEdit->SetText("shown as stars");

@@ -94,7 +94,7 @@ TEST_F(PasswordDlgTest, SavingRefusesWhatFailsTheChecksAndStaysOpen) {
             Type(f.PasswordEdit, c.First);
             Type(f.ReenterEdit, c.Second);
             Ok(f);
-            EXPECT_TRUE(f.Visible()) << c.First;  // still open
+            EXPECT_EQ(platform::ui::kModalNone, f.GetModalResult()) << c.First;  // still open
             first = f.PasswordEdit->GetText();
             second = f.ReenterEdit->GetText();
             Cancel(f);
