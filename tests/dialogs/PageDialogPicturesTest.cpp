@@ -1,10 +1,11 @@
-// Pictures of the page settings and password dialogs for a person to look at
+// Pictures of the page settings and password dialogs and the Go To window for a person to look at
 // (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
 // folder the pictures go to.
 #include <cstdlib>
 #include <string>
 
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/page/GoToWnd.h"
 #include "dialogs/page/PageSettingsDlg.h"
 #include "dialogs/security/PasswordDlg.h"
 #include "platform/ui/Simulate.h"
@@ -42,6 +43,14 @@ TEST_F(DialogPicturesPage, Screenshots) {
     }
     SetPageSettingsShownHook({});
     ResetPageSettingsState();
+    const char* const goToNames[] = {"go-to-page.png", "go-to-bookmark.png"};
+    const int32_t goToKinds[] = {gkPage, gkBookmark};
+    for (int i = 0; i < 2; ++i) {
+        ShowGoToWindow(doc.get(), goToKinds[i]);
+        platform::ui::PumpEvents(150);
+        EXPECT_TRUE(platform::ui::SaveControlImage(*GoToWindow(), ShotDir() + "/" + goToNames[i]));
+    }
+    FreeGoToWindow();
     SetPasswordShownHook([](TEncPswdForm& f) {
         if (auto* s = dynamic_cast<TEncPswdForSavingForm*>(&f)) {
             s->PasswordEdit->SetText("shown as stars");
