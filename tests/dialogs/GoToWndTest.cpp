@@ -2,6 +2,7 @@
 // paragraphs and sections reached by number, the kinds offered in each
 // view, and notes in a document without any.
 #include <string>
+#include <vector>
 
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/page/GoToWnd.h"
@@ -68,6 +69,18 @@ TEST(GoToTargetIndex, SignsClampAndPlainNumbersMustNameAnItem) {
         if (c.Ok) EXPECT_EQ(c.Target, target) << c.Text;
         EXPECT_EQ(c.Message, message) << c.Text;
     }
+}
+
+TEST(GoToPageWithLines, PagesWithoutLinesArePassedOver) {
+    // Pages 1 and 3 (0-based) hold no lines.
+    const std::vector<TDocPos> pages = {{0, 0, 0, 0}, {-1, 0, 0, 0}, {2, 0, 0, 0}, {-1, 0, 0, 0}};
+    struct Case {
+        int32_t From, Step, Expected;
+    } cases[] = {
+        {0, 1, 0}, {1, 1, 2}, {3, 1, -1}, {3, -1, 2}, {1, -1, 0}, {-1, -1, -1}, {9, 1, -1}, {2, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.Expected, GoToPageWithLines(pages, c.From, c.Step)) << c.From << " " << c.Step;
 }
 
 // Five pages, one paragraph each.

@@ -299,4 +299,28 @@ TEST_F(PageSettingsDlgTest, OrientationAndPasteKeepWhatTheyShould) {
     EXPECT_EQ(0, p.SuppressEndnotes);
 }
 
+// "Default..." asks, then gives the default template the page.
+TEST_F(PageSettingsDlgTest, DefaultGivesTheTemplateThePage) {
+    TDoc templ(true);
+    ASSERT_TRUE(testing_support::LoadFromMemory(templ, structure_test::Rtf("\\sectd\\pard t\\par")));
+    std::string asked;
+    SetPageDefaultTemplateHook([&](const std::string& question, const std::function<void(TDoc&)>& change) {
+        asked = question;
+        change(templ);
+        return true;
+    });
+    Open(kLetter, 0, 0, 0, 0);
+    const std::string before = Written();
+    Run([](TPageFormatForm& f) {
+        Choose(*f.PredefPageInfoCmbBx, 9);
+        f.DefaultBtn->Click();
+        Cancel(f);
+    });
+    SetPageDefaultTemplateHook({});
+    EXPECT_EQ("Do you want the current page settings to become the default page settings?", asked);
+    templ.UpdateSections();
+    EXPECT_EQ(11905, templ.SortedSections.front()->PageParams.Width);
+    EXPECT_EQ(before, Written());  // the document itself was cancelled
+}
+
 }  // namespace

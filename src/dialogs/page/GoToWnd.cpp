@@ -169,6 +169,13 @@ bool GoToTargetIndex(const std::string& text, int32_t current, int32_t count, in
     return true;
 }
 
+int32_t GoToPageWithLines(const std::vector<TDocPos>& pages, int32_t from, int32_t step) {
+    if (step == 0) return -1;
+    for (int32_t i = from; i >= 0 && i < int32_t(pages.size()); i += step)
+        if (pages[size_t(i)].Par >= 0) return i;
+    return -1;
+}
+
 TGoToForm::TGoToForm(Component* owner) : TFormEx(owner, fsStayOnTop) {
     Name = "GoToForm";
     SetText("Go To");
@@ -332,11 +339,8 @@ void TGoToForm::GoToClick() {
         return;
     }
     if (t < 0 || t >= Count) return;
-    if (k == gkPage) {
-        // A page without lines cannot hold the caret: the next one that can.
-        while (t < Count && items_[size_t(t)].Par < 0) ++t;
-        if (t >= Count) return;
-    }
+    // A page without lines cannot hold the caret: the next one that can.
+    if (k == gkPage && (t = GoToPageWithLines(items_, t, 1)) < 0) return;
     updating_ = true;
     MoveTo(items_[size_t(t)]);
     updating_ = true;
@@ -348,8 +352,7 @@ void TGoToForm::GoToClick() {
 void TGoToForm::PrevClick() {
     if (!Doc || Kind() == gkBookmark || Current < 1 || Current > Count) return;
     int32_t t = Current - 1;
-    if (Kind() == gkPage)
-        while (t >= 0 && items_[size_t(t)].Par < 0) --t;
+    if (Kind() == gkPage) t = GoToPageWithLines(items_, t, -1);
     if (t < 0) return;
     MoveTo(items_[size_t(t)]);
 }

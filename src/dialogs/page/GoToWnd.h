@@ -35,6 +35,10 @@ int32_t GoToCurrentItem(TDoc& doc, int32_t kind, const std::vector<TDocPos>& ite
 // (`message` tells the user).
 bool GoToTargetIndex(const std::string& text, int32_t current, int32_t count, int32_t& target, std::string& message);
 
+// The page from `from` on (step 1) or back (step -1) that has lines, as
+// GoToItems gives them; -1 when there is none that way.
+int32_t GoToPageWithLines(const std::vector<TDocPos>& pages, int32_t from, int32_t step);
+
 class TGoToForm : public TFormEx {
 public:
     explicit TGoToForm(platform::ui::Component* owner);
