@@ -299,6 +299,35 @@ TEST_F(PageSettingsDlgTest, OrientationAndPasteKeepWhatTheyShould) {
     EXPECT_EQ(0, p.SuppressEndnotes);
 }
 
+// Opened for one section by a caller that applies the result itself: only
+// "This section", on the page it asks for, and no question about the run.
+TEST_F(PageSettingsDlgTest, OneSectionForACallerThatApplies) {
+    Open(kContinuousRun, 1, 1, 1, 1);
+    const std::string before = Written();
+    SetPageSettingsShownHook([](TPageFormatForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            EXPECT_EQ(1, f.ApplyToCmbBx->ItemCount());
+            EXPECT_FALSE(f.ApplyToCmbBx->Enabled());
+            EXPECT_EQ(f.FormatPage, f.Pages->ActivePage());
+            f.LandscapeRadBtn->SetChecked(true);
+            Ok(f);
+        });
+    });
+    TPageParams page = doc->SortedSections[1]->PageParams;
+    int32_t scope = -1;
+    TFragment range{};
+    bool rangeSet = true;
+    TPageSettingsCall call;
+    call.SectionOnly = call.CallerApplies = true;
+    call.Page = 1;
+    ASSERT_TRUE(ExecutePageSettingsDialog(*doc, page, scope, range, rangeSet, call));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(atThisSection, scope);
+    EXPECT_FALSE(rangeSet);
+    EXPECT_EQ(15840, page.Width);
+    EXPECT_EQ(before, Written());  // the caller applies
+}
+
 // "Default..." asks, then gives the default template the page.
 TEST_F(PageSettingsDlgTest, DefaultGivesTheTemplateThePage) {
     TDoc templ(true);
