@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/PageDialogs.h"
 #include "app/SectionDialogs.h"
 #include "app/find/FindReplaceDlg.h"
 #include "dialogs/FontFormatDlg.h"
@@ -150,6 +151,7 @@ void InstallFormattingDialogs() {
         return true;
     };
     InstallSectionDialogs();
+    InstallPageDialogs();
 }
 
 bool CommandHasWorker(int32_t id) {

@@ -51,6 +51,7 @@ struct TCommandDialogs {
     std::function<bool(TDoc& doc, uint32_t& format)> ExecutePasteSpecialDialog;
     std::function<bool(int32_t& percentage)> ExecuteFontScalingDialog;
     std::function<void()> ShowGoToWindow;
+    std::function<void(int32_t kind)> ShowGoToWindowOfKind;  // with an object kind preselected
     std::function<void()> ShowInsertSymbolWindow;
     std::function<bool(TDoc& doc)> ExecuteDocPropertiesDialog;  // File | Properties
     std::function<bool()> ExecuteDocFormatsDialog;              // Formats & Templates

@@ -181,7 +181,10 @@ void TCommandManager::ExecutePasteParamCommand(int32_t id, const void* param) {
         break;
     case 203600:
         // The Go To window, which leaves header and footer editing itself.
-        if (CommandDialogs().ShowGoToWindow) CommandDialogs().ShowGoToWindow();
+        if (CommandDialogs().ShowGoToWindowOfKind)
+            CommandDialogs().ShowGoToWindowOfKind(*static_cast<const int32_t*>(param));
+        else if (CommandDialogs().ShowGoToWindow)
+            CommandDialogs().ShowGoToWindow();
         break;
     case 204500: {
         // Insert Picture: a folder given opens the dialog there with no

@@ -26,6 +26,7 @@
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
+#include "app/PasswordDialogs.h"
 #include "app/RareviVize.h"
 #include "app/ToolbarManager.h"
 #include "app/find/FindReplaceDlg.h"
@@ -303,6 +304,7 @@ void InstallMainFormHooks(TMainForm& main) {
         if (TMainForm* m = GetMainForm()) m->UpdateDocCaptions();
     };
     SetSaveCommandHooks(std::move(save));
+    InstallPasswordDialogs();
     // Closing a document window closes its document (the window asked first).
     SetDocWindowCloser([](TDoc& doc) { GetDocDispatcher().CloseDocument(&doc, false); });
     // File lists pasted into a document go in as the dispatcher inserts dropped files.

@@ -347,7 +347,7 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
         load.FileName = options.FileName;
         load.DocPassword = &password;
         load.Header = plain.size() >= kEncryptedHeaderSize ? reinterpret_cast<uint8_t*>(plain.data()) : nullptr;
-        load.RememberedPassword = nullptr;
+        load.RememberedPassword = &RememberedOpeningPassword();
         load.ReuseEncPass = Options.LoadSave.ReuseEncPass;
         const bool ok = load.Header && plain.size() >= kEncryptedHeaderSize + kEncryptedTrailerSize &&
                         AskPasswordAndVerify(load);

@@ -1,5 +1,6 @@
 #include "formats/read/EncryptedOpen.h"
 
+#include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/text/Unicode.h"
 
@@ -28,6 +29,11 @@ bool IsEncryptedFile(TEncryptedFileSource& file) {
 }
 
 } // namespace
+
+std::string& RememberedOpeningPassword() {
+    static std::string scrambled;
+    return scrambled;
+}
 
 TPasswordPrompt SetPasswordPrompt(TPasswordPrompt prompt) {
     TPasswordPrompt previous = std::move(Prompt());
@@ -61,6 +67,7 @@ bool AskPasswordAndVerify(TEncryptedLoad& load) {
     }
 
     bool valid = false;
+    bool typedNow = false;  // the password came from the prompt just now
     for (;;) {
         if (password.empty()) {
             std::string typed;
@@ -78,6 +85,7 @@ bool AskPasswordAndVerify(TEncryptedLoad& load) {
                 continue;
             }
             remembered = false;
+            typedNow = true;
         }
         const TEncryptionProgress& progress = EncryptionProgress();
         if (!load.Batch && progress.End) progress.End(false);
@@ -90,6 +98,7 @@ bool AskPasswordAndVerify(TEncryptedLoad& load) {
             progress.Start(static_cast<int64_t>(size), "Loading document \"" + load.FileName + "\" ...");
         }
         if (valid) break;
+        typedNow = false;
         WipeString(password);
         if (remembered) {
             remembered = false;
@@ -100,6 +109,11 @@ bool AskPasswordAndVerify(TEncryptedLoad& load) {
     if (!valid) {
         WipeString(password);
         return false;
+    }
+    if (typedNow && (Options.LoadSave.ReuseEncPass & 1)) {
+        std::string& kept = RememberedOpeningPassword();
+        WipeString(kept);
+        kept = password;
     }
     if (load.Header) {
         std::string key = m.DecryptString(password);

@@ -17,6 +17,12 @@ using TPasswordPrompt = std::function<bool(const std::string& fileName, std::str
 // the default.
 TPasswordPrompt SetPasswordPrompt(TPasswordPrompt prompt);
 
+// The opening password remembered for this run (scrambled key bytes;
+// empty: none). It is only ever a password that opened a file: a typed
+// one is kept once the whole file checked out with it while bit 0 of
+// `ReuseEncPass` is set. Never written anywhere.
+std::string& RememberedOpeningPassword();
+
 // What the loader hands over for the first decrypting fill of its buffer.
 struct TEncryptedLoad {
     TEncryptedFileSource* File = nullptr;   // the file being loaded
