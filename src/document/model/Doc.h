@@ -51,7 +51,7 @@ TOwned<T> MakeOwned(T* object) {
 // Document state flags: 132 byte flags that callers set around work and
 // deep routines read. Every named flag is here, by index; where units use
 // one flag for different purposes, each purpose has its name.
-inline constexpr int32_t DocFlagCount = 132;
+inline constexpr int32_t DocFlagCount = 133;
 enum TDocFlag : int32_t {
     dfConstructing = 0,
     dfOpenedFromCopy = 1,
@@ -181,6 +181,7 @@ enum TDocFlag : int32_t {
     dfConvertingListToText = 129,     // RemoveList leaves indents alone
     dfPasteInOpenOperation = 130,     // a paste inside an open operation (a replacement) opens none of its own
     dfZoomedMeasure = 131,
+    dfAutoCorrectChanged = 132,       // an AutoCorrect run over inserted text changed something
 };
 
 enum TStory : int32_t { stMain = 0, stFootnotes = 1, stEndnotes = 2, stHeadersFooters = 3 };
