@@ -166,6 +166,11 @@ std::function<void(TSettingsStorage&)>& HyphWordsSaver() {
 
 bool IsAutocorrectPunctuation(uint8_t c) { return Punctuation()[c]; }
 
+bool IsUsuallyClosingPunctuation(uint8_t c) {
+    static const TCharSet set = DefaultSepR(false);
+    return c > 32 && set[c];
+}
+
 const std::vector<TLangSpecificFlags>& AutocorrectLangSpecificFlags() {
     static const std::vector<TLangSpecificFlags> rows = {
         {kFrench, 3,

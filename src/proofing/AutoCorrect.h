@@ -32,6 +32,9 @@ inline constexpr int32_t kNoIndex = int32_t(0x80000000);
 // The punctuation class of AutoCorrect (document bytes, internal codes
 // included); with a Spanish default language ¡ and ¿ belong to it.
 bool IsAutocorrectPunctuation(uint8_t c);
+// Punctuation that the built-in (not French) sets attach to what precedes
+// it: ")", ",", ".", ":", "?", "!", "%", "»" ...
+bool IsUsuallyClosingPunctuation(uint8_t c);
 
 struct TReplaceText_Pair {
     std::string From;    // the text to replace

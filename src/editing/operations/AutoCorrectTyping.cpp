@@ -353,9 +353,10 @@ void TEngine::RuleReplace() {
     if (o.AllowQuotes)
         for (char16_t& c : to)
             if (c == u'\'') c = u'\u2019';
-    if (o.DecisionFor(best.from) > 1 || (o.DecisionFor(best.from) == 0 && AutocorrectRunState().RuleDecisions[acrReplace] == 0 &&
-                                          mode == 1 && false))
-        return;
+    if (o.DecisionFor(best.from) > 1) return;  // rejected for this run
+    AutocorrectRunState().ReplacedText = best.from;
+    AutocorrectRunState().Replacement = to;
+    AutocorrectRunState().SuperscriptPart = superStart >= 0;
     if (InSymbolFont(doc, pos.Par, start)) return;
     if (platform::BytesToUtf16(typed, platform::SystemAnsiCodePage()) != to) Replace(start, end, to);
     if (superStart >= 0) {
@@ -481,6 +482,8 @@ void TEngine::RuleQuotes() {
     }
     (void)spaceBefore;
     const TDocPos saved = pos;
+    AutocorrectRunState().StraightQuote = c;
+    AutocorrectRunState().TypographicQuote = platform::ByteToUtf16(platform::SystemAnsiCodePage(), quote);
     ReplaceAnsi(q, q + 1, replacement);
     // The caret goes after the quote and its space.
     pos.Offset = saved.Offset - 1 + int32_t(replacement.size());
@@ -648,6 +651,7 @@ void TEngine::RuleRemoveSpaces() {
         to = at;
     }
     if (from >= to) return;
+    AutocorrectRunState().RemovedSpacesEnd = to;
     Replace(from, to, u"");
     pos.Offset = std::min(pos.Offset, from);
 }
@@ -694,6 +698,7 @@ void TEngine::RuleInsertSpaces() {
         Insert(k + 1, nb ? u"\u00a0" : u" ");
         pos.Offset = saved;
     }
+    AutocorrectRunState().SpaceInsertedBefore = spaceBefore;
     if (spaceBefore) {
         // The French sets ask for a nonbreaking space before ":" and "?".
         const bool nb = o.NonbrSpcs && !o.IsOpeningMark(c) && !o.SepR[c] && !o.SepL[c];
@@ -709,8 +714,10 @@ void TEngine::RuleNonbreakingSpaces() {
     const uint8_t before = k > 0 ? uint8_t(text[size_t(k - 1)]) : 0;
     const uint8_t after = k + 1 < int32_t(text.size()) ? uint8_t(text[size_t(k + 1)]) : 0;
     bool nb = (k > 0 && o.IsOpeningMark(before)) || (after && o.IsClosingMark(after));
+    // Punctuation that usually attaches to what precedes it but that this
+    // language sets apart (French ":", "?", "!") keeps its space unbroken.
     if (!nb && after && after != '"' && after != '\'' && IsAutocorrectPunctuation(after) && !SpaceLikeChar(after) &&
-        after >= 32 && !o.IsOpeningMark(after) && !o.SepR[after] && !o.SepL[after] && k > 0 &&
+        after >= 32 && !o.IsOpeningMark(after) && !o.SepR[after] && IsUsuallyClosingPunctuation(after) && k > 0 &&
         !SpaceLikeChar(before))
         nb = true;
     if (nb) Replace(k, k + 1, u"\u00a0");
@@ -852,7 +859,14 @@ bool AutoCorrectAsYouType(TDoc& doc, TDocPos& pos, int32_t mask, int32_t languag
     TAutocorrectLangOptions& o = AutocorrectManager().GetLangOptions(language == NotSet ? 0x409 : language);
     const bool wasRunning = gRunning;
     gRunning = true;
-    AutocorrectRunState().CorrectedText.clear();
+    TAutocorrectRunState& state = AutocorrectRunState();
+    state.CorrectedText.clear();
+    state.ReplacedText.clear();
+    state.Replacement.clear();
+    state.SuperscriptPart = false;
+    state.StraightQuote = 0;
+    state.RemovedSpacesEnd = -1;
+    state.SpaceInsertedBefore = false;
     TEngine e{doc, pos, o, mode};
     for (int32_t rule = 0; rule < acrRuleCount; ++rule) {
         if (!(mask >> rule & 1) || !RuleAllowed(rule, o)) continue;
@@ -999,52 +1013,71 @@ const std::vector<std::string>* CapSentExceptions(int32_t language) {
 
 }  // namespace
 
+bool WalkAutoCorrectParagraph(TDoc& doc, int32_t par, int32_t from, int32_t to, int32_t firstPassMask,
+                              int32_t secondPassMask, const TAutocorrectVisit& visit) {
+    if (!doc.Par(par)) return true;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int32_t passMask = pass == 0 ? firstPassMask : secondPassMask;
+        int32_t length = int32_t(ParText(doc, par).size());
+        int32_t stop = std::clamp(to, 0, length);
+        TDocPos at{par, std::clamp(from, 0, length), 0, 0};
+        TDocSpan w = LinkOrWordAt(doc, at);
+        at.Offset = std::min(w.Length > 0 ? w.Pos.Offset + w.Length + 1 : at.Offset + 1, length);
+        for (int32_t guard = 0; at.Offset <= stop && guard < 1000000; ++guard) {
+            const std::string text = ParText(doc, par);
+            int32_t rules = passMask;
+            if (pass == 0) {
+                if (at.Offset < 2) {
+                    rules &= 1;
+                } else {
+                    const uint8_t c = uint8_t(text[size_t(at.Offset - 2)]);
+                    if (IsAutocorrectPunctuation(c) || c == '\'' || c == 146) {
+                        TDocSpan link = LinkTokenAt(doc, TDocPos{par, at.Offset - 2, 0, 0});
+                        rules &= link.Length > 0 && link.Pos.Offset + link.Length == at.Offset - 1
+                                     ? (1 | 1 << acrHyperlinks) : 1;
+                    }
+                }
+            }
+            const int32_t before = int32_t(text.size());
+            if (rules && !visit(at, rules)) return false;
+            length = int32_t(ParText(doc, par).size());
+            stop = std::clamp(stop + length - before, 0, length);
+            if (at.Offset >= length || at.Offset >= stop) break;
+            TDocSpan next = LinkOrWordAt(doc, at);
+            int32_t advance = next.Length > 0 && next.Pos.Offset + next.Length >= at.Offset
+                                  ? next.Pos.Offset + next.Length + 1
+                                  : at.Offset + 1;
+            at.Offset = std::min(std::max(advance, at.Offset + 1), length);
+        }
+    }
+    return true;
+}
+
 void AutoCorrectInserted(TDoc& doc, const TFragment& range, int32_t mask) {
     const int32_t par = range.Start.Par;
     if (!doc.Par(par)) return;
     const int32_t end = range.End.Par == par ? range.End.Offset : int32_t(ParText(doc, par).size());
     bool any = false;
-    for (int pass = 0; pass < 2; ++pass) {
-        const int32_t passMask = pass == 0 ? 0x7F0F : 0xF0;
-        int32_t length = int32_t(ParText(doc, par).size());
-        int32_t stop = std::min(end + (length - int32_t(ParText(doc, par).size())), length);
-        TDocPos at{par, range.Start.Offset, 0, 0};
-        TDocSpan w = LinkOrWordAt(doc, at);
-        at.Offset = w.Length > 0 ? w.Pos.Offset + w.Length + 1 : at.Offset + 1;
-        int32_t guard = 0;
-        while (at.Offset <= stop && at.Offset <= length && guard++ < 100000) {
-            const std::string text = ParText(doc, par);
-            int32_t rules = passMask & mask;
-            if (pass == 0) {
-                if (at.Offset < 2) rules &= 1;
-                else if (IsAutocorrectPunctuation(uint8_t(text[size_t(at.Offset - 2)])) || text[size_t(at.Offset - 2)] == '\'')
-                    rules &= (1 | 1 << acrHyperlinks);
-            }
-            for (int32_t rule = 0; rule < acrRuleCount; ++rule) {
-                if (!(rules >> rule & 1)) continue;
-                const int32_t beforeLength = int32_t(ParText(doc, par).size());
-                TDocPos p = at;
-                int32_t r = rule;
-                void* args[] = {&p, &r};
-                doc.PushFlag(dfNoCaretScroll);
-                doc.PushFlag(dfInsertingCommand);
-                ExecuteOperation(doc, okAutoCorrectRange, args);
-                doc.PopFlags(2);
-                if (doc.Flag(dfCommitted)) {
-                    if (any) LinkLastOperation(doc);
-                    any = true;
-                }
-                const int32_t delta = int32_t(ParText(doc, par).size()) - beforeLength;
-                at.Offset += delta;
-                stop += delta;
-            }
-            length = int32_t(ParText(doc, par).size());
-            if (at.Offset >= length) break;
-            TDocSpan next = LinkOrWordAt(doc, at);
-            at.Offset = next.Length > 0 && next.Pos.Offset + next.Length >= at.Offset ? next.Pos.Offset + next.Length + 1
-                                                                                      : at.Offset + 1;
-        }
-    }
+    WalkAutoCorrectParagraph(doc, par, range.Start.Offset, end, 0x7F0F & mask, 0xF0 & mask,
+                             [&](TDocPos& at, int32_t rules) {
+                                 for (int32_t rule = 0; rule < acrRuleCount; ++rule) {
+                                     if (!(rules >> rule & 1)) continue;
+                                     const int32_t beforeLength = int32_t(ParText(doc, par).size());
+                                     TDocPos p = at;
+                                     int32_t r = rule;
+                                     void* args[] = {&p, &r};
+                                     doc.PushFlag(dfNoCaretScroll);
+                                     doc.PushFlag(dfInsertingCommand);
+                                     ExecuteOperation(doc, okAutoCorrectRange, args);
+                                     doc.PopFlags(2);
+                                     if (doc.Flag(dfCommitted)) {
+                                         if (any) LinkLastOperation(doc);
+                                         any = true;
+                                     }
+                                     at.Offset += int32_t(ParText(doc, par).size()) - beforeLength;
+                                 }
+                                 return true;
+                             });
     if (any) doc.SetFlag(dfAutoCorrectChanged, true);
 }
 

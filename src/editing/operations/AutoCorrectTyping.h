@@ -8,6 +8,7 @@
 //   okAutoCorrectTyped  TMemory* the typed character (one byte), TDocPos* the position after it
 //   okAutoCorrectRange  TDocPos* the position, int32_t* the rule
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "document/model/Positions.h"
@@ -27,6 +28,17 @@ enum TAutocorrectRule : int32_t {
 struct TAutocorrectRunState {
     uint8_t RuleDecisions[acrRuleCount]{};
     std::u16string CorrectedText;
+    // The last replacement pair rule 0 applied.
+    std::string ReplacedText;
+    std::u16string Replacement;
+    bool SuperscriptPart = false;
+    // The straight quote rule 4 replaced and the typographic one it chose.
+    uint8_t StraightQuote = 0;
+    char16_t TypographicQuote = 0;
+    // Rule 5: the end of the spaces it removed; rule 6: whether it
+    // inserted a space before the punctuation.
+    int32_t RemovedSpacesEnd = -1;
+    bool SpaceInsertedBefore = false;
 };
 TAutocorrectRunState& AutocorrectRunState();
 
@@ -37,6 +49,14 @@ bool AutoCorrectAsYouType(TDoc& doc, TDocPos& pos, int32_t mask, int32_t languag
 // The enabled rules over every word of a just inserted range of one
 // paragraph, each rule its own undoable step.
 void AutoCorrectInserted(TDoc& doc, const TFragment& range, int32_t mask);
+// The walk of both: word positions of [from, to) in a paragraph, first with
+// the rules of the first mask (only rule 0 right after punctuation, plus
+// rule 10 where an address ends; only rule 0 at the first two positions),
+// then again with the second. The visitor runs the rules at `at` and moves
+// it past what it changed; false stops the walk (and the result is false).
+using TAutocorrectVisit = std::function<bool(TDocPos& at, int32_t rules)>;
+bool WalkAutoCorrectParagraph(TDoc& doc, int32_t par, int32_t from, int32_t to, int32_t firstPassMask,
+                              int32_t secondPassMask, const TAutocorrectVisit& visit);
 
 // Whether the language's spellchecker accepts a word (rules 1 and 2 leave
 // accepted words alone); the spelling side installs it. None: nothing is

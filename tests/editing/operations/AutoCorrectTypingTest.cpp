@@ -8,7 +8,10 @@
 #include "document/model/DocSelection.h"
 #include "document/model/ParTags.h"
 #include "document/undo/Refresh.h"
+#include "editing/operations/AutoCorrectRange.h"
 #include "editing/operations/AutoCorrectTyping.h"
+#include "platform/text/CodePages.h"
+#include "support/TestSupport.h"
 #include "editing/operations/EditingTestSupport.h"
 #include "editing/operations/Formatting.h"
 #include "editing/operations/TextTools.h"
@@ -296,6 +299,84 @@ TEST_F(AutoCorrectSpacingTest, TypedNumberThenEnterMakesANumberedList) {
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->LevelIsNumbered(0));
     EXPECT_EQ(list->Levels[0].StartAt, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// AutoCorrect over a range with a scripted prompt.
+class AutoCorrectRangeTest : public AutoCorrectTypingTest {
+protected:
+    void SetUp() override {
+        AutoCorrectTypingTest::SetUp();
+        SetAutocorrectPrompt([this](TDoc&, const TAutocorrectPromptRequest& r) -> int32_t {
+            if (r.Waiting) return aaNone;
+            asked.push_back(platform::Utf16ToUtf8(r.Description));
+            return answers.empty() ? aaAccept : answers[std::min(asked.size(), answers.size()) - 1];
+        });
+    }
+    void TearDown() override {
+        SetAutocorrectPrompt({});
+        AutoCorrectTypingTest::TearDown();
+    }
+    TAutocorrectRunResult Run() {
+        testing_support::MessageCatcher catcher;
+        TAutocorrectRunResult r = RunAutoCorrect(doc);
+        messages = catcher.messages.size();
+        return r;
+    }
+    std::vector<int32_t> answers;
+    std::vector<std::string> asked;
+    size_t messages = 0;
+};
+
+TEST_F(AutoCorrectRangeTest, PromptAnswersKeepUndoOrStop) {
+    struct Case { std::vector<int32_t> answers; const char* result; int32_t changes; bool cancelled; size_t asked; };
+    const Case cases[] = {
+        // Asked in turn: the first "teh", the sentence start, the second "teh", "(c)".
+        {{aaAccept}, "The the \xA9 end", 4, false, 4},
+        {{aaReject}, "teh teh (c) end", 0, false, 4},
+        {{aaRejectAll, aaAccept}, "Teh teh \xA9 end", 2, false, 3},  // the second "teh" is not asked
+        {{aaAutoCorrectAll}, "The the \xA9 end", 4, false, 1},
+        {{aaAccept, aaCancel}, "the teh (c) end", 1, true, 2},
+    };
+    for (const Case& c : cases) {
+        Rebuild({"teh teh (c) end"});
+        PlaceCaret(0, 0);
+        answers = c.answers;
+        asked.clear();
+        const TAutocorrectRunResult r = Run();
+        EXPECT_EQ(Plain(doc, 0), c.result) << c.answers.size();
+        EXPECT_EQ(r.Changes, c.changes) << c.result;
+        EXPECT_EQ(r.Cancelled, c.cancelled) << c.result;
+        EXPECT_EQ(asked.size(), c.asked) << c.result;
+        EXPECT_EQ(messages, c.cancelled ? 0u : 1u) << c.result;  // the completion message
+    }
+}
+
+TEST_F(AutoCorrectRangeTest, NothingToCorrectShowsZeroChangesAndNoPrompt) {
+    Rebuild({"Nothing here."});
+    const TAutocorrectRunResult r = Run();
+    EXPECT_EQ(r.Changes, 0);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(messages, 1u);
+}
+
+TEST_F(AutoCorrectRangeTest, OneUndoTakesTheWholeRunBack) {
+    Rebuild({"teh teh (c) end"});
+    Run();
+    EXPECT_EQ(Plain(doc, 0), "The the \xA9 end");
+    UndoOperations(doc, false);
+    EXPECT_EQ(Plain(doc, 0), "teh teh (c) end");
+}
+
+TEST_F(AutoCorrectRangeTest, DescriptionsNameWhatChanged) {
+    Rebuild({"I saw teh."});
+    answers = {aaAccept};
+    Run();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0], "Replace\r\"teh\" with\r\"the\"");
 }
 
 }  // namespace
