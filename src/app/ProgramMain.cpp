@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/AutoCorrectCommands.h"
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
@@ -140,6 +141,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
     InstallMenusDialog();
     InstallFormattingDialogs();
+    InstallAutoCorrectCommands();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;
