@@ -54,3 +54,19 @@ TEST_F(AutoCorrectWindowTest, AddressBecomesAHyperlink) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutoCorrectWindowTest, TypedBulletThenEnterMakesAList) {
+    Open("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 \\par}");
+    ASSERT_TRUE(SimulateTyping("* first"));
+    Key(VK_RETURN);
+    PumpEvents();
+    ASSERT_GE(doc().ParCount(), 2);
+    EXPECT_EQ(Text(0), "first");
+    EXPECT_NE(doc().Par(0)->Format[paList], 0);
+    EXPECT_EQ(doc().Par(1)->Format[paList], doc().Par(0)->Format[paList]);
+    EXPECT_EQ(doc().Caret.Par, 1);
+}
+
+}  // namespace
