@@ -453,10 +453,11 @@ void TEngine::RuleQuotes() {
         closing = false;
     } else if (q == 0 || SpaceLikeChar(prev) || prev == '(' || prev == '[' || prev == '{' || prev == 13) {
         closing = false;
-        if (!dbl) {
+        if (!dbl && q > 0) {
             // A single quote after an opening ‘ that is still open closes it.
-            const int32_t open = int32_t(text.rfind(char(145), size_t(q)));
-            closing = open >= 0 && text.find(char(146), size_t(open)) == std::string::npos && false;
+            const size_t open = text.rfind(char(145), size_t(q - 1));
+            closing = open != std::string::npos &&
+                      text.substr(open, size_t(q) - open).find(char(146)) == std::string::npos;
         }
     } else {
         closing = true;

@@ -128,6 +128,7 @@ TEST_F(AutoCorrectTypingTest, EnglishRules) {
         {"I said \"yes\" ", "I said \x93yes\x94 "},
         {"don't ", "Don\x92t "},
         {"in '98 ", "In \x92" "98 "},
+        {"a 'b 'c", "A \x91" "b \x92" "c"},               // a single quote still open is closed
         {"wait... ", "Wait\x85 "},
         {"a -- b ", "A \x0F b "},                // the en dash is the document's own code
     };
