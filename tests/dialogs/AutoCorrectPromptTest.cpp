@@ -41,7 +41,7 @@ TEST_F(AutoCorrectPromptTest, EachButtonAnswersItsValue) {
     for (int32_t answer = aaAccept; answer <= aaCancel; ++answer) {
         EXPECT_EQ(Ask([answer](TAutocorrectForm& f) { f.AnswerBtns[answer - 1]->Click(); }), answer);
         const TAutocorrectForm& f = AutoCorrectPrompt();
-        EXPECT_EQ(f.DescriptionLbl->GetTextW(), request.Description);
+        EXPECT_EQ(f.DescriptionLbl->GetTextW(), u"Replace\n\"teh\" with\n\"the\"");
         EXPECT_EQ(f.GetText(), "AutoCorrect: " + platform::LocaleLanguageDisplayName(0x409));
     }
 }

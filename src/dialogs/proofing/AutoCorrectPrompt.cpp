@@ -32,7 +32,7 @@ constexpr const char* kButtonTexts[6] = {"&Accept", "Accept A&ll", "A&utoCorrect
 TAutocorrectForm::TAutocorrectForm(Component* owner) : TFormEx(owner) {
     SetBorderStyle(bsToolWindow);
     SetText("AutoCorrect");
-    SetClientSize(460, 128);
+    SetClientSize(500, 128);
     SetHelpContext(20100);
     PromptLbl = new Label(this);
     PromptLbl->SetParent(this);
@@ -40,26 +40,26 @@ TAutocorrectForm::TAutocorrectForm(Component* owner) : TFormEx(owner) {
     PromptLbl->SetText("Suggested correction:");
     DescriptionLbl = new Label(this);
     DescriptionLbl->SetParent(this);
-    DescriptionLbl->SetBounds(8, 26, 360, 56);
+    DescriptionLbl->SetBounds(8, 26, 396, 60);
     FontDesc bold;
     bold.Name = "Arial";
     bold.Bold = true;
     DescriptionLbl->SetFont(bold);
     AddExceptSpdBtn = new Button(this);
     AddExceptSpdBtn->SetParent(this);
-    AddExceptSpdBtn->SetBounds(376, 26, 76, 24);
+    AddExceptSpdBtn->SetBounds(412, 26, 80, 24);
     AddExceptSpdBtn->SetText("E&xception");
     AddExceptSpdBtn->OnClick = [this](Component*) { AddExceptSpdBtnClick(); };
     OptSpdBtn = new Button(this);
     OptSpdBtn->SetParent(this);
-    OptSpdBtn->SetBounds(376, 56, 76, 24);
+    OptSpdBtn->SetBounds(412, 56, 80, 24);
     OptSpdBtn->SetText("&Options...");
     OptSpdBtn->SetHint("Options");
     OptSpdBtn->OnClick = [this](Component*) { OptionsSpdBtnClick(); };
     for (int i = 0; i < 6; ++i) {
         Button* b = new Button(this);
         b->SetParent(this);
-        b->SetBounds(8 + i * 75, 94, 72, 26);
+        b->SetBounds(8 + i * 81, 94, 78, 26);
         b->SetText(kButtonTexts[i]);
         b->Tag = i + 1;
         b->OnClick = [this](Component* sender) { BtnClick(sender); };
@@ -84,7 +84,11 @@ void TAutocorrectForm::Prepare(TDoc& doc, const TAutocorrectPromptRequest& reque
         LangId = request.Language;
         Corrected = request.Corrected;
         SetText("AutoCorrect: " + platform::LocaleLanguageDisplayName(uint16_t(LangId ? (LangId | 0x400) : 0x409)));
-        DescriptionLbl->SetTextW(request.Description);
+        // The descriptions break their lines with CR; the label breaks at LF.
+        std::u16string shown = request.Description;
+        for (char16_t& c : shown)
+            if (c == u'\r') c = u'\n';
+        DescriptionLbl->SetTextW(shown);
         const std::string corrected = platform::Utf16ToUtf8(Corrected);
         AddExceptSpdBtn->SetHint("Add \"" + corrected + "\" to the exceptions");
         AddExceptSpdBtn->SetVisible(!Corrected.empty());
