@@ -241,3 +241,21 @@ TEST(AutoCorrectData, ManagerKeepsOneObjectPerPrimaryLanguage) {
 }
 
 }  // namespace
+
+#include "foundation/text/OverusedWordsData.h"
+
+namespace {
+
+TEST(InflectionData, EnglishFormsAreGroupedByStem) {
+    auto data = NewOverusedWordsLangData(9);
+    ASSERT_FALSE(data->InflectionGroups.empty());
+    struct Case { const char* a; const char* b; bool same; };
+    const Case cases[] = {
+        {"walk", "walks", true}, {"walk", "walked", true}, {"walked", "walking", true},
+        {"walk", "talk", false}, {"cat", "cats", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AreInflectedForms(*data, c.a, c.b, data->InflectionIndex), c.same) << c.a << " " << c.b;
+}
+
+}  // namespace
