@@ -9,11 +9,16 @@
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "editing/operations/AutoCorrectRange.h"
+#include "editing/operations/AutoCorrectTyping.h"
 #include "foundation/styles/Formats.h"
 #include "platform/text/Locale.h"
 
 void InstallAutoCorrectCommands() {
     InstallAutoCorrectPrompt();
+    SetAutocorrectListGallery([](int32_t kind) -> const TAutoList* {
+        const auto& gallery = CommandDialogs().DefaultListTemplate;
+        return gallery ? gallery(kind) : nullptr;
+    });
     SetAutoCorrectPromptOptions([](int32_t language) { RunAutoCorrectOptions(language, std::string()); });
     CommandDialogs().ShowAutoCorrectDialog = [] {
         if (TDoc* doc = GetCommandManager().TargetDoc()) RunAutoCorrect(*doc);

@@ -726,7 +726,29 @@ void TEngine::RuleNonbreakingSpaces() {
 
 // --- Rule 11: automatic lists --------------------------------------------------------
 
+TAutocorrectListGallery& ListGallery() {
+    static TAutocorrectListGallery gallery;
+    return gallery;
+}
+
+// A copy of the gallery's entry of the kind, or nullptr.
+std::unique_ptr<TAutoList> GalleryList(int32_t kind) {
+    const TAutoList* entry = ListGallery() ? ListGallery()(kind) : nullptr;
+    if (!entry) return nullptr;
+    auto list = std::make_unique<TAutoList>();
+    list->Assign(*entry);
+    return list;
+}
+
 std::unique_ptr<TAutoList> DefaultBulletList(char16_t bullet) {
+    if (auto gallery = GalleryList(0)) {
+        // A typed "*" keeps the gallery's bullet; other marks become the bullet.
+        if (bullet != u'\u2022') {
+            gallery->Levels[0].LevelText = std::u16string(1, bullet);
+            gallery->Levels[0].PictureBullet = nullptr;
+        }
+        return gallery;
+    }
     auto list = std::make_unique<TAutoList>();
     for (int32_t v = 0; v < ListLevelCount; ++v) {
         TListLevel& l = list->Levels[v];
@@ -740,6 +762,12 @@ std::unique_ptr<TAutoList> DefaultBulletList(char16_t bullet) {
 }
 
 std::unique_ptr<TAutoList> DefaultNumberList(int32_t format, const std::u16string& levelText, int32_t start) {
+    if (auto gallery = GalleryList(1)) {
+        gallery->Levels[0].NumberFormat = format;
+        gallery->Levels[0].LevelText = levelText;
+        gallery->Levels[0].StartAt = start;
+        return gallery;
+    }
     auto list = std::make_unique<TAutoList>();
     for (int32_t v = 0; v < ListLevelCount; ++v) {
         TListLevel& l = list->Levels[v];
@@ -848,6 +876,8 @@ std::string TextBetween(const std::string& text, int32_t from, int32_t to) {
 }  // namespace
 
 void SetAutocorrectSpellAccepts(TAutocorrectSpellAccepts accepts) { gSpellAccepts = accepts; }
+
+void SetAutocorrectListGallery(TAutocorrectListGallery gallery) { ListGallery() = std::move(gallery); }
 
 TAutocorrectRunState& AutocorrectRunState() {
     static TAutocorrectRunState state;

@@ -66,4 +66,11 @@ void SetAutocorrectSpellAccepts(TAutocorrectSpellAccepts accepts);
 // Whether an AutoCorrect engine call is changing the text now.
 bool AutoCorrectRunning();
 
+// The List Gallery's default entry of a kind (0 bullets, 1 numbering) that
+// typed bullets and numbers become; the gallery installs it. Without one
+// (or when it gives none) a plain bullet and a decimal list stand in.
+class TAutoList;
+using TAutocorrectListGallery = std::function<const TAutoList*(int32_t kind)>;
+void SetAutocorrectListGallery(TAutocorrectListGallery gallery);
+
 void InstallAutoCorrect();

@@ -381,3 +381,36 @@ TEST_F(AutoCorrectRangeTest, DescriptionsNameWhatChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutoCorrectSpacingTest, TypedBulletsTakeTheGallerysDefaultEntry) {
+    TAutoList gallery;
+    for (auto& level : gallery.Levels) {
+        level.NumberFormat = 23;
+        level.LevelText = u"\u25AA";
+    }
+    SetAutocorrectListGallery([&gallery](int32_t kind) -> const TAutoList* { return kind == 0 ? &gallery : nullptr; });
+    struct Case { const char* typed; const char16_t* bullet; };
+    // "- " becomes an en dash and a space as it is typed.
+    const Case cases[] = {{"* item", u"\u25AA"}, {"- item", u"\u2013"}, {"> item", u"\u25BA"}};
+    for (const Case& c : cases) {
+        Rebuild({""});
+        doc.Par(0)->Format = DefaultParFormat;
+        PlaceCaret(0, 0);
+        TypeText(c.typed);
+        Type("\r");
+        TMemory typed;
+        typed.AppendByte(13);
+        TDocPos at = doc.Caret;
+        void* args[] = {&typed, &at};
+        ExecuteOperation(doc, okAutoCorrectTyped, args);
+        TAutoList* list = ListOfPar(doc, *doc.Par(0));
+        ASSERT_NE(list, nullptr) << c.typed;
+        EXPECT_EQ(list->Levels[0].LevelText, c.bullet) << c.typed;
+        EXPECT_EQ(Plain(doc, 0), "item") << c.typed;
+    }
+    SetAutocorrectListGallery({});
+}
+
+}  // namespace
