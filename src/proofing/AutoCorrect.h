@@ -93,7 +93,7 @@ public:
     bool InOtherEx(std::string_view word) const { return ListHas(OtherEx, word, Locale()); }
     bool InCapSentEx(std::string_view word) const { return ListHas(CapSentEx, word, Locale()); }
     // Whether some OtherEx entry ends with `text` (without regard to case):
-    // no replacement may take a piece of an exception word.
+    // no replacement may take a bit of an exception word.
     bool IsTailOfOtherEx(std::string_view text) const;
 
     void RebuildReplaceIndex();
