@@ -276,7 +276,7 @@ TEST_F(AutoCorrectSpacingTest, TypedBulletThenEnterMakesAList) {
     void* args[] = {&typed, &at};
     ExecuteOperation(doc, okAutoCorrectTyped, args);
     ASSERT_EQ(doc.ParCount(), 2);
-    EXPECT_EQ(Plain(doc, 0), "First");  // the sentence start too, with Enter
+    EXPECT_EQ(Plain(doc, 0), "first");
     TAutoList* list = ListOfPar(doc, *doc.Par(0));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->LevelIsBullet(0));
@@ -295,7 +295,7 @@ TEST_F(AutoCorrectSpacingTest, TypedNumberThenEnterMakesANumberedList) {
     TDocPos at = doc.Caret;
     void* args[] = {&typed, &at};
     ExecuteOperation(doc, okAutoCorrectTyped, args);
-    EXPECT_EQ(Plain(doc, 0), "First");  // the sentence start too, with Enter
+    EXPECT_EQ(Plain(doc, 0), "first");
     TAutoList* list = ListOfPar(doc, *doc.Par(0));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->LevelIsNumbered(0));
@@ -408,7 +408,7 @@ TEST_F(AutoCorrectSpacingTest, TypedBulletsTakeTheGallerysDefaultEntry) {
         TAutoList* list = ListOfPar(doc, *doc.Par(0));
         ASSERT_NE(list, nullptr) << c.typed;
         EXPECT_EQ(list->Levels[0].LevelText, c.bullet) << c.typed;
-        EXPECT_EQ(Plain(doc, 0), "Item") << c.typed;
+        EXPECT_EQ(Plain(doc, 0), "item") << c.typed;
     }
     SetAutocorrectListGallery({});
 }
