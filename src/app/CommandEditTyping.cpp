@@ -21,7 +21,7 @@
 
 namespace {
 
-enum : int32_t { seDeletion = 2300, seBreakKeystroke = 12400 };
+enum : int32_t { seAutoCorrect = 2200, seDeletion = 2300, seBreakKeystroke = 12400 };
 
 constexpr const char* NoteEndMessage =
     "Sorry, but deleting the last paragraph mark of a footnote/endnote is not allowed.\r"
@@ -274,6 +274,17 @@ bool InsertCharacterOnce(TDoc& doc, int32_t id, const TMemory& buffer, uint16_t 
     if (isBreak) {
         doc.SetFlag(dfBreakInserted, false);
         if (single) PlayEvent(seBreakKeystroke);
+    }
+    // Enter ends a paragraph: AutoCorrect looks at its last word and at a
+    // typed bullet or number at its start.
+    if (id == cmEditInsertParagraphEnd && single && recorded && Options.Autocorrect.AsYouType &&
+        HasOperationWorker(okAutoCorrectTyped)) {
+        TMemory typed;
+        typed.AppendByte(13);
+        TDocPos at = doc.Caret;
+        void* acArgs[] = {&typed, &at};
+        ExecuteOperation(doc, okAutoCorrectTyped, acArgs);
+        if (doc.Flag(dfCommitted)) PlayEvent(seAutoCorrect);
     }
     return recorded;
 }

@@ -338,6 +338,12 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
     case 235:
         if (doc) SaveToBackupsCommand(*doc);
         return true;
+    case 850:
+        if (dialogs.ShowAutoCorrectDialog) dialogs.ShowAutoCorrectDialog();
+        return true;
+    case 860:
+        if (dialogs.ShowAutoCorrectOptions) dialogs.ShowAutoCorrectOptions();
+        return true;
     case 863:
         if (dialogs.ShowZorizIzidWords) dialogs.ShowZorizIzidWords();
         return true;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/AutoCorrectCommands.h"
 #include "app/ClipboardManager.h"
 #include "app/BookmarkPanel.h"
 #include "app/Command.h"
@@ -200,6 +201,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallBookmarkPanelCommands();
     InstallFormatPaletteSettings();
     InstallPrinting();
+    InstallAutoCorrectCommands();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;

@@ -1,6 +1,7 @@
 #include "editing/Editing.h"
 
 #include "document/undo/Refresh.h"
+#include "editing/operations/AutoCorrectTyping.h"
 #include "editing/fields/Fields.h"
 #include "editing/find/Search.h"
 #include "editing/lists/ListOperations.h"
@@ -26,4 +27,5 @@ void InstallEditing() {
     InstallFindWorkers();
     InstallPasteWorkers();
     InstallSpecialContentWorkers();
+    InstallAutoCorrect();
 }

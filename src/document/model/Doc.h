@@ -51,7 +51,7 @@ TOwned<T> MakeOwned(T* object) {
 // Document state flags: 133 byte flags that callers set around work and
 // deep routines read. Every named flag is here, by index; where units use
 // one flag for different purposes, each purpose has its name.
-inline constexpr int32_t DocFlagCount = 133;
+inline constexpr int32_t DocFlagCount = 134;
 enum TDocFlag : int32_t {
     dfConstructing = 0,
     dfOpenedFromCopy = 1,
@@ -184,6 +184,7 @@ enum TDocFlag : int32_t {
     // Outline levels, heading texts or the paragraph list may have changed
     // since the side panel's heading list was built.
     dfHeadingsChanged = 132,
+    dfAutoCorrectChanged = 133,       // an AutoCorrect run over inserted text changed something
 };
 
 enum TStory : int32_t { stMain = 0, stFootnotes = 1, stEndnotes = 2, stHeadersFooters = 3 };

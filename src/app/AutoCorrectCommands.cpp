@@ -1,0 +1,35 @@
+#include "app/AutoCorrectCommands.h"
+
+#include <algorithm>
+
+#include "app/Command.h"
+#include "app/CommandDialogs.h"
+#include "dialogs/proofing/AutoCorrectOptionsDlg.h"
+#include "dialogs/proofing/AutoCorrectPrompt.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "editing/operations/AutoCorrectRange.h"
+#include "editing/operations/AutoCorrectTyping.h"
+#include "foundation/styles/Formats.h"
+#include "platform/text/Locale.h"
+
+void InstallAutoCorrectCommands() {
+    InstallAutoCorrectPrompt();
+    SetAutocorrectListGallery([](int32_t kind) -> const TAutoList* {
+        const auto& gallery = CommandDialogs().DefaultListTemplate;
+        return gallery ? gallery(kind) : nullptr;
+    });
+    SetAutoCorrectPromptOptions([](int32_t language) { RunAutoCorrectOptions(language, std::string()); });
+    CommandDialogs().ShowAutoCorrectDialog = [] {
+        if (TDoc* doc = GetCommandManager().TargetDoc()) RunAutoCorrect(*doc);
+    };
+    // The options of the language at the insertion point.
+    CommandDialogs().ShowAutoCorrectOptions = [] {
+        int32_t language = platform::UserDefaultLangId();
+        if (TDoc* doc = GetCommandManager().TargetDoc()) {
+            const int32_t at = LanguageAt(*doc, doc->Caret.Par, std::max(doc->Caret.Offset, 1));
+            if (at != NotSet && at > 0) language = at;
+        }
+        RunAutoCorrectOptions(language, std::string());
+    };
+}
