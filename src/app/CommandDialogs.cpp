@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/FieldDialogs.h"
 #include "app/find/FindReplaceDlg.h"
 #include "dialogs/FontFormatDlg.h"
 #include "dialogs/ParFormatDlg.h"
@@ -100,6 +101,7 @@ TCommandDialogs SetCommandDialogs(TCommandDialogs dialogs) {
 }
 
 void InstallFormattingDialogs() {
+    InstallFieldDialogs();
     TCommandDialogs& d = CommandDialogs();
     d.ExecuteFontFormatDialog = [](TCharFormat& format, uint32_t flags, int32_t helpContext) {
         return ExecuteFontFormatDialog(format, uint8_t(flags), helpContext);
