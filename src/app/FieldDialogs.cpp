@@ -4,6 +4,7 @@
 
 #include "app/CommandDialogs.h"
 #include "app/save/SaveCommands.h"
+#include "dialogs/fields/DateTimeDlg.h"
 #include "dialogs/fields/DocPropertiesDlg.h"
 #include "editing/structure/Sections.h"
 
@@ -11,6 +12,7 @@ void InstallFieldDialogs() {
     SetDocPropertiesDialog(&ExecuteDocPropertiesDialog);
     TCommandDialogs& d = CommandDialogs();
     d.ExecuteDocPropertiesDialog = [](TDoc& doc) { return EditDocumentProperties(doc); };
+    d.ExecuteDateTimeDialog = [](TDoc& doc) { return InsertDateTimeByDialog(doc); };
     // Saving asks for the properties when the options say so; Cancel there
     // cancels the save.
     TSaveCommandHooks save = SetSaveCommandHooks({});
