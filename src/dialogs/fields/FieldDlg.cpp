@@ -314,7 +314,6 @@ TFieldForm::TFieldForm(Component* owner, TDoc& doc, uint8_t type, const std::vec
     for (TField* f : FieldsByPosition(doc)) {
         if (f->Kind != fkNoteReference || !f->NoteText) continue;
         const int k = f->NoteText->NoteKind == nkEndnote ? 1 : 0;
-        NoteLstBx[k]->SetItemsW({});
         notes_[k].push_back(f);
     }
     for (int k = 0; k < 2; ++k) {
@@ -493,16 +492,16 @@ void TFieldForm::KindChange() {
     NumberLbl->SetVisible(k.Options & fkoNumber);
     NumberCmbBx->SetVisible(k.Options & fkoNumber);
     if (k.Options & fkoNumber) {
-        // Page numbers and page references may follow the section's numbering.
+        // Page numbers and page references may follow the section's
+        // numbering, and do unless the user picked a format.
         const int old = NumberCmbBx->ItemIndex();
         const int count = OffersDefaultNumbering(kind) ? 6 : 5;
         if (NumberCmbBx->ItemCount() != count) {
             NumberCmbBx->ClearItems();
             for (int i = 0; i < count; ++i) NumberCmbBx->AddItem(kNumberNames[i]);
         }
-        int select = numberChosen_ && old >= 0 && old < 5 ? old : count == 6 ? kUseDefaultNumbering : 0;
-        if (!numberChosen_ && count == 5) select = old >= 0 && old < 5 ? old : 0;
-        NumberCmbBx->SetItemIndex(select);
+        const bool keep = old >= 0 && old < 5 && (numberChosen_ || count == 5);
+        NumberCmbBx->SetItemIndex(keep ? old : count == 6 ? kUseDefaultNumbering : 0);
     }
     DateLbl->SetVisible(k.Options & fkoDate);
     DateLstBx->SetVisible(k.Options & fkoDate);

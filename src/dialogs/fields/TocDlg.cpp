@@ -295,9 +295,15 @@ void TTocForm::BuildPreview() {
     dc.FillRect(platform::Rect{0, 0, width, height}, platform::SolidBrush(back));
     if (!sample->Pages.empty()) {
         // As for printing: no field shading, symbols or margin borders.
-        sample->PushFlag(dfRenderForOutput);
+        // Without the marks only the screen shows: field shading, special
+        // symbols, margin borders.
+        TViewOptions& view = ::Options.View;
+        const TViewOptions saved = view;
+        view.FldShading = 0;
+        view.SpecSymbols = false;
+        view.MarginBorders = false;
         sample->Pages[0]->Paint(dc, 7, 7, PaintAllParagraphs);
-        sample->PopFlag();
+        view = saved;
     }
     PreviewBox->Invalidate();
 }
