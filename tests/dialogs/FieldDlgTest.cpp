@@ -160,6 +160,26 @@ TEST_F(FieldDlgTest, PicturesAreQuotedAndEscaped) {
     }
 }
 
+TEST_F(FieldDlgTest, OkWaitsForABookmarkOrANoteToReferTo) {
+    const struct {
+        int Kind;
+        bool Ok;
+    } cases[] = {{21, false}, {24, false}, {22, true}, {0, true}};
+    Open("\\pard\\plain no bookmarks, no notes\\par", 0, 0, 0, 0);
+    const std::string before = Written();
+    Run([&](TFieldForm& f) {
+        for (const auto& c : cases) {
+            KeyTo(*f.FieldsLstBx, c.Kind);
+            EXPECT_EQ(f.Buttons->ButtonsByKind[dbkOK]->Enabled(), c.Ok) << kFieldKinds[c.Kind].Name;
+        }
+        KeyTo(*f.FieldsLstBx, 21);
+        platform::ui::SimulateKey(platform::ui::VK_RETURN);  // Enter on a greyed OK does nothing
+        EXPECT_EQ(f.GetModalResult(), platform::ui::kModalNone);
+        Cancel(f);
+    });
+    EXPECT_EQ(Written(), before);
+}
+
 TEST_F(FieldDlgTest, CancelLeavesTheDocumentAsItWas) {
     Open(kFixture, 0, 3, 0, 3);
     const std::string before = Written();
