@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/CommandDialogs.h"
+#include "app/CommandEditFields.h"
+#include "app/DocDispatcher.h"
 #include "app/save/SaveCommands.h"
 #include "dialogs/fields/DateTimeDlg.h"
 #include "dialogs/fields/DocPropertiesDlg.h"
 #include "dialogs/fields/FieldDlg.h"
-#include "app/CommandEditFields.h"
-#include "app/DocDispatcher.h"
 #include "dialogs/fields/TocDlg.h"
 #include "document/model/Doc.h"
 #include "editing/fields/TableOfContents.h"
@@ -22,10 +22,12 @@
 namespace {
 
 // Template documents read for the table of contents that are not open
-// documents, kept until the dialog or the command is done with them.
+// documents, kept until the dialog or the command is done with them. The
+// map is never destroyed, so no document is freed after the managers at
+// the program's end.
 std::map<std::string, std::unique_ptr<TDoc>>& LoadedTemplates() {
-    static std::map<std::string, std::unique_ptr<TDoc>> loaded;
-    return loaded;
+    static auto* loaded = new std::map<std::string, std::unique_ptr<TDoc>>;
+    return *loaded;
 }
 
 TDoc* TocTemplateDoc(const std::string& name) {
