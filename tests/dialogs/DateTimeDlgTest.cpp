@@ -14,6 +14,13 @@
 
 namespace {
 
+// Gives the control the keyboard focus and waits until it has it, so the
+// keys that follow reach it however busy the machine is.
+inline void FocusOn(platform::ui::Control& c) {
+    c.SetFocus();
+    for (int i = 0; i < 100 && !c.Focused(); ++i) platform::ui::PumpEvents(10);
+}
+
 using dialog_test::Choose;
 using platform::ui::SimulateTyping;
 
@@ -41,8 +48,7 @@ protected:
     void AnswerEdit(const std::string& text) {
         SetEditDateFmtShownHook([text](TEditDateFmtForm& f) {
             forms_testing::AfterShow(f, [&f, text] {
-                f.FormatEdt->SetFocus();
-                platform::ui::PumpEvents();
+                FocusOn(*f.FormatEdt);
                 f.FormatEdt->SelectAll();
                 if (text.empty()) platform::ui::SimulateKey(platform::ui::VK_BACK);
                 else SimulateTyping(text);
@@ -58,8 +64,7 @@ protected:
     static bool Pick(TDateTimeForm& f, int pictureIndex) {
         for (int i = 0; i < f.FormatsLstBx->ItemCount(); ++i)
             if (f.FormatsLstBx->ItemObject(i) == pictureIndex) {
-                f.FormatsLstBx->SetFocus();
-                platform::ui::PumpEvents();
+                FocusOn(*f.FormatsLstBx);
                 platform::ui::SimulateKey(platform::ui::VK_HOME);
                 for (int k = 0; k < i; ++k) platform::ui::SimulateKey(platform::ui::VK_DOWN);
                 return f.SelectedIndex() == pictureIndex;

@@ -8,9 +8,17 @@
 #include "app/save/SaveCommands.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/fields/DocPropertiesDlg.h"
+#include "foundation/text/CodePages.h"
 #include "platform/ui/Simulate.h"
 
 namespace {
+
+// Gives the control the keyboard focus and waits until it has it, so the
+// keys that follow reach it however busy the machine is.
+inline void FocusOn(platform::ui::Control& c) {
+    c.SetFocus();
+    for (int i = 0; i < 100 && !c.Focused(); ++i) platform::ui::PumpEvents(10);
+}
 
 using platform::ui::SimulateKey;
 using platform::ui::SimulateTyping;
@@ -37,7 +45,7 @@ protected:
     static void Cancel(TDocPropertiesForm& f) { f.Buttons->ButtonsByKind[dbkCancel]->Click(); }
     // Replaces the box's text by typing, as the user does.
     static void Retype(platform::ui::Edit& e, const std::string& text) {
-        e.SetFocus();
+        FocusOn(e);
         e.SelectAll();
         SimulateTyping(text);
     }
@@ -60,7 +68,7 @@ TEST_F(DocPropertiesDlgTest, TypedTextsReachTheDocumentWithoutAnUndoStep) {
         EXPECT_EQ(f.CommentsMemo->GetText(), "first\nsecond");
         Retype(*f.TitleEdt, "Report \xC3\xA9t\xC3\xA9");
         Retype(*f.KeywordsEdt, "x y z");
-        f.CommentsMemo->SetFocus();
+        FocusOn(*f.CommentsMemo);
         SimulateKey(platform::ui::VK_END, platform::ui::ssCtrl);
         SimulateKey(platform::ui::VK_RETURN);
         SimulateTyping("third");
@@ -94,11 +102,15 @@ TEST_F(DocPropertiesDlgTest, TheLimitCutsTypingButNotAnUntouchedLongText) {
     Open(("{\\info{\\title " + longTitle + "}}\\pard one\\par").c_str(), 0, 0, 0, 0);
     ASSERT_EQ(doc->DocProps.Title.size(), 3000u);
     Run([](TDocPropertiesForm& f) {
-        Retype(*f.SubjectEdt, std::string(kDocPropertyMaxLength + 5, 's'));
+        // A box one short of full takes one more typed character.
+        f.SubjectEdt->SetText(std::string(kDocPropertyMaxLength - 1, 's'));
+        FocusOn(*f.SubjectEdt);
+        SimulateKey(platform::ui::VK_END);
+        SimulateTyping("xyz");
         Ok(f);
     });
     EXPECT_EQ(doc->DocProps.Title.size(), 3000u);
-    EXPECT_EQ(doc->DocProps.Subject.size(), size_t(kDocPropertyMaxLength));
+    EXPECT_EQ(doc->DocProps.Subject, Utf8ToWide(std::string(kDocPropertyMaxLength - 1, 's') + "x"));
 }
 
 TEST_F(DocPropertiesDlgTest, ASaveThatOffersThePropertiesStopsOnCancel) {

@@ -14,6 +14,13 @@
 
 namespace {
 
+// Gives the control the keyboard focus and waits until it has it, so the
+// keys that follow reach it however busy the machine is.
+inline void FocusOn(platform::ui::Control& c) {
+    c.SetFocus();
+    for (int i = 0; i < 100 && !c.Focused(); ++i) platform::ui::PumpEvents(10);
+}
+
 using dialog_test::Choose;
 
 class FieldDlgTest : public dialog_test::DialogTest {
@@ -38,8 +45,7 @@ protected:
     static void Cancel(TFieldForm& f) { f.Buttons->ButtonsByKind[dbkCancel]->Click(); }
     // Moves to a row of a list with the arrow keys, as the user does.
     static void KeyTo(platform::ui::ListBox& list, int row) {
-        list.SetFocus();
-        platform::ui::PumpEvents();
+        FocusOn(list);
         platform::ui::SimulateKey(platform::ui::VK_HOME);
         for (int k = 0; k < row; ++k) platform::ui::SimulateKey(platform::ui::VK_DOWN);
         ASSERT_EQ(list.ItemIndex(), row);

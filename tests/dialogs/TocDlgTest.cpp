@@ -16,6 +16,13 @@
 
 namespace {
 
+// Gives the control the keyboard focus and waits until it has it, so the
+// keys that follow reach it however busy the machine is.
+inline void FocusOn(platform::ui::Control& c) {
+    c.SetFocus();
+    for (int i = 0; i < 100 && !c.Focused(); ++i) platform::ui::PumpEvents(10);
+}
+
 using dialog_test::Choose;
 
 class TocDlgTest : public dialog_test::DialogTest {
@@ -43,8 +50,7 @@ protected:
     static void Ok(TTocForm& f) { f.Buttons->ButtonsByKind[dbkOK]->Click(); }
     static void Cancel(TTocForm& f) { f.Buttons->ButtonsByKind[dbkCancel]->Click(); }
     static void Retype(platform::ui::Edit& e, const std::string& text) {
-        e.SetFocus();
-        platform::ui::PumpEvents();
+        FocusOn(e);
         e.SelectAll();
         platform::ui::SimulateTyping(text);
     }
