@@ -166,8 +166,7 @@ TEST_F(DateTimeDlgTest, EditingRestoringAndTheDefaultsOfALanguage) {
         EXPECT_TRUE(Pick(f, 3));
         AnswerEdit("");  // refused: the dialog stays open, nothing changes
         f.EditBtn->Click();
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0], "Please specify a non-blank format.");
+        EXPECT_EQ(messages, std::vector<std::string>{"Please specify a non-blank format."});
         EXPECT_TRUE(f.LangInfo().Overrides[3].empty());
         AnswerEdit("'on' d MMMM");
         f.EditBtn->Click();

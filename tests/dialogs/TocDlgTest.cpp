@@ -204,7 +204,11 @@ TEST_F(TocDlgTest, TemplatesOfferTheirTocStyles) {
     Open(kHeadings, 0, 0, 0, 0);
     const std::string before = Written();
     Run([](TTocForm& f) {
-        ASSERT_EQ(f.TemplateCmbBx->ItemCount(), 3);
+        if (f.TemplateCmbBx->ItemCount() != 3) {  // the dialog is closed whatever fails
+            ADD_FAILURE() << f.TemplateCmbBx->ItemCount() << " entries";
+            Cancel(f);
+            return;
+        }
         EXPECT_EQ(f.TemplateCmbBx->Item(0), "This document");
         EXPECT_EQ(f.TemplateCmbBx->Item(1), "Bare");
         EXPECT_EQ(f.TemplateCmbBx->Item(2), "Report");
