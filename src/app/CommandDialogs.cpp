@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/FieldDialogs.h"
 #include "app/PageDialogs.h"
 #include "app/SectionDialogs.h"
 #include "app/find/FindReplaceDlg.h"
@@ -102,6 +103,7 @@ TCommandDialogs SetCommandDialogs(TCommandDialogs dialogs) {
 }
 
 void InstallFormattingDialogs() {
+    InstallFieldDialogs();
     TCommandDialogs& d = CommandDialogs();
     InstallListCommandDialogs(d);
     d.ExecuteFontFormatDialog = [](TCharFormat& format, uint32_t flags, int32_t helpContext) {
