@@ -82,7 +82,13 @@ TEST_F(OverusedWordsFormTest, ThePagesFindRepetitionsAndSentencesAndListTheWords
     w->PgCtrl->SetActivePage(w->StatsTabSheet);
     w->RefreshFrequencies(false);
     bool grouped = false;
-    for (int i = 0; i < w->WordLstBx->ItemCount(); ++i) grouped = grouped || w->WordLstBx->Item(i) == "walk / walks / walked\t3";
+    // The group's forms in the order its inflection data lists them.
+    for (int i = 0; i < w->WordLstBx->ItemCount(); ++i) {
+        const std::string item = w->WordLstBx->Item(i);
+        grouped = grouped || (item.size() > 2 && item.substr(item.size() - 2) == "\t3" &&
+                              item.find("walks") != std::string::npos && item.find("walked") != std::string::npos &&
+                              std::count(item.begin(), item.end(), '/') == 2);
+    }
     EXPECT_TRUE(grouped);
     EXPECT_TRUE(w->SelAllBtn->Enabled());
 

@@ -1,5 +1,7 @@
 // The Overused Words searches: words and phrases repeated too soon, and
 // sentences with too many words, on small English texts.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -137,8 +139,21 @@ TEST_F(OverusedWordsTest, TheFrequencyListGroupsInflectedFormsAndLeavesOutNumber
         std::vector<TFrequencyItem> items;
         ASSERT_TRUE(BuildFrequencyList(*doc, options, items));
         ASSERT_GE(items.size(), c.top.size());
+        // A group names its forms in the order its inflection data lists them
+        // (the shipped English data or the user's group): compared as a set.
+        auto forms = [](const std::string& text) {
+            std::vector<std::string> v;
+            for (size_t start = 0;;) {
+                const size_t end = text.find(" / ", start);
+                v.push_back(text.substr(start, end - start));
+                if (end == std::string::npos) break;
+                start = end + 3;
+            }
+            std::sort(v.begin(), v.end());
+            return v;
+        };
         for (size_t i = 0; i < c.top.size(); ++i) {
-            EXPECT_EQ(items[i].Text, c.top[i].first) << i;
+            EXPECT_EQ(forms(items[i].Text), forms(c.top[i].first)) << i;
             EXPECT_EQ(items[i].Occurrences.size(), c.top[i].second) << i;
         }
         for (const auto& item : items)
