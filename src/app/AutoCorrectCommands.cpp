@@ -12,8 +12,12 @@
 #include "editing/operations/AutoCorrectTyping.h"
 #include "foundation/styles/Formats.h"
 #include "platform/text/Locale.h"
+#include "proofing/AutoCorrect.h"
+#include "proofing/Hyphenation.h"
 
 void InstallAutoCorrectCommands() {
+    // The user's hyphenation words are written with the AutoCorrect lists.
+    SetUserHyphWordsSaver(SaveUserHyphWords);
     InstallAutoCorrectPrompt();
     SetAutocorrectListGallery([](int32_t kind) -> const TAutoList* {
         const auto& gallery = CommandDialogs().DefaultListTemplate;

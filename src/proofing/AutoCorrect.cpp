@@ -157,8 +157,8 @@ void SortReplaceList(std::vector<std::string>& list, uint16_t locale) {
 
 int32_t ClampFlags(int64_t v) { return int32_t(std::clamp<int64_t>(v, 0, 0x7FFFFFFF)); }
 
-std::function<void(TSettingsStorage&)>& HyphWordsSaver() {
-    static std::function<void(TSettingsStorage&)> saver;
+std::function<void(TSettingsStorage&, bool)>& HyphWordsSaver() {
+    static std::function<void(TSettingsStorage&, bool)> saver;
     return saver;
 }
 
@@ -831,7 +831,7 @@ void ResetAutocorrectManager() {
     AutocorrectManager().PromptShown = 0;
 }
 
-void SetUserHyphWordsSaver(std::function<void(TSettingsStorage&)> saver) { HyphWordsSaver() = std::move(saver); }
+void SetUserHyphWordsSaver(std::function<void(TSettingsStorage&, bool)> saver) { HyphWordsSaver() = std::move(saver); }
 
 void InstallAutocorrectData() {
     static bool installed = false;
@@ -841,7 +841,7 @@ void InstallAutocorrectData() {
         const std::string root = store.RootPath;
         AutocorrectManager().SaveAll(store, iniFile);
         store.RootPath = root;
-        if (HyphWordsSaver()) HyphWordsSaver()(store);
+        if (HyphWordsSaver()) HyphWordsSaver()(store, iniFile);
         store.RootPath = root;
     });
     SetFrenchUnaccentedCapitalsQuery([] { return AutocorrectManager().GetLangOptions(kFrench).FlagOn(2); });

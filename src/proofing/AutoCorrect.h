@@ -171,7 +171,7 @@ void ResetAutocorrectManager();
 
 // Saving the user's hyphenation words together with AutoCorrect's lists at
 // exit: the hyphenation side installs its saver here.
-void SetUserHyphWordsSaver(std::function<void(TSettingsStorage&)> saver);
+void SetUserHyphWordsSaver(std::function<void(TSettingsStorage&, bool iniFile)> saver);
 // Installs the options holder's write hook (once) and the question French
 // text comparison asks (unaccented capitals).
 void InstallAutocorrectData();
