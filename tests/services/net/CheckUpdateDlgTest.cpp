@@ -4,6 +4,7 @@
 #include "services/net/CheckUpdateDlg.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Simulate.h"
 #include "platform/ui/StdCtrls.h"
 #include "services/net/Sha256.h"
 #include "support/ScriptedHttpServer.h"
@@ -116,6 +118,27 @@ TEST(CheckUpdateDialog, UnreachableOrInsecureHost) {
         EXPECT_FALSE(form.NewVerFoundLbl->Visible());
         EXPECT_EQ(form.GetModalResult(), platform::ui::kModalCancel);
     }
+}
+
+TEST(CheckUpdateDialog, Screenshot) {
+    const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    testing_support::TempDir certs, site, logs;
+    if (!testing_support::MakeTestCertificate(certs.path())) GTEST_SKIP() << "openssl is not installed";
+    testing_support::ScriptedHttpServer server((logs / "requests.log").string(), site.str(), certs.str());
+    if (!server.Port()) GTEST_SKIP() << "python3 is not installed";
+    testing_support::WriteFileBytes(site / "update_velmoria_en.txt",
+                                    Description("1.7.0.0", "Update_URL=setup.run\nUpdate_SHA256=" + Sha256Hex("x") + "\n"));
+    TCheckUpdateForm form(nullptr);
+    form.UpdateBase = server.Url("/static/");
+    form.Limits.CaFile = (certs / "cert.pem").string();
+    form.Show();
+    platform::ui::PumpEvents(150);
+    EXPECT_TRUE(platform::ui::SaveControlImage(form, std::string(dir) + "/check_update.png"));
+    form.ContinueBtnClick();
+    platform::ui::PumpEvents(150);
+    EXPECT_TRUE(platform::ui::SaveControlImage(form, std::string(dir) + "/check_update_newer.png"));
+    form.Hide();
 }
 
 }  // namespace
