@@ -52,7 +52,7 @@ TCheckUpdateForm::TCheckUpdateForm(Component* owner) : TFormEx(owner), RunningVe
     IntroLbl = Place<Label>(this, this, 12, 12, 446, 60);
     IntroLbl->SetWordWrap(true);
     IntroLbl->SetText("Velmoria can look on its web site whether a newer version is available. "
-                      "Only the version information is fetched; nothing is installed.\r\rClick Continue to look now.");
+                      "Only the version information is fetched; nothing is installed.\n\nClick Continue to look now.");
     AutoCheckChkBx = Place<CheckBox>(this, this, 12, 84, 446, 20);
     AutoCheckChkBx->SetText("&Remind me to check for updates on a monthly basis");
     AutoCheckChkBx->SetChecked(Options.Internal.ChkForUpdts);

@@ -273,11 +273,11 @@ bool ParseBlockStamp(const std::string& line, double& stamp) {
     return stamp == stamp;
 }
 
-// No part of `path` below `root` (nor `root` itself) is a link.
+// No part of `relative` below `root` is a link. The roots are the
+// program's own folders and may be reached through links of the user's.
 bool NoLinkBelow(const fs::path& root, const fs::path& relative) {
     std::error_code ec;
     fs::path at = root;
-    if (fs::is_symlink(fs::symlink_status(at, ec))) return false;
     for (const fs::path& part : relative) {
         at /= part;
         const fs::file_status st = fs::symlink_status(at, ec);
@@ -373,10 +373,6 @@ TCopyUpdatedResult CopyUpdatedUserFiles(const TUpdateFolders& folders) {
 
     // The setup's copy of the user data replaces the user's, stamp included.
     const fs::path hidden(folders.SharedHidden), appData(folders.UserAppData);
-    if (fs::is_symlink(fs::symlink_status(appData, ec))) {
-        result.Refused.push_back(appData.string() + ": the destination is a link");
-        return result;
-    }
     fs::recursive_directory_iterator it(hidden, fs::directory_options::none, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const fs::file_status st = it->symlink_status(ec);

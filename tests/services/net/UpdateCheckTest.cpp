@@ -194,6 +194,9 @@ TEST(UpdateCheck, CopiesUpdatedUserFilesSafely) {
     f.CommonAppData = (root / "common").string();
     f.SharedPublic = (root / "public").string();
     f.UserDocuments = (root / "docs").string();
+    // The documents folder itself may be reached through a link of the user's.
+    fs::create_directories(root / "realdocs");
+    fs::create_directory_symlink(root / "realdocs", root / "docs");
     for (const std::string& d : {f.SharedHidden, f.UserAppData, f.CommonAppData, f.SharedPublic + "/Sounds",
                                  f.SharedPublic + "/Links", f.UserDocuments + "/Sounds"})
         fs::create_directories(d);
