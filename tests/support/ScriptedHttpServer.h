@@ -12,6 +12,7 @@
 //   /nolength/N   N bytes without a length, ended by closing
 //   /lie/N        announces N bytes, sends half and closes, every time
 //   /to/PATH      redirects to PATH on the same server
+//   /plain/PATH   redirects to http://127.0.0.1:PORT/PATH (this port)
 //   /static/NAME  the file NAME of the served folder
 // With a certificate folder (MakeTestCertificate) it speaks https only.
 #include <signal.h>
@@ -82,6 +83,7 @@ class H(http.server.BaseHTTPRequestHandler):
         if kind == 'grow': return s.serve(letters(n) if count == 0 else letters(n + 100, 7), cut=count == 0)
         if kind == 'loop': return s.redirect('/loop/')
         if kind == 'to': return s.redirect('/' + '/'.join(parts[2:]))
+        if kind == 'plain': return s.redirect('http://127.0.0.1:%d/' % s.server.server_address[1] + '/'.join(parts[2:]))
         if kind == 'stall':
             s.send_response(200)
             s.send_header('Content-Length', str(n))

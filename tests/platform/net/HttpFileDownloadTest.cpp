@@ -144,6 +144,12 @@ TEST(HttpFileDownload, VerifiesTheServersCertificate) {
     r = platform::HttpDownload(server.Url("/file/100"), body, trusted);
     EXPECT_TRUE(r.Ok) << r.Error;
     EXPECT_EQ(body, ScriptedHttpServer::Letters(100));
+    // A secure address never leads to an insecure one.
+    r = platform::HttpDownload(server.Url("/plain/file/100"), body, trusted);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_NE(r.Error.find("insecure"), std::string::npos) << r.Error;
+    EXPECT_TRUE(body.empty());
+    EXPECT_EQ(server.Requests().back(), "/plain/file/100 -");
     platform::HttpFileDownloadOptions options;
     options.Limits = trusted;
     r = platform::HttpDownloadToFile(server.Url("/cut/3000"), target.string(), options);
