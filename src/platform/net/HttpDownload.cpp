@@ -484,11 +484,19 @@ bool TDownloadStatus::StopRequested() const {
     return stop_;
 }
 
-void TDownloadStatus::Begin() {
+void TDownloadStatus::Reset() {
     std::lock_guard lock(mutex_);
-    state_ = TDownloadState::Downloading;
+    state_ = TDownloadState::Idle;
     paused_ = false;
     stop_ = false;
+    question_.clear();
+    changed_.notify_all();
+}
+
+void TDownloadStatus::Begin() {
+    // A pause or stop asked before the worker got here still holds.
+    std::lock_guard lock(mutex_);
+    state_ = paused_ ? TDownloadState::Paused : TDownloadState::Downloading;
     question_.clear();
     changed_.notify_all();
 }

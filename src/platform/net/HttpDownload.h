@@ -65,8 +65,11 @@ public:
     TDownloadState State() const;
     bool StopRequested() const;
 
+    // Before a new download: Idle, no pause, no stop asked.
+    void Reset();
+
     // The worker's side.
-    void Begin();                          // Downloading, requests cleared
+    void Begin();                          // Downloading (or Paused); a stop asked already holds
     bool Ask(const std::string& question); // waits for the answer: true for Retry; false once stop is asked
     bool WaitWhilePaused();                // false when stop was asked
     void End(bool ok);                     // Finished or Failed

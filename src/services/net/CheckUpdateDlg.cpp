@@ -162,7 +162,7 @@ void TCheckUpdateForm::UpdtBtnClick() {
     ProgressBar->SetPosition(0);
     received_ = 0;
     total_ = 0;
-    status_.Begin();
+    status_.Reset();
     platform::HttpFileDownloadOptions options;
     options.Limits = Limits;
     options.Limits.MaxBytes = uint64_t(512) << 20;

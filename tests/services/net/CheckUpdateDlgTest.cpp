@@ -105,6 +105,35 @@ TEST(CheckUpdateDialog, AgainstAnHttpsServer) {
     Options.Internal.ChkForUpdts = savedReminder;
 }
 
+// Closing while the setup downloads asks first: No goes on, Yes stops the
+// download and leaves nothing on the desktop.
+TEST(CheckUpdateDialog, ClosingDuringTheDownloadAsksAndCleansUp) {
+    testing_support::TempDir certs, site, logs, desktop;
+    if (!testing_support::MakeTestCertificate(certs.path())) GTEST_SKIP() << "openssl is not installed";
+    testing_support::ScriptedHttpServer server((logs / "requests.log").string(), site.str(), certs.str());
+    if (!server.Port()) GTEST_SKIP() << "python3 is not installed";
+    testing_support::WriteFileBytes(site / "update_velmoria_en.txt",
+                                    Description("1.7.0.0", "Update_URL=/stall/100000\nUpdate_SHA256=" + Sha256Hex("x") + "\n"));
+    TCheckUpdateForm form(nullptr);
+    form.UpdateBase = server.Url("/static/");
+    form.Limits.CaFile = (certs / "cert.pem").string();
+    form.SetupFolder = desktop.str();
+    testing_support::MessageCatcher yes(mrYes);
+    form.ContinueBtnClick();
+    form.UpdtBtnClick();
+    ASSERT_TRUE(form.Downloading());
+    {
+        testing_support::MessageCatcher no(mrNo);
+        EXPECT_FALSE(form.CloseQuery());
+        EXPECT_EQ(no.messages.size(), 1u);
+        EXPECT_TRUE(form.Downloading());
+    }
+    EXPECT_TRUE(form.CloseQuery());
+    EXPECT_FALSE(form.Downloading());
+    EXPECT_FALSE(form.Downloaded.Ok);
+    EXPECT_TRUE(fs::is_empty(desktop.path()));
+}
+
 // A host that cannot be reached (nothing listens) ends with an error
 // message, and an address other than https is never asked.
 TEST(CheckUpdateDialog, UnreachableOrInsecureHost) {
