@@ -72,9 +72,9 @@ TEST(UpdateCheck, ReadsWhichVersionsAreNewer) {
         EXPECT_EQ(r.Newer, !c.newest.empty()) << c.name;
         EXPECT_EQ(r.NewestVersion, c.newest) << c.name;
         size_t at = 0;
-        for (const std::string& piece : c.inDetails) {
-            at = r.Details.find(piece, at);
-            EXPECT_NE(at, std::string::npos) << c.name << ": " << piece;
+        for (const std::string& text : c.inDetails) {
+            at = r.Details.find(text, at);
+            EXPECT_NE(at, std::string::npos) << c.name << ": " << text;
         }
         if (c.newest.empty()) {
             EXPECT_TRUE(r.Details.empty()) << c.name;
