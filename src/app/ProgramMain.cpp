@@ -30,6 +30,7 @@
 #include "app/PasswordDialogs.h"
 #include "app/RareviVize.h"
 #include "app/ToolbarManager.h"
+#include "app/UpdateCommands.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "app/CommandEditFields.h"
@@ -197,6 +198,7 @@ void InstallMainFormHooks(TMainForm& main) {
         if (TSoundManager* sounds = SoundManager()) ExecuteSoundSettingsDialog(*sounds);
     };
     InstallHyphenationDialogs();
+    InstallUpdateCheck(main);
     InstallOverusedWordsWindow();
     InstallBookmarkPanelCommands();
     InstallFormatPaletteSettings();
