@@ -85,7 +85,7 @@ TEST_F(ColumnsDlgTest, OkAppliesTheLayoutAsOneUndoStep) {
         {"Right at 8640", kOneSection, [](TColumnEditForm& f) { f.PresetBoxes[4]->Click(); }, "2 U 5280+720 2640"},
         {"Two by its accelerator", kOneSection,
          [](TColumnEditForm& f) {
-             f.CountEdit->SetFocus();
+             forms_testing::FocusOn(*f.CountEdit);
              EXPECT_TRUE(platform::ui::SimulateKey('W', platform::ui::ssAlt));
              EXPECT_TRUE(f.PresetMarked(1));
          },

@@ -14,12 +14,7 @@
 
 namespace {
 
-// Gives the control the keyboard focus and waits until it has it, so the
-// keys that follow reach it however busy the machine is.
-inline void FocusOn(platform::ui::Control& c) {
-    c.SetFocus();
-    for (int i = 0; i < 100 && !c.Focused(); ++i) platform::ui::PumpEvents(10);
-}
+using forms_testing::FocusOn;
 
 using dialog_test::Choose;
 

@@ -281,13 +281,13 @@ namespace {
 TEST_F(FontFormatDlgTest, ListKeysInTheEditsMoveTheLists) {
     Open("\\pard\\fs24 one\\par", 0, 0, 0, 3);
     Run([](TFontFormatForm& f) {
-        f.FontNameEdt->SetFocus();
+        forms_testing::FocusOn(*f.FontNameEdt);
         platform::ui::SimulateKey(platform::ui::VK_HOME, platform::ui::ssCtrl);
         EXPECT_EQ(f.FontNameLstBx->ItemIndex(), 0);
         platform::ui::SimulateKey(platform::ui::VK_DOWN);
         ASSERT_EQ(f.FontNameLstBx->ItemIndex(), 1);
         EXPECT_EQ(f.FontNameEdt->GetText(), f.FontNameLstBx->Item(1));
-        f.FontSizeEdt->SetFocus();
+        forms_testing::FocusOn(*f.FontSizeEdt);
         platform::ui::SimulateKey(platform::ui::VK_DOWN);
         EXPECT_EQ(f.FontSizeEdt->GetText(), "14");
         platform::ui::SimulateKey(platform::ui::VK_END, platform::ui::ssCtrl);

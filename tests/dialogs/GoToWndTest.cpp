@@ -30,7 +30,7 @@ protected:
         w.GoToLstBx->OnClick(w.GoToLstBx);
     }
     static void Type(TGoToForm& w, const std::string& text) {
-        w.NumUpDnEdt->SetFocus();
+        forms_testing::FocusOn(*w.NumUpDnEdt);
         platform::ui::PumpEvents(20);
         w.NumUpDnEdt->SelectAll();
         if (text.empty()) w.NumUpDnEdt->SetText("");

@@ -609,7 +609,7 @@ TEST_F(ListFormatDlgTest, LevelTextEditorTakesRealKeys) {
         platform::ui::SimulateKey(platform::ui::VK_BACK);
         EXPECT_EQ(e.Beeps, beeps + 1);
         // Arrows in the gallery move its highlight and the commands follow.
-        f.GalleryBox->SetFocus();
+        forms_testing::FocusOn(*f.GalleryBox);
         platform::ui::SimulateKey(platform::ui::VK_HOME);
         EXPECT_EQ(f.GalleryBox->ItemIndex, 0);
         platform::ui::SimulateKey(platform::ui::VK_RIGHT);

@@ -31,7 +31,7 @@ protected:
     static void Ok(TStdDlgForm& f) { f.Buttons->ButtonsByKind[dbkOK]->Click(); }
     static void Cancel(TStdDlgForm& f) { f.Buttons->ButtonsByKind[dbkCancel]->Click(); }
     static void Type(TUpDownEdit* e, const std::string& text) {
-        e->SetFocus();
+        forms_testing::FocusOn(*e);
         e->SelectAll();
         EXPECT_TRUE(platform::ui::SimulateTyping(text));
     }

@@ -194,7 +194,7 @@ TEST_F(ParFormatDlgTest, CancelAndEscapeLeaveTheDocumentAlone) {
                 Cancel(f);
                 return;
             }
-            f.LIUpDnEdt->SetFocus();
+            forms_testing::FocusOn(*f.LIUpDnEdt);
             // A loaded machine may not have activated the window yet, so no
             // control holds the focus: hand the dialog the key directly then.
             if (!platform::ui::SimulateKey(platform::ui::VK_ESCAPE))

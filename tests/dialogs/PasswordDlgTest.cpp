@@ -58,7 +58,7 @@ protected:
     static void Ok(TStdDlgForm& f) { f.Buttons->ButtonsByKind[dbkOK]->Click(); }
     static void Cancel(TStdDlgForm& f) { f.Buttons->ButtonsByKind[dbkCancel]->Click(); }
     static void Type(platform::ui::Edit* e, const std::string& text) {
-        e->SetFocus();
+        forms_testing::FocusOn(*e);
         EXPECT_TRUE(SimulateTyping(text));
     }
     // The saving dialog through the save commands' hook.

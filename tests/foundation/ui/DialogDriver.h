@@ -5,6 +5,7 @@
 
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Simulate.h"
 
 namespace forms_testing {
 
@@ -16,6 +17,13 @@ inline void AfterShow(platform::ui::Form& form, std::function<void()> action, in
         action();
     };
     t->SetEnabled(true);
+}
+
+// Gives the control the keyboard focus and waits until it has it, so the
+// keys that follow reach it however busy the machine is.
+inline void FocusOn(platform::ui::Control& c) {
+    c.SetFocus();
+    for (int i = 0; i < 100 && !c.Focused(); ++i) platform::ui::PumpEvents(10);
 }
 
 } // namespace forms_testing
