@@ -43,24 +43,23 @@ TImportStylesForm::TImportStylesForm(pu::Component* owner, const TStyleList& tar
     Name = "ImportStylesForm";
     SetText("Import Styles");
     SetPosition(pu::poScreenCenter);
-    auto* heading = Place<pu::Label>(this, this, 8, 8, 400, 48);
-    heading->SetText(
-        "Please choose from the list below the document or template\rwhose styles you want to apply to the active "
-        "document.\rSelect the styles to import, then click OK.");
-    heading->SetWordWrap(true);
+    auto* heading = Place<pu::Label>(this, this, 8, 8, 464, 58);
     pu::FontDesc bold = heading->Font();
     bold.Bold = true;
     heading->SetFont(bold);
-    auto* srcLbl = Place<pu::Label>(this, this, 8, 62, 200, 16);
+    heading->SetText(
+        "Please choose from the list below the document or template\nwhose styles you want to apply to the active "
+        "document.\nSelect the styles to import, then click OK.");
+    auto* srcLbl = Place<pu::Label>(this, this, 8, 72, 200, 16);
     srcLbl->SetText("&Documents && templates:");
-    SrcStyleLstLstBx = Place<pu::ListBox>(this, this, 8, 80, 196, 200);
+    SrcStyleLstLstBx = Place<pu::ListBox>(this, this, 8, 90, 226, 200);
     srcLbl->SetFocusControl(SrcStyleLstLstBx);
-    auto* stylesLbl = Place<pu::Label>(this, this, 212, 62, 196, 16);
+    auto* stylesLbl = Place<pu::Label>(this, this, 242, 72, 226, 16);
     stylesLbl->SetText("&Styles to import:");
-    StylesToImportLstBx = Place<pu::ListBox>(this, this, 212, 80, 196, 200);
+    StylesToImportLstBx = Place<pu::ListBox>(this, this, 242, 90, 226, 200);
     StylesToImportLstBx->SetMultiSelect(true);
     stylesLbl->SetFocusControl(StylesToImportLstBx);
-    SetClientSize(416, 324);
+    SetClientSize(476, 334);
     ScaleToDpi();
     Buttons->PlaceButtons();
 
