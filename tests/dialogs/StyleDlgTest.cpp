@@ -10,6 +10,11 @@
 
 #include "app/HotKeys.h"
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/ParFormatDlg.h"
+#include "dialogs/lists/ListFormatDlg.h"
+#include "dialogs/lists/ListGallery.h"
+#include "foundation/storage/SettingsStorage.h"
+#include "document/model/AutoList.h"
 #include "dialogs/styles/EditStyleDlg.h"
 #include "dialogs/styles/ImportStylesDlg.h"
 #include "dialogs/styles/StyleListDlg.h"
@@ -364,6 +369,83 @@ TEST_F(StyleDlgTest, DuplicateNamesCannotBeSaved) {
     EXPECT_EQ(messages[0],
               "The style list being edited contains several styles with the same \"quote\" name. Duplicate names are "
               "not allowed. Please rename style(s).");
+    EXPECT_EQ(Written(), before);
+}
+
+TEST_F(StyleDlgTest, EscCancelsTheStyleDialog) {
+    Open(kStyles, 0, 1, 0, 1);
+    const std::string before = Written();
+    Run([](TEditStyleListForm& f) {
+        Select(f, "Plain");
+        f.DelStyleBtnClick();
+        f.StyleTreeView->SetFocus();
+        // Without an active window no control holds the focus: the dialog
+        // gets the key directly then.
+        if (!pu::SimulateKey(pu::VK_ESCAPE)) f.Perform(pu::CM_DIALOGKEY, pu::VK_ESCAPE, 0);
+        EXPECT_EQ(f.GetModalResult(), pu::kModalCancel);
+        if (f.GetModalResult() == pu::kModalNone) Cancel(f);
+    });
+    EXPECT_EQ(Written(), before);
+}
+
+TEST_F(StyleDlgTest, AHeadingKeepsItsNameAndOutlineLevel) {
+    Open("{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\snext0 heading 1;}}\\pard\\s1 one\\par", 0, 1, 0, 1);
+    bool shown = false;
+    SetParFormatShownHook([&shown](TParFormatForm& p) {
+        forms_testing::AfterShow(p, [&p, &shown] {
+            shown = true;
+            EXPECT_FALSE(p.OutlineLvlCmbBx->Enabled() && p.OutlineLvlCmbBx->Visible());
+            Cancel(p);
+        });
+    });
+    OnEditor([](TEditStyleForm& f) {
+        EXPECT_FALSE(f.StyleNameEdt->Enabled());
+        EXPECT_TRUE(f.BasedOnCmbBx->Enabled());
+        f.ParFmtBtn->Click();
+        Cancel(f);
+    });
+    Run([](TEditStyleListForm& f) {
+        f.Selected = 1;
+        f.EditStyleBtnClick();
+        Cancel(f);
+    });
+    SetParFormatShownHook({});
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(StyleDlgTest, CancelAfterListPutsTheListDefinitionBack) {
+    Open("{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc0\\leveljc0\\levelfollow0\\levelstartat1"
+         "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid100}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid100\\listoverridecount0\\ls1}}"
+         "{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\snext1\\ls1 Numbered;}}\\pard\\s1\\ls1 one\\par",
+         0, 1, 0, 1);
+    ASSERT_FALSE(doc->Lists.empty());
+    const std::string before = Written();
+    const int32_t start = doc->Lists[0]->Levels[0].StartAt;
+    // The gallery reads and writes a store of its own here, never the user's.
+    TSettingsStorage store;
+    FreeListGallery();
+    SetListGalleryStore([&store] { return &store; });
+    SetListFormShownHook([](TListForm& l) {
+        forms_testing::AfterShow(l, [&l] {
+            l.StartAtEdt->SetText("7");
+            Ok(l);
+        });
+    });
+    OnEditor([this, start](TEditStyleForm& f) {
+        f.ListBtn->Click();
+        EXPECT_NE(doc->Lists[0]->Levels[0].StartAt, start);  // edited in place
+        Cancel(f);
+    });
+    Run([](TEditStyleListForm& f) {
+        Select(f, "Numbered");
+        f.EditStyleBtnClick();
+        Cancel(f);
+    });
+    SetListFormShownHook({});
+    SetListGalleryStore({});
+    FreeListGallery();
+    EXPECT_EQ(doc->Lists[0]->Levels[0].StartAt, start);
     EXPECT_EQ(Written(), before);
 }
 
