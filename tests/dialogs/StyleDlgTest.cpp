@@ -200,6 +200,7 @@ TEST_F(StyleDlgTest, AKeyOfACommandIsTakenOnlyOnYes) {
     const THotKey key = MakeHotKey(hkCtrl, 'B');
     const int32_t command = GetHotKeyManager().FindCommandForKey(key);
     ASSERT_GT(command, 0);
+    const std::vector<uint8_t> overrides = GetHotKeyManager().Overrides;
     for (const uint16_t answer : {mrNo, mrYes}) {
         SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
         Open(kStyles, 0, 1, 0, 1);
@@ -225,7 +226,7 @@ TEST_F(StyleDlgTest, AKeyOfACommandIsTakenOnlyOnYes) {
         EXPECT_EQ(GetHotKeyManager().FindCommandForKey(key), answer == mrYes ? -1 : command);
         EXPECT_EQ(uint32_t(Named("Plain")->HotKey), answer == mrYes ? key : 0u);
     }
-    GetHotKeyManager().ClearOverrides();
+    GetHotKeyManager().Overrides = overrides;
 }
 
 TEST_F(StyleDlgTest, CancelLeavesTheDocumentAsItWas) {
