@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the style dialogs share.
+// Small helpers the style dialogs share.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
