@@ -7,6 +7,7 @@
 #include "app/FieldDialogs.h"
 #include "app/PageDialogs.h"
 #include "app/SectionDialogs.h"
+#include "app/StyleDialogs.h"
 #include "app/find/FindReplaceDlg.h"
 #include "dialogs/FontFormatDlg.h"
 #include "dialogs/ParFormatDlg.h"
@@ -154,6 +155,7 @@ void InstallFormattingDialogs() {
     };
     InstallSectionDialogs();
     InstallPageDialogs();
+    InstallStyleDialogs();
 }
 
 bool CommandHasWorker(int32_t id) {
