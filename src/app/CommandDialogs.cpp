@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/SectionDialogs.h"
+#include "app/SymbolDialogs.h"
 #include "app/find/FindReplaceDlg.h"
 #include "dialogs/FontFormatDlg.h"
 #include "dialogs/ParFormatDlg.h"
@@ -150,6 +151,7 @@ void InstallFormattingDialogs() {
         return true;
     };
     InstallSectionDialogs();
+    InstallSymbolDialogs();
 }
 
 bool CommandHasWorker(int32_t id) {
