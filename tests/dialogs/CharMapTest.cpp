@@ -72,7 +72,7 @@ TEST(CharMapTest, RowsScrollBarAndPickedCells) {
     const int w = map.CellWidth(), h = map.CellHeight();
     EXPECT_EQ(kNoCode, map.CellAt(10 * w + 2, 4 * h + 2, false));
     EXPECT_EQ(58, map.CellAt(10 * w + 2, 4 * h + 2, true));
-    EXPECT_EQ(69, map.CellAt(6 * w + 2, 4 * h + 2, true));
+    EXPECT_EQ(54, map.CellAt(6 * w + 2, 4 * h + 2, true));  // a tie: the upper row wins
     EXPECT_EQ(64, map.CellAt(-500, 4 * h + 2, true));
     EXPECT_EQ(15, map.CellAt(100000, -100000, true));
 }
