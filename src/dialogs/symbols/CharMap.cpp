@@ -65,7 +65,7 @@ TCharMap::TCharMap(Component* owner, TCharMapOwner& window, int32_t visibleRows)
     SetTabStop(true);
     SetClickFocus(true);
     SetColor(clWindow);
-    scrollBar_ = new platform::ui::ScrollBar(owner, sbVertical);
+    scrollBar_ = new platform::ui::ScrollBar(this, sbVertical);
     scrollBar_->SetParent(this);
     scrollBar_->OnChange = [this](Component*) {
         if (settingScroll_) return;
@@ -74,7 +74,7 @@ TCharMap::TCharMap(Component* owner, TCharMapOwner& window, int32_t visibleRows)
         ShowPreview();
         Invalidate();
     };
-    preview_ = new TSymbolLargePreviewForm(owner, *this);
+    preview_ = new TSymbolLargePreviewForm(this, *this);
     preview_->SetBounds(0, 0, cellWidth_ + cellWidth_ * 2 / 3, cellHeight_ + cellHeight_ * 2 / 3);
 
     OnPaint = [this](Control*, DeviceContext& dc) { Paint(dc); };
