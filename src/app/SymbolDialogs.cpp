@@ -1,10 +1,47 @@
 #include "app/SymbolDialogs.h"
 
+#include "app/Command.h"
 #include "app/CommandDialogs.h"
+#include "app/DocDispatcher.h"
+#include "app/HotKeys.h"
 #include "dialogs/PictureFormatDlg.h"
+#include "dialogs/lists/ListFormatDlg.h"
+#include "dialogs/sections/FootnoteDlg.h"
+#include "dialogs/symbols/InsertSymbolDlg.h"
 #include "document/model/Doc.h"
 
 void InstallSymbolDialogs() {
     TCommandDialogs& d = CommandDialogs();
     d.ExecutePictureFormatDialog = [](TDoc& doc) { return RunPictureFormatCommand(doc); };
+
+    TInsertSymbolServices services;
+    services.ActiveDoc = [] { return GetActiveDoc(); };
+    services.RunCommand = [](int32_t command) { GetCommandManager().Execute(command); };
+    services.SymbolHotKeyText = [](const std::string& font, int32_t code) {
+        int line = -1;
+        const THotKey key = GetHotKeyManager().FindSymbolHotKey(code, font, line);
+        return key ? THotKeyManager::HotKeyToText(key) : std::string();
+    };
+    services.CommandHotKeyText = [](int32_t command) {
+        const std::vector<THotKey> keys = GetHotKeyManager().GetKeysForCommand(command);
+        return keys.empty() ? std::string() : THotKeyManager::HotKeyToText(keys.front());
+    };
+    services.LoadFavourites = [] { return GetHotKeyManager().FavSymbols; };
+    services.SaveFavourites = [](const std::vector<std::string>& lines) { GetHotKeyManager().FavSymbols = lines; };
+    SetInsertSymbolServices(std::move(services));
+    d.ShowInsertSymbolWindow = [] { ShowInsertSymbolWindow(); };
+
+    // The footnote and bullet dialogs pick their symbol in the same window.
+    SetNoteSymbolChooser([](std::string& font, int32_t& code) {
+        const int32_t chosen = ChooseSymbol(font, code, {}, 1);
+        if (chosen == 0) return false;
+        code = chosen;
+        return true;
+    });
+    SetBulletSymbolChooser([](std::string& face, char16_t& character) {
+        const int32_t chosen = ChooseSymbol(face, character, {}, 1);
+        if (chosen == 0) return false;
+        character = char16_t(chosen);
+        return true;
+    });
 }
