@@ -103,7 +103,7 @@ TInsertSymbolForm::TInsertSymbolForm(Component* owner) : TFormEx(owner, fsStayOn
     SetHelpContext(7000);
     updating_ = true;
 
-    Pages = Place<PageControl>(this, this, 8, 8, 540, 330);
+    Pages = Place<PageControl>(this, this, 8, 8, 540, 368);
     MapSheet = new TabSheet(this);
     MapSheet->SetPageControl(Pages);
     MapSheet->SetText("Character Map");
@@ -178,15 +178,15 @@ TInsertSymbolForm::TInsertSymbolForm(Component* owner) : TFormEx(owner, fsStayOn
     SpecSymbLstBx->SetItemIndex(0);
     SpecSymbLstBx->OnDblClick = [this](Component*) { SpecSymbLstBxDblClick(); };
 
-    InsertBtn = Place<Button>(this, this, 372, 346, 84, 26);
+    InsertBtn = Place<Button>(this, this, 372, 384, 84, 26);
     InsertBtn->SetText("Insert");
     InsertBtn->SetDefault(true);
     InsertBtn->OnClick = [this](Component*) { InsertBtnClick(); };
-    CloseBtn = Place<Button>(this, this, 464, 346, 84, 26);
+    CloseBtn = Place<Button>(this, this, 464, 384, 84, 26);
     CloseBtn->SetText("Close");
     CloseBtn->SetCancel(true);
     CloseBtn->OnClick = [this](Component*) { CloseBtnClick(); };
-    SetClientSize(556, 382);
+    SetClientSize(556, 420);
 
     Hex = Options.Internal.InsSymbol.Hex;
     (Hex ? HexRadBtn : DecRadBtn)->SetChecked(true);
