@@ -3,6 +3,7 @@
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/DocDispatcher.h"
+#include "app/HotKeyDialogs.h"
 #include "app/HotKeys.h"
 #include "dialogs/PictureFormatDlg.h"
 #include "dialogs/lists/ListFormatDlg.h"
@@ -25,6 +26,22 @@ void InstallSymbolDialogs() {
     services.CommandHotKeyText = [](int32_t command) {
         const std::vector<THotKey> keys = GetHotKeyManager().GetKeysForCommand(command);
         return keys.empty() ? std::string() : THotKeyManager::HotKeyToText(keys.front());
+    };
+    services.ChangeSymbolHotKey = [](const std::string& font, int32_t code) {
+        THotKeyManager& keys = GetHotKeyManager();
+        int line = -1;
+        THotKey key = keys.FindSymbolHotKey(code, font, line);
+        if (!ExecuteHotKeyDialog(key, "'" + font + "' symbol #" + std::to_string(code), true)) return;
+        std::vector<std::string>& lines = keys.SymbolHotKeys;
+        const bool known = line >= 0 && line < int(lines.size());
+        // Key 0 takes the symbol's key away.
+        if (key == 0) {
+            if (known) lines.erase(lines.begin() + line);
+            return;
+        }
+        const std::string text = font + "\t" + std::to_string(code) + "\t" + std::to_string(int32_t(key));
+        if (known) lines[size_t(line)] = text;
+        else lines.push_back(text);
     };
     services.LoadFavourites = [] { return GetHotKeyManager().FavSymbols; };
     services.SaveFavourites = [](const std::vector<std::string>& lines) { GetHotKeyManager().FavSymbols = lines; };

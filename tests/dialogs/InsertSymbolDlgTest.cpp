@@ -8,6 +8,7 @@
 
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
+#include "app/HotKeys.h"
 #include "foundation/ui/DialogDriver.h"
 
 namespace {
@@ -109,6 +110,23 @@ TEST_F(InsertSymbolDlgTest, FavouritesKeepOneEntryPerFontAndCode) {
     f.DelFavBtn->Click();
     EXPECT_TRUE(f.Favourites().empty());
     EXPECT_FALSE(f.DelFavBtn->Enabled());
+}
+
+TEST_F(InsertSymbolDlgTest, ASymbolsHotKeyBelongsToItsFont) {
+    std::vector<std::string>& lines = GetHotKeyManager().SymbolHotKeys;
+    const std::vector<std::string> saved = lines;
+    const THotKey key = GetHotKeyManager().GetKeysForCommand(3004).empty() ? 0x0251
+                                                                             : GetHotKeyManager().GetKeysForCommand(3004)[0];
+    lines = {std::string(kFont) + "\t169\t" + std::to_string(int32_t(key))};
+    TInsertSymbolForm& f = OpenWindow();
+    f.ShowSymbol(kFont, 169);
+    EXPECT_EQ(THotKeyManager::HotKeyToText(key), f.HotKeyEdt->GetText());
+    f.ShowSymbol("Liberation Serif", 169);
+    EXPECT_EQ("(None)", f.HotKeyEdt->GetText());
+    f.CodeEdt->SetText("abc");  // no symbol: no key, nothing to change
+    EXPECT_EQ("", f.HotKeyEdt->GetText());
+    EXPECT_FALSE(f.HotKeyBtn->Enabled());
+    lines = saved;
 }
 
 TEST_F(InsertSymbolDlgTest, ThePickerReturnsTheChoiceAndPutsTheWindowBack) {
