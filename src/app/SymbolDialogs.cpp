@@ -6,6 +6,7 @@
 #include "app/HotKeyDialogs.h"
 #include "app/HotKeys.h"
 #include "dialogs/PictureFormatDlg.h"
+#include "dialogs/SmallChoiceDlgs.h"
 #include "dialogs/lists/ListFormatDlg.h"
 #include "dialogs/sections/FootnoteDlg.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
@@ -14,6 +15,7 @@
 void InstallSymbolDialogs() {
     TCommandDialogs& d = CommandDialogs();
     d.ExecutePictureFormatDialog = [](TDoc& doc) { return RunPictureFormatCommand(doc); };
+    d.ExecuteFontScalingDialog = [](int32_t& percent) { return ExecuteScaleFontDialog(percent); };
 
     TInsertSymbolServices services;
     services.ActiveDoc = [] { return GetActiveDoc(); };

@@ -1,0 +1,175 @@
+#include "dialogs/SmallChoiceDlgs.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "editing/operations/FormatCharacter.h"
+#include "foundation/storage/OptionKeys.h"
+#include "foundation/storage/Options.h"
+#include "foundation/ui/MessageBox.h"
+
+using namespace platform::ui;
+
+namespace {
+
+TScaleFontShownHook g_scaleShown;
+TFontSizesShownHook g_sizesShown;
+
+template <typename T>
+T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
+    T* c = new T(owner);
+    c->SetParent(parent);
+    c->SetBounds(x, y, w, h);
+    return c;
+}
+
+// Half-points as the list shows them: "10", "10.5".
+std::string PointsText(int32_t halfPoints) {
+    return std::to_string(halfPoints / 2) + (halfPoints % 2 ? ".5" : "");
+}
+
+}  // namespace
+
+// --- Proportional font scaling ------------------------------------------------------------
+
+TScaleFontForm::TScaleFontForm(Component* owner, int32_t percent) : TStdDlgForm(owner) {
+    Name = "ScaleFontForm";
+    SetText("Proportional Font Scaling");
+    SetPosition(poScreenCenter);
+    Place<Label>(this, this, 12, 15, 70, 16)->SetText("&Scale by");
+    PercentageUpDnEdt = Place<TUpDownEdit>(this, this, 90, 12, 80, 21);
+    PercentageUpDnEdt->PlaceUpDown();
+    PercentageUpDnEdt->NrOfDigitsAfterSeparator = 0;
+    PercentageUpDnEdt->SetTailString("%");
+    PercentageUpDnEdt->Min = 1;
+    PercentageUpDnEdt->Max = 1000;
+    PercentageUpDnEdt->Increment = 10;
+    PercentageUpDnEdt->SetValue(std::clamp(percent, 1, 1000));
+    SetClientSize(260, 90);
+    ScaleToDpi();
+    Buttons->ButtonIndexes = "01";
+    Buttons->CreateButtons();
+    Buttons->PlaceButtons();
+}
+
+void TScaleFontForm::DlgButtonClick(Component* sender) {
+    auto* b = dynamic_cast<TDlgButton*>(sender);
+    if (b && b->Kind == dbkOK && !PercentageUpDnEdt->IsValid()) {
+        PercentageUpDnEdt->ReportInvalid();
+        SetModalResult(kModalNone);
+        return;
+    }
+    TStdDlgForm::DlgButtonClick(sender);
+}
+
+bool ExecuteScaleFontDialog(int32_t& percent) {
+    TScaleFontForm form(nullptr, Options.Internal.LastFntScaleFactor);
+    if (g_scaleShown) g_scaleShown(form);
+    if (form.ShowModal() != kModalOk) return false;
+    int32_t v = 0;
+    form.PercentageUpDnEdt->ParseText(form.PercentageUpDnEdt->GetText(), v);
+    Options.Internal.LastFntScaleFactor = v;
+    percent = v;
+    return v != 100;
+}
+
+// --- Font sizes ---------------------------------------------------------------------------
+
+namespace {
+std::vector<int32_t> DefaultSizes() {
+    const std::span<const int32_t> d = DefaultFontSizes();
+    return std::vector<int32_t>(d.begin(), d.end());
+}
+}  // namespace
+
+TFontSizesForm::TFontSizesForm(Component* owner, const std::vector<int32_t>& sizes)
+    : TStdDlgForm(owner), Sizes(sizes) {
+    Name = "FontSizesForm";
+    SetText("Font Sizes");
+    SetPosition(poScreenCenter);
+    UpDnEdt = Place<TUpDownEdit>(this, this, 12, 12, 90, 21);
+    UpDnEdt->PlaceUpDown();
+    UpDnEdt->NrOfDigitsAfterSeparator = 1;
+    UpDnEdt->SetTailString(" pt");
+    // The stored list keeps 1 to 1000 points, as the Font dialog edits them:
+    // a larger size would be dropped at the next start.
+    UpDnEdt->Min = 10;
+    UpDnEdt->Max = 10000;
+    UpDnEdt->Increment = 5;
+    UpDnEdt->SetValue(100);
+    LstBx = Place<ListBox>(this, this, 12, 40, 110, 160);
+    AddBtn = Place<Button>(this, this, 134, 10, 120, 24);
+    AddBtn->SetText("&Add");
+    AddBtn->OnClick = [this](Component*) { AddBtnClick(); };
+    DelBtn = Place<Button>(this, this, 134, 40, 120, 24);
+    DelBtn->SetText("&Remove");
+    DelBtn->OnClick = [this](Component*) { DelBtnClick(); };
+    RestoreBtn = Place<Button>(this, this, 134, 70, 120, 24);
+    RestoreBtn->SetText("Restore &Default");
+    RestoreBtn->OnClick = [this](Component*) { RestoreBtnClick(); };
+    ShowSizes(0);
+    SetClientSize(266, 250);
+    ScaleToDpi();
+    Buttons->ButtonIndexes = "01";
+    Buttons->CreateButtons();
+    Buttons->PlaceButtons();
+}
+
+void TFontSizesForm::ShowSizes(int selected) {
+    LstBx->ClearItems();
+    for (int32_t s : Sizes) LstBx->AddItem(PointsText(s));
+    LstBx->SetItemIndex(Sizes.empty() ? -1 : std::clamp(selected, 0, int(Sizes.size()) - 1));
+    RestoreBtn->SetEnabled(Sizes != DefaultSizes());
+}
+
+void TFontSizesForm::AddBtnClick() {
+    if (!UpDnEdt->IsValid()) {
+        UpDnEdt->ReportInvalid();
+        if (UpDnEdt->CanFocus()) UpDnEdt->SetFocus();
+        return;
+    }
+    int32_t tenths = 0;
+    UpDnEdt->ParseText(UpDnEdt->GetText(), tenths);
+    const int32_t size = (tenths + 2) / 5;  // tenths of a point to half-points, rounded
+    auto at = std::lower_bound(Sizes.begin(), Sizes.end(), size);
+    const int index = int(at - Sizes.begin());
+    if (at == Sizes.end() || *at != size) Sizes.insert(at, size);
+    ShowSizes(index);
+}
+
+void TFontSizesForm::DelBtnClick() {
+    if (Sizes.size() <= 1) {
+        ShowInfo("Font sizes must include at least one item.");
+        return;
+    }
+    const int i = LstBx->ItemIndex();
+    if (i < 0 || i >= int(Sizes.size())) return;
+    Sizes.erase(Sizes.begin() + i);
+    ShowSizes(i);
+}
+
+void TFontSizesForm::RestoreBtnClick() {
+    Sizes = DefaultSizes();
+    ShowSizes(0);
+}
+
+bool ExecuteFontSizesDialog() {
+    const std::span<const int32_t> current = PredefinedFontSizes();
+    TFontSizesForm form(nullptr, std::vector<int32_t>(current.begin(), current.end()));
+    if (g_sizesShown) g_sizesShown(form);
+    if (form.ShowModal() != kModalOk) return false;
+    SetPredefinedFontSizes(form.Sizes);
+    return true;
+}
+
+TScaleFontShownHook SetScaleFontShownHook(TScaleFontShownHook hook) {
+    TScaleFontShownHook old = std::move(g_scaleShown);
+    g_scaleShown = std::move(hook);
+    return old;
+}
+
+TFontSizesShownHook SetFontSizesShownHook(TFontSizesShownHook hook) {
+    TFontSizesShownHook old = std::move(g_sizesShown);
+    g_sizesShown = std::move(hook);
+    return old;
+}

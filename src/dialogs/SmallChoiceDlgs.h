@@ -1,0 +1,49 @@
+#pragma once
+// Small one-value dialogs: the percentage of proportional font scaling and
+// the list of font sizes the size boxes offer.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "foundation/ui/DlgButtons.h"
+#include "foundation/ui/ValidationEdit.h"
+#include "platform/ui/StdCtrls.h"
+
+class TScaleFontForm : public TStdDlgForm {
+public:
+    TScaleFontForm(platform::ui::Component* owner, int32_t percent);
+    TUpDownEdit* PercentageUpDnEdt = nullptr;
+    void DlgButtonClick(platform::ui::Component* sender) override;
+};
+
+// The last percentage (remembered on OK, 100 included) starts the dialog;
+// true on OK with a percentage other than 100.
+bool ExecuteScaleFontDialog(int32_t& percent);
+
+class TFontSizesForm : public TStdDlgForm {
+public:
+    // sizes: half-points, increasing.
+    TFontSizesForm(platform::ui::Component* owner, const std::vector<int32_t>& sizes);
+    platform::ui::ListBox* LstBx = nullptr;
+    TUpDownEdit* UpDnEdt = nullptr;
+    platform::ui::Button* AddBtn = nullptr;
+    platform::ui::Button* DelBtn = nullptr;
+    platform::ui::Button* RestoreBtn = nullptr;
+    std::vector<int32_t> Sizes;  // half-points, as listed
+
+    void AddBtnClick();
+    void DelBtnClick();
+    void RestoreBtnClick();
+
+private:
+    void ShowSizes(int selected);
+};
+
+// Edits the predefined font sizes; true on OK (they are then replaced).
+bool ExecuteFontSizesDialog();
+
+// Called with the dialogs before they show (tests drive them from here).
+using TScaleFontShownHook = std::function<void(TScaleFontForm& form)>;
+using TFontSizesShownHook = std::function<void(TFontSizesForm& form)>;
+TScaleFontShownHook SetScaleFontShownHook(TScaleFontShownHook hook);
+TFontSizesShownHook SetFontSizesShownHook(TFontSizesShownHook hook);

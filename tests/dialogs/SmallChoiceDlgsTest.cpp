@@ -1,0 +1,122 @@
+// Proportional font scaling opened by its command, and the Font Sizes list:
+// typed values, refusals that keep the dialog open, Cancel, and one undo.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/DialogTestSupport.h"
+#include "dialogs/SmallChoiceDlgs.h"
+#include "editing/operations/FormatCharacter.h"
+
+namespace {
+
+class SmallChoiceDlgsTest : public dialog_test::DialogTest {
+protected:
+    void TearDown() override {
+        SetScaleFontShownHook({});
+        SetFontSizesShownHook({});
+        SetPredefinedFontSizes(savedSizes_);
+        DialogTest::TearDown();
+    }
+    static void Ok(TStdDlgForm& f) { f.Buttons->ButtonsByKind[dbkOK]->Click(); }
+    static void Cancel(TStdDlgForm& f) { f.Buttons->ButtonsByKind[dbkCancel]->Click(); }
+    std::vector<int32_t> savedSizes_{PredefinedFontSizes().begin(), PredefinedFontSizes().end()};
+};
+
+TEST_F(SmallChoiceDlgsTest, ScalingByItsCommand) {
+    struct TCase {
+        const char* Typed;
+        bool Ok;
+        const char* Message;   // "" none; a refused OK keeps the dialog open
+        bool Changed;          // the text got the new size, as one undo step
+        int32_t Remembered;    // the last percentage afterwards
+    };
+    const TCase cases[] = {
+        {"150", true, "", true, 150},
+        {"100", true, "", false, 100},  // no change, but remembered
+        {"0", true, "The number must be between 1% and 1000%.", false, 200},
+        {"1001", true, "The number must be between 1% and 1000%.", false, 200},
+        {"lots", true, "The specified number is invalid.", false, 200},
+        {"300", false, "", false, 200},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Open("\\pard\\fs20 one two\\par", 0, 0, 0, 7);
+        Options.Internal.LastFntScaleFactor = 200;
+        messages.clear();
+        const std::string before = Written();
+        const int32_t undo = doc->UndoIndex;
+        SetScaleFontShownHook([&](TScaleFontForm& f) {
+            forms_testing::AfterShow(f, [&f, &c] {
+                EXPECT_EQ("200%", f.PercentageUpDnEdt->GetText());
+                f.PercentageUpDnEdt->SetText(c.Typed);
+                if (c.Ok) Ok(f);
+                if (f.GetModalResult() == platform::ui::kModalNone) Cancel(f);
+            });
+        });
+        GetCommandManager().Execute(12300);
+        EXPECT_EQ(c.Remembered, Options.Internal.LastFntScaleFactor);
+        if (*c.Message) {
+            ASSERT_EQ(1u, messages.size());
+            EXPECT_EQ(c.Message, messages[0]);
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+        if (c.Changed) {
+            EXPECT_NE(std::string::npos, Written().find("\\fs30"));
+            EXPECT_EQ(undo + 1, doc->UndoIndex);
+            UndoOperations(*doc, false);
+        }
+        EXPECT_EQ(before, Written());
+    }
+}
+
+TEST_F(SmallChoiceDlgsTest, FontSizesAddRemoveAndRestore) {
+    SetPredefinedFontSizes({16, 20, 22});
+    SetFontSizesShownHook([this](TFontSizesForm& f) {
+        forms_testing::AfterShow(f, [this, &f] {
+            EXPECT_EQ(0, f.LstBx->ItemIndex());
+            EXPECT_TRUE(f.RestoreBtn->Enabled());
+            // 10.5 goes between 10 and 11; 10 again is only selected.
+            f.UpDnEdt->SetText("10.5");
+            f.AddBtn->Click();
+            EXPECT_EQ((std::vector<int32_t>{16, 20, 21, 22}), f.Sizes);
+            EXPECT_EQ("10.5", f.LstBx->Item(f.LstBx->ItemIndex()));
+            f.UpDnEdt->SetText("10");
+            f.AddBtn->Click();
+            EXPECT_EQ(4u, f.Sizes.size());
+            EXPECT_EQ(1, f.LstBx->ItemIndex());
+            // Above 1000 points the stored list would drop the size.
+            f.UpDnEdt->SetText("1500");
+            f.AddBtn->Click();
+            EXPECT_EQ(4u, f.Sizes.size());
+            ASSERT_EQ(1u, messages.size());
+            EXPECT_EQ("The number must be between 1 pt and 1000 pt.", messages[0]);
+            // Restore gives the defaults and turns itself off.
+            f.RestoreBtn->Click();
+            EXPECT_EQ(16u, f.Sizes.size());
+            EXPECT_FALSE(f.RestoreBtn->Enabled());
+            // Removing down to one item, then the refusal.
+            while (f.Sizes.size() > 1) f.DelBtn->Click();
+            f.DelBtn->Click();
+            EXPECT_EQ(1u, f.Sizes.size());
+            ASSERT_EQ(2u, messages.size());
+            EXPECT_EQ("Font sizes must include at least one item.", messages[1]);
+            Ok(f);
+        });
+    });
+    ASSERT_TRUE(ExecuteFontSizesDialog());
+    EXPECT_EQ(1u, PredefinedFontSizes().size());
+
+    // Cancel keeps the list.
+    SetFontSizesShownHook([](TFontSizesForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            f.RestoreBtn->Click();
+            Cancel(f);
+        });
+    });
+    EXPECT_FALSE(ExecuteFontSizesDialog());
+    EXPECT_EQ(1u, PredefinedFontSizes().size());
+}
+
+}  // namespace
