@@ -11,11 +11,29 @@
 #include "dialogs/sections/FootnoteDlg.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
 #include "document/model/Doc.h"
+#include "platform/ui/Forms.h"
 
 void InstallSymbolDialogs() {
     TCommandDialogs& d = CommandDialogs();
     d.ExecutePictureFormatDialog = [](TDoc& doc) { return RunPictureFormatCommand(doc); };
     d.ExecuteFontScalingDialog = [](int32_t& percent) { return ExecuteScaleFontDialog(percent); };
+    d.ChooseDocumentWindow = [](const std::string& caption, int32_t helpContext, const TDoc* excluded) {
+        const TDocDispatcher& dispatcher = GetDocDispatcher();
+        std::vector<TWindowListItem> items;
+        // The item at the active document's place in the open list is
+        // selected (the last one when fewer are listed).
+        int selected = 0;
+        for (size_t i = 0; i < dispatcher.Docs.size(); ++i) {
+            TDoc* doc = dispatcher.Docs[i];
+            if (doc == dispatcher.ActiveDoc) selected = int(i);
+            if (doc == excluded) continue;
+            auto* window = dynamic_cast<platform::ui::Form*>(doc->Form);
+            std::string text = window ? window->GetText() : std::string();
+            if (text.empty()) text = doc->FileName.empty() ? "Untitled" : doc->FileName;
+            items.push_back({text, doc});
+        }
+        return ChooseDocumentWindow(caption, helpContext, std::move(items), selected);
+    };
 
     TInsertSymbolServices services;
     services.ActiveDoc = [] { return GetActiveDoc(); };

@@ -14,6 +14,7 @@ namespace {
 
 TScaleFontShownHook g_scaleShown;
 TFontSizesShownHook g_sizesShown;
+TWindowListShownHook g_windowsShown;
 
 template <typename T>
 T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
@@ -171,5 +172,43 @@ TScaleFontShownHook SetScaleFontShownHook(TScaleFontShownHook hook) {
 TFontSizesShownHook SetFontSizesShownHook(TFontSizesShownHook hook) {
     TFontSizesShownHook old = std::move(g_sizesShown);
     g_sizesShown = std::move(hook);
+    return old;
+}
+
+// --- Document windows ---------------------------------------------------------------------
+
+TWindowListForm::TWindowListForm(Component* owner, const std::string& caption, std::vector<TWindowListItem> items,
+                                 int selected)
+    : TStdDlgForm(owner), Items(std::move(items)) {
+    Name = "WindowListForm";
+    SetText(caption);
+    SetPosition(poScreenCenter);
+    WndLstBx = Place<ListBox>(this, this, 12, 12, 360, 180);
+    for (const TWindowListItem& item : Items) WndLstBx->AddItem(item.Caption);
+    if (!Items.empty()) WndLstBx->SetItemIndex(std::clamp(selected, 0, int(Items.size()) - 1));
+    WndLstBx->OnDblClick = [this](Component*) {
+        if (WndLstBx->ItemIndex() >= 0) SetModalResult(kModalOk);
+    };
+    SetClientSize(384, 240);
+    ScaleToDpi();
+    Buttons->ButtonIndexes = "01";
+    Buttons->CreateButtons();
+    Buttons->PlaceButtons();
+}
+
+TDoc* ChooseDocumentWindow(const std::string& caption, int32_t helpContext, std::vector<TWindowListItem> items,
+                           int selected) {
+    if (items.empty()) return nullptr;
+    TWindowListForm form(nullptr, caption, std::move(items), selected);
+    form.HelpContext = helpContext;
+    if (g_windowsShown) g_windowsShown(form);
+    if (form.ShowModal() != kModalOk) return nullptr;
+    const int i = form.WndLstBx->ItemIndex();
+    return i >= 0 && i < int(form.Items.size()) ? form.Items[size_t(i)].Doc : nullptr;
+}
+
+TWindowListShownHook SetWindowListShownHook(TWindowListShownHook hook) {
+    TWindowListShownHook old = std::move(g_windowsShown);
+    g_windowsShown = std::move(hook);
     return old;
 }

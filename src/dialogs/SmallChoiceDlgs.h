@@ -3,11 +3,14 @@
 // the list of font sizes the size boxes offer.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/ValidationEdit.h"
 #include "platform/ui/StdCtrls.h"
+
+class TDoc;
 
 class TScaleFontForm : public TStdDlgForm {
 public:
@@ -42,8 +45,28 @@ private:
 // Edits the predefined font sizes; true on OK (they are then replaced).
 bool ExecuteFontSizesDialog();
 
+// The open documents' windows to pick one of: each caption with its
+// document, in the open-document order.
+struct TWindowListItem {
+    std::string Caption;
+    TDoc* Doc;
+};
+class TWindowListForm : public TStdDlgForm {
+public:
+    TWindowListForm(platform::ui::Component* owner, const std::string& caption, std::vector<TWindowListItem> items,
+                    int selected);
+    platform::ui::ListBox* WndLstBx = nullptr;
+    std::vector<TWindowListItem> Items;
+};
+// The chosen document, or nullptr on Cancel. selected: the item first
+// selected (past the end: the last).
+TDoc* ChooseDocumentWindow(const std::string& caption, int32_t helpContext, std::vector<TWindowListItem> items,
+                           int selected);
+
 // Called with the dialogs before they show (tests drive them from here).
 using TScaleFontShownHook = std::function<void(TScaleFontForm& form)>;
 using TFontSizesShownHook = std::function<void(TFontSizesForm& form)>;
+using TWindowListShownHook = std::function<void(TWindowListForm& form)>;
+TWindowListShownHook SetWindowListShownHook(TWindowListShownHook hook);
 TScaleFontShownHook SetScaleFontShownHook(TScaleFontShownHook hook);
 TFontSizesShownHook SetFontSizesShownHook(TFontSizesShownHook hook);

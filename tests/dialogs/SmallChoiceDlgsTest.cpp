@@ -120,3 +120,52 @@ TEST_F(SmallChoiceDlgsTest, FontSizesAddRemoveAndRestore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window list by the window commands' hook: every open document but the
+// excluded one, the active one's place selected, double-click as OK.
+TEST_F(SmallChoiceDlgsTest, DocumentWindowsToChooseFrom) {
+    Open("\\pard one\\par", 0, 0, 0, 0);
+    TDoc second(true), third(true);
+    second.FileName = "/tmp/second.rtf";
+    third.FileName = "/tmp/third.rtf";
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const std::vector<TDoc*> saved = dispatcher.Docs;
+    dispatcher.Docs = {doc.get(), &second, &third};
+    dispatcher.ActiveDoc = &third;
+    struct TCase {
+        const TDoc* Excluded;
+        std::vector<std::string> Listed;
+        int Selected;
+        int Pick;  // -1: Cancel
+        const TDoc* Expected;
+    };
+    const TCase cases[] = {
+        {nullptr, {"Untitled", "/tmp/second.rtf", "/tmp/third.rtf"}, 2, 0, doc.get()},
+        {&third, {"Untitled", "/tmp/second.rtf"}, 1, 1, &second},  // the active place is past the end
+        {nullptr, {"Untitled", "/tmp/second.rtf", "/tmp/third.rtf"}, 2, -1, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Pick);
+        SetWindowListShownHook([&c](TWindowListForm& f) {
+            forms_testing::AfterShow(f, [&f, &c] {
+                std::vector<std::string> listed;
+                for (int i = 0; i < f.WndLstBx->ItemCount(); ++i) listed.push_back(f.WndLstBx->Item(i));
+                EXPECT_EQ(c.Listed, listed);
+                EXPECT_EQ(c.Selected, f.WndLstBx->ItemIndex());
+                if (c.Pick < 0) {
+                    Cancel(f);
+                    return;
+                }
+                f.WndLstBx->SetItemIndex(c.Pick);
+                if (f.WndLstBx->OnDblClick) f.WndLstBx->OnDblClick(f.WndLstBx);
+            });
+        });
+        EXPECT_EQ(c.Expected, CommandDialogs().ChooseDocumentWindow("Activate Window", 35000, c.Excluded));
+    }
+    SetWindowListShownHook({});
+    dispatcher.Docs = saved;
+}
+
+}  // namespace
