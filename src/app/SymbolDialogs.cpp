@@ -16,6 +16,7 @@
 void InstallSymbolDialogs() {
     TCommandDialogs& d = CommandDialogs();
     d.ExecutePictureFormatDialog = [](TDoc& doc) { return RunPictureFormatCommand(doc); };
+    d.ExecuteLanguageDialog = [](TDoc& doc) { return RunLanguageCommand(doc); };
     d.ExecuteFontScalingDialog = [](int32_t& percent) { return ExecuteScaleFontDialog(percent); };
     d.ChooseDocumentWindow = [](const std::string& caption, int32_t helpContext, const TDoc* excluded) {
         const TDocDispatcher& dispatcher = GetDocDispatcher();

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/undo/ExecuteOperation.h"
 #include "editing/operations/FormatCharacter.h"
+#include "foundation/Managers.h"
+#include "foundation/styles/Formats.h"
+#include "foundation/text/Languages.h"
 #include "foundation/storage/OptionKeys.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
@@ -15,6 +21,7 @@ namespace {
 TScaleFontShownHook g_scaleShown;
 TFontSizesShownHook g_sizesShown;
 TWindowListShownHook g_windowsShown;
+TChooseLangShownHook g_langShown;
 
 template <typename T>
 T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
@@ -210,5 +217,72 @@ TDoc* ChooseDocumentWindow(const std::string& caption, int32_t helpContext, std:
 TWindowListShownHook SetWindowListShownHook(TWindowListShownHook hook) {
     TWindowListShownHook old = std::move(g_windowsShown);
     g_windowsShown = std::move(hook);
+    return old;
+}
+
+// --- Language -----------------------------------------------------------------------------
+
+namespace {
+constexpr int32_t kNoLanguage = 1024;
+}
+
+TChooseLangForm::TChooseLangForm(Component* owner, int32_t langId, uint32_t flags, const std::string& caption)
+    : TStdDlgForm(owner) {
+    Name = "ChooseLangForm";
+    SetText(caption);
+    SetPosition(poScreenCenter);
+    LangLstBx = Place<ListBox>(this, this, 12, 12, 260, 220);
+    const TLangManager& langs = LangManager();
+    auto add = [this](const std::string& name, int32_t id) {
+        LangLstBx->AddItem(name);
+        Ids.push_back(id);
+    };
+    for (int32_t id : langs.History()) add(langs.LanguageName(id), id);
+    if (flags & 1) add(langs.LanguageName(kNoLanguage), kNoLanguage);
+    for (const auto& [name, id] : langs.Languages()) add(name, id);
+    // A language no list holds is still offered, so it can be chosen again.
+    if (langId != NotSet && std::find(Ids.begin(), Ids.end(), langId) == Ids.end())
+        add(langs.LanguageName(langId), langId);
+    const auto at = std::find(Ids.begin(), Ids.end(), langId);
+    LangLstBx->SetItemIndex(at == Ids.end() ? -1 : int(at - Ids.begin()));
+    LangLstBx->OnDblClick = [this](Component*) {
+        if (LangLstBx->ItemIndex() >= 0) SetModalResult(kModalOk);
+    };
+    SetClientSize(284, 280);
+    ScaleToDpi();
+    Buttons->ButtonIndexes = "01";
+    Buttons->CreateButtons();
+    Buttons->PlaceButtons();
+}
+
+bool ChooseLanguage(int32_t& langId, uint32_t flags, const std::string& caption, int32_t helpContext) {
+    TChooseLangForm form(nullptr, langId, flags, caption);
+    form.HelpContext = helpContext;
+    if (g_langShown) g_langShown(form);
+    if (form.ShowModal() != kModalOk) return false;
+    const int i = form.LangLstBx->ItemIndex();
+    const int32_t chosen = i >= 0 && i < int(form.Ids.size()) ? form.Ids[size_t(i)] : NotSet;
+    if (chosen != NotSet) LangManager().AddToHistory(chosen);
+    const bool changed = chosen != langId;
+    langId = chosen;
+    return changed || (flags & 2);
+}
+
+bool RunLanguageCommand(TDoc& doc) {
+    UpdateSelectionFormat(doc);
+    int32_t lang = SelectionStateOf(doc).SelCharFormat[caLanguage];
+    if (!ChooseLanguage(lang, 1, "Language", 12440) || lang == NotSet) return false;
+    TCharFormat format;
+    for (int32_t& v : format.Values) v = NotSet;
+    format[caLanguage] = lang;
+    uint8_t flags = 0;
+    void* args[] = {nullptr, nullptr, &format, &flags};
+    ExecuteOperation(doc, okFormatFont, args);
+    return true;
+}
+
+TChooseLangShownHook SetChooseLangShownHook(TChooseLangShownHook hook) {
+    TChooseLangShownHook old = std::move(g_langShown);
+    g_langShown = std::move(hook);
     return old;
 }

@@ -63,10 +63,26 @@ public:
 TDoc* ChooseDocumentWindow(const std::string& caption, int32_t helpContext, std::vector<TWindowListItem> items,
                            int selected);
 
+// A language from the recent ones, "no language" (flags bit 0) and all.
+class TChooseLangForm : public TStdDlgForm {
+public:
+    TChooseLangForm(platform::ui::Component* owner, int32_t langId, uint32_t flags, const std::string& caption);
+    platform::ui::ListBox* LangLstBx = nullptr;
+    std::vector<int32_t> Ids;  // the language of each item
+};
+// LangId becomes the chosen id (NotSet when none was selected). True on OK
+// with another language, or on any OK with flags bit 1.
+bool ChooseLanguage(int32_t& langId, uint32_t flags, const std::string& caption, int32_t helpContext);
+// The Language command: the selection's language chosen and set as one
+// undo step. True when it changed.
+bool RunLanguageCommand(TDoc& doc);
+
 // Called with the dialogs before they show (tests drive them from here).
 using TScaleFontShownHook = std::function<void(TScaleFontForm& form)>;
 using TFontSizesShownHook = std::function<void(TFontSizesForm& form)>;
 using TWindowListShownHook = std::function<void(TWindowListForm& form)>;
 TWindowListShownHook SetWindowListShownHook(TWindowListShownHook hook);
+using TChooseLangShownHook = std::function<void(TChooseLangForm& form)>;
+TChooseLangShownHook SetChooseLangShownHook(TChooseLangShownHook hook);
 TScaleFontShownHook SetScaleFontShownHook(TScaleFontShownHook hook);
 TFontSizesShownHook SetFontSizesShownHook(TFontSizesShownHook hook);

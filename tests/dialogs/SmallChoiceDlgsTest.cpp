@@ -1,5 +1,6 @@
 // Proportional font scaling opened by its command, and the Font Sizes list:
 // typed values, refusals that keep the dialog open, Cancel, and one undo.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/SmallChoiceDlgs.h"
 #include "editing/operations/FormatCharacter.h"
+#include "foundation/Managers.h"
+#include "foundation/text/Languages.h"
 
 namespace {
 
@@ -166,6 +169,64 @@ TEST_F(SmallChoiceDlgsTest, DocumentWindowsToChooseFrom) {
     }
     SetWindowListShownHook({});
     dispatcher.Docs = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The Language command: the recent languages first, the chosen one set on
+// the selection as one undo step and moved to the front of the recent ones;
+// the same language again or Cancel changes nothing.
+TEST_F(SmallChoiceDlgsTest, LanguageOfTheSelection) {
+    TLangManager& langs = LangManager();
+    const std::vector<int32_t> savedHistory = langs.History();
+    ASSERT_FALSE(langs.Languages().empty());
+    const int32_t french = 0x040C, german = 0x0407;
+    struct TCase {
+        const char* Name;
+        int32_t Pick;  // the language to pick; 0: Cancel
+        bool Changed;
+    };
+    const TCase cases[] = {{"French", french, true}, {"the same again", 0x0409, false}, {"cancel", 0, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        langs.ClearHistory();
+        langs.AddToHistory(german);
+        Open("\\pard\\lang1033 one two\\par", 0, 0, 0, 3);
+        const std::string before = Written();
+        const int32_t undo = doc->UndoIndex;
+        SetChooseLangShownHook([&c, german](TChooseLangForm& f) {
+            forms_testing::AfterShow(f, [&f, &c, german] {
+                EXPECT_EQ(german, f.Ids.front());       // the recent one leads
+                EXPECT_EQ(1024, f.Ids[1]);              // then "no language"
+                const auto at = std::find(f.Ids.begin(), f.Ids.end(), 0x0409);
+                ASSERT_NE(f.Ids.end(), at);
+                EXPECT_EQ(int(at - f.Ids.begin()), f.LangLstBx->ItemIndex());  // the selection's language
+                if (c.Pick == 0) {
+                    Cancel(f);
+                    return;
+                }
+                const auto pick = std::find(f.Ids.begin() + 2, f.Ids.end(), c.Pick);
+                ASSERT_NE(f.Ids.end(), pick);
+                f.LangLstBx->SetItemIndex(int(pick - f.Ids.begin()));
+                Ok(f);
+            });
+        });
+        GetCommandManager().Execute(12440);
+        if (c.Changed) {
+            EXPECT_NE(std::string::npos, Written().find("\\lang1036"));
+            EXPECT_EQ(french, langs.History().front());
+            EXPECT_EQ(undo + 1, doc->UndoIndex);
+            UndoOperations(*doc, false);
+        } else {
+            EXPECT_EQ(undo, doc->UndoIndex);
+        }
+        EXPECT_EQ(before, Written());
+    }
+    SetChooseLangShownHook({});
+    langs.ClearHistory();
+    for (auto it = savedHistory.rbegin(); it != savedHistory.rend(); ++it) langs.AddToHistory(*it);
 }
 
 }  // namespace
