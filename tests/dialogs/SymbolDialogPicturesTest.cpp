@@ -6,6 +6,7 @@
 
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/PictureFormatDlg.h"
+#include "dialogs/SmallChoiceDlgs.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
 #include "platform/ui/Simulate.h"
 
@@ -21,6 +22,9 @@ protected:
     void TearDown() override {
         FreeInsertSymbolWindow();
         SetPictureFormatShownHook({});
+        SetScaleFontShownHook({});
+        SetFontSizesShownHook({});
+        SetChooseLangShownHook({});
         DialogTest::TearDown();
     }
 };
@@ -57,6 +61,21 @@ TEST_F(DialogPicturesSymbols, Screenshots) {
         }, 50);
     });
     GetCommandManager().Execute(15000);
+
+    auto snap = [](TStdDlgForm& p, const std::string& name) {
+        forms_testing::AfterShow(p, [&p, name] {
+            platform::ui::PumpEvents(150);
+            EXPECT_TRUE(platform::ui::SaveControlImage(p, ShotDir() + "/" + name));
+            p.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    };
+    SetScaleFontShownHook([&](TScaleFontForm& p) { snap(p, "font-scaling.png"); });
+    int32_t percent = 0;
+    ExecuteScaleFontDialog(percent);
+    SetFontSizesShownHook([&](TFontSizesForm& p) { snap(p, "font-sizes.png"); });
+    ExecuteFontSizesDialog();
+    SetChooseLangShownHook([&](TChooseLangForm& p) { snap(p, "language.png"); });
+    GetCommandManager().Execute(12440);
 }
 
 }  // namespace
