@@ -8,6 +8,7 @@
 #include "app/PageDialogs.h"
 #include "app/SectionDialogs.h"
 #include "app/StyleDialogs.h"
+#include "app/SymbolDialogs.h"
 #include "app/find/FindReplaceDlg.h"
 #include "dialogs/FontFormatDlg.h"
 #include "dialogs/ParFormatDlg.h"
@@ -156,6 +157,7 @@ void InstallFormattingDialogs() {
     InstallSectionDialogs();
     InstallPageDialogs();
     InstallStyleDialogs();
+    InstallSymbolDialogs();
 }
 
 bool CommandHasWorker(int32_t id) {

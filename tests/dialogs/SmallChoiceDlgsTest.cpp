@@ -1,0 +1,232 @@
+// Proportional font scaling opened by its command, and the Font Sizes list:
+// typed values, refusals that keep the dialog open, Cancel, and one undo.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/DialogTestSupport.h"
+#include "dialogs/SmallChoiceDlgs.h"
+#include "editing/operations/FormatCharacter.h"
+#include "foundation/Managers.h"
+#include "foundation/text/Languages.h"
+
+namespace {
+
+class SmallChoiceDlgsTest : public dialog_test::DialogTest {
+protected:
+    void TearDown() override {
+        SetScaleFontShownHook({});
+        SetFontSizesShownHook({});
+        SetPredefinedFontSizes(savedSizes_);
+        DialogTest::TearDown();
+    }
+    static void Ok(TStdDlgForm& f) { f.Buttons->ButtonsByKind[dbkOK]->Click(); }
+    static void Cancel(TStdDlgForm& f) { f.Buttons->ButtonsByKind[dbkCancel]->Click(); }
+    std::vector<int32_t> savedSizes_{PredefinedFontSizes().begin(), PredefinedFontSizes().end()};
+};
+
+TEST_F(SmallChoiceDlgsTest, ScalingByItsCommand) {
+    struct TCase {
+        const char* Typed;
+        bool Ok;
+        const char* Message;   // "" none; a refused OK keeps the dialog open
+        bool Changed;          // the text got the new size, as one undo step
+        int32_t Remembered;    // the last percentage afterwards
+    };
+    const TCase cases[] = {
+        {"150", true, "", true, 150},
+        {"100", true, "", false, 100},  // no change, but remembered
+        {"0", true, "The number must be between 1% and 1000%.", false, 200},
+        {"1001", true, "The number must be between 1% and 1000%.", false, 200},
+        {"lots", true, "The specified number is invalid.", false, 200},
+        {"300", false, "", false, 200},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Open("\\pard\\fs20 one two\\par", 0, 0, 0, 7);
+        Options.Internal.LastFntScaleFactor = 200;
+        messages.clear();
+        const std::string before = Written();
+        const int32_t undo = doc->UndoIndex;
+        SetScaleFontShownHook([&](TScaleFontForm& f) {
+            forms_testing::AfterShow(f, [&f, &c] {
+                EXPECT_EQ("200%", f.PercentageUpDnEdt->GetText());
+                f.PercentageUpDnEdt->SetText(c.Typed);
+                if (c.Ok) Ok(f);
+                if (f.GetModalResult() == platform::ui::kModalNone) Cancel(f);
+            });
+        });
+        GetCommandManager().Execute(12300);
+        EXPECT_EQ(c.Remembered, Options.Internal.LastFntScaleFactor);
+        if (*c.Message) {
+            ASSERT_EQ(1u, messages.size());
+            EXPECT_EQ(c.Message, messages[0]);
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+        if (c.Changed) {
+            EXPECT_NE(std::string::npos, Written().find("\\fs30"));
+            EXPECT_EQ(undo + 1, doc->UndoIndex);
+            UndoOperations(*doc, false);
+        }
+        EXPECT_EQ(before, Written());
+    }
+}
+
+TEST_F(SmallChoiceDlgsTest, FontSizesAddRemoveAndRestore) {
+    SetPredefinedFontSizes({16, 20, 22});
+    SetFontSizesShownHook([this](TFontSizesForm& f) {
+        forms_testing::AfterShow(f, [this, &f] {
+            EXPECT_EQ(0, f.LstBx->ItemIndex());
+            EXPECT_TRUE(f.RestoreBtn->Enabled());
+            // 10.5 goes between 10 and 11; 10 again is only selected.
+            f.UpDnEdt->SetText("10.5");
+            f.AddBtn->Click();
+            EXPECT_EQ((std::vector<int32_t>{16, 20, 21, 22}), f.Sizes);
+            EXPECT_EQ("10.5", f.LstBx->Item(f.LstBx->ItemIndex()));
+            f.UpDnEdt->SetText("10");
+            f.AddBtn->Click();
+            EXPECT_EQ(4u, f.Sizes.size());
+            EXPECT_EQ(1, f.LstBx->ItemIndex());
+            // Above 1000 points the stored list would drop the size.
+            f.UpDnEdt->SetText("1500");
+            f.AddBtn->Click();
+            EXPECT_EQ(4u, f.Sizes.size());
+            ASSERT_EQ(1u, messages.size());
+            EXPECT_EQ("The number must be between 1 pt and 1000 pt.", messages[0]);
+            // Restore gives the defaults and turns itself off.
+            f.RestoreBtn->Click();
+            EXPECT_EQ(16u, f.Sizes.size());
+            EXPECT_FALSE(f.RestoreBtn->Enabled());
+            // Removing down to one item, then the refusal.
+            while (f.Sizes.size() > 1) f.DelBtn->Click();
+            f.DelBtn->Click();
+            EXPECT_EQ(1u, f.Sizes.size());
+            ASSERT_EQ(2u, messages.size());
+            EXPECT_EQ("Font sizes must include at least one item.", messages[1]);
+            Ok(f);
+        });
+    });
+    ASSERT_TRUE(ExecuteFontSizesDialog());
+    EXPECT_EQ(1u, PredefinedFontSizes().size());
+
+    // Cancel keeps the list.
+    SetFontSizesShownHook([](TFontSizesForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            f.RestoreBtn->Click();
+            Cancel(f);
+        });
+    });
+    EXPECT_FALSE(ExecuteFontSizesDialog());
+    EXPECT_EQ(1u, PredefinedFontSizes().size());
+}
+
+}  // namespace
+
+namespace {
+
+// The window list by the window commands' hook: every open document but the
+// excluded one, the active one's place selected, double-click as OK.
+TEST_F(SmallChoiceDlgsTest, DocumentWindowsToChooseFrom) {
+    Open("\\pard one\\par", 0, 0, 0, 0);
+    TDoc second(true), third(true);
+    second.FileName = "/tmp/second.rtf";
+    third.FileName = "/tmp/third.rtf";
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const std::vector<TDoc*> saved = dispatcher.Docs;
+    dispatcher.Docs = {doc.get(), &second, &third};
+    dispatcher.ActiveDoc = &third;
+    struct TCase {
+        const TDoc* Excluded;
+        std::vector<std::string> Listed;
+        int Selected;
+        int Pick;  // -1: Cancel
+        const TDoc* Expected;
+    };
+    const TCase cases[] = {
+        {nullptr, {"Untitled", "/tmp/second.rtf", "/tmp/third.rtf"}, 2, 0, doc.get()},
+        {&third, {"Untitled", "/tmp/second.rtf"}, 1, 1, &second},  // the active place is past the end
+        {nullptr, {"Untitled", "/tmp/second.rtf", "/tmp/third.rtf"}, 2, -1, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Pick);
+        SetWindowListShownHook([&c](TWindowListForm& f) {
+            forms_testing::AfterShow(f, [&f, &c] {
+                std::vector<std::string> listed;
+                for (int i = 0; i < f.WndLstBx->ItemCount(); ++i) listed.push_back(f.WndLstBx->Item(i));
+                EXPECT_EQ(c.Listed, listed);
+                EXPECT_EQ(c.Selected, f.WndLstBx->ItemIndex());
+                if (c.Pick < 0) {
+                    Cancel(f);
+                    return;
+                }
+                f.WndLstBx->SetItemIndex(c.Pick);
+                if (f.WndLstBx->OnDblClick) f.WndLstBx->OnDblClick(f.WndLstBx);
+            });
+        });
+        EXPECT_EQ(c.Expected, CommandDialogs().ChooseDocumentWindow("Activate Window", 35000, c.Excluded));
+    }
+    SetWindowListShownHook({});
+    dispatcher.Docs = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The Language command: the recent languages first, the chosen one set on
+// the selection as one undo step and moved to the front of the recent ones;
+// the same language again or Cancel changes nothing.
+TEST_F(SmallChoiceDlgsTest, LanguageOfTheSelection) {
+    TLangManager& langs = LangManager();
+    const std::vector<int32_t> savedHistory = langs.History();
+    ASSERT_FALSE(langs.Languages().empty());
+    const int32_t french = 0x040C, german = 0x0407;
+    struct TCase {
+        const char* Name;
+        int32_t Pick;  // the language to pick; 0: Cancel
+        bool Changed;
+    };
+    const TCase cases[] = {{"French", french, true}, {"the same again", 0x0409, false}, {"cancel", 0, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        langs.ClearHistory();
+        langs.AddToHistory(german);
+        Open("\\pard\\lang1033 one two\\par", 0, 0, 0, 3);
+        const std::string before = Written();
+        const int32_t undo = doc->UndoIndex;
+        SetChooseLangShownHook([&c, german](TChooseLangForm& f) {
+            forms_testing::AfterShow(f, [&f, &c, german] {
+                EXPECT_EQ(german, f.Ids.front());       // the recent one leads
+                EXPECT_EQ(1024, f.Ids[1]);              // then "no language"
+                const auto at = std::find(f.Ids.begin(), f.Ids.end(), 0x0409);
+                ASSERT_NE(f.Ids.end(), at);
+                EXPECT_EQ(int(at - f.Ids.begin()), f.LangLstBx->ItemIndex());  // the selection's language
+                if (c.Pick == 0) {
+                    Cancel(f);
+                    return;
+                }
+                const auto pick = std::find(f.Ids.begin() + 2, f.Ids.end(), c.Pick);
+                ASSERT_NE(f.Ids.end(), pick);
+                f.LangLstBx->SetItemIndex(int(pick - f.Ids.begin()));
+                Ok(f);
+            });
+        });
+        GetCommandManager().Execute(12440);
+        if (c.Changed) {
+            EXPECT_NE(std::string::npos, Written().find("\\lang1036"));
+            EXPECT_EQ(french, langs.History().front());
+            EXPECT_EQ(undo + 1, doc->UndoIndex);
+            UndoOperations(*doc, false);
+        } else {
+            EXPECT_EQ(undo, doc->UndoIndex);
+        }
+        EXPECT_EQ(before, Written());
+    }
+    SetChooseLangShownHook({});
+    langs.ClearHistory();
+    for (auto it = savedHistory.rbegin(); it != savedHistory.rend(); ++it) langs.AddToHistory(*it);
+}
+
+}  // namespace

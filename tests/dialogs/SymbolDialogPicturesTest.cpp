@@ -1,0 +1,81 @@
+// Pictures of the Insert Symbol window (with its magnified cell) and the
+// Picture dialog for a person to look at (scripts/screenshot-dialogs).
+// Skipped unless VEL_SCREENSHOT_DIR names the folder the pictures go to.
+#include <cstdlib>
+#include <string>
+
+#include "dialogs/DialogTestSupport.h"
+#include "dialogs/PictureFormatDlg.h"
+#include "dialogs/SmallChoiceDlgs.h"
+#include "dialogs/symbols/InsertSymbolDlg.h"
+#include "platform/ui/Simulate.h"
+
+namespace {
+
+std::string ShotDir() {
+    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
+    return d ? d : "";
+}
+
+class DialogPicturesSymbols : public dialog_test::DialogTest {
+protected:
+    void TearDown() override {
+        FreeInsertSymbolWindow();
+        SetPictureFormatShownHook({});
+        SetScaleFontShownHook({});
+        SetFontSizesShownHook({});
+        SetChooseLangShownHook({});
+        DialogTest::TearDown();
+    }
+};
+
+TEST_F(DialogPicturesSymbols, Screenshots) {
+    if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    Open("\\pard {\\pict\\wmetafile8\\picwgoal1440\\pichgoal720 0100}\\par", 0, 0, 0, 1);
+    GetDocDispatcher().ActiveDoc = doc.get();
+
+    GetCommandManager().Execute(3580);
+    TInsertSymbolForm& f = *InsertSymbolFormIfExists();
+    f.SetFavourites({{"DejaVu Sans", 0x263A}, {"Liberation Serif", 169}});
+    f.ShowSymbol("DejaVu Sans", 0x3A9);
+    platform::ui::PumpEvents(150);
+    EXPECT_TRUE(platform::ui::SaveControlImage(f, ShotDir() + "/insert-symbol.png"));
+    // A cell picked with the mouse shows its magnified copy over the map.
+    f.CharMap->SetFocus();
+    const int x = f.CharMap->CellWidth() * 3 + 4, y = f.CharMap->CellHeight() + 4;
+    platform::ui::SimulateMouseDown(*f.CharMap, x, y);
+    platform::ui::PumpEvents(150);
+    EXPECT_TRUE(f.CharMap->Preview()->Visible());
+    EXPECT_TRUE(platform::ui::SaveScreenImage(ShotDir() + "/insert-symbol-magnifier.png"));
+    platform::ui::SimulateMouseUp(*f.CharMap, x, y);
+    f.SpecSymbTabSheet->GetPageControl()->SetActivePageIndex(1);
+    platform::ui::PumpEvents(100);
+    EXPECT_TRUE(platform::ui::SaveControlImage(f, ShotDir() + "/insert-symbol-special.png"));
+    f.CloseBtn->Click();
+
+    SetPictureFormatShownHook([](TObjectFormatForm& p) {
+        forms_testing::AfterShow(p, [&p] {
+            platform::ui::PumpEvents(150);
+            EXPECT_TRUE(platform::ui::SaveControlImage(p, ShotDir() + "/picture-format.png"));
+            p.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    });
+    GetCommandManager().Execute(15000);
+
+    auto snap = [](TStdDlgForm& p, const std::string& name) {
+        forms_testing::AfterShow(p, [&p, name] {
+            platform::ui::PumpEvents(150);
+            EXPECT_TRUE(platform::ui::SaveControlImage(p, ShotDir() + "/" + name));
+            p.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    };
+    SetScaleFontShownHook([&](TScaleFontForm& p) { snap(p, "font-scaling.png"); });
+    int32_t percent = 0;
+    ExecuteScaleFontDialog(percent);
+    SetFontSizesShownHook([&](TFontSizesForm& p) { snap(p, "font-sizes.png"); });
+    ExecuteFontSizesDialog();
+    SetChooseLangShownHook([&](TChooseLangForm& p) { snap(p, "language.png"); });
+    GetCommandManager().Execute(12440);
+}
+
+}  // namespace
