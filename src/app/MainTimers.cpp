@@ -155,6 +155,7 @@ void TMainForm::BackgroundSpellcheck() {
                 if (!par || !par->IsSpellChecked(0, par->Text.Size)) break;
                 if (par->HasMisspellings) state.FoundMisspellings = true;
                 ++state.CheckPar;
+                state.CheckOffset = 0;
                 ++skipped;
             }
         }

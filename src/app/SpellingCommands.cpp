@@ -1,4 +1,5 @@
 #include "app/SpellingCommands.h"
+#include "app/MainForm.h"
 
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
@@ -53,6 +54,7 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
 
 void InstallSpellingCommands() {
     InstallSpelling();
+    InstallBackgroundSpelling();
     CommandDialogs().WordAtCaretMisspelled = [](TDoc& doc) {
         CheckWordAtCaret(doc);
         return LastCaretWord().WordMisspelled;
