@@ -6,7 +6,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "document/undo/Operation.h"
-#include "editing/operations/Typing.h"
+#include "document/undo/ExecuteOperation.h"
 #include "foundation/storage/Options.h"
 #include "document/model/TextAccess.h"
 #include "editing/operations/SpellWordRange.h"
@@ -142,7 +142,10 @@ bool ReplaceCheckedWord(TDoc& doc, const std::string& text) {
     const bool replaceSel = Options.Edit.ReplaceSel;
     Options.Edit.ReplaceSel = true;
     SetCaptionOverride(doc, uint8_t(kind));
-    const bool typed = TypeText(doc, bytes, 0);
+    uint16_t flags = 0;
+    void* args[] = {&bytes, &flags};
+    ExecuteOperation(doc, okInsertChar, args);
+    const bool typed = doc.Flag(dfCommitted);
     SetCaptionOverride(doc, 255);
     Options.Edit.ReplaceSel = replaceSel;
     w.WordSpan.Length = 0;

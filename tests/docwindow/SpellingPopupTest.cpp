@@ -1,0 +1,105 @@
+// A right click on a misspelt word: the popup offers the word's
+// suggestions first, and choosing one replaces the word as one undo step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DocWindowFixture.h"
+#include "docwindow/DocFormPopup.h"
+#include "document/model/DocSelection.h"
+#include "document/undo/Operation.h"
+#include "editing/operations/SpellingSetup.h"
+#include "proofing/SpellcheckManager.h"
+#include "proofing/Spellchecker.h"
+
+using namespace docwindow_test;
+using namespace platform::ui;
+using platform::Point;
+
+namespace {
+
+class SpellingPopupTest : public DocWindowFixture {
+protected:
+    void SetUp() override {
+        DocWindowFixture::SetUp();
+        testing_support::WriteFileBytes(spellDir_ / "en.zlx",
+                                        BuildCompiledLexicon({"some", "plain", "words", "here", "word"}, 1033));
+        testing_support::WriteFileBytes(spellDir_ / "en.vsc",
+                                        "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+        TSpellcheckManager* m = GetSpellcheckManager();
+        savedFolder_ = m->Folder;
+        m->Folder = spellDir_.str();
+        m->FindEngines();
+        previous_ = SetPopupShower([this](const std::vector<TMenuResourceItem>& items, Point) { shown_ = items; });
+    }
+    void TearDown() override {
+        SetPopupShower(previous_);
+        LastCaretWord() = TCaretWordCheck{};
+        TSpellcheckManager* m = GetSpellcheckManager();
+        m->Engines.clear();
+        m->Folder = savedFolder_;
+        DocWindowFixture::TearDown();
+    }
+    void RightClick(Point p) {
+        SimulateButton(form(), mbRight, true, p.x, p.y);
+        SimulateButton(form(), mbRight, false, p.x, p.y);
+    }
+    std::string Line() {
+        const TPar& par = *doc().Par(0);
+        return std::string(reinterpret_cast<const char*>(par.Text.Data), size_t(par.Text.Size));
+    }
+    testing_support::TempDir spellDir_;
+    std::string savedFolder_;
+    TPopupShower previous_;
+    std::vector<TMenuResourceItem> shown_;
+};
+
+std::string Rtf(const std::string& text) {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\lang1033\\fs24 " + text + "\\par}";
+}
+
+} // namespace
+
+TEST_F(SpellingPopupTest, SuggestionsComeFirstAndOneReplacesTheWordAsOneUndoStep) {
+    Open(Rtf("Some plain wrods here."));
+    const std::string before = Line();
+    RightClick(PointAt(0, 13));
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_[0].Caption, "words");
+    EXPECT_EQ(shown_[0].Tag, -1);
+    // After the suggestions: the spelling commands, then the text's own.
+    size_t firstCommand = 0;
+    while (firstCommand < shown_.size() && shown_[firstCommand].Tag < 0) ++firstCommand;
+    ASSERT_LT(firstCommand + 1, shown_.size());
+    EXPECT_EQ(shown_[firstCommand].Caption, "-");
+    EXPECT_EQ(shown_[firstCommand + 1].Tag, 813);
+    for (const TMenuResourceItem& item : shown_) EXPECT_NE(item.Tag, 880);  // no thesaurus yet
+
+    const int32_t undoBefore = doc().UndoIndex;
+    ChooseSuggestion(0);
+    EXPECT_EQ(Line().substr(0, 22), "Some plain words here.");
+    EXPECT_EQ(doc().UndoIndex, undoBefore + 1);
+    EXPECT_EQ(UndoCaption(doc()), "&Undo spellcheck");
+    UndoOperations(doc(), true);
+    EXPECT_EQ(Line(), before);
+}
+
+TEST_F(SpellingPopupTest, ACorrectWordOrAStaleSuggestionChangesNothing) {
+    Open(Rtf("Some plain words wrods"));
+    RightClick(PointAt(0, 13));
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_[0].Tag, 3420);  // the ordinary popup: Cut first
+    const std::string before = Line();
+    ChooseSuggestion(0);
+    ChooseSuggestion(-5);
+    EXPECT_EQ(Line(), before);
+
+    // The word changed after the check: its suggestion is not typed over other text.
+    RightClick(PointAt(0, 19));
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_[0].Tag, -1);
+    LastCaretWord().WordText = "other";
+    ChooseSuggestion(0);
+    EXPECT_EQ(Line(), before);
+}
