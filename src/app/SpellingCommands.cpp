@@ -8,6 +8,9 @@
 #include "editing/operations/SpellingSetup.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
+#include "proofing/UserDictionaries.h"
+
+#include <algorithm>
 
 bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
     TCaretWordCheck& w = LastCaretWord();
@@ -35,6 +38,17 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
             e->IgnoreAllLexicon->Words.clear();
             spelling->InvalidateSpelling();
             repaint();
+        }
+        return true;
+    case cmSpellAddToDictionary:
+        if (TSpellchecker* e = engine()) {
+            // The dictionary used last; with none, a new one is made.
+            const int32_t count = int32_t(e->EditableLexiconPaths.size());
+            const int32_t index = count == 0 ? -1 : std::clamp(e->LastUserDictionary, 0, count - 1);
+            if (AddWordToUserDictionary(*e, w.WordDoubled ? w.DoubledText : w.WordText, index)) {
+                w.WordMisspelled = w.WordDoubled = false;
+                repaint();
+            }
         }
         return true;
     case cmSpellDeleteDoubled: {
