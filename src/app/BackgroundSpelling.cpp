@@ -34,7 +34,7 @@ void CheckNextPart(TDoc& doc) {
     MakeDocPos(state.CheckPar, state.CheckOffset, pos);
     const auto start = std::chrono::steady_clock::now();
     const auto timeUp = [&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kStepBudgetMs); };
-    const TSpellRangeResult found = SpellcheckStep(doc, pos, doc.StoryEnd(stEndnotes), timeUp);
+    const TSpellRangeResult found = SpellcheckStep(doc, pos, doc.StoryEnd(stEndnotes), timeUp, PendingWordStart(doc));
     if (found.FoundMisspelling) state.FoundMisspellings = true;
     if (found.FoundUnchecked) state.FoundDoubtful = true;
     if (pos.Par == state.CheckPar && pos.Offset == state.CheckOffset) {
@@ -52,7 +52,7 @@ void CheckPaintedLine(TDoc& doc, int32_t par, int32_t from, int32_t to) {
     MakeDocPos(par, from, a);
     MakeDocPos(par, to, b);
     doc.PushFlag(dfSpellPainting);
-    CheckSpellingRange(doc, a, b);
+    CheckSpellingRange(doc, a, b, PendingWordStart(doc));
     doc.PopFlag();
 }
 

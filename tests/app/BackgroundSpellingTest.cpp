@@ -8,6 +8,9 @@
 #include "document/undo/SubOperation.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
+#include "document/layout/Caret.h"
+#include "document/undo/ExecuteOperation.h"
+#include "editing/operations/DocumentSpellcheck.h"
 
 namespace {
 
@@ -60,6 +63,19 @@ protected:
         }
         return words;
     }
+    // Types the characters one by one at the offset in the first paragraph.
+    static void Type(TDoc& doc, int32_t offset, const std::string& chars) {
+        for (char c : chars) {
+            GoTo(doc, 0, offset++, 0, 0);
+            TMemory text;
+            text.AppendByte(uint8_t(c));
+            uint16_t flags = 0;
+            void* args[] = {&text, &flags};
+            ExecuteOperation(doc, okInsertChar, args);
+            GoTo(doc, 0, offset, 0, 0);
+            NoteTypedForSpelling(doc, c == ' ' || c == ',');
+        }
+    }
     testing_support::TempDir spellDir_;
     std::string savedFolder_;
     uint16_t savedFlags2_ = 0;
@@ -110,4 +126,24 @@ TEST_F(BackgroundSpellingTest, ADictionaryChangeChecksEverythingAgain) {
     RunBackground(doc);
     EXPECT_EQ(Flagged(doc), std::multiset<std::string>{});
     EXPECT_EQ(DocSpellState(doc).State, ssClean);
+}
+
+TEST_F(BackgroundSpellingTest, AWordBeingTypedIsFlaggedOnlyOnceTheCaretLeavesIt) {
+    TDoc& doc = Open("the cat\\par ");
+    RestartSpellcheckNow(doc);
+    RunBackground(doc);
+    Type(doc, 7, " teh");
+    for (int i = 0; i < 20; ++i) main->BackgroundSpellcheck();
+    EXPECT_EQ(Flagged(doc), std::multiset<std::string>{});  // still being typed
+    EXPECT_EQ(DocSpellState(doc).State, ssChecking);        // and the check waits for it
+    GoTo(doc, 0, 0, 0, 0);
+    RunBackground(doc);
+    EXPECT_EQ(Flagged(doc), std::multiset<std::string>{"0:teh"});
+    EXPECT_EQ(DocSpellState(doc).State, ssMisspelled);
+
+    // A delimiter typed after a word checks it at once.
+    Type(doc, 11, " zqx,");
+    EXPECT_EQ(PendingWordStart(doc), nullptr);
+    RunBackground(doc);
+    EXPECT_EQ(Flagged(doc), (std::multiset<std::string>{"0:teh", "0:zqx"}));
 }

@@ -1,12 +1,16 @@
 #include "editing/operations/DocumentSpellcheck.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <unordered_map>
 
+#include "document/model/DocFormInterface.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "document/undo/Operation.h"
 #include "document/undo/ExecuteOperation.h"
+#include "document/undo/SubOperation.h"
 #include "foundation/storage/Options.h"
 #include "document/model/TextAccess.h"
 #include "editing/operations/SpellWordRange.h"
@@ -153,3 +157,67 @@ bool ReplaceCheckedWord(TDoc& doc, const std::string& text) {
     w.Suggestions.clear();
     return typed;
 }
+
+namespace {
+
+struct TPendingWord {
+    TDocSpan Span{};
+    std::chrono::steady_clock::time_point Touched{};
+};
+
+std::unordered_map<const TDoc*, TPendingWord>& PendingWords() {
+    static std::unordered_map<const TDoc*, TPendingWord> words;
+    return words;
+}
+
+constexpr auto kPendingWait = std::chrono::milliseconds(5000);
+
+bool CheckingAsYouType() { return (Options.Flags2 & 0x80) != 0; }
+
+} // namespace
+
+void NoteTypedForSpelling(TDoc& doc, bool delimiter) {
+    if (!CheckingAsYouType()) return;
+    if (delimiter) {
+        if (PendingWords().count(&doc)) CheckPendingWord(doc);
+        return;
+    }
+    const TSpellWordRange word = WordRangeAt(doc, doc.Caret);
+    if (word.Span.Length <= 0) {
+        PendingWords().erase(&doc);
+        return;
+    }
+    PendingWords()[&doc] = TPendingWord{word.Span, std::chrono::steady_clock::now()};
+}
+
+const TDocPos* PendingWordStart(const TDoc& doc) {
+    auto it = PendingWords().find(&doc);
+    return it == PendingWords().end() ? nullptr : &it->second.Span.Pos;
+}
+
+bool CheckPendingWordIfDue(TDoc& doc) {
+    auto it = PendingWords().find(&doc);
+    if (it == PendingWords().end()) return false;
+    const TDocSpan& span = it->second.Span;
+    const bool left = HasSelection(doc) || doc.Caret.Par != span.Pos.Par || doc.Caret.Offset < span.Pos.Offset ||
+                      doc.Caret.Offset > span.Pos.Offset + span.Length;
+    if (!left && std::chrono::steady_clock::now() - it->second.Touched < kPendingWait) return false;
+    CheckPendingWord(doc);
+    return true;
+}
+
+void CheckPendingWord(TDoc& doc) {
+    auto it = PendingWords().find(&doc);
+    if (it == PendingWords().end()) return;
+    const TDocSpan span = it->second.Span;
+    PendingWords().erase(it);
+    TDocPos to = span.Pos;
+    to.Offset += span.Length;
+    CheckSpellingRange(doc, span.Pos, to);
+    // The document's verdict takes the word in: the check goes round again,
+    // passing over what is checked already.
+    RestartSpellcheckNow(doc);
+    if (doc.Form) doc.Form->InvalidateView();
+}
+
+void ForgetPendingWord(const TDoc* doc) { PendingWords().erase(doc); }

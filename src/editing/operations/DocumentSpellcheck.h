@@ -34,3 +34,18 @@ TSpellRangeResult SpellcheckStep(TDoc& doc, TDocPos& pos, int32_t lastPar, const
 // typed over it as one undo step named "spellcheck". False, changing
 // nothing, when that word is no longer where it was checked.
 bool ReplaceCheckedWord(TDoc& doc, const std::string& text);
+
+// The word being typed waits for its check until the caret leaves it, a
+// delimiter ends it or it was left alone for 5 seconds, so that a word is
+// never flagged half typed.
+// After a typed character: a letter makes the word at the caret wait; a
+// delimiter checks the word that waited at once.
+void NoteTypedForSpelling(TDoc& doc, bool delimiter);
+// The start of the waiting word, or nullptr.
+const TDocPos* PendingWordStart(const TDoc& doc);
+// Checks the waiting word when the caret left it or it waited long enough;
+// true when it was checked.
+bool CheckPendingWordIfDue(TDoc& doc);
+// Checks the waiting word now (a right click, the spelling commands).
+void CheckPendingWord(TDoc& doc);
+void ForgetPendingWord(const TDoc* doc);
