@@ -12,6 +12,13 @@
 #include "editing/operations/SpellingSetup.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
+#include "app/MainForm.h"
+#include "document/layout/LineMarks.h"
+#include "document/undo/SubOperation.h"
+#include "foundation/storage/Options.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/ui/Simulate.h"
 
 using namespace docwindow_test;
 using namespace platform::ui;
@@ -102,4 +109,58 @@ TEST_F(SpellingPopupTest, ACorrectWordOrAStaleSuggestionChangesNothing) {
     LastCaretWord().WordText = "other";
     ChooseSuggestion(0);
     EXPECT_EQ(Line(), before);
+}
+
+namespace {
+
+// The background spelling wired as the program wires it, for one test.
+class SpellingMarksTest : public SpellingPopupTest {
+protected:
+    void SetUp() override {
+        SpellingPopupTest::SetUp();
+        savedUndo_ = GetUndoServiceHooks();
+        savedManager_ = GetSpellcheckManager()->Hooks;
+        savedFlags2_ = Options.Flags2;
+        Options.Flags2 |= 0x80;
+        InstallBackgroundSpelling();
+    }
+    void TearDown() override {
+        SetLineSpellcheck(nullptr);
+        SetBackgroundSpellcheckHooks({});
+        SetUndoServiceHooks(savedUndo_);
+        GetSpellcheckManager()->Hooks = savedManager_;
+        Options.Flags2 = savedFlags2_;
+        ForgetDocSpellState(&doc());
+        SpellingPopupTest::TearDown();
+    }
+    // Red pixels the window shows between the client x of two offsets of paragraph 0.
+    int RedPixels(int32_t from, int32_t to) {
+        const int32_t left = PointAt(0, from).x, right = PointAt(0, to).x;
+        GoTo(doc(), 0, 0, 0, 0);
+        form().InvalidateView();
+        PumpEvents();
+        platform::Bitmap shown = CaptureShown(form());
+        platform::DeviceContext dc(shown);
+        int red = 0;
+        for (int y = 0; y < shown.Height(); ++y)
+            for (int x = std::max(0, left); x < std::min(shown.Width(), right); ++x) {
+                const uint32_t c = dc.GetPixel(x, y);
+                if ((c & 0xFF) > 200 && ((c >> 8) & 0xFF) < 80 && ((c >> 16) & 0xFF) < 80) ++red;
+            }
+        return red;
+    }
+    TUndoServiceHooks savedUndo_;
+    TSpellcheckManagerHooks savedManager_;
+    uint16_t savedFlags2_ = 0;
+};
+
+} // namespace
+
+TEST_F(SpellingMarksTest, APaintedLineShowsAWavyRedLineUnderItsMisspeltWordOnly) {
+    Open(Rtf("Some plain wrods here."));
+    EXPECT_EQ(RedPixels(0, 22), 0);  // nothing has started the document's check
+    RestartDocumentSpellcheck(doc());
+    EXPECT_GT(RedPixels(11, 16), 4);  // under "wrods"
+    EXPECT_EQ(RedPixels(0, 10), 0);
+    EXPECT_EQ(RedPixels(17, 22), 0);
 }
