@@ -1,5 +1,6 @@
 #include "app/SpellingCommands.h"
 #include "app/MainForm.h"
+#include "dialogs/proofing/AdjustWordCaseDlg.h"
 
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
@@ -69,6 +70,7 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
 void InstallSpellingCommands() {
     InstallSpelling();
     InstallBackgroundSpelling();
+    InstallAdjustWordCaseDialog();
     CommandDialogs().WordAtCaretMisspelled = [](TDoc& doc) {
         CheckWordAtCaret(doc);
         return LastCaretWord().WordMisspelled;
