@@ -270,11 +270,21 @@ void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
     PopupParts = parts;
     std::vector<TMenuResourceItem> items;
     // A flagged word under a caret put there by the click offers its spelling first.
+    Point at = client;
     if ((parts & ppTextFormat) && !(parts & ppField) && !HasSelection(doc)) {
+        CheckPendingWord(doc);
         CheckWordAtCaret(doc);
         items = ComposeSpellingItems();
     }
     if (!items.empty()) {
+        // The menu opens just below the word's end, clear of its line.
+        const TDocSpan word = LastCaretWord().WordSpan;
+        const TDocPos clicked = doc.Caret;
+        GoTo(doc, word.Pos.Par, word.Pos.Offset + word.Length, 0, 0);
+        ComputeCaretXY(doc);
+        const platform::Rect r = CaretRect(doc);
+        at = DocToClient(Point{r.left, r.bottom + 1});
+        GoTo(doc, clicked.Par, clicked.Offset, 0, 0);
         const std::vector<TMenuResourceItem> rest = ComposePopupItems(parts & ~uint32_t(ppClipboard | ppTextFormat));
         if (!rest.empty()) items.push_back(TMenuResourceItem{"-", 0, true, {}});
         items.insert(items.end(), rest.begin(), rest.end());
@@ -283,7 +293,7 @@ void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
     }
     if (!HasSelection(doc)) ShowCaret();
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
-    ShowPopup(items, ClientToScreen(client));
+    ShowPopup(items, ClientToScreen(at));
 }
 
 void TDocForm::WMRButtonDblClk(Point client, uintptr_t keys) {

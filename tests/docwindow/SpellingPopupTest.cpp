@@ -7,6 +7,7 @@
 
 #include "DocWindowFixture.h"
 #include "docwindow/DocFormPopup.h"
+#include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/SpellingSetup.h"
@@ -38,7 +39,10 @@ protected:
         savedFolder_ = m->Folder;
         m->Folder = spellDir_.str();
         m->FindEngines();
-        previous_ = SetPopupShower([this](const std::vector<TMenuResourceItem>& items, Point) { shown_ = items; });
+        previous_ = SetPopupShower([this](const std::vector<TMenuResourceItem>& items, Point at) {
+            shown_ = items;
+            shownAt_ = at;
+        });
     }
     void TearDown() override {
         SetPopupShower(previous_);
@@ -60,6 +64,7 @@ protected:
     std::string savedFolder_;
     TPopupShower previous_;
     std::vector<TMenuResourceItem> shown_;
+    Point shownAt_{};
 };
 
 std::string Rtf(const std::string& text) {
@@ -71,9 +76,14 @@ std::string Rtf(const std::string& text) {
 TEST_F(SpellingPopupTest, SuggestionsComeFirstAndOneReplacesTheWordAsOneUndoStep) {
     Open(Rtf("Some plain wrods here."));
     const std::string before = Line();
-    RightClick(PointAt(0, 13));
+    const Point click = PointAt(0, 13);
+    RightClick(click);
     ASSERT_FALSE(shown_.empty());
     EXPECT_EQ(shown_[0].Caption, "words");
+    // Below the word's line, clear of it; the caret stays where clicked.
+    EXPECT_EQ(doc().Caret.Offset, 13);
+    const platform::Rect line = CaretRect(doc());
+    EXPECT_GT(shownAt_.y, form().ClientToScreen(form().DocToClient(Point{line.left, line.bottom})).y);
     EXPECT_EQ(shown_[0].Tag, -1);
     // After the suggestions: the spelling commands, then the text's own.
     size_t firstCommand = 0;
