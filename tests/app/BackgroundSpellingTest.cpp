@@ -29,7 +29,7 @@ protected:
         m->FindEngines();
         ++m->DictionaryGeneration;
         savedFlags2_ = Options.Flags2;
-        Options.Flags2 |= 0x80;
+        Options.Flags2 |= 0x80 | 0x40;  // as you type, doubled words reported
     }
     void TearDown() override {
         Options.Flags2 = savedFlags2_;
@@ -95,6 +95,8 @@ TEST_F(BackgroundSpellingTest, OnlyMisspeltWordsCarryRedRecords) {
         {"The cat, the dog; a mat. the cat sat on a mat the dog sat on a mat zqx\\par a dgo\\par ",
          {"0:zqx", "1:dgo"}},
         {"\\par \\par cat\\par ", {}},
+        // A doubled word: the second one is flagged.
+        {"the cat sat on the the mat\\par the cat the dog a a\\par ", {"0:the", "1:a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rtf);

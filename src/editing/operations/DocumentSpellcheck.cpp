@@ -25,6 +25,34 @@ constexpr int32_t kSliceChars = 32;
 
 bool SpaceLike(uint8_t c) { return (c >= 2 && c <= 9) || c == 12 || (c >= 19 && c <= 21) || c == ' '; }
 
+constexpr uint32_t kReportDoubled = 0x40;
+
+bool IsNumberText(const std::string& s) {
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-')) return false;
+    return !s.empty();
+}
+
+// The word at `start` repeats the word before it with only spaces between
+// ("the the"), and the pair is no phrase of the language ("had had").
+bool IsDoubled(TDoc& doc, const TPar& par, int32_t parIndex, int32_t start, const std::string& text,
+               TSpellchecker& engine, int32_t lcid) {
+    int32_t k = start, spaces = 0;
+    while (k > 0 && par.Text.Data[k - 1] == ' ') --k, ++spaces;
+    if (spaces == 0 || k == 0) return false;
+    TDocPos before{};
+    MakeDocPos(parIndex, k - 1, before);
+    const TSpellWordRange prev = WordRangeAt(doc, before);
+    if (prev.Span.Length <= 0 || prev.IsAddress || prev.Span.Pos.Par != parIndex ||
+        prev.Span.Pos.Offset + prev.Span.Length != k)
+        return false;
+    const std::string prevText = GetSpanText(doc, prev.Span);
+    if (prevText.size() != text.size() || !engine.Order().SameNoCase(prevText, text) || IsNumberText(text))
+        return false;
+    const std::string pair = prevText + std::string(size_t(spaces), ' ') + text;
+    return engine.CheckWord(pair, false, nullptr, lcid) != crCorrect;
+}
+
 // Checks the words of one paragraph between from and to (character offsets,
 // already widened) and marks that part checked.
 void CheckParagraphPart(TDoc& doc, int32_t parIndex, int32_t from, int32_t to, const TDocPos* skipWordAt,
@@ -62,8 +90,11 @@ void CheckParagraphPart(TDoc& doc, int32_t parIndex, int32_t from, int32_t to, c
         }
         const std::string text = GetSpanText(doc, word.Span);
         if (text.empty()) continue;
-        if (engine->CheckWord(text, true, nullptr, word.Lcid) == crCorrect) continue;
-        if (CheckInContext(doc, word.Span, word.Lcid, nullptr, text) == crCorrect) continue;
+        if (engine->CheckWord(text, true, nullptr, word.Lcid) == crCorrect ||
+            CheckInContext(doc, word.Span, word.Lcid, nullptr, text) == crCorrect) {
+            if (!(Options.Flags2 & kReportDoubled) || !IsDoubled(doc, *par, parIndex, start, text, *engine, word.Lcid))
+                continue;
+        }
         par->AddProblem(start, end, SpellKindMisspelled);
         result.FoundMisspelling = true;
     }
