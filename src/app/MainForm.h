@@ -64,11 +64,17 @@ struct TBackgroundSpellcheckHooks {
     std::function<bool()> CheckAsYouType;
 };
 TBackgroundSpellcheckHooks SetBackgroundSpellcheckHooks(TBackgroundSpellcheckHooks hooks);
+// Ties the background check, the painted lines' check and the restart after
+// every change to the document spelling code.
+void InstallBackgroundSpelling();
+// Starts the background check of a document again from its start.
+void RestartDocumentSpellcheck(TDoc& doc);
 
 // The background spelling state of a document: how far the check came.
 struct TDocSpellState {
     uint8_t State = ssNotChecked;
     int32_t CheckPar = 0;      // the paragraph the check continues at
+    int32_t CheckOffset = 0;   // and the character in it
     bool FoundMisspellings = false;
     bool FoundDoubtful = false;
 };

@@ -10,6 +10,7 @@
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
 #include "editing/fields/FieldUpdate.h"
+#include "editing/operations/DocumentSpellcheck.h"
 #include "formats/write/Backups.h"
 #include "formats/write/DocSave.h"
 #include "formats/write/SafeCopies.h"
@@ -61,7 +62,10 @@ TBackgroundSpellcheckHooks SetBackgroundSpellcheckHooks(TBackgroundSpellcheckHoo
 }
 
 TDocSpellState& DocSpellState(const TDoc& doc) { return SpellStates()[&doc]; }
-void ForgetDocSpellState(const TDoc* doc) { SpellStates().erase(doc); }
+void ForgetDocSpellState(const TDoc* doc) {
+    SpellStates().erase(doc);
+    ForgetPendingWord(doc);
+}
 
 int64_t TMainForm::Now() const { return Clock.Now ? Clock.Now() : 0; }
 int64_t TMainForm::InputIdleMs() const { return Clock.InputIdleMs ? Clock.InputIdleMs() : 0; }
@@ -150,6 +154,8 @@ void TMainForm::BackgroundSpellcheck() {
     TDocSpellState& state = DocSpellState(*doc);
     if (state.State != ssChecking) return;
     KillTimer(tmSpellcheck);
+    // The word being typed is checked once the caret has left it.
+    CheckPendingWordIfDue(*doc);
 
     const int32_t end = doc->StoryEnd(stEndnotes) + 1;  // main text and both note stories
     if (state.CheckPar < end) {
@@ -160,6 +166,7 @@ void TMainForm::BackgroundSpellcheck() {
                 if (!par || !par->IsSpellChecked(0, par->Text.Size)) break;
                 if (par->HasMisspellings) state.FoundMisspellings = true;
                 ++state.CheckPar;
+                state.CheckOffset = 0;
                 ++skipped;
             }
         }
@@ -168,7 +175,7 @@ void TMainForm::BackgroundSpellcheck() {
             else ++state.CheckPar;  // no spelling engine: nothing to find here
         }
     }
-    if (state.CheckPar >= end) {
+    if (state.CheckPar >= end && !PendingWordStart(*doc)) {
         state.State = state.FoundMisspellings ? ssMisspelled : state.FoundDoubtful ? ssDoubtful : ssClean;
         RequestUpdateUI();
     }

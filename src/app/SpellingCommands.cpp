@@ -1,4 +1,6 @@
 #include "app/SpellingCommands.h"
+#include "app/MainForm.h"
+#include "dialogs/proofing/AdjustWordCaseDlg.h"
 
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
@@ -7,6 +9,9 @@
 #include "editing/operations/SpellingSetup.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
+#include "proofing/UserDictionaries.h"
+
+#include <algorithm>
 
 bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
     TCaretWordCheck& w = LastCaretWord();
@@ -36,6 +41,17 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
             repaint();
         }
         return true;
+    case cmSpellAddToDictionary:
+        if (TSpellchecker* e = engine()) {
+            // The dictionary used last; with none, a new one is made.
+            const int32_t count = int32_t(e->EditableLexiconPaths.size());
+            const int32_t index = count == 0 ? -1 : std::clamp(e->LastUserDictionary, 0, count - 1);
+            if (AddWordToUserDictionary(*e, w.WordDoubled ? w.DoubledText : w.WordText, index)) {
+                w.WordMisspelled = w.WordDoubled = false;
+                repaint();
+            }
+        }
+        return true;
     case cmSpellDeleteDoubled: {
         TDoc* doc = manager.TargetDoc();
         if (!doc || !w.WordDoubled || w.WordSpan.Length <= 0 || !doc->Par(w.WordSpan.Pos.Par)) return true;
@@ -53,6 +69,8 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
 
 void InstallSpellingCommands() {
     InstallSpelling();
+    InstallBackgroundSpelling();
+    InstallAdjustWordCaseDialog();
     CommandDialogs().WordAtCaretMisspelled = [](TDoc& doc) {
         CheckWordAtCaret(doc);
         return LastCaretWord().WordMisspelled;

@@ -11,6 +11,7 @@
 #include "app/HotKeys.h"
 #include "docwindow/CharCodes.h"
 #include "docwindow/DocForm.h"
+#include "editing/operations/DocumentSpellcheck.h"
 #include "docwindow/ViewLines.h"
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
@@ -689,6 +690,11 @@ void TDocForm::TypeCharacter(uint8_t ansi, char16_t ch) {
     const size_t fieldCount = doc.FieldTable.size();
     void* args[] = {&buffer, &flags};
     ExecuteOperation(doc, okInsertChar, args);
+    // A blank or a closing punctuation mark ends the word typed before it;
+    // an apostrophe, hyphen or period may still be inside one.
+    const bool endsWord = ansi == ' ' || ansi == '\t' || ansi == ',' || ansi == ';' || ansi == ':' || ansi == '!' ||
+                          ansi == '?' || ansi == ')' || ansi == '"';
+    if (doc.Flag(dfCommitted)) NoteTypedForSpelling(doc, endsWord);
     if (fieldsKnown && doc.Flag(dfCommitted) && doc.ParCount() == parCount && doc.FieldTable.size() == fieldCount) {
         SetFieldDirtyRange(doc, typedPar, typedPar);
         RebuildFieldTable(doc);

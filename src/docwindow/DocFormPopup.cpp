@@ -23,6 +23,8 @@
 #include "document/model/Sentences.h"
 #include "document/model/TextAccess.h"
 #include "editing/fields/FieldTable.h"
+#include "editing/operations/DocumentSpellcheck.h"
+#include "editing/operations/SpellingSetup.h"
 #include "editing/structure/FieldMarks.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CodePages.h"
@@ -57,6 +59,9 @@ void AddItems(MenuItem& parent, const std::vector<TMenuResourceItem>& items, Com
         item->Command = source.Tag;
         if (!source.Items.empty()) {
             AddItems(*item, source.Items, owner);
+        } else if (source.Tag < 0) {
+            const int32_t index = -1 - source.Tag;
+            item->OnClick = [index](Component*) { ChooseSuggestion(index); };
         } else if (!item->IsSeparator() && source.Tag) {
             item->SetEnabled(commands.IsEnabled(source.Tag));
             const int32_t id = source.Tag;
@@ -114,6 +119,52 @@ std::vector<TMenuResourceItem> ComposePopupItems(uint32_t parts) {
         any = true;
     }
     return items;
+}
+
+namespace {
+std::vector<TMenuResourceItem> ResourceItems(std::string_view name) {
+    TMenuResource menu;
+    const std::string_view bytes = PopupMenuResourceBytes(name);
+    LoadMenuFromData(menu, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return std::move(menu.Items);
+}
+
+// A suggestion as a caption: "&" would mark an accelerator.
+std::string CaptionSafe(const std::string& text) {
+    std::string s;
+    for (char c : text) {
+        if (c == '&') s += '&';
+        s += c;
+    }
+    return s;
+}
+
+constexpr int32_t kSuggestionMarker = 812;
+} // namespace
+
+std::vector<TMenuResourceItem> ComposeSpellingItems() {
+    const TCaretWordCheck& w = LastCaretWord();
+    if (w.WordSpan.Length <= 0) return {};
+    if (!w.WordMisspelled) return {};
+    if (w.WordDoubled) return ResourceItems("DBLDWRD");
+    if (w.Suggestions.empty()) return ResourceItems("MSPLTWRD_NOSUGG");
+    std::vector<TMenuResourceItem> items = ResourceItems("MSPLTWRD");
+    auto marker = std::find_if(items.begin(), items.end(),
+                               [](const TMenuResourceItem& item) { return item.Tag == kSuggestionMarker; });
+    if (marker == items.end()) return items;
+    std::vector<TMenuResourceItem> suggestions;
+    for (size_t i = 0; i < w.Suggestions.size(); ++i)
+        suggestions.push_back(TMenuResourceItem{CaptionSafe(w.Suggestions[i]), -1 - int32_t(i), true, {}});
+    items.insert(marker, suggestions.begin(), suggestions.end());
+    return items;
+}
+
+void ChooseSuggestion(int32_t index) {
+    const TCaretWordCheck& w = LastCaretWord();
+    TDoc* doc = GetCommandManager().TargetDoc();
+    if (!doc || index < 0 || size_t(index) >= w.Suggestions.size()) return;
+    const std::string text = w.Suggestions[size_t(index)];
+    ReplaceCheckedWord(*doc, text);
 }
 
 TPopupShower SetPopupShower(TPopupShower shower) {
@@ -217,9 +268,32 @@ void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
     if (!parts) return;
     if (SelectionHasList(doc)) parts |= ppList;
     PopupParts = parts;
+    std::vector<TMenuResourceItem> items;
+    // A flagged word under a caret put there by the click offers its spelling first.
+    Point at = client;
+    if ((parts & ppTextFormat) && !(parts & ppField) && !HasSelection(doc)) {
+        CheckPendingWord(doc);
+        CheckWordAtCaret(doc);
+        items = ComposeSpellingItems();
+    }
+    if (!items.empty()) {
+        // The menu opens just below the word's end, clear of its line.
+        const TDocSpan word = LastCaretWord().WordSpan;
+        const TDocPos clicked = doc.Caret;
+        GoTo(doc, word.Pos.Par, word.Pos.Offset + word.Length, 0, 0);
+        ComputeCaretXY(doc);
+        const platform::Rect r = CaretRect(doc);
+        at = DocToClient(Point{r.left, r.bottom + 1});
+        GoTo(doc, clicked.Par, clicked.Offset, 0, 0);
+        const std::vector<TMenuResourceItem> rest = ComposePopupItems(parts & ~uint32_t(ppClipboard | ppTextFormat));
+        if (!rest.empty()) items.push_back(TMenuResourceItem{"-", 0, true, {}});
+        items.insert(items.end(), rest.begin(), rest.end());
+    } else {
+        items = ComposePopupItems(parts);
+    }
     if (!HasSelection(doc)) ShowCaret();
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
-    ShowPopup(ComposePopupItems(parts), ClientToScreen(client));
+    ShowPopup(items, ClientToScreen(at));
 }
 
 void TDocForm::WMRButtonDblClk(Point client, uintptr_t keys) {

@@ -28,5 +28,12 @@ std::vector<TMenuResourceItem> ComposePopupItems(uint32_t parts);
 
 // Shows the items as a popup menu at a screen point and runs the command
 // picked. Tests replace it; returns the previous one (empty: the menu).
+// The spelling part for the word last checked at the caret: its suggestions
+// first (item tags -1 - index), then the dictionary and option items; empty
+// when that word is not flagged.
+std::vector<TMenuResourceItem> ComposeSpellingItems();
+// A suggestion item chosen: the word is replaced by that suggestion.
+void ChooseSuggestion(int32_t index);
+
 using TPopupShower = std::function<void(const std::vector<TMenuResourceItem>& items, platform::Point screen)>;
 TPopupShower SetPopupShower(TPopupShower shower);

@@ -58,3 +58,22 @@ TEST_F(SpellingCommandsTest, IgnoreAllAndClearIgnoredWords) {
     EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellNoSuggestions));
     EXPECT_FALSE(ExecuteSpellingCommand(GetCommandManager(), 100));
 }
+
+TEST_F(SpellingCommandsTest, AddToDictionaryKeepsTheWordInANewUserDictionary) {
+    TCaretWordCheck& w = LastCaretWord();
+    w.WordEngine = engine_;
+    w.WordText = "zorblat";
+    w.WordLanguage = 1033;
+    w.WordMisspelled = true;
+    ASSERT_TRUE(engine_->EditableLexiconPaths.empty());
+    EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellAddToDictionary));
+    EXPECT_EQ(engine_->CheckWord("zorblat", true, nullptr, 1033), crCorrect);
+    EXPECT_FALSE(w.WordMisspelled);
+    ASSERT_EQ(engine_->EditableLexiconPaths.size(), 1u);
+    EXPECT_EQ(engine_->EditableLexiconPaths[0].Path, (dir_ / "My Dictionary 1.tlx").string());
+    // The next word goes to the same dictionary.
+    w.WordText = "quoddle";
+    EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellAddToDictionary));
+    EXPECT_EQ(engine_->EditableLexiconPaths.size(), 1u);
+    EXPECT_EQ(engine_->CheckWord("quoddle", true, nullptr, 1033), crCorrect);
+}

@@ -258,6 +258,23 @@ int32_t ShownProblemCount(const TLinePaintState& s, const TPar& par) {
 }
 }  // namespace
 
+namespace {
+TLineSpellcheck gLineSpellcheck = nullptr;
+}  // namespace
+
+void SetLineSpellcheck(TLineSpellcheck check) { gLineSpellcheck = check; }
+
+void CheckLineSpelling(TLinePaintState& s) {
+    if (!gLineSpellcheck || !s.View.MarkMisspellings || s.Printing || s.Doc->PrintPreview || !s.Line->Par) return;
+    TPar& par = *s.Line->Par;
+    if (par.Flags & pfLabel) return;
+    const TLine& line = *s.Line;
+    if (par.IsSpellChecked(line.Start, std::min(line.Start + line.Count, par.Text.Size))) return;
+    const int32_t index = par.Index;
+    if (s.Doc->Par(index) != &par) return;
+    gLineSpellcheck(*s.Doc, index, line.Start, line.Start + line.Count);
+}
+
 bool ShowsMisspellings(const TLinePaintState& s, const TLine& line) {
     if (!line.Par) return false;
     const TPar& par = *line.Par;

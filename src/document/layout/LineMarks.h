@@ -86,6 +86,13 @@ void PaintOptionalHyphenMark(TLinePaintState& s, int32_t k, int32_t textTop, int
 void PaintBookmarkBracket(TLinePaintState& s, int32_t k, bool isStart);
 // The paragraph's bar tabs as inverted bands over the line.
 void PaintBarTabs(TLinePaintState& s);
+// The check a line's words get before its spelling marks are painted, for
+// the part of its paragraph not yet checked; installed by the spelling code
+// (nothing is checked until then).
+using TLineSpellcheck = void (*)(TDoc& doc, int32_t par, int32_t from, int32_t to);
+void SetLineSpellcheck(TLineSpellcheck check);
+// Runs the installed check when the painted line is not checked yet.
+void CheckLineSpelling(TLinePaintState& s);
 // Zigzags under the paragraph's recorded spelling problems on this line.
 void PaintMisspellings(TLinePaintState& s);
 // Whether painting with state s draws a zigzag on `line` (any line: a

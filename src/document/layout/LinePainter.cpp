@@ -267,7 +267,10 @@ void TPainter::PaintContent() {
     WalkTags();
     PaintUnderlines();
     PaintBarTabs(s_);
-    if (!(line_.Par->Flags & pfLabel)) PaintMisspellings(s_);
+    if (!(line_.Par->Flags & pfLabel)) {
+        CheckLineSpelling(s_);
+        PaintMisspellings(s_);
+    }
 }
 
 void TPainter::PaintAsNeighbour(platform::DeviceContext& dc, int32_t bandLeft, int32_t bandTop,

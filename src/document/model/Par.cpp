@@ -565,6 +565,11 @@ void TPar::ResetSpellState() {
     HasUncheckedText = 0;
 }
 
+void TPar::ForgetSpellState() {
+    SpellDictionaries = 0;
+    ResetSpellState();
+}
+
 void TPar::AddCheckedRange(int32_t from, int32_t to) {
     ResetSpellState();
     if (SpellCheckedFrom == 0 && SpellCheckedTo == 0) {

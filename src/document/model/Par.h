@@ -191,6 +191,8 @@ public:
 
     // Spelling state.
     void ResetSpellState();
+    // The text changed: what was checked before says nothing now.
+    void ForgetSpellState();
     void AddCheckedRange(int32_t from, int32_t to);
     void AddProblem(int32_t start, int32_t end, int32_t kind);
     bool IsSpellChecked(int32_t from, int32_t to) const;

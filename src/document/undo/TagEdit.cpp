@@ -52,7 +52,7 @@ void Touch(TPar& p) {
 
 void TouchKeepingLines(TPar& p) {
     p.Flags &= uint8_t(~(pfWideTextValid | pfWordListValid));
-    p.ResetSpellState();
+    p.ForgetSpellState();
 }
 
 }  // namespace undo_tags

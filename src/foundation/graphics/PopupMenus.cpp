@@ -152,6 +152,36 @@ std::map<std::string, std::string, std::less<>> BuildPopups() {
                     .Item("&Demote List Item", 9341)
                     .Close()
                     .Bytes();
+    // The spelling part: 812 marks where the suggestions go.
+    const auto options = [](TMenuWriter& w) -> TMenuWriter& {
+        return w.Item("Spellcheck &Options")
+            .Open()
+            .Item("Spellcheck As-You-&Type", 825)
+            .Item("&Underline Misspellings", 828)
+            .Separator()
+            .Item("&More Options...", 831)
+            .Close();
+    };
+    {
+        TMenuWriter w;
+        w.Separator(812).Item("&Ignore All", 813).Item("Clear I&gnored Words", 814).Item("&Add to Dictionary", 816)
+            .Item("&Edit Dictionary", 817).Separator().Item("Spellc&heck Dialog...", 822);
+        m["MSPLTWRD"] = options(w).Bytes();
+    }
+    {
+        TMenuWriter w;
+        w.Item("(no spelling suggestions)", 810).Separator().Item("&Ignore All", 813)
+            .Item("Clear I&gnored Words", 814).Item("&Add to Dictionary", 816).Item("&Edit Dictionary", 817)
+            .Separator().Item("Spellc&heck Dialog...", 822);
+        m["MSPLTWRD_NOSUGG"] = options(w).Bytes();
+    }
+    {
+        TMenuWriter w;
+        w.Item("Delete Dou&bled Word", 840).Item("&Ignore All", 813).Item("Clear I&gnored Words", 814)
+            .Item("&Add Double to Dictionary", 816).Item("&Edit Dictionary", 817).Separator()
+            .Item("Spellc&heck Dialog...", 822);
+        m["DBLDWRD"] = options(w).Bytes();
+    }
     return m;
 }
 

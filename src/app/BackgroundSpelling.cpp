@@ -1,0 +1,91 @@
+// The document spelling check wired to the main window: the background
+// step the spelling timer runs, the check of a line about to be painted and
+// the restart that every change of the text asks for.
+#include <chrono>
+
+#include "app/DocDispatcher.h"
+#include "app/MainForm.h"
+#include "document/layout/LineMarks.h"
+#include "document/model/Doc.h"
+#include "document/model/Par.h"
+#include "document/undo/SubOperation.h"
+#include "editing/operations/DocumentSpellcheck.h"
+#include "foundation/storage/Options.h"
+#include "proofing/SpellcheckManager.h"
+
+namespace {
+
+constexpr int64_t kStepBudgetMs = 9;  // typing stays fluid: one step never takes longer
+
+bool CheckAsYouTypeOn() { return (Options.Flags2 & 0x80) != 0; }
+
+void CheckNextPart(TDoc& doc) {
+    TDocSpellState& state = DocSpellState(doc);
+    TPar* par = doc.Par(state.CheckPar);
+    if (!par) {
+        state.CheckPar = doc.StoryEnd(stEndnotes) + 1;
+        return;
+    }
+    // A state checked from the middle of its paragraph is begun again whole.
+    if (state.CheckOffset == 0 && par->SpellDictionaries == GetSpellcheckManager()->Dictionaries() &&
+        par->SpellCheckedFrom > 0)
+        par->ForgetSpellState();
+    TDocPos pos{};
+    MakeDocPos(state.CheckPar, state.CheckOffset, pos);
+    const auto start = std::chrono::steady_clock::now();
+    const auto timeUp = [&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kStepBudgetMs); };
+    const TSpellRangeResult found = SpellcheckStep(doc, pos, doc.StoryEnd(stEndnotes), timeUp, PendingWordStart(doc));
+    if (found.FoundMisspelling) state.FoundMisspellings = true;
+    if (found.FoundUnchecked) state.FoundDoubtful = true;
+    if (pos.Par == state.CheckPar && pos.Offset == state.CheckOffset) {
+        ++pos.Par;  // no progress: never stall on a paragraph
+        pos.Offset = 0;
+    }
+    state.CheckPar = pos.Par;
+    state.CheckOffset = pos.Offset;
+}
+
+void CheckPaintedLine(TDoc& doc, int32_t par, int32_t from, int32_t to) {
+    if (!CheckAsYouTypeOn() || doc.Flag(dfInOperation) || DocSpellState(doc).State == ssNotChecked) return;
+    if (GetSpellcheckManager()->Flags & smfMessageBoxOpen) return;
+    TDocPos a{}, b{};
+    MakeDocPos(par, from, a);
+    MakeDocPos(par, to, b);
+    doc.PushFlag(dfSpellPainting);
+    CheckSpellingRange(doc, a, b, PendingWordStart(doc));
+    doc.PopFlag();
+}
+
+void Restart(TDoc& doc) { RestartDocumentSpellcheck(doc); }
+
+} // namespace
+
+void RestartDocumentSpellcheck(TDoc& doc) {
+    if (!GetDocDispatcher().HasDoc(&doc)) return;
+    TDocSpellState& state = DocSpellState(doc);
+    state.FoundMisspellings = state.FoundDoubtful = false;
+    state.State = ssChecking;
+    state.CheckPar = doc.EditedHeaderFooter ? doc.StoryStart(stHeadersFooters) : 0;
+    state.CheckOffset = 0;
+    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+}
+
+void InstallBackgroundSpelling() {
+    TBackgroundSpellcheckHooks hooks;
+    hooks.CheckNextPart = CheckNextPart;
+    SetBackgroundSpellcheckHooks(hooks);
+    TUndoServiceHooks undo = GetUndoServiceHooks();
+    undo.RestartSpellcheck = Restart;
+    SetUndoServiceHooks(undo);
+    SetLineSpellcheck(CheckPaintedLine);
+    // A dictionary change: every document whose check was started goes
+    // again, and the marks on screen are drawn anew.
+    TSpellcheckManagerHooks& manager = GetSpellcheckManager()->Hooks;
+    manager.RestartDocumentChecks = [] {
+        for (TDoc* doc : GetDocDispatcher().Docs)
+            if (doc && DocSpellState(*doc).State != ssNotChecked) RestartDocumentSpellcheck(*doc);
+    };
+    manager.RepaintActiveDocument = [] {
+        if (TDoc* doc = GetDocDispatcher().ActiveDoc; doc && doc->Form) doc->Form->InvalidateView();
+    };
+}

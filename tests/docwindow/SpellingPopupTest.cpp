@@ -1,0 +1,176 @@
+// A right click on a misspelt word: the popup offers the word's
+// suggestions first, and choosing one replaces the word as one undo step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DocWindowFixture.h"
+#include "docwindow/DocFormPopup.h"
+#include "document/layout/Caret.h"
+#include "document/model/DocSelection.h"
+#include "document/undo/Operation.h"
+#include "editing/operations/SpellingSetup.h"
+#include "proofing/SpellcheckManager.h"
+#include "proofing/Spellchecker.h"
+#include "app/MainForm.h"
+#include "document/layout/LineMarks.h"
+#include "document/undo/SubOperation.h"
+#include "foundation/storage/Options.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/ui/Simulate.h"
+
+using namespace docwindow_test;
+using namespace platform::ui;
+using platform::Point;
+
+namespace {
+
+class SpellingPopupTest : public DocWindowFixture {
+protected:
+    void SetUp() override {
+        DocWindowFixture::SetUp();
+        testing_support::WriteFileBytes(spellDir_ / "en.zlx",
+                                        BuildCompiledLexicon({"some", "plain", "words", "here", "word"}, 1033));
+        testing_support::WriteFileBytes(spellDir_ / "en.vsc",
+                                        "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+        TSpellcheckManager* m = GetSpellcheckManager();
+        savedFolder_ = m->Folder;
+        m->Folder = spellDir_.str();
+        m->FindEngines();
+        previous_ = SetPopupShower([this](const std::vector<TMenuResourceItem>& items, Point at) {
+            shown_ = items;
+            shownAt_ = at;
+        });
+    }
+    void TearDown() override {
+        SetPopupShower(previous_);
+        LastCaretWord() = TCaretWordCheck{};
+        TSpellcheckManager* m = GetSpellcheckManager();
+        m->Engines.clear();
+        m->Folder = savedFolder_;
+        DocWindowFixture::TearDown();
+    }
+    void RightClick(Point p) {
+        SimulateButton(form(), mbRight, true, p.x, p.y);
+        SimulateButton(form(), mbRight, false, p.x, p.y);
+    }
+    std::string Line() {
+        const TPar& par = *doc().Par(0);
+        return std::string(reinterpret_cast<const char*>(par.Text.Data), size_t(par.Text.Size));
+    }
+    testing_support::TempDir spellDir_;
+    std::string savedFolder_;
+    TPopupShower previous_;
+    std::vector<TMenuResourceItem> shown_;
+    Point shownAt_{};
+};
+
+std::string Rtf(const std::string& text) {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\lang1033\\fs24 " + text + "\\par}";
+}
+
+} // namespace
+
+TEST_F(SpellingPopupTest, SuggestionsComeFirstAndOneReplacesTheWordAsOneUndoStep) {
+    Open(Rtf("Some plain wrods here."));
+    const std::string before = Line();
+    const Point click = PointAt(0, 13);
+    RightClick(click);
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_[0].Caption, "words");
+    // Below the word's line, clear of it; the caret stays where clicked.
+    EXPECT_EQ(doc().Caret.Offset, 13);
+    const platform::Rect line = CaretRect(doc());
+    EXPECT_GT(shownAt_.y, form().ClientToScreen(form().DocToClient(Point{line.left, line.bottom})).y);
+    EXPECT_EQ(shown_[0].Tag, -1);
+    // After the suggestions: the spelling commands, then the text's own.
+    size_t firstCommand = 0;
+    while (firstCommand < shown_.size() && shown_[firstCommand].Tag < 0) ++firstCommand;
+    ASSERT_LT(firstCommand + 1, shown_.size());
+    EXPECT_EQ(shown_[firstCommand].Caption, "-");
+    EXPECT_EQ(shown_[firstCommand + 1].Tag, 813);
+    for (const TMenuResourceItem& item : shown_) EXPECT_NE(item.Tag, 880);  // no thesaurus yet
+
+    const int32_t undoBefore = doc().UndoIndex;
+    ChooseSuggestion(0);
+    EXPECT_EQ(Line().substr(0, 22), "Some plain words here.");
+    EXPECT_EQ(doc().UndoIndex, undoBefore + 1);
+    EXPECT_EQ(UndoCaption(doc()), "&Undo spellcheck");
+    UndoOperations(doc(), true);
+    EXPECT_EQ(Line(), before);
+}
+
+TEST_F(SpellingPopupTest, ACorrectWordOrAStaleSuggestionChangesNothing) {
+    Open(Rtf("Some plain words wrods"));
+    RightClick(PointAt(0, 13));
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_[0].Tag, 3420);  // the ordinary popup: Cut first
+    const std::string before = Line();
+    ChooseSuggestion(0);
+    ChooseSuggestion(-5);
+    EXPECT_EQ(Line(), before);
+
+    // The word changed after the check: its suggestion is not typed over other text.
+    RightClick(PointAt(0, 19));
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_[0].Tag, -1);
+    LastCaretWord().WordText = "other";
+    ChooseSuggestion(0);
+    EXPECT_EQ(Line(), before);
+}
+
+namespace {
+
+// The background spelling wired as the program wires it, for one test.
+class SpellingMarksTest : public SpellingPopupTest {
+protected:
+    void SetUp() override {
+        SpellingPopupTest::SetUp();
+        savedUndo_ = GetUndoServiceHooks();
+        savedManager_ = GetSpellcheckManager()->Hooks;
+        savedFlags2_ = Options.Flags2;
+        Options.Flags2 |= 0x80;
+        InstallBackgroundSpelling();
+    }
+    void TearDown() override {
+        SetLineSpellcheck(nullptr);
+        SetBackgroundSpellcheckHooks({});
+        SetUndoServiceHooks(savedUndo_);
+        GetSpellcheckManager()->Hooks = savedManager_;
+        Options.Flags2 = savedFlags2_;
+        ForgetDocSpellState(&doc());
+        SpellingPopupTest::TearDown();
+    }
+    // Red pixels the window shows between the client x of two offsets of paragraph 0.
+    int RedPixels(int32_t from, int32_t to) {
+        const int32_t left = PointAt(0, from).x, right = PointAt(0, to).x;
+        GoTo(doc(), 0, 0, 0, 0);
+        form().InvalidateView();
+        PumpEvents();
+        platform::Bitmap shown = CaptureShown(form());
+        platform::DeviceContext dc(shown);
+        int red = 0;
+        for (int y = 0; y < shown.Height(); ++y)
+            for (int x = std::max(0, left); x < std::min(shown.Width(), right); ++x) {
+                const uint32_t c = dc.GetPixel(x, y);
+                if ((c & 0xFF) > 200 && ((c >> 8) & 0xFF) < 80 && ((c >> 16) & 0xFF) < 80) ++red;
+            }
+        return red;
+    }
+    TUndoServiceHooks savedUndo_;
+    TSpellcheckManagerHooks savedManager_;
+    uint16_t savedFlags2_ = 0;
+};
+
+} // namespace
+
+TEST_F(SpellingMarksTest, APaintedLineShowsAWavyRedLineUnderItsMisspeltWordOnly) {
+    Open(Rtf("Some plain wrods here."));
+    EXPECT_EQ(RedPixels(0, 22), 0);  // nothing has started the document's check
+    RestartDocumentSpellcheck(doc());
+    EXPECT_GT(RedPixels(11, 16), 4);  // under "wrods"
+    EXPECT_EQ(RedPixels(0, 10), 0);
+    EXPECT_EQ(RedPixels(17, 22), 0);
+}
