@@ -36,14 +36,6 @@ constexpr TUnderlineRow kUnderlines[18] = {
     {27, "Wave heavy"}, {43, "Double wave"},
 };
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 void AddLabel(Component* owner, Control* parent, int x, int y, const std::string& text) {
     Place<Label>(owner, parent, x, y, 100, 16)->SetText(text);
 }

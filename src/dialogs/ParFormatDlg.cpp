@@ -21,14 +21,6 @@ enum { lsSingle = 0, lsOneAndHalf, lsDouble, lsAtLeast, lsExactly, lsMultiple };
 
 constexpr int32_t kAutoSpacing = -20;  // twips
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 Label* AddLabel(Component* owner, Control* parent, int x, int y, const std::string& text) {
     Label* l = Place<Label>(owner, parent, x, y, 90, 16);
     l->SetText(text);

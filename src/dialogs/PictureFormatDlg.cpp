@@ -19,14 +19,6 @@ TPictureFormatShownHook g_shown;
 constexpr int32_t kMinScale = 5;
 constexpr int32_t kMaxScale = 1000;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 TUpDownEdit* PlaceEdit(Component* owner, Control* parent, int x, int y) {
     TUpDownEdit* e = Place<TUpDownEdit>(owner, parent, x, y, 90, 21);
     e->PlaceUpDown();

@@ -23,14 +23,6 @@ TFontSizesShownHook g_sizesShown;
 TWindowListShownHook g_windowsShown;
 TChooseLangShownHook g_langShown;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 // Half-points as the list shows them: "10", "10.5".
 std::string PointsText(int32_t halfPoints) {
     return std::to_string(halfPoints / 2) + (halfPoints % 2 ? ".5" : "");

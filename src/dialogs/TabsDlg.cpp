@@ -15,14 +15,6 @@ TTabPositionShownHook g_positionShown;
 
 constexpr int32_t kMaxPosition = 31680;  // 22 inches
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 TUpDownEdit* MeasureEdit(Component* owner, Control* parent, int x, int y) {
     auto* e = Place<TUpDownEdit>(owner, parent, x, y, 90, 21);
     e->PlaceUpDown();

@@ -23,14 +23,6 @@ constexpr int32_t kTipsSound = 8500;
 constexpr int kHeaderHeight = 50;
 constexpr int kBulbWidth = 26;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 // A light bulb: a yellow glass over a grey screw base.
 void DrawBulb(platform::DeviceContext& dc, int x, int y) {
     dc.SaveDC();

@@ -52,14 +52,6 @@ bool IsValidFileName(const std::string& name) {
     return true;
 }
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 constexpr int32_t kNoBackground = int32_t(0x80000000u);
 
 // The pixels of a picture file; empty when it is missing or no bitmap picture.

@@ -26,14 +26,6 @@ namespace {
 TDateTimeShownHook g_shown;
 TEditDateFmtShownHook g_editShown;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 constexpr const char* kCaseNames[5] = {"Original case", "Uppercase", "Lowercase", "First capital", "Title case"};
 constexpr const char* kCaseSwitches[5] = {"", "Upper", "Lower", "FirstCap", "Caps"};
 

@@ -8,14 +8,6 @@ namespace {
 
 TDocPropertiesShownHook g_shown;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 // Line breaks of the stored comments are CR LF (as other programs write
 // them); the box knows only LF.
 std::u16string ToBoxLines(const std::u16string& text) {

@@ -76,14 +76,6 @@ constexpr const char* kNumberNames[6] = {"1, 2, 3, 4, 5, ...", "a, b, c, d, e, .
 constexpr const char* kNumberSwitches[5] = {"Arabic", "alphabetic", "ALPHABETIC", "roman", "ROMAN"};
 constexpr int kUseDefaultNumbering = 5;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 bool OffersDefaultNumbering(int kind) { return kind >= 0 && (kFieldKinds[kind].Type == ftPage || kFieldKinds[kind].Type == ftPageRef); }
 
 std::string Quoted(const std::string& text) { return "\"" + EscapeFieldArgument(text) + "\""; }

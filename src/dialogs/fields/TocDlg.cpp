@@ -29,14 +29,6 @@ TTocDialogServices g_services;
 constexpr int32_t kTocTypes = 19;  // TOC 1 .. TOC 9: built-in types 19 .. 27
 constexpr int32_t kTocTitleType = 91;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 bool HasStyleOfType(const TDoc& doc, int32_t type) {
     if (!doc.Styles) return false;
     for (int i = 0; i < doc.Styles->Count(); ++i)

@@ -20,14 +20,6 @@ namespace {
 TBulPicSizeShownHook g_shown;
 constexpr int32_t kMinSize = 2, kMaxSize = 2000;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 }  // namespace
 
 int32_t SuggestedBulletPictureSize(const TDoc& doc, int32_t pictureHeightTwips) {

@@ -72,14 +72,6 @@ const char* const kCommandHints[] = {
     "Move highlighted item right",   "Set highlighted list format as default", "Restore default List Gallery",
 };
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 TUpDownEdit* IndentEdit(Component* owner, Control* parent, int x, int y) {
     auto* e = Place<TUpDownEdit>(owner, parent, x, y, 80, 21);
     e->PlaceUpDown();

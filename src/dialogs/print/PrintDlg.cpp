@@ -24,14 +24,6 @@ TPrintForm* g_openForm = nullptr;  // read by the service timer
 constexpr uint8_t kMsgTwoSidedPaper = 8;
 constexpr int32_t kMaxCopies = 9999;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 ComboBox* PlaceList(Component* owner, Control* parent, int x, int y, int w) {
     auto* c = new ComboBox(owner, csDropDownList);
     c->SetParent(parent);

@@ -10,14 +10,6 @@ namespace {
 
 TTwoSidePrnOptShownHook g_shown;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 // A choice: its radio button and its text beside it; clicking the text
 // selects it too.
 RadioButton* Choice(TTwoSidePrnOptForm* form, Panel* page, int y, const std::string& text) {

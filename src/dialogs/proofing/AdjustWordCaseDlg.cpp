@@ -12,14 +12,6 @@ namespace {
 
 TAdjustWordCaseShownHook g_shown;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 // The samples are the engine's code page 1252 bytes; the dialog shows UTF-8.
 std::string Shown(const std::string& ansi) { return WideToUtf8(CodePageToWide(ansi, 1252)); }
 

@@ -14,14 +14,6 @@ std::function<void(TAutocorrectOptionsForm&)> g_optionsShown;
 std::function<void(TAutocorrectRulesForm&)> g_rulesShown;
 std::function<void(TLangSpecificFlagsForm&)> g_flagsShown;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 std::string ToUi(std::string_view bytes, uint32_t cp) {
     return platform::Utf16ToUtf8(platform::BytesToUtf16(bytes, cp));
 }

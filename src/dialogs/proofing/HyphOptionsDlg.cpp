@@ -26,14 +26,6 @@ constexpr int32_t kMaxZone = 31680;
 constexpr int32_t kMaxLimit = 32767;
 constexpr const char* kNoLimit = "No limit";
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 std::string LanguageCaption(int32_t language) {
     std::string name = LocaleLanguageName(uint16_t((language & 0x3FF) | 0x400));
     return name.empty() ? std::to_string(language & 0x3FF) : name;

@@ -23,14 +23,6 @@ int g_left = 0, g_bottom = 0;
 constexpr int kTextLeft = 4;  // the letters start inside the frame
 constexpr ColorRef kLightGrey = 0xE0E0E0, kGrey = 0x808080, kDarkGrey = 0x404040, kSilver = 0xC0C0C0;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 std::string LanguageCaption(int32_t language) {
     std::string name = LocaleLanguageName(uint16_t((language & 0x3FF) | 0x400));
     return name.empty() ? std::to_string(language & 0x3FF) : name;

@@ -20,14 +20,6 @@ namespace {
 TOverusedWordsDocSource g_docSource;
 TOverusedWordsForm* g_window = nullptr;  // owned by the main window when there is one
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 TUpDownEdit* NumberEdit(Component* owner, Control* parent, int x, int y, int32_t min, int32_t max, int32_t value) {
     auto* e = Place<TUpDownEdit>(owner, parent, x, y, 50, 21);
     e->PlaceUpDown();

@@ -5,13 +5,7 @@
 
 namespace section_dlg {
 
-template <typename T>
-T* Place(platform::ui::Component* owner, platform::ui::Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
+using platform::ui::Place;
 
 // Reports the first shown, enabled edit whose text is no valid value;
 // false when there is one. Hidden boxes the user cannot correct do not

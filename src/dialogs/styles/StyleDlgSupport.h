@@ -15,13 +15,7 @@
 
 namespace style_dlg {
 
-template <typename T>
-T* Place(platform::ui::Component* owner, platform::ui::Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
+using platform::ui::Place;
 
 // The name the user sees: the display name, or the name when it has none.
 inline const std::string& NameOf(const TStyle& s) { return s.DisplayName.empty() ? s.Name : s.DisplayName; }

@@ -41,14 +41,6 @@ std::unique_ptr<TInsertSymbolForm> g_form;
 
 constexpr const char* kDefaultFont = "Symbol";
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 std::string SafeFileName(std::string name) {
     for (char& c : name)
         if (c == '/' || c == '\\' || (unsigned char)c < 32 || c == 127) c = '_';

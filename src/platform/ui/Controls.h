@@ -264,4 +264,14 @@ void SetControlCursor(Control& control, int32_t id);
 void SetMouseTracking(Control& control, bool on);
 int32_t ControlCursor(const Control& control);
 
+// Makes a control owned by `owner`, shown on `parent` at the given place:
+// how dialogs lay out their controls.
+template <typename T>
+T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
+    T* c = new T(owner);
+    c->SetParent(parent);
+    c->SetBounds(x, y, w, h);
+    return c;
+}
+
 } // namespace platform::ui

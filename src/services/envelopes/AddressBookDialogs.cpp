@@ -30,14 +30,6 @@ constexpr char kNoBooks[] = "(No Address Books available)";
 constexpr char kNoAddresses[] = "(No Addresses in this Address Book)";
 constexpr uint8_t kDeleteAddressesMessage = 21;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 Button* MakeButton(Component* owner, Control* parent, const char* text, int x, int y, int w = 100) {
     auto* b = Place<Button>(owner, parent, x, y, w, 25);
     b->SetText(text);

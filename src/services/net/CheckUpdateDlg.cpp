@@ -19,14 +19,6 @@ namespace {
 
 TCheckUpdateShownHook g_shown;
 
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
-
 Button* MakeButton(Component* owner, Control* parent, const char* text, int x, int y, int w) {
     auto* b = Place<Button>(owner, parent, x, y, w, 25);
     b->SetText(text);
