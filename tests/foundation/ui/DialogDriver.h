@@ -23,7 +23,7 @@ inline void AfterShow(platform::ui::Form& form, std::function<void()> action, in
 // keys that follow reach it however busy the machine is.
 inline void FocusOn(platform::ui::Control& c) {
     c.SetFocus();
-    for (int i = 0; i < 100 && !c.Focused(); ++i) platform::ui::PumpEvents(10);
+    for (int i = 0; i < 500 && !c.Focused(); ++i) platform::ui::PumpEvents(10);
 }
 
 } // namespace forms_testing
