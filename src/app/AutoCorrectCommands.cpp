@@ -6,6 +6,9 @@
 #include "app/CommandDialogs.h"
 #include "dialogs/proofing/AutoCorrectOptionsDlg.h"
 #include "dialogs/proofing/AutoCorrectPrompt.h"
+#include "dialogs/proofing/KeyLayoutDlg.h"
+#include "editing/operations/TextTools.h"
+#include "foundation/Managers.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "editing/operations/AutoCorrectRange.h"
@@ -18,6 +21,9 @@
 void InstallAutoCorrectCommands() {
     // The user's hyphenation words are written with the AutoCorrect lists.
     SetUserHyphWordsSaver(SaveUserHyphWords);
+    SetLayoutConversionDialog([](TDoc&, int32_t& from, int32_t& to) {
+        return LayoutManager && ChooseKeyboardLayouts(*LayoutManager, from, to);
+    });
     InstallAutoCorrectPrompt();
     SetAutocorrectListGallery([](int32_t kind) -> const TAutoList* {
         const auto& gallery = CommandDialogs().DefaultListTemplate;
