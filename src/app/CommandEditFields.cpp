@@ -1,5 +1,7 @@
 #include "app/CommandEditFields.h"
 
+#include "dialogs/fields/DateTimeDlg.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -132,28 +134,6 @@ TDateTimeFormatInfo& DateFormats() {
     return Options.DateTimeFormats ? *Options.DateTimeFormats : fallback;
 }
 
-// The case option on a formatted date: 1 upper, 2 lower, 3 the first
-// letter, 4 the first letter of every word upper case.
-std::u16string ApplyDateCase(std::u16string text, uint8_t option) {
-    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    bool wordStart = true;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char16_t& c = text[i];
-        switch (option) {
-        case 1: c = upper(c); break;
-        case 2: c = lower(c); break;
-        case 3: if (i == 0) c = upper(c); break;
-        case 4:
-            if (wordStart) c = upper(c);
-            wordStart = c == u' ' || c == 0xA0 || c == u',' || c == u'.' || c == u'-' || c == u'/';
-            break;
-        default: break;
-        }
-    }
-    return text;
-}
-
 // The field instruction of a date or time picture: the picture switch with
 // the picture quoted, then the case switch when one is chosen.
 }  // namespace
@@ -176,28 +156,9 @@ void InsertDateTime(TDoc& doc, int32_t id) {
     const int32_t index = id == 3540 ? info.DefDateFmt : id == 3560 ? info.DefTimeFmt : id - 4260;
     const std::string picture = info.Picture(index);
     if (picture.empty()) return;
-    const uint8_t caseOption = formats.LastUsedDateTimeCaseFormat;
-    const int32_t insertionLanguage = doc.DefaultLanguage;
-    doc.DefaultLanguage = int32_t(lang);
-    if (formats.UpdDtTm) {
-        uint8_t type = index < DateFormatDateCount(lang) ? uint8_t(ftDate) : uint8_t(ftTime);
-        std::string instruction = DateFieldInstruction(picture, caseOption);
-        void* args[] = {&type, &instruction};
-        ExecuteOperation(doc, okInsertField, args);
-    } else {
-        const std::u16string text =
-            ApplyDateCase(Utf8ToWide(FormatDateTimePicture(picture, lang, CurrentDateTimeParts())), caseOption);
-        TMemory buffer;
-        for (char16_t c : text) {
-            buffer.AppendByte(uint8_t(c & 0xFF));
-            buffer.AppendByte(uint8_t(c >> 8));
-        }
-        uint16_t flags = ifWideText;
-        if (Options.Edit.WiseCutPaste) flags |= ifSmartSpaces;
-        void* args[] = {&buffer, &flags};
-        if (buffer.Size) ExecuteOperation(doc, okInsertChar, args);
-    }
-    doc.DefaultLanguage = insertionLanguage;
+    const uint8_t caseOption = formats.LastUsedDateTimeCaseFormat <= 4 ? formats.LastUsedDateTimeCaseFormat : 0;
+    // The same insertion as the Date and Time dialog's.
+    InsertDateTimeValue(doc, lang, index, picture, caseOption);
     PlayEvent(2460);
 }
 

@@ -445,15 +445,8 @@ bool ExecuteDateTimeDialog(uint32_t& lang) {
     return true;
 }
 
-bool InsertDateTimeByDialog(TDoc& doc) {
-    uint32_t lang = uint32_t(LanguageAt(doc, doc.Caret.Par, doc.Caret.Offset));
-    if (!ExecuteDateTimeDialog(lang)) return false;
-    TDateTimeFormatInfo& formats = DateTimeFormats();
-    const TLangDateTimeFormatInfo& info = formats.LangInfo(lang);
-    const int32_t index = info.LastDateFmt;
-    const std::string picture = info.Picture(index);
-    if (picture.empty()) return true;
-    const uint8_t caseOption = formats.LastUsedDateTimeCaseFormat <= 4 ? formats.LastUsedDateTimeCaseFormat : 0;
+void InsertDateTimeValue(TDoc& doc, uint32_t lang, int32_t index, const std::string& picture, uint8_t caseOption) {
+    const TDateTimeFormatInfo& formats = DateTimeFormats();
     // What is inserted takes the chosen language.
     const int32_t insertionLanguage = doc.DefaultLanguage;
     doc.DefaultLanguage = int32_t(lang);
@@ -476,6 +469,18 @@ bool InsertDateTimeByDialog(TDoc& doc) {
         if (buffer.Size) ExecuteOperation(doc, okInsertChar, args);
     }
     doc.DefaultLanguage = insertionLanguage;
+}
+
+bool InsertDateTimeByDialog(TDoc& doc) {
+    uint32_t lang = uint32_t(LanguageAt(doc, doc.Caret.Par, doc.Caret.Offset));
+    if (!ExecuteDateTimeDialog(lang)) return false;
+    TDateTimeFormatInfo& formats = DateTimeFormats();
+    const TLangDateTimeFormatInfo& info = formats.LangInfo(lang);
+    const int32_t index = info.LastDateFmt;
+    const std::string picture = info.Picture(index);
+    if (picture.empty()) return true;
+    const uint8_t caseOption = formats.LastUsedDateTimeCaseFormat <= 4 ? formats.LastUsedDateTimeCaseFormat : 0;
+    InsertDateTimeValue(doc, lang, index, picture, caseOption);
     return true;
 }
 

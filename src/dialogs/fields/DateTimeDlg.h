@@ -87,6 +87,9 @@ bool ExecuteEditDateFormatDialog(std::string& picture, bool timeOnly, uint32_t l
 // Insert Date and Time: the dialog, then the chosen language's last used
 // picture at the caret, as a field or as the text of now; one undo step.
 bool InsertDateTimeByDialog(TDoc& doc);
+// Inserts picture `index` of the language as a DATE/TIME field or, as the
+// settings say, as the text of now; in the language either way.
+void InsertDateTimeValue(TDoc& doc, uint32_t lang, int32_t index, const std::string& picture, uint8_t caseOption);
 
 // Called with the dialogs before they show (tests drive them from here).
 using TDateTimeShownHook = std::function<void(TDateTimeForm& form)>;
