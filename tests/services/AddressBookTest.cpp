@@ -109,7 +109,9 @@ TEST(CsvImport, FieldsFollowTheQuotingOfContactsExports) {
         SCOPED_TRACE(c.what);
         TCsvTable t;
         ASSERT_EQ(ParseCsvText(c.text, ",", t), c.valid);
-        if (c.valid) EXPECT_EQ(t.Records.at(0), c.firstRecord);
+        if (c.valid) {
+            EXPECT_EQ(t.Records.at(0), c.firstRecord);
+        }
     }
 }
 

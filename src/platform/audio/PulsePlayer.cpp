@@ -274,13 +274,4 @@ void TPulsePlayer::Stop(uint32_t handle) {
     pa_threaded_mainloop_unlock(impl.Loop);
 }
 
-bool TPulsePlayer::Connected() {
-    TImpl& impl = *Impl_;
-    if (!impl.Loop) return false;
-    pa_threaded_mainloop_lock(impl.Loop);
-    bool ready = impl.Ready;
-    pa_threaded_mainloop_unlock(impl.Loop);
-    return ready;
-}
-
 }  // namespace platform::audio

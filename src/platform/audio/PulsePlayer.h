@@ -39,8 +39,6 @@ public:
     uint32_t Start(const TPcmFormat& format, const uint8_t* data, size_t size, bool wait);
     bool IsPlaying(uint32_t handle);
     void Stop(uint32_t handle);
-    // Whether a server answered (after the first Start).
-    bool Connected();
 
 private:
     struct TImpl;

@@ -80,6 +80,12 @@ std::string TitleBase(const std::string& title) {
 
 }  // namespace
 
+std::string DecodeTextFile(std::string_view bytes) {
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
+    if (IsValidUtf8(bytes)) return std::string(bytes);
+    return platform::Utf16ToUtf8(platform::BytesToUtf16(bytes, platform::SystemAnsiCodePage()));
+}
+
 std::string AddressBookFolder() { return GetProgramFolder(pfkDocuments) + "Address Books/"; }
 
 std::vector<std::string> FindAddressBooks() {
@@ -92,11 +98,7 @@ std::string AddressBookDisplayName(const std::string& path) { return std::filesy
 
 TAddressBookReadReport ParseAddressBook(std::string_view text, TEnvAddressList& list) {
     TAddressBookReadReport report;
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::string decoded;
-    if (IsValidUtf8(text)) decoded.assign(text);
-    else decoded = platform::Utf16ToUtf8(platform::BytesToUtf16(text, platform::SystemAnsiCodePage()));
-    const std::vector<std::string> lines = SplitLines(decoded);
+    const std::vector<std::string> lines = SplitLines(DecodeTextFile(text));
     size_t i = 0;
     while (i < lines.size()) {
         while (i < lines.size() && lines[i].empty()) ++i;

@@ -30,6 +30,10 @@ struct TAddressBookReadReport {
     bool Changed() const { return Dropped || CutTitles || CutAddresses; }
 };
 
+// Text files from other programs (books, contacts exports): UTF-8 with or
+// without a byte-order mark, else the desktop's ANSI code page; as UTF-8.
+std::string DecodeTextFile(std::string_view bytes);
+
 // The folder of the books (with a trailing "/").
 std::string AddressBookFolder();
 // Every book: "*.txt" in the folder and below, subfolders first.

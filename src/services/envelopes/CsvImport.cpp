@@ -9,14 +9,6 @@
 
 namespace {
 
-std::string Decode(std::string_view bytes) {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
-    // Text that is valid UTF-8 is taken as UTF-8; anything else as ANSI.
-    const std::u16string wide = platform::Utf8ToUtf16(bytes);
-    if (platform::Utf16ToUtf8(wide) == bytes) return std::string(bytes);
-    return platform::Utf16ToUtf8(platform::BytesToUtf16(bytes, platform::SystemAnsiCodePage()));
-}
-
 const char* const kEnglish[] = {"Name", "Home Street", "Home City", "Home Postal Code", "Home State",
                                 "Home Country/Region"};
 const char* const kFrench[] = {"Nom", "Rue (domicile)", "Ville (domicile)", "Code postal (domicile)",
@@ -107,7 +99,7 @@ bool ParseCsvText(std::string_view text, const std::string& listSeparator, TCsvT
 bool LoadCsvFile(const std::string& path, TCsvTable& table) {
     std::string bytes;
     if (!platform::ReadRegularFile(path, bytes, kMaxCsvBytes)) return false;
-    return ParseCsvText(Decode(bytes), platform::LocaleListSeparator(), table);
+    return ParseCsvText(DecodeTextFile(bytes), platform::LocaleListSeparator(), table);
 }
 
 std::string NotCsvMessage(const std::string& path) {
