@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/BackupDialogs.h"
 #include "app/FieldDialogs.h"
 #include "app/PageDialogs.h"
 #include "app/SectionDialogs.h"
@@ -158,6 +159,7 @@ void InstallFormattingDialogs() {
     InstallPageDialogs();
     InstallStyleDialogs();
     InstallSymbolDialogs();
+    InstallBackupDialogs();
 }
 
 bool CommandHasWorker(int32_t id) {

@@ -78,6 +78,12 @@ uint64_t AllocationUnitSize(const std::string& path) {
     return vs.f_bsize;
 }
 
+uint64_t DriveCapacity(const std::string& path) {
+    struct statvfs vs;
+    if (::statvfs(path.c_str(), &vs) != 0) return 0;
+    return uint64_t(vs.f_blocks) * (vs.f_frsize ? vs.f_frsize : vs.f_bsize);
+}
+
 bool GetFileTimes(const std::string& path, TFileTimes& times) {
 #ifdef STATX_BTIME
     struct statx sx;

@@ -116,6 +116,8 @@ TDriveType DriveTypeOf(const std::string& path);
 bool IsOnRemovableDrive(const std::string& path);
 // Mount point of path ("/" at worst); empty when mountinfo cannot be read.
 std::string DriveOf(const std::string& path);
+// Total size in bytes of the file system holding path; 0 when unknown.
+uint64_t DriveCapacity(const std::string& path);
 
 // --- Process and identity -------------------------------------------------
 std::string UserAccountName();   // empty on failure

@@ -1,0 +1,3 @@
+#pragma once
+// Puts the Backup Files dialogs behind their commands.
+void InstallBackupDialogs();
