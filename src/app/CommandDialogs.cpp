@@ -160,6 +160,7 @@ void InstallFormattingDialogs() {
     InstallStyleDialogs();
     InstallSymbolDialogs();
     InstallBackupDialogs();
+    InstallInstallToDialog();
 }
 
 bool CommandHasWorker(int32_t id) {
