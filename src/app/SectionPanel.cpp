@@ -7,6 +7,9 @@
 #include "app/ControlBoard.h"
 #include "app/MainForm.h"
 #include "app/SectionDescription.h"
+#include "dialogs/page/PageSettingsDlg.h"
+#include "dialogs/sections/FootnoteDlg.h"
+#include "foundation/graphics/DrawingHelpers.h"
 #include "document/layout/Caret.h"
 #include "document/model/Doc.h"
 #include "document/model/Par.h"
@@ -16,6 +19,7 @@
 #include "foundation/storage/Options.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace pu = platform::ui;
@@ -433,6 +437,43 @@ void TSectionPanel::ExecuteLink(int32_t link) {
         // The dialogs act on the caret's section: the caret goes into this one first.
         GoTo(doc, s->FirstPar, 0, 4, 0);
         GetCommandManager().Execute(link == 8 ? 15600 : 15700);
+    } else if (s && (link == 6 || link == 7)) {
+        // The break before the section ends the paragraph before it; the
+        // break menu's commands change the break at the caret.
+        const int32_t par = link == 6 ? s->FirstPar - 1 : s->LastPar;
+        if (par < 0 || !doc.Par(par)) return;
+        if (doc.EditedHeaderFooter) GetCommandManager().Execute(7200);
+        GoTo(doc, par, std::max(0, ParLength(doc, par) - 1), 4, 0x7FFFFFFF);
+        if (link == 6) ScrollCaretIntoView(doc, 2);
+        state.HighlightedSection = index;
+        if (TMainForm* main = GetMainForm())
+            if (platform::ui::PopupMenu* menu = main->CreatePopupFromResource("SECTBREAK")) {
+                const platform::Point at = GetCursorScreenPos();
+                menu->Popup(at.x, at.y);
+            }
+    } else if (s && (link == 9 || link == 10)) {
+        GoTo(doc, s->FirstPar, 0, 4, 0);
+        TPageParams page = s->PageParams;
+        int32_t applyTo = atThisSection;
+        TFragment range{};
+        MakeFragment(s->FirstPar, 0, s->LastPar, ParLength(doc, s->LastPar), range);
+        TFragment unused = range;
+        bool rangeSet = false;
+        TPageSettingsCall call;
+        call.SectionOnly = true;
+        call.CallerApplies = true;
+        call.Page = link == 9 ? 1 : 0;  // the Page Format or the Margins tab
+        if (ExecutePageSettingsDialog(doc, page, applyTo, unused, rangeSet, call)) {
+            TOwnOperation op(doc, kKindFormatSections);
+            ChangePageParams(doc, page, range);
+            op.Finish();
+        }
+    } else if (s && (link == 40 || link == 41)) {
+        // The dialog opens on the kind of note the link is about.
+        const uint8_t kind = Options.Internal.NoteKind;
+        Options.Internal.NoteKind = link == 40 ? 1 : 2;
+        EditSectionNoteOptions(doc, *s);
+        Options.Internal.NoteKind = kind;
     }
     Refresh(doc);
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();

@@ -9,7 +9,10 @@
 #include "app/SectionDescription.h"
 #include "app/SectionPanel.h"
 #include "editing/structure/StructureTestSupport.h"
+#include "dialogs/page/PageSettingsDlg.h"
+#include "dialogs/sections/FootnoteDlg.h"
 #include "foundation/storage/Options.h"
+#include "foundation/ui/DialogDriver.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -115,4 +118,63 @@ TEST_F(SectionPanelTest, ListAndLinksActOnTheHighlightedSection) {
     EXPECT_EQ(doc->UndoIndex, undo + 1);
     UndoOperations(*doc, true);
     EXPECT_EQ(doc->Sections[0]->PageParams.MirrorMargins, mirror);
+}
+
+TEST_F(SectionPanelTest, DialogLinksEditTheHighlightedSectionOnly) {
+    TSectionPanel panel(nullptr);
+    panel.SetBounds(0, 0, 220, 500);
+    panel.ArrangeControls(220, 500);
+    PlaceCaret(0, 0);
+    panel.Refresh(*doc);
+    panel.ExecuteLink(43);  // the second section
+    ASSERT_EQ(BoardStateOf(*doc).HighlightedSection, 1);
+
+    // Paper and margins open on their own tabs, offering only this section.
+    struct Case {
+        int32_t link, tab;
+    } cases[] = {{9, 1}, {10, 0}};
+    for (const Case& c : cases) {
+        int shownTab = -1;
+        size_t scopes = 0;
+        SetPageSettingsShownHook([&](TPageFormatForm& f) {
+            forms_testing::AfterShow(f, [&] {
+                shownTab = f.Pages->ActivePageIndex();
+                scopes = f.Scopes.size();
+                f.LandscapeRadBtn->SetChecked(true);
+                f.LandscapeRadBtn->Click();
+                f.Buttons->ButtonsByKind[dbkOK]->Click();
+            });
+        });
+        const int32_t undo = doc->UndoIndex;
+        panel.ExecuteLink(c.link);
+        SetPageSettingsShownHook({});
+        EXPECT_EQ(shownTab, c.tab) << c.link;
+        EXPECT_EQ(scopes, 1u);
+        EXPECT_EQ(doc->UndoIndex, undo + 1);
+        EXPECT_EQ(doc->Sections[1]->PageParams.Orientation, 1);
+        EXPECT_EQ(doc->Sections[0]->PageParams.Orientation, 0);
+        EXPECT_EQ(doc->Sections[2]->PageParams.Orientation, 0);
+        UndoOperations(*doc, true);
+        EXPECT_EQ(doc->Sections[1]->PageParams.Orientation, 0);
+    }
+
+    // The note links open the note options in section mode.
+    int shown = 0;
+    SetFootnoteShownHook([&](TFootnoteFrm& f) {
+        forms_testing::AfterShow(f, [&] {
+            ++shown;
+            f.Buttons->ButtonsByKind[dbkCancel]->Click();
+        });
+    });
+    panel.ExecuteLink(40);
+    panel.ExecuteLink(41);
+    SetFootnoteShownHook({});
+    EXPECT_EQ(shown, 2);
+
+    // A break link puts the caret on the break the menu then changes.
+    panel.ExecuteLink(7);
+    EXPECT_EQ(doc->Caret.Par, doc->Sections[1]->LastPar);
+    EXPECT_EQ(doc->Caret.Offset, ParLength(*doc, doc->Sections[1]->LastPar) - 1);
+    panel.ExecuteLink(6);
+    EXPECT_EQ(doc->Caret.Par, doc->Sections[0]->LastPar);
 }
