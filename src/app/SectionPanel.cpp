@@ -9,6 +9,12 @@
 #include "app/SectionDescription.h"
 #include "dialogs/page/PageSettingsDlg.h"
 #include "dialogs/sections/FootnoteDlg.h"
+#include "document/headerfooter/HeaderFooter.h"
+#include "document/layout/Page.h"
+#include "document/layout/Pagination.h"
+#include "document/undo/Operation.h"
+#include "editing/structure/HeaderFooterEditing.h"
+#include "foundation/ui/MessageBox.h"
 #include "foundation/graphics/DrawingHelpers.h"
 #include "document/layout/Caret.h"
 #include "document/model/Doc.h"
@@ -411,6 +417,72 @@ void TSectionPanel::ForgetDocument(const TDoc* doc) {
     Box->SetPropText(kNoSectionText, true);
 }
 
+void TSectionPanel::HeaderFooterLink(TDoc& doc, TSection& s, int32_t index, int32_t slot, int32_t action) {
+    enum { hfCreate = 0, hfView = 1, hfCreateOwn = 2, hfDelete = 3 };
+    const int32_t number = index + 1;
+    const std::string word = IsHeaderSlot(slot) ? "header" : "footer";
+    doc.SetViewMode(0);
+    auto leaveEditing = [&doc] {
+        if (doc.EditedHeaderFooter) GetCommandManager().Execute(7200);
+    };
+    if (action == hfDelete) {
+        leaveEditing();
+        DeleteSectionHeaderFooter(doc, s, slot);
+        return;
+    }
+    if (action == hfCreate && (slot == hfFirstHeader || slot == hfFirstFooter) && !s.PageParams.DifferentFirstPage) {
+        if (ShowMessageBox(FormatSectionText("You need to activate \"Different header and footer on the first page of Section "
+                                  "%d\" before a First Page %s can be created.\r\rWould you like Velmoria to activate "
+                                  "this option for you?",
+                                  number, word.c_str()),
+                           mkConfirmation, mbYes | mbNo) != mrYes)
+            return;
+        ExecuteLink(38);
+    } else if (action == hfCreate && (slot == hfEvenHeader || slot == hfEvenFooter) && !s.PageParams.DifferentOddEven) {
+        if (ShowMessageBox("You need to activate \"All the document sections have different headers/footers on odd and "
+                           "even pages\" before specific headers or footers can be created for odd or even pages.\r\r"
+                           "Would you like Velmoria to activate this option for you?",
+                           mkConfirmation, mbYes | mbNo) != mrYes)
+            return;
+        ExecuteLink(39);
+    }
+    TField* hf = s.HeaderFooter[slot];
+    if (action == hfView && hf && doc.EditedHeaderFooter == hf) {
+        ScrollCaretIntoView(doc, 2);
+        return;
+    }
+    leaveEditing();
+    const int32_t undoBefore = doc.UndoIndex;
+    if ((action == hfCreate || action == hfCreateOwn) && !hf) hf = CreateSectionHeaderFooter(doc, s, slot, action == hfCreateOwn);
+    if (!hf) return;
+    Paginate(doc, 0, PaginateToEnd, 0);
+    int32_t page = -1;
+    for (size_t i = 0; i < doc.Pages.size() && page < 0; ++i)
+        if (doc.Pages[i]->Header == hf || doc.Pages[i]->Footer == hf) page = int32_t(i);
+    if (page >= 0) {
+        EditHeaderFooter(doc, hf, page, nullptr);
+        return;
+    }
+    if (action == hfCreate || action == hfCreateOwn) {
+        // Made for no page: taken back whole, and not left for Redo either.
+        if (doc.UndoIndex != undoBefore) {
+            UndoOperations(doc, true);
+            ClearRedo(doc);
+        }
+        BoardStateOf(doc).HighlightedSection = index;
+        std::string text = FormatSectionText("This %s cannot be created because currently no page of the required type belongs "
+                                  "to Section %d.\rPlease create the required page type for Section %d, and try again.",
+                                  word.c_str(), number, number);
+        ShowInfo(text);
+        return;
+    }
+    ShowInfo(FormatSectionText("Currently, none of the document pages use this %s. Accordingly, it cannot be viewed or edited in "
+                    "the document window.\r\rTo view or edit this %s in the document window, please create the "
+                    "appropriate pages for Section %d, and try again. You might also need to adjust the settings at "
+                    "the bottom of the \"Section properties\" box.",
+                    word.c_str(), word.c_str(), number));
+}
+
 void TSectionPanel::ExecuteLink(int32_t link) {
     if (!doc_) return;
     TDoc& doc = *doc_;
@@ -468,6 +540,8 @@ void TSectionPanel::ExecuteLink(int32_t link) {
             ChangePageParams(doc, page, range);
             op.Finish();
         }
+    } else if (s && link >= 14 && link <= 37) {
+        HeaderFooterLink(doc, *s, index, (link - 14) / 4, (link - 14) % 4);
     } else if (s && (link == 40 || link == 41)) {
         // The dialog opens on the kind of note the link is about.
         const uint8_t kind = Options.Internal.NoteKind;
