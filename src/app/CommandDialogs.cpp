@@ -7,6 +7,7 @@
 #include "app/FieldDialogs.h"
 #include "app/PageDialogs.h"
 #include "app/SectionDialogs.h"
+#include "app/SmallSettingsDialogs.h"
 #include "app/StyleDialogs.h"
 #include "app/SymbolDialogs.h"
 #include "app/find/FindReplaceDlg.h"
@@ -158,6 +159,7 @@ void InstallFormattingDialogs() {
     InstallPageDialogs();
     InstallStyleDialogs();
     InstallSymbolDialogs();
+    InstallSmallSettingsDialogs();
 }
 
 bool CommandHasWorker(int32_t id) {

@@ -1,0 +1,49 @@
+// Pictures of the small settings dialogs for a person to look at
+// (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
+// folder the pictures go to.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dialogs/DialogTestSupport.h"
+#include "dialogs/options/DocFormatsDlg.h"
+#include "dialogs/options/OptionalMessagesDlg.h"
+#include "foundation/ui/OptionalMessages.h"
+#include "platform/ui/Simulate.h"
+
+namespace {
+
+std::string ShotDir() {
+    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
+    return d ? d : "";
+}
+
+void Snap(platform::ui::Control& c, const std::string& name) {
+    platform::ui::PumpEvents(150);
+    EXPECT_TRUE(platform::ui::SaveControlImage(c, ShotDir() + "/" + name)) << name;
+}
+
+template <typename Form>
+void SnapAndCancel(Form& f, const std::string& name) {
+    forms_testing::AfterShow(f, [&f, name] {
+        Snap(f, name);
+        f.Buttons->ButtonsByKind[dbkCancel]->Click();
+    }, 50);
+}
+
+class SettingsDialogPictures : public dialog_test::DialogTest {};
+
+TEST_F(SettingsDialogPictures, Screenshots) {
+    if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    std::vector<uint8_t> answers(kOptionalMessageIds, 0);
+    answers[0] = 0x81;  // the first question switched off: the answer box shows
+    SetOptionalMsgShownHook([](TOptionalMsgForm& f) { SnapAndCancel(f, "optional-messages.png"); });
+    ExecuteOptionalMessagesDialog(answers);
+    SetOptionalMsgShownHook({});
+    SetDocFmtShownHook([](TDocFmtAssocForm& f) { SnapAndCancel(f, "document-formats.png"); });
+    TOptions options = Options;
+    ExecuteDocFormatsDialog(options);
+    SetDocFmtShownHook({});
+}
+
+}  // namespace
