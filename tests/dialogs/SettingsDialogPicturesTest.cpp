@@ -8,6 +8,7 @@
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/options/DocFormatsDlg.h"
 #include "dialogs/options/OptionalMessagesDlg.h"
+#include "dialogs/StringListPopup.h"
 #include "foundation/ui/OptionalMessages.h"
 #include "platform/ui/Simulate.h"
 
@@ -44,6 +45,15 @@ TEST_F(SettingsDialogPictures, Screenshots) {
     TOptions options = Options;
     ExecuteDocFormatsDialog(options);
     SetDocFmtShownHook({});
+    ShowStringListPopup({"Introduction", "Summary", "Appendix_A"}, {40, 40}, [](int) {});
+    Snap(*StringListPopup(), "string-list-popup.png");
+    std::vector<std::string> many;
+    for (int i = 0; i < 200; ++i) many.push_back("Chapter_" + std::to_string(i + 1));
+    ShowStringListPopup(many, {40, 40}, [](int) {});
+    StringListPopup()->ScrollBy(bbLineDown);
+    StringListPopup()->Select(5);
+    Snap(*StringListPopup(), "string-list-popup-scrolling.png");
+    CloseStringListPopup();
 }
 
 }  // namespace
