@@ -1,5 +1,5 @@
 #pragma once
 // The small settings dialogs reached by commands: Document Formats &
-// Templates, and what the dialogs need of the program (the templates
-// folder and its chooser).
+// Templates, Apply Document Template, Status Bar and Factory Settings, with
+// what they need of the program (templates, sources of styles).
 void InstallSmallSettingsDialogs();

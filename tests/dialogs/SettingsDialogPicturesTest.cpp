@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/options/ApplyTemplateDlg.h"
 #include "dialogs/options/DocFormatsDlg.h"
+#include "dialogs/options/FactorySettingsDlg.h"
+#include "dialogs/options/StatusBarDlg.h"
 #include "dialogs/options/OptionalMessagesDlg.h"
 #include "dialogs/StringListPopup.h"
 #include "foundation/ui/OptionalMessages.h"
@@ -54,6 +57,28 @@ TEST_F(SettingsDialogPictures, Screenshots) {
     StringListPopup()->Select(5);
     Snap(*StringListPopup(), "string-list-popup-scrolling.png");
     CloseStringListPopup();
+    uint16_t panels = 0x027F;
+    SetStatusBarDlgShownHook([](TCustomizeStatusBar& f) { SnapAndCancel(f, "status-bar.png"); });
+    ExecuteStatusBarDialog(panels);
+    SetStatusBarDlgShownHook({});
+    SetFactSettingsShownHook([](TFactSettingsForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            Snap(f, "factory-settings.png");
+            f.CloseBtn->Click();
+        }, 50);
+    });
+    ExecuteFactorySettingsDialog();
+    SetFactSettingsShownHook({});
+    TApplyTemplateSources sources;
+    sources.List = [] { return std::vector<std::string>{"/t/Normal.rtf", "/t/Letters/Letter.rtf", "/d/Report.rtf"}; };
+    sources.TemplatesFolder = [] { return std::string("/t/"); };
+    SetApplyTemplateSources(sources);
+    Open("\\pard one two\\par", 0, 0, 0, 0);
+    Options.Internal.ApplyTemplatePreview = false;
+    SetApplyTemplateShownHook([](TApplyTemplateForm& f) { SnapAndCancel(f, "apply-template.png"); });
+    ExecuteApplyTemplateDialog(*doc);
+    SetApplyTemplateShownHook({});
+    SetApplyTemplateSources({});
 }
 
 }  // namespace
