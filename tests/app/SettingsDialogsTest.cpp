@@ -142,10 +142,15 @@ TEST_F(SettingsDialogsTest, SwitchToFactorySettingsAsksAndRefusesWithOtherCopies
         ASSERT_EQ(catcher.messages.size(), 1u);
         EXPECT_EQ(catcher.messages[0].Text, c.Message);
         EXPECT_EQ(ProgramToStartAtExit().empty(), !c.Queued);
-        if (c.Queued && !ProgramPath().empty())
-            EXPECT_EQ(ProgramToStartAtExit(), (std::vector<std::string>{ProgramPath(), "-dls"}));
+        if (!c.Queued || ProgramPath().empty()) continue;
+        const std::vector<std::string> restart{ProgramPath(), "-dls"};
+        EXPECT_EQ(ProgramToStartAtExit(), restart);
+        EXPECT_TRUE(launched.empty()) << "nothing starts before this run ends";
+        // The end of the run hands the queued vector to the launcher as it is.
+        StartProgramQueuedAtExit();
+        EXPECT_EQ(launched, std::vector<std::vector<std::string>>{restart});
+        EXPECT_TRUE(ProgramToStartAtExit().empty());
     }
-    EXPECT_TRUE(launched.empty()) << "nothing starts before this run ends";
 }
 
 }  // namespace
