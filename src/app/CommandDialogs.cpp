@@ -111,6 +111,7 @@ void InstallFormattingDialogs() {
     InstallFieldDialogs();
     TCommandDialogs& d = CommandDialogs();
     InstallListCommandDialogs(d);
+    InstallSmallSettingsDialogs();
     d.ExecuteFontFormatDialog = [](TCharFormat& format, uint32_t flags, int32_t helpContext) {
         return ExecuteFontFormatDialog(format, uint8_t(flags), helpContext);
     };
@@ -161,7 +162,6 @@ void InstallFormattingDialogs() {
     InstallPageDialogs();
     InstallStyleDialogs();
     InstallSymbolDialogs();
-    InstallSmallSettingsDialogs();
 }
 
 bool CommandHasWorker(int32_t id) {
