@@ -7,11 +7,14 @@
 #include "document/layout/Line.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
+#include "app/Command.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/ViewLines.h"
 #include "document/model/Par.h"
 #include "editing/operations/TypedCompletion.h"
 #include "foundation/styles/Formats.h"
+#include "foundation/ui/UiServices.h"
+#include "services/SoundManager.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
@@ -19,6 +22,8 @@
 namespace pu = platform::ui;
 
 namespace {
+
+constexpr int32_t kCompletionShownEvent = 2190, kCompletionTakenEvent = 2200;
 
 class TCompletionForm : public pu::Form {
 public:
@@ -151,7 +156,10 @@ void ShowCompletionPopup(TDocForm& form, std::function<void()> choose) {
     p->List->SetItemIndex(row);
     p->RowsShown = rows;
     p->SetBounds(x, y, width, height);
-    if (!wasShown) p->Show();
+    if (!wasShown) {
+        p->Show();
+        PlayEvent(kCompletionShownEvent);
+    }
 }
 
 void OfferCompletionAfterTyping(TDocForm& form) {
@@ -167,7 +175,12 @@ bool AcceptChosenCompletion(TDocForm& form) {
     HideCompletionPopup();
     TDoc* doc = form.Doc();
     if (!doc || choice < 0) return false;
-    return AcceptCompletion(*doc, size_t(choice));
+    if (!AcceptCompletion(*doc, size_t(choice))) return false;
+    // The completion's sound cuts off whatever was still playing.
+    if (TSoundManager* sounds = SoundManager()) sounds->ExclusiveEvent = kCompletionTakenEvent;
+    PlayEvent(kCompletionTakenEvent);
+    if (const auto& hide = CommandHooks().HideCaretPopups) hide();
+    return true;
 }
 
 bool CompletionPopupKey(TDocForm& form, uint16_t key) {

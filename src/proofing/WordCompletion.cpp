@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -302,13 +304,28 @@ void TPass::Rank() {
 void TPass::ScanDocument() {
     if (!r_.Paragraph) return;
     TWordBytes wb{o_, bytes_.apostrophes, true};
+    // Byte-wise against the lower-case candidates: the scan meets many
+    // words per keystroke, and the linguistic comparison is far slower.
+    std::vector<std::string> lower;
+    size_t longest = 0, shortest = SIZE_MAX;
+    for (auto& c : list_) {
+        lower.push_back(o_.LowerText(c.Text));
+        longest = std::max(longest, c.Text.size());
+        shortest = std::min(shortest, c.Text.size());
+    }
+    std::array<bool, 256> first{};
+    for (const auto& l : lower)
+        if (!l.empty()) first[uint8_t(l[0])] = true;
+    std::string folded;
     auto match = [&](std::string_view w) -> long {
-        for (size_t i = 0; i < list_.size(); ++i)
-            if (list_[i].Text.size() == w.size() && o_.SameNoCase(list_[i].Text, w)) return long(i);
+        if (w.size() < shortest || w.size() > longest || !first[o_.Lower(uint8_t(w[0]))]) return -1;
+        folded.assign(w);
+        for (char& ch : folded) ch = char(o_.Lower(uint8_t(ch)));
+        for (size_t i = 0; i < lower.size(); ++i)
+            if (lower[i] == folded) return long(i);
         return -1;
     };
-    size_t longest = 0;
-    for (auto& c : list_) longest = std::max(longest, c.Text.size());
+    uint32_t words = 0;
     auto scan = [&](const std::string& text, bool caretPar) -> bool {
         size_t i = 0;
         while (i < text.size()) {
@@ -316,7 +333,8 @@ void TPass::ScanDocument() {
             size_t j = i;
             while (j < text.size() && wb.Is(uint8_t(text[j]))) ++j;
             if (j == i) break;
-            if (!(caretPar && int32_t(j) == r_.Caret) && j - i <= longest) {
+            if (!(caretPar && int32_t(j) == r_.Caret) && j - i <= longest && shortest != SIZE_MAX &&
+                first[o_.Lower(uint8_t(text[i]))]) {
                 long last = match(std::string_view(text).substr(i, j - i));
                 if (last >= 0) list_[size_t(last)].Score += 3;
                 // Longer stretches over single spaces that make a candidate phrase.
@@ -336,7 +354,8 @@ void TPass::ScanDocument() {
                 }
             }
             i = j;
-            if (r_.TimeUp && r_.TimeUp()) return false;
+            // The clock is read every few words: reading it costs as much as a word.
+            if (r_.TimeUp && (++words & 15) == 0 && r_.TimeUp()) return false;
         }
         return true;
     };

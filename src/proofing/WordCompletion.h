@@ -63,7 +63,7 @@ struct TCompletionRequest {
     // `ParIndex + delta` in the engine's code page, false past the ends.
     int32_t ParIndex = 0;
     std::function<bool(int32_t index, std::string& text)> Paragraph;
-    // Asked after each word of the ranking scan; true ends the scan.
+    // Asked every few words of the ranking scan; true ends the scan.
     std::function<bool()> TimeUp;
 };
 

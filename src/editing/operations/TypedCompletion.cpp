@@ -33,8 +33,8 @@ std::string ParBytes(const TPar& par) {
 
 // The ranking scan looks at the text around the caret only as long as a
 // keystroke can afford: typing must never wait for it.
-constexpr auto kScanBudget = std::chrono::microseconds(500);
-constexpr int32_t kScanParagraphs = 200;
+constexpr auto kScanBudget = std::chrono::microseconds(300);
+constexpr int32_t kScanParagraphs = 50;
 
 } // namespace
 
