@@ -236,3 +236,23 @@ TEST_F(SpellcheckersDlgTest, DialogPictures) {
     });
     ExecuteSpellcheckersDialog();
 }
+
+TEST_F(SpellcheckersDlgTest, AnEngineWhoseDescriptionCannotBeReadIsListedByItsFileName) {
+    // Found with its language, then its description became unreadable.
+    fs::remove(dir_.path() / "de.vsc");
+    fs::create_directory(dir_.path() / "de.vsc");
+    std::vector<std::string> lines;
+    bool canAdd = true, canNew = true;
+    OnDialog([&](TSpellcheckEditForm& f) {
+        lines = Lines(*f.SystemLstBx);
+        Select(f, IndexOf(f, "de"));
+        canAdd = f.AddUsrLexBtn->Enabled();
+        canNew = f.NewUsrLexBtn->Enabled();
+        EXPECT_EQ(f.UsrLexLstBx->ItemCount(), 0);
+        Cancel(f);
+    });
+    ExecuteSpellcheckersDialog();
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "de") != lines.end());
+    EXPECT_FALSE(canAdd);
+    EXPECT_FALSE(canNew);
+}
