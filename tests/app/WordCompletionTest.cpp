@@ -2,6 +2,8 @@
 // before the caret offer them, and a chosen candidate replaces the typed
 // fragment in one undo step.
 #include "MainTestSupport.h"
+#include "app/Command.h"
+#include "app/CommandDialogs.h"
 #include "app/WordCompletionCommands.h"
 #include "docwindow/CompletionPopup.h"
 #include "docwindow/DocForm.h"
@@ -23,6 +25,8 @@ protected:
     void SetUp() override {
         MainTest::SetUp();
         InstallDocWindow();
+        savedHooks_ = CommandHooks();
+        savedDialogs_ = CommandDialogs();
         InstallWordCompletion();
         testing_support::WriteFileBytes(
             spellDir_ / "en.zlx",
@@ -47,6 +51,8 @@ protected:
         m->Engines.clear();
         m->Folder = savedFolder_;
         GetDocDispatcher().CloseAll();
+        SetCommandHooks(savedHooks_);
+        SetCommandDialogs(savedDialogs_);
         UninstallDocWindow();
         MainTest::TearDown();
     }
@@ -81,6 +87,8 @@ protected:
     std::string savedFolder_;
     uint32_t savedFlags2_ = 0;
     decltype(Options.Edit) savedEdit_;
+    TCommandHooks savedHooks_;
+    TCommandDialogs savedDialogs_;
 };
 
 } // namespace

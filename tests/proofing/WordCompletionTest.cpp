@@ -212,3 +212,25 @@ TEST(WordCompletion, ChoosingACandidateRaisesItAndLowersItsLeadingWord) {
     EXPECT_EQ(e.CollectedWords.Object(size_t(e.CollectedWords.IndexOfExact("water"))), 0);
     EXPECT_TRUE(e.SettingsModified);
 }
+
+TEST(WordCompletion, TheOtherEnglishEngineAddsOnlyWhatThisOneAccepts) {
+    TEngineFolder us, uk;
+    us.WriteLexicon("us.zlx", {"harbor", "harbour", "harbors", "color"});
+    uk.WriteLexicon("uk.zlx", {"harbour", "colour", "harbor"});
+    TSpellchecker& first = us.Start(1033, {"us.zlx"});
+    TSpellchecker& other = uk.Start(2057, {"uk.zlx"});
+    first.CollectedWords.Add("harbors", 1);
+    first.CollectedWords.Add("color", 1);
+    other.CollectedWords.Add("harbour", 5);
+    other.CollectedWords.Add("colour", 5);
+    TCompletionRequest r = At("the har");
+    r.Other = &other;
+    auto got = CompleteFragment(first, r).Candidates;
+    EXPECT_TRUE(Has(got, "harbors"));
+    EXPECT_TRUE(Has(got, "harbour"));
+    r = At("the col");
+    r.Other = &other;
+    got = CompleteFragment(first, r).Candidates;
+    EXPECT_TRUE(Has(got, "color"));
+    EXPECT_FALSE(Has(got, "colour"));  // not a word of this engine's language
+}
