@@ -13,7 +13,11 @@
 #include "document/model/Par.h"
 #include "editing/operations/TypedCompletion.h"
 #include "foundation/styles/Formats.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/ui/UiServices.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "proofing/Spellchecker.h"
 #include "services/SoundManager.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
@@ -62,6 +66,8 @@ std::unique_ptr<TCompletionForm>& Popup() {
 }
 
 }  // namespace
+
+platform::ui::Form* CompletionPopupWindow() { return Popup().get(); }
 
 bool CompletionPopupShown() { return Popup() && Popup()->Visible(); }
 
@@ -117,15 +123,26 @@ void ShowCompletionPopup(TDocForm& form, std::function<void()> choose) {
     font.Italic = format[caItalic] == 1;
     p->List->SetFont(font);
 
-    const std::vector<std::string>& words = offer.Candidates;
-    const int rowHeight = std::max(8, p->List->ItemHeight());
+    // The candidates are in the engine's code page; the list shows UTF-8.
+    const uint32_t codePage = offer.Engine ? offer.Engine->Order().CodePage() : 1252;
+    std::vector<std::string> words;
+    platform::Bitmap scratch(1, 1, 24);
+    platform::DeviceContext dc(scratch);
+    dc.SelectFont(MakeFontHandle(font));
+    int widest = 0, rowHeight = 8;
+    for (const auto& c : offer.Candidates) {
+        const std::u16string wide = CodePageToWide(c, codePage);
+        const platform::Size extent = dc.TextExtentW(wide);
+        widest = std::max(widest, int(extent.cx));
+        rowHeight = std::max(rowHeight, int(extent.cy) + 2);
+        words.push_back(WideToUtf8(wide));
+    }
+    p->List->SetItemHeight(rowHeight);
     const platform::Rect work = pu::ScreenWorkArea();
     const int maxRows = std::max(1, int(work.Height() * 2 / 5 / rowHeight));
     const int rows = std::min(int(words.size()), maxRows);
-    size_t widest = 0;
-    for (const auto& w : words) widest = std::max(widest, w.size());
-    int width = int(widest) * std::max(6, font.Size * 96 / 72 * 6 / 10) + 8;
-    if (int(words.size()) * rowHeight > work.Height() / 4) width += 16;
+    int width = widest + 8;
+    if (rows * rowHeight > work.Height() / 4 || rows < int(words.size())) width += 18;  // room for a scroll bar
     width += 4;
     const int height = rows * rowHeight + 4;
 

@@ -19,6 +19,9 @@ void HideCompletionPopup();
 int CompletionPopupChoice();
 // Moves the choice by `delta` rows (kept inside the list).
 void MoveCompletionChoice(int delta);
+namespace platform::ui { class Form; }
+// The pop-up window, nullptr before it first shows (pictures).
+platform::ui::Form* CompletionPopupWindow();
 // The candidates shown, top row first (tests and pictures).
 std::vector<std::string> CompletionPopupRows();
 

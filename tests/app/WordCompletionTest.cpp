@@ -1,6 +1,7 @@
 // Word completion while typing: finished words are collected, the letters
 // before the caret offer them, and a chosen candidate replaces the typed
 // fragment in one undo step.
+#include <cstdlib>
 #include "MainTestSupport.h"
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
@@ -14,7 +15,9 @@
 #include "document/undo/ExecuteOperation.h"
 #include "editing/operations/DocumentSpellcheck.h"
 #include "editing/operations/TypedCompletion.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Simulate.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
 
@@ -186,4 +189,18 @@ TEST_F(WordCompletionTest, ThePopupTakesItsChoiceFromTheKeys) {
     EXPECT_FALSE(CompletionPopupKey(*form, platform::ui::VK_LEFT));
     EXPECT_FALSE(CompletionPopupShown());
     EXPECT_EQ(Text(doc), "these theme " + chosen + " the");
+}
+
+TEST_F(WordCompletionTest, PopupPicture) {
+    const char* shots = std::getenv("VEL_SCREENSHOT_DIR");
+    if (!shots) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    TDoc& doc = Open("\\par ");
+    Type(doc, "these theme there thesis ");
+    Type(doc, "The");
+    TDocForm* form = DocFormOf(doc);
+    ASSERT_NE(form, nullptr);
+    OfferCompletionAfterTyping(*form);
+    ASSERT_TRUE(CompletionPopupShown());
+    platform::ui::PumpEvents(150);
+    EXPECT_TRUE(platform::ui::SaveControlImage(*CompletionPopupWindow(), std::string(shots) + "/completion-popup.png"));
 }
