@@ -234,3 +234,33 @@ TEST(WordCompletion, TheOtherEnglishEngineAddsOnlyWhatThisOneAccepts) {
     EXPECT_TRUE(Has(got, "color"));
     EXPECT_FALSE(Has(got, "colour"));  // not a word of this engine's language
 }
+
+TEST(WordCompletion, OddTextAroundTheCaretNeverBreaksTheLookUp) {
+    TEngineFolder f;
+    f.WriteLexicon("main.zlx", kEnglish);
+    TSpellchecker& e = f.Start(1033, {"main.zlx"});
+    for (const char* w : {"these", "the these", "'''", "a-b-c", "\xFF\xFE\xFD"}) e.CollectedWords.Add(w, 1);
+    e.TypedPhrases.Add("go the these", 2);
+    const std::string texts[] = {
+        std::string(200, 'a'), std::string(100, '\''), "the\x01the", std::string("th\0e", 4), "- - - the",
+        "\xFF\xFE\xFD\xFF", "these these these these these these these these these these these the",
+        "e.g.the", "..the", "a the", "these the", std::string(70, ' ') + "the",
+    };
+    for (const std::string& t : texts) {
+        for (int32_t caret = -1; caret <= int32_t(t.size()) + 1; ++caret) {
+            TCompletionRequest r = At(t);
+            r.Caret = caret;
+            r.Paragraph = [&t](int32_t i, std::string& text) {
+                if (i < -3 || i > 3) return false;
+                text = t;
+                return true;
+            };
+            const TCompletionResult got = CompleteFragment(e, r);
+            if (got.Candidates.empty()) continue;
+            EXPECT_GE(got.FragmentStart, 0);
+            EXPECT_EQ(got.FragmentStart + got.FragmentLength, caret);
+        }
+        CountTypedPhrases(e, t, "these");
+        CountTypedWord(e, t);
+    }
+}
