@@ -7,6 +7,7 @@
 #include "platform/Resources.h"
 #include "platform/files/Files.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/ThreadPriority.h"
 #include "platform/text/CodePages.h"
 #include "platform/text/OutsideSpeller.h"
 
@@ -131,6 +132,7 @@ void TSpellchecker::StartCacheLoader() {
     // The loader owns nothing but its locals until it hands the lists over;
     // the user-interface thread leaves both lists alone until it is done.
     cacheLoader_ = std::thread([this, path = CachePath, order = order_] {
+        platform::LowerCurrentThreadPriority();
         std::string bytes;
         TCountedWords words, phrases;
         if (platform::ReadRegularFile(path, bytes, kMaxCompletionCacheText) &&
