@@ -3,25 +3,29 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/Command.h"
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
-#include "app/Command.h"
+#include "document/model/Par.h"
+#include "document/undo/ExecuteOperation.h"
+#include "document/undo/Operation.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/ViewLines.h"
-#include "document/model/Par.h"
 #include "editing/operations/TypedCompletion.h"
+#include "foundation/storage/Memory.h"
+#include "foundation/storage/Options.h"
 #include "foundation/styles/Formats.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
-#include "proofing/Spellchecker.h"
-#include "services/SoundManager.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
+#include "proofing/Spellchecker.h"
+#include "services/SoundManager.h"
 
 namespace pu = platform::ui;
 
@@ -187,12 +191,41 @@ void OfferCompletionAfterTyping(TDocForm& form) {
         HideCompletionPopup();
 }
 
+namespace {
+
+// As when it is typed, the first word end inside the inserted text lets
+// AutoCorrect look at what precedes it; the caret stays after the text.
+void AutoCorrectInserted(TDoc& doc, const TDocPos& from) {
+    if (!Options.Autocorrect.AsYouType || !HasOperationWorker(okAutoCorrectTyped)) return;
+    const TPar* par = doc.Par(from.Par);
+    if (!par || doc.Caret.Par != from.Par) return;
+    const int32_t end = std::min(doc.Caret.Offset, par->Text.Size);
+    for (int32_t k = std::max(0, from.Offset); k < end; ++k) {
+        const uint8_t c = par->Text.Data[k];
+        if (!EndsWordForAutoCorrect(c)) continue;
+        const int32_t fromEnd = par->Text.Size - doc.Caret.Offset;
+        TMemory text;
+        text.AppendByte(c);
+        TDocPos at{};
+        MakeDocPos(from.Par, k + 1, at);
+        void* args[] = {&text, &at};
+        ExecuteOperation(doc, okAutoCorrectTyped, args);
+        if (const TPar* after = doc.Par(from.Par))
+            GoTo(doc, from.Par, std::clamp(after->Text.Size - fromEnd, 0, after->Text.Size), 0, 0);
+        return;
+    }
+}
+
+}  // namespace
+
 bool AcceptChosenCompletion(TDocForm& form) {
     const int choice = CompletionPopupChoice();
     HideCompletionPopup();
     TDoc* doc = form.Doc();
     if (!doc || choice < 0) return false;
+    const TDocPos fragment = CurrentCompletion().FragmentStart;
     if (!AcceptCompletion(*doc, size_t(choice))) return false;
+    AutoCorrectInserted(*doc, fragment);
     // The completion's sound cuts off whatever was still playing.
     if (TSoundManager* sounds = SoundManager()) sounds->ExclusiveEvent = kCompletionTakenEvent;
     PlayEvent(kCompletionTakenEvent);

@@ -35,3 +35,7 @@ bool AcceptChosenCompletion(TDocForm& form);
 // choice, Enter takes it, Esc drops the pop-up (all handled: true); any
 // other key that is no modifier hides it and goes on (false).
 bool CompletionPopupKey(TDocForm& form, uint16_t key);
+
+// A quote or a word delimiter: typing it starts AutoCorrect's look at the
+// word before it (the typing code's character classes).
+bool EndsWordForAutoCorrect(uint8_t c);

@@ -617,6 +617,8 @@ void TDocForm::PlayKeystrokeSound(char16_t ch) {
     LastSoundKey = LastKey;
 }
 
+bool EndsWordForAutoCorrect(uint8_t c) { return kQuotes.Has(c) || kWordDelimiters.Has(c); }
+
 bool TDocForm::CNChar(char16_t ch) {
     if (!IsViewReady() || ch < 32 || ch == 127) return false;
     TDoc& doc = *doc_;

@@ -13,6 +13,7 @@
 #include "document/model/Par.h"
 #include "document/model/TextAccess.h"
 #include "document/undo/ExecuteOperation.h"
+#include "editing/operations/AutoCorrectTyping.h"
 #include "editing/operations/DocumentSpellcheck.h"
 #include "editing/operations/TypedCompletion.h"
 #include "platform/ui/Forms.h"
@@ -203,4 +204,34 @@ TEST_F(WordCompletionTest, PopupPicture) {
     ASSERT_TRUE(CompletionPopupShown());
     platform::ui::PumpEvents(150);
     EXPECT_TRUE(platform::ui::SaveControlImage(*CompletionPopupWindow(), std::string(shots) + "/completion-popup.png"));
+}
+
+TEST_F(WordCompletionTest, ATakenPhraseLetsAutoCorrectSeeItsFirstWord) {
+    const bool installed = HasOperationWorker(okAutoCorrectTyped);
+    std::vector<std::pair<char, int32_t>> calls;
+    SetOperationWorker(okAutoCorrectTyped, {[&](TDoc&, TOperationArgs a) {
+                                                const auto* text = static_cast<const TMemory*>(a[0]);
+                                                const auto* at = static_cast<const TDocPos*>(a[1]);
+                                                calls.emplace_back(char(text->Data[0]), at->Offset);
+                                                return false;
+                                            },
+                                            {},
+                                            {}});
+    Options.Autocorrect.AsYouType = true;
+    TDoc& doc = Open("\\par ");
+    Type(doc, "go the");
+    Engine().CollectedWords.clear();
+    Engine().CollectedWords.Add("theme park", 1);
+    TDocForm* form = DocFormOf(doc);
+    ASSERT_NE(form, nullptr);
+    OfferCompletionAfterTyping(*form);
+    ASSERT_TRUE(CompletionPopupShown());
+    EXPECT_TRUE(CompletionPopupKey(*form, platform::ui::VK_RETURN));
+    EXPECT_EQ(Text(doc), "go theme park");
+    EXPECT_EQ(calls, (std::vector<std::pair<char, int32_t>>{{' ', 9}}));
+    EXPECT_EQ(doc.Caret.Offset, 13);
+    if (installed)
+        InstallAutoCorrect();
+    else
+        SetOperationWorker(okAutoCorrectTyped, {});
 }
