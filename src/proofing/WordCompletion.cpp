@@ -167,7 +167,7 @@ private:
     void KeepMinimumGain();
     void PrunePhrases();
 
-    // The words before the fragment: [begin, end) of the last `count`.
+    // The paragraph's text before the fragment.
     std::string_view Before() const { return std::string_view(r_.ParText).substr(0, size_t(start_)); }
 
     TSpellchecker& e_;
@@ -438,15 +438,15 @@ void TPass::PrunePhrases() {
 bool IsSentenceEnd(uint8_t c) { return c == '.' || c == '!' || c == '?'; }
 
 // Where the fragment search starts, or -1 when nothing can be completed.
-struct TFragment {
+struct TFoundFragment {
     int32_t Start = -1;
     bool Found = false;
 };
 
 // The longest tail of up to 63 characters before the caret for which the
 // engine holds collected words.
-TFragment FindFragment(TPass*& pass, std::vector<std::unique_ptr<TPass>>& keep, TSpellchecker& engine,
-                       const TCompletionRequest& r, bool apostrophesSeparate) {
+TFoundFragment FindFragment(TPass*& pass, std::vector<std::unique_ptr<TPass>>& keep, TSpellchecker& engine,
+                           const TCompletionRequest& r, bool apostrophesSeparate) {
     const std::string& t = r.ParText;
     TWordBytes wb{engine.Order(), !apostrophesSeparate, false};
     int32_t s = std::max(0, r.Caret - 63);
@@ -640,7 +640,7 @@ TCompletionResult CompleteFragment(TSpellchecker& engine, const TCompletionReque
 
     std::vector<std::unique_ptr<TPass>> keep;
     TPass* pass = nullptr;
-    TFragment found = FindFragment(pass, keep, engine, r, false);
+    TFoundFragment found = FindFragment(pass, keep, engine, r, false);
     if (found.Found && found.Start > 0 && t[size_t(found.Start - 1)] == '.') return result;
     if (found.Found) pass->Refine();
     std::vector<TCandidate> list = found.Found ? pass->List() : std::vector<TCandidate>{};
@@ -652,7 +652,7 @@ TCompletionResult CompleteFragment(TSpellchecker& engine, const TCompletionReque
         if (other && found.Found) {
             // The same fragment through the other engine.
             std::vector<std::unique_ptr<TPass>> keep2;
-            TFragment f2 = FindFragment(second, keep2, *other, r, true);
+            TFoundFragment f2 = FindFragment(second, keep2, *other, r, true);
             if (f2.Found && f2.Start == start) {
                 second->Refine();
                 for (auto& c : second->List()) {
@@ -683,7 +683,7 @@ TCompletionResult CompleteFragment(TSpellchecker& engine, const TCompletionReque
         } else if (list.empty()) {
             // French and Italian: "l'ord" completes "ord".
             std::vector<std::unique_ptr<TPass>> keep2;
-            TFragment f2 = FindFragment(second, keep2, engine, r, true);
+            TFoundFragment f2 = FindFragment(second, keep2, engine, r, true);
             if (f2.Found && !(f2.Start > 0 && t[size_t(f2.Start - 1)] == '.')) {
                 second->Refine();
                 list = second->List();
