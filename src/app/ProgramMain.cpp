@@ -2,6 +2,7 @@
 #include "app/OverusedWordsCommand.h"
 #include "app/ProgramMain.h"
 #include "app/SpellingCommands.h"
+#include "app/WordCompletionCommands.h"
 
 #include <exception>
 #include <memory>
@@ -204,6 +205,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallFormatPaletteSettings();
     InstallPrinting();
     InstallAutoCorrectCommands();
+    InstallWordCompletion();
     CommandDialogs().FullScreenOn = [] {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;

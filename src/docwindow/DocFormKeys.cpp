@@ -10,6 +10,7 @@
 #include "app/CommandIds.h"
 #include "app/HotKeys.h"
 #include "docwindow/CharCodes.h"
+#include "docwindow/CompletionPopup.h"
 #include "docwindow/DocForm.h"
 #include "editing/operations/DocumentSpellcheck.h"
 #include "docwindow/ViewLines.h"
@@ -173,6 +174,7 @@ bool TDocForm::CNKeyDown(uint16_t key, ShiftState shift) {
     }
     shift &= ssShift | ssAlt | ssCtrl;
     LastKey = key;
+    if (CompletionPopupKey(*this, key)) return true;
 
     const bool plain = !(shift & (ssShift | ssAlt | ssCtrl));
     if ((key == VK_BACK || key == VK_TAB) && plain && !HasSelection(doc) && doc.Caret.Offset == 0) {
@@ -615,6 +617,8 @@ void TDocForm::PlayKeystrokeSound(char16_t ch) {
     LastSoundKey = LastKey;
 }
 
+bool EndsWordForAutoCorrect(uint8_t c) { return kQuotes.Has(c) || kWordDelimiters.Has(c); }
+
 bool TDocForm::CNChar(char16_t ch) {
     if (!IsViewReady() || ch < 32 || ch == 127) return false;
     TDoc& doc = *doc_;
@@ -664,6 +668,7 @@ bool TDocForm::CNChar(char16_t ch) {
     }
     doc.SetFlag(dfWordCharTyped, false);
     LastKey = 0;
+    if (IsViewReady()) OfferCompletionAfterTyping(*this);
     return true;
 }
 

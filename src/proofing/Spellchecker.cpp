@@ -1,10 +1,13 @@
 #include "proofing/Spellchecker.h"
 
+#include "proofing/WordCompletion.h"
+
 #include "foundation/storage/IniFile.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/files/Files.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/ThreadPriority.h"
 #include "platform/text/CodePages.h"
 #include "platform/text/OutsideSpeller.h"
 
@@ -97,6 +100,7 @@ TSpellchecker::TSpellchecker(std::string descriptionPath)
 }
 
 TSpellchecker::~TSpellchecker() {
+    WaitForCacheLoader();
     Stop();
     if (SettingsModified) SaveSettings();
 }
@@ -107,10 +111,40 @@ void TSpellchecker::NoteEntrySpaces(std::string_view entry) {
 }
 
 bool TSpellchecker::LoadSettings() {
+    WaitForCacheLoader();
     SettingsLoaded = 0;
     std::string bytes;
     if (!platform::ReadRegularFile(DescriptionPath, bytes, kMaxDescriptionBytes)) return false;
-    return LoadSettingsFromText(bytes);
+    if (!LoadSettingsFromText(bytes)) return false;
+    StartCacheLoader();
+    return true;
+}
+
+void TSpellchecker::WaitForCacheLoader() {
+    if (cacheLoader_.joinable()) cacheLoader_.join();
+    cacheLoading_.store(false, std::memory_order_release);
+}
+
+void TSpellchecker::StartCacheLoader() {
+    WaitForCacheLoader();
+    if (CachePath.empty() || !FileExists(CachePath)) return;
+    cacheLoading_.store(true, std::memory_order_release);
+    // The loader owns nothing but its locals until it hands the lists over;
+    // the user-interface thread leaves both lists alone until it is done.
+    cacheLoader_ = std::thread([this, path = CachePath, order = order_] {
+        platform::LowerCurrentThreadPriority();
+        std::string bytes;
+        TCountedWords words, phrases;
+        if (platform::ReadRegularFile(path, bytes, kMaxCompletionCacheText) &&
+            DecodeCompletionCache(bytes, words, phrases)) {
+            TWordList w(order), p(order);
+            w.Assign(std::move(words));
+            p.Assign(std::move(phrases));
+            CollectedWords = std::move(w);
+            TypedPhrases = std::move(p);
+        }
+        cacheLoading_.store(false, std::memory_order_release);
+    });
 }
 
 bool TSpellchecker::LoadSettingsFromText(const std::string& bytes) {
@@ -209,6 +243,8 @@ bool TSpellchecker::LoadSettingsFromText(const std::string& bytes) {
         if (all) FixedLexiconPaths = std::move(list);
     }
     CachePath = WithExtension(DescriptionPath, ".cache");
+    CollectedWords = TWordList(order_);
+    TypedPhrases = TWordList(order_);
 
     auto sorted = [&](std::initializer_list<const char*> words) {
         TWordList list(order_);
@@ -252,6 +288,7 @@ bool TSpellchecker::LoadSettingsFromText(const std::string& bytes) {
 }
 
 bool TSpellchecker::SaveSettings() {
+    WaitForCacheLoader();
     TIniFile ini(DescriptionPath, true);
     ini.OpenKey("General");
     ini.WriteInteger("Language", Lcid);
@@ -266,6 +303,11 @@ bool TSpellchecker::SaveSettings() {
     writeList("Fixed Lexicons", FixedLexiconPaths);
     writeList("Editable Lexicons", EditableLexiconPaths);
     if (!ini.UpdateFile()) return false;
+    // Only lists with entries replace the cache: an engine that collected
+    // words but no phrases yet keeps what the file held.
+    const std::string cache = EncodeCompletionCache(CollectedWords, TypedPhrases);
+    if (!cache.empty() && !CachePath.empty() && !platform::WriteFileAtomically(CachePath, cache, 0600).Ok)
+        return false;
     SettingsModified = 0;
     return true;
 }

@@ -5,12 +5,14 @@
 // makes suggestions for the words it rejects. Each engine is described by
 // one ini-format description file (.vsc) in the spellcheck folder.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "proofing/LanguageTools.h"
@@ -109,6 +111,12 @@ public:
 
     const TWordOrder& Order() const { return order_; }
 
+    // LoadSettings starts a background loader of the completion lists from
+    // the cache file; completion offers nothing while it runs, and whatever
+    // reads or writes those lists otherwise waits for it first.
+    bool CacheLoaderRunning() const { return cacheLoading_.load(std::memory_order_acquire); }
+    void WaitForCacheLoader();
+
     bool LoadSettings();
     // LoadSettings from the description file's bytes (the one reader,
     // shared with the fuzz target).
@@ -166,8 +174,12 @@ private:
     void PrefixSplits(std::string_view word, std::vector<std::string>& list, size_t& excludedSplit);
     bool TryForm(const std::string& form, std::vector<std::string>& list, bool caseRule = true);
 
+    void StartCacheLoader();
+
     TWordOrder order_;
     std::unique_ptr<platform::TOutsideSpeller> outside_;
+    std::thread cacheLoader_;
+    std::atomic<bool> cacheLoading_{false};
 };
 
 // Runs the installed AutoCorrect language transform; true when it changed

@@ -15,6 +15,7 @@
 #include "document/model/TextAccess.h"
 #include "editing/operations/SpellWordRange.h"
 #include "editing/operations/SpellingSetup.h"
+#include "editing/operations/TypedCompletion.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
 
@@ -245,6 +246,7 @@ void CheckPendingWord(TDoc& doc) {
     TDocPos to = span.Pos;
     to.Offset += span.Length;
     CheckSpellingRange(doc, span.Pos, to);
+    CollectFinishedWord(doc, span);
     // The document's verdict takes the word in: the check goes round again,
     // passing over what is checked already.
     RestartSpellcheckNow(doc);

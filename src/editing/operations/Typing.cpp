@@ -77,6 +77,8 @@ T ArgOr(TOperationArgs args, size_t i, T fallback) {
 
 void SetOvertypeQuery(bool (*query)()) { gOvertype = query; }
 
+bool OvertypeMode() { return Overtype(); }
+
 TDocPos InsertContent(TDoc& doc, const TMemory& content, const TDocPos& pos, uint16_t flags, int32_t story,
                       int32_t breaks) {
     // Text goes in before a paragraph's mark, never after it: content behind

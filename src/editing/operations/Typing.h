@@ -43,6 +43,7 @@ bool InsertContentAtCaret(TDoc& doc, const TMemory& content, int32_t breaks, uin
 // Whether the main window is in overtype mode; installed by the main
 // window (none: insert mode).
 void SetOvertypeQuery(bool (*query)());
+bool OvertypeMode();
 
 // Installs the workers of the typing, insertion, deletion and replacement
 // operation codes into the operation table.

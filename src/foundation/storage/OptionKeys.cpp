@@ -252,7 +252,7 @@ std::vector<TOptionKey> BuildTable() {
     t.push_back(B("Edit", "ClprdHstr", true, FLD(o.Edit.ClprdHstr)));
     t.push_back(B("Edit", "ZorizIzid", true, FLD(o.Edit.ZorizIzid)));
     t.push_back(B("Edit", "ZorizIzid_AutoDisabled", false, FLD(o.Edit.ZorizIzid_AutoDisabled)));
-    t.push_back(B("Edit", "ZorizIzid_DontCollectEncDoc", false, FLD(o.Edit.ZorizIzid_DontCollectEncDoc)));
+    t.push_back(B("Edit", "ZorizIzid_DontCollectEncDoc", true, FLD(o.Edit.ZorizIzid_DontCollectEncDoc)));
     t.push_back(I("Edit", "ZorizIzid_SuggAddedLength", 2, 1, 20, FLD(o.Edit.ZorizIzid_SuggAddedLength)));
     t.push_back(B("Edit", "CtrlClkToFollowHLink", true, FLD(o.Edit.CtrlClkToFollowHLink)));
 

@@ -177,7 +177,9 @@ struct TEditOptions {
     bool ClprdHstr = true;
     bool ZorizIzid = true;
     bool ZorizIzid_AutoDisabled = false;
-    bool ZorizIzid_DontCollectEncDoc = false;
+    // On unless the user lets completion learn from encrypted documents:
+    // the cache file is not encrypted.
+    bool ZorizIzid_DontCollectEncDoc = true;
     int32_t ZorizIzid_SuggAddedLength = 2;
     bool CtrlClkToFollowHLink = true;
 };
