@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/AssociationDialogs.h"
 #include "app/FieldDialogs.h"
 #include "app/PageDialogs.h"
 #include "app/SectionDialogs.h"
@@ -158,6 +159,7 @@ void InstallFormattingDialogs() {
     InstallPageDialogs();
     InstallStyleDialogs();
     InstallSymbolDialogs();
+    InstallAssociationDialogs();
 }
 
 bool CommandHasWorker(int32_t id) {

@@ -46,8 +46,9 @@ struct DesktopEntry {
 // the desktop-entry rules, so a path with spaces, quotes or '%' in it stays
 // one argument and runs nothing else.
 std::string FormatDesktopEntry(const DesktopEntry& entry);
-// Written atomically; false when the folder or file cannot be written.
-bool WriteDesktopEntry(const DesktopFolders& folders, const DesktopEntry& entry);
+// Written atomically; false, with the reason in `error` when given, when
+// the folder or file cannot be written.
+bool WriteDesktopEntry(const DesktopFolders& folders, const DesktopEntry& entry, std::string* error = nullptr);
 std::string DesktopEntryPath(const DesktopFolders& folders, const std::string& fileId);
 bool RemoveDesktopEntry(const DesktopFolders& folders, const std::string& fileId);
 
@@ -59,7 +60,7 @@ struct MimeTypeDef {
 };
 std::string FormatMimePackage(const std::vector<MimeTypeDef>& types);
 bool WriteMimePackage(const DesktopFolders& folders, const std::string& packageName,
-                      const std::vector<MimeTypeDef>& types);
+                      const std::vector<MimeTypeDef>& types, std::string* error = nullptr);
 std::string MimePackagePath(const DesktopFolders& folders, const std::string& packageName);
 bool RemoveMimePackage(const DesktopFolders& folders, const std::string& packageName);
 
@@ -71,7 +72,11 @@ std::string MimeTypeForFileName(const std::string& fileName);
 // it ("a.desktop;b.desktop;"), empty when none.
 std::string DefaultApplicationFor(const DesktopFolders& folders, const std::string& mimeType);
 // Sets the entry (an empty value removes it), keeping every other line of
-// the file; written atomically.
-bool SetDefaultApplication(const DesktopFolders& folders, const std::string& mimeType, const std::string& value);
+// the file byte for byte; a section the removal leaves empty at the file's
+// end goes, and a file left empty is removed, so setting and removing an
+// entry gives the file back as it was. Written atomically; false with the
+// reason in `error` when given.
+bool SetDefaultApplication(const DesktopFolders& folders, const std::string& mimeType, const std::string& value,
+                           std::string* error = nullptr);
 
 } // namespace platform
