@@ -27,6 +27,7 @@
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
+#include "foundation/Favorites.h"
 #include "app/PasswordDialogs.h"
 #include "app/RareviVize.h"
 #include "app/ToolbarManager.h"
@@ -190,6 +191,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
     InstallMenusDialog();
     InstallFormattingDialogs();
+    SetFavoritesFolder(FavoritesFolder());
     CommandDialogs().ShowHelpContents = [] { GetHelpManager().ShowHelpContents(); };
     CommandDialogs().ShowTips = [] { ShowTipsDialog(); };
     CommandDialogs().ShowAddressBooksDialog = [] { ShowAddressBooksDialog(); };

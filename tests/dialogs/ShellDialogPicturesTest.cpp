@@ -1,12 +1,16 @@
 // Pictures of the file associations, favourites and hyperlink dialogs for a
 // person to look at (scripts/screenshot-dialogs). Skipped unless
 // VEL_SCREENSHOT_DIR names the folder the pictures go to.
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/shell/AssociateDlg.h"
+#include "dialogs/shell/FavoritesDlg.h"
 #include "foundation/Associations.h"
+#include "foundation/Favorites.h"
 #include "platform/system/Registry.h"
 #include "platform/ui/Simulate.h"
 #include "support/TestSupport.h"
@@ -55,6 +59,31 @@ TEST_F(ShellDialogPictures, Screenshots) {
     });
     GetCommandManager().Execute(650);
     SetAssociateShownHook({});
+
+    const std::string root = (dir / "Favorites").string();
+    SetFavoritesFolderPath(root);
+    std::filesystem::create_directories(std::filesystem::path(root) / "Work" / "Old");
+    std::filesystem::create_directories(std::filesystem::path(root) / "Home");
+    SetOrgFavShownHook([](TOrgFavForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            Snap(f, "organize-favorites.png");
+            f.CloseBtn->Click();
+        }, 50);
+    });
+    GetCommandManager().Execute(1270);
+    SetOrgFavShownHook({});
+    SetAddToFavShownHook([](TAddToFavFrm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            Snap(f, "add-to-favorites.png");
+            f.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    });
+    std::vector<std::string> folders = FavoriteFolders(root);
+    std::sort(folders.begin(), folders.end());
+    Options.Internal.LastFavSubfolder = "Work/Old";
+    AskFavoriteFolder(folders);
+    SetAddToFavShownHook({});
+    SetFavoritesFolderPath("");
 }
 
 }  // namespace

@@ -59,6 +59,25 @@ std::string EscapeValue(const std::string& v) {
     return r;
 }
 
+std::string UnescapeValue(const std::string& v) {
+    std::string r;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] != '\\' || i + 1 == v.size()) {
+            r += v[i];
+            continue;
+        }
+        switch (v[++i]) {
+        case 's': r += ' '; break;
+        case 'n': r += '\n'; break;
+        case 't': r += '\t'; break;
+        case 'r': r += '\r'; break;
+        case '\\': r += '\\'; break;
+        default: r += '\\'; r += v[i];
+        }
+    }
+    return r;
+}
+
 std::string ExecLine(const std::vector<std::string>& exec) {
     std::string line;
     for (const std::string& a : exec) {
@@ -232,6 +251,64 @@ bool RemoveMimePackage(const DesktopFolders& folders, const std::string& package
     const bool ok = RemoveFileNoFollow(path);
     if (ok && folders.RefreshDatabases) RunTool("update-mime-database", folders.DataHome + "/mime");
     return ok;
+}
+
+std::string FormatDesktopLink(const DesktopLink& link) {
+    std::string t = "[Desktop Entry]\nType=Link\nVersion=1.0\n";
+    t += "Name=" + EscapeValue(link.Name) + "\n";
+    if (!link.Comment.empty()) t += "Comment=" + EscapeValue(link.Comment) + "\n";
+    t += "URL=" + EscapeValue(link.Url) + "\n";
+    for (const auto& [key, value] : link.Extra) t += key + "=" + EscapeValue(value) + "\n";
+    return t;
+}
+
+bool WriteDesktopLink(const std::string& path, const DesktopLink& link, std::string* error) {
+    for (const auto& [key, value] : link.Extra)
+        if (key.rfind("X-", 0) != 0 || key.find_first_of("=[]\n\r ") != std::string::npos) {
+            if (error) *error = "invalid key";
+            return false;
+        }
+    return WriteText(path, FormatDesktopLink(link), error);
+}
+
+bool ReadDesktopLink(const std::string& path, DesktopLink& link) {
+    std::string text;
+    if (!ReadRegularFile(path, text, 64 * 1024)) return false;
+    link = {};
+    bool inEntry = false, isLink = false;
+    for (const std::string& raw : SplitLines(text)) {
+        const std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (!inEntry || eq == std::string::npos) continue;
+        const std::string key = Trim(line.substr(0, eq));
+        const std::string value = UnescapeValue(Trim(line.substr(eq + 1)));
+        if (key == "Type") isLink = value == "Link";
+        else if (key == "Name") link.Name = value;
+        else if (key == "Comment") link.Comment = value;
+        else if (key == "URL") link.Url = value;
+        else if (key.rfind("X-", 0) == 0) link.Extra.emplace_back(key, value);
+    }
+    return isLink;
+}
+
+std::string FileUrlOfPath(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += char(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
 }
 
 std::string MimeTypeForFileName(const std::string& fileName) {

@@ -7,6 +7,7 @@
 //
 // Strings and paths are UTF-8.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -63,6 +64,25 @@ bool WriteMimePackage(const DesktopFolders& folders, const std::string& packageN
                       const std::vector<MimeTypeDef>& types, std::string* error = nullptr);
 std::string MimePackagePath(const DesktopFolders& folders, const std::string& packageName);
 bool RemoveMimePackage(const DesktopFolders& folders, const std::string& packageName);
+
+// A link entry (Type=Link): what the desktop's file managers show as a link
+// to a file or an address. Extra keys are the program's own ("X-...").
+struct DesktopLink {
+    std::string Name;
+    std::string Comment;
+    std::string Url;
+    std::vector<std::pair<std::string, std::string>> Extra;
+};
+std::string FormatDesktopLink(const DesktopLink& link);
+// Written atomically; false with the reason in `error` when given.
+bool WriteDesktopLink(const std::string& path, const DesktopLink& link, std::string* error = nullptr);
+// Reads the [Desktop Entry] group of a regular file of at most 64 KiB;
+// false when it is none or not of Type=Link. Extra holds every key that
+// begins with "X-".
+bool ReadDesktopLink(const std::string& path, DesktopLink& link);
+// "file://" and the path with every byte outside the unreserved set and "/"
+// percent-encoded.
+std::string FileUrlOfPath(const std::string& path);
 
 // The type the system's MIME database gives a file name by its extension;
 // empty when it knows none.
