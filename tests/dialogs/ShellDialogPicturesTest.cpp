@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/fields/HyperlinkDlg.h"
 #include "dialogs/shell/AssociateDlg.h"
 #include "dialogs/shell/FavoritesDlg.h"
 #include "foundation/Associations.h"
@@ -84,6 +85,27 @@ TEST_F(ShellDialogPictures, Screenshots) {
     AskFavoriteFolder(folders);
     SetAddToFavShownHook({});
     SetFavoritesFolderPath("");
+
+    Open("\\pard Read {\\field{\\*\\fldinst HYPERLINK \"report.rtf\" \\\\l \"Summary\" \\\\o \"The yearly report\"}"
+         "{\\fldrslt the report}} first.\\par",
+         0, 7, 0, 7);
+    SetHyperlinkShownHook([](THyperlinkForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            Snap(f, "edit-hyperlink.png");
+            f.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    });
+    GetCommandManager().Execute(4540);
+    Open("\\pard one\\par two\\par", 0, 1, 1, 2);
+    SetHyperlinkShownHook([](THyperlinkForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            f.URLEdt->SetText("https://example.org/");
+            Snap(f, "insert-hyperlink.png");
+            f.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    });
+    GetCommandManager().Execute(4540);
+    SetHyperlinkShownHook({});
 }
 
 }  // namespace
