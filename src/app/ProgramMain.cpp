@@ -177,7 +177,8 @@ bool RunAuxiliary() {
     if (IsPortableCopyRunning()) return false;
     bool ran = false;
     if (HasSwitch(clsAssociate)) {
-        AssociateFileExtensions(SwitchValue(clsAssociate, {}));
+        if (!AssociateFileExtensions(SwitchValue(clsAssociate, {})))
+            ShowError("The file associations could not be completed.\r\r" + AssociationProblem());
         ran = true;
     }
     if (HasSwitch(clsUninstall)) {
