@@ -11,6 +11,7 @@
 #include "document/model/Field.h"
 #include "document/model/FieldInstruction.h"
 #include "document/model/FieldTypes.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Simulate.h"
 #include "support/TestSupport.h"
 
@@ -180,6 +181,36 @@ TEST_F(HyperlinkDlgTest, EditingChangesTargetAndTextAsOneUndoStep) {
     });
     EXPECT_EQ(Links(), std::vector<std::string>{});
     EXPECT_EQ(Plain(0), "see here now");
+}
+
+TEST_F(HyperlinkDlgTest, FileTargetsAreRelativeWhileTheOptionIsOn) {
+    std::string title;
+    const pu::DialogHook savedHook = pu::SetDialogHook([&](pu::DialogRequest& r) {
+        title = r.Title;
+        r.FileName = "/work/docs/sub/a b.rtf";
+        return true;
+    });
+    const struct { bool relative; const char* docName; const char* shown; } cases[] = {
+        {true, "/work/docs/this.rtf", "sub/a b.rtf"},
+        {true, "/work/other/this.rtf", "../docs/sub/a b.rtf"},
+        {true, "", "/work/docs/sub/a b.rtf"},  // an untitled document has no folder
+        {false, "/work/docs/this.rtf", "/work/docs/sub/a b.rtf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Open("\\pard see here\\par", 0, 0, 0, 0);
+        doc->FileName = c.docName;
+        Options.Internal.InsHLink_RelPaths = !c.relative;
+        Run([&](THyperlinkForm& f) {
+            f.RelPathChkBx->SetChecked(!f.RelPathChkBx->Checked());  // as a click: the option changes at once
+            EXPECT_EQ(Options.Internal.InsHLink_RelPaths, c.relative);
+            f.FileBtn->Click();
+            EXPECT_EQ(f.URLEdt->GetText(), c.shown);
+        });
+        EXPECT_EQ(title, "Link to File");
+    }
+    pu::SetDialogHook(savedHook);
+    doc->FileName.clear();
 }
 
 TEST_F(HyperlinkDlgTest, BookmarkFromAnotherDocument) {
