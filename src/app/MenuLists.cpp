@@ -81,6 +81,9 @@ void SortFavorites(pu::MenuItem& level) {
     std::vector<pu::MenuItem*> items;
     for (int i = 0; i < level.Count(); ++i) items.push_back(level.Items(i));
     std::stable_sort(items.begin(), items.end(), before);
+    // Inserting an item where it already hangs changes nothing: each comes
+    // out first, then goes back in its sorted place.
+    for (pu::MenuItem* item : items) level.Remove(item);
     for (size_t i = 0; i < items.size(); ++i) level.Insert(int(i), items[i]);
     for (pu::MenuItem* item : items)
         if (item->Count() > 0) SortFavorites(*item);
