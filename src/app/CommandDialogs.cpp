@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/BackupDialogs.h"
+#include "app/AssociationDialogs.h"
 #include "app/FieldDialogs.h"
 #include "app/PageDialogs.h"
 #include "app/SectionDialogs.h"
@@ -165,6 +166,7 @@ void InstallFormattingDialogs() {
     InstallSymbolDialogs();
     InstallBackupDialogs();
     InstallInstallToDialog();
+    InstallAssociationDialogs();
 }
 
 bool CommandHasWorker(int32_t id) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/AssociationDialogs.h"
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
@@ -445,6 +446,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
     case 1270:
         if (dialogs.ExecuteOrganizeFavoritesDialog) dialogs.ExecuteOrganizeFavoritesDialog();
         return true;
+    case 1260: AddToFavoritesCommand(doc); return true;
     case 647: {
         if (!dialogs.ExecuteFactorySettingsDialog || dialogs.ExecuteFactorySettingsDialog() != mrYes) return true;
         std::vector<std::string> argv{ProgramPath()};

@@ -1,6 +1,7 @@
 // The command groups: one routine per id range, each running the commands
 // the program has so far on the manager's target document and ignoring the
 // rest of its range.
+#include "app/AssociationDialogs.h"
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/CommandBrowse.h"
@@ -165,6 +166,7 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
 void TCommandManager::ExecuteFavoriteCommand(int32_t id, const void* param) {
     // An address found in a document's text (param: the text). It came from
     // the document, not from the user, so every file is asked about.
+    if (id == 200600 && param) AddFavoriteCommand(*static_cast<const TAddToFavorites_Options*>(param));
     if (id == cmParamOpenAddress && param) {
         const auto& address = *static_cast<const std::string*>(param);
         if (!address.empty()) OpenUrlOrFile(address, true);

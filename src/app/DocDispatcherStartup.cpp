@@ -66,7 +66,9 @@ void OfferReassociation(const std::vector<std::string>& arguments) {
                              "\" documents were not properly associated with Velmoria.\r\rVelmoria can fix this "
                              "problem.\r\rPress \"Yes\" to reassociate Velmoria with \"" + dotted +
                              "\" documents. Press \"No\" to make no changes.";
-    if (ShowMessageBox(text, mkConfirmation, mbYes | mbNo) == mrYes) AssociateFileExtension(dotted, true);
+    if (ShowMessageBox(text, mkConfirmation, mbYes | mbNo) == mrYes && !AssociateFileExtension(dotted, true))
+        ShowMessageBox("Velmoria could not be associated with \"" + dotted + "\" documents.\r\r" + AssociationProblem(),
+                       mkError, mbOK);
 }
 
 std::string BareFileName(const std::string& path) {

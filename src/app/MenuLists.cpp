@@ -81,6 +81,9 @@ void SortFavorites(pu::MenuItem& level) {
     std::vector<pu::MenuItem*> items;
     for (int i = 0; i < level.Count(); ++i) items.push_back(level.Items(i));
     std::stable_sort(items.begin(), items.end(), before);
+    // Inserting an item where it already hangs changes nothing: each comes
+    // out first, then goes back in its sorted place.
+    for (pu::MenuItem* item : items) level.Remove(item);
     for (size_t i = 0; i < items.size(); ++i) level.Insert(int(i), items[i]);
     for (pu::MenuItem* item : items)
         if (item->Count() > 0) SortFavorites(*item);
@@ -88,7 +91,7 @@ void SortFavorites(pu::MenuItem& level) {
 
 std::string FavoriteCaption(const std::string& link) {
     std::string target;
-    if (!ResolveShortcut(link, target) || target.empty()) target = link.substr(0, link.size() - 4);
+    if (!ResolveShortcut(link, target) || target.empty()) target = std::filesystem::path(link).replace_extension().string();
     const size_t slash = target.find_last_of('/');
     return EscapeMenuCaption(slash == std::string::npos ? target : target.substr(slash + 1));
 }
@@ -107,7 +110,7 @@ void RefreshFavoritesMenu(pu::MenuItem* root) {
                  g_favoritesFolder, std::filesystem::directory_options::skip_permission_denied, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
             const std::filesystem::path& p = it->path();
-            if (it->is_regular_file(ec) && CompareText(p.extension().string(), ".lnk") == 0)
+            if (it->is_regular_file(ec) && IsShortcutFile(p.string()))
                 m.Favorites.push_back(p.string());
         }
         std::sort(m.Favorites.begin(), m.Favorites.end());

@@ -28,6 +28,7 @@
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
+#include "foundation/Favorites.h"
 #include "app/PasswordDialogs.h"
 #include "app/RareviVize.h"
 #include "app/ToolbarManager.h"
@@ -177,7 +178,8 @@ bool RunAuxiliary() {
     if (IsPortableCopyRunning()) return false;
     bool ran = false;
     if (HasSwitch(clsAssociate)) {
-        AssociateFileExtensions(SwitchValue(clsAssociate, {}));
+        if (!AssociateFileExtensions(SwitchValue(clsAssociate, {})))
+            ShowError("The file associations could not be completed.\r\r" + AssociationProblem());
         ran = true;
     }
     if (HasSwitch(clsUninstall)) {
@@ -191,6 +193,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
     InstallMenusDialog();
     InstallFormattingDialogs();
+    SetFavoritesFolder(FavoritesFolder());
     CommandDialogs().ShowHelpContents = [] { GetHelpManager().ShowHelpContents(); };
     CommandDialogs().ShowTips = [] { ShowTipsDialog(); };
     CommandDialogs().ShowAddressBooksDialog = [] { ShowAddressBooksDialog(); };

@@ -32,6 +32,18 @@ constexpr const char* kLast = "Velmoria_Last";
 constexpr const char* kMime = "Velmoria_Mime";
 constexpr const char* kGlob = "Velmoria_Glob";
 
+std::string g_problem;  // the first failure of the running operation
+
+// Keeps the first failure: it is the one the later steps followed from.
+bool Fail(const std::string& problem) {
+    if (g_problem.empty()) g_problem = problem;
+    return false;
+}
+
+bool WriteFailed(const std::string& path, const std::string& reason) {
+    return Fail("Cannot write \"" + path + "\"" + (reason.empty() ? "." : ": " + reason + "."));
+}
+
 std::optional<TShellIntegration>& Override() {
     static std::optional<TShellIntegration> o;
     return o;
@@ -50,8 +62,9 @@ std::optional<std::string> GetString(const std::string& key, const char* name) {
     return v->Data;
 }
 
-void SetString(const std::string& key, const char* name, const std::string& value) {
-    Registry().SetValue(RegistryRoot::CurrentUser, key, name, RegistryValue::FromString(value));
+bool SetString(const std::string& key, const char* name, const std::string& value) {
+    if (Registry().SetValue(RegistryRoot::CurrentUser, key, name, RegistryValue::FromString(value))) return true;
+    return Fail("Cannot record \"" + key + "\".");
 }
 
 const TOwnDocumentType* OwnTypeOf(const std::string& ext) {
@@ -83,7 +96,7 @@ std::vector<std::string> RecordedExtensions() {
 
 // The package and the desktop entry follow the records, so both are written
 // whole after every change.
-void WriteAssociationFiles() {
+bool WriteAssociationFiles() {
     const TShellIntegration& s = ShellIntegration();
     std::vector<platform::MimeTypeDef> types;
     for (const TOwnDocumentType& t : kOwnTypes) {
@@ -102,8 +115,9 @@ void WriteAssociationFiles() {
         const std::string m = GetString(key, kMime).value_or("");
         if (!m.empty() && std::find(mimeTypes.begin(), mimeTypes.end(), m) == mimeTypes.end()) mimeTypes.push_back(m);
     }
-    // Writes that fail are silent: the association simply does not take.
-    platform::WriteMimePackage(s.Desktop, MimePackageName, types);
+    std::string error;
+    if (!platform::WriteMimePackage(s.Desktop, MimePackageName, types, &error))
+        return WriteFailed(platform::MimePackagePath(s.Desktop, MimePackageName), error);
 
     platform::DesktopEntry e;
     e.FileId = DesktopFileId;
@@ -114,10 +128,27 @@ void WriteAssociationFiles() {
     e.MimeTypes = mimeTypes;
     e.Categories = {"Office", "WordProcessor"};
     e.Actions.push_back({"Print", "Print", {s.ProgramPath, "/p", "%f"}});
-    platform::WriteDesktopEntry(s.Desktop, e);
+    if (!platform::WriteDesktopEntry(s.Desktop, e, &error))
+        return WriteFailed(platform::DesktopEntryPath(s.Desktop, DesktopFileId), error);
+    return true;
 }
 
-void SaveRegistry() { Registry().Save(); }
+bool SaveRegistry() {
+    RegistryStore& reg = Registry();
+    if (reg.Save()) return true;
+    return Fail("Cannot save the settings to \"" + reg.FilePath() + "\"" +
+                (reg.LastError().empty() ? "." : ": " + reg.LastError() + "."));
+}
+
+bool SetDefault(const std::string& mime, const std::string& value) {
+    const TShellIntegration& s = ShellIntegration();
+    std::string error;
+    if (platform::SetDefaultApplication(s.Desktop, mime, value, &error)) return true;
+    return WriteFailed(s.Desktop.MimeAppsListPath(), error);
+}
+
+// The first entry of a default-application list ("a.desktop;b.desktop;").
+std::string FirstEntry(const std::string& list) { return list.substr(0, list.find(';')); }
 
 } // namespace
 
@@ -166,40 +197,54 @@ std::vector<std::string> AssociatedExtensions() {
     return r;
 }
 
-void RegisterProgIds() {
-    WriteAssociationFiles();
-    SaveRegistry();
+std::string AssociationProblem() { return g_problem; }
+
+bool ExtensionIsOurs(const std::string& rawExt) {
+    const std::string ext = NormalizeExtension(rawExt);
+    if (ext.empty()) return false;
+    const std::string key = ClassKey(ext);
+    const std::string mime = GetString(key, kMime).value_or("");
+    const std::string last = GetString(key, kLast).value_or("");
+    return !mime.empty() && !last.empty() &&
+           FirstEntry(platform::DefaultApplicationFor(ShellIntegration().Desktop, mime)) == last;
+}
+
+bool RegisterProgIds() {
+    g_problem.clear();
+    const bool written = WriteAssociationFiles();
+    return SaveRegistry() && written;
 }
 
 namespace {
 
-void AssociateOne(const std::string& rawExt, bool remember) {
+bool AssociateOne(const std::string& rawExt, bool remember) {
     const std::string ext = NormalizeExtension(rawExt);
-    if (ext.empty()) return;
+    if (ext.empty()) return Fail("\"" + rawExt + "\" is not a file extension.");
     const TOwnDocumentType* own = OwnTypeOf(ext);
     if (remember) {
         const std::vector<std::string> known = AssociatedExtensions();
-        if (std::find(known.begin(), known.end(), ext) == known.end())
-            SetString(kInternalKey, kFileAssoc, FileAssocText() + ext + " ");
+        if (std::find(known.begin(), known.end(), ext) == known.end() &&
+            !SetString(kInternalKey, kFileAssoc, FileAssocText() + ext + " "))
+            return false;
     }
     // Types the program has no commands for are only described.
-    if (own && !own->HasShellCommands) return;
+    if (own && !own->HasShellCommands) return true;
     bool unknown = false;
     const std::string mime = MimeTypeOfExtension(ext, unknown);
     const std::string key = ClassKey(ext);
     const TShellIntegration& s = ShellIntegration();
-    if (!GetString(key, kSave)) SetString(key, kSave, platform::DefaultApplicationFor(s.Desktop, mime));
-    SetString(key, kLast, DesktopFileId);
-    SetString(key, kMime, mime);
+    if (!GetString(key, kSave) && !SetString(key, kSave, platform::DefaultApplicationFor(s.Desktop, mime)))
+        return false;
+    if (!SetString(key, kLast, DesktopFileId) || !SetString(key, kMime, mime)) return false;
     if (unknown) Registry().SetValue(RegistryRoot::CurrentUser, key, kGlob, RegistryValue::FromDWord(1));
     // The desktop entry must list the type before it can be its default.
-    WriteAssociationFiles();
-    platform::SetDefaultApplication(s.Desktop, mime, DesktopFileId);
+    if (!WriteAssociationFiles()) return false;
+    return SetDefault(mime, DesktopFileId);
 }
 
-void DissociateOne(const std::string& rawExt) {
+bool DissociateOne(const std::string& rawExt) {
     const std::string ext = NormalizeExtension(rawExt);
-    if (ext.size() < 2) return;
+    if (ext.size() < 2) return Fail("\"" + rawExt + "\" is not a file extension.");
     const std::string key = ClassKey(ext);
     RegistryStore& reg = Registry();
     if (reg.KeyExists(RegistryRoot::CurrentUser, key)) {
@@ -208,9 +253,11 @@ void DissociateOne(const std::string& rawExt) {
             const std::string mime = GetString(key, kMime).value_or("");
             const TShellIntegration& s = ShellIntegration();
             // Put the old default back only while ours is still the default;
-            // another program may have taken the type since.
-            if (!mime.empty() && !last.empty() && platform::DefaultApplicationFor(s.Desktop, mime) == last)
-                platform::SetDefaultApplication(s.Desktop, mime, *saved);
+            // another program may have taken the type since. When the old
+            // one cannot be put back the record stays, to try again.
+            if (!mime.empty() && !last.empty() && FirstEntry(platform::DefaultApplicationFor(s.Desktop, mime)) == last &&
+                !SetDefault(mime, *saved))
+                return false;
             for (const char* v : {kLast, kSave, kMime, kGlob}) reg.DeleteValue(RegistryRoot::CurrentUser, key, v);
             if (reg.ValueNames(RegistryRoot::CurrentUser, key).empty() &&
                 reg.SubKeyNames(RegistryRoot::CurrentUser, key).empty())
@@ -221,18 +268,20 @@ void DissociateOne(const std::string& rawExt) {
     for (const std::string& e : AssociatedExtensions())
         if (e != ext) remaining += e + " ";
     if (remaining.empty()) reg.DeleteValue(RegistryRoot::CurrentUser, kInternalKey, kFileAssoc);
-    else SetString(kInternalKey, kFileAssoc, remaining);
+    else return SetString(kInternalKey, kFileAssoc, remaining);
+    return true;
 }
 
 } // namespace
 
-void AssociateFileExtension(const std::string& ext, bool remember) {
-    AssociateOne(ext, remember);
-    SaveRegistry();
+bool AssociateFileExtension(const std::string& ext, bool remember) {
+    g_problem.clear();
+    const bool done = AssociateOne(ext, remember);
+    return SaveRegistry() && done;
 }
 
-void AssociateFileExtensions(const std::string& list) {
-    RegisterProgIds();
+bool AssociateFileExtensions(const std::string& list) {
+    bool done = RegisterProgIds();
     std::vector<std::string> entries;
     std::string word;
     for (char c : list + "_") {
@@ -244,35 +293,43 @@ void AssociateFileExtensions(const std::string& list) {
         }
     }
     if (!entries.empty()) {
-        for (const std::string& e : entries) AssociateOne(e, true);
-        AssociateOne(kOwnTypes[3].Extension, false);
-        AssociateOne(kOwnTypes[4].Extension, false);
+        for (const std::string& e : entries) done = AssociateOne(e, true) && done;
+        done = AssociateOne(kOwnTypes[3].Extension, false) && done;
+        done = AssociateOne(kOwnTypes[4].Extension, false) && done;
     } else {
-        for (int i = 0; i < OwnDocumentTypeCount; ++i) AssociateOne(kOwnTypes[i].Extension, i < 3);
+        for (int i = 0; i < OwnDocumentTypeCount; ++i) done = AssociateOne(kOwnTypes[i].Extension, i < 3) && done;
     }
-    SaveRegistry();
+    return SaveRegistry() && done;
 }
 
-void DissociateFileExtension(const std::string& ext) {
-    DissociateOne(ext);
-    WriteAssociationFiles();
-    SaveRegistry();
+bool DissociateFileExtension(const std::string& ext) {
+    g_problem.clear();
+    bool done = DissociateOne(ext);
+    done = WriteAssociationFiles() && done;
+    return SaveRegistry() && done;
 }
 
-void RemoveFileAssociations() {
+bool RemoveFileAssociations() {
+    g_problem.clear();
     const std::vector<std::string> listed = AssociatedExtensions();
     Registry().DeleteValue(RegistryRoot::CurrentUser, kInternalKey, kFileAssoc);
-    for (const std::string& e : listed) DissociateOne(e);
-    DissociateOne(kOwnTypes[3].Extension);
-    DissociateOne(kOwnTypes[4].Extension);
+    bool done = true;
+    for (const std::string& e : listed) done = DissociateOne(e) && done;
+    done = DissociateOne(kOwnTypes[3].Extension) && done;
+    done = DissociateOne(kOwnTypes[4].Extension) && done;
     // Records of extensions associated without remembering them go too.
-    for (const std::string& e : RecordedExtensions()) DissociateOne(e);
-    WriteAssociationFiles();
-    SaveRegistry();
+    for (const std::string& e : RecordedExtensions()) done = DissociateOne(e) && done;
+    done = WriteAssociationFiles() && done;
+    return SaveRegistry() && done;
 }
 
-void RemoveAssociationFiles() {
+bool RemoveAssociationFiles() {
     const TShellIntegration& s = ShellIntegration();
-    platform::RemoveDesktopEntry(s.Desktop, DesktopFileId);
-    platform::RemoveMimePackage(s.Desktop, MimePackageName);
+    bool done = platform::RemoveDesktopEntry(s.Desktop, DesktopFileId);
+    if (!done) Fail("Cannot remove \"" + platform::DesktopEntryPath(s.Desktop, DesktopFileId) + "\".");
+    if (!platform::RemoveMimePackage(s.Desktop, MimePackageName)) {
+        done = false;
+        Fail("Cannot remove \"" + platform::MimePackagePath(s.Desktop, MimePackageName) + "\".");
+    }
+    return done;
 }

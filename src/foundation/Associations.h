@@ -53,14 +53,22 @@ inline constexpr const char* MimePackageName = "velmoria";
 // (path separators, spaces, control characters).
 std::string NormalizeExtension(const std::string& ext);
 
-void RegisterProgIds();
-void AssociateFileExtension(const std::string& ext, bool remember);
+// Each returns false when something could not be written or the extension
+// is not one; AssociationProblem() then says what, for the user (empty
+// after a success). A failed association does not make the program the
+// default; a failed dissociation keeps its record, so it can be repeated.
+bool RegisterProgIds();
+bool AssociateFileExtension(const std::string& ext, bool remember);
 // Extensions separated by "_"; an empty list associates the own types.
-void AssociateFileExtensions(const std::string& list);
-void DissociateFileExtension(const std::string& ext);
-void RemoveFileAssociations();
+bool AssociateFileExtensions(const std::string& list);
+bool DissociateFileExtension(const std::string& ext);
+bool RemoveFileAssociations();
 // Removes the desktop entry and the MIME package we wrote (uninstall).
-void RemoveAssociationFiles();
+bool RemoveAssociationFiles();
+std::string AssociationProblem();
 
 // The extensions remembered in "FileAssoc".
 std::vector<std::string> AssociatedExtensions();
+// The extension has our record and our desktop entry is still the default
+// application of its type (nobody took it since).
+bool ExtensionIsOurs(const std::string& ext);

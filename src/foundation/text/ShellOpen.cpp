@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "foundation/storage/Options.h"
+#include "foundation/text/FileUtils.h"
 #include "foundation/text/UrlUtils.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/desktop/DesktopIntegration.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/FolderDialog.h"
 #include "platform/system/Shell.h"
@@ -17,6 +19,7 @@ TShellOpenServices& Services() {
     return services;
 }
 
+constexpr const char* kShortcutPathKey = "X-Velmoria-Path";
 constexpr uint8_t kOpenFileWarning = 15;  // the optional message asking before a file opens
 
 std::string Lower(std::string s) {
@@ -194,11 +197,39 @@ TOpenTargetResult OpenUrlOrFile(const std::string& target, bool askForEveryFile)
     return OpenFile(text, askForEveryFile);
 }
 
-bool IsShortcutFile(const std::string& name) { return LowerExtension(name) == "lnk"; }
+bool IsShortcutFile(const std::string& name) {
+    const std::string ext = LowerExtension(name);
+    return ext == "lnk" || ext == "desktop";
+}
 
 bool ResolveShortcut(const std::string& lnkFile, std::string& target) {
     target = lnkFile;
-    return false;
+    platform::DesktopLink link;
+    if (!platform::ReadDesktopLink(lnkFile, link)) return false;
+    // The program's own path form wins: it follows the documents folder
+    // (and a portable copy's drive) when they move.
+    for (const auto& [key, value] : link.Extra)
+        if (key == kShortcutPathKey && !value.empty()) {
+            const std::string path = DecodePathVars(value);
+            if (!path.empty() && path[0] == '/') {
+                target = path;
+                return true;
+            }
+        }
+    const std::string path = FileUrlToPath(link.Url);
+    if (path.empty()) return false;
+    target = path;
+    return true;
+}
+
+bool CreateShortcut(const std::string& linkFile, const std::string& target, const std::string& arguments,
+                    const std::string& description, std::string* error) {
+    platform::DesktopLink link;
+    link.Name = std::filesystem::path(target).filename().string();
+    link.Comment = description;
+    link.Url = platform::FileUrlOfPath(target);
+    if (!arguments.empty()) link.Extra.emplace_back(kShortcutPathKey, arguments);
+    return platform::WriteDesktopLink(linkFile, link, error);
 }
 
 bool BrowseForFolder(const std::string& title, std::string& folder) {

@@ -39,11 +39,20 @@ TOpenTargetResult OpenUrlOrFile(const std::string& target, bool askForEveryFile 
 // "localhost"); empty when it names no local absolute path.
 std::string FileUrlToPath(const std::string& url);
 
-// Shell shortcuts of the other desktop (".lnk", case ignored).
+// Shortcuts: link entries of this desktop (".desktop") and shortcuts of
+// the other desktop (".lnk"), case ignored.
 bool IsShortcutFile(const std::string& name);
-// Such shortcuts point at paths of that desktop, which mean nothing here:
-// the target is the shortcut file itself, and the result false.
+// The file a link entry points at: the program's path form it holds
+// (X-Velmoria-Path, decoded) when it has one, else its file URL. Anything
+// else (an application entry, a ".lnk" of the other desktop, whose paths
+// mean nothing here) leaves the shortcut file itself as the target and
+// gives false.
 bool ResolveShortcut(const std::string& lnkFile, std::string& target);
+// Writes a link entry to `target`; `arguments`, when not empty, is the
+// target in the program's path form (EncodePathVars), kept beside the URL.
+// Replaces an existing file; false with the reason in `error` when given.
+bool CreateShortcut(const std::string& linkFile, const std::string& target, const std::string& arguments,
+                    const std::string& description, std::string* error = nullptr);
 
 // The desktop's folder chooser, the current folder preselected; true with
 // `folder` set (ending with "/") when one was chosen.

@@ -59,6 +59,25 @@ std::string EscapeValue(const std::string& v) {
     return r;
 }
 
+std::string UnescapeValue(const std::string& v) {
+    std::string r;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] != '\\' || i + 1 == v.size()) {
+            r += v[i];
+            continue;
+        }
+        switch (v[++i]) {
+        case 's': r += ' '; break;
+        case 'n': r += '\n'; break;
+        case 't': r += '\t'; break;
+        case 'r': r += '\r'; break;
+        case '\\': r += '\\'; break;
+        default: r += '\\'; r += v[i];
+        }
+    }
+    return r;
+}
+
 std::string ExecLine(const std::vector<std::string>& exec) {
     std::string line;
     for (const std::string& a : exec) {
@@ -105,8 +124,10 @@ void RunTool(const char* tool, const std::string& argument) {
     while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {}
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-    return WriteFileAtomically(path, text, 0644, 0755).Ok;
+bool WriteText(const std::string& path, const std::string& text, std::string* error) {
+    const AtomicWriteResult r = WriteFileAtomically(path, text, 0644, 0755);
+    if (!r.Ok && error) *error = r.Error;
+    return r.Ok;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -121,7 +142,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+    size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
@@ -175,9 +196,12 @@ std::string DesktopEntryPath(const DesktopFolders& folders, const std::string& f
     return folders.ApplicationsFolder() + "/" + fileId;
 }
 
-bool WriteDesktopEntry(const DesktopFolders& folders, const DesktopEntry& entry) {
-    if (!IsPlainName(entry.FileId)) return false;
-    if (!WriteText(DesktopEntryPath(folders, entry.FileId), FormatDesktopEntry(entry))) return false;
+bool WriteDesktopEntry(const DesktopFolders& folders, const DesktopEntry& entry, std::string* error) {
+    if (!IsPlainName(entry.FileId)) {
+        if (error) *error = "invalid file name";
+        return false;
+    }
+    if (!WriteText(DesktopEntryPath(folders, entry.FileId), FormatDesktopEntry(entry), error)) return false;
     if (folders.RefreshDatabases) RunTool("update-desktop-database", folders.ApplicationsFolder());
     return true;
 }
@@ -210,9 +234,12 @@ std::string MimePackagePath(const DesktopFolders& folders, const std::string& pa
 }
 
 bool WriteMimePackage(const DesktopFolders& folders, const std::string& packageName,
-                      const std::vector<MimeTypeDef>& types) {
-    if (!IsPlainName(packageName)) return false;
-    if (!WriteText(MimePackagePath(folders, packageName), FormatMimePackage(types))) return false;
+                      const std::vector<MimeTypeDef>& types, std::string* error) {
+    if (!IsPlainName(packageName)) {
+        if (error) *error = "invalid file name";
+        return false;
+    }
+    if (!WriteText(MimePackagePath(folders, packageName), FormatMimePackage(types), error)) return false;
     if (folders.RefreshDatabases) RunTool("update-mime-database", folders.DataHome + "/mime");
     return true;
 }
@@ -224,6 +251,64 @@ bool RemoveMimePackage(const DesktopFolders& folders, const std::string& package
     const bool ok = RemoveFileNoFollow(path);
     if (ok && folders.RefreshDatabases) RunTool("update-mime-database", folders.DataHome + "/mime");
     return ok;
+}
+
+std::string FormatDesktopLink(const DesktopLink& link) {
+    std::string t = "[Desktop Entry]\nType=Link\nVersion=1.0\n";
+    t += "Name=" + EscapeValue(link.Name) + "\n";
+    if (!link.Comment.empty()) t += "Comment=" + EscapeValue(link.Comment) + "\n";
+    t += "URL=" + EscapeValue(link.Url) + "\n";
+    for (const auto& [key, value] : link.Extra) t += key + "=" + EscapeValue(value) + "\n";
+    return t;
+}
+
+bool WriteDesktopLink(const std::string& path, const DesktopLink& link, std::string* error) {
+    for (const auto& [key, value] : link.Extra)
+        if (key.rfind("X-", 0) != 0 || key.find_first_of("=[]\n\r ") != std::string::npos) {
+            if (error) *error = "invalid key";
+            return false;
+        }
+    return WriteText(path, FormatDesktopLink(link), error);
+}
+
+bool ReadDesktopLink(const std::string& path, DesktopLink& link) {
+    std::string text;
+    if (!ReadRegularFile(path, text, 64 * 1024)) return false;
+    link = {};
+    bool inEntry = false, isLink = false;
+    for (const std::string& raw : SplitLines(text)) {
+        const std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (!inEntry || eq == std::string::npos) continue;
+        const std::string key = Trim(line.substr(0, eq));
+        const std::string value = UnescapeValue(Trim(line.substr(eq + 1)));
+        if (key == "Type") isLink = value == "Link";
+        else if (key == "Name") link.Name = value;
+        else if (key == "Comment") link.Comment = value;
+        else if (key == "URL") link.Url = value;
+        else if (key.rfind("X-", 0) == 0) link.Extra.emplace_back(key, value);
+    }
+    return isLink;
+}
+
+std::string FileUrlOfPath(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += char(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
 }
 
 std::string MimeTypeForFileName(const std::string& fileName) {
@@ -244,38 +329,84 @@ std::string DefaultApplicationFor(const DesktopFolders& folders, const std::stri
     return {};
 }
 
-bool SetDefaultApplication(const DesktopFolders& folders, const std::string& mimeType, const std::string& value) {
+bool SetDefaultApplication(const DesktopFolders& folders, const std::string& mimeType, const std::string& value,
+                           std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
     if (mimeType.empty() || mimeType.find_first_of("=\n\r[]") != std::string::npos ||
         value.find_first_of("\n\r") != std::string::npos)
-        return false;
-    std::string text;
+        return fail("invalid entry");
+    std::string text, readError;
     const std::string path = folders.MimeAppsListPath();
-    if (PathExists(path) && !ReadWholeFile(path, text)) return false;  // never replace a file we cannot read
-    std::vector<std::string> lines = SplitLines(text);
+    // Never replace a file we cannot read.
+    if (PathExists(path) && !ReadWholeFile(path, text, &readError)) return fail(readError);
+    // The lines as they are (a line ending in "\r" keeps it), so every line
+    // we do not change is written back byte for byte.
+    std::vector<std::string> lines;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t nl = text.find('\n', pos);
+        lines.push_back(text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
+        pos = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    const bool endsWithNewline = text.empty() || text.back() == '\n';
+    const std::string eol = text.find("\r\n") != std::string::npos ? "\r" : "";
     size_t first = 0, end = 0;
+    bool added = false;
     if (!FindDefaultSection(lines, first, end)) {
         if (value.empty()) return true;
-        if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
-        lines.push_back(kDefaultSection);
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back(eol);
+        lines.push_back(kDefaultSection + eol);
         first = end = lines.size();
+        added = true;
     }
     bool found = false;
     for (size_t i = first; i < end; ++i) {
         if (!IsKeyLine(lines[i], mimeType)) continue;
         found = true;
-        if (value.empty()) lines.erase(lines.begin() + static_cast<long>(i));
-        else lines[i] = mimeType + "=" + value;
+        if (value.empty()) {
+            lines.erase(lines.begin() + static_cast<long>(i));
+            --end;
+        } else {
+            // The key and the blanks around "=" stay as the line had them.
+            const size_t eq = lines[i].find('=');
+            size_t valueAt = eq + 1;
+            while (valueAt < lines[i].size() && (lines[i][valueAt] == ' ' || lines[i][valueAt] == '\t')) ++valueAt;
+            const bool cr = !lines[i].empty() && lines[i].back() == '\r';
+            lines[i] = lines[i].substr(0, valueAt) + value + (cr ? "\r" : "");
+        }
         break;
     }
     if (!found && !value.empty()) {
         // After the section's last entry, before any blank lines that end it.
         size_t at = end;
         while (at > first && Trim(lines[at - 1]).empty()) --at;
-        lines.insert(lines.begin() + static_cast<long>(at), mimeType + "=" + value);
+        lines.insert(lines.begin() + static_cast<long>(at), mimeType + "=" + value + eol);
+    }
+    if (!added && value.empty() && found) {
+        // A section left without entries was ours: it goes with the blank
+        // line we put before it.
+        bool empty = true;
+        for (size_t i = first; i < end; ++i)
+            if (!Trim(lines[i]).empty()) empty = false;
+        if (empty && end == lines.size()) {
+            lines.erase(lines.begin() + static_cast<long>(first - 1), lines.end());
+            if (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
+        }
+    }
+    if (lines.empty()) {
+        // Nothing but our section was in the file: it goes too.
+        if (!PathExists(path) || RemoveFileNoFollow(path)) return true;
+        return fail("cannot remove " + path);
     }
     std::string out;
-    for (const std::string& l : lines) out += l + "\n";
-    return WriteFileAtomically(path, out, 0644, 0700).Ok;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        out += lines[i];
+        if (i + 1 < lines.size() || endsWithNewline) out += "\n";
+    }
+    const AtomicWriteResult r = WriteFileAtomically(path, out, 0644, 0700);
+    return r.Ok ? true : fail(r.Error);
 }
 
 } // namespace platform

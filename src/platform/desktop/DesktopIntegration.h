@@ -7,6 +7,7 @@
 //
 // Strings and paths are UTF-8.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -46,8 +47,9 @@ struct DesktopEntry {
 // the desktop-entry rules, so a path with spaces, quotes or '%' in it stays
 // one argument and runs nothing else.
 std::string FormatDesktopEntry(const DesktopEntry& entry);
-// Written atomically; false when the folder or file cannot be written.
-bool WriteDesktopEntry(const DesktopFolders& folders, const DesktopEntry& entry);
+// Written atomically; false, with the reason in `error` when given, when
+// the folder or file cannot be written.
+bool WriteDesktopEntry(const DesktopFolders& folders, const DesktopEntry& entry, std::string* error = nullptr);
 std::string DesktopEntryPath(const DesktopFolders& folders, const std::string& fileId);
 bool RemoveDesktopEntry(const DesktopFolders& folders, const std::string& fileId);
 
@@ -59,9 +61,28 @@ struct MimeTypeDef {
 };
 std::string FormatMimePackage(const std::vector<MimeTypeDef>& types);
 bool WriteMimePackage(const DesktopFolders& folders, const std::string& packageName,
-                      const std::vector<MimeTypeDef>& types);
+                      const std::vector<MimeTypeDef>& types, std::string* error = nullptr);
 std::string MimePackagePath(const DesktopFolders& folders, const std::string& packageName);
 bool RemoveMimePackage(const DesktopFolders& folders, const std::string& packageName);
+
+// A link entry (Type=Link): what the desktop's file managers show as a link
+// to a file or an address. Extra keys are the program's own ("X-...").
+struct DesktopLink {
+    std::string Name;
+    std::string Comment;
+    std::string Url;
+    std::vector<std::pair<std::string, std::string>> Extra;
+};
+std::string FormatDesktopLink(const DesktopLink& link);
+// Written atomically; false with the reason in `error` when given.
+bool WriteDesktopLink(const std::string& path, const DesktopLink& link, std::string* error = nullptr);
+// Reads the [Desktop Entry] group of a regular file of at most 64 KiB;
+// false when it is none or not of Type=Link. Extra holds every key that
+// begins with "X-".
+bool ReadDesktopLink(const std::string& path, DesktopLink& link);
+// "file://" and the path with every byte outside the unreserved set and "/"
+// percent-encoded.
+std::string FileUrlOfPath(const std::string& path);
 
 // The type the system's MIME database gives a file name by its extension;
 // empty when it knows none.
@@ -71,7 +92,11 @@ std::string MimeTypeForFileName(const std::string& fileName);
 // it ("a.desktop;b.desktop;"), empty when none.
 std::string DefaultApplicationFor(const DesktopFolders& folders, const std::string& mimeType);
 // Sets the entry (an empty value removes it), keeping every other line of
-// the file; written atomically.
-bool SetDefaultApplication(const DesktopFolders& folders, const std::string& mimeType, const std::string& value);
+// the file byte for byte; a section the removal leaves empty at the file's
+// end goes, and a file left empty is removed, so setting and removing an
+// entry gives the file back as it was. Written atomically; false with the
+// reason in `error` when given.
+bool SetDefaultApplication(const DesktopFolders& folders, const std::string& mimeType, const std::string& value,
+                           std::string* error = nullptr);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include "foundation/Associations.h"
 #include "foundation/Uninstall.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/Registry.h"
 #include "support/TestSupport.h"
 
@@ -124,6 +125,73 @@ TEST_F(ShellFixture, ExtensionsAreCheckedAndUnknownOnesBecomeOurDocuments) {
     EXPECT_EQ(MimePackage().find("zzqqvel"), std::string::npos);
     EXPECT_EQ(DefaultApp("text/plain"), "");
     EXPECT_EQ(DefaultApp("application/x-velmoria-document"), "");
+}
+
+TEST_F(ShellFixture, DissociatingGivesMimeAppsListBackExactly) {
+    const struct { const char* name; const char* original; } cases[] = {
+        {"no file", nullptr},
+        {"empty file", ""},
+        {"another section only", "[Added Associations]\ntext/plain=other.desktop;\n"},
+        {"a default of its own", "[Default Applications]\ntext/plain=gedit.desktop;\nimage/png=eog.desktop;\n"},
+        {"blanks around the sign", "# mine\n[Default Applications]\ntext/plain = gedit.desktop;\n\n[X]\na=b\n"},
+        {"CR LF lines", "[Default Applications]\r\ntext/plain=gedit.desktop;\r\n\r\n[Added Associations]\r\n"},
+        {"no last line end", "[Default Applications]\nimage/png=eog.desktop;"},
+    };
+    const fs::path list = shell.Desktop.MimeAppsListPath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(list);
+        if (c.original) {
+            fs::create_directories(shell.Desktop.ConfigHome);
+            testing_support::WriteFileBytes(list, c.original);
+        }
+        ASSERT_TRUE(AssociateFileExtension("txt", true)) << AssociationProblem();
+        EXPECT_EQ(DefaultApp("text/plain"), "velmoria.desktop");
+        EXPECT_TRUE(ExtensionIsOurs(".TXT"));
+        ASSERT_TRUE(DissociateFileExtension("txt")) << AssociationProblem();
+        EXPECT_FALSE(ExtensionIsOurs("txt"));
+        if (c.original) EXPECT_EQ(testing_support::ReadFileBytes(list), c.original);
+        else EXPECT_FALSE(fs::exists(list));
+    }
+}
+
+TEST_F(ShellFixture, FailuresAreReportedAndLeaveNoHalfAssociation) {
+    // Each folder in turn lies below a plain file, so nothing can be made in
+    // it (not even by root).
+    testing_support::WriteFileBytes(dir / "file", "x");
+    const std::string blocked = (dir / "file" / "sub").string();
+    const struct { const char* name; bool data; const char* named; } cases[] = {
+        {"data folder", true, "mime/packages/velmoria.xml"},
+        {"configuration folder", false, "mimeapps.list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShellIntegration s = shell;
+        (c.data ? s.Desktop.DataHome : s.Desktop.ConfigHome) = blocked;
+        SetShellIntegration(s);
+        EXPECT_FALSE(AssociateFileExtension(".txt", true));
+        EXPECT_NE(AssociationProblem().find(c.named), std::string::npos) << AssociationProblem();
+        EXPECT_FALSE(ExtensionIsOurs(".txt"));
+        SetShellIntegration(shell);
+        EXPECT_TRUE(DissociateFileExtension(".txt")) << AssociationProblem();
+        EXPECT_EQ(AssociationProblem(), "");
+    }
+    EXPECT_FALSE(AssociateFileExtension("a/b", true));
+    EXPECT_EQ(AssociationProblem(), "\"a/b\" is not a file extension.");
+
+    // A dissociation that cannot put the old default back keeps its record
+    // and its place in the list, so it can be repeated.
+    ASSERT_TRUE(platform::SetDefaultApplication(shell.Desktop, "text/plain", "gedit.desktop;"));
+    ASSERT_TRUE(AssociateFileExtension(".txt", true));
+    platform::SimulateDiskFullAfter(0);
+    EXPECT_FALSE(DissociateFileExtension(".txt"));
+    platform::SimulateDiskFullAfter(-1);
+    EXPECT_NE(AssociationProblem().find("mimeapps.list"), std::string::npos) << AssociationProblem();
+    EXPECT_EQ(Value("Software\\Classes\\.txt", "Velmoria_Save"), "gedit.desktop;");
+    EXPECT_EQ(AssociatedExtensions(), std::vector<std::string>{".txt"});
+    EXPECT_TRUE(ExtensionIsOurs(".txt"));
+    EXPECT_TRUE(DissociateFileExtension(".txt"));
+    EXPECT_EQ(DefaultApp("text/plain"), "gedit.desktop;");
 }
 
 // An installed copy: the program, a data file and folder, and log entries
