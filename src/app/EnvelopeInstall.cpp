@@ -26,8 +26,8 @@ int32_t FirstParOfPage(const TDoc& doc, size_t page) {
     return -1;
 }
 
-// After a document printed: its envelopes selected, then the Envelopes
-// dialog, which finds them in the selection.
+}  // namespace
+
 void PrintAttachedEnvelopes(TDoc& doc) {
     const int32_t envelopes = CountEnvelopePages(doc);
     const size_t pages = doc.Pages.size();
@@ -45,8 +45,6 @@ void PrintAttachedEnvelopes(TDoc& doc) {
     doc.Selection->SetSingle(caret.Par, caret.Offset, caret.Par, caret.Offset);
     doc.Caret = caret;
 }
-
-}  // namespace
 
 void InstallEnvelopes() {
     CommandDialogs().ExecuteEnvelopesDialog = [] { ShowEnvelopesDialog(GetDocDispatcher().ActiveDoc); };

@@ -271,3 +271,43 @@ TEST_F(EnvelopeDialogPictures, Screenshots) {
 }
 
 }  // namespace
+
+#include "app/EnvelopeInstall.h"
+
+namespace {
+
+TEST_F(EnvelopesDlgTest, PrintingADocumentOffersItsAttachedEnvelopes) {
+    const TPrintHooks savedPrint = PrintHooks();
+    const TEnvelopeDialogHooks savedDialog = EnvelopeDialogHooks();
+    InstallEnvelopes();
+    EnvelopePrintHooks().OfferToAddAddress = [this](const std::string& a) { offered.push_back(a); };
+    // the envelope pages are not pages of the document
+    OpenWithEnvelopes();
+    EXPECT_EQ(PrintHooks().CountEnvelopePages(*doc), 2);
+    GetDocDispatcher().ActiveDoc = doc.get();
+    // the dialog opens on the selected envelopes in the third mode
+    PlaceCaret(0, 2);
+    bool shown = false;
+    SetEnvelopeShownHook([&](TEnvelopeForm& f) {
+        forms_testing::AfterShow(f, [&] {
+            shown = true;
+            EXPECT_TRUE(f.ModeRdBtns[emSelected]->Checked());
+            EXPECT_TRUE(f.Compact());
+            const TEnvelopePages pages = FindEnvelopesAtCaret(*doc);
+            EXPECT_EQ(pages.First, 1);
+            EXPECT_EQ(pages.Last, 2);
+            f.CloseBtn->Click();
+        });
+    });
+    ASSERT_TRUE(PrintHooks().PrintAttachedEnvelopes);
+    PrintHooks().PrintAttachedEnvelopes(*doc);
+    EXPECT_TRUE(shown);
+    // the caret one character before the end of the main text
+    const int32_t last = doc->StoryEnd(stMain);
+    EXPECT_EQ(doc->Caret.Par, last);
+    EXPECT_EQ(doc->Caret.Offset, std::max(0, ParLength(*doc, last) - 2));
+    PrintHooks() = savedPrint;
+    EnvelopeDialogHooks() = savedDialog;
+}
+
+}  // namespace
