@@ -118,6 +118,7 @@ TEnvelopeForm::TEnvelopeForm(Component* owner, TDoc* active) : TFormEx(owner), a
     };
     DeliveryMemo = Place<Memo>(this, AddrGrp, 10, 42, 252, 98);
     DeliveryMemo->SetMaxLength(int(kMaxAddressText));
+    DeliveryLbl->SetFocusControl(DeliveryMemo);
     AddrCountEdt = Place<Edit>(this, AddrGrp, 10, 42, 252, 21);
     AddrCountEdt->SetReadOnly(true);
     AddrCountEdt->SetColor(ResolveColor(clBtnFace));
@@ -135,40 +136,46 @@ TEnvelopeForm::TEnvelopeForm(Component* owner, TDoc* active) : TFormEx(owner), a
     ReturnBookBtn->OnClick = [this](Component*) { ReturnBookClick(); };
     ReturnMemo = Place<Memo>(this, AddrGrp, 282, 42, 258, 98);
     ReturnMemo->SetMaxLength(int(kMaxAddressText));
+    ReturnLbl->SetFocusControl(ReturnMemo);
     ReturnMemo->SetLines(AddressLines(ReturnAddressFromStored(o.RetAddr)));
 
     OptionsGrp = Place<GroupBox>(this, this, 8, 238, 552, 268);
     OptionsGrp->SetText("Options");
     OptionsPnl = AddPanel(this, OptionsGrp, 10, 18, 532, 168);
-    AddLabel(this, OptionsPnl, "Envelope &size:", 0, 4);
+    Label* sizeLbl = AddLabel(this, OptionsPnl, "Envelope si&ze:", 0, 4);
     SizeCmbBx = new ComboBox(this, csDropDownList);
     SizeCmbBx->SetParent(OptionsPnl);
     SizeCmbBx->SetBounds(96, 0, 270, 22);
     SizeCmbBx->SetDropDownCount(16);
     SizeCmbBx->OnSelect = [this](Component*) { SizeSelect(); };
+    sizeLbl->SetFocusControl(SizeCmbBx);
     const std::string unit = MeasureUnitSuffix();
-    AddLabel(this, OptionsPnl, "&Width:", 0, 32);
+    Label* widthLbl = AddLabel(this, OptionsPnl, "&Width:", 0, 32);
     WidthEdt = NumberEdit(this, OptionsPnl, 96, 28, TwipsToUnits(kMinSize), TwipsToUnits(kMaxSize), 10, unit);
+    widthLbl->SetFocusControl(WidthEdt);
     WidthEdt->OnValueChanged = [this](Component*) { SizeEdtChange(WidthEdt); };
-    AddLabel(this, OptionsPnl, "&Height:", 200, 32, 50);
+    Label* heightLbl = AddLabel(this, OptionsPnl, "&Height:", 200, 32, 50);
     HeightEdt = NumberEdit(this, OptionsPnl, 252, 28, TwipsToUnits(kMinSize), TwipsToUnits(kMaxSize), 10, unit);
+    heightLbl->SetFocusControl(HeightEdt);
     HeightEdt->OnValueChanged = [this](Component*) { SizeEdtChange(HeightEdt); };
     const char* const posTexts[4] = {"Delivery &left:", "Delivery &top:", "Return l&eft:", "Return to&p:"};
     for (int i = 0; i < 4; ++i) {
         const int y = 56 + i * 28;
-        AddLabel(this, OptionsPnl, posTexts[i], 0, y + 4);
+        Label* label = AddLabel(this, OptionsPnl, posTexts[i], 0, y + 4);
         PosEdts[i] = NumberEdit(this, OptionsPnl, 96, y, kPosMin[i], kPosMax[i], 100, " %");
         PosEdts[i]->OnValueChanged = [this, i](Component*) { PosEdtChange(i); };
         PosOfLbls[i] = AddLabel(this, OptionsPnl, "", 200, y + 4, 160);
+        label->SetFocusControl(PosEdts[i]);
     }
-    DeliveryFontBtn = AddButton(this, OptionsPnl, "&Font...", 372, 112, 76);
+    // each font button on the row of its address
+    DeliveryFontBtn = AddButton(this, OptionsPnl, "&Font...", 372, 82, 90, 24);
     DeliveryFontBtn->OnClick = [this](Component*) { FontClick(36); };
-    ReturnFontBtn = AddButton(this, OptionsPnl, "Fo&nt...", 456, 112, 76);
+    ReturnFontBtn = AddButton(this, OptionsPnl, "Fo&nt...", 372, 138, 90, 24);
     ReturnFontBtn->OnClick = [this](Component*) { FontClick(37); };
-    PreviewBox = Place<PaintBox>(this, OptionsPnl, 372, 0, 130, 104);
+    PreviewBox = Place<PaintBox>(this, OptionsPnl, 372, 0, 130, 76);
     PreviewBox->OnPaint = [this](Component*, platform::DeviceContext& dc) { PaintPreview(dc); };
     PreviewBox->OnDblClick = [this](Component*) { PreviewClick(); };
-    PreviewBtn = AddButton(this, OptionsPnl, "...", 508, 80, 24, 24);
+    PreviewBtn = AddButton(this, OptionsPnl, "...", 508, 52, 24, 24);
     PreviewBtn->SetHint("Preview");
     PreviewBtn->OnClick = [this](Component*) { PreviewClick(); };
 
@@ -279,6 +286,7 @@ void TEnvelopeForm::UpdateEnvelopeForm() {
     DeliveryLbl->SetText(multiple ? "&Delivery addresses:" : "&Delivery address:");
     DeliveryBookBtn->SetHint(multiple ? "Select delivery addresses" : "Select delivery address");
     DeliveryMemo->SetVisible(single);
+    DeliveryLbl->SetFocusControl(multiple ? static_cast<Control*>(AddrCountEdt) : DeliveryMemo);
     AddrCountEdt->SetVisible(multiple);
     AddrCountEdt->SetText(std::to_string(Addresses.size()) + " address(es) selected");
     MultiNoteLbl->SetVisible(multiple);
