@@ -434,6 +434,10 @@ bool PrintEnvelopes(TDoc* active, const TEnvelopeRequest& request) {
         RepaginateAll(*made);
         doc = made.get();
         last = int32_t(doc->Pages.size()) - 1;
+        if (last < 0) {
+            ShowError("The envelopes could not be laid out.");
+            return false;
+        }
     }
     if (!doc || last < first) return false;
 
