@@ -3,6 +3,7 @@
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/DocDispatcher.h"
+#include "app/EnvelopeInstall.h"
 #include "app/MainForm.h"
 #include "dialogs/print/PrintDlg.h"
 #include "services/print/PrintDocument.h"
@@ -25,4 +26,5 @@ void InstallPrinting() {
         if (TMainForm* m = GetMainForm()) m->ProgressStep(position);
     };
     hooks.ToggleHideWhiteSpace = [] { GetCommandManager().Execute(8110); };
+    InstallEnvelopes();
 }

@@ -1,6 +1,7 @@
 // The address book dialogs driven as the user does: books made, edited,
 // deleted to the trash; addresses chosen, typed and imported.
 #include "services/envelopes/AddressBookDialogs.h"
+#include "services/envelopes/Envelopes.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -238,6 +239,31 @@ TEST_F(AddressBookDialogsTest, ImportingFromACsvFile) {
     imported.clear();
     EXPECT_FALSE(ImportAddressesFromCSV(csv, imported));
     EXPECT_NE(messages.back().find("not a valid CSV file"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AddressBookDialogsTest, ANewEnvelopeAddressIsOfferedForABook) {
+    const std::string path = Book("Friends", "Ann\r\nAnn Smith\r\n1 Long Road\r\n");
+    const std::string before = Read(path);
+    // a book holds it already (letter case aside): nothing is asked
+    OfferToAddEnvelopeAddress("ANN SMITH\r\n1 long road");
+    EXPECT_TRUE(messages.empty());
+    // No keeps the books as they are
+    answer = mrNo;
+    OfferToAddEnvelopeAddress("Cy Wu\r\nNew Street");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("\r\rCy Wu\r\nNew Street\r\r"), std::string::npos) << messages[0];
+    EXPECT_EQ(Read(path), before);
+    // Yes: the address dialog names it and the book gets it, in title order
+    messages.clear();
+    answer = mrYes;
+    AnswerAddress("Cy", "Cy Wu\nNew Street");
+    OfferToAddEnvelopeAddress("Cy Wu\r\nNew Street");
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Read(path), "Ann\r\nAnn Smith\r\n1 Long Road\r\n\r\nCy\r\nCy Wu\r\nNew Street\r\n");
 }
 
 }  // namespace

@@ -401,8 +401,19 @@ bool CreateEnvelope(TDoc& doc, const std::string& delivery, const std::string& r
     TSection* own = doc.SectionOf(doc.Caret.Par);
     if (!own) return false;
     const bool emptyStart = doc.Caret.Offset == 0 && ParLength(doc, doc.Caret.Par) <= 1 && own->FirstPar == doc.Caret.Par;
+    // Text of the section before the caret keeps its page: the envelope
+    // then goes into the section after the new break, not the one ending
+    // at it (which would turn that text into part of the envelope).
+    const bool textBefore = doc.Caret.Offset > 0 || own->FirstPar != doc.Caret.Par;
     if (!emptyStart || (!keepSection && doc.Sections.size() <= 1)) {
-        const TDocPos caret = doc.Caret;
+        TDocPos caret = doc.Caret;
+        // The envelope's empty headers and footers are made while the
+        // text's last paragraph still holds the caret's text: made after an
+        // empty one, undoing them would leave that paragraph's mark in
+        // their 1-point font.
+        TField* slots[6];
+        if (textBefore)
+            for (TField*& slot : slots) slot = MakeEnvelopeHeaderFooter(doc);
         TMemory br;
         br.AppendByte(13);
         doc.PushFlag(dfKeyboardLanguageOff);
@@ -413,9 +424,18 @@ bool CreateEnvelope(TDoc& doc, const std::string& delivery, const std::string& r
         TSection* made = step->Section;
         step->Redo();
         AddSubOperation(doc, std::move(step));
-        TField* slots[6];
-        for (TField*& slot : slots) slot = MakeEnvelopeHeaderFooter(doc);
-        SetSectionHeaders(doc, *made, slots);
+        TSection* envelope = made;
+        if (textBefore) {
+            // the text before keeps the headers and footers it had
+            TField* kept[6];
+            for (int32_t k = 0; k < 6; ++k) kept[k] = own->HeaderFooter[k];
+            SetSectionHeaders(doc, *made, kept);
+            envelope = own;
+            caret = TDocPos{caret.Par + 1, 0, 0, 0};
+        } else {
+            for (TField*& slot : slots) slot = MakeEnvelopeHeaderFooter(doc);
+        }
+        SetSectionHeaders(doc, *envelope, slots);
         doc.Caret = caret;
         doc.PostActions->Caret = caret;
         doc.SetFlag(dfPendingCaretFormat, false);

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -357,6 +358,36 @@ bool ShowPrinterPropertiesDialog(const std::string& printer) {
                               : std::make_unique<QPrinter>(QPrinterInfo::printerInfo(Q(printer)));
     QPageSetupDialog dialog(device.get());
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool ShowPrinterCopiesDialog(CopiesDialogSetup& setup, const std::string& title) {
+    EnsureApplication();
+    QPrinter printer(QPrinter::HighResolution);
+    const bool pdf = IsPdfPrinter(setup.Printer);
+    if (!setup.Printer.empty() && !pdf && PrinterExists(setup.Printer)) printer.setPrinterName(Q(setup.Printer));
+    if (pdf || !setup.OutputFile.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Q(setup.OutputFile));
+    }
+    // every job starts with one copy
+    printer.setCopyCount(1);
+    printer.setCollateCopies(setup.Collate);
+    QPrintDialog dialog(&printer);
+    dialog.setWindowTitle(Q(title));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setMinMax(1, 2);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    setup.Copies = std::max(1, printer.copyCount());
+    setup.Collate = printer.collateCopies();
+    const std::string file = S(printer.outputFileName());
+    if (printer.outputFormat() == QPrinter::PdfFormat && !file.empty()) {
+        setup.OutputFile = file;
+        setup.Printer = printer.printerName().isEmpty() ? std::string(kPdfPrinterName) : S(printer.printerName());
+    } else {
+        setup.OutputFile.clear();
+        setup.Printer = S(printer.printerName());
+    }
+    return true;
 }
 
 }  // namespace platform::print

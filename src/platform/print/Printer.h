@@ -115,4 +115,16 @@ private:
 // the printer is unknown.
 bool ShowPrinterPropertiesDialog(const std::string& printer);
 
+// The system's print dialog reduced to the printer, print to file and the
+// copies (no pages to choose: what prints is decided beforehand). On OK the
+// setup holds the choice: a printer, or the PDF choice or any printer with
+// an output file. False when cancelled.
+struct CopiesDialogSetup {
+    std::string Printer;     // empty: the default printer
+    std::string OutputFile;
+    int32_t Copies = 1;
+    bool Collate = true;
+};
+bool ShowPrinterCopiesDialog(CopiesDialogSetup& setup, const std::string& title);
+
 }  // namespace platform::print

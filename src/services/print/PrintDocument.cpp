@@ -51,6 +51,7 @@ TPrintChoices& PrintChoices() {
 }
 
 bool IsPrinting() { return g_printing; }
+void SetPrinting(bool on) { g_printing = on; }
 
 TPrintHooks& PrintHooks() {
     static TPrintHooks hooks;

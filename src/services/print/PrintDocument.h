@@ -51,6 +51,8 @@ TPrintChoices& PrintChoices();
 // True while a document prints: the background timers leave the document
 // (which has the printer's zoom) alone.
 bool IsPrinting();
+// Envelope printing runs its own job and says so here for its duration.
+void SetPrinting(bool on);
 
 // What the printing service needs from the windows and dialogs; empty
 // members are skipped.

@@ -224,6 +224,33 @@ TEST_F(EnvelopeTest, TheDeliveryAddressSitsBelowTheReturnAddressBlock) {
     EXPECT_LE(block, own + 2 * 400);
 }
 
+TEST_F(EnvelopeTest, TheTextBesideTheCaretKeepsItsOwnPage) {
+    struct Case {
+        const char* what;
+        int32_t offset;         // of the caret in "Body text"
+        int32_t textPar, envelopePar;
+    };
+    const Case cases[] = {
+        {"caret at the start: the envelope goes before the text", 0, 1, 0},
+        {"caret at the end: the envelope follows the text", 9, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load("\\paperw12240\\pard Body text\\par");
+        PlaceCaret(0, c.offset);
+        const std::string before = Written();
+        Envelope("Ann", "", 0);
+        ASSERT_EQ(doc->Sections.size(), 2u);
+        EXPECT_EQ(Plain(c.textPar), "Body text");
+        EXPECT_EQ(Plain(c.envelopePar), "Ann");
+        EXPECT_EQ(doc->SectionOf(c.textPar)->PageParams.Width, 12240);
+        EXPECT_NE(doc->SectionOf(c.textPar), doc->SectionOf(c.envelopePar));
+        EXPECT_EQ(doc->SectionOf(c.envelopePar)->PageParams.Width, Options.Internal.Envelopes.Width);
+        EXPECT_EQ(StyleOf(c.envelopePar)->BuiltInType, 36);
+        ExpectExactUndoRedo(before);
+    }
+}
+
 TEST_F(EnvelopeTest, OnlyEnvelopePagesAtTheEndAreCounted) {
     struct Case {
         const char* what;
