@@ -120,7 +120,6 @@ struct TCommandDialogs {
     std::function<bool()> HasIgnoredWords;
 
     // --- Panes --------------------------------------------------------------------------
-    std::function<void(bool visible)> ShowControlBoard;
     std::function<bool()> ControlBoardVisible;
     std::function<void(bool visible)> ShowDocumentBar;
     std::function<bool()> DocumentBarVisible;

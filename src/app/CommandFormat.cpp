@@ -5,6 +5,7 @@
 // mode the brush-aware ones edit the brush's formats instead.
 #include "app/CommandFormat.h"
 #include "app/StylePanel.h"
+#include "dialogs/lists/ListManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -176,6 +177,10 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         break;
     case 9600: case 9601: case 9610: case 9625:
         if (TStylePanel* panel = StylePanel()) panel->EditStyles(id);
+        own = true;
+        break;
+    case 9330: case 9331: case 9332: case 9333: case 9334: case 9335:
+        if (TListManager* page = ListPageIfExists()) page->RunCommand(id);
         own = true;
         break;
     case 9609:

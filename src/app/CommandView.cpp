@@ -187,7 +187,6 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
     case 6500:
         view.ControlBoard = !view.ControlBoard;
         if (!view.ControlBoard && FormatBrush().Tool == ptFormatPicker) Execute(700);
-        if (dialogs.ShowControlBoard) dialogs.ShowControlBoard(view.ControlBoard);
         break;
     case 6520: case 6521: case 6522: case 6523: case 6524:
     case 6525: case 6526: case 6527: case 6528:

@@ -18,6 +18,7 @@
 #include "app/ToolbarImages.h"
 #include "app/ToolbarManager.h"
 #include "app/ToolbarSettings.h"
+#include "dialogs/lists/ListManager.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
@@ -377,6 +378,8 @@ void TControlBoard::RefreshPage() {
         if (auto* palette = dynamic_cast<TFormatPalManager*>(panels_[cbFormatPalette])) palette->RefreshList();
     if (current_ == cbBookmarks)
         if (auto* list = dynamic_cast<TBookmarkPanel*>(panels_[cbBookmarks])) list->Refresh(*doc);
+    if (current_ == cbLists)
+        if (auto* lists = dynamic_cast<TListManager*>(panels_[cbLists])) lists->Refresh(doc);
     pu::ToolBar* bar = toolBars_[current_];
     if (!bar) return;
     TCommandManager& commands = GetCommandManager();

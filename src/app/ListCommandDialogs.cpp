@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CommandDialogs.h"
+#include "app/ControlBoard.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "app/ToolbarImages.h"
@@ -76,9 +77,14 @@ void InstallListCommandDialogs(TCommandDialogs& d) {
     d.DefaultListTemplate = [](int32_t kind) -> const TAutoList* { return ListGalleryDefaultEntry(kind); };
     d.ExecuteListFormatDialog = RunListFormatDialog;
     InstallListFormatDialogHooks();
-    // Until the side panel exists, its list page shows in a window of its own.
-    if (!d.ShowControlBoard)
-        d.ShowControlBoard = [](bool visible) { ShowListPageWindow(visible, GetActiveDoc(), GetMainForm()); };
+    TControlBoard::SetPageFactory(cbLists, [](TControlBoard& board, platform::ui::Control* sheet) -> platform::ui::Control* {
+        auto* page = new TListManager(&board);
+        page->SetParent(sheet);
+        page->SetAlign(platform::ui::alClient);
+        page->OnResize = [page](platform::ui::Component*) { page->Arrange(page->Width(), page->Height()); };
+        page->Arrange(sheet->ClientWidth(), sheet->ClientHeight());
+        return page;
+    });
     SetBulletPictureChooser([](std::string& folder, std::string& fileName) {
         const auto& open = CommandDialogs().ExecuteOpenPictureDialog;
         if (!open) return false;

@@ -28,7 +28,7 @@ inline TCommandDialogs StubCommandDialogs() {
     VEL_STUB(ShowHotKeysDialog); VEL_STUB(RebuildToolbars); VEL_STUB(RepaintToolbars);
     VEL_STUB(RepaintFormatPalette); VEL_STUB(ShowSpellcheckDialog); VEL_STUB(ShowAutoCorrectDialog);
     VEL_STUB(ShowAutoCorrectOptions); VEL_STUB(ShowHyphenationDialog); VEL_STUB(ShowOverusedWordsDialog);
-    VEL_STUB(ShowZorizIzidWords); VEL_STUB(AddToZorizIzid); VEL_STUB(ShowControlBoard); VEL_STUB(ControlBoardVisible);
+    VEL_STUB(ShowZorizIzidWords); VEL_STUB(AddToZorizIzid); VEL_STUB(ControlBoardVisible);
     VEL_STUB(ShowDocumentBar); VEL_STUB(DocumentBarVisible); VEL_STUB(FullScreenOn);
     VEL_STUB(ExecuteInsertPageNumbersDialog); VEL_STUB(ExecuteFactorySettingsDialog);
     VEL_STUB(ExecuteApplyTemplateDialog);

@@ -350,7 +350,7 @@ TEST_F(ControlBoardTest, Screenshots) {
     board->UserResize(230);
     for (auto [page, file] : {std::pair{cbHeadings, "board-headings.png"}, std::pair{cbBookmarks, "board-bookmarks.png"},
                               std::pair{cbSections, "board-sections.png"}, std::pair{cbStyles, "board-styles-list.png"},
-                              std::pair{cbFormatPalette, "board-format-palette.png"}}) {
+                              std::pair{cbFormatPalette, "board-format-palette.png"}, std::pair{cbLists, "board-lists.png"}}) {
         board->ShowPage(page);
         Refresh();
         pu::PumpEvents(150);

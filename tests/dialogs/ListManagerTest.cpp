@@ -125,15 +125,14 @@ TEST_F(ListManagerTest, CommandsOnTheHighlightedListUndoAsOneStep) {
 
 namespace {
 
-// The window of the page lives as long as its owner.
-TEST_F(ListManagerTest, TheWindowGoesWithItsOwner) {
+// The page is found while it exists, and forgotten with it.
+TEST_F(ListManagerTest, ThePageIsFoundWhileItLives) {
     Open(kTwoLists, 0, 0, 0, 0);
     auto owner = std::make_unique<TFormEx>(nullptr);
-    ShowListPageWindow(true, doc.get(), owner.get());
-    ASSERT_TRUE(ListPageIfExists());
+    auto* page = new TListManager(owner.get());
+    page->Refresh(doc.get());
+    ASSERT_EQ(ListPageIfExists(), page);
     EXPECT_EQ(ListPageIfExists()->Lists.size(), 2u);
-    ShowListPageWindow(false, doc.get(), owner.get());
-    EXPECT_TRUE(ListPageIfExists());
     owner.reset();
     EXPECT_FALSE(ListPageIfExists());
 }

@@ -24,6 +24,8 @@ using platform::Rect;
 
 namespace {
 
+TListManager* g_page = nullptr;  // the page the side panel hosts
+
 constexpr int32_t kLabelHeight = 16;  // of "List %d" in bold
 
 const char* const kFilterItems[4] = {"simple bulleted lists", "simple numbered lists", "outline lists",
@@ -89,6 +91,7 @@ void TListManagerListBox::Paint(platform::DeviceContext& dc) {
 // --- The page --------------------------------------------------------------------
 
 TListManager::TListManager(Component* owner) : Control(owner) {
+    g_page = this;
     ShowLbl = new Label(owner);
     ShowLbl->SetParent(this);
     ShowLbl->SetText("Show");
@@ -112,7 +115,9 @@ TListManager::TListManager(Component* owner) : Control(owner) {
     ListBox->OnDblClick = [this](Component*) { RunCommand(9330); };
 }
 
-TListManager::~TListManager() = default;
+TListManager::~TListManager() {
+    if (g_page == this) g_page = nullptr;
+}
 
 void TListManager::Arrange(int32_t width, int32_t height) {
     SetBounds(Left(), Top(), width, height);
@@ -312,48 +317,4 @@ void TListManager::RunCommand(int32_t id) {
 
 // --- The tool window -------------------------------------------------------------
 
-namespace {
-
-class TListPageWindow;
-TListPageWindow* g_window = nullptr;
-
-class TListPageWindow : public TFormEx {
-public:
-    explicit TListPageWindow(Component* owner) : TFormEx(owner) {
-        Name = "ListPageWindow";
-        SetText("Lists");
-        Page = new TListManager(this);
-        Page->SetParent(this);
-        SetClientSize(300, 520);
-        Page->Arrange(300, 490);
-        const int32_t ids[] = {9331, 9332, 9333, 9334, 9335};
-        const char* labels[] = {"Include", "New...", "Template", "Edit...", "Remove"};
-        for (int i = 0; i < 5; ++i) {
-            auto* b = new Button(this);
-            b->SetParent(this);
-            b->SetBounds(2 + i * 59, 494, 57, 22);
-            b->SetText(labels[i]);
-            const int32_t id = ids[i];
-            b->OnClick = [this, id](Component*) { Page->RunCommand(id); };
-        }
-    }
-    ~TListPageWindow() override {
-        if (g_window == this) g_window = nullptr;
-    }
-    TListManager* Page = nullptr;
-};
-
-}  // namespace
-
-void ShowListPageWindow(bool visible, TDoc* doc, Component* owner) {
-    if (!visible) {
-        if (g_window) g_window->Hide();
-        return;
-    }
-    // The owner (the main window) frees it before the application ends.
-    if (!g_window) g_window = new TListPageWindow(owner);
-    g_window->Page->Refresh(doc);
-    g_window->Show();
-}
-
-TListManager* ListPageIfExists() { return g_window ? g_window->Page : nullptr; }
+TListManager* ListPageIfExists() { return g_page; }

@@ -2,8 +2,7 @@
 // The list page: the lists of a document as previews, one per list,
 // filtered by kind, with the commands that act on the highlighted list
 // (select its paragraphs, include the selection, new list, use as
-// template, edit, remove). Until the side panel hosts it, it shows in a
-// tool window of its own.
+// template, edit, remove), on the side panel's Lists page.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -70,8 +69,5 @@ private:
     bool filling_ = false;
 };
 
-// Shows or hides the tool window holding the page for the active document;
-// the owner (the main window) frees it.
-void ShowListPageWindow(bool visible, TDoc* doc, platform::ui::Component* owner);
-// The window's page, or nullptr when the window was never shown.
+// The page, or nullptr while the side panel has not made it.
 TListManager* ListPageIfExists();
