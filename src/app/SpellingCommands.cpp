@@ -1,6 +1,7 @@
 #include "app/SpellingCommands.h"
 #include "app/MainForm.h"
 #include "dialogs/proofing/AdjustWordCaseDlg.h"
+#include "dialogs/proofing/WordListEditor.h"
 
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
@@ -12,6 +13,9 @@
 #include "proofing/UserDictionaries.h"
 
 #include <algorithm>
+
+#include "foundation/ui/MessageBox.h"
+#include "platform/text/Locale.h"
 
 bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
     TCaretWordCheck& w = LastCaretWord();
@@ -52,6 +56,23 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
             }
         }
         return true;
+    case cmSpellEditDictionary:
+        if (TSpellchecker* e = engine()) {
+            int32_t index = std::clamp(e->LastUserDictionary, 0, int32_t(e->EditableLexiconPaths.size()) - 1);
+            if (e->EditableLexiconPaths.empty()) {
+                const std::string text = "No custom dictionary is currently available for this language (" +
+                                         platform::LocaleLanguageDisplayName(uint16_t(e->Lcid)) +
+                                         "). Would you like to create one?";
+                if (ShowMessageBox(text, mkConfirmation, mbYes | mbNo) != mrYes) return true;
+                index = -1;
+            }
+            SetStrLstInitialEntry(w.WordText);
+            if (EditUserDictionary(*e, index)) {
+                w.WordMisspelled = w.WordDoubled = false;
+                repaint();
+            }
+        }
+        return true;
     case cmSpellDeleteDoubled: {
         TDoc* doc = manager.TargetDoc();
         if (!doc || !w.WordDoubled || w.WordSpan.Length <= 0 || !doc->Par(w.WordSpan.Pos.Par)) return true;
@@ -71,6 +92,7 @@ void InstallSpellingCommands() {
     InstallSpelling();
     InstallBackgroundSpelling();
     InstallAdjustWordCaseDialog();
+    InstallWordListEditor();
     CommandDialogs().WordAtCaretMisspelled = [](TDoc& doc) {
         CheckWordAtCaret(doc);
         return LastCaretWord().WordMisspelled;

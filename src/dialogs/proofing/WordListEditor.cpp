@@ -10,6 +10,7 @@
 #include "platform/text/Locale.h"
 #include "platform/text/WordCollation.h"
 #include "platform/ui/Messages.h"
+#include "proofing/UserDictionaries.h"
 
 using namespace platform::ui;
 
@@ -355,4 +356,9 @@ TStrLstShownHook SetStrLstShownHook(TStrLstShownHook hook) {
     TStrLstShownHook old = std::move(g_shown);
     g_shown = std::move(hook);
     return old;
+}
+
+void InstallWordListEditor() {
+    SetEditWordList([](std::vector<std::string>& words, const std::string& caption, const std::string& label,
+                       int32_t lcid) { return EditStringList(words, nullptr, caption, label, lcid, 0, false); });
 }

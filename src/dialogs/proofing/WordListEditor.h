@@ -96,3 +96,6 @@ const std::string& StrLstInitialEntry();
 // Called with the editor once it is built (tests drive it from here).
 using TStrLstShownHook = std::function<void(TStrLstEditForm& form)>;
 TStrLstShownHook SetStrLstShownHook(TStrLstShownHook hook);
+
+// Makes the editor the one user dictionaries are edited with.
+void InstallWordListEditor();
