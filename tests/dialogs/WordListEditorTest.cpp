@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/proofing/OverusedWordsForm.h"
 #include "dialogs/proofing/WordListEditor.h"
 #include "foundation/ui/DialogDriver.h"
 #include "platform/ui/Dialogs.h"
@@ -251,6 +252,17 @@ TEST(WordListDialogPictures, Screenshots) {
     });
     std::vector<std::string> words{"Velmoria", "colour", "favour", "programme", "r\xE9sum\xE9", "theatre"};
     EditStringList(words, nullptr, "Dictionary \"My Dictionary 1.tlx\"", "&Words:", 1033, 0, true);
+    // The Overused Words window's lists show an explanation under the list.
+    SetStrLstShownHook([dir](TStrLstEditForm& f) {
+        forms_testing::AfterShow(f, [&f, dir] {
+            f.StrEdt->SetText("go,went,gone");
+            platform::ui::PumpEvents(150);
+            EXPECT_TRUE(platform::ui::SaveControlImage(f, std::string(dir) + "/word-list-editor-inflections.png"));
+            f.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    });
+    ShowOverusedWordsWindow()->CustomListBtnClick(1);
+    FreeOverusedWordsWindow();
     SetStrLstShownHook({});
 }
 
