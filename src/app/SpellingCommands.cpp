@@ -1,7 +1,9 @@
 #include "app/SpellingCommands.h"
 #include "app/MainForm.h"
 #include "dialogs/proofing/AdjustWordCaseDlg.h"
+#include "dialogs/proofing/SpellcheckDlg.h"
 #include "dialogs/proofing/WordListEditor.h"
+#include "editing/operations/InteractiveSpellcheck.h"
 
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
@@ -73,6 +75,23 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
             }
         }
         return true;
+    case cmSpellDialogForWord: {
+        // The dialog for the flagged word alone; Change All there asks for
+        // the whole document, which is then checked from the word on.
+        TDoc* doc = manager.TargetDoc();
+        if (!doc || w.WordSpan.Length <= 0 || !doc->Par(w.WordSpan.Pos.Par)) return true;
+        const TDocSpan span = w.WordSpan;
+        Select(*doc, span.Pos.Par, span.Pos.Offset, 0, span.Pos.Offset + span.Length, span.Pos.Par);
+        spelling->Flags &= uint8_t(~kSpellcheckWholeDocument);
+        SpellcheckInteractively(*doc, true);
+        Select(*doc, span.Pos.Par, span.Pos.Offset, 0, span.Pos.Offset, span.Pos.Par);
+        if (spelling->Flags & kSpellcheckWholeDocument) {
+            spelling->Flags &= uint8_t(~kSpellcheckWholeDocument);
+            SpellcheckInteractively(*doc);
+        }
+        repaint();
+        return true;
+    }
     case cmSpellDeleteDoubled: {
         TDoc* doc = manager.TargetDoc();
         if (!doc || !w.WordDoubled || w.WordSpan.Length <= 0 || !doc->Par(w.WordSpan.Pos.Par)) return true;
@@ -93,6 +112,14 @@ void InstallSpellingCommands() {
     InstallBackgroundSpelling();
     InstallAdjustWordCaseDialog();
     InstallWordListEditor();
+    InstallSpellcheckDialog();
+    CommandDialogs().ShowSpellcheckDialog = [] {
+        TDoc* doc = GetCommandManager().TargetDoc();
+        if (!doc) return;
+        SpellcheckInteractively(*doc);
+        if (TSpellcheckManager* spelling = GetSpellcheckManager(); spelling->Hooks.RepaintActiveDocument)
+            spelling->Hooks.RepaintActiveDocument();
+    };
     CommandDialogs().WordAtCaretMisspelled = [](TDoc& doc) {
         CheckWordAtCaret(doc);
         return LastCaretWord().WordMisspelled;
