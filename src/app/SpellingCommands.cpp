@@ -8,6 +8,7 @@
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandIds.h"
+#include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
 #include "editing/operations/SpellingSetup.h"
 #include "proofing/SpellcheckManager.h"
@@ -84,7 +85,9 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
         Select(*doc, span.Pos.Par, span.Pos.Offset, 0, span.Pos.Offset + span.Length, span.Pos.Par);
         spelling->Flags &= uint8_t(~kSpellcheckWholeDocument);
         SpellcheckInteractively(*doc, true);
-        Select(*doc, span.Pos.Par, span.Pos.Offset, 0, span.Pos.Offset, span.Pos.Par);
+        TDocPos start{};
+        MakeDocPos(span.Pos.Par, span.Pos.Offset, start);
+        SetCaret(*doc, start, scfCollapse);
         if (spelling->Flags & kSpellcheckWholeDocument) {
             spelling->Flags &= uint8_t(~kSpellcheckWholeDocument);
             SpellcheckInteractively(*doc);

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/SpellingCommands.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/proofing/SpellcheckDlg.h"
 #include "dialogs/proofing/WordListEditor.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/InteractiveSpellcheck.h"
+#include "editing/operations/SpellingSetup.h"
 #include "foundation/ui/DialogDriver.h"
 #include "platform/ui/Simulate.h"
 #include "proofing/SpellcheckLexicon.h"
@@ -277,6 +279,42 @@ TEST_F(SpellcheckDlgTest, ADoubledWordAndASelectionThenTheRestOfTheDocument) {
     ASSERT_GE(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Velmoria has finished checking the current selection.", 0), 0u) << messages[0];
     EXPECT_EQ(asked, (std::vector<std::string>{"teh"}));  // the rest has no other misspelling
+}
+
+TEST_F(SpellcheckDlgTest, TheContextMenuDialogChecksOneWordAndOnChangeAllTheWholeDocument) {
+    Open("\\pard\\lang1033 the cat teh dgo mat.\\par", 0, 0, 0, 0);
+    TCaretWordCheck& w = LastCaretWord();
+    w = TCaretWordCheck{};
+    w.WordEngine = engine_;
+    w.WordText = "dgo";
+    w.WordLanguage = 1033;
+    w.WordMisspelled = true;
+    w.WordSpan = TDocSpan{doc->Caret, 3};
+    w.WordSpan.Pos.Offset = 12;
+    std::vector<std::string> asked;
+    SetSpellcheckAsk([&](TSpellcheckQuestion& q) {
+        asked.push_back(q.Word + (q.SingleWord ? " (one)" : ""));
+        if (q.SingleWord) GetSpellcheckManager()->Flags |= kSpellcheckWholeDocument;  // Change All, Yes
+        return int32_t(q.SingleWord ? svCancel : svIgnore);
+    });
+    EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellDialogForWord));
+    // The whole document then, from the word on and round to the start.
+    EXPECT_EQ(asked, (std::vector<std::string>{"dgo (one)", "dgo", "teh"}));
+    EXPECT_FALSE(GetSpellcheckManager()->Flags & kSpellcheckWholeDocument);
+    ASSERT_EQ(messages.size(), 1u);  // only the whole run reports
+    EXPECT_EQ(messages[0], "Spellchecking complete.\r0 change(s) made.");
+
+    // Ignored in the dialog for one word: nothing else is checked or reported.
+    asked.clear();
+    messages.clear();
+    SetSpellcheckAsk([&](TSpellcheckQuestion& q) {
+        asked.push_back(q.Word);
+        return int32_t(svIgnore);
+    });
+    EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellDialogForWord));
+    EXPECT_EQ(asked, (std::vector<std::string>{"dgo"}));
+    EXPECT_TRUE(messages.empty());
+    w = TCaretWordCheck{};
 }
 
 // Pictures of the dialog for a person to look at (scripts/screenshot-dialogs).

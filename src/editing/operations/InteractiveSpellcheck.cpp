@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "document/layout/Caret.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
@@ -283,9 +284,13 @@ TSpellcheckRunResult SpellcheckInteractively(TDoc& doc, bool singleWord) {
         engine->ChangeAllLexicon->Replacements.clear();
     }
     if (!run.Result.Cancelled && !singleWord) {
-        const TPar* par = doc.Par(std::clamp(run.Caret.Par, 0, doc.ParCount() - 1));
-        Select(doc, run.Caret.Par, std::clamp(run.Caret.Offset, 0, par ? par->Text.Size : 0), 0,
-               std::clamp(run.Caret.Offset, 0, par ? par->Text.Size : 0), run.Caret.Par);
+        // The caret goes back to where the check began.
+        const int32_t parIndex = std::clamp(run.Caret.Par, 0, doc.ParCount() - 1);
+        const TPar* par = doc.Par(parIndex);
+        TDocPos caret{};
+        MakeDocPos(parIndex, std::clamp(run.Caret.Offset, 0, par ? par->Text.Size : 0), caret);
+        SetCaret(doc, caret, scfCollapse);
+        ScrollCaretIntoView(doc, 0);
         std::string text = "Spellchecking complete.\r" + std::to_string(run.Result.Changes) + " change(s) made.";
         if (run.Result.WordsWithoutLanguage > 0)
             text += "\r\rCaution! All text fragments with no specific language coding have been skipped over by the "
