@@ -81,6 +81,25 @@ TEST_F(WordListEditorTest, TypedEntryEnablesAddOrDeleteByWhetherTheListHoldsIt) 
     }
 }
 
+TEST_F(WordListEditorTest, TheListScrollsToTheItemClosestToTheEntry) {
+    Strings words;
+    for (int i = 0; i < 40; ++i) words.push_back("w" + std::to_string(100 + i));
+    Strings list;
+    int top = -1, shortened = -1, none = -1;
+    Run(list = words, [&](TStrLstEditForm& f) {
+        Type(f, "w12");
+        top = f.StrLstBx->TopIndex();
+        Type(f, "w12x");  // no item starts with it: the text less its last letter counts
+        shortened = f.StrLstBx->TopIndex();
+        Type(f, "q");
+        none = f.StrLstBx->TopIndex();
+        f.Buttons->ButtonsByKind[dbkCancel]->Click();
+    });
+    EXPECT_EQ(top, 20);
+    EXPECT_EQ(shortened, 20);
+    EXPECT_EQ(none, 20);  // nothing close: the list stays where it is
+}
+
 TEST_F(WordListEditorTest, AddAndDeleteKeepTheListSortedAndSelectTheNeighbour) {
     auto f = Make({"banana", "date"});
     Type(*f, "Cherry");

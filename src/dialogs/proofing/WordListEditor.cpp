@@ -175,14 +175,19 @@ void TStrLstEditForm::ShowItems(int selected) {
 
 void TStrLstEditForm::ScrollToClosest(const std::string& text) {
     if (items_.empty()) return;
+    // The items starting with a text follow one another from the first
+    // item not before it, so each shortening needs one search only.
     std::u16string prefix = platform::BytesToUtf16(text, codePage_);
+    const uint16_t lang = uint16_t(lcid_);
     while (!prefix.empty()) {
-        for (size_t i = 0; i < items_.size(); ++i) {
-            const std::u16string item = platform::BytesToUtf16(items_[i], codePage_);
+        const auto it = std::partition_point(items_.begin(), items_.end(), [&](const std::string& item) {
+            return platform::CompareWordsNoCase(platform::BytesToUtf16(item, codePage_), prefix, lang) < 0;
+        });
+        if (it != items_.end()) {
+            const std::u16string item = platform::BytesToUtf16(*it, codePage_);
             if (item.size() >= prefix.size() &&
-                platform::CompareWordsNoCase(std::u16string_view(item).substr(0, prefix.size()), prefix,
-                                             uint16_t(lcid_)) == 0) {
-                StrLstBx->SetTopIndex(int(i));
+                platform::CompareWordsNoCase(std::u16string_view(item).substr(0, prefix.size()), prefix, lang) == 0) {
+                StrLstBx->SetTopIndex(int(it - items_.begin()));
                 return;
             }
         }
