@@ -317,6 +317,37 @@ TEST_F(SpellcheckDlgTest, TheContextMenuDialogChecksOneWordAndOnChangeAllTheWhol
     w = TCaretWordCheck{};
 }
 
+TEST_F(SpellcheckDlgTest, TextWithoutALanguageIsOfferedOneAndCheckedAgain) {
+    Open("\\pard\\lang1024 teh cat.\\par", 0, 0, 0, 0);
+    std::vector<std::string> asked;
+    SetSpellcheckAsk([&](TSpellcheckQuestion& q) {
+        asked.push_back(q.Word);
+        return int32_t(svIgnore);
+    });
+    int offered = 0;
+    int32_t chosen = 0;
+    SetSpellcheckChooseLanguage([&](int32_t& lcid) {
+        ++offered;
+        lcid = chosen;
+        return chosen != 0;
+    });
+    SpellcheckInteractively(*doc);  // declined: nothing checked, no report
+    EXPECT_EQ(offered, 1);
+    EXPECT_TRUE(asked.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("No specific language coding could be found", 0), 0u);
+
+    messages.clear();
+    chosen = 1033;
+    SpellcheckInteractively(*doc);
+    EXPECT_EQ(offered, 2);
+    EXPECT_EQ(asked, (std::vector<std::string>{"teh"}));
+    EXPECT_EQ(doc->Par(0)->LanguageAt(1), 1033);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "Spellchecking complete.\r0 change(s) made.");
+    SetSpellcheckChooseLanguage({});
+}
+
 // Pictures of the dialog for a person to look at (scripts/screenshot-dialogs).
 TEST_F(SpellcheckDlgTest, DialogPictures) {
     const char* dir = std::getenv("VEL_SCREENSHOT_DIR");

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "dialogs/SmallChoiceDlgs.h"
 #include "dialogs/proofing/WordListEditor.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
@@ -283,7 +284,10 @@ int32_t ShowSpellcheckDialog(TSpellcheckQuestion& question) {
     return f.Verdict;
 }
 
-void InstallSpellcheckDialog() { SetSpellcheckAsk(ShowSpellcheckDialog); }
+void InstallSpellcheckDialog() {
+    SetSpellcheckAsk(ShowSpellcheckDialog);
+    SetSpellcheckChooseLanguage([](int32_t& lcid) { return ChooseLanguage(lcid, 2, "Language", 16000); });
+}
 
 void FreeSpellcheckDialog() { TheForm().reset(); }
 

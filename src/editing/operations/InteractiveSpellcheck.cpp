@@ -8,6 +8,7 @@
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/TextAccess.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
@@ -30,6 +31,23 @@ constexpr uint32_t kReportDoubled = 0x40;
 TSpellcheckAsk& Ask() {
     static TSpellcheckAsk ask;
     return ask;
+}
+
+TSpellcheckChooseLanguage& ChooseLanguageHook() {
+    static TSpellcheckChooseLanguage choose;
+    return choose;
+}
+
+// Gives the selection, or without one the whole text, the language.
+void ApplyLanguage(TDoc& doc, bool toSelection, const TFragment& story, int32_t lcid) {
+    if (!toSelection)
+        Select(doc, story.Start.Par, story.Start.Offset, 0, story.End.Offset, story.End.Par);
+    TCharFormat format;
+    for (int32_t& v : format.Values) v = NotSet;
+    format[caLanguage] = lcid;
+    uint8_t flags = 0;
+    void* args[] = {nullptr, nullptr, &format, &flags};
+    ExecuteOperation(doc, okFormatFont, args);
 }
 
 struct TRange {
@@ -227,6 +245,12 @@ TSpellcheckAsk SetSpellcheckAsk(TSpellcheckAsk ask) {
     return old;
 }
 
+TSpellcheckChooseLanguage SetSpellcheckChooseLanguage(TSpellcheckChooseLanguage choose) {
+    TSpellcheckChooseLanguage old = std::move(ChooseLanguageHook());
+    ChooseLanguageHook() = std::move(choose);
+    return old;
+}
+
 TSpellcheckRunResult SpellcheckInteractively(TDoc& doc, bool singleWord) {
     TInteractiveRun run(doc, singleWord);
     if (!Ask() || doc.ParCount() == 0) return run.Result;
@@ -282,6 +306,25 @@ TSpellcheckRunResult SpellcheckInteractively(TDoc& doc, bool singleWord) {
         if (!engine || !engine->ChangeAllLexicon) continue;
         engine->ChangeAllLexicon->Words.clear();
         engine->ChangeAllLexicon->Replacements.clear();
+    }
+    // Offered once: when the language could not be given (a protected
+    // document), the second run reports as usual rather than ask forever.
+    static int offering = 0;
+    if (!run.Result.Cancelled && !singleWord && run.Result.WordsSeen > 0 &&
+        run.Result.WordsWithoutLanguage == run.Result.WordsSeen && offering == 0) {
+        ShowInfo("No specific language coding could be found for any fragment of this document.\rPlease specify "
+                 "which language you wish Velmoria to use.");
+        int32_t lcid = platform::UserDefaultLangId();
+        const TSpellcheckChooseLanguage& choose = ChooseLanguageHook();
+        if (choose && choose(lcid) && lcid != NotSet && lcid != kNoLanguage) {
+            ApplyLanguage(doc, hadSelection, story, lcid);
+            ++offering;
+            TSpellcheckRunResult again = SpellcheckInteractively(doc, singleWord);
+            --offering;
+            again.Changes += run.Result.Changes;
+            return again;
+        }
+        return run.Result;
     }
     if (!run.Result.Cancelled && !singleWord) {
         // The caret goes back to where the check began.

@@ -27,6 +27,11 @@ enum TSpellcheckVerdict : int32_t { svIgnore = 0, svChange = 1, svCancel = 3 };
 using TSpellcheckAsk = std::function<int32_t(TSpellcheckQuestion& question)>;
 TSpellcheckAsk SetSpellcheckAsk(TSpellcheckAsk ask);
 
+// Offers the languages for a document whose words carry none; true with
+// `lcid` set when the user chose one.
+using TSpellcheckChooseLanguage = std::function<bool(int32_t& lcid)>;
+TSpellcheckChooseLanguage SetSpellcheckChooseLanguage(TSpellcheckChooseLanguage choose);
+
 // The spelling manager's flag asking for the whole document to be checked
 // next (set by Change All in single-word mode).
 inline constexpr uint8_t kSpellcheckWholeDocument = 0x01;
@@ -40,5 +45,7 @@ struct TSpellcheckRunResult {
 
 // Checks the selection (widened to whole words), or the text from the
 // caret to the end and then from the start to the caret. `singleWord`
-// asks nothing at the end. Without an installed question nothing is done.
+// asks nothing at the end. When no word carried a language the user is
+// offered one, which is given to the selection (or the whole text) before
+// the check starts again. Without an installed question nothing is done.
 TSpellcheckRunResult SpellcheckInteractively(TDoc& doc, bool singleWord = false);
