@@ -220,8 +220,9 @@ TEST_F(SpellcheckDlgTest, SingleWordModeOffersTheWholeDocumentForChangeAll) {
 }
 
 TEST_F(SpellcheckDlgTest, ARunAsksEachMisspellingAndOneUndoTakesBackItsChanges) {
+    // "b)" numbers a list by hand and "2nd" is an ordinal: neither is asked about.
     const std::string original = "teh cat sat on teh mat and recieve a dgo.";
-    Open(("\\pard\\lang1033 " + original + "\\par").c_str(), 0, 0, 0, 0);
+    Open(("\\pard\\lang1033 " + original + "\\par\\pard\\lang1033 b) the 2nd\\par").c_str(), 0, 0, 0, 0);
     std::vector<std::string> asked;
     SetSpellcheckAsk([&](TSpellcheckQuestion& q) {
         asked.push_back(q.Word);

@@ -10,6 +10,7 @@
 #include "document/model/Par.h"
 #include "foundation/styles/Formats.h"
 #include "document/model/TextAccess.h"
+#include "document/model/Words.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
 #include "document/undo/SubOperation.h"
@@ -19,6 +20,7 @@
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/text/Locale.h"
+#include "proofing/AutoCorrect.h"
 #include "proofing/SpellcheckLexicon.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
@@ -98,6 +100,10 @@ private:
         }
         const std::string text = GetSpanText(doc_, word.Span);
         if (text.empty()) return end + 1;
+        // A list number typed as text ("b)") and an ordinal ("2nd") are no words to correct.
+        if (IsListNumberSpan(doc_, word.Span, text) ||
+            AutocorrectManager().GetLangOptions(PrimaryLanguage(word.Lcid)).MatchOrdinal(text) > 0)
+            return end + 1;
         std::vector<std::string> suggestions;
         int32_t r = engine->CheckWord(text, true, &suggestions, word.Lcid);
         if (r == crWrong) r = CheckInContext(doc_, word.Span, word.Lcid, &suggestions, text);
