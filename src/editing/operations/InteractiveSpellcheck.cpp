@@ -67,8 +67,10 @@ public:
     // Checks the words that start in the ranges, in order.
     void Check(std::vector<TRange> ranges) {
         ranges_ = std::move(ranges);
+        const TOperationHooks& ops = GetOperationHooks();
         for (size_t i = 0; i < ranges_.size() && !Result.Cancelled; ++i) {
             current_ = i;
+            if (ops.ProgressStep) ops.ProgressStep();  // each range is one paragraph's part
             int32_t cursor = ranges_[i].From;
             while (!Result.Cancelled && cursor < ranges_[i].To) cursor = Step(ranges_[i].Par, cursor);
         }
@@ -266,11 +268,16 @@ TSpellcheckRunResult SpellcheckInteractively(TDoc& doc, bool singleWord) {
     run.Caret = doc.Caret;
     const bool hadSelection = HasSelection(doc) && doc.Selection;
     std::vector<TRange> selected;
-    if (hadSelection) {
+    if (hadSelection)
         for (int32_t i = 0; i < doc.Selection->Count(); ++i) {
             const TFragment& f = doc.Selection->Items(i);
             AddRanges(doc, f.Start, f.End, selected);
         }
+    const TOperationHooks& ops = GetOperationHooks();
+    if (ops.ProgressStart)
+        ops.ProgressStart(hadSelection ? int32_t(selected.size()) : story.End.Par - story.Start.Par + 2,
+                          "Spellchecking ...");
+    if (hadSelection) {
         run.Check(selected);
     } else {
         std::vector<TRange> ranges;
@@ -307,6 +314,7 @@ TSpellcheckRunResult SpellcheckInteractively(TDoc& doc, bool singleWord) {
                                 mkConfirmation, 14) == mrYes)
             run.Check(rest);
     }
+    if (ops.ProgressEnd) ops.ProgressEnd();
     // Change All holds for one run only.
     for (auto& engine : GetSpellcheckManager()->Engines) {
         if (!engine || !engine->ChangeAllLexicon) continue;
