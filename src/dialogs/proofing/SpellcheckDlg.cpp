@@ -101,7 +101,9 @@ TSpellcheckForm::TSpellcheckForm(Component* owner) : TFormEx(owner) {
     IgnoreAllBtn = button(310, 34, 100, "Ignore A&ll", saIgnoreAll);
     AddToLexBtn = button(206, 60, 204, "&Add Document Word to Dictionary", saAddWord);
     AddReplacementToLexBtn = button(206, 86, 204, "Add Sugg. R&eplacement to Dictionary", saAddReplacement);
-    LexCmbBx = Place<ComboBox>(this, this, 206, 114, 128, 22);
+    LexCmbBx = new ComboBox(this, csDropDownList);
+    LexCmbBx->SetParent(this);
+    LexCmbBx->SetBounds(206, 114, 128, 22);
     LexCmbBx->OnSelect = [this](Component*) { UpdateHints(); };
     EditLexBtn = button(338, 113, 72, "E&dit...", saEditDictionary);
     CancelBtn = button(310, 148, 100, "Cancel", saCancel);

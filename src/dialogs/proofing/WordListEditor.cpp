@@ -73,7 +73,9 @@ TStrLstEditForm::TStrLstEditForm(Component* owner, const std::vector<std::string
         StrLstBxClick();
         key = 0;
     };
-    PredefCmbBx = Place<ComboBox>(this, this, 8, 26, 190, 22);
+    PredefCmbBx = new ComboBox(this, csDropDownList);
+    PredefCmbBx->SetParent(this);
+    PredefCmbBx->SetBounds(8, 26, 190, 22);
     PredefCmbBx->SetFont(arial);
     PredefCmbBx->SetDropDownCount(16);
     PredefCmbBx->OnSelect = [this](Component*) { UpdateButtons(); };
