@@ -159,10 +159,16 @@ TEST_F(WordListEditorTest, LoadingReplacesTheListWithEachAcceptedLineOnce) {
     ASSERT_TRUE(f->LoadFromFile((folder_ / "ansi.txt").string()));
     EXPECT_EQ(f->Items(), (Strings{"na\xEFve"}));
 
+    // Bytes that are no text at all load as bytes, without harm.
+    std::ofstream(folder_ / "binary.txt", std::ios::binary) << std::string("\x01\xFF\xFE\x00z\n\n\xC3", 8);
+    ASSERT_TRUE(f->LoadFromFile((folder_ / "binary.txt").string()));
+    EXPECT_EQ(f->Items().size(), 2u);
+    const Strings loaded = f->Items();
+
     // A file that cannot be read leaves the list and says so.
     EXPECT_FALSE(f->LoadFromFile((folder_ / "missing.txt").string()));
     EXPECT_FALSE(f->LoadFromFile(folder_.string()));  // a folder
-    EXPECT_EQ(f->Items(), (Strings{"na\xEFve"}));
+    EXPECT_EQ(f->Items(), loaded);
     EXPECT_EQ(messages.size(), 2u);
 }
 
