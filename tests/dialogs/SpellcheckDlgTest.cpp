@@ -258,6 +258,15 @@ TEST_F(SpellcheckDlgTest, ARunAsksEachMisspellingAndOneUndoTakesBackItsChanges) 
     EXPECT_TRUE(SpellcheckInteractively(*doc).Cancelled);
     EXPECT_EQ(asked, (std::vector<std::string>{"recieve", "dgo", "teh"}));
     EXPECT_TRUE(messages.empty());
+
+    // Change with the replacement box emptied deletes the word.
+    SetSpellcheckAsk([&](TSpellcheckQuestion& q) {
+        if (q.Word != "dgo") return int32_t(svIgnore);
+        q.Replacement.clear();
+        return int32_t(svChange);
+    });
+    EXPECT_EQ(SpellcheckInteractively(*doc).Changes, 1);
+    EXPECT_EQ(Plain(0), "teh cat sat on teh mat and recieve a .");
 }
 
 TEST_F(SpellcheckDlgTest, ADoubledWordAndASelectionThenTheRestOfTheDocument) {

@@ -176,24 +176,31 @@ private:
         Select(doc_, span.Pos.Par, span.Pos.Offset, 0, span.Pos.Offset + span.Length, span.Pos.Par);
     }
 
-    // Types the replacement over the word as an operation named
-    // "spellcheck"; from the second change of a run on, one Undo takes back
-    // all of them.
+    // Types the replacement over the word (an empty one deletes it) as an
+    // operation named "spellcheck"; from the second change of a run on,
+    // one Undo takes back all of them.
     bool Correct(const TDocSpan& span, const std::string& replacement) {
-        if (replacement.empty()) return false;
         SelectSpan(span);
         int32_t kind = 255;
         for (int32_t i = 0; i < OperationNameCount; ++i)
             if (std::string(OperationNames[i]) == "spellcheck") kind = i;
-        TMemory bytes;
-        bytes.Append(replacement.data(), int32_t(replacement.size()));
         const bool replaceSel = Options.Edit.ReplaceSel;
         Options.Edit.ReplaceSel = true;
         SetCaptionOverride(doc_, uint8_t(kind));
         const int32_t before = doc_.UndoIndex;
         uint16_t flags = 0;
-        void* args[] = {&bytes, &flags};
-        ExecuteOperation(doc_, okInsertChar, args);
+        if (replacement.empty()) {
+            TDocPos start{}, end{};
+            MakeDocPos(span.Pos.Par, span.Pos.Offset, start);
+            MakeDocPos(span.Pos.Par, span.Pos.Offset + span.Length, end);
+            void* args[] = {doc_.Selection.get(), &start, &end, &flags};
+            ExecuteOperation(doc_, okDeleteText, args);
+        } else {
+            TMemory bytes;
+            bytes.Append(replacement.data(), int32_t(replacement.size()));
+            void* args[] = {&bytes, &flags};
+            ExecuteOperation(doc_, okInsertChar, args);
+        }
         const bool committed = doc_.Flag(dfCommitted);
         SetCaptionOverride(doc_, 255);
         Options.Edit.ReplaceSel = replaceSel;
