@@ -16,6 +16,7 @@
 #include "app/CommandFile.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
+#include "dialogs/proofing/SpellcheckDlg.h"
 #include "docwindow/DocForm.h"
 #include "document/model/DocStatistics.h"
 #include "formats/write/SafeCopies.h"
@@ -527,6 +528,7 @@ void ProgramShutDown() {
     // The list of documents to reopen is taken from the open documents.
     // The Find window keeps its place and choices in the options.
     FreeFindReplaceForm();
+    FreeSpellcheckDialog();  // kept for every check of the run; goes while the toolkit is there
     if (!gMain->OptionsSaved) {
         gMain->StorePlacement();
         OptionsHolder().SaveOptions();

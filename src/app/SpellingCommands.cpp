@@ -1,10 +1,14 @@
 #include "app/SpellingCommands.h"
 #include "app/MainForm.h"
 #include "dialogs/proofing/AdjustWordCaseDlg.h"
+#include "dialogs/proofing/SpellcheckDlg.h"
+#include "dialogs/proofing/WordListEditor.h"
+#include "editing/operations/InteractiveSpellcheck.h"
 
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandIds.h"
+#include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
 #include "editing/operations/SpellingSetup.h"
 #include "proofing/SpellcheckManager.h"
@@ -12,6 +16,9 @@
 #include "proofing/UserDictionaries.h"
 
 #include <algorithm>
+
+#include "foundation/ui/MessageBox.h"
+#include "platform/text/Locale.h"
 
 bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
     TCaretWordCheck& w = LastCaretWord();
@@ -52,6 +59,42 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
             }
         }
         return true;
+    case cmSpellEditDictionary:
+        if (TSpellchecker* e = engine()) {
+            int32_t index = std::clamp(e->LastUserDictionary, 0, int32_t(e->EditableLexiconPaths.size()) - 1);
+            if (e->EditableLexiconPaths.empty()) {
+                const std::string text = "No custom dictionary is currently available for this language (" +
+                                         platform::LocaleLanguageDisplayName(uint16_t(e->Lcid)) +
+                                         "). Would you like to create one?";
+                if (ShowMessageBox(text, mkConfirmation, mbYes | mbNo) != mrYes) return true;
+                index = -1;
+            }
+            SetStrLstInitialEntry(w.WordText);
+            if (EditUserDictionary(*e, index)) {
+                w.WordMisspelled = w.WordDoubled = false;
+                repaint();
+            }
+        }
+        return true;
+    case cmSpellDialogForWord: {
+        // The dialog for the flagged word alone; Change All there asks for
+        // the whole document, which is then checked from the word on.
+        TDoc* doc = manager.TargetDoc();
+        if (!doc || w.WordSpan.Length <= 0 || !doc->Par(w.WordSpan.Pos.Par)) return true;
+        const TDocSpan span = w.WordSpan;
+        Select(*doc, span.Pos.Par, span.Pos.Offset, 0, span.Pos.Offset + span.Length, span.Pos.Par);
+        spelling->Flags &= uint8_t(~kSpellcheckWholeDocument);
+        SpellcheckInteractively(*doc, true);
+        TDocPos start{};
+        MakeDocPos(span.Pos.Par, span.Pos.Offset, start);
+        SetCaret(*doc, start, scfCollapse);
+        if (spelling->Flags & kSpellcheckWholeDocument) {
+            spelling->Flags &= uint8_t(~kSpellcheckWholeDocument);
+            SpellcheckInteractively(*doc);
+        }
+        repaint();
+        return true;
+    }
     case cmSpellDeleteDoubled: {
         TDoc* doc = manager.TargetDoc();
         if (!doc || !w.WordDoubled || w.WordSpan.Length <= 0 || !doc->Par(w.WordSpan.Pos.Par)) return true;
@@ -71,6 +114,15 @@ void InstallSpellingCommands() {
     InstallSpelling();
     InstallBackgroundSpelling();
     InstallAdjustWordCaseDialog();
+    InstallWordListEditor();
+    InstallSpellcheckDialog();
+    CommandDialogs().ShowSpellcheckDialog = [] {
+        TDoc* doc = GetCommandManager().TargetDoc();
+        if (!doc) return;
+        SpellcheckInteractively(*doc);
+        if (TSpellcheckManager* spelling = GetSpellcheckManager(); spelling->Hooks.RepaintActiveDocument)
+            spelling->Hooks.RepaintActiveDocument();
+    };
     CommandDialogs().WordAtCaretMisspelled = [](TDoc& doc) {
         CheckWordAtCaret(doc);
         return LastCaretWord().WordMisspelled;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "proofing/LanguageTools.h"
 #include "proofing/SpellcheckLexicon.h"
@@ -161,4 +162,43 @@ bool RemoveWordFromUserDictionaries(TSpellchecker& engine, const std::string& wo
     }
     if (removed) AdvanceDictionaryGeneration();
     return removed;
+}
+
+namespace {
+TEditWordList& EditWordListHook() {
+    static TEditWordList edit;
+    return edit;
+}
+} // namespace
+
+TEditWordList SetEditWordList(TEditWordList edit) {
+    TEditWordList old = std::move(EditWordListHook());
+    EditWordListHook() = std::move(edit);
+    return old;
+}
+
+bool EditUserDictionary(TSpellchecker& engine, int32_t index, const std::string& folder) {
+    const TEditWordList& edit = EditWordListHook();
+    if (!edit) return false;
+    TSpellcheckLexicon* lex = UserLexicon(engine, index, folder);
+    if (!lex || lex->Kind != lkList) return false;
+    std::vector<std::string> words;
+    words.reserve(lex->Words.size());
+    for (const auto& item : lex->Words.Items()) words.push_back(item.first);
+    std::string name = lex->Path;
+    if (const size_t slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    if (!edit(words, "Dictionary \"" + name + "\"", "&Words:", engine.Lcid)) return false;
+    // A word kept keeps what the dictionary noted with it.
+    std::vector<std::pair<std::string, int64_t>> items;
+    items.reserve(words.size());
+    for (const std::string& w : words) {
+        if (w.empty()) continue;
+        const long old = lex->Words.IndexOfExact(w);
+        items.emplace_back(w, old >= 0 ? lex->Words.Object(size_t(old)) : 0);
+        engine.NoteEntrySpaces(w);
+    }
+    lex->Words.Assign(std::move(items));
+    lex->Modified = 1;
+    AdvanceDictionaryGeneration();
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TSpellchecker;
 
@@ -44,3 +45,16 @@ bool AddWordToUserDictionary(TSpellchecker& engine, const std::string& word, int
                              const std::string& folder = {});
 // Removes the word from every user dictionary of the engine; true when it was in one.
 bool RemoveWordFromUserDictionaries(TSpellchecker& engine, const std::string& word);
+
+// Edits a list of words (8-bit, in the language's code page) with its
+// caption and label; true with `words` replaced on OK. Installed by the
+// word list editor; without one a dictionary cannot be edited.
+using TEditWordList = std::function<bool(std::vector<std::string>& words, const std::string& caption,
+                                         const std::string& label, int32_t lcid)>;
+TEditWordList SetEditWordList(TEditWordList edit);
+
+// Opens editable lexicon `index` (-1 makes a new dictionary first, as
+// adding a word does) in the word list editor. True when the user took the
+// edited words with OK: the dictionary then holds them and every kept
+// spelling result is stale.
+bool EditUserDictionary(TSpellchecker& engine, int32_t index, const std::string& folder = {});

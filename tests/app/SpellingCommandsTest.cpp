@@ -2,6 +2,9 @@
 
 #include "app/Command.h"
 #include "app/SpellingCommands.h"
+#include "dialogs/proofing/WordListEditor.h"
+#include "foundation/ui/MessageBox.h"
+#include "proofing/UserDictionaries.h"
 #include "editing/operations/SpellingSetup.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
@@ -76,4 +79,46 @@ TEST_F(SpellingCommandsTest, AddToDictionaryKeepsTheWordInANewUserDictionary) {
     EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellAddToDictionary));
     EXPECT_EQ(engine_->EditableLexiconPaths.size(), 1u);
     EXPECT_EQ(engine_->CheckWord("quoddle", true, nullptr, 1033), crCorrect);
+}
+
+TEST_F(SpellingCommandsTest, EditDictionaryOffersANewDictionaryAndStartsAtTheWord) {
+    TCaretWordCheck& w = LastCaretWord();
+    w.WordEngine = engine_;
+    w.WordText = "zorblat";
+    w.WordLanguage = 1033;
+    w.WordMisspelled = true;
+    uint16_t answer = mrNo;
+    std::vector<std::string> asked;
+    TMessagePresenter saved = SetMessagePresenter([&](const TMessageRequest& r) {
+        asked.push_back(r.Text);
+        return answer;
+    });
+    int edits = 0;
+    SetEditWordList([&](std::vector<std::string>& words, const std::string&, const std::string&, int32_t) {
+        ++edits;
+        EXPECT_EQ(StrLstInitialEntry(), "zorblat");
+        words.push_back(StrLstInitialEntry());
+        return true;
+    });
+    // No dictionary and No to the offer: nothing is made or opened.
+    EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellEditDictionary));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind("No custom dictionary is currently available for this language (", 0), 0u) << asked[0];
+    EXPECT_EQ(edits, 0);
+    EXPECT_TRUE(engine_->EditableLexiconPaths.empty());
+
+    answer = mrYes;
+    EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellEditDictionary));
+    EXPECT_EQ(edits, 1);
+    ASSERT_EQ(engine_->EditableLexiconPaths.size(), 1u);
+    EXPECT_EQ(engine_->EditableLexiconPaths[0].Path, (dir_ / "My Dictionary 1.tlx").string());
+    EXPECT_EQ(engine_->CheckWord("zorblat", true, nullptr, 1033), crCorrect);
+    EXPECT_FALSE(w.WordMisspelled);
+    // With a dictionary the editor opens at once.
+    EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellEditDictionary));
+    EXPECT_EQ(edits, 2);
+    EXPECT_EQ(asked.size(), 2u);
+    SetEditWordList(nullptr);
+    SetStrLstInitialEntry({});
+    SetMessagePresenter(std::move(saved));
 }

@@ -3,7 +3,13 @@
 // language's additional options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "dialogs/proofing/AutoCorrectOptionsDlg.h"
+#include "dialogs/proofing/WordListEditor.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "foundation/storage/SettingsStorage.h"
 #include "foundation/ui/DialogDriver.h"
 #include "foundation/ui/MessageBox.h"
@@ -23,6 +29,7 @@ protected:
         SetAutoCorrectOptionsShownHook({});
         SetSmartSpaceRulesShownHook({});
         SetLangSpecificFlagsShownHook({});
+        SetStrLstShownHook({});
         Options.Autocorrect = saved_;
         ResetAutocorrectManager();
         AutocorrectManager().Store = nullptr;
@@ -127,3 +134,84 @@ TEST_F(AutoCorrectOptionsDlgTest, SmartSpaceRulesEditTheSets) {
 }
 
 }  // namespace
+
+TEST(AutoCorrectExceptionEntries, WhatTheListsAccept) {
+    struct Case {
+        const char* text;
+        bool capSent, fileExt;
+    } cases[] = {
+        {"etc.", true, true}, {"Mr.", true, true},   {"e.g.", true, true}, {"x-ray!", true, true},
+        {".", false, false},  {"ab", false, true},   {"a,b.", false, true}, {"(c).", false, true},
+        {"", false, false},   {".txt", false, false}, {"tar.gz", false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsCapSentException(c.text), c.capSent) << c.text;
+        EXPECT_EQ(IsFileExtension(c.text), c.fileExt) << c.text;
+    }
+}
+
+TEST_F(AutoCorrectOptionsDlgTest, ListButtonsEditTheListsAndCancelPutsThemBack) {
+    const std::vector<std::string> exts = OptionsHolder().FileExts;
+    std::vector<std::string> captions;
+    // Each editor adds an entry of its own, refusing what its list refuses.
+    SetStrLstShownHook([&](TStrLstEditForm& f) {
+        captions.push_back(f.GetText() + " | " + f.MainLbl->GetText());
+        forms_testing::AfterShow(f, [&f] {
+            f.StrEdt->SetText(".bad");
+            const bool badAccepted = f.AddBtn->Enabled();
+            f.StrEdt->SetText("zz.");
+            f.AddBtnClick();
+            f.StrEdt->SetText("velmo");
+            f.AddBtnClick();
+            EXPECT_FALSE(badAccepted && f.GetText() == "Supported File Extensions");
+            f.Buttons->ButtonsByKind[dbkOK]->Click();
+        });
+    });
+    auto inList = [](const std::vector<std::string>& l, const char* s) {
+        return std::find(l.begin(), l.end(), s) != l.end();
+    };
+    const auto edit = [&](TAutocorrectOptionsForm& f) {
+        EXPECT_TRUE(f.CapSentExceptBtn->Enabled() == f.CapSentChkBx->Checked());
+        f.CapSentExceptBtnClick();
+        f.OtherExBtnClick();
+        f.FileExtBtnClick();
+        EXPECT_TRUE(inList(f.Lang.CapSentEx, "zz."));
+        EXPECT_FALSE(inList(f.Lang.CapSentEx, "velmo"));  // no sentence end
+        EXPECT_TRUE(f.Lang.InOtherEx("VELMO"));
+        EXPECT_TRUE(inList(OptionsHolder().FileExts, "velmo"));
+        EXPECT_TRUE(std::is_sorted(OptionsHolder().FileExts.begin(), OptionsHolder().FileExts.end()));
+    };
+    RunOptions(9, edit, false);
+    EXPECT_EQ(captions, (std::vector<std::string>{"AutoCorrect Exceptions | Do&n't capitalize after:",
+                                                  "AutoCorrect Exceptions | Do&n't correct:",
+                                                  "Supported File Extensions | File e&xtensions:"}));
+    TAutocorrectLangOptions& lang = AutocorrectManager().GetLangOptions(9);
+    EXPECT_FALSE(lang.InOtherEx("velmo"));
+    EXPECT_FALSE(lang.InCapSentEx("zz."));
+    EXPECT_EQ(OptionsHolder().FileExts, exts);
+
+    RunOptions(9, edit, true);
+    EXPECT_TRUE(AutocorrectManager().GetLangOptions(9).InOtherEx("velmo"));
+    EXPECT_TRUE(AutocorrectManager().GetLangOptions(9).InCapSentEx("zz."));
+    OptionsHolder().FileExts = exts;
+}
+
+TEST_F(AutoCorrectOptionsDlgTest, OrdinalsAreEditableOnlyWhenKeptInTheSettings) {
+    // English has built-in ordinals; Italian keeps its own in the settings.
+    RunOptions(9, [](TAutocorrectOptionsForm& f) { EXPECT_FALSE(f.OrdinalBtn->Visible()); }, false);
+    SetStrLstShownHook([](TStrLstEditForm& f) {
+        EXPECT_EQ(f.HelpContext, 20200);
+        forms_testing::AfterShow(f, [&f] {
+            f.StrEdt->SetText("mo");
+            f.AddBtnClick();
+            f.Buttons->ButtonsByKind[dbkOK]->Click();
+        });
+    });
+    RunOptions(16, [](TAutocorrectOptionsForm& f) {
+        ASSERT_TRUE(f.OrdinalBtn->Visible());
+        f.OrdinalBtnClick();
+        EXPECT_EQ(f.Lang.Ordinals, (std::vector<std::string>{"mo"}));
+        EXPECT_EQ(f.Lang.OrdinalsSorted, 0);
+        EXPECT_TRUE(f.OrdinalChkBx->Enabled());  // the list is no longer empty
+    }, true);
+}

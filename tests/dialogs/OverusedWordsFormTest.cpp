@@ -2,10 +2,13 @@
 // repetitions and overlong sentences in the document and list its words.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "dialogs/DialogTestSupport.h"
 #include "app/OverusedWordsCommand.h"
 #include "dialogs/proofing/OverusedWordsForm.h"
+#include "dialogs/proofing/WordListEditor.h"
+#include "foundation/ui/DialogDriver.h"
 #include "document/model/DocSelection.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/OverusedWordsData.h"
@@ -126,3 +129,63 @@ TEST_F(DialogPicturesOverusedWords, Screenshots) {
 }
 
 }  // namespace
+
+TEST(OverusedWordsCustomLists, WhatAnEntryNeedsAndHowItIsKept) {
+    struct Case {
+        const char* text;
+        bool group, pair;
+        const char* tidied;
+    } cases[] = {
+        {"go,went,gone", true, false, "go,went,gone"},
+        {" go, went ,gone", true, false, "go,went,gone"},
+        {"problem,problematic", true, true, "problem,problematic"},
+        {"go,went,", false, false, "go,went"},
+        {"go,,went", false, false, "go,went"},
+        {"go, ,went", false, false, "go,went"},
+        {"go", false, false, ""},
+        {"go,", false, false, ""},
+        {"", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsCustomWordGroup(c.text, false), c.group) << c.text;
+        EXPECT_EQ(IsCustomWordGroup(c.text, true), c.pair) << c.text;
+        EXPECT_EQ(TidyCustomWordGroup(c.text), c.tidied) << c.text;
+    }
+}
+
+TEST_F(OverusedWordsFormTest, CustomListsOpenInTheWordListEditorAndRebuildTheIndex) {
+    Open("\\pard\\lang1033 I go and I went.\\par", 0, 0, 0, 0);
+    TOverusedWordsForm* w = ShowOverusedWordsWindow();
+    ASSERT_NE(w, nullptr);
+    Options.OverusedWords.ReportInflected = true;
+    Options.OverusedWords.ReportHomophones = false;
+    w->UpdateControls();
+    EXPECT_TRUE(w->InflectBtn->Enabled());
+    EXPECT_FALSE(w->HomophoneBtn->Enabled());  // with its check box
+
+    std::string caption, note;
+    bool threeWordPairRefused = false;
+    SetStrLstShownHook([&](TStrLstEditForm& f) {
+        caption = f.GetText();
+        forms_testing::AfterShow(f, [&f, &threeWordPairRefused] {
+            f.StrEdt->SetText("a,b,c");
+            threeWordPairRefused = !f.AddBtn->Enabled();
+            f.StrEdt->SetText("go, went ,gone");
+            f.AddBtnClick();
+            f.Buttons->ButtonsByKind[dbkOK]->Click();
+        });
+    });
+    TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsLangData(9);
+    w->CustomListBtnClick(1);
+    EXPECT_EQ(caption.rfind("Inflected forms: ", 0), 0u) << caption;
+    EXPECT_FALSE(threeWordPairRefused);
+    EXPECT_EQ(data.UserInflectionGroups, (std::vector<std::string>{"go,went,gone", "walk,walks,walked"}));
+    EXPECT_TRUE(AreInflectedForms(data, "went", "gone", data.UserInflectionIndex));
+
+    const std::vector<std::string> savedPairs = data.IgnoredPairs;
+    w->CustomListBtnClick(0);
+    EXPECT_EQ(caption.rfind("Words to ignore: ", 0), 0u) << caption;
+    EXPECT_TRUE(threeWordPairRefused);
+    EXPECT_EQ(data.IgnoredPairs, savedPairs);  // the three words were refused
+    SetStrLstShownHook({});
+}

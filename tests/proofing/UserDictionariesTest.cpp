@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "SpellTestSupport.h"
+#include "proofing/SpellcheckManager.h"
 #include "proofing/UserDictionaries.h"
 
 namespace {
@@ -90,6 +93,47 @@ TEST(UserDictionaries, AddedAndRemovedWordsSurviveARestart) {
     // A word that normalises to nothing, or a list that is not a dictionary, adds nothing.
     EXPECT_FALSE(AddWordToUserDictionary(*again, "", 0));
     EXPECT_FALSE(AddWordToUserDictionary(*again, "word", 7));
+}
+
+TEST(UserDictionaries, EditedWordsReplaceTheDictionaryAndSurviveARestart) {
+    spell_test::TEngineFolder folder;
+    folder.WriteLexicon("en.zlx", {"the", "cat"});
+    folder.WriteText("user.tlx", "zorblat\r\nquoddle\r\n");
+    TSpellchecker& engine = folder.Start(1033, {"en.zlx"}, {"user.tlx"});
+    const std::string vsc = engine.DescriptionPath;
+    // Without an editor nothing can be edited.
+    EXPECT_FALSE(EditUserDictionary(engine, 0));
+
+    std::vector<std::string> shown;
+    std::string caption;
+    bool accept = false;
+    SetEditWordList([&](std::vector<std::string>& words, const std::string& c, const std::string& label, int32_t lcid) {
+        shown = words;
+        caption = c;
+        EXPECT_EQ(label, "&Words:");
+        EXPECT_EQ(lcid, 1033);
+        words = {"blorft", "new york", "zorblat"};
+        return accept;
+    });
+    EXPECT_FALSE(EditUserDictionary(engine, 0));  // Cancel: unchanged
+    EXPECT_EQ(shown, (std::vector<std::string>{"quoddle", "zorblat"}));
+    EXPECT_EQ(caption, "Dictionary \"user.tlx\"");
+    EXPECT_EQ(engine.CheckWord("quoddle", false, nullptr, 1033), crCorrect);
+    EXPECT_EQ(engine.CheckWord("blorft", false, nullptr, 1033), crWrong);
+
+    accept = true;
+    const int32_t generation = GetSpellcheckManager()->DictionaryGeneration;
+    EXPECT_TRUE(EditUserDictionary(engine, 0));
+    EXPECT_GT(GetSpellcheckManager()->DictionaryGeneration, generation);
+    EXPECT_EQ(engine.CheckWord("blorft", false, nullptr, 1033), crCorrect);
+    EXPECT_EQ(engine.CheckWord("quoddle", false, nullptr, 1033), crWrong);
+    folder.engine.reset();  // saves the modified dictionary
+    folder.engine = std::make_unique<TSpellchecker>(vsc);
+    folder.engine->Start();
+    EXPECT_EQ(folder.engine->CheckWord("blorft", false, nullptr, 1033), crCorrect);
+    EXPECT_EQ(folder.engine->CheckWord("quoddle", false, nullptr, 1033), crWrong);
+    EXPECT_FALSE(EditUserDictionary(*folder.engine, 7));  // no such dictionary
+    SetEditWordList(nullptr);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dialogs/proofing/WordListEditor.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/text/CodePages.h"
 #include "platform/text/Locale.h"
@@ -42,6 +44,7 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(Component* owner, int32_t langu
     SetPosition(poScreenCenter);
     SavedLang = TAutocorrectLangOptions::CreateCopy(Lang);
     SavedOptions = Options.Autocorrect;
+    SavedFileExts = OptionsHolder().FileExts;
 
     auto check = [this](int x, int y, int w, const char* caption) {
         CheckBox* c = Place<CheckBox>(this, this, x, y, w, 20);
@@ -51,7 +54,7 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(Component* owner, int32_t langu
     };
     AsYouTypeChkBx = check(8, 8, 300, "Autocorrect as you &type");
     InitCapsChkBx = check(8, 30, 300, "Correct TWo INitial CApita&ls");
-    CapSentChkBx = check(8, 52, 300, "Capitalize first letter of &sentences");
+    CapSentChkBx = check(8, 52, 220, "Capitalize first letter of &sentences");
     CapsLockChkBx = check(8, 74, 300, "Correct accidental use of &cAPS LOCK key");
     RmvSpacesChkBx = check(8, 96, 220, "Smart space &management");
     RulesBtn = Place<Button>(this, this, 232, 94, 76, 22);
@@ -91,6 +94,17 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(Component* owner, int32_t langu
     RestoreBtn = button(432, "Restore De&fault...", [this] { RestoreBtnClick(); });
     SplchkChkBx = check(8, 460, 476, "Spellchec&ker's \"Change All\" automatically adds associated words to this list");
     MoreOptBtn = button(8, "More Options...", [this] { MoreOptBtnClick(); });
+    CapSentExceptBtn = Place<Button>(this, this, 232, 50, 76, 22);
+    CapSentExceptBtn->SetText("Except&ions...");
+    CapSentExceptBtn->OnClick = [this](Component*) { CapSentExceptBtnClick(); };
+    OrdinalBtn = button(160, "Ordi&nals...", [this] { OrdinalBtnClick(); });
+    OrdinalBtn->SetVisible(Lang.OrdinalsFromSettings != 0);
+    OtherExBtn = Place<Button>(this, this, 212, 232, 116, 22);
+    OtherExBtn->SetText("Other E&xceptions...");
+    OtherExBtn->OnClick = [this](Component*) { OtherExBtnClick(); };
+    FileExtBtn = Place<Button>(this, this, 334, 232, 150, 22);
+    FileExtBtn->SetText("Supp&orted File Extensions...");
+    FileExtBtn->OnClick = [this](Component*) { FileExtBtnClick(); };
     MoreOptBtn->SetVisible(Lang.FlagCount() > 0);
     FinishDialog(*this, 492, 520);
     FillList();
@@ -116,6 +130,7 @@ void TAutocorrectOptionsForm::UpdateControls(bool fromListClick) {
     AsYouTypeChkBx->SetChecked(a.AsYouType);
     InitCapsChkBx->SetChecked(a.IniCaps);
     CapSentChkBx->SetChecked(a.CapSent);
+    CapSentExceptBtn->SetEnabled(a.CapSent);
     CapsLockChkBx->SetChecked(a.CapsLock);
     RmvSpacesChkBx->SetChecked(a.RmvSpcs);
     RulesBtn->SetEnabled(a.RmvSpcs);
@@ -228,6 +243,62 @@ void TAutocorrectOptionsForm::MoreOptBtnClick() {
         Lang.Flags = flags;
 }
 
+namespace {
+
+// The list as the engine searches it: sorted by its own comparison, each
+// entry once without regard to case.
+std::vector<std::string> EngineSorted(const std::vector<std::string>& edited, uint16_t locale) {
+    std::vector<std::string> list;
+    for (const std::string& s : edited) TAutocorrectLangOptions::ListAdd(list, s, locale);
+    return list;
+}
+
+}  // namespace
+
+bool IsCapSentException(const std::string& text) {
+    if (text.size() < 2) return false;
+    const char last = text.back();
+    if (last != '.' && last != '!' && last != '?') return false;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto c = uint8_t(text[i]);
+        if (c != '-' && c != '.' && IsAutocorrectPunctuation(c)) return false;
+    }
+    return true;
+}
+
+bool IsFileExtension(const std::string& text) { return !text.empty() && text[0] != '.'; }
+
+void TAutocorrectOptionsForm::CapSentExceptBtnClick() {
+    std::vector<std::string> list = Lang.CapSentEx;
+    if (EditStringList(list, nullptr, "AutoCorrect Exceptions", "Do&n't capitalize after:", Lang.Locale(), 0, true,
+                       IsCapSentException))
+        Lang.CapSentEx = EngineSorted(list, Lang.Locale());
+}
+
+void TAutocorrectOptionsForm::OrdinalBtnClick() {
+    std::vector<std::string> list = Lang.Ordinals;
+    if (EditStringList(list, nullptr, "AutoCorrect Ordinals", "&Superscript ordinals terminated with:", Lang.Locale(),
+                       20200, true)) {
+        Lang.Ordinals = list;
+        Lang.OrdinalsSorted = 0;
+        UpdateControls();
+    }
+}
+
+void TAutocorrectOptionsForm::FileExtBtnClick() {
+    std::vector<std::string> list = OptionsHolder().FileExts;
+    if (EditStringList(list, nullptr, "Supported File Extensions", "File e&xtensions:", 0, 0, true, IsFileExtension)) {
+        std::sort(list.begin(), list.end());
+        OptionsHolder().FileExts = list;
+    }
+}
+
+void TAutocorrectOptionsForm::OtherExBtnClick() {
+    std::vector<std::string> list = Lang.OtherEx;
+    if (EditStringList(list, nullptr, "AutoCorrect Exceptions", "Do&n't correct:", Lang.Locale(), 0, true))
+        Lang.OtherEx = EngineSorted(list, Lang.Locale());
+}
+
 void TAutocorrectOptionsForm::DlgButtonClick(Component* sender) {
     auto* b = dynamic_cast<TDlgButton*>(sender);
     if (b && b->Kind == dbkOK && AddBtn->Enabled()) {
@@ -244,6 +315,7 @@ void TAutocorrectOptionsForm::DlgButtonClick(Component* sender) {
 void TAutocorrectOptionsForm::RestoreSaved() {
     Lang.Assign(*SavedLang);
     Options.Autocorrect = SavedOptions;
+    OptionsHolder().FileExts = SavedFileExts;
 }
 
 bool RunAutoCorrectOptions(int32_t language, const std::string& replaceText) {

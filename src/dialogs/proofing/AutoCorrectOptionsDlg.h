@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/storage/Options.h"
 #include "foundation/ui/DlgButtons.h"
@@ -22,6 +23,7 @@ public:
     platform::ui::CheckBox* AsYouTypeChkBx = nullptr;
     platform::ui::CheckBox* InitCapsChkBx = nullptr;
     platform::ui::CheckBox* CapSentChkBx = nullptr;
+    platform::ui::Button* CapSentExceptBtn = nullptr;
     platform::ui::CheckBox* CapsLockChkBx = nullptr;
     platform::ui::CheckBox* RmvSpacesChkBx = nullptr;
     platform::ui::Button* RulesBtn = nullptr;
@@ -29,6 +31,9 @@ public:
     platform::ui::RadioButton* QuoteRadBtns[4] = {};  // “ ”, « », „ “, » «
     platform::ui::CheckBox* FmtUrlChkBx = nullptr;
     platform::ui::CheckBox* OrdinalChkBx = nullptr;
+    platform::ui::Button* OrdinalBtn = nullptr;
+    platform::ui::Button* FileExtBtn = nullptr;
+    platform::ui::Button* OtherExBtn = nullptr;
     platform::ui::CheckBox* FractChkBx = nullptr;
     platform::ui::CheckBox* NumberingChkBx = nullptr;
     platform::ui::CheckBox* RplcChkBx = nullptr;
@@ -45,6 +50,7 @@ public:
     TAutocorrectLangOptions& Lang;
     std::unique_ptr<TAutocorrectLangOptions> SavedLang;
     TAutocorrectOptions SavedOptions;
+    std::vector<std::string> SavedFileExts;
 
     void ControlChange();
     void UpdateControls(bool fromListClick = false);
@@ -55,6 +61,11 @@ public:
     void RestoreBtnClick();
     void RulesBtnClick();
     void MoreOptBtnClick();
+    // The lists edited in the word list editor.
+    void CapSentExceptBtnClick();
+    void OrdinalBtnClick();
+    void FileExtBtnClick();
+    void OtherExBtnClick();
     void DlgButtonClick(platform::ui::Component* sender) override;
     // Puts back the options as they were when the dialog opened.
     void RestoreSaved();
@@ -90,6 +101,10 @@ public:
 bool RunAutoCorrectOptions(int32_t language, const std::string& replaceText);
 bool RunSmartSpaceRules(TAutocorrectLangOptions& options);
 bool EditLangSpecificFlags(const std::string& caption, const TLangSpecificFlags& row, int32_t& flags);
+// What the exception lists accept: a sentence-ending abbreviation ("etc.",
+// "Mr.") and a file extension without its dot.
+bool IsCapSentException(const std::string& text);
+bool IsFileExtension(const std::string& text);
 
 // Tests drive the dialogs from inside their modal loops through these.
 void SetAutoCorrectOptionsShownHook(std::function<void(TAutocorrectOptionsForm&)> hook);

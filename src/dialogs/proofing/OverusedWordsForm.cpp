@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "dialogs/proofing/WordListEditor.h"
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
 #include "foundation/storage/Options.h"
@@ -11,6 +12,7 @@
 #include "foundation/text/OverusedWordsData.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/text/Locale.h"
 
 using namespace platform;
 using namespace platform::ui;
@@ -88,6 +90,10 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
         Options.OverusedWords.ReportInflected = InflectChkBx->Checked();
         UpdateControls();
     };
+    InflectBtn = Place<Button>(this, TooCloseTabSheet, 210, 6, 80, 24);
+    InflectBtn->SetText("&Custom...");
+    InflectBtn->Tag = 1;
+    InflectBtn->OnClick = [this](Component*) { CustomListBtnClick(1); };
     HomophoneChkBx = Place<CheckBox>(this, TooCloseTabSheet, 8, 32, 200, 20);
     HomophoneChkBx->SetText("Report &homophones");
     HomophoneChkBx->OnClick = [this](Component*) {
@@ -95,6 +101,10 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
         Options.OverusedWords.ReportHomophones = HomophoneChkBx->Checked();
         UpdateControls();
     };
+    HomophoneBtn = Place<Button>(this, TooCloseTabSheet, 210, 30, 80, 24);
+    HomophoneBtn->SetText("C&ustom...");
+    HomophoneBtn->Tag = 2;
+    HomophoneBtn->OnClick = [this](Component*) { CustomListBtnClick(2); };
     auto* dist = Place<Label>(this, TooCloseTabSheet, 8, 60, 150, 32);
     dist->SetAutoSize(false);
     dist->SetWordWrap(true);
@@ -111,6 +121,9 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
     IgnoreBtn = Place<Button>(this, TooCloseTabSheet, 300, 40, 200, 24);
     IgnoreBtn->SetText("Always &Ignore");
     IgnoreBtn->OnClick = [this](Component*) { IgnoreBtnClick(); };
+    IgnoredBtn = Place<Button>(this, TooCloseTabSheet, 300, 70, 200, 24);
+    IgnoredBtn->SetText("Words to I&gnore...");
+    IgnoredBtn->OnClick = [this](Component*) { CustomListBtnClick(0); };
 
     // Frequencies
     Place<Label>(this, StatsTabSheet, 8, 4, 150, 16)->SetText("&Words && phrases:");
@@ -199,6 +212,8 @@ void TOverusedWordsForm::UpdateControls() {
     const TOverusedWordsOptions& o = Options.OverusedWords;
     InflectChkBx->SetChecked(o.ReportInflected);
     HomophoneChkBx->SetChecked(o.ReportHomophones);
+    InflectBtn->SetEnabled(o.ReportInflected);
+    HomophoneBtn->SetEnabled(o.ReportHomophones);
     IgnoreBtn->SetEnabled(RepetitionShown);
     SortAZBtn->SetDown(o.AlphaSort);
     Sort90Btn->SetDown(!o.AlphaSort);
@@ -328,6 +343,85 @@ void TOverusedWordsForm::IgnoreBtnClick() {
     list.insert(std::upper_bound(list.begin(), list.end(), pair), pair);
     Deselect(*doc, 0);
     RepetitionShown = false;
+    UpdateControls();
+}
+
+namespace {
+
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const size_t first = part.find_first_not_of(' ');
+        part = first == std::string::npos ? std::string() : part.substr(first, part.find_last_not_of(' ') - first + 1);
+        parts.push_back(part);
+        if (comma == std::string::npos) return parts;
+        start = comma + 1;
+    }
+}
+
+}  // namespace
+
+bool IsCustomWordGroup(const std::string& text, bool pair) {
+    const std::vector<std::string> parts = SplitAtCommas(text);
+    if (std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); })) return false;
+    return pair ? parts.size() == 2 : parts.size() >= 2;
+}
+
+std::string TidyCustomWordGroup(const std::string& text) {
+    std::string line;
+    int32_t words = 0;
+    for (const std::string& part : SplitAtCommas(text)) {
+        if (part.empty()) continue;
+        if (words++) line += ',';
+        line += part;
+    }
+    return words >= 2 ? line : std::string();
+}
+
+void TOverusedWordsForm::CustomListBtnClick(int32_t which) {
+    TDoc* doc = Document();
+    const TPar* par = doc ? doc->Par(doc->Caret.Par) : nullptr;
+    const int32_t lcid = par ? par->LanguageAt(doc->Caret.Offset) : 1033;
+    TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsLangData(uint32_t(lcid));
+    struct TList {
+        std::vector<std::string>* Items;
+        const char* Caption;
+        const char* Label;
+        const char* Explanation;
+    };
+    const TList lists[3] = {
+        {&data.IgnoredPairs, "Words to ignore: ", "Word to &ignore:",
+         "Enter word pairs.\rSeparate words with a comma.\r\rExample: problem,problematic"},
+        {&data.UserInflectionGroups, "Inflected forms: ", "&Inflected forms:",
+         "Enter sets of two or more words.\rSeparate words with a comma.\r\rExamples:\rclose,closing\rbad,worse,worst"},
+        {&data.UserHomophoneGroups, "Homophones: ", "&Homophones:",
+         "Enter sets of two or more words.\rSeparate words with a comma.\r\rExamples:\rI,eye\rallusion,elusion,illusion"},
+    };
+    const TList& l = lists[std::clamp(which, 0, 2)];
+    const bool pair = which == 0;
+    std::vector<std::string> items = *l.Items;
+    std::string explanation = l.Explanation;
+    std::replace(explanation.begin(), explanation.end(), '\r', '\n');
+    // The explanation goes under the list; the editor grows by its height.
+    auto init = [explanation](TStrLstEditForm& f) {
+        auto* note = Place<Label>(&f, &f, 8, 188, 290, 16);
+        note->SetText(explanation);
+        const int grow = note->Height() + 6;
+        f.SetClientSize(f.ClientWidth(), f.ClientHeight() + grow);
+        f.Buttons->PlaceButtons();
+    };
+    if (!EditStringList(items, nullptr, l.Caption + platform::LocaleLanguageDisplayName(uint16_t(lcid)), l.Label, lcid,
+                        0, true, [pair](const std::string& text) { return IsCustomWordGroup(text, pair); }, {}, init))
+        return;
+    std::vector<std::string> kept;
+    for (const std::string& item : items)
+        if (std::string line = TidyCustomWordGroup(item); !line.empty()) kept.push_back(std::move(line));
+    if (pair) std::sort(kept.begin(), kept.end());
+    *l.Items = std::move(kept);
+    RebuildInflectionIndex(data);
     UpdateControls();
 }
 

@@ -26,11 +26,14 @@ public:
     platform::ui::TabSheet* SentTabSheet = nullptr;
     // Repetitions
     platform::ui::CheckBox* InflectChkBx = nullptr;
+    platform::ui::Button* InflectBtn = nullptr;    // the user's inflection groups
     platform::ui::CheckBox* HomophoneChkBx = nullptr;
+    platform::ui::Button* HomophoneBtn = nullptr;  // the user's homophone groups
     TUpDownEdit* MinDistUpDnEdt = nullptr;
     platform::ui::Button* PrevBtn = nullptr;
     platform::ui::Button* NextBtn = nullptr;
     platform::ui::Button* IgnoreBtn = nullptr;
+    platform::ui::Button* IgnoredBtn = nullptr;    // the words to ignore
     // Frequencies
     platform::ui::SpeedButton* SortAZBtn = nullptr;
     platform::ui::SpeedButton* Sort90Btn = nullptr;
@@ -60,6 +63,9 @@ public:
     void FindWordBtnClick(bool forward);
     void FindSentBtnClick(bool forward);
     void IgnoreBtnClick();
+    // Edits the analysis language's list in the word list editor: 0 the
+    // words to ignore, 1 the inflection groups, 2 the homophone groups.
+    void CustomListBtnClick(int32_t which);
     // Rebuilds the list (or only re-sorts it) while the Frequencies page shows.
     void RefreshFrequencies(bool resortOnly);
     void FindOccurrence(bool forward);
@@ -75,6 +81,13 @@ private:
     void ToggleClick(platform::ui::SpeedButton* button);
     bool events_ = true;
 };
+
+// What the custom lists accept: words joined by commas, none empty, at
+// least two (exactly two when `pair`).
+bool IsCustomWordGroup(const std::string& text, bool pair);
+// A line tidied as the lists keep it: spaces around the words gone, empty
+// words dropped; empty when fewer than two words are left.
+std::string TidyCustomWordGroup(const std::string& text);
 
 // The document the window works on (the program installs the active document's source).
 using TOverusedWordsDocSource = std::function<TDoc*()>;
