@@ -6,6 +6,7 @@
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/DocDispatcher.h"
+#include "dialogs/proofing/WordListEditor.h"
 #include "docwindow/CompletionPopup.h"
 #include "document/model/Doc.h"
 #include "document/model/TextAccess.h"
@@ -61,7 +62,7 @@ void EditCollectedWords() {
                                        Options.Edit.ZorizIzid_DontCollectEncDoc, Options.Edit.ZorizIzid_SuggAddedLength);
     std::vector<std::string> words;
     for (size_t i = 0; i < engine->CollectedWords.size(); ++i) words.push_back(engine->CollectedWords[i]);
-    if (!edit(words, "Zoriz Izid - " + LanguageNameOf(engine->Lcid), "Typed &words and phrases:", 20010)) {
+    if (!edit(words, "Zoriz Izid - " + LanguageNameOf(engine->Lcid), "Typed &words and phrases:", engine->Lcid, 20010)) {
         std::tie(Options.Edit.ZorizIzid, engine->SettingsModified, Options.Edit.ZorizIzid_DontCollectEncDoc,
                  Options.Edit.ZorizIzid_SuggAddedLength) = saved;
         return;
@@ -143,6 +144,10 @@ void InstallWordCompletion() {
         ForgetCompletion();
     };
     SetCommandHooks(hooks);
+    WordCompletionHooks().EditStringList = [](std::vector<std::string>& words, const std::string& title,
+                                              const std::string& label, int32_t lcid, int32_t helpContext) {
+        return EditStringList(words, nullptr, title, label, lcid, helpContext, true);
+    };
     CommandDialogs().ShowZorizIzidWords = [] { EditCollectedWords(); };
     CommandDialogs().AddToZorizIzid = [](TDoc& doc) { AddSelectionToCompletion(doc); };
 }

@@ -11,7 +11,7 @@ struct TWordCompletionHooks {
     // The word list editor: edits `words` in place; true on OK. Empty until
     // the editor is installed (then the command does nothing).
     std::function<bool(std::vector<std::string>& words, const std::string& title, const std::string& label,
-                       int32_t helpContext)>
+                       int32_t lcid, int32_t helpContext)>
         EditStringList;
 };
 TWordCompletionHooks& WordCompletionHooks();

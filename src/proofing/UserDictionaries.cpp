@@ -177,6 +177,8 @@ TEditWordList SetEditWordList(TEditWordList edit) {
     return old;
 }
 
+bool CanEditWordLists() { return EditWordListHook() != nullptr; }
+
 bool EditUserDictionary(TSpellchecker& engine, int32_t index, const std::string& folder) {
     const TEditWordList& edit = EditWordListHook();
     if (!edit) return false;

@@ -52,6 +52,7 @@ bool RemoveWordFromUserDictionaries(TSpellchecker& engine, const std::string& wo
 using TEditWordList = std::function<bool(std::vector<std::string>& words, const std::string& caption,
                                          const std::string& label, int32_t lcid)>;
 TEditWordList SetEditWordList(TEditWordList edit);
+bool CanEditWordLists();
 
 // Opens editable lexicon `index` (-1 makes a new dictionary first, as
 // adding a word does) in the word list editor. True when the user took the

@@ -175,7 +175,7 @@ void TSpellcheckEditForm::FillDialog() {
     AddUsrLexBtn->SetEnabled(started);
     NewUsrLexBtn->SetEnabled(started);
     RmvUsrLexBtn->SetEnabled(started && !editable.empty());
-    EdtLexBtn->SetEnabled(started && !editable.empty() && SpellcheckersDialogHooks().EditWords != nullptr);
+    EdtLexBtn->SetEnabled(started && !editable.empty() && CanEditWordLists());
     filling_ = false;
 }
 
@@ -275,21 +275,8 @@ void TSpellcheckEditForm::RmvUsrLexBtnClick() {
 
 void TSpellcheckEditForm::EdtLexBtnClick() {
     TSpellchecker* e = Engine();
-    const auto& edit = SpellcheckersDialogHooks().EditWords;
-    if (!e || !edit || SelectedUserDictionary < 0 || SelectedUserDictionary >= int(e->EditableLexiconPaths.size()))
-        return;
-    TLexiconEntry& entry = e->EditableLexiconPaths[size_t(SelectedUserDictionary)];
-    if (!entry.Lexicon) return;
-    std::vector<std::string> words;
-    for (size_t i = 0; i < entry.Lexicon->Words.size(); ++i) words.push_back(entry.Lexicon->Words[i]);
-    if (!edit(words, NameOf(entry.Path))) return;
-    std::vector<std::pair<std::string, int64_t>> items;
-    for (auto& w : words)
-        if (!w.empty()) items.emplace_back(w, 0);
-    entry.Lexicon->Words.Assign(std::move(items));
-    entry.Lexicon->Modified = 1;
-    e->ClearWordCaches();
-    AdvanceDictionaryGeneration();
+    if (!e || SelectedUserDictionary < 0 || SelectedUserDictionary >= int(e->EditableLexiconPaths.size())) return;
+    if (EditUserDictionary(*e, SelectedUserDictionary)) e->ClearWordCaches();
 }
 
 bool ExecuteSpellcheckersDialog() {

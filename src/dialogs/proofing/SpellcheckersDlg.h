@@ -52,8 +52,6 @@ struct TSpellcheckersDialogHooks {
     // A file to add ("Add...", create false) or to create ("New...", true),
     // starting in `folder` with `fileName`; false when cancelled.
     std::function<bool(bool create, const std::string& folder, std::string& fileName)> ChooseFile;
-    // The word list editor on a user dictionary's words; true on OK.
-    std::function<bool(std::vector<std::string>& words, const std::string& title)> EditWords;
 };
 TSpellcheckersDialogHooks& SpellcheckersDialogHooks();
 
