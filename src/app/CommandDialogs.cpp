@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/FieldDialogs.h"
+#include "app/OptionsDialogs.h"
 #include "app/PageDialogs.h"
 #include "app/SectionDialogs.h"
 #include "app/StyleDialogs.h"
@@ -51,6 +52,7 @@ const TWorkerRow kWorkerRows[] = {
     VEL_NEEDS(660, ShowInstallToDialog),
     VEL_NEEDS(800, ShowSpellcheckDialog),
     VEL_NEEDS(816, WordAtCaretMisspelled),
+    VEL_NEEDS(831, ExecuteOptionsDialog),
     VEL_NEEDS(850, ShowAutoCorrectDialog),
     VEL_NEEDS(860, ShowAutoCorrectOptions),
     VEL_NEEDS(863, ShowZorizIzidWords),
@@ -158,6 +160,7 @@ void InstallFormattingDialogs() {
     InstallPageDialogs();
     InstallStyleDialogs();
     InstallSymbolDialogs();
+    InstallOptionsDialogs();
 }
 
 bool CommandHasWorker(int32_t id) {
