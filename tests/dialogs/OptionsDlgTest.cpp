@@ -15,6 +15,7 @@
 #include "dialogs/options/OptionsDlg.h"
 #include "editing/operations/FormatCharacter.h"
 #include "foundation/UtilsStartup.h"
+#include "foundation/graphics/Fonts.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/ui/StrEditForm.h"
 #include "platform/system/Shell.h"
@@ -241,7 +242,10 @@ TEST_F(OptionsDlgTest, CancelAfterApplyRestoresEverything) {
     OptionsHolder().OptionalMessageAnswers.assign(49, 0);
     const std::vector<int32_t> sizes = {16, 20, 24};
     SetPredefinedFontSizes(sizes);
-    OptionsDialogHooks().ExecuteOptionalMessagesDialog = [](std::vector<uint8_t>& answers) { answers[5] = 0x80; };
+    OptionsDialogHooks().ExecuteOptionalMessagesDialog = [](std::vector<uint8_t>& answers) {
+        answers[5] = 0x80;
+        return true;
+    };
     Options.General.UsrName = "before";
     const TOptions before = Options;
     std::string applied;
@@ -537,6 +541,97 @@ TEST_F(OptionsDlgTest, LoadFromFileRestartsWithAnArgumentVector) {
     }
 }
 
+// OK hands the changes to the running program: toolbars rebuilt only when
+// fonts or sizes changed, full screen entered anew when its elements
+// changed, dropped files, Draft view wrapped anew.
+TEST_F(OptionsDlgTest, OkPushesTheChangesIntoTheProgram) {
+    std::vector<std::string> calls;
+    bool fullScreen = false;
+    TOptionsDialogHooks& h = OptionsDialogHooks();
+    h.RefreshToolbars = [&](bool rebuild) { calls.push_back(rebuild ? "rebuild" : "refresh"); };
+    h.FullScreenOn = [&] { return fullScreen; };
+    h.ReenterFullScreen = [&] { calls.push_back("full screen"); };
+    h.AcceptDroppedFiles = [&](bool accept) { calls.push_back(accept ? "drop" : "no drop"); };
+    h.RewrapDraftDocuments = [&] { calls.push_back("rewrap"); };
+    h.EditStringList = [](std::vector<std::string>& list, const std::vector<std::string>& offered,
+                          const std::string& caption, const std::string&) {
+        EXPECT_EQ("Favorite Fonts", caption);
+        if (offered.empty()) return false;
+        list = {offered.front()};
+        return true;
+    };
+    struct Case {
+        const char* Name;
+        bool FullScreen;
+        std::function<void(TOptionsEditorForm&)> Act;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"nothing", false, [](TOptionsEditorForm&) {}, {"refresh", "drop"}},
+        {"font sizes", false, [](TOptionsEditorForm&) { SetPredefinedFontSizes({14, 28}); }, {"rebuild", "drop"}},
+        {"favourites only", false, [](TOptionsEditorForm& f) { Click(f.FavFntChkBx); }, {"rebuild", "drop"}},
+        {"full screen elements", true, [](TOptionsEditorForm& f) { Click(f.FSChkBx[0]); },
+         {"refresh", "full screen", "drop"}},
+        {"full screen elements, not in full screen", false, [](TOptionsEditorForm& f) { Click(f.FSChkBx[0]); },
+         {"refresh", "drop"}},
+        {"drag and drop", false, [](TOptionsEditorForm& f) { Click(f.DragDropChkBx); }, {"refresh", "no drop"}},
+        {"draft wrap", false, [](TOptionsEditorForm& f) { Click(f.DraftWrapToWndChkBx); },
+         {"refresh", "drop", "rewrap"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options = TOptions{};
+        calls.clear();
+        fullScreen = c.FullScreen;
+        Run(640, [&](TOptionsEditorForm& f) {
+            c.Act(f);
+            Ok(f);
+        });
+        EXPECT_EQ(c.Expected, calls);
+    }
+    if (FontManager && !FontManager->Families.empty()) {
+        FontManager->FavouriteFonts.clear();
+        calls.clear();
+        Run(640, [](TOptionsEditorForm& f) {
+            Click(f.FavFntBtn);
+            Ok(f);
+        });
+        EXPECT_EQ(1u, FontManager->FavouriteFonts.size());
+        EXPECT_EQ((std::vector<std::string>{"rebuild", "drop"}), calls);
+        FontManager->FavouriteFonts.clear();
+    }
+}
+
+// The folder and colour choosers write into the copy.
+TEST_F(OptionsDlgTest, ChoosersFillTheCopy) {
+    const std::string folder = (dir_ / "home").string();
+    platform::ui::SetDialogHook([&](platform::ui::DialogRequest& r) {
+        if (r.Kind == platform::ui::DialogKind::Folder) {
+            EXPECT_EQ("Choose a home folder for your Velmoria documents:", r.Title);
+            r.FileName = folder;
+        } else if (r.Kind == platform::ui::DialogKind::Color) {
+            r.Color = 0x00123456;
+        } else {
+            return false;
+        }
+        return true;
+    });
+    Options.LoadSave.DocFolder = (dir_ / "made").string() + "/";
+    Run(640, [&](TOptionsEditorForm& f) {
+        Click(f.BrowseFldrBtn);
+        EXPECT_EQ(folder, f.DocFldrEdt->GetText());
+        f.Pages->SetActivePageIndex(TOptionsEditorForm::kColors);
+        f.ColorElementLstBx->SetItemIndex(2);
+        f.ColorElementLstBx->OnDblClick(f.ColorElementLstBx);
+        EXPECT_EQ(0x00123456u, f.ColorCmbBx->SelectedColor());
+        Ok(f);
+    });
+    EXPECT_TRUE(fs::is_directory(dir_ / "made")) << "the folder shown is made before browsing";
+    EXPECT_EQ(folder + "/", Options.LoadSave.DocFolder);
+    TColorScheme s;
+    s.LoadFromHex(OptionsHolder().ColorSchemeText);
+    EXPECT_EQ(0x00123456, s.Colors[2]);
+}
+
 // Sub-dialogs without their worker are disabled; present ones edit the copy.
 TEST_F(OptionsDlgTest, SubDialogsEditTheCopy) {
     OptionsDialogHooks() = TOptionsDialogHooks{};
@@ -549,8 +644,8 @@ TEST_F(OptionsDlgTest, SubDialogsEditTheCopy) {
     });
     int restored = 0, ended = 0;
     TOptionsDialogHooks& h = OptionsDialogHooks();
-    h.ExecuteDocFormatsDialog = [](TDefDocTemplates& t) {
-        t.Template_RTF = "Letter.rtf";
+    h.ExecuteDocFormatsDialog = [](TOptions& copy) {
+        copy.General.DefDocTemplates.Template_RTF = "Letter.rtf";
         return true;
     };
     h.ExecuteBackupFilesDialog = [](TLoadSaveOptions& o) {

@@ -639,7 +639,7 @@ void TOptionsEditorForm::OptionalMsgBtnClick() {
 
 void TOptionsEditorForm::FormatsAndTemplatesBtnClick() {
     const auto& run = OptionsDialogHooks().ExecuteDocFormatsDialog;
-    if (run) run(Copy.General.DefDocTemplates);
+    if (run) run(Copy);
 }
 
 void TOptionsEditorForm::BackupFilesBtnClick() {
@@ -831,10 +831,9 @@ void ExecuteOptionsDialog(int32_t page) {
         const bool ok = form.ShowModal() == kModalOk;
         if (ok) {
             if (FontManager) FontManager->FavouriteFonts = form.FavoriteFonts;
-            // The dialog edits none of the internal settings or the packed
-            // word data; what changed there meanwhile stays.
+            // The packed word data may have been unpacked and released
+            // while the dialog was open: the live state stays.
             TOptions record = form.Copy;
-            record.Internal = std::move(Options.Internal);
             record.OverusedWordsCustomData = std::move(Options.OverusedWordsCustomData);
             record.DateTimeFormats = Options.DateTimeFormats;
             Options = std::move(record);

@@ -42,10 +42,11 @@ struct TOptionsDialogHooks {
     std::function<bool(std::vector<std::string>& list, const std::vector<std::string>& offered,
                        const std::string& caption, const std::string& label)>
         EditStringList;
-    // The optional-message answers (one byte per message), edited in place.
-    std::function<void(std::vector<uint8_t>& answers)> ExecuteOptionalMessagesDialog;
-    // The templates of new documents; true on OK (the record then holds them).
-    std::function<bool(TDefDocTemplates& templates)> ExecuteDocFormatsDialog;
+    // The optional-message answers (one byte per message), edited in place;
+    // true on OK.
+    std::function<bool(std::vector<uint8_t>& answers)> ExecuteOptionalMessagesDialog;
+    // The templates of new documents in the edited copy; true on OK.
+    std::function<bool(TOptions& copy)> ExecuteDocFormatsDialog;
     std::function<void()> ShowAddressBooksDialog;
     // The backup settings of the edited copy; true on OK.
     std::function<bool(TLoadSaveOptions& options)> ExecuteBackupFilesDialog;
