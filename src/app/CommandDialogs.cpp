@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/BackupDialogs.h"
 #include "app/FieldDialogs.h"
 #include "app/OptionsDialogs.h"
 #include "app/PageDialogs.h"
@@ -160,6 +161,8 @@ void InstallFormattingDialogs() {
     InstallPageDialogs();
     InstallStyleDialogs();
     InstallSymbolDialogs();
+    InstallBackupDialogs();
+    InstallInstallToDialog();
     InstallOptionsDialogs();
 }
 

@@ -20,15 +20,6 @@ const char* const kCategoryTitles[6] = {"Breaks", "Page Settings", "Column Setti
 const char* const kBreakNames[4] = {"continuous section break", "next page section break", "even page section break",
                                     "odd page section break"};
 
-// printf into a string; the texts here are short and their arguments ours.
-template <class... A>
-std::string Format(const char* pattern, A... args) {
-    const int n = std::snprintf(nullptr, 0, pattern, args...);
-    std::string out(size_t(std::max(0, n)), '\0');
-    std::snprintf(out.data(), out.size() + 1, pattern, args...);
-    return out;
-}
-
 std::string SectionName(int32_t number) { return "Section " + std::to_string(number); }
 std::string SectionLinkTo(int32_t number) { return SectionLink(number + 41, SectionName(number)); }
 std::string CheckBox(int32_t link, bool on) { return SectionLink(link, std::string(1, char(on ? 8 : 7))); }
@@ -96,17 +87,17 @@ void DescribeBreaks(std::string& text, TDoc& doc, const TSection& s, int32_t num
     const int32_t count = int32_t(doc.Sections.size());
     if (number > 1) {
         const TSection& previous = *doc.Sections[size_t(number - 2)];
-        text += "\r" + Format("%s before.", SectionLink(6, BreakName(previous.Format.BreakKind, true)).c_str());
+        text += "\r" + FormatSectionText("%s before.", SectionLink(6, BreakName(previous.Format.BreakKind, true)).c_str());
         if (previous.EndsWithBottomFootnotes)
-            text += "\r\r" + Format("\tNote:\t %s includes bottom-aligned footnotes on its last page. To avoid mixing "
+            text += "\r\r" + FormatSectionText("\tNote:\t %s includes bottom-aligned footnotes on its last page. To avoid mixing "
                                     "footnotes from different sections on the same page, Section %d will start on a "
                                     "new page despite the fact that a continuous section break precedes it.",
                                     SectionLinkTo(number - 1).c_str(), number);
     }
     if (number < count) {
-        text += "\r" + Format("%s after.", SectionLink(7, BreakName(s.Format.BreakKind, true)).c_str());
+        text += "\r" + FormatSectionText("%s after.", SectionLink(7, BreakName(s.Format.BreakKind, true)).c_str());
         if (s.EndsWithBottomFootnotes)
-            text += "\r\r" + Format("\tNote:\t Section %d includes bottom-aligned footnotes on its last page. To avoid "
+            text += "\r\r" + FormatSectionText("\tNote:\t Section %d includes bottom-aligned footnotes on its last page. To avoid "
                                     "mixing footnotes from different sections on the same page, %s will start on a new "
                                     "page despite the fact that a continuous section break precedes it.",
                                     number, SectionLinkTo(number + 1).c_str());
@@ -121,10 +112,10 @@ void DescribePageSettings(std::string& text, TDoc& doc, const TSection& s, int32
         paper = "custom, " + FormatTwipsInUnits(p.Width) + " x " + FormatTwipsInUnits(p.Height);
     else
         paper = PredefinedPageName(preset, p.Orientation != 0);
-    text += "\r" + Format("Paper format: %s, %s. %s", paper.c_str(),
+    text += "\r" + FormatSectionText("Paper format: %s, %s. %s", paper.c_str(),
                           p.Orientation ? "landscape orientation" : "portrait orientation",
                           SectionLink(9, "Change...").c_str());
-    text += "\r\r" + Format("Margins: left %s, top %s, right %s, bottom %s, header %s, footer %s. %s",
+    text += "\r\r" + FormatSectionText("Margins: left %s, top %s, right %s, bottom %s, header %s, footer %s. %s",
                             FormatTwipsInUnits(p.LeftMargin).c_str(), FormatTwipsInUnits(p.TopMargin).c_str(),
                             FormatTwipsInUnits(p.RightMargin).c_str(), FormatTwipsInUnits(p.BottomMargin).c_str(),
                             FormatTwipsInUnits(p.HeaderDistance).c_str(), FormatTwipsInUnits(p.FooterDistance).c_str(),
@@ -135,7 +126,7 @@ void DescribePageSettings(std::string& text, TDoc& doc, const TSection& s, int32
         const std::string first = SectionLinkTo(p2);
         const std::string change = SectionLink(6, "Click here to change break type");
         if (p2 == number - 1)
-            text += "\r\r" + Format("\tNote:\t The above settings are those of Section %d. Even so, the pages of "
+            text += "\r\r" + FormatSectionText("\tNote:\t The above settings are those of Section %d. Even so, the pages of "
                                     "Section %d currently display with the margins and page format of %s. This is "
                                     "because Section %d is separated from %s by a \tContinuous\t Section Break. If you "
                                     "want the Section %d pages to display with their own individual settings, you "
@@ -143,7 +134,7 @@ void DescribePageSettings(std::string& text, TDoc& doc, const TSection& s, int32
                                     number, number, first.c_str(), number, first.c_str(), number, number,
                                     first.c_str(), change.c_str());
         else
-            text += "\r\r" + Format("\tNote:\t The above settings are those of Section %d. Even so, the pages of "
+            text += "\r\r" + FormatSectionText("\tNote:\t The above settings are those of Section %d. Even so, the pages of "
                                     "Section %d currently display with the margins and page format of %s. This is "
                                     "because Section %d is separated from %s by a series of \tContinuous\t Section "
                                     "Breaks. If you want the Section %d pages to display with their own individual "
@@ -158,9 +149,9 @@ void DescribePageSettings(std::string& text, TDoc& doc, const TSection& s, int32
 void DescribeColumns(std::string& text, const TSection& s) {
     const TSectFormat& f = s.Format;
     if (f.ColumnCount <= 1)
-        text += "\r" + Format("1 column. %s", SectionLink(8, "Change...").c_str());
+        text += "\r" + FormatSectionText("1 column. %s", SectionLink(8, "Change...").c_str());
     else
-        text += "\r" + Format("%d columns; %s%s. %s", f.ColumnCount,
+        text += "\r" + FormatSectionText("%d columns; %s%s. %s", f.ColumnCount,
                               f.EqualColumns ? "equal column width" : "columns can have different widths",
                               f.LineBetween ? "; line between columns" : "", SectionLink(8, "Change...").c_str());
 }
@@ -171,7 +162,7 @@ void DescribePageNumbers(std::string& text, const TSection& s) {
     const std::string start = s.PageNumberStart == -1
                                   ? std::string("numbering continues from previous section")
                                   : "numbering starts at " + NumberToText(s.PageNumberStart, style);
-    text += "\r" + Format("Default number format: %s; %s. %s", numbers.c_str(), start.c_str(),
+    text += "\r" + FormatSectionText("Default number format: %s; %s. %s", numbers.c_str(), start.c_str(),
                           SectionLink(13, "Change...").c_str());
 }
 
@@ -186,14 +177,14 @@ void DescribeHeadersFooters(std::string& text, TDoc& doc, const TSection& s, int
         std::string line;
         if (own && IsBlank(doc, own)) {
             if (number > 1)
-                line = Format(t.Blank, SectionLink(b + 1, view).c_str(), SectionLink(b + 3, "Delete").c_str());
+                line = FormatSectionText(t.Blank, SectionLink(b + 1, view).c_str(), SectionLink(b + 3, "Delete").c_str());
             else
-                line = Format(t.None, SectionLink(b, "Create").c_str());
+                line = FormatSectionText(t.None, SectionLink(b, "Create").c_str());
         } else if (own) {
-            line = Format(t.Own, SectionLink(b + 1, view).c_str(), SectionLink(b + 3, "Delete").c_str());
+            line = FormatSectionText(t.Own, SectionLink(b + 1, view).c_str(), SectionLink(b + 3, "Delete").c_str());
             // The pages as background pagination left them tell whether it shows.
             if (!doc.Pages.empty() && !ShownOnSomePage(doc, own))
-                line += "\r" + Format("\v\tNote:\t currently, none of the document pages use this %s.\v",
+                line += "\r" + FormatSectionText("\v\tNote:\t currently, none of the document pages use this %s.\v",
                                       slot == hfEvenFooter || slot == hfFooter || slot == hfFirstFooter ? "footer"
                                                                                                          : "header");
         } else {
@@ -201,15 +192,15 @@ void DescribeHeadersFooters(std::string& text, TDoc& doc, const TSection& s, int
             for (int32_t k = number - 2; k >= 0 && found < 0; --k)
                 if (doc.Sections[size_t(k)]->HeaderFooter[slot]) found = k;
             if (found < 0 || (found == 0 && IsBlank(doc, doc.Sections[0]->HeaderFooter[slot])))
-                line = Format(t.None, SectionLink(b, "Create").c_str());
+                line = FormatSectionText(t.None, SectionLink(b, "Create").c_str());
             else
-                line = Format(t.Inherited, number, number, SectionLinkTo(found + 1).c_str(),
-                              SectionLink(b + 2, Format(t.CreateOwn, number)).c_str());
+                line = FormatSectionText(t.Inherited, number, number, SectionLinkTo(found + 1).c_str(),
+                              SectionLink(b + 2, FormatSectionText(t.CreateOwn, number)).c_str());
         }
         text += "\r" + line;
     }
     text += "\r\r" + CheckBox(38, s.PageParams.DifferentFirstPage != 0) +
-            Format("Different header and footer on the first page of Section %d.", number);
+            FormatSectionText("Different header and footer on the first page of Section %d.", number);
     text += "\r\r" + CheckBox(39, s.PageParams.DifferentOddEven != 0) +
             "Different headers/footers on odd and even pages in all the document sections.";
 }
@@ -221,12 +212,12 @@ void DescribeNotes(std::string& text, const TSection& s) {
                                                 "numbering restarts with each new section",
                                                 "numbering restarts on each new page"};
     const std::string fNumbers = NumberSeries(4, [&f](int32_t n) { return NumberFormatText(n, f.NumberFormat); });
-    text += "\r" + Format("Footnote location: %s; number format: %s; footnote numbering starts at: %s; %s. %s",
+    text += "\r" + FormatSectionText("Footnote location: %s; number format: %s; footnote numbering starts at: %s; %s. %s",
                           f.Position == 1 ? "bottom of page" : "below text", fNumbers.c_str(),
                           NumberFormatText(f.StartAt, f.NumberFormat).c_str(), kFootRestart[f.Restart < 3 ? f.Restart : 0],
                           SectionLink(40, "Change...").c_str());
     const std::string eNumbers = NumberSeries(4, [&e](int32_t n) { return NumberFormatText(n, e.NumberFormat); });
-    text += "\r\r" + Format("Endnote location: %s; number format: %s; endnote numbering starts at: %s; %s. %s",
+    text += "\r\r" + FormatSectionText("Endnote location: %s; number format: %s; endnote numbering starts at: %s; %s. %s",
                             e.Position == EndnotesAtDocumentEnd ? "end of document" : "end of section",
                             eNumbers.c_str(), NumberFormatText(e.StartAt, e.NumberFormat).c_str(),
                             e.Restart == 1 ? "numbering restarts with each new section"

@@ -8,8 +8,19 @@
 // link, 5 and 6 are the expanded and collapsed category boxes, 7 and 8 the
 // clear and checked check boxes, 9 toggles bold, 11 toggles grey, 13 ends a
 // line and 160 is a space no line breaks at.
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+
+// printf into a string; the page's texts are short and their arguments ours.
+template <class... A>
+std::string FormatSectionText(const char* pattern, A... args) {
+    const int n = std::snprintf(nullptr, 0, pattern, args...);
+    std::string out(size_t(std::max(0, n)), '\0');
+    std::snprintf(out.data(), out.size() + 1, pattern, args...);
+    return out;
+}
 
 class TDoc;
 

@@ -7,6 +7,15 @@
 #include "app/ControlBoard.h"
 #include "app/MainForm.h"
 #include "app/SectionDescription.h"
+#include "dialogs/page/PageSettingsDlg.h"
+#include "dialogs/sections/FootnoteDlg.h"
+#include "document/headerfooter/HeaderFooter.h"
+#include "document/layout/Page.h"
+#include "document/layout/Pagination.h"
+#include "document/undo/Operation.h"
+#include "editing/structure/HeaderFooterEditing.h"
+#include "foundation/ui/MessageBox.h"
+#include "foundation/graphics/DrawingHelpers.h"
 #include "document/layout/Caret.h"
 #include "document/model/Doc.h"
 #include "document/model/Par.h"
@@ -16,6 +25,7 @@
 #include "foundation/storage/Options.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace pu = platform::ui;
@@ -407,6 +417,72 @@ void TSectionPanel::ForgetDocument(const TDoc* doc) {
     Box->SetPropText(kNoSectionText, true);
 }
 
+void TSectionPanel::HeaderFooterLink(TDoc& doc, TSection& s, int32_t index, int32_t slot, int32_t action) {
+    enum { hfCreate = 0, hfView = 1, hfCreateOwn = 2, hfDelete = 3 };
+    const int32_t number = index + 1;
+    const std::string word = IsHeaderSlot(slot) ? "header" : "footer";
+    doc.SetViewMode(0);
+    auto leaveEditing = [&doc] {
+        if (doc.EditedHeaderFooter) GetCommandManager().Execute(7200);
+    };
+    if (action == hfDelete) {
+        leaveEditing();
+        DeleteSectionHeaderFooter(doc, s, slot);
+        return;
+    }
+    if (action == hfCreate && (slot == hfFirstHeader || slot == hfFirstFooter) && !s.PageParams.DifferentFirstPage) {
+        if (ShowMessageBox(FormatSectionText("You need to activate \"Different header and footer on the first page of Section "
+                                  "%d\" before a First Page %s can be created.\r\rWould you like Velmoria to activate "
+                                  "this option for you?",
+                                  number, word.c_str()),
+                           mkConfirmation, mbYes | mbNo) != mrYes)
+            return;
+        ExecuteLink(38);
+    } else if (action == hfCreate && (slot == hfEvenHeader || slot == hfEvenFooter) && !s.PageParams.DifferentOddEven) {
+        if (ShowMessageBox("You need to activate \"All the document sections have different headers/footers on odd and "
+                           "even pages\" before specific headers or footers can be created for odd or even pages.\r\r"
+                           "Would you like Velmoria to activate this option for you?",
+                           mkConfirmation, mbYes | mbNo) != mrYes)
+            return;
+        ExecuteLink(39);
+    }
+    TField* hf = s.HeaderFooter[slot];
+    if (action == hfView && hf && doc.EditedHeaderFooter == hf) {
+        ScrollCaretIntoView(doc, 2);
+        return;
+    }
+    leaveEditing();
+    const int32_t undoBefore = doc.UndoIndex;
+    if ((action == hfCreate || action == hfCreateOwn) && !hf) hf = CreateSectionHeaderFooter(doc, s, slot, action == hfCreateOwn);
+    if (!hf) return;
+    Paginate(doc, 0, PaginateToEnd, 0);
+    int32_t page = -1;
+    for (size_t i = 0; i < doc.Pages.size() && page < 0; ++i)
+        if (doc.Pages[i]->Header == hf || doc.Pages[i]->Footer == hf) page = int32_t(i);
+    if (page >= 0) {
+        EditHeaderFooter(doc, hf, page, nullptr);
+        return;
+    }
+    if (action == hfCreate || action == hfCreateOwn) {
+        // Made for no page: taken back whole, and not left for Redo either.
+        if (doc.UndoIndex != undoBefore) {
+            UndoOperations(doc, true);
+            ClearRedo(doc);
+        }
+        BoardStateOf(doc).HighlightedSection = index;
+        std::string text = FormatSectionText("This %s cannot be created because currently no page of the required type belongs "
+                                  "to Section %d.\rPlease create the required page type for Section %d, and try again.",
+                                  word.c_str(), number, number);
+        ShowInfo(text);
+        return;
+    }
+    ShowInfo(FormatSectionText("Currently, none of the document pages use this %s. Accordingly, it cannot be viewed or edited in "
+                    "the document window.\r\rTo view or edit this %s in the document window, please create the "
+                    "appropriate pages for Section %d, and try again. You might also need to adjust the settings at "
+                    "the bottom of the \"Section properties\" box.",
+                    word.c_str(), word.c_str(), number));
+}
+
 void TSectionPanel::ExecuteLink(int32_t link) {
     if (!doc_) return;
     TDoc& doc = *doc_;
@@ -433,6 +509,45 @@ void TSectionPanel::ExecuteLink(int32_t link) {
         // The dialogs act on the caret's section: the caret goes into this one first.
         GoTo(doc, s->FirstPar, 0, 4, 0);
         GetCommandManager().Execute(link == 8 ? 15600 : 15700);
+    } else if (s && (link == 6 || link == 7)) {
+        // The break before the section ends the paragraph before it; the
+        // break menu's commands change the break at the caret.
+        const int32_t par = link == 6 ? s->FirstPar - 1 : s->LastPar;
+        if (par < 0 || !doc.Par(par)) return;
+        if (doc.EditedHeaderFooter) GetCommandManager().Execute(7200);
+        GoTo(doc, par, std::max(0, ParLength(doc, par) - 1), 4, 0x7FFFFFFF);
+        if (link == 6) ScrollCaretIntoView(doc, 2);
+        state.HighlightedSection = index;
+        if (TMainForm* main = GetMainForm())
+            if (platform::ui::PopupMenu* menu = main->CreatePopupFromResource("SECTBREAK")) {
+                const platform::Point at = GetCursorScreenPos();
+                menu->Popup(at.x, at.y);
+            }
+    } else if (s && (link == 9 || link == 10)) {
+        GoTo(doc, s->FirstPar, 0, 4, 0);
+        TPageParams page = s->PageParams;
+        int32_t applyTo = atThisSection;
+        TFragment range{};
+        MakeFragment(s->FirstPar, 0, s->LastPar, ParLength(doc, s->LastPar), range);
+        TFragment unused = range;
+        bool rangeSet = false;
+        TPageSettingsCall call;
+        call.SectionOnly = true;
+        call.CallerApplies = true;
+        call.Page = link == 9 ? 1 : 0;  // the Page Format or the Margins tab
+        if (ExecutePageSettingsDialog(doc, page, applyTo, unused, rangeSet, call)) {
+            TOwnOperation op(doc, kKindFormatSections);
+            ChangePageParams(doc, page, range);
+            op.Finish();
+        }
+    } else if (s && link >= 14 && link <= 37) {
+        HeaderFooterLink(doc, *s, index, (link - 14) / 4, (link - 14) % 4);
+    } else if (s && (link == 40 || link == 41)) {
+        // The dialog opens on the kind of note the link is about.
+        const uint8_t kind = Options.Internal.NoteKind;
+        Options.Internal.NoteKind = link == 40 ? 1 : 2;
+        EditSectionNoteOptions(doc, *s);
+        Options.Internal.NoteKind = kind;
     }
     Refresh(doc);
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();

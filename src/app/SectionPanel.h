@@ -85,6 +85,9 @@ public:
     void Refresh(TDoc& doc, bool sectionsChanged = false);
     // What a link of the box does to the highlighted section.
     void ExecuteLink(int32_t link);
+    // Links 14..37: create, view, create own or delete (action 0..3) the
+    // header or footer in one slot of the highlighted section.
+    void HeaderFooterLink(TDoc& doc, TSection& section, int32_t index, int32_t slot, int32_t action);
     void ArrangeControls(int width, int height);
     // The document closes: the page lets go of it.
     void ForgetDocument(const TDoc* doc);

@@ -9,7 +9,14 @@
 #include "app/SectionDescription.h"
 #include "app/SectionPanel.h"
 #include "editing/structure/StructureTestSupport.h"
+#include "dialogs/page/PageSettingsDlg.h"
+#include "dialogs/sections/FootnoteDlg.h"
 #include "foundation/storage/Options.h"
+#include "foundation/ui/DialogDriver.h"
+#include "foundation/ui/MessageBox.h"
+#include "app/Command.h"
+#include "document/headerfooter/HeaderFooter.h"
+#include "document/undo/Operation.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -115,4 +122,118 @@ TEST_F(SectionPanelTest, ListAndLinksActOnTheHighlightedSection) {
     EXPECT_EQ(doc->UndoIndex, undo + 1);
     UndoOperations(*doc, true);
     EXPECT_EQ(doc->Sections[0]->PageParams.MirrorMargins, mirror);
+}
+
+TEST_F(SectionPanelTest, DialogLinksEditTheHighlightedSectionOnly) {
+    TSectionPanel panel(nullptr);
+    panel.SetBounds(0, 0, 220, 500);
+    panel.ArrangeControls(220, 500);
+    PlaceCaret(0, 0);
+    panel.Refresh(*doc);
+    panel.ExecuteLink(43);  // the second section
+    ASSERT_EQ(BoardStateOf(*doc).HighlightedSection, 1);
+
+    // Paper and margins open on their own tabs, offering only this section.
+    struct Case {
+        int32_t link, tab;
+    } cases[] = {{9, 1}, {10, 0}};
+    for (const Case& c : cases) {
+        int shownTab = -1;
+        size_t scopes = 0;
+        SetPageSettingsShownHook([&](TPageFormatForm& f) {
+            forms_testing::AfterShow(f, [&] {
+                shownTab = f.Pages->ActivePageIndex();
+                scopes = f.Scopes.size();
+                f.LandscapeRadBtn->SetChecked(true);
+                f.LandscapeRadBtn->Click();
+                f.Buttons->ButtonsByKind[dbkOK]->Click();
+            });
+        });
+        const int32_t undo = doc->UndoIndex;
+        panel.ExecuteLink(c.link);
+        SetPageSettingsShownHook({});
+        EXPECT_EQ(shownTab, c.tab) << c.link;
+        EXPECT_EQ(scopes, 1u);
+        EXPECT_EQ(doc->UndoIndex, undo + 1);
+        EXPECT_EQ(doc->Sections[1]->PageParams.Orientation, 1);
+        EXPECT_EQ(doc->Sections[0]->PageParams.Orientation, 0);
+        EXPECT_EQ(doc->Sections[2]->PageParams.Orientation, 0);
+        UndoOperations(*doc, true);
+        EXPECT_EQ(doc->Sections[1]->PageParams.Orientation, 0);
+    }
+
+    // The note links open the note options in section mode.
+    int shown = 0;
+    SetFootnoteShownHook([&](TFootnoteFrm& f) {
+        forms_testing::AfterShow(f, [&] {
+            ++shown;
+            f.Buttons->ButtonsByKind[dbkCancel]->Click();
+        });
+    });
+    panel.ExecuteLink(40);
+    panel.ExecuteLink(41);
+    SetFootnoteShownHook({});
+    EXPECT_EQ(shown, 2);
+
+    // A break link puts the caret on the break the menu then changes.
+    panel.ExecuteLink(7);
+    EXPECT_EQ(doc->Caret.Par, doc->Sections[1]->LastPar);
+    EXPECT_EQ(doc->Caret.Offset, ParLength(*doc, doc->Sections[1]->LastPar) - 1);
+    panel.ExecuteLink(6);
+    EXPECT_EQ(doc->Caret.Par, doc->Sections[0]->LastPar);
+}
+
+TEST_F(SectionPanelTest, HeaderFooterLinksCreateViewAndDelete) {
+    std::vector<std::string> messages;
+    uint16_t answer = mrYes;
+    TMessagePresenter presenter = SetMessagePresenter([&](const TMessageRequest& r) {
+        messages.push_back(r.Text);
+        return r.Buttons & mbYes ? answer : uint16_t(mrOk);
+    });
+    TDoc* target = GetCommandManager().FTargetDoc;
+    GetCommandManager().FTargetDoc = doc.get();
+    TSectionPanel panel(nullptr);
+    panel.SetBounds(0, 0, 220, 500);
+    panel.ArrangeControls(220, 500);
+    PlaceCaret(0, 0);
+    panel.Refresh(*doc);
+    constexpr int32_t kOddHeader = 14 + 4 * hfHeader, kEvenHeader = 14 + 4 * hfEvenHeader;
+    constexpr int32_t kFirstFooter = 14 + 4 * hfFirstFooter;
+
+    // Create opens the new header for editing on the section's page.
+    panel.ExecuteLink(43);
+    TSection& second = *doc->Sections[1];
+    panel.ExecuteLink(kOddHeader);
+    ASSERT_NE(second.HeaderFooter[hfHeader], nullptr);
+    EXPECT_EQ(doc->EditedHeaderFooter, second.HeaderFooter[hfHeader]);
+    // Delete leaves the editing and takes the section's own header away.
+    panel.ExecuteLink(kOddHeader + 3);
+    EXPECT_EQ(second.HeaderFooter[hfHeader], nullptr);
+    EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
+
+    // A first-page footer needs its page flag: No leaves all as it was.
+    answer = mrNo;
+    messages.clear();
+    panel.ExecuteLink(kFirstFooter);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Different header and footer on the first page of Section 2"), std::string::npos);
+    EXPECT_FALSE(second.PageParams.DifferentFirstPage);
+    EXPECT_EQ(second.HeaderFooter[hfFirstFooter], nullptr);
+
+    // An even-page header for a section without an even page is taken back.
+    answer = mrYes;
+    messages.clear();
+    panel.ExecuteLink(44);
+    TSection& third = *doc->Sections[2];
+    panel.ExecuteLink(kEvenHeader);
+    EXPECT_TRUE(third.PageParams.DifferentOddEven || doc->Sections[0]->PageParams.DifferentOddEven);
+    EXPECT_EQ(third.HeaderFooter[hfEvenHeader], nullptr);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "This header cannot be created because currently no page of the required type belongs to "
+                           "Section 3.\rPlease create the required page type for Section 3, and try again.");
+    EXPECT_EQ(BoardStateOf(*doc).HighlightedSection, 2);
+
+    if (doc->EditedHeaderFooter) EditHeaderFooter(*doc, nullptr, -1, nullptr);
+    GetCommandManager().FTargetDoc = target;
+    SetMessagePresenter(std::move(presenter));
 }

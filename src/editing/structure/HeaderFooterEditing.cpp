@@ -56,6 +56,7 @@ namespace {
 constexpr uint8_t kHeaderFooterKind = 53;
 constexpr uint8_t kSameAsPreviousKind = 54;
 constexpr uint8_t kPageNumbersKind = 55;
+constexpr uint8_t kFormatSectionsKind = 44;
 constexpr uint8_t kRemoveHeaderQuestion = 20;
 
 bool IsHeaderKind(int32_t slot) { return slot == hfEvenHeader || slot == hfHeader || slot == hfFirstHeader; }
@@ -140,6 +141,49 @@ void UpdatePageFields(TDoc& doc, TField& hf) {
         RebuildFieldTable(doc);
         ResetFieldDirtyRange(doc);
     }
+}
+
+// A copy of hf's text as a new header/footer at the start of the story,
+// as steps of the open operation; nullptr when hf has no text.
+TField* CopyHeaderFooterText(TDoc& doc, TField& hf) {
+    TFragment r;
+    if (!FindFieldRange(doc, hf, r)) return nullptr;
+    auto copy = CopyRangeToHiddenDoc(doc, r, true);
+    if (!copy) throw std::runtime_error("The header or footer could not be copied.");
+    std::vector<TField*> adopted;
+    TMemory body;
+    int32_t breaks = 0;
+    InsertDocument(doc, *copy, false, body, breaks, adopted);
+    auto* f = new TField;
+    f->Kind = uint8_t(fkHeaderFooter);
+    doc.FieldTable.push_back(TOwned<TField>(f, [](TField* p) { delete p; }));
+    adopted.push_back(f);
+    const int32_t mark = int32_t(doc.FieldTable.size());
+    TMemory content;
+    AppendParagraphTag(content, tkFieldStart, mark);
+    content.AppendMemory(body);
+    AppendParagraphTag(content, tkSpecialChar, scParagraphEnd);
+    AppendParagraphTag(content, tkFieldEnd, mark);
+    content.AppendByte(ContentParSeparator);
+    TParFormat format = doc.Par(r.End.Par)->Format;
+    content.AppendByte(ContentParFormat);
+    content.Append(&format, int32_t(sizeof(TParFormat)));
+    doc.PushFlag(dfTypeBeforeFieldStarts);
+    InsertAtStoryStart(doc, content, stHeadersFooters, breaks + 1);
+    doc.PopFlag();
+    AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, adopted));
+    return f;
+}
+
+// hf's paragraphs and marks go with its text, as steps of the open operation.
+void RemoveHeaderFooterText(TDoc& doc, TField& hf) {
+    TFragment r;
+    if (!FindFieldRange(doc, hf, r)) return;
+    doc.PushFlag(dfFieldsGoWithText);
+    TDocPos end = r.End;
+    if (end.Par + 1 < doc.ParCount() && doc.StoryOf(end.Par + 1) == stHeadersFooters) end = TDocPos{end.Par + 1, 0, 0, 0};
+    DeleteRange(doc, TDocPos{r.Start.Par, 0, 0, 0}, end, ifKeepOrphans);
+    doc.PopFlag();
 }
 
 }  // namespace
@@ -310,44 +354,12 @@ bool SameAsPrevious(TDoc& doc) {
         if (!earlier) return false;
         slots[slot] = nullptr;
         SetSectionHeaders(doc, *section, slots);
-        TFragment r;
-        if (FindFieldRange(doc, *hf, r)) {
-            // Its paragraphs and marks go with its text.
-            doc.PushFlag(dfFieldsGoWithText);
-            TDocPos end = r.End;
-            if (end.Par + 1 < doc.ParCount() && doc.StoryOf(end.Par + 1) == stHeadersFooters) end = TDocPos{end.Par + 1, 0, 0, 0};
-            DeleteRange(doc, TDocPos{r.Start.Par, 0, 0, 0}, end, ifKeepOrphans);
-            doc.PopFlag();
-        }
+        RemoveHeaderFooterText(doc, *hf);
         now = earlier;
     } else {
         // A copy of the shown one becomes the section's own.
-        TFragment r;
-        if (!FindFieldRange(doc, *hf, r)) return false;
-        auto copy = CopyRangeToHiddenDoc(doc, r, true);
-        if (!copy) throw std::runtime_error("The header or footer could not be copied.");
-        std::vector<TField*> adopted;
-        TMemory body;
-        int32_t breaks = 0;
-        InsertDocument(doc, *copy, false, body, breaks, adopted);
-        auto* f = new TField;
-        f->Kind = uint8_t(fkHeaderFooter);
-        doc.FieldTable.push_back(TOwned<TField>(f, [](TField* p) { delete p; }));
-        adopted.push_back(f);
-        const int32_t mark = int32_t(doc.FieldTable.size());
-        TMemory content;
-        AppendParagraphTag(content, tkFieldStart, mark);
-        content.AppendMemory(body);
-        AppendParagraphTag(content, tkSpecialChar, scParagraphEnd);
-        AppendParagraphTag(content, tkFieldEnd, mark);
-        content.AppendByte(ContentParSeparator);
-        TParFormat format = doc.Par(r.End.Par)->Format;
-        content.AppendByte(ContentParFormat);
-        content.Append(&format, int32_t(sizeof(TParFormat)));
-        doc.PushFlag(dfTypeBeforeFieldStarts);
-        InsertAtStoryStart(doc, content, stHeadersFooters, breaks + 1);
-        doc.PopFlag();
-        AddSubOperation(doc, std::make_unique<TKeepFieldsOperation>(doc, adopted));
+        TField* f = CopyHeaderFooterText(doc, *hf);
+        if (!f) return false;
         slots[slot] = f;
         SetSectionHeaders(doc, *section, slots);
         now = f;
@@ -385,4 +397,53 @@ void InstallHeaderFooterEditing() {
     SetOperationWorker(okSameAsPrevious, {[](TDoc& doc, TOperationArgs) { return SameAsPrevious(doc); },
                                           {},
                                           {}});
+}
+
+namespace {
+
+// One "format sections" step that keeps the caret and selection as they were.
+template <typename Change>
+bool SectionSlotOperation(TDoc& doc, Change change) {
+    const TDocPos caret = doc.Caret;
+    TCompoundFragment selection;
+    selection.Assign(*doc.Selection);
+    TOwnOperation op(doc, kFormatSectionsKind);
+    change();
+    doc.Caret = caret;
+    doc.Selection->Assign(selection);
+    doc.PostActions->Caret = caret;
+    doc.PostActions->Selection->Assign(selection);
+    MergePostActions(doc);
+    return op.Finish();
+}
+
+}  // namespace
+
+TField* CreateSectionHeaderFooter(TDoc& doc, TSection& section, int32_t slot, bool copyShown) {
+    if (slot < 0 || slot > 5 || section.HeaderFooter[slot]) return nullptr;
+    TField* shown = copyShown ? HeaderFooterOfSection(doc, section, slot) : nullptr;
+    if (copyShown && !shown) return nullptr;
+    TField* made = nullptr;
+    SectionSlotOperation(doc, [&] {
+        EnsureHeaderFooterStyles(doc);
+        made = shown ? CopyHeaderFooterText(doc, *shown) : MakeEmptyHeaderFooter(doc, slot);
+        if (!made) return;
+        TField* slots[6];
+        for (int32_t k = 0; k < 6; ++k) slots[k] = section.HeaderFooter[k];
+        slots[slot] = made;
+        SetSectionHeaders(doc, section, slots);
+    });
+    return made;
+}
+
+bool DeleteSectionHeaderFooter(TDoc& doc, TSection& section, int32_t slot) {
+    if (slot < 0 || slot > 5 || !section.HeaderFooter[slot]) return false;
+    TField* own = section.HeaderFooter[slot];
+    return SectionSlotOperation(doc, [&] {
+        TField* slots[6];
+        for (int32_t k = 0; k < 6; ++k) slots[k] = section.HeaderFooter[k];
+        slots[slot] = nullptr;
+        SetSectionHeaders(doc, section, slots);
+        RemoveHeaderFooterText(doc, *own);
+    });
 }

@@ -45,6 +45,15 @@ bool CanSameAsPrevious(TDoc& doc);
 // the nearest earlier one); -1 when none.
 int32_t EditedHeaderFooterSlot(TDoc& doc, TSection** owner);
 
+// The Sections page's header/footer actions on one slot of a section, each
+// one committed "format sections" step with the caret kept: a new empty
+// header/footer, or (copyShown) a copy of the one the section shows from
+// an earlier section, as the section's own; nullptr when the slot is taken
+// or there is nothing to copy.
+TField* CreateSectionHeaderFooter(TDoc& doc, TSection& section, int32_t slot, bool copyShown);
+// The section's own header/footer in the slot goes, text and all.
+bool DeleteSectionHeaderFooter(TDoc& doc, TSection& section, int32_t slot);
+
 // Installs the mode's hooks (slot making, page fields) and the worker:
 //   okSameAsPrevious   nothing
 void InstallHeaderFooterEditing();

@@ -104,6 +104,18 @@ std::vector<TBackupEntry> ListBackups(const std::string& folder) {
     return entries;
 }
 
+// [first, end) ranges of the entries of one document each.
+std::vector<std::pair<size_t, size_t>> DocumentRuns(const std::vector<TBackupEntry>& entries) {
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t first = 0; first < entries.size();) {
+        size_t end = first;
+        while (end < entries.size() && entries[end].DocKey == entries[first].DocKey) ++end;
+        runs.emplace_back(first, end);
+        first = end;
+    }
+    return runs;
+}
+
 uint64_t SizeOnDisk(const std::string& path) {
     uint64_t size = GetFileSizeOnDisk(path);
     return size == kInvalidFileSizeValue ? 0 : size;
@@ -182,6 +194,41 @@ std::string DocNameOfBackup(const std::string& backupFileName) {
     return backupFileName.substr(0, ext - kStampLength) + backupFileName.substr(ext);
 }
 
+std::vector<TBackupDocument> ListBackupDocuments(const std::string& folder) {
+    const std::vector<TBackupEntry> entries = ListBackups(folder);
+    std::vector<TBackupDocument> documents;
+    for (auto [first, end] : DocumentRuns(entries)) {
+        TBackupDocument d;
+        d.Name = DocNameOfBackup(entries[first].Name);
+        for (size_t i = first; i < end; ++i) d.Files.push_back(entries[i].Path);
+        documents.push_back(std::move(d));
+    }
+    return documents;
+}
+
+bool TrimBackups(const std::string& folder, int32_t limit) {
+    bool ok = true;
+    if (limit > 0) {
+        for (const TBackupDocument& d : ListBackupDocuments(folder))
+            for (size_t i = 0; d.Files.size() - i > size_t(limit); ++i) ok = WipeAndDeleteFile(d.Files[i]) && ok;
+    }
+    RemoveEmptySubfolders(folder);
+    return ok;
+}
+
+bool DeleteBackupsOf(const std::string& folder, const std::vector<std::string>& docNames, bool all) {
+    bool ok = true;
+    for (const TBackupDocument& d : ListBackupDocuments(folder)) {
+        const std::string key = Lower(d.Name);
+        const bool named = all || std::any_of(docNames.begin(), docNames.end(),
+                                              [&](const std::string& n) { return Lower(n) == key; });
+        if (!named) continue;
+        for (const std::string& f : d.Files) ok = WipeAndDeleteFile(f) && ok;
+    }
+    RemoveEmptySubfolders(folder);
+    return ok;
+}
+
 std::string GetBackupFolder() {
     TOptionsHolder& holder = OptionsHolder();
     std::string folder = holder.Settings.BackupFolder.empty() ? holder.DefaultBackupFolder() : holder.Settings.BackupFolder;
@@ -213,10 +260,8 @@ bool DocBackup(TDoc& doc, const std::string& name, const std::string& source) {
     platform::GetFileTimes(source, sourceTimes);
     const int32_t limit = BackupMaxFilesLimit(o.Backup_MaxFiles);
 
-    std::vector<TBackupEntry> entries = ListBackups(folder);
-    for (size_t first = 0; first < entries.size();) {
-        size_t end = first;
-        while (end < entries.size() && entries[end].DocKey == entries[first].DocKey) ++end;
+    const std::vector<TBackupEntry> entries = ListBackups(folder);
+    for (auto [first, end] : DocumentRuns(entries)) {
         const bool own = entries[first].DocKey == docKey;
         if (own && !explicitBackup) {
             int64_t newest = INT64_MIN;
@@ -227,7 +272,6 @@ bool DocBackup(TDoc& doc, const std::string& name, const std::string& source) {
             const size_t keep = size_t(own ? limit - 1 : limit);
             for (size_t i = first; end - i > keep; ++i) WipeAndDeleteFile(entries[i].Path);
         }
-        first = end;
     }
 
     if (!KeepFolderInLimit(folder, source)) return false;

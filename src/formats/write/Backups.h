@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TDoc;
 
@@ -27,6 +28,23 @@ std::string BackupFileName(const std::string& docFileName, const std::string& st
 // The document file name a backup name belongs to; empty when the name
 // carries no stamp.
 std::string DocNameOfBackup(const std::string& backupFileName);
+
+// The backups kept in a folder and its sub-folders, by document: each
+// document's file name (as its first backup spells it) with its backups,
+// oldest first. Files without a stamp and links are no backups and never
+// listed, so nothing else kept in the folder is ever deleted.
+struct TBackupDocument {
+    std::string Name;
+    std::vector<std::string> Files;
+};
+std::vector<TBackupDocument> ListBackupDocuments(const std::string& folder);
+// Deletes (wiping first) each document's oldest backups beyond `limit`
+// (0: no limit), then the sub-folders left empty. False when a backup
+// could not be deleted.
+bool TrimBackups(const std::string& folder, int32_t limit);
+// Deletes the backups of the documents named (letter case ignored), or of
+// every document when `all`, then the sub-folders left empty.
+bool DeleteBackupsOf(const std::string& folder, const std::vector<std::string>& docNames, bool all = false);
 
 // The backup-files folder option (with "/").
 std::string GetBackupFolder();

@@ -9,7 +9,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -76,6 +79,12 @@ uint64_t AllocationUnitSize(const std::string& path) {
     struct statvfs vs;
     if (::statvfs(path.c_str(), &vs) != 0 || vs.f_bsize == 0) return 4096;
     return vs.f_bsize;
+}
+
+uint64_t DriveCapacity(const std::string& path) {
+    struct statvfs vs;
+    if (::statvfs(path.c_str(), &vs) != 0) return 0;
+    return uint64_t(vs.f_blocks) * (vs.f_frsize ? vs.f_frsize : vs.f_bsize);
 }
 
 bool GetFileTimes(const std::string& path, TFileTimes& times) {
@@ -452,6 +461,59 @@ std::string Absolute(const std::string& path) {
 }
 
 } // namespace
+
+std::vector<TDriveEntry> ListStorageDrives() {
+    // Labels are the names of the links in /dev/disk/by-label (escaped as
+    // udev escapes them) pointing at the mounted device.
+    std::vector<std::pair<std::string, std::string>> labels;  // device path, label
+    for (const TFolderEntry& e : ListFolder("/dev/disk/by-label")) {
+        std::error_code ec;
+        const std::filesystem::path target =
+            std::filesystem::canonical(std::filesystem::path("/dev/disk/by-label") / e.name, ec);
+        if (ec) continue;
+        std::string label;
+        for (size_t i = 0; i < e.name.size(); ++i) {
+            if (e.name[i] == '\\' && i + 3 < e.name.size() && e.name[i + 1] == 'x') {
+                label += char(std::strtol(e.name.substr(i + 2, 2).c_str(), nullptr, 16));
+                i += 3;
+            } else {
+                label += e.name[i];
+            }
+        }
+        labels.emplace_back(target.string(), label);
+    }
+    std::vector<TDriveEntry> drives;
+    std::vector<std::pair<uint32_t, uint32_t>> devices;
+    std::vector<TMountEntry> mounts = SystemMounts();
+    std::sort(mounts.begin(), mounts.end(),
+              [](const TMountEntry& a, const TMountEntry& b) { return a.mountPoint.size() < b.mountPoint.size(); });
+    for (const TMountEntry& m : mounts) {
+        if (m.mountPoint.empty() || m.mountPoint[0] != '/') continue;
+        bool system = false;
+        for (const char* prefix : {"/proc", "/sys", "/dev", "/snap", "/run"})
+            if (StartsWithPath(m.mountPoint, prefix)) system = true;
+        if (system && !IsUnderMediaFolder(m.mountPoint)) continue;
+        const TDriveType type = ClassifyMount(m, ProbeBlockDevice);
+        if (type != TDriveType::Fixed && type != TDriveType::Removable && type != TDriveType::Remote) continue;
+        const std::pair<uint32_t, uint32_t> device{m.major, m.minor};
+        if (std::find(devices.begin(), devices.end(), device) != devices.end()) continue;
+        devices.push_back(device);
+        TDriveEntry d;
+        d.Root = m.mountPoint;
+        d.Type = type;
+        d.Removable = IsRemovableMount(m, ProbeBlockDevice);
+        if (type == TDriveType::Remote) {
+            d.Label = m.source;
+        } else {
+            std::error_code ec;
+            const std::string source = std::filesystem::weakly_canonical(m.source, ec).string();
+            for (const auto& [device, label] : labels)
+                if (device == source) d.Label = label;
+        }
+        drives.push_back(std::move(d));
+    }
+    return drives;
+}
 
 TDriveType DriveTypeOf(const std::string& path) {
     const auto mounts = SystemMounts();

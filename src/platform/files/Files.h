@@ -116,6 +116,18 @@ TDriveType DriveTypeOf(const std::string& path);
 bool IsOnRemovableDrive(const std::string& path);
 // Mount point of path ("/" at worst); empty when mountinfo cannot be read.
 std::string DriveOf(const std::string& path);
+// The drives a person can store files on: every mount that is a fixed,
+// removable or network drive (optical, memory and kernel file systems left
+// out, each device once, at its shortest mount point), root first.
+struct TDriveEntry {
+    std::string Root;        // the mount point
+    std::string Label;       // the volume label, or a network drive's source; may be empty
+    TDriveType Type = TDriveType::Unknown;
+    bool Removable = false;  // IsRemovableMount
+};
+std::vector<TDriveEntry> ListStorageDrives();
+// Total size in bytes of the file system holding path; 0 when unknown.
+uint64_t DriveCapacity(const std::string& path);
 
 // --- Process and identity -------------------------------------------------
 std::string UserAccountName();   // empty on failure

@@ -88,6 +88,14 @@ std::string ExecutableFolder() {
     return std::filesystem::path(buffer).parent_path().string();
 }
 
+std::string ExecutableFile() {
+    char buffer[PATH_MAX + 1];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (n <= 0) return {};
+    buffer[n] = 0;
+    return buffer;
+}
+
 bool IsPortableCopy() {
     struct stat st {};
     return ::stat((ExecutableFolder() + "/Velmoria.ini").c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -22,6 +22,8 @@ std::string HomeFolder();
 std::string DocumentsFolder();
 // The folder of /proc/self/exe.
 std::string ExecutableFolder();
+// The running executable itself (empty when it cannot be read).
+std::string ExecutableFile();
 // A portable copy keeps "Velmoria.ini" beside its executable.
 bool IsPortableCopy();
 // The login name of the user running the program.

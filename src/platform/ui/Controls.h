@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/fonts/Font.h"
@@ -266,9 +267,9 @@ int32_t ControlCursor(const Control& control);
 
 // Makes a control owned by `owner`, shown on `parent` at the given place:
 // how dialogs lay out their controls.
-template <typename T>
-T* Place(Component* owner, Control* parent, int x, int y, int w, int h) {
-    T* c = new T(owner);
+template <typename T, typename... Args>
+T* Place(Component* owner, Control* parent, int x, int y, int w, int h, Args&&... args) {
+    T* c = new T(owner, std::forward<Args>(args)...);
     c->SetParent(parent);
     c->SetBounds(x, y, w, h);
     return c;
