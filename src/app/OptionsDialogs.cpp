@@ -8,6 +8,7 @@
 #include "app/CommandFile.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "dialogs/options/BackupFilesDlg.h"
 #include "dialogs/options/OptionsDlg.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
 #include "document/model/Doc.h"
@@ -29,6 +30,7 @@ void InstallOptionsDialogs() {
     CommandDialogs().ExecuteOptionsDialog = [](int32_t page) { ExecuteOptionsDialog(page); };
     TOptionsDialogHooks& h = OptionsDialogHooks();
     h.ShowAddressBooksDialog = [] { ShowAddressBooksDialog(); };
+    h.ExecuteBackupFilesDialog = [](TLoadSaveOptions& options) { return ExecuteBackupFilesDialog(options); };
     h.ScreenColorsChanged = [] {
         if (const auto& repaint = CommandDialogs().RepaintToolbars) repaint();
         if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();

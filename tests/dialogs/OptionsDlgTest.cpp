@@ -12,6 +12,7 @@
 
 #include "app/CommandFile.h"
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/options/BackupFilesDlg.h"
 #include "dialogs/options/OptionsDlg.h"
 #include "editing/operations/FormatCharacter.h"
 #include "foundation/UtilsStartup.h"
@@ -630,6 +631,33 @@ TEST_F(OptionsDlgTest, ChoosersFillTheCopy) {
     TColorScheme s;
     s.LoadFromHex(OptionsHolder().ColorSchemeText);
     EXPECT_EQ(0x00123456, s.Colors[2]);
+}
+
+// "Backup Files..." opens its dialog on the copy: only the Options
+// dialog's OK makes its choice live.
+TEST_F(OptionsDlgTest, BackupFilesEditTheCopy) {
+    TBackupDialogHooks saved = SetBackupDialogHooks({});
+    TBackupDialogHooks hooks = saved;
+    hooks.BackupFilesShown = [](TBackupFilesForm& b) {
+        forms_testing::AfterShow(b, [&b] {
+            Click(b.DoBackupChkBx);
+            Ok(b);
+        });
+    };
+    SetBackupDialogHooks(hooks);
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        Options.LoadSave.CreateBackup = true;
+        Run(640, [ok](TOptionsEditorForm& f) {
+            Click(f.BackupFilesBtn);
+            EXPECT_FALSE(f.Copy.LoadSave.CreateBackup);
+            EXPECT_TRUE(Options.LoadSave.CreateBackup);
+            if (ok) Ok(f);
+            else Cancel(f);
+        });
+        EXPECT_EQ(!ok, Options.LoadSave.CreateBackup);
+    }
+    SetBackupDialogHooks(saved);
 }
 
 // Sub-dialogs without their worker are disabled; present ones edit the copy.
