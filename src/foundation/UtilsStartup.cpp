@@ -7,11 +7,9 @@
 
 #include "foundation/Managers.h"
 #include "foundation/storage/OptionsHolder.h"
-#include "foundation/text/CommandLine.h"
 #include "foundation/text/FileUtils.h"
 #include "platform/files/Files.h"
 #include "platform/system/Folders.h"
-#include "platform/system/Shell.h"
 
 bool StartingUp = false;
 
@@ -59,22 +57,6 @@ const TProgramLocation& ProgramLocation() {
 const std::string& ProgramPath() { return ProgramLocation().Path; }
 const std::string& ProgramFolder() { return ProgramLocation().Folder; }
 bool IsPortableCopyRunning() { return ProgramLocation().Portable; }
-
-bool StartOwnProgram(const std::vector<std::string>& arguments, std::string* error) {
-    const std::string& program = ProgramPath();
-    if (program.empty()) {
-        if (error) *error = "The program's own file is unknown.";
-        return false;
-    }
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return platform::Launch(argv, error);
-}
-
-std::vector<std::string> TestCopyArguments() {
-    return {std::string("-") + SwitchNames[clsDontLoadSettings].Short,
-            std::string("-") + SwitchNames[clsDontSaveSettings].Short};
-}
 
 const std::vector<std::string>& StreamableControlClasses() {
     static const std::vector<std::string> names = {

@@ -25,16 +25,6 @@ const std::string& ProgramPath();
 const std::string& ProgramFolder();
 bool IsPortableCopyRunning();
 
-// Starts another copy of this program: the running executable with the
-// arguments, each handed over as an argument of its own (never one command
-// string, so nothing in a path can add switches), through the platform's
-// launcher. False with the reason when the executable is unknown or could
-// not be started.
-bool StartOwnProgram(const std::vector<std::string>& arguments, std::string* error = nullptr);
-// The arguments of a test copy with the factory settings, which neither
-// reads nor writes the user's settings.
-std::vector<std::string> TestCopyArguments();
-
 // Set by InitUtils, cleared by the late start-up message.
 extern bool StartingUp;
 
