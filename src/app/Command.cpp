@@ -230,7 +230,7 @@ constexpr uint8_t kFsToolbars = 0x2, kFsRulers = 0x4, kFsScrollBars = 0x8, kFsCo
 // there is nothing highlighted for them to act on.
 bool NeedsAbsentPanel(int32_t id) {
     return IsOneOf(id, {5205, 5210, 5212, 5213, 6550, 6551, 6570, 6571, 6575, 9330, 9331, 9332, 9333, 9334, 9335,
-                        9601, 9609, 9610, 9615, 9620, 15660, 15661, 15662, 15663, 15675}) ||
+                        15660, 15661, 15662, 15663, 15675}) ||
            InRange(id, 6580, 6583);
 }
 
@@ -479,7 +479,8 @@ bool TCommandManager::IsEnabled(int32_t id) {
     }
     if (!CommandHasWorker(id)) return false;
     if (IsDocMapCommand(id)) return DocMapCommandEnabled(id, doc);
-    if (id == 9615) return doc && StylePanel() && StylePanel()->HighlightedStyle() >= 0;
+    if (IsOneOf(id, {9601, 9609, 9610, 9615, 9620})) return doc && StylePanel() && StylePanel()->HighlightedStyle() >= 0;
+    if (id == 9600 || id == 9625) return doc && StylePanel();
     if (NeedsAbsentPanel(id)) return false;
     switch (CommandGroupOf(id)) {
     case cgFile: return FileEnabled(id, doc);

@@ -9,6 +9,7 @@
 #include "app/OptionsDialogs.h"
 #include "app/PageDialogs.h"
 #include "app/SectionDialogs.h"
+#include "app/SmallSettingsDialogs.h"
 #include "app/StyleDialogs.h"
 #include "app/SymbolDialogs.h"
 #include "app/find/FindReplaceDlg.h"
@@ -49,6 +50,7 @@ const TWorkerRow kWorkerRows[] = {
     VEL_NEEDS(642, ShowHotKeysDialog),
     VEL_NEEDS(643, ExecuteDocFormatsDialog),
     VEL_NEEDS(644, ShowStatusBarDialog),
+    VEL_NEEDS(647, ExecuteFactorySettingsDialog),
     VEL_NEEDS(650, ShowAssociateDialog),
     VEL_NEEDS(660, ShowInstallToDialog),
     VEL_NEEDS(800, ShowSpellcheckDialog),
@@ -82,6 +84,7 @@ const TWorkerRow kWorkerRows[] = {
     VEL_NEEDS(12440, ExecuteLanguageDialog),
     VEL_NEEDS(12445, ExecuteDefaultLanguageDialog),
     VEL_NEEDS(15000, ExecutePictureFormatDialog),
+    VEL_NEEDS(15500, ExecuteApplyTemplateDialog),
     VEL_NEEDS(15600, ExecuteColumnsDialog),
     VEL_NEEDS(15700, ExecutePageNumberFormatDialog),
     VEL_NEEDS(15750, ExecuteInsertPageNumbersDialog),
@@ -111,6 +114,7 @@ void InstallFormattingDialogs() {
     InstallFieldDialogs();
     TCommandDialogs& d = CommandDialogs();
     InstallListCommandDialogs(d);
+    InstallSmallSettingsDialogs();
     d.ExecuteFontFormatDialog = [](TCharFormat& format, uint32_t flags, int32_t helpContext) {
         return ExecuteFontFormatDialog(format, uint8_t(flags), helpContext);
     };

@@ -55,6 +55,9 @@ struct TCommandDialogs {
     std::function<void()> ShowInsertSymbolWindow;
     std::function<bool(TDoc& doc)> ExecuteDocPropertiesDialog;  // File | Properties
     std::function<bool()> ExecuteDocFormatsDialog;              // Formats & Templates
+    // Apply Document Template: the styles and page settings of a template
+    // or another document, as one undo step; true on OK.
+    std::function<bool(TDoc& doc)> ExecuteApplyTemplateDialog;
     std::function<bool()> ExecuteBackupFilesDialog;
     // The "save as ZIP" dialog: in, the proposed name without folder; out,
     // the chosen full path. False when cancelled.

@@ -174,6 +174,18 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         if (TStylePanel* panel = StylePanel()) panel->ApplyHighlighted();
         own = true;
         break;
+    case 9600: case 9601: case 9610: case 9625:
+        if (TStylePanel* panel = StylePanel()) panel->EditStyles(id);
+        own = true;
+        break;
+    case 9609:
+        if (TStylePanel* panel = StylePanel()) panel->UpdateHighlightedFromSelection();
+        own = true;
+        break;
+    case 9620:
+        if (TStylePanel* panel = StylePanel()) panel->SelectStyleParagraphs();
+        own = true;
+        break;
     case 9000: {
         fresh = current;
         const uint32_t flags = brush ? 3 : SelectionHasListStyle(doc) ? 2 : 0;

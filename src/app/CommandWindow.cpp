@@ -107,6 +107,8 @@ void TCommandManager::ExecuteObjectCommand(int32_t id) {
                              : id == 15600 ? dialogs.ExecuteColumnsDialog
                                            : dialogs.ExecutePageNumberFormatDialog;
         if (dialog) dialog(*doc);
+    } else if (id == 15500) {
+        if (const auto& dialog = CommandDialogs().ExecuteApplyTemplateDialog) dialog(*doc);
     } else if (id == 15750) {
         const auto& dialog = CommandDialogs().ExecuteInsertPageNumbersDialog;
         TPageNumOptions options = Options.PageNum;

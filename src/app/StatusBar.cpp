@@ -10,6 +10,7 @@
 #include "app/CommandEditSelect.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "dialogs/StringListPopup.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/Doc.h"
@@ -493,20 +494,15 @@ void TMainForm::ShowStatusBarPopup(int x, int y) {
     if (!doc) return;
     const platform::Point screen = StatusBar->ClientToScreen({x, y});
     if (StatusBarPopupMenuName(x, y) == "BOOKMARKS") {
-        // The bookmarks of the document, to go to one.
-        pu::PopupMenu menu(this);
-        menu.PopupComponent = StatusBar;
-        for (const TField* bookmark : doc->Bookmarks) {
-            if (!bookmark) continue;
-            const std::string target = bookmark->Instruction;
-            auto* item = new pu::MenuItem(menu.Items());
-            item->SetCaption(EscapeMenuCaption(target));
-            item->OnClick = [target](pu::Component*) {
-                if (TDoc* d = GetDocDispatcher().ActiveDoc) GoToBookmark(*d, target, false, nullptr);
-            };
-            menu.Items()->Add(item);
-        }
-        menu.Popup(screen.x, screen.y);
+        // The bookmarks of the document, to go to one. The names are
+        // copied: the choice finds the bookmark again by its name.
+        std::vector<std::string> names;
+        for (const TField* bookmark : doc->Bookmarks)
+            if (bookmark) names.push_back(bookmark->Instruction);
+        ShowStringListPopup(names, screen, [names](int index) {
+            TDoc* d = GetDocDispatcher().ActiveDoc;
+            if (d && index >= 0 && index < int(names.size())) GoToBookmark(*d, names[index], false, nullptr);
+        });
         return;
     }
     if (pu::PopupMenu* menu = StatusBarPopup(x, y)) menu->Popup(screen.x, screen.y);

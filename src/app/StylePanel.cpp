@@ -6,11 +6,16 @@
 
 #include "app/ControlBoard.h"
 #include "app/MainForm.h"
+#include "dialogs/styles/StyleDlgSupport.h"
+#include "dialogs/styles/StyleListDlg.h"
+#include "document/layout/Caret.h"
 #include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/StructureSubOperations.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
+#include "foundation/ui/MessageBox.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -196,6 +201,55 @@ void TStylePanel::ApplyHighlighted() {
     if (!doc_ || style < 0) return;
     ApplyStyleToSelection(*doc_, style);
     if (auto* window = dynamic_cast<pu::Control*>(doc_->Form)) window->SetFocus();
+}
+
+bool TStylePanel::EditStyles(int32_t command) {
+    if (!doc_) return false;
+    int32_t style = HighlightedStyle();
+    const TStyleListEdit edit = command == 9600   ? sleNew
+                                : command == 9601 ? sleModify
+                                : command == 9610 ? sleDelete
+                                                  : sleImport;
+    if ((edit == sleModify || edit == sleDelete) && style < 0) return false;
+    if (!EditDocumentStyles(*doc_, edit, style)) return false;
+    BoardStateOf(*doc_).CurrentStyle = style;
+    Refresh(*doc_, true);
+    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    return true;
+}
+
+void TStylePanel::UpdateHighlightedFromSelection() {
+    int32_t style = HighlightedStyle();
+    if (!doc_ || style < 0) return;
+    void* args[] = {&style};
+    ExecuteOperation(*doc_, okUpdateStyle, args);
+    BoardStateOf(*doc_).CurrentStyle = style;
+}
+
+void TStylePanel::SelectStyleParagraphs() {
+    const int32_t style = HighlightedStyle();
+    if (!doc_ || style < 0 || !doc_->Styles || !doc_->Styles->Style(style)) return;
+    TDoc& doc = *doc_;
+    int32_t first = 0, last = doc.StoryStart(stHeadersFooters) - 1;
+    TFragment edited{};
+    if (doc.EditedHeaderFooter && HeaderFooterRange(doc, edited)) first = edited.Start.Par, last = edited.End.Par;
+    std::vector<std::pair<int32_t, int32_t>> runs;  // first and last paragraph of each run
+    for (int32_t p = first; p <= last && p < doc.ParCount(); ++p) {
+        if (doc.Par(p)->Format[paStyle] != style) continue;
+        if (!runs.empty() && runs.back().second == p - 1) runs.back().second = p;
+        else runs.emplace_back(p, p);
+    }
+    if (runs.empty()) {
+        ShowInfo("Sorry but no paragraphs are formatted with the \"" + style_dlg::NameOf((*doc.Styles)[style]) +
+                 "\" style, or such paragraphs are part of currently unavailable portions of this document.");
+        return;
+    }
+    for (size_t i = 0; i < runs.size(); ++i)
+        Select(doc, runs[i].first, 0, i == 0 ? 0 : sfAddFragment, ParLength(doc, runs[i].second), runs[i].second);
+    UpdateSelectionFormat(doc);
+    SetCaret(doc, TDocPos{runs.front().first, 0, 0, 0}, 0);
+    ScrollCaretIntoView(doc, 1);
+    if (auto* window = dynamic_cast<pu::Control*>(doc.Form)) window->SetFocus();
 }
 
 void TStylePanel::ForgetDocument(const TDoc* doc) {

@@ -43,6 +43,15 @@ public:
     // The highlighted row's style index, or -1.
     int32_t HighlightedStyle() const;
     void ApplyHighlighted();
+    // New (9600), Modify (9601), Delete (9610) and Import (9625) on the
+    // document's styles, each one undoable step; true when they changed.
+    bool EditStyles(int32_t command);
+    // 9609: the highlighted style takes the selection's formatting.
+    void UpdateHighlightedFromSelection();
+    // 9620: selects every paragraph of the highlighted style in the part
+    // of the document being edited (the header/footer, or the text and
+    // notes); says so when there is none.
+    void SelectStyleParagraphs();
     // The document closes: the page lets go of it.
     void ForgetDocument(const TDoc* doc);
     platform::ui::ListBox* List = nullptr;

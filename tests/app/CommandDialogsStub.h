@@ -30,7 +30,8 @@ inline TCommandDialogs StubCommandDialogs() {
     VEL_STUB(ShowAutoCorrectOptions); VEL_STUB(ShowHyphenationDialog); VEL_STUB(ShowOverusedWordsDialog);
     VEL_STUB(ShowZorizIzidWords); VEL_STUB(AddToZorizIzid); VEL_STUB(ShowControlBoard); VEL_STUB(ControlBoardVisible);
     VEL_STUB(ShowDocumentBar); VEL_STUB(DocumentBarVisible); VEL_STUB(FullScreenOn);
-    VEL_STUB(ExecuteInsertPageNumbersDialog);
+    VEL_STUB(ExecuteInsertPageNumbersDialog); VEL_STUB(ExecuteFactorySettingsDialog);
+    VEL_STUB(ExecuteApplyTemplateDialog);
 #undef VEL_STUB
     return d;
 }

@@ -7,13 +7,16 @@
 #include "MainTestSupport.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandEditSelect.h"
+#include "dialogs/StringListPopup.h"
 #include "docwindow/DocForm.h"
+#include "document/layout/Caret.h"
 #include "document/layout/Pagination.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "editing/structure/Bookmarks.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
+#include "foundation/ui/DialogDriver.h"
 #include "foundation/storage/DocFormatNumbers.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Idle.h"
@@ -475,6 +478,32 @@ TEST_F(StatusBarTest, ARightClickChoosesTheMenuOfThePanel) {
     doc.PrintPreview = 1;
     EXPECT_EQ(menuAt(6), "");
     doc.PrintPreview = 0;
+}
+
+TEST_F(StatusBarTest, TheCaretPanelsListTheBookmarksToGoToOne) {
+    Options.View.SBarPanels = 0x1FFF;
+    ASSERT_TRUE(GetDocDispatcher().OpenDocument(WriteDoc("a.rtf"), 7, odfNormalOpen));
+    TDoc& doc = *GetDocDispatcher().Docs.back();
+    main->UpdateUI();
+    TField* made = nullptr;
+    InsertBookmark(doc, "start", made);
+    SetCaret(doc, {2, 3, 0, 0}, scfCollapse);
+    InsertBookmark(doc, "later", made);
+    SetCaret(doc, {1, 0, 0, 0}, scfCollapse);
+    ASSERT_EQ(doc.Caret.Par, 1);
+    const platform::Point at = PanelPoint(*main, 1);
+    main->ShowStatusBarPopup(at.x, at.y);
+    TBrowseStrListForm* popup = StringListPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Items, (std::vector<std::string>{"start", "later"}));
+    forms_testing::FocusOn(*popup->Area);
+    pu::SimulateTyping("la");
+    pu::SimulateKey(pu::VK_RETURN);
+    pu::PumpEvents(0);
+    EXPECT_EQ(StringListPopup(), nullptr);
+    EXPECT_EQ(doc.Caret.Par, 2);
+    EXPECT_EQ(doc.Caret.Offset, 3);
+    EXPECT_FALSE(HasSelection(doc)) << "the bookmark is gone to, not selected";
 }
 
 // What the progress bar showed after each step of a load or a save.

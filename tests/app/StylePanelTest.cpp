@@ -9,7 +9,11 @@
 #include "app/ControlBoard.h"
 #include "app/StylePanel.h"
 #include "editing/structure/StructureTestSupport.h"
+#include "dialogs/styles/EditStyleDlg.h"
+#include "document/model/DocSelection.h"
 #include "foundation/storage/Options.h"
+#include "foundation/ui/DialogDriver.h"
+#include "foundation/ui/MessageBox.h"
 #include "foundation/styles/Styles.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -111,4 +115,66 @@ TEST_F(StylePanelTest, DoubleClickAppliesTheStyleAsOneUndoStep) {
     GetCommandManager().Execute(9615);
     EXPECT_EQ(doc->Par(0)->Format[paStyle], quote);
     GetCommandManager().FTargetDoc = nullptr;
+}
+
+TEST_F(StylePanelTest, PageCommandsEditTheStylesAsOneUndoStepEach) {
+    std::vector<std::string> messages;
+    TMessagePresenter presenter = SetMessagePresenter([&](const TMessageRequest& r) {
+        messages.push_back(r.Text);
+        return DefaultMessageResult(r.Buttons);
+    });
+    TStylePanel panel(nullptr);
+    panel.SetBounds(0, 0, 220, 400);
+    Options.Internal.StyleManViewKind = 1;
+    panel.Refresh(*doc);
+    InstallCommandManager();
+    GetCommandManager().FTargetDoc = doc.get();
+    auto highlight = [&](int32_t style) {
+        for (int i = 0; i < panel.List->ItemCount(); ++i)
+            if (panel.List->ItemObject(i) == style) panel.List->SetItemIndex(i);
+    };
+    const int32_t count = doc->Styles->Count();
+
+    // New: OK adds "Style 1" in one step; Cancel adds nothing.
+    struct Case {
+        bool ok;
+        int32_t added;
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const Case& c : cases) {
+        SetEditStyleShownHook([&](TEditStyleForm& f) {
+            forms_testing::AfterShow(f, [&f, ok = c.ok] { f.Buttons->ButtonsByKind[ok ? dbkOK : dbkCancel]->Click(); });
+        });
+        const int32_t undo = doc->UndoIndex;
+        GetCommandManager().Execute(9600);
+        SetEditStyleShownHook({});
+        EXPECT_EQ(doc->Styles->Count(), count + c.added);
+        EXPECT_EQ(doc->UndoIndex, undo + c.added);
+    }
+    EXPECT_GE(doc->Styles->FindByName("Style 1"), 0);
+    EXPECT_EQ(BoardStateOf(*doc).CurrentStyle, doc->Styles->FindByName("Style 1"));
+    UndoOperations(*doc, true);
+    EXPECT_EQ(doc->Styles->Count(), count);
+
+    // Select paragraphs: both Normal paragraphs, or a message for an unused style.
+    panel.Refresh(*doc, true);
+    highlight(StyleNamed("Normal"));
+    ASSERT_TRUE(GetCommandManager().IsEnabled(9620));
+    GetCommandManager().Execute(9620);
+    EXPECT_FALSE(doc->Selection->IsCaret());
+    EXPECT_EQ(doc->Selection->Count(), 1);  // the two adjacent paragraphs as one run
+    highlight(StyleNamed("heading 2"));
+    messages.clear();
+    GetCommandManager().Execute(9620);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("no paragraphs are formatted with the \""), std::string::npos);
+
+    // Delete: the highlighted style goes after the question.
+    highlight(StyleNamed("Quote"));
+    GetCommandManager().Execute(9610);
+    EXPECT_LT(StyleNamed("Quote"), 0);
+    UndoOperations(*doc, true);
+    EXPECT_GE(StyleNamed("Quote"), 0);
+
+    GetCommandManager().FTargetDoc = nullptr;
+    SetMessagePresenter(std::move(presenter));
 }

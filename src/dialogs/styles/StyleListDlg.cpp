@@ -9,6 +9,7 @@
 #include "dialogs/styles/StyleDlgSupport.h"
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
+#include "document/undo/ExecuteOperation.h"
 #include "document/undo/StructureSubOperations.h"
 #include "editing/lists/ListNumbering.h"
 #include "foundation/Managers.h"
@@ -286,21 +287,21 @@ void TEditStyleListForm::StyleViewRadBtnsClick() {
     BuildTree();
 }
 
-bool TEditStyleListForm::EditStyle(int32_t index, uint32_t flags) {
-    TStyleList* list = Work.Info.Styles.get();
+bool EditStyleInList(TStyleListWork& work, int32_t index, uint32_t flags) {
+    TStyleList* list = work.Info.Styles.get();
     if (!list || !list->Style(index)) return false;
     TStyle copy(list, (*list)[index]);
     copy.Owner = list;
     if (!ExecuteEditStyleDialog(copy, index, flags)) return false;
-    Work.MarkChangedWithDescendants(index);
+    work.MarkChangedWithDescendants(index);
     (*list)[index].Assign(copy);
     RefreshBuiltInTypes(*list);
     return true;
 }
 
-void TEditStyleListForm::NewStyleBtnClick() {
-    TStyleList* list = Work.Info.Styles.get();
-    if (!list) return;
+bool NewStyleInList(TStyleListWork& work, int32_t& selected) {
+    TStyleList* list = work.Info.Styles.get();
+    if (!list) return false;
     std::string name;
     for (int n = 1;; ++n) {
         name = "Style " + std::to_string(n);
@@ -311,16 +312,22 @@ void TEditStyleListForm::NewStyleBtnClick() {
     fresh.Name = fresh.DisplayName = name;
     fresh.BasedOn = 0;
     fresh.Next = index;
-    Work.Initial.push_back(-1);
+    work.Initial.push_back(-1);
     RefreshBuiltInTypes(*list);
-    if (EditStyle(index, esdNewStyle)) {
-        Selected = index;
-        BuildTree();
-        return;
+    if (EditStyleInList(work, index, esdNewStyle)) {
+        selected = index;
+        return true;
     }
     list->DeleteStyle(index);
-    Work.Initial.pop_back();
-    ShowDescription();
+    work.Initial.pop_back();
+    return false;
+}
+
+bool TEditStyleListForm::EditStyle(int32_t index, uint32_t flags) { return EditStyleInList(Work, index, flags); }
+
+void TEditStyleListForm::NewStyleBtnClick() {
+    if (NewStyleInList(Work, Selected)) BuildTree();
+    else ShowDescription();
 }
 
 void TEditStyleListForm::EditStyleBtnClick() {
@@ -441,4 +448,36 @@ TStyleListShownHook SetStyleListShownHook(TStyleListShownHook hook) {
     TStyleListShownHook old = std::move(g_shown);
     g_shown = std::move(hook);
     return old;
+}
+
+bool EditDocumentStyles(TDoc& doc, TStyleListEdit edit, int32_t& current) {
+    if (!doc.Styles) return false;
+    style_dlg::TSavedLists saved(&doc);
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    info->Styles = std::make_unique<TStyleList>(&doc);
+    info->Styles->Assign(*doc.Styles);
+    TStyleListWork work{*info, {}};
+    for (int32_t i = 0; i < doc.Styles->Count(); ++i) work.Initial.push_back(i);
+    int32_t selected = current;
+    bool changed = false;
+    switch (edit) {
+    case sleNew: changed = NewStyleInList(work, selected); break;
+    case sleModify: changed = EditStyleInList(work, selected, 0); break;
+    case sleDelete: changed = ConfirmAndDeleteStyle(work, selected); break;
+    case sleImport: changed = ImportStylesIntoList(work, selected); break;
+    }
+    if (!changed) {
+        saved.Restore();
+        return false;
+    }
+    info->SavedLists = saved.Release();
+    info->Current = -1;  // nothing is applied to the selection
+    const int32_t before = doc.UndoIndex;
+    doc.PushFlag(dfNoCaretScroll);
+    void* args[] = {info.release()};
+    ExecuteOperation(doc, okFormatStyleList, args);
+    doc.PopFlag();
+    if (doc.UndoIndex == before) return false;
+    current = selected;
+    return true;
 }

@@ -44,6 +44,20 @@ bool ConfirmAndDeleteStyle(TStyleListWork& work, int32_t& selected);
 // the first added (else replaced) style. False when cancelled.
 bool ImportStylesIntoList(TStyleListWork& work, int32_t& selected);
 
+// Edits the style (flags of the style editor) in the working list; false
+// when the editor was cancelled.
+bool EditStyleInList(TStyleListWork& work, int32_t index, uint32_t flags);
+// Adds "Style n" (the smallest n no style is named) and edits it; selected
+// becomes it. False, with the style taken out again, when cancelled.
+bool NewStyleInList(TStyleListWork& work, int32_t& selected);
+
+// One change of the document's styles outside the dialog (the Styles
+// page's commands) on a working copy, committed as one undoable step;
+// `current` is the style acted on and, on success, the one to highlight.
+// False when refused or cancelled, every list definition as it was.
+enum TStyleListEdit : uint8_t { sleNew, sleModify, sleDelete, sleImport };
+bool EditDocumentStyles(TDoc& doc, TStyleListEdit edit, int32_t& current);
+
 class TEditStyleListForm : public TStdDlgForm {
 public:
     TEditStyleListForm(platform::ui::Component* owner, TFormatStyleListInfo& info);
