@@ -9,6 +9,8 @@
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "dialogs/options/BackupFilesDlg.h"
+#include "dialogs/options/DocFormatsDlg.h"
+#include "dialogs/options/OptionalMessagesDlg.h"
 #include "dialogs/options/OptionsDlg.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
 #include "document/model/Doc.h"
@@ -31,6 +33,10 @@ void InstallOptionsDialogs() {
     TOptionsDialogHooks& h = OptionsDialogHooks();
     h.ShowAddressBooksDialog = [] { ShowAddressBooksDialog(); };
     h.ExecuteBackupFilesDialog = [](TLoadSaveOptions& options) { return ExecuteBackupFilesDialog(options); };
+    h.ExecuteOptionalMessagesDialog = [](std::vector<uint8_t>& answers) {
+        return ExecuteOptionalMessagesDialog(answers);
+    };
+    h.ExecuteDocFormatsDialog = [](TOptions& copy) { return ExecuteDocFormatsDialog(copy); };
     h.ScreenColorsChanged = [] {
         if (const auto& repaint = CommandDialogs().RepaintToolbars) repaint();
         if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();

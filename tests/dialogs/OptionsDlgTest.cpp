@@ -13,11 +13,13 @@
 #include "app/CommandFile.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/options/BackupFilesDlg.h"
+#include "dialogs/options/OptionalMessagesDlg.h"
 #include "dialogs/options/OptionsDlg.h"
 #include "editing/operations/FormatCharacter.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/OptionsHolder.h"
+#include "foundation/ui/OptionalMessages.h"
 #include "foundation/ui/StrEditForm.h"
 #include "platform/system/Shell.h"
 #include "platform/ui/Dialogs.h"
@@ -658,6 +660,32 @@ TEST_F(OptionsDlgTest, BackupFilesEditTheCopy) {
         EXPECT_EQ(!ok, Options.LoadSave.CreateBackup);
     }
     SetBackupDialogHooks(saved);
+}
+
+// "Optional Messages..." changes the answers at once; the Options dialog's
+// Cancel puts them back, its OK keeps them.
+TEST_F(OptionsDlgTest, OptionalMessagesUndoneByCancel) {
+    SetOptionalMsgShownHook([](TOptionalMsgForm& m) {
+        forms_testing::AfterShow(m, [&m] {
+            m.ChkLstBx->SetItemChecked(0, false);
+            m.ChkLstBxClickCheck(0);
+            Ok(m);
+        });
+    });
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        OptionsHolder().OptionalMessageAnswers.assign(kOptionalMessageIds, 0);
+        uint8_t during = 0;
+        Run(640, [&](TOptionsEditorForm& f) {
+            Click(f.OptionalMsgBtn);
+            during = OptionsHolder().OptionalMessageAnswers[0];
+            if (ok) Ok(f);
+            else Cancel(f);
+        });
+        EXPECT_NE(0, during & 0x80);
+        EXPECT_EQ(ok ? during : 0, OptionsHolder().OptionalMessageAnswers[0]);
+    }
+    SetOptionalMsgShownHook({});
 }
 
 // Sub-dialogs without their worker are disabled; present ones edit the copy.
