@@ -7,6 +7,7 @@
 #include "app/BackupDialogs.h"
 #include "app/AssociationDialogs.h"
 #include "app/FieldDialogs.h"
+#include "app/OptionsDialogs.h"
 #include "app/PageDialogs.h"
 #include "app/SectionDialogs.h"
 #include "app/SmallSettingsDialogs.h"
@@ -55,6 +56,7 @@ const TWorkerRow kWorkerRows[] = {
     VEL_NEEDS(660, ShowInstallToDialog),
     VEL_NEEDS(800, ShowSpellcheckDialog),
     VEL_NEEDS(816, WordAtCaretMisspelled),
+    VEL_NEEDS(831, ExecuteOptionsDialog),
     VEL_NEEDS(850, ShowAutoCorrectDialog),
     VEL_NEEDS(860, ShowAutoCorrectOptions),
     VEL_NEEDS(863, ShowZorizIzidWords),
@@ -167,6 +169,7 @@ void InstallFormattingDialogs() {
     InstallBackupDialogs();
     InstallInstallToDialog();
     InstallAssociationDialogs();
+    InstallOptionsDialogs();
 }
 
 bool CommandHasWorker(int32_t id) {

@@ -69,7 +69,8 @@ struct TCommandDialogs {
                        int32_t& filterIndex)>
         ExecuteOpenPictureDialog;
     std::function<void()> ExecuteOrganizeFavoritesDialog;
-    std::function<bool()> ExecuteOptionsDialog;
+    // The Options dialog on a page (0-5; -1: the page it last closed on).
+    std::function<void(int32_t page)> ExecuteOptionsDialog;
     std::function<void()> ExecuteClipLibraryOptionsDialog;
 
     // --- Application services ---------------------------------------------------------

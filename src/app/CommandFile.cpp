@@ -421,7 +421,8 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         if (dialogs.ShowMenusDialog) dialogs.ShowMenusDialog();
         return true;
     case 640:
-        if (dialogs.ExecuteOptionsDialog) dialogs.ExecuteOptionsDialog();
+    case 831:  // the spelling tools open the Spellcheck page
+        if (dialogs.ExecuteOptionsDialog) dialogs.ExecuteOptionsDialog(id == 831 ? 5 : -1);
         return true;
     case 641:
         if (dialogs.ShowSoundSettingsDialog) dialogs.ShowSoundSettingsDialog();
