@@ -36,6 +36,7 @@
 #include "app/CommandEditFields.h"
 #include "app/save/SaveAsWeb.h"
 #include "dialogs/files/ExFileDialogs.h"
+#include "dialogs/files/PreviewWindows.h"
 #include "app/PrintInstall.h"
 #include "docwindow/DocWindow.h"
 #include "document/undo/Operation.h"
@@ -197,6 +198,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
     InstallMenusDialog();
     InstallFormattingDialogs();
+    InstallPreviewWindows();
     CommandDialogs().ShowHelpContents = [] { GetHelpManager().ShowHelpContents(); };
     CommandDialogs().ShowTips = [] { ShowTipsDialog(); };
     CommandDialogs().ShowAddressBooksDialog = [] { ShowAddressBooksDialog(); };
