@@ -404,7 +404,7 @@ void TFilePreviewPanel::LayOut() {
     const int w = Width(), h = Height();
     const int top = pictureMode_ ? 32 : ModeBox->Height() + 6;
     Area->SetBounds(6, top, std::max(10, w - 12), std::max(10, h - top - 6));
-    ModeBox->SetBounds(6, 2, pu::ScaleFrom96(130), ModeBox->Height());
+    ModeBox->SetBounds(6, 2, std::clamp(w - 80, pu::ScaleFrom96(130), pu::ScaleFrom96(180)), ModeBox->Height());
     CaptionLbl->SetBounds(6, 6, 145, 23);
     PreviewBtn->SetBounds(std::max(0, w - 6 - 2 - 60), 1, 60, top - 4);
     const int bar = pu::ScrollBarExtent();
@@ -552,7 +552,9 @@ void TFilePreviewPanel::PaintPreview(platform::DeviceContext& dc, const platform
     TLayoutStateKeeper keeper;
     const int32_t room = std::max(0, ScrollBar->Max() - ScrollBar->PageSize());
     const int32_t offset = std::clamp(ScrollBar->Position(), 0, room);
-    const int32_t shift = mode == pvmPageLayout ? 0 : pu::ScaleFrom96(16);
+    // Readable text keeps a little room at its left; the properties page
+    // has margins of its own.
+    const int32_t indent = mode == pvmReadable ? 10 : 0;
     const TColor frame = PaletteColor(csPageBorderShadow, true);
     int32_t y = mode == pvmPageLayout ? kPageGap : 0;
     for (const auto& page : doc_->Pages) {
@@ -560,7 +562,7 @@ void TFilePreviewPanel::PaintPreview(platform::DeviceContext& dc, const platform
         const int32_t top = y - offset;
         if (top > area.bottom + 10) break;
         if (top + h >= area.top - 10) {
-            int32_t x = -shift;
+            int32_t x = indent;
             if (mode == pvmPageLayout) {
                 x = std::max(0, (area.Width() - w) / 2);
                 dc.FillRect({x, top, x + w, top + h}, platform::SolidBrush(PaletteColor(csPageBackground)));

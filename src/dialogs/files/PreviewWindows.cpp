@@ -241,6 +241,8 @@ TDocPreviewForm::TDocPreviewForm(TDoc& doc) : TFormEx(nullptr), doc_(doc) {
         return true;
     });
     OnResize = [this](pu::Component*) { ArrangeView(); };
+    // The first pages now, the others as they come into view.
+    if (doc_.Pages.empty()) Paginate(doc_, 0, kPagesPerStep, 0);
     const platform::Rect work = pu::ScreenWorkArea();
     SetBounds(work.left, work.top, work.Width(), work.Height());
     SetWindowState(pu::wsMaximized);

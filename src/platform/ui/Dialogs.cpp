@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -138,6 +139,7 @@ public:
     void Reject() override {
         if (dlg_.isVisible()) dlg_.reject();
     }
+    bool SaveImage(const std::string& path) override { return dlg_.grab().save(ToQ(path), "PNG"); }
 private:
     QFileDialog& dlg_;
     const DialogRequest& r_;

@@ -46,6 +46,8 @@ public:
     // Closes the dialog as its buttons do (Accept checks the name as OK does).
     virtual void Accept() = 0;
     virtual void Reject() = 0;
+    // Saves a picture of the dialog as it shows (PNG); false when it cannot.
+    virtual bool SaveImage(const std::string& path) = 0;
 };
 
 // What a program adds to a file dialog: a panel at its right and a strip
