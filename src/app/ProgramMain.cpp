@@ -255,7 +255,9 @@ void InstallMainFormHooks(TMainForm& main) {
     save.SaveDialog = [](TSaveDialogRequest& request) {
         TExSaveDialog dialog;
         dialog.History = &OptionsHolder().SaveDocAsFiles;
-        dialog.PreviewFormat = [](int index) { return index == kWebPageSaveFilterIndex ? kDetectDocFormat : FormatOfSaveFilterIndex(index); };
+        dialog.PreviewFormat = [](int index) {
+            return index == kWebPageSaveFilterIndex ? kDetectDocFormat : FormatOfSaveFilterIndex(index);
+        };
         dialog.Title = request.Title.empty() ? std::string("Save As") : request.Title;
         dialog.InitialDir = request.Folder;
         dialog.FileName = request.FileName;

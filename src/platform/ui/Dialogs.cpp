@@ -112,6 +112,12 @@ public:
     }
     void SelectFile(const std::string& path) override {
         dlg_.selectFile(ToQ(path));
+        // Before the folder's listing has arrived the toolkit leaves the
+        // name box alone.
+        if (CurrentFile() != path) {
+            const std::string folder = Folder();
+            SetFileNameText(path.rfind(folder, 0) == 0 ? path.substr(folder.size()) : path);
+        }
         if (r_.Extras && r_.Extras->CurrentChanged) r_.Extras->CurrentChanged(*this, CurrentFile());
     }
     int FilterIndex() const override { return FilterIndexOf(r_.Filter, dlg_.selectedNameFilter()); }

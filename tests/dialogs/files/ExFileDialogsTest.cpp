@@ -151,6 +151,32 @@ TEST_F(ExFileDialogTest, CancelGivesNothingAndTheSizeIsKept) {
     EXPECT_FALSE(hadPanel);
 }
 
+TEST_F(ExFileDialogTest, TheSelectedFileIsPreviewedAndReadAgainForAnotherType) {
+    TExOpenDialog dialog;
+    dialog.InitialDir = Folder("letters");
+    dialog.Filter = "Text (*.txt)|*.txt|Any|*";
+    std::vector<int> formats;
+    dialog.PreviewFormat = [&formats](int index) {
+        formats.push_back(index);
+        return int32_t(7);
+    };
+    bool shown = false, again = false, cleared = false;
+    Run(dialog, [&](TExOpenDialog& d, pu::FileDialogSession& s) {
+        ASSERT_NE(d.Preview(), nullptr);
+        s.SelectFile(Folder("letters") + "note.txt");
+        shown = d.Preview()->PreviewValid() && d.Preview()->ShownFile() == Folder("letters") + "note.txt";
+        const size_t reads = formats.size();
+        s.SelectFilter(2);
+        again = d.Preview()->PreviewValid() && formats.size() > reads;
+        d.SelectionChanged(Folder("letters") + "*.txt");
+        cleared = !d.Preview()->PreviewValid();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(again);
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(ExFileDialogTest, WithoutADriverTheHeadlessDialogAnswersCancelled) {
     TExOpenDialog dialog;
     dialog.InitialDir = Folder("letters");
