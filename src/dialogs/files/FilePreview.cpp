@@ -7,6 +7,7 @@
 #include "document/layout/Page.h"
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "document/model/Section.h"
 #include "formats/read/DocLoad.h"
 #include "foundation/graphics/Colors.h"
@@ -133,6 +134,16 @@ void LayOutPreviewDocument(TDoc& doc, int mode, platform::Size area) {
             p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 0;
             p.HeaderDistance = p.FooterDistance = 0;
             ValidatePageParams(p);
+        }
+        // Pictures wider than the text shrink to it, keeping their shape.
+        const int64_t room = TwipsOfPixels(width);
+        for (auto& object : doc.Objects) {
+            if (!object || object->Width <= 0 || object->ScaleX <= 0) continue;
+            if (int64_t(object->Width) * object->ScaleX / 100 <= room) continue;
+            const int32_t scaleX = std::max<int32_t>(1, int32_t(room * 100 / object->Width));
+            object->ScaleY = std::max<int32_t>(1, int32_t(int64_t(object->ScaleY) * scaleX / object->ScaleX));
+            object->ScaleX = scaleX;
+            object->Fitted = 0;
         }
         doc.SetOutputZoom(100, 100);
     } else if (mode == pvmPageLayout) {

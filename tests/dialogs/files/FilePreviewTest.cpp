@@ -13,6 +13,7 @@
 #include "dialogs/files/FilePreview.h"
 #include "document/layout/Page.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/text/CodePages.h"
@@ -189,6 +190,31 @@ TEST_F(FilePreviewTest, ModesLayTheSameFileOutDifferently) {
     for (int y = 0; y < shot.Height() && !inked; ++y)
         for (int x = 0; x < shot.Width() && !inked; ++x) inked = (shot.Pixel(x, y) & 0xFFFFFF) == 0;
     EXPECT_TRUE(inked);
+}
+
+TEST_F(FilePreviewTest, ReadablePreviewShrinksWidePicturesToTheText) {
+    platform::Bitmap picture(64, 16, 32);
+    picture.Fill(0x00AA00);
+    const std::string png = EncodePng(picture);
+    std::string hex;
+    for (unsigned char c : png) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    // Ten inches wide, two high.
+    testing_support::WriteFileBytes(dir / "wide.rtf", "{\\rtf1\\ansi A picture:\\par{\\pict\\pngblip\\picw64\\pich16"
+                                                      "\\picwgoal14400\\pichgoal2880 " + hex + "}\\par}");
+    Options.Internal.OpenDlgPreview = pvmReadable;
+    auto panel = Panel(false);
+    panel->ShowFile(Path("wide.rtf"));
+    ASSERT_TRUE(panel->PreviewValid());
+    TDoc& doc = *panel->PreviewDoc();
+    ASSERT_EQ(doc.Objects.size(), 1u);
+    const TDocObject& object = *doc.Objects[0];
+    const int64_t shownWidth = int64_t(object.Width) * object.ScaleX / 100;
+    EXPECT_LE(shownWidth, doc.Pages[0]->PageWidth);
+    EXPECT_NEAR(double(object.ScaleY), double(object.ScaleX), 1.0);  // the shape is kept
 }
 
 TEST_F(FilePreviewTest, TemplateDialogsKeepTheirOwnMode) {
