@@ -5,6 +5,7 @@
 
 #include "document/layout/LayoutState.h"
 #include "document/layout/Page.h"
+#include "document/layout/PagePainter.h"
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
@@ -436,10 +437,24 @@ void TFilePreviewPanel::AreaChanged() {
     if (pictureMode_) {
         Refit();
         ShowState();
-    } else if (valid_ && doc_ && Mode() != pvmNone) {
-        // The layout depends on the room: the file is read again.
-        valid_ = false;
-        ShowFile(shown_);
+    } else if (valid_ && doc_ && Mode() != pvmNone && !busy_) {
+        // The layout depends on the room: laid out again, not read again.
+        const platform::Rect area = PreviewArea();
+        if (area.Width() == laidOutFor_.cx && area.Height() == laidOutFor_.cy) return;
+        busy_ = true;
+        TLayoutStateKeeper keeper;
+        const platform::Size size{area.Width() + pu::ScrollBarExtent(), area.Height()};
+        if (Mode() == pvmProperties) {
+            const TDocProps props = doc_->DocProps;
+            doc_ = MakePropertiesDocument(props, size.cx - pu::ScrollBarExtent() - 6 - 14);
+        } else {
+            ClearLayout(*doc_);
+        }
+        if (doc_) LayOutPreviewDocument(*doc_, Mode(), size);
+        laidOutFor_ = {area.Width(), area.Height()};
+        valid_ = doc_ != nullptr;
+        busy_ = false;
+        ShowState();
     }
 }
 
@@ -500,6 +515,7 @@ void TFilePreviewPanel::Load(const std::string& path) {
                 doc_ = std::move(loaded);
             }
             if (doc_) LayOutPreviewDocument(*doc_, Mode(), size);
+            laidOutFor_ = {area.Width(), area.Height()};
         }
     }
     valid_ = result == TPreviewLoad::Loaded;

@@ -110,6 +110,7 @@ private:
     platform::Bitmap picture_;
     platform::Bitmap fitted_;
     platform::Size fittedFor_;
+    platform::Size laidOutFor_;
     int shownMode_ = -1;
 };
 

@@ -124,10 +124,15 @@ TEST_F(FilePreviewTest, FilesThatGiveNoPreviewAreAnsweredQuietly) {
     EXPECT_TRUE(messages.empty()) << messages.front();
 
     auto panel = Panel(false);
-    for (const char* name : {"big.txt", "pipe", "damaged.docx", "damaged.rtf", "sub"}) {
-        panel->ShowFile(Path(name));
-        EXPECT_FALSE(panel->PreviewDoc() && !panel->PreviewValid()) << name;
-    }
+    for (int mode : {pvmReadable, pvmPageLayout, pvmProperties})
+        for (const char* name : {"big.txt", "pipe", "damaged.docx", "damaged.rtf", "sub"}) {
+            dialog_test::Choose(*panel->ModeBox, mode);
+            panel->ShowFile(Path(name));
+            EXPECT_FALSE(panel->PreviewDoc() && !panel->PreviewValid()) << name;
+            platform::Bitmap shot(100, 100, 32);
+            platform::DeviceContext dc(shot);
+            panel->PaintPreview(dc, panel->PreviewArea());
+        }
     panel->ShowFile(Path("big.txt"));
     EXPECT_FALSE(panel->PreviewValid());
     EXPECT_EQ(panel->EmptyText(), "(Too large to preview)");
@@ -154,6 +159,14 @@ TEST_F(FilePreviewTest, ModesLayTheSameFileOutDifferently) {
     // The same name again is not read again.
     panel->ShowFile(Path("letter.rtf"));
     EXPECT_EQ(panel->PreviewDoc(), readable);
+    // A wider panel lays the same document out to the new width.
+    const int32_t narrow = readable->Pages[0]->PageWidth;
+    panel->SetBounds(0, 0, 400, 320);
+    panel->AreaChanged();
+    ASSERT_TRUE(panel->PreviewValid());
+    EXPECT_EQ(panel->PreviewDoc(), readable);
+    ASSERT_FALSE(readable->Pages.empty());
+    EXPECT_EQ(readable->Pages[0]->PageWidth, narrow + 120 * 15);
 
     dialog_test::Choose(*panel->ModeBox, pvmPageLayout);
     EXPECT_EQ(Options.Internal.OpenDlgPreview, pvmPageLayout);
