@@ -170,16 +170,19 @@ int32_t TImagePreviewForm::ShownWidth() const {
 void TImagePreviewForm::Resized() {
     if (resizing_) return;
     resizing_ = true;
-    // The picture sits inside the frame the allowance leaves.
-    const int32_t edge = kImagePreviewAllowance / 2;
-    View->SetBounds(edge, edge, std::max(1, ClientWidth() - 2 * edge), std::max(1, ClientHeight() - 2 * edge));
     if (GetWindowState() == pu::wsNormal) {
         // Whichever side the user moved rules; the other follows the picture.
         const platform::Size now{ClientWidth(), ClientHeight()};
-        const platform::Size kept = ProportionalClient({picture_.Width(), picture_.Height()}, now,
-                                                       TDragEdge::Horizontal);
-        if (kept.cy != now.cy && std::abs(kept.cy - now.cy) > 1) SetClientSize(kept.cx, kept.cy);
+        const bool wider = now.cx != lastClient_.cx, taller = now.cy != lastClient_.cy;
+        const TDragEdge edge = wider && taller ? TDragEdge::Corner : taller ? TDragEdge::Vertical
+                                                                            : TDragEdge::Horizontal;
+        const platform::Size kept = ProportionalClient({picture_.Width(), picture_.Height()}, now, edge);
+        if (std::abs(kept.cx - now.cx) > 1 || std::abs(kept.cy - now.cy) > 1) SetClientSize(kept.cx, kept.cy);
+        lastClient_ = {ClientWidth(), ClientHeight()};
     }
+    // The picture sits inside the frame the allowance leaves.
+    const int32_t edge = kImagePreviewAllowance / 2;
+    View->SetBounds(edge, edge, std::max(1, ClientWidth() - 2 * edge), std::max(1, ClientHeight() - 2 * edge));
     SetText(ImagePreviewCaption(ShownWidth(), picture_.Width()));
     View->Invalidate();
     resizing_ = false;

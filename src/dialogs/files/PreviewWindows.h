@@ -58,6 +58,7 @@ private:
     const platform::Bitmap& picture_;
     bool zoomable_;
     bool resizing_ = false;
+    platform::Size lastClient_;
 };
 
 class TDocPreviewForm : public TFormEx {

@@ -82,18 +82,26 @@ TEST_F(PreviewWindowsTest, DocumentWindowHomeAndEnd) {
 TEST_F(PreviewWindowsTest, PictureWindowCaptionAndKeys) {
     platform::Bitmap picture(300, 150, 32);
     picture.Fill(0x00FF00);
-    std::string caption;
+    std::string caption, widened;
+    platform::Size dragged;
     bool scrolled = false;
     TPreviewWindowsShown shown;
     shown.Image = [&](TImagePreviewForm& f) {
         forms_testing::AfterShow(f, [&] {
             caption = f.GetText();
+            // Dragging the side out: the height follows the picture.
+            f.SetClientSize(400 + kImagePreviewAllowance, f.ClientHeight());
+            pu::PumpEvents(50);
+            dragged = {f.ClientWidth(), f.ClientHeight()};
+            widened = f.GetText();
             f.HandleKey(pu::VK_ESCAPE);
         });
     };
     SetPreviewWindowsShown(shown);
     ShowImagePreview(picture, "green.png", true);
     EXPECT_EQ(caption, "Preview (zoom: 100%)");
+    EXPECT_EQ(dragged, (platform::Size{400 + kImagePreviewAllowance, 200 + kImagePreviewAllowance}));
+    EXPECT_EQ(widened, "Preview (zoom: 133%)");
 
     platform::Bitmap tall(50, 5000, 32);
     shown.Image = [&](TImagePreviewForm& f) {
