@@ -48,7 +48,8 @@ class TLayoutStateKeeper {
 public:
     TLayoutStateKeeper()
         : format_(LineLayoutCharFormat), ascent_(CurrentAscent), descent_(CurrentDescent),
-          work_(LayoutWorkState), font_(CurrentFont), wrap_(Options.View.Draft_WrapToWnd) {
+          work_(LayoutWorkState), font_(CurrentFont), wrap_(Options.View.Draft_WrapToWnd),
+          progress_(SetPaginationProgress(nullptr)) {
         Options.View.Draft_WrapToWnd = false;
     }
     ~TLayoutStateKeeper() {
@@ -58,6 +59,7 @@ public:
         LayoutWorkState = work_;
         CurrentFont = font_;
         Options.View.Draft_WrapToWnd = wrap_;
+        SetPaginationProgress(progress_);
     }
     TLayoutStateKeeper(const TLayoutStateKeeper&) = delete;
     TLayoutStateKeeper& operator=(const TLayoutStateKeeper&) = delete;
@@ -67,6 +69,7 @@ private:
     TLayoutWorkState work_;
     TSharedFont* font_;
     bool wrap_;
+    TPaginationProgress progress_;  // a preview's pages say nothing in the status bar
 };
 
 // A load shows no message and leaves no progress text behind.

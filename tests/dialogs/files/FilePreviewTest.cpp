@@ -14,6 +14,8 @@
 #include "document/layout/Page.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
+#include "document/layout/Pagination.h"
+#include "formats/read/DocLoad.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/text/CodePages.h"
@@ -228,6 +230,26 @@ TEST_F(FilePreviewTest, ReadablePreviewShrinksWidePicturesToTheText) {
     const int64_t shownWidth = int64_t(object.Width) * object.ScaleX / 100;
     EXPECT_LE(shownWidth, doc.Pages[0]->PageWidth);
     EXPECT_NEAR(double(object.ScaleY), double(object.ScaleX), 1.0);  // the shape is kept
+}
+
+int g_statusTexts = 0;
+
+TEST_F(FilePreviewTest, PreviewLoadsLeaveTheStatusBarAlone) {
+    g_statusTexts = 0;
+    TLoadProgress progress;
+    progress.Start = [](int32_t, const std::string&) { ++g_statusTexts; };
+    const TLoadProgress oldLoad = SetLoadProgress(progress);
+    const TPaginationProgress oldPages = SetPaginationProgress([](TDoc&, const std::string&) { ++g_statusTexts; });
+    for (int mode : {pvmReadable, pvmPageLayout, pvmProperties}) {
+        Options.Internal.OpenDlgPreview = uint8_t(mode);
+        auto panel = Panel(false);
+        panel->ShowFile(Path("letter.rtf"));
+        EXPECT_TRUE(panel->PreviewValid());
+    }
+    EXPECT_EQ(g_statusTexts, 0);
+    // The main window's displays are back afterwards.
+    EXPECT_TRUE(SetLoadProgress(oldLoad).Start);
+    EXPECT_NE(SetPaginationProgress(oldPages), nullptr);
 }
 
 TEST_F(FilePreviewTest, TemplateDialogsKeepTheirOwnMode) {
