@@ -137,7 +137,11 @@ TImagePreviewForm::TImagePreviewForm(const platform::Bitmap& picture, const std:
         const TImagePreviewPlacement place = PlaceImagePreview(size, pu::ScreenSize());
         SetClientSize(place.Client.cx, place.Client.cy);
         SetPosition(pu::poScreenCenter);
-        if (place.Maximized) SetWindowState(pu::wsMaximized);
+        if (place.Maximized) {
+            const platform::Rect work = pu::ScreenWorkArea();
+            SetBounds(work.left, work.top, work.Width(), work.Height());
+            SetWindowState(pu::wsMaximized);
+        }
         SetText(ImagePreviewCaption(place.Client.cx - kImagePreviewAllowance, size.cx));
         View->OnPaint = [this](pu::Control*, platform::DeviceContext& dc) {
             const platform::Size room{View->Width(), View->Height()};
@@ -152,6 +156,9 @@ TImagePreviewForm::TImagePreviewForm(const platform::Bitmap& picture, const std:
     } else {
         SetBorderStyle(pu::bsNone);
         SetColor(pu::clBlack);
+        // The whole work area, also where no window manager maximises.
+        const platform::Rect work = pu::ScreenWorkArea();
+        SetBounds(work.left, work.top, work.Width(), work.Height());
         SetWindowState(pu::wsMaximized);
         SetText(fileName);
         View->OnPaint = [this](pu::Control*, platform::DeviceContext& dc) {
