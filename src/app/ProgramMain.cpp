@@ -30,6 +30,7 @@
 #include "app/PasswordDialogs.h"
 #include "app/RareviVize.h"
 #include "app/ToolbarManager.h"
+#include "app/CommandIds.h"
 #include "app/UpdateCommands.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
@@ -60,6 +61,7 @@
 #include "platform/Application.h"
 #include "platform/files/Files.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "services/DesktopSoundOutput.h"
@@ -198,7 +200,14 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
     InstallMenusDialog();
     InstallFormattingDialogs();
-    InstallPreviewWindows();
+    // The file dialogs' Preview button wears the print preview picture.
+    InstallPreviewWindows([](platform::ui::SpeedButton& button) {
+        TToolbarManager* toolbars = ToolbarManager();
+        const int picture = toolbars ? toolbars->GetButtonImages().GetCommandImageIndex(cmFilePrintPreview) : -1;
+        if (picture < 0) return;
+        button.SetGlyph(toolbars->GetButtonImages().Normal16, picture);
+        button.SetText("");
+    });
     CommandDialogs().ShowHelpContents = [] { GetHelpManager().ShowHelpContents(); };
     CommandDialogs().ShowTips = [] { ShowTipsDialog(); };
     CommandDialogs().ShowAddressBooksDialog = [] { ShowAddressBooksDialog(); };

@@ -377,6 +377,7 @@ void TFilePreviewPanel::SetUp() {
     PreviewBtn->SetText("Preview");
     PreviewBtn->SetHint("Show a larger preview");
     PreviewBtn->OnClick = [this](pu::Component*) { ShowFullPreview(); };
+    if (g_windows.DecoratePreviewButton) g_windows.DecoratePreviewButton(*PreviewBtn);
     Area = new pu::Panel(this);
     Area->SetParent(this);
     Area->SetBevelOuter(pu::bvLowered);

@@ -118,5 +118,7 @@ private:
 struct TPreviewWindowHooks {
     std::function<void(const platform::Bitmap& picture, const std::string& fileName, bool zoomable)> ShowImage;
     std::function<void(TDoc& doc)> ShowDocument;
+    // Gives the panel's Preview button its picture (it says "Preview" without).
+    std::function<void(platform::ui::SpeedButton& button)> DecoratePreviewButton;
 };
 TPreviewWindowHooks SetPreviewWindowHooks(TPreviewWindowHooks hooks);

@@ -365,8 +365,9 @@ TPreviewWindowsShown SetPreviewWindowsShown(TPreviewWindowsShown hooks) {
     return old;
 }
 
-void InstallPreviewWindows() {
+void InstallPreviewWindows(std::function<void(platform::ui::SpeedButton& button)> decorate) {
     TPreviewWindowHooks hooks;
+    hooks.DecoratePreviewButton = std::move(decorate);
     hooks.ShowImage = [](const platform::Bitmap& picture, const std::string& fileName, bool zoomable) {
         ShowImagePreview(picture, fileName, zoomable);
     };

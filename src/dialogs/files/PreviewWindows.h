@@ -15,6 +15,7 @@ class TDoc;
 namespace platform::ui {
 class PaintBox;
 class ScrollBar;
+class SpeedButton;
 }
 
 // The zoomable window's frame allowance around the picture.
@@ -88,5 +89,6 @@ struct TPreviewWindowsShown {
     std::function<void(TDocPreviewForm&)> Document;
 };
 TPreviewWindowsShown SetPreviewWindowsShown(TPreviewWindowsShown hooks);
-// Makes these windows the ones the file preview panel opens.
-void InstallPreviewWindows();
+// Makes these windows the ones the file preview panel opens; `decorate`
+// gives the panel's Preview button its picture.
+void InstallPreviewWindows(std::function<void(platform::ui::SpeedButton& button)> decorate = {});
