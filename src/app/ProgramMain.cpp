@@ -36,7 +36,7 @@
 #include "app/save/SaveCommands.h"
 #include "app/CommandEditFields.h"
 #include "app/save/SaveAsWeb.h"
-#include "dialogs/files/ExFileDialogs.h"
+#include "dialogs/files/ExtDialogs.h"
 #include "dialogs/files/PreviewWindows.h"
 #include "app/PrintInstall.h"
 #include "docwindow/DocWindow.h"

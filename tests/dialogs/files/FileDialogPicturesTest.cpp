@@ -6,9 +6,9 @@
 #include <string>
 
 #include "dialogs/DialogTestSupport.h"
-#include "dialogs/files/ExFileDialogs.h"
+#include "dialogs/files/ExtDialogs.h"
 #include "dialogs/files/FilePreview.h"
-#include "dialogs/files/FolderHistoryDlg.h"
+#include "dialogs/files/EdtFldrHistoryLst.h"
 #include "dialogs/files/PreviewWindows.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/FileList.h"
@@ -93,7 +93,7 @@ TEST_F(FileDialogPictures, Screenshots) {
         dialog->Execute();
     }
 
-    SetFolderHistoryShownHook([](TFolderHistoryForm& f) {
+    SetFolderHistoryShownHook([](TEdtFldrHistoryLstFrm& f) {
         forms_testing::AfterShow(f, [&f] {
             Snap(f, "folder-history.png");
             f.Buttons->ButtonsByKind[dbkCancel]->Click();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dialogs/DialogTestSupport.h"
-#include "dialogs/files/ExFileDialogs.h"
+#include "dialogs/files/ExtDialogs.h"
 #include "dialogs/files/FilePreview.h"
 #include "dialogs/files/FolderHistory.h"
 #include "foundation/storage/FileList.h"

@@ -1,11 +1,11 @@
-#include "dialogs/files/ExFileDialogs.h"
+#include "dialogs/files/ExtDialogs.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "dialogs/files/FilePreview.h"
 #include "dialogs/files/FolderHistory.h"
-#include "dialogs/files/FolderHistoryDlg.h"
+#include "dialogs/files/EdtFldrHistoryLst.h"
 #include "foundation/storage/FileList.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/PathUtils.h"

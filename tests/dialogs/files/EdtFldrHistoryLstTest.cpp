@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogs/files/FolderHistory.h"
-#include "dialogs/files/FolderHistoryDlg.h"
+#include "dialogs/files/EdtFldrHistoryLst.h"
 #include "foundation/storage/FileList.h"
 #include "foundation/ui/DialogDriver.h"
 #include "platform/ui/StdCtrls.h"
@@ -104,7 +104,7 @@ protected:
 
 TEST_F(FolderHistoryDialog, OkStoresTheEditedListSortedCancelChangesNothing) {
     TFileList list = Folders({"/work/z/", "/work/b/", "/work/m/"});
-    SetFolderHistoryShownHook([](TFolderHistoryForm& f) {
+    SetFolderHistoryShownHook([](TEdtFldrHistoryLstFrm& f) {
         EXPECT_EQ(f.LstBx->ItemCount(), 3);
         EXPECT_EQ(f.LstBx->Item(0), "/work/b/");
         EXPECT_EQ(f.LstBx->ItemIndex(), 0);
@@ -127,7 +127,7 @@ TEST_F(FolderHistoryDialog, OkStoresTheEditedListSortedCancelChangesNothing) {
     EXPECT_EQ(list.Items, (Items{"/work/b/", "/work/c/", "/work/m/"}));
     EXPECT_TRUE(list.Locked);
 
-    SetFolderHistoryShownHook([](TFolderHistoryForm& f) {
+    SetFolderHistoryShownHook([](TEdtFldrHistoryLstFrm& f) {
         forms_testing::AfterShow(f, [&f] {
             f.DelBtn->Click();
             f.LockChkBx->SetChecked(false);
@@ -140,7 +140,7 @@ TEST_F(FolderHistoryDialog, OkStoresTheEditedListSortedCancelChangesNothing) {
 
     // An empty list leaves nothing to remove.
     TFileList none = Folders({});
-    SetFolderHistoryShownHook([](TFolderHistoryForm& f) {
+    SetFolderHistoryShownHook([](TEdtFldrHistoryLstFrm& f) {
         EXPECT_FALSE(f.DelBtn->Enabled());
         forms_testing::AfterShow(f, [&f] { f.Buttons->ButtonsByKind[dbkOK]->Click(); });
     });

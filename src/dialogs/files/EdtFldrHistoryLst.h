@@ -15,9 +15,9 @@ class CheckBox;
 class ListBox;
 }
 
-class TFolderHistoryForm : public TStdDlgForm {
+class TEdtFldrHistoryLstFrm : public TStdDlgForm {
 public:
-    TFolderHistoryForm(platform::ui::Component* owner, const TFileList& list);
+    TEdtFldrHistoryLstFrm(platform::ui::Component* owner, const TFileList& list);
     platform::ui::ListBox* LstBx = nullptr;
     platform::ui::Button* AddBtn = nullptr;
     platform::ui::Button* DelBtn = nullptr;
@@ -39,5 +39,5 @@ private:
 bool EditFolderHistory(TFileList& list);
 
 // Called with the dialog before it shows (tests drive it from here).
-using TFolderHistoryShownHook = std::function<void(TFolderHistoryForm& form)>;
+using TFolderHistoryShownHook = std::function<void(TEdtFldrHistoryLstFrm& form)>;
 TFolderHistoryShownHook SetFolderHistoryShownHook(TFolderHistoryShownHook hook);

@@ -1,4 +1,4 @@
-#include "dialogs/files/FolderHistoryDlg.h"
+#include "dialogs/files/EdtFldrHistoryLst.h"
 
 #include "foundation/storage/FileList.h"
 #include "foundation/text/ShellOpen.h"
@@ -12,9 +12,9 @@ TFolderHistoryShownHook g_shown;
 
 }  // namespace
 
-TFolderHistoryForm::TFolderHistoryForm(pu::Component* owner, const TFileList& list)
+TEdtFldrHistoryLstFrm::TEdtFldrHistoryLstFrm(pu::Component* owner, const TFileList& list)
     : TStdDlgForm(owner), edit_(list) {
-    Name = "FolderHistoryForm";
+    Name = "EdtFldrHistoryLstFrm";
     SetText("Edit Folder History List");
     SetPosition(pu::poScreenCenter);
     SetHelpContext(37400);
@@ -49,13 +49,13 @@ TFolderHistoryForm::TFolderHistoryForm(pu::Component* owner, const TFileList& li
     ShowItems();
 }
 
-void TFolderHistoryForm::ShowItems() {
+void TEdtFldrHistoryLstFrm::ShowItems() {
     LstBx->SetItems(edit_.Items);
     LstBx->SetItemIndex(edit_.Selected);
     DelBtn->SetEnabled(edit_.RemoveEnabled());
 }
 
-void TFolderHistoryForm::AddBtnClick() {
+void TEdtFldrHistoryLstFrm::AddBtnClick() {
     std::string folder;
     if (!ChooseFolder || !ChooseFolder("Choose a folder to add to the history list:", folder) || folder.empty())
         return;
@@ -63,20 +63,20 @@ void TFolderHistoryForm::AddBtnClick() {
     ShowItems();
 }
 
-void TFolderHistoryForm::DelBtnClick() {
+void TEdtFldrHistoryLstFrm::DelBtnClick() {
     edit_.Selected = LstBx->ItemIndex();
     edit_.Remove();
     ShowItems();
 }
 
-TFolderHistoryEdit TFolderHistoryForm::Result() const {
+TFolderHistoryEdit TEdtFldrHistoryLstFrm::Result() const {
     TFolderHistoryEdit result = edit_;
     result.Locked = LockChkBx->Checked();
     return result;
 }
 
 bool EditFolderHistory(TFileList& list) {
-    TFolderHistoryForm form(nullptr, list);
+    TEdtFldrHistoryLstFrm form(nullptr, list);
     form.SetActiveControl(form.LstBx);
     if (g_shown) g_shown(form);
     if (form.ShowModal() != pu::kModalOk) return false;
