@@ -232,6 +232,23 @@ TEST_F(FilePreviewTest, ReadablePreviewShrinksWidePicturesToTheText) {
     EXPECT_NEAR(double(object.ScaleY), double(object.ScaleX), 1.0);  // the shape is kept
 }
 
+TEST_F(FilePreviewTest, PagesFurtherDownAreLaidOutWhenScrolledTo) {
+    std::string rtf = "{\\rtf1\\ansi\\paperw12240\\paperh15840 ";
+    for (int i = 0; i < 30; ++i) rtf += "Page " + std::to_string(i + 1) + "\\page ";
+    testing_support::WriteFileBytes(dir / "long.rtf", rtf + "}");
+    Options.Internal.OpenDlgPreview = pvmPageLayout;
+    auto panel = Panel(false);
+    panel->ShowFile(Path("long.rtf"));
+    ASSERT_TRUE(panel->PreviewValid());
+    const size_t first = panel->PreviewDoc()->Pages.size();
+    EXPECT_LT(first, 20u);  // only the first pages at once
+    EXPECT_FALSE(LayoutComplete(*panel->PreviewDoc()));
+    for (int i = 0; i < 20 && !LayoutComplete(*panel->PreviewDoc()); ++i)
+        panel->ScrollBar->SetPosition(panel->ScrollBar->Max());
+    EXPECT_TRUE(LayoutComplete(*panel->PreviewDoc()));
+    EXPECT_GE(panel->PreviewDoc()->Pages.size(), 30u);
+}
+
 int g_statusTexts = 0;
 
 TEST_F(FilePreviewTest, PreviewLoadsLeaveTheStatusBarAlone) {
