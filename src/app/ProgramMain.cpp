@@ -33,11 +33,14 @@
 #include "app/PasswordDialogs.h"
 #include "app/RareviVize.h"
 #include "app/ToolbarManager.h"
+#include "app/CommandIds.h"
 #include "app/UpdateCommands.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
 #include "app/CommandEditFields.h"
 #include "app/save/SaveAsWeb.h"
+#include "dialogs/files/ExtDialogs.h"
+#include "dialogs/files/PreviewWindows.h"
 #include "app/PrintInstall.h"
 #include "docwindow/DocWindow.h"
 #include "document/undo/Operation.h"
@@ -61,6 +64,7 @@
 #include "platform/Application.h"
 #include "platform/files/Files.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "services/DesktopSoundOutput.h"
@@ -190,11 +194,25 @@ bool RunAuxiliary() {
     return ran;
 }
 
+// The open dialogs list the formats in their numbers' order; the entries
+// past them detect the format, and so does the preview.
+int32_t OpenDialogPreviewFormat(int filterIndex) {
+    return filterIndex >= 1 && filterIndex <= 7 ? filterIndex - 1 : kDetectDocFormat;
+}
+
 void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
     InstallMenusDialog();
     InstallFormattingDialogs();
     SetFavoritesFolder(FavoritesFolder());
+    // The file dialogs' Preview button wears the print preview picture.
+    InstallPreviewWindows([](platform::ui::SpeedButton& button) {
+        TToolbarManager* toolbars = ToolbarManager();
+        const int picture = toolbars ? toolbars->GetButtonImages().GetCommandImageIndex(cmFilePrintPreview) : -1;
+        if (picture < 0) return;
+        button.SetGlyph(toolbars->GetButtonImages().Normal16, picture);
+        button.SetText("");
+    });
     CommandDialogs().ShowHelpContents = [] { GetHelpManager().ShowHelpContents(); };
     CommandDialogs().ShowTips = [] { ShowTipsDialog(); };
     CommandDialogs().ShowAddressBooksDialog = [] { ShowAddressBooksDialog(); };
@@ -225,7 +243,9 @@ void InstallMainFormHooks(TMainForm& main) {
         if (TMainForm* m = GetMainForm()) m->Close();
     };
     hooks.OpenDocumentDialog = [](std::vector<std::string>& files, int32_t& format) {
-        platform::ui::OpenDialog dialog(nullptr);
+        TExOpenDialog dialog;
+        dialog.History = &OptionsHolder().OpenDocFiles;
+        dialog.PreviewFormat = OpenDialogPreviewFormat;
         dialog.Title = "Open Document";
         dialog.DefaultExt = "rtf";
         dialog.Filter = kOpenDocumentFilter;
@@ -248,7 +268,11 @@ void InstallMainFormHooks(TMainForm& main) {
     // The main window's save dialog, and the captions that follow a new name.
     TSaveCommandHooks save = SetSaveCommandHooks({});
     save.SaveDialog = [](TSaveDialogRequest& request) {
-        platform::ui::SaveDialog dialog(nullptr);
+        TExSaveDialog dialog;
+        dialog.History = &OptionsHolder().SaveDocAsFiles;
+        dialog.PreviewFormat = [](int index) {
+            return index == kWebPageSaveFilterIndex ? kDetectDocFormat : FormatOfSaveFilterIndex(index);
+        };
         dialog.Title = request.Title.empty() ? std::string("Save As") : request.Title;
         dialog.InitialDir = request.Folder;
         dialog.FileName = request.FileName;
@@ -265,7 +289,9 @@ void InstallMainFormHooks(TMainForm& main) {
     };
     CommandDialogs().ExecuteOpenPictureDialog = [](std::string& folder, std::string& fileName,
                                                    std::vector<std::string>& files, int32_t& filterIndex) {
-        platform::ui::OpenDialog dialog(nullptr);
+        TExOpenDialog dialog;
+        dialog.History = &OptionsHolder().InsertPictureFolders;
+        dialog.PictureMode = true;
         dialog.Title = "Insert Picture";
         dialog.InitialDir = folder;
         dialog.FileName = fileName;
@@ -284,7 +310,9 @@ void InstallMainFormHooks(TMainForm& main) {
         return true;
     };
     CommandDialogs().ExecuteSaveAsZipDialog = [](std::string& fileName) {
-        platform::ui::SaveDialog dialog(nullptr);
+        TExSaveDialog dialog;
+        dialog.History = &OptionsHolder().SaveDocAsFiles;
+        dialog.PreviewWanted = false;
         dialog.Title = "Save As ZIP";
         dialog.FileName = fileName;
         dialog.DefaultExt = "zip";
@@ -295,7 +323,9 @@ void InstallMainFormHooks(TMainForm& main) {
         return true;
     };
     save.PictureSaveDialog = [](TSaveDialogRequest& request) {
-        platform::ui::SaveDialog dialog(nullptr);
+        TExSaveDialog dialog;
+        dialog.History = &OptionsHolder().InsertPictureFolders;
+        dialog.PictureMode = true;
         dialog.Title = request.Title;
         dialog.InitialDir = request.Folder;
         dialog.FileName = request.FileName;
@@ -329,7 +359,9 @@ void InstallMainFormHooks(TMainForm& main) {
     // through the project dialogs.
     InstallProjectHooks();
     ProjectHooks().Open = [] {
-        platform::ui::OpenDialog dialog(nullptr);
+        TExOpenDialog dialog;
+        dialog.History = &OptionsHolder().OpenDocFiles;
+        dialog.PreviewWanted = false;
         dialog.Title = "Open Document Project";
         dialog.DefaultExt = "vdpr";
         dialog.Filter = kProjectFilter;
@@ -337,7 +369,9 @@ void InstallMainFormHooks(TMainForm& main) {
         if (dialog.Execute()) GetDocDispatcher().OpenFile(dialog.FileName);
     };
     auto askProjectName = [](std::string& name) {
-        platform::ui::SaveDialog dialog(nullptr);
+        TExSaveDialog dialog;
+        dialog.History = &OptionsHolder().SaveDocAsFiles;
+        dialog.PreviewWanted = false;
         dialog.Title = "Save Document Project As...";
         dialog.DefaultExt = "vdpr";
         dialog.Filter = kProjectFilter;
@@ -370,7 +404,9 @@ void InstallMainFormHooks(TMainForm& main) {
     };
     // Templates are chosen in the open dialog, inside the templates folder.
     GetDocDispatcher().TemplateDialog = [](const std::string& title, const std::string& folder, std::string& file) {
-        platform::ui::OpenDialog dialog(nullptr);
+        TExOpenDialog dialog;
+        dialog.PreviewModeSetting = &Options.Internal.TemplateDlgPreview;
+        dialog.PreviewFormat = OpenDialogPreviewFormat;
         dialog.Title = title;
         dialog.InitialDir = folder;
         dialog.FileName = file;

@@ -62,7 +62,10 @@ void TFileList::RemoveMissing() {
     std::error_code ec;
     for (size_t i = Items.size(); i-- > 0;) {
         const std::string& item = Items[i];
-        bool keep = Kind == flkFiles ? std::filesystem::is_regular_file(item, ec)
+        // The dialogs' histories are file lists of folders (names ending in
+        // "/"): those are checked as folders, or cleaning one would empty it.
+        const bool folder = Kind == flkFolders || (!item.empty() && item.back() == '/');
+        bool keep = !folder ? std::filesystem::is_regular_file(item, ec)
                                      // A folder on a removable drive may just be unplugged.
                                      : IsRemovableDrive(item) || std::filesystem::is_directory(item, ec);
         if (!keep) Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(i));

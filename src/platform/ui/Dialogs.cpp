@@ -2,12 +2,23 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/system/FolderDialog.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/UiNative.h"
 
 namespace platform::ui {
@@ -60,8 +71,131 @@ int FilterIndexOf(const std::string& filter, const QString& chosen) {
     return 1;
 }
 
+Rect WidgetRect(const QWidget* w, const QWidget* in) {
+    if (!w || !in) return {};
+    const QPoint at = w->mapTo(in, QPoint(0, 0));
+    return {at.x(), at.y(), at.x() + w->width(), at.y() + w->height()};
+}
+
+// The toolkit's own file dialog seen through the session interface.
+class QtFileSession : public FileDialogSession {
+public:
+    QtFileSession(QFileDialog& dlg, const DialogRequest& r) : dlg_(dlg), r_(r) {}
+    QLineEdit* NameEdit() const { return dlg_.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+    std::string FileNameText() const override {
+        const QLineEdit* e = NameEdit();
+        return e ? FromQ(e->text()) : std::string();
+    }
+    void SetFileNameText(const std::string& text) override {
+        if (QLineEdit* e = NameEdit()) e->setText(ToQ(text));
+    }
+    std::string Folder() const override {
+        std::string f = FromQ(dlg_.directory().absolutePath());
+        if (f.empty() || f.back() != '/') f += '/';
+        return f;
+    }
+    void SetFolder(const std::string& folder) override {
+        dlg_.setDirectory(ToQ(folder));
+        // The toolkit announces only the folders the user enters.
+        if (r_.Extras && r_.Extras->FolderEntered) r_.Extras->FolderEntered(*this, Folder());
+    }
+    std::string CurrentFile() const override {
+        const std::string text = FileNameText();
+        if (text.empty()) return {};
+        if (text.front() == '/') return text;
+        // Several quoted names: the first one counts.
+        if (text.front() == '"') {
+            const size_t close = text.find('"', 1);
+            return Folder() + text.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        }
+        return Folder() + text;
+    }
+    void SelectFile(const std::string& path) override {
+        dlg_.selectFile(ToQ(path));
+        // Before the folder's listing has arrived the toolkit leaves the
+        // name box alone.
+        if (CurrentFile() != path) {
+            const std::string folder = Folder();
+            SetFileNameText(path.rfind(folder, 0) == 0 ? path.substr(folder.size()) : path);
+        }
+        if (r_.Extras && r_.Extras->CurrentChanged) r_.Extras->CurrentChanged(*this, CurrentFile());
+    }
+    int FilterIndex() const override { return FilterIndexOf(r_.Filter, dlg_.selectedNameFilter()); }
+    void SelectFilter(int index) override {
+        QString chosen;
+        ToQtFilter(r_.Filter, index, &chosen);
+        if (chosen.isEmpty()) return;
+        dlg_.selectNameFilter(chosen);
+        // Chosen by the program, the type still counts as the user's choice.
+        emit dlg_.filterSelected(chosen);
+    }
+    Size DialogSize() const override { return {dlg_.width(), dlg_.height()}; }
+    Rect FileNameBox() const override { return WidgetRect(NameEdit(), &dlg_); }
+    Rect AcceptButton() const override {
+        const auto* box = dlg_.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        const QPushButton* ok = box ? box->button(r_.Kind == DialogKind::Save ? QDialogButtonBox::Save
+                                                                              : QDialogButtonBox::Open)
+                                    : nullptr;
+        return WidgetRect(ok, &dlg_);
+    }
+    // A dialog already closed keeps the answer it closed with.
+    void Accept() override {
+        if (dlg_.isVisible()) static_cast<QDialog&>(dlg_).accept();
+    }
+    void Reject() override {
+        if (dlg_.isVisible()) dlg_.reject();
+    }
+    bool SaveImage(const std::string& path) override { return dlg_.grab().save(ToQ(path), "PNG"); }
+private:
+    QFileDialog& dlg_;
+    const DialogRequest& r_;
+};
+
+// Places the additions in the room the dialog's layout leaves them.
+class ExtrasPlacer : public QObject {
+public:
+    ExtrasPlacer(QFileDialog& dlg, FileDialogExtras& x, QtFileSession& session)
+        : QObject(&dlg), dlg_(dlg), x_(x), session_(session) {}
+    void Place() {
+        const int w = dlg_.width(), h = dlg_.height();
+        if (x_.BottomStrip) x_.BottomStrip->SetBounds(0, h - x_.BottomStripHeight, w, x_.BottomStripHeight);
+        if (x_.SidePanel) {
+            const QMargins m = dlg_.layout() ? dlg_.layout()->contentsMargins() : QMargins();
+            const int top = 6;
+            x_.SidePanel->SetBounds(w - x_.SidePanelWidth - 6, top, x_.SidePanelWidth,
+                                    std::max(0, h - top - m.bottom()));
+        }
+        if (x_.Resized) x_.Resized(session_);
+    }
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == &dlg_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) Place();
+        return false;
+    }
+private:
+    QFileDialog& dlg_;
+    FileDialogExtras& x_;
+    QtFileSession& session_;
+};
+
+void Embed(Control* c, QFileDialog& dlg) {
+    if (!c || !c->Native() || !c->Native()->widget) return;
+    QWidget* w = c->Native()->widget;
+    w->setParent(&dlg);
+    w->show();
+}
+
+void Unembed(Control* c) {
+    if (!c || !c->Native() || !c->Native()->widget) return;
+    QWidget* w = c->Native()->widget;
+    w->hide();
+    w->setParent(nullptr);
+}
+
 bool RunDesktop(DialogRequest& r) {
-    if (Headless()) return false; // nobody could answer
+    // Nobody could answer, unless a driver does.
+    if (Headless() && !(r.Extras && r.Extras->Driver && r.Kind != DialogKind::Folder && r.Kind != DialogKind::Color))
+        return false;
     QWidget* parent = QApplication::activeWindow();
     const QString title = ToQ(r.Title);
     switch (r.Kind) {
@@ -96,7 +230,55 @@ bool RunDesktop(DialogRequest& r) {
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode((r.Options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
-    if (dlg.exec() != QDialog::Accepted) return false;
+    std::unique_ptr<QtFileSession> session;
+    if (FileDialogExtras* x = r.Extras) {
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        session = std::make_unique<QtFileSession>(dlg, r);
+        QtFileSession* s = session.get();
+        if (QLayout* layout = dlg.layout()) {
+            QMargins m = layout->contentsMargins();
+            if (x->SidePanel) m.setRight(m.right() + x->SidePanelWidth + 6);
+            if (x->BottomStrip) m.setBottom(m.bottom() + x->BottomStripHeight);
+            layout->setContentsMargins(m);
+        }
+        Embed(x->SidePanel, dlg);
+        Embed(x->BottomStrip, dlg);
+        if (x->InitialSize.cx > 0 && x->InitialSize.cy > 0) {
+            dlg.resize(x->InitialSize.cx, x->InitialSize.cy);
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                const QRect area = screen->availableGeometry();
+                dlg.move(area.x() + (area.width() - dlg.width()) / 2, area.y() + (area.height() - dlg.height()) / 2);
+            }
+        }
+        auto* placer = new ExtrasPlacer(dlg, *x, *s);
+        dlg.installEventFilter(placer);
+        QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, [x, s](const QString& path) {
+            if (x->CurrentChanged) x->CurrentChanged(*s, FromQ(path));
+        });
+        QObject::connect(&dlg, &QFileDialog::directoryEntered, &dlg, [x, s](const QString& folder) {
+            std::string f = FromQ(folder);
+            if (f.empty() || f.back() != '/') f += '/';
+            if (x->FolderEntered) x->FolderEntered(*s, f);
+        });
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [x, s, &r](const QString& chosen) {
+            if (x->FilterSelected) x->FilterSelected(*s, FilterIndexOf(r.Filter, chosen));
+        });
+        // A name typed into the box (a pattern, say) is the current file too.
+        if (QLineEdit* edit = s->NameEdit())
+            QObject::connect(edit, &QLineEdit::textEdited, &dlg, [x, s](const QString&) {
+                if (x->CurrentChanged) x->CurrentChanged(*s, s->CurrentFile());
+            });
+        if (x->Opened) x->Opened(*s);
+        placer->Place();
+        if (x->Driver) QTimer::singleShot(0, &dlg, [x, s] { x->Driver(*s); });
+    }
+    const int result = dlg.exec();
+    if (FileDialogExtras* x = r.Extras) {
+        if (x->Closing) x->Closing(*session, {dlg.width(), dlg.height()});
+        Unembed(x->SidePanel);
+        Unembed(x->BottomStrip);
+    }
+    if (result != QDialog::Accepted) return false;
     r.Files.clear();
     for (const QString& f : dlg.selectedFiles()) r.Files.push_back(FromQ(f));
     if (r.Files.empty()) return false;
@@ -133,6 +315,7 @@ bool OpenDialog::Run(DialogKind kind) {
     r.DefaultExt = DefaultExt;
     r.Options = Options;
     r.TypeChanged = TypeChanged;
+    r.Extras = Extras;
     if (!RunDialog(r)) return false;
     FileName = r.FileName;
     Files = r.Files;

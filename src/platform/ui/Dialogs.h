@@ -13,12 +13,64 @@
 
 namespace platform::ui {
 
+class Control;
+
 enum FileDialogOption : uint32_t {
     ofOverwritePrompt = 1u << 1, ofHideReadOnly = 1u << 2, ofAllowMultiSelect = 1u << 9,
     ofPathMustExist = 1u << 11, ofFileMustExist = 1u << 12,
 };
 
 enum class DialogKind : uint8_t { Open, Save, Folder, Color };
+
+// The running file dialog, as its additions see it.
+class FileDialogSession {
+public:
+    virtual ~FileDialogSession() = default;
+    // The text of the file-name box.
+    virtual std::string FileNameText() const = 0;
+    virtual void SetFileNameText(const std::string& text) = 0;
+    // The folder shown (ending with "/"); SetFolder changes to another.
+    virtual std::string Folder() const = 0;
+    virtual void SetFolder(const std::string& folder) = 0;
+    // The file the name box or the selection names, with its folder.
+    virtual std::string CurrentFile() const = 0;
+    // Selects a file of the folder shown (it becomes the current file).
+    virtual void SelectFile(const std::string& path) = 0;
+    virtual int FilterIndex() const = 0;  // 1-based
+    virtual void SelectFilter(int index) = 0;
+    // The dialog's size and where its file-name box and accept button sit
+    // (dialog pixels), for the additions to line up with.
+    virtual Size DialogSize() const = 0;
+    virtual Rect FileNameBox() const = 0;
+    virtual Rect AcceptButton() const = 0;
+    // Closes the dialog as its buttons do (Accept checks the name as OK does).
+    virtual void Accept() = 0;
+    virtual void Reject() = 0;
+    // Saves a picture of the dialog as it shows (PNG); false when it cannot.
+    virtual bool SaveImage(const std::string& path) = 0;
+};
+
+// What a program adds to a file dialog: a panel at its right and a strip
+// along its bottom (controls without a parent of their own, shown inside
+// the dialog), and handlers of the user's moves. A dialog with additions is
+// the toolkit's own, so that they fit in; it also runs without a display
+// when Driver is set (tests drive it from there).
+struct FileDialogExtras {
+    Control* SidePanel = nullptr;
+    int SidePanelWidth = 0;
+    Control* BottomStrip = nullptr;
+    int BottomStripHeight = 0;
+    Size InitialSize;  // 0 × 0: the toolkit's choice; centred on the screen
+    // Before the dialog shows, then after every change of its size.
+    std::function<void(FileDialogSession&)> Opened, Resized;
+    std::function<void(FileDialogSession&, const std::string& path)> CurrentChanged;
+    std::function<void(FileDialogSession&, const std::string& folder)> FolderEntered;
+    std::function<void(FileDialogSession&, int filterIndex)> FilterSelected;
+    // When it closes, with its last size.
+    std::function<void(FileDialogSession&, Size size)> Closing;
+    // Run once from inside the dialog's own event loop.
+    std::function<void(FileDialogSession&)> Driver;
+};
 
 struct DialogRequest {
     DialogKind Kind = DialogKind::Open;
@@ -35,6 +87,7 @@ struct DialogRequest {
     // index), the name to show instead of the one in the name box (given
     // with its folder); empty keeps the name.
     std::function<std::string(int filterIndex, const std::string& fileName)> TypeChanged;
+    FileDialogExtras* Extras = nullptr;    // file dialogs: the program's additions
 };
 
 // Returns true when the user accepted; fills the out fields.
@@ -53,6 +106,7 @@ public:
     int FilterIndex = 1;
     uint32_t Options = ofHideReadOnly;
     std::function<std::string(int filterIndex, const std::string& fileName)> TypeChanged;
+    FileDialogExtras* Extras = nullptr;
     virtual bool Execute();
 protected:
     bool Run(DialogKind kind);

@@ -142,3 +142,12 @@ TEST(FileList, RemoveMissingKeepsWhatExists) {
     folders.RemoveMissing();
     EXPECT_EQ(folders.Items, std::vector<std::string>{(dir / "sub").string()});
 }
+
+TEST(FileList, RemoveMissingChecksFolderItemsOfFileListsAsFolders) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directory(dir / "kept");
+    TFileList history(TFileList::flkFiles);
+    history.Items = {(dir / "kept").string() + "/", (dir / "gone").string() + "/"};
+    history.RemoveMissing();
+    EXPECT_EQ(history.Items, std::vector<std::string>{(dir / "kept").string() + "/"});
+}
