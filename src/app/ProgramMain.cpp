@@ -1,3 +1,4 @@
+#include "app/ClipLibPanel.h"
 #include "app/HyphenationCommands.h"
 #include "app/OverusedWordsCommand.h"
 #include "app/ProgramMain.h"
@@ -190,6 +191,7 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
     InstallMenusDialog();
     InstallFormattingDialogs();
+    InstallClipLibrary();
     CommandDialogs().ShowHelpContents = [] { GetHelpManager().ShowHelpContents(); };
     CommandDialogs().ShowTips = [] { ShowTipsDialog(); };
     CommandDialogs().ShowAddressBooksDialog = [] { ShowAddressBooksDialog(); };

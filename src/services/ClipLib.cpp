@@ -130,6 +130,7 @@ TClipStamp StampOf(const fs::path& path) {
 }
 
 std::unique_ptr<TClipLibrary> g_library;
+uint64_t g_treeGeneration = 1;
 
 } // namespace
 
@@ -294,6 +295,7 @@ int TClipLibrary::Rescan() {
         if (result == ccClipsChanged) MoveClipLists(*scanned, *root_);
         else if (result == ccFoldersChanged) root_ = std::move(scanned);
     }
+    if (result == ccFoldersChanged && this == g_library.get()) ++g_treeGeneration;
     if (result != ccUnchanged) InlinePreviewCache().DropChanged(*root_);
     return result;
 }
@@ -304,7 +306,15 @@ TClipLibrary& ClipLibrary() {
 }
 
 bool HasClipLibrary() { return g_library != nullptr; }
-void FreeClipLibrary() { g_library.reset(); }
+void FreeClipLibrary() {
+    g_library.reset();
+    ++g_treeGeneration;
+}
+void UseClipLibraryAt(const std::string& root) {
+    g_library = std::make_unique<TClipLibrary>(root);
+    ++g_treeGeneration;
+}
+uint64_t ClipTreeGeneration() { return g_treeGeneration; }
 
 // ---- Icons ---------------------------------------------------------------------
 

@@ -123,10 +123,17 @@ private:
     std::unique_ptr<TClipLibFolder> root_;
 };
 
+// Counts every replacement of the program's folder tree (a rescan that
+// changed the folders, the library freed or replaced): a holder of folder
+// objects compares it with the count it built from before touching them.
+uint64_t ClipTreeGeneration();
+
 // The program's clip library, made on first use; FreeClipLibrary drops it.
 TClipLibrary& ClipLibrary();
 bool HasClipLibrary();
 void FreeClipLibrary();
+// Makes the program's library one rooted at `root` (tests).
+void UseClipLibraryAt(const std::string& root);
 
 // The small icons of clip files, one per file type: a file shares the icon
 // of the last file of the same extension looked up, except icon files,
