@@ -9,6 +9,7 @@
 #include "app/ControlBoard.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "app/ReplaceClipFileNameFrm.h"
 #include "dialogs/OrganizeClipLibFrm.h"
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
@@ -676,6 +677,7 @@ Control* MakeClipLibraryPage(TControlBoard& board, Control* sheet) {
 
 void InstallClipLibrary() {
     TControlBoard::SetPageFactory(cbClipLibrary, MakeClipLibraryPage);
+    InstallClipPopup();
     TControlBoard::SetPageRefresh(cbClipLibrary, [](Control* panel) {
         if (auto* clips = dynamic_cast<TClipLibPanel*>(panel)) clips->Refresh();
     });

@@ -1,0 +1,141 @@
+// The clip pop-up in a running program: "*name" typed into a document
+// offers clips, Enter puts the chosen clip in place of the typed text,
+// Esc takes the typed text away, "**name" offers folders that Enter opens.
+#include "MainTestSupport.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ClipLibPanel.h"
+#include "app/CommandEditFields.h"
+#include "app/ReplaceClipFileNameFrm.h"
+#include "docwindow/DocForm.h"
+#include "document/layout/Caret.h"
+#include "document/model/DocSelection.h"
+#include "document/model/Par.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/StdCtrls.h"
+#include "services/ClipLib.h"
+
+namespace {
+
+namespace pu = platform::ui;
+
+class ClipPopupTest : public main_test::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        savedClips_ = Options.ClipLib;
+        root_ = (dir / "clips" / "Clip Library").string() + "/";
+        for (const char* rel : {"Letters/abc one.txt", "Letters/abcd two.txt", "Letters/other.txt", "Notes/abc three.txt"}) {
+            std::filesystem::create_directories(std::filesystem::path(root_ + rel).parent_path());
+            testing_support::WriteFileBytes(root_ + rel, "clip");
+        }
+        UseClipLibraryAt(root_);
+    }
+    void TearDown() override {
+        HideClipPopup();
+        SetEditCommandService(5200, {});
+        FreeClipLibrary();
+        Options.ClipLib = savedClips_;
+        ProgramTest::TearDown();
+    }
+    TDoc& Start() {
+        const std::string path = (dir / "letter.rtf").string();
+        testing_support::WriteFileBytes(path, main_test::SampleRtf(1, "Text"));
+        EXPECT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
+        pu::PumpEvents(20);
+        Options.ClipLib.ReplaceAsYouType = true;
+        // The clip command as the page runs it, seen here with the clip it was given.
+        SetEditCommandService(5200, [this](TDoc*) { inserted_.push_back(Options.ClipLib.RecentClip); });
+        TDoc* doc = GetDocDispatcher().ActiveDoc;
+        EXPECT_NE(doc, nullptr);
+        GoTo(*doc, 0, ParLength(*doc, 0) - 1, 0, 0);
+        return *doc;
+    }
+    void Type(TDoc& doc, const std::string& text) {
+        for (char c : text) DocFormOf(doc)->Perform(pu::WM_CHAR, uintptr_t(uint8_t(c)));
+    }
+    void Key(TDoc& doc, uint16_t key) { DocFormOf(doc)->Perform(pu::WM_KEYDOWN, key, 0); }
+    static std::string Text(TDoc& doc) {
+        const TPar* p = doc.Par(0);
+        return std::string(reinterpret_cast<const char*>(p->Text.Data), size_t(std::max(0, p->Text.Size - 1)));
+    }
+    std::vector<std::string> Items() const {
+        std::vector<std::string> out;
+        if (TReplaceClipFileNameForm* f = ClipPopupForm())
+            for (const TClipMatch& m : f->Items) out.push_back(m.Path.substr(root_.size()));
+        return out;
+    }
+    std::string root_;
+    TClipLibraryOptions savedClips_;
+    std::vector<std::string> inserted_;
+};
+
+} // namespace
+
+TEST_F(ClipPopupTest, TypedNamesOfferClipsThatEnterInsertsAndEscTakesAway) {
+    TDoc& doc = Start();
+    const std::string before = Text(doc);
+    Type(doc, " *ab");
+    EXPECT_FALSE(ClipPopupShown()) << "two letters are not enough";
+    Type(doc, "c");
+    EXPECT_EQ(Text(doc), before + " *abc");
+    ASSERT_TRUE(ClipPopupShown());
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Letters/abc one.txt", "Letters/abcd two.txt", "Notes/abc three.txt"}));
+    EXPECT_EQ(ClipPopupForm()->MainLbl->GetText(), "Press Enter to insert highlighted clip:");
+    Type(doc, "d");
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Letters/abcd two.txt"}));
+
+    // Esc: the typed request goes, the pop-up with it.
+    Key(doc, pu::VK_ESCAPE);
+    EXPECT_FALSE(ClipPopupShown());
+    EXPECT_EQ(Text(doc), before + " ");
+    EXPECT_TRUE(inserted_.empty());
+
+    // Enter: the typed request goes and the highlighted clip is inserted.
+    Options.ClipLib.RecentClip = "kept";
+    Type(doc, "*abc");
+    ASSERT_TRUE(ClipPopupShown());
+    ClipPopupForm()->LstBx->SetItemIndex(2);
+    Key(doc, pu::VK_RETURN);
+    EXPECT_FALSE(ClipPopupShown());
+    EXPECT_EQ(inserted_, std::vector<std::string>{root_ + "Notes/abc three.txt"});
+    EXPECT_EQ(Text(doc), before + " ");
+    EXPECT_EQ(Options.ClipLib.RecentClip, "kept") << "the page's own clip is put back";
+
+    // Without the option nothing shows.
+    Options.ClipLib.ReplaceAsYouType = false;
+    Type(doc, "*abc");
+    EXPECT_FALSE(ClipPopupShown());
+}
+
+TEST_F(ClipPopupTest, FoldersOpenIntoTheirClipsAndEmptyFoldersSaySo) {
+    TDoc& doc = Start();
+    Type(doc, " **let");
+    ASSERT_TRUE(ClipPopupShown());
+    EXPECT_EQ(Items(), std::vector<std::string>{"Letters/"});
+    EXPECT_EQ(ClipPopupForm()->MainLbl->GetText(), "Press Enter to open highlighted folder:");
+    EXPECT_FALSE(ClipPopupForm()->PreviewBtn->Visible());
+    Key(doc, pu::VK_RETURN);
+    ASSERT_TRUE(ClipPopupShown());
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Letters/abc one.txt", "Letters/abcd two.txt", "Letters/other.txt"}));
+    Key(doc, pu::VK_RETURN);
+    EXPECT_EQ(inserted_, std::vector<std::string>{root_ + "Letters/abc one.txt"});
+
+    // "***" lists the clips of the folder of the clip chosen last.
+    Options.ClipLib.RecentClip = root_ + "Notes/abc three.txt";
+    Type(doc, "***");
+    ASSERT_TRUE(ClipPopupShown());
+    EXPECT_EQ(Items(), std::vector<std::string>{"Notes/abc three.txt"});
+    Key(doc, pu::VK_ESCAPE);
+
+    std::filesystem::create_directories(root_ + "Empty");
+    testing_support::MessageCatcher messages;
+    ClipLibrary().Rescan();
+    ShowClipPopup(ClipLibrary().Root()->FindByPath(root_ + "Empty/"));
+    EXPECT_FALSE(ClipPopupShown());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].Text, "Sorry but this folder is empty.");
+}
