@@ -3,6 +3,7 @@
 // Esc takes the typed text away, "**name" offers folders that Enter opens.
 #include "MainTestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -138,4 +139,19 @@ TEST_F(ClipPopupTest, FoldersOpenIntoTheirClipsAndEmptyFoldersSaySo) {
     EXPECT_FALSE(ClipPopupShown());
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].Text, "Sorry but this folder is empty.");
+}
+
+// A picture of the pop-up for a person to look at (scripts/screenshot-dialogs);
+// skipped unless VEL_SCREENSHOT_DIR is set.
+TEST_F(ClipPopupTest, Screenshots) {
+    const char* dirName = std::getenv("VEL_SCREENSHOT_DIR");
+    if (!dirName) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    TDoc& doc = Start();
+    for (const std::string name : {"clip-popup-clips.png", "clip-popup-folders.png"}) {
+        Type(doc, name == "clip-popup-clips.png" ? " *abc" : " **let");
+        ASSERT_TRUE(ClipPopupShown());
+        pu::PumpEvents(150);
+        EXPECT_TRUE(pu::SaveControlImage(*ClipPopupForm(), std::string(dirName) + "/" + name)) << name;
+        Key(doc, pu::VK_ESCAPE);
+    }
 }
