@@ -14,6 +14,7 @@
 #include "foundation/graphics/Colors.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/pictures/PictureRegistry.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/SystemFolders.h"
 #include "formats/read/DocLoad.h"
 #include "platform/desktop/FileTypeIcon.h"
@@ -277,8 +278,12 @@ void CollectClips(TClipLibFolder& folder, const std::string& prefix, int mode, s
 // ---- The library ---------------------------------------------------------------
 
 std::string ClipLibraryRootPath() {
-    const std::string documents = GetProgramFolder(pfkDocuments);
+    // The documents folder the settings worked out (the program's own in a
+    // portable copy), else the standard one.
+    std::string documents = OptionsHolder().Startup.ProgramDocumentsFolder;
+    if (documents.empty()) documents = GetProgramFolder(pfkDocuments);
     if (documents.empty()) return {};
+    if (documents.back() != '/') documents += '/';
     return documents + "Clip Library/";
 }
 

@@ -14,6 +14,7 @@
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
 #include "foundation/graphics/pictures/PngCodec.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -332,6 +333,16 @@ TEST_F(ClipLibTest, DocumentThumbnailsShowTheFirstCharacter) {
         EXPECT_EQ(InkBox(thumb), platform::Rect{}) << name;
         EXPECT_FALSE(InlinePreviewCache().IsCached(texts->Path + name)) << name;
     }
+}
+
+TEST(ClipLibraryRoot, LivesInTheProgramDocumentsFolder) {
+    std::string& documents = OptionsHolder().Startup.ProgramDocumentsFolder;
+    const std::string saved = documents;
+    for (const char* folder : {"/home/u/Documents/Velmoria/", "/home/u/Documents/Velmoria"}) {
+        documents = folder;
+        EXPECT_EQ(ClipLibraryRootPath(), "/home/u/Documents/Velmoria/Clip Library/");
+    }
+    documents = saved;
 }
 
 TEST(ClipIconCache, IconFilesGetTheirOwnIconsOtherFilesShareByType) {
