@@ -83,6 +83,40 @@ TClipPanelHooks& ClipPanelHooks() {
 
 TClipLibPanel* ClipLibPanel() { return g_panel; }
 
+// ---- Folder pictures ----------------------------------------------------------------
+
+platform::Bitmap ClipFolderPicture(int index) {
+    index = std::clamp(index, 0, 5);
+    const ColorRef olive = platform::MakeColor(128, 128, 0);
+    const ColorRef fills[3] = {platform::MakeColor(240, 200, 90), platform::MakeColor(150, 210, 150),
+                               platform::MakeColor(200, 170, 235)};
+    const ColorRef fill = fills[index / 2], outline = platform::MakeColor(110, 80, 30);
+    platform::Bitmap b(16, 16, 24);
+    b.Fill(olive);
+    {
+        platform::DeviceContext dc(b);
+        const platform::Brush edge = platform::SolidBrush(outline), body = platform::SolidBrush(fill);
+        dc.FillRect({1, 2, 7, 5}, body);  // the tab
+        dc.FrameRect({1, 2, 7, 5}, edge);
+        dc.FillRect({1, 4, 15, 14}, body);
+        dc.FrameRect({1, 4, 15, 14}, edge);
+        if (index % 2) {
+            // Open: the front flap tilts down and shows the lighter inside.
+            const platform::Point flap[] = {{3, 7}, {15, 7}, {13, 13}, {1, 13}};
+            dc.SelectPen(platform::Pen{platform::PenStyle::Solid, 1, outline});
+            dc.SelectBrush(platform::SolidBrush(platform::MakeColor(255, 240, 200)));
+            dc.Polygon(flap, 4);
+        }
+    }
+    b.SetTransparentColor(olive);
+    b.SetTransparent(true);
+    return b;
+}
+
+int ClipFolderPictureIndex(const TClipLibFolder* folder, bool open) {
+    return 4 * IsInSymbolsFolder(folder) + 2 * IsInImagesFolder(folder) + (open ? 1 : 0);
+}
+
 // ---- Layout --------------------------------------------------------------------
 
 TClipPanelLayout ComputeClipPanelLayout(int32_t width, int32_t height, const TClipPanelState& s) {
@@ -431,6 +465,7 @@ void TClipLibPanel::FillTree() {
             const Step s = pending.back();
             pending.pop_back();
             TreeNode* node = FolderTree->AddChild(s.parent, s.folder->Name, reinterpret_cast<intptr_t>(s.folder));
+            node->SetIcon(ClipFolderPicture(ClipFolderPictureIndex(s.folder, s.folder->IsRoot())));
             for (size_t i = s.folder->Subfolders.size(); i-- > 0;)
                 pending.push_back({s.folder->Subfolders[i].get(), node});
         }
@@ -599,7 +634,8 @@ void TClipLibPanel::SelectFolderOf(const std::string& clipPath) {
     TClipLibFolder* root = ClipLibrary().Root();
     TClipLibFolder* want = root && !clipPath.empty() ? root->FindByPath(FolderOf(clipPath)) : nullptr;
     if (!want) want = root;
-    for (int i = 0; i < FolderTree->Count() && want; ++i) {
+    if (!want) return;
+    {
         // Nodes are found through their folders; the tree is small.
         std::vector<TreeNode*> pending;
         for (int t = 0; t < FolderTree->TopCount(); ++t) pending.push_back(FolderTree->TopItem(t));
@@ -608,14 +644,16 @@ void TClipLibPanel::SelectFolderOf(const std::string& clipPath) {
             pending.pop_back();
             if (reinterpret_cast<TClipLibFolder*>(n->Data) == want) {
                 eventsEnabled_ = false;
-                for (TreeNode* p = n->Parent(); p; p = p->Parent()) p->SetExpanded(true);
+                for (TreeNode* p = n->Parent(); p; p = p->Parent()) {
+                    p->SetExpanded(true);
+                    p->SetIcon(ClipFolderPicture(ClipFolderPictureIndex(reinterpret_cast<TClipLibFolder*>(p->Data), true)));
+                }
                 FolderTree->SetSelected(n);
                 eventsEnabled_ = true;
                 return;
             }
             for (int c = 0; c < n->Count(); ++c) pending.push_back(n->Item(c));
         }
-        break;
     }
 }
 

@@ -62,6 +62,12 @@ TClipPanelLayout ComputeClipPanelLayout(int32_t width, int32_t height, const TCl
 // margin of background round it and at least 10 pixels each way.
 platform::Rect TrimRenderedPage(const platform::Bitmap& page, platform::ColorRef background);
 
+// The folder pictures of the tree and the pop-up, 16 x 16 on olive (the
+// transparent colour): index 4 x (inside "Symbols") + 2 x (inside
+// "Images") + (1 for an open folder).
+platform::Bitmap ClipFolderPicture(int index);
+int ClipFolderPictureIndex(const TClipLibFolder* folder, bool open);
+
 // The clip list: one item per clip, drawn as its icon and name, or as its
 // thumbnail in columns.
 class TClipListBox : public platform::ui::Control {

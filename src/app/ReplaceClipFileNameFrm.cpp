@@ -168,18 +168,8 @@ void TReplaceClipFileNameForm::DrawItem(int index, platform::DeviceContext& dc, 
         if (selected) dc.FrameRect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, platform::SolidBrush(0));
         return;
     }
-    if (IsFolderItem(item.Path)) {
-        // A small folder: its tab and body, tinted for the built-in folders.
-        const platform::ColorRef fill = IsInSymbolsFolder(item.Folder)  ? platform::MakeColor(200, 170, 230)
-                                        : IsInImagesFolder(item.Folder) ? platform::MakeColor(160, 210, 160)
-                                                                        : platform::MakeColor(240, 200, 90);
-        const int32_t x = r.left + 3, y = r.top + (r.Height() - 16) / 2;
-        const platform::Brush outline = platform::SolidBrush(platform::MakeColor(120, 90, 30));
-        dc.FillRect({x + 1, y + 3, x + 7, y + 5}, platform::SolidBrush(fill));
-        dc.FrameRect({x + 1, y + 2, x + 7, y + 5}, outline);
-        dc.FillRect({x + 1, y + 5, x + 15, y + 14}, platform::SolidBrush(fill));
-        dc.FrameRect({x + 1, y + 4, x + 15, y + 14}, outline);
-    }
+    if (IsFolderItem(item.Path))
+        dc.DrawBitmap(r.left + 3, r.top + (r.Height() - 16) / 2, ClipFolderPicture(ClipFolderPictureIndex(item.Folder, false)));
     const std::string text = IsFolderItem(item.Path) ? LastComponent(item.Path) : ClipDisplayName(item.Path);
     const int32_t x = IsFolderItem(item.Path) ? r.left + 22 : r.left + 3;
     dc.TextOut(x, r.top + (r.Height() - dc.TextExtent(text).cy) / 2, text);

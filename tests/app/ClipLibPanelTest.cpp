@@ -63,6 +63,32 @@ TEST(ClipPanelLayout, PreviewListAndColumnsFollowTheSizeAndFolder) {
     }
 }
 
+TEST(ClipPanelLayout, FolderPicturesFollowTheBuiltInFoldersAndTheirState) {
+    TClipLibFolder root;
+    root.Name = "Clip Library";
+    auto& images = *root.Subfolders.emplace_back(std::make_unique<TClipLibFolder>(&root));
+    images.Name = "Images";
+    auto& symbols = *root.Subfolders.emplace_back(std::make_unique<TClipLibFolder>(&root));
+    symbols.Name = "symbols";
+    auto& deep = *symbols.Subfolders.emplace_back(std::make_unique<TClipLibFolder>(&symbols));
+    deep.Name = "Arrows";
+    struct Row {
+        const TClipLibFolder* folder;
+        bool open;
+        int index;
+    } rows[] = {{&root, false, 0}, {&root, true, 1}, {&images, false, 2}, {&images, true, 3},
+                {&symbols, false, 4}, {&deep, true, 5}};
+    for (const Row& r : rows) EXPECT_EQ(ClipFolderPictureIndex(r.folder, r.open), r.index) << r.folder->Name;
+    for (int i = 0; i < 6; ++i) {
+        const platform::Bitmap b = ClipFolderPicture(i);
+        EXPECT_EQ(b.Width(), 16);
+        EXPECT_TRUE(b.Transparent());
+        EXPECT_EQ(b.TransparentColor(), platform::MakeColor(128, 128, 0));
+        if (i % 2) EXPECT_FALSE(b.SamePixels(ClipFolderPicture(i - 1))) << "open and closed differ";
+        if (i >= 2) EXPECT_FALSE(b.SamePixels(ClipFolderPicture(i - 2))) << "the built-in folders have their own";
+    }
+}
+
 TEST(ClipPanelLayout, ARenderedPageIsTrimmedToItsContentWithAMargin) {
     struct Row {
         platform::Rect ink;
