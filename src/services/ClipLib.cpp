@@ -119,14 +119,9 @@ void SortByName(std::vector<T>& items, Name name) {
     items = std::move(sorted);
 }
 
-TClipStamp StampOf(const fs::path& path) {
-    std::error_code ec;
+TClipStamp StampOf(const std::string& path) {
     TClipStamp stamp;
-    const auto time = fs::last_write_time(path, ec);
-    if (ec) return stamp;
-    stamp.Time = int64_t(time.time_since_epoch().count());
-    const uintmax_t size = fs::file_size(path, ec);
-    if (!ec) stamp.Size = uint64_t(size);
+    if (!platform::GetFileStamp(path, stamp.Time, stamp.Size)) return TClipStamp{};
     return stamp;
 }
 
@@ -135,7 +130,7 @@ uint64_t g_treeGeneration = 1;
 
 } // namespace
 
-TClipStamp ClipStampOf(const std::string& path) { return StampOf(fs::path(path)); }
+TClipStamp ClipStampOf(const std::string& path) { return StampOf(path); }
 
 // ---- Folders -----------------------------------------------------------------
 
@@ -177,7 +172,7 @@ void TClipLibFolder::ScanLevel(const std::string& path, int depth) {
         } else if (fs::is_regular_file(own) || (fs::is_symlink(own) && fs::is_regular_file(entry.status(typeError)))) {
             // A link to a file is a clip; a link to a folder is not
             // followed, so the tree cannot loop.
-            Clips.push_back(TClipEntry{std::move(name), StampOf(entry.path())});
+            Clips.push_back(TClipEntry{name, StampOf(Path + name)});
         }
     }
     auto folderName = [](const std::unique_ptr<TClipLibFolder>& f) -> const std::string& { return f->Name; };
