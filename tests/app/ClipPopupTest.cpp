@@ -15,6 +15,7 @@
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "services/ClipLib.h"
@@ -139,6 +140,28 @@ TEST_F(ClipPopupTest, FoldersOpenIntoTheirClipsAndEmptyFoldersSaySo) {
     EXPECT_FALSE(ClipPopupShown());
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].Text, "Sorry but this folder is empty.");
+}
+
+TEST_F(ClipPopupTest, ThePreviewKeepsThePopupOpenWhileItShows) {
+    TDoc& doc = Start();
+    platform::Bitmap red(30, 20, 24);
+    red.Fill(platform::MakeColor(255, 0, 0));
+    testing_support::WriteFileBytes(root_ + "Notes/abc picture.png", EncodePng(red));
+    std::vector<std::pair<std::string, bool>> shown;
+    ClipPanelHooks().ShowImagePreview = [&](const platform::Bitmap& picture, const std::string& clip, bool zoomable) {
+        EXPECT_EQ(picture.Width(), 30);
+        HideClipPopup();  // the document window loses the focus to the preview
+        EXPECT_TRUE(ClipPopupShown()) << "locked while the preview shows";
+        shown.push_back({clip, zoomable});
+    };
+    Type(doc, " *abc p");
+    ASSERT_TRUE(ClipPopupShown());
+    ASSERT_EQ(Items(), std::vector<std::string>{"Notes/abc picture.png"});
+    ClipPopupForm()->PreviewBtn->Click();
+    ClipPanelHooks().ShowImagePreview = {};
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{{root_ + "Notes/abc picture.png", true}}));
+    HideClipPopup();
+    EXPECT_FALSE(ClipPopupShown()) << "the lock goes with the preview";
 }
 
 // A picture of the pop-up for a person to look at (scripts/screenshot-dialogs);
