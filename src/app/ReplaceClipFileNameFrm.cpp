@@ -255,8 +255,12 @@ bool ClipPopupKey(uint16_t key) {
     if (!g_shown || !g_form || (key != 0x0D && key != 0x1B)) return false;
     TReplaceClipFileNameForm& form = *g_form;
     TDoc* doc = form.Doc;
-    const bool rangeValid = doc && GetDocDispatcher().HasDoc(doc) && doc->Par(form.Par) && form.From <= form.To &&
-                            form.To <= doc->Par(form.Par)->Text.Size;
+    // The typed request is replaced only while it stands where it was typed,
+    // the caret right after it; anything else leaves the text alone.
+    const TPar* par = doc && GetDocDispatcher().HasDoc(doc) ? doc->Par(form.Par) : nullptr;
+    const bool rangeValid = par && form.From >= 0 && form.From < form.To && form.To < par->Text.Size &&
+                            par->Text.Data[form.From] == '*' && doc->Caret.Par == form.Par &&
+                            doc->Caret.Offset == form.To && !HasSelection(*doc);
     auto deleteTyped = [&] {
         if (!rangeValid || form.From == form.To) return;
         // Exactly the typed text: no tidying of the spaces around it.

@@ -107,6 +107,14 @@ TEST_F(ClipPopupTest, TypedNamesOfferClipsThatEnterInsertsAndEscTakesAway) {
     EXPECT_EQ(Text(doc), before + " ");
     EXPECT_EQ(Options.ClipLib.RecentClip, "kept") << "the page's own clip is put back";
 
+    // A caret moved away from the request (without the pop-up hearing of
+    // it) leaves the text alone.
+    Type(doc, "*abc");
+    ASSERT_TRUE(ClipPopupShown());
+    GoTo(doc, 0, 0, 0, 0);
+    Key(doc, pu::VK_ESCAPE);
+    EXPECT_EQ(Text(doc), before + " *abc");
+
     // Without the option nothing shows.
     Options.ClipLib.ReplaceAsYouType = false;
     Type(doc, "*abc");
