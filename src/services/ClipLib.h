@@ -1,5 +1,5 @@
 #pragma once
-// The clip library: a folder tree of reusable pieces on disk, document
+// The clip library: a folder tree of reusable content on disk, document
 // files (text clips) and picture files (graphic clips). The program keeps
 // no file of its own for it: it scans the folders into memory and rescans
 // when it needs fresh data, comparing the new tree with the old one so that
