@@ -28,6 +28,7 @@
 #include "foundation/ui/MessageBox.h"
 #include "platform/files/Files.h"
 #include "platform/system/PercentCodec.h"
+#include "services/ClipDrag.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ constexpr TMimeFormat kMimeFormats[] = {
     {"text/html", cfHtml},
     {platform::kColumnBlockFormat, cfColumnBlock},
     {platform::kNonWholeWordsFormat, cfNonWholeWords},
-    {"application/x-velmoria-clip-library", cfClipLibrary},
+    {kClipLibraryMime, cfClipLibrary},
 };
 constexpr char kSourceUrlMime[] = "text/x-moz-url-priv";
 constexpr char kSecretHintMime[] = "x-kde-passwordManagerHint";
@@ -203,6 +204,12 @@ bool TClipboardManager::OpenClipboardFormats(int32_t timeoutMs) {
             // names an address.
             std::string bytes;
             if (!drag_ || !RawData(mime, bytes) || FirstLine(LinkText(bytes)).empty()) continue;
+        }
+        if (format == cfClipLibrary) {
+            // Only a drag of this run's clip library panel: another running
+            // copy's token differs, and the clipboard never carries one.
+            std::string bytes;
+            if (!drag_ || !RawData(mime, bytes) || !IsOwnClipDrag(bytes)) continue;
         }
         listed_.push_back(format);
     }

@@ -230,8 +230,7 @@ constexpr uint8_t kFsToolbars = 0x2, kFsRulers = 0x4, kFsScrollBars = 0x8, kFsCo
 // Commands of panels that this program does not show yet: with no panel
 // there is nothing highlighted for them to act on.
 bool NeedsAbsentPanel(int32_t id) {
-    return IsOneOf(id, {5205, 5210, 5212, 5213, 6550, 6551, 6570, 6571, 6575,
-                        15660, 15661, 15662, 15663, 15675}) ||
+    return IsOneOf(id, {6550, 6551, 6570, 6571, 6575, 15660, 15661, 15662, 15663, 15675}) ||
            InRange(id, 6580, 6583);
 }
 

@@ -106,6 +106,12 @@ struct TCommandHooks {
     // The Paste Special dialog: false when cancelled, else the clipboard
     // format chosen. Empty: Paste Special is disabled.
     std::function<bool(TDoc& doc, int32_t& format)> PasteSpecialDialog;
+    // After each character typed into a document (the caret pop-ups look
+    // at what was typed); empty: nothing.
+    std::function<void(TDoc& doc)> CharTyped;
+    // A key in a document window while a caret pop-up shows: true when the
+    // pop-up took it. Empty: false.
+    std::function<bool(uint16_t key)> CaretPopupKey;
 };
 TCommandHooks SetCommandHooks(TCommandHooks hooks);  // returns the previous ones
 const TCommandHooks& CommandHooks();

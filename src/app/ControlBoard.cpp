@@ -60,6 +60,7 @@ constexpr TPageInfo kPages[kControlBoardPages] = {
 };
 
 pu::Control* (*g_pageFactories[kControlBoardPages])(TControlBoard&, pu::Control*) = {};
+void (*g_pageRefreshers[kControlBoardPages])(pu::Control*) = {};
 
 // The pictures of the tool buttons: the toolbars' own once they exist,
 // else a set of the board's.
@@ -175,6 +176,10 @@ TControlBoard* ControlBoard() { return g_board; }
 
 const int32_t* ControlBoardToolbarCommands(int page) {
     return page >= 0 && page < kControlBoardPages ? kPages[page].Commands : nullptr;
+}
+
+void TControlBoard::SetPageRefresh(int page, void (*refresh)(pu::Control*)) {
+    if (page >= 0 && page < kControlBoardPages) g_pageRefreshers[page] = refresh;
 }
 
 void TControlBoard::SetPageFactory(int page, pu::Control* (*make)(TControlBoard&, pu::Control*)) {
@@ -380,6 +385,7 @@ void TControlBoard::RefreshPage() {
         if (auto* list = dynamic_cast<TBookmarkPanel*>(panels_[cbBookmarks])) list->Refresh(*doc);
     if (current_ == cbLists)
         if (auto* lists = dynamic_cast<TListManager*>(panels_[cbLists])) lists->Refresh(doc);
+    if (g_pageRefreshers[current_] && panels_[current_]) g_pageRefreshers[current_](panels_[current_]);
     pu::ToolBar* bar = toolBars_[current_];
     if (!bar) return;
     TCommandManager& commands = GetCommandManager();

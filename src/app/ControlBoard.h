@@ -72,6 +72,8 @@ public:
     // Makes the page's panel; the pages of other features install their own.
     static void SetPageFactory(int page, platform::ui::Control* (*make)(TControlBoard& board,
                                                                           platform::ui::Control* sheet));
+    // Brings such a page's panel up to date on every refresh of the page.
+    static void SetPageRefresh(int page, void (*refresh)(platform::ui::Control* panel));
 
     void WndProc(platform::ui::Message& m) override;
 

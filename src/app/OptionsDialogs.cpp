@@ -12,6 +12,8 @@
 #include "dialogs/options/DocFormatsDlg.h"
 #include "dialogs/options/OptionalMessagesDlg.h"
 #include "dialogs/options/OptionsDlg.h"
+#include "dialogs/proofing/SpellcheckersDlg.h"
+#include "dialogs/proofing/WordListEditor.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
 #include "document/model/Doc.h"
 #include "services/envelopes/AddressBookDialogs.h"
@@ -32,6 +34,13 @@ void InstallOptionsDialogs() {
     CommandDialogs().ExecuteOptionsDialog = [](int32_t page) { ExecuteOptionsDialog(page); };
     TOptionsDialogHooks& h = OptionsDialogHooks();
     h.ShowAddressBooksDialog = [] { ShowAddressBooksDialog(); };
+    h.EditStringList = [](std::vector<std::string>& list, const std::vector<std::string>& offered,
+                          const std::string& caption, const std::string& label) {
+        return EditStringList(list, &offered, caption, label, 0, 0, false);
+    };
+    h.ExecuteSpellcheckersDialog = [] { ExecuteSpellcheckersDialog(); };
+    h.RestoreSpellcheckFiles = [] { CancelSpellcheckersChanges(); };
+    h.EndSpellcheckFilesBackup = [] { EndSpellcheckersChanges(); };
     h.ExecuteBackupFilesDialog = [](TLoadSaveOptions& options) { return ExecuteBackupFilesDialog(options); };
     h.ExecuteOptionalMessagesDialog = [](std::vector<uint8_t>& answers) {
         return ExecuteOptionalMessagesDialog(answers);

@@ -1,3 +1,4 @@
+#include "app/ClipLibPanel.h"
 #include "app/HyphenationCommands.h"
 #include "app/OverusedWordsCommand.h"
 #include "app/ProgramMain.h"
@@ -213,6 +214,7 @@ void InstallMainFormHooks(TMainForm& main) {
         button.SetGlyph(toolbars->GetButtonImages().Normal16, picture);
         button.SetText("");
     });
+    InstallClipLibrary();
     CommandDialogs().ShowHelpContents = [] { GetHelpManager().ShowHelpContents(); };
     CommandDialogs().ShowTips = [] { ShowTipsDialog(); };
     CommandDialogs().ShowAddressBooksDialog = [] { ShowAddressBooksDialog(); };

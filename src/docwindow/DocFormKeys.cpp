@@ -175,6 +175,9 @@ bool TDocForm::CNKeyDown(uint16_t key, ShiftState shift) {
     shift &= ssShift | ssAlt | ssCtrl;
     LastKey = key;
     if (CompletionPopupKey(*this, key)) return true;
+    // Enter and Esc belong to a caret pop-up while one shows.
+    if (!(shift & (ssShift | ssAlt | ssCtrl)) && (key == VK_RETURN || key == VK_ESCAPE))
+        if (const auto& popupKey = CommandHooks().CaretPopupKey; popupKey && popupKey(key)) return true;
 
     const bool plain = !(shift & (ssShift | ssAlt | ssCtrl));
     if ((key == VK_BACK || key == VK_TAB) && plain && !HasSelection(doc) && doc.Caret.Offset == 0) {
@@ -669,6 +672,7 @@ bool TDocForm::CNChar(char16_t ch) {
     doc.SetFlag(dfWordCharTyped, false);
     LastKey = 0;
     if (IsViewReady()) OfferCompletionAfterTyping(*this);
+    if (const auto& typed = CommandHooks().CharTyped) typed(doc);
     return true;
 }
 

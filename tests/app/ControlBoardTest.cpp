@@ -4,10 +4,12 @@
 #include "MainTestSupport.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/BookmarkPanel.h"
+#include "app/ClipLibPanel.h"
 #include "app/CommandIds.h"
 #include "app/ControlBoard.h"
 #include "app/DocMap.h"
@@ -19,6 +21,7 @@
 #include "document/undo/Operation.h"
 #include "document/undo/SubOperation.h"
 #include "document/undo/UndoTestSupport.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
 #include "platform/system/Clipboard.h"
 #include "platform/ui/ExtCtrls.h"
@@ -361,6 +364,32 @@ TEST_F(ControlBoardTest, Screenshots) {
     Refresh();
     pu::PumpEvents(150);
     EXPECT_TRUE(pu::SaveControlImage(*board, std::string(dirName) + "/board-styles-tree.png"));
+    // The clip library: a few pictures as thumbnails, then a folder of text clips.
+    testing_support::TempDir clips;
+    const std::string root = clips.str() + "/Clip Library/";
+    const platform::ColorRef colors[] = {0x0000C0, 0x00A000, 0xC00000, 0x00C0C0, 0xC000C0};
+    for (int i = 0; i < 5; ++i) {
+        platform::Bitmap b(30 + 20 * i, 40, 24);
+        b.Fill(colors[i]);
+        std::filesystem::create_directories(root + "Images");
+        testing_support::WriteFileBytes(root + "Images/picture " + std::to_string(i) + ".png", EncodePng(b));
+    }
+    std::filesystem::create_directories(root + "Letters");
+    for (const char* name : {"Dear Sir.txt", "Kind regards.txt", "A rather long clip name that does not fit.txt"})
+        testing_support::WriteFileBytes(root + "Letters/" + name, std::string(name) + " and more");
+    UseClipLibraryAt(root);
+    const TClipLibraryOptions savedClips = Options.ClipLib;
+    for (auto [clip, file] : {std::pair{"Images/picture 2.png", "board-clip-library.png"},
+                              std::pair{"Letters/Kind regards.txt", "board-clip-library-names.png"}}) {
+        Options.ClipLib.RecentClip = root + clip;
+        ClipLibraryFlags().TreeRebuild = true;
+        board->ShowPage(cbClipLibrary);
+        Refresh();
+        pu::PumpEvents(150);
+        EXPECT_TRUE(pu::SaveControlImage(*board, std::string(dirName) + "/" + file)) << file;
+    }
+    Options.ClipLib = savedClips;
+    FreeClipLibrary();
 }
 
 TEST_F(ControlBoardTest, AClosedDocumentLeavesNoPageHoldingIt) {

@@ -11,6 +11,7 @@
 #include "DocWindowFixture.h"
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
+#include "app/CommandEditFields.h"
 #include "app/CommandIds.h"
 #include "app/DocDispatcher.h"
 #include "docwindow/HitTest.h"
@@ -23,6 +24,7 @@
 #include "formats/write/rtf/RtfWriter.h"
 #include "foundation/storage/Options.h"
 #include "platform/ui/DragDrop.h"
+#include "services/ClipDrag.h"
 
 using namespace docwindow_test;
 using namespace platform::ui;
@@ -159,6 +161,34 @@ TEST_F(DocFormDropTest, DroppedFilesAreInsertedOrLinkedAndNeverMoved) {
     EXPECT_EQ(SimulateDrop(form(), items, at.x, at.y, ssCtrl, deCopy | deMove | deLink), deLink);
     EXPECT_EQ(inserted.size(), 1u);  // Ctrl links to it instead
     GetDocDispatcher().InsertFileContent = nullptr;
+}
+
+TEST_F(DocFormDropTest, AClipFromThisRunsLibraryIsInsertedAndOneFromAnotherCopyIsRefused) {
+    Open(Fixture("One two."));
+    int inserted = 0;
+    SetEditCommandService(5200, [&inserted](TDoc*) { ++inserted; });
+    struct Restore {
+        ~Restore() { SetEditCommandService(5200, {}); }
+    } restore;
+    const std::string before = Bytes(doc());
+    const Point at = At(doc(), 0, 4);
+    struct Case {
+        const char* what;
+        std::vector<ClipboardItem> items;
+        uint32_t allowed, effect;
+        int inserted;
+    };
+    const Case cases[] = {
+        {"this run's drag, copied even where a move is allowed", ClipDragItems(), deCopy | deMove, deCopy, 1},
+        {"another running copy's token", {{kClipLibraryMime, "clip:0123"}}, deCopy, deNone, 1},
+        {"the format without data", {{kClipLibraryMime, ""}}, deCopy, deNone, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SimulateDrop(form(), c.items, at.x, at.y, 0, c.allowed), c.effect);
+        EXPECT_EQ(inserted, c.inserted);
+        EXPECT_EQ(Bytes(doc()), before) << "the drop itself inserts nothing but the clip command";
+    }
 }
 
 TEST_F(DocFormDropTest, WithDragAndDropOffEveryDropIsRefused) {

@@ -87,6 +87,14 @@ uint64_t DriveCapacity(const std::string& path) {
     return uint64_t(vs.f_blocks) * (vs.f_frsize ? vs.f_frsize : vs.f_bsize);
 }
 
+bool GetFileStamp(const std::string& path, int64_t& modifiedNs, uint64_t& size) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec);
+    size = uint64_t(st.st_size);
+    return true;
+}
+
 bool GetFileTimes(const std::string& path, TFileTimes& times) {
 #ifdef STATX_BTIME
     struct statx sx;

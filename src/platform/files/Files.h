@@ -28,6 +28,9 @@ struct TFileTimes {
     int64_t modified = 0;
 };
 bool GetFileTimes(const std::string& path, TFileTimes& times);
+// The modification time in nanoseconds since 1970 and the size of a file
+// (links followed), from one look at it; false when it cannot be read.
+bool GetFileStamp(const std::string& path, int64_t& modifiedNs, uint64_t& size);
 
 // Local time of a UTC moment: broken down, for dates shown to the user.
 struct TLocalTime {

@@ -5,10 +5,13 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
+#include <QIcon>
+#include <QPixmap>
 #include <QTreeWidget>
 
 #include <algorithm>
 
+#include "platform/gdi/BitmapNative.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/UiNative.h"
 
@@ -181,6 +184,24 @@ TreeNode* TreeNode::Item(int index) const {
 }
 
 bool TreeNode::Expanded() const { return TI(item_)->isExpanded(); }
+
+void TreeNode::SetIcon(const platform::Bitmap& icon) {
+    if (icon.IsEmpty()) {
+        TI(item_)->setIcon(0, QIcon());
+        return;
+    }
+    platform::Bitmap copy(icon);
+    QImage img = platform::NativeImage(copy).convertToFormat(QImage::Format_ARGB32);
+    if (icon.Transparent()) {
+        const QRgb key = platform::ToQRgb(icon.TransparentColor());
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) line[x] = 0;
+        }
+    }
+    TI(item_)->setIcon(0, QIcon(QPixmap::fromImage(img)));
+}
 void TreeNode::SetExpanded(bool v) { TI(item_)->setExpanded(v); }
 
 int TreeNode::Index() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/Controls.h"
 
 namespace platform::ui {
@@ -74,6 +75,9 @@ public:
     bool Expanded() const;
     void SetExpanded(bool v);
     int Index() const;
+    // The small picture before the text (a transparent bitmap leaves out
+    // its transparent colour); an empty bitmap removes it.
+    void SetIcon(const platform::Bitmap& icon);
     struct Impl;
 private:
     friend class TreeView;
