@@ -10,6 +10,8 @@
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "app/ReplaceClipFileNameFrm.h"
+#include "dialogs/files/FilePreview.h"
+#include "dialogs/files/PreviewWindows.h"
 #include "dialogs/OrganizeClipLibFrm.h"
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
@@ -715,6 +717,15 @@ Control* MakeClipLibraryPage(TControlBoard& board, Control* sheet) {
 
 void InstallClipLibrary() {
     TControlBoard::SetPageFactory(cbClipLibrary, MakeClipLibraryPage);
+    ClipPanelHooks().RenderDocumentPage = [](const std::string& clip, platform::Bitmap& page, ColorRef& background) {
+        TDocPreviewer previewer;
+        if (!previewer.LoadFile(clip)) return false;
+        background = TDocPreviewer::PageColor();
+        return previewer.RenderFirstPage(page);
+    };
+    ClipPanelHooks().ShowImagePreview = [](const platform::Bitmap& picture, const std::string& clip, bool zoomable) {
+        ShowImagePreview(picture, clip, zoomable);
+    };
     InstallClipPopup();
     TControlBoard::SetPageRefresh(cbClipLibrary, [](Control* panel) {
         if (auto* clips = dynamic_cast<TClipLibPanel*>(panel)) clips->Refresh();

@@ -6,6 +6,7 @@
 #include "app/CommandDialogs.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "dialogs/files/PreviewWindows.h"
 #include "dialogs/FontFormatDlg.h"
 #include "dialogs/envelopes/EnvelopesDlg.h"
 #include "document/layout/Line.h"
@@ -75,6 +76,7 @@ void InstallEnvelopes() {
     hooks.RelayoutAll = [] { GetDocDispatcher().RelayoutAll(); };
 
     TEnvelopeDialogHooks& dialog = EnvelopeDialogHooks();
+    dialog.ShowPreview = [](TDoc& doc) { ShowDocumentPreview(doc); };
     dialog.FontDialog = [](TCharFormat& format) { return ExecuteFontFormatDialog(format, ffdUndefinedAllowed, 9000); };
     dialog.NewDocument = [] {
         GetCommandManager().Execute(100);

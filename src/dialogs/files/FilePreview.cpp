@@ -243,6 +243,44 @@ TPreviewLoad LoadPreviewDocument(const std::string& path, int32_t format, std::u
     return TPreviewLoad::Loaded;
 }
 
+TDocPreviewer::~TDocPreviewer() { Clear(); }
+
+void TDocPreviewer::Clear() { doc_.reset(); }
+
+uint32_t TDocPreviewer::PageColor() { return PaletteColor(csPageBackground); }
+
+bool TDocPreviewer::LoadFile(const std::string& fileName, int32_t format) {
+    Clear();
+    TLayoutStateKeeper keeper;
+    return LoadPreviewDocument(fileName, format, doc_) == TPreviewLoad::Loaded;
+}
+
+bool TDocPreviewer::RenderFirstPage(platform::Bitmap& bitmap) {
+    if (!doc_) return false;
+    TLayoutStateKeeper keeper;
+    doc_->SetOutputZoom(100, 100);
+    doc_->UpdatePixelMetrics();
+    Paginate(*doc_, 0, 1, 0);
+    if (doc_->Pages.empty()) return false;
+    const TPage& page = *doc_->Pages.front();
+    const platform::Rect screen = pu::ScreenWorkArea();
+    const int32_t w = std::max(screen.Width(), PageWidthPx(*doc_, page) + 20);
+    const int32_t h = std::max(screen.Height(), PageHeightPx(*doc_, page) + 20);
+    bitmap = platform::Bitmap(w, h);
+    platform::DeviceContext dc(bitmap);
+    dc.FillRect({0, 0, w, h}, platform::SolidBrush(PageColor()));
+    // Marks that help while editing have no place in a picture of the page.
+    const uint8_t shading = Options.View.FldShading;
+    const bool symbols = Options.View.SpecSymbols;
+    Options.View.FldShading = 0;
+    Options.View.SpecSymbols = false;
+    dc.SetBkMode(platform::BkMode::Transparent);
+    doc_->Pages.front()->Paint(dc, 0, 0, PaintAllParagraphs);
+    Options.View.FldShading = shading;
+    Options.View.SpecSymbols = symbols;
+    return true;
+}
+
 TPreviewLoad LoadPreviewPicture(const std::string& path, platform::Bitmap& out) {
     out = platform::Bitmap();
     if (path.empty()) return TPreviewLoad::NoFile;

@@ -44,6 +44,30 @@ enum class TPreviewLoad : uint8_t { Loaded, NoFile, Pattern, Folder, TooLarge, F
 TPreviewLoad LoadPreviewDocument(const std::string& path, int32_t format, std::unique_ptr<TDoc>& out);
 // Reads a picture file into a bitmap (metafiles drawn at their size).
 TPreviewLoad LoadPreviewPicture(const std::string& path, platform::Bitmap& out);
+
+// What a document file looks like without opening it: the file goes into a
+// private document of its own (never one of the open documents, no message,
+// no question, the open documents' layout untouched) whose first page is
+// painted into a bitmap. One document at a time; loading another frees it.
+class TDocPreviewer {
+public:
+    TDocPreviewer() = default;
+    ~TDocPreviewer();
+    TDocPreviewer(const TDocPreviewer&) = delete;
+    TDocPreviewer& operator=(const TDocPreviewer&) = delete;
+    bool LoadFile(const std::string& fileName, int32_t format = kDetectDocFormat);
+    // The first page at 100 % on a bitmap at least as large as the screen,
+    // the rest in the page colour; field shading and special symbols are
+    // never shown. False (the bitmap untouched) when nothing is loaded.
+    bool RenderFirstPage(platform::Bitmap& bitmap);
+    void Clear();
+    TDoc* Document() const { return doc_.get(); }
+    // The colour the page and the rest of the bitmap are filled with.
+    static uint32_t PageColor();
+
+private:
+    std::unique_ptr<TDoc> doc_;
+};
 // The properties page of a document for a text width (pixels): labels in
 // bold navy, values after a tab, "(None)" in silver for empty values.
 std::unique_ptr<TDoc> MakePropertiesDocument(const TDocProps& props, int32_t width);

@@ -376,3 +376,25 @@ TEST_F(FilePreviewTest, PicturesShowFittedAndCentred) {
 }
 
 }  // namespace
+
+TEST_F(FilePreviewTest, ThePreviewerPaintsAFilesFirstPageOnThePageColour) {
+    TDocPreviewer previewer;
+    platform::Bitmap page;
+    EXPECT_FALSE(previewer.RenderFirstPage(page));  // nothing loaded yet
+    ASSERT_TRUE(previewer.LoadFile(Path("letter.rtf")));
+    ASSERT_TRUE(previewer.RenderFirstPage(page));
+    // A letter page at 100 % and at least the screen.
+    const platform::Rect screen = platform::ui::ScreenWorkArea();
+    EXPECT_GE(page.Width(), std::max<int32_t>(screen.Width(), 816 + 20));
+    EXPECT_GE(page.Height(), std::max<int32_t>(screen.Height(), 1056 + 20));
+    const uint32_t paper = TDocPreviewer::PageColor();
+    EXPECT_EQ(page.Pixel(page.Width() - 1, page.Height() - 1) & 0xFFFFFF, paper);
+    int inked = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) inked += (page.Pixel(x, y) & 0xFFFFFF) != paper;
+    EXPECT_GT(inked, 50);  // "Dear Ann," is on it
+    // A file that does not load leaves it empty.
+    EXPECT_FALSE(previewer.LoadFile(Path("missing.rtf")));
+    EXPECT_EQ(previewer.Document(), nullptr);
+    EXPECT_FALSE(previewer.RenderFirstPage(page));
+}
