@@ -55,7 +55,7 @@ public:
     ~TDocPreviewer();
     TDocPreviewer(const TDocPreviewer&) = delete;
     TDocPreviewer& operator=(const TDocPreviewer&) = delete;
-    bool LoadFile(const std::string& fileName, int32_t format = kDetectDocFormat);
+    bool LoadFile(const std::string& fileName, int32_t format = 7);  // 7: found from the file
     // The first page at 100 % on a bitmap at least as large as the screen,
     // the rest in the page colour; field shading and special symbols are
     // never shown. False (the bitmap untouched) when nothing is loaded.
