@@ -535,8 +535,11 @@ int32_t TPaginator::PlaceLines(TColumn& col, TPar& par, int32_t first, int32_t m
             const bool prevBreak = prev && prev->Lines && !prev->Lines->empty() &&
                                    prev->Lines->back()->EndsWithPageOrColumnBreak() &&
                                    doc_.StoryOf(prev->Index) == stMain;
+            // The text's first paragraph keeps its space before, as one
+            // after a break does; only a page the text flowed onto drops it.
+            const bool textStart = par.Index == doc_.StoryStart(stMain);
             if (top && printLayout_) {
-                if (!par.Format[paPageBreakBefore] && !prevBreak) overlap = line.SpaceAbove();
+                if (!par.Format[paPageBreakBefore] && !prevBreak && !textStart) overlap = line.SpaceAbove();
             } else if (!col.Body.empty() && col.Body.back()->Par == prev && prev) {
                 const int32_t before = EffectiveSpaceBefore(par);
                 if (before > 0 && SectionOfPar(prev->Index) == SectionOfPar(par.Index))

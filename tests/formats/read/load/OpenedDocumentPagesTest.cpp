@@ -103,25 +103,28 @@ protected:
 };
 
 TEST_F(OpenedDocumentPagesTest, EachPageShowsItsHeaderFooterAndNotes) {
-    // Two pages: footnotes 1-3 at the foot of the first, 4 and 5 at the
-    // foot of the second below the two endnotes, which follow the text
-    // there; the page count the file stored (1) is brought up to date.
-    ASSERT_EQ(2u, D().Pages.size());
+    // Three pages, as another word processor lays the file out too (the
+    // heading at the top keeps its space before): footnotes 1-3 at the foot
+    // of the first, 4 and 5 at the foot of the second, and the two endnotes,
+    // which follow the text, at the top of the third; the page count the
+    // file stored (1) is brought up to date.
+    ASSERT_EQ(3u, D().Pages.size());
     const struct {
         const char* header;
         const char* footer;
         const char* endnotes;
         const char* footnotes;
     } expected[] = {
-        {"Survey notes: sheet 1 of 2", "Page 1 of 2", "",
+        {"Survey notes: sheet 1 of 3", "Page 1 of 3", "",
          "Spelled as the headman wrote them.|Copied from the printed gazetteer.|The second chain arrived in "
          "autumn.|"},
-        {"Survey notes: sheet 2 of 2", "Page 2 of 2",
-         "The charts were those of the first expedition.|The runner took nine days.|",
+        {"Survey notes: sheet 2 of 3", "Page 2 of 3", "",
          "Sounded again the next year with the same result.|Paper was short all winter.|"},
+        {"Survey notes: sheet 3 of 3", "Page 3 of 3",
+         "The charts were those of the first expedition.|The runner took nine days.|", ""},
     };
     const TSection& section = *D().Sections.front();
-    for (int32_t page = 0; page < 2; ++page) {
+    for (int32_t page = 0; page < 3; ++page) {
         SCOPED_TRACE("page " + std::to_string(page + 1));
         const TPage& p = *D().Pages[size_t(page)];
         ASSERT_NE(nullptr, p.Header);
@@ -142,8 +145,13 @@ TEST_F(OpenedDocumentPagesTest, EachPageShowsItsHeaderFooterAndNotes) {
                 EXPECT_NE(std::string::npos, painted.find(std::string(notes).substr(at, bar - at))) << notes;
 
         // Footnotes end on the text area's bottom edge; endnotes follow the
-        // text directly, above the footnotes.
-        ASSERT_FALSE(p.FootnoteLines.empty());
+        // text directly, above the footnotes, or start the page the text left.
+        if (p.FootnoteLines.empty()) {
+            ASSERT_FALSE(p.EndnoteLines.empty());
+            EXPECT_TRUE(p.BodyLines.empty());
+            EXPECT_LE(p.EndnoteLines.front()->Top, section.PageParams.TopMarginPx + p.EndnoteLines.front()->Height);
+            continue;
+        }
         const TLine& body = *p.BodyLines.back();
         const TLine& last = *p.FootnoteLines.back();
         const int32_t textBottom = section.PageParams.TopMarginPx + section.PageParams.TextHeightPx - p.FooterExtra;
