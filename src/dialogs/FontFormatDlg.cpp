@@ -40,13 +40,6 @@ void AddLabel(Component* owner, Control* parent, int x, int y, const std::string
     Place<Label>(owner, parent, x, y, 100, 16)->SetText(text);
 }
 
-ComboBox* AddList(Component* owner, Control* parent, int x, int y, int w) {
-    auto* c = new ComboBox(owner, csDropDownList);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, 21);
-    return c;
-}
-
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(uint8_t(c)));
     return s;
@@ -91,10 +84,10 @@ TFontFormatForm::TFontFormatForm(Component* owner, const TCharFormat& format, ui
         FontSizeLstBx->AddItem(FontSizeEdt->FormatValue(half * 5), half);
 
     AddLabel(this, this, 300, 8, "&Underline style:");
-    UStyleCmbBx = AddList(this, this, 300, 26, 160);
+    UStyleCmbBx = PlaceDropDownList(this, this, 300, 26, 160);
     for (const TUnderlineRow& u : kUnderlines) UStyleCmbBx->AddItem(u.Name, u.Code);
     AddLabel(this, this, 300, 56, "&Highlight:");
-    HiliteCmbBx = AddList(this, this, 300, 74, 160);
+    HiliteCmbBx = PlaceDropDownList(this, this, 300, 74, 160);
     HiliteCmbBx->AddItem("(None)", kAutoColor);
     for (size_t i = 0; i < HighlightColors.size(); ++i)
         HiliteCmbBx->AddItem("Colour " + std::to_string(i + 1), int32_t(HighlightColors[i]));
@@ -142,13 +135,13 @@ TFontFormatForm::TFontFormatForm(Component* owner, const TCharFormat& format, ui
     CharScaleUpDnEdt = upDown(100, y, 0, "%", 1, 600, 10);
     y += 28;
     AddLabel(this, this, 8, y + 3, "&Spacing:");
-    IntervalTypeCmbBx = AddList(this, this, 100, y, 110);
+    IntervalTypeCmbBx = PlaceDropDownList(this, this, 100, y, 110);
     for (const char* s : {"Normal", "Expanded", "Compressed"}) IntervalTypeCmbBx->AddItem(s);
     AddLabel(this, this, 220, y + 3, "&by");
     IntervalValUpDnEdt = upDown(250, y, 2, " pt", -100000, 100000, 10);
     y += 28;
     AddLabel(this, this, 8, y + 3, "&Location:");
-    LocatTypeCmbBx = AddList(this, this, 100, y, 110);
+    LocatTypeCmbBx = PlaceDropDownList(this, this, 100, y, 110);
     for (const char* s : {"Normal", "Upper", "Lower"}) LocatTypeCmbBx->AddItem(s);
     AddLabel(this, this, 220, y + 3, "b&y");
     LocatValUpDnEdt = upDown(250, y, 0, " pt", -1000, 1000, 1);

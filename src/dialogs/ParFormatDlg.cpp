@@ -27,14 +27,6 @@ Label* AddLabel(Component* owner, Control* parent, int x, int y, const std::stri
     return l;
 }
 
-ComboBox* AddList(Component* owner, Control* parent, int x, int y, int w, std::initializer_list<const char*> items) {
-    auto* c = new ComboBox(owner, csDropDownList);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, 21);
-    for (const char* i : items) c->AddItem(i);
-    return c;
-}
-
 bool IsAutoText(const std::string& text) {
     std::string t;
     for (char c : text)
@@ -61,10 +53,10 @@ TParFormatForm::TParFormatForm(Component* owner, const TParFormat& format, const
     };
 
     Label* l0 = AddLabel(this, this, 8, 11, "&Alignment:");
-    AlignCmbBx = AddList(this, this, 100, 8, 120, {"Left", "Centered", "Right", "Justified"});
+    AlignCmbBx = PlaceDropDownList(this, this, 100, 8, 120, {"Left", "Centered", "Right", "Justified"});
     l0->SetFocusControl(AlignCmbBx);
     Label* l1 = AddLabel(this, this, 240, 11, "&Outline level:");
-    OutlineLvlCmbBx = AddList(this, this, 330, 8, 120, {"Body text"});
+    OutlineLvlCmbBx = PlaceDropDownList(this, this, 330, 8, 120, {"Body text"});
     l1->SetFocusControl(OutlineLvlCmbBx);
     for (int i = 1; i <= 9; ++i) OutlineLvlCmbBx->AddItem("Level " + std::to_string(i));
     OutlineLvlCmbBx->SetDropDownCount(10);
@@ -76,7 +68,7 @@ TParFormatForm::TParFormatForm(Component* owner, const TParFormat& format, const
     RIUpDnEdt = upDown(100, 72, unit);
     l3->SetFocusControl(RIUpDnEdt);
     Label* l4 = AddLabel(this, this, 240, 47, "&First line:");
-    FICmbBx = AddList(this, this, 330, 44, 120, {"(none)", "Indent", "Outdent"});
+    FICmbBx = PlaceDropDownList(this, this, 330, 44, 120, {"(none)", "Indent", "Outdent"});
     l4->SetFocusControl(FICmbBx);
     Label* l5 = AddLabel(this, this, 240, 75, "a&t:");
     FIUpDnEdt = upDown(330, 72, unit);
@@ -90,7 +82,7 @@ TParFormatForm::TParFormatForm(Component* owner, const TParFormat& format, const
     l7->SetFocusControl(SpaceAfterUpDnEdt);
     Label* l8 = AddLabel(this, this, 240, 111, "Line &spacing:");
     LineSpacingCmbBx =
-        AddList(this, this, 330, 108, 120, {"Single", "1.5 lines", "Double", "At least", "Exactly", "Multiple"});
+        PlaceDropDownList(this, this, 330, 108, 120, {"Single", "1.5 lines", "Double", "At least", "Exactly", "Multiple"});
     l8->SetFocusControl(LineSpacingCmbBx);
     Label* l9 = AddLabel(this, this, 240, 139, "a&t:");
     LineSpacingValUpDnEdt = upDown(330, 136, "");

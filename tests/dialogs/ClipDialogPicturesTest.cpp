@@ -9,13 +9,11 @@
 #include "dialogs/OrganizeClipLibFrm.h"
 #include "foundation/ui/DialogDriver.h"
 #include "platform/ui/Simulate.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-std::string ShotDir() {
-    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
-    return d ? d : "";
-}
+using testing_support::ShotDir;
 
 TEST(ClipDialogPictures, Screenshots) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";

@@ -17,13 +17,11 @@
 #include "foundation/Managers.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Simulate.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-std::string ShotDir() {
-    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
-    return d ? d : "";
-}
+using testing_support::ShotDir;
 
 void Snap(platform::ui::Form& f, const std::string& name) {
     platform::ui::PumpEvents(150);

@@ -244,10 +244,7 @@ TEST(EnvelopeFeedPictures, TheCurrentMethodIsFramed) {
     }
 }
 
-std::string ShotDir() {
-    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
-    return d ? d : "";
-}
+using testing_support::ShotDir;
 
 class EnvelopeDialogPictures : public EnvelopesDlgTest {};
 
@@ -273,6 +270,7 @@ TEST_F(EnvelopeDialogPictures, Screenshots) {
 }  // namespace
 
 #include "app/EnvelopeInstall.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -11,13 +11,11 @@
 #include "dialogs/fields/TocDlg.h"
 #include "editing/fields/TableOfContents.h"
 #include "platform/ui/Simulate.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-std::string ShotDir() {
-    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
-    return d ? d : "";
-}
+using testing_support::ShotDir;
 
 template <typename F>
 void SnapAndCancel(F& f, const std::string& name) {

@@ -8,13 +8,11 @@
 #include "dialogs/options/OptionsDlg.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "platform/ui/Simulate.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-std::string ShotDir() {
-    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
-    return d ? d : "";
-}
+using testing_support::ShotDir;
 
 class OptionsDialogPictures : public dialog_test::DialogTest {};
 

@@ -9,13 +9,11 @@
 #include "dialogs/sections/FootnoteDlg.h"
 #include "dialogs/sections/PageNumberDlg.h"
 #include "platform/ui/Simulate.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-std::string ShotDir() {
-    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
-    return d ? d : "";
-}
+using testing_support::ShotDir;
 
 template <typename Form>
 void SnapAndCancel(Form& f, const std::string& name) {

@@ -14,13 +14,11 @@
 #include "dialogs/StringListPopup.h"
 #include "foundation/ui/OptionalMessages.h"
 #include "platform/ui/Simulate.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-std::string ShotDir() {
-    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
-    return d ? d : "";
-}
+using testing_support::ShotDir;
 
 void Snap(platform::ui::Control& c, const std::string& name) {
     platform::ui::PumpEvents(150);

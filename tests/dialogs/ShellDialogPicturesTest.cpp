@@ -18,10 +18,7 @@
 
 namespace {
 
-std::string ShotDir() {
-    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
-    return d ? d : "";
-}
+using testing_support::ShotDir;
 
 void Snap(platform::ui::Form& f, const std::string& name) {
     platform::ui::PumpEvents(150);

@@ -12,13 +12,11 @@
 #include "dialogs/styles/StyleListDlg.h"
 #include "document/model/Doc.h"
 #include "platform/ui/Simulate.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-std::string ShotDir() {
-    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
-    return d ? d : "";
-}
+using testing_support::ShotDir;
 
 void Snap(platform::ui::Form& f, const std::string& name) {
     platform::ui::PumpEvents(150);

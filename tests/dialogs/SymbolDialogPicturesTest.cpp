@@ -9,13 +9,11 @@
 #include "dialogs/SmallChoiceDlgs.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
 #include "platform/ui/Simulate.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-std::string ShotDir() {
-    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
-    return d ? d : "";
-}
+using testing_support::ShotDir;
 
 class DialogPicturesSymbols : public dialog_test::DialogTest {
 protected:

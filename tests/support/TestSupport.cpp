@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <cstdlib>
+
 #include <vector>
 
 #include <fstream>
@@ -89,6 +91,24 @@ bool LoadFromMemory(TDoc& doc, std::string_view bytes, int32_t format) {
     o.Buffer = bytes.data();
     o.Length = int32_t(bytes.size());
     return LoadDocument(doc, o);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+        had_ = true;
+        old_ = old;
+    }
+    ::setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_) ::setenv(name_, old_.c_str(), 1);
+    else ::unsetenv(name_);
+}
+
+std::string ShotDir() {
+    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
+    return d ? d : "";
 }
 
 } // namespace testing_support

@@ -51,4 +51,22 @@ void EnsureManagers();
 // RTF); true when it loaded. The managers must be in place.
 bool LoadFromMemory(TDoc& doc, std::string_view bytes, int32_t format = 0);
 
+// Sets an environment variable for the object's life and puts back what it
+// was (or takes it away again) afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// The folder VEL_SCREENSHOT_DIR names for pictures a person looks at
+// (scripts/screenshot-dialogs); empty when it is not set.
+std::string ShotDir();
+
 } // namespace testing_support

@@ -89,14 +89,6 @@ Label* BoxLabel(Component* owner, Control* parent, int x, int y, int w, const ch
     return l;
 }
 
-ComboBox* ListCombo(Component* owner, Control* parent, int x, int y, int w, std::initializer_list<const char*> items) {
-    auto* c = new ComboBox(owner, csDropDownList);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, 21);
-    for (const char* i : items) c->AddItem(i);
-    return c;
-}
-
 TUpDownEdit* NumberBox(Component* owner, Control* parent, int x, int y, int32_t max) {
     auto* e = Place<TUpDownEdit>(owner, parent, x, y, 50, 21);
     e->PlaceUpDown();
@@ -168,7 +160,7 @@ TOptionsEditorForm::TOptionsEditorForm(Component* owner) : TStdDlgForm(owner), C
     FavFntChkBx = Box(this, GeneralPage, 12, 132, 270, "Use M&y Favorite Fonts only");
     DocsToRememberUpDnEdt = NumberBox(this, GeneralPage, 232, 172, 30);
     BoxLabel(this, GeneralPage, 12, 175, 216, "Number of items in the &histories:", DocsToRememberUpDnEdt);
-    MeasSysCmbBx = ListCombo(this, GeneralPage, 232, 204, 150,
+    MeasSysCmbBx = PlaceDropDownList(this, GeneralPage, 232, 204, 150,
                              {"Centimeters", "Inches", "Points", "Picas", "Millimeters"});
     BoxLabel(this, GeneralPage, 12, 207, 216, "&Measurement system:", MeasSysCmbBx);
     UserNameEdt = Place<Edit>(this, GeneralPage, 232, 236, 218, 21);
@@ -196,7 +188,7 @@ TOptionsEditorForm::TOptionsEditorForm(Component* owner) : TStdDlgForm(owner), C
     const char* const fsTexts[8] = {"Main m&enu",       "Too&lbars",   "&Rulers",    "Scroll&bars",
                                     "&Control Board",   "Docume&nt Bar", "Stat&us bar", "&Windows Taskbar"};
     for (int i = 0; i < 8; ++i) FSChkBx[i] = Box(this, fullScreen, 10, 20 + 24 * i, 204, fsTexts[i]);
-    FieldShadingCmbBx = ListCombo(this, ViewPage, 8, 246, 300,
+    FieldShadingCmbBx = PlaceDropDownList(this, ViewPage, 8, 246, 300,
                                   {"Never", "When the \"Special Symbols\" mode is on", "Always"});
     BoxLabel(this, ViewPage, 8, 228, 200, "&Field shading:", FieldShadingCmbBx);
     PicPlchldChkBx = Box(this, ViewPage, 8, 278, 300, "Picture placehol&ders");
@@ -255,7 +247,7 @@ TOptionsEditorForm::TOptionsEditorForm(Component* owner) : TStdDlgForm(owner), C
     BackupFilesBtn->SetEnabled(bool(hooks.ExecuteBackupFilesDialog));
 
     // Colors.
-    ColorSchemeCmbBx = ListCombo(this, ColorsPage, 12, 30, 250, {});
+    ColorSchemeCmbBx = PlaceDropDownList(this, ColorsPage, 12, 30, 250, {});
     ColorSchemeCmbBx->SetDropDownCount(18);
     BoxLabel(this, ColorsPage, 12, 12, 200, "Color &Scheme:", ColorSchemeCmbBx);
     SaveColSchemeAsBtn = PushButton(this, ColorsPage, 270, 29, 86, "Sa&ve As...");

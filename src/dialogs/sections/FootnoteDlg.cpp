@@ -46,13 +46,6 @@ int IndexOf(const int32_t* values, int count, int32_t v) {
     return -1;
 }
 
-ComboBox* AddList(Component* owner, Control* parent, int x, int y, int w) {
-    auto* c = new ComboBox(owner, csDropDownList);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, 21);
-    return c;
-}
-
 bool HasNotes(TDoc& doc, int32_t story) { return !NoteTextsOf(doc, story).empty(); }
 
 }  // namespace
@@ -75,15 +68,15 @@ TFootnoteFrm::TFootnoteFrm(Component* owner, TDoc& doc, const TNoteOptions& foot
     FootnoteBtn->SetText("&Footnotes:");
     EndnoteBtn = Place<RadioButton>(this, location, 10, 48, 110, 20);
     EndnoteBtn->SetText("&Endnotes:");
-    FootnoteLocCmbBx = AddList(this, location, 130, 19, 200);
+    FootnoteLocCmbBx = PlaceDropDownList(this, location, 130, 19, 200);
     FootnoteLocCmbBx->SetItems({"Bottom of page", "Below text"});
-    EndnoteLocCmbBx = AddList(this, location, 130, 47, 200);
+    EndnoteLocCmbBx = PlaceDropDownList(this, location, 130, 47, 200);
     EndnoteLocCmbBx->SetItems({"End of section", "End of document"});
 
     auto* format = Place<GroupBox>(this, this, 8, 96, 340, 146);
     format->SetText("Format");
     Place<Label>(this, format, 10, 23, 110, 16)->SetText("Number for&mat:");
-    FormatCmbBx = AddList(this, format, 130, 20, 200);
+    FormatCmbBx = PlaceDropDownList(this, format, 130, 20, 200);
     for (int32_t code : kFormats) FormatCmbBx->AddItem(FormatSample(code));
     platform::ui::FontDesc sampleFont = FormatCmbBx->Font();
     sampleFont.Name = "Arial";
@@ -107,12 +100,12 @@ TFootnoteFrm::TFootnoteFrm(Component* owner, TDoc& doc, const TNoteOptions& foot
     FontBtn->SetText("F&ont...");
     auto* numberingLabel = Place<Label>(this, format, 10, 113, 110, 16);
     numberingLabel->SetText("&Numbering:");
-    NumberingCmbBx = AddList(this, format, 130, 110, 200);
+    NumberingCmbBx = PlaceDropDownList(this, format, 130, 110, 200);
     numberingLabel->SetFocusControl(NumberingCmbBx);
 
     ApplyToLbl = Place<Label>(this, this, 8, 255, 120, 16);
     ApplyToLbl->SetText("Appl&y changes to:");
-    ApplyToCmbBx = AddList(this, this, 138, 252, 210);
+    ApplyToCmbBx = PlaceDropDownList(this, this, 138, 252, 210);
     ApplyToLbl->SetFocusControl(ApplyToCmbBx);
 
     ConvertBtn = Place<Button>(this, this, 8, 290, 90, 23);

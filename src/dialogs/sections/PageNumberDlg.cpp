@@ -25,13 +25,6 @@ TPgnFmtShownHook g_pgnFmtShown;
 
 constexpr int32_t kStyleCount = 5;  // arabic, lower letters, upper letters, lower roman, upper roman
 
-ComboBox* AddList(Component* owner, Control* parent, int x, int y, int w) {
-    auto* c = new ComboBox(owner, csDropDownList);
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, 21);
-    return c;
-}
-
 }  // namespace
 
 // ---- Insert Page Numbers ---------------------------------------------------------------------
@@ -46,12 +39,12 @@ TPageNumForm::TPageNumForm(Component* owner, const TPageNumOptions& placement, c
 
     auto* posLabel = Place<Label>(this, this, 8, 8, 180, 16);
     posLabel->SetText("&Position:");
-    PositionCmbBx = AddList(this, this, 8, 26, 190);
+    PositionCmbBx = PlaceDropDownList(this, this, 8, 26, 190);
     PositionCmbBx->SetItems({"Top of page (Header)", "Bottom of page (Footer)"});
     posLabel->SetFocusControl(PositionCmbBx);
     auto* alignLabel = Place<Label>(this, this, 8, 60, 180, 16);
     alignLabel->SetText("&Alignment:");
-    AlignmentCmbBx = AddList(this, this, 8, 78, 190);
+    AlignmentCmbBx = PlaceDropDownList(this, this, 8, 78, 190);
     AlignmentCmbBx->SetItems({"Left", "Center", "Right", "Inside", "Outside"});
     alignLabel->SetFocusControl(AlignmentCmbBx);
     FirstPageChkBx = Place<CheckBox>(this, this, 8, 116, 190, 20);
@@ -124,7 +117,7 @@ TPgnFmtForm::TPgnFmtForm(Component* owner, const TPageNumbering& numbering) : TS
 
     auto* formatLabel = Place<Label>(this, this, 8, 11, 100, 16);
     formatLabel->SetText("Default &format:");
-    FormatCmbBx = AddList(this, this, 110, 8, 170);
+    FormatCmbBx = PlaceDropDownList(this, this, 110, 8, 170);
     for (int32_t style = 0; style < kStyleCount; ++style) {
         std::string s;
         for (int32_t n = 1; n <= 7; ++n) s += NumberToText(n, style) + (n < 7 ? ", " : "...");

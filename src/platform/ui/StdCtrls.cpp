@@ -550,6 +550,15 @@ private:
 
 } // namespace
 
+ComboBox* PlaceDropDownList(Component* owner, Control* parent, int x, int y, int w,
+                            std::initializer_list<const char*> items) {
+    auto* c = new ComboBox(owner, csDropDownList);
+    c->SetParent(parent);
+    c->SetBounds(x, y, w, 21);
+    for (const char* i : items) c->AddItem(i);
+    return c;
+}
+
 ComboBox::ComboBox(Component* owner, ComboStyle style) : Control(owner, MakeNative<NativeCombo>()), style_(style) {
     auto* c = NativeAs<QComboBox>(this);
     auto* nc = static_cast<NativeCombo*>(c);

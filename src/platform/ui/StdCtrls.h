@@ -3,6 +3,7 @@
 // edit, memo, combo box, list box (owner-drawn too) and scroll bar. Texts are
 // UTF-8; the W accessors take and give UTF-16.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,11 @@ private:
     ComboStyle style_;
     bool settingText_ = false;
 };
+
+// A drop-down list (picked from, never typed in) placed on `parent`, with
+// its items: how dialogs lay their lists out.
+ComboBox* PlaceDropDownList(Component* owner, Control* parent, int x, int y, int w,
+                            std::initializer_list<const char*> items = {});
 
 enum ListBoxStyle : uint8_t { lbStandard, lbOwnerDrawFixed };
 

@@ -19,10 +19,7 @@ namespace {
 
 namespace pu = platform::ui;
 
-std::string ShotDir() {
-    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
-    return d ? d : "";
-}
+using testing_support::ShotDir;
 
 void Snap(pu::Form& f, const std::string& name) {
     pu::PumpEvents(150);

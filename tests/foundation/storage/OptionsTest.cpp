@@ -23,21 +23,7 @@ using testing_support::TempDir;
 namespace {
 
 // Sets an environment variable for a scope and restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) { had_ = true; old_ = old; }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
-    }
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
+using testing_support::ScopedEnv;
 
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();

@@ -11,21 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Points HOME and the XDG folders into a temporary folder for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 std::vector<std::string> Relative(const std::vector<std::string>& paths, const fs::path& base) {
     std::vector<std::string> r;

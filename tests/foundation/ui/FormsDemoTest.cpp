@@ -12,15 +12,13 @@
 #include "foundation/ui/OptionalMessages.h"
 #include "foundation/ui/StrEditForm.h"
 #include "platform/ui/Simulate.h"
+#include "support/TestSupport.h"
 
 using namespace platform::ui;
 
 namespace {
 
-std::string ShotDir() {
-    const char* d = std::getenv("VEL_SCREENSHOT_DIR");
-    return d ? d : "";
-}
+using testing_support::ShotDir;
 
 void Snap(Form& f, const std::string& name) {
     PumpEvents(150);
