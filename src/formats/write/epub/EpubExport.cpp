@@ -15,6 +15,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
+#include "document/model/DocSelection.h"
 #include "document/model/Field.h"
 #include "document/model/FieldInstruction.h"
 #include "document/model/FieldTypes.h"
@@ -24,6 +25,7 @@
 #include "document/model/Section.h"
 #include "document/model/TextAccess.h"
 #include "document/model/WordList.h"
+#include "editing/fields/FieldTable.h"
 #include "formats/write/epub/EpubChapters.h"
 #include "formats/write/html/HtmlEscape.h"
 #include "formats/write/html/HtmlTables.h"
@@ -298,36 +300,14 @@ void TEbookBuild::Summarise() {
 
 void TEbookBuild::FindCover() {
     Cover = nullptr;
-    const int32_t mainEnd = std::min(Doc.StoryStart(1), Doc.ParCount());
-    // The "_ebook_cover" bookmark decides when there is one: over an object
-    // standing alone in its paragraph, that object whatever its size; empty
-    // (the user chose no cover) or over anything else, no cover.
-    for (const auto& owned : Doc.FieldTable) {
-        const TField* f = owned.get();
-        if (!f || f->Kind != fkBookmark || f->Instruction.size() != 12) continue;
-        bool same = true;
-        for (size_t k = 0; k < 12 && same; ++k) same = std::tolower(uint8_t(f->Instruction[k])) == "_ebook_cover"[k];
-        if (!same) continue;
-        if (FragmentIsEmpty(f->Range) || f->Range.Start.Offset != 0 || f->Range.Start.Par >= mainEnd) return;
-        const TPar* par = Doc.Par(f->Range.Start.Par);
-        if (!par || par->Text.Size != 2) return;
-        const TDocObject* o = LeadingObject(Doc, *par);
-        if (o && o->Image) {
-            Cover = o;
-            CoverPar = f->Range.Start.Par;
+    CoverPar = 0;
+    const std::vector<TAvailableCover> covers = GetAvailableCovers(Doc);
+    for (auto it = covers.rbegin(); it != covers.rend(); ++it)
+        if (it->Selected) {
+            Cover = it->Object;
+            CoverPar = it->Paragraph;
+            return;
         }
-        return;
-    }
-    const int32_t p = mainEnd > 1 && Summary[0].Hidden ? 1 : 0;
-    if (p >= mainEnd) return;
-    const TPar& par = *Doc.Par(p);
-    if (par.Text.Size != 2) return;
-    const TDocObject* o = LeadingObject(Doc, par);
-    if (!o || !o->Image) return;
-    CoverPar = p;
-    int64_t w = 0, h = 0;
-    PixelSize(*o, w, h);
-    if (o->Fitted || (w >= 200 && h >= 200)) Cover = o;
 }
 
 std::string TEbookBuild::ParCss(const TPar& par, bool heading) const {
@@ -1132,6 +1112,56 @@ std::string AuthorFileAs(const std::string& name) {
     for (size_t i = (surname == 0 ? 2 : 1); i < words.size(); ++i)
         if (i != surname) r += " " + words[i];
     return r;
+}
+
+bool IsCoverCandidate(const TDocObject* object) {
+    if (!object || !object->Image) return false;
+    int64_t w = 0, h = 0;
+    PixelSize(*object, w, h);
+    return object->Fitted || (w >= 200 && h >= 200);
+}
+
+std::vector<TAvailableCover> GetAvailableCovers(TDoc& doc) {
+    std::vector<TAvailableCover> covers;
+    const int32_t mainEnd = std::min(doc.StoryStart(1), doc.ParCount());
+    for (int32_t p = 0; p < mainEnd; ++p) {
+        const TPar* par = doc.Par(p);
+        if (!par) continue;
+        for (int32_t off = 0; off < par->Text.Size; ++off) {
+            const uint8_t c = par->Text.Data[off];
+            if (c != scPicture && c != scOleObject) continue;
+            TDocObject* o = ObjectAt(doc, TDocPos{p, off, 0, 0});
+            if (IsCoverCandidate(o)) covers.push_back({false, o, p, off});
+        }
+    }
+    RebuildFieldTable(doc);
+    // The "_ebook_cover" bookmark decides when there is one: over a picture,
+    // that picture whatever its size; empty (the user chose no cover) or
+    // over anything else, no cover.
+    for (const auto& owned : doc.FieldTable) {
+        const TField* f = owned.get();
+        if (!f || f->Kind != fkBookmark || f->Instruction.size() != 12) continue;
+        bool same = true;
+        for (size_t k = 0; k < 12 && same; ++k) same = std::tolower(uint8_t(f->Instruction[k])) == "_ebook_cover"[k];
+        if (!same) continue;
+        if (FragmentIsEmpty(f->Range) || f->Range.Start.Par >= mainEnd) return covers;
+        const TPar* par = doc.Par(f->Range.Start.Par);
+        const int32_t at = f->Range.Start.Offset;
+        if (!par || at < 0 || at >= par->Text.Size ||
+            (par->Text.Data[at] != scPicture && par->Text.Data[at] != scOleObject))
+            return covers;
+        TDocObject* o = ObjectAt(doc, f->Range.Start);
+        if (!o || !o->Image) return covers;
+        for (TAvailableCover& c : covers)
+            if (c.Object == o) {
+                c.Selected = true;
+                return covers;
+            }
+        covers.push_back({true, o, f->Range.Start.Par, at});
+        return covers;
+    }
+    if (!covers.empty()) covers.front().Selected = true;
+    return covers;
 }
 
 TSaveDocAsEbook_Options EbookOptionsOf(const TDoc& doc, const std::string& fileName) {

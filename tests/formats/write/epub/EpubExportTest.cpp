@@ -193,8 +193,9 @@ TEST(EpubExport, PicturesAndTheCover) {
               std::string::npos);
 }
 
-// The "_ebook_cover" bookmark chooses the cover: over a small picture of
-// its own paragraph it is the cover; empty at the start, there is none.
+// The "_ebook_cover" bookmark chooses the cover: over any picture it is the
+// cover; empty at the start, there is none. Without it the first large
+// picture is.
 TEST(EpubExport, TheCoverBookmarkChoosesTheCover) {
     const std::string large = Picture(4500, 6000), small = Picture(300, 300);
     const struct {
@@ -206,6 +207,9 @@ TEST(EpubExport, TheCoverBookmarkChoosesTheCover) {
         {"empty bookmark", "{\\*\\bkmkstart _Ebook_Cover}{\\*\\bkmkend _Ebook_Cover}" + large + "\\par Text\\par ", false},
         {"bookmark over text", "{\\*\\bkmkstart _ebook_cover}Text{\\*\\bkmkend _ebook_cover}\\par " + large + "\\par ", false},
         {"no bookmark", large + "\\par Text\\par ", true},
+        {"no bookmark, large picture later", "Text\\par More " + large + " text\\par ", true},
+        {"no bookmark, small pictures only", small + "\\par Text\\par ", false},
+        {"bookmarked small picture inside text", "Text {\\*\\bkmkstart _ebook_cover}" + small + "{\\*\\bkmkend _ebook_cover} more\\par ", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
