@@ -26,6 +26,9 @@
 #include "document/model/TextAccess.h"
 #include "document/model/WordList.h"
 #include "editing/fields/FieldTable.h"
+#include "editing/operations/Typing.h"
+#include "editing/structure/OwnOperation.h"
+#include "document/undo/Operation.h"
 #include "formats/write/epub/EpubChapters.h"
 #include "formats/write/html/HtmlEscape.h"
 #include "formats/write/html/HtmlTables.h"
@@ -147,6 +150,85 @@ std::u16string TitlePageName(int32_t lcid) {
 struct TPicture {
     std::string Id, Href, MediaType, Bytes;
 };
+
+// Before a book is written every page break starts a paragraph (and so a
+// chapter) and a picture zoomed to fill the page stands in a paragraph of
+// its own. The splits are one operation that is taken back once the book
+// is written, whatever happened, so an open document ends as it was and
+// has nothing to redo. A hidden document keeps the splits.
+class TEbookPreparation {
+public:
+    explicit TEbookPreparation(TDoc& doc) : doc_(doc) {}
+    ~TEbookPreparation() { TakeBack(); }
+    TEbookPreparation(const TEbookPreparation&) = delete;
+    TEbookPreparation& operator=(const TEbookPreparation&) = delete;
+
+    void Run() {
+        const int32_t mainEnd = std::min(doc_.StoryStart(1), doc_.ParCount());
+        for (int32_t p = mainEnd - 1; p >= 0; --p) {
+            const TPar* par = doc_.Par(p);
+            if (!par) continue;
+            for (int32_t i = par->Text.Size - 2; i >= 0; --i) {
+                par = doc_.Par(p);
+                if (!par || i >= par->Text.Size - 1) continue;
+                const uint8_t c = par->Text.Data[i];
+                if (c == scPageBreak) {
+                    if (i > 0) Split(p, i);
+                } else if ((c == scPicture || c == scOleObject) && par->Text.Size > 3) {
+                    const TDocObject* o = ObjectAt(doc_, TDocPos{p, i, 0, 0});
+                    if (!o || !o->Fitted) continue;
+                    // Text after the picture goes first; the scan then meets
+                    // the picture again and cuts the text before it.
+                    if (c == scPicture && i + 1 < par->Text.Size - 1) {
+                        Split(p, i + 1);
+                        ++i;
+                    } else if (i > 0) {
+                        Split(p, i);
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    void Split(int32_t par, int32_t offset) {
+        if (!op_) {
+            open_ = !doc_.Flag(dfNoWindow);
+            caret_ = doc_.Caret;
+            selection_.Assign(*doc_.Selection);
+            op_ = std::make_unique<TOwnOperation>(doc_, 0);
+            // The window is not repainted between the splits and their undo.
+            if (open_) doc_.PushFlag(dfNoPainting);
+        }
+        TMemory cr;
+        cr.Append("\r", 1);
+        const TDocPos at{par, offset, 0, 0};
+        doc_.PushFlag(dfKeyboardLanguageOff);
+        UpdateFormatState(doc_, at, true);
+        InsertText(doc_, cr, at, 0);
+        doc_.PopFlag();
+    }
+
+    void TakeBack() {
+        if (!op_) return;
+        const bool committed = op_->Finish();
+        op_.reset();
+        if (!open_) return;
+        if (committed) UndoOperations(doc_, false);
+        ClearRedo(doc_);
+        doc_.Caret = caret_;
+        doc_.Selection->Assign(selection_);
+        doc_.PopFlag();
+        doc_.Repaint();
+    }
+
+    TDoc& doc_;
+    std::unique_ptr<TOwnOperation> op_;
+    bool open_ = false;
+    TDocPos caret_{};
+    TCompoundFragment selection_;
+};
+
 
 // One complete build of the book's files, in memory.
 class TEbookBuild {
@@ -1181,6 +1263,8 @@ bool SaveDocAsEbook(TDoc& doc, const std::string& fileName, const TSaveDocAsEboo
     try {
         std::string identifier = WideToUtf8(options.Identifier);
         if (identifier.empty()) identifier = "ZEL-" + NewGuidText();
+        TEbookPreparation preparation(doc);
+        preparation.Run();
         TEbookBuild build(doc, options, identifier);
         // Files are kept below the size reading devices handle well.
         if (!Options.LoadSave.Ebook300KB) {

@@ -4,7 +4,8 @@
 // package document, an NCX table of contents, one XHTML 1.1 file per
 // chapter (EpubChapters.h cuts them), the style sheet and the pictures.
 //
-// The export reads the document and never changes it. The package is built
+// An open document ends the export as it was (the export splits paragraphs
+// at page breaks and page pictures and takes that back). The package is built
 // in memory and written to a temporary file that is renamed over the
 // target, so a failed export leaves an older book as it was and no partial
 // file behind.

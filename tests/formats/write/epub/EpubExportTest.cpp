@@ -15,6 +15,7 @@
 
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
+#include "document/undo/Operation.h"
 #include "editing/Editing.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
@@ -485,6 +486,47 @@ TEST(EpubExport, TheGuideFindsTheTableOfContentsField) {
         const size_t at = chapterText.find("id=\"" + start.substr(start.find('#') + 1) + "\"");
         ASSERT_NE(at, std::string::npos);
         EXPECT_EQ(c.startIsBookmark, here != std::string::npos && at > chapterText.find("Text") && at < here) << chapterText;
+    }
+}
+
+// A page break inside a paragraph and a picture zoomed to fill the page in
+// the middle of text each start a chapter of their own; an open document
+// ends the export as it was, with nothing to redo.
+TEST(EpubExport, PageBreaksAndPagePicturesSplitChapters) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> texts;  // the text each chapter file holds, in spine order
+    } cases[] = {
+        {"page break", "Before\\page After\\par End\\par ", {"Before", "After"}},
+        {"two page breaks", "One\\page Two\\page Three\\par ", {"One", "Two", "Three"}},
+        {"page picture", "Before " + Picture(4500, 6000) + " after\\par ", {"Before", "<img", "after"}},
+        {"page picture ending its paragraph", "Before " + Picture(4500, 6000) + "\\par ", {"Before", "<img"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        auto doc = Load(c.body);
+        for (auto& o : doc->Objects) o->Fitted = 1;
+        doc->SetFlag(dfNoWindow, false);
+        const int32_t pars = doc->ParCount();
+        const size_t undo = doc->UndoList.size(), flags = doc->FlagStack.size();
+        ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "s.epub").string(), Meta(u"S")));
+        EXPECT_EQ(doc->ParCount(), pars);
+        EXPECT_EQ(doc->UndoList.size(), undo);
+        EXPECT_EQ(doc->FlagStack.size(), flags);
+        EXPECT_FALSE(CanRedo(*doc));
+        const TBook book = OpenBook(dir / "s.epub");
+        ASSERT_EQ(book.Spine.size(), c.texts.size());
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            std::string chapter;
+            book.Zip->Read("Ops/" + book.Spine[i], chapter);
+            const std::string body = chapter.substr(chapter.find("<body>"));
+            EXPECT_NE(body.find(c.texts[i]), std::string::npos) << body;
+            for (size_t k = 0; k < c.texts.size(); ++k)
+                if (k != i) EXPECT_EQ(body.find(c.texts[k]), std::string::npos) << body;
+        }
+        EXPECT_EQ(book.AllChapters.find("<br/>"), std::string::npos);
     }
 }
 
