@@ -30,6 +30,7 @@
 #include "editing/structure/OwnOperation.h"
 #include "document/undo/Operation.h"
 #include "formats/write/epub/EpubChapters.h"
+#include "formats/write/epub/EpubStyles.h"
 #include "formats/write/html/HtmlEscape.h"
 #include "formats/write/html/HtmlTables.h"
 #include "foundation/graphics/FontFiles.h"
@@ -52,17 +53,6 @@ bool IsSet(int32_t v) { return v != NotSet; }
 
 std::string Utf8(std::u16string_view s) { return WideToUtf8(s); }
 std::u16string Wide(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-std::string Num(double v) {
-    if (!std::isfinite(v) || std::fabs(v) < 1e-9) return "0";
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::round(v * 100) / 100, std::chars_format::fixed, 2);
-    std::string s(buffer, r.ptr);
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-}
-std::string Pt(int32_t twips) { return Num(twips / 20.0) + "pt"; }
 
 std::string FaceName(int32_t font) {
     if (!FontManager || font < 0) return {};
@@ -253,8 +243,19 @@ private:
     std::u16string BookTitle;
 
     // Style classes by their declarations.
-    std::map<std::string, std::string> ParClasses, CharClasses, ListClasses;
-    std::vector<std::string> ParRules, CharRules, ListRules;
+    std::map<std::string, std::string> ListClasses;
+    std::vector<std::string> ListRules;
+    // Body text and the heading styles, each with its element rule and classes.
+    static constexpr int32_t kGroups = 7;
+    TStyleGroup Groups[kGroups];
+    std::string GroupRules[kGroups], GroupParClasses[kGroups], GroupRunClasses[kGroups];
+    int32_t CurGroup = 0;
+    int32_t CurLineHeight = NotSet;
+    bool SingleSpaced = false;   // the whole document in single spacing
+    TCssFaceLookup Faces;
+    TParFormat CssParOf(int32_t index) const;
+    TCssRun RunOf(const TCharFormat& f) const;
+    void CollectStyles();
     // The HTML lists open in the chapter: "ul" or "ol" for each level.
     std::vector<std::string> OpenLists;
     int32_t OpenListHandle = 0;
@@ -268,7 +269,6 @@ private:
     };
     std::vector<TEmbeddedFont> EmbeddedFonts;
     void EmbedFonts();
-    int32_t BaseFont = NotSet, BaseSize = NotSet;
 
     std::map<const TDocObject*, size_t> PictureOf;
     std::vector<TPicture> Pictures;
@@ -307,8 +307,6 @@ private:
 
     void Summarise();
     void FindCover();
-    std::string ParCss(const TPar& par, bool heading) const;
-    std::string CharCss(const TCharFormat& f) const;
     std::string ClassFor(std::map<std::string, std::string>& classes, std::vector<std::string>& rules,
                          const char* prefix, const std::string& decls);
 
@@ -392,47 +390,89 @@ void TEbookBuild::FindCover() {
         }
 }
 
-std::string TEbookBuild::ParCss(const TPar& par, bool heading) const {
-    const TParFormat& f = par.Format;
-    std::string s;
-    if (IsSet(f[paAlignment]) && f[paAlignment] >= 0 && f[paAlignment] <= 3)
-        s += std::string("text-align:") + HtmlAlignName(f[paAlignment]) + ";";
-    if (IsSet(f[paFirstIndent])) s += "text-indent:" + Pt(f[paFirstIndent]) + ";";
-    if (IsSet(f[paLeftIndent]) && f[paLeftIndent]) s += "margin-left:" + Pt(f[paLeftIndent]) + ";";
-    if (IsSet(f[paRightIndent]) && f[paRightIndent]) s += "margin-right:" + Pt(f[paRightIndent]) + ";";
-    s += "margin-top:" + Pt(IsSet(f[paSpaceBefore]) ? std::max(f[paSpaceBefore], 0) : 0) + ";";
-    s += "margin-bottom:" + Pt(IsSet(f[paSpaceAfter]) ? std::max(f[paSpaceAfter], 0) : 0) + ";";
-    if (heading) s += "font-weight:bold;";
-    if (!s.empty()) s.pop_back();
-    return s;
+// A paragraph's format as the style sheet sees it: a picture page centred
+// without spacing, automatic spacing as none.
+TParFormat TEbookBuild::CssParOf(int32_t index) const {
+    const TPar* par = Doc.Par(index);
+    TParFormat f = par ? par->Format : DefaultParFormat;
+    const int32_t e = Table.EntryOfPar(index);
+    if (e >= 0 && Table.Entries[size_t(e)].Picture && Summary[size_t(index)].PagePicture) {
+        f[paSpaceBefore] = f[paSpaceAfter] = 0;
+        f[paAlignment] = 1;
+    } else {
+        if (!IsSet(f[paSpaceBefore]) || f[paSpaceBefore] < 0) f[paSpaceBefore] = 0;
+        if (!IsSet(f[paSpaceAfter]) || f[paSpaceAfter] < 0) f[paSpaceAfter] = 0;
+    }
+    StripParFormatForCss(f);
+    return f;
 }
 
-std::string TEbookBuild::CharCss(const TCharFormat& f) const {
-    std::string d;
+// A run's format as the style sheet sees it: what a reader can show.
+TCssRun TEbookBuild::RunOf(const TCharFormat& format) const {
+    TCssRun run;
+    TCharFormat& f = run.Format;
+    f = format;
     // Symbol faces are written as the characters they show, in the body's face.
-    if (IsSet(f[caFont]) && f[caFont] != BaseFont && !IsSymbolFont(f[caFont]) &&
-        FaceName(f[caFont]) != FaceName(BaseFont)) {
-        const std::string face = FaceName(f[caFont]);
-        // A quoted CSS string: a face name never becomes a declaration.
-        if (!face.empty()) d += "font-family:" + CssQuotedString(face) + ";";
+    if (Options.LoadSave.EbookFntSave == 0 || (IsSet(f[caFont]) && IsSymbolFont(f[caFont]))) f[caFont] = NotSet;
+    if (IsSet(f[caDoubleStrike]) && f[caDoubleStrike] == 1) f[caStrike] = 1;
+    if (IsSet(f[caShadow]) && f[caShadow] == 1) f[caBold] = 1;
+    if (!IsSet(f[caColor]) || f[caColor] == kAutoColor || (IsSet(f[caEmboss]) && f[caEmboss] == 1) ||
+        (IsSet(f[caEngrave]) && f[caEngrave] == 1))
+        f[caColor] = 0;
+    for (int w : {caDoubleStrike, caUnderlineColor, caCharStyle, caShadow, caOutline, caEmboss, caEngrave, caCharScale,
+                  caKerning, caLanguage})
+        f[w] = NotSet;
+    run.LineHeight = CurLineHeight;
+    return run;
+}
+
+void TEbookBuild::CollectStyles() {
+    for (int32_t g = 0; g < kGroups; ++g) {
+        Groups[g] = TStyleGroup{};
+        GroupRules[g].clear();
+        GroupParClasses[g].clear();
+        GroupRunClasses[g].clear();
     }
-    if (IsSet(f[caSize]) && f[caSize] != BaseSize && f[caSize] > 0 && IsSet(BaseSize) && BaseSize > 0)
-        d += "font-size:" + Num(double(f[caSize]) / BaseSize) + "em;";
-    if (IsSet(f[caBold]) && f[caBold]) d += "font-weight:bold;";
-    if (IsSet(f[caItalic]) && f[caItalic]) d += "font-style:italic;";
-    const bool under = IsSet(f[caUnderline]) && f[caUnderline];
-    const bool strike = (IsSet(f[caStrike]) && f[caStrike]) || (IsSet(f[caDoubleStrike]) && f[caDoubleStrike]);
-    if (under || strike)
-        d += std::string("text-decoration:") + (under ? "underline" : "") + (under && strike ? " " : "") +
-             (strike ? "line-through" : "") + ";";
-    if (IsSet(f[caSmallCaps]) && f[caSmallCaps]) d += "font-variant:small-caps;";
-    if (IsSet(f[caAllCaps]) && f[caAllCaps]) d += "text-transform:uppercase;";
-    if (IsSet(f[caColor]) && f[caColor] != kAutoColor && f[caColor] != 0) d += "color:" + ColorToHTML(f[caColor]) + ";";
-    if (IsSet(f[caHighlight]) && f[caHighlight] != kAutoColor) d += "background-color:" + ColorToHTML(f[caHighlight]) + ";";
-    if (IsSet(f[caVertPos]) && (f[caVertPos] == 1 || f[caVertPos] == 2))
-        d += f[caVertPos] == 1 ? "vertical-align:super;font-size:smaller;" : "vertical-align:sub;font-size:smaller;";
-    if (!d.empty()) d.pop_back();
-    return d;
+    const int32_t mainEnd = std::min(Doc.StoryStart(1), Doc.ParCount());
+    const int32_t notesFirst = Doc.StoryStart(1), notesLast = std::min(Doc.StoryEnd(2), Doc.ParCount() - 1);
+    auto count = [&](int32_t p) {
+        const TPar* par = Doc.Par(p);
+        if (!par) return;
+        TStyleGroup& group = Groups[StyleGroupOf(Doc, *par)];
+        group.Pars.Add(CssParOf(p), 1);
+        const bool multiple = IsSet(par->Format[paLineSpacingMultiple]) && par->Format[paLineSpacingMultiple] != 0;
+        CurLineHeight = SingleSpaced || !multiple ? NotSet : par->Format[paLineSpacing];
+        TCharFormat f = DefaultCharFormat;
+        int64_t length = 0;
+        const TMemory& c = par->Content;
+        for (int32_t off = 0; off < c.Size;) {
+            if (!IsTagAt(c, off)) {
+                int32_t end = off;
+                while (end < c.Size && !IsTagAt(c, end)) ++end;
+                length += end - off;
+                off = end;
+                continue;
+            }
+            const uint8_t kind = TagKindAt(c.Data + off);
+            if (IsAttributeKind(kind)) {
+                if (length > 0) group.Runs.Add(RunOf(f), length);
+                length = 0;
+                f[kind] = TagValueAt(c.Data + off);
+            } else if (!IsFieldMarkKind(kind)) {
+                ++length;
+            }
+            off += ParTagSize;
+        }
+        if (length > 0) group.Runs.Add(RunOf(f), length);
+    };
+    for (int32_t p = 0; p < mainEnd; ++p) count(p);
+    for (int32_t p = std::max(notesFirst, mainEnd); p <= notesLast; ++p) count(p);
+    for (int32_t g = 0; g < kGroups; ++g) {
+        FinishStyleGroup(Groups[g]);
+        GroupRules[g] = StyleGroupElementRule(Groups[g], g, Faces);
+        GroupParClasses[g] = StyleGroupParClasses(Groups[g], g);
+        GroupRunClasses[g] = StyleGroupRunClasses(Groups[g], g, Faces);
+    }
 }
 
 std::string TEbookBuild::ClassFor(std::map<std::string, std::string>& classes, std::vector<std::string>& rules,
@@ -453,16 +493,16 @@ void TEbookBuild::CloseSpan() {
 
 void TEbookBuild::OpenSpan() {
     if (SpanOpen) return;
-    const std::string decls = CharCss(Cur);
-    if (decls.empty()) return;
-    Put("<span class=\"" + ClassFor(CharClasses, CharRules, "t", decls) + "\">");
+    const std::string cls = StyleGroupRunClass(Groups[CurGroup], CurGroup, RunOf(Cur));
+    if (cls.empty()) return;
+    Put("<span class=\"" + cls + "\">");
     SpanOpen = true;
 }
 
 void TEbookBuild::Text(std::u16string_view text) {
     if (text.empty()) return;
     OpenSpan();
-    const int32_t font = IsSet(Cur[caFont]) ? Cur[caFont] : BaseFont;
+    const int32_t font = Cur[caFont];
     UsedFaces.insert({font, (IsSet(Cur[caBold]) && Cur[caBold] ? 1 : 0) + (IsSet(Cur[caItalic]) && Cur[caItalic] ? 2 : 0)});
     std::u16string t(text);
     // Blanks that a reader would collapse stay as no-break spaces.
@@ -637,16 +677,18 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
     const TPar* par = Doc.Par(index);
     if (!par) return;
     const TChapterPar& s = Summary[size_t(index)];
-    const bool heading = s.IsHeading() && index < Doc.StoryStart(1);
-    const std::string tag = heading ? "h" + std::to_string(std::min(s.Depth + 1, 6)) : "p";
+    CurGroup = StyleGroupOf(Doc, *par);
+    const std::string tag = StyleGroupTag(CurGroup);
+    const bool multiple = IsSet(par->Format[paLineSpacingMultiple]) && par->Format[paLineSpacingMultiple] != 0;
+    CurLineHeight = SingleSpaced || !multiple ? NotSet : par->Format[paLineSpacing];
     int32_t off = 0;
     Cur = StartFormat(*par, off);
     CodePage = CodePageOf(Cur[caFont]);
     AtLineStart = true;
     SpanOpen = false;
 
-    const std::string cls = CurrentFile == CoverPage ? std::string("p0") : ClassFor(ParClasses, ParRules, "p", ParCss(*par, heading));
-    std::string open = "<" + tag + " class=\"" + cls + "\"";
+    const std::string cls = CurrentFile == CoverPage ? std::string("p0") : StyleGroupParClass(Groups[CurGroup], CurGroup, CssParOf(index));
+    std::string open = "<" + tag + (cls.empty() ? std::string() : " class=\"" + cls + "\"");
     // A place the table of contents points to inside a shared file.
     const auto anchor = NavAnchors.find(index);
     if (anchor != NavAnchors.end() && !(entry.Merged && entry.FirstPar == index)) open += " id=\"" + anchor->second + "\"";
@@ -875,32 +917,14 @@ std::string TEbookBuild::StyleSheet() const {
                ";margin-top:" + value(o.EbookMargT) + ";margin-bottom:" + value(o.EbookMargB) + "}\r\n";
         css += "body{margin:0}\r\n";
     }
-    std::string body;
-    if (o.EbookFntSave >= 1 && IsSet(BaseFont)) {
-        const std::string face = FaceName(BaseFont);
-        if (!face.empty()) body += "font-family:" + CssQuotedString(face) + ";";
-    }
-    if (IsSet(BaseSize) && BaseSize > 0) body += "font-size:" + Num(BaseSize / 2.0) + "pt;";
-    if (!body.empty()) {
-        body.pop_back();
-        css += "body{" + body + "}\r\n";
-    }
     css += "img{max-width:100%}\r\n";
-    for (const std::string& r : ParRules) css += r + "\r\n";
-    if (ListsUsed) css += "li.linone{list-style-type:none}\r\n";
-    for (const std::string& r : ListRules) css += r + "\r\n";
-    for (const std::string& r : CharRules) {
-        if (o.EbookFntSave == 0 && r.find("font-family:") != std::string::npos) {
-            // Fonts left out: the rule keeps everything but the family.
-            std::string t = r;
-            const size_t at = t.find("font-family:");
-            const size_t end = t.find(';', at);
-            t.erase(at, end == std::string::npos ? t.find('}', at) - at : end - at + 1);
-            css += t + "\r\n";
-        } else {
-            css += r + "\r\n";
-        }
+    for (int32_t g = 0; g < kGroups; ++g) {
+        css += GroupRules[g];
+        if (g == 0 && ListsUsed) css += "li.linone{list-style-type:none}\r\n";
+        css += GroupParClasses[g];
     }
+    for (const std::string& r : ListRules) css += r + "\r\n";
+    for (int32_t g = 0; g < kGroups; ++g) css += GroupRunClasses[g];
     return css;
 }
 
@@ -1069,10 +1093,6 @@ std::string TEbookBuild::Ncx() const {
 
 bool TEbookBuild::Build(int64_t sizeLimit) {
     Files.clear();
-    ParClasses.clear();
-    CharClasses.clear();
-    ParRules.clear();
-    CharRules.clear();
     ListClasses.clear();
     ListRules.clear();
     ListsUsed = false;
@@ -1121,21 +1141,24 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
             NoteTextAt[f->NoteText->Range.Start.Par] = f->NoteText;
         }
 
-    // The body's font and size: those of the most text.
-    std::map<std::pair<int32_t, int32_t>, int64_t> counts;
-    for (int32_t p = 0; p < mainEnd; ++p) {
-        int32_t off = 0;
-        const TCharFormat f = StartFormat(*Doc.Par(p), off);
-        counts[{f[caFont], f[caSize]}] += Doc.Par(p)->Text.Size;
+    // The style sheet's groups are counted before any chapter names a class.
+    SingleSpaced = true;
+    for (int32_t p = 0; p < Doc.ParCount() && SingleSpaced; ++p) {
+        const TParFormat& f = Doc.Par(p)->Format;
+        SingleSpaced = f[paLineSpacingMultiple] == 1 && f[paLineSpacing] == 240;
     }
-    BaseFont = BaseSize = NotSet;
-    int64_t best = -1;
-    for (const auto& [key, count] : counts)
-        if (count > best) {
-            best = count;
-            BaseFont = key.first;
-            BaseSize = key.second;
+    Faces = [](int32_t font) {
+        TCssFace face;
+        face.Name = FaceName(font);
+        const TRegFont* entry = FontManager ? FontManager->Entry(font) : nullptr;
+        if (entry && entry->Installed && !IsSymbolFont(font)) {
+            static const char* const generic[] = {"", ",serif", ",sans-serif", ",monospace", ",cursive", ",fantasy"};
+            const int kind = (entry->PitchAndFamily & 0xF0) >> 4;
+            if (kind >= 1 && kind <= 5) face.Generic = generic[kind];
         }
+        return face;
+    };
+    CollectStyles();
 
     for (size_t i = 0; i + 1 < Table.Entries.size(); ++i) {
         if (Table.Entries[i].Merged) continue;

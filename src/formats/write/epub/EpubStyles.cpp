@@ -121,6 +121,9 @@ std::string CharFormatToCss(const TCssRun& run, bool percentSizes, int32_t base,
     }
     if (IsSet(f[caBold])) s += f[caBold] ? "font-weight:bold;" : "font-weight:normal;";
     if (IsSet(f[caItalic])) s += f[caItalic] ? "font-style:italic;" : "font-style:normal;";
+    // Capitals show as the window shows them.
+    if (IsSet(f[caSmallCaps])) s += f[caSmallCaps] ? "font-variant:small-caps;" : "font-variant:normal;";
+    if (IsSet(f[caAllCaps])) s += f[caAllCaps] ? "text-transform:uppercase;" : "text-transform:none;";
     if (IsSet(f[caColor])) s += "color:" + ColorToHTML(f[caColor]) + ";";
     if (IsSet(f[caHighlight]))
         s += "background:" + (f[caHighlight] == kNoHighlight ? std::string("transparent") : ColorToHTML(f[caHighlight])) + ";";

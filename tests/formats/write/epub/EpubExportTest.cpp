@@ -246,8 +246,9 @@ TEST(EpubExport, ListsAreHtmlListsOrTheirLabelsAsText) {
             EXPECT_EQ(c.find("<ol"), std::string::npos);
             EXPECT_NE(c.find("1. Open the box."), std::string::npos) << c;
         } else {
-            EXPECT_NE(c.find("<ol><li><p class=\"p1\">Open the box.</p>"), std::string::npos) << c;
-            EXPECT_NE(c.find("<ul><li><p class=\"p1\">A screwdriver.</p>"), std::string::npos);
+            // Items in the body's most frequent format need no class.
+            EXPECT_NE(c.find("<ol><li><p>Open the box.</p>"), std::string::npos) << c;
+            EXPECT_NE(c.find("<ul><li><p>A screwdriver.</p>"), std::string::npos);
             // A deeper level nests inside its parent's item.
             EXPECT_NE(c.find("Part one</p>\r\n<ol><li>"), std::string::npos);
         }
@@ -523,11 +524,44 @@ TEST(EpubExport, PageBreaksAndPagePicturesSplitChapters) {
             book.Zip->Read("Ops/" + book.Spine[i], chapter);
             const std::string body = chapter.substr(chapter.find("<body>"));
             EXPECT_NE(body.find(c.texts[i]), std::string::npos) << body;
-            for (size_t k = 0; k < c.texts.size(); ++k)
-                if (k != i) EXPECT_EQ(body.find(c.texts[k]), std::string::npos) << body;
+            for (size_t k = 0; k < c.texts.size(); ++k) {
+                if (k == i) continue;
+                EXPECT_EQ(body.find(c.texts[k]), std::string::npos) << body;
+            }
         }
         EXPECT_EQ(book.AllChapters.find("<br/>"), std::string::npos);
     }
+}
+
+// The style sheet follows the formats the text uses most: body text in one
+// format is the "p" rule with no classes, a heading style is its own
+// element, and only what differs gets a class.
+TEST(EpubExport, TheStyleSheetHasARuleForEachStyleGroup) {
+    testing_support::TempDir dir;
+    rtf_test::EnsureManagers();
+    const std::string head = std::string(kHead).substr(0, std::string(kHead).size() - 0) +
+                             "{\\stylesheet{\\s0 Normal;}{\\s1\\fs32 heading 1;}}";
+    auto doc = std::make_unique<TDoc>(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(
+        *doc, head + "{\\pard\\s1\\fs32 Chapter\\par}\\pard\\fi283\\fs22 First body text here.\\par "
+                     "\\pard\\fi283\\fs22 Second with {\\b bold} words in it.\\par \\pard\\fi283\\fs22 Third.\\par }", 0));
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "s.epub").string(), Meta(u"S")));
+    const TBook book = OpenBook(dir / "s.epub");
+    std::string css;
+    book.Zip->Read("Ops/style.css", css);
+    EXPECT_NE(css.find("\r\np{text-indent:1.3em;"), std::string::npos) << css;
+    EXPECT_NE(css.find("font-family:'Times';font-size:100%"), std::string::npos) << css;  // not installed: no family
+    EXPECT_NE(css.find("\r\nh1{"), std::string::npos) << css;
+    EXPECT_NE(css.find("font-weight:normal"), std::string::npos) << css;  // the heading's text is not bold
+    EXPECT_NE(css.find("{font-weight:bold}"), std::string::npos) << css;
+    const std::string& c = book.AllChapters;
+    EXPECT_NE(c.find("<h1"), std::string::npos) << c;
+    EXPECT_NE(c.find("<p>First body text here.</p>"), std::string::npos) << c;
+    const size_t bold = c.find(">bold</span>");
+    ASSERT_NE(bold, std::string::npos) << c;
+    EXPECT_NE(c.rfind("<span class=\"t", bold), std::string::npos);
+    EXPECT_EQ(c.find("<span class=\"t", c.find("First")), c.rfind("<span class=\"t", bold));  // only the bold run
+    EXPECT_EQ(EpubCheckComplaints(dir / "s.epub"), "");
 }
 
 // The reference checker, where it is installed.
