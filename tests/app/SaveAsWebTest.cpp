@@ -4,6 +4,7 @@
 // they were. Save As offers the web page as a copy.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "foundation/text/FileUtils.h"
 #include "foundation/ui/DialogDriver.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/system/Shell.h"
 #include "platform/ui/Simulate.h"
 #include "support/TestSupport.h"
 
@@ -280,5 +283,61 @@ TEST_F(SaveAsWebTest, SelectedPicturesTakeTheFollowingNumbers) {
         EXPECT_EQ(testing_support::ReadFileBytes(dir / name).rfind("\xFF\xD8\xFF", 0), 0u) << name;
     EXPECT_EQ(testing_support::ReadFileBytes(dir / "Photo08.jpg"), "taken");
     EXPECT_EQ(Options.Internal.SavePict_Index, 11);
+}
+}  // namespace
+
+namespace {
+// Preview in Browser: the page and its pictures go into a private temporary
+// folder, only the desktop's handler is started on it, the next preview
+// replaces the folder, and the document keeps its name and format.
+TEST_F(SaveAsWebTest, PreviewInBrowserWritesAPrivateCopyAndOpensIt) {
+    std::vector<std::vector<std::string>> started;
+    platform::Launcher old = platform::SetLauncher([&](const std::vector<std::string>& argv, std::string&) {
+        started.push_back(argv);
+        return true;
+    });
+    std::vector<fs::path> pages;
+    {
+        TSaveAsWebForm form(nullptr, *doc);
+        form.Init((dir / "doc.htm").string());
+        for (int run = 0; run < 2; ++run) {
+            EXPECT_TRUE(form.PagePreviewBtnClick());
+            ASSERT_EQ(started.size(), size_t(run + 1));
+            ASSERT_EQ(started.back().size(), 2u);
+            EXPECT_EQ(started.back()[0], "xdg-open");
+            const fs::path page = started.back()[1];
+            pages.push_back(page);
+            EXPECT_EQ(page.filename(), "doc.htm");
+            EXPECT_NE(page.parent_path(), dir.path());
+            EXPECT_TRUE(fs::exists(page));
+            EXPECT_TRUE(fs::exists(page.parent_path() / "doc_files" / "Img00001.png"));
+            EXPECT_FALSE(fs::exists(page.parent_path() / "left.txt")) << "the earlier preview's folder goes";
+            testing_support::WriteFileBytes(page.parent_path() / "left.txt", "x");
+        }
+        // The list shows each picture with its size.
+        platform::Bitmap canvas(200, 17);
+        platform::DeviceContext dc(canvas);
+        form.ImgLstBxDrawItem(dc, 0, platform::Rect{0, 0, 200, 17});
+        form.ImgLstBxDrawItem(dc, 5, platform::Rect{0, 0, 200, 17});  // no such item: nothing drawn but the ground
+    }
+    platform::SetLauncher(old);
+    EXPECT_FALSE(fs::exists(dir / "doc.htm"));
+    EXPECT_EQ(doc->FileName, (dir / "doc.rtf").string());
+}
+}  // namespace
+
+namespace {
+// A picture of the dialog with its picture list (scripts/screenshot-dialogs).
+TEST_F(SaveAsWebTest, WebDialogPictures) {
+    const char* shots = std::getenv("VEL_SCREENSHOT_DIR");
+    if (!shots) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    SetSaveAsWebShownHook([&](TSaveAsWebForm& f) {
+        forms_testing::AfterShow(f, [&f, shots] {
+            platform::ui::PumpEvents(150);
+            EXPECT_TRUE(platform::ui::SaveControlImage(f, std::string(shots) + "/savewebpage.png"));
+            f.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    });
+    SaveDocAsWebPage(*doc);
 }
 }  // namespace

@@ -5,14 +5,33 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <algorithm>
 #include <map>
 #include <system_error>
 #include <vector>
 
+#include "document/headerfooter/HeaderFooter.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjectList.h"
+#include "document/model/DocObjects.h"
+#include "document/model/DocSelection.h"
+#include "document/model/ParTags.h"
+#include "editing/fields/FieldTable.h"
+#include "editing/operations/FormatParagraph.h"
+#include "editing/operations/Typing.h"
+#include "editing/structure/FieldMarks.h"
+#include "editing/structure/HeaderFooterEditing.h"
+#include "editing/structure/InsertPicture.h"
+#include "editing/structure/OwnOperation.h"
+#include "editing/styles/StyleApplication.h"
+#include "foundation/graphics/pictures/PictureRegistry.h"
+#include "platform/gdi/DeviceContext.h"
 #include "formats/write/DocSave.h"
 #include "foundation/storage/Options.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/FileUtils.h"
@@ -29,6 +48,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEbookCommandHooks g_hooks;
+constexpr uint8_t kFormatPictureKind = 37;  // "format picture"
 
 const char* const kTags[10] = {"TTL", "AUT", "SUB", "DSC", "PBL", "IDN", "CVR", "RHT", "PRC", "DAT"};
 const char* const kLabels[10] = {"Book &title:", "&Author:",     "&Subject:",         "&Description:",
@@ -90,6 +110,60 @@ bool ChooseFile(std::string& fileName) {
     dialog.DefaultExt = "epub";
     dialog.Filter = "eBook (*.epub)|*.epub";
     dialog.Options |= ofPathMustExist;
+    if (!dialog.Execute()) return false;
+    fileName = dialog.FileName;
+    return true;
+}
+
+
+// A square of the window colour, the size of a cover box item.
+platform::Bitmap SquareBitmap(int32_t size) {
+    platform::Bitmap b(size, size, 32);
+    platform::DeviceContext dc(b);
+    dc.FillRect(platform::Rect{0, 0, size, size}, platform::SolidBrush(ResolveColor(clWindow)));
+    return b;
+}
+
+// The picture of a document object as a bitmap; false when it has none.
+bool ObjectBitmap(TDocObject& object, platform::Bitmap& out) {
+    if (!object.Image) return false;
+    const std::string& png = object.Image->GetPngData();
+    if (png.empty()) return false;
+    TLoadedPicture loaded;
+    std::string error;
+    if (LoadPicture(png, TPictureType::Unknown, loaded, error) != TPictureLoadResult::Loaded ||
+        loaded.Kind != TLoadedPicture::Bitmap || loaded.Image.IsEmpty())
+        return false;
+    out = std::move(loaded.Image);
+    return true;
+}
+
+// A picture file read as a picture object that belongs to no document's
+// text; nullptr when it is no picture (nothing is shown).
+std::unique_ptr<TDocPicture> ReadCoverFile(TDoc& doc, const std::string& fileName) {
+    constexpr uint64_t kMaxCoverBytes = 64u << 20;
+    std::error_code ec;
+    if (!fs::is_regular_file(fileName, ec)) return nullptr;
+    const uint64_t size = fs::file_size(fileName, ec);
+    if (ec || size == 0 || size > kMaxCoverBytes) return nullptr;
+    std::ifstream in(fileName, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() != size) return nullptr;
+    TLoadedPicture loaded;
+    std::string error;
+    if (LoadPicture(bytes, TPictureType::Unknown, loaded, error) != TPictureLoadResult::Loaded) return nullptr;
+    return CreatePicture(&doc, std::move(loaded));
+}
+
+bool ChooseCoverFile(std::string& fileName) {
+    if (g_hooks.ChooseCoverFile) return g_hooks.ChooseCoverFile(fileName);
+    OpenDialog dialog(nullptr);
+    dialog.Title = "Open Picture";
+    dialog.FileName = fileName;
+    if (fileName.empty()) dialog.InitialDir = platform::SpecialFolderPath(platform::SpecialFolder::Pictures, false);
+    dialog.Filter = "All pictures|*.bmp;*.emf;*.wmf;*.jpg;*.jpeg;*.gif;*.png;*.tif;*.tiff;*.pcx;*.tga|"
+                    "All files (*.*)|*.*";
+    dialog.Options |= ofFileMustExist;
     if (!dialog.Execute()) return false;
     fileName = dialog.FileName;
     return true;
@@ -169,39 +243,59 @@ TEbookForm::TEbookForm(Component* owner) : TStdDlgForm(owner) {
     for (int i = 0; i < 10; ++i) {
         auto* label = new Label(this);
         label->SetParent(this);
-        label->SetBounds(12, 50 + i * 30, 120, 21);
+        label->SetBounds(12, 43 + i * 26, 120, 21);
         label->SetText(kLabels[i]);
         Edits[i] = new Edit(this);
         Edits[i]->Name = std::string(kTags[i]) + "Edt";
         Edits[i]->SetParent(this);
-        Edits[i]->SetBounds(140, 47 + i * 30, 280, 21);
+        Edits[i]->SetBounds(140, 40 + i * 26, 280, 21);
         label->SetFocusControl(Edits[i]);
     }
+    auto* coverLabel = new Label(this);
+    coverLabel->SetParent(this);
+    coverLabel->SetBounds(12, 310, 120, 21);
+    coverLabel->SetText("Co&ver image:");
+    CoverCmbBx = new ComboBox(this, csOwnerDrawFixed);
+    CoverCmbBx->Name = "CoverCmbBx";
+    CoverCmbBx->SetParent(this);
+    CoverCmbBx->ItemHeight = ThumbnailSize;
+    CoverCmbBx->SetBounds(140, 302, ThumbnailSize + 40, ThumbnailSize + 8);
+    CoverCmbBx->SetDropDownCount(3);
+    coverLabel->SetFocusControl(CoverCmbBx);
+    CoverCmbBx->OnDrawItem = [this](Control*, int index, platform::DeviceContext& dc, const platform::Rect& r, uint8_t) {
+        dc.FillRect(r, platform::SolidBrush(ResolveColor(clWindow)));
+        if (index < 0 || size_t(index) >= Covers.size()) return;
+        const platform::Bitmap& t = Covers[size_t(index)].Thumbnail;
+        if (t.IsEmpty()) return;
+        const int32_t x = r.left + (r.Width() - t.Width()) / 2, y = r.top + (r.Height() - t.Height()) / 2;
+        dc.DrawBitmap(x, y, t);
+    };
+    CoverCmbBx->OnSelect = [this](Component*) { CoverCmbBxChange(); };
     MargChkBx = new CheckBox(this);
     MargChkBx->Name = "MargChkBx";
     MargChkBx->SetParent(this);
-    MargChkBx->SetBounds(12, 352, 200, 21);
+    MargChkBx->SetBounds(12, 382, 200, 21);
     MargChkBx->SetText("Save page &margins");
     MargSetupBtn = new Button(this);
     MargSetupBtn->Name = "MargSetupBtn";
     MargSetupBtn->SetParent(this);
-    MargSetupBtn->SetBounds(220, 350, 90, 25);
+    MargSetupBtn->SetBounds(220, 380, 90, 25);
     MargSetupBtn->SetText("Set&up...");
     MargSetupBtn->OnClick = [](Component*) { ExecuteEbookMarginsDialog(); };
     auto* fontLabel = new Label(this);
     fontLabel->SetParent(this);
-    fontLabel->SetBounds(12, 385, 120, 21);
+    fontLabel->SetBounds(12, 415, 120, 21);
     fontLabel->SetText("&Fonts:");
     FntCmbBx = new ComboBox(this, csDropDownList);
     FntCmbBx->Name = "FntCmbBx";
     FntCmbBx->SetParent(this);
-    FntCmbBx->SetBounds(140, 382, 170, 21);
+    FntCmbBx->SetBounds(140, 412, 170, 21);
     FntCmbBx->SetItems({"Don't save", "Save, but don't embed", "Save and embed"});
     fontLabel->SetFocusControl(FntCmbBx);
     EmbedExBtn = new Button(this);
     EmbedExBtn->Name = "EmbedExBtn";
     EmbedExBtn->SetParent(this);
-    EmbedExBtn->SetBounds(320, 381, 100, 25);
+    EmbedExBtn->SetBounds(320, 411, 100, 25);
     EmbedExBtn->SetText("E&xceptions...");
     EmbedExBtn->OnClick = [](Component*) { ExecuteEbookEmbedDialog(); };
     // The boxes show the options; the handlers run once so the buttons agree.
@@ -214,7 +308,8 @@ TEbookForm::TEbookForm(Component* owner) : TStdDlgForm(owner) {
     FntCmbBxClick();
     PreviewBtn = new Button(this);
     PreviewBtn->SetParent(this);
-    PreviewBtn->SetBounds(12, 418, 200, 25);
+    PreviewBtn->Name = "PreviewBtn";
+    PreviewBtn->SetBounds(12, 446, 200, 25);
     PreviewBtn->SetText("Previe&w in eBook Reader...");
     PreviewBtn->OnClick = [this](Component*) { PreviewBtnClick(); };
     SetClientSize(432, 480);
@@ -222,6 +317,162 @@ TEbookForm::TEbookForm(Component* owner) : TStdDlgForm(owner) {
     Buttons->PlaceButtons();
     if (Buttons->ButtonsByKind[dbkOK]) Buttons->ButtonsByKind[dbkOK]->SetText("Save");
     SetActiveControl(Edits[0]);
+}
+
+void TEbookForm::SetDoc(TDoc* doc) {
+    Doc = doc;
+    FillCoverBox(doc ? GetAvailableCovers(*doc) : std::vector<TAvailableCover>{});
+}
+
+void TEbookForm::MakeCoverThumbnail(TEbookCoverEntry& entry, TDocObject* picture) {
+    entry.Thumbnail = SquareBitmap(ThumbnailSize);
+    platform::Bitmap source;
+    if (!picture || !ObjectBitmap(*picture, source)) return;
+    // The longer side fills the box, two pixels in from each edge.
+    const int32_t box = ThumbnailSize - 4;
+    const int32_t w = source.Width(), h = source.Height();
+    const int32_t tw = w >= h ? box : std::max(1, int32_t(int64_t(w) * box / h));
+    const int32_t th = w >= h ? std::max(1, int32_t(int64_t(h) * box / w)) : box;
+    const int32_t x = (ThumbnailSize - tw) / 2, y = (ThumbnailSize - th) / 2;
+    platform::DeviceContext dc(entry.Thumbnail);
+    dc.StretchDrawBitmap(platform::Rect{x, y, x + tw, y + th}, source, platform::Rect{0, 0, w, h});
+}
+
+void TEbookForm::FillCoverBox(const std::vector<TAvailableCover>& candidates) {
+    Covers.clear();
+    CoverCmbBx->ClearItems();
+    // The two special entries show their words centred on the square.
+    auto special = [this](TEbookCoverEntry::TKind kind, std::vector<std::u16string> lines) {
+        TEbookCoverEntry e;
+        e.Kind = kind;
+        e.Thumbnail = SquareBitmap(ThumbnailSize);
+        platform::DeviceContext dc(e.Thumbnail);
+        dc.SelectFont(MakeFontHandle(Font()));
+        dc.SetBkMode(platform::BkMode::Transparent);
+        dc.SetTextColor(ResolveColor(clWindowText));
+        int32_t height = 0;
+        for (const auto& l : lines) height += dc.TextExtentW(l).cy;
+        int32_t y = (ThumbnailSize - height) / 2;
+        for (const auto& l : lines) {
+            const platform::Size size = dc.TextExtentW(l);
+            dc.TextOutW((ThumbnailSize - size.cx) / 2, y, l);
+            y += size.cy;
+        }
+        return e;
+    };
+    Covers.push_back(special(TEbookCoverEntry::ckNone, {u"(None)"}));
+    int selected = 0;
+    for (const TAvailableCover& c : candidates) {
+        TEbookCoverEntry e;
+        e.Kind = TEbookCoverEntry::ckPicture;
+        e.Cover = c;
+        MakeCoverThumbnail(e, c.Object);
+        Covers.push_back(std::move(e));
+        if (c.Selected) selected = int(Covers.size()) - 1;
+    }
+    Covers.push_back(special(TEbookCoverEntry::ckLoad, {u"Load", u"from", u"file..."}));
+    const char* names[] = {"(None)", "", "", "Load from file..."};
+    for (const TEbookCoverEntry& e : Covers) CoverCmbBx->AddItem(names[e.Kind]);
+    CoverCmbBx->SetItemIndex(selected);
+    OpenedCover = selected;
+    ChosenCover = selected;
+}
+
+void TEbookForm::CoverCmbBxChange() {
+    const int index = CoverCmbBx->ItemIndex();
+    if (index < 0 || size_t(index) >= Covers.size()) return;
+    if (Covers[size_t(index)].Kind != TEbookCoverEntry::ckLoad) {
+        ChosenCover = index;
+        return;
+    }
+    // The box keeps the last choice until a picture has been read.
+    CoverCmbBx->SetItemIndex(ChosenCover);
+    if (!Doc) return;
+    const int fileEntry = index - 1;
+    std::string fileName = Covers[size_t(fileEntry)].Kind == TEbookCoverEntry::ckFile ? Covers[size_t(fileEntry)].FileName : "";
+    if (!ChooseCoverFile(fileName)) return;
+    const std::unique_ptr<TDocPicture> picture = ReadCoverFile(*Doc, fileName);
+    if (!picture) {
+        ShowMessageBox("Cannot open file \"" + fileName + "\".", mkError, mbOK);
+        return;
+    }
+    int at = fileEntry;
+    if (Covers[size_t(at)].Kind != TEbookCoverEntry::ckFile) {
+        at = index;
+        Covers.insert(Covers.begin() + at, TEbookCoverEntry{});
+        CoverCmbBx->ClearItems();
+        const char* names[] = {"(None)", "", "", "Load from file..."};
+        for (const TEbookCoverEntry& e : Covers) CoverCmbBx->AddItem(names[e.Kind]);
+        if (OpenedCover >= at) ++OpenedCover;
+    }
+    TEbookCoverEntry& e = Covers[size_t(at)];
+    e.Kind = TEbookCoverEntry::ckFile;
+    e.FileName = fileName;
+    MakeCoverThumbnail(e, picture.get());
+    ChosenCover = at;
+    CoverCmbBx->SetItemIndex(at);
+    CoverCmbBx->Invalidate();
+}
+
+bool TEbookForm::ApplyCoverChoice() {
+    const int chosen = ChosenCover;
+    if (!Doc || chosen < 0 || size_t(chosen) >= Covers.size() || chosen == OpenedCover) return false;
+    const TEbookCoverEntry& e = Covers[size_t(chosen)];
+    if (e.Kind == TEbookCoverEntry::ckLoad) return false;
+    TDoc& doc = *Doc;
+    std::unique_ptr<TDocPicture> loaded;
+    if (e.Kind == TEbookCoverEntry::ckFile) {
+        loaded = ReadCoverFile(doc, e.FileName);
+        if (!loaded) return false;  // checked by the validation; gone since
+    }
+    if (doc.EditedHeaderFooter) EditHeaderFooter(doc, nullptr, 0, nullptr);
+    TOwnOperation op(doc, kFormatPictureKind);
+    RebuildFieldTable(doc);
+    if (TField* old = FindBookmark(doc, "_ebook_cover")) RemoveFieldMarks(doc, *old);
+    const TDocPos start{0, 0, 0, 0};
+    doc.Caret = start;
+    doc.Selection->Reset();
+    doc.Selection->SetSingle(0, 0, 0, 0);
+    auto bookmark = [&](const TFragment& range) {
+        auto field = std::make_unique<TField>();
+        field->Kind = fkBookmark;
+        field->Instruction = "_ebook_cover";
+        InsertFieldAround(doc, std::move(field), range, mpFirst, mpLast);
+    };
+    if (e.Kind == TEbookCoverEntry::ckNone) {
+        bookmark(TFragment{start, start});
+    } else if (e.Kind == TEbookCoverEntry::ckPicture) {
+        const TDocPos at{e.Cover.Paragraph, e.Cover.Offset, 0, 0};
+        if (ObjectAt(doc, at) != e.Cover.Object) return false;
+        bookmark(TFragment{at, TDocPos{at.Par, at.Offset + 1, 0, 0}});
+    } else {
+        // A new first paragraph, centred, holding the picture fitted to
+        // the page: the export finds it as the book's cover there.
+        loaded->Fitted = 1;
+        FitObjectToPage(doc, *loaded);
+        const int32_t number = int32_t(doc.Objects.size()) + 1;
+        AddObject(doc, std::move(loaded));
+        doc.PushFlag(dfInPaste);
+        UpdateFormatState(doc, start, true);
+        TMemory cr;
+        cr.Append("\r", 1);
+        InsertText(doc, cr, start, 0);
+        UpdateFormatState(doc, start, true);
+        TMemory content;
+        AppendParagraphTag(content, tkPicture, number);
+        InsertContent(doc, content, start, 0, doc.StoryOf(0), 0);
+        doc.PopFlag();
+        TParFormat centred = UnsetParFormat();
+        centred[paAlignment] = 1;
+        // Body text, whatever the old first paragraph was.
+        const TFragment first{start, TDocPos{0, 1, 0, 0}};
+        ApplyStyle(doc, nullptr, &first, nullptr, nullptr, true, 0);
+        FormatParagraphs(doc, nullptr, &first, centred);
+    }
+    doc.Caret = start;
+    doc.Selection->Reset();
+    doc.Selection->SetSingle(0, 0, 0, 0);
+    return op.Finish() || doc.Flag(dfNoWindow);
 }
 
 void TEbookForm::SetOptions(const TSaveDocAsEbook_Options& options) {
@@ -246,6 +497,14 @@ bool TEbookForm::ValidateEbookForm() {
         ShowInfo("Publication date must be in the form YYYY, YYYY-MM, or YYYY-MM-DD.");
         return false;
     }
+    if (ChosenCover >= 0 && size_t(ChosenCover) < Covers.size()) {
+        const TEbookCoverEntry& e = Covers[size_t(ChosenCover)];
+        std::error_code ec;
+        if (e.Kind == TEbookCoverEntry::ckFile && !fs::is_regular_file(e.FileName, ec)) {
+            ShowMessageBox("Cannot open file \"" + e.FileName + "\".", mkError, mbOK);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -253,11 +512,18 @@ void TEbookForm::PreviewBtnClick() {
     if (!Doc || !ValidateEbookForm()) return;
     const std::string file = MakeTempFileName(".epub");
     PreviewFiles().Files.push_back(file);
-    // Opened by the desktop's reader from an argument vector, never a shell.
-    if (!SaveDocAsEbook(*Doc, file, CollectEbookOptions())) {
+    // The cover choice goes into the book and out of the document again.
+    const bool changed = ApplyCoverChoice();
+    const bool written = SaveDocAsEbook(*Doc, file, CollectEbookOptions());
+    if (changed && !Doc->Flag(dfNoWindow)) {
+        UndoOperations(*Doc, true);
+        ClearRedo(*Doc);
+    }
+    if (!written) {
         ShowMessageBox(WriteErrorText(file), mkError, mbOK);
         return;
     }
+    // Opened by the desktop's reader from an argument vector, never a shell.
     if (!platform::OpenWithDesktop(file))
         ShowInfo("Sorry, but Velmoria cannot detect an EPUB reader in your system, or there are problems with running it.");
 }
@@ -458,13 +724,14 @@ uint8_t SaveAsEbookCommand(TDoc& doc) {
         o.EbookFntEmbedEx = kept.EbookFntEmbedEx;
     };
     TEbookForm form(nullptr);
-    form.Doc = &doc;
+    form.SetDoc(&doc);
     form.SetOptions(defaults);
     if (g_hooks.Shown) g_hooks.Shown(form);
     if (form.ShowModal() != kModalOk) {
         restore();
         return 1;
     }
+    form.ApplyCoverChoice();
     const TSaveDocAsEbook_Options options = form.CollectEbookOptions();
     if (!SaveDocAsEbook(doc, fileName, options)) {
         ShowMessageBox(WriteErrorText(fileName), mkError, mbOK);

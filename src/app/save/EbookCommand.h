@@ -8,12 +8,25 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/ui/DlgButtons.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/StdCtrls.h"
 #include "formats/write/epub/EpubExport.h"
 
 class TDoc;
+class TDocObject;
+
+// One entry of the dialog's cover box: "(None)", a picture of the
+// document, a picture file, or the last entry that loads one.
+struct TEbookCoverEntry {
+    enum TKind : uint8_t { ckNone, ckPicture, ckFile, ckLoad };
+    TKind Kind = ckNone;
+    TAvailableCover Cover;        // ckPicture: the picture in the document
+    std::string FileName;         // ckFile
+    platform::Bitmap Thumbnail;   // square, the box's item height
+};
 
 class TEbookForm : public TStdDlgForm {
 public:
@@ -27,7 +40,24 @@ public:
     platform::ui::Button* MargSetupBtn = nullptr;
     platform::ui::ComboBox* FntCmbBx = nullptr;   // don't save, save, save and embed
     platform::ui::Button* EmbedExBtn = nullptr;
+    // Cover image: thumbnails of the document's candidates between "(None)"
+    // and "Load from file...".
+    platform::ui::ComboBox* CoverCmbBx = nullptr;
+    std::vector<TEbookCoverEntry> Covers;
+    int32_t ThumbnailSize = 62;
+    int OpenedCover = 0;   // the entry selected when the box was filled
+    int ChosenCover = 0;   // the entry the box shows (never "Load from file...")
     TDoc* Doc = nullptr;
+    // Sets the document and fills the cover box from it.
+    void SetDoc(TDoc* doc);
+    void FillCoverBox(const std::vector<TAvailableCover>& candidates);
+    void MakeCoverThumbnail(TEbookCoverEntry& entry, TDocObject* picture);
+    void CoverCmbBxChange();
+    // Puts a changed cover choice into the document as one undoable step:
+    // "(None)" as an empty "_ebook_cover" bookmark at the start, a picture
+    // of the document under that bookmark, a picture file as a new centred
+    // first paragraph fitted to the page. True when the document changed.
+    bool ApplyCoverChoice();
     void SetOptions(const TSaveDocAsEbook_Options& options);
     TSaveDocAsEbook_Options CollectEbookOptions() const;
     // True when the entries may be used; else the box at fault gets the
@@ -83,6 +113,9 @@ struct TEbookCommandHooks {
     std::function<bool(std::string& fileName)> ChooseFile;
     // Called with the dialog before it shows (tests drive it from here).
     std::function<void(TEbookForm& form)> Shown;
+    // The picture file for "Load from file..."; false when cancelled.
+    // Empty: the open-picture dialog.
+    std::function<bool(std::string& fileName)> ChooseCoverFile;
     // Called with the margins or exceptions dialog before it shows.
     std::function<void(TStdDlgForm& form)> SubShown;
 };

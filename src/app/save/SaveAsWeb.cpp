@@ -8,13 +8,16 @@
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
 #include "document/model/ParTags.h"
+#include "formats/write/DocSave.h"
 #include "formats/write/html/HtmlWriter.h"
 #include "foundation/graphics/Colors.h"
 #include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/pictures/PictureRegistry.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/FileUtils.h"
+#include "platform/desktop/FileTypeIcon.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/system/Shell.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -92,8 +95,14 @@ TSaveAsWebForm::TSaveAsWebForm(Component* owner, TDoc& doc) : TStdDlgForm(owner)
     SepFldrChkBx->SetText("Store pictures in a separate folder");
     SepFldrChkBx->OnClick = [this](Component*) { SepFldrChkBxClick(); };
     y += 28;
-    ImgLstBx = Place<ListBox>(this, this, 8, y, 200, 218);
+    ImgLstBx = new ListBox(this, lbOwnerDrawFixed);
+    ImgLstBx->SetParent(this);
+    ImgLstBx->SetBounds(8, y, 200, 218);
+    ImgLstBx->SetItemHeight(17);
     ImgLstBx->OnClick = [this](Component*) { UpdateImageControls(); };
+    ImgLstBx->OnDrawItem = [this](Control*, int index, platform::DeviceContext& dc, const platform::Rect& r, uint8_t) {
+        ImgLstBxDrawItem(dc, index, r);
+    };
     AddLabel(this, this, 220, y, "Picture file name:");
     ImgFileNameEdt = Place<Edit>(this, this, 220, y + 18, 210, 21);
     ImgFileNameEdt->OnExit = [this](Component*) { ImgFileNameEdtExit(); };
@@ -130,6 +139,10 @@ TSaveAsWebForm::TSaveAsWebForm(Component* owner, TDoc& doc) : TStdDlgForm(owner)
     ClearPictBtn->SetText("Clear");
     ClearPictBtn->OnClick = [this](Component*) { ClearPictBtnClick(); };
     y += 52;
+    PagePreviewBtn = Place<Button>(this, this, 8, y + 8, 150, 25);
+    PagePreviewBtn->Name = "PagePreviewBtn";
+    PagePreviewBtn->SetText("Preview in Bro&wser...");
+    PagePreviewBtn->OnClick = [this](Component*) { PagePreviewBtnClick(); };
     SetClientSize(440, y + 40);
     ScaleToDpi();
     Buttons->ButtonIndexes = "01";
@@ -452,6 +465,79 @@ void TSaveAsWebForm::DlgButtonClick(Component* sender) {
         }
     }
     TStdDlgForm::DlgButtonClick(sender);
+}
+
+void TSaveAsWebForm::ImgLstBxDrawItem(platform::DeviceContext& dc, int index, const platform::Rect& r) {
+    const bool selected = index == ImgLstBx->ItemIndex();
+    dc.FillRect(r, platform::SolidBrush(ResolveColor(selected ? clHighlight : clWindow)));
+    if (index < 0 || size_t(index) >= Images.size()) return;
+    const TImageInfo& image = *Images[size_t(index)];
+    const std::string file = image.ChosenFile();
+    const size_t format = image.Format <= 2 ? size_t(image.Format) : 0;
+    if (FormatIcons_[format].IsEmpty() && !file.empty()) FormatIcons_[format] = platform::FileTypeIcon(file, 16);
+    const platform::Bitmap& icon = FormatIcons_[format];
+    if (!icon.IsEmpty()) dc.DrawBitmap(r.left + 3, r.top + (r.Height() - icon.Height()) / 2, icon);
+    dc.SelectFont(MakeFontHandle(ImgLstBx->Font()));
+    dc.SetBkMode(platform::BkMode::Transparent);
+    dc.SetTextColor(ResolveColor(selected ? clHighlightText : clWindowText));
+    // The name loses characters from its end until it fits beside the size.
+    std::u16string name = Utf8ToWide(FilePart(image));
+    const int32_t room = r.Width() - 112;
+    if (dc.TextExtentW(name).cx > room) {
+        while (!name.empty() && dc.TextExtentW(name + u"...").cx > room) name.pop_back();
+        name += u"...";
+    }
+    const int32_t nameTop = r.top + (r.Height() - dc.TextExtentW(name).cy) / 2;
+    dc.TextOutW(r.left + 22, nameTop, name);
+    if (!file.empty()) {
+        const std::u16string size = Utf8ToWide(FormatFileSize(file));
+        dc.TextOutW(r.right - 80, r.top + (r.Height() - dc.TextExtentW(size).cy) / 2, size);
+    }
+}
+
+namespace {
+
+// The folder of the last browser preview; it goes with the next preview and
+// when the program ends.
+struct TWebPreviewFolder {
+    std::string Folder;
+    void Remove() {
+        if (Folder.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(Folder, ec);
+        Folder.clear();
+    }
+    ~TWebPreviewFolder() { Remove(); }
+};
+TWebPreviewFolder& WebPreviewFolder() {
+    static TWebPreviewFolder folder;
+    return folder;
+}
+
+uint8_t SaveWithExport(TDoc& doc, const std::string& fileName, const THtmlExport& info);
+
+}  // namespace
+
+bool TSaveAsWebForm::PagePreviewBtnClick() {
+    ImgFileNameEdtExit();
+    if (!CommitFields()) return false;
+    WebPreviewFolder().Remove();
+    const std::string folder = MakeTempSubfolder();
+    if (folder.empty()) {
+        ShowMessageBox(WriteErrorText(NameOf(HTMLFileNameEdt->GetText())), mkError, mbOK);
+        return false;
+    }
+    WebPreviewFolder().Folder = folder;
+    const std::string page = (std::filesystem::path(folder) / NameOf(HTMLFileNameEdt->GetText())).string();
+    THtmlExport info;
+    BuildExport(info);
+    // The document keeps its name and format: the page is a copy.
+    if (SaveWithExport(Doc, page, info) != scSaved) return false;
+    if (!platform::OpenWithDesktop(page)) {
+        ShowInfo("Sorry, but Velmoria cannot open the page in a web browser.");
+        return false;
+    }
+    return true;
 }
 
 TSaveAsWebShownHook SetSaveAsWebShownHook(TSaveAsWebShownHook hook) {

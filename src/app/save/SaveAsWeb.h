@@ -40,6 +40,7 @@ public:
     platform::ui::Button* BrowsePictBtn = nullptr;
     platform::ui::Button* ClearPictBtn = nullptr;
     platform::ui::Image* BkPreviewImage = nullptr;
+    platform::ui::Button* PagePreviewBtn = nullptr;
 
     TDoc& Doc;
     std::vector<std::unique_ptr<TImageInfo>> Images;
@@ -80,6 +81,13 @@ public:
     std::string PageFolder() const;  // with "/"
 
     void DlgButtonClick(platform::ui::Component* sender) override;
+    // Writes the page as it would be saved into a private temporary folder
+    // (the previous preview's goes first) and opens it with the desktop's
+    // handler. True when the page was written and handed over.
+    bool PagePreviewBtnClick();
+    // A list item: the picture file type's icon, the file's name (shortened
+    // with "..." to fit) and its size.
+    void ImgLstBxDrawItem(platform::DeviceContext& dc, int index, const platform::Rect& rect);
 
 private:
     std::string FilePart(const TImageInfo& image) const;
@@ -87,6 +95,7 @@ private:
     // The background picture converted for the page (kept until the form goes).
     mutable std::unique_ptr<TDocObject> BackgroundObject_;
     mutable std::unique_ptr<TImageInfo> BackgroundImage_;
+    platform::Bitmap FormatIcons_[3];  // by picture format, made on first need
 };
 
 // The Save As dialog's entry after the document formats: a web page, saved

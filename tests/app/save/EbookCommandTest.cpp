@@ -2,12 +2,22 @@
 // written with the entries, and a book that cannot be written reported.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "app/save/EbookCommand.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
+#include "document/model/Field.h"
+#include "document/model/Par.h"
+#include "document/undo/Operation.h"
+#include "editing/fields/FieldTable.h"
+#include "foundation/graphics/pictures/PngCodec.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/system/Shell.h"
+#include "platform/ui/Simulate.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/ui/DialogDriver.h"
@@ -253,6 +263,175 @@ TEST(EbookCommand, MarginAndFontChoicesAreUndoneByCancelAndKeptBySave) {
     ASSERT_TRUE(zip.Read("Ops/style.css", css));
     EXPECT_NE(css.find("@page{"), std::string::npos) << css;
     o = kept;
+}
+
+// A picture of the given size in twips, as RTF.
+std::string RtfPicture(int32_t width, int32_t height) {
+    const std::string png = EncodePng(platform::Bitmap(6, 8));
+    std::string hex;
+    for (unsigned char c : png) {
+        static const char* digits = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return "{\\pict\\pngblip\\picwgoal" + std::to_string(width) + "\\pichgoal" + std::to_string(height) + " " + hex + "}";
+}
+
+std::string BookOpf(const fs::path& book) {
+    std::string opf;
+    TUnpackedZip zip(testing_support::ReadFileBytes(book));
+    EXPECT_TRUE(zip.Read("Ops/content.opf", opf));
+    return opf;
+}
+
+// The cover box: "(None)", the document's large pictures and "Load from
+// file..."; the choice saved goes into the document as one undoable step
+// and decides the book's cover; the next dialog shows it again.
+TEST(EbookCommand, TheCoverBoxChoosesTheCover) {
+    testing_support::EnsureManagers();
+    testing_support::TempDir dir;
+    testing_support::MessageCatcher catcher;
+    const std::string large = RtfPicture(4500, 6000);
+    TDoc doc(true);
+    ASSERT_TRUE(testing_support::LoadFromMemory(doc, "{\\rtf1\\ansi Text\\par " + large + "\\par Small " +
+                                                         RtfPicture(300, 300) + "\\par " + large + "\\par }"));
+    doc.SetFlag(dfNoWindow, false);
+    doc.FileName = (dir / "c.rtf").string();
+    const fs::path coverFile = dir / "cover.png";
+    testing_support::WriteFileBytes(coverFile, EncodePng(platform::Bitmap(30, 40)));
+    testing_support::WriteFileBytes(dir / "junk.png", "not a picture");
+
+    struct TStep {
+        const char* name;
+        int choose;              // item to choose; -1 the last ("Load from file...")
+        const char* file;        // chosen for "Load from file..."
+        int shownBefore;         // the item selected when the dialog opens
+        size_t items;            // items in the box once the choice is made
+        bool cover;              // the book has a cover
+    } steps[] = {
+        // The first large picture is the cover unless told otherwise.
+        {"first candidate", 1, "", 1, 4, true},
+        {"none", 0, "", 1, 4, false},
+        {"none again shown", 2, "", 0, 4, true},
+        {"damaged file keeps the choice", -1, "junk.png", 2, 4, true},
+        {"picture file", -1, "cover.png", 2, 5, true},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        const size_t messages = catcher.messages.size();
+        const fs::path book = dir / (std::string(step.name) + ".epub");
+        TEbookCommandHooks hooks;
+        hooks.ChooseFile = [&](std::string& name) {
+            name = book.string();
+            return true;
+        };
+        hooks.ChooseCoverFile = [&](std::string& name) {
+            name = (dir / step.file).string();
+            return true;
+        };
+        int shown = -1;
+        size_t items = 0;
+        hooks.Shown = [&](TEbookForm& form) {
+            shown = form.CoverCmbBx->ItemIndex();
+            forms_testing::AfterShow(form, [&] {
+                const int pick = step.choose < 0 ? form.CoverCmbBx->ItemCount() - 1 : step.choose;
+                form.CoverCmbBx->SetItemIndex(pick);
+                form.CoverCmbBxChange();
+                items = size_t(form.CoverCmbBx->ItemCount());
+                for (const TEbookCoverEntry& e : form.Covers) {
+                    EXPECT_EQ(e.Thumbnail.Width(), form.ThumbnailSize);
+                    EXPECT_EQ(e.Thumbnail.Height(), form.ThumbnailSize);
+                }
+                form.Buttons->ButtonsByKind[dbkOK]->Click();
+            });
+        };
+        TEbookCommandHooks old = SetEbookCommandHooks(hooks);
+        EXPECT_EQ(SaveAsEbookCommand(doc), 0);
+        SetEbookCommandHooks(old);
+        EXPECT_EQ(shown, step.shownBefore);
+        EXPECT_EQ(items, step.items);
+        const std::string opf = BookOpf(book);
+        EXPECT_EQ(opf.find("<meta name=\"cover\" content=\"cover\"/>") != std::string::npos, step.cover) << opf;
+        EXPECT_EQ(catcher.messages.size(), messages + (std::string(step.file) == "junk.png" ? 1 : 0));
+    }
+    // The loaded file is now the centred first paragraph, fitted to the
+    // page, and the book's cover page; no bookmark names it.
+    RebuildFieldTable(doc);
+    EXPECT_EQ(FindBookmark(doc, "_ebook_cover"), nullptr);
+    EXPECT_EQ(doc.Par(0)->Text.Size, 2);
+    EXPECT_EQ(doc.Par(0)->Format[paAlignment], 1);
+    ASSERT_FALSE(doc.Objects.empty());
+    EXPECT_TRUE(doc.Objects.back()->Fitted);
+    EXPECT_NE(BookOpf(dir / "picture file.epub").find("<reference type=\"cover\" title=\"Cover\" href=\"001.html\"/>"),
+              std::string::npos);
+    // Each choice is one step of the undo list: the bookmark over the
+    // second large picture comes back.
+    UndoOperations(doc, false);
+    EXPECT_EQ(doc.Par(0)->Text.Size, 5);  // "Text" and its mark
+    RebuildFieldTable(doc);
+    const TField* mark = FindBookmark(doc, "_ebook_cover");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->Range.Start.Par, 3);
+}
+
+// A preview carries the cover choice into the book and takes it out of
+// the document again; the reader is started from an argument vector.
+TEST(EbookCommand, APreviewLeavesTheDocumentAsItWas) {
+    testing_support::EnsureManagers();
+    testing_support::TempDir dir;
+    TDoc doc(true);
+    ASSERT_TRUE(testing_support::LoadFromMemory(doc, "{\\rtf1\\ansi " + RtfPicture(4500, 6000) + "\\par Text\\par }"));
+    doc.SetFlag(dfNoWindow, false);
+    doc.FileName = (dir / "p.rtf").string();
+    std::vector<std::vector<std::string>> started;
+    platform::Launcher oldLauncher = platform::SetLauncher([&](const std::vector<std::string>& argv, std::string&) {
+        started.push_back(argv);
+        return true;
+    });
+    const size_t undo = doc.UndoList.size();
+    TEbookForm form(nullptr);
+    form.SetDoc(&doc);
+    form.Edits[0]->SetTextW(u"Preview");
+    ASSERT_EQ(form.CoverCmbBx->ItemIndex(), 1);
+    form.CoverCmbBx->SetItemIndex(0);
+    form.CoverCmbBxChange();
+    form.PreviewBtnClick();
+    platform::SetLauncher(oldLauncher);
+    ASSERT_EQ(started.size(), 1u);
+    ASSERT_EQ(started[0].size(), 2u);
+    EXPECT_NE(BookOpf(started[0][1]).find("<dc:title>Preview</dc:title>"), std::string::npos);
+    EXPECT_EQ(BookOpf(started[0][1]).find("<meta name=\"cover\""), std::string::npos);
+    EXPECT_EQ(doc.UndoList.size(), undo);
+    EXPECT_FALSE(CanRedo(doc));
+    RebuildFieldTable(doc);
+    EXPECT_EQ(FindBookmark(doc, "_ebook_cover"), nullptr);
+}
+
+// A picture of the dialog with its cover box for a person to look at
+// (scripts/screenshot-dialogs); skipped unless VEL_SCREENSHOT_DIR is set.
+TEST(EbookDialogPictures, SaveAsEbook) {
+    const char* shots = std::getenv("VEL_SCREENSHOT_DIR");
+    if (!shots) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    testing_support::EnsureManagers();
+    testing_support::TempDir dir;
+    TDoc doc(true);
+    ASSERT_TRUE(testing_support::LoadFromMemory(doc, "{\\rtf1\\ansi " + RtfPicture(4500, 6000) + "\\par Text\\par }"));
+    doc.FileName = (dir / "shot.rtf").string();
+    TEbookCommandHooks hooks;
+    hooks.ChooseFile = [&](std::string& name) {
+        name = (dir / "shot.epub").string();
+        return true;
+    };
+    hooks.Shown = [&](TEbookForm& form) {
+        forms_testing::AfterShow(form, [&form, shots] {
+            platform::ui::PumpEvents(150);
+            EXPECT_TRUE(platform::ui::SaveControlImage(form, std::string(shots) + "/ebook.png"));
+            form.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    };
+    TEbookCommandHooks old = SetEbookCommandHooks(hooks);
+    SaveAsEbookCommand(doc);
+    SetEbookCommandHooks(old);
 }
 
 }  // namespace

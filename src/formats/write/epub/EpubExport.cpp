@@ -15,6 +15,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
+#include "document/model/DocSelection.h"
 #include "document/model/Field.h"
 #include "document/model/FieldInstruction.h"
 #include "document/model/FieldTypes.h"
@@ -24,7 +25,12 @@
 #include "document/model/Section.h"
 #include "document/model/TextAccess.h"
 #include "document/model/WordList.h"
+#include "editing/fields/FieldTable.h"
+#include "editing/operations/Typing.h"
+#include "editing/structure/OwnOperation.h"
+#include "document/undo/Operation.h"
 #include "formats/write/epub/EpubChapters.h"
+#include "formats/write/epub/EpubStyles.h"
 #include "formats/write/html/HtmlEscape.h"
 #include "formats/write/html/HtmlTables.h"
 #include "foundation/graphics/FontFiles.h"
@@ -47,17 +53,6 @@ bool IsSet(int32_t v) { return v != NotSet; }
 
 std::string Utf8(std::u16string_view s) { return WideToUtf8(s); }
 std::u16string Wide(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-std::string Num(double v) {
-    if (!std::isfinite(v) || std::fabs(v) < 1e-9) return "0";
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::round(v * 100) / 100, std::chars_format::fixed, 2);
-    std::string s(buffer, r.ptr);
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-}
-std::string Pt(int32_t twips) { return Num(twips / 20.0) + "pt"; }
 
 std::string FaceName(int32_t font) {
     if (!FontManager || font < 0) return {};
@@ -146,6 +141,85 @@ struct TPicture {
     std::string Id, Href, MediaType, Bytes;
 };
 
+// Before a book is written every page break starts a paragraph (and so a
+// chapter) and a picture zoomed to fill the page stands in a paragraph of
+// its own. The splits are one operation that is taken back once the book
+// is written, whatever happened, so an open document ends as it was and
+// has nothing to redo. A hidden document keeps the splits.
+class TEbookPreparation {
+public:
+    explicit TEbookPreparation(TDoc& doc) : doc_(doc) {}
+    ~TEbookPreparation() { TakeBack(); }
+    TEbookPreparation(const TEbookPreparation&) = delete;
+    TEbookPreparation& operator=(const TEbookPreparation&) = delete;
+
+    void Run() {
+        const int32_t mainEnd = std::min(doc_.StoryStart(1), doc_.ParCount());
+        for (int32_t p = mainEnd - 1; p >= 0; --p) {
+            const TPar* par = doc_.Par(p);
+            if (!par) continue;
+            for (int32_t i = par->Text.Size - 2; i >= 0; --i) {
+                par = doc_.Par(p);
+                if (!par || i >= par->Text.Size - 1) continue;
+                const uint8_t c = par->Text.Data[i];
+                if (c == scPageBreak) {
+                    if (i > 0) Split(p, i);
+                } else if ((c == scPicture || c == scOleObject) && par->Text.Size > 3) {
+                    const TDocObject* o = ObjectAt(doc_, TDocPos{p, i, 0, 0});
+                    if (!o || !o->Fitted) continue;
+                    // Text after the picture goes first; the scan then meets
+                    // the picture again and cuts the text before it.
+                    if (c == scPicture && i + 1 < par->Text.Size - 1) {
+                        Split(p, i + 1);
+                        ++i;
+                    } else if (i > 0) {
+                        Split(p, i);
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    void Split(int32_t par, int32_t offset) {
+        if (!op_) {
+            open_ = !doc_.Flag(dfNoWindow);
+            caret_ = doc_.Caret;
+            selection_.Assign(*doc_.Selection);
+            op_ = std::make_unique<TOwnOperation>(doc_, 0);
+            // The window is not repainted between the splits and their undo.
+            if (open_) doc_.PushFlag(dfNoPainting);
+        }
+        TMemory cr;
+        cr.Append("\r", 1);
+        const TDocPos at{par, offset, 0, 0};
+        doc_.PushFlag(dfKeyboardLanguageOff);
+        UpdateFormatState(doc_, at, true);
+        InsertText(doc_, cr, at, 0);
+        doc_.PopFlag();
+    }
+
+    void TakeBack() {
+        if (!op_) return;
+        const bool committed = op_->Finish();
+        op_.reset();
+        if (!open_) return;
+        if (committed) UndoOperations(doc_, false);
+        ClearRedo(doc_);
+        doc_.Caret = caret_;
+        doc_.Selection->Assign(selection_);
+        doc_.PopFlag();
+        doc_.Repaint();
+    }
+
+    TDoc& doc_;
+    std::unique_ptr<TOwnOperation> op_;
+    bool open_ = false;
+    TDocPos caret_{};
+    TCompoundFragment selection_;
+};
+
+
 // One complete build of the book's files, in memory.
 class TEbookBuild {
 public:
@@ -169,8 +243,19 @@ private:
     std::u16string BookTitle;
 
     // Style classes by their declarations.
-    std::map<std::string, std::string> ParClasses, CharClasses, ListClasses;
-    std::vector<std::string> ParRules, CharRules, ListRules;
+    std::map<std::string, std::string> ListClasses;
+    std::vector<std::string> ListRules;
+    // Body text and the heading styles, each with its element rule and classes.
+    static constexpr int32_t kGroups = 7;
+    TStyleGroup Groups[kGroups];
+    std::string GroupRules[kGroups], GroupParClasses[kGroups], GroupRunClasses[kGroups];
+    int32_t CurGroup = 0;
+    int32_t CurLineHeight = NotSet;
+    bool SingleSpaced = false;   // the whole document in single spacing
+    TCssFaceLookup Faces;
+    TParFormat CssParOf(int32_t index) const;
+    TCssRun RunOf(const TCharFormat& f) const;
+    void CollectStyles();
     // The HTML lists open in the chapter: "ul" or "ol" for each level.
     std::vector<std::string> OpenLists;
     int32_t OpenListHandle = 0;
@@ -184,7 +269,6 @@ private:
     };
     std::vector<TEmbeddedFont> EmbeddedFonts;
     void EmbedFonts();
-    int32_t BaseFont = NotSet, BaseSize = NotSet;
 
     std::map<const TDocObject*, size_t> PictureOf;
     std::vector<TPicture> Pictures;
@@ -223,8 +307,6 @@ private:
 
     void Summarise();
     void FindCover();
-    std::string ParCss(const TPar& par, bool heading) const;
-    std::string CharCss(const TCharFormat& f) const;
     std::string ClassFor(std::map<std::string, std::string>& classes, std::vector<std::string>& rules,
                          const char* prefix, const std::string& decls);
 
@@ -298,79 +380,99 @@ void TEbookBuild::Summarise() {
 
 void TEbookBuild::FindCover() {
     Cover = nullptr;
-    const int32_t mainEnd = std::min(Doc.StoryStart(1), Doc.ParCount());
-    // The "_ebook_cover" bookmark decides when there is one: over an object
-    // standing alone in its paragraph, that object whatever its size; empty
-    // (the user chose no cover) or over anything else, no cover.
-    for (const auto& owned : Doc.FieldTable) {
-        const TField* f = owned.get();
-        if (!f || f->Kind != fkBookmark || f->Instruction.size() != 12) continue;
-        bool same = true;
-        for (size_t k = 0; k < 12 && same; ++k) same = std::tolower(uint8_t(f->Instruction[k])) == "_ebook_cover"[k];
-        if (!same) continue;
-        if (FragmentIsEmpty(f->Range) || f->Range.Start.Offset != 0 || f->Range.Start.Par >= mainEnd) return;
-        const TPar* par = Doc.Par(f->Range.Start.Par);
-        if (!par || par->Text.Size != 2) return;
-        const TDocObject* o = LeadingObject(Doc, *par);
-        if (o && o->Image) {
-            Cover = o;
-            CoverPar = f->Range.Start.Par;
+    CoverPar = 0;
+    const std::vector<TAvailableCover> covers = GetAvailableCovers(Doc);
+    for (auto it = covers.rbegin(); it != covers.rend(); ++it)
+        if (it->Selected) {
+            Cover = it->Object;
+            CoverPar = it->Paragraph;
+            return;
         }
-        return;
+}
+
+// A paragraph's format as the style sheet sees it: a picture page centred
+// without spacing, automatic spacing as none.
+TParFormat TEbookBuild::CssParOf(int32_t index) const {
+    const TPar* par = Doc.Par(index);
+    TParFormat f = par ? par->Format : DefaultParFormat;
+    const int32_t e = Table.EntryOfPar(index);
+    if (e >= 0 && Table.Entries[size_t(e)].Picture && Summary[size_t(index)].PagePicture) {
+        f[paSpaceBefore] = f[paSpaceAfter] = 0;
+        f[paAlignment] = 1;
+    } else {
+        if (!IsSet(f[paSpaceBefore]) || f[paSpaceBefore] < 0) f[paSpaceBefore] = 0;
+        if (!IsSet(f[paSpaceAfter]) || f[paSpaceAfter] < 0) f[paSpaceAfter] = 0;
     }
-    const int32_t p = mainEnd > 1 && Summary[0].Hidden ? 1 : 0;
-    if (p >= mainEnd) return;
-    const TPar& par = *Doc.Par(p);
-    if (par.Text.Size != 2) return;
-    const TDocObject* o = LeadingObject(Doc, par);
-    if (!o || !o->Image) return;
-    CoverPar = p;
-    int64_t w = 0, h = 0;
-    PixelSize(*o, w, h);
-    if (o->Fitted || (w >= 200 && h >= 200)) Cover = o;
+    StripParFormatForCss(f);
+    return f;
 }
 
-std::string TEbookBuild::ParCss(const TPar& par, bool heading) const {
-    const TParFormat& f = par.Format;
-    std::string s;
-    if (IsSet(f[paAlignment]) && f[paAlignment] >= 0 && f[paAlignment] <= 3)
-        s += std::string("text-align:") + HtmlAlignName(f[paAlignment]) + ";";
-    if (IsSet(f[paFirstIndent])) s += "text-indent:" + Pt(f[paFirstIndent]) + ";";
-    if (IsSet(f[paLeftIndent]) && f[paLeftIndent]) s += "margin-left:" + Pt(f[paLeftIndent]) + ";";
-    if (IsSet(f[paRightIndent]) && f[paRightIndent]) s += "margin-right:" + Pt(f[paRightIndent]) + ";";
-    s += "margin-top:" + Pt(IsSet(f[paSpaceBefore]) ? std::max(f[paSpaceBefore], 0) : 0) + ";";
-    s += "margin-bottom:" + Pt(IsSet(f[paSpaceAfter]) ? std::max(f[paSpaceAfter], 0) : 0) + ";";
-    if (heading) s += "font-weight:bold;";
-    if (!s.empty()) s.pop_back();
-    return s;
-}
-
-std::string TEbookBuild::CharCss(const TCharFormat& f) const {
-    std::string d;
+// A run's format as the style sheet sees it: what a reader can show.
+TCssRun TEbookBuild::RunOf(const TCharFormat& format) const {
+    TCssRun run;
+    TCharFormat& f = run.Format;
+    f = format;
     // Symbol faces are written as the characters they show, in the body's face.
-    if (IsSet(f[caFont]) && f[caFont] != BaseFont && !IsSymbolFont(f[caFont]) &&
-        FaceName(f[caFont]) != FaceName(BaseFont)) {
-        const std::string face = FaceName(f[caFont]);
-        // A quoted CSS string: a face name never becomes a declaration.
-        if (!face.empty()) d += "font-family:" + CssQuotedString(face) + ";";
+    if (Options.LoadSave.EbookFntSave == 0 || (IsSet(f[caFont]) && IsSymbolFont(f[caFont]))) f[caFont] = NotSet;
+    if (IsSet(f[caDoubleStrike]) && f[caDoubleStrike] == 1) f[caStrike] = 1;
+    if (IsSet(f[caShadow]) && f[caShadow] == 1) f[caBold] = 1;
+    if (!IsSet(f[caColor]) || f[caColor] == kAutoColor || (IsSet(f[caEmboss]) && f[caEmboss] == 1) ||
+        (IsSet(f[caEngrave]) && f[caEngrave] == 1))
+        f[caColor] = 0;
+    for (int w : {caDoubleStrike, caUnderlineColor, caCharStyle, caShadow, caOutline, caEmboss, caEngrave, caCharScale,
+                  caKerning, caLanguage})
+        f[w] = NotSet;
+    run.LineHeight = CurLineHeight;
+    return run;
+}
+
+void TEbookBuild::CollectStyles() {
+    for (int32_t g = 0; g < kGroups; ++g) {
+        Groups[g] = TStyleGroup{};
+        GroupRules[g].clear();
+        GroupParClasses[g].clear();
+        GroupRunClasses[g].clear();
     }
-    if (IsSet(f[caSize]) && f[caSize] != BaseSize && f[caSize] > 0 && IsSet(BaseSize) && BaseSize > 0)
-        d += "font-size:" + Num(double(f[caSize]) / BaseSize) + "em;";
-    if (IsSet(f[caBold]) && f[caBold]) d += "font-weight:bold;";
-    if (IsSet(f[caItalic]) && f[caItalic]) d += "font-style:italic;";
-    const bool under = IsSet(f[caUnderline]) && f[caUnderline];
-    const bool strike = (IsSet(f[caStrike]) && f[caStrike]) || (IsSet(f[caDoubleStrike]) && f[caDoubleStrike]);
-    if (under || strike)
-        d += std::string("text-decoration:") + (under ? "underline" : "") + (under && strike ? " " : "") +
-             (strike ? "line-through" : "") + ";";
-    if (IsSet(f[caSmallCaps]) && f[caSmallCaps]) d += "font-variant:small-caps;";
-    if (IsSet(f[caAllCaps]) && f[caAllCaps]) d += "text-transform:uppercase;";
-    if (IsSet(f[caColor]) && f[caColor] != kAutoColor && f[caColor] != 0) d += "color:" + ColorToHTML(f[caColor]) + ";";
-    if (IsSet(f[caHighlight]) && f[caHighlight] != kAutoColor) d += "background-color:" + ColorToHTML(f[caHighlight]) + ";";
-    if (IsSet(f[caVertPos]) && (f[caVertPos] == 1 || f[caVertPos] == 2))
-        d += f[caVertPos] == 1 ? "vertical-align:super;font-size:smaller;" : "vertical-align:sub;font-size:smaller;";
-    if (!d.empty()) d.pop_back();
-    return d;
+    const int32_t mainEnd = std::min(Doc.StoryStart(1), Doc.ParCount());
+    const int32_t notesFirst = Doc.StoryStart(1), notesLast = std::min(Doc.StoryEnd(2), Doc.ParCount() - 1);
+    auto count = [&](int32_t p) {
+        const TPar* par = Doc.Par(p);
+        if (!par) return;
+        TStyleGroup& group = Groups[StyleGroupOf(Doc, *par)];
+        group.Pars.Add(CssParOf(p), 1);
+        const bool multiple = IsSet(par->Format[paLineSpacingMultiple]) && par->Format[paLineSpacingMultiple] != 0;
+        CurLineHeight = SingleSpaced || !multiple ? NotSet : par->Format[paLineSpacing];
+        TCharFormat f = DefaultCharFormat;
+        int64_t length = 0;
+        const TMemory& c = par->Content;
+        for (int32_t off = 0; off < c.Size;) {
+            if (!IsTagAt(c, off)) {
+                int32_t end = off;
+                while (end < c.Size && !IsTagAt(c, end)) ++end;
+                length += end - off;
+                off = end;
+                continue;
+            }
+            const uint8_t kind = TagKindAt(c.Data + off);
+            if (IsAttributeKind(kind)) {
+                if (length > 0) group.Runs.Add(RunOf(f), length);
+                length = 0;
+                f[kind] = TagValueAt(c.Data + off);
+            } else if (!IsFieldMarkKind(kind)) {
+                ++length;
+            }
+            off += ParTagSize;
+        }
+        if (length > 0) group.Runs.Add(RunOf(f), length);
+    };
+    for (int32_t p = 0; p < mainEnd; ++p) count(p);
+    for (int32_t p = std::max(notesFirst, mainEnd); p <= notesLast; ++p) count(p);
+    for (int32_t g = 0; g < kGroups; ++g) {
+        FinishStyleGroup(Groups[g]);
+        GroupRules[g] = StyleGroupElementRule(Groups[g], g, Faces);
+        GroupParClasses[g] = StyleGroupParClasses(Groups[g], g);
+        GroupRunClasses[g] = StyleGroupRunClasses(Groups[g], g, Faces);
+    }
 }
 
 std::string TEbookBuild::ClassFor(std::map<std::string, std::string>& classes, std::vector<std::string>& rules,
@@ -391,16 +493,16 @@ void TEbookBuild::CloseSpan() {
 
 void TEbookBuild::OpenSpan() {
     if (SpanOpen) return;
-    const std::string decls = CharCss(Cur);
-    if (decls.empty()) return;
-    Put("<span class=\"" + ClassFor(CharClasses, CharRules, "t", decls) + "\">");
+    const std::string cls = StyleGroupRunClass(Groups[CurGroup], CurGroup, RunOf(Cur));
+    if (cls.empty()) return;
+    Put("<span class=\"" + cls + "\">");
     SpanOpen = true;
 }
 
 void TEbookBuild::Text(std::u16string_view text) {
     if (text.empty()) return;
     OpenSpan();
-    const int32_t font = IsSet(Cur[caFont]) ? Cur[caFont] : BaseFont;
+    const int32_t font = Cur[caFont];
     UsedFaces.insert({font, (IsSet(Cur[caBold]) && Cur[caBold] ? 1 : 0) + (IsSet(Cur[caItalic]) && Cur[caItalic] ? 2 : 0)});
     std::u16string t(text);
     // Blanks that a reader would collapse stay as no-break spaces.
@@ -575,16 +677,18 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
     const TPar* par = Doc.Par(index);
     if (!par) return;
     const TChapterPar& s = Summary[size_t(index)];
-    const bool heading = s.IsHeading() && index < Doc.StoryStart(1);
-    const std::string tag = heading ? "h" + std::to_string(std::min(s.Depth + 1, 6)) : "p";
+    CurGroup = StyleGroupOf(Doc, *par);
+    const std::string tag = StyleGroupTag(CurGroup);
+    const bool multiple = IsSet(par->Format[paLineSpacingMultiple]) && par->Format[paLineSpacingMultiple] != 0;
+    CurLineHeight = SingleSpaced || !multiple ? NotSet : par->Format[paLineSpacing];
     int32_t off = 0;
     Cur = StartFormat(*par, off);
     CodePage = CodePageOf(Cur[caFont]);
     AtLineStart = true;
     SpanOpen = false;
 
-    const std::string cls = CurrentFile == CoverPage ? std::string("p0") : ClassFor(ParClasses, ParRules, "p", ParCss(*par, heading));
-    std::string open = "<" + tag + " class=\"" + cls + "\"";
+    const std::string cls = CurrentFile == CoverPage ? std::string("p0") : StyleGroupParClass(Groups[CurGroup], CurGroup, CssParOf(index));
+    std::string open = "<" + tag + (cls.empty() ? std::string() : " class=\"" + cls + "\"");
     // A place the table of contents points to inside a shared file.
     const auto anchor = NavAnchors.find(index);
     if (anchor != NavAnchors.end() && !(entry.Merged && entry.FirstPar == index)) open += " id=\"" + anchor->second + "\"";
@@ -813,32 +917,14 @@ std::string TEbookBuild::StyleSheet() const {
                ";margin-top:" + value(o.EbookMargT) + ";margin-bottom:" + value(o.EbookMargB) + "}\r\n";
         css += "body{margin:0}\r\n";
     }
-    std::string body;
-    if (o.EbookFntSave >= 1 && IsSet(BaseFont)) {
-        const std::string face = FaceName(BaseFont);
-        if (!face.empty()) body += "font-family:" + CssQuotedString(face) + ";";
-    }
-    if (IsSet(BaseSize) && BaseSize > 0) body += "font-size:" + Num(BaseSize / 2.0) + "pt;";
-    if (!body.empty()) {
-        body.pop_back();
-        css += "body{" + body + "}\r\n";
-    }
     css += "img{max-width:100%}\r\n";
-    for (const std::string& r : ParRules) css += r + "\r\n";
-    if (ListsUsed) css += "li.linone{list-style-type:none}\r\n";
-    for (const std::string& r : ListRules) css += r + "\r\n";
-    for (const std::string& r : CharRules) {
-        if (o.EbookFntSave == 0 && r.find("font-family:") != std::string::npos) {
-            // Fonts left out: the rule keeps everything but the family.
-            std::string t = r;
-            const size_t at = t.find("font-family:");
-            const size_t end = t.find(';', at);
-            t.erase(at, end == std::string::npos ? t.find('}', at) - at : end - at + 1);
-            css += t + "\r\n";
-        } else {
-            css += r + "\r\n";
-        }
+    for (int32_t g = 0; g < kGroups; ++g) {
+        css += GroupRules[g];
+        if (g == 0 && ListsUsed) css += "li.linone{list-style-type:none}\r\n";
+        css += GroupParClasses[g];
     }
+    for (const std::string& r : ListRules) css += r + "\r\n";
+    for (int32_t g = 0; g < kGroups; ++g) css += GroupRunClasses[g];
     return css;
 }
 
@@ -1007,10 +1093,6 @@ std::string TEbookBuild::Ncx() const {
 
 bool TEbookBuild::Build(int64_t sizeLimit) {
     Files.clear();
-    ParClasses.clear();
-    CharClasses.clear();
-    ParRules.clear();
-    CharRules.clear();
     ListClasses.clear();
     ListRules.clear();
     ListsUsed = false;
@@ -1059,21 +1141,24 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
             NoteTextAt[f->NoteText->Range.Start.Par] = f->NoteText;
         }
 
-    // The body's font and size: those of the most text.
-    std::map<std::pair<int32_t, int32_t>, int64_t> counts;
-    for (int32_t p = 0; p < mainEnd; ++p) {
-        int32_t off = 0;
-        const TCharFormat f = StartFormat(*Doc.Par(p), off);
-        counts[{f[caFont], f[caSize]}] += Doc.Par(p)->Text.Size;
+    // The style sheet's groups are counted before any chapter names a class.
+    SingleSpaced = true;
+    for (int32_t p = 0; p < Doc.ParCount() && SingleSpaced; ++p) {
+        const TParFormat& f = Doc.Par(p)->Format;
+        SingleSpaced = f[paLineSpacingMultiple] == 1 && f[paLineSpacing] == 240;
     }
-    BaseFont = BaseSize = NotSet;
-    int64_t best = -1;
-    for (const auto& [key, count] : counts)
-        if (count > best) {
-            best = count;
-            BaseFont = key.first;
-            BaseSize = key.second;
+    Faces = [](int32_t font) {
+        TCssFace face;
+        face.Name = FaceName(font);
+        const TRegFont* entry = FontManager ? FontManager->Entry(font) : nullptr;
+        if (entry && entry->Installed && !IsSymbolFont(font)) {
+            static const char* const generic[] = {"", ",serif", ",sans-serif", ",monospace", ",cursive", ",fantasy"};
+            const int kind = (entry->PitchAndFamily & 0xF0) >> 4;
+            if (kind >= 1 && kind <= 5) face.Generic = generic[kind];
         }
+        return face;
+    };
+    CollectStyles();
 
     for (size_t i = 0; i + 1 < Table.Entries.size(); ++i) {
         if (Table.Entries[i].Merged) continue;
@@ -1134,6 +1219,56 @@ std::string AuthorFileAs(const std::string& name) {
     return r;
 }
 
+bool IsCoverCandidate(const TDocObject* object) {
+    if (!object || !object->Image) return false;
+    int64_t w = 0, h = 0;
+    PixelSize(*object, w, h);
+    return object->Fitted || (w >= 200 && h >= 200);
+}
+
+std::vector<TAvailableCover> GetAvailableCovers(TDoc& doc) {
+    std::vector<TAvailableCover> covers;
+    const int32_t mainEnd = std::min(doc.StoryStart(1), doc.ParCount());
+    for (int32_t p = 0; p < mainEnd; ++p) {
+        const TPar* par = doc.Par(p);
+        if (!par) continue;
+        for (int32_t off = 0; off < par->Text.Size; ++off) {
+            const uint8_t c = par->Text.Data[off];
+            if (c != scPicture && c != scOleObject) continue;
+            TDocObject* o = ObjectAt(doc, TDocPos{p, off, 0, 0});
+            if (IsCoverCandidate(o)) covers.push_back({false, o, p, off});
+        }
+    }
+    RebuildFieldTable(doc);
+    // The "_ebook_cover" bookmark decides when there is one: over a picture,
+    // that picture whatever its size; empty (the user chose no cover) or
+    // over anything else, no cover.
+    for (const auto& owned : doc.FieldTable) {
+        const TField* f = owned.get();
+        if (!f || f->Kind != fkBookmark || f->Instruction.size() != 12) continue;
+        bool same = true;
+        for (size_t k = 0; k < 12 && same; ++k) same = std::tolower(uint8_t(f->Instruction[k])) == "_ebook_cover"[k];
+        if (!same) continue;
+        if (FragmentIsEmpty(f->Range) || f->Range.Start.Par >= mainEnd) return covers;
+        const TPar* par = doc.Par(f->Range.Start.Par);
+        const int32_t at = f->Range.Start.Offset;
+        if (!par || at < 0 || at >= par->Text.Size ||
+            (par->Text.Data[at] != scPicture && par->Text.Data[at] != scOleObject))
+            return covers;
+        TDocObject* o = ObjectAt(doc, f->Range.Start);
+        if (!o || !o->Image) return covers;
+        for (TAvailableCover& c : covers)
+            if (c.Object == o) {
+                c.Selected = true;
+                return covers;
+            }
+        covers.push_back({true, o, f->Range.Start.Par, at});
+        return covers;
+    }
+    if (!covers.empty()) covers.front().Selected = true;
+    return covers;
+}
+
 TSaveDocAsEbook_Options EbookOptionsOf(const TDoc& doc, const std::string& fileName) {
     TSaveDocAsEbook_Options o;
     o.Title = doc.DocProps.Title;
@@ -1151,6 +1286,8 @@ bool SaveDocAsEbook(TDoc& doc, const std::string& fileName, const TSaveDocAsEboo
     try {
         std::string identifier = WideToUtf8(options.Identifier);
         if (identifier.empty()) identifier = "ZEL-" + NewGuidText();
+        TEbookPreparation preparation(doc);
+        preparation.Run();
         TEbookBuild build(doc, options, identifier);
         // Files are kept below the size reading devices handle well.
         if (!Options.LoadSave.Ebook300KB) {

@@ -15,6 +15,7 @@
 
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
+#include "document/undo/Operation.h"
 #include "editing/Editing.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
@@ -193,8 +194,9 @@ TEST(EpubExport, PicturesAndTheCover) {
               std::string::npos);
 }
 
-// The "_ebook_cover" bookmark chooses the cover: over a small picture of
-// its own paragraph it is the cover; empty at the start, there is none.
+// The "_ebook_cover" bookmark chooses the cover: over any picture it is the
+// cover; empty at the start, there is none. Without it the first large
+// picture is.
 TEST(EpubExport, TheCoverBookmarkChoosesTheCover) {
     const std::string large = Picture(4500, 6000), small = Picture(300, 300);
     const struct {
@@ -206,6 +208,9 @@ TEST(EpubExport, TheCoverBookmarkChoosesTheCover) {
         {"empty bookmark", "{\\*\\bkmkstart _Ebook_Cover}{\\*\\bkmkend _Ebook_Cover}" + large + "\\par Text\\par ", false},
         {"bookmark over text", "{\\*\\bkmkstart _ebook_cover}Text{\\*\\bkmkend _ebook_cover}\\par " + large + "\\par ", false},
         {"no bookmark", large + "\\par Text\\par ", true},
+        {"no bookmark, large picture later", "Text\\par More " + large + " text\\par ", true},
+        {"no bookmark, small pictures only", small + "\\par Text\\par ", false},
+        {"bookmarked small picture inside text", "Text {\\*\\bkmkstart _ebook_cover}" + small + "{\\*\\bkmkend _ebook_cover} more\\par ", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,8 +246,9 @@ TEST(EpubExport, ListsAreHtmlListsOrTheirLabelsAsText) {
             EXPECT_EQ(c.find("<ol"), std::string::npos);
             EXPECT_NE(c.find("1. Open the box."), std::string::npos) << c;
         } else {
-            EXPECT_NE(c.find("<ol><li><p class=\"p1\">Open the box.</p>"), std::string::npos) << c;
-            EXPECT_NE(c.find("<ul><li><p class=\"p1\">A screwdriver.</p>"), std::string::npos);
+            // Items in the body's most frequent format need no class.
+            EXPECT_NE(c.find("<ol><li><p>Open the box.</p>"), std::string::npos) << c;
+            EXPECT_NE(c.find("<ul><li><p>A screwdriver.</p>"), std::string::npos);
             // A deeper level nests inside its parent's item.
             EXPECT_NE(c.find("Part one</p>\r\n<ol><li>"), std::string::npos);
         }
@@ -482,6 +488,80 @@ TEST(EpubExport, TheGuideFindsTheTableOfContentsField) {
         ASSERT_NE(at, std::string::npos);
         EXPECT_EQ(c.startIsBookmark, here != std::string::npos && at > chapterText.find("Text") && at < here) << chapterText;
     }
+}
+
+// A page break inside a paragraph and a picture zoomed to fill the page in
+// the middle of text each start a chapter of their own; an open document
+// ends the export as it was, with nothing to redo.
+TEST(EpubExport, PageBreaksAndPagePicturesSplitChapters) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> texts;  // the text each chapter file holds, in spine order
+    } cases[] = {
+        {"page break", "Before\\page After\\par End\\par ", {"Before", "After"}},
+        {"two page breaks", "One\\page Two\\page Three\\par ", {"One", "Two", "Three"}},
+        {"page picture", "Before " + Picture(4500, 6000) + " after\\par ", {"Before", "<img", "after"}},
+        {"page picture ending its paragraph", "Before " + Picture(4500, 6000) + "\\par ", {"Before", "<img"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        auto doc = Load(c.body);
+        for (auto& o : doc->Objects) o->Fitted = 1;
+        doc->SetFlag(dfNoWindow, false);
+        const int32_t pars = doc->ParCount();
+        const size_t undo = doc->UndoList.size(), flags = doc->FlagStack.size();
+        ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "s.epub").string(), Meta(u"S")));
+        EXPECT_EQ(doc->ParCount(), pars);
+        EXPECT_EQ(doc->UndoList.size(), undo);
+        EXPECT_EQ(doc->FlagStack.size(), flags);
+        EXPECT_FALSE(CanRedo(*doc));
+        const TBook book = OpenBook(dir / "s.epub");
+        ASSERT_EQ(book.Spine.size(), c.texts.size());
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            std::string chapter;
+            book.Zip->Read("Ops/" + book.Spine[i], chapter);
+            const std::string body = chapter.substr(chapter.find("<body>"));
+            EXPECT_NE(body.find(c.texts[i]), std::string::npos) << body;
+            for (size_t k = 0; k < c.texts.size(); ++k) {
+                if (k == i) continue;
+                EXPECT_EQ(body.find(c.texts[k]), std::string::npos) << body;
+            }
+        }
+        EXPECT_EQ(book.AllChapters.find("<br/>"), std::string::npos);
+    }
+}
+
+// The style sheet follows the formats the text uses most: body text in one
+// format is the "p" rule with no classes, a heading style is its own
+// element, and only what differs gets a class.
+TEST(EpubExport, TheStyleSheetHasARuleForEachStyleGroup) {
+    testing_support::TempDir dir;
+    rtf_test::EnsureManagers();
+    const std::string head = std::string(kHead).substr(0, std::string(kHead).size() - 0) +
+                             "{\\stylesheet{\\s0 Normal;}{\\s1\\fs32 heading 1;}}";
+    auto doc = std::make_unique<TDoc>(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(
+        *doc, head + "{\\pard\\s1\\fs32 Chapter\\par}\\pard\\fi283\\fs22 First body text here.\\par "
+                     "\\pard\\fi283\\fs22 Second with {\\b bold} words in it.\\par \\pard\\fi283\\fs22 Third.\\par }", 0));
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "s.epub").string(), Meta(u"S")));
+    const TBook book = OpenBook(dir / "s.epub");
+    std::string css;
+    book.Zip->Read("Ops/style.css", css);
+    EXPECT_NE(css.find("\r\np{text-indent:1.3em;"), std::string::npos) << css;
+    EXPECT_NE(css.find("font-family:'Times';font-size:100%"), std::string::npos) << css;  // not installed: no family
+    EXPECT_NE(css.find("\r\nh1{"), std::string::npos) << css;
+    EXPECT_NE(css.find("font-weight:normal"), std::string::npos) << css;  // the heading's text is not bold
+    EXPECT_NE(css.find("{font-weight:bold}"), std::string::npos) << css;
+    const std::string& c = book.AllChapters;
+    EXPECT_NE(c.find("<h1"), std::string::npos) << c;
+    EXPECT_NE(c.find("<p>First body text here.</p>"), std::string::npos) << c;
+    const size_t bold = c.find(">bold</span>");
+    ASSERT_NE(bold, std::string::npos) << c;
+    EXPECT_NE(c.rfind("<span class=\"t", bold), std::string::npos);
+    EXPECT_EQ(c.find("<span class=\"t", c.find("First")), c.rfind("<span class=\"t", bold));  // only the bold run
+    EXPECT_EQ(EpubCheckComplaints(dir / "s.epub"), "");
 }
 
 // The reference checker, where it is installed.
