@@ -6,6 +6,7 @@
 #include "app/EnvelopeInstall.h"
 #include "app/MainForm.h"
 #include "dialogs/print/PrintDlg.h"
+#include "dialogs/print/TwoSidePrnOptDlg.h"
 #include "services/print/PrintDocument.h"
 
 void InstallPrinting() {
@@ -16,6 +17,11 @@ void InstallPrinting() {
         if (TMainForm* m = GetMainForm()) m->SetEnabled(enabled);
     };
     hooks.RelayoutAll = [] { GetDocDispatcher().RelayoutAll(); };
+    hooks.ShowTwoSidePrintPrompt = [](const std::string& printer, int32_t sheets, int32_t pass,
+                                      const TDuplexProfile& profile) {
+        return ExecuteTwoSidePrintPrompt(printer, TwoSidePrintPromptText(sheets, pass, profile), pass,
+                                         (profile.TrayFlags & 1) != 0);
+    };
     hooks.StartProgress = [](const std::string& text, int32_t maximum) {
         TMainForm* m = GetMainForm();
         if (!m) return;

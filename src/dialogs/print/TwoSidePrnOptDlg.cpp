@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "dialogs/print/DuplexPictures.h"
 #include "foundation/ui/MessageBox.h"
 
 using namespace platform::ui;
@@ -12,19 +13,28 @@ TTwoSidePrnOptShownHook g_shown;
 
 // A choice: its radio button and its text beside it; clicking the text
 // selects it too.
-RadioButton* Choice(TTwoSidePrnOptForm* form, Panel* page, int y, const std::string& text) {
-    auto* radio = Place<RadioButton>(form, page, 8, y, 20, 20);
-    auto* label = Place<Label>(page, page, 32, y + 3, 380, 52);
+RadioButton* Choice(TTwoSidePrnOptForm* form, Panel* page, int y, const std::string& text, uint8_t picture = 0) {
+    // With a picture, the picture comes first and selects the choice too.
+    const int x = picture ? 64 : 8;
+    auto* radio = Place<RadioButton>(form, page, x, y, 20, 20);
+    auto* label = Place<Label>(page, page, x + 24, y + 3, 412 - x - 24, 52);
     label->SetAutoSize(false);
     label->SetWordWrap(true);
     label->SetAlignment(taLeftJustify);  // the text starts level with its button
-    label->SetBounds(32, y + 3, 380, 52);
+    label->SetBounds(x + 24, y + 3, 412 - x - 24, 52);
     label->SetText(text);
     radio->OnClick = [form](Component*) { form->ChoiceClick(); };
-    label->OnClick = [form, radio](Component*) {
+    auto select = [form, radio](Component*) {
         radio->SetChecked(true);
         form->ChoiceClick();
     };
+    label->OnClick = select;
+    if (picture) {
+        auto* image = Place<Image>(page, page, 4, y - 2, 56, 56);
+        image->Stretch = true;
+        image->SetPicture(ComposeDuplexPicture(picture));
+        image->OnClick = select;
+    }
     return radio;
 }
 
@@ -58,21 +68,27 @@ TTwoSidePrnOptForm::TTwoSidePrnOptForm(Component* owner, const TDuplexCode& code
     }
     NonDuplexRadBtn = Choice(this, Pages[pgMain], 8,
                              "This is not a duplex printer, ie it cannot print on both sides of a paper sheet "
-                             "automatically.\rOr this is a duplex printer but you want to print in single-sided mode.");
+                             "automatically.\rOr this is a duplex printer but you want to print in single-sided mode.",
+                             dpFrontPrinted);
     DuplexRadBtn = Choice(this, Pages[pgMain], 72,
                           "This is a duplex printer, ie it has full support for automatic double-sided printing "
-                          "(please check in your printer's manual).");
+                          "(please check in your printer's manual).",
+                          dpFrontPrinted | dpBackPrinted);
     PrintsToTopRadBtn =
-        Choice(this, Pages[pgNonDuplex1], 8, "This printer prints on the front side of sheets from the input tray");
+        Choice(this, Pages[pgNonDuplex1], 8, "This printer prints on the front side of sheets from the input tray",
+               dpFrontPrinted);
     PrintsToBtmRadBtn =
-        Choice(this, Pages[pgNonDuplex1], 64, "This printer prints on the reverse side of sheets from the input tray");
+        Choice(this, Pages[pgNonDuplex1], 64, "This printer prints on the reverse side of sheets from the input tray",
+               dpBackPrinted);
     HelpBtn = Place<Button>(this, Pages[pgNonDuplex1], 332, 120, 80, 24);
     HelpBtn->SetText("&Help...");
     HelpBtn->OnClick = [](Component*) { ShowInfo(kHelpText); };
     OutputTopPrintedRadBtn = Choice(this, Pages[pgNonDuplex2], 8,
-                                    "This printer sends sheets to the output tray with the printed side facing UP");
+                                    "This printer sends sheets to the output tray with the printed side facing UP",
+                                    dpOutputPrinted | dpOutputSheet);
     OutputTopBlankRadBtn = Choice(this, Pages[pgNonDuplex2], 64,
-                                  "This printer sends sheets to the output tray with the printed side facing DOWN");
+                                  "This printer sends sheets to the output tray with the printed side facing DOWN",
+                                  dpOutputSheet);
     BookRadBtn = Choice(this, Pages[pgDuplex], 8,
                         "Binding or stapling can be done either along the short or long edge of pages. With "
                         "Velmoria, the choice of short or long-edge book binding is actually determined by the page "
@@ -146,5 +162,59 @@ bool ExecuteTwoSidePrnOptions(TDuplexCode& code, const std::string& printer) {
 TTwoSidePrnOptShownHook SetTwoSidePrnOptShownHook(TTwoSidePrnOptShownHook hook) {
     TTwoSidePrnOptShownHook old = std::move(g_shown);
     g_shown = std::move(hook);
+    return old;
+}
+
+// ---- The prompt before each pass ----------------------------------------------------------
+
+namespace {
+
+TTwoSidePrintShownHook g_promptShown;
+
+constexpr const char* kRotateTip =
+    "Depending on your printer's make and model and on the current printing mode (portrait or landscape), you "
+    "might also need to rotate the stack of pages through 180 degrees before reinserting it into the input tray. "
+    "To find out about your printer's specific behavior, we suggest that you first print short test documents "
+    "both in portrait and landscape mode.";
+
+}  // namespace
+
+TTwoSidePrintForm::TTwoSidePrintForm(Component* owner, const std::string& printer, const std::string& text,
+                                     int32_t pass, bool printsFront)
+    : TStdDlgForm(owner) {
+    Name = "TwoSidePrintFrm";
+    SetText("Two-Sided Printing (" + printer + ")");
+    SetPosition(poScreenCenter);
+    PictureImg = Place<Image>(this, this, 12, 12, kDuplexPictureSize, kDuplexPictureSize);
+    PictureImg->SetPicture(ComposeDuplexPicture(
+        pass == 0 ? dpStackInTray : uint8_t(dpStackInTray | (printsFront ? dpArrowUp : dpArrowDown))));
+    TextLbl = Place<Label>(this, this, 104, 12, 300, 80);
+    TextLbl->SetAutoSize(false);
+    TextLbl->SetWordWrap(true);
+    FontDesc bold = TextLbl->Font();
+    bold.Bold = true;
+    TextLbl->SetFont(bold);
+    TextLbl->SetText(text);
+    if (pass == 1) {
+        TipBtn = Place<Button>(this, this, 104, 96, 120, 24);
+        TipBtn->SetText("Important &Tip...");
+        TipBtn->OnClick = [](Component*) { ShowInfo(kRotateTip); };
+    }
+    SetClientSize(416, 164);
+    ScaleToDpi();
+    Buttons->ButtonIndexes = "01";
+    Buttons->CreateButtons();
+    Buttons->PlaceButtons();
+}
+
+bool ExecuteTwoSidePrintPrompt(const std::string& printer, const std::string& text, int32_t pass, bool printsFront) {
+    TTwoSidePrintForm form(nullptr, printer, text, pass, printsFront);
+    if (g_promptShown) g_promptShown(form);
+    return form.ShowModal() == kModalOk;
+}
+
+TTwoSidePrintShownHook SetTwoSidePrintShownHook(TTwoSidePrintShownHook hook) {
+    TTwoSidePrintShownHook old = std::move(g_promptShown);
+    g_promptShown = std::move(hook);
     return old;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/FormEx.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -50,3 +51,19 @@ bool ExecuteTwoSidePrnOptions(TDuplexCode& code, const std::string& printer);
 
 using TTwoSidePrnOptShownHook = std::function<void(TTwoSidePrnOptForm& form)>;
 TTwoSidePrnOptShownHook SetTwoSidePrnOptShownHook(TTwoSidePrnOptShownHook hook);
+
+// The prompt before a manual two-sided pass: what to put in the tray, its
+// picture and, before the second pass, the tip about turning the stack.
+class TTwoSidePrintForm : public TStdDlgForm {
+public:
+    TTwoSidePrintForm(platform::ui::Component* owner, const std::string& printer, const std::string& text,
+                      int32_t pass, bool printsFront);
+    platform::ui::Image* PictureImg = nullptr;
+    platform::ui::Label* TextLbl = nullptr;
+    platform::ui::Button* TipBtn = nullptr;  // the second pass only
+};
+
+// True on OK (go on printing), false on Cancel.
+bool ExecuteTwoSidePrintPrompt(const std::string& printer, const std::string& text, int32_t pass, bool printsFront);
+using TTwoSidePrintShownHook = std::function<void(TTwoSidePrintForm& form)>;
+TTwoSidePrintShownHook SetTwoSidePrintShownHook(TTwoSidePrintShownHook hook);

@@ -6,10 +6,13 @@
 
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/print/PrintDlg.h"
+#include "dialogs/print/DuplexPictures.h"
 #include "dialogs/print/TwoSidePrnOptDlg.h"
 #include "foundation/text/CommandLine.h"
 #include "platform/Application.h"
+#include "platform/ui/Simulate.h"
 #include "services/print/PrintDocument.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -349,3 +352,79 @@ TEST_F(PrintDlgTest, TwoSidedPrintingAsksForAnUnknownPrintersProfile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The prompt before each pass of manual two-sided printing: its text, its
+// picture, and the tip that only the second pass offers; Cancel stops.
+class TwoSidePrintPromptTest : public dialog_test::DialogTest {
+protected:
+    void TearDown() override {
+        SetTwoSidePrintShownHook({});
+        DialogTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(TwoSidePrintPromptTest, EachPassSaysWhatToPutInTheTray) {
+    struct Case {
+        int32_t pass;
+        bool printsFront;
+        bool ok;
+        bool tip;
+    } cases[] = {{0, true, true, false}, {1, true, true, true}, {1, false, false, true}};
+    for (const Case& c : cases) {
+        bool tip = false;
+        std::string caption, text;
+        SetTwoSidePrintShownHook([&, c](TTwoSidePrintForm& f) {
+            forms_testing::AfterShow(f, [&, c] {
+                caption = f.GetText();
+                text = f.TextLbl->GetText();
+                tip = f.TipBtn != nullptr;
+                if (f.TipBtn) f.TipBtn->Click();
+                f.Buttons->ButtonsByKind[c.ok ? dbkOK : dbkCancel]->Click();
+            });
+        });
+        messages.clear();
+        EXPECT_EQ(ExecuteTwoSidePrintPrompt("Lab", "Put the sheets in.", c.pass, c.printsFront), c.ok);
+        EXPECT_EQ(caption, "Two-Sided Printing (Lab)");
+        EXPECT_EQ(text, "Put the sheets in.");
+        EXPECT_EQ(tip, c.tip);
+        EXPECT_EQ(messages.size(), c.tip ? 1u : 0u);  // the tip about turning the stack
+    }
+    // The pictures differ by what they show.
+    const platform::Bitmap blank = ComposeDuplexPicture(dpStackInTray);
+    const platform::Bitmap up = ComposeDuplexPicture(dpStackInTray | dpArrowUp);
+    const platform::Bitmap down = ComposeDuplexPicture(dpStackInTray | dpArrowDown);
+    ASSERT_EQ(blank.Width(), kDuplexPictureSize);
+    int differ = 0;
+    for (int y = 0; y < kDuplexPictureSize; ++y)
+        for (int x = 0; x < kDuplexPictureSize; ++x) differ += up.Pixel(x, y) != down.Pixel(x, y);
+    EXPECT_GT(differ, 20);
+}
+
+TEST_F(TwoSidePrintPromptTest, DialogPictures) {
+    if (testing_support::ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    SetTwoSidePrintShownHook([](TTwoSidePrintForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            platform::ui::PumpEvents(150);
+            EXPECT_TRUE(platform::ui::SaveControlImage(f, testing_support::ShotDir() + "/two-side-prompt.png"));
+            f.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    });
+    ExecuteTwoSidePrintPrompt("Lab", TwoSidePrintPromptText(12, 1, TDuplexProfile{}), 1, false);
+    SetTwoSidePrnOptShownHook([](TTwoSidePrnOptForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            platform::ui::PumpEvents(150);
+            EXPECT_TRUE(platform::ui::SaveControlImage(f, testing_support::ShotDir() + "/two-side-wizard.png"));
+            f.NextClick();
+            platform::ui::PumpEvents(150);
+            EXPECT_TRUE(platform::ui::SaveControlImage(f, testing_support::ShotDir() + "/two-side-wizard-tray.png"));
+            f.CancelBtn->Click();
+        }, 50);
+    });
+    TDuplexCode code{};
+    ExecuteTwoSidePrnOptions(code, "Lab");
+    SetTwoSidePrnOptShownHook({});
+}
