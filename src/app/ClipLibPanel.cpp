@@ -12,6 +12,7 @@
 #include "app/ReplaceClipFileNameFrm.h"
 #include "dialogs/files/FilePreview.h"
 #include "dialogs/files/PreviewWindows.h"
+#include "dialogs/lists/ListGallery.h"
 #include "dialogs/OrganizeClipLibFrm.h"
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
@@ -723,6 +724,19 @@ void InstallClipLibrary() {
         background = TDocPreviewer::PageColor();
         return previewer.RenderFirstPage(page);
     };
+    // Picture bullets of the list gallery come from the library's Images
+    // folders "Bullets" and "Checkmarks", in the library's order.
+    SetListGalleryPictureFiles([] {
+        std::vector<std::string> files;
+        if (!ClipLibrary().Root()) ClipLibrary().Rescan();
+        TClipLibFolder* root = ClipLibrary().Root();
+        if (!root) return files;
+        for (const char* name : {"Images/Bullets/", "Images/Checkmarks/"})
+            if (TClipLibFolder* folder = root->FindByPath(ClipLibrary().RootPath() + name))
+                for (const TClipEntry& clip : folder->Clips)
+                    if (IsPictureClip(clip.Name)) files.push_back(folder->Path + clip.Name);
+        return files;
+    });
     ClipPanelHooks().ShowImagePreview = [](const platform::Bitmap& picture, const std::string& clip, bool zoomable) {
         ShowImagePreview(picture, clip, zoomable);
     };
