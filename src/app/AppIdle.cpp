@@ -9,6 +9,7 @@
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
 #include "app/ToolbarManager.h"
+#include "dialogs/page/GoToWnd.h"
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
 #include "foundation/UtilsStartup.h"
@@ -107,6 +108,7 @@ void TMainForm::UpdateUI() {
     }
     TDoc* active = GetDocDispatcher().ActiveDoc;
     if (active && active->Form) active->Form->RefreshRulers();
+    RefreshGoToWindow(active);
     UpdateMainCaption();
     UpdateControlBoard(*this);
     UpdateStatusBar();

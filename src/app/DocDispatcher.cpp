@@ -7,6 +7,7 @@
 #include "app/AppDocHost.h"
 #include "app/Command.h"
 #include "app/MainForm.h"
+#include "dialogs/page/GoToWnd.h"
 #include "document/model/Doc.h"
 #include "formats/DocFormatTable.h"
 #include "foundation/storage/OptionsHolder.h"
@@ -42,6 +43,7 @@ bool TDocDispatcher::HasDoc(const TDoc* doc) const {
 }
 
 void TDocDispatcher::ForgetDoc(const TDoc* doc) {
+    ForgetGoToDocument(doc);
     std::erase(Docs, doc);
     owned_.erase(doc);
     if (ActiveDoc == doc) ActiveDoc = nullptr;

@@ -7,6 +7,7 @@
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "app/save/SaveCommands.h"
+#include "dialogs/page/GoToWnd.h"
 #include "document/model/Doc.h"
 #include "document/model/DocStatistics.h"
 #include "document/undo/Operation.h"
@@ -264,6 +265,7 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool noQuestions) {
     owned_.erase(doc);
     GetCommandManager().Flags |= cfWindowListStale;
     GetCommandManager().ForgetDoc(doc);
+    ForgetGoToDocument(doc);
     if (ActiveDoc == doc) ActiveDoc = nullptr;
     if (owned) {
         if (noQuestions) doc->SetFlag(dfClosing, true);

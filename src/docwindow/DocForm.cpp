@@ -498,7 +498,7 @@ void TDocForm::UpdateCaret() {
     const int32_t w = c.FontItalic && c.Bitmap ? c.Bitmap->Width() : c.Width;
     const Rect now{p.x, p.y, p.x + w, p.y + c.Height};
     if (now == drawnCaret_) return;
-    if ((State & dwsCaretShown) && !painting_) {
+    if ((State & (dwsCaretShown | dwsCaretMark)) && !painting_) {
         InvalidateRect(drawnCaret_);
         InvalidateRect(now);
     }
@@ -516,6 +516,18 @@ void TDocForm::RecreateCaret() {
     if (focused) {
         UpdateCaret();
         RequestShowCaret();
+    }
+}
+
+void TDocForm::ShowCaretMark(bool shown) {
+    if (shown) {
+        if (!IsViewReady()) return;
+        State |= dwsCaretMark;
+        UpdateCaret();
+        InvalidateRect(drawnCaret_);
+    } else if (State & dwsCaretMark) {
+        State &= ~dwsCaretMark;
+        InvalidateRect(drawnCaret_);
     }
 }
 
@@ -550,7 +562,8 @@ void TDocForm::PaintControl(DeviceContext& dc) {
     DrawRulerGuideLines(*this, dc);
     if (State & dwsPictureResizing) PaintResizeFrame(dc);
     // While text is dragged the caret, drawn steadily, marks where it would go.
-    const bool marker = (State & dwsDropMarker) && !drawnCaret_.IsEmpty();
+    // So does the caret mark, while another window has the focus.
+    const bool marker = (State & (dwsDropMarker | dwsCaretMark)) && !drawnCaret_.IsEmpty();
     if (marker || (caretShown && (State & dwsCaretShown) && blinkOn_ && !drawnCaret_.IsEmpty())) {
         const int saved = dc.SaveDC();
         dc.IntersectClipRect(textArea_);
@@ -563,6 +576,8 @@ void TDocForm::PaintControl(DeviceContext& dc) {
 
 void TDocForm::SetFocused() {
     if (!IsViewReady()) return;
+    // The blinking caret takes over from the mark.
+    ShowCaretMark(false);
     if (CanShowCaret()) RecreateCaret();
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
 }

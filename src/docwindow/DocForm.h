@@ -57,6 +57,7 @@ enum TDocFormState : uint32_t {
     dwsLinkClickPending = 0x100000,
     dwsCapsLockPressed = 0x200000,
     dwsNumLockPressed = 0x400000,
+    dwsCaretMark = 0x800000,  // the caret drawn steadily while another window has the focus
 };
 // What cancel mode clears, and what losing the focus clears.
 inline constexpr uint32_t dwsCancelModeBits = 0x2 | 0x4 | 0x8 | 0x10 | 0x80 | 0x200 | 0x800 | 0x20000 | 0x80000 | 0x100000;
@@ -158,6 +159,9 @@ public:
     void RecreateCaret() override;
     void UpdateCaret() override;
     void ClearTransientMarks() override;
+    // While another window (Go To) has the focus, the caret stays in sight
+    // as a steady inverted mark; false takes it away.
+    void ShowCaretMark(bool shown);
     uint32_t GestureBits() const override { return State; }
 
     // Marks a rectangle of view pixels for repainting (clipped to the text area).

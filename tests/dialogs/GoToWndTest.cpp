@@ -1,6 +1,8 @@
 // The Go To window opened by its command: the number box's syntax, pages,
 // paragraphs and sections reached by number, the kinds offered in each
-// view, and notes in a document without any.
+// view, notes in a document without any, and the caret mark the window
+// keeps on the document while it has the focus.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,50 @@ TEST_F(GoToWndTest, KindsFollowTheViewAndNotesMayBeAbsent) {
     // Header and footer editing closes the window.
     GetHeaderFooterHooks().CloseToolWindows();
     EXPECT_FALSE(w.Visible());
+}
+
+TEST_F(GoToWndTest, TheCaretMarkFollowsTheFocusAndEachMove) {
+    // The mark as the document's window would draw it: "+" shown, "-" taken away.
+    struct {
+        std::string Log;
+    } window;
+    const TCaretMarkPainter saved = SetCaretMarkPainter([&](TDoc& marked, bool shown) {
+        EXPECT_EQ(doc.get(), &marked);
+        window.Log += shown ? '+' : '-';
+    });
+    Open(kFivePages, 0, 0, 0, 0);
+    TGoToForm& w = Show();
+    ChooseKind(w, gkPage);
+    struct Step {
+        const char* What;
+        std::function<void()> Do;
+        const char* Log;
+    } steps[] = {
+        {"focus", [&] { w.OnActivate(&w); }, "+"},
+        {"go", [&] { w.GoToBtn->Click(); }, "+-+"},      // erased before the move, drawn after
+        {"previous", [&] { w.PrevBtn->Click(); }, "+-+-+"},
+        {"focus lost", [&] { w.OnDeactivate(&w); }, "+-+-+-"},
+        {"focus lost again", [&] { w.OnDeactivate(&w); }, "+-+-+-"},  // nothing left to erase
+        {"focus back", [&] { w.OnActivate(&w); }, "+-+-+-+"},
+        {"close", [&] { w.CloseBtn->Click(); }, "+-+-+-+-"},
+    };
+    for (const Step& s : steps) {
+        s.Do();
+        EXPECT_EQ(s.Log, window.Log) << s.What;
+    }
+    EXPECT_FALSE(w.Visible());
+
+    // A closing document is let go of: hiding the window afterwards touches
+    // nothing of it, and the interface refresh without a document hides it.
+    ShowGoToWindow(doc.get());
+    w.OnActivate(&w);
+    EXPECT_EQ("+-+-+-+-+", window.Log);
+    ForgetGoToDocument(doc.get());
+    EXPECT_EQ(nullptr, w.Doc);
+    RefreshGoToWindow(nullptr);
+    EXPECT_FALSE(w.Visible());
+    EXPECT_EQ("+-+-+-+-+", window.Log);
+    SetCaretMarkPainter(saved);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Page Settings dialog opened by its command: paper sizes, orientation,
 // margins and flags typed and picked, OK as one undo step, refused margins,
 // the printable-area question and the continuous-sections question.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -297,6 +298,48 @@ TEST_F(PageSettingsDlgTest, OrientationAndPasteKeepWhatTheyShould) {
     EXPECT_EQ(1, p.Orientation);
     EXPECT_EQ(1, p.MirrorMargins);
     EXPECT_EQ(0, p.SuppressEndnotes);
+}
+
+// The picture beside each orientation button: a sheet upright or on its
+// side, the page's own drawn as paper and the other greyed, following a
+// click on either button.
+TEST_F(PageSettingsDlgTest, OrientationPicturesShowThePagesOrientation) {
+    // The dark edge's box in a picture: empty when no edge is drawn dark.
+    const auto darkSheet = [](const platform::ui::Image& image) {
+        const platform::Bitmap& b = image.Picture();
+        const platform::ColorRef dark = platform::ui::ResolveColor(platform::ui::clWindowText);
+        platform::Rect box{b.Width(), b.Height(), 0, 0};
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                if (b.Pixel(x, y) == dark) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+        return box.right > box.left ? box : platform::Rect{};
+    };
+    Open(kLetter, 0, 0, 0, 0);
+    Run([&](TPageFormatForm& f) {
+        struct Case {
+            platform::ui::RadioButton* Click;
+            bool Landscape;
+        } cases[] = {{nullptr, false}, {f.LandscapeRadBtn, true}, {f.PortraitRadBtn, false}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Landscape ? "landscape" : "portrait");
+            if (c.Click) c.Click->SetChecked(true);
+            const platform::Rect chosen = darkSheet(c.Landscape ? *f.LandscapeImage : *f.PortraitImage);
+            const platform::Rect other = darkSheet(c.Landscape ? *f.PortraitImage : *f.LandscapeImage);
+            ASSERT_FALSE(chosen.IsEmpty());
+            EXPECT_TRUE(other.IsEmpty());  // greyed
+            EXPECT_EQ(c.Landscape, chosen.right - chosen.left > chosen.bottom - chosen.top);
+        }
+        // A click on a picture chooses its orientation.
+        f.LandscapeImage->OnClick(f.LandscapeImage);
+        EXPECT_EQ(1, f.Page.Orientation);
+        EXPECT_TRUE(f.LandscapeRadBtn->Checked());
+        Cancel(f);
+    });
 }
 
 // Opened for one section by a caller that applies the result itself: only

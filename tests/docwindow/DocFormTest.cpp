@@ -4,6 +4,7 @@
 // question, and the end of gestures on cancel mode and lost focus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -180,6 +181,40 @@ TEST_F(DocFormTest, ASelectionOrLostFocusHidesTheCaret) {
 
 // What the screen shows, not a fresh painting, must carry the highlight:
 // one left behind where the window was never told to repaint is caught.
+// While another window (Go To) has the focus the caret stays in sight as a
+// steady mark, painted where the document's caret is; taking the mark away,
+// or the window getting the focus back, paints the text as it was.
+TEST_F(DocFormTest, TheCaretMarkShowsTheCaretWhileAnotherWindowHasTheFocus) {
+    TDocForm& f = Open(ThreeParagraphs(), 700, 500);
+    Caret(1, 10);
+    PumpEvents(10);
+    f.Perform(WM_KILLFOCUS);
+    PumpEvents(10);
+    const TCaretState& c = CaretStateOf(doc());
+    const Point at = f.DocToClient(Point{c.X, c.Y});
+    const Rect caret{at.x, at.y, at.x + std::max(1, c.Width), at.y + c.Height};
+    const auto changed = [&caret](const Bitmap& a, const Bitmap& b) {
+        DeviceContext da(const_cast<Bitmap&>(a)), db(const_cast<Bitmap&>(b));
+        int n = 0;
+        for (int y = caret.top; y < caret.bottom; ++y)
+            for (int x = caret.left; x < caret.right; ++x) n += da.GetPixel(x, y) != db.GetPixel(x, y);
+        return n;
+    };
+    const Bitmap without = CaptureControl(f);
+    f.ShowCaretMark(true);
+    PumpEvents(10);
+    const Bitmap marked = CaptureControl(f);
+    EXPECT_GE(changed(without, marked), c.Height / 2);
+    PumpEvents(700);  // it does not blink away
+    EXPECT_EQ(0, changed(marked, CaptureControl(f)));
+    f.ShowCaretMark(false);
+    PumpEvents(10);
+    EXPECT_EQ(0, changed(without, CaptureControl(f)));
+    f.ShowCaretMark(true);
+    f.Perform(WM_SETFOCUS);
+    EXPECT_FALSE(f.State & dwsCaretMark);
+}
+
 TEST_F(DocFormTest, TheSelectionHighlightShowsOnTheScreenWhileTheSelectionLasts) {
     TDocForm& f = Open(ThreeParagraphs(), 700, 500);
     // Dark pixels on the long paragraph's first line, on the screen and freshly painted.

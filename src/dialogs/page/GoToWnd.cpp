@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/sections/SectionDlgSupport.h"
+#include "docwindow/DocForm.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
@@ -26,6 +27,11 @@ using section_dlg::Place;
 namespace {
 
 std::unique_ptr<TGoToForm> g_window;
+
+void PaintMarkOnWindow(TDoc& doc, bool shown) {
+    if (auto* window = dynamic_cast<TDocForm*>(doc.Form)) window->ShowCaretMark(shown);
+}
+TCaretMarkPainter g_markPainter = PaintMarkOnWindow;
 
 struct TKindRow {
     int32_t Kind;
@@ -221,8 +227,13 @@ TGoToForm::TGoToForm(Component* owner) : TFormEx(owner, fsStayOnTop) {
     SortByLocatRadBtn->OnClick = [this](Component*) { SortClick(); };
     PrevBtn->OnClick = [this](Component*) { PrevClick(); };
     GoToBtn->OnClick = [this](Component*) { GoToClick(); };
-    CloseBtn->OnClick = [this](Component*) { SetVisible(false); };
-    OnActivate = [this](Component*) { Refresh(); };
+    CloseBtn->OnClick = [this](Component*) { CloseClick(); };
+    OnActivate = [this](Component*) {
+        Refresh();
+        ShowCaretMark();
+    };
+    OnDeactivate = [this](Component*) { HideCaretMark(); };
+    OnHide = [this](Component*) { HideCaretMark(); };
 }
 
 int32_t TGoToForm::Kind() const {
@@ -240,8 +251,41 @@ void TGoToForm::SelectKind(int32_t kind) {
 }
 
 void TGoToForm::RefreshFrom(TDoc* doc) {
+    if (doc != Doc) HideCaretMark();
     Doc = doc;
     Refresh();
+}
+
+TCaretMarkPainter SetCaretMarkPainter(TCaretMarkPainter painter) {
+    TCaretMarkPainter previous = std::move(g_markPainter);
+    g_markPainter = painter ? std::move(painter) : TCaretMarkPainter(PaintMarkOnWindow);
+    return previous;
+}
+
+void TGoToForm::ShowCaretMark() {
+    if (marked_ && marked_ != Doc) HideCaretMark();
+    if (!Doc) return;
+    g_markPainter(*Doc, true);
+    marked_ = Doc;
+}
+
+void TGoToForm::HideCaretMark() {
+    if (marked_) g_markPainter(*marked_, false);
+    marked_ = nullptr;
+}
+
+void TGoToForm::ForgetDocument(const TDoc* doc) {
+    if (!doc) return;
+    if (marked_ == doc) marked_ = nullptr;  // its window goes with it, mark and all
+    if (Doc == doc) {
+        Doc = nullptr;
+        Refresh();
+    }
+}
+
+void TGoToForm::CloseClick() {
+    HideCaretMark();
+    SetVisible(false);
 }
 
 void TGoToForm::Refresh() {
@@ -313,10 +357,12 @@ void TGoToForm::Refresh() {
 
 void TGoToForm::MoveTo(const TDocPos& pos) {
     if (!Doc || pos.Par < 0) return;
+    HideCaretMark();
     Doc->PushFlag(dfNoCaretScroll);
     GoTo(*Doc, pos.Par, pos.Offset, 0, 0x7FFFFFFF);
     Doc->PopFlags(1);
     ScrollCaretIntoView(*Doc, 1);
+    ShowCaretMark();
     Refresh();
     if (NumUpDnEdt->Visible()) NumUpDnEdt->SetFocus();
 }
@@ -327,8 +373,11 @@ void TGoToForm::GoToClick() {
     if (k == gkBookmark) {
         const int i = NameCmbBx->ItemIndex();
         if (i < 0) return;
+        HideCaretMark();
         GoToBookmark(*Doc, NameCmbBx->Item(i), true, nullptr);
+        ShowCaretMark();
         Refresh();
+        NameCmbBx->SetFocus();
         return;
     }
     int32_t t = 0;
@@ -374,7 +423,19 @@ void ShowGoToWindow(TDoc* doc, int32_t kind) {
 }
 
 void HideGoToWindow() {
-    if (g_window) g_window->SetVisible(false);
+    if (!g_window) return;
+    g_window->HideCaretMark();
+    g_window->SetVisible(false);
+}
+
+void RefreshGoToWindow(TDoc* active) {
+    if (!g_window || !g_window->Visible()) return;
+    if (!active) HideGoToWindow();
+    else g_window->RefreshFrom(active);
+}
+
+void ForgetGoToDocument(const TDoc* doc) {
+    if (g_window) g_window->ForgetDocument(doc);
 }
 
 TGoToForm* GoToWindow() { return g_window.get(); }

@@ -39,6 +39,11 @@ bool GoToTargetIndex(const std::string& text, int32_t current, int32_t count, in
 // GoToItems gives them; -1 when there is none that way.
 int32_t GoToPageWithLines(const std::vector<TDocPos>& pages, int32_t from, int32_t step);
 
+// Draws (true) or takes away (false) the caret mark on the document's
+// window; by default the document window's own mark. Returns the previous one.
+using TCaretMarkPainter = std::function<void(TDoc& doc, bool shown)>;
+TCaretMarkPainter SetCaretMarkPainter(TCaretMarkPainter painter);
+
 class TGoToForm : public TFormEx {
 public:
     explicit TGoToForm(platform::ui::Component* owner);
@@ -64,10 +69,17 @@ public:
     void GoToClick();
     void PrevClick();
     void SortClick();
+    void CloseClick();
+    // The document's caret as a steady mark while this window has the focus.
+    void ShowCaretMark();
+    void HideCaretMark();
+    // The document is going away: nothing of it is touched any more.
+    void ForgetDocument(const TDoc* doc);
 
 private:
     void Refresh();
     void MoveTo(const TDocPos& pos);
+    TDoc* marked_ = nullptr;  // the document whose window shows the mark
     std::vector<TDocPos> items_;
     std::vector<std::string> names_;
     bool updating_ = false;
@@ -79,6 +91,11 @@ private:
 void ShowGoToWindow(TDoc* doc, int32_t kind = -1);
 // Hides it (the last document closed, header or footer editing began).
 void HideGoToWindow();
+// The main window's interface refresh: while the window shows, it follows
+// the active document, and hides when there is none.
+void RefreshGoToWindow(TDoc* active);
+// A document closes: the window lets go of it before it is freed.
+void ForgetGoToDocument(const TDoc* doc);
 // The window, when it was made.
 TGoToForm* GoToWindow();
 // Frees the window (shutdown, tests).

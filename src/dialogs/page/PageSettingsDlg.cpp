@@ -222,9 +222,11 @@ TPageFormatForm::TPageFormatForm(Component* owner, TDoc& doc, const TPageParams&
     }
     auto* orientation = Place<GroupBox>(this, FormatPage, 12, 124, 300, 66);
     orientation->SetText("Page orientation");
-    PortraitRadBtn = Place<RadioButton>(this, orientation, 12, 22, 130, 20);
+    PortraitImage = Place<Image>(this, orientation, 12, 20, 40, 40);
+    PortraitRadBtn = Place<RadioButton>(this, orientation, 58, 30, 86, 20);
     PortraitRadBtn->SetText("&Portrait");
-    LandscapeRadBtn = Place<RadioButton>(this, orientation, 150, 22, 130, 20);
+    LandscapeImage = Place<Image>(this, orientation, 150, 20, 40, 40);
+    LandscapeRadBtn = Place<RadioButton>(this, orientation, 196, 30, 96, 20);
     LandscapeRadBtn->SetText("&Landscape");
 
     // Layout.
@@ -285,6 +287,9 @@ TPageFormatForm::TPageFormatForm(Component* owner, TDoc& doc, const TPageParams&
     PredefPageInfoCmbBx->OnSelect = [this](Component*) { PaperSelect(); };
     PortraitRadBtn->OnClick = [this](Component*) { OrientationClick(0); };
     LandscapeRadBtn->OnClick = [this](Component*) { OrientationClick(1); };
+    // A click on a picture chooses its orientation, as its button does.
+    PortraitImage->OnClick = [this](Component*) { PortraitRadBtn->SetChecked(true); };
+    LandscapeImage->OnClick = [this](Component*) { LandscapeRadBtn->SetChecked(true); };
     CopyBtn->OnClick = [this](Component*) { CopyClick(); };
     PasteBtn->OnClick = [this](Component*) { PasteClick(); };
     DefaultBtn->OnClick = [this](Component*) { DefaultClick(); };
@@ -428,6 +433,7 @@ void TPageFormatForm::ShowPage() {
     SuppressEndnotesChkBx->SetChecked(Page.SuppressEndnotes != 0);
     PasteBtn->SetEnabled(g_clipboardFull);
     PaintPreview();
+    PaintOrientationPictures();
     updating_ = false;
     Manager->Active = active;
 }
@@ -446,6 +452,46 @@ void TPageFormatForm::PaintPreview() {
                          !shown.MirrorMargins);
     }
     PreviewImage->SetPicture(bitmap);
+}
+
+namespace {
+
+// A sheet with a few lines of text, upright or on its side, centred in a
+// w x h picture; the chosen orientation's sheet is paper white with dark
+// edges, the other one greyed.
+platform::Bitmap OrientationPicture(int w, int h, bool landscape, bool chosen) {
+    w = std::max(8, w);
+    h = std::max(8, h);
+    platform::Bitmap bitmap(w, h);
+    platform::DeviceContext dc(bitmap);
+    const platform::ColorRef face = ResolveColor(clBtnFace);
+    const platform::ColorRef edge = ResolveColor(chosen ? clWindowText : clBtnShadow);
+    const platform::ColorRef lines = ResolveColor(chosen ? clHighlight : clBtnShadow);
+    dc.FillRect(platform::Rect{0, 0, w, h}, platform::SolidBrush(face));
+    // Letter-like proportions: the short side is about 3/4 of the long one.
+    const int room = std::min(w, h) - 4;
+    const int longSide = room, shortSide = std::max(4, room * 3 / 4);
+    const int sw = landscape ? longSide : shortSide, sh = landscape ? shortSide : longSide;
+    const platform::Rect sheet{(w - sw) / 2, (h - sh) / 2, (w - sw) / 2 + sw, (h - sh) / 2 + sh};
+    dc.FillRect(sheet, platform::SolidBrush(ResolveColor(chosen ? clWindow : clBtnFace)));
+    dc.FrameRect(sheet, platform::SolidBrush(edge));
+    // The text: a line every few pixels inside a margin, the last one short.
+    const int margin = std::max(3, sw / 6), step = std::max(3, sh / 8);
+    const int left = sheet.left + margin, right = sheet.right - margin;
+    const int last = sheet.bottom - margin;
+    for (int y = sheet.top + margin; y < last && right > left; y += step) {
+        const int end = y + step >= last ? left + (right - left) * 2 / 3 : right;
+        dc.FillRect(platform::Rect{left, y, end, y + 1}, platform::SolidBrush(lines));
+    }
+    return bitmap;
+}
+
+}  // namespace
+
+void TPageFormatForm::PaintOrientationPictures() {
+    const bool landscape = Page.Orientation != 0;
+    PortraitImage->SetPicture(OrientationPicture(PortraitImage->Width(), PortraitImage->Height(), false, !landscape));
+    LandscapeImage->SetPicture(OrientationPicture(LandscapeImage->Width(), LandscapeImage->Height(), true, landscape));
 }
 
 void TPageFormatForm::DlgButtonClick(Component* sender) {

@@ -83,6 +83,10 @@ public:
     platform::ui::ComboBox* PredefPageInfoCmbBx = nullptr;
     platform::ui::RadioButton* PortraitRadBtn = nullptr;
     platform::ui::RadioButton* LandscapeRadBtn = nullptr;
+    // A small page upright and on its side beside the two buttons; the one
+    // of the page's orientation is drawn as paper, the other greyed.
+    platform::ui::Image* PortraitImage = nullptr;
+    platform::ui::Image* LandscapeImage = nullptr;
     platform::ui::CheckBox* DifferHeadFootChkBx = nullptr;
     platform::ui::CheckBox* DifferFirstPageChkBx = nullptr;
     platform::ui::CheckBox* SuppressEndnotesChkBx = nullptr;
@@ -114,6 +118,7 @@ public:
 private:
     void ReadControl(platform::ui::Component* sender);
     void PaintPreview();
+    void PaintOrientationPictures();
     bool EditsValid();
     TDoc& doc_;
     TPageSettingsCall call_;
