@@ -31,7 +31,7 @@ std::string BareName(const std::string& path) {
 bool ChooseBookmarkInOtherDocument(std::string& fileName, std::string& bookmark) {
     std::vector<std::string> files;
     int32_t format = kDetectDocFormat;
-    if (!CommandHooks().OpenDocumentDialog || !CommandHooks().OpenDocumentDialog(files, format) || files.empty())
+    if (!CommandHooks().OpenDocumentDialog || !CommandHooks().OpenDocumentDialog(files, format, nullptr) || files.empty())
         return false;
     TDoc* doc = GetDocDispatcher().FindDocByFileName(files[0], true);
     std::unique_ptr<TDoc> hidden;
@@ -120,7 +120,7 @@ void InstallAssociationDialogs() {
     // The main open dialog; it keeps its own title.
     favorites.ChooseDocuments = [](const std::string&, std::vector<std::string>& files) {
         int32_t format = 7;
-        return CommandHooks().OpenDocumentDialog && CommandHooks().OpenDocumentDialog(files, format);
+        return CommandHooks().OpenDocumentDialog && CommandHooks().OpenDocumentDialog(files, format, nullptr);
     };
     favorites.AddFavorite = [](const std::string& document, const std::string& subfolder) {
         const TAddToFavorites_Options options{document, subfolder};

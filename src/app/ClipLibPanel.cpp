@@ -9,6 +9,7 @@
 #include "app/ControlBoard.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "app/MenuWiring.h"
 #include "app/ReplaceClipFileNameFrm.h"
 #include "dialogs/files/FilePreview.h"
 #include "dialogs/files/PreviewWindows.h"
@@ -25,6 +26,7 @@
 #include "platform/fonts/Font.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "services/ClipDrag.h"
 
@@ -193,10 +195,14 @@ TClipListBox::TClipListBox(Component* owner) : Control(owner) {
         if (item >= 0 && item != selected_) {
             SetItemIndex(item);
             if (OnSelect) OnSelect();
+        } else if (item >= 0 && b == mbRight && OnSelect) {
+            // The menu that follows shows the state of this clip's commands.
+            OnSelect();
         }
     };
-    OnMouseUp = [this](Component*, MouseButton b, ShiftState, int, int) {
+    OnMouseUp = [this](Component*, MouseButton b, ShiftState, int x, int y) {
         if (b == mbLeft) leftDown_ = false;
+        if (b == mbRight && OnContextMenu) OnContextMenu({x, y});
     };
     OnMouseMove = [this](Component*, ShiftState shift, int x, int y) {
         const bool leftOnly = (shift & (ssLeft | ssRight | ssMiddle)) == ssLeft;
@@ -403,6 +409,13 @@ TClipLibPanel::TClipLibPanel(Component* owner) : Control(owner) {
     };
     ClipList->OnActivate = [] { GetCommandManager().Execute(5200); };
     ClipList->OnDeleteKey = [] { GetCommandManager().Execute(5205); };
+    ClipList->OnContextMenu = [this](platform::Point at) {
+        if (platform::ui::PopupMenu* menu = ClipMenu()) {
+            const platform::Point screen = ClipList->ClientToScreen(at);
+            menu->PopupComponent = ClipList;
+            menu->Popup(screen.x, screen.y);
+        }
+    };
     ClipList->OnStartDrag = [this] {
         if (TMainForm* m = GetMainForm()) m->UpdateUI();
         PlayEvent(10000);
@@ -444,6 +457,11 @@ TClipLibPanel::TClipLibPanel(Component* owner) : Control(owner) {
 TClipLibPanel::~TClipLibPanel() {
     if (g_panel == this) g_panel = nullptr;
     InlinePreviewCache().OnDropped = {};
+}
+
+platform::ui::PopupMenu* TClipLibPanel::ClipMenu() {
+    if (!clipMenu_) clipMenu_ = CreatePopupFromResource(this, "CLIPLIB");
+    return clipMenu_;
 }
 
 TClipLibFolder* TClipLibPanel::SelectedFolder() const {

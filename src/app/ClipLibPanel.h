@@ -2,7 +2,8 @@
 // The Control Board's Clip Library page: the library's folders as a tree,
 // the clips of the selected folder as names with icons or as thumbnails,
 // and a preview of the selected clip. A double click inserts the clip, a
-// drag carries it into a document, Delete deletes it.
+// drag carries it into a document, Delete deletes it; a right click opens
+// the menu of the clip commands.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@ class TDoc;
 namespace platform::ui {
 class CheckBox;
 class Label;
+class PopupMenu;
 class TreeView;
 class ScrollBar;
 }
@@ -101,6 +103,9 @@ public:
     std::function<void()> OnActivate;     // double click
     std::function<void()> OnDeleteKey;
     std::function<void()> OnStartDrag;
+    // The right button went up at this client point (after the button
+    // went down on an item, that item is selected).
+    std::function<void(platform::Point)> OnContextMenu;
 
 protected:
     bool WantsKey(uint16_t key, platform::ui::ShiftState shift) const override;
@@ -131,6 +136,8 @@ public:
     platform::ui::CheckBox* ShowPreviewChkBx = nullptr;
     platform::ui::SpeedButton* PreviewBtn = nullptr;
     platform::ui::Image* PreviewImg = nullptr;
+    // The clip list's menu of the clip commands (created on first use).
+    platform::ui::PopupMenu* ClipMenu();
 
     TClipLibFolder* SelectedFolder() const;
     // The clip path of the selected item; empty when none.
@@ -157,6 +164,7 @@ private:
     // The tree's nodes carry folders of this generation of the library.
     bool TreeCurrent() const { return HasClipLibrary() && generation_ == ClipTreeGeneration(); }
     uint64_t generation_ = 0;
+    platform::ui::PopupMenu* clipMenu_ = nullptr;
     TClipIconCache icons_;
     TClipPanelLayout layout_;
     std::string previewed_;

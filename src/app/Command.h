@@ -98,8 +98,9 @@ struct TCommandHooks {
     std::function<void()> CloseMainForm;     // Exit; empty: nothing
     // The main window's open dialog ("Open Document", several files): false
     // when cancelled, else the chosen files and the format to read them in
-    // (7: detect). Empty: Open does nothing.
-    std::function<bool(std::vector<std::string>& files, int32_t& format)> OpenDocumentDialog;
+    // (7: detect). With readOnly the dialog offers "Open as read-only" and
+    // tells whether it was ticked. Empty: Open does nothing.
+    std::function<bool(std::vector<std::string>& files, int32_t& format, bool* readOnly)> OpenDocumentDialog;
     // Brings a document and its window to the front (before a question
     // about it); empty: nothing.
     std::function<void(TDoc& doc)> ActivateDocument;

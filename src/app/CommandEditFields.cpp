@@ -94,7 +94,7 @@ void InsertFilesCommand(TDoc& doc) {
     if (!dialog || !dispatcher.InsertFileContent) return;
     std::vector<std::string> files;
     int32_t format = 7;
-    if (!dialog(files, format) || files.empty()) return;
+    if (!dialog(files, format, nullptr) || files.empty()) return;
     if (doc.Selection->Count() > 1 && Options.Edit.ReplaceSel) files.resize(1);
     for (const std::string& file : files) dispatcher.InsertFileContent(doc, file);
     if (TMainForm* form = GetMainForm()) form->UpdateDocCaptions();

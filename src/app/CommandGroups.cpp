@@ -57,10 +57,11 @@ void OpenDocumentsCommand() {
     if (!dispatcher.CanOpenMore() || !dialog) return;
     std::vector<std::string> files;
     int32_t format = kDetectDocFormat;
-    if (!dialog(files, format)) return;
+    bool readOnly = false;
+    if (!dialog(files, format, &readOnly)) return;
     for (const std::string& file : files) {
         if (!dispatcher.CanOpenMore()) break;
-        if (dispatcher.OpenDocument(file, format, 0)) PlayEvent(seOpenDocument);
+        if (dispatcher.OpenDocument(file, format, readOnly ? odfReadOnly : 0)) PlayEvent(seOpenDocument);
     }
 }
 

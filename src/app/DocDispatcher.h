@@ -25,6 +25,7 @@ enum : uint8_t {
     odfNormalOpen = 0x01,
     odfRestoringSafeCopy = 0x02,
     odfNotRecent = 0x04,  // not added to the recent lists
+    odfReadOnly = 0x08,   // the user asked for it: saving goes through Save As
 };
 
 // Flags of the dispatcher.

@@ -136,7 +136,10 @@ bool TDocDispatcher::OpenDocument(const std::string& name, int32_t format, uint8
         TDocOpeningOptions options;
         options.FileName = fullName;
         options.Format = format;
+        const uint16_t saved = SetDocOpenFlags(0);
+        SetDocOpenFlags((flags & odfReadOnly) ? uint16_t(saved | dofReadOnly) : saved);
         loaded = LoadDocument(*doc, options);
+        SetDocOpenFlags(saved);
     } else {
         loaded = LoadBuiltinTemplate(fullName, *doc);
     }

@@ -244,7 +244,7 @@ void InstallMainFormHooks(TMainForm& main) {
     hooks.CloseMainForm = [] {
         if (TMainForm* m = GetMainForm()) m->Close();
     };
-    hooks.OpenDocumentDialog = [](std::vector<std::string>& files, int32_t& format) {
+    hooks.OpenDocumentDialog = [](std::vector<std::string>& files, int32_t& format, bool* readOnly) {
         TExOpenDialog dialog;
         dialog.History = &OptionsHolder().OpenDocFiles;
         dialog.PreviewFormat = OpenDialogPreviewFormat;
@@ -253,7 +253,9 @@ void InstallMainFormHooks(TMainForm& main) {
         dialog.Filter = kOpenDocumentFilter;
         dialog.FilterIndex = 8;
         dialog.Options |= platform::ui::ofAllowMultiSelect | platform::ui::ofPathMustExist | platform::ui::ofFileMustExist;
+        dialog.ReadOnlyRequest = readOnly != nullptr;
         if (!dialog.Execute()) return false;
+        if (readOnly) *readOnly = dialog.ReadOnlyRequest;
         files = dialog.Files.empty() ? std::vector<std::string>{dialog.FileName} : dialog.Files;
         // The first seven entries name one format each; the others detect it.
         format = dialog.FilterIndex >= 1 && dialog.FilterIndex <= 7 ? dialog.FilterIndex - 1 : 7;

@@ -24,6 +24,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Simulate.h"
 #include "platform/ui/StdCtrls.h"
 #include "services/ClipDrag.h"
@@ -266,6 +267,54 @@ TEST_F(ClipLibPanelTest, DoubleClickInsertsDeleteKeyDeletesAndADragOnlyCopies) {
     ASSERT_EQ(dragged.size(), 1u);
     EXPECT_TRUE(IsOwnClipDrag(dragged[0].Data));
     EXPECT_EQ(allowed, uint32_t(deCopy));
+}
+
+TEST_F(ClipLibPanelTest, ARightClickSelectsTheClipAndItsMenuRunsTheClipCommands) {
+    File("Letters/a.txt");
+    File("Letters/b.txt");
+    Options.ClipLib.RecentClip = root_ + "Letters/a.txt";
+    Form form(nullptr);
+    form.SetBounds(0, 0, 240, 640);
+    TClipLibPanel panel(&form);
+    panel.SetParent(&form);
+    panel.SetBounds(0, 0, 220, 600);
+    TDoc doc(true);
+    GetCommandManager().FTargetDoc = &doc;
+    struct Restore {
+        ~Restore() { GetCommandManager().FTargetDoc = nullptr; }
+    } restore;
+    form.Show();
+    panel.Refresh();
+    PumpEvents(10);
+    TClipListBox& list = *panel.ClipList;
+    const platform::Rect second = list.ItemRect(1);
+
+    // Commands with a worker are offered; the others are greyed, never hidden.
+    struct Row {
+        int32_t command;
+        bool enabled;
+    } rows[] = {{5200, true}, {5210, false}, {5212, false}, {5205, true}, {5213, false}};
+    std::vector<std::string> greyed;
+    Timer pick(&form);
+    pick.SetInterval(30);
+    pick.OnTimer = [&](Component*) {
+        pick.SetEnabled(false);
+        PopupMenu* menu = panel.ClipMenu();
+        ASSERT_TRUE(menu->IsShown());
+        for (const Row& r : rows) {
+            MenuItem* item = menu->Items()->FindByCommand(r.command);
+            ASSERT_NE(item, nullptr) << r.command;
+            EXPECT_TRUE(item->Visible()) << r.command;
+            EXPECT_EQ(item->Enabled(), r.enabled) << r.command;
+        }
+        ASSERT_NE(menu->Items()->FindByCommand(5215), nullptr);
+        EXPECT_EQ(panel.SelectedClip(), root_ + "Letters/b.txt") << "the clicked clip is the one acted on";
+        SimulateMenuChoice(*menu->Items()->FindByCommand(5205));
+    };
+    SimulateButton(list, mbRight, true, second.left + 5, second.top + 5);
+    EXPECT_EQ(Options.ClipLib.RecentClip, root_ + "Letters/b.txt");
+    SimulateButton(list, mbRight, false, second.left + 5, second.top + 5);  // returns when the menu closes
+    EXPECT_EQ(ran_, (std::vector<int32_t>{5205}));
 }
 
 TEST_F(ClipLibPanelTest, InsertingAClipAndTheOptionsCommand) {

@@ -17,6 +17,7 @@
 #include "document/undo/UndoTestSupport.h"
 #include "editing/operations/Calculator.h"
 #include "editing/operations/Typing.h"
+#include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "foundation/storage/Options.h"
@@ -285,7 +286,8 @@ TEST_F(CommandTest, CalculateThroughExecuteFillsTheClipboard) {
 
 // Open runs the main window's dialog and opens every chosen file through
 // the dispatcher; Cancel opens nothing; Close takes the document off
-// again and New adds one.
+// again and New adds one. "Open as read-only" is offered and, ticked,
+// opens that choice read-only.
 TEST_F(CommandTest, OpenAndCloseThroughExecute) {
     runGroups = true;
     GetCommandManager().FTargetDoc = nullptr;
@@ -295,9 +297,12 @@ TEST_F(CommandTest, OpenAndCloseThroughExecute) {
     testing_support::WriteFileBytes(second, "second file");
     std::vector<std::string> chosen;
     int dialogs = 0;
+    bool tickReadOnly = false, offered = false;
     TCommandHooks hooks;
-    hooks.OpenDocumentDialog = [&](std::vector<std::string>& files, int32_t& format) {
+    hooks.OpenDocumentDialog = [&](std::vector<std::string>& files, int32_t& format, bool* readOnly) {
         ++dialogs;
+        offered = readOnly != nullptr;
+        if (readOnly) *readOnly = tickReadOnly;
         files = chosen;
         format = 7;
         return !chosen.empty();
@@ -320,6 +325,22 @@ TEST_F(CommandTest, OpenAndCloseThroughExecute) {
     TDoc* opened = dispatcher.FindDocByFileName(second, true);
     ASSERT_NE(opened, nullptr);
     ASSERT_NE(dispatcher.FindDocByFileName(first, true), nullptr);
+    EXPECT_TRUE(offered);
+    EXPECT_FALSE(opened->Flag(dfOpenedReadOnly));
+
+    const std::string third = (dir / "third.txt").string(), fourth = (dir / "fourth.txt").string();
+    testing_support::WriteFileBytes(third, "third file");
+    testing_support::WriteFileBytes(fourth, "fourth file");
+    for (const auto& [file, readOnly] : {std::pair{third, true}, std::pair{fourth, false}}) {
+        chosen = {file};
+        tickReadOnly = readOnly;
+        GetCommandManager().Execute(cmFileOpen);
+        TDoc* doc = dispatcher.FindDocByFileName(file, true);
+        ASSERT_NE(doc, nullptr) << file;
+        EXPECT_EQ(doc->Flag(dfOpenedReadOnly), readOnly) << file;
+        EXPECT_EQ(SetDocOpenFlags(0), 0) << "the request ends with its open";
+        dispatcher.CloseDocument(doc, true);
+    }
 
     dispatcher.ActiveDoc = opened;
     GetCommandManager().Execute(cmFileClose);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/save/SaveAsWeb.h"
 #include "app/save/SaveCommands.h"
@@ -52,14 +53,25 @@ protected:
         ASSERT_TRUE(testing_support::LoadFromMemory(
             *doc, "{\\rtf1\\ansi One " + PictRtf(3) + " two " + PictRtf(5) + "\\par}"));
         doc->FileName = (dir / "doc.rtf").string();
+        // The file dialog takes the proposed name unless a test says otherwise.
+        SetWebPageFileChooser([this](std::string& name) {
+            proposed.push_back(name);
+            if (chosen.empty()) return false;
+            name = chosen;
+            return true;
+        });
+        chosen = (dir / "doc.htm").string();
     }
     void TearDown() override {
+        SetWebPageFileChooser({});
         SetSaveAsWebShownHook({});
         Options = saved_;
         ResetTempFolder();
     }
     testing_support::TempDir dir, tmp;
     std::unique_ptr<TDoc> doc;
+    std::vector<std::string> proposed;  // what the file dialog was offered, each time
+    std::string chosen;                 // what it answers; empty: Cancel
 
 private:
     TOptions saved_;
@@ -172,6 +184,37 @@ TEST_F(SaveAsWebTest, PicturePreviewShowsTheConvertedPicture) {
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 210; ++x) inked = inked || (none.Pixel(x, y) & 0xFFFFFF) != window;
     EXPECT_TRUE(inked);
+}
+
+// The page's file is chosen in the file dialog first, and again with
+// "..."; cancelling it saves nothing and shows no page dialog.
+TEST_F(SaveAsWebTest, TheFileDialogChoosesThePage) {
+    bool shown = false;
+    SetSaveAsWebShownHook([&](TSaveAsWebForm& f) {
+        shown = true;
+        EXPECT_TRUE(f.HTMLFileNameEdt->ReadOnly());
+        EXPECT_EQ(f.HTMLFileNameEdt->GetText(), (dir / "first.htm").string());
+        chosen = (dir / "second.htm").string();
+        f.ChangeFileNameBtn->Click();
+        EXPECT_EQ(f.HTMLFileNameEdt->GetText(), chosen);
+        chosen.clear();
+        f.ChangeFileNameBtn->Click();  // cancelled: the name stays
+        EXPECT_EQ(f.HTMLFileNameEdt->GetText(), (dir / "second.htm").string());
+        forms_testing::AfterShow(f, [&f] { f.Buttons->ButtonsByKind[dbkOK]->Click(); });
+    });
+    chosen.clear();
+    EXPECT_EQ(SaveDocAsWebPage(*doc), scCancelled);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(proposed, std::vector<std::string>{(dir / "doc.htm").string()});
+
+    chosen = (dir / "first.htm").string();
+    EXPECT_EQ(SaveDocAsWebPage(*doc), scSaved);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(fs::exists(dir / "second.htm"));
+    EXPECT_FALSE(fs::exists(dir / "first.htm"));
+    EXPECT_FALSE(fs::exists(dir / "doc.htm"));
+    ASSERT_EQ(proposed.size(), 4u);
+    EXPECT_EQ(proposed[2], (dir / "first.htm").string()) << "\"...\" starts from the name shown";
 }
 
 TEST_F(SaveAsWebTest, CancelKeepsTheOptions) {

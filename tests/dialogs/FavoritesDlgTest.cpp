@@ -30,7 +30,7 @@ protected:
         DialogTest::SetUp();
         SetFavoritesFolderPath(root);
         TCommandHooks hooks;
-        hooks.OpenDocumentDialog = [this](std::vector<std::string>& files, int32_t&) {
+        hooks.OpenDocumentDialog = [this](std::vector<std::string>& files, int32_t&, bool*) {
             files = chosen;
             return !chosen.empty();
         };

@@ -221,7 +221,7 @@ TEST_F(HyperlinkDlgTest, BookmarkFromAnotherDocument) {
     testing_support::WriteFileBytes(plain, "{\\rtf1 nothing marked\\par}");
     std::string chosenFile;
     TCommandHooks hooks;
-    hooks.OpenDocumentDialog = [&](std::vector<std::string>& files, int32_t&) {
+    hooks.OpenDocumentDialog = [&](std::vector<std::string>& files, int32_t&, bool*) {
         files = {chosenFile};
         return true;
     };

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "dialogs/files/ExtDialogs.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjectList.h"
@@ -104,7 +105,10 @@ std::string ProposedName(const TDoc& doc) {
 
 bool ChooseFile(std::string& fileName) {
     if (g_hooks.ChooseFile) return g_hooks.ChooseFile(fileName);
-    SaveDialog dialog(nullptr);
+    // The save dialogs share one folder history; a book has no page preview.
+    TExSaveDialog dialog;
+    dialog.History = &OptionsHolder().SaveDocAsFiles;
+    dialog.PreviewWanted = false;
     dialog.Title = "Save Document As eBook...";
     dialog.FileName = fileName;
     dialog.DefaultExt = "epub";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <utility>
 
 #include "app/save/SaveCommands.h"
 #include "document/model/Doc.h"
@@ -21,6 +22,8 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "dialogs/files/ExtDialogs.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/ui/MessageBox.h"
 
@@ -29,6 +32,23 @@ using namespace platform::ui;
 namespace {
 
 TSaveAsWebShownHook g_shown;
+TWebPageFileChooser g_chooser;
+
+bool ChooseWebPageFile(std::string& fileName) {
+    if (g_chooser) return g_chooser(fileName);
+    // The save dialogs share one folder history; a page has no preview here.
+    TExSaveDialog dialog;
+    dialog.History = &OptionsHolder().SaveDocAsFiles;
+    dialog.PreviewWanted = false;
+    dialog.Title = "Save Document As Web Page...";
+    dialog.FileName = fileName;
+    dialog.DefaultExt = "htm";
+    dialog.Filter = "Web Page (*.htm; *.html)|*.htm;*.html";
+    dialog.Options |= ofPathMustExist;
+    if (!dialog.Execute()) return false;
+    fileName = dialog.FileName;
+    return true;
+}
 
 const char* const kFormatNames[] = {"PNG", "GIF", "JPEG", "Use optimal format"};
 
@@ -88,6 +108,15 @@ TSaveAsWebForm::TSaveAsWebForm(Component* owner, TDoc& doc) : TStdDlgForm(owner)
         y += 28;
     };
     row("File name:", HTMLFileNameEdt);
+    HTMLFileNameEdt->SetReadOnly(true);
+    HTMLFileNameEdt->SetWidth(272);
+    ChangeFileNameBtn = Place<Button>(this, this, 406, 8, 24, 21);
+    ChangeFileNameBtn->Name = "ChangeFileNameBtn";
+    ChangeFileNameBtn->SetText("...");
+    ChangeFileNameBtn->OnClick = [this](Component*) {
+        std::string name = HTMLFileNameEdt->GetText();
+        if (ChooseWebPageFile(name)) HTMLFileNameEdt->SetText(name);
+    };
     row("Title:", TitleEdt);
     row("Author:", AuthorEdt);
     row("Keywords:", KeywordsEdt);
@@ -540,6 +569,8 @@ bool TSaveAsWebForm::PagePreviewBtnClick() {
     return true;
 }
 
+TWebPageFileChooser SetWebPageFileChooser(TWebPageFileChooser chooser) { return std::exchange(g_chooser, std::move(chooser)); }
+
 TSaveAsWebShownHook SetSaveAsWebShownHook(TSaveAsWebShownHook hook) {
     TSaveAsWebShownHook old = std::move(g_shown);
     g_shown = std::move(hook);
@@ -573,9 +604,11 @@ uint8_t SaveDocAsWebPageTo(TDoc& doc, const std::string& fileName) {
 }
 
 uint8_t SaveDocAsWebPage(TDoc& doc) {
+    std::string page = PageNameOf(doc);
+    if (!ChooseWebPageFile(page)) return scCancelled;
     const TOptions saved = Options;
     TSaveAsWebForm form(nullptr, doc);
-    form.Init(PageNameOf(doc));
+    form.Init(page);
     if (g_shown) g_shown(form);
     if (form.ShowModal() != kModalOk) {
         // Nothing the dialog changed stays.

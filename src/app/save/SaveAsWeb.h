@@ -23,7 +23,8 @@ public:
     TSaveAsWebForm(platform::ui::Component* owner, TDoc& doc);
     ~TSaveAsWebForm() override;
 
-    platform::ui::Edit* HTMLFileNameEdt = nullptr;
+    platform::ui::Edit* HTMLFileNameEdt = nullptr;  // read-only: the file dialog picks it
+    platform::ui::Button* ChangeFileNameBtn = nullptr;
     platform::ui::Edit* TitleEdt = nullptr;
     platform::ui::Edit* AuthorEdt = nullptr;
     platform::ui::Edit* KeywordsEdt = nullptr;
@@ -109,6 +110,11 @@ uint8_t SaveDocAsWebPage(TDoc& doc);
 // title, author and keywords from its properties, pictures in the default
 // format. 0 saved, 2 failed.
 uint8_t SaveDocAsWebPageTo(TDoc& doc, const std::string& fileName);
+
+// The page's file: in the proposed full name, out the chosen one; false
+// when cancelled. Empty: the web-page save dialog.
+using TWebPageFileChooser = std::function<bool(std::string& fileName)>;
+TWebPageFileChooser SetWebPageFileChooser(TWebPageFileChooser chooser);
 
 // Called with the dialog before it shows (tests drive it from here).
 using TSaveAsWebShownHook = std::function<void(TSaveAsWebForm& form)>;
