@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Uninstall.h"
 #include "foundation/ui/DialogDriver.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/system/Registry.h"
 #include "platform/system/Shell.h"
 #include "platform/ui/Simulate.h"
 #include "services/install/DrivePickers.h"
@@ -313,6 +315,40 @@ TEST_F(InstallToTest, DialogPictures) {
         }, 50);
         form.ShowModal();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The log a PC copy writes is the one its uninstaller goes by: what the copy
+// installed goes, the documents it was given stay.
+TEST_F(InstallToTest, TheUninstallerRemovesWhatTheInstallLogged) {
+    const std::string target = fixed + "/home/user/.local/opt/Velmoria/";
+    fs::create_directories(fixed + "/home/user/.local/opt");
+    {
+        testing_support::MessageCatcher catcher;
+        TInstallToForm form(nullptr, Setup(false));
+        forms_testing::AfterShow(form, [&form] {
+            form.NextBtn->Click();
+            form.Buttons->ButtonsByKind[dbkOK]->Click();
+        });
+        ASSERT_EQ(form.ShowModal(), platform::ui::kModalOk);
+    }
+    platform::RegistryStore store{root + "/registry"};
+    TUninstallContext ctx;
+    ctx.ProgramPath = target + "velmoria";
+    ctx.ProgramFolder = target;
+    ctx.DocumentsFolder = fixed + "/home/user/Documents/Velmoria/";
+    ctx.Registry = &store;
+    testing_support::MessageCatcher catcher(mrYes);
+    const TUninstallResult result = Uninstall(ctx);
+    EXPECT_TRUE(result.Completed);
+    EXPECT_TRUE(result.Refused.empty());
+    EXPECT_FALSE(fs::exists(target + "velmoria"));
+    EXPECT_FALSE(fs::exists(target + "Hyphenation.dat"));
+    EXPECT_FALSE(fs::exists(target + "Install.log"));
+    EXPECT_TRUE(fs::exists(fixed + "/home/user/Documents/Velmoria/letter.rtf"));
 }
 
 }  // namespace
