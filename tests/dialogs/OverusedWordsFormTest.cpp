@@ -23,6 +23,8 @@ protected:
         InstallOverusedWordsWindow();
         TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsLangData(9);
         savedGroups_ = data.UserInflectionGroups;
+        savedUnwanted_ = data.UnwantedWords;
+        savedOptions_ = Options.OverusedWords;
         data.UserInflectionGroups = {"walk,walks,walked"};
         RebuildInflectionIndex(data);
     }
@@ -30,6 +32,8 @@ protected:
         FreeOverusedWordsWindow();
         TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsLangData(9);
         data.UserInflectionGroups = savedGroups_;
+        data.UnwantedWords = savedUnwanted_;
+        Options.OverusedWords = savedOptions_;
         RebuildInflectionIndex(data);
         DialogTest::TearDown();
     }
@@ -43,7 +47,24 @@ protected:
         }
         return s;
     }
-    std::vector<std::string> savedGroups_;
+    // The Frequencies page shown, in alphabetical order; the row of a text, -1 when absent.
+    TOverusedWordsForm* ShowFrequencies() {
+        Options.OverusedWords.AlphaSort = true;
+        Options.OverusedWords.BringUnwantedToTop = false;
+        Options.OverusedWords.GroupInflected = true;
+        Options.OverusedWords.ReportPhrases = true;
+        TOverusedWordsForm* w = ShowOverusedWordsWindow();
+        w->PgCtrl->SetActivePage(w->StatsTabSheet);
+        w->RefreshFrequencies(false);
+        return w;
+    }
+    static int Row(const TOverusedWordsForm& w, const std::string& text) {
+        for (size_t i = 0; i < w.Items.size(); ++i)
+            if (w.Items[i].Text == text) return int(i);
+        return -1;
+    }
+    std::vector<std::string> savedGroups_, savedUnwanted_;
+    TOverusedWordsOptions savedOptions_;
 };
 
 TEST_F(OverusedWordsFormTest, ThePagesFindRepetitionsAndSentencesAndListTheWords) {
@@ -101,6 +122,87 @@ TEST_F(OverusedWordsFormTest, ThePagesFindRepetitionsAndSentencesAndListTheWords
     w->SentNextBtn->Click();
     EXPECT_EQ(Selected(), "19-111");
     EXPECT_EQ(w->SentenceWords, 20);
+}
+
+TEST_F(OverusedWordsFormTest, PlusAndDashMarkEveryFormOfTheItemUnwanted) {
+    Open("\\pard\\lang1033 I walk, you walks, we walked. The red fox ran. The dog ran.\\par", 0, 0, 0, 0);
+    TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsLangData(9);
+    data.UnwantedWords = {"red fox"};  // a phrase said once: listed only while unwanted
+    TOverusedWordsForm* w = ShowFrequencies();
+    const std::string group = "walk / walked / walks";
+    std::string listed;
+    for (const TFrequencyItem& i : w->Items) listed += i.Text + ";";
+    ASSERT_GE(Row(*w, group), 0) << listed;
+    ASSERT_GE(Row(*w, "red fox"), 0) << listed;
+
+    struct Case {
+        const char* what;
+        std::string item;  // "" selects nothing
+        bool press, add;    // press "+" (add) or the dash
+        bool plus, dash;    // enabled afterwards
+        std::vector<std::string> unwanted;
+    };
+    const Case cases[] = {
+        {"nothing selected: neither", "", false, false, false, false, {"red fox"}},
+        {"a wanted item: only +", "ran", false, false, true, false, {"red fox"}},
+        {"an unwanted item: only the dash", "red fox", false, false, false, true, {"red fox"}},
+        {"+ on a group adds all its forms", group, true, true, false, true, {"red fox", "walk", "walked", "walks"}},
+        {"one form listed is enough for the dash", group, false, false, false, true, {"red fox", "walked"}},
+        {"the dash removes all forms", group, true, false, true, false, {"red fox"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what).rfind("one form", 0) == 0) data.UnwantedWords = c.unwanted;
+        w->WordLstBx->SetItemIndex(c.item.empty() ? -1 : Row(*w, c.item));
+        if (c.press) (c.add ? w->AddToUnwantedBtn : w->RmvFromUnwantedBtn)->Click();
+        w->UpdateControls();
+        EXPECT_EQ(w->AddToUnwantedBtn->Enabled(), c.plus);
+        EXPECT_EQ(w->RmvFromUnwantedBtn->Enabled(), c.dash);
+        EXPECT_EQ(data.UnwantedWords, c.unwanted);
+        if (!c.item.empty()) {
+            ASSERT_GE(Row(*w, c.item), 0);
+            EXPECT_EQ(w->Items[size_t(Row(*w, c.item))].Unwanted, c.dash);
+            EXPECT_EQ(w->WordLstBx->Item(w->WordLstBx->ItemIndex()), w->ItemLine(Row(*w, c.item)));
+        }
+    }
+
+    // The dash on the once-said phrase drops it from the list and from the kept count.
+    w->WordLstBx->SetItemIndex(Row(*w, "red fox"));
+    w->RmvFromUnwantedBtn->Click();
+    EXPECT_EQ(Row(*w, "red fox"), -1);
+    EXPECT_EQ(w->WordLstBx->ItemCount(), int(w->Items.size()));
+    EXPECT_TRUE(data.UnwantedWords.empty());
+    w->RefreshFrequencies(false);  // from the kept count: no recount
+    EXPECT_EQ(Row(*w, "red fox"), -1);
+    w->WordLstBx->SetItemIndex(Row(*w, "ran"));
+    w->AddToUnwantedBtn->Click();
+    w->RefreshFrequencies(false);
+    ASSERT_GE(Row(*w, "ran"), 0);
+    EXPECT_TRUE(w->Items[size_t(Row(*w, "ran"))].Unwanted);  // the kept count has the mark
+}
+
+TEST_F(OverusedWordsFormTest, EditingTheUnwantedListCountsAgain) {
+    Open("\\pard\\lang1033 The dog ran. The dog sat.\\par", 0, 0, 0, 0);
+    TOverusedWordsForm* w = ShowFrequencies();
+    ASSERT_GE(Row(*w, "dog"), 0);
+    EXPECT_FALSE(w->Items[size_t(Row(*w, "dog"))].Unwanted);
+    EXPECT_TRUE(w->UnwantedBtn->Enabled());
+
+    std::string caption;
+    SetStrLstShownHook([&](TStrLstEditForm& f) {
+        caption = f.GetText();
+        forms_testing::AfterShow(f, [&f] {
+            f.StrEdt->SetText("dog");
+            f.AddBtnClick();
+            f.Buttons->ButtonsByKind[dbkOK]->Click();
+        });
+    });
+    w->UnwantedBtn->Click();
+    SetStrLstShownHook({});
+    EXPECT_EQ(caption.rfind("Unwanted words: ", 0), 0u) << caption;
+    EXPECT_EQ(OptionsHolder().GetOverusedWordsLangData(9).UnwantedWords, std::vector<std::string>{"dog"});
+    ASSERT_GE(Row(*w, "dog"), 0);
+    EXPECT_TRUE(w->Items[size_t(Row(*w, "dog"))].Unwanted);
 }
 
 }  // namespace

@@ -45,6 +45,9 @@ public:
     platform::ui::Button* PrevOccurBtn = nullptr;
     platform::ui::Button* NextOccurBtn = nullptr;
     platform::ui::Button* SelAllBtn = nullptr;
+    platform::ui::Button* UnwantedBtn = nullptr;         // the unwanted words and phrases
+    platform::ui::Button* AddToUnwantedBtn = nullptr;    // "+"
+    platform::ui::Button* RmvFromUnwantedBtn = nullptr;  // the en dash
     // Overlong sentences
     TUpDownEdit* SentSizeEdt = nullptr;
     platform::ui::Button* SentPrevBtn = nullptr;
@@ -55,6 +58,8 @@ public:
     bool RepetitionShown = false;
     TRepetition Shown;
     std::vector<TFrequencyItem> Items;
+    // The language whose unwanted list the Frequencies page shows.
+    int32_t ListLanguage = 1033;
     // Words of the sentence found last (the status bar shows it).
     int32_t SentenceWords = 0;
     // The searches stay silent when they find nothing (browse commands).
@@ -70,6 +75,14 @@ public:
     void RefreshFrequencies(bool resortOnly);
     void FindOccurrence(bool forward);
     void SelectAllOccurrences();
+    // Edits the list language's unwanted words; every kept count is redone.
+    void UnwantedBtnClick();
+    // Adds every form of the selected item to the unwanted list (or
+    // removes them) and marks the same texts in every kept count.
+    void ChangeUnwanted(bool add);
+    // Whether a form of the selected item is on the unwanted list; false
+    // with no item selected.
+    bool SelectedItemUnwanted() const;
     void UpdateControls();
     std::string ItemLine(int index) const;
     // Keeps the window's place in the options (saved at exit).
