@@ -12,6 +12,7 @@
 #include "document/model/DocSelection.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/OverusedWordsData.h"
+#include "platform/system/Clipboard.h"
 #include "platform/ui/Simulate.h"
 
 namespace {
@@ -179,6 +180,19 @@ TEST_F(OverusedWordsFormTest, PlusAndDashMarkEveryFormOfTheItemUnwanted) {
     w->RefreshFrequencies(false);
     ASSERT_GE(Row(*w, "ran"), 0);
     EXPECT_TRUE(w->Items[size_t(Row(*w, "ran"))].Unwanted);  // the kept count has the mark
+}
+
+TEST_F(OverusedWordsFormTest, TheListGoesToTheClipboardWithGroupedNumbers) {
+    std::string rtf = "\\pard\\lang1033 ";
+    for (int i = 0; i < 1234; ++i) rtf += "the. ";
+    rtf += "Dog. Dog.\\par";
+    Open(rtf.c_str(), 0, 0, 0, 0);
+    TOverusedWordsForm* w = ShowFrequencies();
+    platform::ClearClipboard();
+    ASSERT_EQ(w->WordLstMenu->Items()->Count(), 1);
+    EXPECT_EQ(w->WordLstMenu->Items()->Items(0)->Caption(), "Send to &Clipboard");
+    w->WordLstMenu->Items()->Items(0)->Click();
+    EXPECT_EQ(platform::ClipboardText(), "Dog\t2\r\nthe\t1 234");
 }
 
 TEST_F(OverusedWordsFormTest, EditingTheUnwantedListCountsAgain) {

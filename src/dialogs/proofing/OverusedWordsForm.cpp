@@ -13,6 +13,7 @@
 #include "foundation/text/OverusedWordsData.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/system/Clipboard.h"
 #include "platform/text/Locale.h"
 
 using namespace platform;
@@ -163,6 +164,19 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
     };
     WordLstBx->OnClick = [this](Component*) { UpdateControls(); };
     WordLstBx->OnDblClick = [this](Component*) { SelectAllOccurrences(); };
+    WordLstMenu = new PopupMenu(this);
+    {
+        auto* item = new MenuItem(WordLstMenu);
+        item->SetCaption("Send to &Clipboard");
+        item->OnClick = [this](Component*) { SendToClipboard(); };
+        WordLstMenu->Items()->Add(item);
+    }
+    WordLstBx->OnMouseUp = [this](Component*, MouseButton button, ShiftState, int x, int y) {
+        if (button != mbRight) return;
+        WordLstMenu->PopupComponent = WordLstBx;
+        const auto at = WordLstBx->ClientToScreen({x, y});
+        WordLstMenu->Popup(at.x, at.y);
+    };
     // "+" and the en dash beside the list, in a face whose dash is wide
     auto markBtn = [this](int y, const char* caption, const char* hint) {
         auto* b = Place<Button>(this, StatsTabSheet, 260, y, 28, 24);
@@ -549,6 +563,14 @@ void TOverusedWordsForm::ChangeUnwanted(bool add) {
     RefreshFrequencies(true);
     UpdateControls();
 }
+
+std::string TOverusedWordsForm::ListText() const {
+    std::string text;
+    for (size_t i = 0; i < Items.size(); ++i) text += (i ? "\r\n" : "") + ItemLine(int(i));
+    return text;
+}
+
+void TOverusedWordsForm::SendToClipboard() { platform::PutClipboardText(ListText()); }
 
 void TOverusedWordsForm::UnwantedBtnClick() {
     auto& data = OptionsHolder().GetOverusedWordsLangData(uint32_t(ListLanguage));

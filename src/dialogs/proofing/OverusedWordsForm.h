@@ -13,6 +13,7 @@
 #include "foundation/ui/ValidationEdit.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 class TOverusedWordsForm : public TFloatingNonModalForm {
@@ -42,6 +43,7 @@ public:
     platform::ui::SpeedButton* NumeralsBtn = nullptr;
     platform::ui::SpeedButton* PhrasesBtn = nullptr;
     platform::ui::ListBox* WordLstBx = nullptr;
+    platform::ui::PopupMenu* WordLstMenu = nullptr;  // "Send to Clipboard"
     platform::ui::Button* PrevOccurBtn = nullptr;
     platform::ui::Button* NextOccurBtn = nullptr;
     platform::ui::Button* SelAllBtn = nullptr;
@@ -83,6 +85,11 @@ public:
     // Whether a form of the selected item is on the unwanted list; false
     // with no item selected.
     bool SelectedItemUnwanted() const;
+    // The list as text, a line per item: its text, a tab and its number,
+    // lines separated by CR LF.
+    std::string ListText() const;
+    // Replaces the clipboard's content with the list as text.
+    void SendToClipboard();
     void UpdateControls();
     std::string ItemLine(int index) const;
     // Keeps the window's place in the options (saved at exit).
