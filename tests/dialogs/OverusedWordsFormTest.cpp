@@ -12,6 +12,7 @@
 #include "document/model/DocSelection.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/OverusedWordsData.h"
+#include "document/model/WordFrequencies.h"
 #include "platform/system/Clipboard.h"
 #include "platform/ui/Simulate.h"
 
@@ -193,6 +194,38 @@ TEST_F(OverusedWordsFormTest, TheListGoesToTheClipboardWithGroupedNumbers) {
     EXPECT_EQ(w->WordLstMenu->Items()->Items(0)->Caption(), "Send to &Clipboard");
     w->WordLstMenu->Items()->Items(0)->Click();
     EXPECT_EQ(platform::ClipboardText(), "Dog\t2\r\nthe\t1 234");
+}
+
+bool g_cancelCount = false;
+
+TEST_F(OverusedWordsFormTest, ACancelledCountShowsTheAbortedPanelUntilResume) {
+    Open("\\pard\\lang1033 The dog ran. The dog sat.\\par", 0, 0, 0, 0);
+    TWordFrequencyHooks hooks = SetWordFrequencyHooks({});
+    TWordFrequencyHooks cancelling = hooks;
+    cancelling.ProcessMessagesCancelled = [] { return g_cancelCount; };
+    SetWordFrequencyHooks(cancelling);
+    g_cancelCount = true;
+    TOverusedWordsForm* w = ShowFrequencies();
+    g_cancelCount = false;
+
+    struct State {
+        const char* what;
+        bool aborted;
+    };
+    for (const State& s : {State{"cancelled", true}, State{"resumed", false}}) {
+        SCOPED_TRACE(s.what);
+        if (!s.aborted) w->ResumeBtn->Click();
+        EXPECT_EQ(w->Aborted, s.aborted);
+        EXPECT_EQ(w->AbortedPanel->Visible(), s.aborted);
+        EXPECT_EQ(w->WordLstBx->Visible(), !s.aborted);
+        EXPECT_EQ(w->Items.empty(), s.aborted);
+        w->WordLstBx->SetItemIndex(s.aborted ? -1 : Row(*w, "dog"));
+        w->UpdateControls();
+        for (platform::ui::Button* b : {w->PrevOccurBtn, w->NextOccurBtn, w->SelAllBtn, w->UnwantedBtn, w->AddToUnwantedBtn})
+            EXPECT_EQ(b->Enabled(), !s.aborted) << b->GetText();
+        EXPECT_FALSE(w->RmvFromUnwantedBtn->Enabled());
+    }
+    SetWordFrequencyHooks(hooks);
 }
 
 TEST_F(OverusedWordsFormTest, EditingTheUnwantedListCountsAgain) {

@@ -177,6 +177,21 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
         const auto at = WordLstBx->ClientToScreen({x, y});
         WordLstMenu->Popup(at.x, at.y);
     };
+    AbortedPanel = Place<Panel>(this, StatsTabSheet, 8, 26, 246, 84);
+    AbortedPanel->SetBevelOuter(bvLowered);
+    {
+        auto* note = Place<Label>(this, AbortedPanel, 8, 18, 230, 16);
+        note->SetAlignment(taCenter);
+        note->SetAutoSize(false);
+        FontDesc f = note->Font();
+        f.Bold = true;
+        note->SetFont(f);
+        note->SetText("Operation aborted by user.");
+    }
+    ResumeBtn = Place<Button>(this, AbortedPanel, 83, 44, 80, 24);
+    ResumeBtn->SetText("Resume");
+    ResumeBtn->OnClick = [this](Component*) { ResumeBtnClick(); };
+    AbortedPanel->SetVisible(false);
     // "+" and the en dash beside the list, in a face whose dash is wide
     auto markBtn = [this](int y, const char* caption, const char* hint) {
         auto* b = Place<Button>(this, StatsTabSheet, 260, y, 28, 24);
@@ -254,11 +269,14 @@ void TOverusedWordsForm::UpdateControls() {
     InflectedBtn->SetDown(o.GroupInflected);
     NumeralsBtn->SetDown(o.ReportNumerals);
     PhrasesBtn->SetDown(o.ReportPhrases);
-    const bool any = WordLstBx->ItemCount() > 0;
+    // after a cancelled count the panel stands in the list's place
+    AbortedPanel->SetVisible(Aborted);
+    WordLstBx->SetVisible(!Aborted);
+    const bool any = !Aborted && WordLstBx->ItemCount() > 0;
     PrevOccurBtn->SetEnabled(any);
     NextOccurBtn->SetEnabled(any);
     SelAllBtn->SetEnabled(any);
-    UnwantedBtn->SetEnabled(true);
+    UnwantedBtn->SetEnabled(!Aborted);
     const int sel = WordLstBx->ItemIndex();
     const bool item = any && sel >= 0 && size_t(sel) < Items.size();
     const bool unwanted = item && SelectedItemUnwanted();
@@ -332,7 +350,7 @@ void TOverusedWordsForm::RefreshFrequencies(bool resortOnly) {
                                  : std::string();
     if (resortOnly) SortFrequencyList(Items, Options.OverusedWords);
     else {
-        BuildFrequencyList(*doc, Options.OverusedWords, Items);
+        Aborted = !BuildFrequencyList(*doc, Options.OverusedWords, Items);
         const int32_t lang = WordFrequencyStateOf(*doc).MainLanguage;
         ListLanguage = lang ? lang : 1033;
     }
@@ -561,6 +579,12 @@ void TOverusedWordsForm::ChangeUnwanted(bool add) {
         WordLstBx->SetItemIndex(-1);
     }
     RefreshFrequencies(true);
+    UpdateControls();
+}
+
+void TOverusedWordsForm::ResumeBtnClick() {
+    Aborted = false;
+    RefreshFrequencies(false);
     UpdateControls();
 }
 

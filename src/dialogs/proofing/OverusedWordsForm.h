@@ -47,6 +47,9 @@ public:
     platform::ui::Button* PrevOccurBtn = nullptr;
     platform::ui::Button* NextOccurBtn = nullptr;
     platform::ui::Button* SelAllBtn = nullptr;
+    // Stands in the list's place after the count was cancelled.
+    platform::ui::Panel* AbortedPanel = nullptr;
+    platform::ui::Button* ResumeBtn = nullptr;
     platform::ui::Button* UnwantedBtn = nullptr;         // the unwanted words and phrases
     platform::ui::Button* AddToUnwantedBtn = nullptr;    // "+"
     platform::ui::Button* RmvFromUnwantedBtn = nullptr;  // the en dash
@@ -60,6 +63,8 @@ public:
     bool RepetitionShown = false;
     TRepetition Shown;
     std::vector<TFrequencyItem> Items;
+    // The last count was cancelled: the list waits for "Resume".
+    bool Aborted = false;
     // The language whose unwanted list the Frequencies page shows.
     int32_t ListLanguage = 1033;
     // Words of the sentence found last (the status bar shows it).
@@ -90,6 +95,8 @@ public:
     std::string ListText() const;
     // Replaces the clipboard's content with the list as text.
     void SendToClipboard();
+    // Counts again after a cancelled count.
+    void ResumeBtnClick();
     void UpdateControls();
     std::string ItemLine(int index) const;
     // Keeps the window's place in the options (saved at exit).
