@@ -275,6 +275,12 @@ TEST_F(DialogPicturesOverusedWords, Screenshots) {
         platform::ui::PumpEvents(150);
         EXPECT_TRUE(platform::ui::SaveControlImage(*w, std::string(dir) + "/" + names[page])) << names[page];
     }
+    // the panel a cancelled count leaves
+    w->PgCtrl->SetActivePageIndex(1);
+    w->Aborted = true;
+    w->UpdateControls();
+    platform::ui::PumpEvents(150);
+    EXPECT_TRUE(platform::ui::SaveControlImage(*w, std::string(dir) + "/overused-aborted.png"));
 }
 
 }  // namespace
