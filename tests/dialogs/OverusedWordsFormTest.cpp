@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "dialogs/DialogTestSupport.h"
+#include "app/CommandBrowse.h"
+#include "app/CommandIds.h"
 #include "app/OverusedWordsCommand.h"
 #include "dialogs/proofing/OverusedWordsForm.h"
 #include "dialogs/proofing/WordListEditor.h"
@@ -194,6 +196,45 @@ TEST_F(OverusedWordsFormTest, TheListGoesToTheClipboardWithGroupedNumbers) {
     EXPECT_EQ(w->WordLstMenu->Items()->Items(0)->Caption(), "Send to &Clipboard");
     w->WordLstMenu->Items()->Items(0)->Click();
     EXPECT_EQ(platform::ClipboardText(), "Dog\t2\r\nthe\t1 234");
+}
+
+TEST_F(OverusedWordsFormTest, BrowsingByRepetitionsAndSentencesPressesThePagesButtonsQuietly) {
+    Open("\\pard\\lang1033 The cat saw a cat. I walk, you walks, we walked in the middle of the night and "
+         "woke in the middle of the night.\\par",
+         0, 0, 0, 0);
+    const uint8_t savedKind = Options.Internal.NavObjType;
+    TOverusedWordsForm* w = ShowOverusedWordsWindow();
+    w->MinDistUpDnEdt->SetText("3");
+    w->SentSizeEdt->SetText("6");
+    w->Hide();
+    struct Case {
+        const char* what;
+        int32_t kind;
+        bool forward;
+        int32_t caret;
+        std::string selected;  // the caret alone when nothing is found
+    };
+    const Case cases[] = {
+        {"next repetition", bkRepetition, true, 0, "4-7 14-17"},
+        {"no repetition after the last", bkRepetition, true, 110, "110-110"},
+        {"next overlong sentence", bkOverlongSentence, true, 0, "19-111"},
+        {"no overlong sentence before the first", bkOverlongSentence, false, 0, "0-0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(BrowseKindAvailable(c.kind));
+        messages.clear();
+        w->RepetitionShown = false;
+        PlaceCaret(0, c.caret);
+        Options.Internal.NavObjType = uint8_t(c.kind);
+        GetCommandManager().Execute(c.forward ? cmEditNextBrowseObject : cmEditPreviousBrowseObject);
+        EXPECT_TRUE(w->Visible());
+        EXPECT_EQ(w->PgCtrl->ActivePage(), c.kind == bkRepetition ? w->TooCloseTabSheet : w->SentTabSheet);
+        EXPECT_EQ(Selected(), c.selected);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(w->Quiet);
+    }
+    Options.Internal.NavObjType = savedKind;
 }
 
 bool g_cancelCount = false;
