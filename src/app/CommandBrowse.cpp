@@ -234,7 +234,9 @@ TOverusedWordsBrowse& OverusedWordsBrowse() {
 }
 }  // namespace
 
-void SetOverusedWordsBrowse(TOverusedWordsBrowse browse) { OverusedWordsBrowse() = std::move(browse); }
+TOverusedWordsBrowse SetOverusedWordsBrowse(TOverusedWordsBrowse browse) {
+    return std::exchange(OverusedWordsBrowse(), std::move(browse));
+}
 
 bool BrowseKindAvailable(int32_t kind) {
     if (kind == bkRepetition || kind == bkOverlongSentence) return bool(OverusedWordsBrowse());

@@ -20,8 +20,9 @@ inline constexpr int32_t BrowseKindCount = 12;
 bool BrowseKindAvailable(int32_t kind);
 // Steps to the previous or next repetition or overlong sentence (the kind)
 // through the Overused Words window; empty until the window installs it.
+// Returns the one it replaces.
 using TOverusedWordsBrowse = std::function<void(int32_t kind, bool forward)>;
-void SetOverusedWordsBrowse(TOverusedWordsBrowse browse);
+TOverusedWordsBrowse SetOverusedWordsBrowse(TOverusedWordsBrowse browse);
 
 // Steps to the previous or next object of the current kind and selects it
 // (a bookmark or heading only places the caret); false when there is none
