@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/Command.h"
@@ -226,7 +227,21 @@ bool SelectCurrentPage(TDoc& doc) {
 
 void SetBrowseChooserAnchor(std::function<platform::Point()> anchor) { ChooserAnchor() = std::move(anchor); }
 
-bool BrowseKindAvailable(int32_t kind) { return kind >= 0 && kind < bkRepetition; }
+namespace {
+TOverusedWordsBrowse& OverusedWordsBrowse() {
+    static TOverusedWordsBrowse browse;
+    return browse;
+}
+}  // namespace
+
+TOverusedWordsBrowse SetOverusedWordsBrowse(TOverusedWordsBrowse browse) {
+    return std::exchange(OverusedWordsBrowse(), std::move(browse));
+}
+
+bool BrowseKindAvailable(int32_t kind) {
+    if (kind == bkRepetition || kind == bkOverlongSentence) return bool(OverusedWordsBrowse());
+    return kind >= 0 && kind < bkRepetition;
+}
 
 bool BrowseObject(TDoc& doc, bool forward) {
     const int32_t kind = Options.Internal.NavObjType;
@@ -236,6 +251,10 @@ bool BrowseObject(TDoc& doc, bool forward) {
     }
     if (!BrowseKindAvailable(kind)) return false;
     if (kind == bkPage) return BrowsePage(doc, forward);
+    if (kind == bkRepetition || kind == bkOverlongSentence) {
+        OverusedWordsBrowse()(kind, forward);
+        return true;
+    }
     if (doc.EditedHeaderFooter) GetCommandManager().Execute(7200);
     RebuildFieldTable(doc);
     const int32_t story = doc.StoryOf(doc.Caret.Par);

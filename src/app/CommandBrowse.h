@@ -15,8 +15,14 @@ enum TBrowseKind : int32_t {
     bkEndnote, bkRepetition, bkOverlongSentence,
 };
 inline constexpr int32_t BrowseKindCount = 12;
-// Repetitions and overlong sentences wait for the Overused Words window.
+// Repetitions and overlong sentences are there once the Overused Words
+// window installed its browse.
 bool BrowseKindAvailable(int32_t kind);
+// Steps to the previous or next repetition or overlong sentence (the kind)
+// through the Overused Words window; empty until the window installs it.
+// Returns the one it replaces.
+using TOverusedWordsBrowse = std::function<void(int32_t kind, bool forward)>;
+TOverusedWordsBrowse SetOverusedWordsBrowse(TOverusedWordsBrowse browse);
 
 // Steps to the previous or next object of the current kind and selects it
 // (a bookmark or heading only places the caret); false when there is none

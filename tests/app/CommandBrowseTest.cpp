@@ -130,6 +130,8 @@ TEST_F(BrowseTest, PagesStepByTheirFirstLineAndStopAtTheEnds) {
 }
 
 TEST_F(BrowseTest, TheChooserSetsTheKindAndTheOverusedWordsKindsWait) {
+    // without the Overused Words window (another test may have installed it)
+    const TOverusedWordsBrowse installed = SetOverusedWordsBrowse({});
     GetCommandManager().Execute(cmBrowseKindFirst + bkBookmark);
     EXPECT_EQ(Options.Internal.NavObjType, bkBookmark);
     for (int32_t kind : {bkRepetition, bkOverlongSentence}) {
@@ -137,6 +139,17 @@ TEST_F(BrowseTest, TheChooserSetsTheKindAndTheOverusedWordsKindsWait) {
         GetCommandManager().Execute(cmBrowseKindFirst + kind);
         EXPECT_EQ(Options.Internal.NavObjType, bkBookmark);
     }
+    // with it the two kinds are chosen and browse through it
+    std::vector<std::pair<int32_t, bool>> calls;
+    SetOverusedWordsBrowse([&calls](int32_t kind, bool forward) { calls.push_back({kind, forward}); });
+    for (int32_t kind : {bkRepetition, bkOverlongSentence}) {
+        EXPECT_TRUE(GetCommandManager().IsEnabled(cmBrowseKindFirst + kind));
+        GetCommandManager().Execute(cmBrowseKindFirst + kind);
+        EXPECT_EQ(Options.Internal.NavObjType, kind);
+        EXPECT_TRUE(BrowseObject(*doc, kind == bkRepetition));
+    }
+    EXPECT_EQ(calls, (std::vector<std::pair<int32_t, bool>>{{bkRepetition, true}, {bkOverlongSentence, false}}));
+    SetOverusedWordsBrowse(installed);
 }
 
 TEST_F(BrowseTest, FindWithAnEmptyFindWindowOpensIt) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "dialogs/DialogTestSupport.h"
+#include "app/CommandBrowse.h"
+#include "app/CommandIds.h"
 #include "app/OverusedWordsCommand.h"
 #include "dialogs/proofing/OverusedWordsForm.h"
 #include "dialogs/proofing/WordListEditor.h"
@@ -12,6 +14,8 @@
 #include "document/model/DocSelection.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/OverusedWordsData.h"
+#include "document/model/WordFrequencies.h"
+#include "platform/system/Clipboard.h"
 #include "platform/ui/Simulate.h"
 
 namespace {
@@ -23,6 +27,8 @@ protected:
         InstallOverusedWordsWindow();
         TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsLangData(9);
         savedGroups_ = data.UserInflectionGroups;
+        savedUnwanted_ = data.UnwantedWords;
+        savedOptions_ = Options.OverusedWords;
         data.UserInflectionGroups = {"walk,walks,walked"};
         RebuildInflectionIndex(data);
     }
@@ -30,6 +36,8 @@ protected:
         FreeOverusedWordsWindow();
         TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsLangData(9);
         data.UserInflectionGroups = savedGroups_;
+        data.UnwantedWords = savedUnwanted_;
+        Options.OverusedWords = savedOptions_;
         RebuildInflectionIndex(data);
         DialogTest::TearDown();
     }
@@ -43,7 +51,24 @@ protected:
         }
         return s;
     }
-    std::vector<std::string> savedGroups_;
+    // The Frequencies page shown, in alphabetical order; the row of a text, -1 when absent.
+    TOverusedWordsForm* ShowFrequencies() {
+        Options.OverusedWords.AlphaSort = true;
+        Options.OverusedWords.BringUnwantedToTop = false;
+        Options.OverusedWords.GroupInflected = true;
+        Options.OverusedWords.ReportPhrases = true;
+        TOverusedWordsForm* w = ShowOverusedWordsWindow();
+        w->PgCtrl->SetActivePage(w->StatsTabSheet);
+        w->RefreshFrequencies(false);
+        return w;
+    }
+    static int Row(const TOverusedWordsForm& w, const std::string& text) {
+        for (size_t i = 0; i < w.Items.size(); ++i)
+            if (w.Items[i].Text == text) return int(i);
+        return -1;
+    }
+    std::vector<std::string> savedGroups_, savedUnwanted_;
+    TOverusedWordsOptions savedOptions_;
 };
 
 TEST_F(OverusedWordsFormTest, ThePagesFindRepetitionsAndSentencesAndListTheWords) {
@@ -103,6 +128,171 @@ TEST_F(OverusedWordsFormTest, ThePagesFindRepetitionsAndSentencesAndListTheWords
     EXPECT_EQ(w->SentenceWords, 20);
 }
 
+TEST_F(OverusedWordsFormTest, PlusAndDashMarkEveryFormOfTheItemUnwanted) {
+    Open("\\pard\\lang1033 I walk, you walks, we walked. The red fox ran. The dog ran.\\par", 0, 0, 0, 0);
+    TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsLangData(9);
+    data.UnwantedWords = {"red fox"};  // a phrase said once: listed only while unwanted
+    TOverusedWordsForm* w = ShowFrequencies();
+    const std::string group = "walk / walked / walks";
+    std::string listed;
+    for (const TFrequencyItem& i : w->Items) listed += i.Text + ";";
+    ASSERT_GE(Row(*w, group), 0) << listed;
+    ASSERT_GE(Row(*w, "red fox"), 0) << listed;
+
+    struct Case {
+        const char* what;
+        std::string item;  // "" selects nothing
+        bool press, add;    // press "+" (add) or the dash
+        bool plus, dash;    // enabled afterwards
+        std::vector<std::string> unwanted;
+    };
+    const Case cases[] = {
+        {"nothing selected: neither", "", false, false, false, false, {"red fox"}},
+        {"a wanted item: only +", "ran", false, false, true, false, {"red fox"}},
+        {"an unwanted item: only the dash", "red fox", false, false, false, true, {"red fox"}},
+        {"+ on a group adds all its forms", group, true, true, false, true, {"red fox", "walk", "walked", "walks"}},
+        {"one form listed is enough for the dash", group, false, false, false, true, {"red fox", "walked"}},
+        {"the dash removes all forms", group, true, false, true, false, {"red fox"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what).rfind("one form", 0) == 0) data.UnwantedWords = c.unwanted;
+        w->WordLstBx->SetItemIndex(c.item.empty() ? -1 : Row(*w, c.item));
+        if (c.press) (c.add ? w->AddToUnwantedBtn : w->RmvFromUnwantedBtn)->Click();
+        w->UpdateControls();
+        EXPECT_EQ(w->AddToUnwantedBtn->Enabled(), c.plus);
+        EXPECT_EQ(w->RmvFromUnwantedBtn->Enabled(), c.dash);
+        EXPECT_EQ(data.UnwantedWords, c.unwanted);
+        if (!c.item.empty()) {
+            ASSERT_GE(Row(*w, c.item), 0);
+            EXPECT_EQ(w->Items[size_t(Row(*w, c.item))].Unwanted, c.dash);
+            EXPECT_EQ(w->WordLstBx->Item(w->WordLstBx->ItemIndex()), w->ItemLine(Row(*w, c.item)));
+        }
+    }
+
+    // The dash on the once-said phrase drops it from the list and from the kept count.
+    w->WordLstBx->SetItemIndex(Row(*w, "red fox"));
+    w->RmvFromUnwantedBtn->Click();
+    EXPECT_EQ(Row(*w, "red fox"), -1);
+    EXPECT_EQ(w->WordLstBx->ItemCount(), int(w->Items.size()));
+    EXPECT_TRUE(data.UnwantedWords.empty());
+    w->RefreshFrequencies(false);  // from the kept count: no recount
+    EXPECT_EQ(Row(*w, "red fox"), -1);
+    w->WordLstBx->SetItemIndex(Row(*w, "ran"));
+    w->AddToUnwantedBtn->Click();
+    w->RefreshFrequencies(false);
+    ASSERT_GE(Row(*w, "ran"), 0);
+    EXPECT_TRUE(w->Items[size_t(Row(*w, "ran"))].Unwanted);  // the kept count has the mark
+}
+
+TEST_F(OverusedWordsFormTest, TheListGoesToTheClipboardWithGroupedNumbers) {
+    std::string rtf = "\\pard\\lang1033 ";
+    for (int i = 0; i < 1234; ++i) rtf += "the. ";
+    rtf += "Dog. Dog.\\par";
+    Open(rtf.c_str(), 0, 0, 0, 0);
+    TOverusedWordsForm* w = ShowFrequencies();
+    platform::ClearClipboard();
+    ASSERT_EQ(w->WordLstMenu->Items()->Count(), 1);
+    EXPECT_EQ(w->WordLstMenu->Items()->Items(0)->Caption(), "Send to &Clipboard");
+    w->WordLstMenu->Items()->Items(0)->Click();
+    EXPECT_EQ(platform::ClipboardText(), "Dog\t2\r\nthe\t1 234");
+}
+
+TEST_F(OverusedWordsFormTest, BrowsingByRepetitionsAndSentencesPressesThePagesButtonsQuietly) {
+    Open("\\pard\\lang1033 The cat saw a cat. I walk, you walks, we walked in the middle of the night and "
+         "woke in the middle of the night.\\par",
+         0, 0, 0, 0);
+    const uint8_t savedKind = Options.Internal.NavObjType;
+    TOverusedWordsForm* w = ShowOverusedWordsWindow();
+    w->MinDistUpDnEdt->SetText("3");
+    w->SentSizeEdt->SetText("6");
+    w->Hide();
+    struct Case {
+        const char* what;
+        int32_t kind;
+        bool forward;
+        int32_t caret;
+        std::string selected;  // the caret alone when nothing is found
+    };
+    const Case cases[] = {
+        {"next repetition", bkRepetition, true, 0, "4-7 14-17"},
+        {"no repetition after the last", bkRepetition, true, 110, "110-110"},
+        {"next overlong sentence", bkOverlongSentence, true, 0, "19-111"},
+        {"no overlong sentence before the first", bkOverlongSentence, false, 0, "0-0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(BrowseKindAvailable(c.kind));
+        messages.clear();
+        w->RepetitionShown = false;
+        PlaceCaret(0, c.caret);
+        Options.Internal.NavObjType = uint8_t(c.kind);
+        GetCommandManager().Execute(c.forward ? cmEditNextBrowseObject : cmEditPreviousBrowseObject);
+        EXPECT_TRUE(w->Visible());
+        EXPECT_EQ(w->PgCtrl->ActivePage(), c.kind == bkRepetition ? w->TooCloseTabSheet : w->SentTabSheet);
+        EXPECT_EQ(Selected(), c.selected);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(w->Quiet);
+    }
+    Options.Internal.NavObjType = savedKind;
+}
+
+bool g_cancelCount = false;
+
+TEST_F(OverusedWordsFormTest, ACancelledCountShowsTheAbortedPanelUntilResume) {
+    Open("\\pard\\lang1033 The dog ran. The dog sat.\\par", 0, 0, 0, 0);
+    TWordFrequencyHooks hooks = SetWordFrequencyHooks({});
+    TWordFrequencyHooks cancelling = hooks;
+    cancelling.ProcessMessagesCancelled = [] { return g_cancelCount; };
+    SetWordFrequencyHooks(cancelling);
+    g_cancelCount = true;
+    TOverusedWordsForm* w = ShowFrequencies();
+    g_cancelCount = false;
+
+    struct State {
+        const char* what;
+        bool aborted;
+    };
+    for (const State& s : {State{"cancelled", true}, State{"resumed", false}}) {
+        SCOPED_TRACE(s.what);
+        if (!s.aborted) w->ResumeBtn->Click();
+        EXPECT_EQ(w->Aborted, s.aborted);
+        EXPECT_EQ(w->AbortedPanel->Visible(), s.aborted);
+        EXPECT_EQ(w->WordLstBx->Visible(), !s.aborted);
+        EXPECT_EQ(w->Items.empty(), s.aborted);
+        w->WordLstBx->SetItemIndex(s.aborted ? -1 : Row(*w, "dog"));
+        w->UpdateControls();
+        for (platform::ui::Button* b : {w->PrevOccurBtn, w->NextOccurBtn, w->SelAllBtn, w->UnwantedBtn, w->AddToUnwantedBtn})
+            EXPECT_EQ(b->Enabled(), !s.aborted) << b->GetText();
+        EXPECT_FALSE(w->RmvFromUnwantedBtn->Enabled());
+    }
+    SetWordFrequencyHooks(hooks);
+}
+
+TEST_F(OverusedWordsFormTest, EditingTheUnwantedListCountsAgain) {
+    Open("\\pard\\lang1033 The dog ran. The dog sat.\\par", 0, 0, 0, 0);
+    TOverusedWordsForm* w = ShowFrequencies();
+    ASSERT_GE(Row(*w, "dog"), 0);
+    EXPECT_FALSE(w->Items[size_t(Row(*w, "dog"))].Unwanted);
+    EXPECT_TRUE(w->UnwantedBtn->Enabled());
+
+    std::string caption;
+    SetStrLstShownHook([&](TStrLstEditForm& f) {
+        caption = f.GetText();
+        forms_testing::AfterShow(f, [&f] {
+            f.StrEdt->SetText("dog");
+            f.AddBtnClick();
+            f.Buttons->ButtonsByKind[dbkOK]->Click();
+        });
+    });
+    w->UnwantedBtn->Click();
+    SetStrLstShownHook({});
+    EXPECT_EQ(caption.rfind("Unwanted words: ", 0), 0u) << caption;
+    EXPECT_EQ(OptionsHolder().GetOverusedWordsLangData(9).UnwantedWords, std::vector<std::string>{"dog"});
+    ASSERT_GE(Row(*w, "dog"), 0);
+    EXPECT_TRUE(w->Items[size_t(Row(*w, "dog"))].Unwanted);
+}
+
 }  // namespace
 
 namespace {
@@ -126,6 +316,12 @@ TEST_F(DialogPicturesOverusedWords, Screenshots) {
         platform::ui::PumpEvents(150);
         EXPECT_TRUE(platform::ui::SaveControlImage(*w, std::string(dir) + "/" + names[page])) << names[page];
     }
+    // the panel a cancelled count leaves
+    w->PgCtrl->SetActivePageIndex(1);
+    w->Aborted = true;
+    w->UpdateControls();
+    platform::ui::PumpEvents(150);
+    EXPECT_TRUE(platform::ui::SaveControlImage(*w, std::string(dir) + "/overused-aborted.png"));
 }
 
 }  // namespace

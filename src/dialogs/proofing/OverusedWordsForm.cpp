@@ -6,12 +6,14 @@
 #include "dialogs/proofing/WordListEditor.h"
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
+#include "document/model/WordFrequencies.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/OverusedWordsData.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/system/Clipboard.h"
 #include "platform/text/Locale.h"
 
 using namespace platform;
@@ -126,7 +128,7 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
     IgnoredBtn->OnClick = [this](Component*) { CustomListBtnClick(0); };
 
     // Frequencies
-    Place<Label>(this, StatsTabSheet, 8, 4, 150, 16)->SetText("&Words && phrases:");
+    Place<Label>(this, StatsTabSheet, 8, 4, 110, 16)->SetText("&Words && phrases:");
     struct TToggle {
         SpeedButton** Button;
         const char* Caption;
@@ -138,7 +140,7 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
         {&UnwantedToTopBtn, "!", "Bring unwanted words to top", 0}, {&InflectedBtn, "/", "Group inflected forms", 0},
         {&NumeralsBtn, "#", "Report numerals", 0},   {&PhrasesBtn, "..", "Report phrases", 0},
     };
-    int x = 160;
+    int x = 116;
     for (const TToggle& t : toggles) {
         SpeedButton* b = Place<SpeedButton>(this, StatsTabSheet, x, 2, 26, 22);
         b->SetText(t.Caption);
@@ -151,7 +153,7 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
     }
     WordLstBx = new ListBox(this, lbOwnerDrawFixed);
     WordLstBx->SetParent(StatsTabSheet);
-    WordLstBx->SetBounds(8, 26, 280, 84);
+    WordLstBx->SetBounds(8, 26, 246, 84);
     {
         FontDesc f = WordLstBx->Font();
         f.Name = "Arial";
@@ -162,15 +164,61 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
     };
     WordLstBx->OnClick = [this](Component*) { UpdateControls(); };
     WordLstBx->OnDblClick = [this](Component*) { SelectAllOccurrences(); };
-    PrevOccurBtn = Place<Button>(this, StatsTabSheet, 300, 26, 200, 24);
+    WordLstMenu = new PopupMenu(this);
+    {
+        auto* item = new MenuItem(WordLstMenu);
+        item->SetCaption("Send to &Clipboard");
+        item->OnClick = [this](Component*) { SendToClipboard(); };
+        WordLstMenu->Items()->Add(item);
+    }
+    WordLstBx->OnMouseUp = [this](Component*, MouseButton button, ShiftState, int x, int y) {
+        if (button != mbRight) return;
+        WordLstMenu->PopupComponent = WordLstBx;
+        const auto at = WordLstBx->ClientToScreen({x, y});
+        WordLstMenu->Popup(at.x, at.y);
+    };
+    AbortedPanel = Place<Panel>(this, StatsTabSheet, 8, 26, 246, 84);
+    AbortedPanel->SetBevelOuter(bvLowered);
+    {
+        auto* note = Place<Label>(this, AbortedPanel, 8, 18, 230, 16);
+        note->SetAlignment(taCenter);
+        note->SetAutoSize(false);
+        FontDesc f = note->Font();
+        f.Bold = true;
+        note->SetFont(f);
+        note->SetText("Operation aborted by user.");
+    }
+    ResumeBtn = Place<Button>(this, AbortedPanel, 83, 44, 80, 24);
+    ResumeBtn->SetText("Resume");
+    ResumeBtn->OnClick = [this](Component*) { ResumeBtnClick(); };
+    AbortedPanel->SetVisible(false);
+    // "+" and the en dash beside the list, in a face whose dash is wide
+    auto markBtn = [this](int y, const char* caption, const char* hint) {
+        auto* b = Place<Button>(this, StatsTabSheet, 260, y, 28, 24);
+        b->SetText(caption);
+        b->SetHint(hint);
+        FontDesc f = b->Font();
+        f.Name = "Times New Roman";
+        f.Bold = true;
+        b->SetFont(f);
+        return b;
+    };
+    AddToUnwantedBtn = markBtn(26, "+", "Add highlighted item to Unwanted Words & Phrases");
+    AddToUnwantedBtn->OnClick = [this](Component*) { ChangeUnwanted(true); };
+    RmvFromUnwantedBtn = markBtn(54, "\xE2\x80\x93", "Remove highlighted item from Unwanted Words & Phrases");
+    RmvFromUnwantedBtn->OnClick = [this](Component*) { ChangeUnwanted(false); };
+    PrevOccurBtn = Place<Button>(this, StatsTabSheet, 300, 2, 200, 24);
     PrevOccurBtn->SetText("&Previous Occurence");
     PrevOccurBtn->OnClick = [this](Component*) { FindOccurrence(false); };
-    NextOccurBtn = Place<Button>(this, StatsTabSheet, 300, 54, 200, 24);
+    NextOccurBtn = Place<Button>(this, StatsTabSheet, 300, 28, 200, 24);
     NextOccurBtn->SetText("&Next Occurence");
     NextOccurBtn->OnClick = [this](Component*) { FindOccurrence(true); };
-    SelAllBtn = Place<Button>(this, StatsTabSheet, 300, 82, 200, 24);
+    SelAllBtn = Place<Button>(this, StatsTabSheet, 300, 54, 200, 24);
     SelAllBtn->SetText("Select &All Occurences");
     SelAllBtn->OnClick = [this](Component*) { SelectAllOccurrences(); };
+    UnwantedBtn = Place<Button>(this, StatsTabSheet, 300, 80, 200, 24);
+    UnwantedBtn->SetText("&Unwanted Words && Phrases...");
+    UnwantedBtn->OnClick = [this](Component*) { UnwantedBtnClick(); };
 
     // Overlong sentences
     Place<Label>(this, SentTabSheet, 8, 12, 140, 16)->SetText("&Sentences of at least");
@@ -221,10 +269,19 @@ void TOverusedWordsForm::UpdateControls() {
     InflectedBtn->SetDown(o.GroupInflected);
     NumeralsBtn->SetDown(o.ReportNumerals);
     PhrasesBtn->SetDown(o.ReportPhrases);
-    const bool any = WordLstBx->ItemCount() > 0;
+    // after a cancelled count the panel stands in the list's place
+    AbortedPanel->SetVisible(Aborted);
+    WordLstBx->SetVisible(!Aborted);
+    const bool any = !Aborted && WordLstBx->ItemCount() > 0;
     PrevOccurBtn->SetEnabled(any);
     NextOccurBtn->SetEnabled(any);
     SelAllBtn->SetEnabled(any);
+    UnwantedBtn->SetEnabled(!Aborted);
+    const int sel = WordLstBx->ItemIndex();
+    const bool item = any && sel >= 0 && size_t(sel) < Items.size();
+    const bool unwanted = item && SelectedItemUnwanted();
+    AddToUnwantedBtn->SetEnabled(item && !unwanted);
+    RmvFromUnwantedBtn->SetEnabled(item && unwanted);
     events_ = true;
 }
 
@@ -292,7 +349,11 @@ void TOverusedWordsForm::RefreshFrequencies(bool resortOnly) {
                                  ? Items[size_t(selected)].Text.substr(0, Items[size_t(selected)].Text.find(" / "))
                                  : std::string();
     if (resortOnly) SortFrequencyList(Items, Options.OverusedWords);
-    else BuildFrequencyList(*doc, Options.OverusedWords, Items);
+    else {
+        Aborted = !BuildFrequencyList(*doc, Options.OverusedWords, Items);
+        const int32_t lang = WordFrequencyStateOf(*doc).MainLanguage;
+        ListLanguage = lang ? lang : 1033;
+    }
     std::vector<std::string> lines;
     int again = Items.empty() ? -1 : 0;
     for (size_t i = 0; i < Items.size(); ++i) {
@@ -472,6 +533,82 @@ void TOverusedWordsForm::SelectAllOccurrences() {
     std::vector<TFragment> all;
     for (const TWordRecord& r : Items[size_t(sel)].Occurrences) all.push_back(FragmentOf(r));
     SelectFragments(*doc, all);
+}
+
+namespace {
+
+// The forms of a list item: a group's text is its forms joined by " / ".
+std::vector<std::string> ItemForms(const std::string& text) {
+    std::vector<std::string> forms;
+    size_t start = 0;
+    while (true) {
+        const size_t sep = text.find(" / ", start);
+        forms.push_back(text.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+        if (sep == std::string::npos) return forms;
+        start = sep + 3;
+    }
+}
+
+}  // namespace
+
+bool TOverusedWordsForm::SelectedItemUnwanted() const {
+    const int sel = WordLstBx->ItemIndex();
+    if (sel < 0 || size_t(sel) >= Items.size()) return false;
+    const auto& list = OptionsHolder().GetOverusedWordsLangData(uint32_t(ListLanguage)).UnwantedWords;
+    for (const std::string& form : ItemForms(Items[size_t(sel)].Text))
+        if (std::binary_search(list.begin(), list.end(), form)) return true;
+    return false;
+}
+
+void TOverusedWordsForm::ChangeUnwanted(bool add) {
+    const int sel = WordLstBx->ItemIndex();
+    if (sel < 0 || size_t(sel) >= Items.size()) return;
+    auto& list = OptionsHolder().GetOverusedWordsLangData(uint32_t(ListLanguage)).UnwantedWords;
+    TFrequencyItem& item = Items[size_t(sel)];
+    for (const std::string& form : ItemForms(item.Text)) {
+        auto at = std::lower_bound(list.begin(), list.end(), form);
+        const bool listed = at != list.end() && *at == form;
+        if (add && !listed) list.insert(at, form);
+        if (!add && listed) list.erase(at);
+        SetWordFrequencyUnwanted(form, add);
+    }
+    item.Unwanted = add;
+    // A phrase said once is listed only while it is unwanted.
+    if (!add && item.Phrase && item.Occurrences.size() == 1) {
+        Items.erase(Items.begin() + sel);
+        WordLstBx->SetItemIndex(-1);
+    }
+    RefreshFrequencies(true);
+    UpdateControls();
+}
+
+void TOverusedWordsForm::ResumeBtnClick() {
+    Aborted = false;
+    RefreshFrequencies(false);
+    UpdateControls();
+}
+
+std::string TOverusedWordsForm::ListText() const {
+    std::string text;
+    for (size_t i = 0; i < Items.size(); ++i) text += (i ? "\r\n" : "") + ItemLine(int(i));
+    return text;
+}
+
+void TOverusedWordsForm::SendToClipboard() { platform::PutClipboardText(ListText()); }
+
+void TOverusedWordsForm::UnwantedBtnClick() {
+    auto& data = OptionsHolder().GetOverusedWordsLangData(uint32_t(ListLanguage));
+    std::vector<std::string> items = data.UnwantedWords;
+    if (!EditStringList(items, nullptr, "Unwanted words: " + platform::LocaleLanguageDisplayName(uint16_t(ListLanguage)),
+                        "&Unwanted words && phrases:", ListLanguage, 0, true))
+        return;
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    data.UnwantedWords = std::move(items);
+    // The counts mark unwanted words as they count: each is counted again.
+    MarkWordFrequenciesStale();
+    RefreshFrequencies(false);
+    UpdateControls();
 }
 
 void SetOverusedWordsDocSource(TOverusedWordsDocSource source) { g_docSource = std::move(source); }

@@ -13,6 +13,7 @@
 #include "foundation/ui/ValidationEdit.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 class TOverusedWordsForm : public TFloatingNonModalForm {
@@ -42,9 +43,16 @@ public:
     platform::ui::SpeedButton* NumeralsBtn = nullptr;
     platform::ui::SpeedButton* PhrasesBtn = nullptr;
     platform::ui::ListBox* WordLstBx = nullptr;
+    platform::ui::PopupMenu* WordLstMenu = nullptr;  // "Send to Clipboard"
     platform::ui::Button* PrevOccurBtn = nullptr;
     platform::ui::Button* NextOccurBtn = nullptr;
     platform::ui::Button* SelAllBtn = nullptr;
+    // Stands in the list's place after the count was cancelled.
+    platform::ui::Panel* AbortedPanel = nullptr;
+    platform::ui::Button* ResumeBtn = nullptr;
+    platform::ui::Button* UnwantedBtn = nullptr;         // the unwanted words and phrases
+    platform::ui::Button* AddToUnwantedBtn = nullptr;    // "+"
+    platform::ui::Button* RmvFromUnwantedBtn = nullptr;  // the en dash
     // Overlong sentences
     TUpDownEdit* SentSizeEdt = nullptr;
     platform::ui::Button* SentPrevBtn = nullptr;
@@ -55,6 +63,10 @@ public:
     bool RepetitionShown = false;
     TRepetition Shown;
     std::vector<TFrequencyItem> Items;
+    // The last count was cancelled: the list waits for "Resume".
+    bool Aborted = false;
+    // The language whose unwanted list the Frequencies page shows.
+    int32_t ListLanguage = 1033;
     // Words of the sentence found last (the status bar shows it).
     int32_t SentenceWords = 0;
     // The searches stay silent when they find nothing (browse commands).
@@ -70,6 +82,21 @@ public:
     void RefreshFrequencies(bool resortOnly);
     void FindOccurrence(bool forward);
     void SelectAllOccurrences();
+    // Edits the list language's unwanted words; every kept count is redone.
+    void UnwantedBtnClick();
+    // Adds every form of the selected item to the unwanted list (or
+    // removes them) and marks the same texts in every kept count.
+    void ChangeUnwanted(bool add);
+    // Whether a form of the selected item is on the unwanted list; false
+    // with no item selected.
+    bool SelectedItemUnwanted() const;
+    // The list as text, a line per item: its text, a tab and its number,
+    // lines separated by CR LF.
+    std::string ListText() const;
+    // Replaces the clipboard's content with the list as text.
+    void SendToClipboard();
+    // Counts again after a cancelled count.
+    void ResumeBtnClick();
     void UpdateControls();
     std::string ItemLine(int index) const;
     // Keeps the window's place in the options (saved at exit).

@@ -248,6 +248,34 @@ TWordFrequencyState& WordFrequencyStateOf(const TDoc& doc) {
 
 void ForgetWordFrequencyState(const TDoc& doc) { States().erase(&doc); }
 
+void MarkWordFrequenciesStale() {
+    for (auto& [doc, slot] : States()) {
+        if (!slot.second) continue;
+        slot.second->Frequencies.reset();
+        slot.second->Occurrences.Clear();
+        slot.second->Stamp[0] = slot.second->Stamp[1] = NotSet;
+    }
+}
+
+void SetWordFrequencyUnwanted(const std::string& text, bool unwanted) {
+    for (auto& [doc, slot] : States()) {
+        TWordFrequencyState* state = slot.second.get();
+        if (!state || !state->Frequencies) continue;
+        auto& list = *state->Frequencies;
+        for (size_t i = 0; i < list.size();) {
+            int32_t count = 0;
+            auto* group = const_cast<TOccurrence*>(OccurrencesOf(*state, list[i], count));
+            if (!group || list[i].Text != text) {
+                ++i;
+                continue;
+            }
+            group->Record.Unwanted = unwanted ? 1 : 0;
+            if (!unwanted && group->Record.Phrase && count == 1) list.erase(list.begin() + std::ptrdiff_t(i));
+            else ++i;
+        }
+    }
+}
+
 TWordFrequencyHooks SetWordFrequencyHooks(const TWordFrequencyHooks& hooks) {
     TWordFrequencyHooks old = Hooks();
     Hooks() = hooks;

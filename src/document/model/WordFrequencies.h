@@ -36,6 +36,13 @@ struct TWordFrequencyState {
 };
 TWordFrequencyState& WordFrequencyStateOf(const TDoc& doc);
 void ForgetWordFrequencyState(const TDoc& doc);
+// Every document's kept count is dropped, so that the next look counts
+// afresh (the unwanted list changed as a whole).
+void MarkWordFrequenciesStale();
+// Sets or clears the unwanted mark of a text in every document's kept
+// count; a phrase occurring once that loses its mark leaves the count, as
+// the count keeps such a phrase only while it is unwanted.
+void SetWordFrequencyUnwanted(const std::string& text, bool unwanted);
 
 // What the count needs of the undo list and the main window; each hook may
 // be left empty (no progress shown, never cancelled).
