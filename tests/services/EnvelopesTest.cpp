@@ -20,6 +20,7 @@
 #include "foundation/ui/MessageBox.h"
 #include "platform/print/Printer.h"
 #include "services/print/PrintDocument.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -145,16 +146,7 @@ TEST(EnvelopeAddressBooks, AnAddressIsFoundWhateverItsLetterCase) {
     EXPECT_NE(text.find("\r\rAnn Smith\r\r"), std::string::npos);
 }
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* f = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-        pclose(f);
-    }
-    return out;
-}
+std::string RunCommand(const std::string& command) { return testing_support::CommandOutput(command); }
 
 struct Word {
     std::string text;

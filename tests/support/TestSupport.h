@@ -65,6 +65,10 @@ private:
     std::string old_;
 };
 
+// What a command (run by the shell: tests build it from their own paths)
+// writes to its standard output.
+std::string CommandOutput(const std::string& command);
+
 // The folder VEL_SCREENSHOT_DIR names for pictures a person looks at
 // (scripts/screenshot-dialogs); empty when it is not set.
 std::string ShotDir();

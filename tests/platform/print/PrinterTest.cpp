@@ -17,16 +17,7 @@ namespace {
 using namespace platform;
 using namespace platform::print;
 
-std::string Run(const std::string& command) {
-    std::string out;
-    if (FILE* f = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-        pclose(f);
-    }
-    return out;
-}
+std::string Run(const std::string& command) { return testing_support::CommandOutput(command); }
 
 // "Page    2 size: 841.89 x 595.276 pts (A4)" lines of pdfinfo.
 std::string PageSizeLine(const std::string& pdf, int page) {

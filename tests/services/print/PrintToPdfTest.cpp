@@ -31,16 +31,7 @@
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* f = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-        pclose(f);
-    }
-    return out;
-}
+std::string RunCommand(const std::string& command) { return testing_support::CommandOutput(command); }
 
 // A word "PgN" on a sheet: N and its box in points.
 struct Word {
