@@ -319,23 +319,17 @@ TEST_F(BackupFilesDlgTest, DeleteBackupFilesRemovesTheCheckedDocumentsOnly) {
 // Pictures for a person to look at (scripts/screenshot-dialogs); skipped
 // unless VEL_SCREENSHOT_DIR names the folder they go to.
 TEST_F(BackupFilesDlgTest, DialogPictures) {
-    const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
-    if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    if (testing_support::ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     MakeBackups(folder_, "Report", ".rtf", 3);
     MakeBackups(folder_, "Letter", ".txt", 2);
-    auto snap = [dir](TStdDlgForm& f, const std::string& name) {
-        forms_testing::AfterShow(f, [&f, name, dir] {
-            platform::ui::PumpEvents(150);
-            EXPECT_TRUE(platform::ui::SaveControlImage(f, std::string(dir) + "/" + name)) << name;
-            f.Buttons->ButtonsByKind[dbkCancel]->Click();
-        }, 50);
-    };
     TBackupDialogHooks hooks;
-    hooks.BackupFilesShown = [&](TBackupFilesForm& f) { snap(f, "backup-files.png"); };
-    hooks.ChangeSysFolderShown = [&](TChangeSysFolderFrm& f) { snap(f, "backup-system-folders.png"); };
-    hooks.DelBackupFilesShown = [&](TDelBackupFilesForm& f) {
+    hooks.BackupFilesShown = [](TBackupFilesForm& f) { dialog_test::SnapAndCancel(f, "backup-files.png"); };
+    hooks.ChangeSysFolderShown = [](TChangeSysFolderFrm& f) {
+        dialog_test::SnapAndCancel(f, "backup-system-folders.png");
+    };
+    hooks.DelBackupFilesShown = [](TDelBackupFilesForm& f) {
         f.DocLstBx->SetItemChecked(0, true);
-        snap(f, "backup-delete-files.png");
+        dialog_test::SnapAndCancel(f, "backup-delete-files.png");
     };
     SetBackupDialogHooks(hooks);
     TLoadSaveOptions o = Options.LoadSave;

@@ -19,7 +19,9 @@
 #include "foundation/text/Units.h"
 #include "foundation/ui/DialogDriver.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/ui/Simulate.h"
 #include "platform/ui/StdCtrls.h"
+#include "support/TestSupport.h"
 
 namespace dialog_test {
 
@@ -78,6 +80,17 @@ private:
 inline void Choose(platform::ui::ComboBox& combo, int index) {
     combo.SetItemIndex(index);
     if (combo.OnSelect) combo.OnSelect(&combo);
+}
+
+// Once the dialog shows: its picture into the screenshot folder under
+// `name`, then Cancel (the pictures tests for a person to look at).
+template <typename Form>
+void SnapAndCancel(Form& f, const std::string& name) {
+    forms_testing::AfterShow(f, [&f, name] {
+        platform::ui::PumpEvents(150);
+        EXPECT_TRUE(platform::ui::SaveControlImage(f, testing_support::ShotDir() + "/" + name)) << name;
+        f.Buttons->ButtonsByKind[dbkCancel]->Click();
+    }, 50);
 }
 
 }  // namespace dialog_test

@@ -15,14 +15,7 @@ namespace {
 
 using testing_support::ShotDir;
 
-template <typename Form>
-void SnapAndCancel(Form& f, const std::string& name) {
-    forms_testing::AfterShow(f, [&f, name] {
-        platform::ui::PumpEvents(150);
-        EXPECT_TRUE(platform::ui::SaveControlImage(f, ShotDir() + "/" + name)) << name;
-        f.Buttons->ButtonsByKind[dbkCancel]->Click();
-    }, 50);
-}
+using dialog_test::SnapAndCancel;
 
 class DialogPicturesPage : public dialog_test::DialogTest {};
 

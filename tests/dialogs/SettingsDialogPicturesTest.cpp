@@ -25,13 +25,7 @@ void Snap(platform::ui::Control& c, const std::string& name) {
     EXPECT_TRUE(platform::ui::SaveControlImage(c, ShotDir() + "/" + name)) << name;
 }
 
-template <typename Form>
-void SnapAndCancel(Form& f, const std::string& name) {
-    forms_testing::AfterShow(f, [&f, name] {
-        Snap(f, name);
-        f.Buttons->ButtonsByKind[dbkCancel]->Click();
-    }, 50);
-}
+using dialog_test::SnapAndCancel;
 
 class SettingsDialogPictures : public dialog_test::DialogTest {};
 

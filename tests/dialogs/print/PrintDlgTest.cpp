@@ -407,11 +407,7 @@ TEST_F(TwoSidePrintPromptTest, EachPassSaysWhatToPutInTheTray) {
 TEST_F(TwoSidePrintPromptTest, DialogPictures) {
     if (testing_support::ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     SetTwoSidePrintShownHook([](TTwoSidePrintForm& f) {
-        forms_testing::AfterShow(f, [&f] {
-            platform::ui::PumpEvents(150);
-            EXPECT_TRUE(platform::ui::SaveControlImage(f, testing_support::ShotDir() + "/two-side-prompt.png"));
-            f.Buttons->ButtonsByKind[dbkCancel]->Click();
-        }, 50);
+        dialog_test::SnapAndCancel(f, "two-side-prompt.png");
     });
     ExecuteTwoSidePrintPrompt("Lab", TwoSidePrintPromptText(12, 1, TDuplexProfile{}), 1, false);
     SetTwoSidePrnOptShownHook([](TTwoSidePrnOptForm& f) {
