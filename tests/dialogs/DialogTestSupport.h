@@ -18,6 +18,7 @@
 #include "foundation/storage/Options.h"
 #include "foundation/text/Units.h"
 #include "foundation/ui/DialogDriver.h"
+#include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/ui/Simulate.h"
 #include "platform/ui/StdCtrls.h"
