@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "document/layout/Line.h"
+#include "document/layout/Page.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 
@@ -279,6 +280,11 @@ const TSection* TDoc::PageSectionOfSection(const TSection* section) const {
 }
 
 int32_t TDoc::PageIndexOf(const TPage* page) const {
+    // Pages are only appended and cut from the end, so the index a page was
+    // made with stays its place; the scan is the fallback for a page of
+    // another list.
+    if (page && page->Index >= 0 && size_t(page->Index) < Pages.size() && Pages[size_t(page->Index)].get() == page)
+        return page->Index;
     for (size_t i = 0; i < Pages.size(); ++i)
         if (Pages[i].get() == page) return int32_t(i);
     return -1;
