@@ -61,6 +61,13 @@ std::string FileNameWithoutFolderAndExt(const std::string& path) {
     return name;
 }
 
+// The document's file name (or title) without folder, with ".zip".
+std::string ZipNameOf(const TDoc& doc) {
+    std::string name = FileNameWithoutFolderAndExt(doc.FileName.empty() ? WideToUtf8(doc.DocProps.Title) : doc.FileName);
+    if (name.empty()) name = "Document";
+    return name + ".zip";
+}
+
 // Close All: every document, except the active one when Ctrl is held on a
 // click (a hot key with Ctrl closes them all). One refusal keeps them all.
 void CloseAllCommand() {
@@ -80,21 +87,68 @@ void CloseAllCommand() {
     if (TMainForm* form = GetMainForm()) form->UpdateUI();
 }
 
+// Starts the mail program with the files attached, each path one argument.
+bool LaunchMailWith(const std::vector<std::string>& files) {
+    std::vector<std::string> argv{"xdg-email"};
+    for (const std::string& file : files) {
+        argv.push_back("--attach");
+        argv.push_back(file);
+    }
+    std::string error;
+    if (platform::Launch(argv, &error)) return true;
+    ShowMessageBox("The mail program could not be started.\r" + error, mkError, mbOK);
+    return false;
+}
+
 // The documents' files go to the mail program as attachments. Unsaved
 // changes are saved first, since the mail program reads the file.
 void SendByEmail(const std::vector<TDoc*>& docs) {
-    std::vector<std::string> argv{"xdg-email"};
+    std::vector<std::string> files;
     for (TDoc* doc : docs) {
         if (!doc) continue;
         if ((doc->FileName.empty() || doc->NeedsSaving()) && DocSave(*doc) != scSaved) return;
         if (doc->FileName.empty()) return;
-        argv.push_back("--attach");
-        argv.push_back(doc->FileName);
+        files.push_back(doc->FileName);
     }
-    if (argv.size() < 3) return;
-    std::string error;
-    if (!platform::Launch(argv, &error))
-        ShowMessageBox("The mail program could not be started.\r" + error, mkError, mbOK);
+    if (!files.empty()) LaunchMailWith(files);
+}
+
+// The target alone (305, or one document open) or every open document,
+// zipped and handed to the mail program. The mail program reads the
+// archive after the launch returns, so it stays in a fresh "~Vel" folder of
+// the private temporary folder, which the exit sweep wipes; a folder of its
+// own keeps the proposed name on the attachment even when a file of that
+// name is already there, and never writes over that file.
+void SendZippedByEmailCommand(TDoc& doc, bool targetOnly) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const int32_t count = int32_t(dispatcher.Docs.size());
+    std::vector<int32_t> indices;
+    std::string name;
+    if (targetOnly || count <= 1) {
+        const auto it = std::find(dispatcher.Docs.begin(), dispatcher.Docs.end(), &doc);
+        if (it == dispatcher.Docs.end()) return;
+        indices.push_back(int32_t(it - dispatcher.Docs.begin()));
+        name = ZipNameOf(doc);
+    } else {
+        for (int32_t i = 0; i < count; ++i)
+            if (dispatcher.Docs[i]) indices.push_back(i);
+        name = std::to_string(count) + "_docs.zip";
+    }
+    const std::string folder = MakeTempSubfolder();
+    if (folder.empty()) {
+        ShowMessageBox("No temporary folder could be made for the ZIP file \"" + name + "\".", mkError, mbOK);
+        return;
+    }
+    const std::string path = folder + name;
+    if (!dispatcher.SaveDocumentsAsZip(indices, path)) {
+        ShowMessageBox("The ZIP file \"" + name + "\" could not be written.", mkError, mbOK);
+        platform::RemoveEmptyFolder(folder);
+        return;
+    }
+    if (!LaunchMailWith({path})) {
+        platform::WipeFileNoFollow(path);
+        platform::RemoveEmptyFolder(folder);
+    }
 }
 
 void ClearWritingStatistics(const TDoc& doc) {
@@ -253,9 +307,7 @@ void SaveAsZipCommand(TDoc& doc, bool targetOnly) {
     const int32_t count = int32_t(dispatcher.Docs.size());
     std::string name;
     if (targetOnly || count <= 1) {
-        name = FileNameWithoutFolderAndExt(doc.FileName.empty() ? WideToUtf8(doc.DocProps.Title) : doc.FileName);
-        if (name.empty()) name = "Document";
-        name += ".zip";
+        name = ZipNameOf(doc);
     } else {
         name = std::to_string(count) + "_Documents.zip";
     }
@@ -375,6 +427,11 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
     case 320:
         PlayEvent(seEmail);
         SendByEmail(dispatcher.Docs);
+        return true;
+    case 305:
+    case 325:
+        PlayEvent(seEmail);
+        if (doc) SendZippedByEmailCommand(*doc, id == 305);
         return true;
     case 340: case 343: case 345: case 346: case 349: case 350: case 351: case 352: {
         TFileList& list = id <= 343 ? holder.RecentDocs

@@ -30,6 +30,10 @@ namespace {
 constexpr int kDragThreshold = 4;
 constexpr int kCloseMargin = 10;  // a drop this far outside the bar changes nothing
 constexpr int kCloseGlyph = 10;
+// Pointer shapes (platform cursor ids): the rows' edge, a drag a release
+// would not change anything by, a drop that moves the button, and one far
+// enough away to close its document.
+constexpr int32_t kCursorArrow = 1, kCursorSizeRows = 3, kCursorNoDrop = 7, kCursorDrag = 8, kCursorDragRemove = 44;
 
 int TopOffset(uint8_t align) { return align == dbaBottom ? 3 : 5; }
 
@@ -354,6 +358,8 @@ void TDocBar::MouseDown(MouseButton button, ShiftState shift, int x, int y) {
         if (dragging_) {
             dragging_ = false;
             dragCancelled_ = true;
+            dropIndex_ = -1;
+            SetControlCursor(*this, kCursorArrow);
             Invalidate();
             return;
         }
@@ -391,6 +397,11 @@ void TDocBar::MouseDown(MouseButton button, ShiftState shift, int x, int y) {
     (void)shift;
 }
 
+bool TDocBar::FarFromBar(Point p) const {
+    return p.x < -kCloseMargin || p.y < -kCloseMargin || p.x >= Width() + kCloseMargin ||
+           p.y >= Height() + kCloseMargin;
+}
+
 bool TDocBar::InRowEdge(Point p) const {
     if (p.x < 0 || p.x >= Width()) return false;
     if (Side() == dbaTop) return p.y >= Height() - 2 && p.y < Height();
@@ -415,6 +426,7 @@ void TDocBar::MouseMove(ShiftState shift, int x, int y) {
         return;
     }
     if (!(shift & ssLeft)) {
+        SetControlCursor(*this, InRowEdge(p) ? kCursorSizeRows : kCursorArrow);
         // Hovering: the button under the pointer shows the close button.
         const int hot = ButtonAt(p);
         if (hot != HotIndex) {
@@ -430,7 +442,11 @@ void TDocBar::MouseMove(ShiftState shift, int x, int y) {
     if (!dragging_) return;
     Point marker{};
     int index = FindDropIndex(p, marker);
+    const bool outside = index == -1;
     if (index == pressed_ || index == pressed_ + 1) index = -1;
+    SetControlCursor(*this, index != -1              ? kCursorDrag
+                            : outside && FarFromBar(p) ? kCursorDragRemove
+                                                       : kCursorNoDrop);
     if (index != dropIndex_ || marker.x != dropMark_.x || marker.y != dropMark_.y) {
         dropIndex_ = index;
         dropMark_ = marker;
@@ -444,6 +460,7 @@ void TDocBar::MouseUp(MouseButton button, int x, int y) {
     const int pressed = std::exchange(pressed_, -1);
     const bool dragged = std::exchange(dragging_, false);
     dropIndex_ = -1;
+    if (dragged) SetControlCursor(*this, kCursorArrow);
     Invalidate();
     const Point p{x, y};
     if (pressed == -2) {
@@ -460,9 +477,7 @@ void TDocBar::MouseUp(MouseButton button, int x, int y) {
     Point marker{};
     const int index = FindDropIndex(p, marker);
     if (index == -1) {
-        const bool far = x < -kCloseMargin || y < -kCloseMargin || x >= Width() + kCloseMargin ||
-                         y >= Height() + kCloseMargin;
-        if (far) CloseDocumentOf(pressed);
+        if (FarFromBar(p)) CloseDocumentOf(pressed);
         return;
     }
     if (index != pressed && index != pressed + 1) MoveButton(pressed, index);

@@ -90,6 +90,8 @@ public:
     uint8_t Side() const;
     // The inner edge of a top or bottom bar, where dragging changes the rows.
     bool InRowEdge(platform::Point p) const;
+    // More than the margin outside the bar, where a dropped button closes its document.
+    bool FarFromBar(platform::Point p) const;
     bool ResizingRows() const { return resizingRows_; }
 
     // A drag of another program's data over a button.

@@ -178,7 +178,19 @@ void TFloatingToolbar::WndProc(pu::Message& m) {
     pu::Form::WndProc(m);
 }
 
-TBulletModeForm::TBulletModeForm() : TFloatingToolbar(ftkBullets) {}
+TBulletModeHooks& BulletModeHooks() {
+    static TBulletModeHooks hooks;
+    return hooks;
+}
+
+TBulletModeForm::TBulletModeForm() : TFloatingToolbar(ftkBullets) {
+    // Closing (its close box, a key, the focus gone) ends bullet mode; the
+    // bar only hides, to be shown again.
+    OnClose = [](pu::Component*, pu::CloseAction&) {
+        TDoc* doc = GetActiveDoc();
+        if (doc && BulletModeHooks().EndBulletMode) BulletModeHooks().EndBulletMode(*doc);
+    };
+}
 
 void TBulletModeForm::ButtonClick(pu::Component* sender) {
     Executing = true;
@@ -187,6 +199,17 @@ void TBulletModeForm::ButtonClick(pu::Component* sender) {
     Executing = false;
     // Promote and Demote move the line's start: the bar follows, no further right.
     if (id == 9340 || id == 9341) PlaceNearCaret(true);
+    TDoc* doc = GetActiveDoc();
+    if (doc && BulletModeHooks().ListItemsLost && BulletModeHooks().ListItemsLost(*doc)) Close();
+}
+
+void TBulletModeForm::WndProc(pu::Message& m) {
+    if (m.Msg == pu::WM_KILLFOCUS && !Executing) {
+        TFloatingToolbar::WndProc(m);
+        Close();
+        return;
+    }
+    TFloatingToolbar::WndProc(m);
 }
 
 platform::Point BulletBarPosition(platform::Point lineStart, int32_t viewLeft, platform::Size bar, bool keepLeft,

@@ -6,6 +6,7 @@
 // or the focus from the document, and send their buttons' commands to the
 // command manager.
 #include <cstdint>
+#include <functional>
 
 #include "platform/gdi/GdiTypes.h"
 #include "platform/ui/Forms.h"
@@ -13,6 +14,7 @@
 namespace platform::ui {
 class ToolBar;
 }
+class TDoc;
 
 enum TFloatingToolbarKind : uint8_t { ftkBullets = 0, ftkSideBySide = 1, ftkSelectObject = 2 };
 inline constexpr int kFloatingToolbarKinds = 3;
@@ -31,11 +33,27 @@ public:
     void WndProc(platform::ui::Message& m) override;
 };
 
+// Bullet mode itself (the paragraphs worked on, the document's mark) is the
+// document window's; the bar ends it and asks about it through these, which
+// stay empty until that lands (the bar then only hides).
+struct TBulletModeHooks {
+    // Leaves the document's bullet mode when it is on: the mark and the
+    // paragraph list cleared, the selection reset, repainted, the caret shown.
+    std::function<void(TDoc& doc)> EndBulletMode;
+    // Whether a paragraph the mode works on is no longer a list item.
+    std::function<bool(TDoc& doc)> ListItemsLost;
+};
+TBulletModeHooks& BulletModeHooks();
+
 class TBulletModeForm : public TFloatingToolbar {
 public:
     TBulletModeForm();
     bool Executing = false;
+    // A button's command; the bar closes once the command has turned a
+    // paragraph of the mode into plain text.
     void ButtonClick(platform::ui::Component* sender) override;
+    // Losing the focus closes the bar, except while its own command runs.
+    void WndProc(platform::ui::Message& m) override;
     // Beside the start of the caret's line in the active document window,
     // left of the text (above the line when there is no room on the left);
     // keepLeft: the bar moves no further right and keeps its height.

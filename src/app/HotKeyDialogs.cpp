@@ -11,6 +11,7 @@
 #include "foundation/Managers.h"
 #include "foundation/graphics/Colors.h"
 #include "foundation/graphics/Fonts.h"
+#include "foundation/text/Ellipsize.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/keyboard/KeyTables.h"
@@ -326,13 +327,35 @@ void THotKeysFrm::DrawCommandRow(int index, platform::DeviceContext& dc, const p
     if (colors) {
         const platform::Rect swatch{rect.left + 3, rect.top + 1, rect.left + 3 + rect.Height() - 2, rect.bottom - 1};
         dc.FrameRect(swatch, platform::SolidBrush(0x00C0C0C0));
-        const int32_t c = int32_t(CmdLstBx->ItemObject(index));
-        if (c != kAutomaticColor)
+        uint32_t c = uint32_t(CmdLstBx->ItemObject(index));
+        // "Auto" and "(None)" show what the colour scheme puts there: its
+        // text colour, respectively its page.
+        TColorManager* colors = GetColorManager();
+        if (c == uint32_t(kAutomaticColor) && colors)
+            c = colors->CurrentPalette()[list == hplFontColors ? csAutoText : csPageBackground].Color;
+        if (c != uint32_t(kAutomaticColor))
             dc.FillRect({swatch.left + 1, swatch.top + 1, swatch.right - 1, swatch.bottom - 1},
-                        platform::SolidBrush(platform::ColorRef(uint32_t(c) & 0xFFFFFF)));
+                        platform::SolidBrush(platform::ColorRef(c & 0xFFFFFF)));
     }
     const int textHeight = dc.TextExtent("Ag").cy;
-    dc.TextOut(rect.left + (colors ? 30 : 5), rect.top + (rect.Height() - textHeight) / 2, CmdLstBx->Item(index));
+    const std::string name = CmdLstBx->Item(index);
+    dc.TextOut(rect.left + (colors ? 30 : 5), rect.top + (rect.Height() - textHeight) / 2, name);
+    if (list == hplFontNames) {
+        // The name once more in its own face, right-aligned, cut with "..."
+        // where it would run into the plain name.
+        const int room = rect.Width() - 5 - dc.TextExtent(name).cx - 50;
+        FontDesc face = CmdLstBx->Font();
+        face.Name = name;
+        face.Height = 18;
+        dc.SelectFont(MakeFontHandle(face));
+        const std::string sample =
+            room > 0 ? EllipsizeToWidth(name, room, [&dc](const std::string& t) { return dc.TextExtent(t).cx; })
+                     : std::string();
+        if (!sample.empty()) {
+            const platform::Size size = dc.TextExtent(sample);
+            dc.TextOut(rect.right - 5 - size.cx, rect.top + (rect.Height() - size.cy) / 2, sample);
+        }
+    }
     dc.RestoreDC(-1);
 }
 

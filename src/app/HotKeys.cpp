@@ -24,6 +24,7 @@
 #include "platform/keyboard/AppHotKeys.h"
 #include "platform/keyboard/KeyState.h"
 #include "platform/keyboard/KeyTables.h"
+#include "platform/ui/Idle.h"
 
 namespace pu = platform::ui;
 
@@ -575,7 +576,7 @@ void THotKeyManager::RegisterGlobalHotKeys(std::span<const int32_t> commands) {
     }
     platform::SetAppHotKeyHandler([](int32_t id) {
         if (id == EscapeHotKeyId) {
-            if (const auto& esc = HotKeyHooks().EscapePressed) esc();
+            GetHotKeyManager().EscapeHotKeyPressed();
             return;
         }
         GetCommandManager().Execute(id);
@@ -585,6 +586,22 @@ void THotKeyManager::RegisterGlobalHotKeys(std::span<const int32_t> commands) {
 void THotKeyManager::UnregisterGlobalHotKeys() {
     for (int32_t id : registered_) platform::UnregisterAppHotKey(id);
     registered_.clear();
+}
+
+void THotKeyManager::EscapeHotKeyPressed() {
+    TCommandManager& commands = GetCommandManager();
+    if (commands.Flags & cfLongScan) {
+        // Only the program the user is working in stops its scan.
+        if (!pu::ApplicationActive()) return;
+        commands.Flags |= cfLongScanInterrupted;
+        UnregisterEscapeHotKey();
+        return;
+    }
+    // What holds the mouse lets go; then the key goes on to the focused
+    // window as if it had never been taken.
+    if (const auto& esc = HotKeyHooks().EscapePressed) esc();
+    UnregisterEscapeHotKey();
+    platform::PostKeyToFocus(pu::VK_ESCAPE);
 }
 
 void THotKeyManager::RegisterEscapeHotKey() {

@@ -56,7 +56,8 @@ struct THotKeyHooks {
     std::function<bool(THotKey key)> FormatPaletteHasKey;
     // The item that has the key loses it (another target takes the key).
     std::function<void(THotKey key)> ClearFormatPaletteKey;
-    // The Esc key taken while the mouse is captured.
+    // The Esc key taken while the mouse is captured: the drag or gesture
+    // that holds the mouse is cancelled.
     std::function<void()> EscapePressed;
 };
 THotKeyHooks& HotKeyHooks();
@@ -121,6 +122,10 @@ public:
     void UnregisterGlobalHotKeys();
     void RegisterEscapeHotKey();
     void UnregisterEscapeHotKey();
+    // The taken Esc: it interrupts a long scan (only while the program is
+    // active), else it ends what holds the mouse and reaches the focused
+    // window after all; either way Esc is given back.
+    void EscapeHotKeyPressed();
     bool EscapeRegistered() const { return escRegistered_; }
     const std::vector<int32_t>& RegisteredHotKeys() const { return registered_; }
 

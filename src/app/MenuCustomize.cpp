@@ -406,6 +406,10 @@ void TMenuEditor::AssignUniqueAccelerator(std::vector<TMenuResourceItem>& siblin
 namespace {
 
 constexpr int kPictureWidth = 440, kPictureHeight = 390;
+// Pointer shapes (platform cursor ids) while an item or command is dragged:
+// where a release drops it, where a release does nothing, and off the
+// picture, where a release removes the dragged item.
+constexpr int32_t kCursorArrow = 1, kCursorNoDrop = 7, kCursorDrag = 8, kCursorDragRemove = 44;
 const char* const kMenuCategories[] = {"File",  "Edit",          "View",        "Insert",      "Format",
                                        "Tools", "Window and Help", "Special Menu Commands", "All Commands"};
 
@@ -566,8 +570,7 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(Component* owner) : TFormEx(owner) {
     };
     PaintBx->OnMouseDown = [this](Component*, MouseButton button, ShiftState shift, int mx, int my) {
         if (button == mbRight && dragging_) {
-            dragging_ = false;  // a right press cancels the drag
-            dragPath_.clear();
+            CancelPictureDrag();  // a right press cancels the drag
             return;
         }
         if (button != mbLeft || (shift & (ssShift | ssCtrl | ssAlt))) return;
@@ -584,27 +587,31 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(Component* owner) : TFormEx(owner) {
     PaintBx->OnMouseMove = [this](Component*, ShiftState shift, int mx, int my) {
         if (dragPath_.empty() || !(shift & ssLeft)) return;
         if (std::abs(mx - dragFrom_.x) > 4 || std::abs(my - dragFrom_.y) > 4) dragging_ = true;
+        if (!dragging_) return;
+        TMenuPath parent;
+        size_t index = 0;
+        const TPictureDrop drop = PictureDropAt({mx, my}, parent, index);
+        SetControlCursor(*PaintBx, drop == pdMove ? kCursorDrag : drop == pdRemove ? kCursorDragRemove : kCursorNoDrop);
+        if (drop == pdMove) parent.push_back(index);
+        else parent.clear();
+        ShowDropMark(std::move(parent));
     };
     PaintBx->OnMouseUp = [this](Component*, MouseButton button, ShiftState, int mx, int my) {
         if (button != mbLeft) return;
-        const TMenuPath dragged = std::exchange(dragPath_, TMenuPath{});
-        if (!std::exchange(dragging_, false) || dragged.empty()) return;
-        const platform::Point p{mx, my};
-        const TMenuPath target = ItemAt(p);
-        if (target.empty()) {
-            // Dropped off the picture: the item goes, as with ">>".
-            if (mx < 0 || my < 0 || mx >= PaintBx->Width() || my >= PaintBx->Height()) {
-                Editor.Select(dragged);
-                Editor.Delete();
-                Changed();
-            }
-            return;
-        }
-        const auto box = std::find_if(Boxes.begin(), Boxes.end(), [&](const TBox& b) { return b.Path == target; });
-        const bool below = box != Boxes.end() && my > (box->Box.top + box->Box.bottom) / 2;
+        const TMenuPath dragged = dragPath_;
+        const bool dragging = dragging_;
         TMenuPath parent;
         size_t index = 0;
-        if (!Editor.DropPlace(dragged, target, below, parent, index)) return;
+        const TPictureDrop drop = dragging ? PictureDropAt({mx, my}, parent, index) : pdNone;
+        CancelPictureDrag();
+        if (!dragging || dragged.empty() || drop == pdNone) return;
+        if (drop == pdRemove) {
+            // Dropped off the picture: the item goes, as with ">>".
+            Editor.Select(dragged);
+            Editor.Delete();
+            Changed();
+            return;
+        }
         Editor.MoveItem(dragged, parent, index);
         const std::string duplicates = Editor.CheckDuplicates();
         Changed();
@@ -615,6 +622,13 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(Component* owner) : TFormEx(owner) {
     };
     KeyPreview = true;
     OnKeyDown = [this](Component*, uint16_t& key, ShiftState) {
+        if (key == VK_ESCAPE && (dragging_ || commandDragging_)) {
+            // Esc ends a drag where it is, changing nothing; the dialog stays.
+            CancelPictureDrag();
+            CancelCommandDrag();
+            key = 0;
+            return;
+        }
         // The lists and buttons keep their keys; the picture takes the arrows.
         if (CmdLstBx->Focused() || CmdCmbBx->Focused()) return;
         if (key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END ||
@@ -631,6 +645,39 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(Component* owner) : TFormEx(owner) {
     LayoutMenu();
     UpdateButtons();
     initialised_ = true;
+}
+
+TCustomizeMenuFrm::TPictureDrop TCustomizeMenuFrm::PictureDropAt(platform::Point p, TMenuPath& parent,
+                                                                  size_t& index) {
+    if (dragPath_.empty()) return pdNone;
+    if (p.x < 0 || p.y < 0 || p.x >= PaintBx->Width() || p.y >= PaintBx->Height()) return pdRemove;
+    const TMenuPath target = ItemAt(p);
+    if (target.empty()) return pdNone;
+    const auto box = std::find_if(Boxes.begin(), Boxes.end(), [&](const TBox& b) { return b.Path == target; });
+    const bool below = box != Boxes.end() && p.y > (box->Box.top + box->Box.bottom) / 2;
+    return Editor.DropPlace(dragPath_, target, below, parent, index) ? pdMove : pdNone;
+}
+
+void TCustomizeMenuFrm::ShowDropMark(TMenuPath mark) {
+    if (mark == DropMark) return;
+    DropMark = std::move(mark);
+    PaintBx->Invalidate();
+}
+
+void TCustomizeMenuFrm::CancelPictureDrag() {
+    const bool dragged = std::exchange(dragging_, false);
+    dragPath_.clear();
+    if (!dragged) return;
+    SetControlCursor(*PaintBx, kCursorArrow);
+    ShowDropMark({});
+}
+
+void TCustomizeMenuFrm::CancelCommandDrag() {
+    const bool dragged = std::exchange(commandDragging_, false);
+    commandDrag_ = -1;
+    if (!dragged) return;
+    SetControlCursor(*CmdLstBx, kCursorArrow);
+    ShowDropMark({});
 }
 
 platform::Point TCustomizeMenuFrm::PictureOf(int listX, int listY) const {
@@ -663,21 +710,15 @@ void TCustomizeMenuFrm::CommandMouseMove(int x, int y) {
         const TMenuResourceItem* header = Editor.Item(TMenuPath(mark.begin(), mark.end() - 1));
         if (!header || header->Items.size() >= kMaxSubmenuItems) mark.clear();
     }
-    if (mark != DropMark) {
-        DropMark = std::move(mark);
-        PaintBx->Invalidate();
-    }
+    SetControlCursor(*CmdLstBx, mark.empty() ? kCursorNoDrop : kCursorDrag);
+    ShowDropMark(std::move(mark));
 }
 
 void TCustomizeMenuFrm::CommandMouseUp(int x, int y) {
-    const int row = std::exchange(commandDrag_, -1);
-    const bool dragged = std::exchange(commandDragging_, false);
-    const bool marked = !DropMark.empty();
-    DropMark.clear();
-    if (!dragged || row < 0 || row >= CmdLstBx->ItemCount()) {
-        if (marked) PaintBx->Invalidate();
-        return;
-    }
+    const int row = commandDrag_;
+    const bool dragged = commandDragging_;
+    CancelCommandDrag();
+    if (!dragged || row < 0 || row >= CmdLstBx->ItemCount()) return;
     const TMenuPath place = CommandDropPlace(PictureOf(x, y));
     if (place.empty() || !Editor.InsertCommand(int32_t(CmdLstBx->ItemObject(row)), place)) {
         PaintBx->Invalidate();

@@ -123,10 +123,18 @@ public:
     void CommandMouseUp(int x, int y);
     // Where a command dropped at a point of the picture goes (empty: nowhere).
     TMenuPath CommandDropPlace(platform::Point p) const;
-    // The place the insertion mark shows while a command is dragged over the picture.
+    // The place the insertion mark shows while an item or command is dragged over the picture.
     TMenuPath DropMark;
 
 private:
+    // What releasing the picture drag at a point does: nothing, move the
+    // item to parent/index, or remove it (off the picture).
+    enum TPictureDrop { pdNone, pdMove, pdRemove };
+    TPictureDrop PictureDropAt(platform::Point p, TMenuPath& parent, size_t& index);
+    void ShowDropMark(TMenuPath mark);
+    // End a drag without dropping: the pointer and the picture as before.
+    void CancelPictureDrag();
+    void CancelCommandDrag();
     void Changed();
     bool initialised_ = false;
     TMenuPath dragPath_;

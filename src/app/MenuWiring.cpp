@@ -15,6 +15,7 @@
 #include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Field.h"
+#include "document/model/FieldInstruction.h"
 #include "document/model/ParObjectLink.h"
 #include "document/undo/Operation.h"
 #include "editing/fields/FieldTable.h"
@@ -55,6 +56,24 @@ bool ChecksItsState(int32_t tag) {
                          7000, 7200, 7300, 7340, 9320, 9321, 9322}) ||
            InRange(tag, 700, 706) || InRange(tag, 6040, 6042) || InRange(tag, 6120, 6125) ||
            InRange(tag, 6170, 6174) || InRange(tag, 6520, 6528) || InRange(tag, 6560, 6564);
+}
+
+// The field's type name; a style or bookmark reference adds what it refers
+// to, which tells apart the many such fields of a document.
+std::string FieldMenuDescription(const TDoc& doc, const TField& field) {
+    std::string description = FieldTypeName(field);
+    std::string target;
+    if (field.Type == ftStyleRef && doc.Styles) {
+        int32_t style = -1;
+        bool number = false;
+        ParseStyleRefField(*doc.Styles, field.Instruction, style, number, target);
+    } else if (field.Type == ftRef) {
+        bool hyperlink = false, relative = false;
+        ParseRefField(field.Instruction, hyperlink, relative, target);
+    } else {
+        return description;
+    }
+    return description + " - \"" + target + "\"";
 }
 
 std::string OtherDocName(const TDoc* active) {
@@ -166,7 +185,7 @@ bool UpdateCaretItem(pu::MenuItem& item, TDoc* doc) {
     case 150220: {
         std::vector<TField*> fields = doc ? FieldsAtCaret(*doc, fkField) : std::vector<TField*>{};
         if (fields.empty()) return true;
-        const std::string name = EscapeMenuCaption(FieldTypeName(*fields.front()));
+        const std::string name = EscapeMenuCaption(FieldMenuDescription(*doc, *fields.front()));
         item.SetCaption(fields.size() == 1 ? "&Field (" + name + ")" : Counted("&Fields (" + name + ")", fields.size()));
         return true;
     }

@@ -23,6 +23,7 @@
 #include "foundation/ui/ComboBoxHint.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/ValidationEdit.h"
+#include "foundation/text/Ellipsize.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -224,13 +225,8 @@ void TToolbarManager::PaintComboPreview(TComboBoxHint& hint, platform::DeviceCon
     dc.SetTextColor(pu::ResolveColor(font.Color));
     // Cut with "..." to the screen's width, and the window grown to fit.
     const int screen = pu::ScreenWorkArea().Width() - 20;
-    platform::Size extent = dc.TextExtent(text);
-    while (extent.cx > screen && text.size() > 1) {
-        text.pop_back();
-        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
-        extent = dc.TextExtent(text + "...");
-        if (extent.cx <= screen) text += "...";
-    }
+    text = EllipsizeToWidth(text, screen, [&dc](const std::string& t) { return dc.TextExtent(t).cx; });
+    const platform::Size extent = dc.TextExtent(text);
     hint.GrowTo(extent.cx + 20, extent.cy + 20);
     const int x = id == cmParamStyle ? 10 : (hint.ClientWidth() - extent.cx) / 2;
     dc.TextOut(x, (hint.ClientHeight() - extent.cy) / 2, text);

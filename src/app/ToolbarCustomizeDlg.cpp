@@ -11,6 +11,7 @@
 #include "app/MainForm.h"
 #include "app/ToolbarManager.h"
 #include "docwindow/DocForm.h"
+#include "foundation/text/Ellipsize.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -489,10 +490,8 @@ void DrawCommandListItem(pu::ListBox& list, int index, platform::DeviceContext& 
     std::string caption = list.Item(index);
     const int room = rect.right - (cell.right + 3) - 2;
     if (dc.TextExtent(caption).cx > room) {
-        while (!caption.empty() && dc.TextExtent(caption + "...").cx > room) {
-            caption.pop_back();
-            while (!caption.empty() && (static_cast<unsigned char>(caption.back()) & 0xC0) == 0x80) caption.pop_back();
-        }
+        caption = EllipsizeToWidth(caption, room, [&dc](const std::string& t) { return dc.TextExtent(t).cx; });
+        if (caption.size() >= 3) caption.resize(caption.size() - 3);
         while (!caption.empty() && std::string(" \t.,;:!?-_/\\()[]{}\"'").find(caption.back()) != std::string::npos)
             caption.pop_back();
         caption += "...";

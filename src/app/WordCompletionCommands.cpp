@@ -116,8 +116,17 @@ bool AddTextToCompletion(TSpellchecker& engine, std::string text) {
     } else if (!o.HasUpper(text)) {
         words.Add(text, 1);
     } else {
+        // Capitals only where the language wants them: the lower-case form
+        // when the lexicons take it, the spelling they offer when it differs
+        // only in case ("PARIS" -> "Paris"), else the text as typed.
         const std::string lower = o.LowerText(text);
-        words.Add(engine.Accepts(lower) ? lower : text, 1);
+        std::vector<std::string> suggestions;
+        if (engine.CheckWord(lower, true, &suggestions, engine.Lcid) == crCorrect)
+            words.Add(lower, 1);
+        else if (!suggestions.empty() && o.LowerText(suggestions.front()) == lower)
+            words.Add(suggestions.front(), 1);
+        else
+            words.Add(text, 1);
     }
     engine.SettingsModified = 1;
     return true;

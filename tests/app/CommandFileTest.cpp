@@ -387,6 +387,61 @@ TEST_F(FileCommandTest, SaveAsZipPacksTheTargetOrAllUnderNamesThatStayInside) {
     ResetTempFolder();
 }
 
+// Sending zipped: 305 packs the target, 325 every document; the archive
+// goes to the mail program under the proposed name, in a folder of its own
+// so that a file of that name already in the temporary folder is neither
+// written over nor takes the name; it waits there for the exit sweep.
+TEST_F(FileCommandTest, SendingZippedAttachesAnArchiveUnderTheProposedName) {
+    testing_support::TempDir dir;
+    save_test::RtfSlotScope rtf("{\\rtf1 saved}");
+    ASSERT_TRUE(SetTempFolderBase(dir.str() + "/"));
+    OpenThree();
+    docs[0]->FileName = dir.str() + "/one.rtf";
+    docs[1]->FileName = dir.str() + "/two.rtf";
+    docs[2]->DocProps.Title = u"three";
+    GetCommandManager().FTargetDoc = docs[1].get();
+    testing_support::WriteFileBytes(dir.str() + "/two.zip", "planted");
+    struct {
+        const char* name;
+        int32_t id;
+        const char* attached;
+        std::vector<std::string> entries;
+    } rows[] = {
+        {"the target alone, its name taken", 305, "two.zip", {"two.rtf"}},
+        {"every document", 325, "3_docs.zip", {"one.rtf", "two.rtf", "three.rtf"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        launched.clear();
+        GetCommandManager().Execute(r.id);
+        ASSERT_EQ(1u, launched.size());
+        ASSERT_EQ(3u, launched[0].size());
+        EXPECT_EQ("--attach", launched[0][1]);
+        const std::filesystem::path attached = launched[0][2];
+        EXPECT_EQ(r.attached, attached.filename().string());
+        EXPECT_EQ(0u, attached.parent_path().filename().string().rfind("~Vel", 0)) << "swept at exit";
+        TUnpackedZip zip(testing_support::ReadFileBytes(attached.string()));
+        ASSERT_EQ(TZipState::Ok, zip.State());
+        EXPECT_EQ(r.entries, zip.Names());
+    }
+    EXPECT_EQ("planted", testing_support::ReadFileBytes(dir.str() + "/two.zip"));
+    EXPECT_TRUE(messages.empty());
+    // No mail program: a message, and the archive does not wait for one.
+    platform::SetLauncher([](const std::vector<std::string>&, std::string& error) {
+        error = "not found";
+        return false;
+    });
+    GetCommandManager().Execute(305);
+    EXPECT_EQ(1u, messages.size());
+    size_t left = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        left += entry.path().extension() == ".zip";
+    EXPECT_EQ(3u, left) << "the planted file and the two sent";
+    RemoveLeftoverTempFiles();
+    EXPECT_FALSE(std::filesystem::exists(launched[0][2]));
+    ResetTempFolder();
+}
+
 // Insert Picture with a folder opens the dialog there with no name; without
 // one the dialog keeps its last folder once it had a name. A chosen file
 // that is no picture gives a message and changes nothing.

@@ -32,6 +32,8 @@ TEST_F(CustomizeDialogsShot, TheHotKeysMenusAndNewCommandsDialogs) {
         f.SelectCategory(1);
         f.SelectCommand(3840);
         Shoot(f, "hotkeys");
+        f.SelectCategory(8);  // the fonts, each shown in its own face too
+        Shoot(f, "hotkeys-fonts");
     }
     {
         TChooseHotKeyFrm f(nullptr, true);

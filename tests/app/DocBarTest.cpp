@@ -102,13 +102,28 @@ TEST_F(DocBarTest, TheBarSwitchesReordersAndClosesDocuments) {
     EXPECT_EQ(dispatcher.ActiveDoc, dispatcher.Docs[1]);
     EXPECT_EQ(bar.ActiveIndex, 1);
 
-    // a dragged to the right of c.
+    // a dragged to the right of c; the pointer shows what a release would do.
     const platform::Point first = Middle(bar.Layout.Buttons[0]);
     const Rect third = bar.Layout.Buttons[2];
     pu::SimulateMouseDown(bar, first.x, first.y);
-    pu::SimulateMouseMove(bar, first.x + 20, first.y);
-    pu::SimulateMouseMove(bar, third.right - 5, first.y);
+    struct Over {
+        const char* what;
+        platform::Point at;
+        int32_t cursor;
+    };
+    const Over overs[] = {
+        {"its own place", {first.x + 20, first.y}, 7},
+        {"just outside the bar", {first.x, bar.Height() + 5}, 7},
+        {"far from the bar: closing", {first.x, bar.Height() + 30}, 44},
+        {"right of c: moving", {third.right - 5, first.y}, 8},
+    };
+    for (const Over& o : overs) {
+        SCOPED_TRACE(o.what);
+        pu::SimulateMouseMove(bar, o.at.x, o.at.y);
+        EXPECT_EQ(pu::ControlCursor(bar), o.cursor);
+    }
     pu::SimulateMouseUp(bar, third.right - 5, first.y);
+    EXPECT_EQ(pu::ControlCursor(bar), 1);
     Settle();
     EXPECT_EQ(Names(), (std::vector<std::string>{"b.rtf", "c.rtf", "a.rtf"}));
     EXPECT_EQ(bar.Buttons[2].Caption, "a");
@@ -176,6 +191,10 @@ TEST_F(DocBarTest, DraggingTheInnerEdgeChangesTheRows) {
     Settle();
     const int oneRow = bar.Height();
     ASSERT_TRUE(bar.InRowEdge({50, oneRow - 1}));
+    pu::SimulateMouseHover(bar, 50, oneRow - 1);
+    EXPECT_EQ(pu::ControlCursor(bar), 3) << "the rows' edge";
+    pu::SimulateMouseHover(bar, 50, oneRow - 4);
+    EXPECT_EQ(pu::ControlCursor(bar), 1);
     pu::SimulateMouseDown(bar, 50, oneRow - 1);
     pu::SimulateMouseMove(bar, 50, oneRow);
     EXPECT_EQ(Options.View.DocBarRows, 1);

@@ -116,6 +116,46 @@ TEST_F(FloatingToolbarTest, TheBulletsBarStandsBesideTheCaretLine) {
     EXPECT_EQ(bar->Top(), first.y);
 }
 
+// Closing the bullets bar ends bullet mode; a button whose command leaves a
+// paragraph of the mode no list item closes the bar, others keep it; Ctrl
+// alone keeps it too, any other key closes it.
+TEST_F(FloatingToolbarTest, TheBulletsBarEndsBulletModeWhenItCloses) {
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", WriteDoc("one.rtf")}));
+    pu::PumpEvents(20);
+    auto* bar = dynamic_cast<TBulletModeForm*>(FloatingToolbar(ftkBullets, true));
+    ASSERT_NE(bar, nullptr);
+    int ended = 0;
+    bool lost = false;
+    BulletModeHooks().EndBulletMode = [&](TDoc&) { ++ended; };
+    BulletModeHooks().ListItemsLost = [&](TDoc&) { return lost; };
+    TCommandSpy saved = SetCommandSpy([](TCommandGroup, int32_t, const void*) { return true; });
+    pu::Control* promote = bar->Bar->Controls(0);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool shown;
+        int ended;
+    };
+    const Step steps[] = {
+        {"a command that keeps the list items", [&] { bar->ButtonClick(promote); }, true, 0},
+        {"a command that ends a list item", [&] { lost = true; bar->ButtonClick(promote); }, false, 1},
+        {"Ctrl alone", [&] { bar->Perform(pu::WM_KEYDOWN, 17, 0); }, true, 0},
+        {"another key", [&] { bar->Perform(pu::WM_KEYDOWN, 'A', 0); }, false, 1},
+        {"its close box", [&] { bar->Close(); }, false, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        lost = false;
+        ended = 0;
+        bar->Show();
+        s.act();
+        EXPECT_EQ(bar->Visible(), s.shown);
+        EXPECT_EQ(ended, s.ended);
+    }
+    SetCommandSpy(std::move(saved));
+    BulletModeHooks() = TBulletModeHooks{};
+}
+
 TEST_F(FloatingToolbarTest, TheSideBySideBarFollowsTheView) {
     ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", WriteDoc("a.rtf"), WriteDoc("b.rtf")}));
     pu::PumpEvents(20);

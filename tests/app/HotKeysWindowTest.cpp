@@ -173,6 +173,21 @@ TEST_F(HotKeysWindowTest, ApplicationWideKeysWorkWhereverTheFocusIs) {
     m.UnregisterEscapeHotKey();
     ASSERT_TRUE(pu::SimulateKey(pu::VK_ESCAPE));
     EXPECT_EQ(escapes, 1);
+    // The taken Esc is given back at once: the next one is the window's own.
+    m.RegisterEscapeHotKey();
+    ASSERT_TRUE(pu::SimulateKey(pu::VK_ESCAPE));
+    EXPECT_FALSE(platform::AppHotKeyRegistered(EscapeHotKeyId));
+    EXPECT_EQ(escapes, 2);
+    // While a long scan runs, Esc interrupts it and nothing else.
+    ASSERT_TRUE(pu::ApplicationActive());
+    TCommandManager& commands = GetCommandManager();
+    commands.Flags |= cfLongScan;
+    m.RegisterEscapeHotKey();
+    ASSERT_TRUE(pu::SimulateKey(pu::VK_ESCAPE));
+    EXPECT_TRUE(commands.Flags & cfLongScanInterrupted);
+    EXPECT_FALSE(platform::AppHotKeyRegistered(EscapeHotKeyId));
+    EXPECT_EQ(escapes, 2);
+    commands.Flags &= ~uint32_t(cfLongScan | cfLongScanInterrupted);
     HotKeyHooks().EscapePressed = {};
     m.UnregisterGlobalHotKeys();
     EXPECT_FALSE(platform::AppHotKeyRegistered(845));

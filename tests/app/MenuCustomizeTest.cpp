@@ -93,8 +93,10 @@ TEST_F(MenuCustomizeTest, CommandsAreDraggedIntoThePicture) {
             pu::SimulateMouseDown(*f.CmdLstBx, r.left + 20, r.top + 5);
             pu::SimulateMouseMove(*f.CmdLstBx, r.left + 20, r.top + 14);
             f.CommandMouseMove(at.x, at.y);
-            // The insertion mark stands where the drop would go, drawn at the item's top edge.
+            // The insertion mark stands where the drop would go, drawn at the item's top edge;
+            // the pointer tells a drop from a refusal.
             EXPECT_EQ(f.DropMark, c.expect);
+            EXPECT_EQ(pu::ControlCursor(*f.CmdLstBx), c.expect.empty() ? 7 : 8);
             if (!c.expect.empty()) {
                 const platform::Bitmap shown = pu::CaptureControl(*f.PaintBx);
                 const platform::Rect edge = c.lowerHalf ? box({0, 2}) : box({0, 1});
@@ -103,6 +105,7 @@ TEST_F(MenuCustomizeTest, CommandsAreDraggedIntoThePicture) {
             }
             f.CommandMouseUp(at.x, at.y);
             EXPECT_TRUE(f.DropMark.empty());
+            EXPECT_EQ(pu::ControlCursor(*f.CmdLstBx), 1);
             if (c.expect.empty()) {
                 EXPECT_EQ(f.Editor.Items[0].Items.size(), count);
                 continue;
@@ -345,7 +348,8 @@ TEST_F(MenuCustomizeTest, DraggedItemsGoWhereTheDropPoints) {
 }
 
 // In the dialog: an item dragged below its neighbour moves there; one
-// dragged off the picture is removed.
+// dragged off the picture is removed; Esc ends a drag with nothing changed.
+// The pointer shows what a release would do.
 TEST_F(MenuCustomizeTest, ItemsAreDraggedInThePicture) {
     RunMenusDialog([](TCustomizeMenuFrm& f) {
         auto box = [&f](const TMenuPath& p) {
@@ -358,9 +362,27 @@ TEST_F(MenuCustomizeTest, ItemsAreDraggedInThePicture) {
         const int32_t second = f.Editor.Items[0].Items[1].Tag;
         const platform::Rect a = box({0, 0}), b = box({0, 1});
         pu::SimulateMouseDown(*f.PaintBx, a.left + 10, a.top + 3);
-        pu::SimulateMouseMove(*f.PaintBx, a.left + 10, a.top + 12);
-        pu::SimulateMouseMove(*f.PaintBx, b.left + 10, b.bottom - 2);
+        struct Over {
+            const char* what;
+            platform::Point at;
+            int32_t cursor;
+            TMenuPath mark;
+        };
+        const Over overs[] = {
+            {"its own place", {a.left + 10, a.top + 12}, 7, {}},
+            {"a title of the bar", {box({1}).left + 3, box({1}).top + 3}, 7, {}},
+            {"off the picture: removal", {f.PaintBx->Width() + 40, a.top + 3}, 44, {}},
+            {"below its neighbour", {b.left + 10, b.bottom - 2}, 8, {0, 2}},
+        };
+        for (const Over& o : overs) {
+            SCOPED_TRACE(o.what);
+            pu::SimulateMouseMove(*f.PaintBx, o.at.x, o.at.y);
+            EXPECT_EQ(pu::ControlCursor(*f.PaintBx), o.cursor);
+            EXPECT_EQ(f.DropMark, o.mark);
+        }
         pu::SimulateMouseUp(*f.PaintBx, b.left + 10, b.bottom - 2);
+        EXPECT_EQ(pu::ControlCursor(*f.PaintBx), 1);
+        EXPECT_TRUE(f.DropMark.empty());
         EXPECT_EQ(f.Editor.Items[0].Items[0].Tag, second);
         EXPECT_EQ(f.Editor.Items[0].Items[1].Tag, first);
         const size_t count = f.Editor.Items[0].Items.size();
@@ -369,6 +391,16 @@ TEST_F(MenuCustomizeTest, ItemsAreDraggedInThePicture) {
         pu::SimulateMouseMove(*f.PaintBx, c.left + 10, c.top + 12);
         pu::SimulateMouseUp(*f.PaintBx, f.PaintBx->Width() + 40, c.top + 3);
         EXPECT_EQ(f.Editor.Items[0].Items.size(), count - 1);
+        // Esc while dragging off the picture: the drag ends, the item stays.
+        pu::SimulateMouseDown(*f.PaintBx, c.left + 10, c.top + 3);
+        pu::SimulateMouseMove(*f.PaintBx, f.PaintBx->Width() + 40, c.top + 3);
+        ASSERT_TRUE(f.Dragging());
+        ASSERT_TRUE(pu::SimulateKey(pu::VK_ESCAPE));
+        EXPECT_FALSE(f.Dragging());
+        EXPECT_EQ(pu::ControlCursor(*f.PaintBx), 1);
+        pu::SimulateMouseUp(*f.PaintBx, f.PaintBx->Width() + 40, c.top + 3);
+        EXPECT_EQ(f.Editor.Items[0].Items.size(), count - 1);
+        EXPECT_TRUE(f.Visible()) << "Esc ended the drag, not the dialog";
         pu::SimulateClick(*f.CancelBtn);
     });
     EXPECT_TRUE(Options.Internal.MainMenuData.empty()) << "Cancel keeps the menu";

@@ -929,6 +929,24 @@ TEST_F(MenuTest, ItemsFollowWhatIsAtTheCaret) {
         {"the caret in a page number field: the field submenu",
          [&] { caretOn(openRtf("{\\rtf1\\ansi A {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"), fkField); },
          150220, "E||V|&Field (PAGE)"},
+        {"the caret in a style reference: the style named",
+         [&] {
+             caretOn(openRtf("{\\rtf1\\ansi{\\stylesheet{\\s1 heading 1;}}A "
+                             "{\\field{\\*\\fldinst STYLEREF \"heading 1\" \\\\n}{\\fldrslt 1}}\\par}"),
+                     fkField);
+         },
+         150220, "E||V|&Field (STYLEREF - \"Heading 1\")"},
+        {"the caret in a bookmark reference: the bookmark named",
+         [&] { caretOn(openRtf("{\\rtf1\\ansi A {\\field{\\*\\fldinst REF Intro \\\\h}{\\fldrslt x}}\\par}"), fkField); },
+         150220, "E||V|&Field (REF - \"Intro\")"},
+        {"two fields selected: the first named, the count",
+         [&] {
+             TDoc& doc = openRtf("{\\rtf1\\ansi A {\\field{\\*\\fldinst REF Intro}{\\fldrslt x}} B "
+                                 "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} C\\par}");
+             Select(doc, 0, 0, 0, doc.Par(0)->Text.Size, 0);
+             UpdateSelectionFormat(doc);
+         },
+         150220, "E||V|&Fields (REF - \"Intro\") (2)"},
         {"no picture selected: the picture submenu", [&] { Open("a.rtf"); }, 150200, "E||V|Pic&tures (0)"},
     };
     for (const Case& c : cases) {

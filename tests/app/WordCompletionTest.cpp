@@ -10,6 +10,7 @@
 #include "docwindow/DocForm.h"
 #include "docwindow/DocWindow.h"
 #include "document/layout/Caret.h"
+#include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "document/model/TextAccess.h"
 #include "document/undo/ExecuteOperation.h"
@@ -34,7 +35,8 @@ protected:
         InstallWordCompletion();
         testing_support::WriteFileBytes(
             spellDir_ / "en.zlx",
-            BuildCompiledLexicon({"the", "these", "theme", "there", "thesis", "water", "waterfall", "go", "to"}, 1033));
+            BuildCompiledLexicon({"the", "these", "theme", "there", "thesis", "water", "waterfall", "go", "to", "Paris"},
+                                 1033));
         testing_support::WriteFileBytes(spellDir_ / "en.vsc",
                                         "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
         TSpellcheckManager* m = GetSpellcheckManager();
@@ -146,6 +148,44 @@ TEST_F(WordCompletionTest, AChosenCandidateReplacesTheFragmentInOneUndoStep) {
     Type(doc, "x");
     EXPECT_FALSE(AcceptCompletion(doc, 0));
     EXPECT_EQ(Text(doc), before + "x");
+}
+
+// Adding a selection keeps capitals only where the language wants them; a
+// text already collected counts once more and keeps its fewest capitals.
+TEST_F(WordCompletionTest, AddingTheSelectionKeepsCapitalsOnlyWhereTheLexiconWantsThem) {
+    testing_support::MessageCatcher catcher;
+    TSpellchecker& e = Engine();
+    e.CollectedWords.clear();
+    e.CollectedWords.Add("WATER", 4);
+    struct Step {
+        const char* selected;
+        const char* collected;  // word:count, in list order
+    };
+    const Step steps[] = {
+        {"  PARIS", "Paris:1 WATER:4"},                      // the lexicon's spelling, leading blanks gone
+        {"WATERFALL", "Paris:1 WATER:4 waterfall:1"},        // the lower-case form is a word
+        {"XYZQW", "Paris:1 WATER:4 waterfall:1 XYZQW:1"},    // unknown: as typed
+        {"Water", "Paris:1 Water:5 waterfall:1 XYZQW:1"},    // fewer capitals replace the stored text
+        {"WATER", "Paris:1 Water:6 waterfall:1 XYZQW:1"},    // more capitals only count
+        {"   ", "Paris:1 Water:6 waterfall:1 XYZQW:1"},
+        {"abcdefghij abcdefghij abcdefghij abcdefghij abcdefghij abcdefghij abc",
+         "Paris:1 Water:6 waterfall:1 XYZQW:1"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.selected);
+        TDoc& doc = Open(std::string(step.selected) + "\\par ");
+        Select(doc, 0, 0, 0, doc.Par(0)->Text.Size - 1, 0);
+        UpdateSelectionFormat(doc);
+        GetCommandManager().Execute(864);
+        std::string collected;
+        for (size_t i = 0; i < e.CollectedWords.size(); ++i)
+            collected += (i ? " " : "") + e.CollectedWords[i] + ":" + std::to_string(e.CollectedWords.Object(i));
+        EXPECT_EQ(collected, step.collected);
+        GetDocDispatcher().CloseDocument(&doc, true);
+    }
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_EQ(catcher.messages[0].Text,
+              "The string that you want to add to Zoriz Izid is overlong. The maximum allowed is 63 characters.");
 }
 
 TEST_F(WordCompletionTest, EncryptedDocumentsTeachNothingUnlessAllowed) {

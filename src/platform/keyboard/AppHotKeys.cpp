@@ -1,6 +1,7 @@
 // Application-wide hot keys through an application event filter.
 #include "platform/keyboard/AppHotKeys.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -83,6 +84,15 @@ AppHotKeyHandler SetAppHotKeyHandler(AppHotKeyHandler handler) {
     AppHotKeyHandler old = std::move(g_handler);
     g_handler = std::move(handler);
     return old;
+}
+
+void PostKeyToFocus(uint16_t virtualKey) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    const int key = ui::QtKeyFromVirtual(virtualKey);
+    if (!target || !key) return;
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
 }
 
 } // namespace platform

@@ -19,5 +19,8 @@ bool AppHotKeyRegistered(int32_t id);
 using AppHotKeyHandler = std::function<void(int32_t id)>;
 // Returns the previous handler.
 AppHotKeyHandler SetAppHotKeyHandler(AppHotKeyHandler handler);
+// A press and release of the key, queued for the control with the keyboard
+// focus (or the active window): a taken key handed on after all.
+void PostKeyToFocus(uint16_t virtualKey);
 
 } // namespace platform
