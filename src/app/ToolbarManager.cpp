@@ -754,6 +754,9 @@ void InstallToolbarHooks() {
         TToolbarButtonImages& images = toolbars->GetButtonImages();
         if (images.GetCommandImageIndex(id) < 0) return false;
         images.DrawCommandImage(id, picture);
+        // The olive the picture is drawn on shows the control through it.
+        picture.SetTransparentColor(0x00008080);
+        picture.SetTransparent(true);
         return true;
     });
     TCommandHooks hooks = CommandHooks();

@@ -399,6 +399,8 @@ TEST_F(DialogPicturesOverusedWords, Screenshots) {
     const TCommandPictureSink saved = SetCommandPictureSink([&images](int32_t id, platform::Bitmap& picture) {
         if (images.GetCommandImageIndex(id) < 0) return false;
         images.DrawCommandImage(id, picture);
+        picture.SetTransparentColor(0x00008080);
+        picture.SetTransparent(true);
         return true;
     });
     GetCommandManager().Execute(890);
