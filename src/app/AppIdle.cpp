@@ -10,6 +10,7 @@
 #include "app/MenuWiring.h"
 #include "app/ToolbarManager.h"
 #include "dialogs/page/GoToWnd.h"
+#include "dialogs/proofing/OverusedWordsForm.h"
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
 #include "foundation/UtilsStartup.h"
@@ -109,6 +110,7 @@ void TMainForm::UpdateUI() {
     TDoc* active = GetDocDispatcher().ActiveDoc;
     if (active && active->Form) active->Form->RefreshRulers();
     RefreshGoToWindow(active);
+    RefreshOverusedWordsWindow(active);
     UpdateMainCaption();
     UpdateControlBoard(*this);
     UpdateStatusBar();

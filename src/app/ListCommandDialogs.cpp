@@ -10,8 +10,6 @@
 #include "app/ControlBoard.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
-#include "app/ToolbarImages.h"
-#include "app/ToolbarManager.h"
 #include "dialogs/lists/ListFormatDlg.h"
 #include "dialogs/lists/ListGallery.h"
 #include "dialogs/lists/ListManager.h"
@@ -22,6 +20,7 @@
 #include "editing/lists/ListOperations.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/storage/OptionsHolder.h"
+#include "foundation/ui/UiServices.h"
 #include "platform/gdi/Bitmap.h"
 
 namespace {
@@ -94,14 +93,7 @@ void InstallListCommandDialogs(TCommandDialogs& d) {
         fileName = files.front();
         return true;
     });
-    SetListCommandPictures([](int32_t id, platform::Bitmap& picture) {
-        TToolbarManager* toolbars = ToolbarManager();
-        if (!toolbars) return false;
-        TToolbarButtonImages& images = toolbars->GetButtonImages();
-        if (images.GetCommandImageIndex(id) < 0) return false;
-        images.DrawCommandImage(id, picture);
-        return true;
-    });
+    SetListCommandPictures(DrawCommandPicture);
     static bool writeHookAdded = false;
     if (!writeHookAdded) {
         writeHookAdded = true;

@@ -8,6 +8,7 @@
 #include "app/DocDispatcher.h"
 #include "dialogs/page/GoToWnd.h"
 #include "dialogs/page/PageSettingsDlg.h"
+#include "dialogs/proofing/OverusedWordsForm.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -16,8 +17,11 @@ namespace {
 
 void (*g_otherToolWindows)() = nullptr;  // the other tool windows the hook closed before
 
+// Header and footer editing puts the tool windows that work on the main
+// text out of the way; Overused Words comes back when the editing ends.
 void CloseToolWindows() {
     HideGoToWindow();
+    HideOverusedWordsWindowForHeaderFooter();
     if (g_otherToolWindows) g_otherToolWindows();
 }
 

@@ -9,6 +9,7 @@
 #include "app/CommandDialogs.h"
 #include "app/CommandEditSelect.h"
 #include "app/DocDispatcher.h"
+#include "app/LongScan.h"
 #include "app/MainForm.h"
 #include "dialogs/StringListPopup.h"
 #include "document/layout/Line.h"
@@ -709,10 +710,19 @@ void InstallStatusBarSinks() {
     statistics.ProgressEnd = End;
     SetStatisticsHooks(statistics);
 
+    // The count of word frequencies says "Press Esc to cancel.": the key is
+    // the program's from its start to its end.
     TWordFrequencyHooks frequencies = SetWordFrequencyHooks({});
-    frequencies.ProgressStart = Start;
+    frequencies.ProgressStart = [](int32_t maximum, const std::string& text) {
+        BeginLongScan();
+        Start(maximum, text);
+    };
     frequencies.ProgressStep = Step;
-    frequencies.ProgressEnd = End;
+    frequencies.ProgressEnd = [](bool filled) {
+        End(filled);
+        EndLongScan();
+    };
+    frequencies.ProcessMessagesCancelled = LongScanInterrupted;
     SetWordFrequencyHooks(frequencies);
 
     TEncryptionProgress encryption;

@@ -747,6 +747,18 @@ void TToolbarManager::TrackKeyUp(uint16_t key, pu::ShiftState shift) {
 }
 
 void InstallToolbarHooks() {
+    // Windows that show a command's picture take the toolbar's.
+    SetCommandPictureSink([](int32_t id, platform::Bitmap& picture) {
+        TToolbarManager* toolbars = ToolbarManager();
+        if (!toolbars) return false;
+        TToolbarButtonImages& images = toolbars->GetButtonImages();
+        if (images.GetCommandImageIndex(id) < 0) return false;
+        images.DrawCommandImage(id, picture);
+        // The olive the picture is drawn on shows the control through it.
+        picture.SetTransparentColor(0x00008080);
+        picture.SetTransparent(true);
+        return true;
+    });
     TCommandHooks hooks = CommandHooks();
     hooks.CloseDropDowns = [] {
         if (TToolbarManager* m = ToolbarManager()) m->CloseDropDowns();

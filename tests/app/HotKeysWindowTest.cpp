@@ -3,9 +3,11 @@
 // nothing, Alt codes type their character, application-wide keys work
 // wherever the focus is.
 #include "MainTestSupport.h"
+#include "app/Command.h"
 #include "app/HotKeys.h"
 #include "docwindow/DocForm.h"
 #include "document/model/Par.h"
+#include "document/model/WordFrequencies.h"
 #include "platform/keyboard/AppHotKeys.h"
 #include "platform/keyboard/KeyState.h"
 #include "platform/keyboard/KeyTables.h"
@@ -191,4 +193,39 @@ TEST_F(HotKeysWindowTest, ApplicationWideKeysWorkWhereverTheFocusIs) {
     HotKeyHooks().EscapePressed = {};
     m.UnregisterGlobalHotKeys();
     EXPECT_FALSE(platform::AppHotKeyRegistered(845));
+}
+
+namespace {
+
+void (*gCountStart)(int32_t, const std::string&) = nullptr;
+bool gMainEnabledDuringCount = true;
+
+} // namespace
+
+// Esc pressed while the word frequencies are counted cancels the count and
+// leaves nothing counted; the key is the program's and the windows are
+// disabled only while a count runs, and a count without Esc finishes.
+TEST_F(HotKeysWindowTest, EscDuringTheWordCountCancelsIt) {
+    TDoc& doc = StartWithDocument();
+    THotKeyManager& m = GetHotKeyManager();
+    m.RegisterGlobalHotKeys(GlobalHotKeyCommands);
+    const TWordFrequencyHooks program = SetWordFrequencyHooks({});
+    TWordFrequencyHooks pressing = program;
+    gCountStart = program.ProgressStart;
+    pressing.ProgressStart = [](int32_t maximum, const std::string& text) {
+        if (gCountStart) gCountStart(maximum, text);
+        gMainEnabledDuringCount = GetMainForm()->Enabled();
+        pu::SimulateKey(pu::VK_ESCAPE);
+    };
+    SetWordFrequencyHooks(pressing);
+    CountWordFrequencies(doc);
+    EXPECT_EQ(WordFrequencyStateOf(doc).Frequencies, nullptr);
+    EXPECT_FALSE(gMainEnabledDuringCount);  // nothing but Esc is heard meanwhile
+    EXPECT_TRUE(GetMainForm()->Enabled());
+    EXPECT_FALSE(m.EscapeRegistered());
+    EXPECT_EQ(GetCommandManager().Flags & (cfLongScan | cfLongScanInterrupted), 0u);
+    SetWordFrequencyHooks(program);
+    CountWordFrequencies(doc);
+    EXPECT_NE(WordFrequencyStateOf(doc).Frequencies, nullptr);
+    m.UnregisterGlobalHotKeys();
 }

@@ -8,6 +8,7 @@
 #include "foundation/storage/SettingsStorage.h"
 #include "foundation/ui/DialogDriver.h"
 #include "platform/text/Locale.h"
+#include "platform/ui/Forms.h"
 #include "proofing/AutoCorrect.h"
 
 namespace {
@@ -62,6 +63,28 @@ TEST_F(AutoCorrectPromptTest, WaitingModeOnlyLetsCancelThrough) {
     EXPECT_FALSE(f.AnswerBtns[0]->Enabled());
     EXPECT_TRUE(f.AnswerBtns[5]->Enabled());
     EXPECT_FALSE(f.OptSpdBtn->Visible());
+}
+
+// While a range run goes on, the windows shown at its start are disabled,
+// the prompt excepted; they come back when it ends, and a window freed
+// meanwhile is left out.
+TEST_F(AutoCorrectPromptTest, ARunDisablesTheOtherWindowsUntilItEnds) {
+    InstallAutoCorrectPrompt();
+    TAutocorrectForm& prompt = AutoCorrectPrompt();
+    prompt.Show();
+    platform::ui::Form kept(nullptr), hidden(nullptr);
+    kept.Show();
+    auto* gone = new platform::ui::Form(nullptr);
+    gone->Show();
+    AutocorrectManager().BeginRun();
+    EXPECT_FALSE(kept.Enabled());
+    EXPECT_FALSE(gone->Enabled());
+    EXPECT_TRUE(hidden.Enabled());
+    EXPECT_TRUE(prompt.Enabled());
+    delete gone;
+    AutocorrectManager().EndRun();
+    EXPECT_TRUE(kept.Enabled());
+    EXPECT_FALSE(prompt.Visible());
 }
 
 }  // namespace

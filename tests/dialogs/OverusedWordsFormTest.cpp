@@ -8,12 +8,19 @@
 #include "app/CommandBrowse.h"
 #include "app/CommandIds.h"
 #include "app/OverusedWordsCommand.h"
+#include "app/ToolbarImages.h"
+#include "app/ToolbarSettings.h"
 #include "dialogs/proofing/OverusedWordsForm.h"
 #include "dialogs/proofing/WordListEditor.h"
 #include "foundation/ui/DialogDriver.h"
+#include "document/headerfooter/HeaderFooter.h"
 #include "document/model/DocSelection.h"
+#include "document/model/Field.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/OverusedWordsData.h"
+#include "foundation/ui/UiServices.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/text/CodePages.h"
 #include "document/model/WordFrequencies.h"
 #include "platform/system/Clipboard.h"
 #include "platform/ui/Simulate.h"
@@ -293,6 +300,84 @@ TEST_F(OverusedWordsFormTest, EditingTheUnwantedListCountsAgain) {
     EXPECT_TRUE(w->Items[size_t(Row(*w, "dog"))].Unwanted);
 }
 
+// The six toggles of the Frequencies page carry their commands as tags and
+// show those commands' toolbar pictures; without pictures, short captions.
+TEST_F(OverusedWordsFormTest, TheTogglesShowTheirCommandsPictures) {
+    for (bool pictures : {true, false}) {
+        SCOPED_TRACE(pictures ? "pictures" : "captions");
+        FreeOverusedWordsWindow();
+        std::vector<int32_t> asked;
+        const TCommandPictureSink saved = SetCommandPictureSink([&](int32_t id, platform::Bitmap& picture) {
+            asked.push_back(id);
+            if (!pictures) return false;
+            picture = platform::Bitmap(16, 16, 32);
+            return true;
+        });
+        TOverusedWordsForm* w = ShowOverusedWordsWindow();
+        SetCommandPictureSink(saved);
+        EXPECT_EQ(asked, (std::vector<int32_t>{3930, 150340, 895, 896, 897, 898}));
+        const platform::ui::SpeedButton* toggles[] = {w->SortAZBtn,    w->Sort90Btn,   w->UnwantedToTopBtn,
+                                                      w->InflectedBtn, w->NumeralsBtn, w->PhrasesBtn};
+        for (size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(toggles[i]->Tag, asked[i]);
+            EXPECT_EQ(toggles[i]->GetText().empty(), pictures) << toggles[i]->GetText();
+        }
+    }
+}
+
+// An item too long for the list shows whole, with its number, in a hint
+// over it; an item that fits shows none.
+TEST_F(OverusedWordsFormTest, AnItemTooLongForTheListShowsAHint) {
+    Open("\\pard\\lang1033 Dog. Dog. Pneumonoultramicroscopicsilicovolcanoconiosisandmore. "
+         "Pneumonoultramicroscopicsilicovolcanoconiosisandmore.\\par",
+         0, 0, 0, 0);
+    TOverusedWordsForm* w = ShowFrequencies();
+    platform::ui::PumpEvents(50);
+    struct Case { const char* item; bool hint; };
+    const Case cases[] = {{"Pneumonoultramicroscopicsilicovolcanoconiosisandmore", true}, {"Dog", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const int row = Row(*w, c.item);
+        ASSERT_GE(row, 0);
+        const platform::Rect r = w->WordLstBx->ItemRect(row);
+        w->UpdateItemHint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        const bool shown = w->ItemHint && w->ItemHint->Visible();
+        EXPECT_EQ(shown, c.hint);
+        if (!shown) continue;
+        EXPECT_EQ(platform::Utf16ToUtf8(w->ItemHint->Text), c.item);
+        EXPECT_EQ(platform::Utf16ToUtf8(w->ItemHint->Number), "2");
+        EXPECT_GT(w->ItemHint->Width(), w->WordLstBx->Width());  // the whole text, wider than the list
+        EXPECT_EQ(w->ItemHint->Height(), r.bottom - r.top + 2);
+    }
+    // Rebuilding the list takes the hint away.
+    w->UpdateItemHint(0, w->WordLstBx->ItemRect(Row(*w, cases[0].item)).top + 1);
+    w->RefreshFrequencies(false);
+    EXPECT_FALSE(w->ItemHint->Visible());
+}
+
+// Editing a header or footer hides the window; it comes back at the
+// refresh after the editing ended, and not before.
+TEST_F(OverusedWordsFormTest, HeaderFooterEditingHidesTheWindowUntilItEnds) {
+    Open("\\pard\\lang1033 The dog ran.\\par", 0, 0, 0, 0);
+    TOverusedWordsForm* w = ShowOverusedWordsWindow();
+    ASSERT_TRUE(w->Visible());
+    ASSERT_NE(GetHeaderFooterHooks().CloseToolWindows, nullptr);
+    GetHeaderFooterHooks().CloseToolWindows();
+    EXPECT_FALSE(w->Visible());
+    TField edited;
+    doc->EditedHeaderFooter = &edited;
+    RefreshOverusedWordsWindow(doc.get());
+    EXPECT_FALSE(w->Visible());
+    doc->EditedHeaderFooter = nullptr;
+    RefreshOverusedWordsWindow(doc.get());
+    EXPECT_TRUE(w->Visible());
+    // Closed by the user, it stays closed.
+    w->Close();
+    GetHeaderFooterHooks().CloseToolWindows();
+    RefreshOverusedWordsWindow(doc.get());
+    EXPECT_FALSE(w->Visible());
+}
+
 }  // namespace
 
 namespace {
@@ -306,7 +391,20 @@ TEST_F(DialogPicturesOverusedWords, Screenshots) {
     Open("\\pard\\lang1033 The cat saw a cat. I walk, you walks, we walked in the middle of the night and "
          "woke in the middle of the night. The night was long and the cat was tired of the long night.\\par",
          0, 0, 0, 0);
+    // The toggles with the program's toolbar pictures.
+    TToolbarButtonImages images;
+    TToolbarSettings settings;
+    settings.SetDefaults();
+    images.LoadImages(settings);
+    const TCommandPictureSink saved = SetCommandPictureSink([&images](int32_t id, platform::Bitmap& picture) {
+        if (images.GetCommandImageIndex(id) < 0) return false;
+        images.DrawCommandImage(id, picture);
+        picture.SetTransparentColor(0x00008080);
+        picture.SetTransparent(true);
+        return true;
+    });
     GetCommandManager().Execute(890);
+    SetCommandPictureSink(saved);
     TOverusedWordsForm* w = OverusedWordsWindowIfExists();
     ASSERT_NE(w, nullptr);
     const char* names[] = {"overused-repetitions.png", "overused-frequencies.png", "overused-sentences.png"};
@@ -322,6 +420,18 @@ TEST_F(DialogPicturesOverusedWords, Screenshots) {
     w->UpdateControls();
     platform::ui::PumpEvents(150);
     EXPECT_TRUE(platform::ui::SaveControlImage(*w, std::string(dir) + "/overused-aborted.png"));
+    // the hint of an item too long for the list
+    Open("\\pard\\lang1033 Dog. Dog. Pneumonoultramicroscopicsilicovolcanoconiosisandmore. "
+         "Pneumonoultramicroscopicsilicovolcanoconiosisandmore.\\par",
+         0, 0, 0, 0);
+    w->Aborted = false;
+    w->RefreshFrequencies(false);
+    platform::ui::PumpEvents(50);
+    const platform::Rect r = w->WordLstBx->ItemRect(Row(*w, "Pneumonoultramicroscopicsilicovolcanoconiosisandmore"));
+    w->UpdateItemHint(r.left + 5, r.top + 2);
+    ASSERT_NE(w->ItemHint, nullptr);
+    platform::ui::PumpEvents(150);
+    EXPECT_TRUE(platform::ui::SaveControlImage(*w->ItemHint, std::string(dir) + "/overused-hint.png"));
 }
 
 }  // namespace

@@ -19,6 +19,11 @@ std::unique_ptr<TAutocorrectForm>& PromptForm() {
     return form;
 }
 
+std::unique_ptr<OtherFormsDisabled>& RunDisabledForms() {
+    static std::unique_ptr<OtherFormsDisabled> disabled;
+    return disabled;
+}
+
 std::function<void(int32_t)>& OptionsOpener() {
     static std::function<void(int32_t)> open;
     return open;
@@ -166,10 +171,16 @@ void SetAutoCorrectPromptOptions(std::function<void(int32_t language)> open) { O
 
 void InstallAutoCorrectPrompt() {
     SetAutocorrectPrompt(ShowAutoCorrectPrompt);
+    // While a range run goes on only its prompt takes input: the document
+    // can be changed by the run alone.
+    AutocorrectManager().OnBeginRun = [] {
+        RunDisabledForms() = std::make_unique<OtherFormsDisabled>(AutoCorrectPromptIfExists());
+    };
     AutocorrectManager().OnEndRun = [] {
         if (TAutocorrectForm* form = AutoCorrectPromptIfExists()) {
             form->BlinkTimer->SetEnabled(false);
             form->Hide();
         }
+        RunDisabledForms().reset();
     };
 }

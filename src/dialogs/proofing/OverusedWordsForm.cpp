@@ -12,6 +12,9 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/OverusedWordsData.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/ui/UiServices.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Cursor.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/system/Clipboard.h"
 #include "platform/text/Locale.h"
@@ -129,21 +132,30 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
 
     // Frequencies
     Place<Label>(this, StatsTabSheet, 8, 4, 110, 16)->SetText("&Words && phrases:");
+    // Each toggle shows the toolbar picture of the command its tag names;
+    // without the pictures it keeps a short caption.
     struct TToggle {
         SpeedButton** Button;
+        int32_t Command;
         const char* Caption;
         const char* Hint;
         int Group;
     };
     const TToggle toggles[] = {
-        {&SortAZBtn, "A-Z", "Sort in alphabetical order", 1}, {&Sort90Btn, "9-0", "Sort by frequency", 1},
-        {&UnwantedToTopBtn, "!", "Bring unwanted words to top", 0}, {&InflectedBtn, "/", "Group inflected forms", 0},
-        {&NumeralsBtn, "#", "Report numerals", 0},   {&PhrasesBtn, "..", "Report phrases", 0},
+        {&SortAZBtn, 3930, "A-Z", "Sort in alphabetical order", 1},
+        {&Sort90Btn, 150340, "9-0", "Sort by frequency", 1},
+        {&UnwantedToTopBtn, 895, "!", "Bring unwanted words to top", 0},
+        {&InflectedBtn, 896, "/", "Group inflected forms", 0},
+        {&NumeralsBtn, 897, "#", "Report numerals", 0},
+        {&PhrasesBtn, 898, "..", "Report phrases", 0},
     };
     int x = 116;
     for (const TToggle& t : toggles) {
         SpeedButton* b = Place<SpeedButton>(this, StatsTabSheet, x, 2, 26, 22);
-        b->SetText(t.Caption);
+        b->Tag = t.Command;
+        Bitmap picture;
+        if (DrawCommandPicture(t.Command, picture)) b->SetGlyph(picture);
+        else b->SetText(t.Caption);
         b->SetHint(t.Hint);
         b->GroupIndex = t.Group ? 1 : 0;
         b->AllowAllUp = t.Group == 0;
@@ -163,6 +175,8 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
         DrawItem(index, dc, rect, (state & odSelected) != 0);
     };
     WordLstBx->OnClick = [this](Component*) { UpdateControls(); };
+    // An item too long for the list shows whole in a hint over it.
+    WordLstBx->OnMouseMove = [this](Component*, ShiftState, int x, int y) { UpdateItemHint(x, y); };
     WordLstBx->OnDblClick = [this](Component*) { SelectAllOccurrences(); };
     WordLstMenu = new PopupMenu(this);
     {
@@ -238,6 +252,7 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
 
     // Closing hides the window; where it was is saved with the settings.
     OnClose = [this](Component*, CloseAction& action) {
+        HideItemHint();
         RememberPosition();
         action = caHide;
     };
@@ -310,10 +325,33 @@ std::string TOverusedWordsForm::ItemLine(int index) const {
     return WideToUtf8(CodePageToWide(item.Text, 1252)) + "\t" + GroupedNumber(item.Occurrences.size());
 }
 
+TOverusedWordsForm::TItemMeasure TOverusedWordsForm::MeasureItem(DeviceContext& dc, int index, const Rect& rect) const {
+    TItemMeasure m;
+    if (index < 0 || size_t(index) >= Items.size()) return m;
+    const TFrequencyItem& item = Items[size_t(index)];
+    FontDesc f = WordLstBx->Font();
+    const FontHandle normal = MakeFontHandle(f);
+    f.Bold = true;
+    const FontHandle bold = MakeFontHandle(f);
+    const FontHandle old = dc.SelectFont(bold);
+    m.Number = Utf8ToWide(GroupedNumber(item.Occurrences.size()));
+    m.NumberSize = dc.TextExtentW(m.Number);
+    dc.SelectFont(normal);
+    m.Text = CodePageToWide(item.Text, 1252);
+    m.TextWidth = dc.TextExtentW(m.Text).cx;
+    // the item reaches under the scroll bar when the list has one
+    const bool scrolls = WordLstBx->ItemCount() * WordLstBx->ItemHeight() > WordLstBx->ClientHeight();
+    m.Right = rect.right - (scrolls ? ScrollBarExtent() : 0);
+    m.Room = m.Right - rect.left - 4 - m.NumberSize.cx - 15;
+    dc.SelectFont(old);
+    return m;
+}
+
 void TOverusedWordsForm::DrawItem(int index, DeviceContext& dc, const Rect& rect, bool selected) {
     dc.FillRect(rect, SolidBrush(ResolveColor(selected ? clHighlight : clWindow)));
     if (index < 0 || size_t(index) >= Items.size()) return;
     const TFrequencyItem& item = Items[size_t(index)];
+    TItemMeasure m = MeasureItem(dc, index, rect);
     dc.SetBkMode(BkMode::Transparent);
     // unwanted items in red; the number bold at the right
     dc.SetTextColor(item.Unwanted ? clRed : ResolveColor(selected ? clHighlightText : clWindowText));
@@ -322,26 +360,100 @@ void TOverusedWordsForm::DrawItem(int index, DeviceContext& dc, const Rect& rect
     f.Bold = true;
     const FontHandle bold = MakeFontHandle(f);
     const FontHandle old = dc.SelectFont(bold);
-    const std::u16string number = Utf8ToWide(GroupedNumber(item.Occurrences.size()));
-    const Size nsize = dc.TextExtentW(number);
-    const int y = rect.top + (rect.bottom - rect.top - nsize.cy) / 2;
-    // the item reaches under the scroll bar when the list has one
-    const bool scrolls = WordLstBx->ItemCount() * WordLstBx->ItemHeight() > WordLstBx->ClientHeight();
-    const int right = rect.right - (scrolls ? ScrollBarExtent() : 0);
-    dc.TextOutW(right - 4 - nsize.cx, y, number);
+    const int y = rect.top + (rect.bottom - rect.top - m.NumberSize.cy) / 2;
+    dc.TextOutW(m.Right - 4 - m.NumberSize.cx, y, m.Number);
     dc.SelectFont(normal);
-    std::u16string text = CodePageToWide(item.Text, 1252);
-    const int room = right - rect.left - 4 - nsize.cx - 15;
-    if (dc.TextExtentW(text).cx > room) {
-        while (!text.empty() && dc.TextExtentW(text + u"...").cx > room) text.pop_back();
+    std::u16string text = m.Text;
+    if (!m.Fits()) {
+        while (!text.empty() && dc.TextExtentW(text + u"...").cx > m.Room) text.pop_back();
         text += u"...";
     }
     dc.TextOutW(rect.left + 4, y, text);
     dc.SelectFont(old);
 }
 
+void TOverusedWordsForm::UpdateItemHint(int x, int y) {
+    const int index = Aborted || !WordLstBx->Visible() ? -1 : WordLstBx->ItemAtPos({x, y});
+    if (index < 0 || size_t(index) >= Items.size()) {
+        HideItemHint();
+        return;
+    }
+    const Rect rect = WordLstBx->ItemRect(index);
+    DeviceContext dc;
+    const TItemMeasure m = MeasureItem(dc, index, rect);
+    if (m.Fits()) {
+        HideItemHint();
+        return;
+    }
+    if (!ItemHint) ItemHint = new TOverusedWordsLstBxHintWindow(this);
+    TOverusedWordsLstBxHintWindow& hint = *ItemHint;
+    if (hint.Visible() && hint.ItemIndex == index) return;
+    hint.ItemIndex = index;
+    hint.Text = m.Text;
+    hint.Number = m.Number;
+    hint.Unwanted = Items[size_t(index)].Unwanted;
+    hint.ListFont = WordLstBx->Font();
+    // Wide enough for the whole text and the number, over the item.
+    const Point at = WordLstBx->ClientToScreen({rect.left, rect.top - 1});
+    hint.SetBounds(at.x, at.y, m.TextWidth + 10 + m.NumberSize.cx + 15, rect.bottom - rect.top + 2);
+    hint.ItemScreenRect = {at.x, at.y + 1, at.x + (rect.right - rect.left), at.y + 1 + (rect.bottom - rect.top)};
+    hint.Show();
+    hint.Invalidate();
+    for (int i = 0; i < hint.ControlCount(); ++i) hint.Controls(i)->Invalidate();
+    hint.WatchTimer->SetEnabled(true);
+}
+
+void TOverusedWordsForm::HideItemHint() {
+    if (!ItemHint) return;
+    ItemHint->WatchTimer->SetEnabled(false);
+    ItemHint->ItemIndex = -1;
+    if (ItemHint->Visible()) ItemHint->Hide();
+}
+
+TOverusedWordsLstBxHintWindow::TOverusedWordsLstBxHintWindow(TOverusedWordsForm* owner)
+    : Form(owner, fsStayOnTop, fkHint), Owner(*owner) {
+    Name = "OverusedWordsHint";
+    auto* surface = new PaintBox(this);
+    surface->SetParent(this);
+    surface->SetAlign(alClient);
+    surface->OnPaint = [this](Control* sender, DeviceContext& dc) { Paint(dc, sender->Width(), sender->Height()); };
+    // The hint stands over the item: a click on it is a click on the item.
+    surface->OnMouseDown = [this](Component*, MouseButton button, ShiftState, int, int) {
+        if (button != mbLeft || ItemIndex < 0) return;
+        Owner.WordLstBx->SetItemIndex(ItemIndex);
+        Owner.UpdateControls();
+    };
+    surface->OnDblClick = [this](Component*) { Owner.SelectAllOccurrences(); };
+    // Gone once the pointer leaves the item.
+    WatchTimer = new Timer(this);
+    WatchTimer->SetEnabled(false);
+    WatchTimer->SetInterval(100);
+    WatchTimer->OnTimer = [this](Component*) {
+        if (!ItemScreenRect.Contains(CursorScreenPos())) Owner.HideItemHint();
+    };
+}
+
+void TOverusedWordsLstBxHintWindow::Paint(DeviceContext& dc, int width, int height) {
+    dc.FillRect({0, 0, width, height}, SolidBrush(ResolveColor(clInfoBk)));
+    dc.FrameRect({0, 0, width, height}, SolidBrush(ResolveColor(clInfoText)));
+    dc.SetBkMode(BkMode::Transparent);
+    FontDesc f = ListFont;
+    const FontHandle normal = MakeFontHandle(f);
+    f.Bold = true;
+    const FontHandle bold = MakeFontHandle(f);
+    const FontHandle old = dc.SelectFont(normal);
+    dc.SetTextColor(Unwanted ? clRed : ResolveColor(clInfoText));
+    const Size textSize = dc.TextExtentW(Text);
+    dc.TextOutW(5, (height - textSize.cy) / 2, Text);
+    dc.SelectFont(bold);
+    const Size numberSize = dc.TextExtentW(Number);
+    dc.TextOutW(width - 5 - numberSize.cx, (height - numberSize.cy) / 2, Number);
+    dc.SelectFont(old);
+}
+
 void TOverusedWordsForm::RefreshFrequencies(bool resortOnly) {
     if (PgCtrl->ActivePage() != StatsTabSheet) return;
+    HideItemHint();
     TDoc* doc = Document();
     if (!doc) return;
     const int selected = WordLstBx->ItemIndex();
@@ -622,6 +734,7 @@ TOverusedWordsForm* OverusedWordsWindowIfExists() { return g_window; }
 
 TOverusedWordsForm* ShowOverusedWordsWindow() {
     if (!g_window) g_window = new TOverusedWordsForm(MainForm());
+    g_window->HiddenForHeaderFooter = false;
     g_window->UpdateControls();
     g_window->ShowFloating();
     g_window->BringToFront();
@@ -629,3 +742,18 @@ TOverusedWordsForm* ShowOverusedWordsWindow() {
 }
 
 void FreeOverusedWordsWindow() { delete g_window; }
+
+void HideOverusedWordsWindowForHeaderFooter() {
+    if (!g_window || !g_window->Visible()) return;
+    g_window->HideItemHint();
+    g_window->RememberPosition();
+    g_window->HiddenForHeaderFooter = true;
+    g_window->Hide();
+}
+
+void RefreshOverusedWordsWindow(const TDoc* active) {
+    if (!g_window || !g_window->HiddenForHeaderFooter) return;
+    if (active && active->EditedHeaderFooter) return;
+    g_window->HiddenForHeaderFooter = false;
+    g_window->ShowFloating();
+}

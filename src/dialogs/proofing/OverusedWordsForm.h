@@ -16,6 +16,24 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
+class TOverusedWordsForm;
+
+// Shows an item of the frequency list that does not fit into the list:
+// over the item, on top, never taking the activation.
+class TOverusedWordsLstBxHintWindow : public platform::ui::Form {
+public:
+    explicit TOverusedWordsLstBxHintWindow(TOverusedWordsForm* owner);
+    TOverusedWordsForm& Owner;
+    int ItemIndex = -1;
+    std::u16string Text;
+    std::u16string Number;
+    bool Unwanted = false;
+    platform::ui::FontDesc ListFont;
+    platform::Rect ItemScreenRect{};
+    platform::ui::Timer* WatchTimer = nullptr;  // hides the hint once the pointer leaves the item
+    void Paint(platform::DeviceContext& dc, int width, int height);
+};
+
 class TOverusedWordsForm : public TFloatingNonModalForm {
 public:
     explicit TOverusedWordsForm(platform::ui::Component* owner);
@@ -71,6 +89,8 @@ public:
     int32_t SentenceWords = 0;
     // The searches stay silent when they find nothing (browse commands).
     bool Quiet = false;
+    // Hidden while a header or footer is edited, to come back after.
+    bool HiddenForHeaderFooter = false;
 
     void FindWordBtnClick(bool forward);
     void FindSentBtnClick(bool forward);
@@ -101,8 +121,23 @@ public:
     std::string ItemLine(int index) const;
     // Keeps the window's place in the options (saved at exit).
     void RememberPosition();
+    // The hint of the item at a point of the list when the item does not
+    // fit; hidden otherwise.
+    TOverusedWordsLstBxHintWindow* ItemHint = nullptr;
+    void UpdateItemHint(int x, int y);
+    void HideItemHint();
 
 private:
+    // An item's texts and widths in the list's fonts.
+    struct TItemMeasure {
+        std::u16string Text, Number;
+        int TextWidth = 0;
+        platform::Size NumberSize{};
+        int Right = 0;  // where the number ends, 4 pixels from it
+        int Room = 0;   // for the text, 15 pixels spared before the number
+        bool Fits() const { return TextWidth <= Room; }
+    };
+    TItemMeasure MeasureItem(platform::DeviceContext& dc, int index, const platform::Rect& rect) const;
     TDoc* Document() const;
     void DrawItem(int index, platform::DeviceContext& dc, const platform::Rect& rect, bool selected);
     void ToggleClick(platform::ui::SpeedButton* button);
@@ -123,3 +158,7 @@ void SetOverusedWordsDocSource(TOverusedWordsDocSource source);
 TOverusedWordsForm* ShowOverusedWordsWindow();
 TOverusedWordsForm* OverusedWordsWindowIfExists();
 void FreeOverusedWordsWindow();
+// Editing a header or footer hides the shown window; it shows again at the
+// interface refresh that finds the active document (or none) editing none.
+void HideOverusedWordsWindowForHeaderFooter();
+void RefreshOverusedWordsWindow(const TDoc* active);

@@ -288,20 +288,28 @@ void CountWordFrequencies(TDoc& doc) {
     OperationIds(doc, last, next);
     if (state.Frequencies && state.Stamp[0] == last && state.Stamp[1] == next) return;
     state.Stamp[0] = NotSet;
-    if (Hooks().ProgressStart)
-        Hooks().ProgressStart(ProgressMaximum, "Retrieving word frequencies... Press Esc to cancel.");
+    // The progress (and with it the abort key) ends however the count does.
+    struct TProgressScope {
+        bool filled = false;
+        TProgressScope() {
+            if (Hooks().ProgressStart)
+                Hooks().ProgressStart(ProgressMaximum, "Retrieving word frequencies... Press Esc to cancel.");
+        }
+        ~TProgressScope() {
+            if (Hooks().ProgressEnd) Hooks().ProgressEnd(filled);
+        }
+    } progress;
     state.Frequencies = std::make_unique<std::vector<TFrequencyEntry>>();
     TCounter counter(doc, state);
     if (!counter.Run()) {
         // A cancelled count leaves nothing behind; the next one starts afresh.
         state.Frequencies.reset();
         state.Occurrences.Clear();
-        if (Hooks().ProgressEnd) Hooks().ProgressEnd(false);
         return;
     }
     state.Stamp[0] = last;
     state.Stamp[1] = next;
-    if (Hooks().ProgressEnd) Hooks().ProgressEnd(true);
+    progress.filled = true;
 }
 
 const TOccurrence* OccurrencesOf(const TWordFrequencyState& state, const TFrequencyEntry& entry, int32_t& count) {

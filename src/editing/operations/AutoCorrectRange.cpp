@@ -68,6 +68,37 @@ std::vector<TParRange> RangesToWalk(TDoc& doc) {
     return ranges;
 }
 
+// A range run from its start to its end: the run hooks of the manager
+// (the other windows disabled, then enabled again), the progress by
+// paragraphs, and the run's decisions forgotten at the end, also when the
+// run stops by an exception.
+class TRunScope {
+public:
+    TRunScope(TAutocorrectManager& manager, int32_t parCount) : manager_(manager) {
+        if (auto start = GetOperationHooks().ProgressStart) start(parCount, "Performing AutoCorrect ...");
+        manager_.BeginRun();
+    }
+    ~TRunScope() { End(); }
+    TRunScope(const TRunScope&) = delete;
+    TRunScope& operator=(const TRunScope&) = delete;
+
+    void Step() {
+        if (auto step = GetOperationHooks().ProgressStep) step();
+    }
+    void End() {
+        if (ended_) return;
+        ended_ = true;
+        TAutocorrectRunState& state = AutocorrectRunState();
+        std::fill(std::begin(state.RuleDecisions), std::end(state.RuleDecisions), uint8_t(0));
+        manager_.EndRun();
+        if (auto end = GetOperationHooks().ProgressEnd) end();
+    }
+
+private:
+    TAutocorrectManager& manager_;
+    bool ended_ = false;
+};
+
 }  // namespace
 
 void SetAutocorrectPrompt(TAutocorrectPrompt prompt) { Prompt() = std::move(prompt); }
@@ -125,7 +156,11 @@ TAutocorrectRunResult RunAutoCorrect(TDoc& doc) {
         doc.Selection->SetSingle(doc.Caret.Par, 0, doc.Caret.Par, 0);
     }
     TAutocorrectManager& manager = AutocorrectManager();
-    manager.BeginRun();
+    int32_t parCount = 0;
+    for (const TParRange& range : ranges) parCount += range.Last - range.First + 1;
+    // The other windows stay disabled and the progress shows while the run
+    // goes on; both are put back however it ends.
+    TRunScope scope(manager, parCount);
     bool acceptAll = false;
 
     auto runRule = [&](TDocPos& at, int32_t rule) -> bool {
@@ -206,6 +241,7 @@ TAutocorrectRunResult RunAutoCorrect(TDoc& doc) {
     for (const TParRange& range : ranges) {
         for (int32_t par = range.First; par <= range.Last && !result.Cancelled; ++par) {
             if (!doc.Par(par)) break;
+            scope.Step();
             WalkAutoCorrectParagraph(doc, par, 0, TextLength(doc, par), 0x7F0F, 0x8F0, [&](TDocPos& at, int32_t rules) {
                 for (int32_t rule = 0; rule < acrRuleCount; ++rule) {
                     if (!(rules >> rule & 1)) continue;
@@ -224,8 +260,7 @@ TAutocorrectRunResult RunAutoCorrect(TDoc& doc) {
         if (result.Cancelled) break;
     }
 
-    manager.EndRun();
-    std::fill(std::begin(state.RuleDecisions), std::end(state.RuleDecisions), uint8_t(0));
+    scope.End();
     doc.Selection->Reset();
     doc.Selection->SetSingle(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
     if (!result.Cancelled) {

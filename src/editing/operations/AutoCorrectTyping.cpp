@@ -7,10 +7,13 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjectList.h"
+#include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
 #include "document/model/FieldInstruction.h"
 #include "document/model/FieldTypes.h"
 #include "document/model/Sentences.h"
+#include "document/model/TextAccess.h"
 #include "document/model/Words.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
@@ -107,6 +110,14 @@ struct TEngine {
     bool changed = false;
 
     std::string Text() const { return ParText(doc, pos.Par); }
+    // The paragraph's first character as UTF-16 (a Unicode character's own code).
+    char16_t FirstCharacter() {
+        TDocSpan first{};
+        first.Pos = TDocPos{pos.Par, 0, 0, 0};
+        first.Length = 1;
+        const std::u16string c = GetSpanWideText(doc, first, false);
+        return c.empty() ? u'\u2022' : c[0];
+    }
 
     void Mark(int32_t start, int32_t end) {
         if (mode != 1) return;
@@ -740,12 +751,21 @@ std::unique_ptr<TAutoList> GalleryList(int32_t kind) {
     return list;
 }
 
-std::unique_ptr<TAutoList> DefaultBulletList(char16_t bullet) {
+// The bullet a typed mark at a paragraph's start stands for: a character,
+// in the font it was typed in when that is a symbol font, or a picture.
+struct TTypedBullet {
+    char16_t Character = u'\u2022';  // "*" keeps the gallery's own bullet
+    int32_t Font = NotSet;
+    TDocPicture* Picture = nullptr;   // a copy the document owns
+};
+
+std::unique_ptr<TAutoList> DefaultBulletList(const TTypedBullet& bullet) {
     if (auto gallery = GalleryList(0)) {
         // A typed "*" keeps the gallery's bullet; other marks become the bullet.
-        if (bullet != u'\u2022') {
-            gallery->Levels[0].LevelText = std::u16string(1, bullet);
-            gallery->Levels[0].PictureBullet = nullptr;
+        if (bullet.Character != u'\u2022' || bullet.Picture) {
+            gallery->Levels[0].LevelText = std::u16string(1, bullet.Character);
+            gallery->Levels[0].PictureBullet = bullet.Picture;
+            if (bullet.Font != NotSet) gallery->Levels[0].CharFormat[caFont] = bullet.Font;
         }
         return gallery;
     }
@@ -753,11 +773,13 @@ std::unique_ptr<TAutoList> DefaultBulletList(char16_t bullet) {
     for (int32_t v = 0; v < ListLevelCount; ++v) {
         TListLevel& l = list->Levels[v];
         l.NumberFormat = 23;  // bullet
-        l.LevelText = std::u16string(1, bullet);
+        l.LevelText = std::u16string(1, bullet.Character);
         l.ParFormat[paLeftIndent] = 720 * (v + 1);
         l.ParFormat[paFirstIndent] = -360;
         l.Follow = lfTab;
     }
+    if (bullet.Font != NotSet) list->Levels[0].CharFormat[caFont] = bullet.Font;
+    list->Levels[0].PictureBullet = bullet.Picture;
     return list;
 }
 
@@ -782,6 +804,16 @@ std::unique_ptr<TAutoList> DefaultNumberList(int32_t format, const std::u16strin
     return list;
 }
 
+// A picture small enough to stand for a bullet: an inch at most either way
+// at the size it is shown.
+bool SmallPicture(const TDocPicture& picture) {
+    int32_t sx = 100, sy = 100;
+    picture.GetScale(sx, sy);
+    return int64_t(picture.Width) * sx <= 1440 * 100 && int64_t(picture.Height) * sy <= 1440 * 100;
+}
+
+bool TypedBulletMark(uint8_t c) { return c == 14 || c == 15 || c == '*' || c == '-' || c == '>'; }
+
 void TEngine::RuleAutoList() {
     TPar* p = doc.Par(pos.Par);
     if (!p) return;
@@ -793,16 +825,47 @@ void TEngine::RuleAutoList() {
     auto alnum = [&](int32_t k) { return k < int32_t(text.size()) && t.AlphaNumeric[uint8_t(text[size_t(k)])]; };
     auto blank = [&](int32_t k) { return k < int32_t(text.size()) && (text[size_t(k)] == '\t' || text[size_t(k)] == ' '); };
 
+    // A symbol typed as the bullet: through a SYMBOL field, in a symbol
+    // font, or a private-use character.
+    auto symbolBullet = [&] {
+        if (InField(doc, pos.Par, 0, ftSymbol)) return true;
+        if (InSymbolFont(doc, pos.Par, 0)) return true;
+        const char16_t c = FirstCharacter();
+        return uint8_t(text[0]) == scUnicodeChar && c >= 0xE000 && c <= 0xF8FF;
+    };
     std::unique_ptr<TAutoList> made;
     int32_t labelLength = 0;
+    TDocPicture* pictureBullet = nullptr;
     const uint8_t first = uint8_t(text[0]);
-    if ((first == 14 || first == 15 || first == '*' || first == '-' || first == '>') && blank(1) && alnum(2)) {
+    TDocPicture* picture = first == scPicture ? dynamic_cast<TDocPicture*>(ObjectAt(doc, TDocPos{pos.Par, 0, 0, 0}))
+                                              : nullptr;
+    if (picture && (alnum(1) || (blank(1) && alnum(2))) && SmallPicture(*picture)) {
+        // A small picture typed as the bullet: a copy of it becomes the
+        // list's bullet picture (the text's own goes with the label).
+        TTypedBullet bullet;
+        bullet.Picture = static_cast<TDocPicture*>(&CloneObject(doc, *picture));
+        pictureBullet = bullet.Picture;
+        made = DefaultBulletList(bullet);
+        labelLength = blank(1) ? 2 : 1;
+    } else if (blank(1) && alnum(2) && TypedBulletMark(first)) {
         // A typed bullet that the text repeats further on (a table of
         // marks) is left alone.
         for (size_t k = 3; k + 2 < text.size(); ++k)
             if ((text[k] == 3 || (text[k] >= 6 && text[k] <= 8)) && text.compare(k + 1, 2, text, 0, 2) == 0) return;
-        const char16_t bullet = first == 14 ? u'\u2014' : first == 15 ? u'\u2013' : first == '-' ? u'-'
-                              : first == '>' ? u'\u25BA' : u'\u2022';
+        TTypedBullet bullet;
+        bullet.Character = first == 14 ? u'\u2014' : first == 15 ? u'\u2013' : first == '-' ? u'-'
+                         : first == '>' ? u'\u25BA' : u'\u2022';
+        made = DefaultBulletList(bullet);
+        labelLength = 2;
+    } else if (blank(1) && alnum(2) && symbolBullet()) {
+        for (size_t k = 3; k + 2 < text.size(); ++k)
+            if ((text[k] == 3 || (text[k] >= 6 && text[k] <= 8)) && text.compare(k + 1, 2, text, 0, 2) == 0) return;
+        // The symbol or private-use character in the font it was typed in.
+        TTypedBullet bullet;
+        bullet.Character = FirstCharacter();
+        TCharFormat f;
+        ParCharFormatAt(doc, pos.Par, 1, f);
+        bullet.Font = f[caFont];
         made = DefaultBulletList(bullet);
         labelLength = 2;
     } else {
@@ -856,6 +919,8 @@ void TEngine::RuleAutoList() {
     NewListFromTemplate(doc, *made);
     // After Enter the new, still empty paragraph goes on with the list.
     TAutoList* list = ListOfPar(doc, *doc.Par(pos.Par));
+    // The list keeps the copy made above unless making the list copied it again.
+    if (list && pictureBullet && !list->Levels[0].PictureBullet) list->Levels[0].PictureBullet = pictureBullet;
     if (list && mode == 2 && doc.Par(pos.Par + 1)) {
         doc.Selection->Reset();
         doc.Selection->SetSingle(pos.Par + 1, 0, pos.Par + 1, 0);
@@ -967,7 +1032,7 @@ void AutoCorrectTyped(TDoc& doc, uint8_t typed, TDocPos pos) {
     const int32_t before = int32_t(current.size());
     bool changed = AutoCorrectAsYouType(doc, pos, mask, language, 2);
 
-    if (!url && typed != '@' && typed != 13) {
+    if (!url && typed != '@') {
         const std::string now = ParText(doc, pos.Par);
         const int32_t shift = int32_t(now.size()) - before;
         (void)shift;

@@ -12,6 +12,7 @@ THelpTopicSink g_help;
 TPlaceFormSink g_place;
 TClipboardMessageSink g_clipboard;
 TEntropySink g_entropy;
+TCommandPictureSink g_pictures;
 
 template <class T>
 T Swap(T& slot, T value) {
@@ -55,6 +56,11 @@ void PlaceFormAtBottom(platform::ui::Form& form, bool aboveStatusBar) {
     form.SetBounds(r.left + (r.Width() - form.Width()) / 2, bottom - form.Height(), form.Width(), form.Height());
 }
 TPlaceFormSink SetPlaceFormSink(TPlaceFormSink sink) { return Swap(g_place, std::move(sink)); }
+
+bool DrawCommandPicture(int32_t command, platform::Bitmap& picture) {
+    return g_pictures ? g_pictures(command, picture) : false;
+}
+TCommandPictureSink SetCommandPictureSink(TCommandPictureSink sink) { return Swap(g_pictures, std::move(sink)); }
 
 bool HandleClipboardMessage(platform::ui::Message& m) { return g_clipboard ? g_clipboard(m) : false; }
 TClipboardMessageSink SetClipboardMessageSink(TClipboardMessageSink sink) { return Swap(g_clipboard, std::move(sink)); }

@@ -1,6 +1,7 @@
 #pragma once
 // What the forms and the message box need of the subsystems above them:
 // event sounds, help topics, the main window's placement of tool windows,
+// the commands' toolbar pictures,
 // the command manager's clipboard commands and the random pool. Each service
 // is a replaceable sink: the subsystem that owns it installs its own at
 // start-up; until then sounds stay silent, help does nothing, tool windows
@@ -9,6 +10,9 @@
 #include <cstdint>
 #include <functional>
 
+namespace platform {
+class Bitmap;
+}
 namespace platform::ui {
 class Form;
 struct Message;
@@ -36,6 +40,13 @@ TPlaceFormSink SetPlaceFormSink(TPlaceFormSink sink);
 bool HandleClipboardMessage(platform::ui::Message& m);
 using TClipboardMessageSink = std::function<bool(platform::ui::Message& m)>;
 TClipboardMessageSink SetClipboardMessageSink(TClipboardMessageSink sink);
+
+// Draws the toolbar picture of a command into the bitmap; false when the
+// command has none or no toolbar pictures are there (controls that would
+// show it keep their caption).
+bool DrawCommandPicture(int32_t command, platform::Bitmap& picture);
+using TCommandPictureSink = std::function<bool(int32_t command, platform::Bitmap& picture)>;
+TCommandPictureSink SetCommandPictureSink(TCommandPictureSink sink);
 
 // Mixes a byte into the encryption manager's random pool.
 void MixEntropy(uint8_t value);

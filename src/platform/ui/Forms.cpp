@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -76,6 +77,30 @@ void ForEachDescendant(const Control* c, F&& f) {
 
 void SetMainForm(Form* form) { g_mainForm = form; }
 Form* MainForm() { return g_mainForm; }
+
+struct OtherFormsDisabled::Impl {
+    std::vector<QPointer<QWidget>> windows;
+};
+
+OtherFormsDisabled::OtherFormsDisabled(const Form* except) : impl_(std::make_unique<Impl>()) {
+    if (!qApp) return;
+    QWidget* skip = except ? except->Native()->widget : nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w || w == skip || !w->isVisible()) continue;
+        Form* form = dynamic_cast<Form*>(ControlOfWidget(w));
+        if (!form || !form->Enabled()) continue;
+        form->SetEnabled(false);
+        impl_->windows.emplace_back(w);
+    }
+}
+
+OtherFormsDisabled::~OtherFormsDisabled() {
+    for (const QPointer<QWidget>& w : impl_->windows)
+        if (w)
+            if (Form* form = dynamic_cast<Form*>(ControlOfWidget(w))) form->SetEnabled(true);
+}
+
+int OtherFormsDisabled::Count() const { return int(impl_->windows.size()); }
 
 Form* ActiveForm() {
     QWidget* w = QApplication::activeWindow();

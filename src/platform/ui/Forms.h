@@ -4,6 +4,7 @@
 // document area. A form is a control whose children sit in its client area
 // (below its menu bar).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -177,5 +178,23 @@ void SetMainForm(Form* form);
 Form* MainForm();
 // The active top-level form, or nullptr.
 Form* ActiveForm();
+
+// While one lives, every top-level form that was shown and enabled when it
+// was made is disabled, except the one given (a long run that only its own
+// window may take input during); it enables them again when it goes, those
+// freed meanwhile left out. Forms shown later are left alone.
+class OtherFormsDisabled {
+public:
+    explicit OtherFormsDisabled(const Form* except);
+    ~OtherFormsDisabled();
+    OtherFormsDisabled(const OtherFormsDisabled&) = delete;
+    OtherFormsDisabled& operator=(const OtherFormsDisabled&) = delete;
+    // How many forms it disabled.
+    int Count() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 } // namespace platform::ui

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "document/model/DocSelection.h"
@@ -18,6 +19,8 @@
 #include "editing/lists/ListNumbering.h"
 #include "editing/lists/ListOperations.h"
 #include "document/model/AutoList.h"
+#include "document/model/DocObjectList.h"
+#include "document/model/DocObjects.h"
 #include "foundation/storage/SettingsStorage.h"
 #include "platform/keyboard/CapsLock.h"
 #include "proofing/AutoCorrect.h"
@@ -276,7 +279,7 @@ TEST_F(AutoCorrectSpacingTest, TypedBulletThenEnterMakesAList) {
     void* args[] = {&typed, &at};
     ExecuteOperation(doc, okAutoCorrectTyped, args);
     ASSERT_EQ(doc.ParCount(), 2);
-    EXPECT_EQ(Plain(doc, 0), "first");
+    EXPECT_EQ(Plain(doc, 0), "First");  // the sentence start too, with Enter
     TAutoList* list = ListOfPar(doc, *doc.Par(0));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->LevelIsBullet(0));
@@ -295,7 +298,7 @@ TEST_F(AutoCorrectSpacingTest, TypedNumberThenEnterMakesANumberedList) {
     TDocPos at = doc.Caret;
     void* args[] = {&typed, &at};
     ExecuteOperation(doc, okAutoCorrectTyped, args);
-    EXPECT_EQ(Plain(doc, 0), "first");
+    EXPECT_EQ(Plain(doc, 0), "First");  // the sentence start too, with Enter
     TAutoList* list = ListOfPar(doc, *doc.Par(0));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->LevelIsNumbered(0));
@@ -372,6 +375,48 @@ TEST_F(AutoCorrectRangeTest, OneUndoTakesTheWholeRunBack) {
     EXPECT_EQ(Plain(doc, 0), "teh teh (c) end");
 }
 
+// The progress and the run hooks (the other windows disabled) bracket the
+// run however it ends: finished, cancelled, or stopped by an exception.
+TEST_F(AutoCorrectRangeTest, ProgressAndRunHooksBracketEveryEnd) {
+    static std::vector<std::string> events;
+    TOperationHooks saved = GetOperationHooks();
+    TOperationHooks hooks = saved;
+    hooks.ProgressStart = [](int32_t count, const std::string& text) {
+        events.push_back("start " + std::to_string(count) + " " + text);
+    };
+    hooks.ProgressStep = [] { events.push_back("step"); };
+    hooks.ProgressEnd = [] { events.push_back("end"); };
+    SetOperationHooks(hooks);
+    AutocorrectManager().OnBeginRun = [] { events.push_back("disable"); };
+    AutocorrectManager().OnEndRun = [] { events.push_back("enable"); };
+    struct Case { int32_t answer; bool throws; std::vector<std::string> events; };
+    const Case cases[] = {
+        {aaAccept, false, {"start 2 Performing AutoCorrect ...", "disable", "step", "step", "enable", "end"}},
+        {aaCancel, false, {"start 2 Performing AutoCorrect ...", "disable", "step", "enable", "end"}},
+        {aaAccept, true, {"start 2 Performing AutoCorrect ...", "disable", "step", "enable", "end"}},
+    };
+    for (const Case& c : cases) {
+        Rebuild({"teh end", "more"});
+        PlaceCaret(0, 0);
+        events.clear();
+        const bool throws = c.throws;
+        const int32_t answer = c.answer;
+        SetAutocorrectPrompt([throws, answer](TDoc&, const TAutocorrectPromptRequest& r) -> int32_t {
+            if (r.Waiting) return aaNone;
+            if (throws) throw std::runtime_error("prompt failed");
+            return answer;
+        });
+        testing_support::MessageCatcher catcher;
+        if (c.throws) EXPECT_THROW(RunAutoCorrect(doc), std::runtime_error);
+        else RunAutoCorrect(doc);
+        EXPECT_EQ(events, c.events) << c.answer << c.throws;
+        for (uint8_t d : AutocorrectRunState().RuleDecisions) EXPECT_EQ(d, 0);
+    }
+    AutocorrectManager().OnBeginRun = {};
+    AutocorrectManager().OnEndRun = {};
+    SetOperationHooks(saved);
+}
+
 TEST_F(AutoCorrectRangeTest, DescriptionsNameWhatChanged) {
     Rebuild({"I saw teh."});
     answers = {aaAccept};
@@ -408,9 +453,57 @@ TEST_F(AutoCorrectSpacingTest, TypedBulletsTakeTheGallerysDefaultEntry) {
         TAutoList* list = ListOfPar(doc, *doc.Par(0));
         ASSERT_NE(list, nullptr) << c.typed;
         EXPECT_EQ(list->Levels[0].LevelText, c.bullet) << c.typed;
-        EXPECT_EQ(Plain(doc, 0), "item") << c.typed;
+        EXPECT_EQ(Plain(doc, 0), "Item") << c.typed;
     }
     SetAutocorrectListGallery({});
+}
+
+// A small picture or a private-use symbol typed before the text, then
+// Enter: the list takes it as its bullet; a large picture stays text.
+TEST_F(AutoCorrectSpacingTest, PictureAndSymbolBulletsThenEnterMakeLists) {
+    struct Case { const char* what; uint8_t kind; int32_t size; bool list; };
+    const Case cases[] = {
+        {"small picture", tkPicture, 240, true},
+        {"inch-wide picture", tkPicture, 1440, true},
+        {"large picture", tkPicture, 2000, false},
+        {"private-use symbol", tkUnicodeChar, 0, true},
+    };
+    for (const Case& c : cases) {
+        Rebuild({"\titem"});
+        doc.Par(0)->Format = DefaultParFormat;
+        doc.Objects.clear();
+        int32_t value = 0xF0B7;
+        if (c.kind == tkPicture) {
+            auto picture = std::make_unique<TDocPicture>(&doc);
+            picture->Width = c.size;
+            picture->Height = 240;
+            AddObject(doc, std::move(picture));
+            value = 1;  // the first object of the document
+        }
+        TPar& p = *doc.Par(0);
+        InsertParagraphTag(p.Content, 0, c.kind, value);
+        BuildPlainText(p.Content, p.Text);
+        PlaceCaret(0, 6);
+        Type("\r");
+        TMemory typed;
+        typed.AppendByte(13);
+        TDocPos at = doc.Caret;
+        void* args[] = {&typed, &at};
+        ExecuteOperation(doc, okAutoCorrectTyped, args);
+        TAutoList* list = ListOfPar(doc, *doc.Par(0));
+        ASSERT_EQ(list != nullptr, c.list) << c.what;
+        if (!list) continue;
+        EXPECT_EQ(Plain(doc, 0), "Item") << c.what;
+        EXPECT_EQ(ListOfPar(doc, *doc.Par(1)), list) << c.what;
+        if (c.kind == tkPicture) {
+            // The list's own copy, not the picture the label took with it.
+            ASSERT_NE(list->Levels[0].PictureBullet, nullptr) << c.what;
+            EXPECT_NE(list->Levels[0].PictureBullet, doc.Objects[0].get()) << c.what;
+            EXPECT_EQ(list->Levels[0].PictureBullet->Width, c.size) << c.what;
+        } else {
+            EXPECT_EQ(list->Levels[0].LevelText, u"\uF0B7") << c.what;
+        }
+    }
 }
 
 }  // namespace
