@@ -58,6 +58,7 @@ TEST_F(EditFieldsTest, CommandsThatOpenADialogWaitForIt) {
     // Panels and services without a member in the dialog table.
     for (int32_t id : {5205, 5200}) {
         SCOPED_TRACE(id);
+        SetEditCommandService(id, {});  // whatever an earlier start installed
         EXPECT_FALSE(GetCommandManager().IsEnabled(id));
         int32_t ran = 0;
         SetEditCommandService(id, [&](TDoc* target) { ran += target == doc.get() ? 1 : 100; });
