@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ClipCommands.h"
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandEditFields.h"
@@ -769,6 +770,7 @@ void InstallClipLibrary() {
     SetEditCommandService(5200, [](TDoc* doc) {
         if (doc) InsertClip(*doc, Options.ClipLib.RecentClip);
     });
+    InstallClipCommands();
     TSaveServices save = SaveServices();
     save.ClipLibraryFolder = [] { return ClipLibraryRootPath(); };
     save.ClipLibraryChanged = [] { ClipLibraryFlags().Changed = true; };

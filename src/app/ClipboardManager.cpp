@@ -1,5 +1,6 @@
 #include "app/ClipboardManager.h"
 
+#include "app/DocDispatcher.h"
 #include "app/RareviVize.h"
 
 #include <algorithm>
@@ -11,12 +12,16 @@
 #include "document/model/DocObjectList.h"
 #include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
+#include "document/model/Field.h"
+#include "document/model/FieldInstruction.h"
+#include "document/model/FieldTypes.h"
 #include "document/model/ParTags.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/Typing.h"
 #include "document/undo/ExecuteOperation.h"
 #include "foundation/storage/Options.h"
 #include "editing/structure/DocCopy.h"
+#include "editing/fields/FieldTable.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/PostLoad.h"
 #include "formats/write/DocSave.h"
@@ -26,6 +31,7 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/ui/UiServices.h"
 #include "platform/files/Files.h"
 #include "platform/system/PercentCodec.h"
 #include "services/ClipDrag.h"
@@ -537,8 +543,11 @@ std::string ObjectEmf(const TDoc& doc, const TFragment& range) {
 // paragraphs, so that they are written as one range; nullptr when a
 // fragment cannot be copied.
 std::unique_ptr<TDoc> Collect(TDoc& source, const std::vector<TFragment>& fragments, TFragment& range) {
-    auto collector = std::make_unique<TDoc>(true);
-    collector->FinishInit();
+    // The collector has the source's page settings, so that what is
+    // written of it describes the page the text came from. It is a
+    // passing document, not the bank.
+    std::unique_ptr<TDoc> collector = std::move(TRareviVize(&source).Doc);
+    collector->SetFlag(dfRareviVize, false);
     collector->PushFlag(dfNoWindow);
     BeginOperation(*collector, nullptr);
     TDocPos at{0, 0, 0, 0};
@@ -563,9 +572,34 @@ std::unique_ptr<TDoc> Collect(TDoc& source, const std::vector<TFragment>& fragme
     return collector;
 }
 
+// The addresses of the hyperlinks, one a line: the list's link when it
+// holds one, else every link the fragments touch; a link to a bookmark
+// adds "#" and the bookmark.
+std::string HyperlinkAddresses(TDoc& doc, const std::vector<TField*>& list) {
+    std::vector<TField*> links;
+    if (list.size() == 1) {
+        links = list;
+    } else if (doc.Selection) {
+        FieldsInFragment(doc, *doc.Selection, fkField, links, ftHyperlink);
+    }
+    std::string text;
+    for (const TField* link : links) {
+        if (!link || link->Type != ftHyperlink) continue;
+        std::string target, location, tooltip;
+        ParseHyperlinkField(link->Instruction, target, location, tooltip);
+        if (!location.empty()) target += "#" + location;
+        if (target.empty()) continue;
+        if (!text.empty()) text += "\r\n";
+        text += target;
+    }
+    return text;
+}
+
 // Renders one MIME type of the fragments; empty when it gives no data.
-std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, const std::string& mime) {
+std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, const std::string& mime,
+                         const TClipCopyOptions& options = {}) {
     if (fragments.empty()) return {};
+    if (options.WithoutRtf && (mime == kRtfMime || mime == kRtfAltMime)) return {};
     const bool single = fragments.size() == 1;
     const bool block = doc.Selection && doc.Selection->Block != 0;
     if (mime == kRtfMime || mime == kRtfAltMime) {
@@ -585,6 +619,7 @@ std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, con
     if (mime == kPngMime) return single ? ObjectPng(doc, fragments[0]) : std::string();
     if (mime == kEmfMime) return single ? ObjectEmf(doc, fragments[0]) : std::string();
     if (mime == kTextMime) {
+        if (options.Hyperlinks) return HyperlinkAddresses(doc, *options.Hyperlinks);
         if (single && IsObjectRange(doc, fragments[0])) return {};
         std::string text;
         for (size_t i = 0; i < fragments.size(); ++i) {
@@ -617,7 +652,7 @@ constexpr const char* kOfferedMimes[] = {kRtfMime, kRtfAltMime, kEmfMime, kPngMi
 
 }  // namespace
 
-std::vector<platform::ClipboardItem> SelectionClipItems(TDoc& doc) {
+std::vector<platform::ClipboardItem> SelectionClipItems(TDoc& doc, const TClipCopyOptions& options) {
     std::vector<platform::ClipboardItem> items;
     const std::vector<TFragment> fragments = SelectedFragments(doc);
     if (fragments.empty()) return items;
@@ -626,7 +661,7 @@ std::vector<platform::ClipboardItem> SelectionClipItems(TDoc& doc) {
     doc.SetFlag(dfSavingSelection, true);
     std::string rtf;
     for (const char* mime : kOfferedMimes) {
-        std::string data = mime == std::string(kRtfAltMime) ? rtf : RenderFormat(doc, fragments, mime);
+        std::string data = mime == std::string(kRtfAltMime) ? rtf : RenderFormat(doc, fragments, mime, options);
         if (mime == std::string(kRtfMime)) rtf = data;
         if (!data.empty()) items.push_back({mime, std::move(data)});
     }
@@ -640,7 +675,10 @@ std::vector<platform::ClipboardItem> SelectionClipItems(TDoc& doc) {
 }
 
 bool TClipboardManager::CopySelection(TDoc& doc) {
-    const std::vector<platform::ClipboardItem> items = SelectionClipItems(doc);
+    TClipCopyOptions options;
+    options.WithoutRtf = CopyWithoutRtf;
+    if (!HyperlinkList.empty()) options.Hyperlinks = &HyperlinkList;
+    const std::vector<platform::ClipboardItem> items = SelectionClipItems(doc, options);
     if (items.empty() || !platform::PutClipboardItems(items)) return false;
     SourceFormat = doc.Format;
     return true;
@@ -683,6 +721,9 @@ bool TClipboardManager::CanClose() {
 }
 
 // --- Clipboard history --------------------------------------------------------
+
+// The sound of an append to the Rarevi Vize, also when it collects.
+constexpr int32_t kAppendingToRareviVizeSound = 2380;
 
 namespace {
 
@@ -789,16 +830,39 @@ void TClipboardManager::ForgetRareviVize() { rareviVize_.reset(); }
 
 void TClipboardManager::CollectIntoRareviVize() {
     if (pasting_ || drag_ || IsSecret() || OwnsEncryptedData() || !HasPasteableContent()) return;
-    TDoc& bank = *GetRareviVize()->Doc;
+    TRareviVize& rareviVize = *GetRareviVize();
+    TDoc& bank = *rareviVize.Doc;
+    // A copy made in the bank itself is not collected into it again.
+    if (GetDocDispatcher().ActiveDoc == &bank && platform::ClipboardOwnedByUs()) return;
+    const bool wasEmpty = rareviVize.IsEmpty();
     const bool wasOpen = open_;
     CloseClipboardFormats();
+    bank.EditedHeaderFooter = nullptr;
     const int32_t last = bank.StoryEnd(stMain);
     const TDocPos end{last, std::max(0, ParLength(bank, last) - 1), 0, 0};
-    bank.Selection->Reset();
-    bank.Caret = end;
-    bank.Selection->SetSingle(end.Par, end.Offset, end.Par, end.Offset);
+    const bool atEnd = !HasSelection(bank) && bank.Caret.Par == end.Par && bank.Caret.Offset == end.Offset;
+    bool toEnd = true;
+    if (!atEnd && !wasEmpty) {
+        const uint16_t answer = ShowOptionalMessage(
+            "Velmoria is about to paste clipboard data into the Rarevi Vize.\r\rPress \"Yes\" if you want the "
+            "clipboard data to be appended to the current Rarevi Vize contents.\r\rPress \"No\" if you want the "
+            "clipboard data to be inserted into the Rarevi Vize at its current insertion point.",
+            mkConfirmation, 33);
+        if (answer != mrYes && answer != mrNo) {
+            if (wasOpen) OpenClipboardFormats(0);
+            return;
+        }
+        toEnd = answer == mrYes;
+    }
+    if (toEnd) {
+        bank.Selection->Reset();
+        bank.Caret = end;
+        bank.Selection->SetSingle(end.Par, end.Offset, end.Par, end.Offset);
+    }
+    TPlayEventSink sounds = SetPlayEventSink({});
     const size_t before = bank.UndoList.size();
-    if (end.Offset > 0) {
+    // What is collected starts a paragraph of its own.
+    if (!wasEmpty && !HasSelection(bank)) {
         TMemory breakChar;
         breakChar.AppendByte(0x0D);
         uint16_t flags = 0;
@@ -810,7 +874,11 @@ void TClipboardManager::CollectIntoRareviVize() {
     Paste(bank, Options.Edit.RareviVizeCollectsPlainText, cfAutomatic);
     // The break and what follows it undo together.
     if (typed && bank.UndoList.size() > pasteBefore) LinkLastOperation(bank);
-    if (bank.UndoList.size() > before) bank.SetModified(true);
+    SetPlayEventSink(std::move(sounds));
+    if (bank.UndoList.size() > before) {
+        bank.SetModified(true);
+        PlayEvent(kAppendingToRareviVizeSound);
+    }
     if (wasOpen) OpenClipboardFormats(0);
 }
 

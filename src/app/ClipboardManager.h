@@ -19,6 +19,7 @@
 #include "platform/system/Clipboard.h"
 
 class TDoc;
+class TField;
 class TRareviVize;
 
 // Standard format numbers beyond those of the paste.
@@ -133,6 +134,9 @@ public:
 
     // Document format of the selection the program last put on the clipboard.
     int32_t SourceFormat = -1;
+    // Set by the commands around one copy (see TClipCopyOptions).
+    bool CopyWithoutRtf = false;
+    std::vector<TField*> HyperlinkList;
 
     // Clipboard history, newest first, at most DocsToKeep items (0 keeps
     // none). AddToHistory snapshots the open clipboard; content a password
@@ -205,6 +209,15 @@ private:
     std::string lastContent_;
 };
 
+// How a copy departs from the full set of formats: no RTF (a plain-text or
+// picture clip), and the addresses of hyperlinks as the text in place of
+// the text they show (the link's Copy command): the list's link when it
+// holds one, else every link in the selection.
+struct TClipCopyOptions {
+    bool WithoutRtf = false;
+    const std::vector<TField*>* Hyperlinks = nullptr;
+};
+
 // The selection of the document rendered in the order it is offered:
 // RTF, then a picture's metafile (EMF) and PNG when the selection is one
 // picture or else the
@@ -212,7 +225,7 @@ private:
 // of whole words. A format that renders nothing is left out. Several
 // fragments are copied as one text, each fragment its own paragraphs
 // (their fields as text).
-std::vector<platform::ClipboardItem> SelectionClipItems(TDoc& doc);
+std::vector<platform::ClipboardItem> SelectionClipItems(TDoc& doc, const TClipCopyOptions& options = {});
 
 // The registered number of a format name ("Column Block", ...); 0 when the
 // name is none of ours.

@@ -1,6 +1,7 @@
 #include "app/CommandEditClipboard.h"
 
 #include "app/ClipboardManager.h"
+#include "app/Command.h"
 #include "app/CommandEditTyping.h"
 #include "app/CommandIds.h"
 #include "document/model/Doc.h"
@@ -22,11 +23,14 @@ bool CopyToClipboard(TDoc& doc) {
     if (!HasSelection(doc)) return false;
     TClipboardManager* manager = ClipboardManager();
     bool copied = false;
+    // A plain-text or picture clip is copied without RTF.
+    if (manager) manager->CopyWithoutRtf = (GetCommandManager().Flags & cfCopyWithoutRtf) != 0;
     try {
         copied = manager && manager->CopySelection(doc);
     } catch (...) {
         copied = false;
     }
+    if (manager) manager->CopyWithoutRtf = false;
     if (!copied) ShowMessageBox(CopyErrorMessage, mkError, mbOK);
     return copied;
 }

@@ -3,6 +3,7 @@
 // fields and tables of contents, and go between notes and references.
 #include <algorithm>
 
+#include "app/ClipboardManager.h"
 #include "app/CommandEditClipboard.h"
 #include "app/CommandEditFields.h"
 #include "app/CommandIds.h"
@@ -137,7 +138,14 @@ bool ExecuteFieldListCommand(TDoc& doc, int32_t id) {
         if (!lists.Hyperlinks.empty()) FollowHyperlink(doc, *lists.Hyperlinks.front());
         break;
     case 4550: SelectFieldRanges(doc, lists.Hyperlinks); break;
-    case 4555: CopyFieldRanges(doc, lists.Hyperlinks); break;
+    case 4555: {
+        // The text formats then hold the links' addresses.
+        TClipboardManager* manager = ClipboardManager();
+        if (manager) manager->HyperlinkList = lists.Hyperlinks;
+        CopyFieldRanges(doc, lists.Hyperlinks);
+        if (manager) manager->HyperlinkList.clear();
+        break;
+    }
     case 4565: DeleteFieldRanges(doc, lists.Hyperlinks); break;
     case 4620:
         if (!lists.Tocs.empty()) {

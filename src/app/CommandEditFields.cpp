@@ -12,6 +12,7 @@
 #include "app/CommandIds.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "app/save/SaveCommands.h"
 #include "document/layout/Caret.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -43,13 +44,12 @@ std::map<int32_t, TEditCommandService>& Services() {
 
 // The commands that open a dialog, a window or a service of their own.
 constexpr int32_t ServiceIds[] = {
-    3605,                    // Clipart Gallery
     3680, 3700,              // Save Selection As, Save Picture As
     4530, 4532, 4533,        // the bookmark panel
     4536,
     4930,                    // Field properties
     5100,                    // addresses
-    5200, 5205, 5210, 5212, 5213, 5250,  // the clip library
+    5200, 5205, 5210, 5212, 5213,  // the clip library
 };
 
 // The commands whose dialog is a member of the command-dialog table (the
@@ -324,6 +324,7 @@ bool ExecuteFieldsCommand(TDoc* doc, int32_t id) {
     case 3570: InsertFieldOfType(*doc, ftPage); return true;
     case 3571: InsertFieldOfType(*doc, ftNumPages); return true;
     case 3620: InsertFilesCommand(*doc); return true;
+    case 5250: DocAddToClipLibrary(*doc); return true;
     case 4510: RebuildFieldTable(*doc); GoToPreviousBookmark(*doc); return true;
     case 4511: RebuildFieldTable(*doc); GoToNextBookmark(*doc); return true;
     case 4560: {

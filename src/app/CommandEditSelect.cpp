@@ -16,6 +16,7 @@
 #include "document/model/Words.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
+#include "editing/operations/TextTools.h"
 #include "editing/operations/Typing.h"
 #include "foundation/storage/Options.h"
 #include "editing/operations/Paste.h"
@@ -101,6 +102,34 @@ void ChangeCaseCommand(TDoc& doc, uint8_t variant) {
     uint8_t v = variant;
     void* args[] = {doc.Selection.get(), &bounds, &v, &flags};
     ExecuteOperation(doc, okChangeCase, args);
+}
+
+// The keyboard-layout conversion: to the layout before the active one
+// (3940), or the pair the user confirms in the layout dialog (3960).
+void ConvertLayoutCommand(TDoc& doc, bool withDialog) {
+    TFragment bounds{};
+    doc.Selection->Bounds(bounds);
+    uint8_t flags = 2;
+    uint8_t variant = cvKeyboardLayout;
+    TLayoutConversion conversion;
+    conversion.Mode = withDialog ? 1 : 0;
+    void* args[] = {doc.Selection.get(), &bounds, &variant, &flags, &conversion};
+    ExecuteOperation(doc, okChangeCase, args);
+}
+
+// Paste All Formatting: the paragraph and the font format brushed in
+// earlier, each an operation of its own, named and undone as one.
+void PasteAllFormatting(TDoc& doc) {
+    constexpr uint8_t kPasteAllFormattingKind = 14;
+    TCommandManager& commands = GetCommandManager();
+    const int32_t before = doc.UndoIndex;
+    commands.Execute(9040);
+    const int32_t between = doc.UndoIndex;
+    commands.Execute(12040);
+    const int32_t after = doc.UndoIndex;
+    for (int32_t i = before + 1; i <= after; ++i)
+        if (TOperation* op = OperationAt(doc, i)) op->Kind = kPasteAllFormattingKind;
+    if (between == before + 1 && after == between + 1) LinkLastOperation(doc);
 }
 
 void SectionBreak(TDoc& doc, uint8_t kind) {
@@ -302,6 +331,13 @@ bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
         ExecuteOperation(doc, okMoveParagraphs, args);
         return true;
     }
+    case 3510:
+        GetCommandManager().Execute(9020);
+        GetCommandManager().Execute(12020);
+        return true;
+    case 3511: PasteAllFormatting(doc); return true;
+    case 3940: ConvertLayoutCommand(doc, false); return true;
+    case 3960: ConvertLayoutCommand(doc, true); return true;
     case 3980: ChangeCaseCommand(doc, 1); return true;
     case 4000: ChangeCaseCommand(doc, 2); return true;
     case 4020: ChangeCaseCommand(doc, 3); return true;

@@ -29,6 +29,8 @@
 #include "foundation/text/ShellOpen.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/UiServices.h"
+#include "platform/files/Files.h"
+#include "services/ClipLib.h"
 
 namespace {
 
@@ -153,6 +155,15 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
     case 3600: {
         const std::string lastFolder;
         ExecuteWithParam(204500, &lastFolder);
+        break;
+    }
+    case 3605: {
+        // The clip library's pictures: the dialog opens in its "Images"
+        // folder, made when missing.
+        const std::string& root = ClipLibrary().RootPath();
+        const std::string images = root.empty() ? std::string() : root + "Images/";
+        if (!images.empty()) platform::CreateFolders(images);
+        ExecuteWithParam(204500, &images);
         break;
     }
     default:

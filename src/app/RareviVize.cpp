@@ -17,17 +17,21 @@
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/DeleteText.h"
 #include "editing/operations/FormatCharacter.h"
+#include "editing/operations/FormatPage.h"
 #include "editing/operations/FormatParagraph.h"
 #include "foundation/styles/Styles.h"
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
+#include "editing/structure/Sections.h"
+#include "editing/styles/StyleApplication.h"
 #include "document/layout/Caret.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
 #include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/files/Files.h"
@@ -121,11 +125,18 @@ TDoc* BankTemplate() {
     return dispatcher.GetTemplateDoc(own ? kTemplateName : NormalTemplateName);
 }
 
-// An emptied bank's paragraph takes the template's first paragraph's
+// An emptied bank takes the template's page, section and first paragraph
 // formats again (inside the open operation).
 void ApplyTemplateFormats(TDoc& bank) {
     TDoc* templ = BankTemplate();
     if (!templ) return;
+    if (!templ->Sections.empty()) {
+        const TSection& from = *templ->Sections[0];
+        const int32_t last = bank.StoryEnd(stMain);
+        const TFragment main{TDocPos{bank.StoryStart(stMain), 0, 0, 0}, TDocPos{last, ParLength(bank, last), 0, 0}};
+        FormatSections(bank, nullptr, &main, from.Format);
+        ChangePageParams(bank, from.PageParams, main);
+    }
     if (const TPar* first = templ->Par(templ->StoryStart(stMain))) {
         TParFormat format = first->Format;
         // A style of another name (or none) at that index is not the template's.
@@ -139,8 +150,23 @@ void ApplyTemplateFormats(TDoc& bank) {
         ParCharFormatAt(*templ, templ->StoryStart(stMain), 0, chars);
         if (bank.DefaultLanguage) chars[caLanguage] = bank.DefaultLanguage;
         FormatFont(bank, nullptr, &range, chars, 0);
+        // A built-in style (a heading) gives its own look again.
+        const int32_t style = bank.Par(par)->Format[paStyle];
+        const TStyle* applied = bank.Styles && style != NotSet ? bank.Styles->Style(style) : nullptr;
+        if (applied && applied->BuiltInType > 0) ApplyStyle(bank, nullptr, &range, nullptr, nullptr, true, style);
     }
     if (!GetDocDispatcher().HasDoc(templ)) delete templ;
+}
+
+// What the emptied bank says about itself: nothing of what it held; its
+// author, when it names one, is the user.
+void ClearProperties(TDoc& bank) {
+    TDocProps& props = bank.DocProps;
+    props.Title.clear();
+    props.Subject.clear();
+    props.Keywords.clear();
+    props.Comments.clear();
+    if (!props.Author.empty()) props.Author = Utf8ToWide(Options.General.UsrName);
 }
 
 // The bank's document starts from the template's main text.
@@ -171,7 +197,9 @@ TRareviVize::TRareviVize(TDoc* pageSource) : PageSource(pageSource) {
         Doc->FinishInit();
         const int32_t par = HasSelection(*pageSource) ? pageSource->Selection->Items(0).Start.Par : pageSource->Caret.Par;
         const TSection* from = pageSource->SectionOf(par);
-        if (from && !Doc->Sections.empty()) Doc->Sections[0]->PageParams = from->PageParams;
+        // A new document has one section: the page settings hold for all of it.
+        if (from)
+            for (auto& section : Doc->Sections) section->PageParams = from->PageParams;
     } else {
         LoadFromTemplate(*Doc);
         if (Doc->ParCount() == 0) Doc->FinishInit();
@@ -330,6 +358,7 @@ void TRareviVize::Empty() {
     bank.Selection->Reset();
     bank.Caret = TDocPos{bank.StoryStart(stMain), 0, 0, 0};
     bank.Selection->SetSingle(bank.Caret.Par, 0, bank.Caret.Par, 0);
+    ClearProperties(bank);
     EndOperationScope(bank);
     bool committed = false;
     if (!op->IsEmpty()) {

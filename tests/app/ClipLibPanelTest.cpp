@@ -127,8 +127,8 @@ protected:
     }
     void TearDown() override {
         SetDragLoop({});
-        SetEditCommandService(5200, {});
-        SetEditCommandService(5205, {});
+        // The library installs the other clip commands too.
+        for (int32_t id : {5200, 5205, 5210, 5212, 5213}) SetEditCommandService(id, {});
         FreeClipLibrary();
         InlinePreviewCache().Clear();
         Options.ClipLib = saved_;

@@ -38,7 +38,8 @@ protected:
     }
     void TearDown() override {
         HideClipPopup();
-        SetEditCommandService(5200, {});
+        // The program's start installed the clip commands.
+        for (int32_t id : {5200, 5205, 5210, 5212, 5213}) SetEditCommandService(id, {});
         FreeClipLibrary();
         Options.ClipLib = savedClips_;
         ProgramTest::TearDown();

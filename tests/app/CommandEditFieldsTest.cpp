@@ -20,6 +20,7 @@
 #include "foundation/ui/DialogDriver.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/StrEditForm.h"
+#include "proofing/AutoCorrect.h"
 
 using namespace structure_test;
 
@@ -55,8 +56,9 @@ protected:
 
 TEST_F(EditFieldsTest, CommandsThatOpenADialogWaitForIt) {
     // Panels and services without a member in the dialog table.
-    for (int32_t id : {3605, 5200}) {
+    for (int32_t id : {5205, 5200}) {
         SCOPED_TRACE(id);
+        SetEditCommandService(id, {});  // whatever an earlier start installed
         EXPECT_FALSE(GetCommandManager().IsEnabled(id));
         int32_t ran = 0;
         SetEditCommandService(id, [&](TDoc* target) { ran += target == doc.get() ? 1 : 100; });
@@ -168,6 +170,48 @@ TEST_F(EditFieldsTest, DatesGoInAsFieldsOfTheLanguagesKindOrAsText) {
     const std::string text = Plain(0);
     EXPECT_GT(text.size(), std::string("one two").size());
     for (char ch : text.substr(0, text.size() - 7)) EXPECT_FALSE(ch >= 'a' && ch <= 'z') << text;
+    Options.DateTimeFormats = saved;
+}
+
+// A date typed as text keeps its words on one line where the language's
+// AutoCorrect asks for nonbreaking spaces; a French ordinal is raised.
+TEST_F(EditFieldsTest, DatesAsTextTakeNonbreakingSpacesAndFrenchOrdinals) {
+    TDateTimeFormatInfo formats;
+    TDateTimeFormatInfo* saved = Options.DateTimeFormats;
+    Options.DateTimeFormats = &formats;
+    formats.UpdDtTm = false;
+    formats.LastUsedDateTimeCaseFormat = 0;
+    SetDateTimeFormatter([](const std::string&, uint32_t, const TDateTimeParts&) { return std::string("1er mai 2027"); });
+    struct Case {
+        const char* name;
+        const char* lang;
+        int32_t language;
+        bool nonbreaking;
+        const char* text;
+        bool raised;  // the ordinal's ending is superscript
+    } cases[] = {
+        // (A nonbreaking space reads as its special character's code, 12.)
+        {"nonbreaking", "\\lang1033", 1033, true, "1er\x0Cmai\x0C" "2027", false},
+        {"ordinary spaces", "\\lang1033", 1033, false, "1er mai 2027", false},
+        {"French", "\\lang1036", 1036, true, "1er\x0Cmai\x0C" "2027", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TAutocorrectLangOptions& lang = AutocorrectManager().GetLangOptions(c.language);
+        const uint8_t savedNonbreaking = lang.NonbrSpcs;
+        lang.NonbrSpcs = c.nonbreaking;
+        Load(std::string("\\pard") + c.lang + " x\\par");
+        GetCommandManager().FTargetDoc = doc.get();
+        PlaceCaret(0, 0);
+        Run(3540);
+        lang.NonbrSpcs = savedNonbreaking;
+        EXPECT_EQ(Plain(0), std::string(c.text) + "x");
+        EXPECT_EQ(doc->Caret.Offset, 12) << "the caret stays after the date";
+        TCharFormat format{};
+        CharFormatAt(*doc, Pos(0, 2), format);
+        EXPECT_EQ(format[caVertPos] == 1, c.raised);
+    }
+    SetDateTimeFormatter({});
     Options.DateTimeFormats = saved;
 }
 

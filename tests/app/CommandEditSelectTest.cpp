@@ -9,7 +9,12 @@
 #include "app/Command.h"
 #include "app/CommandEditSelect.h"
 #include "app/CommandIds.h"
+#include "document/undo/Operation.h"
+#include "editing/operations/TextTools.h"
 #include "editing/structure/StructureTestSupport.h"
+#include "foundation/Managers.h"
+#include "foundation/text/KeyboardLayouts.h"
+#include "platform/keyboard/KeyTables.h"
 #include "foundation/ui/MessageBox.h"
 
 using namespace structure_test;
@@ -208,6 +213,68 @@ TEST_F(EditSelectTest, NonContiguousFragmentsAreRefusedAndPasteSpecialWaitsForIt
     EXPECT_NE(shown[0].find("\"join paragraphs\""), std::string::npos);
 
     EXPECT_FALSE(GetCommandManager().IsEnabled(cmEditPasteSpecial));
+}
+
+// Copy All Formatting takes the paragraph and the font format at once;
+// Paste All Formatting gives both to another paragraph as one undo step
+// named for it.
+TEST_F(EditSelectTest, AllFormattingIsCopiedAndPastedAsOneStep) {
+    Load("\\pard\\qc {\\b Big} words\\par\\pard plain\\par");
+    GetCommandManager().FTargetDoc = doc.get();
+    SelectRange(0, 0, 0, 2);
+    GetCommandManager().Execute(3510);
+    ASSERT_TRUE(GetCommandManager().IsEnabled(3511));
+    SelectRange(1, 0, 1, 5);
+    const std::string before = Written();
+    const size_t steps = doc->UndoList.size();
+    GetCommandManager().Execute(3511);
+    EXPECT_EQ(doc->Par(1)->Format[paAlignment], 1) << "centred as the paragraph it came from";
+    TCharFormat format{};
+    CharFormatAt(*doc, Pos(1, 2), format);
+    EXPECT_EQ(format[caBold], 1);
+    ASSERT_EQ(doc->UndoList.size(), steps + 2);
+    for (size_t i = steps; i < doc->UndoList.size(); ++i)
+        EXPECT_STREQ(OperationNames[doc->UndoList[i]->Kind], "paste all formatting");
+    ExpectExactUndoRedo(before);
+}
+
+// The layout commands convert text typed on the wrong keyboard: to the
+// layout before the active one at once, or after the user confirmed the
+// pair (a cancelled confirmation changes nothing).
+TEST_F(EditSelectTest, LayoutCommandsConvertTextTypedOnTheWrongKeyboard) {
+    const std::vector<platform::KeyboardLayoutHandle> savedList = platform::KeyboardLayoutList();
+    const platform::KeyboardLayoutHandle savedActive = platform::ActiveKeyboardLayout();
+    TLayoutManager* const savedManager = LayoutManager;
+    TLayoutManager layouts;
+    LayoutManager = &layouts;
+    struct Case {
+        int32_t id;
+        bool confirm;
+        int asked;
+        const char* expected;
+    } cases[] = {
+        {3940, false, 0, "\xEF\xF0\xE8\xE2\xE5\xF2"},
+        {3960, true, 1, "\xEF\xF0\xE8\xE2\xE5\xF2"},
+        {3960, false, 1, "ghbdtn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id * 10 + c.confirm);
+        platform::SetKeyboardLayoutList({0x04190419u, 0x04090409u}, 0x04090409u);
+        int asked = 0;
+        SetLayoutConversionDialog([&](TDoc&, int32_t&, int32_t&) {
+            ++asked;
+            return c.confirm;
+        });
+        Load("\\pard\\lang1033 ghbdtn\\par");
+        GetCommandManager().FTargetDoc = doc.get();
+        SelectRange(0, 0, 0, 6);
+        GetCommandManager().Execute(c.id);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(Plain(0), c.expected);
+    }
+    SetLayoutConversionDialog({});
+    LayoutManager = savedManager;
+    platform::SetKeyboardLayoutList(savedList, savedActive);
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/CommandEditClipboard.h"
+#include "app/CommandEditFields.h"
 #include "app/CommandIds.h"
 #include "app/HotKeys.h"
+#include "document/model/FieldTypes.h"
+#include "editing/fields/FieldTable.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "foundation/ui/MessageBox.h"
@@ -335,3 +338,46 @@ TEST_F(CopySelectionTest, SeveralFragmentsPasteAsTheirOwnFormattedParagraphs) {
     EXPECT_NE(body.find("\\b alpha"), std::string::npos) << body;
     EXPECT_NE(body.find("\\i delta"), std::string::npos) << body;
 }
+
+// A link's Copy command puts its address (with "#" and the bookmark of a
+// link into a document) in the text formats, and its shown text in RTF;
+// a copy afterwards is ordinary again.
+TEST_F(CopySelectionTest, ALinksCopyCommandGivesItsAddressAsText) {
+    struct Case {
+        const char* name;
+        const char* instruction;
+        const char* text;
+    } cases[] = {
+        {"an address", "HYPERLINK \"http://example.com/a b\"", "http://example.com/a b"},
+        {"a bookmark in a file", "HYPERLINK \"report.rtf\" \\\\l \"part\"", "report.rtf#part"},
+    };
+    TCommandManager& commands = GetCommandManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(std::string("\\pard see {\\field{\\*\\fldinst ") + c.instruction + "}{\\fldrslt here}} now\\par");
+        commands.FTargetDoc = doc.get();
+        RebuildFieldTable(*doc);
+        TField* link = nullptr;
+        for (TField* f : Fields())
+            if (f->Type == ftHyperlink) link = f;
+        ASSERT_NE(link, nullptr);
+        SetPointerFieldsProvider([link](TDoc&) {
+            TPointerFields fields;
+            fields.Hyperlinks = {link};
+            return fields;
+        });
+        PlaceCaret(0, 1);
+        commands.Execute(4555);
+        SetPointerFieldsProvider({});
+        EXPECT_EQ(platform::ClipboardText(), c.text);
+        std::string rtf;
+        ASSERT_TRUE(platform::ClipboardData(kRtf, rtf));
+        EXPECT_NE(rtf.find("here"), std::string::npos);
+        EXPECT_TRUE(manager.HyperlinkList.empty());
+        SelectRange(0, 0, 0, 3);
+        commands.Execute(cmEditCopy);
+        EXPECT_EQ(platform::ClipboardText(), "see");
+    }
+    commands.FTargetDoc = nullptr;
+}
+

@@ -15,9 +15,11 @@
 #include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/CommandIds.h"
+#include "app/DocDispatcher.h"
 #include "app/RareviVize.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/storage/DocFormatNumbers.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
@@ -31,10 +33,14 @@ class RareviVizeTest : public StructureTest {
 protected:
     void SetUp() override {
         StructureTest::SetUp();
-        if (const char* v = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = v;
+        // A home of its own: the bank's file never reaches the user's
+        // documents, whatever an earlier test left in the settings.
         std::filesystem::create_directories(dir / "config");
         std::ofstream(dir / "config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << (dir / "docs").string() << "\"\n";
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        home_.emplace("HOME", dir.str());
+        config_.emplace("XDG_CONFIG_HOME", (dir / "config").string());
+        savedDocuments_ = OptionsHolder().Startup.ProgramDocumentsFolder;
+        OptionsHolder().Startup.ProgramDocumentsFolder.clear();
         ResetProgramFolders();
         InstallRareviVize();
         previousSource_ = SetPasteSource(&manager);
@@ -55,8 +61,9 @@ protected:
         manager.CloseClipboardFormats();
         manager.ForgetRareviVize();
         platform::ClearClipboard();
-        if (savedConfig_) setenv("XDG_CONFIG_HOME", savedConfig_->c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        OptionsHolder().Startup.ProgramDocumentsFolder = savedDocuments_;
+        config_.reset();
+        home_.reset();
         ResetProgramFolders();
         StructureTest::TearDown();
     }
@@ -84,7 +91,8 @@ protected:
     std::vector<int32_t> sounds;
 
 private:
-    std::optional<std::string> savedConfig_;
+    std::optional<testing_support::ScopedEnv> home_, config_;
+    std::string savedDocuments_;
     TPasteSource* previousSource_ = nullptr;
     TClipboardManager* previousManager_ = nullptr;
     TCommandSpy savedSpy_;
@@ -216,6 +224,62 @@ TEST_F(RareviVizeTest, EmptyingGivesBackTheTemplatesLookInOneStep) {
     EXPECT_EQ(rtf(), full);
 }
 
+// Emptying also gives the bank the template's page again and forgets what
+// its properties said about the text it held.
+TEST_F(RareviVizeTest, EmptyingGivesBackTheTemplatesPageAndClearsItsProperties) {
+    Append(0, 0, 3);
+    TDoc& bank = Bank();
+    const TPageParams templatePage = bank.Sections[0]->PageParams;
+    TPageParams wide = templatePage;
+    std::swap(wide.Width, wide.Height);
+    wide.Orientation = 1;
+    wide.LeftMargin += 567;
+    bank.Sections[0]->PageParams = wide;
+    bank.DocProps.Title = u"Collected";
+    bank.DocProps.Keywords = u"secret plans";
+    bank.DocProps.Author = u"someone";
+    const std::string savedUser = Options.General.UsrName;
+    Options.General.UsrName = "Ann";
+    Run(cmRareviVizeEmpty);
+    Options.General.UsrName = savedUser;
+    EXPECT_TRUE(manager.GetRareviVize()->IsEmpty());
+    const TPageParams& now = bank.Sections[0]->PageParams;
+    EXPECT_EQ(now.Width, templatePage.Width);
+    EXPECT_EQ(now.Height, templatePage.Height);
+    EXPECT_EQ(now.Orientation, templatePage.Orientation);
+    EXPECT_EQ(now.LeftMargin, templatePage.LeftMargin);
+    EXPECT_TRUE(bank.DocProps.Title.empty());
+    EXPECT_TRUE(bank.DocProps.Keywords.empty());
+    EXPECT_EQ(bank.DocProps.Author, u"Ann");
+    UndoOperations(bank, false);
+    EXPECT_EQ(bank.Sections[0]->PageParams.Width, wide.Width) << "the emptying undoes its page change too";
+    EXPECT_EQ(BankText(), std::vector<std::string>{"one"});
+}
+
+// A passing collector (for a copy or a print of several fragments) has the
+// page of the section where the selection starts.
+TEST_F(RareviVizeTest, ACollectorTakesThePageOfTheSelectionsSection) {
+    Load("\\pard one\\par\\sect\\sectd\\pgwsxn16838\\pghsxn11906\\marglsxn1701 \\pard two\\par");
+    ASSERT_GE(doc->Sections.size(), 2u);
+    const int32_t two = doc->StoryEnd(stMain);
+    ASSERT_EQ(Plain(two), "two");
+    ASSERT_EQ(doc->SectionOf(two)->PageParams.Width, 16838);
+    const TPageParams first = doc->Sections[0]->PageParams;
+    struct Case {
+        int32_t par;
+        int32_t width, left;
+    } cases[] = {{0, first.Width, first.LeftMargin}, {two, 16838, 1701}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.par);
+        SelectRange(c.par, 0, c.par, 2);
+        TRareviVize collector(doc.get());
+        ASSERT_FALSE(collector.Doc->Sections.empty());
+        EXPECT_EQ(collector.Doc->Sections[0]->PageParams.Width, c.width);
+        EXPECT_EQ(collector.Doc->Sections[0]->PageParams.LeftMargin, c.left);
+        EXPECT_TRUE(collector.IsEmpty());
+    }
+}
+
 TEST_F(RareviVizeTest, DeletingAllOfItsTextEmptiesTheBankInOneStep) {
     Append(0, 0, 3);
     Append(1, 0, 4);
@@ -283,6 +347,44 @@ TEST_F(RareviVizeTest, CollectsNewClipboardContentButNeverSecretsOrEncryptedCopi
     }
     Run(cmRareviVizeCollects);
     EXPECT_FALSE(manager.RareviVizeCollects);
+}
+
+// With the bank's caret away from its end, the user says where collected
+// data goes; a copy made in the bank itself is not collected again.
+TEST_F(RareviVizeTest, CollectingAsksWhereToPutDataAwayFromTheEnd) {
+    struct Case {
+        const char* name;
+        uint16_t answer;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"appended", mrYes, {"alpha", "beta"}},
+        {"cancelled", mrCancel, {"alpha"}},
+    };
+    Run(cmRareviVizeCollects);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.GetRareviVize()->Empty();
+        ASSERT_TRUE(platform::PutClipboardItems({{"text/plain;charset=utf-8", "alpha"}}));
+        manager.WatchClipboard(5);
+        ASSERT_EQ(BankText(), std::vector<std::string>{"alpha"});
+        Bank().Caret = Pos(0, 1);
+        Bank().Selection->Reset();
+        Bank().Selection->SetSingle(0, 1, 0, 1);
+        testing_support::MessageCatcher catcher(c.answer);
+        ASSERT_TRUE(platform::PutClipboardItems({{"text/plain;charset=utf-8", "beta"}}));
+        manager.WatchClipboard(5);
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_NE(catcher.messages[0].Text.find("about to paste clipboard data into the Rarevi Vize"), std::string::npos);
+        EXPECT_EQ(BankText(), c.expected);
+    }
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TDoc* const active = dispatcher.ActiveDoc;
+    dispatcher.ActiveDoc = &Bank();
+    ASSERT_TRUE(platform::PutClipboardItems({{"text/plain;charset=utf-8", "gamma"}}));
+    manager.WatchClipboard(5);
+    dispatcher.ActiveDoc = active;
+    EXPECT_EQ(BankText(), std::vector<std::string>{"alpha"}) << "copied from the bank itself";
+    Run(cmRareviVizeCollects);
 }
 
 }  // namespace

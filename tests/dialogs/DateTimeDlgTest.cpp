@@ -2,6 +2,7 @@
 // Date/Time Format dialog it rewrites pictures with: what is inserted (a
 // field or the text of now, one undo step), the copy of the format data
 // that only OK keeps, the languages' pictures, and the case conversions.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "foundation/text/CodePages.h"
 #include "platform/text/Locale.h"
 #include "platform/ui/Simulate.h"
+#include "proofing/AutoCorrect.h"
 
 namespace {
 
@@ -118,8 +120,11 @@ TEST_F(DateTimeDlgTest, OkInsertsTheChosenPictureAndOneUndoRestores) {
             EXPECT_EQ(fields[0]->Type, c.Type);
             EXPECT_EQ(fields[0]->Instruction, c.Instruction);
         } else {
-            const std::string now = WideToUtf8(ApplyDateTimeCase(
+            std::string now = WideToUtf8(ApplyDateTimeCase(
                 Utf8ToWide(FormatDateTimePicture("MMMM dd, yyyy", 1033, CurrentDateTimeParts())), 1));
+            // Where the language asks for them, the date's spaces are
+            // nonbreaking (a special character, code 12, in the text).
+            if (AutocorrectManager().GetLangOptions(1033).NonbrSpcs) std::replace(now.begin(), now.end(), ' ', '\x0C');
             EXPECT_EQ(Plain(0), now + " one");  // smart spaces
         }
         UndoOperations(*doc, false);

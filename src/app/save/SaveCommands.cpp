@@ -11,6 +11,7 @@
 #include "formats/write/PartialSaves.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
+#include "document/model/Sentences.h"
 #include "foundation/styles/Formats.h"
 #include "document/model/ParTags.h"
 #include "foundation/storage/Options.h"
@@ -20,6 +21,7 @@
 #include "foundation/text/PathUtils.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/ui/UiServices.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/Backups.h"
 #include "formats/write/DocSave.h"
@@ -576,6 +578,151 @@ uint8_t DocSavePictures(TDoc& doc) {
     for (size_t i = 1; i < objects.size(); ++i)
         if (!SavePictureAs(*objects[i].Object, false, false, type, cancelled)) return scFailed;
     return scSaved;
+}
+
+namespace {
+
+constexpr const char* kAddClipTitle = "Add To Clip Library";
+
+void NotInClipLibrary(const std::string& library) {
+    ShowMessageBox(Fill("Clips must be saved to the \"%s\" folder, or any of its subfolders.", library),
+                   mkInformation, mbOK);
+}
+
+// A folder of the library named relative to it (with "/"): the folder
+// when it still exists, else `fallback`.
+std::string LibrarySubfolder(const std::string& library, const std::string& relative, const std::string& fallback) {
+    std::string folder = relative.empty() ? library : library + relative;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::error_code error;
+    if (!relative.empty() && std::filesystem::is_directory(std::filesystem::u8path(folder), error)) return folder;
+    return fallback;
+}
+
+std::string RelativeFolder(const std::string& library, const std::string& file) {
+    const std::string folder = NormalPath(FolderOf(file));
+    const std::string root = NormalPath(library);
+    std::string relative = folder.size() > root.size() ? folder.substr(root.size()) : std::string();
+    while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
+    while (!relative.empty() && relative.back() == '/') relative.pop_back();
+    return relative;
+}
+
+// The start of the selection's first sentence, up to the selection's end
+// or the paragraph's, as a file name (UTF-8); empty when nothing is left.
+std::string ClipNameAt(const TDoc& doc, const TFragment& range) {
+    const TPar* par = doc.Par(range.Start.Par);
+    if (!par) return {};
+    const std::string text(reinterpret_cast<const char*>(par->Text.Data), size_t(std::max(par->Text.Size - 1, 0)));
+    const TFragment sentence = SentenceAt(doc, range.Start);
+    size_t end = text.size();
+    if (sentence.End.Par == range.Start.Par) end = std::min(end, size_t(std::max(sentence.End.Offset, 0)));
+    if (range.End.Par == range.Start.Par) end = std::min(end, size_t(std::max(range.End.Offset, 0)));
+    const size_t from = size_t(std::max(range.Start.Offset, 0));
+    if (from >= end) return {};
+    return WideToUtf8(CodePageToWide(ClipNameFromText(text.substr(from, end - from)), 1252));
+}
+
+uint8_t AddPictureClip(TDocObject& picture, const std::string& library) {
+    const std::string folder = LibrarySubfolder(library, Options.ClipLib.AddGraphicClip_RecentFolder, library + "Images/");
+    uint8_t type = pftPng;
+    TSaveDialogRequest request;
+    request.Title = kAddClipTitle;
+    request.Folder = folder;
+    request.FileName = MakeUniqueName(folder + "Clip %d." + PictureFileTypeExtension(type));
+    request.Format = type;
+    const TSaveCommandHooks& h = Hooks();
+    for (;;) {
+        TSaveDialogRequest answer = request;
+        if (!h.PictureSaveDialog || !h.PictureSaveDialog(answer) || answer.FileName.empty()) return scCancelled;
+        request = answer;
+        type = uint8_t(std::clamp(answer.Format, int32_t(pftBmp), int32_t(pftTiff)));
+        if (!PathInsideFolder(answer.FileName, library)) {
+            NotInClipLibrary(library);
+            continue;
+        }
+        if (!SavePictureToFile(picture, answer.FileName, type)) return scFailed;
+        Options.ClipLib.RecentClip = answer.FileName;
+        Options.ClipLib.AddGraphicClip_RecentFolder = RelativeFolder(library, answer.FileName);
+        return scSaved;
+    }
+}
+
+uint8_t AddTextClip(TDoc& doc, const TFragment& range, const std::string& library) {
+    const std::string folder = LibrarySubfolder(library, Options.ClipLib.AddTextClip_RecentFolder, library);
+    TSaveDialogRequest request;
+    request.Title = kAddClipTitle;
+    request.Folder = folder;
+    request.Format = SelectionDefaultFormat();
+    const std::string name = ClipNameAt(doc, range);
+    request.FileName = name.empty() ? MakeUniqueName(folder + "Clip %d." + DefaultExtensionOfFormat(request.Format))
+                                    : folder + name + "." + DefaultExtensionOfFormat(request.Format);
+    for (;;) {
+        TSaveDialogRequest answer = request;
+        if (!RunDialog(answer)) return scCancelled;
+        request = answer;
+        if (!PathInsideFolder(answer.FileName, library)) {
+            NotInClipLibrary(library);
+            continue;
+        }
+        if (GetDocDispatcher().FindDocByFileName(answer.FileName)) {
+            WarnOpenDocument(answer.FileName);
+            continue;
+        }
+        if (answer.Format == kWebPageSaveType || !IsSaveableFormat(answer.Format)) answer.Format = dfmtRtf;
+        if (DocConfirmFormatDowngrade(doc, &range, answer.Format)) {
+            request.Format = DefaultFormat();
+            request.FileName = WithExtension(answer.FileName, request.Format);
+            Options.ClipLib.AddTextClip_RecentFolder = RelativeFolder(library, answer.FileName);
+            continue;
+        }
+        // A clip is for reuse: one that would need a password of its own
+        // is written in the usual format instead of asking for one here.
+        if (answer.Format == dfmtEncrypted) return scCancelled;
+        if (!SaveRangeToFile(doc, range, answer.FileName, answer.Format)) return scFailed;
+        PlayEvent(2060);
+        Options.ClipLib.RecentClip = answer.FileName;
+        Options.ClipLib.AddTextClip_RecentFolder = RelativeFolder(library, answer.FileName);
+        return scSaved;
+    }
+}
+
+}  // namespace
+
+uint8_t DocAddToClipLibrary(TDoc& doc) {
+    if (!doc.Selection || !HasSelection(doc)) return scCancelled;
+    TFragment range = doc.Selection->Items(0);
+    for (int32_t i = 1; i < doc.Selection->Count(); ++i) {
+        const TFragment& f = doc.Selection->Items(i);
+        if (CompareDocPos(f.Start, range.End) == 0) range.End = f.End;
+        else if (CompareDocPos(f.End, range.Start) == 0) range.Start = f.Start;
+        else {
+            ShowMessageBox("Currently, a number of non-contiguous fragments are selected in this document. The \"Add "
+                           "to Clip Library\" operation cannot be applied to such a multiple selection.\r\rPlease, "
+                           "select a single fragment and try again.",
+                           mkInformation, mbOK);
+            return scCancelled;
+        }
+    }
+    const TSaveServices& s = SaveServices();
+    std::string library = s.ClipLibraryFolder ? s.ClipLibraryFolder() : std::string();
+    if (library.empty()) return scCancelled;
+    if (library.back() != '/') library += '/';
+    if (!ForceFolders(library + "Images/")) {
+        ShowMessageBox(Fill("Cannot create folder \"%s\".", library), mkError, mbOK);
+        return scFailed;
+    }
+    PushCurrentDir();
+    std::vector<TSelectedObject> objects;
+    const bool onePicture = range.Start.Par == range.End.Par && range.End.Offset == range.Start.Offset + 1 &&
+                            SelectedObjects(doc, &objects) && objects.size() == 1 && objects[0].Object;
+    const uint8_t result = onePicture ? AddPictureClip(*objects[0].Object, library) : AddTextClip(doc, range, library);
+    PopCurrentDir();
+    if (result == scSaved) {
+        if (s.ClipLibraryChanged) s.ClipLibraryChanged();
+        if (s.UpdateUINow) s.UpdateUINow();
+    }
+    return result;
 }
 
 uint8_t DocSaveCopyAs(TDoc& doc) {

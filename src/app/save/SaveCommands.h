@@ -67,6 +67,13 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
 // into one) saved as a document of its own; the document keeps its name.
 uint8_t DocSaveSelectionAs(TDoc& doc);
 
+// TDoc::AddToClipLibrary: the selection (one fragment, or pieces that
+// join) saved as a clip inside the clip library, a single picture as a
+// picture file in its pictures, any other selection as a document named
+// after its first words. A name outside the library is refused and asked
+// again. 0 saved, 1 cancelled, 2 failed.
+uint8_t DocAddToClipLibrary(TDoc& doc);
+
 // TDoc::SavePictures: the first selected picture through the picture
 // dialog, the others under the following numbers of the chosen name
 // (names that exist are passed over). 0 saved, 1 cancelled, 2 failed.

@@ -1,5 +1,6 @@
 #include "dialogs/fields/DateTimeDlg.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "document/model/Doc.h"
@@ -7,6 +8,8 @@
 #include "document/model/FieldInstruction.h"
 #include "document/model/FieldTypes.h"
 #include "document/undo/ExecuteOperation.h"
+#include "document/undo/Operation.h"
+#include "editing/operations/AutoCorrectTyping.h"
 #include "editing/operations/Typing.h"
 #include "foundation/Managers.h"
 #include "foundation/storage/Memory.h"
@@ -14,6 +17,7 @@
 #include "foundation/text/CharTables.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/Languages.h"
+#include "proofing/AutoCorrect.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/text/Locale.h"
@@ -445,6 +449,30 @@ bool ExecuteDateTimeDialog(uint32_t& lang) {
     return true;
 }
 
+namespace {
+
+constexpr uint32_t kFrenchPrimaryLanguage = 12;
+
+// French dates have ordinals ("1er"): the ordinal rule of AutoCorrect runs
+// over the date just typed. A correction leaves the caret where the typing
+// put it, and its undo step puts it back there too.
+void AutoCorrectInsertedDate(TDoc& doc, int32_t length) {
+    const TDocPos caret = doc.Caret;
+    const TFragment range{TDocPos{caret.Par, std::max(caret.Offset - length, 0), 0, 0}, caret};
+    const int32_t before = doc.UndoIndex;
+    AutoCorrectInserted(doc, range, 1 << acrOrdinals);
+    if (doc.UndoIndex == before) return;
+    doc.Caret = caret;
+    doc.Selection->Reset();
+    doc.Selection->SetSingle(caret.Par, caret.Offset, caret.Par, caret.Offset);
+    if (TOperation* last = OperationAt(doc, doc.UndoIndex)) {
+        last->SelectionAfter->Reset();
+        last->CaretAfter = caret;
+    }
+}
+
+}  // namespace
+
 void InsertDateTimeValue(TDoc& doc, uint32_t lang, int32_t index, const std::string& picture, uint8_t caseOption) {
     const TDateTimeFormatInfo& formats = DateTimeFormats();
     // What is inserted takes the chosen language.
@@ -456,8 +484,13 @@ void InsertDateTimeValue(TDoc& doc, uint32_t lang, int32_t index, const std::str
         void* args[] = {&type, &argument, nullptr};
         ExecuteOperation(doc, okInsertField, args);
     } else {
-        const std::u16string text =
-            ApplyDateTimeCase(Utf8ToWide(FormatDateTimePicture(picture, lang, CurrentDateTimeParts())), caseOption);
+        std::u16string formatted = Utf8ToWide(FormatDateTimePicture(picture, lang, CurrentDateTimeParts()));
+        // A date is not broken across lines where the language keeps its
+        // words together.
+        if (AutocorrectManager().GetLangOptions(int32_t(lang)).NonbrSpcs)
+            for (char16_t& c : formatted)
+                if (c == u' ') c = u'\u00A0';
+        const std::u16string text = ApplyDateTimeCase(formatted, caseOption);
         TMemory buffer;
         for (char16_t c : text) {
             buffer.AppendByte(uint8_t(c & 0xFF));
@@ -467,6 +500,8 @@ void InsertDateTimeValue(TDoc& doc, uint32_t lang, int32_t index, const std::str
         if (Options.Edit.WiseCutPaste) flags |= ifSmartSpaces;
         void* args[] = {&buffer, &flags};
         if (buffer.Size) ExecuteOperation(doc, okInsertChar, args);
+        if (buffer.Size && doc.Flag(dfCommitted) && (lang & 0x3FF) == kFrenchPrimaryLanguage)
+            AutoCorrectInsertedDate(doc, int32_t(text.size()));
     }
     doc.DefaultLanguage = insertionLanguage;
 }

@@ -6,6 +6,7 @@
 
 #include "app/DocDispatcher.h"
 #include "app/save/SaveCommands.h"
+#include "document/model/DocSelection.h"
 #include "foundation/styles/Formats.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/SaveTestSupport.h"
@@ -463,6 +464,60 @@ TEST_F(SaveCommands, SaveAsTemplateGoesIntoTheTemplatesFolder) {
     EXPECT_EQ(DocSaveAsTemplate(doc), scFailed);
     ASSERT_EQ(catcher.messages.size(), 1u);
     EXPECT_EQ(catcher.messages[0].Text, "Cannot create folder \"" + Path("blocker/Templates/") + "\".");
+}
+
+// Add to Clip Library proposes a name from the selection's first words in
+// the library, refuses names outside it, remembers the clip and its
+// folder, and refuses fragments that do not join.
+TEST_F(SaveCommands, AddToClipLibraryKeepsTheClipInsideTheLibrary) {
+    testing_support::MessageCatcher catcher(mrOk);
+    const TClipLibraryOptions savedClips = Options.ClipLib;
+    const std::string library = Path("Clip Library/");
+    TSaveServices services = SaveServices();
+    services.ClipLibraryFolder = [library] { return library; };
+    int changed = 0;
+    services.ClipLibraryChanged = [&changed] { ++changed; };
+    SetSaveServices(services);
+    TDoc doc;
+    FillDoc(doc, {"Dear sir, thank you. More"});
+    doc.Selection->SetSingle(0, 0, 0, 10);
+
+    Answer(Path("elsewhere.txt"), dfmtText);
+    Answer(library + "../sneaky.txt", dfmtText);
+    Answer(library + "Letters/Dear sir.txt", dfmtText);
+    fs::create_directories(library + "Letters");
+    EXPECT_EQ(DocAddToClipLibrary(doc), scSaved);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].Title, "Add To Clip Library");
+    EXPECT_EQ(requests[0].FileName, library + "Dear sir.rtf") << "the words up to the selection's end, trimmed";
+    ASSERT_EQ(catcher.messages.size(), 2u);
+    EXPECT_NE(catcher.messages[0].Text.find("Clips must be saved to the \"" + library + "\" folder"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(library + "Images")) << "the library and its pictures folder are made";
+    EXPECT_FALSE(fs::exists(Path("elsewhere.txt")));
+    EXPECT_FALSE(fs::exists(Path("sneaky.txt")));
+    EXPECT_EQ(ReadFileBytes(library + "Letters/Dear sir.txt"), "Dear sir, ");
+    EXPECT_EQ(Options.ClipLib.RecentClip, library + "Letters/Dear sir.txt");
+    EXPECT_EQ(Options.ClipLib.AddTextClip_RecentFolder, "Letters");
+    EXPECT_GT(changed, 0) << "the library is rescanned";
+
+    // The next clip is proposed in the folder of the last one; cancelled,
+    // nothing is written.
+    requests.clear();
+    Cancel();
+    EXPECT_EQ(DocAddToClipLibrary(doc), scCancelled);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Folder, library + "Letters/");
+
+    doc.Selection->Reset();
+    doc.Selection->SetSingle(0, 0, 0, 4);
+    doc.Selection->Insert(1, TFragment{TDocPos{0, 10, 0, 0}, TDocPos{0, 14, 0, 0}});
+    catcher.messages.clear();
+    requests.clear();
+    EXPECT_EQ(DocAddToClipLibrary(doc), scCancelled);
+    EXPECT_TRUE(requests.empty());
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_NE(catcher.messages[0].Text.find("\"Add to Clip Library\" operation cannot be applied"), std::string::npos);
+    Options.ClipLib = savedClips;
 }
 
 // A save that fails keeps the old file, the document's name, format and
