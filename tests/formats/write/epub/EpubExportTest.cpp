@@ -48,6 +48,21 @@ std::string Attr(const TXML& node, const char* name) {
     return std::string(v.begin(), v.end());
 }
 
+// What xmllint, without the network and without loading a DTD, finds
+// wrong with an XML file of a book; empty when it finds nothing or is not
+// installed.
+std::string XmllintComplaints(const std::string& bytes) {
+    static const bool have = std::system("command -v xmllint >/dev/null 2>&1") == 0;
+    if (!have) return {};
+    testing_support::TempDir dir;
+    testing_support::WriteFileBytes(dir / "f.xml", bytes);
+    const std::string command = "xmllint --nonet --noout '" + (dir / "f.xml").string() + "' >'" + (dir / "log").string() + "' 2>&1";
+    // Some errors (an entity the unread DTD would define) still exit with 0.
+    const bool ok = std::system(command.c_str()) == 0;
+    const std::string log = testing_support::ReadFileBytes(dir / "log");
+    return ok && log.empty() ? std::string() : log + " ";
+}
+
 // Opens a written book and checks what every book must hold; the names of
 // its chapters in spine order.
 struct TBook {
@@ -77,6 +92,7 @@ TBook OpenBook(const fs::path& file) {
     const TXML& rootfile = run.Parse(container).FindChild("rootfiles").FindChild("rootfile");
     EXPECT_EQ(Attr(rootfile, "full-path"), "Ops/content.opf");
     EXPECT_TRUE(zip.Read("Ops/content.opf", opfBytes));
+    EXPECT_EQ(XmllintComplaints(opfBytes), "");
     const TXML& opf = run.Parse(opfBytes);
     EXPECT_EQ(opf.Tag, "package");
     std::vector<std::string> ids;
@@ -92,6 +108,7 @@ TBook OpenBook(const fs::path& file) {
             EXPECT_EQ(html.Tag, "html") << href;
             EXPECT_FALSE(html.FindChild("body").IsEmpty()) << href;
             EXPECT_EQ(chapter.find("&nbsp;"), std::string::npos) << href;
+            EXPECT_EQ(XmllintComplaints(chapter), "") << href;
             book.AllChapters += chapter;
         }
     }
@@ -102,6 +119,7 @@ TBook OpenBook(const fs::path& file) {
             if (Attr(*item, "id") == idref) book.Spine.push_back(Attr(*item, "href"));
     }
     EXPECT_TRUE(zip.Read("Ops/toc.ncx", ncxBytes));
+    EXPECT_EQ(XmllintComplaints(ncxBytes), "");
     const TXML& ncx = run.Parse(ncxBytes);
     EXPECT_EQ(ncx.Tag, "ncx");
     int32_t order = 0;
