@@ -432,6 +432,7 @@ private:
     void FindNumberedHtmlLists();
     bool IsHtmlListItem(const TPar& par) const;
     TListFormatRecord ListFormatOf(const TPar& par) const;
+    std::u16string LabelAsText(const TPar& par) const;
     void Line(std::string_view s) { Out += s; Out += "\r\n"; }
     void CloseLists();
     void ListItem(const TPar& par);
@@ -843,9 +844,9 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
         else Put("<a id=\"" + id + "\" href=\"" + HtmlEscapeAttr(href) + "\">[" + std::to_string(n) + "]</a> ");
     }
     if (Link) Put(LinkOpen);
-    if (ListOf(*par) && par->LabelPar && !InListItem) {
+    if (ListOf(*par) && !InListItem) {
         // The label and one blank: the tab that follows it in the window has no place here.
-        std::u16string label = par->GetListLabelText();
+        std::u16string label = LabelAsText(*par);
         while (!label.empty() && (label.back() <= u' ' || label.back() == 0x00A0)) label.pop_back();
         if (!label.empty()) Text(label + u" ");
     }
@@ -969,6 +970,22 @@ bool TEbookBuild::IsHtmlListItem(const TPar& par) const {
         return level.LevelText.size() == 1 && (level.PictureBullet || (IsSet(font) && IsSymbolFont(font)));
     }
     return NumberedHtmlLists.count(list->Handle) > 0;
+}
+
+// A number as the window shows it; a bullet as its character (a symbol
+// face's as the character it shows). A picture bullet has no text.
+std::u16string TEbookBuild::LabelAsText(const TPar& par) const {
+    if (par.IsNumbered()) return par.GetListLabelText();
+    const TAutoList* list = ListOf(par);
+    if (!list) return {};
+    const TListLevel& level = list->Level(par.Format[paListLevel]);
+    if (level.PictureBullet) return {};
+    std::u16string label = level.LevelText;
+    const int32_t font = level.CharFormat[caFont];
+    if (IsSet(font) && IsSymbolFont(font))
+        for (char16_t& c : label)
+            if (const char16_t u = SymbolFaceByteToUnicode(uint8_t(c))) c = u;
+    return label;
 }
 
 TListFormatRecord TEbookBuild::ListFormatOf(const TPar& par) const {

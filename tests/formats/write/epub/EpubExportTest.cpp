@@ -271,6 +271,7 @@ TEST(EpubExport, ListsAreHtmlListsOrTheirLabelsAsText) {
         if (manual) {
             EXPECT_EQ(c.find("<ol"), std::string::npos);
             EXPECT_NE(c.find("1. Open the box."), std::string::npos) << c;
+            EXPECT_NE(c.find("\u2022 A screwdriver."), std::string::npos) << c;
         } else {
             // Items hold their text; the list's class gives its indent.
             EXPECT_NE(c.find("<ol class=\"l0\">\r\n<li class=\"li1\">Open the box.\r\n</li>\r\n"
@@ -314,7 +315,7 @@ TEST(EpubExport, WhichListsAreHtmlLists) {
         {"symbol bullets", item(1, 0, "One") + item(1, 0, "Two") + "\\pard After\\par ",
          {"<ul class=\"l0\">\r\n<li class=\"li1\">One\r\n</li>\r\n<li class=\"li1\">Two\r\n</li>\r\n</ul>\r\n<p"},
          {".li1{", ".linone{list-style-type:none}", ".l0{margin-left:3em}"}},
-        {"ordinary bullet", item(2, 0, "Star"), {"Star</p>"}, {}},  // a paragraph, not an item
+        {"ordinary bullet", item(2, 0, "Star"), {"<p", "* Star</p>"}, {}},
         {"letters from 1", item(3, 0, "First") + item(3, 0, "Second"),
          {"<ol class=\"l0\">\r\n<li class=\"li1\">First\r\n</li>\r\n<li class=\"li1\">Second"},
          {".l0{list-style-type:lower-alpha;margin-left:3em}"}},
