@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "document/layout/LineBreaker.h"
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
@@ -28,6 +29,7 @@
 #include "editing/fields/FieldTable.h"
 #include "editing/operations/Typing.h"
 #include "editing/structure/OwnOperation.h"
+#include "editing/structure/ParagraphTools.h"
 #include "document/undo/Operation.h"
 #include "formats/write/epub/EpubChapters.h"
 #include "formats/write/epub/EpubStyles.h"
@@ -35,11 +37,14 @@
 #include "formats/write/html/HtmlTables.h"
 #include "foundation/graphics/FontFiles.h"
 #include "foundation/graphics/Fonts.h"
+#include "foundation/graphics/pictures/JpegCodec.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/xml/XML.h"
+#include "platform/text/Unicode.h"
 #include "foundation/zip/Zip.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +62,20 @@ std::u16string Wide(std::string_view ascii) { return std::u16string(ascii.begin(
 std::string FaceName(int32_t font) {
     if (!FontManager || font < 0) return {};
     return FontManager->FaceNameOf(font);
+}
+// The entry of the font's face with the smallest character set (the
+// lowest index of those).
+int32_t SmallestCharsetEntry(int32_t font) {
+    const TRegFont* entry = FontManager ? FontManager->Entry(font) : nullptr;
+    if (!entry) return font;
+    int32_t best = -1, charset = 0;
+    for (size_t i = 0; i < FontManager->FontTable.size(); ++i) {
+        const TRegFont* other = FontManager->FontTable[i].get();
+        if (!other || other->Id != entry->Id || (best >= 0 && other->Charset >= charset)) continue;
+        best = int32_t(i);
+        charset = other->Charset;
+    }
+    return best >= 0 ? best : font;
 }
 bool IsSymbolFont(int32_t font) { return FontManager && font >= 0 && FontManager->CharsetOf(font) == 2; }
 uint32_t CodePageOf(int32_t font) {
@@ -93,6 +112,19 @@ TDocObject* LeadingObject(const TDoc& doc, const TPar& par) {
         return doc.Objects[size_t(n - 1)].get();
     }
     return nullptr;
+}
+
+// The size small capitals set the small letters in: four fifths.
+int32_t SmallCapsSize(int32_t halfPoints) {
+    if (!IsSet(halfPoints)) halfPoints = DefaultCharFormat[caSize];
+    return int32_t((int64_t(halfPoints) * 80 + 50) / 100);
+}
+
+// A JPEG file of a PNG picture; empty when it cannot be made.
+std::string JpegOf(const std::string& png) {
+    platform::Bitmap pixels;
+    if (png.empty() || !DecodePng(png, pixels)) return {};
+    return EncodeJpeg(pixels);
 }
 
 void PixelSize(const TDocObject& o, int64_t& w, int64_t& h) {
@@ -141,6 +173,43 @@ struct TPicture {
     std::string Id, Href, MediaType, Bytes;
 };
 
+// A heading: a paragraph of a built-in heading style (0 for Heading 1), or
+// one given an outline level of its own; 9 for body text.
+int32_t HeadingLevelOf(const TDoc& doc, const TPar& par) {
+    const TStyle* style = doc.Styles ? doc.Styles->Style(par.Format[paStyle]) : nullptr;
+    if (style && style->IsHeading()) return style->BuiltInType - 1;
+    const int32_t level = par.Format[paOutlineLevel];
+    return level >= 0 && level < 9 ? level : 9;
+}
+
+// A struck-through heading names a place without being shown.
+bool IsHiddenHeading(const TDoc& doc, const TPar& par) {
+    if (HeadingLevelOf(doc, par) >= 9) return false;
+    int32_t off = 0;
+    TCharFormat f = StartFormat(par, off);
+    const TMemory& c = par.Content;
+    for (; off < c.Size; off += ParTagSize) {
+        if (!IsTagAt(c, off)) break;
+        const uint8_t kind = TagKindAt(c.Data + off);
+        if (IsAttributeKind(kind)) f[kind] = TagValueAt(c.Data + off);
+        else if (!(kind == tkSpecialChar && TagValueAt(c.Data + off) == scPageBreak) && !IsFieldMarkKind(kind)) break;
+    }
+    return IsSet(f[caStrike]) && f[caStrike] != 0;
+}
+
+// The bookmark of that name (without regard to case), or null.
+const TField* FindBookmark(const TDoc& doc, std::string_view name) {
+    for (const auto& owned : doc.FieldTable) {
+        const TField* f = owned.get();
+        if (!f || f->Kind != fkBookmark || f->Instruction.size() != name.size()) continue;
+        bool same = true;
+        for (size_t k = 0; k < name.size() && same; ++k)
+            same = std::tolower(uint8_t(f->Instruction[k])) == std::tolower(uint8_t(name[k]));
+        if (same) return f;
+    }
+    return nullptr;
+}
+
 // Before a book is written every page break starts a paragraph (and so a
 // chapter) and a picture zoomed to fill the page stands in a paragraph of
 // its own. The splits are one operation that is taken back once the book
@@ -154,6 +223,12 @@ public:
     TEbookPreparation& operator=(const TEbookPreparation&) = delete;
 
     void Run() {
+        SplitPagesAndPagePictures();
+        FitLoneCover();
+    }
+
+private:
+    void SplitPagesAndPagePictures() {
         const int32_t mainEnd = std::min(doc_.StoryStart(1), doc_.ParCount());
         for (int32_t p = mainEnd - 1; p >= 0; --p) {
             const TPar* par = doc_.Par(p);
@@ -180,8 +255,35 @@ public:
         }
     }
 
-private:
-    void Split(int32_t par, int32_t offset) {
+    // A cover that stands alone in its paragraph - the one the
+    // "_ebook_cover" bookmark names, whatever its size, or else a cover
+    // candidate alone in the first paragraph (after a hidden heading) - is
+    // shown as a page of its own: zoomed to fit the page.
+    void FitLoneCover() {
+        RebuildFieldTable(doc_);
+        TDocObject* cover = nullptr;
+        int32_t at = 0;
+        if (const TField* mark = FindBookmark(doc_, "_ebook_cover")) {
+            if (FragmentIsEmpty(mark->Range)) return;
+            at = mark->Range.Start.Par;
+            const TPar* par = doc_.Par(at);
+            if (par && par->Text.Size == 2 && mark->Range.Start.Offset == 0) cover = ObjectAt(doc_, TDocPos{at, 0, 0, 0});
+        } else {
+            const TPar* first = doc_.Par(0);
+            at = first && IsHiddenHeading(doc_, *first) ? 1 : 0;
+            const TPar* par = at < std::min(doc_.StoryStart(1), doc_.ParCount()) ? doc_.Par(at) : nullptr;
+            if (par && par->Text.Size == 2) cover = ObjectAt(doc_, TDocPos{at, 0, 0, 0});
+            if (!IsCoverCandidate(cover)) cover = nullptr;
+        }
+        if (!cover || !cover->Image || cover->Fitted) return;
+        Begin();
+        TObjectFormat format = cover->GetFormat();
+        format.Fitted = 1;
+        const std::vector<TSelectedObject> objects{{cover, at}};
+        FormatPictures(doc_, {format}, &objects);
+    }
+
+    void Begin() {
         if (!op_) {
             open_ = !doc_.Flag(dfNoWindow);
             caret_ = doc_.Caret;
@@ -190,6 +292,10 @@ private:
             // The window is not repainted between the splits and their undo.
             if (open_) doc_.PushFlag(dfNoPainting);
         }
+    }
+
+    void Split(int32_t par, int32_t offset) {
+        Begin();
         TMemory cr;
         cr.Append("\r", 1);
         const TDocPos at{par, offset, 0, 0};
@@ -242,13 +348,14 @@ private:
     int32_t TopLevel = 9;
     std::u16string BookTitle;
 
-    // Style classes by their declarations.
-    std::map<std::string, std::string> ListClasses;
-    std::vector<std::string> ListRules;
+    // The kinds of HTML lists, and the lists that may be numbered by the reader.
+    TListFormats ListFormats;
+    std::set<int32_t> NumberedHtmlLists;
     // Body text and the heading styles, each with its element rule and classes.
     static constexpr int32_t kGroups = 7;
     TStyleGroup Groups[kGroups];
     std::string GroupRules[kGroups], GroupParClasses[kGroups], GroupRunClasses[kGroups];
+    std::string ListCharPart, ListClassCss;
     int32_t CurGroup = 0;
     int32_t CurLineHeight = NotSet;
     bool SingleSpaced = false;   // the whole document in single spacing
@@ -256,11 +363,11 @@ private:
     TParFormat CssParOf(int32_t index) const;
     TCssRun RunOf(const TCharFormat& f) const;
     void CollectStyles();
-    // The HTML lists open in the chapter: "ul" or "ol" for each level.
-    std::vector<std::string> OpenLists;
-    int32_t OpenListHandle = 0;
-    int32_t ListCounter = 0;
-    bool ListsUsed = false;
+    // The HTML list open in the chapter: the level of its innermost item
+    // (NotSet: none), its number format and the number its next top item has.
+    int32_t ListDepth = NotSet;
+    int32_t ListNumberFormat = 0;
+    int32_t ListCounter = 1;
     bool InListItem = false;   // the paragraph being written is an HTML list item
     std::set<std::pair<int32_t, int32_t>> UsedFaces;  // font, style (bold 1 + italic 2) of written text
     struct TEmbeddedFont {
@@ -281,9 +388,11 @@ private:
     // Chapter state.
     std::string Out;
     std::string CurrentFile;
+    bool PictureChapter = false;   // the file shows one picture as a page
     TCharFormat Cur{};
     TCharFormat Written{};
     bool SpanOpen = false;
+    TCssRun SpanRun;   // the format of the open span
     uint32_t CodePage = 1252;
     const TField* Link = nullptr;
     std::string LinkOpen;
@@ -307,20 +416,24 @@ private:
 
     void Summarise();
     void FindCover();
-    std::string ClassFor(std::map<std::string, std::string>& classes, std::vector<std::string>& rules,
-                         const char* prefix, const std::string& decls);
 
     void Put(std::string_view s) { Out += s; }
     void CloseSpan();
     void OpenSpan();
+    void OpenSpan(const TCssRun& run);
     void Text(std::u16string_view text);
+    void TextRun(std::u16string text, bool reduced);
     void Picture(int32_t objectNumber);
     void FieldMark(const TField& field, bool start);
     void StartLink(const TField& field);
     void EndLink();
     void Paragraph(int32_t index, const TChapterEntry& entry);
     const TAutoList* ListOf(const TPar& par) const;
+    void FindNumberedHtmlLists();
     bool IsHtmlListItem(const TPar& par) const;
+    TListFormatRecord ListFormatOf(const TPar& par) const;
+    std::u16string LabelAsText(const TPar& par) const;
+    void Line(std::string_view s) { Out += s; Out += "\r\n"; }
     void CloseLists();
     void ListItem(const TPar& par);
     std::string Chapter(size_t entryIndex);
@@ -335,14 +448,7 @@ void TEbookBuild::Summarise() {
     const int32_t count = Doc.ParCount();
     Summary.assign(size_t(count), TChapterPar{});
     const int32_t mainEnd = std::min(Doc.StoryStart(1), count);
-    // A heading: a paragraph of a built-in heading style, or one given an
-    // outline level of its own.
-    auto headingLevel = [&](const TPar& par) {
-        const TStyle* style = Doc.Styles ? Doc.Styles->Style(par.Format[paStyle]) : nullptr;
-        if (style && style->IsHeading()) return style->BuiltInType - 1;
-        const int32_t level = par.Format[paOutlineLevel];
-        return level >= 0 && level < 9 ? level : 9;
-    };
+    auto headingLevel = [&](const TPar& par) { return HeadingLevelOf(Doc, par); };
     TopLevel = 9;
     for (int32_t p = 0; p < mainEnd; ++p) TopLevel = std::min(TopLevel, headingLevel(*Doc.Par(p)));
     const bool hasNotes = Doc.StoryEnd(2) >= Doc.StoryStart(1);
@@ -362,19 +468,7 @@ void TEbookBuild::Summarise() {
             if (section && section->Format.BreakKind >= 1 && section->Format.BreakKind <= 3) s.Forced = true;
         }
         if (hasNotes && p == mainEnd - 1 && s.IsHeading()) s.Forced = true;
-        if (s.IsHeading()) {
-            // A struck-through heading names a place without being shown.
-            int32_t off = 0;
-            TCharFormat f = StartFormat(par, off);
-            const TMemory& c = par.Content;
-            for (; off < c.Size; off += IsTagAt(c, off) ? ParTagSize : 1) {
-                if (!IsTagAt(c, off)) break;
-                const uint8_t kind = TagKindAt(c.Data + off);
-                if (IsAttributeKind(kind)) f[kind] = TagValueAt(c.Data + off);
-                else if (!(kind == tkSpecialChar && TagValueAt(c.Data + off) == scPageBreak) && !IsFieldMarkKind(kind)) break;
-            }
-            s.Hidden = IsSet(f[caStrike]) && f[caStrike] != 0;
-        }
+        if (s.IsHeading()) s.Hidden = IsHiddenHeading(Doc, par);
     }
 }
 
@@ -399,9 +493,12 @@ TParFormat TEbookBuild::CssParOf(int32_t index) const {
     if (e >= 0 && Table.Entries[size_t(e)].Picture && Summary[size_t(index)].PagePicture) {
         f[paSpaceBefore] = f[paSpaceAfter] = 0;
         f[paAlignment] = 1;
-    } else {
-        if (!IsSet(f[paSpaceBefore]) || f[paSpaceBefore] < 0) f[paSpaceBefore] = 0;
-        if (!IsSet(f[paSpaceAfter]) || f[paSpaceAfter] < 0) f[paSpaceAfter] = 0;
+    } else if (par) {
+        // The spacing the window shows: automatic spacing as the layout
+        // resolves it, but none above the first paragraph of a story.
+        const bool storyStart = index == Doc.StoryStart(Doc.StoryOf(index));
+        f[paSpaceBefore] = f[paSpaceBefore] == -20 && storyStart ? 0 : EffectiveSpaceBefore(*par);
+        f[paSpaceAfter] = EffectiveSpaceAfter(*par);
     }
     StripParFormatForCss(f);
     return f;
@@ -414,13 +511,16 @@ TCssRun TEbookBuild::RunOf(const TCharFormat& format) const {
     f = format;
     // Symbol faces are written as the characters they show, in the body's face.
     if (Options.LoadSave.EbookFntSave == 0 || (IsSet(f[caFont]) && IsSymbolFont(f[caFont]))) f[caFont] = NotSet;
+    // One face in several character sets is one font to a reader.
+    if (IsSet(f[caFont])) f[caFont] = SmallestCharsetEntry(f[caFont]);
     if (IsSet(f[caDoubleStrike]) && f[caDoubleStrike] == 1) f[caStrike] = 1;
     if (IsSet(f[caShadow]) && f[caShadow] == 1) f[caBold] = 1;
     if (!IsSet(f[caColor]) || f[caColor] == kAutoColor || (IsSet(f[caEmboss]) && f[caEmboss] == 1) ||
         (IsSet(f[caEngrave]) && f[caEngrave] == 1))
         f[caColor] = 0;
-    for (int w : {caDoubleStrike, caUnderlineColor, caCharStyle, caShadow, caOutline, caEmboss, caEngrave, caCharScale,
-                  caKerning, caLanguage})
+    // Capitals are written as capital letters (Text).
+    for (int w : {caDoubleStrike, caUnderlineColor, caCharStyle, caSmallCaps, caAllCaps, caShadow, caOutline, caEmboss,
+                  caEngrave, caCharScale, caKerning, caLanguage})
         f[w] = NotSet;
     run.LineHeight = CurLineHeight;
     return run;
@@ -435,11 +535,21 @@ void TEbookBuild::CollectStyles() {
     }
     const int32_t mainEnd = std::min(Doc.StoryStart(1), Doc.ParCount());
     const int32_t notesFirst = Doc.StoryStart(1), notesLast = std::min(Doc.StoryEnd(2), Doc.ParCount() - 1);
+    // Small capitals are written in two sizes.
+    auto countRun = [&](TStyleGroup& group, const TCharFormat& f, int64_t length) {
+        TCssRun run = RunOf(f);
+        group.Runs.Add(run, length);
+        if (IsSet(f[caSmallCaps]) && f[caSmallCaps] != 0) {
+            run.Format[caSize] = SmallCapsSize(run.Format[caSize]);
+            group.Runs.Add(run, length);
+        }
+    };
     auto count = [&](int32_t p) {
         const TPar* par = Doc.Par(p);
         if (!par) return;
         TStyleGroup& group = Groups[StyleGroupOf(Doc, *par)];
         group.Pars.Add(CssParOf(p), 1);
+        if (IsHtmlListItem(*par)) ListFormats.Records.Add(ListFormatOf(*par), 1);
         const bool multiple = IsSet(par->Format[paLineSpacingMultiple]) && par->Format[paLineSpacingMultiple] != 0;
         CurLineHeight = SingleSpaced || !multiple ? NotSet : par->Format[paLineSpacing];
         TCharFormat f = DefaultCharFormat;
@@ -455,7 +565,7 @@ void TEbookBuild::CollectStyles() {
             }
             const uint8_t kind = TagKindAt(c.Data + off);
             if (IsAttributeKind(kind)) {
-                if (length > 0) group.Runs.Add(RunOf(f), length);
+                if (length > 0) countRun(group, f, length);
                 length = 0;
                 f[kind] = TagValueAt(c.Data + off);
             } else if (!IsFieldMarkKind(kind)) {
@@ -463,8 +573,10 @@ void TEbookBuild::CollectStyles() {
             }
             off += ParTagSize;
         }
-        if (length > 0) group.Runs.Add(RunOf(f), length);
+        if (length > 0) countRun(group, f, length);
     };
+    FindNumberedHtmlLists();
+    ListFormats = TListFormats{};
     for (int32_t p = 0; p < mainEnd; ++p) count(p);
     for (int32_t p = std::max(notesFirst, mainEnd); p <= notesLast; ++p) count(p);
     for (int32_t g = 0; g < kGroups; ++g) {
@@ -473,16 +585,8 @@ void TEbookBuild::CollectStyles() {
         GroupParClasses[g] = StyleGroupParClasses(Groups[g], g);
         GroupRunClasses[g] = StyleGroupRunClasses(Groups[g], g, Faces);
     }
-}
-
-std::string TEbookBuild::ClassFor(std::map<std::string, std::string>& classes, std::vector<std::string>& rules,
-                                  const char* prefix, const std::string& decls) {
-    const auto it = classes.find(decls);
-    if (it != classes.end()) return it->second;
-    const std::string name = prefix + std::to_string(classes.size());
-    classes.emplace(decls, name);
-    rules.push_back("." + name + "{" + decls + "}");
-    return name;
+    ListCharPart = StyleGroupCharPart(Groups[0], 0, Faces);
+    ListClassCss = ListClassRules(ListFormats, Groups[0].BaseSize());
 }
 
 void TEbookBuild::CloseSpan() {
@@ -491,20 +595,44 @@ void TEbookBuild::CloseSpan() {
     SpanOpen = false;
 }
 
-void TEbookBuild::OpenSpan() {
-    if (SpanOpen) return;
-    const std::string cls = StyleGroupRunClass(Groups[CurGroup], CurGroup, RunOf(Cur));
+void TEbookBuild::OpenSpan() { OpenSpan(RunOf(Cur)); }
+
+void TEbookBuild::OpenSpan(const TCssRun& run) {
+    if (SpanOpen && SpanRun == run) return;
+    CloseSpan();
+    const std::string cls = StyleGroupRunClass(Groups[CurGroup], CurGroup, run);
     if (cls.empty()) return;
     Put("<span class=\"" + cls + "\">");
     SpanOpen = true;
+    SpanRun = run;
 }
 
+// Capitals are letters: all capitals upper-cases the text, small capitals
+// also sets the letters that were small at four fifths of the size.
 void TEbookBuild::Text(std::u16string_view text) {
     if (text.empty()) return;
-    OpenSpan();
+    const bool small = IsSet(Cur[caSmallCaps]) && Cur[caSmallCaps] != 0;
+    if (!small) {
+        TextRun(IsSet(Cur[caAllCaps]) && Cur[caAllCaps] != 0 ? platform::ToUpper(text) : std::u16string(text), false);
+        return;
+    }
+    for (size_t i = 0; i < text.size();) {
+        const bool lower = platform::CharToUpper(text[i]) != text[i];
+        size_t end = i + 1;
+        while (end < text.size() && (platform::CharToUpper(text[end]) != text[end]) == lower) ++end;
+        const std::u16string_view piece = text.substr(i, end - i);
+        TextRun(lower ? platform::ToUpper(piece) : std::u16string(piece), lower);
+        i = end;
+    }
+}
+
+void TEbookBuild::TextRun(std::u16string t, bool reduced) {
+    if (t.empty()) return;
+    TCssRun run = RunOf(Cur);
+    if (reduced) run.Format[caSize] = SmallCapsSize(run.Format[caSize]);
+    OpenSpan(run);
     const int32_t font = Cur[caFont];
     UsedFaces.insert({font, (IsSet(Cur[caBold]) && Cur[caBold] ? 1 : 0) + (IsSet(Cur[caItalic]) && Cur[caItalic] ? 2 : 0)});
-    std::u16string t(text);
     // Blanks that a reader would collapse stay as no-break spaces.
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i] == u' ') {
@@ -524,8 +652,13 @@ void TEbookBuild::Picture(int32_t objectNumber) {
     size_t index = done != PictureOf.end() ? done->second : Pictures.size();
     if (done == PictureOf.end()) {
         TPicture pic;
-        const bool jpeg = object->Image->JpegSource && !object->Image->JpegSource->Empty();
-        pic.Bytes = jpeg ? object->Image->JpegSource->Data() : object->Image->GetPngData();
+        // A picture loaded from a JPEG file keeps that file; the cover is a
+        // JPEG picture, as readers' libraries expect one.
+        bool jpeg = object->Image->JpegSource && !object->Image->JpegSource->Empty();
+        if (jpeg) pic.Bytes = object->Image->JpegSource->Data();
+        else if (object == Cover) pic.Bytes = JpegOf(object->Image->GetPngData());
+        jpeg = !pic.Bytes.empty();
+        if (!jpeg) pic.Bytes = object->Image->GetPngData();
         // A picture that cannot be made is left out: no markup names a missing file.
         if (pic.Bytes.empty()) return;
         // The same picture placed twice is one file.
@@ -546,21 +679,16 @@ void TEbookBuild::Picture(int32_t objectNumber) {
     PixelSize(*object, w, h);
     OpenSpan();
     Put("<img src=\"" + HtmlEscapeAttr(Pictures[index].Href) + "\" alt=\"\"");
-    if (w > 0 && h > 0) Put(" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"");
+    // A page picture fills the reader's page along its longer side.
+    if (PictureChapter) Put(h > w ? " style=\"height:100%;max-width:100%\"" : " style=\"width:100%;max-height:100%\"");
+    else if (w > 0 && h > 0) Put(" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"");
     Put("/>");
     AtLineStart = false;
 }
 
 std::string TEbookBuild::BookmarkHref(const std::string& name) const {
-    for (size_t i = 0; i < Doc.FieldTable.size(); ++i) {
-        const TField* f = Doc.FieldTable[i].get();
-        if (!f || f->Kind != fkBookmark || f->Instruction.size() != name.size()) continue;
-        bool same = true;
-        for (size_t k = 0; k < name.size() && same; ++k)
-            same = std::tolower(uint8_t(name[k])) == std::tolower(uint8_t(f->Instruction[k]));
-        if (same) return HrefTo(f->Range.Start.Par, "a" + std::to_string(i + 1));
-    }
-    return {};
+    const TField* f = FindBookmark(Doc, name);
+    return f ? HrefTo(f->Range.Start.Par, "a" + std::to_string(FieldIndex(f))) : std::string();
 }
 
 // Without "toc" or "start" bookmarks, the document's first table-of-contents
@@ -687,12 +815,18 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
     AtLineStart = true;
     SpanOpen = false;
 
-    const std::string cls = CurrentFile == CoverPage ? std::string("p0") : StyleGroupParClass(Groups[CurGroup], CurGroup, CssParOf(index));
-    std::string open = "<" + tag + (cls.empty() ? std::string() : " class=\"" + cls + "\"");
     // A place the table of contents points to inside a shared file.
     const auto anchor = NavAnchors.find(index);
-    if (anchor != NavAnchors.end() && !(entry.Merged && entry.FirstPar == index)) open += " id=\"" + anchor->second + "\"";
-    Put(open + ">");
+    const bool named = anchor != NavAnchors.end() && !(entry.Merged && entry.FirstPar == index);
+    if (InListItem) {
+        // An item holds its text without a paragraph element of its own.
+        if (named) Put("<a id=\"" + anchor->second + "\"></a>");
+    } else {
+        const std::string cls = CurrentFile == CoverPage ? std::string("p0") : StyleGroupParClass(Groups[CurGroup], CurGroup, CssParOf(index));
+        std::string open = "<" + tag + (cls.empty() ? std::string() : " class=\"" + cls + "\"");
+        if (named) open += " id=\"" + anchor->second + "\"";
+        Put(open + ">");
+    }
     const size_t contentStart = Out.size();
     if (s.Hidden) {
         // Named in the contents, not shown: only its anchors stay.
@@ -710,9 +844,9 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
         else Put("<a id=\"" + id + "\" href=\"" + HtmlEscapeAttr(href) + "\">[" + std::to_string(n) + "]</a> ");
     }
     if (Link) Put(LinkOpen);
-    if (ListOf(*par) && par->LabelPar && !InListItem) {
+    if (ListOf(*par) && !InListItem) {
         // The label and one blank: the tab that follows it in the window has no place here.
-        std::u16string label = par->GetListLabelText();
+        std::u16string label = LabelAsText(*par);
         while (!label.empty() && (label.back() <= u' ' || label.back() == 0x00A0)) label.pop_back();
         if (!label.empty()) Text(label + u" ");
     }
@@ -783,7 +917,7 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
     if (Link) Put("</a>");
     // An empty paragraph keeps its height.
     if (Out.size() == contentStart) Put("\u00A0");
-    Put("</" + tag + ">\r\n");
+    Put(InListItem ? std::string("\r\n") : "</" + tag + ">\r\n");
 }
 
 const TAutoList* TEbookBuild::ListOf(const TPar& par) const {
@@ -794,71 +928,124 @@ const TAutoList* TEbookBuild::ListOf(const TPar& par) const {
     return nullptr;
 }
 
-// A list paragraph is written as an HTML list item unless the lists are
-// to be written as text, or its number is not the one a reader would count.
+// The numbered lists a reader may number: each begins at 1 with a number
+// and a point followed by a tab, at level 0 only, with a hanging first line,
+// and numbers only paragraphs that follow one another.
+void TEbookBuild::FindNumberedHtmlLists() {
+    NumberedHtmlLists.clear();
+    if (Options.LoadSave.EbookForceManualLists) return;
+    std::set<int32_t> excluded;
+    const int32_t mainEnd = std::min(Doc.StoryStart(1), Doc.ParCount());
+    const int32_t notesFirst = std::max(Doc.StoryStart(1), mainEnd), notesLast = std::min(Doc.StoryEnd(2), Doc.ParCount() - 1);
+    auto look = [&](int32_t p) {
+        const TPar* par = Doc.Par(p);
+        const TAutoList* list = par ? ListOf(*par) : nullptr;
+        if (!list) return;
+        const TListLevel& top = list->Levels[0];
+        const bool qualifies = list->LevelIsNumbered(0) && top.StartAt == 1 &&
+                               ((top.NumberFormat >= 0 && top.NumberFormat <= 4) || top.NumberFormat == 22) &&
+                               top.LevelText == std::u16string(u"\0.", 2) && top.Follow == lfTab;
+        const TPar* before = Doc.Par(p - 1);
+        const bool leaves = !qualifies || list->UsedLevel(par->Format[paListLevel]) > 0 ||
+                            !IsSet(par->Format[paFirstIndent]) || par->Format[paFirstIndent] >= 0 ||
+                            (par->ListNumber > 1 && (!before || before->Format[paList] != par->Format[paList]));
+        if (leaves) excluded.insert(list->Handle);
+        else NumberedHtmlLists.insert(list->Handle);
+    };
+    for (int32_t p = 0; p < mainEnd; ++p) look(p);
+    for (int32_t p = notesFirst; p <= notesLast; ++p) look(p);
+    for (int32_t handle : excluded) NumberedHtmlLists.erase(handle);
+}
+
+// A list paragraph is written as an HTML list item when the reader can
+// draw its label: a numbered list the reader numbers alike, or a bullet of
+// one symbol or a picture. Other labels are written as text.
 bool TEbookBuild::IsHtmlListItem(const TPar& par) const {
     if (Options.LoadSave.EbookForceManualLists) return false;
     const TAutoList* list = ListOf(par);
-    if (!list || !par.LabelPar) return false;
+    if (!list || HeadingLevelOf(Doc, par) < 9) return false;
+    const TListLevel& level = list->Level(par.Format[paListLevel]);
+    if (list->LevelIsBullet(par.Format[paListLevel])) {
+        const int32_t font = level.CharFormat[caFont];
+        return level.LevelText.size() == 1 && (level.PictureBullet || (IsSet(font) && IsSymbolFont(font)));
+    }
+    return NumberedHtmlLists.count(list->Handle) > 0;
+}
+
+// A number as the window shows it; a bullet as its character (a symbol
+// face's as the character it shows). A picture bullet has no text.
+std::u16string TEbookBuild::LabelAsText(const TPar& par) const {
+    if (par.IsNumbered()) return par.GetListLabelText();
+    const TAutoList* list = ListOf(par);
+    if (!list) return {};
+    const TListLevel& level = list->Level(par.Format[paListLevel]);
+    if (level.PictureBullet) return {};
+    std::u16string label = level.LevelText;
+    const int32_t font = level.CharFormat[caFont];
+    if (IsSet(font) && IsSymbolFont(font))
+        for (char16_t& c : label)
+            if (const char16_t u = SymbolFaceByteToUnicode(uint8_t(c))) c = u;
+    return label;
+}
+
+TListFormatRecord TEbookBuild::ListFormatOf(const TPar& par) const {
+    const TAutoList* list = ListOf(par);
     const int32_t level = list->UsedLevel(par.Format[paListLevel]);
-    if (level > 0 || list->LevelIsBullet(level)) return true;
-    const int32_t expected = OpenLists.empty() || OpenListHandle != par.Format[paList] ? 1 : ListCounter;
-    return par.ListNumber == expected;
+    return {level == 0 ? par.Format[paLeftIndent] : NotSet, list->Level(level).NumberFormat};
 }
 
 void TEbookBuild::CloseLists() {
-    while (!OpenLists.empty()) {
-        Put("</li></" + OpenLists.back() + ">\r\n");
-        OpenLists.pop_back();
+    if (ListDepth == NotSet) return;
+    const std::string tag = ListFormatIsBullet(ListNumberFormat) ? "ul" : "ol";
+    for (int32_t l = ListDepth; l >= 0; --l) {
+        Line("</li>");
+        Line("</" + tag + ">");
     }
-    OpenListHandle = 0;
+    ListDepth = NotSet;
 }
 
+// Opens the item of a list paragraph: the lists down to its level, the
+// end of the item before it. Levels skipped on the way down hold items
+// without a marker.
 void TEbookBuild::ListItem(const TPar& par) {
     const TAutoList* list = ListOf(par);
     const int32_t level = list->UsedLevel(par.Format[paListLevel]);
-    const bool bullet = list->LevelIsBullet(level);
-    const std::string tag = bullet ? "ul" : "ol";
-    if (!OpenLists.empty() && (OpenListHandle != par.Format[paList] ||
-                               (size_t(level) < OpenLists.size() && OpenLists[size_t(level)] != tag)))
+    const TListFormatRecord record = ListFormatOf(par);
+    if (ListDepth != NotSet && (record.NumberFormat != ListNumberFormat ||
+                                (!ListFormatIsBullet(ListNumberFormat) && ListCounter != par.ListNumber)))
         CloseLists();
-    auto openList = [&](const std::string& listTag, int32_t at) {
-        std::string cls;
-        if (!bullet || at > 0) {
-            static const char* styles[] = {"decimal", "upper-roman", "lower-roman", "upper-alpha", "lower-alpha"};
-            const int32_t format = list->Level(at).NumberFormat;
-            if (listTag == "ol" && format >= 1 && format <= 4)
-                cls = " class=\"" + ClassFor(ListClasses, ListRules, "l", std::string("list-style-type:") + styles[format]) + "\"";
+    const std::string tag = ListFormatIsBullet(record.NumberFormat) ? "ul" : "ol";
+    const char* item = level == 0 ? "<li class=\"li1\">" : "<li>";
+    if (ListDepth == NotSet) {
+        ListNumberFormat = record.NumberFormat;
+        if (level == 0) Line("<" + tag + ListClassAttr(ListFormats, record) + ">");
+        for (int32_t l = 0; l < level; ++l) {
+            Line("<" + tag + ">");
+            Line(l == 0 ? "<li class=\"linone1\">" : "<li class=\"linone\">");
         }
-        Put("<" + listTag + cls + ">");
-        OpenLists.push_back(listTag);
-    };
-    ListsUsed = true;
-    if (OpenLists.empty()) {
-        OpenListHandle = par.Format[paList];
-        ListCounter = 1;
-    }
-    if (size_t(level) + 1 > OpenLists.size()) {
-        // Levels skipped on the way down hold items without a marker.
-        while (OpenLists.size() < size_t(level)) {
-            openList(OpenLists.empty() ? tag : "ul", int32_t(OpenLists.size()));
-            Put("<li class=\"linone\">");
+        if (level > 0) Line("<" + tag + ">");
+        ListCounter = 2;
+    } else if (level > ListDepth) {
+        for (int32_t l = ListDepth + 1; l <= level; ++l) {
+            Line("<" + tag + ">");
+            if (l < level) Line("<li class=\"linone\">");
         }
-        openList(tag, level);
     } else {
-        while (OpenLists.size() > size_t(level) + 1) {
-            Put("</li></" + OpenLists.back() + ">");
-            OpenLists.pop_back();
+        for (int32_t l = ListDepth; l > level; --l) {
+            Line("</li>");
+            Line("</" + tag + ">");
         }
-        Put("</li>\r\n");
+        Line("</li>");
+        ++ListCounter;
     }
-    Put("<li>");
-    if (level == 0) ++ListCounter;
+    ListDepth = level;
+    Put(item);
 }
 
 std::string TEbookBuild::Chapter(size_t entryIndex) {
     const TChapterEntry& entry = Table.Entries[entryIndex];
     CurrentFile = entry.FileName();
+    PictureChapter = entry.Picture;
     Out.clear();
     Link = nullptr;
     std::u16string title = entry.Title.empty() ? BookTitle : entry.Title;
@@ -882,7 +1069,7 @@ std::string TEbookBuild::Chapter(size_t entryIndex) {
     for (int32_t p = entry.FirstPar; p <= last; ++p) {
         if (p >= mainEnd && p > notesEnd) break;  // headers and footers are no part of the book
         const TPar* par = Doc.Par(p);
-        const bool item = par && !Summary[size_t(p)].Hidden && IsHtmlListItem(*par);
+        const bool item = par && !Summary[size_t(p)].Hidden && CurrentFile != CoverPage && IsHtmlListItem(*par);
         if (!item) CloseLists();
         else ListItem(*par);
         InListItem = item;
@@ -920,10 +1107,10 @@ std::string TEbookBuild::StyleSheet() const {
     css += "img{max-width:100%}\r\n";
     for (int32_t g = 0; g < kGroups; ++g) {
         css += GroupRules[g];
-        if (g == 0 && ListsUsed) css += "li.linone{list-style-type:none}\r\n";
+        if (g == 0 && !GroupRules[g].empty() && ListFormats.Records.Count() > 0) css += ListItemRules(ListCharPart);
         css += GroupParClasses[g];
     }
-    for (const std::string& r : ListRules) css += r + "\r\n";
+    css += ListClassCss;
     for (int32_t g = 0; g < kGroups; ++g) css += GroupRunClasses[g];
     return css;
 }
@@ -1093,9 +1280,7 @@ std::string TEbookBuild::Ncx() const {
 
 bool TEbookBuild::Build(int64_t sizeLimit) {
     Files.clear();
-    ListClasses.clear();
-    ListRules.clear();
-    ListsUsed = false;
+    ListDepth = NotSet;
     PictureOf.clear();
     Pictures.clear();
     UsedFaces.clear();
@@ -1243,12 +1428,7 @@ std::vector<TAvailableCover> GetAvailableCovers(TDoc& doc) {
     // The "_ebook_cover" bookmark decides when there is one: over a picture,
     // that picture whatever its size; empty (the user chose no cover) or
     // over anything else, no cover.
-    for (const auto& owned : doc.FieldTable) {
-        const TField* f = owned.get();
-        if (!f || f->Kind != fkBookmark || f->Instruction.size() != 12) continue;
-        bool same = true;
-        for (size_t k = 0; k < 12 && same; ++k) same = std::tolower(uint8_t(f->Instruction[k])) == "_ebook_cover"[k];
-        if (!same) continue;
+    if (const TField* f = FindBookmark(doc, "_ebook_cover")) {
         if (FragmentIsEmpty(f->Range) || f->Range.Start.Par >= mainEnd) return covers;
         const TPar* par = doc.Par(f->Range.Start.Par);
         const int32_t at = f->Range.Start.Offset;

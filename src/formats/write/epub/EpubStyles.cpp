@@ -121,9 +121,6 @@ std::string CharFormatToCss(const TCssRun& run, bool percentSizes, int32_t base,
     }
     if (IsSet(f[caBold])) s += f[caBold] ? "font-weight:bold;" : "font-weight:normal;";
     if (IsSet(f[caItalic])) s += f[caItalic] ? "font-style:italic;" : "font-style:normal;";
-    // Capitals show as the window shows them.
-    if (IsSet(f[caSmallCaps])) s += f[caSmallCaps] ? "font-variant:small-caps;" : "font-variant:normal;";
-    if (IsSet(f[caAllCaps])) s += f[caAllCaps] ? "text-transform:uppercase;" : "text-transform:none;";
     if (IsSet(f[caColor])) s += "color:" + ColorToHTML(f[caColor]) + ";";
     if (IsSet(f[caHighlight]))
         s += "background:" + (f[caHighlight] == kNoHighlight ? std::string("transparent") : ColorToHTML(f[caHighlight])) + ";";
@@ -168,10 +165,7 @@ void FinishStyleGroup(TStyleGroup& g) {
     }
 }
 
-std::string StyleGroupElementRule(const TStyleGroup& g, int32_t index, const TCssFaceLookup& face) {
-    if (g.Pars.Count() == 0) return {};
-    static const int parKeep[] = {paFirstIndent, paLeftIndent, paRightIndent, paWidowControl, paSpaceBefore, paSpaceAfter};
-    const TParFormat par = StripAgainst(g.Pars.Records[size_t(g.Pars.Top)], DefaultParFormat, ParAttributeCount, parKeep);
+std::string StyleGroupCharPart(const TStyleGroup& g, int32_t index, const TCssFaceLookup& face) {
     static const int charKeep[] = {caFont, caSize};
     TCssRun run;
     run.Format = StripAgainst(g.Base, DefaultCharFormat, CharAttributeCount, charKeep);
@@ -179,9 +173,49 @@ std::string StyleGroupElementRule(const TStyleGroup& g, int32_t index, const TCs
     if (index > 0 && IsSet(g.Base[caBold]) && g.Base[caBold] == 0) run.Format[caBold] = 0;
     if (IsSet(run.Format[caColor]) && run.Format[caColor] == 0) run.Format[caColor] = NotSet;
     run.Format[caVertPos] = NotSet;
+    return CharFormatToCss(run, true, g.BaseSize(), face);
+}
+
+std::string StyleGroupElementRule(const TStyleGroup& g, int32_t index, const TCssFaceLookup& face) {
+    if (g.Pars.Count() == 0) return {};
+    static const int parKeep[] = {paFirstIndent, paLeftIndent, paRightIndent, paWidowControl, paSpaceBefore, paSpaceAfter};
+    const TParFormat par = StripAgainst(g.Pars.Records[size_t(g.Pars.Top)], DefaultParFormat, ParAttributeCount, parKeep);
     return StyleGroupTag(index) + "{" +
-           TrimTrailingSemicolons(ParFormatToCss(par, g.BaseSize()) + CharFormatToCss(run, true, g.BaseSize(), face)) +
-           "}\r\n";
+           TrimTrailingSemicolons(ParFormatToCss(par, g.BaseSize()) + StyleGroupCharPart(g, index, face)) + "}\r\n";
+}
+
+std::string ListItemRules(const std::string& charPart) {
+    return ".li1{" + TrimTrailingSemicolons(charPart) + "}\r\n.linone{list-style-type:none}\r\n.linone1{" + charPart +
+           "list-style-type:none}\r\n";
+}
+
+std::string ListClassRules(TListFormats& lists, int32_t base) {
+    std::string css;
+    lists.HasRule.assign(size_t(lists.Records.Count()), false);
+    for (int32_t k = 0; k < lists.Records.Count(); ++k) {
+        const TListFormatRecord& r = lists.Records.Records[size_t(k)];
+        const char* type = nullptr;
+        switch (r.NumberFormat) {
+        case 1: type = "upper-roman"; break;
+        case 2: type = "lower-roman"; break;
+        case 3: type = "upper-alpha"; break;
+        case 4: type = "lower-alpha"; break;
+        case 22: type = "decimal-leading-zero"; break;
+        default: break;
+        }
+        std::string decls = type ? std::string("list-style-type:") + type + ";" : std::string();
+        if (IsSet(r.Indent) && r.Indent > 0) decls += "margin-left:" + TwipsToEm(r.Indent, base);
+        if (decls.empty()) continue;
+        lists.HasRule[size_t(k)] = true;
+        css += ".l" + std::to_string(k) + "{" + TrimTrailingSemicolons(decls) + "}\r\n";
+    }
+    return css;
+}
+
+std::string ListClassAttr(const TListFormats& lists, const TListFormatRecord& record) {
+    const int32_t k = lists.Records.Find(record);
+    if (k < 0 || size_t(k) >= lists.HasRule.size() || !lists.HasRule[size_t(k)]) return {};
+    return " class=\"l" + std::to_string(k) + "\"";
 }
 
 std::string StyleGroupParClasses(const TStyleGroup& g, int32_t index) {

@@ -112,3 +112,28 @@ std::string StyleGroupRunClasses(TStyleGroup& group, int32_t index, const TCssFa
 std::string StyleGroupParClass(const TStyleGroup& group, int32_t index, const TParFormat& format);
 // The class of a run record, empty when it has none.
 std::string StyleGroupRunClass(const TStyleGroup& group, int32_t index, const TCssRun& run);
+
+// The element rule's character declarations of a finished group (the
+// ones list items repeat), each ending in ";".
+std::string StyleGroupCharPart(const TStyleGroup& group, int32_t index, const TCssFaceLookup& face);
+
+// One kind of HTML list: the left indent of its items when it begins at
+// level 0 (NotSet otherwise) and its number format.
+struct TListFormatRecord {
+    int32_t Indent = NotSet;
+    int32_t NumberFormat = 0;
+    friend bool operator==(const TListFormatRecord&, const TListFormatRecord&) = default;
+};
+struct TListFormats {
+    TFrequencyList<TListFormatRecord> Records;
+    std::vector<bool> HasRule;  // by record
+};
+// The rules of list items: ".li1" carries the body text's character
+// declarations (an item holds its text without a paragraph element),
+// ".linone" and ".linone1" mark the items that only hold a deeper list.
+std::string ListItemRules(const std::string& charPart);
+// A ".l<k>" rule for every record with a marker other than the reader's
+// default or an indent (in em of baseHalfPoints); the others get none.
+std::string ListClassRules(TListFormats& lists, int32_t baseHalfPoints);
+// " class=\"l<k>\"" for a record with a rule, else empty.
+std::string ListClassAttr(const TListFormats& lists, const TListFormatRecord& record);

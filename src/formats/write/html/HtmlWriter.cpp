@@ -15,6 +15,7 @@
 
 #include "document/layout/LayoutState.h"
 #include "document/layout/Line.h"
+#include "document/layout/LineBreaker.h"
 #include "document/layout/PagePainter.h"
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
@@ -808,8 +809,11 @@ void THtmlWriter::FieldMark(const TField& field, bool start, const uint8_t* data
 
 void THtmlWriter::OpenParagraph(int32_t index, const TPar& par) {
     TParFormat f = par.Format;
-    if (f[paSpaceBefore] == -20) f[paSpaceBefore] = 0;
-    if (f[paSpaceAfter] == -20) f[paSpaceAfter] = 0;
+    // The spacing the window shows: automatic spacing as the layout
+    // resolves it, but none above the first paragraph of a story.
+    const bool storyStart = index == Doc.StoryStart(Doc.StoryOf(index));
+    f[paSpaceBefore] = f[paSpaceBefore] == -20 && storyStart ? 0 : EffectiveSpaceBefore(par);
+    f[paSpaceAfter] = EffectiveSpaceAfter(par);
     const std::string css = ParFormatCss(Strip(f, CommonPar), f, true);
     Put(css.empty() ? "<p" : "<p " + css);
     if (InNotes && CurNote && index == CurNoteFirstPar) {

@@ -21,6 +21,7 @@
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "formats/write/batch/BatchConversion.h"
 #include "formats/write/epub/EpubExport.h"
+#include "foundation/graphics/pictures/JpegCodec.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
 #include "platform/gdi/Bitmap.h"
@@ -45,6 +46,21 @@ std::string Attr(const TXML& node, const char* name) {
     std::u16string v;
     node.GetAttr(name, v);
     return std::string(v.begin(), v.end());
+}
+
+// What xmllint, without the network and without loading a DTD, finds
+// wrong with an XML file of a book; empty when it finds nothing or is not
+// installed.
+std::string XmllintComplaints(const std::string& bytes) {
+    static const bool have = std::system("command -v xmllint >/dev/null 2>&1") == 0;
+    if (!have) return {};
+    testing_support::TempDir dir;
+    testing_support::WriteFileBytes(dir / "f.xml", bytes);
+    const std::string command = "xmllint --nonet --noout '" + (dir / "f.xml").string() + "' >'" + (dir / "log").string() + "' 2>&1";
+    // Some errors (an entity the unread DTD would define) still exit with 0.
+    const bool ok = std::system(command.c_str()) == 0;
+    const std::string log = testing_support::ReadFileBytes(dir / "log");
+    return ok && log.empty() ? std::string() : log + " ";
 }
 
 // Opens a written book and checks what every book must hold; the names of
@@ -76,6 +92,7 @@ TBook OpenBook(const fs::path& file) {
     const TXML& rootfile = run.Parse(container).FindChild("rootfiles").FindChild("rootfile");
     EXPECT_EQ(Attr(rootfile, "full-path"), "Ops/content.opf");
     EXPECT_TRUE(zip.Read("Ops/content.opf", opfBytes));
+    EXPECT_EQ(XmllintComplaints(opfBytes), "");
     const TXML& opf = run.Parse(opfBytes);
     EXPECT_EQ(opf.Tag, "package");
     std::vector<std::string> ids;
@@ -91,6 +108,7 @@ TBook OpenBook(const fs::path& file) {
             EXPECT_EQ(html.Tag, "html") << href;
             EXPECT_FALSE(html.FindChild("body").IsEmpty()) << href;
             EXPECT_EQ(chapter.find("&nbsp;"), std::string::npos) << href;
+            EXPECT_EQ(XmllintComplaints(chapter), "") << href;
             book.AllChapters += chapter;
         }
     }
@@ -101,6 +119,7 @@ TBook OpenBook(const fs::path& file) {
             if (Attr(*item, "id") == idref) book.Spine.push_back(Attr(*item, "href"));
     }
     EXPECT_TRUE(zip.Read("Ops/toc.ncx", ncxBytes));
+    EXPECT_EQ(XmllintComplaints(ncxBytes), "");
     const TXML& ncx = run.Parse(ncxBytes);
     EXPECT_EQ(ncx.Tag, "ncx");
     int32_t order = 0;
@@ -178,20 +197,27 @@ std::string Picture(int32_t width, int32_t height) {
 
 TEST(EpubExport, PicturesAndTheCover) {
     testing_support::TempDir dir;
-    // A large picture alone in the first paragraph is the cover; a small one
-    // used twice is one file.
+    // A large picture alone in the first paragraph is the cover, a JPEG
+    // picture shown as a page of its own; a small one used twice is one file.
     const std::string small = Picture(300, 300);
     auto doc = Load(Picture(4500, 6000) + "\\par Text " + small + " and " + small + "\\par ");
+    doc->SetFlag(dfNoWindow, false);
     ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "p.epub").string(), Meta(u"P")));
+    EXPECT_FALSE(doc->Objects[0]->Fitted);  // the open document is as it was
+    EXPECT_FALSE(CanRedo(*doc));
     const TBook book = OpenBook(dir / "p.epub");
-    std::string opf;
+    std::string opf, jpeg;
     book.Zip->Read("Ops/content.opf", opf);
     EXPECT_NE(opf.find("<meta name=\"cover\" content=\"cover\"/>"), std::string::npos) << opf;
-    EXPECT_NE(opf.find("<item id=\"cover\" href=\"images/cover.png\" media-type=\"image/png\"/>"), std::string::npos);
+    EXPECT_NE(opf.find("<item id=\"cover\" href=\"images/cover.jpg\" media-type=\"image/jpeg\"/>"), std::string::npos);
+    EXPECT_NE(opf.find("<reference type=\"cover\" title=\"Cover\" href=\"001.html\"/>"), std::string::npos);
     EXPECT_NE(opf.find("href=\"images/img2.png\""), std::string::npos);
     EXPECT_EQ(opf.find("img3"), std::string::npos);
-    EXPECT_NE(book.AllChapters.find("<img src=\"images/cover.png\" alt=\"\" width=\"300\" height=\"400\"/>"),
-              std::string::npos);
+    ASSERT_TRUE(book.Zip->Read("Ops/images/cover.jpg", jpeg));
+    EXPECT_TRUE(IsJpegSignature(jpeg));
+    EXPECT_NE(book.AllChapters.find("<img src=\"images/cover.jpg\" alt=\"\" style=\"height:100%;max-width:100%\"/>"),
+              std::string::npos) << book.AllChapters;
+    EXPECT_EQ(EpubCheckComplaints(dir / "p.epub"), "");
 }
 
 // The "_ebook_cover" bookmark chooses the cover: over any picture it is the
@@ -221,7 +247,7 @@ TEST(EpubExport, TheCoverBookmarkChoosesTheCover) {
         std::string opf;
         book.Zip->Read("Ops/content.opf", opf);
         EXPECT_EQ(opf.find("<meta name=\"cover\" content=\"cover\"/>") != std::string::npos, c.cover) << opf;
-        EXPECT_EQ(book.Zip->Has("Ops/images/cover.png"), c.cover);
+        EXPECT_EQ(book.Zip->Has("Ops/images/cover.jpg"), c.cover);
     }
 }
 
@@ -245,13 +271,109 @@ TEST(EpubExport, ListsAreHtmlListsOrTheirLabelsAsText) {
         if (manual) {
             EXPECT_EQ(c.find("<ol"), std::string::npos);
             EXPECT_NE(c.find("1. Open the box."), std::string::npos) << c;
+            EXPECT_NE(c.find("\u2022 A screwdriver."), std::string::npos) << c;
         } else {
-            // Items in the body's most frequent format need no class.
-            EXPECT_NE(c.find("<ol><li><p>Open the box.</p>"), std::string::npos) << c;
-            EXPECT_NE(c.find("<ul><li><p>A screwdriver.</p>"), std::string::npos);
-            // A deeper level nests inside its parent's item.
-            EXPECT_NE(c.find("Part one</p>\r\n<ol><li>"), std::string::npos);
+            // Items hold their text; the list's class gives its indent.
+            EXPECT_NE(c.find("<ol class=\"l0\">\r\n<li class=\"li1\">Open the box.\r\n</li>\r\n"
+                             "<li class=\"li1\">Take out the parts.\r\n"), std::string::npos) << c;
+            EXPECT_NE(c.find("<ul class=\"l1\">\r\n<li class=\"li1\">A screwdriver.\r\n"), std::string::npos);
+            // Numbers on two levels are more than a reader numbers: text.
+            EXPECT_NE(c.find(". Part one</p>"), std::string::npos);
+            EXPECT_EQ(c.find("<li class=\"li1\">Part one"), std::string::npos);
         }
+    }
+}
+
+// A list becomes an HTML list when a reader draws the same labels: a
+// bullet of one symbol, or numbers from 1 with a point; other labels stay
+// text. Skipped levels hold items without a marker.
+TEST(EpubExport, WhichListsAreHtmlLists) {
+    const std::string symbolLevel = "{\\listlevel\\levelnfc23\\levelstartat1\\levelfollow0{\\leveltext\\'01\\u-3913 ?;}"
+                                    "{\\levelnumbers;}\\f2\\fi-360\\li";
+    const std::string head =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}{\\f2\\fnil\\fcharset2 Symbol;}}{\\*\\listtable"
+        "{\\list\\listsimple" + symbolLevel + "720}\\listid1}"
+        "{\\list\\listsimple{\\listlevel\\levelnfc23\\levelstartat1\\levelfollow0{\\leveltext\\'01*;}{\\levelnumbers;}"
+        "\\fi-360\\li720}\\listid2}"
+        "{\\list\\listsimple{\\listlevel\\levelnfc4\\levelstartat1\\levelfollow0{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid3}"
+        "{\\list\\listsimple{\\listlevel\\levelnfc0\\levelstartat2\\levelfollow0{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid4}"
+        "{\\list" + symbolLevel + "720}" + symbolLevel + "1440}" + symbolLevel + "2160}\\listid5}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}{\\listoverride\\listid2\\listoverridecount0\\ls2}"
+        "{\\listoverride\\listid3\\listoverridecount0\\ls3}{\\listoverride\\listid4\\listoverridecount0\\ls4}"
+        "{\\listoverride\\listid5\\listoverridecount0\\ls5}}";
+    auto item = [](int list, int level, const std::string& text) {
+        return "\\pard\\ls" + std::to_string(list) + "\\ilvl" + std::to_string(level) + "\\fi-360\\li" +
+               std::to_string(720 * (level + 1)) + " " + text + "\\par ";
+    };
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> chapter, css;
+    } cases[] = {
+        {"symbol bullets", item(1, 0, "One") + item(1, 0, "Two") + "\\pard After\\par ",
+         {"<ul class=\"l0\">\r\n<li class=\"li1\">One\r\n</li>\r\n<li class=\"li1\">Two\r\n</li>\r\n</ul>\r\n<p"},
+         {".li1{", ".linone{list-style-type:none}", ".l0{margin-left:3em}"}},
+        {"ordinary bullet", item(2, 0, "Star"), {"<p", "* Star</p>"}, {}},
+        {"letters from 1", item(3, 0, "First") + item(3, 0, "Second"),
+         {"<ol class=\"l0\">\r\n<li class=\"li1\">First\r\n</li>\r\n<li class=\"li1\">Second"},
+         {".l0{list-style-type:lower-alpha;margin-left:3em}"}},
+        {"numbers from 2", item(4, 0, "Later"), {"2. Later</p>"}, {}},
+        {"a skipped level", item(5, 0, "Top") + item(5, 2, "Deep") + item(5, 0, "Back"),
+         {"<li class=\"li1\">Top\r\n<ul>\r\n<li class=\"linone\">\r\n<ul>\r\n<li>Deep\r\n</li>\r\n</ul>\r\n</li>\r\n</ul>\r\n"
+          "</li>\r\n<li class=\"li1\">Back\r\n</li>\r\n</ul>"},
+         {}},
+        {"begun at a deeper level", item(5, 1, "Inner"),
+         {"<ul>\r\n<li class=\"linone1\">\r\n<ul>\r\n<li>Inner\r\n</li>\r\n</ul>\r\n</li>\r\n</ul>"}, {".linone1{"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        rtf_test::EnsureManagers();
+        InstallEditing();
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(doc, head + c.body + "}", 0));
+        ASSERT_TRUE(SaveDocAsEbook(doc, (dir / "l.epub").string(), Meta(u"L")));
+        const TBook book = OpenBook(dir / "l.epub");
+        std::string css;
+        book.Zip->Read("Ops/style.css", css);
+        for (const std::string& text : c.chapter) EXPECT_NE(book.AllChapters.find(text), std::string::npos) << text << "\n" << book.AllChapters;
+        for (const std::string& rule : c.css) EXPECT_NE(css.find(rule), std::string::npos) << rule << "\n" << css;
+        EXPECT_EQ(EpubCheckComplaints(dir / "l.epub"), "");
+    }
+}
+
+// Text looks as the window shows it: capitals as capital letters (small
+// ones at four fifths of the size), one face in two character sets as one
+// face, and automatic spacing as the layout resolves it.
+TEST(EpubExport, TextAndSpacingAsTheWindowShowsThem) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> chapter, css;
+    } cases[] = {
+        {"small capitals", "Body {\\scaps Small Caps}\\par ",
+         {">Body S<span class=\"t1\">MALL</span> C<span class=\"t1\">APS</span></p>"}, {".t1{font-size:.79em}"}},
+        {"all capitals", "Body {\\caps all caps}\\par ", {">Body ALL CAPS</p>"}, {}},
+        {"one face in two character sets", "Plain {\\f3 central} text\\par ", {">Plain central text</p>"}, {}},
+        {"automatic spacing", "\\pard\\sbauto1\\saauto1 First\\par \\pard\\sbauto1\\saauto1 Second\\par "
+                              "\\pard\\sbauto1\\saauto1 Third\\par ",
+         {"<p class=\"p0\">First</p>", "\">Second</p>"}, {"margin-top:1.2em;margin-bottom:1.2em", ".p0{text-indent:0;margin-top:0}"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        rtf_test::EnsureManagers();
+        TDoc doc(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(
+            doc, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}{\\f3\\froman\\fcharset238 Times;}}" + c.body + "}", 0));
+        ASSERT_TRUE(SaveDocAsEbook(doc, (dir / "w.epub").string(), Meta(u"W")));
+        const TBook book = OpenBook(dir / "w.epub");
+        std::string css;
+        book.Zip->Read("Ops/style.css", css);
+        for (const std::string& text : c.chapter) EXPECT_NE(book.AllChapters.find(text), std::string::npos) << text << "\n" << book.AllChapters;
+        for (const std::string& rule : c.css) EXPECT_NE(css.find(rule), std::string::npos) << rule << "\n" << css;
     }
 }
 
@@ -322,7 +444,7 @@ TEST(EpubExport, APictureFittedToThePageIsTheCoverPage) {
     EXPECT_NE(opf.find("<reference type=\"cover\" title=\"Cover\" href=\"001.html\"/>"), std::string::npos);
     EXPECT_NE(opf.find("href=\"cover.css\""), std::string::npos);
     EXPECT_NE(cover.find("href=\"cover.css\""), std::string::npos);
-    EXPECT_NE(cover.find("<p class=\"p0\"><img src=\"images/cover.png\""), std::string::npos) << cover;
+    EXPECT_NE(cover.find("<p class=\"p0\"><img src=\"images/cover.jpg\""), std::string::npos) << cover;
     EXPECT_EQ(EpubCheckComplaints(dir / "c.epub"), "");
 }
 

@@ -108,4 +108,28 @@ TEST(EpubStyles, AGroupsElementRuleAndClasses) {
     EXPECT_EQ(StyleGroupRunClass(heading, 2, CssRun(32, 0)), "");
 }
 
+// A list kind gets a class only for a marker other than the reader's
+// default or an indent; its items repeat the body text's characters.
+TEST(EpubStyles, ListRules) {
+    TListFormats lists;
+    const struct {
+        TListFormatRecord record;
+        const char* attr;
+    } cases[] = {
+        {{NotSet, 0}, ""},                    // decimal, begun below level 0
+        {{720, 0}, " class=\"l1\""},          // decimal, indented
+        {{0, 4}, " class=\"l2\""},            // lower-alpha
+        {{360, 22}, " class=\"l3\""},         // decimal with a leading zero
+        {{-100, 23}, ""},                     // a bullet without an indent
+    };
+    for (const auto& c : cases) lists.Records.Add(c.record, 1);
+    EXPECT_EQ(ListClassRules(lists, 24),
+              ".l1{margin-left:3em}\r\n.l2{list-style-type:lower-alpha}\r\n"
+              ".l3{list-style-type:decimal-leading-zero;margin-left:1.5em}\r\n");
+    for (const auto& c : cases) EXPECT_EQ(ListClassAttr(lists, c.record), c.attr) << c.record.Indent;
+    EXPECT_EQ(ListClassAttr(lists, {1, 1}), "");  // not a kind of this book
+    EXPECT_EQ(ListItemRules("font-size:100%;"),
+              ".li1{font-size:100%}\r\n.linone{list-style-type:none}\r\n.linone1{font-size:100%;list-style-type:none}\r\n");
+}
+
 }  // namespace

@@ -65,6 +65,8 @@ TEST(HtmlWriter, PagesOfTheCases) {
         {"blanks", "a  b\\par  lead\\par ", {"a&nbsp; b", "&nbsp;lead"}, {}},
         {"break before mark", "a\\line\\par ", {"a<br>&nbsp;</p>"}, {}},
         {"empty paragraph", "\\par x\\par ", {"<p>&nbsp;</p>"}, {}},
+        {"automatic spacing", "\\pard\\sbauto1\\saauto1 First\\par \\pard\\sbauto1\\saauto1 Second\\par ",
+         {"<p style=\"margin-bottom:14pt\">First", "<p style=\"margin-top:14pt;margin-bottom:14pt\">Second"}, {}},
         {"tab", "a\\tab b\\par ", {"a&nbsp;&nbsp;&nbsp;"}, {}},
         {"special characters", "a\\emdash b\\endash c\\~d\\_e\\-f\\par ", {"a&mdash;b&ndash;c&nbsp;d-e&shy;f"}, {}},
         {"text is text", "<script>alert(1)</script> & \\ldblquote q\\rdblquote\\par ",
