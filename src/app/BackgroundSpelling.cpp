@@ -21,9 +21,10 @@ bool CheckAsYouTypeOn() { return (Options.Flags2 & 0x80) != 0; }
 
 void CheckNextPart(TDoc& doc) {
     TDocSpellState& state = DocSpellState(doc);
+    const TSpellStoryPars story = BackgroundSpellStory(doc);
     TPar* par = doc.Par(state.CheckPar);
     if (!par) {
-        state.CheckPar = doc.StoryEnd(stEndnotes) + 1;
+        state.CheckPar = story.Last + 1;
         return;
     }
     // A state checked from the middle of its paragraph is begun again whole.
@@ -34,7 +35,7 @@ void CheckNextPart(TDoc& doc) {
     MakeDocPos(state.CheckPar, state.CheckOffset, pos);
     const auto start = std::chrono::steady_clock::now();
     const auto timeUp = [&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kStepBudgetMs); };
-    const TSpellRangeResult found = SpellcheckStep(doc, pos, doc.StoryEnd(stEndnotes), timeUp, PendingWordStart(doc));
+    const TSpellRangeResult found = SpellcheckStep(doc, pos, story.Last, timeUp, PendingWordStart(doc));
     if (found.FoundMisspelling) state.FoundMisspellings = true;
     if (found.FoundUnchecked) state.FoundDoubtful = true;
     if (pos.Par == state.CheckPar && pos.Offset == state.CheckOffset) {
@@ -51,6 +52,9 @@ void CheckPaintedLine(TDoc& doc, int32_t par, int32_t from, int32_t to) {
     TDocPos a{}, b{};
     MakeDocPos(par, from, a);
     MakeDocPos(par, to, b);
+    // Header and footer text differs from page to page: what was checked
+    // on another page is no guide to this one.
+    if (doc.StoryOf(par) == stHeadersFooters) doc.Par(par)->ForgetSpellState();
     doc.PushFlag(dfSpellPainting);
     CheckSpellingRange(doc, a, b, PendingWordStart(doc));
     doc.PopFlag();
@@ -65,7 +69,7 @@ void RestartDocumentSpellcheck(TDoc& doc) {
     TDocSpellState& state = DocSpellState(doc);
     state.FoundMisspellings = state.FoundDoubtful = false;
     state.State = ssChecking;
-    state.CheckPar = doc.EditedHeaderFooter ? doc.StoryStart(stHeadersFooters) : 0;
+    state.CheckPar = BackgroundSpellStory(doc).First;
     state.CheckOffset = 0;
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
 }

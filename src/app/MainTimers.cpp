@@ -157,7 +157,8 @@ void TMainForm::BackgroundSpellcheck() {
     // The word being typed is checked once the caret has left it.
     CheckPendingWordIfDue(*doc);
 
-    const int32_t end = doc->StoryEnd(stEndnotes) + 1;  // main text and both note stories
+    // The header or footer being edited, else the main text and both note stories.
+    const int32_t end = BackgroundSpellStory(*doc).Last + 1;
     if (state.CheckPar < end) {
         int32_t skipped = 0;
         if (!doc->EditedHeaderFooter) {

@@ -1,6 +1,7 @@
 #include "app/SpellingCommands.h"
 #include "app/MainForm.h"
 #include "dialogs/proofing/AdjustWordCaseDlg.h"
+#include "dialogs/proofing/AutoCorrectOptionsDlg.h"
 #include "dialogs/proofing/SpellcheckDlg.h"
 #include "dialogs/proofing/WordListEditor.h"
 #include "editing/operations/InteractiveSpellcheck.h"
@@ -76,6 +77,10 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
             }
         }
         return true;
+    case cmSpellAutoCorrectMore:
+        // The AutoCorrect options of the word's language, the word as the text to replace.
+        if (w.WordSpan.Length > 0) RunAutoCorrectOptions(w.WordLanguage, w.WordText);
+        return true;
     case cmSpellDialogForWord: {
         // The dialog for the flagged word alone; Change All there asks for
         // the whole document, which is then checked from the word on.
@@ -116,6 +121,8 @@ void InstallSpellingCommands() {
     InstallAdjustWordCaseDialog();
     InstallWordListEditor();
     InstallSpellcheckDialog();
+    // The check walks the headers and footers with the window's own commands.
+    SetSpellcheckRunCommand([](int32_t id) { GetCommandManager().Execute(id); });
     CommandDialogs().ShowSpellcheckDialog = [] {
         TDoc* doc = GetCommandManager().TargetDoc();
         if (!doc) return;

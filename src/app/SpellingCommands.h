@@ -13,6 +13,7 @@ inline constexpr int32_t cmSpellIgnoreAll = 813;
 inline constexpr int32_t cmSpellClearIgnored = 814;
 inline constexpr int32_t cmSpellAddToDictionary = 816;
 inline constexpr int32_t cmSpellEditDictionary = 817;
+inline constexpr int32_t cmSpellAutoCorrectMore = 819;
 inline constexpr int32_t cmSpellDialogForWord = 822;
 inline constexpr int32_t cmSpellDeleteDoubled = 840;
 

@@ -26,10 +26,14 @@
 #include "editing/operations/DocumentSpellcheck.h"
 #include "editing/operations/SpellingSetup.h"
 #include "editing/structure/FieldMarks.h"
+#include "foundation/Managers.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/Languages.h"
 #include "foundation/graphics/PopupMenus.h"
 #include "platform/ui/Menus.h"
+#include "proofing/AutoCorrect.h"
+#include "proofing/Spellchecker.h"
 
 using platform::Point;
 using namespace platform::ui;
@@ -51,17 +55,37 @@ const std::vector<TMenuResourceItem>& PartItems(int bit) {
     return it->second.Items;
 }
 
-void AddItems(MenuItem& parent, const std::vector<TMenuResourceItem>& items, Component* owner) {
+constexpr int32_t kSuggestionMarker = 812, kAutoCorrectMarker = 818, kLanguageMarker = 820;
+
+// What a generated item (negative tag) of a menu does: the suggestions
+// replace the word, the AutoCorrect submenu's items add an entry, the
+// Language submenu's items set the word's language.
+using TGeneratedItemAction = void (*)(int32_t tag);
+void ChooseSuggestionTag(int32_t tag) { ChooseSuggestion(-1 - tag); }
+void ChooseAutoCorrectTag(int32_t tag) { ChooseAutoCorrectTarget(-1 - tag); }
+void ChooseLanguageTag(int32_t tag) { ChooseWordLanguage(-tag); }
+
+TGeneratedItemAction GeneratedItemAction(const std::vector<TMenuResourceItem>& items, TGeneratedItemAction outer) {
+    for (const TMenuResourceItem& item : items) {
+        if (item.Tag == kAutoCorrectMarker) return ChooseAutoCorrectTag;
+        if (item.Tag == kLanguageMarker) return ChooseLanguageTag;
+    }
+    return outer;
+}
+
+void AddItems(MenuItem& parent, const std::vector<TMenuResourceItem>& items, Component* owner,
+              TGeneratedItemAction generated) {
     TCommandManager& commands = GetCommandManager();
     for (const TMenuResourceItem& source : items) {
         auto* item = new MenuItem(owner);
         item->SetCaption(source.Caption);
         item->Command = source.Tag;
+        item->SetChecked(source.Checked);
         if (!source.Items.empty()) {
-            AddItems(*item, source.Items, owner);
+            AddItems(*item, source.Items, owner, GeneratedItemAction(source.Items, generated));
         } else if (source.Tag < 0) {
-            const int32_t index = -1 - source.Tag;
-            item->OnClick = [index](Component*) { ChooseSuggestion(index); };
+            const int32_t tag = source.Tag;
+            item->OnClick = [generated, tag](Component*) { generated(tag); };
         } else if (!item->IsSeparator() && source.Tag) {
             item->SetEnabled(commands.IsEnabled(source.Tag));
             const int32_t id = source.Tag;
@@ -70,6 +94,16 @@ void AddItems(MenuItem& parent, const std::vector<TMenuResourceItem>& items, Com
         parent.Add(item);
     }
 }
+
+} // namespace
+
+std::unique_ptr<PopupMenu> BuildPopupMenu(const std::vector<TMenuResourceItem>& items) {
+    auto menu = std::make_unique<PopupMenu>(GetMainForm());
+    AddItems(*menu->Items(), items, menu.get(), GeneratedItemAction(items, ChooseSuggestionTag));
+    return menu;
+}
+
+namespace {
 
 TPopupShower& Shower() {
     static TPopupShower shower;
@@ -81,9 +115,7 @@ void ShowPopup(const std::vector<TMenuResourceItem>& items, Point screen) {
         Shower()(items, screen);
         return;
     }
-    auto menu = std::make_unique<PopupMenu>(GetMainForm());
-    AddItems(*menu->Items(), items, menu.get());
-    menu->Popup(screen.x, screen.y);
+    BuildPopupMenu(items)->Popup(screen.x, screen.y);
 }
 
 bool IsTextZone(uint8_t zone) {
@@ -139,7 +171,49 @@ std::string CaptionSafe(const std::string& text) {
     return s;
 }
 
-constexpr int32_t kSuggestionMarker = 812;
+// Puts the generated items before the marker item, searched through the
+// submenus too; nothing when the marker is missing.
+bool InsertBeforeMarker(std::vector<TMenuResourceItem>& items, int32_t marker,
+                        const std::vector<TMenuResourceItem>& generated) {
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (it->Tag == marker && it->Items.empty()) {
+            items.insert(it, generated.begin(), generated.end());
+            return true;
+        }
+        if (InsertBeforeMarker(it->Items, marker, generated)) return true;
+    }
+    return false;
+}
+
+// The suggestions as items tagged -1 - index.
+std::vector<TMenuResourceItem> SuggestionItems(const TCaretWordCheck& w) {
+    std::vector<TMenuResourceItem> items;
+    for (size_t i = 0; i < w.Suggestions.size(); ++i)
+        items.push_back(TMenuResourceItem{CaptionSafe(w.Suggestions[i]), -1 - int32_t(i), true, {}});
+    return items;
+}
+
+constexpr size_t kRecentLanguagesShown = 6;
+
+// The first recent languages, then the spellchecker's when they do not
+// hold it; each tagged -id, the spellchecker's checked.
+std::vector<TMenuResourceItem> LanguageItems(const TCaretWordCheck& w) {
+    const TLangManager& langs = LangManager();
+    const int32_t own = w.WordEngine ? w.WordEngine->Lcid : w.WordLanguage;
+    std::vector<int32_t> ids;
+    for (int32_t id : langs.History()) {
+        if (ids.size() == kRecentLanguagesShown) break;
+        if (id > 0 && id != NotSet) ids.push_back(id);
+    }
+    if (own > 0 && own != NotSet && std::find(ids.begin(), ids.end(), own) == ids.end()) ids.push_back(own);
+    std::vector<TMenuResourceItem> items;
+    for (int32_t id : ids) {
+        TMenuResourceItem item{CaptionSafe(langs.LanguageName(id)), -id, true, {}};
+        item.Checked = id == own;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
 } // namespace
 
 std::vector<TMenuResourceItem> ComposeSpellingItems() {
@@ -147,15 +221,11 @@ std::vector<TMenuResourceItem> ComposeSpellingItems() {
     if (w.WordSpan.Length <= 0) return {};
     if (!w.WordMisspelled) return {};
     if (w.WordDoubled) return ResourceItems("DBLDWRD");
-    if (w.Suggestions.empty()) return ResourceItems("MSPLTWRD_NOSUGG");
-    std::vector<TMenuResourceItem> items = ResourceItems("MSPLTWRD");
-    auto marker = std::find_if(items.begin(), items.end(),
-                               [](const TMenuResourceItem& item) { return item.Tag == kSuggestionMarker; });
-    if (marker == items.end()) return items;
-    std::vector<TMenuResourceItem> suggestions;
-    for (size_t i = 0; i < w.Suggestions.size(); ++i)
-        suggestions.push_back(TMenuResourceItem{CaptionSafe(w.Suggestions[i]), -1 - int32_t(i), true, {}});
-    items.insert(marker, suggestions.begin(), suggestions.end());
+    std::vector<TMenuResourceItem> items = ResourceItems(w.Suggestions.empty() ? "MSPLTWRD_NOSUGG" : "MSPLTWRD");
+    const std::vector<TMenuResourceItem> suggestions = SuggestionItems(w);
+    InsertBeforeMarker(items, kSuggestionMarker, suggestions);
+    InsertBeforeMarker(items, kAutoCorrectMarker, suggestions);
+    InsertBeforeMarker(items, kLanguageMarker, LanguageItems(w));
     return items;
 }
 
@@ -165,6 +235,19 @@ void ChooseSuggestion(int32_t index) {
     if (!doc || index < 0 || size_t(index) >= w.Suggestions.size()) return;
     const std::string text = w.Suggestions[size_t(index)];
     ReplaceCheckedWord(*doc, text);
+}
+
+void ChooseAutoCorrectTarget(int32_t index) {
+    const TCaretWordCheck& w = LastCaretWord();
+    if (index < 0 || size_t(index) >= w.Suggestions.size() || w.WordText.empty()) return;
+    // AutoCorrect keeps one entry per language family, as its lists do.
+    AutocorrectManager().GetLangOptions(w.WordLanguage).SetReplacePair(w.WordText, w.Suggestions[size_t(index)]);
+}
+
+void ChooseWordLanguage(int32_t lcid) {
+    TDoc* doc = GetCommandManager().TargetDoc();
+    if (!doc || !SetCheckedWordLanguage(*doc, lcid)) return;
+    LangManager().AddToHistory(lcid);
 }
 
 TPopupShower SetPopupShower(TPopupShower shower) {

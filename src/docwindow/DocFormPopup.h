@@ -3,10 +3,15 @@
 // parts that fit the place clicked, each a popup menu resource.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "foundation/graphics/MenuResources.h"
 #include "platform/gdi/GdiTypes.h"
+
+namespace platform::ui {
+class PopupMenu;
+}
 
 // Parts of the popup, in the order they are shown.
 enum TPopupPart : uint32_t {
@@ -26,14 +31,25 @@ enum TPopupPart : uint32_t {
 // each other, without one: they are one place).
 std::vector<TMenuResourceItem> ComposePopupItems(uint32_t parts);
 
-// Shows the items as a popup menu at a screen point and runs the command
-// picked. Tests replace it; returns the previous one (empty: the menu).
 // The spelling part for the word last checked at the caret: its suggestions
-// first (item tags -1 - index), then the dictionary and option items; empty
-// when that word is not flagged.
+// first (item tags -1 - index), then the dictionary and option items, the
+// same list again in "Add to AutoCorrect" and the recent languages (the
+// first six, then the spellchecker's) in "Language", tagged -id; empty when
+// that word is not flagged.
 std::vector<TMenuResourceItem> ComposeSpellingItems();
 // A suggestion item chosen: the word is replaced by that suggestion.
 void ChooseSuggestion(int32_t index);
+// An "Add to AutoCorrect" item chosen: AutoCorrect replaces the misspelt
+// word by that suggestion from now on.
+void ChooseAutoCorrectTarget(int32_t index);
+// A "Language" item chosen: the word gets that language, as one undo step.
+void ChooseWordLanguage(int32_t lcid);
 
+// The popup menu of the items as it is shown, each item running what it
+// offers (the generated items by the submenu they are in).
+std::unique_ptr<platform::ui::PopupMenu> BuildPopupMenu(const std::vector<TMenuResourceItem>& items);
+
+// Shows the items as a popup menu at a screen point and runs the command
+// picked. Tests replace it; returns the previous one (empty: the menu).
 using TPopupShower = std::function<void(const std::vector<TMenuResourceItem>& items, platform::Point screen)>;
 TPopupShower SetPopupShower(TPopupShower shower);

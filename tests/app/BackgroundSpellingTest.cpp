@@ -8,6 +8,7 @@
 #include "document/undo/SubOperation.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
+#include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Caret.h"
 #include "document/undo/ExecuteOperation.h"
 #include "editing/operations/DocumentSpellcheck.h"
@@ -148,4 +149,19 @@ TEST_F(BackgroundSpellingTest, AWordBeingTypedIsFlaggedOnlyOnceTheCaretLeavesIt)
     EXPECT_EQ(PendingWordStart(doc), nullptr);
     RunBackground(doc);
     EXPECT_EQ(Flagged(doc), (std::multiset<std::string>{"0:teh", "0:zqx"}));
+}
+
+TEST_F(BackgroundSpellingTest, TheHeaderOrFooterBeingEditedIsCheckedInPlaceOfTheBody) {
+    TDoc& doc = Open("{\\header\\pard teh hedr\\par}\\pard the cat sta\\par ");
+    RestartSpellcheckNow(doc);
+    RunBackground(doc);
+    EXPECT_EQ(Flagged(doc), std::multiset<std::string>{"0:sta"});  // the body and its notes only
+
+    EditHeaderFooter(doc, nullptr, 0, nullptr);
+    ASSERT_NE(doc.EditedHeaderFooter, nullptr);
+    const std::string header = std::to_string(FirstParOfHeaderFooter(doc, *doc.EditedHeaderFooter));
+    EXPECT_EQ(DocSpellState(doc).State, ssChecking);
+    RunBackground(doc);
+    EXPECT_EQ(Flagged(doc), (std::multiset<std::string>{"0:sta", header + ":teh", header + ":hedr"}));
+    EXPECT_EQ(DocSpellState(doc).State, ssMisspelled);
 }

@@ -12,6 +12,8 @@
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/proofing/SpellcheckDlg.h"
 #include "dialogs/proofing/WordListEditor.h"
+#include "document/headerfooter/HeaderFooter.h"
+#include "document/layout/Page.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/InteractiveSpellcheck.h"
 #include "editing/operations/SpellingSetup.h"
@@ -356,6 +358,77 @@ TEST_F(SpellcheckDlgTest, TextWithoutALanguageIsOfferedOneAndCheckedAgain) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], "Spellchecking complete.\r0 change(s) made.");
     SetSpellcheckChooseLanguage({});
+}
+
+TEST_F(SpellcheckDlgTest, AfterTheBodyTheHeadersAndFootersAreOfferedAndCheckedOnceEach) {
+    // Two sections with headers of their own; the second shows the first's footer.
+    Open("\\sectd{\\header\\pard\\lang1033 the hedder\\par}{\\footer\\pard\\lang1033 a futer\\par}"
+         "\\pard\\lang1033 the cat teh\\sect\\sectd{\\header\\pard\\lang1033 a dgo\\par}"
+         "\\pard\\lang1033 a mat\\par",
+         0, 0, 0, 0);
+    Paginate();
+    ASSERT_GE(doc->Pages.size(), 2u);
+    SetSpellcheckRunCommand([](int32_t id) { GetCommandManager().Execute(id); });
+    std::vector<std::string> asked;
+    SetSpellcheckAsk([&](TSpellcheckQuestion& q) {
+        asked.push_back(q.Word);
+        q.Replacement = q.Word + "x";
+        return int32_t(q.Word == "teh" || q.Word == "hedder" ? svChange : svIgnore);
+    });
+    TField* firstHeader = doc->Pages[0]->Header;
+    ASSERT_NE(firstHeader, nullptr);
+    const TSpellcheckRunResult r = SpellcheckInteractively(*doc);
+    EXPECT_EQ(asked, (std::vector<std::string>{"teh", "hedder", "dgo", "futer"}));
+    EXPECT_EQ(r.Changes, 2);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "Velmoria has finished checking the body of this document. Would you like to "
+                           "spellcheck its headers and footers now?");
+    EXPECT_EQ(messages.back(), "Spellchecking complete.\r2 change(s) made.");
+    // Header and footer editing is left again, the caret where the run began.
+    EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
+    EXPECT_EQ(doc->Caret.Par, 0);
+    EXPECT_EQ(doc->Caret.Offset, 0);
+    EXPECT_EQ(Plain(0), "the cat tehx");
+    const int32_t headerPar = FirstParOfHeaderFooter(*doc, *firstHeader);
+    EXPECT_EQ(Plain(headerPar), "the hedderx");
+    // The changes in the body and in the header go with one Undo.
+    UndoOperations(*doc, true);
+    EXPECT_EQ(Plain(0), "the cat teh");
+    EXPECT_EQ(Plain(FirstParOfHeaderFooter(*doc, *firstHeader)), "the hedder");
+    RedoOperations(*doc);
+    EXPECT_EQ(Plain(0), "the cat tehx");
+    Paginate();
+    ASSERT_GE(doc->Pages.size(), 2u);
+
+    // From a header: the others are offered, that one is not asked again,
+    // and its editing goes on where the caret was.
+    asked.clear();
+    messages.clear();
+    SetSpellcheckAsk([&](TSpellcheckQuestion& q) {
+        asked.push_back(q.Word);
+        return int32_t(svIgnore);
+    });
+    TField* secondHeader = doc->Pages[1]->Header;
+    ASSERT_NE(secondHeader, nullptr);
+    EditHeaderFooter(*doc, secondHeader, 1, nullptr);
+    ASSERT_EQ(doc->EditedHeaderFooter, secondHeader);
+    SpellcheckInteractively(*doc);
+    EXPECT_EQ(asked, (std::vector<std::string>{"dgo", "hedderx", "futer"}));
+    ASSERT_GE(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Velmoria has finished checking the active header/footer. Would you like to "
+                           "spellcheck the other headers/footers of this document now?");
+    EXPECT_EQ(doc->EditedHeaderFooter, secondHeader);
+
+    // Declined: only the body is checked.
+    EditHeaderFooter(*doc, nullptr, 0, nullptr);
+    asked.clear();
+    SetMessagePresenter([&](const TMessageRequest& m) {
+        messages.push_back(m.Text);
+        return uint16_t((m.Buttons & mbNo) ? mrNo : mrOk);
+    });
+    SpellcheckInteractively(*doc);
+    EXPECT_EQ(asked, (std::vector<std::string>{"tehx"}));
+    SetSpellcheckRunCommand({});
 }
 
 // Pictures of the dialog for a person to look at (scripts/screenshot-dialogs).

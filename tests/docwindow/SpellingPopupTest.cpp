@@ -2,6 +2,8 @@
 // suggestions first, and choosing one replaces the word as one undo step.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,16 @@
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
 #include "app/MainForm.h"
+#include "foundation/Managers.h"
+#include "foundation/text/Languages.h"
+#include "proofing/AutoCorrect.h"
 #include "document/layout/LineMarks.h"
 #include "document/undo/SubOperation.h"
 #include "foundation/storage/Options.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Simulate.h"
 
 using namespace docwindow_test;
@@ -123,6 +130,117 @@ TEST_F(SpellingPopupTest, ACorrectWordOrAStaleSuggestionChangesNothing) {
 
 namespace {
 
+// The submenu of the items with that caption (empty when there is none).
+std::vector<TMenuResourceItem> Submenu(const std::vector<TMenuResourceItem>& items, const std::string& caption) {
+    for (const TMenuResourceItem& item : items)
+        if (item.Caption == caption) return item.Items;
+    return {};
+}
+
+// The item of the built menu under the captions, as the menu shows them.
+MenuItem* MenuPath(PopupMenu& menu, const std::vector<std::string>& captions) {
+    MenuItem* at = menu.Items();
+    for (const std::string& caption : captions) {
+        MenuItem* next = nullptr;
+        for (int i = 0; at && i < at->Count() && !next; ++i)
+            if (at->Items(i)->Caption() == caption) next = at->Items(i);
+        at = next;
+    }
+    return at;
+}
+
+} // namespace
+
+TEST_F(SpellingPopupTest, AddToAutoCorrectOffersTheSuggestionsAndAddsAnEntryOnly) {
+    ResetAutocorrectManager();
+    Open(Rtf("Some plain wrods here."));
+    const std::string before = Line();
+    RightClick(PointAt(0, 13));
+    const std::vector<TMenuResourceItem> sub = Submenu(shown_, "Add to AutoCo&rrect");
+    ASSERT_GE(sub.size(), 3u);
+    EXPECT_EQ(sub[0].Caption, "words");
+    EXPECT_EQ(sub[0].Tag, -1);
+    EXPECT_EQ(sub[sub.size() - 2].Tag, 818);  // the marker, then More...
+    EXPECT_EQ(sub.back().Tag, 819);
+
+    std::unique_ptr<PopupMenu> menu = BuildPopupMenu(shown_);
+    MenuItem* item = MenuPath(*menu, {"Add to AutoCo&rrect", "words"});
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    TAutocorrectLangOptions& english = AutocorrectManager().GetLangOptions(1033);
+    const int32_t at = english.FindReplacePair("wrods");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(english.GetReplacePair(at).ToW, u"words");
+    EXPECT_EQ(Line(), before);  // the document keeps its word
+    ResetAutocorrectManager();
+}
+
+TEST_F(SpellingPopupTest, LanguageOffersSixRecentAndTheSpellcheckersAndSetsTheWordsLanguageAsOneStep) {
+    TLangManager& langs = LangManager();
+    const std::vector<int32_t> savedHistory = langs.History();
+    langs.ClearHistory();
+    // Eight recent languages, 1036 the latest; English is the eighth.
+    for (int32_t id : {1033, 1049, 1040, 1034, 1053, 1043, 1031, 1036}) langs.AddToHistory(id);
+    Open(Rtf("Some plain wrods here."));
+    RightClick(PointAt(0, 13));
+    const std::vector<TMenuResourceItem> sub = Submenu(shown_, "&Language");
+    std::vector<int32_t> tags;
+    std::vector<int32_t> checked;
+    for (const TMenuResourceItem& item : sub) {
+        tags.push_back(item.Tag);
+        if (item.Checked) checked.push_back(item.Tag);
+    }
+    EXPECT_EQ(tags, (std::vector<int32_t>{-1036, -1031, -1043, -1053, -1034, -1040, -1033, 820, 12440}));
+    EXPECT_EQ(checked, std::vector<int32_t>{-1033});
+    ASSERT_FALSE(sub.empty());
+    EXPECT_EQ(sub[0].Caption, langs.LanguageName(1036));
+
+    // Choosing German gives the word (and only the word) that language, one undo step.
+    const int32_t undoBefore = doc().UndoIndex;
+    std::unique_ptr<PopupMenu> menu = BuildPopupMenu(shown_);
+    MenuItem* german = MenuPath(*menu, {"&Language", langs.LanguageName(1031)});
+    ASSERT_NE(german, nullptr);
+    german->Click();
+    const TPar& par = *doc().Par(0);
+    EXPECT_EQ(par.LanguageAt(12), 1031);
+    EXPECT_EQ(par.LanguageAt(6), 1033);
+    EXPECT_EQ(par.LanguageAt(17), 1033);
+    EXPECT_EQ(doc().UndoIndex, undoBefore + 1);
+    EXPECT_EQ(doc().Caret.Offset, 13);  // the caret stays where it was clicked
+    EXPECT_EQ(langs.History().front(), 1031);
+    UndoOperations(doc(), true);
+    EXPECT_EQ(doc().Par(0)->LanguageAt(12), 1033);
+
+    langs.ClearHistory();
+    for (auto it = savedHistory.rbegin(); it != savedHistory.rend(); ++it) langs.AddToHistory(*it);
+}
+
+// A picture of the popup with its Language submenu open, for a person to
+// look at (scripts/screenshot-dialogs).
+TEST_F(SpellingPopupTest, PopupPictures) {
+    const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    Open(Rtf("Some plain wrods here."));
+    RightClick(PointAt(0, 13));
+    ASSERT_FALSE(shown_.empty());
+    std::unique_ptr<PopupMenu> menu = BuildPopupMenu(shown_);
+    const std::string folder = dir;
+    int tick = 0;
+    Timer timer(&form());
+    timer.SetInterval(200);
+    timer.OnTimer = [&](Component*) {
+        switch (tick++) {
+        case 0: EXPECT_TRUE(SaveScreenImage(folder + "/spelling-popup.png", 800, 600)); SimulateKey('R'); break;
+        case 1: EXPECT_TRUE(SaveScreenImage(folder + "/spelling-popup-autocorrect.png", 800, 600)); SimulateKey(VK_ESCAPE); SimulateKey('L'); break;
+        case 2: EXPECT_TRUE(SaveScreenImage(folder + "/spelling-popup-language.png", 800, 600)); [[fallthrough]];
+        default: timer.SetEnabled(false); menu->CloseMenu(); break;
+        }
+    };
+    menu->Popup(shownAt_.x, shownAt_.y);
+}
+
+namespace {
+
 // The background spelling wired as the program wires it, for one test.
 class SpellingMarksTest : public SpellingPopupTest {
 protected:
@@ -144,8 +262,9 @@ protected:
         SpellingPopupTest::TearDown();
     }
     // Red pixels the window shows between the client x of two offsets of paragraph 0.
-    int RedPixels(int32_t from, int32_t to) {
-        const int32_t left = PointAt(0, from).x, right = PointAt(0, to).x;
+    int RedPixels(int32_t from, int32_t to) { return RedPixelsBetween(PointAt(0, from).x, PointAt(0, to).x); }
+    // Red pixels the window shows between two client x.
+    int RedPixelsBetween(int32_t left, int32_t right) {
         GoTo(doc(), 0, 0, 0, 0);
         form().InvalidateView();
         PumpEvents();
@@ -173,4 +292,17 @@ TEST_F(SpellingMarksTest, APaintedLineShowsAWavyRedLineUnderItsMisspeltWordOnly)
     EXPECT_GT(RedPixels(11, 16), 4);  // under "wrods"
     EXPECT_EQ(RedPixels(0, 10), 0);
     EXPECT_EQ(RedPixels(17, 22), 0);
+}
+
+TEST_F(SpellingMarksTest, AHeaderIsCheckedAfreshWheneverItIsPainted) {
+    Open(Rtf("{\\header\\pard Some wrods\\par}\\pard Some plain words here."));
+    doc().SetViewMode(vmPrintLayout);
+    RestartDocumentSpellcheck(doc());
+    // What another page's text left: "Some" marked, the paragraph counted checked.
+    TPar& header = *doc().Par(doc().StoryStart(stHeadersFooters));
+    header.AddCheckedRange(0, header.Text.Size);
+    header.AddProblem(0, 4, SpellKindMisspelled);
+    EXPECT_GT(RedPixelsBetween(0, form().ClientRect().right), 4);
+    ASSERT_EQ(header.SpellProblemCount, 1);
+    EXPECT_EQ(header.Problem(0).Start, 5);  // "wrods" alone
 }

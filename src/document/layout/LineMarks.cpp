@@ -269,9 +269,14 @@ void CheckLineSpelling(TLinePaintState& s) {
     TPar& par = *s.Line->Par;
     if (par.Flags & pfLabel) return;
     const TLine& line = *s.Line;
-    if (par.IsSpellChecked(line.Start, std::min(line.Start + line.Count, par.Text.Size))) return;
     const int32_t index = par.Index;
     if (s.Doc->Par(index) != &par) return;
+    // A header's or footer's lines are checked whenever they are painted
+    // (the check starts their paragraph afresh): their page fields show
+    // each page's own text, which no edit announces.
+    if (s.Doc->StoryOf(index) != stHeadersFooters &&
+        par.IsSpellChecked(line.Start, std::min(line.Start + line.Count, par.Text.Size)))
+        return;
     gLineSpellcheck(*s.Doc, index, line.Start, line.Start + line.Count);
 }
 

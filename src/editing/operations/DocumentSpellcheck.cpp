@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "document/layout/Caret.h"
 #include "document/model/DocFormInterface.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
@@ -12,6 +13,7 @@
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/SubOperation.h"
 #include "foundation/storage/Options.h"
+#include "foundation/styles/Formats.h"
 #include "document/model/TextAccess.h"
 #include "editing/operations/SpellWordRange.h"
 #include "editing/operations/SpellingSetup.h"
@@ -128,6 +130,12 @@ TSpellRangeResult CheckSpellingRange(TDoc& doc, const TDocPos& from, const TDocP
     return result;
 }
 
+TSpellStoryPars BackgroundSpellStory(const TDoc& doc) {
+    TFragment story{};
+    TextAndNotesRange(doc, story);
+    return TSpellStoryPars{story.Start.Par, std::min(story.End.Par, doc.ParCount() - 1)};
+}
+
 TSpellRangeResult SpellcheckStep(TDoc& doc, TDocPos& pos, int32_t lastPar, const std::function<bool()>& timeUp,
                                  const TDocPos* skipWordAt) {
     TSpellRangeResult result;
@@ -162,13 +170,42 @@ TSpellRangeResult SpellcheckStep(TDoc& doc, TDocPos& pos, int32_t lastPar, const
     return result;
 }
 
-bool ReplaceCheckedWord(TDoc& doc, const std::string& text) {
-    TCaretWordCheck& w = LastCaretWord();
+namespace {
+// The word last checked at the caret is still where and what it was: the
+// document may have changed since.
+bool CheckedWordStands(TDoc& doc, const TCaretWordCheck& w) {
     const TPar* par = doc.Par(w.WordSpan.Pos.Par);
     const int32_t start = w.WordSpan.Pos.Offset, length = w.WordSpan.Length;
-    if (!par || length <= 0 || start < 0 || start + length > par->Text.Size || text.empty()) return false;
-    // The document may have changed since the word was checked.
-    if (GetSpanText(doc, w.WordSpan) != w.WordText) return false;
+    if (!par || length <= 0 || start < 0 || start + length > par->Text.Size) return false;
+    return GetSpanText(doc, w.WordSpan) == w.WordText;
+}
+}  // namespace
+
+void ApplyLanguageToSelection(TDoc& doc, int32_t lcid) {
+    TCharFormat format;
+    for (int32_t& v : format.Values) v = NotSet;
+    format[caLanguage] = lcid;
+    uint8_t flags = 0;
+    void* args[] = {nullptr, nullptr, &format, &flags};
+    ExecuteOperation(doc, okFormatFont, args);
+}
+
+bool SetCheckedWordLanguage(TDoc& doc, int32_t lcid) {
+    const TCaretWordCheck& w = LastCaretWord();
+    if (lcid <= 0 || lcid == NotSet || !CheckedWordStands(doc, w)) return false;
+    const TDocPos caret = doc.Caret;
+    const TDocSpan span = w.WordSpan;
+    Select(doc, span.Pos.Par, span.Pos.Offset, 0, span.Pos.Offset + span.Length, span.Pos.Par);
+    ApplyLanguageToSelection(doc, lcid);
+    const bool done = doc.Flag(dfCommitted);
+    SetCaret(doc, caret, scfCollapse);
+    return done;
+}
+
+bool ReplaceCheckedWord(TDoc& doc, const std::string& text) {
+    TCaretWordCheck& w = LastCaretWord();
+    if (text.empty() || !CheckedWordStands(doc, w)) return false;
+    const int32_t start = w.WordSpan.Pos.Offset, length = w.WordSpan.Length;
     int32_t kind = 255;
     for (int32_t i = 0; i < OperationNameCount; ++i)
         if (std::string(OperationNames[i]) == "spellcheck") kind = i;

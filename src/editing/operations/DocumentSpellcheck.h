@@ -24,6 +24,15 @@ struct TSpellRangeResult {
 TSpellRangeResult CheckSpellingRange(TDoc& doc, const TDocPos& from, const TDocPos& to,
                                      const TDocPos* skipWordAt = nullptr);
 
+// The paragraphs the background check goes through: the header or footer
+// being edited, else the main text with both note stories (first and last
+// paragraph, inclusive).
+struct TSpellStoryPars {
+    int32_t First = 0;
+    int32_t Last = -1;
+};
+TSpellStoryPars BackgroundSpellStory(const TDoc& doc);
+
 // One background step: checks from `pos` on in slices of 32 characters up to
 // the end of paragraph `lastPar`, until `timeUp` says the step's time is
 // spent (asked after each slice); `pos` moves to where the next step goes on.
@@ -34,6 +43,12 @@ TSpellRangeResult SpellcheckStep(TDoc& doc, TDocPos& pos, int32_t lastPar, const
 // typed over it as one undo step named "spellcheck". False, changing
 // nothing, when that word is no longer where it was checked.
 bool ReplaceCheckedWord(TDoc& doc, const std::string& text);
+// Gives that word the language (a font-format operation, one undo step),
+// the caret left where it was. False, changing nothing, when the word is
+// no longer where it was checked.
+bool SetCheckedWordLanguage(TDoc& doc, int32_t lcid);
+// Gives the selection the language as one font-format operation.
+void ApplyLanguageToSelection(TDoc& doc, int32_t lcid);
 
 // The word being typed waits for its check until the caret leaves it, a
 // delimiter ends it or it was left alone for 5 seconds, so that a word is

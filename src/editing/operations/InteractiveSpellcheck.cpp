@@ -4,7 +4,9 @@
 #include <set>
 #include <utility>
 
+#include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Caret.h"
+#include "document/layout/Page.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
@@ -40,16 +42,18 @@ TSpellcheckChooseLanguage& ChooseLanguageHook() {
     return choose;
 }
 
+TSpellcheckRunCommand& RunCommandHook() {
+    static TSpellcheckRunCommand run;
+    return run;
+}
+
+constexpr int32_t cmHeaderFooter = 7200, cmNextHeaderFooter = 7401;
+
 // Gives the selection, or without one the whole text, the language.
 void ApplyLanguage(TDoc& doc, bool toSelection, const TFragment& story, int32_t lcid) {
     if (!toSelection)
         Select(doc, story.Start.Par, story.Start.Offset, 0, story.End.Offset, story.End.Par);
-    TCharFormat format;
-    for (int32_t& v : format.Values) v = NotSet;
-    format[caLanguage] = lcid;
-    uint8_t flags = 0;
-    void* args[] = {nullptr, nullptr, &format, &flags};
-    ExecuteOperation(doc, okFormatFont, args);
+    ApplyLanguageToSelection(doc, lcid);
 }
 
 struct TRange {
@@ -252,7 +256,46 @@ void AddRanges(const TDoc& doc, TDocPos from, TDocPos to, std::vector<TRange>& r
     }
 }
 
+// The header or footer being edited, whole.
+std::vector<TRange> EditedHeaderFooterRanges(const TDoc& doc) {
+    std::vector<TRange> ranges;
+    TFragment range{};
+    if (HeaderFooterRange(doc, range)) AddRanges(doc, range.Start, range.End, ranges);
+    return ranges;
+}
+
+// After the body (or one header or footer): every header, then every
+// footer, from the first page's on, each checked once; `skip` is the one
+// the run began in, checked already.
+void CheckHeadersAndFooters(TDoc& doc, TInteractiveRun& run, const TField* skip) {
+    const TSpellcheckRunCommand& command = RunCommandHook();
+    std::set<const TField*> checked{skip};
+    for (const bool headers : {true, false}) {
+        if (run.Result.Cancelled) return;
+        TField* first = doc.Pages.empty() || !doc.Pages[0] ? nullptr
+                        : headers                          ? doc.Pages[0]->Header
+                                                           : doc.Pages[0]->Footer;
+        if (!first) continue;
+        if (doc.EditedHeaderFooter != first || doc.EditedHeaderFooterPage != 0) SelectHeaderFooter(doc, first, 0);
+        // Each step moves on by at least one page: the walk ends.
+        while (!run.Result.Cancelled && doc.EditedHeaderFooter) {
+            const TField* edited = doc.EditedHeaderFooter;
+            const int32_t page = doc.EditedHeaderFooterPage;
+            if (checked.insert(edited).second) run.Check(EditedHeaderFooterRanges(doc));
+            if (run.Result.Cancelled) return;
+            command(cmNextHeaderFooter);
+            if (doc.EditedHeaderFooter == edited && doc.EditedHeaderFooterPage == page) break;
+        }
+    }
+}
+
 }  // namespace
+
+TSpellcheckRunCommand SetSpellcheckRunCommand(TSpellcheckRunCommand run) {
+    TSpellcheckRunCommand old = std::move(RunCommandHook());
+    RunCommandHook() = std::move(run);
+    return old;
+}
 
 TSpellcheckAsk SetSpellcheckAsk(TSpellcheckAsk ask) {
     TSpellcheckAsk old = std::move(Ask());
@@ -273,6 +316,8 @@ TSpellcheckRunResult SpellcheckInteractively(TDoc& doc, bool singleWord) {
     TFragment story{};
     TextAndNotesRange(doc, story);
     run.Caret = doc.Caret;
+    TField* const startHeaderFooter = doc.EditedHeaderFooter;
+    const int32_t startHeaderFooterPage = doc.EditedHeaderFooterPage;
     const bool hadSelection = HasSelection(doc) && doc.Selection;
     std::vector<TRange> selected;
     if (hadSelection)
@@ -316,10 +361,42 @@ TSpellcheckRunResult SpellcheckInteractively(TDoc& doc, bool singleWord) {
         rest.insert(rest.end(), before.begin(), before.end());
         rest.erase(std::remove_if(rest.begin(), rest.end(), [](const TRange& r) { return r.To <= r.From; }), rest.end());
         if (!rest.empty() &&
-            ShowOptionalMessage("Velmoria has finished checking the current selection. Would you like to spellcheck "
-                                "the remainder of this document?",
-                                mkConfirmation, 14) == mrYes)
+            (startHeaderFooter
+                 ? ShowOptionalMessage("Velmoria has finished checking the current selection. Would you like to "
+                                       "spellcheck the remainder of this header/footer?",
+                                       mkConfirmation, 29)
+                 : ShowOptionalMessage("Velmoria has finished checking the current selection. Would you like to "
+                                       "spellcheck the remainder of this document?",
+                                       mkConfirmation, 14)) == mrYes)
             run.Check(rest);
+    }
+    if (!run.Result.Cancelled && !singleWord && doc.StoryParCount[stHeadersFooters] > 0 && RunCommandHook()) {
+        const bool yes =
+            (startHeaderFooter
+                 ? ShowOptionalMessage("Velmoria has finished checking the active header/footer. Would you like to "
+                                       "spellcheck the other headers/footers of this document now?",
+                                       mkConfirmation, 31)
+                 : ShowOptionalMessage("Velmoria has finished checking the body of this document. Would you like to "
+                                       "spellcheck its headers and footers now?",
+                                       mkConfirmation, 30)) == mrYes;
+        if (yes) {
+            if (!startHeaderFooter) {
+                SetCaret(doc, TDocPos{0, 0, 0, 0}, scfCollapse);
+                const int32_t before = doc.UndoIndex;
+                RunCommandHook()(cmHeaderFooter);
+                // Entering may make the missing header/footer slots, an
+                // operation of its own: it joins the corrections before it,
+                // so that one Undo still takes back the whole run.
+                if (run.Result.Changes > 0 && doc.UndoIndex > before)
+                    if (TOperation* op = OperationAt(doc, doc.UndoIndex)) op->LinkedToPrevious = 1;
+            }
+            CheckHeadersAndFooters(doc, run, startHeaderFooter);
+            if (!startHeaderFooter && doc.EditedHeaderFooter) RunCommandHook()(cmHeaderFooter);
+            // Back in the header or footer the run began in, for its caret.
+            if (startHeaderFooter && !run.Result.Cancelled && doc.EditedHeaderFooter != startHeaderFooter &&
+                doc.Par(run.Caret.Par))
+                SelectHeaderFooter(doc, startHeaderFooter, startHeaderFooterPage);
+        }
     }
     if (ops.ProgressEnd) ops.ProgressEnd();
     // Change All holds for one run only.

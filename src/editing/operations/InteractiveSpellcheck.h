@@ -32,6 +32,12 @@ TSpellcheckAsk SetSpellcheckAsk(TSpellcheckAsk ask);
 using TSpellcheckChooseLanguage = std::function<bool(int32_t& lcid)>;
 TSpellcheckChooseLanguage SetSpellcheckChooseLanguage(TSpellcheckChooseLanguage choose);
 
+// Runs a command of the main window for the walk through the headers and
+// footers after the body: 7200 enters or leaves their editing, 7401 moves
+// to the next one. Without it the headers and footers are not offered.
+using TSpellcheckRunCommand = std::function<void(int32_t id)>;
+TSpellcheckRunCommand SetSpellcheckRunCommand(TSpellcheckRunCommand run);
+
 // The spelling manager's flag asking for the whole document to be checked
 // next (set by Change All in single-word mode).
 inline constexpr uint8_t kSpellcheckWholeDocument = 0x01;
@@ -44,7 +50,8 @@ struct TSpellcheckRunResult {
 };
 
 // Checks the selection (widened to whole words), or the text from the
-// caret to the end and then from the start to the caret. `singleWord`
+// caret to the end and then from the start to the caret, then offers the
+// headers and footers (or, from one of them, the others). `singleWord`
 // asks nothing at the end. When no word carried a language the user is
 // offered one, which is given to the selection (or the whole text) before
 // the check starts again. Without an installed question nothing is done.

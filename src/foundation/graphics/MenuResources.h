@@ -18,6 +18,7 @@ struct TMenuResourceItem {
     int32_t Tag = 0;              // the command id
     bool Enabled = true;
     std::vector<TMenuResourceItem> Items;  // the submenu
+    bool Checked = false;         // items made at run time only (a resource has no check marks)
 };
 
 // A menu: its items and whether owner-drawn command images are on.

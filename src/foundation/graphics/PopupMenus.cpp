@@ -152,7 +152,8 @@ std::map<std::string, std::string, std::less<>> BuildPopups() {
                     .Item("&Demote List Item", 9341)
                     .Close()
                     .Bytes();
-    // The spelling part: 812 marks where the suggestions go.
+    // The spelling part: 812 marks where the suggestions go, 818 where the
+    // AutoCorrect targets go and 820 where the languages go.
     const auto options = [](TMenuWriter& w) -> TMenuWriter& {
         return w.Item("Spellcheck &Options")
             .Open()
@@ -162,17 +163,23 @@ std::map<std::string, std::string, std::less<>> BuildPopups() {
             .Item("&More Options...", 831)
             .Close();
     };
+    const auto language = [](TMenuWriter& w) -> TMenuWriter& {
+        return w.Item("&Language").Open().Separator(820).Item("&More...", 12440).Close();
+    };
     {
         TMenuWriter w;
         w.Separator(812).Item("&Ignore All", 813).Item("Clear I&gnored Words", 814).Item("&Add to Dictionary", 816)
-            .Item("&Edit Dictionary", 817).Separator().Item("Spellc&heck Dialog...", 822);
+            .Item("&Edit Dictionary", 817).Separator()
+            .Item("Add to AutoCo&rrect").Open().Separator(818).Item("&More...", 819).Close();
+        language(w).Item("Spellc&heck Dialog...", 822);
         m["MSPLTWRD"] = options(w).Bytes();
     }
     {
         TMenuWriter w;
         w.Item("(no spelling suggestions)", 810).Separator().Item("&Ignore All", 813)
             .Item("Clear I&gnored Words", 814).Item("&Add to Dictionary", 816).Item("&Edit Dictionary", 817)
-            .Separator().Item("Spellc&heck Dialog...", 822);
+            .Separator().Item("Add to AutoCo&rrect...", 819);
+        language(w).Item("Spellc&heck Dialog...", 822);
         m["MSPLTWRD_NOSUGG"] = options(w).Bytes();
     }
     {
