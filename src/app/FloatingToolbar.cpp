@@ -178,7 +178,13 @@ void TFloatingToolbar::WndProc(pu::Message& m) {
     pu::Form::WndProc(m);
 }
 
-TBulletModeForm::TBulletModeForm() : TFloatingToolbar(ftkBullets) {}
+TBulletModeForm::TBulletModeForm() : TFloatingToolbar(ftkBullets) {
+    // Closing the bar lets go of the list items picked by their labels.
+    OnClose = [](pu::Component*, pu::CloseAction&) {
+        if (TDoc* doc = GetActiveDoc())
+            if (TDocForm* form = DocFormOf(*doc)) form->EndListLabelMode();
+    };
+}
 
 void TBulletModeForm::ButtonClick(pu::Component* sender) {
     Executing = true;
