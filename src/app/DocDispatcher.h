@@ -64,6 +64,9 @@ public:
     TDoc* SyncPair[2] = {nullptr, nullptr};
     // The other document of the synchronously scrolled pair, or nullptr.
     TDoc* SyncPartnerOf(const TDoc* doc) const;
+    // The other document of that pair goes to doc's vertical position
+    // (plus the pair's kept offset), keeping its own horizontal one.
+    void ScrollPartnerInStep(TDoc& doc);
 
     // Open documents in opening order, and the active one. Documents that
     // OpenDocument or NewDocument made are owned here and freed by

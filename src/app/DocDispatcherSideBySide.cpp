@@ -16,6 +16,15 @@ void ApplyZoom(TDoc& doc, int32_t zoom, uint8_t kind) {
 
 } // namespace
 
+void TDocDispatcher::ScrollPartnerInStep(TDoc& doc) {
+    TDoc* partner = SyncPartnerOf(&doc);
+    if (!partner || !HasDoc(partner)) return;
+    // Marked as the pair's own scroll, so it is not passed back.
+    partner->Flags[dfSyncScrolling] = 1;
+    partner->ScrollTo(platform::Point{partner->ScrollOrigin[0], doc.ScrollOrigin[1] + doc.ScrollOrigin[2]});
+    partner->Flags[dfSyncScrolling] = 0;
+}
+
 void TDocDispatcher::SideBySide(TDoc* first, TDoc* second) {
     namespace pu = platform::ui;
     TDoc* pair[2] = {SyncPair[0], SyncPair[1]};

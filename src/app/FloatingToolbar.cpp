@@ -179,13 +179,28 @@ void TFloatingToolbar::WndProc(pu::Message& m) {
 }
 
 TBulletModeHooks& BulletModeHooks() {
-    static TBulletModeHooks hooks;
+    // Bullet mode is the document window's list-label selection.
+    static TBulletModeHooks hooks = [] {
+        TBulletModeHooks h;
+        h.EndBulletMode = [](TDoc& doc) {
+            if (TDocForm* form = DocFormOf(doc)) form->EndListLabelMode();
+        };
+        h.ListItemsLost = [](TDoc& doc) {
+            for (int32_t p : doc.SelectedListItems) {
+                const TPar* par = doc.Par(p);
+                if (!par || par->Format[paList] == 0) return true;
+            }
+            return false;
+        };
+        return h;
+    }();
     return hooks;
 }
 
 TBulletModeForm::TBulletModeForm() : TFloatingToolbar(ftkBullets) {
-    // Closing (its close box, a key, the focus gone) ends bullet mode; the
-    // bar only hides, to be shown again.
+    // Closing (its close box, a key, the focus gone) ends bullet mode: the
+    // list items picked by their labels are let go; the bar only hides, to
+    // be shown again.
     OnClose = [](pu::Component*, pu::CloseAction&) {
         TDoc* doc = GetActiveDoc();
         if (doc && BulletModeHooks().EndBulletMode) BulletModeHooks().EndBulletMode(*doc);

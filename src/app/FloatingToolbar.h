@@ -33,9 +33,9 @@ public:
     void WndProc(platform::ui::Message& m) override;
 };
 
-// Bullet mode itself (the paragraphs worked on, the document's mark) is the
+// Bullet mode itself (the list items picked by their labels) is the
 // document window's; the bar ends it and asks about it through these, which
-// stay empty until that lands (the bar then only hides).
+// are set to the document window's own at start and can be replaced.
 struct TBulletModeHooks {
     // Leaves the document's bullet mode when it is on: the mark and the
     // paragraph list cleared, the selection reset, repainted, the caret shown.

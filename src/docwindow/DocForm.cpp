@@ -419,6 +419,13 @@ void TDocForm::ScrollView(int32_t dx, int32_t dy) {
         InvalidateRect(caret);
         InvalidateRect(Rect{caret.left + dx, caret.top + dy, caret.right + dx, caret.bottom + dy});
     }
+    // The auto-scroll mark stays at its origin: the copy that moved with
+    // the pages goes, and the mark is drawn again where it belongs.
+    if (AutoScrollMarkShown) {
+        const Rect mark = AutoScrollMarkRect();
+        InvalidateRect(mark);
+        InvalidateRect(Rect{mark.left + dx, mark.top + dy, mark.right + dx, mark.bottom + dy});
+    }
     RefreshRulers();
 }
 
@@ -561,6 +568,7 @@ void TDocForm::PaintControl(DeviceContext& dc) {
     if (dropMarker) State |= dwsDropMarker;
     DrawRulerGuideLines(*this, dc);
     if (State & dwsPictureResizing) PaintResizeFrame(dc);
+    PaintAutoScrollMark(dc);
     // While text is dragged the caret, drawn steadily, marks where it would go.
     // So does the caret mark, while another window has the focus.
     const bool marker = (State & (dwsDropMarker | dwsCaretMark)) && !drawnCaret_.IsEmpty();
@@ -640,6 +648,7 @@ void TDocForm::CancelMode() {
     SendMessage(VerRuler, WM_CANCELMODE);
     if (State & dwsAutoScrollTimer) KillTimer(kAutoScrollTimer);
     if (State & dwsWheelAutoScroll) KillTimer(kWheelAutoScrollTimer);
+    HideAutoScrollMark();
     if (State & dwsPictureResizing) InvalidateView();  // the resize frame goes
     if (State & dwsPanning) PlayEvent(EventEasyHandRelease);
     State &= ~dwsCancelModeBits;

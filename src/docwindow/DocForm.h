@@ -229,6 +229,12 @@ private:
     void SetAnchor(const TDocPos& pos);
     // The pointer's shape over what the hit found, no gesture running.
     int32_t HoverCursor(const TDocHitInfo& hit, uintptr_t keys);
+    // Whole list items picked by their labels: clicks 1 the item, 2 the
+    // items of its list at its level, 3 its whole list; par (not
+    // NoListItem) is taken out of the picked items, or added, instead. The
+    // bullets bar comes with them.
+    static constexpr int32_t NoListItem = int32_t(0x80000000);
+    void SelectListLabels(const TDocHitInfo& hit, int32_t clicks, int32_t par);
 
     // --- Dragging the selection (DocFormDrag.cpp) -----------------------------------------
     // A move while a drag is pending: shows where the text would go.
@@ -256,6 +262,16 @@ private:
     void WMMButtonDown(platform::Point client, uintptr_t keys);
     void WheelAutoScrollMove(platform::Point client);
     void WheelAutoScrollTick();
+    // The mark at the middle button's auto-scroll origin, painted with the
+    // view while the auto-scroll runs.
+    void ShowAutoScrollMark();
+    void HideAutoScrollMark();
+    void PaintAutoScrollMark(platform::DeviceContext& dc) const;
+    // Its square, the top-left corner 15 pixels up and left of the origin.
+    platform::Rect AutoScrollMarkRect() const {
+        return platform::Rect{WheelScrollOrigin.x - 15, WheelScrollOrigin.y - 15, WheelScrollOrigin.x + 17,
+                              WheelScrollOrigin.y + 17};
+    }
 
     // --- Right button (DocFormPopup.cpp) --------------------------------------------------
     void WMRButtonDown(platform::Point client, uintptr_t keys);
@@ -266,6 +282,9 @@ public:
     // or tooltip, the text a link to a bookmark leads to, a note's text,
     // what a double click on the gap between pages does. Empty: no hint.
     std::string HintTextAt(platform::Point client);
+    // Items picked by their list labels are let go: the selection goes, the
+    // caret stays where it is, the bullets bar hides.
+    void EndListLabelMode();
 
 private:
 
@@ -373,6 +392,7 @@ public:
     // The middle button's auto-scroll origin, client pixels.
     platform::Point WheelScrollOrigin{}; 
     platform::Point WheelScrollPointer{};  // where the pointer is now
+    bool AutoScrollMarkShown = false;
     // The popup parts of the last right click (see DocFormPopup.h) and where it was.
     uint32_t PopupParts = 0;
     TDocPos RightClickPos{};

@@ -63,6 +63,7 @@ bool FragmentBarredFromNotes(const TDoc& doc, const TFragment& f) {
 // its deletion to it, so undoing either undoes both).
 TDoc* gDragSourceDoc = nullptr;
 TOperation* gDropOperation = nullptr;
+TDoc* gDropTargetDoc = nullptr;  // the other document the drag went into
 
 // The address of a URI list that names one web address and nothing else
 // (comment lines aside); empty otherwise.
@@ -292,10 +293,13 @@ void TDocForm::DragOut() {
     drop_.OnSelf = false;
     gDragSourceDoc = &doc;
     gDropOperation = nullptr;
+    gDropTargetDoc = nullptr;
     const uint32_t effect = DoDragDrop(*this, items, deCopy | deMove);
     TOperation* const dropOperation = gDropOperation;
+    TDoc* const target = gDropTargetDoc;
     gDragSourceDoc = nullptr;
     gDropOperation = nullptr;
+    gDropTargetDoc = nullptr;
     State &= ~dwsDragOut;
     if (!doc_) return;
     if (effect == deMove && !drop_.OnSelf && HasSelection(doc)) {
@@ -312,6 +316,10 @@ void TDocForm::DragOut() {
             deletion->PairedOperation = dropOperation;
             dropOperation->PairedOperation = deletion;
         }
+        // The text went into one of two documents side by side: the other
+        // one keeps in step with where it went.
+        TDocDispatcher& dispatcher = GetDocDispatcher();
+        if (target && dispatcher.HasDoc(target)) dispatcher.ScrollPartnerInStep(*target);
     }
     drop_.OnSelf = false;
     // The desktop's drag took the button's release: the gesture is over.
@@ -450,6 +458,7 @@ uint32_t TDocForm::DropTargetDrop(const DragInfo& info) {
         commands.Flags &= ~uint32_t(cfPasteFromDrop);
         if (gDragSourceDoc && gDragSourceDoc != &doc && doc.Flag(dfCommitted))
             gDropOperation = OperationAt(doc, doc.UndoIndex);
+        if (gDragSourceDoc && gDragSourceDoc != &doc) gDropTargetDoc = &doc;
     } else if (state.Clip) {
         commands.Execute(5200);
     }

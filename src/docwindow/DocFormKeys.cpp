@@ -174,6 +174,8 @@ bool TDocForm::CNKeyDown(uint16_t key, ShiftState shift) {
     }
     shift &= ssShift | ssAlt | ssCtrl;
     LastKey = key;
+    // A key lets go of list items picked by their labels (Ctrl goes on picking them).
+    if (doc.Flag(dfListItemsSelected) && !IsModifierKey(key)) EndListLabelMode();
     if (CompletionPopupKey(*this, key)) return true;
     // Enter and Esc belong to a caret pop-up while one shows.
     if (!(shift & (ssShift | ssAlt | ssCtrl)) && (key == VK_RETURN || key == VK_ESCAPE))

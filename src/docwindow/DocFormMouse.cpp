@@ -7,6 +7,10 @@
 
 #include "app/Command.h"
 #include "app/CommandIds.h"
+#include "app/FloatingToolbar.h"
+#include "editing/lists/ListNumbering.h"
+#include "document/model/AutoList.h"
+#include "editing/structure/FieldMarks.h"
 #include "editing/structure/Hyperlinks.h"
 #include "foundation/ui/ProgramControls.h"
 #include "foundation/ui/UiServices.h"
@@ -103,7 +107,7 @@ int32_t TDocForm::HoverCursor(const TDocHitInfo& hit, uintptr_t keys) {
     const bool selected = HasSelection(doc);
     if (hit.ClickAndType.Active && mode == pmNormal) return hit.ClickAndType.Cursor;
     if (IsTextZone(hit.Zone)) {
-        if (!hit.Hyperlinks.empty()) {
+        if (LinkFieldUnder(hit)) {
             const bool finger = Options.Edit.CtrlClkToFollowHLink ? ctrl : !(selected && ctrl);
             if (finger) return 20;
         }
@@ -122,6 +126,81 @@ int32_t TDocForm::HoverCursor(const TDocHitInfo& hit, uintptr_t keys) {
     if ((hit.Zone == hzHeader || hit.Zone == hzFooter) && doc.EditedHeaderFooter) return 9;
     if (hit.OnPageGap) return Options.View.HideWhiteSpace ? 49 : 48;
     return 1;
+}
+
+void TDocForm::SelectListLabels(const TDocHitInfo& hit, int32_t clicks, int32_t par) {
+    TDoc& doc = *doc_;
+    std::vector<int32_t>& items = doc.SelectedListItems;
+    auto listed = [&](int32_t p) { return std::find(items.begin(), items.end(), p) != items.end(); };
+    auto isItem = [&](int32_t p) {
+        const TPar* q = doc.Par(p);
+        return q && q->Format[paList] != 0 && q->Format[paList] != NotSet;
+    };
+    auto add = [&](int32_t p) {
+        if (isItem(p) && !listed(p)) items.push_back(p);
+    };
+    const bool fresh = par == NoListItem;
+    if (fresh) {
+        const int32_t clicked = hit.Pos.Par;
+        // A click on a label inside a selection takes every item it covers.
+        bool inSelection = false;
+        const TCompoundFragment& sel = *doc.Selection;
+        if (clicks == 1 && HasSelection(doc) && !doc.Flag(dfListItemsSelected))
+            for (int32_t f = 0; f < sel.Count(); ++f)
+                if (sel.Items(f).Start.Par <= clicked && clicked <= sel.Items(f).End.Par) inSelection = true;
+        if (inSelection) {
+            for (int32_t f = 0; f < sel.Count(); ++f)
+                for (int32_t p = sel.Items(f).Start.Par; p <= sel.Items(f).End.Par; ++p) add(p);
+        }
+        SetCaret(doc, hit.Pos, inSelection ? scfCollapse : 0);
+        if (!inSelection && clicks <= 1) {
+            add(clicked);
+        } else if (!inSelection && isItem(clicked)) {
+            // The list's items at this level, or all of them, through the story.
+            const TParFormat& f = doc.Par(clicked)->Format;
+            const int32_t list = f[paList], level = f[paListLevel];
+            const TAutoList* definition = ListOfHandle(doc, list);
+            const bool wholeList = clicks >= 3 || (definition && definition->SingleLevel);
+            TFragment story{};
+            CurrentStoryRange(doc, story);
+            for (int32_t p = story.Start.Par; p <= story.End.Par; ++p) {
+                const TPar* q = doc.Par(p);
+                if (q && q->Format[paList] == list && (wholeList || q->Format[paListLevel] == level)) add(p);
+            }
+        }
+    } else if (listed(par)) {
+        items.erase(std::find(items.begin(), items.end(), par));
+    } else {
+        add(par);
+    }
+    if (items.empty()) {
+        EndListLabelMode();
+        return;
+    }
+    TFloatingToolbar* bar = FloatingToolbar(ftkBullets, true);
+    bool first = true;
+    for (int32_t p : items) {
+        Select(doc, p, 0, first ? 0 : sfAddFragment, ParTextSize(doc, p), p);
+        first = false;
+    }
+    doc.SetFlag(dfListItemsSelected, true);
+    doc.Repaint();
+    UpdateSelectionFormat(doc);
+    if (auto* bullets = dynamic_cast<TBulletModeForm*>(bar)) {
+        bullets->PlaceNearCaret(false);
+        if (!bullets->Visible() || (fresh && items.size() == 1)) bullets->Show();
+        bullets->UpdateButtons();
+    }
+}
+
+void TDocForm::EndListLabelMode() {
+    TDoc& doc = *doc_;
+    if (!doc.Flag(dfListItemsSelected) && doc.SelectedListItems.empty()) return;
+    if (TFloatingToolbar* bar = FloatingToolbar(ftkBullets, false); bar && bar->Visible()) bar->Hide();
+    doc.SetFlag(dfListItemsSelected, false);
+    doc.SelectedListItems.clear();
+    SetCaret(doc, doc.Caret, scfCollapse);
+    doc.Repaint();
 }
 
 void TDocForm::SetAnchor(const TDocPos& pos) {
@@ -303,6 +382,9 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
             return;
     }
     const bool ctrl = keys & MK_CONTROL, shift = keys & MK_SHIFT;
+    const bool onLabel = hit.Zone == hzLeftOfLine && hit.OnListLabel && PointerModeNow() == pmNormal;
+    // Items picked by their labels stay picked only while labels are clicked.
+    if (!onLabel) EndListLabelMode();
     const bool selected = HasSelection(doc);
     // The click sound, except while a pen or the brush paints.
     if (PointerModeNow() == pmNormal && !(keys & MK_ALT)) PlayEvent(13000);
@@ -315,7 +397,7 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
         MoveCaret(doc, hit.Pos, true, 0);
         BlockAnchor = BlockCorner = TBlockCorner{hit.Pos, hit.Line->Index, hit.X};
         State |= dwsBlockSelecting;
-    } else if (ctrl && !shift && !hit.InSelection && !hit.OnListLabel && hit.Hyperlinks.empty()) {
+    } else if (ctrl && !shift && !hit.InSelection && !hit.OnListLabel && !LinkFieldUnder(hit)) {
         if (text && !selected && hit.OnLinkToken) {
             // Ctrl+click on an address written as plain text opens it.
             MoveCaretTo(hit.Pos);
@@ -380,7 +462,7 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
     } else if (text || (hit.Zone == hzLeftOfLine && hit.ClickAndType.Active)) {
         // A press on a link follows it at the release, when the pointer stayed
         // put; the caret goes there all the same, so the link's text can be edited.
-        if (text && !selected && !hit.Hyperlinks.empty()) State |= dwsLinkClickPending;
+        if (text && !selected && LinkFieldUnder(hit)) State |= dwsLinkClickPending;
         if (hit.InSelection && third) {
             AnchorParagraph = hit.Pos.Par;
             SelectRange(doc, Pos(hit.Pos.Par, 0), Pos(hit.Pos.Par, ParTextSize(doc, hit.Pos.Par)), false);
@@ -412,6 +494,17 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
             DownPos = doc.Caret;
             SelUnit = suCharacter;
             State |= dwsMouseSelecting;
+        }
+    } else if (onLabel) {
+        // A label picks its list item; Ctrl+click adds or drops one more.
+        if (!third && ctrl && doc.Flag(dfListItemsSelected)) {
+            SelectListLabels(hit, 1, hit.Pos.Par);
+        } else {
+            if (doc.Flag(dfListItemsSelected)) {
+                doc.SelectedListItems.clear();
+                doc.Repaint();
+            }
+            SelectListLabels(hit, third ? 3 : 1, NoListItem);
         }
     } else if (hit.Zone == hzLeftOfLine) {
         if (third) {
@@ -453,7 +546,20 @@ void TDocForm::WMLButtonDblClk(Point client, uintptr_t keys) {
         return;
     }
     if (hit.Zone == hzNowhere) {
-        if (doc.ViewMode == vmPrintLayout) GetCommandManager().Execute(hit.OnPageGap ? 8110 : 260);
+        if (doc.ViewMode != vmPrintLayout) return;
+        if (hit.OnNoteSeparator && hit.SeparatorLine && hit.SeparatorLine->Par) {
+            // The notes' separator: the caret to the first note line, and
+            // the notes' settings, unless a header or footer was being
+            // edited (leaving it is the step asked for then).
+            const int32_t par = hit.SeparatorLine->Par->Index, offset = hit.SeparatorLine->Start;
+            const int32_t lineIndex = hit.SeparatorLine->Index;
+            const bool leaving = doc.EditedHeaderFooter != nullptr;
+            if (leaving) EditHeaderFooter(doc, nullptr, 0, nullptr);
+            GoTo(doc, par, offset, 0, lineIndex);
+            if (!leaving) GetCommandManager().Execute(5050);
+            return;
+        }
+        GetCommandManager().Execute(hit.OnPageGap ? 8110 : 260);
         return;
     }
     if (doc.IsOutsideEditScope(hit.Pos.Par)) {
@@ -492,6 +598,25 @@ void TDocForm::WMLButtonDblClk(Point client, uintptr_t keys) {
         GetCommandManager().Execute(15000);
         return;
     }
+    if (IsTextZone(hit.Zone) && !ctrl) {
+        // A note's reference leads to the note's text, the note's own number back to it.
+        TFragment range{};
+        TField* reference = hit.NoteReference;
+        if (reference && reference->NoteText && FindFieldRange(doc, *reference->NoteText, range)) {
+            SetCaret(doc, range.Start, scfCollapse);
+            ScrollCaretIntoView(doc, 1);
+            CaretXMemory = NoCaretX;
+            PagingCaretRect = {};
+            return;
+        }
+        TField* note = hit.NoteTexts.empty() ? nullptr : hit.NoteTexts.front();
+        if (hit.NoteMark && note && note->Reference && FindFieldRange(doc, *note->Reference, range)) {
+            SetCaret(doc, range.Start, scfCollapse);
+            CaretXMemory = NoCaretX;
+            PagingCaretRect = {};
+            return;
+        }
+    }
     if (IsTextZone(hit.Zone)) {
         TDocSpan word = WordAt(doc, hit.Pos);
         const TDocPos c = hit.CharPos;
@@ -506,6 +631,18 @@ void TDocForm::WMLButtonDblClk(Point client, uintptr_t keys) {
         FirstWordEnd = end;
         MoveCaretTo(start);
         SelUnit = suWord;
+    } else if (hit.Zone == hzLeftOfLine && hit.OnListLabel && PointerModeNow() == pmNormal) {
+        // The items of the label's list at its level; a third click takes the whole list.
+        if (doc.Flag(dfListItemsSelected)) {
+            doc.SelectedListItems.clear();
+            doc.Repaint();
+        }
+        SelectListLabels(hit, 2, NoListItem);
+        LastDoubleClickTick = TickCountMs();
+        TripleClickMoves = 3;
+        CaretXMemory = NoCaretX;
+        PagingCaretRect = {};
+        return;
     } else if (hit.Zone == hzLeftOfLine) {
         AnchorParagraph = hit.Pos.Par;
         SelectRange(doc, Pos(hit.Pos.Par, 0), Pos(hit.Pos.Par, ParTextSize(doc, hit.Pos.Par)), ctrl);
@@ -575,7 +712,8 @@ void TDocForm::WMLButtonUp(Point client, uintptr_t keys) {
         TDocHitInfo hit;
         HitTest(client, hit);
         Perform(WM_CANCELMODE);
-        if (!hit.Hyperlinks.empty()) FollowHyperlink(doc, *hit.Hyperlinks.front());
+        // A link to a page or a note goes there; one to an address opens it.
+        if (TField* link = LinkFieldUnder(hit)) FollowLinkField(doc, *link, 1);
         return;
     }
     State &= ~dwsLinkClickPending;

@@ -14,6 +14,7 @@
 #include "document/model/Doc.h"
 #include "foundation/ui/ProgramControls.h"
 #include "foundation/ui/UiServices.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Idle.h"
 
 using platform::Point;
@@ -92,8 +93,38 @@ void TDocForm::WMMButtonDown(Point client, uintptr_t) {
     State |= dwsWheelAutoScroll;
     WheelScrollOrigin = WheelScrollPointer = client;
     SetTimer(kWheelAutoScrollTimer, 30);
+    ShowAutoScrollMark();
     SetControlCursor(*this, 43);
-    InvalidateRect(platform::Rect{client.x - 15, client.y - 15, client.x + 17, client.y + 17});
+}
+
+void TDocForm::ShowAutoScrollMark() {
+    if (AutoScrollMarkShown) return;
+    AutoScrollMarkShown = true;
+    InvalidateRect(AutoScrollMarkRect());
+}
+
+void TDocForm::HideAutoScrollMark() {
+    if (!AutoScrollMarkShown) return;
+    AutoScrollMarkShown = false;
+    InvalidateRect(AutoScrollMarkRect());
+}
+
+void TDocForm::PaintAutoScrollMark(platform::DeviceContext& dc) const {
+    if (!AutoScrollMarkShown) return;
+    // A disc with an arrow head each way and a dot where the pointer went down.
+    const Point c{WheelScrollOrigin.x + 1, WheelScrollOrigin.y + 1};
+    const int saved = dc.SaveDC();
+    dc.SelectPen(platform::Pen{platform::PenStyle::Solid, 1, 0x000000});
+    dc.SelectBrush(platform::SolidBrush(0xFFFFFF));
+    dc.Ellipse(c.x - 13, c.y - 13, c.x + 14, c.y + 14);
+    dc.SelectBrush(platform::SolidBrush(0x000000));
+    const Point arrows[4][3] = {{{c.x, c.y - 10}, {c.x - 4, c.y - 5}, {c.x + 4, c.y - 5}},
+                                {{c.x, c.y + 10}, {c.x - 4, c.y + 5}, {c.x + 4, c.y + 5}},
+                                {{c.x - 10, c.y}, {c.x - 5, c.y - 4}, {c.x - 5, c.y + 4}},
+                                {{c.x + 10, c.y}, {c.x + 5, c.y - 4}, {c.x + 5, c.y + 4}}};
+    for (const auto& arrow : arrows) dc.Polygon(arrow, 3);
+    dc.Ellipse(c.x - 2, c.y - 2, c.x + 3, c.y + 3);
+    dc.RestoreDC(saved);
 }
 
 void TDocForm::WheelAutoScrollMove(Point client) {

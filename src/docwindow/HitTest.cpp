@@ -307,6 +307,15 @@ void AnalyseClickAndType(TDoc& doc, TPage& page, TLine& line, Point p, TDocHitIn
 
 }  // namespace
 
+TField* LinkFieldUnder(const TDocHitInfo& hit) {
+    TField* link = hit.Hyperlinks.empty() ? nullptr : hit.Hyperlinks.front();
+    TField* other = !hit.Fields.empty() && hit.Fields.front() && FieldHasHyperlinkSwitch(*hit.Fields.front())
+                        ? hit.Fields.front()
+                        : nullptr;
+    if (link && other) return CompareDocPos(other->Range.Start, link->Range.Start) > 0 ? other : link;
+    return link ? link : other;
+}
+
 void SortNoteTexts(std::vector<TField*>& notes) {
     auto key = [](const TField* note) {
         return note && note->Reference ? note->Reference->Range.Start : TDocPos{INT32_MAX, INT32_MAX, 0, 0};
@@ -428,6 +437,18 @@ void HitTestView(TDoc& doc, Point p, TDocHitInfo& hit) {
         hit.Zone = hzNowhere;
         return;
     }
+    // The gap above a note separator belongs to the text above it, when
+    // that text runs in the same column.
+    TNoteSeparatorSpan separator;
+    if (NoteSeparatorSpan(doc, *line, separator)) {
+        const int32_t d = y - doc.ApplyZoom(line->Top);
+        if (d >= doc.ApplyZoom(separator.Start) && d < doc.ApplyZoom(separator.Rule)) {
+            const auto at = std::find(lines.begin(), lines.end(), line);
+            if (at != lines.begin() && at != lines.end() && *(at - 1) && (*(at - 1))->Par &&
+                (*(at - 1))->Column == line->Column)
+                line = *(at - 1);
+        }
+    }
     hit.Line = line;
 
     // The position in the line.
@@ -450,6 +471,20 @@ void HitTestView(TDoc& doc, Point p, TDocHitInfo& hit) {
         x = b;
     } else {
         hit.InLineHorizontally = 1;
+    }
+    // The separator's room, down to 70 % of the way from its rule to the
+    // note's text: on no text, and from the rule down on the separator itself.
+    if (NoteSeparatorSpan(doc, *line, separator)) {
+        const int32_t d = y - top;
+        const int32_t rule = doc.ApplyZoom(separator.Rule);
+        const int32_t end = doc.ApplyZoom(separator.Rule + (separator.TextTop - separator.Rule) * 70 / 100);
+        if (d >= doc.ApplyZoom(separator.Start) && d < end) {
+            hit.Zone = hzNowhere;
+            hit.OnNoteSeparator = d >= rule;
+            hit.SeparatorLine = line;
+            hit.Line = nullptr;
+            return;
+        }
     }
     int32_t i = 0;
     while (i < line->Count && LineDisplayX(*line, i) < x) ++i;

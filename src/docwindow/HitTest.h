@@ -24,7 +24,7 @@ enum TDocHitZone : uint8_t {
     hzLeftOfLine = 4,  // the selection bar left of a line
     hzRightOfLine = 5,
     hzBelow = 6,       // below the text area
-    hzNowhere = 7,     // outside every page, on the gap above a page
+    hzNowhere = 7,     // outside every page, on the gap above a page, on a note separator
 };
 
 inline constexpr int32_t NoLine = int32_t(0x80000000);
@@ -46,8 +46,10 @@ struct TDocHitInfo {
     platform::Rect ObjectRect{};  // view pixels
     uint8_t Handle = 0;           // resize handle under the point (ResizeHandleAt), selected objects only
     uint8_t OnListLabel = 0;
+    uint8_t OnNoteSeparator = 0;  // on the rule above a page's notes (zone 7)
     uint8_t OnPageGap = 0;
     TLine* Line = nullptr;  // the line hit (nullptr in zones 1, 2 and 7)
+    TLine* SeparatorLine = nullptr;  // the note line whose separator room was hit (zone 7)
     // The fields under the point, innermost first: fields of any type but
     // TOC and HYPERLINK, HYPERLINK fields, TOC fields, note references,
     // note texts.
@@ -59,6 +61,11 @@ struct TDocHitInfo {
 
 // The hit test at a point of the view (document view pixels).
 void HitTestView(TDoc& doc, platform::Point p, TDocHitInfo& hit);
+
+// The link a click under the point would follow: the HYPERLINK field, or
+// a field of another type that asks to be followed (a PAGEREF or NOTEREF
+// with \h), the inner one when both are there; nullptr when none.
+TField* LinkFieldUnder(const TDocHitInfo& hit);
 
 // Orders note texts by the position of their references (stable: equal
 // positions keep their order).

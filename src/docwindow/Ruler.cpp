@@ -464,8 +464,15 @@ void TRuler::Draw(DeviceContext& dc, const TRulerSnapshot& s, int32_t originX, i
         if (at < -kLabelReach || at > along + kLabelReach) return;
         const std::string n = std::to_string(number);
         const Size ext = dc.TextExtent(n);
-        if (vertical_) dc.TextOut(mid - ext.cx / 2, at - ext.cy / 2, n);
-        else dc.TextOut(at - ext.cx / 2, mid - ext.cy / 2 + 1, n);
+        if (vertical_) {
+            // Turned a quarter to the left, read from the bottom up, centred
+            // across the band like the page the ruler stands beside.
+            dc.RotateQuarterLeft(mid - ext.cy / 2, at - ext.cx / 2, ext.cx);
+            dc.TextOut(0, 0, n);
+            dc.ClearRotation();
+        } else {
+            dc.TextOut(at - ext.cx / 2, mid - ext.cy / 2 + 1, n);
+        }
     };
     auto tick = [&](int32_t at, int32_t len) {
         if (at < 0 || at >= along) return;

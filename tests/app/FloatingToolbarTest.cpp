@@ -126,6 +126,7 @@ TEST_F(FloatingToolbarTest, TheBulletsBarEndsBulletModeWhenItCloses) {
     ASSERT_NE(bar, nullptr);
     int ended = 0;
     bool lost = false;
+    const TBulletModeHooks installed = BulletModeHooks();
     BulletModeHooks().EndBulletMode = [&](TDoc&) { ++ended; };
     BulletModeHooks().ListItemsLost = [&](TDoc&) { return lost; };
     TCommandSpy saved = SetCommandSpy([](TCommandGroup, int32_t, const void*) { return true; });
@@ -153,7 +154,7 @@ TEST_F(FloatingToolbarTest, TheBulletsBarEndsBulletModeWhenItCloses) {
         EXPECT_EQ(ended, s.ended);
     }
     SetCommandSpy(std::move(saved));
-    BulletModeHooks() = TBulletModeHooks{};
+    BulletModeHooks() = installed;
 }
 
 TEST_F(FloatingToolbarTest, TheSideBySideBarFollowsTheView) {

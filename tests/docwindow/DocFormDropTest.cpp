@@ -256,6 +256,38 @@ TEST_F(DocFormDropTest, ADragOutOffersTheSelectionAndAMoveIntoAnotherDocumentUnd
 
 namespace {
 
+// Two documents side by side: after a drop into one the other goes to its
+// height (with the pair's kept offset) and leaves its own sideways place;
+// neither passes the scroll back.
+TEST_F(DocFormDropTest, TheOtherDocumentOfASideBySidePairKeepsInStepWithTheOneDroppedInto) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
+    for (int i = 0; i < 120; ++i) rtf += "A line of text to scroll past.\\par ";
+    rtf += "}";
+    Open(rtf);
+    OpenSecond(rtf);
+    TDoc& other = *second_;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    other.ScrollTo(Point{0, 700});
+    doc().ScrollTo(Point{0, 100});
+    ASSERT_EQ(other.ScrollOrigin[1], 700);
+    doc().ScrollOrigin[2] = 40;  // this one runs 40 pixels below the other
+    other.ScrollOrigin[2] = -40;
+    dispatcher.SyncPair[0] = &doc();
+    dispatcher.SyncPair[1] = &other;
+    dispatcher.SyncScrolling = true;
+    dispatcher.ScrollPartnerInStep(other);
+    EXPECT_EQ(doc().ScrollOrigin[1], 660);
+    EXPECT_EQ(other.ScrollOrigin[1], 700) << "the partner's scroll came back";
+    EXPECT_FALSE(doc().Flags[dfSyncScrolling]);
+    EXPECT_FALSE(other.Flags[dfSyncScrolling]);
+    // Without the pair's scrolling together nothing follows.
+    dispatcher.SyncScrolling = false;
+    other.ScrollTo(Point{0, 300});
+    dispatcher.ScrollPartnerInStep(other);
+    EXPECT_EQ(doc().ScrollOrigin[1], 660);
+    dispatcher.SyncPair[0] = dispatcher.SyncPair[1] = nullptr;
+}
+
 TEST_F(DocFormDropTest, ADroppedWebAddressBecomesALink) {
     Open(Fixture("One two."));
     struct Case {

@@ -16,6 +16,11 @@
 #include "document/model/Positions.h"
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
+#include "app/FloatingToolbar.h"
+#include "docwindow/ViewLines.h"
+#include "document/layout/LinePainter.h"
+#include "document/model/Field.h"
+#include "document/model/FieldTypes.h"
 #include "foundation/storage/Options.h"
 #include "platform/system/Shell.h"
 
@@ -415,6 +420,162 @@ TEST_F(DocFormMouseTest, AClickOnAPictureSelectsItAndADoubleClickOpensItsFormat)
     SetCommandSpy(previous);
     EXPECT_EQ(Selected(), (Range{0, 3, 0, 4}));
     EXPECT_NE(std::find(ran.begin(), ran.end(), 15000), ran.end());
+}
+
+} // namespace
+
+namespace {
+
+// A link to a page (PAGEREF with \h) and one to a note (NOTEREF with \h),
+// the bookmark of the first in the second paragraph, that of the second
+// around the note's reference.
+std::string ReferenceLinkFixture() {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+           "See {\\field{\\*\\fldinst PAGEREF target \\\\h}{\\fldrslt page one}} and "
+           "{\\field{\\*\\fldinst NOTEREF fn \\\\h}{\\fldrslt note one}} now.\\par "
+           "Far {\\*\\bkmkstart target}away{\\*\\bkmkend target} text"
+           "{\\*\\bkmkstart fn}{\\super\\chftn}{\\footnote\\pard {\\super\\chftn} The note.\\par}{\\*\\bkmkend fn}."
+           "\\par}";
+}
+
+TEST_F(DocFormLinkTest, ALinkToAPageOrANoteGoesThereAtTheRelease) {
+    Open(ReferenceLinkFixture());
+    TField *pageRef = nullptr, *noteRef = nullptr;
+    for (const auto& f : doc().FieldTable)
+        if (f && f->Kind == fkField) {
+            if (f->Type == ftPageRef) pageRef = f.get();
+            if (f->Type == ftNoteRef) noteRef = f.get();
+        }
+    ASSERT_NE(pageRef, nullptr);
+    ASSERT_NE(noteRef, nullptr);
+    const int32_t notePar = doc().StoryStart(stFootnotes);
+    struct Case {
+        const char* what;
+        const TField* link;
+        ShiftState shift;
+        int32_t par, offset;  // where the caret ends; offset -1: anywhere in that paragraph
+    } cases[] = {
+        {"a page link with Ctrl goes to its bookmark", pageRef, ssCtrl, 1, 4},
+        {"a note link with Ctrl goes to the note", noteRef, ssCtrl, notePar, -1},
+        {"without Ctrl the caret stays in the link", pageRef, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Point on = PointAt(0, c.link->Range.Start.Offset + 3);
+        Down(on, c.shift);
+        Up(on, c.shift);
+        EXPECT_EQ(doc().Caret.Par, c.par);
+        if (c.offset >= 0) EXPECT_EQ(doc().Caret.Offset, c.offset);
+        EXPECT_TRUE(launched_.empty()) << "nothing is opened for a link inside the document";
+    }
+}
+
+// A plain paragraph, a list whose items 1, 3 and 4 are on its first level
+// and item 2 on its second, and a plain paragraph.
+std::string ListFixture() {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+           "{\\*\\listtable{\\list\\listtemplateid1"
+           "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}"
+           "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}\\fi-360\\li1440}"
+           "\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+           "\\pard\\f0\\fs24 Plain.\\par\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 sub\\par"
+           "\\pard\\ls1 two\\par\\pard\\ls1 three\\par\\pard Tail.\\par}";
+}
+
+TEST_F(DocFormMouseTest, ListLabelsPickWholeItemsAndBringTheBulletsBar) {
+    Open(ListFixture());
+    auto label = [&](int32_t par) {
+        TLine& line = *(*doc().Par(par)->Lines)[0];
+        EXPECT_TRUE(line.ShowsListLabel());
+        const platform::Rect r = LineViewRect(doc(), line);
+        return form().DocToClient(Point{r.left - 8, (r.top + r.bottom) / 2});
+    };
+    auto picked = [&] {
+        std::vector<int32_t> items = doc().SelectedListItems;
+        std::sort(items.begin(), items.end());
+        return items;
+    };
+    auto barShown = [] {
+        TFloatingToolbar* bar = FloatingToolbar(ftkBullets, false);
+        return bar && bar->Visible();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> gesture;
+        std::vector<int32_t> items;
+    } steps[] = {
+        {"a click on a label", [&] { Down(label(1)); Up(label(1)); }, {1}},
+        {"Ctrl+click adds one", [&] { Down(label(3), ssCtrl); Up(label(3), ssCtrl); }, {1, 3}},
+        {"Ctrl+click on a picked one drops it", [&] { Down(label(1), ssCtrl); Up(label(1), ssCtrl); }, {3}},
+        {"a double click takes the level", [&] { DoubleClick(label(1)); }, {1, 3, 4}},
+        {"a third click the whole list", [&] { Down(label(1)); Up(label(1)); }, {1, 2, 3, 4}},
+        {"a click in the text lets go", [&] { Down(PointAt(5, 2)); Up(PointAt(5, 2)); }, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.gesture();
+        EXPECT_EQ(picked(), s.items);
+        EXPECT_EQ(bool(doc().Flag(dfListItemsSelected)), !s.items.empty());
+        EXPECT_EQ(barShown(), !s.items.empty());
+        if (!s.items.empty()) {
+            // One whole paragraph selected per picked item.
+            ASSERT_EQ(doc().Selection->Count(), int32_t(s.items.size()));
+            for (int32_t i = 0; i < doc().Selection->Count(); ++i) {
+                const TFragment& f = doc().Selection->Items(i);
+                EXPECT_EQ(f.Start.Offset, 0);
+                EXPECT_EQ(f.End.Par, f.Start.Par);
+                EXPECT_EQ(f.End.Offset, doc().Par(f.End.Par)->Text.Size);
+            }
+        } else {
+            EXPECT_FALSE(HasSelection(doc()));
+        }
+    }
+    FreeFloatingToolbars();
+}
+
+TEST_F(DocFormMouseTest, ADoubleClickOnTheNoteSeparatorGoesToTheNotesAndOpensTheirDialog) {
+    // A small page, its foot in the window.
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw7000\\paperh5200\\margl720\\margr720"
+         "\\margt720\\margb720\\f0\\fs24 Alpha beta{\\super\\chftn}"
+         "{\\footnote\\pard {\\super\\chftn} note text\\par} gamma.\\par}");
+    const int32_t notePar = doc().StoryStart(stFootnotes);
+    TLine& note = *(*doc().Par(notePar)->Lines)[0];
+    TNoteSeparatorSpan span;
+    ASSERT_TRUE(NoteSeparatorSpan(doc(), note, span));
+    const Point onRule = form().DocToClient(
+        Point{LineViewX(doc(), note, 3), LineViewRect(doc(), note).top + doc().ApplyZoom(span.Rule)});
+    TDocHitInfo hit;
+    form().HitTest(onRule, hit);
+    ASSERT_TRUE(hit.OnNoteSeparator);
+    Caret(0, 2);
+    std::vector<int32_t> ran;
+    const TCommandSpy previous = SetCommandSpy([&](TCommandGroup, int32_t id, const void*) {
+        ran.push_back(id);
+        return true;
+    });
+    auto savedDialog = std::exchange(CommandDialogs().ExecuteFootnoteDialog, [](TDoc&) { return false; });
+    DoubleClick(onRule);
+    CommandDialogs().ExecuteFootnoteDialog = std::move(savedDialog);
+    SetCommandSpy(previous);
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), 5050), 1);
+    EXPECT_EQ(doc().Caret.Par, notePar);
+    EXPECT_EQ(doc().Caret.Offset, note.Start);
+}
+
+TEST_F(DocFormMouseTest, ADoubleClickOnANoteReferenceGoesToTheNotesText) {
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Alpha beta{\\super\\chftn}"
+         "{\\footnote\\pard {\\super\\chftn} note text\\par} gamma.\\par}");
+    const int32_t notePar = doc().StoryStart(stFootnotes);
+    const TField* reference = nullptr;
+    for (const auto& f : doc().FieldTable)
+        if (f && f->Kind == fkNoteReference) reference = f.get();
+    ASSERT_NE(reference, nullptr);
+    ASSERT_NE(reference->NoteText, nullptr);
+    const TDocPos at = reference->Range.Start;
+    const Point onReference{(PointAt(0, at.Offset).x + PointAt(0, at.Offset + 1).x) / 2, PointAt(0, at.Offset).y};
+    DoubleClick(onReference);
+    EXPECT_EQ(doc().Caret.Par, notePar);
+    EXPECT_FALSE(HasSelection(doc()));
 }
 
 } // namespace

@@ -330,4 +330,30 @@ TEST_F(DocFormRepaintTest, AnEditThatScrollsTheViewMovesItsPixels) {
     }
 }
 
+// The middle button's mark stands where the button went down while the
+// view runs under it, and goes with the release.
+TEST_F(DocFormRepaintTest, TheAutoScrollMarkStaysAtItsOriginWhileTheViewRunsAndGoesWithTheRelease) {
+    TDocForm& f = Open(TwelveParagraphs(), 700, 420);
+    ASSERT_FALSE(CaptureShown(f).IsEmpty()) << "the screen shows the window's pixels";
+    const Point origin{300, 150};
+    SimulateButton(f, mbMiddle, true, origin.x, origin.y);
+    PumpEvents();
+    {
+        Bitmap shown = CaptureShown(f);
+        DeviceContext dc(shown);
+        EXPECT_EQ(dc.GetPixel(origin.x + 1, origin.y + 1) & 0xFFFFFF, 0x000000u) << "the dot at the origin";
+        EXPECT_EQ(dc.GetPixel(origin.x + 8, origin.y + 8) & 0xFFFFFF, 0xFFFFFFu) << "the disc around it";
+    }
+    if (const std::string dir = testing_support::ShotDir(); !dir.empty())
+        EXPECT_TRUE(SaveControlImage(f, dir + "/docwindow-autoscroll-mark.png"));
+    SimulateMouseHover(f, origin.x, origin.y + 100);
+    for (int k = 0; k < 3; ++k) f.Perform(WM_TIMER, kWheelAutoScrollTimer);
+    ASSERT_GT(doc().ScrollOrigin[1], 0) << "the view ran down";
+    // Back at the origin the view stands still while the pictures are taken.
+    SimulateMouseHover(f, origin.x, origin.y);
+    EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint while it runs";
+    SimulateButton(f, mbMiddle, false, origin.x, origin.y + 100);
+    EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint after the release";
+}
+
 }  // namespace

@@ -369,6 +369,49 @@ TEST_F(HitTestTest, InsideASelectionEveryFieldItTouchesIsListedTheOneUnderThePoi
     EXPECT_EQ(hit.Hyperlinks[1], links[0]);
 }
 
+// The first note line of a page keeps room above its text for the
+// separator: the gap above the rule is the text's above, the rule and a
+// little below it are the separator's, the rest is the note's.
+TEST_F(HitTestTest, TheNoteSeparatorIsAZoneOfItsOwnAndTheGapAboveItGoesToTheTextAbove) {
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Alpha beta{\\super\\chftn}"
+         "{\\footnote\\pard {\\super\\chftn} note text\\par} gamma.\\par}");
+    const int32_t notePar = doc().StoryStart(stFootnotes);
+    TLine& note = FirstLine(notePar);
+    TNoteSeparatorSpan span;
+    ASSERT_TRUE(NoteSeparatorSpan(doc(), note, span));
+    ASSERT_LT(span.Start, span.Rule);
+    EXPECT_FALSE(NoteSeparatorSpan(doc(), FirstLine(0), span)) << "a body line has no separator";
+    NoteSeparatorSpan(doc(), note, span);
+    const int32_t top = LineViewRect(doc(), note).top, x = LineViewX(doc(), note, 3);
+    auto at = [&](int32_t base) { return top + doc().ApplyZoom(base); };
+    struct Case {
+        const char* what;
+        int32_t y;
+        uint8_t zone;
+        bool onSeparator;
+        int32_t par;  // of the line hit; -1 none
+    } cases[] = {
+        {"the gap above the rule", at(span.Start) + 1, hzBody, false, 0},
+        {"the rule", at(span.Rule), hzNowhere, true, -1},
+        {"just below the rule", at(span.Rule + 5), hzNowhere, true, -1},
+        {"most of the way down to the note", at(span.Rule + 7), hzBody, false, notePar},
+        {"the note's text", at(span.TextTop) + 2, hzBody, false, notePar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TDocHitInfo hit = Hit(Point{x, c.y});
+        EXPECT_EQ(hit.Zone, c.zone);
+        EXPECT_EQ(bool(hit.OnNoteSeparator), c.onSeparator);
+        EXPECT_EQ(hit.SeparatorLine, c.onSeparator ? &note : nullptr);
+        if (c.par >= 0) {
+            ASSERT_NE(hit.Line, nullptr);
+            EXPECT_EQ(hit.Pos.Par, c.par);
+        } else {
+            EXPECT_EQ(hit.Line, nullptr);
+        }
+    }
+}
+
 TEST(NoteTexts, AreOrderedByTheirReferencesKeepingTiesInOrder) {
     TField refs[3], notes[4];
     refs[0].Range.Start = TDocPos{2, 5, 0, 0};

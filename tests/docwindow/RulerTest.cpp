@@ -315,6 +315,40 @@ TEST_F(RulerTest, TheVerticalRulerAndDraftViewShowTheirOwnBands) {
     }
 }
 
+// The vertical ruler's numbers stand on end, read from the bottom up: a
+// three-digit number runs further along the ruler than across it.
+TEST_F(RulerTest, TheVerticalRulersNumbersRunAlongIt) {
+    TDocForm& f = Open(IndentsTabsColumns(), 1000, 500);
+    if (const std::string dir = testing_support::ShotDir(); !dir.empty()) {
+        platform::ui::PumpEvents(10);
+        EXPECT_TRUE(platform::ui::SaveControlImage(f, dir + "/docwindow-rulers.png"));
+    }
+    TColorPalette& palette = GetColorManager()->CurrentPalette();
+    const ColorRef core = palette[csRulerCore].Color & 0xFFFFFF;
+    TRulerSnapshot s = LetterPage();
+    s.Unit = muPoints;  // a number every 36 points (48 pixels), ticks 8 pixels apart
+    TRuler& ruler = *f.VerRuler;
+    ruler.SetBounds(0, 0, 24, 1200);
+    Bitmap bmp(ruler.Width(), ruler.Height());
+    DeviceContext dc(bmp);
+    ruler.Draw(dc, s, 0, 0);
+    // "108" is centred 3 steps below the top margin's end (34 + 96); the
+    // ticks either side of it lie 8 pixels off.
+    const int32_t at = 130 + 3 * 48;
+    int32_t left = 24, right = -1, top = at + 8, bottom = at - 8;
+    for (int32_t y = at - 7; y <= at + 7; ++y)
+        for (int32_t x = 5; x < 19; ++x)
+            if ((dc.GetPixel(x, y) & 0xFFFFFF) != core) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left) << "the number is drawn";
+    EXPECT_GT(bottom - top, right - left) << "along " << bottom - top + 1 << ", across " << right - left + 1;
+    EXPECT_GE(bottom - top + 1, 9) << "three digits run along the ruler";
+}
+
 // The scale runs over the whole page; a ruler much shorter than the page
 // shows the same pixels as a long one over the part they share, the
 // numbers and ticks cut by its end included, wherever that end falls.

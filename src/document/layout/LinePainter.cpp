@@ -313,6 +313,13 @@ void TPainter::PaintListLabel(const TLineBand& band) {
     const int32_t labelEnd = LineDisplayX(label, label.Count);
     TPainter painter(label, s_.View);
     painter.PaintAsNeighbour(*s_.DC, StateX(s_, 0) - band.TextLeft - labelEnd, s_.BandTop, band);
+    // List items selected by their labels show it by the label alone.
+    const std::vector<int32_t>& picked = doc_.SelectedListItems;
+    if (doc_.Flag(dfListItemsSelected) && !s_.Printing &&
+        std::find(picked.begin(), picked.end(), line_.Par->Index) != picked.end()) {
+        const int32_t right = StateX(s_, 0), left = right - labelEnd + LineDisplayX(label, 0);
+        s_.DC->InvertRect(Rect{left, s_.BandTop, right, s_.BandTop + LinePaintHeight(line_)});
+    }
     labelPar.Format = saved.Format;
     label.Column = saved.Column;
     label.Ascent = saved.Ascent;
@@ -1010,9 +1017,8 @@ void TPainter::DrawUnderline(const TUnderlineRecord& r, int32_t x1, int32_t x2, 
 // line keeps above its text; a note continued from the page before gets
 // one across the whole text width.
 void TPainter::PaintNoteSeparator() {
-    if (line_.ExtraTop1 <= 0 || !line_.Par) return;
-    const int32_t story = doc_.StoryOf(line_.Par->Index);
-    if (story != stFootnotes && story != stEndnotes) return;
+    TNoteSeparatorSpan span;
+    if (!NoteSeparatorSpan(doc_, line_, span)) return;
     const TSection* section = doc_.SectionOf(line_.Par->Index);
     if (!section) return;
     int32_t widthTwips = section->PageParams.TextWidth;
@@ -1023,9 +1029,7 @@ void TPainter::PaintNoteSeparator() {
     }
     if (line_.Index == 0) widthTwips = std::min(widthTwips, 2880);
     const int32_t width = doc_.TwipsToPixelsX(widthTwips);
-    int32_t above = line_.ExtraTop1 + line_.ExtraTop2;
-    if (line_.SpaceOverlap > 0) above += line_.SpaceOverlap;
-    const int32_t top = s_.BandTop + doc_.ApplyZoom(above - 9);
+    const int32_t top = s_.BandTop + doc_.ApplyZoom(span.Rule);
     const int32_t height = std::max(1, doc_.ApplyZoom(1));
     const ColorRef color = s_.Printing || doc_.PrintPreview ? s_.AutoText : ApplySmartColor(kSilver);
     s_.DC->FillRect(Rect{s_.TextLeft, top, s_.TextLeft + width, top + height}, platform::SolidBrush(color));
@@ -1034,7 +1038,7 @@ void TPainter::PaintNoteSeparator() {
 // --- Selection ---------------------------------------------------------------------------
 
 void TPainter::PaintSelection() {
-    if ((line_.Par->Flags & pfLabel) || s_.Dimmed) return;
+    if ((line_.Par->Flags & pfLabel) || s_.Dimmed || doc_.Flag(dfListItemsSelected)) return;
     // a selected picture or object shows its own frame and handles instead
     if (SelectedObjectOffset() >= 0) return;
     const std::vector<TLineCharRange> ranges = LineSelectionRanges(line_);
@@ -1184,4 +1188,15 @@ void PaintLine(TLine& line, platform::DeviceContext& dc, int32_t x, int32_t y, c
 
 void PaintLine(TLine& line, platform::DeviceContext& dc, int32_t x, int32_t y, const TLineBand& band) {
     PaintLine(line, dc, x, y, band, TLinePaintView::FromOptions());
+}
+
+bool NoteSeparatorSpan(const TDoc& doc, const TLine& line, TNoteSeparatorSpan& span) {
+    if (line.ExtraTop1 <= 0 || !line.Par) return false;
+    const int32_t story = doc.StoryOf(line.Par->Index);
+    if (story != stFootnotes && story != stEndnotes) return false;
+    span.TextTop = line.ExtraTop1 + line.ExtraTop2 + std::max(0, line.SpaceOverlap);
+    span.Start = span.TextTop - line.ExtraTop1;
+    // The rule sits halfway down the room pagination leaves for it.
+    span.Rule = span.TextTop - 9;
+    return true;
 }

@@ -58,6 +58,17 @@ int32_t LineDisplayX(TLine& line, int32_t n);
 // The line's height on the target in display pixels (at least 1).
 int32_t LinePaintHeight(const TLine& line);
 
+// The note separator the first note line of a page keeps above its text,
+// in base pixels down from the line's top: where its room begins (below
+// the space the notes were pushed down by), the separator's own row, and
+// the top of the note's text. False for a line that has none.
+struct TNoteSeparatorSpan {
+    int32_t Start = 0;
+    int32_t Rule = 0;
+    int32_t TextTop = 0;
+};
+bool NoteSeparatorSpan(const TDoc& doc, const TLine& line, TNoteSeparatorSpan& span);
+
 // The selection fragments of the document that meet the line, as character
 // ranges [first, last) of the line.
 struct TLineCharRange {

@@ -427,6 +427,9 @@ public:
     std::unique_ptr<TCompoundFragment> Selection;
     TDocPos Caret{};
     std::unique_ptr<TCompoundFragment> SearchOrigin;
+    // While whole list items are selected by their labels (state flag 120),
+    // their paragraphs in the order they were picked.
+    std::vector<int32_t> SelectedListItems;
     TCharFormat TypingFormat{};
 
     // Header and footer editing.

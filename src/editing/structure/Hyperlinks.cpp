@@ -311,23 +311,32 @@ void LinkHistoryForward(TDoc& doc) {
     if (i + 1 >= n) return;
     TField& next = *doc.LinkHistory[size_t(i + 1)];
     doc.SetFlag(dfLinkHistoryMoving, true);
-    bool hyperlink = false, other = false;
-    std::string bookmark;
-    if (next.Type == ftPageRef && FieldHasHyperlinkSwitch(next)) {
-        ParseRefField(next.Instruction, hyperlink, other, bookmark);
+    if ((next.Type == ftPageRef || next.Type == ftNoteRef) && FieldHasHyperlinkSwitch(next)) FollowLinkField(doc, next, 0);
+    else FollowHyperlink(doc, next);
+    doc.SetFlag(dfLinkHistoryMoving, false);
+    ++i;
+}
+
+void FollowLinkField(TDoc& doc, TField& field, int32_t noteScrollMode) {
+    if (field.Kind != fkField) return;
+    if (field.Type == ftHyperlink) {
+        FollowHyperlink(doc, field);
+        return;
+    }
+    if (!FieldHasHyperlinkSwitch(field)) return;
+    if (field.Type == ftPageRef) {
+        bool hyperlink = false, other = false;
+        std::string bookmark;
+        ParseRefField(field.Instruction, hyperlink, other, bookmark);
         GoToBookmark(doc, bookmark, false, nullptr);
-    } else if (next.Type == ftNoteRef && FieldHasHyperlinkSwitch(next)) {
-        TField* ref = ResolveNoteRefField(next, doc);
+    } else if (field.Type == ftNoteRef) {
+        TField* ref = ResolveNoteRefField(field, doc);
         TFragment r;
         if (ref && ref->NoteText && FindFieldRange(doc, *ref->NoteText, r)) {
             SetCaret(doc, r.Start, scfCollapse);
-            ScrollCaretIntoView(doc, 0);
+            ScrollCaretIntoView(doc, noteScrollMode);
         }
-    } else {
-        FollowHyperlink(doc, next);
     }
-    doc.SetFlag(dfLinkHistoryMoving, false);
-    ++i;
 }
 
 bool CanGoBackInLinkHistory(const TDoc& doc) {

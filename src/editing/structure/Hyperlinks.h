@@ -39,6 +39,11 @@ bool SelectDeadHyperlinks(TDoc& doc);
 // asks before anything that may run). A location alone goes to that
 // bookmark in this document.
 TOpenTargetResult FollowHyperlink(TDoc& doc, TField& field);
+// Follows a HYPERLINK field as above, or a PAGEREF or NOTEREF field with
+// the \h switch: to its bookmark, or to the start of its note's text,
+// scrolled into view by the mode of ScrollCaretIntoView. Other fields:
+// nothing.
+void FollowLinkField(TDoc& doc, TField& field, int32_t noteScrollMode);
 void AddToLinkHistory(TDoc& doc, TField& field);
 void LinkHistoryBack(TDoc& doc);
 void LinkHistoryForward(TDoc& doc);
