@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "app/BackupDialogs.h"
+#include "app/CommandFormat.h"
+#include "app/DocDispatcher.h"
+#include "app/MainForm.h"
 #include "app/AssociationDialogs.h"
 #include "app/FieldDialogs.h"
 #include "app/OptionsDialogs.h"
@@ -16,9 +19,11 @@
 #include "app/find/FindReplaceDlg.h"
 #include "dialogs/FontFormatDlg.h"
 #include "dialogs/ParFormatDlg.h"
+#include "dialogs/SmallChoiceDlgs.h"
 #include "dialogs/TabsDlg.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
+#include "document/model/TextAccess.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/FormatPage.h"
@@ -116,6 +121,32 @@ void InstallFormattingDialogs() {
     TCommandDialogs& d = CommandDialogs();
     InstallListCommandDialogs(d);
     InstallSmallSettingsDialogs();
+    TFontFormatServices font;
+    // Copy and Paste share the font commands' format clipboard.
+    font.ReadFormatClipboard = [](TCharFormat& format) {
+        const TFormatBrushState& brush = FormatBrush();
+        if (!brush.CharFilled) return false;
+        format = brush.CharFormat;
+        return true;
+    };
+    font.WriteFormatClipboard = [](const TCharFormat& format) {
+        TFormatBrushState& brush = FormatBrush();
+        brush.CharFormat = format;
+        brush.CharFilled = true;
+        brush.ClipboardsChanged = true;
+        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    };
+    font.ApplyToDefaultTemplate = [](const std::string& question, const std::function<void(TDoc&)>& change) {
+        return GetDocDispatcher().ApplyToDefaultTemplate(question, change);
+    };
+    font.SelectionText = [] {
+        TDoc* doc = GetDocDispatcher().ActiveDoc;
+        if (!doc || !HasSelection(*doc) || !doc->Selection || !doc->Selection->First) return std::u16string();
+        std::u16string text = GetRangeWideText(*doc, *doc->Selection->First, false);
+        while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n')) text.pop_back();
+        return text;
+    };
+    SetFontFormatServices(std::move(font));
     d.ExecuteFontFormatDialog = [](TCharFormat& format, uint32_t flags, int32_t helpContext) {
         return ExecuteFontFormatDialog(format, uint8_t(flags), helpContext);
     };
@@ -141,9 +172,15 @@ void InstallFormattingDialogs() {
             if (TDoc* doc = TFindReplaceForm::SearchedDocument()) doc->GetCaretPageParams(page);
             TParFormat f = target.ParFormat;
             if (ExecuteParagraphFormatDialog(f, page, pfdUndefinedAllowed, 10000)) target.ParFormat = f;
+        } else if (command == 12441 || command == 12442) {
+            int32_t lang = target.CharFormat[caLanguage];
+            if (ChooseLanguage(lang, 3, "Language", 12440)) target.CharFormat[caLanguage] = lang;
+        } else if (command == 9301 || command == 9302) {
+            std::string name = target.StyleName;
+            if (ChooseStyleName(TFindReplaceForm::SearchedDocument(), name)) target.StyleName = name;
         }
     });
-    d.ExecuteTabsDialog = [](TDoc& doc) {
+    d.ExecuteTabsDialog = [](TDoc& doc, int32_t initialStop) {
         if (!TabManager) return false;
         UpdateSelectionFormat(doc);
         // Paragraphs with different tables open on an empty one.
@@ -152,7 +189,7 @@ void InstallFormattingDialogs() {
         params.DefaultTabWidth = doc.DefaultTabWidth;
         params.TabTable = table == NotSet ? -1 : table;
         const TTabParams opened = params;
-        if (!ExecuteTabsDialog(params, *TabManager, NotSet, false)) return false;
+        if (!ExecuteTabsDialog(params, *TabManager, initialStop, false)) return false;
         // OK without a change keeps each paragraph's own table.
         if (params.DefaultTabWidth == opened.DefaultTabWidth && params.TabTable == opened.TabTable) return true;
         TFormatTabsArgs args;

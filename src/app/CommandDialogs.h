@@ -32,8 +32,10 @@ struct TCommandDialogs {
     // The Paragraph dialog on a paragraph format of the document.
     std::function<bool(TDoc& doc, TParFormat& format, uint32_t flags, int32_t helpContext)>
         ExecuteParagraphFormatDialog;
+    // The Tabs dialog on the selection's tab stops, the stop of that index
+    // selected (NotSet: the first), as the ruler's double click asks.
+    std::function<bool(TDoc& doc, int32_t initialStop)> ExecuteTabsDialog;
     // Dialogs that read and change the document themselves; true on OK.
-    std::function<bool(TDoc& doc)> ExecuteTabsDialog;
     std::function<bool(TDoc& doc)> ExecuteListFormatDialog;
     std::function<bool(TDoc& doc)> ExecuteStyleListDialog;
     std::function<bool(TDoc& doc)> ExecuteColumnsDialog;

@@ -584,7 +584,7 @@ void TCommandManager::ExecuteStyleParamCommand(int32_t id, const void* param) {
     TDoc& doc = *target;
     AccumulateEditingTime(doc);
     if (id == 209100) {
-        if (const auto& dialog = CommandDialogs().ExecuteTabsDialog) dialog(doc);
+        if (const auto& dialog = CommandDialogs().ExecuteTabsDialog) dialog(doc, *static_cast<const int32_t*>(param));
         return;
     }
     if (id == cmParamOutlineLevel) {

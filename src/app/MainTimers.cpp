@@ -19,6 +19,7 @@
 #include "foundation/storage/Options.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/text/SystemFolders.h"
+#include "platform/fonts/Font.h"
 #include "services/print/PrintDocument.h"
 
 namespace {
@@ -101,7 +102,11 @@ void TMainForm::WMTimer(uintptr_t id) {
             if (doc && doc != active && dispatcher.SyncScrolling && dispatcher.HasDoc(doc)) BackgroundPaginate(*doc);
         break;
     case tmFontCache:
-        if (FontManager) FontManager->SortSharedFonts();
+        if (FontManager) {
+            // Fonts installed or removed meanwhile: the font lists fill again.
+            if (platform::BringInstalledFontsUpToDate()) FontManager->Refresh();
+            FontManager->SortSharedFonts();
+        }
         break;
     case tmSpellcheck:
         BackgroundSpellcheck();

@@ -146,14 +146,3 @@ std::string SaveAsDlgTypeChange(int filterIndex, const std::string& fileName) {
     return ChangeFileNameExtension(fileName, kExtensions[format]);
 }
 
-void DrawUnderlineComboItem(platform::DeviceContext& dc, const platform::Rect& rect, int index, int underlineKind,
-                            platform::ColorRef background, platform::ColorRef fontColor, int pixelsPerInch) {
-    dc.FillRect(rect, platform::SolidBrush(background));
-    if (index == -1) return;
-    const int inset = 4 * std::max(pixelsPerInch, 1) / 96;
-    const platform::Rect sample{rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
-    if (sample.right <= sample.left || sample.bottom <= sample.top) return;
-    const platform::Brush saved = dc.SelectBrush(platform::SolidBrush(fontColor));
-    DrawUnderlineSample(dc, sample, underlineKind, false);
-    dc.SelectBrush(saved);
-}

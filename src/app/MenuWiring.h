@@ -103,13 +103,6 @@ bool ValidateClipName(const std::string& name, const std::string& extension,
 // mouse position goes into the random pool as the user moves.
 std::string SaveAsDlgTypeChange(int filterIndex, const std::string& fileName);
 
-// One item of an underline-style combo box (toolbar and Font dialog): the
-// rectangle cleared to the background, and for a real item (index not -1)
-// the sample of its underline kind in the font colour, 4 pixels (at 96 per
-// inch) in from each side.
-void DrawUnderlineComboItem(platform::DeviceContext& dc, const platform::Rect& rect, int index, int underlineKind,
-                            platform::ColorRef background, platform::ColorRef fontColor, int pixelsPerInch);
-
 // The file name with its extension replaced by the one of the chosen save
 // format ("rtf", "doc", ...); the name alone when it had none.
 std::string ChangeFileNameExtension(const std::string& fileName, const std::string& extension);

@@ -1,16 +1,25 @@
 #include "app/SymbolDialogs.h"
 
+#include "app/ClipLibPanel.h"
+#include "app/ClipboardManager.h"
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/DocDispatcher.h"
 #include "app/HotKeyDialogs.h"
 #include "app/HotKeys.h"
+#include "app/MainForm.h"
+#include "app/save/SaveCommands.h"
 #include "dialogs/PictureFormatDlg.h"
 #include "dialogs/SmallChoiceDlgs.h"
 #include "dialogs/lists/ListFormatDlg.h"
 #include "dialogs/sections/FootnoteDlg.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
 #include "document/model/Doc.h"
+#include "foundation/graphics/Fonts.h"
+#include "foundation/storage/Options.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/files/Files.h"
+#include "platform/system/Clipboard.h"
 #include "platform/ui/Forms.h"
 
 void InstallSymbolDialogs() {
@@ -18,6 +27,50 @@ void InstallSymbolDialogs() {
     d.ExecutePictureFormatDialog = [](TDoc& doc) { return RunPictureFormatCommand(doc); };
     d.ExecuteLanguageDialog = [](TDoc& doc) { return RunLanguageCommand(doc); };
     d.ExecuteFontScalingDialog = [](int32_t& percent) { return ExecuteScaleFontDialog(percent); };
+    d.ExecuteDefaultLanguageDialog = [](TDoc& doc) {
+        return RunDefaultLanguageCommand(doc, [](const std::string& question, const std::function<void(TDoc&)>& change) {
+            return GetDocDispatcher().ApplyToDefaultTemplate(question, change);
+        });
+    };
+    d.ExecutePasteSpecialDialog = [](TDoc&, uint32_t& format) {
+        TPasteSpecialSource source;
+        source.ListFormats = [](bool& pasteable) {
+            std::vector<std::pair<std::string, int32_t>> out;
+            pasteable = false;
+            TClipboardManager* clipboard = ClipboardManager();
+            const bool wasOpen = clipboard && clipboard->IsOpen();
+            if (!clipboard || !clipboard->OpenClipboardFormats(10000)) return out;
+            static const std::pair<const char*, int32_t> kFormats[] = {
+                {"Plain Text", cfText}, {"Plain UNICODE Text", cfUnicodeText}, {"Rich Text Format", cfRtf},
+                {"Metafile", cfEnhMetaFile}, {"Bitmap", cfBitmap}, {"Files", cfHDrop}};
+            for (const auto& [name, id] : kFormats)
+                if (clipboard->Listed(id)) out.emplace_back(name, id);
+            pasteable = clipboard->HasPasteableContent();
+            if (!wasOpen) clipboard->CloseClipboardFormats();
+            return out;
+        };
+        source.ChangeCount = [] { return platform::ClipboardChangeCount(); };
+        // A remembered format the list never offers (a first run) stands for RTF.
+        int32_t& last = Options.Internal.PasteSpec_Fmt;
+        if (last != cfText && last != cfUnicodeText && last != cfEnhMetaFile && last != cfBitmap && last != cfHDrop)
+            last = cfRtf;
+        int32_t chosen = 0;
+        if (!ExecutePasteSpecialDialog(chosen, std::move(source))) return false;
+        format = uint32_t(chosen);
+        return true;
+    };
+    {
+        TCommandHooks hooks = CommandHooks();
+        if (!hooks.PasteSpecialDialog)
+            hooks.PasteSpecialDialog = [](TDoc& doc, int32_t& format) {
+                const auto& dialog = CommandDialogs().ExecutePasteSpecialDialog;
+                uint32_t chosen = 0;
+                if (!dialog || !dialog(doc, chosen)) return false;
+                format = int32_t(chosen);
+                return true;
+            };
+        SetCommandHooks(std::move(hooks));
+    }
     d.ChooseDocumentWindow = [](const std::string& caption, int32_t helpContext, const TDoc* excluded) {
         const TDocDispatcher& dispatcher = GetDocDispatcher();
         std::vector<TWindowListItem> items;
@@ -64,10 +117,41 @@ void InstallSymbolDialogs() {
         if (known) lines[size_t(line)] = text;
         else lines.push_back(text);
     };
+    services.RunCommandOn = [](TDoc& doc, int32_t command) {
+        TCommandManager& commands = GetCommandManager();
+        TDoc* const saved = commands.FTargetDoc;
+        commands.FTargetDoc = &doc;
+        commands.Execute(command);
+        commands.FTargetDoc = saved;
+    };
+    services.AddToClipLibrary = [](TDoc& clip, const std::string& fileName) {
+        std::string folder = ClipLibrary().RootPath();
+        if (folder.empty()) return false;
+        if (folder.back() != '/') folder += '/';
+        folder += "Symbols/";
+        if (!platform::CreateFolders(folder)) {
+            ShowError("Cannot create folder \"" + folder + "\".");
+            return false;
+        }
+        const std::string path = folder + fileName;
+        if (DocSaveToFileName(clip, path, 0) != scSaved || !platform::FileExists(path)) return false;
+        // The new clip is the library's latest: its page shows and selects it.
+        Options.ClipLib.RecentClip = path;
+        ClipLibraryFlags().Changed = true;
+        ClipLibraryFlags().TreeRebuild = true;
+        if (TMainForm* main = GetMainForm()) main->UpdateUI();
+        if (TClipLibPanel* panel = ClipLibPanel(); panel && panel->ClipList && panel->ClipList->CanFocus())
+            panel->ClipList->SetFocus();
+        return true;
+    };
     services.LoadFavourites = [] { return GetHotKeyManager().FavSymbols; };
     services.SaveFavourites = [](const std::vector<std::string>& lines) { GetHotKeyManager().FavSymbols = lines; };
     SetInsertSymbolServices(std::move(services));
     d.ShowInsertSymbolWindow = [] { ShowInsertSymbolWindow(); };
+    // New or removed fonts reach the symbol window's font list.
+    SetFontRefreshListener([] {
+        if (TInsertSymbolForm* form = InsertSymbolFormIfExists()) form->RefreshFontList();
+    });
 
     // The footnote and bullet dialogs pick their symbol in the same window.
     SetNoteSymbolChooser([](std::string& font, int32_t& code) {

@@ -16,6 +16,7 @@
 #include "docwindow/DocForm.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
+#include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"

@@ -10,16 +10,27 @@
 #include <vector>
 
 #include "dialogs/DialogValues.h"
+#include "dialogs/FontPreview.h"
 #include "dialogs/UndefinedStateMenu.h"
+#include "dialogs/files/FilePreview.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/undo/ExecuteOperation.h"
 #include "editing/operations/FormatCharacter.h"
+#include "foundation/graphics/Colors.h"
+#include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/Fonts.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/text/Units.h"
 
 using namespace platform::ui;
 
+std::u16string FontPreviewText;
+
 namespace {
 
 TFontFormatShownHook g_shown;
+TFontFormatServices g_services;
 
 constexpr int32_t kAutoColor = int32_t(0xFF000000u);
 constexpr int32_t kWhite = 0xFFFFFF;
@@ -43,6 +54,11 @@ void AddLabel(Component* owner, Control* parent, int x, int y, const std::string
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(uint8_t(c)));
     return s;
+}
+
+bool ReadFormatClipboardFilled() {
+    TCharFormat unused{};
+    return g_services.ReadFormatClipboard && g_services.ReadFormatClipboard(unused);
 }
 
 int32_t TenthsToHalfPoints(int32_t tenths) { return int32_t(std::lround(tenths * 0.2)); }
@@ -84,8 +100,28 @@ TFontFormatForm::TFontFormatForm(Component* owner, const TCharFormat& format, ui
         FontSizeLstBx->AddItem(FontSizeEdt->FormatValue(half * 5), half);
 
     AddLabel(this, this, 300, 8, "&Underline style:");
-    UStyleCmbBx = PlaceDropDownList(this, this, 300, 26, 160);
+    // The underline kinds show as samples of themselves.
+    UStyleCmbBx = new ComboBox(this, csOwnerDrawFixed);
+    UStyleCmbBx->SetParent(this);
+    UStyleCmbBx->SetBounds(300, 26, 160, 22);
+    UStyleCmbBx->SetDropDownCount(18);
     for (const TUnderlineRow& u : kUnderlines) UStyleCmbBx->AddItem(u.Name, u.Code);
+    UStyleCmbBx->OnDrawItem = [this](Control*, int index, platform::DeviceContext& dc, const platform::Rect& rect,
+                                     uint8_t state) {
+        const bool selected = (state & odSelected) && !(state & odComboBoxEdit);
+        const int kind = index >= 0 && index < UStyleCmbBx->ItemCount() ? int(UStyleCmbBx->ItemObject(index)) : 0;
+        DrawUnderlineComboItem(dc, rect, index, kind, ResolveColor(selected ? clHighlight : clWindow),
+                               ResolveColor(selected ? clHighlightText : clWindowText), ScreenPixelsPerInch());
+    };
+    AddLabel(this, this, 470, 8, "&Font color:");
+    ColorCmbBx = Place<TColorPalComboBox>(this, this, 470, 26, 150, 22);
+    ColorCmbBx->FirstSpecial = kAutomaticColor;
+    ColorCmbBx->FirstSpecialColor = SchemeColor(csAutoText);
+    ColorCmbBx->FirstCaption = "Auto";
+    AddLabel(this, this, 470, 56, "Underline &color:");
+    UColorCmbBx = Place<TColorPalComboBox>(this, this, 470, 74, 150, 22);
+    UColorCmbBx->FirstSpecial = kAutomaticColor;
+    UColorCmbBx->FirstCaption = "Auto";
     AddLabel(this, this, 300, 56, "&Highlight:");
     HiliteCmbBx = PlaceDropDownList(this, this, 300, 74, 160);
     HiliteCmbBx->AddItem("(None)", kAutoColor);
@@ -151,7 +187,21 @@ TFontFormatForm::TFontFormatForm(Component* owner, const TCharFormat& format, ui
     KerningUpDnEdt = upDown(100, y, 1, "", 10, 10000, 10);
     AddLabel(this, this, 200, y + 3, "&points and greater");
     y += 32;
-    SetClientSize(470, y + 40);
+    PreviewImg = Place<Image>(this, this, 8, y, 612, 64);
+    y += 72;
+    CopyFrmtBtn = Place<Button>(this, this, 8, y, 80, 24);
+    CopyFrmtBtn->SetText("&Copy");
+    CopyFrmtBtn->OnClick = [this](Component*) { CopyFrmtBtnClick(); };
+    PasteFrmtBtn = Place<Button>(this, this, 94, y, 80, 24);
+    PasteFrmtBtn->SetText("&Paste");
+    PasteFrmtBtn->OnClick = [this](Component*) { PasteFrmtBtnClick(); };
+    DefBtn = Place<Button>(this, this, 180, y, 90, 24);
+    DefBtn->SetText("&Default...");
+    DefBtn->OnClick = [this](Component*) { DefBtnClick(); };
+    CopyFrmtBtn->SetEnabled(bool(g_services.WriteFormatClipboard));
+    DefBtn->SetEnabled(bool(g_services.ApplyToDefaultTemplate));
+    y += 32;
+    SetClientSize(628, y + 40);
 
     auto changed = [this](Component* sender) { ControlChange(sender); };
     FontNameEdt->OnChange = changed;
@@ -163,33 +213,13 @@ TFontFormatForm::TFontFormatForm(Component* owner, const TCharFormat& format, ui
     };
     // The name and size edits move their list's selection with the list
     // keys, as a click on the list would.
-    for (auto [edit, list] : {std::pair<Edit*, ListBox*>{FontNameEdt, FontNameLstBx}, {FontSizeEdt, FontSizeLstBx}}) {
-        edit->OnKeyDown = [this, list = list](Component*, uint16_t& key, ShiftState shift) {
-            const int count = list->ItemCount();
-            if (count == 0) return;
-            const int at = list->ItemIndex();
-            const int page = 8;
-            int to = -2;
-            switch (key) {
-            case VK_UP: to = at - 1; break;
-            case VK_DOWN: to = at + 1; break;
-            case VK_PRIOR: to = at - page; break;
-            case VK_NEXT: to = at < 0 ? page - 1 : at + page; break;
-            case VK_HOME: if (shift & ssCtrl) to = 0; break;
-            case VK_END: if (shift & ssCtrl) to = count - 1; break;
-            default: break;
-            }
-            if (to == -2) return;
-            key = 0;
-            to = std::clamp(to, 0, count - 1);
-            if (to == at) return;
-            list->SetItemIndex(to);
-            ControlChange(list);
-        };
-    }
+    for (auto [edit, list] : {std::pair<Edit*, ListBox*>{FontNameEdt, FontNameLstBx}, {FontSizeEdt, FontSizeLstBx}})
+        LinkEditToList(edit, list, [this, list = list] { ControlChange(list); });
     FontNameLstBx->OnDblClick = ok;
     FontSizeLstBx->OnDblClick = ok;
     for (ComboBox* c : {UStyleCmbBx, HiliteCmbBx, IntervalTypeCmbBx, LocatTypeCmbBx}) c->OnSelect = changed;
+    ColorCmbBx->OnChange = changed;
+    UColorCmbBx->OnChange = changed;
     for (CheckBox* c : {BoldChkBx, ItalicChkBx, StrikeChkBx, DblStrikeChkBx, SuperChkBx, SubChkBx, SmallCapsChkBx,
                         AllCapsChkBx, ShadowChkBx, OutlineChkBx, EmbossChkBx, EngraveChkBx, KerningChkBx})
         c->OnClick = changed;
@@ -207,7 +237,7 @@ TFontFormatForm::TFontFormatForm(Component* owner, const TCharFormat& format, ui
 
     if (Flags & ffdUndefinedAllowed)
         UndefMenu = MakeUndefinedStateMenu(this, {FontNameEdt, FontNameLstBx, FontSizeEdt, FontSizeLstBx,
-                                           UStyleCmbBx, HiliteCmbBx, CharScaleUpDnEdt,
+                                           UStyleCmbBx, HiliteCmbBx, ColorCmbBx, UColorCmbBx, CharScaleUpDnEdt,
                                            IntervalTypeCmbBx, IntervalValUpDnEdt, LocatTypeCmbBx,
                                            LocatValUpDnEdt, KerningUpDnEdt},
                                            [this](Component* field) { SetUndefValMenuItemClick(field); });
@@ -226,7 +256,8 @@ void TFontFormatForm::ControlChange(Component* sender) { Manager->ControlChanged
 void TFontFormatForm::SetUndefValMenuItemClick(Component* field) {
     const std::pair<Component*, int> fields[] = {
         {FontNameEdt, caFont}, {FontNameLstBx, caFont}, {FontSizeEdt, caSize}, {FontSizeLstBx, caSize},
-        {UStyleCmbBx, caUnderline}, {HiliteCmbBx, caHighlight}, {CharScaleUpDnEdt, caCharScale},
+        {UStyleCmbBx, caUnderline}, {HiliteCmbBx, caHighlight}, {ColorCmbBx, caColor},
+        {UColorCmbBx, caUnderlineColor}, {CharScaleUpDnEdt, caCharScale},
         {IntervalTypeCmbBx, caSpacing}, {IntervalValUpDnEdt, caSpacing}, {LocatTypeCmbBx, caPosition},
         {LocatValUpDnEdt, caPosition}, {KerningUpDnEdt, caKerning}};
     for (auto [control, word] : fields) {
@@ -280,6 +311,8 @@ void TFontFormatForm::GetDataFromControls(Component* sender) {
         f[caSize] = NotSet;
     }
 
+    f[caColor] = int32_t(ColorCmbBx->SelectedColor());
+    f[caUnderlineColor] = int32_t(UColorCmbBx->SelectedColor());
     if (HiliteCmbBx->ItemIndex() >= 0) f[caHighlight] = int32_t(HiliteCmbBx->ItemObject(HiliteCmbBx->ItemIndex()));
     else if (undefOk) f[caHighlight] = NotSet;
     if (UStyleCmbBx->ItemIndex() >= 0) f[caUnderline] = int32_t(UStyleCmbBx->ItemObject(UStyleCmbBx->ItemIndex()));
@@ -420,22 +453,81 @@ void TFontFormatForm::SetDataToControls() {
     KerningChkBx->SetState(f[caKerning] == NotSet ? cbGrayed : f[caKerning] != 0 ? cbChecked : cbUnchecked);
     IntervalTypeCmbBx->SetItemIndex(TypeIndex(f[caSpacing]));
     LocatTypeCmbBx->SetItemIndex(TypeIndex(f[caPosition]));
+    ColorCmbBx->SetSelectedColor(uint32_t(f[caColor]));
+    UColorCmbBx->SetSelectedColor(uint32_t(f[caUnderlineColor]));
+    // The automatic underline takes the text's colour.
+    const uint32_t text = uint32_t(f[caColor]);
+    UColorCmbBx->FirstSpecialColor = f[caColor] == NotSet || text == kAutomaticColor ? SchemeColor(csAutoText) : text;
+    UColorCmbBx->SetEnabled(f[caUnderline] != 0 || undefOk);
+    UColorCmbBx->Invalidate();
+    PasteFrmtBtn->SetEnabled(ReadFormatClipboardFilled());
     Manager->Active = active;
+    UpdatePreview();
+}
+
+bool TFontFormatForm::CheckEntries() {
+    // A name left as it opened keeps its table entry: resolving it again
+    // could pick another entry of the same face.
+    if (FontManager && FontName != openedName_ && !FontManager->ChangeFontName(Format[caFont], FontName)) return false;
+    return Manager->ValidateEdits();
 }
 
 void TFontFormatForm::DlgButtonClick(Component* sender) {
     auto* b = dynamic_cast<TDlgButton*>(sender);
-    if (b && b->Kind == dbkOK) {
-        bool good = true;
-        // A name left as it opened keeps its table entry: resolving it again
-        // could pick another entry of the same face.
-        if (FontManager && FontName != openedName_) good = FontManager->ChangeFontName(Format[caFont], FontName);
-        if (!good || !Manager->ValidateEdits()) {
-            SetModalResult(kModalNone);
-            return;
-        }
+    if (b && b->Kind == dbkOK && !CheckEntries()) {
+        SetModalResult(kModalNone);
+        return;
     }
     TStdDlgForm::DlgButtonClick(sender);
+}
+
+void TFontFormatForm::CopyFrmtBtnClick() {
+    if (!g_services.WriteFormatClipboard || !CheckEntries()) return;
+    g_services.WriteFormatClipboard(Format);
+    SetDataToControls();
+}
+
+void TFontFormatForm::PasteFrmtBtnClick() {
+    TCharFormat pasted{};
+    if (!g_services.ReadFormatClipboard || !g_services.ReadFormatClipboard(pasted)) return;
+    Format = pasted;
+    FontName = Format[caFont] != NotSet && FontManager ? FontManager->FaceNameOf(Format[caFont]) : std::string();
+    openedName_ = FontName;
+    // Edits holding text that does not parse are overwritten too.
+    const bool active = Manager->Active;
+    Manager->RewriteAllControls();
+    Manager->Active = active;
+}
+
+void TFontFormatForm::DefBtnClick() {
+    if (!g_services.ApplyToDefaultTemplate || !CheckEntries()) return;
+    SetDataToControls();
+    TCharFormat format = Format;
+    format[caLanguage] = NotSet;
+    g_services.ApplyToDefaultTemplate("Do you want the current font settings to become the default font settings?",
+                                      [format](TDoc& templ) {
+                                          TCharFormat f = format;
+                                          TFragment whole{};
+                                          MainTextRange(templ, whole);
+                                          uint8_t flags = 0;
+                                          void* args[] = {nullptr, &whole, &f, &flags};
+                                          ExecuteOperation(templ, okFormatFont, args);
+                                      });
+}
+
+std::u16string TFontFormatForm::PreviewSample() const {
+    std::u16string sample = FontPreviewText;
+    if (sample.empty() && g_services.SelectionText) sample = g_services.SelectionText();
+    while (!sample.empty() && (sample.front() == u' ' || sample.front() == u'\u00A0')) sample.erase(0, 1);
+    while (!sample.empty() && (sample.back() == u' ' || sample.back() == u'\u00A0')) sample.pop_back();
+    if (sample.empty()) sample = Utf8ToWide(FontName);
+    if (sample.empty()) sample = u"Preview";
+    return sample;
+}
+
+void TFontFormatForm::UpdatePreview() {
+    if (!PreviewImg) return;
+    PreviewImg->SetPicture(RenderFontPreview(Format, PreviewSample(), PreviewImg->Width(), PreviewImg->Height()));
 }
 
 bool ExecuteFontFormatDialog(TCharFormat& format, uint8_t flags, int32_t helpContext) {
@@ -447,6 +539,8 @@ bool ExecuteFontFormatDialog(TCharFormat& format, uint8_t flags, int32_t helpCon
     format[caLanguage] = NotSet;
     return true;
 }
+
+void SetFontFormatServices(TFontFormatServices services) { g_services = std::move(services); }
 
 TFontFormatShownHook SetFontFormatShownHook(TFontFormatShownHook hook) {
     TFontFormatShownHook old = std::move(g_shown);

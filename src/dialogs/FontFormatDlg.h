@@ -9,10 +9,15 @@
 #include <string>
 
 #include "foundation/styles/Formats.h"
+#include "dialogs/DialogValues.h"
+#include "foundation/ui/ColorPalForm.h"
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/DlgFormManager.h"
 #include "foundation/ui/ValidationEdit.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
+
+class TDoc;
 
 // Flag bits of the Font dialog.
 enum : uint8_t {
@@ -24,6 +29,25 @@ enum : uint8_t {
 // The highlight value that stands for any highlight in find formats.
 inline constexpr int32_t kAnyHighlight = int32_t(0xFE000000u);
 
+// What the dialog takes from the program around it; members may stay empty
+// (their buttons are then disabled).
+struct TFontFormatServices {
+    // The character-format clipboard the font commands share: false when
+    // it holds nothing.
+    std::function<bool(TCharFormat& format)> ReadFormatClipboard;
+    std::function<void(const TCharFormat& format)> WriteFormatClipboard;
+    // "Default...": asks, and on Yes changes the default template.
+    TApplyToDefaultTemplate ApplyToDefaultTemplate;
+    // The active document's first selected range up to its paragraph's end
+    // ("" without a selection): the sample when no caller set one.
+    std::function<std::u16string()> SelectionText;
+};
+void SetFontFormatServices(TFontFormatServices services);
+
+// The sample text a caller wants the preview to show (a note mark, a list
+// number); set just before the dialog opens and cleared after it.
+extern std::u16string FontPreviewText;
+
 class TFontFormatForm : public TStdDlgForm {
 public:
     TFontFormatForm(platform::ui::Component* owner, const TCharFormat& format, uint8_t flags);
@@ -34,6 +58,12 @@ public:
     platform::ui::ListBox* FontSizeLstBx = nullptr;
     platform::ui::ComboBox* UStyleCmbBx = nullptr;
     platform::ui::ComboBox* HiliteCmbBx = nullptr;
+    TColorPalComboBox* ColorCmbBx = nullptr;
+    TColorPalComboBox* UColorCmbBx = nullptr;
+    platform::ui::Button* CopyFrmtBtn = nullptr;
+    platform::ui::Button* PasteFrmtBtn = nullptr;
+    platform::ui::Button* DefBtn = nullptr;
+    platform::ui::Image* PreviewImg = nullptr;
     platform::ui::CheckBox* BoldChkBx = nullptr;
     platform::ui::CheckBox* ItalicChkBx = nullptr;
     platform::ui::CheckBox* StrikeChkBx = nullptr;
@@ -68,8 +98,17 @@ public:
     void GetDataFromControls(platform::ui::Component* sender);
     void SetDataToControls();
     void DlgButtonClick(platform::ui::Component* sender) override;
+    void CopyFrmtBtnClick();
+    void PasteFrmtBtnClick();
+    void DefBtnClick();
+    // The sample the preview shows (FontPreviewText, the selection, the
+    // font name or "Preview").
+    std::u16string PreviewSample() const;
+    void UpdatePreview();
 
 private:
+    // The typed name resolved and every edit valid (each reports itself).
+    bool CheckEntries();
     std::string openedName_;
     bool writing_ = false;
 };

@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <utility>
 
+#include "dialogs/DialogValues.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/undo/ExecuteOperation.h"
 #include "editing/operations/FormatCharacter.h"
+#include "editing/operations/TextTools.h"
 #include "foundation/Managers.h"
 #include "foundation/styles/Formats.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/text/Languages.h"
 #include "foundation/storage/OptionKeys.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/text/Locale.h"
 
 using namespace platform::ui;
 
@@ -22,6 +26,12 @@ TScaleFontShownHook g_scaleShown;
 TFontSizesShownHook g_sizesShown;
 TWindowListShownHook g_windowsShown;
 TChooseLangShownHook g_langShown;
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
 
 // Half-points as the list shows them: "10", "10.5".
 std::string PointsText(int32_t halfPoints) {
@@ -276,5 +286,234 @@ bool RunLanguageCommand(TDoc& doc) {
 TChooseLangShownHook SetChooseLangShownHook(TChooseLangShownHook hook) {
     TChooseLangShownHook old = std::move(g_langShown);
     g_langShown = std::move(hook);
+    return old;
+}
+
+// --- Paste Special ------------------------------------------------------------------------
+
+namespace {
+TPasteSpecialShownHook g_pasteShown;
+TDefLangShownHook g_defLangShown;
+TStyleNameShownHook g_styleNameShown;
+}  // namespace
+
+TPasteSpecialForm::TPasteSpecialForm(Component* owner, TPasteSpecialSource source, int32_t lastFormat)
+    : TStdDlgForm(owner), LastFormat(lastFormat), source_(std::move(source)) {
+    Name = "PasteSpecialForm";
+    SetText("Paste Special");
+    SetPosition(poScreenCenter);
+    Place<Label>(this, this, 12, 10, 260, 16)->SetText("Paste contents of clipboard &as:");
+    FmtLstBx = Place<ListBox>(this, this, 12, 30, 260, 130);
+    FmtLstBx->OnDblClick = [this](Component*) {
+        TDlgButton* ok = Buttons->ButtonsByKind[dbkOK];
+        if (FmtLstBx->ItemIndex() >= 0 && ok && ok->Enabled()) ok->Click();
+    };
+    // A copy elsewhere while the dialog is open changes what it offers.
+    auto* timer = new Timer(this);
+    timer->SetInterval(250);
+    timer->OnTimer = [this](Component*) { ClipboardCheck(); };
+    SetClientSize(284, 210);
+    ScaleToDpi();
+    Buttons->ButtonIndexes = "01";
+    Buttons->CreateButtons();
+    Buttons->PlaceButtons();
+    FillList();
+}
+
+void TPasteSpecialForm::FillList() {
+    // The format chosen last time leads whenever the clipboard has it.
+    const int32_t wanted = LastFormat;
+    seen_ = source_.ChangeCount ? source_.ChangeCount() : 0;
+    bool pasteable = false;
+    const std::vector<std::pair<std::string, int32_t>> items =
+        source_.ListFormats ? source_.ListFormats(pasteable) : std::vector<std::pair<std::string, int32_t>>();
+    FmtLstBx->ClearItems();
+    Formats.clear();
+    int pick = items.empty() ? -1 : 0;
+    for (const auto& [name, format] : items) {
+        if (format == wanted) pick = int(Formats.size());
+        FmtLstBx->AddItem(name);
+        Formats.push_back(format);
+    }
+    FmtLstBx->SetItemIndex(pick);
+    if (TDlgButton* ok = Buttons->ButtonsByKind[dbkOK]) ok->SetEnabled(pasteable && pick >= 0);
+}
+
+void TPasteSpecialForm::ClipboardCheck() {
+    if (source_.ChangeCount && source_.ChangeCount() != seen_) FillList();
+}
+
+bool ExecutePasteSpecialDialog(int32_t& format, TPasteSpecialSource source) {
+    TPasteSpecialForm form(nullptr, std::move(source), Options.Internal.PasteSpec_Fmt);
+    if (g_pasteShown) g_pasteShown(form);
+    if (form.ShowModal() != kModalOk) return false;
+    const int i = form.FmtLstBx->ItemIndex();
+    if (i < 0 || i >= int(form.Formats.size())) return false;
+    format = form.Formats[size_t(i)];
+    Options.Internal.PasteSpec_Fmt = format;
+    return true;
+}
+
+TPasteSpecialShownHook SetPasteSpecialShownHook(TPasteSpecialShownHook hook) {
+    TPasteSpecialShownHook old = std::move(g_pasteShown);
+    g_pasteShown = std::move(hook);
+    return old;
+}
+
+// --- Default language ---------------------------------------------------------------------
+
+TDefLangForm::TDefLangForm(Component* owner, int32_t docLanguage) : TStdDlgForm(owner) {
+    Name = "DefLangForm";
+    SetText("Default Language");
+    SetPosition(poScreenCenter);
+    DefLangChkBx = Place<CheckBox>(this, this, 12, 12, 330, 20);
+    DefLangChkBx->SetText("Associate all new text with the following &language:");
+    LangCmbBx = PlaceDropDownList(this, this, 30, 38, 260);
+    LangCmbBx->SetDropDownCount(16);
+    DefBtn = Place<Button>(this, this, 12, 78, 96, 26);
+    DefBtn->SetText("&Default...");
+    DefBtn->OnClick = [this](Component*) {
+        if (ApplyToDefault) ApplyToDefault(Chosen());
+    };
+    const TLangManager& langs = LangManager();
+    auto add = [this](const std::string& name, int32_t id) {
+        LangCmbBx->AddItem(name);
+        Ids.push_back(id);
+    };
+    for (int32_t id : langs.History()) add(langs.LanguageName(id), id);
+    add(langs.LanguageName(kNoLanguage), kNoLanguage);
+    for (const auto& [name, id] : langs.Languages()) add(name, id);
+    const int32_t shown = docLanguage ? docLanguage : int32_t(platform::UserDefaultLangId());
+    if (std::find(Ids.begin(), Ids.end(), shown) == Ids.end()) add(langs.LanguageName(shown), shown);
+    LangCmbBx->SetItemIndex(int(std::find(Ids.begin(), Ids.end(), shown) - Ids.begin()));
+    DefLangChkBx->SetChecked(docLanguage != 0);
+    DefLangChkBx->OnClick = [this](Component*) { DefLangChkBxClick(); };
+    DefLangChkBxClick();
+    SetClientSize(354, 150);
+    ScaleToDpi();
+    Buttons->ButtonIndexes = "01";
+    Buttons->CreateButtons();
+    Buttons->PlaceButtons();
+}
+
+int32_t TDefLangForm::Chosen() const {
+    const int i = LangCmbBx->ItemIndex();
+    return DefLangChkBx->Checked() && i >= 0 && i < int(Ids.size()) ? Ids[size_t(i)] : 0;
+}
+
+void TDefLangForm::DefLangChkBxClick() { LangCmbBx->SetEnabled(DefLangChkBx->Checked()); }
+
+bool RunDefaultLanguageCommand(TDoc& doc, const TApplyToDefaultTemplate& applyToDefault) {
+    TDefLangForm form(nullptr, doc.DefaultLanguage);
+    form.HelpContext = 12445;
+    if (applyToDefault)
+        form.ApplyToDefault = [&applyToDefault](int32_t language) {
+            applyToDefault("Do you want the current default language to become that of your default document template?",
+                           [language](TDoc& templ) {
+                               int32_t lang = language;
+                               void* args[] = {&lang};
+                               ExecuteOperation(templ, okChangeDefaultLanguage, args);
+                           });
+        };
+    form.DefBtn->SetEnabled(bool(applyToDefault));
+    if (g_defLangShown) g_defLangShown(form);
+    if (form.ShowModal() != kModalOk) return false;
+    int32_t language = form.Chosen();
+    if (language) LangManager().AddToHistory(language);
+    if (language == doc.DefaultLanguage) return false;
+    void* args[] = {&language};
+    ExecuteOperation(doc, okChangeDefaultLanguage, args);
+    return true;
+}
+
+TDefLangShownHook SetDefLangShownHook(TDefLangShownHook hook) {
+    TDefLangShownHook old = std::move(g_defLangShown);
+    g_defLangShown = std::move(hook);
+    return old;
+}
+
+// --- Style by name ------------------------------------------------------------------------
+
+TStyleNameForm::TStyleNameForm(Component* owner, const TDoc* doc, const std::string& name)
+    : TStdDlgForm(owner), doc_(doc) {
+    Name = "StyleNameForm";
+    SetText("Style");
+    SetPosition(poScreenCenter);
+    Place<Label>(this, this, 12, 10, 200, 16)->SetText("&Style:");
+    Edt = Place<Edit>(this, this, 12, 28, 240, 21);
+    LstBx = Place<ListBox>(this, this, 12, 52, 240, 170);
+    Place<Label>(this, this, 264, 10, 200, 16)->SetText("&Description:");
+    DescMemo = Place<Memo>(this, this, 264, 28, 220, 194);
+    DescMemo->SetReadOnly(true);
+    DescMemo->SetColor(clBtnFace);
+    std::vector<std::pair<std::string, int32_t>> names;
+    if (doc_ && doc_->Styles) doc_->Styles->GetDisplayNames(names);
+    std::sort(names.begin(), names.end(),
+              [](const auto& a, const auto& b) { return Lower(a.first) < Lower(b.first); });
+    for (const auto& [display, index] : names) {
+        LstBx->AddItem(display);
+        StyleIndexes.push_back(index);
+    }
+    Edt->OnChange = [this](Component*) { EdtChange(); };
+    LstBx->OnClick = [this](Component*) { LstBxClick(); };
+    LstBx->OnDblClick = [this](Component*) {
+        if (LstBx->ItemIndex() >= 0) Buttons->ButtonsByKind[dbkOK]->Click();
+    };
+    LinkEditToList(Edt, LstBx, [this] { LstBxClick(); });
+    SetClientSize(496, 270);
+    ScaleToDpi();
+    Buttons->ButtonIndexes = "01";
+    Buttons->CreateButtons();
+    Buttons->PlaceButtons();
+    Edt->SetText(name);
+    EdtChange();
+}
+
+void TStyleNameForm::EdtChange() {
+    if (writing_) return;
+    const std::string typed = Lower(Edt->GetText());
+    int pick = -1;
+    for (int i = 0; i < LstBx->ItemCount() && pick < 0; ++i)
+        if (Lower(LstBx->Item(i)) == typed) pick = i;
+    LstBx->SetItemIndex(pick);
+    const TStyle* style = pick >= 0 && doc_ && doc_->Styles ? doc_->Styles->Style(StyleIndexes[size_t(pick)]) : nullptr;
+    DescMemo->SetText(style ? style->Describe(true) : std::string());
+}
+
+void TStyleNameForm::LstBxClick() {
+    const int i = LstBx->ItemIndex();
+    if (i < 0) return;
+    writing_ = true;
+    Edt->SetText(LstBx->Item(i));
+    writing_ = false;
+    const TStyle* style = doc_ && doc_->Styles ? doc_->Styles->Style(StyleIndexes[size_t(i)]) : nullptr;
+    DescMemo->SetText(style ? style->Describe(true) : std::string());
+}
+
+void TStyleNameForm::DlgButtonClick(Component* sender) {
+    auto* b = dynamic_cast<TDlgButton*>(sender);
+    const std::string typed = Edt->GetText();
+    if (b && b->Kind == dbkOK && !typed.empty() && (!doc_ || !doc_->Styles || doc_->Styles->FindByDisplayName(typed) < 0)) {
+        ShowInfo("The \"" + typed +
+                 "\" style is not present in the active document.\r\rPlease choose a style from the list, or clear "
+                 "the \"Style\" box.");
+        if (Edt->CanFocus()) Edt->SetFocus();
+        SetModalResult(kModalNone);
+        return;
+    }
+    TStdDlgForm::DlgButtonClick(sender);
+}
+
+bool ChooseStyleName(const TDoc* doc, std::string& name) {
+    TStyleNameForm form(nullptr, doc, name);
+    if (g_styleNameShown) g_styleNameShown(form);
+    if (form.ShowModal() != kModalOk) return false;
+    name = form.Edt->GetText();
+    return true;
+}
+
+TStyleNameShownHook SetStyleNameShownHook(TStyleNameShownHook hook) {
+    TStyleNameShownHook old = std::move(g_styleNameShown);
+    g_styleNameShown = std::move(hook);
     return old;
 }

@@ -11,6 +11,7 @@
 #include "app/CommandEditTyping.h"
 #include "app/CommandIds.h"
 #include "app/MenuWiring.h"
+#include "foundation/graphics/DrawingHelpers.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Field.h"

@@ -6,6 +6,10 @@
 
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/FontFormatDlg.h"
+#include "dialogs/FontPreview.h"
+#include "document/undo/ExecuteOperation.h"
+#include "editing/operations/Typing.h"
+#include "foundation/storage/Memory.h"
 #include "document/model/DocSelection.h"
 #include "foundation/graphics/Fonts.h"
 #include "platform/ui/Simulate.h"
@@ -81,6 +85,13 @@ TEST_F(FontFormatDlgTest, OkWritesTheChoiceAsOneUndoStep) {
              EXPECT_EQ(f.KerningUpDnEdt->GetText(), "12");
          },
          {{caKerning, 24}}},
+        {"a colour from the palette", "\\pard one\\par",
+         [](TFontFormatForm& f) {
+             f.ColorCmbBx->SetSelectedColor(0x0000FF);
+             f.ControlChange(f.ColorCmbBx);
+             EXPECT_EQ(f.UColorCmbBx->FirstSpecialColor, 0x0000FFu);  // the automatic underline follows
+         },
+         {{caColor, 0x0000FF}}},
         {"double strikeout clears strikeout", "\\pard\\strike one\\par",
          [](TFontFormatForm& f) { f.DblStrikeChkBx->SetChecked(true); }, {{caStrike, 0}, {caDoubleStrike, 1}}},
     };
@@ -324,6 +335,101 @@ TEST_F(FontFormatDlgTest, SetUndefinedStateClearsTheFieldsWord) {
     EXPECT_EQ(format[caFont], NotSet);
     EXPECT_EQ(format[caBold], DefaultCharFormat[caBold]);
     EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Copy puts the dialog's format on the font commands' clipboard, Paste
+// takes it into another dialog, and Default hands it, language unset, to
+// the default template after the question; none of them closes the dialog.
+TEST_F(FontFormatDlgTest, CopyPasteAndDefaultShareTheFormat) {
+    Open("\\pard\\b\\fs28 one\\par", 0, 0, 0, 3);
+    const std::string before = Written();
+    Run([](TFontFormatForm& f) {
+        EXPECT_FALSE(f.PasteFrmtBtn->Enabled());
+        f.CopyFrmtBtn->Click();
+        EXPECT_TRUE(f.PasteFrmtBtn->Enabled());
+        EXPECT_EQ(f.GetModalResult(), platform::ui::kModalNone);
+        Cancel(f);
+    });
+    EXPECT_EQ(Written(), before);
+    ASSERT_TRUE(FormatBrush().CharFilled);
+    EXPECT_EQ(FormatBrush().CharFormat[caBold], 1);
+    EXPECT_EQ(FormatBrush().CharFormat[caSize], 28);
+
+    Open("\\pard two\\par", 0, 0, 0, 3);
+    Run([](TFontFormatForm& f) {
+        EXPECT_FALSE(f.BoldChkBx->Checked());
+        f.FontSizeEdt->SetText("bad");  // overwritten by Paste
+        f.PasteFrmtBtn->Click();
+        EXPECT_TRUE(f.BoldChkBx->Checked());
+        EXPECT_EQ(f.FontSizeEdt->GetText(), "14");
+        Ok(f);
+    });
+    EXPECT_EQ(TextFormat()[caBold], 1);
+    EXPECT_EQ(TextFormat()[caSize], 28);
+
+    // Default: the question, then the change on the template's text.
+    TFontFormatServices services;
+    std::string asked;
+    TDoc templ(true);
+    templ.FinishInit();
+    TMemory text;
+    text.Append("x", 1);
+    uint16_t insertFlags = 0;
+    void* insertArgs[] = {&text, &insertFlags};
+    ExecuteOperation(templ, okInsertChar, insertArgs);
+    services.ApplyToDefaultTemplate = [&](const std::string& question, const std::function<void(TDoc&)>& change) {
+        asked = question;
+        change(templ);
+        return true;
+    };
+    SetFontFormatServices(services);
+    Open("\\pard\\lang1036\\i three\\par", 0, 0, 0, 5);
+    const std::string third = Written();
+    Run([](TFontFormatForm& f) {
+        ASSERT_TRUE(f.DefBtn->Enabled());
+        f.DefBtn->Click();
+        EXPECT_EQ(f.GetModalResult(), platform::ui::kModalNone);
+        Cancel(f);
+    });
+    EXPECT_EQ(asked, "Do you want the current font settings to become the default font settings?");
+    EXPECT_EQ(Written(), third);
+    Select(templ, 0, 0, 0, 1, 0);
+    UpdateSelectionFormat(templ);
+    EXPECT_EQ(SelectionStateOf(templ).SelCharFormat[caItalic], 1);
+    EXPECT_NE(SelectionStateOf(templ).SelCharFormat[caLanguage], 1036);
+    InstallFormattingDialogs();
+}
+
+// The preview paints the sample between its frames: the format changes the
+// picture, the "(Any)" highlight of find formats paints as none.
+TEST_F(FontFormatDlgTest, ThePreviewPaintsTheFormattedSample) {
+    EXPECT_EQ(FontPreviewLine(u"a b"), u"_______\u00A0\u00A0\u00A0a\u00A0b\u00A0\u00A0\u00A0_______");
+    auto same = [](const platform::Bitmap& a, const platform::Bitmap& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+        for (int32_t y = 0; y < a.Height(); ++y)
+            for (int32_t x = 0; x < a.Width(); ++x)
+                if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+        return true;
+    };
+    TCharFormat plain = DefaultCharFormat;
+    TCharFormat big = plain;
+    big[caSize] = 48;
+    TCharFormat any = plain;
+    any[caHighlight] = kAnyHighlight;
+    TCharFormat none = plain;
+    none[caHighlight] = int32_t(0xFF000000u);
+    const platform::Bitmap small = RenderFontPreview(plain, u"Sample", 300, 60);
+    EXPECT_FALSE(same(small, RenderFontPreview(big, u"Sample", 300, 60)));
+    EXPECT_TRUE(same(RenderFontPreview(any, u"Sample", 300, 60), RenderFontPreview(none, u"Sample", 300, 60)));
+    // Something is painted inside the frame.
+    bool inked = false;
+    const uint32_t paper = small.Pixel(150, 2);
+    for (int32_t x = 1; x < 299 && !inked; ++x) inked = small.Pixel(x, 30) != paper;
+    EXPECT_TRUE(inked);
 }
 
 }  // namespace

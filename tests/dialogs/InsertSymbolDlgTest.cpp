@@ -8,8 +8,12 @@
 
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
+#include "app/ClipboardManager.h"
 #include "app/HotKeys.h"
+#include "foundation/graphics/Fonts.h"
 #include "foundation/ui/DialogDriver.h"
+#include "platform/system/Clipboard.h"
+#include "services/ClipLib.h"
 
 namespace {
 
@@ -157,6 +161,75 @@ TEST_F(InsertSymbolDlgTest, ThePickerReturnsTheChoiceAndPutsTheWindowBack) {
         EXPECT_TRUE(f.FavCharMap->Visible());
         EXPECT_TRUE(f.Visible());
     }
+}
+
+// Both export buttons on both pages: the clip library gets a file in its
+// "Symbols" folder that becomes the latest clip, the clipboard the symbol;
+// a code the font lacks exports nothing.
+TEST_F(InsertSymbolDlgTest, ExportsGoToTheClipLibraryAndTheClipboard) {
+    testing_support::TempDir dir;
+    const std::string root = dir.str() + "/Clip Library/";
+    UseClipLibraryAt(root);
+    TClipboardManager manager;
+    TClipboardManager* const previousManager = ClipboardManager();
+    SetClipboardManager(&manager);
+    platform::ClearClipboard();
+
+    TInsertSymbolForm& f = OpenWindow();
+    const std::string before = Written();
+    struct TCase {
+        int Page;
+        const char* Code;  // the map page's code box
+        int Row;           // the special page's row
+        const char* File;  // "" nothing exported
+        const char* Text;  // what the clipboard's text then is
+    };
+    const TCase cases[] = {
+        {0, "65", 0, "DejaVu Sans (#00065).rtf", "A"},
+        {1, "", 7, "1_4 Em Space.rtf", "\xE2\x80\x85"},  // the quarter em space
+        {0, "59000", 0, "", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        messages.clear();
+        f.Pages->SetActivePageIndex(c.Page);
+        if (c.Page == 0) f.CodeEdt->SetText(c.Code);
+        else f.SpecSymbLstBx->SetItemIndex(c.Row);
+        Options.ClipLib.RecentClip.clear();
+        platform::ClearClipboard();
+        f.ClipBtn->Click();
+        f.CopyBtn->Click();
+        if (*c.File) {
+            const std::string path = root + "Symbols/" + c.File;
+            EXPECT_TRUE(std::filesystem::exists(path));
+            EXPECT_EQ(path, Options.ClipLib.RecentClip);
+            EXPECT_EQ(c.Text, platform::ClipboardText());
+            EXPECT_TRUE(messages.empty());
+        } else {
+            // The search offered for the missing code finds nothing, twice.
+            EXPECT_EQ(4u, messages.size());
+            EXPECT_EQ("", Options.ClipLib.RecentClip);
+            EXPECT_EQ("", platform::ClipboardText());
+        }
+        EXPECT_EQ(before, Written());
+    }
+    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(root + "Symbols"),
+                               std::filesystem::directory_iterator()));
+    SetClipboardManager(previousManager);
+    platform::ClearClipboard();
+    FreeClipLibrary();
+}
+
+// Fonts installed or removed meanwhile reach the window's font list.
+TEST_F(InsertSymbolDlgTest, AFontRefreshFillsTheFontListAgain) {
+    TInsertSymbolForm& f = OpenWindow();
+    const int count = f.FontCmbBx->ItemCount();
+    ASSERT_GT(count, 1);
+    f.FontCmbBx->ClearItems();  // the list as it was before the fonts changed
+    FontManager->Refresh();
+    EXPECT_EQ(count, f.FontCmbBx->ItemCount());
+    ASSERT_GE(f.FontCmbBx->ItemIndex(), 0);
+    EXPECT_EQ(kFont, f.FontCmbBx->Item(f.FontCmbBx->ItemIndex()));
 }
 
 TEST(InsertSymbolNamesTest, ClipFileNamesStayInTheSymbolsFolder) {

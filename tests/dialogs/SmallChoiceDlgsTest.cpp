@@ -1,15 +1,18 @@
-// Proportional font scaling opened by its command, and the Font Sizes list:
+// Proportional font scaling opened by its command, the Font Sizes list, the
+// languages, Paste Special, the default language and the style by name:
 // typed values, refusals that keep the dialog open, Cancel, and one undo.
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/ClipboardManager.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/SmallChoiceDlgs.h"
 #include "editing/operations/FormatCharacter.h"
 #include "foundation/Managers.h"
 #include "foundation/text/Languages.h"
+#include "platform/system/Clipboard.h"
 
 namespace {
 
@@ -18,6 +21,9 @@ protected:
     void TearDown() override {
         SetScaleFontShownHook({});
         SetFontSizesShownHook({});
+        SetPasteSpecialShownHook({});
+        SetDefLangShownHook({});
+        SetStyleNameShownHook({});
         SetPredefinedFontSizes(savedSizes_);
         DialogTest::TearDown();
     }
@@ -227,6 +233,148 @@ TEST_F(SmallChoiceDlgsTest, LanguageOfTheSelection) {
     SetChooseLangShownHook({});
     langs.ClearHistory();
     for (auto it = savedHistory.rbegin(); it != savedHistory.rend(); ++it) langs.AddToHistory(*it);
+}
+
+// Paste Special lists what the clipboard offers, fills the list again when
+// the clipboard changes, preselects the remembered format and pastes the
+// chosen one as one undo step.
+TEST_F(SmallChoiceDlgsTest, PasteSpecialListsTheClipboardsFormats) {
+    TClipboardManager manager;
+    TClipboardManager* const previousManager = ClipboardManager();
+    SetClipboardManager(&manager);
+    TPasteSource* const previousSource = SetPasteSource(&manager);
+    platform::PutClipboardText("plain");
+    Options.Internal.PasteSpec_Fmt = cfRtf;
+    Open("\\pard one\\par", 0, 3, 0, 3);
+    const int32_t undo = doc->UndoIndex;
+    std::vector<std::string> first, second;
+    SetPasteSpecialShownHook([&](TPasteSpecialForm& f) {
+        forms_testing::AfterShow(f, [&] {
+            for (int i = 0; i < f.FmtLstBx->ItemCount(); ++i) first.push_back(f.FmtLstBx->Item(i));
+            EXPECT_EQ(0, f.FmtLstBx->ItemIndex());  // no RTF on offer: the first
+            EXPECT_TRUE(f.Buttons->ButtonsByKind[dbkOK]->Enabled());
+            platform::PutClipboardItems({{"text/rtf", "{\\rtf1\\ansi {\\b bold}}"}, {"text/plain", "bold"}});
+            f.ClipboardCheck();
+            for (int i = 0; i < f.FmtLstBx->ItemCount(); ++i) second.push_back(f.FmtLstBx->Item(i));
+            ASSERT_GE(f.FmtLstBx->ItemIndex(), 0);
+            EXPECT_EQ("Rich Text Format", f.FmtLstBx->Item(f.FmtLstBx->ItemIndex()));
+            Ok(f);
+        });
+    });
+    GetCommandManager().Execute(3400);
+    EXPECT_FALSE(first.empty());
+    for (const std::string& name : first) EXPECT_TRUE(name == "Plain Text" || name == "Plain UNICODE Text") << name;
+    EXPECT_NE(second.end(), std::find(second.begin(), second.end(), "Rich Text Format"));
+    EXPECT_NE(std::string::npos, Plain(0).find("bold"));
+    EXPECT_NE(std::string::npos, Written().find("\\b"));
+    EXPECT_EQ(cfRtf, Options.Internal.PasteSpec_Fmt);
+    EXPECT_EQ(undo + 1, doc->UndoIndex);
+
+    // Cancel pastes nothing; an empty clipboard leaves OK disabled.
+    platform::ClearClipboard();
+    const std::string before = Written();
+    SetPasteSpecialShownHook([](TPasteSpecialForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            EXPECT_EQ(0, f.FmtLstBx->ItemCount());
+            EXPECT_FALSE(f.Buttons->ButtonsByKind[dbkOK]->Enabled());
+            Cancel(f);
+        });
+    });
+    uint32_t format = 0;
+    EXPECT_FALSE(CommandDialogs().ExecutePasteSpecialDialog(*doc, format));
+    EXPECT_EQ(before, Written());
+    SetPasteSource(previousSource);
+    SetClipboardManager(previousManager);
+}
+
+TEST_F(SmallChoiceDlgsTest, DefaultLanguageOfTheDocument) {
+    const int32_t french = 0x040C;
+    struct TCase {
+        const char* Name;
+        int32_t Before;   // the document's default language
+        bool Check;       // the box's state when OK is pressed
+        int32_t Pick;     // 0: leave the combo alone; -1: Cancel
+        int32_t After;
+    };
+    const TCase cases[] = {
+        {"French for a document without one", 0, true, french, french},
+        {"unchecking takes it away", french, false, 0, 0},
+        {"cancel", 0, true, -1, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open("\\pard one\\par", 0, 0, 0, 0);
+        doc->DefaultLanguage = c.Before;
+        const int32_t undo = doc->UndoIndex;
+        SetDefLangShownHook([&c](TDefLangForm& f) {
+            forms_testing::AfterShow(f, [&f, &c] {
+                EXPECT_EQ(c.Before != 0, f.DefLangChkBx->Checked());
+                EXPECT_EQ(c.Before != 0, f.LangCmbBx->Enabled());
+                if (c.Pick < 0) {
+                    Cancel(f);
+                    return;
+                }
+                f.DefLangChkBx->SetChecked(c.Check);
+                if (c.Pick) {
+                    const auto at = std::find(f.Ids.begin(), f.Ids.end(), c.Pick);
+                    ASSERT_NE(f.Ids.end(), at);
+                    dialog_test::Choose(*f.LangCmbBx, int(at - f.Ids.begin()));
+                }
+                Ok(f);
+            });
+        });
+        GetCommandManager().Execute(12445);
+        EXPECT_EQ(c.After, doc->DefaultLanguage);
+        if (c.After == c.Before) {
+            EXPECT_EQ(undo, doc->UndoIndex);
+            continue;
+        }
+        EXPECT_EQ(undo + 1, doc->UndoIndex);
+        UndoOperations(*doc, false);
+        EXPECT_EQ(c.Before, doc->DefaultLanguage);
+    }
+}
+
+// The style box: a typed name selects its style whatever its letter case,
+// a name the document lacks is refused, an empty one means no style.
+TEST_F(SmallChoiceDlgsTest, StyleByName) {
+    Open("{\\stylesheet{\\s0 Normal;}{\\s1\\i Quote;}}\\pard one\\par", 0, 0, 0, 0);
+    const std::string known = "Quote", lower = "quote";
+    struct TCase {
+        std::string Typed;
+        bool Accepted;
+        std::string Result;
+    };
+    const TCase cases[] = {
+        {lower, true, lower},
+        {"", true, ""},
+        {"No Such Style", false, "before"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        messages.clear();
+        SetStyleNameShownHook([&](TStyleNameForm& f) {
+            forms_testing::AfterShow(f, [&] {
+                f.Edt->SetText(c.Typed);
+                if (!c.Typed.empty() && c.Accepted) {
+                    ASSERT_GE(f.LstBx->ItemIndex(), 0);
+                    EXPECT_EQ(known, f.LstBx->Item(f.LstBx->ItemIndex()));
+                    EXPECT_FALSE(f.DescMemo->GetText().empty());
+                }
+                Ok(f);
+                if (f.GetModalResult() == platform::ui::kModalNone) Cancel(f);
+            });
+        });
+        std::string name = "before";
+        EXPECT_EQ(c.Accepted, ChooseStyleName(doc.get(), name));
+        EXPECT_EQ(c.Result, name);
+        if (c.Accepted) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(1u, messages.size());
+            EXPECT_EQ(0u, messages[0].find("The \"No Such Style\" style is not present in the active document."));
+        }
+    }
 }
 
 }  // namespace

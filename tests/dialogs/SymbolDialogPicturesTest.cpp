@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/ClipboardManager.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/PictureFormatDlg.h"
 #include "dialogs/SmallChoiceDlgs.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
+#include "platform/system/Clipboard.h"
 #include "platform/ui/Simulate.h"
 #include "support/TestSupport.h"
 
@@ -23,6 +25,9 @@ protected:
         SetScaleFontShownHook({});
         SetFontSizesShownHook({});
         SetChooseLangShownHook({});
+        SetPasteSpecialShownHook({});
+        SetDefLangShownHook({});
+        SetStyleNameShownHook({});
         DialogTest::TearDown();
     }
 };
@@ -74,6 +79,22 @@ TEST_F(DialogPicturesSymbols, Screenshots) {
     ExecuteFontSizesDialog();
     SetChooseLangShownHook([&](TChooseLangForm& p) { snap(p, "language.png"); });
     GetCommandManager().Execute(12440);
+
+    TClipboardManager clipboard;
+    TClipboardManager* const previous = ClipboardManager();
+    SetClipboardManager(&clipboard);
+    platform::PutClipboardItems({{"text/rtf", "{\\rtf1 x}"}, {"text/plain", "x"}});
+    SetPasteSpecialShownHook([](TPasteSpecialForm& p) { dialog_test::SnapAndCancel(p, "paste-special.png"); });
+    uint32_t format = 0;
+    CommandDialogs().ExecutePasteSpecialDialog(*doc, format);
+    SetClipboardManager(previous);
+    platform::ClearClipboard();
+    SetDefLangShownHook([](TDefLangForm& p) { dialog_test::SnapAndCancel(p, "default-language.png"); });
+    GetCommandManager().Execute(12445);
+    SetStyleNameShownHook([](TStyleNameForm& p) { dialog_test::SnapAndCancel(p, "style-name.png"); });
+    Open("{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\i Quote;}}\\pard one\\par", 0, 0, 0, 0);
+    std::string style = "Quote";
+    ChooseStyleName(doc.get(), style);
 }
 
 }  // namespace

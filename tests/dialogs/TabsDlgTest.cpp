@@ -218,4 +218,33 @@ TEST_F(TabsDlgTest, AHiddenDefaultWidthComesBackAsItCame) {
     EXPECT_TRUE(messages.empty());
 }
 
+// The ruler's double click on a stop opens the dialog on that stop; the
+// command from the menu opens it on the first.
+TEST_F(TabsDlgTest, TheRulersStopIsSelectedWhenTheDialogOpens) {
+    struct TCase {
+        int32_t Stop;  // the command's parameter
+        int Selected;
+        bool Right;  // the selected stop's alignment shows as right
+    };
+    const TCase cases[] = {{NotSet, 0, false}, {1, 1, true}, {5, 0, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Stop);
+        Open(kTwoStops, 0, 1, 0, 1);
+        const std::string before = Written();
+        int selected = -2;
+        bool rightChecked = false;
+        SetEditTabsShownHook([&](TEditTabsForm& f) {
+            forms_testing::AfterShow(f, [&] {
+                selected = f.TabStopLstBx->ItemIndex();
+                rightChecked = f.AlignBtns[ttRight]->Checked();
+                Cancel(f);
+            });
+        });
+        GetCommandManager().ExecuteWithParam(209100, &c.Stop);
+        EXPECT_EQ(c.Selected, selected);
+        EXPECT_EQ(c.Right, rightChecked);
+        EXPECT_EQ(before, Written());
+    }
+}
+
 }  // namespace

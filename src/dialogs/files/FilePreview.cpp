@@ -243,6 +243,8 @@ TPreviewLoad LoadPreviewDocument(const std::string& path, int32_t format, std::u
     return TPreviewLoad::Loaded;
 }
 
+uint32_t SchemeColor(int slot) { return PaletteColor(slot); }
+
 TDocPreviewer::~TDocPreviewer() { Clear(); }
 
 void TDocPreviewer::Clear() { doc_.reset(); }
@@ -255,13 +257,33 @@ bool TDocPreviewer::LoadFile(const std::string& fileName, int32_t format) {
     return LoadPreviewDocument(fileName, format, doc_) == TPreviewLoad::Loaded;
 }
 
-bool TDocPreviewer::RenderFirstPage(platform::Bitmap& bitmap) {
+void TDocPreviewer::Adopt(std::unique_ptr<TDoc> doc) { doc_ = std::move(doc); }
+
+bool TDocPreviewer::LayOutFirstPage() {
     if (!doc_) return false;
     TLayoutStateKeeper keeper;
     doc_->SetOutputZoom(100, 100);
     doc_->UpdatePixelMetrics();
     Paginate(*doc_, 0, 1, 0);
-    if (doc_->Pages.empty()) return false;
+    return !doc_->Pages.empty();
+}
+
+void TDocPreviewer::PaintFirstPage(platform::DeviceContext& dc, int32_t x, int32_t y) {
+    if (!doc_ || doc_->Pages.empty()) return;
+    TLayoutStateKeeper keeper;
+    // Marks that help while editing have no place in a picture of the page.
+    const uint8_t shading = Options.View.FldShading;
+    const bool symbols = Options.View.SpecSymbols;
+    Options.View.FldShading = 0;
+    Options.View.SpecSymbols = false;
+    dc.SetBkMode(platform::BkMode::Transparent);
+    doc_->Pages.front()->Paint(dc, x, y, PaintAllParagraphs);
+    Options.View.FldShading = shading;
+    Options.View.SpecSymbols = symbols;
+}
+
+bool TDocPreviewer::RenderFirstPage(platform::Bitmap& bitmap) {
+    if (!LayOutFirstPage()) return false;
     const TPage& page = *doc_->Pages.front();
     const platform::Rect screen = pu::ScreenWorkArea();
     const int32_t w = std::max(screen.Width(), PageWidthPx(*doc_, page) + 20);
@@ -269,15 +291,7 @@ bool TDocPreviewer::RenderFirstPage(platform::Bitmap& bitmap) {
     bitmap = platform::Bitmap(w, h);
     platform::DeviceContext dc(bitmap);
     dc.FillRect({0, 0, w, h}, platform::SolidBrush(PageColor()));
-    // Marks that help while editing have no place in a picture of the page.
-    const uint8_t shading = Options.View.FldShading;
-    const bool symbols = Options.View.SpecSymbols;
-    Options.View.FldShading = 0;
-    Options.View.SpecSymbols = false;
-    dc.SetBkMode(platform::BkMode::Transparent);
-    doc_->Pages.front()->Paint(dc, 0, 0, PaintAllParagraphs);
-    Options.View.FldShading = shading;
-    Options.View.SpecSymbols = symbols;
+    PaintFirstPage(dc, 0, 0);
     return true;
 }
 

@@ -37,6 +37,9 @@ platform::Size FitPictureSize(platform::Size picture, platform::Size area);
 // A smooth copy of a bitmap at another (smaller) size, through 24 bits.
 platform::Bitmap ScaleBitmapSmooth(const platform::Bitmap& source, platform::Size size);
 
+// A colour of the colour scheme's slot (csPageBackground ...) as painted.
+uint32_t SchemeColor(int slot);
+
 // Why a file gives no preview.
 enum class TPreviewLoad : uint8_t { Loaded, NoFile, Pattern, Folder, TooLarge, Failed };
 // Reads a file into a fresh private document (format number 7 detects),
@@ -60,6 +63,13 @@ public:
     // the rest in the page colour; field shading and special symbols are
     // never shown. False (the bitmap untouched) when nothing is loaded.
     bool RenderFirstPage(platform::Bitmap& bitmap);
+    // A document made elsewhere (a sample) in place of a loaded file.
+    void Adopt(std::unique_ptr<TDoc> doc);
+    // Lays the first page out at 100 %; false when there is none.
+    bool LayOutFirstPage();
+    // Paints the laid-out first page with its corner at (x, y) of dc, field
+    // shading and special symbols left out.
+    void PaintFirstPage(platform::DeviceContext& dc, int32_t x, int32_t y);
     void Clear();
     TDoc* Document() const { return doc_.get(); }
     // The colour the page and the rest of the bitmap are filled with.

@@ -170,6 +170,12 @@ TInsertSymbolForm::TInsertSymbolForm(Component* owner) : TFormEx(owner, fsStayOn
     SpecSymbLstBx->SetItemIndex(0);
     SpecSymbLstBx->OnDblClick = [this](Component*) { SpecSymbLstBxDblClick(); };
 
+    ClipBtn = Place<Button>(this, this, 8, 384, 150, 26);
+    ClipBtn->SetText("Add to Clip Li&brary");
+    ClipBtn->OnClick = [this](Component*) { ExportBtnClick(true); };
+    CopyBtn = Place<Button>(this, this, 164, 384, 140, 26);
+    CopyBtn->SetText("S&end to Clipboard");
+    CopyBtn->OnClick = [this](Component*) { ExportBtnClick(false); };
     InsertBtn = Place<Button>(this, this, 372, 384, 84, 26);
     InsertBtn->SetText("Insert");
     InsertBtn->SetDefault(true);
@@ -361,6 +367,8 @@ void TInsertSymbolForm::UpdateButtons() {
     }
     HotKeyEdt->SetText(key);
     HotKeyBtn->SetEnabled(known && bool(g_services.ChangeSymbolHotKey));
+    CopyBtn->SetEnabled(bool(g_services.RunCommandOn));
+    ClipBtn->SetEnabled(g_services.RunCommandOn && g_services.AddToClipLibrary);
 }
 
 std::vector<TFavSymbol> TInsertSymbolForm::Favourites() const { return favourites_; }
@@ -434,35 +442,67 @@ bool TInsertSymbolForm::OfferSearch(int32_t code, const std::string& codeText) {
     return true;
 }
 
-void TInsertSymbolForm::Insert(TCharMap* clicked) {
+TCharMap* TInsertSymbolForm::TypedSymbol(TCharMap* clicked, std::string& font, int32_t& code) {
     const int32_t n = CodeBoxNumber();
-    std::string font;
-    int32_t code = 0;
     CurrentSymbol(font, code);
     TCharMap* map = active_ == FavCharMap && !FavCharMap->Codes().empty() && FavCharMap->SelectedCode() == n
                         ? FavCharMap
                         : CharMap;
-    if (map->Codes().empty() || (clicked && clicked->Codes().empty())) return;
-    if (map->SelectedCode() == n) {
-        if (PickerMode) {
-            active_ = map;
-            SetModalResult(kModalOk);
-            return;
-        }
-        TDoc* doc = g_services.ActiveDoc ? g_services.ActiveDoc() : nullptr;
-        if (!doc) return;
-        char16_t c = char16_t(n);
-        uint8_t mode = 0;
-        void* args[] = {&c, &font, &mode};
-        ExecuteOperation(*doc, okInsertSymbol, args);
-        return;
-    }
+    if (map->Codes().empty() || (clicked && clicked->Codes().empty())) return nullptr;
+    if (map->SelectedCode() == n) return map;
     if (n == kNoCode) {
         ShowInfo("The specified number is invalid.");
         if (CodeEdt->CanFocus()) CodeEdt->SetFocus();
-        return;
+        return nullptr;
     }
     OfferSearch(n, CodeEdt->GetText());
+    return nullptr;
+}
+
+void TInsertSymbolForm::Insert(TCharMap* clicked) {
+    std::string font;
+    int32_t code = 0;
+    TCharMap* map = TypedSymbol(clicked, font, code);
+    if (!map) return;
+    if (PickerMode) {
+        active_ = map;
+        SetModalResult(kModalOk);
+        return;
+    }
+    TDoc* doc = g_services.ActiveDoc ? g_services.ActiveDoc() : nullptr;
+    if (!doc) return;
+    char16_t c = char16_t(code);
+    uint8_t mode = 0;
+    void* args[] = {&c, &font, &mode};
+    ExecuteOperation(*doc, okInsertSymbol, args);
+}
+
+void TInsertSymbolForm::ExportBtnClick(bool toClipLibrary) {
+    if (!g_services.RunCommandOn || (toClipLibrary && !g_services.AddToClipLibrary)) return;
+    auto clip = std::make_unique<TDoc>(true);
+    clip->FinishInit();
+    std::string fileName;
+    if (Pages->ActivePageIndex() == 1) {
+        const int i = SpecSymbLstBx->ItemIndex();
+        if (i < 0 || i >= SpecSymbolCount) return;
+        g_services.RunCommandOn(*clip, SpecSymbols[i].Command);
+        fileName = SpecialClipFileName(SpecSymbols[i].Name);
+    } else {
+        std::string font;
+        int32_t code = 0;
+        if (!TypedSymbol(nullptr, font, code)) return;
+        char16_t c = char16_t(code);
+        uint8_t mode = 0;
+        void* args[] = {&c, &font, &mode};
+        ExecuteOperation(*clip, okInsertSymbol, args);
+        fileName = SymbolClipFileName(font, code);
+    }
+    if (toClipLibrary) {
+        g_services.AddToClipLibrary(*clip, fileName);
+        return;
+    }
+    Select(*clip, 0, 0, 0, 1, 0);
+    g_services.RunCommandOn(*clip, 3340);  // Copy
 }
 
 void TInsertSymbolForm::CharMapDblClick(TCharMap* map) { Insert(map); }
@@ -525,7 +565,7 @@ int32_t ChooseSymbol(std::string& fontName, int32_t initialCode, const std::vect
     f.ShowSymbol(fontName.empty() ? savedFont : fontName, initialCode > 0 ? initialCode : savedCode);
     f.SetActiveMap(f.CharMap);
     Control* hidden[] = {f.SpecSymbTabSheet, f.FavLbl, f.AddToFavBtn, f.DelFavBtn, f.FavCharMap,
-                         f.HotKeyLbl,        f.HotKeyEdt, f.HotKeyBtn};
+                         f.HotKeyLbl,        f.HotKeyEdt, f.HotKeyBtn, f.ClipBtn,   f.CopyBtn};
     for (Control* c : hidden) c->SetVisible(false);
     f.SpecSymbTabSheet->SetTabVisible(false);
     const int shift = ScaleToDpi(mode == 2 && !codes.empty() ? 70 : 55);

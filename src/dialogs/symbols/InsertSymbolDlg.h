@@ -29,6 +29,12 @@ struct TInsertSymbolServices {
     // written back when it is freed.
     std::function<std::vector<std::string>()> LoadFavourites;
     std::function<void(const std::vector<std::string>& lines)> SaveFavourites;
+    // Export: the clip document saved under the file name in the clip
+    // library's "Symbols" folder (true when the clip is there afterwards),
+    // and a command run on a document of the window's own (the special
+    // characters' commands and the copy to the clipboard).
+    std::function<bool(TDoc& clip, const std::string& fileName)> AddToClipLibrary;
+    std::function<void(TDoc& doc, int32_t command)> RunCommandOn;
 };
 void SetInsertSymbolServices(TInsertSymbolServices services);
 
@@ -82,6 +88,8 @@ public:
     platform::ui::Edit* HotKeyEdt = nullptr;
     platform::ui::Button* HotKeyBtn = nullptr;
     platform::ui::ListBox* SpecSymbLstBx = nullptr;
+    platform::ui::Button* ClipBtn = nullptr;
+    platform::ui::Button* CopyBtn = nullptr;
     platform::ui::Button* InsertBtn = nullptr;
     platform::ui::Button* CloseBtn = nullptr;
 
@@ -103,6 +111,9 @@ public:
     void CodeEdtChange();
     void RadBtnClick(bool hex);
     void SpecSymbLstBxDblClick();
+    // "Add to Clip Library" (true) and "Send to Clipboard" (false): the
+    // current symbol or special character as a small document.
+    void ExportBtnClick(bool toClipLibrary);
     void InsertBtnClick();
     void CloseBtnClick();
     // The symbol Insert would take: its font and code (false: none).
@@ -121,6 +132,9 @@ public:
 
 private:
     void Insert(TCharMap* clicked);
+    // The map whose selection is the typed code, with the symbol's font and
+    // code; nullptr when there is none (after the messages Insert shows).
+    TCharMap* TypedSymbol(TCharMap* clicked, std::string& font, int32_t& code);
     bool OfferSearch(int32_t code, const std::string& codeText);
     void SelectFontItem();
     void ReloadFavourites();

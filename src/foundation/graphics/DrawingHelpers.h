@@ -43,3 +43,9 @@ void Draw3DFrame(platform::DeviceContext& dc, const platform::Rect& r, TColorRef
 // The sample of an underline kind in the rectangle, in the colour of the
 // context's brush (texts in its font and text colour).
 void DrawUnderlineSample(platform::DeviceContext& dc, const platform::Rect& r, int kind, bool centred);
+// One item of an underline-style combo box (toolbar and Font dialog): the
+// rectangle cleared to the background, and for a real item (index not -1)
+// the sample of its underline kind in the font colour, 4 pixels (at 96 per
+// inch) in from each side.
+void DrawUnderlineComboItem(platform::DeviceContext& dc, const platform::Rect& rect, int index, int underlineKind,
+                            platform::ColorRef background, platform::ColorRef fontColor, int pixelsPerInch);

@@ -453,6 +453,12 @@ void ClearFontCaches() {
     ++g_generation;
 }
 
+bool BringInstalledFontsUpToDate() {
+    if (!fontmatch::BringUpToDate()) return false;
+    ClearFontCaches();
+    return true;
+}
+
 bool AddPrivateFontFile(const std::string& path) {
     if (!fontmatch::AddAppFont(path)) return false;
     ClearFontCaches();

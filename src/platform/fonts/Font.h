@@ -218,6 +218,10 @@ bool RemovePrivateFontFile(const std::string& path);
 
 // Drops every cached face and size (after the installed fonts changed).
 void ClearFontCaches();
+// Asks the font catalogue whether fonts were installed or removed since it
+// was read (it looks at most every few seconds); when so it is read again,
+// the private font files kept, the caches dropped, and the answer is true.
+bool BringInstalledFontsUpToDate();
 // Grows whenever the installed or private fonts or the caches change.
 uint32_t FontGeneration();
 

@@ -321,6 +321,18 @@ bool RemoveAppFont(const std::string& path) {
 
 void Invalidate() { g_catalog.reset(); }
 
+bool BringUpToDate() {
+    FcConfig* before = FcConfigGetCurrent();
+    // A reload makes a new current configuration; an unchanged one stays.
+    if (!FcInitBringUptoDate()) return false;
+    FcConfig* after = FcConfigGetCurrent();
+    if (after == before) return false;
+    for (const std::string& f : AppFonts())
+        FcConfigAppFontAddFile(after, reinterpret_cast<const FcChar8*>(f.c_str()));
+    Invalidate();
+    return true;
+}
+
 } // namespace platform::fontmatch
 
 namespace platform {

@@ -40,4 +40,8 @@ bool RemoveAppFont(const std::string& path);
 // Drops the family and face lists (fonts were added or removed).
 void Invalidate();
 
+// Reloads fontconfig's configuration when its font folders changed, the
+// private files added again; true when it did.
+bool BringUpToDate();
+
 } // namespace platform::fontmatch
