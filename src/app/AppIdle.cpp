@@ -6,6 +6,7 @@
 #include "app/DocDispatcher.h"
 #include "app/DocProject.h"
 #include "app/FloatingToolbar.h"
+#include "app/FullListPreview.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
 #include "app/ToolbarManager.h"
@@ -17,6 +18,7 @@
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
+#include "platform/gdi/Cursor.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
 
@@ -83,6 +85,12 @@ void TMainForm::AppIdle() {
     }
     // A drop-down opened in this pass may close with the next command again.
     if (TToolbarManager* toolbars = ToolbarManager()) toolbars->Flags &= uint8_t(~tfDropDownOpened);
+
+    // The full-preview button follows the pointer over cramped list previews.
+    if (!pu::MouseCaptured()) {
+        const platform::Point pointer = platform::CursorScreenPos();
+        UpdateListPreviewButton(pointer, pu::ControlAtScreen(pointer));
+    }
 }
 
 void TMainForm::UpdateUI() {

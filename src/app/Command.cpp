@@ -399,7 +399,7 @@ int32_t PaletteStyleCount() {
 bool ObjectEnabled(int32_t id, TDoc* doc) {
     if (id == 15800) return !BrushActive();
     // The Format Palette's commands need no document.
-    if (id == 15810 || id == 15820) return !BrushActive() && PaletteStyleCount() > 1;
+    if (id == 15810 || id == 15820 || (id >= 15811 && id <= 15814)) return !BrushActive() && PaletteStyleCount() > 1;
     if (id == 15825) {
         const auto& modified = CommandDialogs().FormatPaletteModified;
         return !BrushActive() && modified && modified();

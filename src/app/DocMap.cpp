@@ -187,6 +187,76 @@ TDocMap::~TDocMap() {
 TDocMap* DocMap() { return g_docMap; }
 void SetDocMap(TDocMap* map) { g_docMap = map; }
 
+// ---- Hints ---------------------------------------------------------------------------------
+
+TDocMapHintWindow::TDocMapHintWindow(const TDocMap& map)
+    : pu::Form(nullptr, pu::fsStayOnTop, pu::fkHint), map_(map) {
+    SetBorderStyle(pu::bsNone);
+    SetColor(pu::clInfoBk);
+    OnPaint = [this](pu::Control*, platform::DeviceContext& dc) {
+        const platform::Rect r = ClientRect();
+        dc.FillRect(r, platform::SolidBrush(pu::ResolveColor(pu::clInfoBk)));
+        dc.SelectFont(map_.Font());
+        dc.SetTextColor(pu::ResolveColor(pu::clInfoText));
+        dc.SetBkColor(pu::ResolveColor(pu::clInfoBk));
+        dc.ExtTextOutW(2, 0, platform::kTextOpaque, nullptr, Text);
+        dc.FrameRect(r, platform::SolidBrush(pu::ResolveColor(pu::clBtnShadow)));
+    };
+}
+
+void TDocMapHintWindow::ActivateHint(const platform::Rect& screen, const std::u16string& text) {
+    const bool same = Visible() && Text == text && Left() == screen.left && Top() == screen.top &&
+                      Width() == screen.Width();
+    Text = text;
+    if (same) return;
+    SetBounds(screen.left, screen.top, screen.Width(), screen.Height());
+    if (!Visible()) Show();
+    Invalidate();
+}
+
+void TDocMap::HideHints(bool level) {
+    if (textHint_ && textHint_->Visible()) textHint_->Hide();
+    if (level && levelHint_ && levelHint_->Visible()) levelHint_->Hide();
+}
+
+void TDocMap::UpdateTextHint(int x, int y) {
+    const int bar = pu::ScrollBarExtent();
+    const int w = Width(), h = Height();
+    // Not at the pane's edges or on its scroll bars.
+    bool show = x >= 2 && x < w - 2 && y >= 5 && y < h - 2 && !(vertShown_ && x >= w - bar - 2) &&
+                !(horzShown_ && y >= h - bar - 2);
+    std::u16string text;
+    int32_t row = -1, tx = 0;
+    if (show && rows_.empty()) {
+        if (y >= kDocMapTop && y < kDocMapTop + rowHeight_) {
+            row = 0;
+            text = kNoHeadingText;
+            tx = kDocMapTextLeft - (horzShown_ ? items_->HorzScroll : 0);
+        }
+    } else if (show && (row = RowAt(y)) >= 0) {
+        const TDocMapItem& it = (*items_)[rows_[size_t(row)]];
+        text = it.Text;
+        tx = TextX(it, false);
+    }
+    if (row < 0) show = false;
+    int32_t tw = 0;
+    if (show) {
+        tw = TextWidth(text);
+        // Only a text the pane does not show whole, and only over the text.
+        const int32_t listRight = w - (vertShown_ ? bar : 0) - 2;
+        const bool cut = listRight < tx + tw + 2 || (tx < 2 && ClientToScreen({0, 0}).x > 10) ||
+                         rowHeight_ / 3 + listHeight_ < (row - items_->TopRow + 1) * rowHeight_;
+        show = cut && x >= tx + 2 && x < tx + tw + 2;
+    }
+    if (!show) {
+        HideHints(false);
+        return;
+    }
+    if (!textHint_) textHint_ = std::make_unique<TDocMapHintWindow>(*this);
+    const platform::Point at = ClientToScreen({tx, (row - items_->TopRow) * rowHeight_ + 4});
+    textHint_->ActivateHint({at.x, at.y, at.x + tw + 6, at.y + rowHeight_ + 2}, text);
+}
+
 void TDocMap::SetItems(TDoc* doc, TDocMapItems* items) {
     doc_ = items ? doc : nullptr;
     items_ = items ? items : &own_;
@@ -742,6 +812,7 @@ void TDocMap::CancelMode() {
     timerRunning_ = false;
     hint_.clear();
     SetHint({});
+    HideHints(true);
     pressCancelled_ = true;
     if (hadTarget) Invalidate();
 }
@@ -771,6 +842,8 @@ void TDocMap::MouseMove(int x, int y, uintptr_t keys) {
             onText = x >= tx && x < tx + it.TextRect.Width();
         }
         pu::SetControlCursor(*this, onText ? kCursorFinger : kCursorArrow);
+        if (!(keys & pu::MK_LBUTTON)) UpdateTextHint(x, y);
+        else HideHints(false);
         if (!pressed_ || !(keys & pu::MK_LBUTTON)) return;
         const int dx = x - pressX_, dy = y - pressY_;
         if (std::abs(dx) <= 1 && std::abs(dy) <= 1) return;
@@ -830,7 +903,20 @@ void TDocMap::MouseMove(int x, int y, uintptr_t keys) {
     for (TDocMapItem& it : items.Items) it.NewLevel = it.Level;
     const std::vector<int32_t> selected = SelectedItems();
     for (int32_t index : selected) items[index].NewLevel = items[index].Level + offset / kDocMapIndent;
-    if (singleLevel_ && !selected.empty()) hint_ = "Level " + std::to_string(items[selected.front()].NewLevel + 1);
+    if (singleLevel_ && !selected.empty()) {
+        hint_ = "Level " + std::to_string(items[selected.front()].NewLevel + 1);
+        // Below the pressed row, where its text now starts.
+        const int32_t pressRow = RowAt(pressY_);
+        if (pressRow >= 0) {
+            const TDocMapItem& pressed = items[rows_[size_t(pressRow)]];
+            const std::u16string text = Utf8ToWide(hint_);
+            const int32_t rowBottom = (pressRow - items.TopRow + 1) * rowHeight_ + kDocMapTop;
+            platform::Point at = ClientToScreen({TextX(pressed, true), rowBottom + 3});
+            at.x = std::max(0, at.x);
+            if (!levelHint_) levelHint_ = std::make_unique<TDocMapHintWindow>(*this);
+            levelHint_->ActivateHint({at.x, at.y, at.x + TextWidth(text) + 5 + 4, at.y + rowHeight_ + 2}, text);
+        }
+    }
     Invalidate();
 }
 
@@ -914,25 +1000,15 @@ void TDocMap::WndProc(pu::Message& m) {
         CancelMode();
         return;
     case CM_HINTSHOW:
+        // The pane's own hint windows show its hints, not the toolkit's.
         if (auto* info = reinterpret_cast<HintInfo*>(m.LParam)) {
-            // While a level drag shows its level; else the full text of a
-            // heading that does not fit its row.
-            std::string text = hint_;
-            if (text.empty()) {
-                const int32_t row = RowAt(info->Y);
-                if (row >= 0) {
-                    const TDocMapItem& it = (*items_)[rows_[size_t(row)]];
-                    const int32_t tx = TextX(it, false);
-                    const int bar = vertShown_ ? ScrollBarExtent() : 0;
-                    const bool cut = Width() - bar - 2 < tx + it.TextRect.Width() - 2 || tx < 2;
-                    if (cut && info->X >= tx + 2 && info->X < tx + it.TextRect.Width() - 2)
-                        text = Utf8(it.Text);
-                }
-            }
-            info->Text = text;
+            info->Text.clear();
             m.Result = 0;
             return;
         }
+        break;
+    case CM_MOUSELEAVE:
+        HideHints(false);
         break;
     default: break;
     }

@@ -15,6 +15,7 @@
 
 #include "platform/fonts/Font.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
 
 class TDoc;
 class TPar;
@@ -76,6 +77,21 @@ std::unique_ptr<TDocMapItems> MakeHeadingItems(const TDoc& doc, const TDocMapIte
 // and trimmed; "_textless heading_" when nothing visible is left.
 std::u16string HeadingText(const TDoc& doc, int32_t par);
 
+class TDocMap;
+
+// Shows a heading's whole text exactly over its row (or the level a drag
+// reaches below the pressed row), on top, without taking the activation.
+class TDocMapHintWindow : public platform::ui::Form {
+public:
+    explicit TDocMapHintWindow(const TDocMap& map);
+    std::u16string Text;
+    // Shows the text in the screen rectangle.
+    void ActivateHint(const platform::Rect& screen, const std::u16string& text);
+
+private:
+    const TDocMap& map_;
+};
+
 class TDocMap : public platform::ui::Control {
 public:
     explicit TDocMap(platform::ui::Component* owner);
@@ -119,6 +135,11 @@ public:
     bool Filled = false;
     bool FollowCaret = false;
     platform::ui::PopupMenu* Popup = nullptr;
+    // The hint with a cut heading's whole text, and the level hint of a
+    // level drag (nullptr until first shown).
+    TDocMapHintWindow* TextHint() const { return textHint_.get(); }
+    TDocMapHintWindow* LevelHint() const { return levelHint_.get(); }
+    platform::FontHandle Font() const;
 
     void WndProc(platform::ui::Message& m) override;
 
@@ -139,7 +160,10 @@ private:
     void MouseUp(int x, int y, uintptr_t keys);
     void Wheel(int delta, uintptr_t keys);
     void Timer();
-    platform::FontHandle Font() const;
+    // The text hint for the pointer at a client point: shown over a row
+    // whose text the pane cuts, hidden elsewhere.
+    void UpdateTextHint(int x, int y);
+    void HideHints(bool level);
 
     TDoc* doc_ = nullptr;
     TDocMapItems own_;
@@ -167,6 +191,7 @@ private:
     mutable platform::FontHandle font_;
     mutable int32_t fontSize_ = 0;
     std::string hint_;
+    std::unique_ptr<TDocMapHintWindow> textHint_, levelHint_;
 };
 
 // The one pane (nullptr until the headings page is first shown).

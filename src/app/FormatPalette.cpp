@@ -2,12 +2,16 @@
 #include "app/FormatPalette.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <utility>
 
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandFormat.h"
+#include "app/FormatSample.h"
+#include "app/HotKeyDialogs.h"
+#include "app/HotKeys.h"
 #include "app/MainForm.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -15,13 +19,19 @@
 #include "document/undo/Operation.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/rtf/RtfWriter.h"
+#include "foundation/graphics/Colors.h"
 #include "foundation/graphics/ParFormatClipboard.h"
+#include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/storage/SettingsStorage.h"
 #include "foundation/styles/Styles.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/text/CommandLine.h"
+#include "foundation/text/TextUtils.h"
+#include "foundation/ui/StrEditForm.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/Resources.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace pu = platform::ui;
@@ -40,6 +50,17 @@ TParFormat BrushParFormat(const TParFormat& format) {
     f[paStyle] = NotSet;
     f[paList] = NotSet;
     return f;
+}
+
+platform::ColorRef SchemeColour(int slot, platform::ColorRef fallback) {
+    TColorManager* colors = GetColorManager();
+    const TColor c = colors ? colors->CurrentPalette()[slot].Color : 0xFF000000u;
+    return (c & 0xFF000000u) ? fallback : platform::ColorRef(c);
+}
+
+void Frame(platform::DeviceContext& dc, const platform::Rect& r, int inset, platform::ColorRef colour) {
+    dc.FrameRect(platform::Rect{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset},
+                 platform::SolidBrush(colour));
 }
 
 void LoadBrush(const TStyle& item) {
@@ -119,6 +140,25 @@ int32_t TFormatPalette::FindBrushItem() const {
     return -1;
 }
 
+int32_t TFormatPalette::DrawItem(int32_t item, platform::DeviceContext* dc, int32_t inset, bool withHotKey,
+                                 bool brushMark, bool selected, const platform::Rect& rect) const {
+    const TStyle* s = Item(item);
+    if (!s) return 0;
+    TFormatSampleLine sample;
+    sample.Text = s->Name;
+    if (withHotKey && s->HotKey) sample.Text += " (" + THotKeyManager::HotKeyToText(THotKey(s->HotKey)) + ")";
+    sample.Chars = SampleCharFormat(s->CharFormat);
+    const int32_t width = PaintFormatSample(dc, rect, sample);
+    if (!dc) return width;
+    const platform::ColorRef page = SchemeColour(csPageBackground, 0xFFFFFF);
+    Frame(*dc, rect, 1, SchemeColour(csRulerBackground, 0xC0C0C0));
+    if (brushMark)
+        for (int i = 0; i < 3; ++i) Frame(*dc, rect, i, 0x0000FF);
+    if (selected) Frame(*dc, rect, inset, 0xFF0000);
+    else if (!brushMark) Frame(*dc, rect, 0, page);
+    return width;
+}
+
 TFormatPalette& FormatPalette() {
     if (!g_palette) g_palette = std::make_unique<TFormatPalette>();
     return *g_palette;
@@ -154,6 +194,12 @@ bool RunFormatPaletteCommand(int32_t id) {
     switch (id) {
     case 15830:
         if (page) page->ApplyHighlighted();
+        return true;
+    case 15811:
+    case 15812:
+    case 15813:
+    case 15814:
+        if (page) page->EditHighlighted(id);
         return true;
     case 15800: {
         // The smallest "Format %d" not yet taken.
@@ -219,10 +265,19 @@ void InstallFormatPaletteSettings() {
 
 TFormatPalManager::TFormatPalManager(pu::Component* owner) : pu::Control(owner) {
     if (!g_manager) g_manager = this;
-    List = new pu::ListBox(this);
+    pu::FontDesc bold;
+    bold.Name = "Liberation Sans";
+    bold.Bold = true;
+    Caption = new pu::Label(this);
+    Caption->SetParent(this);
+    Caption->SetParentFont(false);
+    Caption->SetFont(bold);
+    Caption->SetText("Formats:");
+    List = new pu::ListBox(this, pu::lbOwnerDrawFixed);
     List->SetParent(this);
-    List->SetAlign(pu::alClient);
     List->SetItemHeight(23);
+    List->OnDrawItem = [this](pu::Control*, int index, platform::DeviceContext& dc, const platform::Rect& r,
+                              uint8_t state) { DrawRow(index, dc, r, (state & pu::odSelected) != 0); };
     List->OnClick = [this](pu::Component*) {
         Highlighted = std::max(0, List->ItemIndex());
         if (FormatBrush().Tool != ptFormatBrush) return;
@@ -233,6 +288,50 @@ TFormatPalManager::TFormatPalManager(pu::Component* owner) : pu::Control(owner) 
     List->OnDblClick = [this](pu::Component*) {
         if (List->ItemIndex() >= 0 && FormatBrush().Tool != ptFormatBrush) ApplyHighlighted();
     };
+    // With popup descriptions on, the item under the pointer describes its formats.
+    List->SetMessageHandler(pu::CM_HINTSHOW, [this](pu::Message& m) {
+        auto* info = reinterpret_cast<pu::HintInfo*>(m.LParam);
+        if (!info) return false;
+        info->Text.clear();
+        if (Options.Internal.FmtPal_ShowDesc) {
+            if (TMainForm* main = GetMainForm(); main && main->UIStale) main->UpdateUI();
+            const int row = List->ItemAtPos({info->X, info->Y});
+            if (const TStyle* s = FormatPalette().Item(row + 1)) {
+                std::string text = s->Describe(false);
+                if (!text.empty()) text[0] = char(std::toupper(uint8_t(text[0])));
+                if (s->HotKey) text += " (" + THotKeyManager::HotKeyToText(THotKey(s->HotKey)) + ")";
+                info->Text = text;
+            }
+        }
+        m.Result = 0;
+        return true;
+    });
+    Descriptions = new pu::CheckBox(this);
+    Descriptions->SetParent(this);
+    Descriptions->SetText("Popup descriptions");
+    Descriptions->SetChecked(Options.Internal.FmtPal_ShowDesc);
+    Descriptions->OnClick = [this](pu::Component*) {
+        Options.Internal.FmtPal_ShowDesc = Descriptions->Checked();
+        ArrangeControls(Width());
+        List->Invalidate();
+    };
+    // The arrows of the "Symbol" face, which Linux lacks, as Unicode arrows.
+    auto arrow = [this](const char* text, const char* hint, int step) {
+        auto* b = new pu::SpeedButton(this);
+        b->SetParent(this);
+        b->SetParentFont(false);
+        pu::FontDesc f;
+        f.Name = "DejaVu Sans";
+        f.Bold = true;
+        b->SetFont(f);
+        b->SetText(text);
+        b->SetHint(hint);
+        b->Tag = step;
+        b->OnClick = [this, step](pu::Component*) { MoveHighlighted(step); };
+        return b;
+    };
+    UpBtn = arrow("\u2191", "Move highlighted format up", -1);
+    DownBtn = arrow("\u2193", "Move highlighted format down", 1);
 }
 
 TFormatPalManager::~TFormatPalManager() {
@@ -240,6 +339,41 @@ TFormatPalManager::~TFormatPalManager() {
 }
 
 TFormatPalManager* FormatPalManager() { return g_manager; }
+
+void TFormatPalManager::ArrangeControls(int width) {
+    if (width <= 0) return;
+    Caption->SetBounds(2, 0, 80, 15);
+    const int box = 17;
+    const int bottom = std::max(17, Height() - box - 4);
+    List->SetBounds(2, 17, std::max(0, width - 4), bottom - 17);
+    Descriptions->SetBounds(2, bottom + 2, std::max(0, std::min(width - 46, 150)), box);
+    const int buttonTop = bottom + 2 + (box - 18) / 2;
+    UpBtn->SetBounds(width - 40, buttonTop, 18, 18);
+    DownBtn->SetBounds(width - 20, buttonTop, 18, 18);
+}
+
+void TFormatPalManager::WndProc(pu::Message& m) {
+    if (m.Msg == pu::WM_SIZE) {
+        pu::Control::WndProc(m);
+        ArrangeControls(Width());
+        return;
+    }
+    pu::Control::WndProc(m);
+}
+
+void TFormatPalManager::DrawRow(int index, platform::DeviceContext& dc, const platform::Rect& r, bool selected) {
+    TFormatPalette& palette = FormatPalette();
+    const int32_t item = index + 1;
+    if (!palette.Item(item)) return;
+    // Drawn off screen at the row's size, then copied in one step.
+    platform::Bitmap bitmap(std::max(1, r.Width()), std::max(1, r.Height()), 24);
+    platform::DeviceContext bdc(bitmap);
+    const platform::Rect local{0, 0, r.Width(), r.Height()};
+    bdc.FillRect(local, platform::SolidBrush(SchemeColour(csPageBackground, 0xFFFFFF)));
+    const bool brush = FormatBrush().Tool == ptFormatBrush;
+    palette.DrawItem(item, &bdc, 1, false, brush && palette.IsLoadedInBrush(item), !brush && selected, local);
+    dc.DrawBitmap(r.left, r.top, bitmap);
+}
 
 void TFormatPalManager::RefreshList() {
     TFormatPalette& palette = FormatPalette();
@@ -250,6 +384,7 @@ void TFormatPalManager::RefreshList() {
         for (int32_t i = 1; i <= palette.Count(); ++i) List->AddItem(palette.Item(i)->Name);
     }
     if (List->ItemCount() > 0) List->SetItemIndex(std::clamp(Highlighted, 0, List->ItemCount() - 1));
+    List->Invalidate();
 }
 
 void TFormatPalManager::ApplyHighlighted() {
@@ -260,4 +395,85 @@ void TFormatPalManager::ApplyHighlighted() {
     if (List->ItemIndex() >= 0) ApplyFormatPaletteItem(List->ItemIndex() + 1);
 }
 
-void TFormatPalManager::WndProc(pu::Message& m) { pu::Control::WndProc(m); }
+void TFormatPalManager::MoveHighlighted(int step) {
+    TFormatPalette& palette = FormatPalette();
+    const int row = List->ItemIndex();
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= palette.Count() || !palette.Doc || !palette.Doc->Styles) return;
+    TStyleList& styles = *palette.Doc->Styles;
+    const TStyle moved(&styles, styles[row + 1]);
+    styles[row + 1].Assign(styles[to + 1]);
+    styles[to + 1].Assign(moved);
+    Highlighted = to;
+    palette.Modified = true;
+    RefreshList();
+    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    if (List->CanFocus()) List->SetFocus();
+}
+
+bool TFormatPalManager::CheckFormatName(const std::string& name) const {
+    TFormatPalette& palette = FormatPalette();
+    const TStyle* own = palette.Item(List->ItemIndex() + 1);
+    if (name.empty()) return ShowInfo("Format name cannot be blank."), false;
+    if (Utf8ToWide(name).size() >= 256)
+        return ShowInfo("Format name cannot be longer than 255 characters."), false;
+    for (int32_t i = 1; i <= palette.Count(); ++i) {
+        const TStyle* other = palette.Item(i);
+        if (other != own && SameTextLocale(other->Name, name)) {
+            ShowInfo("The Format Palette already includes a format with the \"" + name +
+                     "\" name.\rPlease choose another name.");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TFormatPalManager::EditHighlighted(int32_t command) {
+    TFormatPalette& palette = FormatPalette();
+    const int32_t item = List->ItemIndex() + 1;
+    if (!palette.Item(item)) return false;
+    TStyle& style = (*palette.Doc->Styles)[item];
+    TCommandDialogs& dialogs = CommandDialogs();
+    bool ok = false;
+    switch (command) {
+    case 15811: {
+        TCharFormat chars = style.CharFormat;
+        if (dialogs.ExecuteFontFormatDialog && dialogs.ExecuteFontFormatDialog(chars, 1, 9100)) {
+            style.CharFormat = chars;
+            ok = true;
+        }
+        break;
+    }
+    case 15812: {
+        TParFormat pars = style.ParFormat;
+        if (dialogs.ExecuteParagraphFormatDialog && dialogs.ExecuteParagraphFormatDialog(*palette.Doc, pars, 1, 10100)) {
+            style.ParFormat = pars;
+            ok = true;
+        }
+        break;
+    }
+    case 15813: {
+        std::string name = style.Name;
+        if (EditString(name, "Format Name", [this](const std::string& text) { return CheckFormatName(text); })) {
+            style.Name = name;
+            ok = true;
+        }
+        break;
+    }
+    case 15814: {
+        THotKey key = THotKey(style.HotKey);
+        if (ExecuteHotKeyDialog(key, "Format Palette item (" + style.Name + ")", false)) {
+            style.HotKey = int32_t(key);
+            ok = true;
+        }
+        break;
+    }
+    default: return false;
+    }
+    if (!ok) return false;
+    palette.Modified = true;
+    Highlighted = item - 1;
+    RefreshList();
+    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    return true;
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Controls.h"
 
 class TDoc;
@@ -18,7 +19,10 @@ class TStyle;
 class TSettingsStorage;
 
 namespace platform::ui {
+class CheckBox;
+class Label;
 class ListBox;
+class SpeedButton;
 }
 
 class TFormatPalette {
@@ -39,6 +43,12 @@ public:
     void SaveToSettings(TSettingsStorage& storage);
     bool IsLoadedInBrush(int32_t item) const;
     int32_t FindBrushItem() const;
+    // Draws item (1..Count) in its own formatting into rect (nullptr dc:
+    // only measures) and returns the width its sample takes; with the hot
+    // key its text names it. The frames: the brush mark (three red frames)
+    // or the selected mark (blue at `inset`).
+    int32_t DrawItem(int32_t item, platform::DeviceContext* dc, int32_t inset, bool withHotKey, bool brushMark,
+                     bool selected, const platform::Rect& rect) const;
 };
 
 // The one palette, made on first use.
@@ -49,8 +59,9 @@ void FreeFormatPalette();
 void ApplyFormatPaletteItem(int32_t item);
 // Writes the palette with the other settings, and gives the commands its counts.
 void InstallFormatPaletteSettings();
-// Commands 15800 (add), 15820 (delete), 15825 (defaults) and 15830 (apply
-// the highlighted item); false for other ids.
+// Commands 15800 (add), 15811..15814 (edit the highlighted item's font,
+// paragraph, name, hot key), 15820 (delete), 15825 (defaults) and 15830
+// (apply the highlighted item); false for other ids.
 bool RunFormatPaletteCommand(int32_t id);
 
 class TFormatPalManager : public platform::ui::Control {
@@ -59,9 +70,24 @@ public:
     ~TFormatPalManager() override;
     void RefreshList();
     void ApplyHighlighted();
+    void ArrangeControls(int width);
+    // The highlighted item one row up (-1) or down (1); nothing at the ends.
+    void MoveHighlighted(int step);
+    // 15811 font, 15812 paragraph, 15813 name, 15814 hot key of the
+    // highlighted item; true when OK changed the palette.
+    bool EditHighlighted(int32_t command);
+    // Refuses an empty, overlong or already used name with a message.
+    bool CheckFormatName(const std::string& name) const;
+    platform::ui::Label* Caption = nullptr;
     platform::ui::ListBox* List = nullptr;
+    platform::ui::CheckBox* Descriptions = nullptr;
+    platform::ui::SpeedButton* UpBtn = nullptr;
+    platform::ui::SpeedButton* DownBtn = nullptr;
     int32_t Highlighted = 0;
     void WndProc(platform::ui::Message& m) override;
+
+private:
+    void DrawRow(int index, platform::DeviceContext& dc, const platform::Rect& r, bool selected);
 };
 
 TFormatPalManager* FormatPalManager();

@@ -78,6 +78,10 @@ void InstallListCommandDialogs(TCommandDialogs& d) {
     InstallListFormatDialogHooks();
     TControlBoard::SetPageFactory(cbLists, [](TControlBoard& board, platform::ui::Control* sheet) -> platform::ui::Control* {
         auto* page = new TListManager(&board);
+        page->MemoryOf = [](TDoc& doc) {
+            TBoardDocState& state = BoardStateOf(doc);
+            return TListPageMemory{&state.CurrentList, &state.ListPageTop};
+        };
         page->SetParent(sheet);
         page->SetAlign(platform::ui::alClient);
         page->OnResize = [page](platform::ui::Component*) { page->Arrange(page->Width(), page->Height()); };

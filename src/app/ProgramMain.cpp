@@ -27,6 +27,7 @@
 #include "app/NewCommandsDialog.h"
 #include "app/DocProject.h"
 #include "app/FloatingToolbar.h"
+#include "app/FullListPreview.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
@@ -581,6 +582,7 @@ void ProgramShutDown() {
     if (gClipboard) gClipboard->ForgetRareviVize();
     // The rows and the floating bars go before the window they sit on.
     FreeFloatingToolbars();
+    FreeListPreviewButton();
     SetToolbarManager(nullptr);
     gToolbars.reset();
     gMain.reset();

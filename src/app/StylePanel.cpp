@@ -5,6 +5,8 @@
 #include <cctype>
 
 #include "app/ControlBoard.h"
+#include "app/FormatSample.h"
+#include "app/HotKeys.h"
 #include "app/MainForm.h"
 #include "dialogs/styles/StyleDlgSupport.h"
 #include "dialogs/styles/StyleListDlg.h"
@@ -13,6 +15,8 @@
 #include "document/model/DocSelection.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/StructureSubOperations.h"
+#include "editing/styles/StyleApplication.h"
+#include "foundation/graphics/Colors.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/ui/MessageBox.h"
@@ -148,9 +152,11 @@ TStylePanel::TStylePanel(pu::Component* owner) : pu::Control(owner) {
     ListBtn = new pu::RadioButton(this);
     ListBtn->SetParent(this);
     ListBtn->SetText("list");
-    List = new pu::ListBox(this);
+    List = new pu::ListBox(this, pu::lbOwnerDrawFixed);
     List->SetParent(this);
-    List->SetItemHeight(18);
+    List->SetItemHeight(34);
+    List->OnDrawItem = [this](pu::Control*, int index, platform::DeviceContext& dc, const platform::Rect& r,
+                              uint8_t state) { DrawItem(index, dc, r, (state & pu::odSelected) != 0); };
     List->Tag = 9615;
     Tree = new pu::TreeView(this);
     Tree->SetParent(this);
@@ -179,6 +185,36 @@ TStylePanel::TStylePanel(pu::Component* owner) : pu::Control(owner) {
         if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
     };
     Tree->OnDblClick = [this](pu::Component*) { ApplyHighlighted(); };
+    // With popup descriptions on, the style under the pointer describes itself.
+    auto describe = [this](pu::Message& m, bool tree) {
+        auto* info = reinterpret_cast<pu::HintInfo*>(m.LParam);
+        if (!info) return false;
+        info->Text.clear();
+        if (Options.Internal.StlPal_ShowDesc && doc_ && doc_->Styles) {
+            if (TMainForm* main = GetMainForm(); main && main->UIStale) main->UpdateUI();
+            int32_t style = -1;
+            if (tree) {
+                if (pu::TreeNode* node = Tree->NodeAt(info->X, info->Y)) style = int32_t(node->Data);
+            } else if (const int row = List->ItemAtPos({info->X, info->Y}); row >= 0) {
+                style = int32_t(List->ItemObject(row));
+            }
+            if (doc_ && doc_->Styles)
+                if (const TStyle* s = doc_->Styles->Style(style)) info->Text = ShownName(*s) + "\r" + s->Describe(true);
+        }
+        m.Result = 0;
+        return true;
+    };
+    List->SetMessageHandler(pu::CM_HINTSHOW, [describe](pu::Message& m) { return describe(m, false); });
+    Tree->SetMessageHandler(pu::CM_HINTSHOW, [describe](pu::Message& m) { return describe(m, true); });
+    // Dragging a style onto another bases it on that one.
+    Tree->OnDragAccept = [this](pu::TreeNode* dragged, pu::TreeNode* target) {
+        return doc_ && doc_->Styles && CanRebaseStyle(*doc_->Styles, int32_t(dragged->Data), int32_t(target->Data));
+    };
+    Tree->OnNodeDrop = [this](pu::TreeNode* dragged, pu::TreeNode* target) {
+        if (!doc_ || !RebaseStyle(*doc_, int32_t(dragged->Data), int32_t(target->Data))) return;
+        Refresh(*doc_, true);
+        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    };
 }
 
 TStylePanel::~TStylePanel() {
@@ -252,6 +288,32 @@ void TStylePanel::SelectStyleParagraphs() {
     if (auto* window = dynamic_cast<pu::Control*>(doc.Form)) window->SetFocus();
 }
 
+void TStylePanel::DrawItem(int index, platform::DeviceContext& dc, const platform::Rect& r, bool selected) {
+    if (!doc_ || !doc_->Styles || index < 0 || index >= List->ItemCount()) return;
+    TStyle* style = doc_->Styles->Style(int32_t(List->ItemObject(index)));
+    if (!style) return;
+    TFormatSampleLine sample;
+    sample.Text = ShownName(*style);
+    if (style->HotKey) sample.Text += " (" + THotKeyManager::HotKeyToText(THotKey(style->HotKey)) + ")";
+    TCharFormat chars = DefaultCharFormat;
+    TParFormat pars = DefaultParFormat;
+    EffectiveStyleFormat(*doc_, *style, &chars, &pars, esfListIndents);
+    sample.Chars = SampleCharFormat(chars);
+    sample.FirstIndent = pars[paFirstIndent] == NotSet ? 0 : pars[paFirstIndent];
+    sample.LeftIndent = pars[paLeftIndent] == NotSet ? 0 : pars[paLeftIndent];
+    PaintFormatSample(&dc, r, sample);
+    TColorManager* colors = GetColorManager();
+    auto colour = [colors](int slot, platform::ColorRef fallback) {
+        const TColor c = colors ? colors->CurrentPalette()[slot].Color : 0xFF000000u;
+        return (c & 0xFF000000u) ? fallback : platform::ColorRef(c);
+    };
+    dc.FrameRect(r, platform::SolidBrush(colour(csPageBackground, 0xFFFFFF)));
+    const platform::Rect inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    dc.FrameRect(inner, platform::SolidBrush(selected ? platform::ColorRef(0xFF0000) : colour(csRulerBackground, 0xC0C0C0)));
+    TBoardDocState& state = BoardStateOf(*doc_);
+    state.StyleListTop = List->TopIndex();
+}
+
 void TStylePanel::ForgetDocument(const TDoc* doc) {
     if (!doc || doc != doc_) return;
     doc_ = nullptr;
@@ -302,6 +364,7 @@ void TStylePanel::Refresh(TDoc& doc, bool stylesChanged) {
         BuildStyleTree(*Tree, styles);
         Tree->FullExpand();
     }
+    if (rebuild) List->SetTopIndex(std::clamp(state.StyleListTop, 0, std::max(0, List->ItemCount() - 1)));
     for (int row = 0; row < List->ItemCount(); ++row)
         if (List->ItemObject(row) == current && List->ItemIndex() != row) List->SetItemIndex(row);
     pu::TreeNode* node = nullptr;

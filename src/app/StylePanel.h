@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Controls.h"
 
 class TDoc;
@@ -62,6 +63,8 @@ public:
     void WndProc(platform::ui::Message& m) override;
 
 private:
+    // A row: the style's name drawn in its own formatting.
+    void DrawItem(int index, platform::DeviceContext& dc, const platform::Rect& r, bool selected);
     TDoc* doc_ = nullptr;
     platform::ui::Label* label_ = nullptr;
     int32_t styleCount_ = -1;

@@ -321,6 +321,39 @@ TEST_F(ControlBoardTest, LevelDragIsOneUndoStepWithinTheShownLevels) {
     EXPECT_FALSE(map.CanShiftLevel(+1));
 }
 
+// A heading the pane cuts shows whole in a hint exactly over its row while
+// the pointer is on its text; a heading shown whole has none.
+TEST_F(ControlBoardTest, CutHeadingShowsWholeInAHintOverItsRow) {
+    TDoc& doc = Start();
+    ControlBoard()->UserResize(kControlBoardMinWidth);
+    Settle();
+    doc.Caret = TDocPos{0, 5, 0, 0};
+    doc.Selection->SetSingle(0, 5, 0, 5);
+    TMemory typed;
+    for (char c : std::string(" and then a heading far longer than the pane is wide")) typed.AppendByte(uint8_t(c));
+    void* args[] = {&typed};
+    ExecuteOperation(doc, okInsertString, args);
+    Refresh();
+    TDocMap& map = Map();
+    ASSERT_EQ(Ascii(map.Items()[0].Text).rfind("Intro and then", 0), 0u);
+    const platform::Point intro = RowPoint(0);
+    pu::SimulateMouseHover(map, intro.x, intro.y);
+    TDocMapHintWindow* hint = map.TextHint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->Visible());
+    EXPECT_EQ(Ascii(hint->Text), Ascii(map.Items()[0].Text));
+    const platform::Point row = map.ClientToScreen({map.Items()[0].TextRect.left, kDocMapTop - 1});
+    EXPECT_EQ(hint->Left(), row.x);
+    EXPECT_EQ(hint->Top(), row.y);
+    EXPECT_EQ(hint->Height(), map.RowHeight() + 2);
+    if (!testing_support::ShotDir().empty())
+        EXPECT_TRUE(pu::SaveScreenImage(testing_support::ShotDir() + "/docmap-hint.png", 400, 300));
+    // "Sub" fits: no hint over it.
+    const platform::Point sub = RowPoint(1);
+    pu::SimulateMouseHover(map, sub.x, sub.y);
+    EXPECT_FALSE(hint->Visible());
+}
+
 TEST_F(ControlBoardTest, OutlineCopiesAsIndentedText) {
     TDoc& doc = Start();
     TDocMap& map = Map();

@@ -3,18 +3,26 @@
 // loaded into the Format Brush.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
 #include "app/CommandFormat.h"
 #include "app/FormatPalette.h"
+#include "app/FormatSample.h"
 #include "document/model/DocSelection.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/ui/DialogDriver.h"
+#include "foundation/ui/StrEditForm.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -138,3 +146,154 @@ TEST_F(FormatPaletteTest, PageCommandsAddDeleteAndRestore) {
     CommandDialogs().FormatPaletteModified = {};
     CommandDialogs().RepaintFormatPalette = {};
 }
+
+namespace {
+
+// The highlighted item's font, paragraph, name and hot key through their
+// dialogs: OK changes the item and marks the palette changed, Cancel leaves
+// it; a name another item has (in any letter case) is refused.
+TEST_F(FormatPaletteTest, EditHighlightedChangesTheItemOnOk) {
+    TFormatPalManager page(nullptr);
+    FormatPalette().LoadDefaults();
+    page.RefreshList();
+    page.List->SetItemIndex(ItemNamed("Italic") - 1);
+    TCommandDialogs& dialogs = CommandDialogs();
+    const TCommandDialogs saved = dialogs;
+    bool answer = true;
+    dialogs.ExecuteFontFormatDialog = [&](TCharFormat& f, uint32_t, int32_t help) {
+        EXPECT_EQ(help, 9100);
+        f[caUnderline] = 1;
+        return answer;
+    };
+    dialogs.ExecuteParagraphFormatDialog = [&](TDoc&, TParFormat& f, uint32_t, int32_t help) {
+        EXPECT_EQ(help, 10100);
+        f[paLeftIndent] = 720;
+        return answer;
+    };
+    struct TCase {
+        int32_t Command;
+        bool Ok;
+        std::function<bool(const TStyle&)> Changed;
+    } cases[] = {
+        {15811, false, [](const TStyle& s) { return s.CharFormat[caUnderline] == 1; }},
+        {15811, true, [](const TStyle& s) { return s.CharFormat[caUnderline] == 1; }},
+        {15812, true, [](const TStyle& s) { return s.ParFormat[paLeftIndent] == 720; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Command);
+        FormatPalette().Modified = false;
+        answer = c.Ok;
+        EXPECT_EQ(page.EditHighlighted(c.Command), c.Ok);
+        const TStyle* italic = FormatPalette().Item(ItemNamed("Italic"));
+        ASSERT_NE(italic, nullptr);
+        EXPECT_EQ(c.Changed(*italic), c.Ok);
+        EXPECT_EQ(FormatPalette().Modified, c.Ok);
+    }
+    dialogs = saved;
+
+    struct TName {
+        const char* Name;
+        bool Taken;
+    } names[] = {
+        {"", false}, {"bold red", false}, {"BOLD", false}, {"Italic", true}, {"Slanted", true},
+    };
+    for (const TName& n : names) {
+        SCOPED_TRACE(n.Name);
+        testing_support::MessageCatcher catcher(mrOk);
+        EXPECT_EQ(page.CheckFormatName(n.Name), n.Taken);
+        EXPECT_EQ(catcher.messages.size(), n.Taken ? 0u : 1u);
+    }
+    testing_support::MessageCatcher catcher(mrOk);
+    EXPECT_FALSE(page.CheckFormatName(std::string(256, 'x')));
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_EQ(catcher.messages[0].Text, "Format name cannot be longer than 255 characters.");
+    EXPECT_TRUE(page.CheckFormatName(std::string(255, 'x')));
+
+    // The name through the text dialog, as typed there.
+    SetStrEditShownHook([](TStrEditForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            f.StrEdt->SetText("Slanted");
+            f.Buttons->ButtonsByKind[dbkOK]->Click();
+        });
+    });
+    EXPECT_TRUE(page.EditHighlighted(15813));
+    SetStrEditShownHook({});
+    EXPECT_EQ(page.List->Item(page.List->ItemIndex()), "Slanted");
+}
+
+// Up and down exchange the highlighted item with its neighbour; the ends stay.
+TEST_F(FormatPaletteTest, MoveHighlightedStopsAtTheEnds) {
+    TFormatPalManager page(nullptr);
+    FormatPalette().LoadDefaults();
+    page.RefreshList();
+    const int32_t last = FormatPalette().Count() - 1;
+    struct TCase {
+        const char* Name;
+        int Row, Step;
+        int After;          // the highlighted row afterwards
+        const char* Moved;  // the item now at that row
+    } cases[] = {
+        {"the first up", 0, -1, 0, "Bold"},
+        {"the last down", last, 1, last, "Engraved"},
+        {"the first down", 0, 1, 1, "Bold"},
+        {"and back up", 1, -1, 0, "Bold"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        page.List->SetItemIndex(c.Row);
+        FormatPalette().Modified = false;
+        page.MoveHighlighted(c.Step);
+        EXPECT_EQ(page.List->ItemIndex(), c.After);
+        EXPECT_EQ(FormatPalette().Item(c.After + 1)->Name, c.Moved);
+        EXPECT_EQ(FormatPalette().Modified, c.After != c.Row);
+    }
+    EXPECT_EQ(FormatPalette().Item(2)->Name, "Italic");
+    // The arrows run the same.
+    page.List->SetItemIndex(1);
+    page.UpBtn->Click();
+    EXPECT_EQ(FormatPalette().Item(1)->Name, "Italic");
+}
+
+// Samples read at every size: a symbol face shows in the default font, the
+// size stays within 4..14 points, and the drawing marks the brush's item.
+TEST_F(FormatPaletteTest, SamplesDrawInTheirFormatsWithinLimits) {
+    TCharFormat format;
+    for (int a = 0; a < CharAttributeCount; ++a) format[a] = NotSet;
+    struct TCase {
+        int32_t Size, Shown;
+    } cases[] = {{144, 28}, {4, 8}, {24, 24}, {NotSet, 22}};
+    for (const TCase& c : cases) {
+        format[caSize] = c.Size;
+        EXPECT_EQ(SampleCharFormat(format)[caSize], c.Shown) << c.Size;
+    }
+    format[caBold] = 1;
+    EXPECT_EQ(SampleCharFormat(format)[caBold], 1);
+
+    TFormatPalette& palette = FormatPalette();
+    palette.LoadDefaults();
+    const platform::Rect row{0, 0, 200, 23};
+    platform::Bitmap plain(200, 23, 24), marked(200, 23, 24);
+    {
+        platform::DeviceContext dc(plain);
+        const int32_t width = palette.DrawItem(ItemNamed("Bold"), &dc, 1, false, false, false, row);
+        EXPECT_GT(width, 20);
+        EXPECT_EQ(palette.DrawItem(ItemNamed("Bold"), nullptr, 1, false, false, false, row), width);
+        // A longer name needs more room.
+        EXPECT_GT(palette.DrawItem(ItemNamed("Times New Roman"), nullptr, 1, false, false, false, row), width);
+    }
+    {
+        platform::DeviceContext dc(marked);
+        palette.DrawItem(ItemNamed("Bold"), &dc, 1, false, true, false, row);
+    }
+    int dark = 0, red = 0;
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const uint32_t p = plain.Pixel(x, y) & 0xFFFFFF;
+            dark += (p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60;
+            red += (marked.Pixel(x, y) & 0xFFFFFF) == 0x0000FF || (marked.Pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+        }
+    EXPECT_GT(dark, 20) << "the name is drawn";
+    EXPECT_GT(red, 3 * 400) << "three red frames";
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // and a style applied by a double click as one undo step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,11 @@
 #include "foundation/ui/DialogDriver.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/styles/Styles.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Simulate.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -85,6 +90,107 @@ TEST_F(StylePanelTest, TreeFollowsBasedOnAndRefusesItsOwnBranch) {
     EXPECT_EQ(doc->UndoIndex, undo + 1);
     UndoOperations(*doc, true);
     EXPECT_EQ((*doc->Styles)[h1].BasedOn, normal);
+}
+
+// Dragging in the tree re-bases a style as one undo step; dropping it on
+// its own branch or its parent leaves the undo list alone.
+TEST_F(StylePanelTest, TreeDragRebasesTheDraggedStyle) {
+    platform::ui::Form form(nullptr);
+    form.SetBounds(0, 0, 260, 420);
+    auto* panel = new TStylePanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 240, 400);
+    Options.Internal.StyleManViewKind = 0;
+    panel->Refresh(*doc);
+    panel->ArrangeControls(panel->Width());
+    form.Show();
+    platform::ui::PumpEvents();
+    const int32_t normal = StyleNamed("Normal"), h1 = StyleNamed("heading 1"), h2 = StyleNamed("heading 2"),
+                  quote = StyleNamed("Quote");
+    auto drag = [&](int32_t from, int32_t onto) {
+        platform::ui::TreeView& tree = *panel->Tree;
+        auto at = [&](int32_t style) {
+            std::vector<platform::ui::TreeNode*> all;
+            for (int i = 0; i < tree.TopCount(); ++i) all.push_back(tree.TopItem(i));
+            for (size_t k = 0; k < all.size(); ++k)
+                for (int i = 0; i < all[k]->Count(); ++i) all.push_back(all[k]->Item(i));
+            for (auto* n : all)
+                if (n->Data == style) {
+                    const platform::Rect r = tree.NodeRect(n);
+                    return std::pair<int, int>{r.left + 8, (r.top + r.bottom) / 2};
+                }
+            ADD_FAILURE() << "no node for style " << style;
+            return std::pair<int, int>{0, 0};
+        };
+        const auto [fx, fy] = at(from);
+        const auto [tx, ty] = at(onto);
+        platform::ui::SimulateMouseDown(tree, fx, fy);
+        platform::ui::SimulateMouseMove(tree, fx + 30, fy);
+        platform::ui::SimulateMouseMove(tree, tx, ty);
+        platform::ui::SimulateMouseUp(tree, tx, ty);
+    };
+    struct TCase {
+        const char* Name;
+        int32_t Dragged, Target, BasedOn;
+        int32_t Steps;
+    } cases[] = {
+        {"onto its descendant", h1, h2, normal, 0},
+        {"onto its parent", h1, normal, normal, 0},
+        {"onto itself", h1, h1, normal, 0},
+        {"onto a sibling", h1, quote, quote, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int32_t undo = doc->UndoIndex;
+        drag(c.Dragged, c.Target);
+        EXPECT_EQ((*doc->Styles)[c.Dragged].BasedOn, c.BasedOn);
+        EXPECT_EQ(doc->UndoIndex, undo + c.Steps);
+    }
+    // The tree shows the new relation: heading 1 now sits under Quote.
+    EXPECT_EQ(BoardStateOf(*doc).CurrentStyle, h1);
+    ASSERT_NE(panel->Tree->Selected(), nullptr);
+    EXPECT_EQ(panel->Tree->Selected()->Parent()->Data, quote);
+    UndoOperations(*doc, true);
+    EXPECT_EQ((*doc->Styles)[h1].BasedOn, normal);
+    panel->ForgetDocument(doc.get());
+}
+
+// Each row shows the style's name in its own formatting: a huge font is
+// held at 14 points and fits the row, a tiny one still reads, and indents
+// that would push the text past 80 % of the row leave it inside.
+TEST_F(StylePanelTest, RowsShowTheirSamplesInsideTheRow) {
+    Load("{\\stylesheet{\\s0 Normal;}{\\s1\\fs200 Huge;}{\\s2\\li20000 Far;}{\\s3\\fs4 Tiny;}}"
+         "\\pard\\s0 one\\par");
+    TStylePanel panel(nullptr);
+    panel.SetBounds(0, 0, 220, 400);
+    Options.Internal.StyleManViewKind = 1;
+    panel.Refresh(*doc);
+    for (const char* name : {"Normal", "Huge", "Far", "Tiny"}) {
+        SCOPED_TRACE(name);
+        int row = -1;
+        for (int i = 0; i < panel.List->ItemCount(); ++i)
+            if (panel.List->Item(i) == name) row = i;
+        ASSERT_GE(row, 0);
+        platform::Bitmap b(216, 34, 24);
+        {
+            platform::DeviceContext dc(b);
+            panel.List->OnDrawItem(panel.List, row, dc, platform::Rect{0, 0, 216, 34}, 0);
+        }
+        int dark = 0, top = 34, bottom = -1, right = -1;
+        for (int y = 2; y < 32; ++y)
+            for (int x = 2; x < 214; ++x) {
+                const uint32_t p = b.Pixel(x, y);
+                if ((p & 0xFF) < 0xB0 && ((p >> 8) & 0xFF) < 0xB0 && ((p >> 16) & 0xFF) < 0xB0) {
+                    ++dark;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    right = std::max(right, x);
+                }
+            }
+        EXPECT_GT(dark, 8);
+        EXPECT_LE(bottom - top, 28);
+        EXPECT_LT(right, 213);
+    }
 }
 
 TEST_F(StylePanelTest, DoubleClickAppliesTheStyleAsOneUndoStep) {

@@ -232,3 +232,27 @@ TEST_F(ColumnsDlgTest, WhatTheDialogShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The preview, drawn from the section's column geometry, against pictures
+// a person has looked at.
+TEST_F(ColumnsDlgTest, PreviewsMatchTheirPictures) {
+    struct TCase {
+        const char* Body;
+        const char* File;
+    } cases[] = {
+        {kOneSection, "sections/columns-preview-one.png"},
+        {"\\sectd\\cols2\\colsx720\\pard one\\par", "sections/columns-preview-two.png"},
+        {"\\sectd\\cols3\\linebetcol\\pard one\\par", "sections/columns-preview-three-line.png"},
+    };
+    for (const TCase& c : cases) {
+        Open(c.Body, 0, 1, 0, 1);
+        Run([&c](TColumnEditForm& f) {
+            dialog_test::ExpectGolden(f.PreviewImage->Picture(), c.File);
+            Cancel(f);
+        });
+    }
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 // message caught, and the dialog driven from inside its own modal loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,11 +17,13 @@
 #include "app/find/FindReplaceDlg.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/ParFormatClipboard.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/Units.h"
 #include "foundation/ui/DialogDriver.h"
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/Simulate.h"
 #include "platform/ui/StdCtrls.h"
 #include "support/TestSupport.h"
@@ -92,6 +96,31 @@ void SnapAndCancel(Form& f, const std::string& name) {
         EXPECT_TRUE(platform::ui::SaveControlImage(f, testing_support::ShotDir() + "/" + name)) << name;
         f.Buttons->ButtonsByKind[dbkCancel]->Click();
     }, 50);
+}
+
+// A picture against one a person has looked at, tests/fixtures/<file>
+// (VEL_UPDATE_GOLDEN=1 writes it anew). Font rasterising may move a few
+// edge pixels; a changed layout moves many.
+inline void ExpectGolden(const platform::Bitmap& b, const std::string& file) {
+    SCOPED_TRACE(file);
+    const std::string path = std::string(VEL_FIXTURES_DIR) + "/" + file;
+    if (std::getenv("VEL_UPDATE_GOLDEN")) {
+        testing_support::WriteFileBytes(path, EncodePng(b));
+        return;
+    }
+    platform::Bitmap golden;
+    ASSERT_TRUE(DecodePng(testing_support::ReadFileBytes(path), golden));
+    ASSERT_EQ(golden.Width(), b.Width());
+    ASSERT_EQ(golden.Height(), b.Height());
+    int differing = 0;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+            const uint32_t p = b.Pixel(x, y), q = golden.Pixel(x, y);
+            int d = 0;
+            for (int s = 0; s < 24; s += 8) d = std::max(d, std::abs(int((p >> s) & 0xFF) - int((q >> s) & 0xFF)));
+            differing += d > 64;
+        }
+    EXPECT_LT(differing, b.Width() * b.Height() / 100);
 }
 
 }  // namespace dialog_test

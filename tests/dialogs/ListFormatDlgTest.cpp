@@ -448,6 +448,64 @@ TEST_F(ListFormatDlgTest, StyleListFormatThroughTheHook) {
     EXPECT_EQ(Written(), before);
 }
 
+// The style list format command offers the lists of the style's fellow
+// styles: associating the style with one makes it use that list (which
+// takes the edits); leaving a shared list gives the style its own. Each is
+// one undo step that restores the document exactly.
+TEST_F(ListFormatDlgTest, StyleListFormatOffersStyleControlledLists) {
+    constexpr char kShared[] =
+        "{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid100}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid100\\listoverridecount0\\ls1}}"
+        "{\\stylesheet{\\s0 Normal;}{\\s1\\ls1 Head A;}{\\s2\\ls1 Head B;}{\\s3 Body;}}"
+        "\\pard\\s3 one\\par\\pard\\s1 two\\par";
+    struct TCase {
+        const char* Name;
+        int32_t Style;
+        bool Associate;     // associate with the one offered list, else dissociate
+        bool UsesShared;    // the style ends on the shared list
+    } cases[] = {
+        {"a style without a list joins the shared one", 3, true, true},
+        {"a style leaves the list it shares", 2, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(kShared, 0, 0, 0, 0);
+        const std::string before = Written();
+        const int32_t undo = doc->UndoIndex;
+        const TAutoList* shared = ListOfHandle(*doc, doc->Styles->Style(1)->ParFormat[paList]);
+        ASSERT_TRUE(shared);
+        const size_t lists = doc->Lists.size();
+        SetListFormShownHook([&](TListForm& f) {
+            forms_testing::AfterShow(f, [&] {
+                ASSERT_EQ(f.StyleLists.size(), 1u);
+                EXPECT_EQ(f.StyleLists[0], shared);
+                if (c.Associate) {
+                    f.GalleryTabs->SetActivePageIndex(1);
+                    f.UpdateControls();
+                    f.GalleryBox->SetItemIndex(0);
+                    f.RunCommand(9520);
+                } else {
+                    ASSERT_TRUE(f.CommandEnabled(9521));
+                    f.RunCommand(9521);
+                }
+                Choose(*f.NumberStyleCmbBx, 3);  // i, ii, iii
+                f.Buttons->ButtonsByKind[dbkOK]->Click();
+            });
+        });
+        EditStyleListFormat(*doc, c.Style);
+        SetListFormShownHook({});
+        const TStyle* style = doc->Styles->Style(c.Style);
+        EXPECT_EQ(style->ParFormat[paList] == shared->Handle, c.UsesShared);
+        // The shared list changes only for the style that joined it.
+        EXPECT_EQ(shared->Levels[0].NumberFormat, c.UsesShared ? 2 : 0);
+        EXPECT_EQ(doc->Lists.size(), lists + (c.UsesShared ? 0 : 1));
+        EXPECT_EQ(doc->UndoIndex, undo + 1);
+        UndoOperations(*doc, false);
+        EXPECT_EQ(Written(), before);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 // The list page: its layout by width, the lists it shows, selecting a
 // list's paragraphs, and its commands on the highlighted list as one undo
 // step each.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -84,6 +85,46 @@ TEST_F(ListManagerTest, ShownListsAndPreviewIndents) {
     EXPECT_TRUE(page_->Lists.empty());
     EXPECT_FALSE(page_->ListBox->Enabled());
     page_->ListBox->OnDrawItem(dc, 0, platform::Rect{0, 0, 140, 150});
+}
+
+// Each document brings back the list it had highlighted on the page and
+// the column the page showed for it.
+TEST_F(ListManagerTest, EachDocumentKeepsItsHighlightAndScrollPlace) {
+    struct TMemory {
+        int32_t List = -1, Top = 0;
+    };
+    std::map<TDoc*, TMemory> memory;
+    page_->MemoryOf = [&](TDoc& d) {
+        TMemory& m = memory[&d];
+        return TListPageMemory{&m.List, &m.Top};
+    };
+    Open(kTwoLists, 0, 0, 0, 0);
+    page_->Arrange(140, 200);  // one list per column
+    page_->Refresh(doc.get());
+    ASSERT_EQ(page_->ListBox->Columns, 1);
+    page_->ListBox->ScrollBar->SetPosition(1);
+    page_->ListBox->ScrollBar->OnChange(page_->ListBox->ScrollBar);
+    page_->ListBox->OnMouseDown(page_->ListBox, platform::ui::mbLeft, 0, 10, 10);
+    ASSERT_EQ(page_->ListBox->ItemIndex, 1);
+    std::unique_ptr<TDoc> first = std::move(doc);
+    Open(kTwoLists, 0, 0, 0, 0);
+    struct TCase {
+        const char* Name;
+        TDoc* Doc;
+        int32_t Item, Column;
+    } cases[] = {
+        {"a document new to the page", doc.get(), 0, 0},
+        {"back to the first", first.get(), 1, 1},
+        {"and to the second again", doc.get(), 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        page_->Refresh(c.Doc);
+        EXPECT_EQ(page_->ListBox->ItemIndex, c.Item);
+        EXPECT_EQ(page_->ListBox->FirstColumn, c.Column);
+    }
+    EXPECT_EQ(memory[first.get()].List, 1);
+    EXPECT_EQ(memory[first.get()].Top, 1);
 }
 
 TEST_F(ListManagerTest, SelectTheListsParagraphs) {

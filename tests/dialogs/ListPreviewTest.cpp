@@ -182,17 +182,6 @@ TEST_F(ListPreviewTest, SymbolCodesDrawAsUnicode) {
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 // Previews of gallery entries against pictures a person has looked at
 // (tests/fixtures/lists; VEL_UPDATE_GOLDEN=1 writes them anew). Font
 // rasterising may move a few edge pixels; a changed layout moves many.
@@ -208,32 +197,9 @@ TEST_F(ListPreviewTest, GoldenPreviews) {
         {"preview-numbered-roman.png", lkNumbered, 2, 0, 0},
         {"preview-outline-level6.png", lkOutline, 1, 6, lpfDefaultMark},
     };
-    const bool update = std::getenv("VEL_UPDATE_GOLDEN") != nullptr;
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.File);
         const platform::Bitmap b = Draw(ListGallery().Kinds[c.Kind][size_t(c.Entry)], c.Level, c.Flags, 120, 170);
-        const std::string path = std::string(VEL_FIXTURES_DIR) + "/lists/" + c.File;
-        if (update) {
-            const std::string png = EncodePng(b);
-            FILE* f = std::fopen(path.c_str(), "wb");
-            ASSERT_TRUE(f);
-            std::fwrite(png.data(), 1, png.size(), f);
-            std::fclose(f);
-            continue;
-        }
-        platform::Bitmap golden;
-        ASSERT_TRUE(DecodePng(ReadAll(path), golden));
-        ASSERT_EQ(golden.Width(), b.Width());
-        ASSERT_EQ(golden.Height(), b.Height());
-        int differing = 0;
-        for (int y = 0; y < b.Height(); ++y)
-            for (int x = 0; x < b.Width(); ++x) {
-                const uint32_t p = b.Pixel(x, y), q = golden.Pixel(x, y);
-                int d = 0;
-                for (int s = 0; s < 24; s += 8) d = std::max(d, std::abs(int((p >> s) & 0xFF) - int((q >> s) & 0xFF)));
-                differing += d > 64;
-            }
-        EXPECT_LT(differing, b.Width() * b.Height() / 100);
+        dialog_test::ExpectGolden(b, std::string("lists/") + c.File);
     }
 }
 

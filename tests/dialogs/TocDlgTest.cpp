@@ -223,3 +223,28 @@ TEST_F(TocDlgTest, TemplatesOfferTheirTocStyles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The preview, laid out by the table of contents operation itself, against
+// pictures a person has looked at.
+TEST_F(TocDlgTest, PreviewsMatchTheirPictures) {
+    struct TCase {
+        const char* File;
+        bool PageNumbers;
+    } cases[] = {
+        {"fields/toc-preview-page-numbers.png", true},
+        {"fields/toc-preview-titles-only.png", false},
+    };
+    for (const TCase& c : cases) {
+        Open(kHeadings, 0, 0, 0, 0);
+        Run([&c](TTocForm& f) {
+            if (!c.PageNumbers) platform::ui::SimulateClick(*f.PageNumChkBx, 6, 10);
+            ASSERT_EQ(f.Options.PageNum, c.PageNumbers);
+            dialog_test::ExpectGolden(f.Preview, c.File);
+            Cancel(f);
+        });
+    }
+}
+
+}  // namespace

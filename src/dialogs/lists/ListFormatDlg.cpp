@@ -1112,17 +1112,37 @@ TListFormShownHook SetListFormShownHook(TListFormShownHook hook) {
 void InstallListFormatDialogHooks() {
     TListDialogHooks hooks;
     hooks.ExecuteListFormatDialog = [](TAutoList& list, int32_t& level, TDoc& doc, const std::string& caption,
-                                       int32_t flags) {
+                                       int32_t flags, int32_t styleIndex, TAutoList** other) {
         // A definition that is not yet the document's is a style without a list.
         const bool none = ListIndexOf(doc, &list) < 0;
         TGenerateListPreviewOptions options;
         options.List = none ? nullptr : &list;
+        // The edited style: the lists of its fellow styles are offered with it.
+        options.Style = doc.Styles ? doc.Styles->Style(styleIndex) : nullptr;
+        options.StyleIndex = options.Style ? styleIndex : -1;
         std::unique_ptr<TAutoList> result;
+        TAutoList* joined = nullptr;
+        if (other) *other = nullptr;
         if (!ExecuteListFormatDialog(none ? nullptr : &list, level, doc, caption, nullptr, &options,
-                                     uint32_t(flags), result))
+                                     uint32_t(flags), result, &joined))
             return false;
         if (!result) {
             level = NotSet;
+            return true;
+        }
+        // An associated list took the edits itself.
+        if (joined) {
+            if (other) *other = joined;
+            return true;
+        }
+        // A list the style shares with others stays theirs: the style,
+        // no longer associated, takes a list of its own.
+        bool shared = false;
+        if (!none && doc.Styles && other)
+            for (int i = 0; i < doc.Styles->Count(); ++i)
+                if (i != styleIndex && (*doc.Styles)[i].ParFormat[paList] == list.Handle) shared = true;
+        if (shared) {
+            *other = &AddDocList(doc, std::move(result));
             return true;
         }
         list.AssignToDoc(*result, doc);

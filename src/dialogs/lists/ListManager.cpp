@@ -5,6 +5,7 @@
 
 #include "dialogs/lists/ListFormatDlg.h"
 #include "dialogs/lists/ListGallery.h"
+#include "dialogs/lists/ListPreviewHost.h"
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -48,6 +49,7 @@ TListManagerListBox::TListManagerListBox(Component* owner) : Control(owner) {
     ScrollBar = new platform::ui::ScrollBar(owner);
     ScrollBar->OnChange = [this](Component*) {
         FirstColumn = ScrollBar->Position();
+        if (OnScrolled) OnScrolled();
         Invalidate();
     };
     OnPaint = [this](Control*, platform::DeviceContext& dc) { Paint(dc); };
@@ -110,13 +112,52 @@ TListManager::TListManager(Component* owner) : Control(owner) {
     ListBox->OnDrawItem = [this](platform::DeviceContext& dc, int32_t i, const Rect& r) { DrawItem(dc, i, r); };
     ListBox->OnMouseDown = [this](Component*, MouseButton, ShiftState, int x, int y) {
         ListBox->ItemIndex = ListBox->ItemAt(x, y);
+        Remember();
         ListBox->Invalidate();
     };
+    ListBox->OnScrolled = [this] { Remember(); };
     ListBox->OnDblClick = [this](Component*) { RunCommand(9330); };
+    // A cramped list offers its full preview at the item's lower right.
+    previewHost_ = std::make_unique<TListPreviewHost>();
+    previewHost_->Control = ListBox;
+    previewHost_->HitTest = [this](platform::Point screen, TListPreviewHit& hit) {
+        const platform::Point p = ListBox->ScreenToClient(screen);
+        const int32_t i = ListBox->ItemAt(p.x, p.y);
+        if (!Doc || i < 0 || size_t(i) >= Infos.size() || size_t(i) >= Lists.size() || !Infos[size_t(i)].FullPreviewOffered)
+            return false;
+        const Rect r = ListBox->ItemRect(i);
+        hit.Button = ListBox->ClientToScreen({r.right - 30, r.bottom - 30});
+        hit.Origin = ListBox->ClientToScreen({r.left + 2, r.top + titleHeight_ + 4});
+        hit.Info = Infos[size_t(i)];
+        hit.Info.ItemIndex = i;
+        return true;
+    };
+    previewHost_->Draw = [this](platform::DeviceContext& dc, const Rect& r, int32_t item) {
+        if (!Doc || item < 0 || size_t(item) >= Lists.size() || ListIndexOf(*Doc, Lists[size_t(item)]) < 0) return;
+        const TGenerateListPreviewOptions options = PreviewOptions(*Lists[size_t(item)]);
+        DrawListPreview(Lists[size_t(item)], NotSet, *Doc, nullptr, &options, 0, NotSet, r, dc);
+    };
+    AddListPreviewHost(previewHost_.get());
 }
 
 TListManager::~TListManager() {
+    RemoveListPreviewHost(previewHost_.get());
     if (g_page == this) g_page = nullptr;
+}
+
+TGenerateListPreviewOptions TListManager::PreviewOptions(const TAutoList& list) const {
+    TGenerateListPreviewOptions options;
+    options.List = &list;
+    if (Doc && Doc->Styles)
+        for (int s = 0; s < Doc->Styles->Count(); ++s) {
+            const TStyle& style = (*Doc->Styles)[s];
+            if (style.ParFormat[paList] != list.Handle) continue;
+            const int32_t level = list.SingleLevel || style.ParFormat[paListLevel] == NotSet
+                                      ? 0
+                                      : std::clamp(style.ParFormat[paListLevel], 0, ListLevelCount - 1);
+            options.StyleNames.emplace_back(style.DisplayName.empty() ? style.Name : style.DisplayName, level);
+        }
+    return options;
 }
 
 void TListManager::Arrange(int32_t width, int32_t height) {
@@ -148,8 +189,23 @@ void TListManager::Arrange(int32_t width, int32_t height) {
     ListBox->Changed();
 }
 
+void TListManager::Remember() {
+    if (!Doc || !MemoryOf) return;
+    const TListPageMemory memory = MemoryOf(*Doc);
+    if (memory.List) *memory.List = Highlighted() ? ListIndexOf(*Doc, Highlighted()) : -1;
+    if (memory.Top) *memory.Top = ListBox->FirstColumn;
+}
+
 void TListManager::Refresh(TDoc* doc) {
     TAutoList* keep = Highlighted();
+    const bool switched = doc != Doc;
+    if (switched && doc && MemoryOf) {
+        // The list this document had highlighted, where the page last showed it.
+        const TListPageMemory memory = MemoryOf(*doc);
+        const int32_t i = memory.List ? *memory.List : -1;
+        keep = i >= 0 && size_t(i) < doc->Lists.size() ? doc->Lists[size_t(i)].get() : nullptr;
+        if (memory.Top) ListBox->FirstColumn = std::max(0, *memory.Top);
+    }
     Doc = doc;
     Lists.clear();
     const int32_t show = Options.View.LstMan_ShowLists;
@@ -162,6 +218,7 @@ void TListManager::Refresh(TDoc* doc) {
     ListBox->ItemIndex = it != Lists.end() ? int32_t(it - Lists.begin()) : (Lists.empty() ? -1 : 0);
     ListBox->SetEnabled(!Lists.empty());
     ListBox->Changed();
+    Remember();
 }
 
 TAutoList* TListManager::Highlighted() const {
@@ -195,6 +252,7 @@ void TListManager::DrawItem(platform::DeviceContext& dc, int32_t index, const Re
     std::u16string t(title.begin(), title.end());
     bdc.TextOutW(4, 2, t);
     const int32_t titleHeight = bdc.TextExtentW(t).cy;
+    titleHeight_ = titleHeight;
     int32_t x = 4 + bdc.TextExtentW(t).cx;
     if (Options.View.LstMan_ShowLists == 3) {
         bdc.SelectFont(PageFont(false));
@@ -202,17 +260,7 @@ void TListManager::DrawItem(platform::DeviceContext& dc, int32_t index, const Re
         bdc.TextOutW(x, 2, std::u16string(kind.begin(), kind.end()));
     }
     const Rect preview{4, titleHeight + 4, r.Width() - 4, r.Height() - 4};
-    TGenerateListPreviewOptions options;
-    options.List = list;
-    if (Doc->Styles)
-        for (int s = 0; s < Doc->Styles->Count(); ++s) {
-            const TStyle& style = (*Doc->Styles)[s];
-            if (style.ParFormat[paList] != list->Handle) continue;
-            const int32_t level = list->SingleLevel || style.ParFormat[paListLevel] == NotSet
-                                      ? 0
-                                      : std::clamp(style.ParFormat[paListLevel], 0, ListLevelCount - 1);
-            options.StyleNames.emplace_back(style.DisplayName.empty() ? style.Name : style.DisplayName, level);
-        }
+    const TGenerateListPreviewOptions options = PreviewOptions(*list);
     // The preview shows the indents the list's paragraphs share, on a copy
     // of the levels that is put back afterwards.
     TAutoList saved;

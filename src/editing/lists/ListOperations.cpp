@@ -454,15 +454,17 @@ void EditStyleListFormat(TDoc& doc, int32_t styleIndex) {
         target = fresh.get();
     }
     const std::string name = style->DisplayName.empty() ? style->Name : style->DisplayName;
-    const bool ok =
-        gDialogHooks.ExecuteListFormatDialog(*target, level, doc, "\"" + name + "\" Style - List Format", 3);
+    TAutoList* other = nullptr;
+    const bool ok = gDialogHooks.ExecuteListFormatDialog(*target, level, doc, "\"" + name + "\" Style - List Format",
+                                                         3, styleIndex, &other);
     if (!ok) {
         for (size_t i = 0; i < info->SavedLists.size() && i < doc.Lists.size(); ++i)
             doc.Lists[i]->Assign(*info->SavedLists[i]);
         return;
     }
     const bool noList = level == NotSet;
-    if (fresh && !noList) target = &AddDocList(doc, std::move(fresh));
+    if (other && !noList) target = other;
+    else if (fresh && !noList) target = &AddDocList(doc, std::move(fresh));
     info->Styles = std::make_unique<TStyleList>(&doc);
     info->Styles->Assign(*doc.Styles);
     TStyle& edited = (*info->Styles)[styleIndex];

@@ -56,9 +56,15 @@ void EditStyleListFormat(TDoc& doc, int32_t styleIndex);
 
 // The list format dialog (the formatting dialogs install it): edits list
 // and level in place; true on OK. A level of NotSet on OK means "no list".
+// The dialog edits the list of style `styleIndex`: the lists its fellow
+// styles use are offered as style-controlled list formats. When the style
+// is to use another list of the document than `list` (one it was
+// associated with, whose levels took the edits, or a list of its own when
+// it left one it shared), *other names it and `list` is left as it was;
+// otherwise *other is nullptr.
 struct TListDialogHooks {
     bool (*ExecuteListFormatDialog)(TAutoList& list, int32_t& level, TDoc& doc, const std::string& caption,
-                                    int32_t flags) = nullptr;
+                                    int32_t flags, int32_t styleIndex, TAutoList** other) = nullptr;
 };
 void SetListDialogHooks(const TListDialogHooks& hooks);
 

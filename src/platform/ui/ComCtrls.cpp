@@ -8,8 +8,11 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QTreeWidget>
+#include <QApplication>
+#include <QMouseEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/gdi/BitmapNative.h"
 #include "platform/gdi/DeviceContext.h"
@@ -210,10 +213,36 @@ int TreeNode::Index() const {
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
+// The toolkit gives a tree's mouse to its viewport, past our message path:
+// this watcher lets the view's drag follow the pointer there, and the toolkit
+// handles the event as usual.
+struct TreeViewportMouse : QObject {
+    TreeView* tree;
+    QWidget* view;
+    TreeViewportMouse(TreeView* t, QWidget* v) : QObject(v), tree(t), view(v) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const auto type = e->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            auto* w = static_cast<QWidget*>(o);
+            const QPoint p = w->mapTo(w->parentWidget(), me->position().toPoint());
+            const bool left = me->buttons() & Qt::LeftButton;
+            if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton)
+                tree->DragMouse(WM_LBUTTONDOWN, p.x(), p.y(), true);
+            else if (type == QEvent::MouseMove)
+                tree->DragMouse(WM_MOUSEMOVE, p.x(), p.y(), left);
+            else if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
+                tree->DragMouse(WM_LBUTTONUP, p.x(), p.y(), false);
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
 TreeView::TreeView(Component* owner) : Control(owner, MakeNative<QTreeWidget>()) {
     auto* t = NativeAs<QTreeWidget>(this);
     t->setHeaderHidden(true);
     t->setColumnCount(1);
+    t->viewport()->installEventFilter(new TreeViewportMouse(this, t->viewport()));
     QObject::connect(t, &QTreeWidget::currentItemChanged, t, [this] {
         if (!syncing_) Changed();
     });
@@ -256,6 +285,7 @@ TreeNode* TreeView::AddChild(TreeNode* parent, const std::string& text, intptr_t
 
 void TreeView::DeleteNode(TreeNode* node) {
     if (!node || node->tree_ != this) return;
+    if (dragging_ || pressed_) EndDrag();
     while (!node->children_.empty()) DeleteNode(node->children_.back());
     auto& list = node->parent_ ? node->parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), node), list.end());
@@ -267,6 +297,7 @@ void TreeView::DeleteNode(TreeNode* node) {
 
 void TreeView::Clear() {
     auto* t = NativeAs<QTreeWidget>(this);
+    EndDrag();
     syncing_ = true;
     if (t) t->clear();
     syncing_ = false;
@@ -299,6 +330,101 @@ void TreeView::SetSelected(TreeNode* node) {
 
 void TreeView::FullExpand() {
     if (auto* t = NativeAs<QTreeWidget>(this)) t->expandAll();
+}
+
+TreeNode* TreeView::NodeAt(int x, int y) const {
+    auto* t = NativeAs<QTreeWidget>(this);
+    if (!t) return nullptr;
+    return NodeOfItem(t->itemAt(t->viewport()->mapFrom(t, QPoint(x, y))));
+}
+
+Rect TreeView::NodeRect(const TreeNode* node) const {
+    auto* t = NativeAs<QTreeWidget>(this);
+    if (!t || !node || node->tree_ != this) return {};
+    QRect r = t->visualItemRect(TI(node->item_));
+    if (r.isEmpty()) return {};
+    r.moveTopLeft(t->viewport()->mapTo(t, r.topLeft()));
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void TreeView::DragMouse(uint32_t msg, int x, int y, bool leftHeld) {
+    auto* t = NativeAs<QTreeWidget>(this);
+    if (!t || !OnNodeDrop) return;
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+        if (dragging_) return;
+        pressed_ = NodeAt(x, y);
+        pressX_ = x;
+        pressY_ = y;
+        return;
+    case WM_MOUSEMOVE: {
+        if (!pressed_) return;
+        if (!leftHeld) {
+            EndDrag();
+            return;
+        }
+        if (!dragging_) {
+            if (std::abs(x - pressX_) + std::abs(y - pressY_) < QApplication::startDragDistance()) return;
+            dragging_ = true;
+            selectedBeforeDrag_ = Selected();
+        }
+        TreeNode* over = NodeAt(x, y);
+        if (over && OnDragAccept && !OnDragAccept(pressed_, over)) over = nullptr;
+        dropTarget_ = over;
+        // The accepted node shows as the drop target while the pointer rests on it.
+        syncing_ = true;
+        t->setCurrentItem(TI((over ? over : pressed_)->item_));
+        syncing_ = false;
+        t->viewport()->setCursor(over ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        return;
+    }
+    case WM_LBUTTONUP: {
+        if (!dragging_) {
+            pressed_ = nullptr;
+            return;
+        }
+        TreeNode* dragged = pressed_;
+        TreeNode* target = NodeAt(x, y);
+        if (target != dropTarget_) target = nullptr;
+        EndDrag();
+        if (dragged && target) OnNodeDrop(dragged, target);
+        return;
+    }
+    default: return;
+    }
+}
+
+void TreeView::EndDrag() {
+    auto* t = NativeAs<QTreeWidget>(this);
+    const bool was = dragging_;
+    dragging_ = false;
+    pressed_ = nullptr;
+    dropTarget_ = nullptr;
+    if (!t || !was) return;
+    t->viewport()->unsetCursor();
+    syncing_ = true;
+    t->setCurrentItem(selectedBeforeDrag_ ? TI(selectedBeforeDrag_->item_) : nullptr);
+    syncing_ = false;
+    selectedBeforeDrag_ = nullptr;
+}
+
+void TreeView::WndProc(Message& m) {
+    // Mouse sent to the view's own window (not its viewport) takes the same road.
+    switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        DragMouse(m.Msg, ParamX(m.LParam), ParamY(m.LParam), (m.WParam & MK_LBUTTON) != 0);
+        break;
+    case WM_KEYDOWN:
+        if (m.WParam == VK_ESCAPE && dragging_) {
+            EndDrag();
+            return;
+        }
+        break;
+    default: break;
+    }
+    Control::WndProc(m);
 }
 
 // ---- ListView --------------------------------------------------------------------------------

@@ -103,12 +103,38 @@ public:
     void SetSelected(TreeNode* node); // no OnChange
     void FullExpand();
     // OnChange runs when the user selects another node.
+
+    // The node under a client point, or nullptr; a node's row in client
+    // points (empty while it is not shown).
+    TreeNode* NodeAt(int x, int y) const;
+    Rect NodeRect(const TreeNode* node) const;
+    // Moving nodes by dragging, inside the view: with OnNodeDrop set, a node
+    // pressed with the left button and moved past the drag threshold is
+    // dragged; OnDragAccept says which node it may be dropped on (the
+    // accepted node shows as the drop target), and releasing the button
+    // over such a node runs OnNodeDrop. The view's nodes stay as they are:
+    // the handler makes the change. Escape ends the drag without a drop.
+    std::function<bool(TreeNode* dragged, TreeNode* target)> OnDragAccept;
+    std::function<void(TreeNode* dragged, TreeNode* target)> OnNodeDrop;
+    // The node being dragged (nullptr while no drag runs) and the node it
+    // would drop on now.
+    TreeNode* Dragged() const { return dragging_ ? pressed_ : nullptr; }
+    TreeNode* DropTarget() const { return dropTarget_; }
+    void WndProc(Message& m) override;
 private:
     friend class TreeNode;
+    friend struct TreeViewportMouse;
     TreeNode* NodeOfItem(void* item) const;
+    void DragMouse(uint32_t msg, int x, int y, bool leftHeld);
+    void EndDrag();
     std::vector<TreeNode*> roots_;
     std::vector<std::unique_ptr<TreeNode>> all_;
     bool syncing_ = false;
+    TreeNode* pressed_ = nullptr;
+    TreeNode* selectedBeforeDrag_ = nullptr;
+    TreeNode* dropTarget_ = nullptr;
+    int pressX_ = 0, pressY_ = 0;
+    bool dragging_ = false;
 };
 
 // ---- List view (report style) -------------------------------------------------

@@ -1019,6 +1019,13 @@ void DrawFrame3D(platform::DeviceContext& dc, const Rect& r, bool raised) {
 
 Control* FocusedControl() { return ControlOfWidget(QApplication::focusWidget()); }
 
+Control* ControlAtScreen(Point screen) {
+    if (!qApp) return nullptr;
+    return ControlOfWidget(QApplication::widgetAt(QPoint(screen.x, screen.y)));
+}
+
+bool MouseCaptured() { return QWidget::mouseGrabber() != nullptr || QGuiApplication::mouseButtons() != Qt::NoButton; }
+
 } // namespace platform::ui
 
 namespace platform::ui {

@@ -254,6 +254,10 @@ void DrawFrame3D(platform::DeviceContext& dc, const Rect& r, bool raised);
 
 // The control whose native window has the keyboard focus, or nullptr.
 Control* FocusedControl();
+// The control of ours under a screen point, or nullptr.
+Control* ControlAtScreen(Point screen);
+// A window holds the mouse (a button is down or a grab runs).
+bool MouseCaptured();
 
 // The pointer's shape over a control, by the program's cursor ids: 1 arrow,
 // 2-5 the diagonal (NE-SW), vertical, diagonal (NW-SE) and horizontal

@@ -398,7 +398,8 @@ TEST_F(ListOperationsTest, StyleListFormatEditsCommitOnOkOnly) {
     static bool answer = false;
     static std::string caption;
     TListDialogHooks hooks;
-    hooks.ExecuteListFormatDialog = [](TAutoList& l, int32_t& level, TDoc&, const std::string& text, int32_t) {
+    hooks.ExecuteListFormatDialog = [](TAutoList& l, int32_t& level, TDoc&, const std::string& text, int32_t,
+                                       int32_t, TAutoList**) {
         caption = text;
         l.Levels[level].NumberFormat = lnfUpperRoman;
         return answer;

@@ -477,6 +477,65 @@ TEST(UiControls, TreeAndReportListsKeepTheirItemsAndData) {
     EXPECT_EQ(list->ItemText(0), "b.rtf");
 }
 
+// A node dragged in the tree drops only where the accept test lets it,
+// after the pointer passed the drag threshold; Escape ends a drag unused.
+TEST(UiControls, TreeDragsANodeOntoAcceptedNodes) {
+    pu::Form form(nullptr);
+    form.SetBounds(0, 0, 240, 200);
+    auto* tree = new pu::TreeView(&form);
+    tree->SetParent(&form);
+    tree->SetBounds(0, 0, 220, 180);
+    auto* a = tree->AddChild(nullptr, "A", 1);
+    auto* b = tree->AddChild(nullptr, "B", 2);
+    auto* c = tree->AddChild(nullptr, "C", 3);
+    form.Show();
+    pu::PumpEvents();
+    std::vector<std::pair<intptr_t, intptr_t>> drops;
+    tree->OnDragAccept = [](pu::TreeNode*, pu::TreeNode* target) { return target->Data != 3; };
+    tree->OnNodeDrop = [&](pu::TreeNode* d, pu::TreeNode* t) { drops.emplace_back(d->Data, t->Data); };
+    auto mid = [&](pu::TreeNode* n) {
+        const platform::Rect r = tree->NodeRect(n);
+        return std::pair<int, int>{r.left + 10, (r.top + r.bottom) / 2};
+    };
+    ASSERT_FALSE(tree->NodeRect(c).IsEmpty());
+    EXPECT_EQ(tree->NodeAt(mid(b).first, mid(b).second), b);
+    EXPECT_EQ(tree->NodeAt(5, 175), nullptr);
+    tree->SetSelected(a);
+    struct TCase {
+        const char* Name;
+        pu::TreeNode* Target;
+        bool Escape;
+        size_t Drops;
+    } cases[] = {
+        {"onto an accepted node", b, false, 1},
+        {"onto a refused node", c, false, 1},
+        {"onto itself, refused by nobody", a, false, 2},
+        {"ended by Escape", b, true, 2},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        const auto [ax, ay] = mid(a);
+        const auto [tx, ty] = mid(k.Target);
+        pu::SimulateMouseDown(*tree, ax, ay);
+        pu::SimulateMouseMove(*tree, ax + 1, ay);  // inside the threshold: no drag
+        EXPECT_EQ(tree->Dragged(), nullptr);
+        pu::SimulateMouseMove(*tree, ax + 40, ay);  // past it: the drag starts
+        pu::SimulateMouseMove(*tree, tx, ty);
+        EXPECT_EQ(tree->Dragged(), a);
+        EXPECT_EQ(tree->DropTarget(), k.Target == c ? nullptr : k.Target);
+        if (k.Escape) {
+            tree->SetFocus();
+            pu::SimulateKey(pu::VK_ESCAPE);
+            EXPECT_EQ(tree->Dragged(), nullptr);
+        }
+        pu::SimulateMouseUp(*tree, tx, ty);
+        EXPECT_EQ(drops.size(), k.Drops);
+        EXPECT_EQ(tree->Dragged(), nullptr);
+        EXPECT_EQ(tree->Selected(), a);  // the drop target showed only while dragging
+    }
+    EXPECT_EQ(drops.front(), (std::pair<intptr_t, intptr_t>{1, 2}));
+}
+
 TEST(UiControls, StatusBarPanelsAndProgressSteps) {
     pu::StatusBar bar(nullptr);
     bar.SetBounds(0, 0, 300, 19);
