@@ -279,3 +279,38 @@ TEST_F(ListNumberingTest, ALoadedDocumentHasItsNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListNumberingTest, OldStyleNumberingShowsItsNumberKind) {
+    struct Case { const char* numbering; std::u16string label; };
+    const Case cases[] = {
+        {"\\pnlvlbody\\pnstart3\\pndec{\\pntxta .}", u"3.\t"},
+        {"\\pnlvlbody\\pnstart4\\pnucrm{\\pntxta .}", u"IV.\t"},
+        {"\\pnlvlbody\\pnstart4\\pnlcrm{\\pntxta .}", u"iv.\t"},
+        {"\\pnlvlbody\\pnstart2\\pnucltr{\\pntxtb (}{\\pntxta )}", u"(B)\t"},
+        {"\\pnlvlbody\\pnstart2\\pnlcltr{\\pntxta )}", u"b)\t"},
+        {"\\pnlvlbody{\\pntxtb No. }", u"No. 1\t"},            // no kind: decimal
+        {"\\pnlvlblt\\pnucrm{\\pntxtb \\'b7}", u"\u00b7\t"},   // a bullet shows no number
+    };
+    for (const Case& c : cases) {
+        TDoc doc(true);
+        const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard{\\*\\pn"s + c.numbering + "}one\\par}";
+        ASSERT_TRUE(testing_support::LoadFromMemory(doc, rtf)) << c.numbering;
+        EXPECT_EQ(Label(doc, 0), c.label) << c.numbering;
+    }
+}
+
+TEST_F(ListNumberingTest, OldStyleOutlineNumbersEachLevelInItsKind) {
+    const std::string rtf =
+        testing_support::ReadFileBytes(testing_support::FixturePath("rtf/old-numbering.rtf"));
+    ASSERT_TRUE(testing_support::LoadFromMemory(doc(), rtf));
+    // "Steps" numbered 1 to 3, then the outline "Part one", "Section a",
+    // "Part two", then "End." outside every list.
+    const std::pair<int32_t, std::u16string> labels[] = {
+        {1, u"1.\t"}, {3, u"3.\t"}, {10, u"I.\t"}, {11, u"(a)\t"}, {12, u"II.\t"}, {13, u""},
+    };
+    for (const auto& [par, label] : labels) EXPECT_EQ(Label(doc(), par), label) << par;
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // that turns them into the document's lists, and "\ls" in text.
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <utility>
 
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
@@ -53,6 +55,21 @@ void ApplyOverrideLevel(TListLevel& target, const TListLevel& o) {
         if (o.CharFormat[a] != NotSet) target.CharFormat[a] = o.CharFormat[a];
     for (int a = 0; a < ParAttributeCount; ++a)
         if (o.ParFormat[a] != NotSet) target.ParFormat[a] = o.ParFormat[a];
+}
+
+// The number kinds of the older paragraph numbering. They are outside the
+// reader's fixed vocabulary (the list table says them with "\\levelnfc"),
+// so they are told apart by their letters; without one the number stays
+// decimal.
+void OldNumberKind(const TRtfToken& token, int32_t& format) {
+    static constexpr std::pair<std::string_view, int32_t> kKinds[] = {
+        {"pndec", lnfDecimal},         {"pnucrm", lnfUpperRoman}, {"pnlcrm", lnfLowerRoman},
+        {"pnucltr", lnfUpperLetter},   {"pnlcltr", lnfLowerLetter}, {"pnord", lnfOrdinal},
+        {"pncard", lnfCardinalText},   {"pnordt", lnfOrdinalText},
+    };
+    const std::string_view word(token.Text, size_t(token.LettersLength));
+    for (const auto& [letters, code] : kKinds)
+        if (word == letters) format = code;
 }
 
 }  // namespace
@@ -256,7 +273,10 @@ void TRtfReader::ReadOldNumbering() {
             break;
         case rwPnstart: level.StartAt = n; break;
         case rwPnprev: level.WorkValue = RtfToggleParameter(token); break;
-        default: break;
+        default:
+            // A bullet stays one whatever kind of number is named with it.
+            if (index < 0 && !ListFormatIsBullet(level.NumberFormat)) OldNumberKind(token, level.NumberFormat);
+            break;
         }
         return TRtfStep::Next;
     };
