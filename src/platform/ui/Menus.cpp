@@ -181,6 +181,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        // Below a shorter column.
+        const ColorRef back = ResolveColor(SystemColorValue(kColorMenu));
+        painter.fillRect(rect(), QColor(int(back & 0xFF), int((back >> 8) & 0xFF), int((back >> 16) & 0xFF)));
         for (size_t i = 0; i < cells_.size(); ++i) Paint(painter, cells_[i], int(i) == highlighted_);
     }
     void mouseMoveEvent(QMouseEvent* e) override { SetHighlight(CellAt(e->position().toPoint())); }
