@@ -45,7 +45,7 @@ constexpr uint8_t kKindDragDrop = 21;
 constexpr uintptr_t kAutoScrollTimer = 7;
 constexpr int32_t kCopySoundEvent = 2320;
 // Pointer shapes of the program (platform cursor ids).
-constexpr int32_t kCursorArrow = 1, kCursorSizeHor = 5, kCursorFinger = 8, kCursorDragText = 9;
+constexpr int32_t kCursorArrow = 1, kCursorDragText = 8, kCursorFinger = 20, kCursorShiftHor = 45;
 
 TDocMap* g_docMap = nullptr;
 
@@ -874,7 +874,7 @@ void TDocMap::MouseMove(int x, int y, uintptr_t keys) {
             // The pointer cannot be held to a strip here, so the offset is held instead.
             levelMin_ = -least * kDocMapIndent;
             levelMax_ = std::max(0, room) * kDocMapIndent;
-            pu::SetControlCursor(*this, kCursorSizeHor);
+            pu::SetControlCursor(*this, kCursorShiftHor);
         }
         if (!dragging_) return;
     }

@@ -66,8 +66,8 @@ Label* MakeLabel(Form* form, const std::string& text, int x, int y) {
     return l;
 }
 
-ListBox* MakeList(Form* form, int x, int y, int w, int h) {
-    auto* l = new ListBox(form);
+ListBox* MakeList(Form* form, int x, int y, int w, int h, ListBoxStyle style = lbStandard) {
+    auto* l = new ListBox(form, style);
     l->SetParent(form);
     l->SetBounds(x, y, w, h);
     return l;
@@ -262,7 +262,18 @@ THotKeysFrm::THotKeysFrm(Component* owner) : TStdDlgForm(owner) {
     SetPosition(poScreenCenter);
     SetHelpContext(21900);
     MakeLabel(this, "Categories:", 8, 8);
-    CategoryLstBx = MakeList(this, 8, 24, 130, 270);
+    CategoryLstBx = MakeList(this, 8, 24, 130, 270, lbOwnerDrawVariable);
+    // The parameter lists start at Fonts, set off by a bar above it.
+    CategoryLstBx->OnMeasureItem = [](ListBox*, int index, int& height) { height = index == kCommandCategoryCount ? 25 : 13; };
+    CategoryLstBx->OnDrawItem = [this](Control*, int index, platform::DeviceContext& dc, const platform::Rect& rect,
+                                       uint8_t) {
+        if (index == kCommandCategoryCount)
+            dc.FillRect({rect.left + 3, rect.top + 6, rect.right - 3, rect.top + 8}, platform::SolidBrush(0xC0C0C0));
+        dc.SelectFont(MakeFontHandle(CategoryLstBx->Font()));
+        const std::u16string text = CategoryLstBx->ItemW(index);
+        const int lower = rect.bottom - 13;
+        dc.TextOutW(rect.left + 5, lower + (13 - dc.TextExtentW(text).cy) / 2, text);
+    };
     MakeLabel(this, "Commands:", 146, 8);
     CmdLstBx = new ListBox(this, lbOwnerDrawFixed);
     CmdLstBx->SetParent(this);

@@ -34,7 +34,7 @@ namespace {
 
 TSectionPanel* g_sectionPanel = nullptr;
 constexpr uint8_t kKindFormatSections = 44;
-constexpr int32_t kCursorArrow = 1, kCursorFinger = 8;
+constexpr int32_t kCursorArrow = 1, kCursorFinger = 20;
 
 bool TogglesOnly(int32_t link) { return (link >= 0 && link <= 5) || link == 11 || link == 12 || link == 38 || link == 39; }
 

@@ -16,6 +16,7 @@
 #include "foundation/text/DateFormats.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/graphics/Colors.h"
+#include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/MenuResources.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/ColorPalForm.h"
@@ -49,6 +50,63 @@ void MakeDefault(pu::MenuItem* root, int32_t command) {
 }
 
 TDoc* TargetDoc() { return GetCommandManager().TargetDoc(); }
+
+// Date and time items are measured and drawn in "Arial" with the character
+// set of the document's language; the default one in bold.
+void DrawAsDateItem(pu::MenuItem* item, uint32_t language) {
+    constexpr int kMargin = 8;
+    auto font = [language](const pu::MenuItem* i) {
+        pu::FontDesc desc;
+        desc.Name = "Arial";
+        desc.Size = 9;
+        desc.Bold = i->Default();
+        desc.CharSet = LocaleCharset(uint16_t(language), true);
+        return pu::MakeFontHandle(desc);
+    };
+    item->OnMeasureItem = [font](pu::MenuItem* i, platform::DeviceContext& dc, int& width, int& height) {
+        dc.SelectFont(font(i));
+        const platform::Size text = dc.TextExtentW(Utf8ToWide(pu::WithoutAccelerator(i->Caption())));
+        width = text.cx + 2 * kMargin;
+        height = std::max(text.cy + 6, 20);
+    };
+    item->OnDrawItem = [font](pu::MenuItem* i, platform::DeviceContext& dc, const platform::Rect& r, bool) {
+        dc.SelectFont(font(i));
+        const std::u16string text = Utf8ToWide(pu::WithoutAccelerator(i->Caption()));
+        dc.TextOutW(r.left + kMargin, r.top + (r.bottom - r.top - dc.TextExtentW(text).cy) / 2, text);
+    };
+}
+
+// Each underline kind as a sample line across its row; the current kind
+// sunken, stippled while the pointer is elsewhere.
+void DrawAsUnderlineItem(pu::MenuItem* item) {
+    item->OnMeasureItem = [](pu::MenuItem* i, platform::DeviceContext& dc, int& width, int& height) {
+        if (i->IsSeparator()) {
+            height = 10;
+            return;
+        }
+        const platform::Size text = dc.TextExtent("Ag");
+        height = std::max(text.cy + 6, 20);
+        width = 100;
+    };
+    item->OnDrawItem = [](pu::MenuItem* i, platform::DeviceContext& dc, const platform::Rect& r, bool highlighted) {
+        if (i->IsSeparator()) {
+            DrawEtchedLine(dc, r.left, r.right, (r.top + r.bottom) / 2);
+            return;
+        }
+        if (i->Checked()) {
+            pu::DrawFrame3D(dc, r, false);
+            if (!highlighted) {
+                const platform::ColorRef window = pu::ResolveColor(pu::clWindow);
+                for (int y = r.top + 1; y < r.bottom - 1; ++y)
+                    for (int x = r.left + 1 + (y - r.top + 1) % 2; x < r.right - 1; x += 2) dc.SetPixel(x, y, window);
+            }
+        }
+        const platform::Rect sample{r.left + 6, r.top + 3, r.right - 6, r.bottom - 3};
+        const platform::Brush saved = dc.SelectBrush(platform::SolidBrush(dc.TextColor()));
+        DrawUnderlineSample(dc, sample, int(i->Tag), false);
+        dc.SelectBrush(saved);
+    };
+}
 
 uint32_t PaletteSlot(int slot) {
     if (TColorManager* colors = GetColorManager()) return colors->CurrentPalette()[slot].Color;
@@ -168,8 +226,11 @@ void TToolbarManager::BuildDropDownMenu(pu::PopupMenu& popup) {
             if (4260 + index > 4300) continue;
             pu::MenuItem* item = AddItem(root, EscapeMenuCaption(FormatDateTimePicture(picture, lang, now)), 4260 + index);
             item->Tag = 4260 + index;
+            DrawAsDateItem(item, lang);
             if (index == (dates ? info.DefDateFmt : info.DefTimeFmt)) defaultItem = 4260 + index;
         }
+        // The dates read in two columns.
+        if (dates && root->Count() > 1) root->Items(root->Count() / 2)->Break = true;
         break;
     }
     case 3580: LoadResourceItems(root, "SYMBOL"); break;
@@ -192,6 +253,7 @@ void TToolbarManager::BuildDropDownMenu(pu::PopupMenu& popup) {
             pu::MenuItem* item = AddItem(root, UnderlineKindName(kind));
             item->Tag = kind;
             item->SetChecked(kind == current);
+            DrawAsUnderlineItem(item);
             item->OnClick = [kind](pu::Component*) {
                 int32_t value = kind;
                 GetCommandManager().ExecuteWithParam(cmParamUnderlineStyle, &value);

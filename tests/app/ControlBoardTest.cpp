@@ -278,7 +278,9 @@ TEST_F(ControlBoardTest, ClickGoesToTheHeadingAndDragsMoveItWithItsBody) {
     const platform::Point to{from.x, kDocMapTop + 1};
     pu::SimulateMouseDown(map, from.x, from.y);
     pu::SimulateMouseMove(map, from.x, from.y - 3);
+    EXPECT_EQ(pu::ControlCursor(map), 20) << "the finger over a heading's text";
     pu::SimulateMouseMove(map, to.x, to.y);
+    EXPECT_EQ(pu::ControlCursor(map), 8) << "the text being dragged";
     pu::SimulateMouseUp(map, to.x, to.y);
     Settle();
     EXPECT_EQ(Texts(doc), (std::vector<std::string>{"Second", "Body three", "Intro", "Body one", "Sub", "Body two"}));

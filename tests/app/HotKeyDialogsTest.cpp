@@ -241,3 +241,23 @@ TEST_F(HotKeyDialogsTest, TheSingleKeyDialogTakesKeysFromTheirOwners) {
     EXPECT_EQ(key, 0u);
     SetHotKeyDialogShownHook({});
 }
+
+// The category rows: Fonts, first of the parameter lists, stands taller
+// with a bar over its text setting it off from the command categories.
+TEST_F(HotKeyDialogsTest, TheFontsCategoryIsSetOffByABar) {
+    THotKeysFrm f(nullptr);
+    f.Show();
+    pu::PumpEvents(20);
+    pu::ListBox& list = *f.CategoryLstBx;
+    ASSERT_EQ(list.ItemCount(), 12);
+    for (int i = 0; i < list.ItemCount(); ++i) {
+        const platform::Rect r = list.ItemRect(i);
+        EXPECT_EQ(r.bottom - r.top, i == 8 ? 25 : 13) << list.Item(i);
+    }
+    const platform::Rect fonts = list.ItemRect(8);
+    const platform::Bitmap shown = pu::CaptureControl(list);
+    const int x = (fonts.left + fonts.right) / 2;
+    EXPECT_EQ(shown.Pixel(x, fonts.top + 6) & 0xFFFFFF, 0xC0C0C0u);
+    EXPECT_EQ(shown.Pixel(x, fonts.top + 7) & 0xFFFFFF, 0xC0C0C0u);
+    EXPECT_NE(shown.Pixel(x, fonts.top + 8) & 0xFFFFFF, 0xC0C0C0u);
+}

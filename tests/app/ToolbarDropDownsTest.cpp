@@ -5,13 +5,17 @@
 #include <memory>
 
 #include "app/CommandTestSupport.h"
+#include "support/TestSupport.h"
 #include "app/ToolbarManager.h"
 #include "foundation/ui/UiServices.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/DateFormats.h"
 #include "foundation/ui/ColorPalForm.h"
 #include "platform/ui/Forms.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Simulate.h"
 #include "platform/ui/ToolBar.h"
 
 namespace {
@@ -110,6 +114,11 @@ TEST_F(ToolbarDropDownsTest, DateFormatsOfTheCaretsLanguage) {
         defaults += item->Default();
     }
     EXPECT_EQ(defaults, 1);
+    // Drawn by the program, the second half in a column of its own.
+    for (int i = 0; i < root->Count(); ++i) {
+        EXPECT_TRUE(root->Items(i)->OwnerDrawn()) << i;
+        EXPECT_EQ(root->Items(i)->Break, i == root->Count() / 2) << i;
+    }
     root->Items(0)->Click();
     ASSERT_FALSE(reached.empty());
     EXPECT_EQ(reached.back().Id, root->Items(0)->Command);
@@ -138,6 +147,53 @@ TEST_F(ToolbarDropDownsTest, UnderlineKinds) {
     root->Items(3)->Click();
     SetCommandSpy(std::move(saved));
     EXPECT_EQ(chosen, 3);
+
+    // Each kind is drawn as its sample line; the current one is sunken.
+    auto paint = [](pu::MenuItem* item, int& width, int& height) {
+        platform::Bitmap bmp(100, 24, 32);
+        bmp.Fill(0xFFFFFF);
+        {
+            platform::DeviceContext dc(bmp);
+            width = height = 0;
+            item->OnMeasureItem(item, dc, width, height);
+            dc.SetTextColor(0x000000);
+            item->OnDrawItem(item, dc, platform::Rect{0, 0, 100, 24}, false);
+        }
+        return bmp;
+    };
+    int width = 0, height = 0;
+    const platform::Bitmap single = paint(root->Items(2), width, height);  // kind 1, not current
+    EXPECT_EQ(width, 100);
+    EXPECT_GE(height, 20);
+    int dark = 0;
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 24; ++y) dark += single.Pixel(x, y) == 0x000000;
+    EXPECT_GT(dark, 50) << "a line across the row";
+    EXPECT_EQ(single.Pixel(0, 0), 0xFFFFFFu) << "no frame round a kind that is not current";
+    const platform::Bitmap none = paint(root->Items(0), width, height);  // the current kind
+    EXPECT_NE(none.Pixel(0, 0), 0xFFFFFFu) << "the current kind's sunken frame";
+}
+
+// Pictures of the open underline and date menus (scripts/screenshot-dialogs).
+TEST_F(ToolbarDropDownsTest, Screenshots) {
+    if (testing_support::ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    host->Show();
+    pu::PumpEvents(50);
+    for (const auto& [id, name] : {std::pair{12160, "underline-menu.png"}, std::pair{3540, "date-menu.png"}}) {
+        auto* button = dynamic_cast<pu::ToolButton*>(manager->FindCommandControl(id));
+        ASSERT_NE(button, nullptr) << id;
+        pu::PopupMenu* menu = button->DropdownMenu ? button->DropdownMenu : manager->DropDownMenu;
+        menu->PopupComponent = button;
+        pu::Timer t(host.get());
+        t.SetInterval(100);
+        t.OnTimer = [&, shot = std::string(name)](pu::Component*) {
+            t.SetEnabled(false);
+            pu::PumpEvents(100);
+            EXPECT_TRUE(pu::SaveScreenImage(testing_support::ShotDir() + "/" + shot, 700, 700));
+            menu->CloseMenu();
+        };
+        menu->Popup(40, 40);
+    }
 }
 
 TEST_F(ToolbarDropDownsTest, HighlightArrowOpensThePalette) {

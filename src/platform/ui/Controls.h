@@ -249,6 +249,9 @@ char16_t AccelChar(const std::string& caption);
 
 // The device font of a font description at the screen's resolution.
 platform::FontHandle MakeFontHandle(const FontDesc& font);
+// A caption as it shows: "&Open" reads "Open" (the & marks the access key),
+// "&&" is one "&".
+std::string WithoutAccelerator(const std::string& caption);
 // Draws a 3-D frame (raised: light top-left, dark bottom-right) one pixel wide.
 void DrawFrame3D(platform::DeviceContext& dc, const Rect& r, bool raised);
 

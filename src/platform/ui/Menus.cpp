@@ -11,10 +11,15 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QWidgetAction>
 
 #include <algorithm>
 
+#include "platform/gdi/BitmapNative.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiNative.h"
 
@@ -123,6 +128,241 @@ private:
     QPointer<QWidget> before_;
 };
 
+
+// A menu with owner-drawn items shows all of them in one view of its own
+// (the toolkit's rows cannot be painted by the program, nor broken into
+// columns). The view lays the items out in columns, follows the mouse and
+// the arrow keys, and runs an item as a toolkit row would: the menus close,
+// then its OnClick runs.
+class OwnerMenuView : public QWidget {
+public:
+    OwnerMenuView(MenuItem* parent, QMenu* menu) : parent_(parent), menu_(menu) {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        Layout();
+    }
+
+    struct Cell {
+        MenuItem* item;
+        QRect rect;
+    };
+    const std::vector<Cell>& Cells() const { return cells_; }
+    int Highlighted() const { return highlighted_; }
+    QSize sizeHint() const override { return size_; }
+    QSize minimumSizeHint() const override { return size_; }
+
+    // The menu's keys, before the menu sees them; false passes them on.
+    bool Key(int key) {
+        switch (key) {
+        case Qt::Key_Up: Step(-1); return true;
+        case Qt::Key_Down: Step(1); return true;
+        case Qt::Key_Left: return Across(-1);
+        case Qt::Key_Right: return Across(1);
+        case Qt::Key_Home: highlighted_ = -1; Step(1); return true;
+        case Qt::Key_End: highlighted_ = int(cells_.size()); Step(-1); return true;
+        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Space:
+            if (highlighted_ >= 0) Run(cells_[size_t(highlighted_)].item);
+            return true;
+        default: return false;
+        }
+    }
+
+    void Run(MenuItem* item) {
+        if (!Choosable(item)) return;
+        // Every open menu closes, as a click on a toolkit row closes them.
+        for (int guard = 0; guard < 16; ++guard) {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup || !popup->close()) break;
+        }
+        if (menu_ && menu_->isVisible()) menu_->hide();
+        item->Native()->action->trigger();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        // Below a shorter column.
+        const ColorRef back = ResolveColor(SystemColorValue(kColorMenu));
+        painter.fillRect(rect(), QColor(int(back & 0xFF), int((back >> 8) & 0xFF), int((back >> 16) & 0xFF)));
+        for (size_t i = 0; i < cells_.size(); ++i) Paint(painter, cells_[i], int(i) == highlighted_);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { SetHighlight(CellAt(e->position().toPoint())); }
+    void leaveEvent(QEvent*) override { SetHighlight(-1); }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const int i = CellAt(e->position().toPoint());
+        if (i >= 0 && e->button() == Qt::LeftButton) Run(cells_[size_t(i)].item);
+    }
+
+private:
+    static bool Choosable(const MenuItem* item) {
+        return item && item->Enabled() && item->Visible() && !item->IsSeparator();
+    }
+    platform::FontHandle MenuFont(bool bold) const {
+        const QFont f = menu_ ? menu_->font() : QApplication::font();
+        FontDesc desc;
+        desc.Name = FromQ(f.family());
+        desc.Height = -std::max(1, QFontInfo(f).pixelSize());
+        desc.Bold = bold;
+        return MakeFontHandle(desc);
+    }
+    static std::u16string Text(const MenuItem* item) {
+        const QString s = WithoutAccel(item->Caption());
+        return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size()));
+    }
+
+    void Layout() {
+        cells_.clear();
+        platform::Bitmap scratch(1, 1, 32);
+        platform::DeviceContext dc(scratch);
+        int x = 0, y = 0, columnWidth = 0, height = 0;
+        size_t columnStart = 0;
+        auto closeColumn = [&] {
+            for (size_t i = columnStart; i < cells_.size(); ++i) cells_[i].rect.setWidth(columnWidth);
+            x += columnWidth;
+            columnWidth = 0;
+            y = 0;
+            columnStart = cells_.size();
+        };
+        for (int i = 0; i < parent_->Count(); ++i) {
+            MenuItem* item = parent_->Items(i);
+            if (!item->Visible()) continue;
+            dc.SelectFont(MenuFont(item->Default()));
+            const platform::Size text = dc.TextExtentW(Text(item));
+            int w = item->IsSeparator() ? 0 : text.cx + 2 * kTextMargin;
+            int h = item->IsSeparator() ? kSeparatorHeight : text.cy + 6;
+            if (item->OnMeasureItem) item->OnMeasureItem(item, dc, w, h);
+            if (item->Break && !cells_.empty()) closeColumn();
+            cells_.push_back({item, QRect(x, y, std::max(w, 1), std::max(h, 1))});
+            columnWidth = std::max(columnWidth, w);
+            y += h;
+            height = std::max(height, y);
+        }
+        closeColumn();
+        size_ = QSize(std::max(x, 1), std::max(height, 1));
+        setFixedSize(size_);
+    }
+
+    void Paint(QPainter& painter, const Cell& cell, bool highlighted) {
+        const QRect& r = cell.rect;
+        if (r.width() <= 0 || r.height() <= 0) return;
+        MenuItem* item = cell.item;
+        const bool lit = highlighted && Choosable(item);
+        platform::Bitmap bmp(r.width(), r.height(), 32);
+        bmp.Fill(ResolveColor(lit ? clHighlight : SystemColorValue(kColorMenu)));
+        {
+            platform::DeviceContext dc(bmp);
+            dc.SelectFont(MenuFont(item->Default()));
+            dc.SetTextColor(ResolveColor(!item->Enabled() ? clGrayText
+                                         : lit            ? clHighlightText
+                                                          : SystemColorValue(kColorMenuText)));
+            dc.SetBkMode(platform::BkMode::Transparent);
+            const Rect rect{0, 0, r.width(), r.height()};
+            if (item->OnDrawItem) {
+                item->OnDrawItem(item, dc, rect, lit);
+            } else if (item->IsSeparator()) {
+                const int mid = r.height() / 2;
+                dc.FillRect({2, mid - 1, r.width() - 2, mid}, platform::SolidBrush(ResolveColor(clBtnShadow)));
+                dc.FillRect({2, mid, r.width() - 2, mid + 1},
+                            platform::SolidBrush(ResolveColor(SystemColorValue(kColorBtnHighlight))));
+            } else {
+                const std::u16string text = Text(item);
+                const int th = dc.TextExtentW(text).cy;
+                dc.TextOutW(kTextMargin, (r.height() - th) / 2, text);
+            }
+        }
+        painter.drawImage(r.topLeft(), platform::NativeImage(bmp));
+    }
+
+    int CellAt(const QPoint& p) const {
+        for (size_t i = 0; i < cells_.size(); ++i)
+            if (cells_[i].rect.contains(p)) return int(i);
+        return -1;
+    }
+    void SetHighlight(int i) {
+        if (i >= 0 && !Choosable(cells_[size_t(i)].item)) i = -1;
+        if (i == highlighted_) return;
+        highlighted_ = i;
+        update();
+    }
+    // The next choosable item up or down, round the ends.
+    void Step(int direction) {
+        const int n = int(cells_.size());
+        int i = highlighted_;
+        for (int tries = 0; tries < n; ++tries) {
+            i = ((i + direction) % n + n) % n;
+            if (Choosable(cells_[size_t(i)].item)) { SetHighlight(i); return; }
+        }
+    }
+    // The choosable item of the next column nearest the highlighted row.
+    bool Across(int direction) {
+        if (highlighted_ < 0) return false;
+        const QRect from = cells_[size_t(highlighted_)].rect;
+        int best = -1, bestDistance = 0;
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            const QRect& r = cells_[i].rect;
+            const bool beside = direction < 0 ? r.right() < from.left() : r.left() > from.right();
+            if (!beside || !Choosable(cells_[i].item)) continue;
+            const int columnGap = direction < 0 ? from.left() - r.right() : r.left() - from.right();
+            const int distance = columnGap * 4096 + std::abs(r.center().y() - from.center().y());
+            if (best < 0 || distance < bestDistance) { best = int(i); bestDistance = distance; }
+        }
+        if (best < 0) return false; // the menu's own Left and Right (to and from a submenu)
+        SetHighlight(best);
+        return true;
+    }
+
+    static constexpr int kTextMargin = 8;
+    static constexpr int kSeparatorHeight = 10;
+    MenuItem* parent_;
+    QPointer<QMenu> menu_;
+    std::vector<Cell> cells_;
+    QSize size_;
+    int highlighted_ = -1;
+};
+
+// Hands the menu's keys to its owner-drawn view.
+class OwnerMenuKeys : public QObject {
+public:
+    explicit OwnerMenuKeys(QMenu* menu) : QObject(menu) {}
+    QPointer<OwnerMenuView> view;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && view && view->isVisible())
+            if (view->Key(static_cast<QKeyEvent*>(e)->key())) return true;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+OwnerMenuView* OwnerViewOf(const MenuItem& parent) {
+    QMenu* menu = parent.Native()->menu;
+    if (!menu || menu->actions().size() != 1) return nullptr;
+    auto* action = qobject_cast<QWidgetAction*>(menu->actions().front());
+    return action ? dynamic_cast<OwnerMenuView*>(action->defaultWidget()) : nullptr;
+}
+
+constexpr const char* kOwnerKeysName = "velOwnerMenuKeys";
+
+} // namespace
+
+bool OwnerMenuChoose(MenuItem& item) {
+    MenuItem* parent = item.Parent();
+    OwnerMenuView* view = parent ? OwnerViewOf(*parent) : nullptr;
+    if (!view || !view->isVisible()) return false;
+    for (const auto& cell : view->Cells())
+        if (cell.item == &item) {
+            const QPoint at = cell.rect.center();
+            QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(view, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &release);
+            return true;
+        }
+    return false;
+}
+
+namespace {
 } // namespace
 
 ShortCut MakeShortCut(uint16_t virtualKey, ShiftState shift) {
@@ -270,6 +510,7 @@ void MenuItem::Rebuild() {
         QObject::connect(n.menu.data(), &QMenu::aboutToShow, n.menu.data(), [this] {
             if (QMenuBar* bar = parent_ ? parent_->native_->bar.data() : nullptr) BarFocusReturner::NoteFocus(bar);
             if (OnPopup) OnPopup(this);
+            PrepareShow();
         });
         QObject::connect(n.menu.data(), &QMenu::aboutToHide, n.menu.data(), [this] {
             QMenuBar* bar = parent_ ? parent_->native_->bar.data() : nullptr;
@@ -288,6 +529,33 @@ void MenuItem::Rebuild() {
         n.menu->addAction(i->native_->action);
         if (i->default_) n.menu->setDefaultAction(i->native_->action);
     }
+}
+
+void MenuItem::PrepareShow() {
+    MenuNative& n = *native_;
+    QMenu* menu = n.menu;
+    if (!menu) return;
+    const bool owner = std::any_of(items_.begin(), items_.end(), [](const MenuItem* i) { return i->OwnerDrawn(); });
+    const bool shown = OwnerViewOf(*this) != nullptr;
+    if (!owner && !shown) return;
+    menu->clear(); // frees the last view with its action
+    if (!owner) {
+        Rebuild();
+        return;
+    }
+    // The class has no meta object of its own, so it is found by name.
+    auto* keys = static_cast<OwnerMenuKeys*>(
+        menu->findChild<QObject*>(QLatin1String(kOwnerKeysName), Qt::FindDirectChildrenOnly));
+    if (!keys) {
+        keys = new OwnerMenuKeys(menu);
+        keys->setObjectName(kOwnerKeysName);
+        menu->installEventFilter(keys);
+    }
+    auto* action = new QWidgetAction(menu);
+    auto* view = new OwnerMenuView(this, menu);
+    action->setDefaultWidget(view);
+    keys->view = view;
+    menu->addAction(action);
 }
 
 // ---- MainMenu and PopupMenu ---------------------------------------------------
@@ -317,6 +585,7 @@ void PopupMenu::Popup(int x, int y) {
     QPointer<QMenu> menu = root_->Native()->menu;
     // A menu its OnPopup left empty shows nothing (it opened another window instead).
     if (!menu || menu->isVisible() || root_->Count() == 0) return;
+    root_->PrepareShow();
     menu->exec(QPoint(x, y));
 }
 

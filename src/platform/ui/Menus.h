@@ -3,6 +3,7 @@
 // with a caption ("&" marks the access key, "-" makes a separator), a
 // shortcut, a check mark, an enabled state, a command tag and OnClick.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,15 @@
 namespace platform::ui {
 
 class Form;
+class MenuItem;
 struct MenuNative;
+
+// Owner-drawn items. Measure gives the item's size (it comes in with the
+// size of its caption); Draw paints the item into rect, which the menu has
+// already filled with the plain or highlighted background and whose text
+// colour it has set.
+using MenuMeasureEvent = std::function<void(MenuItem* item, DeviceContext& dc, int& width, int& height)>;
+using MenuDrawEvent = std::function<void(MenuItem* item, DeviceContext& dc, const Rect& rect, bool highlighted)>;
 
 class MenuItem : public Component {
 public:
@@ -56,10 +65,21 @@ public:
     // Runs just before the item's submenu shows.
     NotifyEvent OnPopup;
 
+    // An item with OnDrawItem is owner-drawn. A menu holding one is drawn
+    // by the program as a whole: its other items as plain text rows and
+    // separators as etched lines; Break starts a new column at the item.
+    MenuMeasureEvent OnMeasureItem;
+    MenuDrawEvent OnDrawItem;
+    bool Break = false;
+    bool OwnerDrawn() const { return static_cast<bool>(OnDrawItem); }
+
     MenuNative* Native() const { return native_.get(); }
 
 private:
     void Rebuild();
+    // Shows the sub-items through the program's drawing when one of them is
+    // owner-drawn, else as the toolkit's own rows; as the menu opens.
+    void PrepareShow();
     std::unique_ptr<MenuNative> native_;
     MenuItem* parent_ = nullptr;
     std::vector<MenuItem*> items_;
@@ -70,6 +90,7 @@ private:
     bool visible_ = true;
     bool default_ = false;
     friend struct MenuNative;
+    friend class PopupMenu;
 };
 
 // The menu bar of a form: the items of Root are its titles.

@@ -218,6 +218,7 @@ bool SimulateMenuOpen(MenuItem& title) {
 }
 
 void SimulateMenuChoice(MenuItem& item) {
+    if (OwnerMenuChoose(item)) return;
     QAction* action = nullptr;
     // The item's action is the one its parent's menu shows.
     MenuItem* parent = item.Parent();

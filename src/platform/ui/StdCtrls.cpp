@@ -31,20 +31,6 @@ namespace platform::ui {
 
 namespace {
 
-// "&Open" shows as "Open" (the & marks the access key); "&&" is one "&".
-QString WithoutAccel(const std::string& caption) {
-    QString out;
-    const QString s = ToQ(caption);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == '&') {
-            if (i + 1 < s.size() && s[i + 1] == '&') { out += '&'; ++i; }
-            continue;
-        }
-        out += s[i];
-    }
-    return out;
-}
-
 QString FromU16(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 std::u16string ToU16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())); }
 
@@ -79,9 +65,13 @@ public:
         if (!(opt.state & QStyle::State_Enabled)) state |= odDisabled;
         PaintOwnerItem(p, opt.rect, control_, *draw_, index.row(), state);
     }
-    QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex&) const override {
-        return QSize(std::max(1, opt.rect.width()), std::max(1, *height_));
+    QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+        // A row measured as it was added keeps its own height.
+        const QSize own = index.data(Qt::SizeHintRole).toSize();
+        const int h = variable_ && own.height() > 0 ? own.height() : *height_;
+        return QSize(std::max(1, opt.rect.width()), std::max(1, h));
     }
+    bool variable_ = false;
 private:
     Control* control_;
     const DrawItemEvent* draw_;
@@ -89,6 +79,20 @@ private:
 };
 
 } // namespace
+
+std::string WithoutAccelerator(const std::string& caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') { out += '&'; ++i; }
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+QString WithoutAccel(const std::string& caption) { return ToQ(WithoutAccelerator(caption)); }
 
 // ---- Label ----------------------------------------------------------------------
 
@@ -720,8 +724,12 @@ bool ComboBox::WantsKey(uint16_t key, ShiftState) const {
 ListBox::ListBox(Component* owner, ListBoxStyle style) : Control(owner, MakeNative<QListWidget>()), style_(style) {
     auto* l = NativeAs<QListWidget>(this);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
-    l->setUniformItemSizes(true);
-    if (style == lbOwnerDrawFixed) l->setItemDelegate(new OwnerDrawDelegate(this, &OnDrawItem, &itemHeight_, l));
+    l->setUniformItemSizes(style != lbOwnerDrawVariable);
+    if (style != lbStandard) {
+        auto* delegate = new OwnerDrawDelegate(this, &OnDrawItem, &itemHeight_, l);
+        delegate->variable_ = style == lbOwnerDrawVariable;
+        l->setItemDelegate(delegate);
+    }
     QObject::connect(l, &QListWidget::currentRowChanged, l, [this] {
         if (!syncing_) Click();
     });
@@ -773,7 +781,11 @@ void ListBox::InsertItem(int index, const std::string& text, intptr_t object) {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    if (style_ == lbOwnerDrawFixed) item->setSizeHint(QSize(1, itemHeight_));
+    if (style_ != lbStandard) {
+        int height = itemHeight_;
+        if (style_ == lbOwnerDrawVariable && OnMeasureItem) OnMeasureItem(this, index, height);
+        item->setSizeHint(QSize(1, std::max(1, height)));
+    }
     syncing_ = true;
     l->insertItem(index, item);
     syncing_ = false;

@@ -219,7 +219,9 @@ private:
 ComboBox* PlaceDropDownList(Component* owner, Control* parent, int x, int y, int w,
                             std::initializer_list<const char*> items = {});
 
-enum ListBoxStyle : uint8_t { lbStandard, lbOwnerDrawFixed };
+// lbOwnerDrawVariable: owner-drawn rows, each as high as OnMeasureItem says
+// when it is added.
+enum ListBoxStyle : uint8_t { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 
 class ListBox : public Control {
 public:
@@ -252,7 +254,10 @@ public:
     // Item at a client point, or -1.
     int ItemAtPos(Point p) const;
     Rect ItemRect(int index) const;
-    DrawItemEvent OnDrawItem; // lbOwnerDrawFixed
+    DrawItemEvent OnDrawItem; // lbOwnerDrawFixed, lbOwnerDrawVariable
+    // lbOwnerDrawVariable: the height of a row as it is added (ItemHeight
+    // when unset).
+    std::function<void(ListBox* sender, int index, int& height)> OnMeasureItem;
     // A check box before every item (a check list); the user's ticks fire
     // OnItemCheck, the program's SetItemChecked does not.
     void SetCheckable(bool v);

@@ -96,6 +96,14 @@ Control* ControlOfWidget(QWidget* w); // walks up to the nearest hooked widget
 class MainMenu;
 QMenuBar* MenuBarOf(MainMenu* menu);
 
+// WithoutAccelerator as the toolkit's string.
+QString WithoutAccel(const std::string& caption);
+
+class MenuItem;
+// Chooses an item of a shown owner-drawn menu with a click on its row;
+// false when its menu is not one or is not shown.
+bool OwnerMenuChoose(MenuItem& item);
+
 struct MenuNative {
     QAction* action = nullptr;   // the item as it shows in its parent's menu
     QPointer<QMenu> menu;        // its sub-items (made when it has any)

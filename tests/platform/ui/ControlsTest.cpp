@@ -124,6 +124,64 @@ TEST(UiControls, PopupMenuItemClickRunsOnceAndClosesTheMenu) {
     EXPECT_EQ(pu::ShownMenuText(*close), "&Close");
 }
 
+// A menu holding owner-drawn items is painted by the program: each item is
+// measured and drawn through its handlers (a separator without them is a
+// line), Break opens a second column, the arrow keys walk the rows and
+// across the columns, and Return runs the highlighted item and closes.
+TEST(UiControls, OwnerDrawnMenuDrawsItsItemsInColumnsAndTakesKeys) {
+    pu::Form form(nullptr);
+    pu::PopupMenu menu(&form);
+    std::vector<std::pair<std::string, platform::Rect>> drawn;
+    std::vector<std::string> lit;
+    std::vector<int32_t> ran;
+    int32_t command = 0;
+    for (const char* caption : {"one", "two", "-", "three", "four"}) {
+        auto* item = new pu::MenuItem(nullptr);
+        item->SetCaption(caption);
+        item->Command = ++command;
+        item->Break = item->Caption() == "three";
+        if (!item->IsSeparator()) {
+            item->OnMeasureItem = [](pu::MenuItem*, platform::DeviceContext&, int& w, int& h) { w = 60, h = 20; };
+            item->OnDrawItem = [&](pu::MenuItem* i, platform::DeviceContext&, const platform::Rect& r, bool on) {
+                drawn.emplace_back(i->Caption(), r);
+                if (on) lit.push_back(i->Caption());
+            };
+        }
+        item->OnClick = [&](pu::Component* s) { ran.push_back(static_cast<pu::MenuItem*>(s)->Command); };
+        menu.Items()->Add(item);
+    }
+    pu::Timer t(&form);
+    t.SetInterval(30);
+    t.OnTimer = [&](pu::Component*) {
+        t.SetEnabled(false);
+        pu::PumpEvents(50);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.front().second, (platform::Rect{0, 0, 60, 20}));
+        EXPECT_TRUE(lit.empty());
+        pu::SimulateKey(pu::VK_DOWN);  // one
+        pu::SimulateKey(pu::VK_DOWN);  // two
+        pu::SimulateKey(pu::VK_DOWN);  // over the line: three, atop the second column
+        pu::PumpEvents(50);
+        ASSERT_FALSE(lit.empty());
+        EXPECT_EQ(lit.back(), "three");
+        pu::SimulateKey(pu::VK_LEFT);  // the row beside it: one
+        pu::SimulateKey(pu::VK_RETURN);
+    };
+    menu.Popup(100, 100);
+    EXPECT_EQ(ran, std::vector<int32_t>{1});
+    EXPECT_FALSE(menu.IsShown());
+
+    // A click on a row runs it as well.
+    t.OnTimer = [&](pu::Component*) {
+        t.SetEnabled(false);
+        pu::SimulateMenuChoice(*menu.Items()->Items(1));
+    };
+    t.SetEnabled(true);
+    menu.Popup(100, 100);
+    EXPECT_EQ(ran, (std::vector<int32_t>{1, 2}));
+    EXPECT_FALSE(menu.IsShown());
+}
+
 TEST(UiControls, CheckedMenuItemKeepsTheProgramsMarkWhenClicked) {
     pu::MainMenu menu(nullptr);
     auto* view = new pu::MenuItem(nullptr);
