@@ -13,6 +13,7 @@
 #include "foundation/ui/MessageBox.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/text/CodePages.h"
+#include "platform/text/SymbolFontCodes.h"
 
 TFontManager* FontManager = nullptr;
 TSharedFont* CurrentFont = nullptr;
@@ -69,8 +70,16 @@ platform::LogicalFont CharFormatToLogFont(const TCharFormat& format) {
         if (const TRegFont* e = FontManager->Entry(format[caFont])) {
             lf.CharSet = uint8_t(e->Charset & 0xFF);
             lf.PitchAndFamily = e->PitchAndFamily;
-            lf.FaceName = e->Installed ? e->GetFaceName(FontManager->Families)
-                                       : Cut31(FontManager->ResolveSubstitute(e->Name, false));
+            if (e->Installed) {
+                lf.FaceName = e->GetFaceName(FontManager->Families);
+            } else if (IsMappedSymbolFont(e->Name) && FontManager->ResolveSubstitute(e->Name, true).empty()) {
+                // Asked by its own name, the font layer draws a missing face
+                // of signs through the characters its codes stand for; the
+                // stand-in face remembered for it would show bare codes.
+                lf.FaceName = Cut31(e->Name);
+            } else {
+                lf.FaceName = Cut31(FontManager->ResolveSubstitute(e->Name, false));
+            }
         }
     }
     return lf;

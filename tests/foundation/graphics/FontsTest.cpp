@@ -207,6 +207,39 @@ TEST_F(FontsTest, MissingFacesFallBackAndAreRecorded) {
     EXPECT_GT(CurrentFont->Widths['a'], 0);
 }
 
+TEST_F(FontsTest, MissingSymbolFacesKeepDrawingWhatTheirCodesMean) {
+    struct TCase {
+        const char* Face;
+        char32_t Code;
+        char32_t Meaning;
+    };
+    const TCase cases[] = {
+        {"Symbol", 0xB7, 0x2022},    // the bullet of older writers' lists
+        {"Symbol", 0xF0B7, 0x2022},  // the same code in the private area
+        {"Symbol", U'a', 0x03B1},
+        {"Symbol", 0xAE, 0x2192},
+        {"Wingdings", 0xFC, 0x2714},
+    };
+    platform::LogicalFont lf;
+    lf.FaceName = "DejaVu Sans";
+    lf.Height = -16;
+    auto standIn = platform::Font::Create(lf);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Face << " " << std::hex << uint32_t(c.Code));
+        const int32_t font = m().FontIndex(c.Face, platform::kSymbolCharset, false);
+        // the first font records the stand-in face; the later ones (another
+        // size) must still draw the meaning, not the bare code
+        for (int32_t height : {-12, -16}) m().SelectFont(Format(font), height, &dc_);
+        ASSERT_EQ(CurrentFont->Handle->FaceName(), "DejaVu Sans");
+        EXPECT_EQ(CurrentFont->Handle->GlyphIndex(c.Code), standIn->GlyphIndex(c.Meaning));
+        EXPECT_NE(CurrentFont->Handle->GlyphIndex(c.Code), 0u);
+        EXPECT_EQ(CurrentFont->Handle->CharWidth(c.Code), standIn->CharWidth(c.Meaning));
+        if (c.Code < 0x100) EXPECT_EQ(CurrentFont->Widths[c.Code], standIn->CharWidth(c.Meaning));
+    }
+    // the document keeps the face it named
+    EXPECT_EQ(m().Entry(m().Symbol)->Name, "Symbol");
+}
+
 TEST_F(FontsTest, BindingUsesShortNamesAndRefreshStartsOver) {
     const int32_t book = m().FontIndex("DejaVu Sans Book", 0, false);
     EXPECT_FALSE(m().Entry(book)->Installed);
