@@ -21,6 +21,7 @@
 #include "editing/fields/FieldTable.h"
 #include "editing/lists/ListNumbering.h"
 #include "editing/structure/Hyperlinks.h"
+#include "foundation/graphics/PopupMenus.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/FileUtils.h"
@@ -230,7 +231,7 @@ void UpdateItem(pu::MenuItem& item, bool popup) {
         item.SetVisible(false);
     } else if (tag == 811) {
         const auto& language = CommandDialogs().SpellcheckLanguageName;
-        item.SetCaption("< no spellchecker for " + EscapeMenuCaption(language ? language() : std::string()) + " >");
+        item.SetCaption(NoSpellcheckerCaption(language ? language() : std::string()));
     } else if (tag == 814) {
         const auto& ignored = CommandDialogs().HasIgnoredWords;
         item.SetVisible(ignored && ignored());

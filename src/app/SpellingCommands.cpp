@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+#include "foundation/Managers.h"
+#include "foundation/text/Languages.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/text/Locale.h"
 
@@ -129,6 +131,11 @@ void InstallSpellingCommands() {
         SpellcheckInteractively(*doc);
         if (TSpellcheckManager* spelling = GetSpellcheckManager(); spelling->Hooks.RepaintActiveDocument)
             spelling->Hooks.RepaintActiveDocument();
+    };
+    // The language the spelling popup's "no spellchecker" item names.
+    CommandDialogs().SpellcheckLanguageName = [] {
+        const TCaretWordCheck& w = LastCaretWord();
+        return LangManager().LanguageName(w.WordEngine ? w.WordEngine->Lcid : w.WordLanguage);
     };
     CommandDialogs().WordAtCaretMisspelled = [](TDoc& doc) {
         CheckWordAtCaret(doc);

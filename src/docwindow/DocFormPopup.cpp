@@ -33,6 +33,7 @@
 #include "foundation/graphics/PopupMenus.h"
 #include "platform/ui/Menus.h"
 #include "proofing/AutoCorrect.h"
+#include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
 
 using platform::Point;
@@ -56,6 +57,7 @@ const std::vector<TMenuResourceItem>& PartItems(int bit) {
 }
 
 constexpr int32_t kSuggestionMarker = 812, kAutoCorrectMarker = 818, kLanguageMarker = 820;
+constexpr int32_t kNoSpellcheckerItem = 811;
 
 // What a generated item (negative tag) of a menu does: the suggestions
 // replace the word, the AutoCorrect submenu's items add an entry, the
@@ -219,9 +221,17 @@ std::vector<TMenuResourceItem> LanguageItems(const TCaretWordCheck& w) {
 std::vector<TMenuResourceItem> ComposeSpellingItems() {
     const TCaretWordCheck& w = LastCaretWord();
     if (w.WordSpan.Length <= 0) return {};
-    if (!w.WordMisspelled) return {};
+    const bool noEngine = !w.WordMisspelled && w.WordNoEngine && w.WordLanguage > 0 && w.WordLanguage != NotSet &&
+                          w.WordLanguage != NoProofingLanguage;
+    if (!w.WordMisspelled && !noEngine) return {};
     if (w.WordDoubled) return ResourceItems("DBLDWRD");
-    std::vector<TMenuResourceItem> items = ResourceItems(w.Suggestions.empty() ? "MSPLTWRD_NOSUGG" : "MSPLTWRD");
+    std::vector<TMenuResourceItem> items =
+        ResourceItems(noEngine ? "NOSPELLCHECKER" : w.Suggestions.empty() ? "MSPLTWRD_NOSUGG" : "MSPLTWRD");
+    if (noEngine) {
+        const std::string caption = NoSpellcheckerCaption(LangManager().LanguageName(w.WordLanguage));
+        for (TMenuResourceItem& item : items)
+            if (item.Tag == kNoSpellcheckerItem) item.Caption = caption;
+    }
     const std::vector<TMenuResourceItem> suggestions = SuggestionItems(w);
     InsertBeforeMarker(items, kSuggestionMarker, suggestions);
     InsertBeforeMarker(items, kAutoCorrectMarker, suggestions);
@@ -242,6 +252,8 @@ void ChooseAutoCorrectTarget(int32_t index) {
     if (index < 0 || size_t(index) >= w.Suggestions.size() || w.WordText.empty()) return;
     // AutoCorrect keeps one entry per language family, as its lists do.
     AutocorrectManager().GetLangOptions(w.WordLanguage).SetReplacePair(w.WordText, w.Suggestions[size_t(index)]);
+    // The engines take the AutoCorrect pairs in when they start.
+    GetSpellcheckManager()->RestartEngines();
 }
 
 void ChooseWordLanguage(int32_t lcid) {

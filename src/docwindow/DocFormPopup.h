@@ -34,13 +34,15 @@ std::vector<TMenuResourceItem> ComposePopupItems(uint32_t parts);
 // The spelling part for the word last checked at the caret: its suggestions
 // first (item tags -1 - index), then the dictionary and option items, the
 // same list again in "Add to AutoCorrect" and the recent languages (the
-// first six, then the spellchecker's) in "Language", tagged -id; empty when
-// that word is not flagged.
+// first six, then the spellchecker's) in "Language", tagged -id. A word
+// whose language has no spellchecker gets an item saying so and the
+// languages; empty when that word is not flagged.
 std::vector<TMenuResourceItem> ComposeSpellingItems();
 // A suggestion item chosen: the word is replaced by that suggestion.
 void ChooseSuggestion(int32_t index);
 // An "Add to AutoCorrect" item chosen: AutoCorrect replaces the misspelt
-// word by that suggestion from now on.
+// word by that suggestion from now on, and the spelling engines restart to
+// take the pair in.
 void ChooseAutoCorrectTarget(int32_t index);
 // A "Language" item chosen: the word gets that language, as one undo step.
 void ChooseWordLanguage(int32_t lcid);

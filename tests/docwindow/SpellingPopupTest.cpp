@@ -215,6 +215,56 @@ TEST_F(SpellingPopupTest, LanguageOffersSixRecentAndTheSpellcheckersAndSetsTheWo
     for (auto it = savedHistory.rbegin(); it != savedHistory.rend(); ++it) langs.AddToHistory(*it);
 }
 
+// Words whose language has no spellchecker get the popup that says so and
+// offers other languages; text marked as not to be checked gets the plain one.
+TEST_F(SpellingPopupTest, AWordOfALanguageWithoutSpellcheckerOffersOtherLanguagesOnly) {
+    Open(Rtf("Some plain {\\lang1061 kala} {\\lang1024 wrods} here."));
+    RightClick(PointAt(0, 13));
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_[0].Tag, 811);
+    EXPECT_EQ(shown_[0].Caption, "< no spellchecker for " + LangManager().LanguageName(1061) + " >");
+    const std::vector<TMenuResourceItem> sub = Submenu(shown_, "&Language");
+    ASSERT_FALSE(sub.empty());
+    bool checked = false;
+    for (const TMenuResourceItem& item : sub) checked |= item.Tag == -1061 && item.Checked;
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(Submenu(shown_, "Spellcheck &Options").empty());
+    for (const TMenuResourceItem& item : shown_)
+        for (int32_t tag : {813, 816, 817, 819, 822}) EXPECT_NE(item.Tag, tag);
+
+    RightClick(PointAt(0, 19));
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_[0].Tag, 3420);  // the ordinary popup: Cut first
+}
+
+TEST_F(SpellingPopupTest, AnAutoCorrectPairAddedFromThePopupReachesTheEnginesAtOnce) {
+    ResetAutocorrectManager();
+    // The engines read the pairs of the language as they start.
+    TSpellcheckAutoCorrectHooks hooks;
+    hooks.LanguageData = [](int32_t lcid, TAutoCorrectSpellData& data) {
+        TAutocorrectLangOptions& options = AutocorrectManager().GetLangOptions(lcid);
+        const int32_t at = options.FindReplacePair("wrods");
+        if (at >= 0) data.Replacements.emplace_back("wrods", "words");
+        return at >= 0;
+    };
+    const TSpellcheckAutoCorrectHooks saved = SetSpellcheckAutoCorrectHooks(hooks);
+    Open(Rtf("Some plain wrods here."));
+    RightClick(PointAt(0, 13));
+    TSpellchecker* engine = GetSpellcheckManager()->SpellcheckerForLanguage(1033, true);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(engine->AutoCorrectReplacements.empty());
+    const int32_t generation = GetSpellcheckManager()->DictionaryGeneration;
+
+    std::unique_ptr<PopupMenu> menu = BuildPopupMenu(shown_);
+    MenuItem* item = MenuPath(*menu, {"Add to AutoCo&rrect", "words"});
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    EXPECT_EQ(engine->AutoCorrectReplacements, std::vector<std::string>{"words"});
+    EXPECT_GT(GetSpellcheckManager()->DictionaryGeneration, generation);  // cached verdicts are stale
+    SetSpellcheckAutoCorrectHooks(saved);
+    ResetAutocorrectManager();
+}
+
 // A picture of the popup with its Language submenu open, for a person to
 // look at (scripts/screenshot-dialogs).
 TEST_F(SpellingPopupTest, PopupPictures) {
@@ -235,6 +285,31 @@ TEST_F(SpellingPopupTest, PopupPictures) {
         case 2: EXPECT_TRUE(SaveScreenImage(folder + "/spelling-popup-language.png", 800, 600)); [[fallthrough]];
         default: timer.SetEnabled(false); menu->CloseMenu(); break;
         }
+    };
+    menu->Popup(shownAt_.x, shownAt_.y);
+}
+
+// The popup of a word whose language has no spellchecker, its Language
+// submenu open.
+TEST_F(SpellingPopupTest, NoSpellcheckerPopupPictures) {
+    const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
+    Open(Rtf("Some plain {\\lang1061 kala} here."));
+    RightClick(PointAt(0, 13));
+    ASSERT_FALSE(shown_.empty());
+    std::unique_ptr<PopupMenu> menu = BuildPopupMenu(shown_);
+    const std::string shot = std::string(dir) + "/spelling-popup-no-spellchecker.png";
+    int tick = 0;
+    Timer timer(&form());
+    timer.SetInterval(200);
+    timer.OnTimer = [&](Component*) {
+        if (tick++ == 0) {
+            SimulateKey('L');
+            return;
+        }
+        EXPECT_TRUE(SaveScreenImage(shot, 800, 600));
+        timer.SetEnabled(false);
+        menu->CloseMenu();
     };
     menu->Popup(shownAt_.x, shownAt_.y);
 }

@@ -7,6 +7,7 @@
 #include "foundation/ui/MessageBox.h"
 #include "platform/text/CodePages.h"
 #include "platform/text/Locale.h"
+#include "proofing/SpellcheckManager.h"
 
 using namespace platform::ui;
 
@@ -329,6 +330,8 @@ bool RunAutoCorrectOptions(int32_t language, const std::string& replaceText) {
         form.RestoreSaved();
         return false;
     }
+    // The engines take the AutoCorrect lists in when they start.
+    GetSpellcheckManager()->RestartEngines();
     return true;
 }
 

@@ -412,7 +412,8 @@ TSpellWordRange WordRangeAt(TDoc& doc, const TDocPos& pos) {
     int32_t unjoinedStart = 0, unjoinedLength = 0;
     Extract(w, joined, unjoinedStart, unjoinedLength);
     if (w.length > 0) {
-        int32_t first = LanguageAt(doc, pos.Par, w.start);
+        // The language of the word's first character: a lookup at an offset reads the character before it.
+        int32_t first = LanguageAt(doc, pos.Par, w.start + 1);
         if (first != w.lcid) {
             w.lcid = first;
             Extract(w, joined, unjoinedStart, unjoinedLength);

@@ -120,7 +120,7 @@ TCaretWordCheck& LastCaretWord() {
 
 void CheckWordAtCaret(TDoc& doc) {
     TCaretWordCheck& s = LastCaretWord();
-    s.WordMisspelled = s.WordDoubled = false;
+    s.WordMisspelled = s.WordDoubled = s.WordNoEngine = false;
     s.Suggestions.clear();
     s.DoubledText.clear();
     s.WordText.clear();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 
+#include "foundation/text/FileUtils.h"
+
 namespace {
 
 // Builds the resource form: a caption length byte, the caption, the command
@@ -183,6 +185,12 @@ std::map<std::string, std::string, std::less<>> BuildPopups() {
         m["MSPLTWRD_NOSUGG"] = options(w).Bytes();
     }
     {
+        // A word whose language has no spellchecker: only another language helps.
+        TMenuWriter w;
+        w.Item("< no spellchecker for %s >", 811).Separator();
+        m["NOSPELLCHECKER"] = options(language(w)).Bytes();
+    }
+    {
         TMenuWriter w;
         w.Item("Delete Dou&bled Word", 840).Item("&Ignore All", 813).Item("Clear I&gnored Words", 814)
             .Item("&Add Double to Dictionary", 816).Item("&Edit Dictionary", 817).Separator()
@@ -198,4 +206,8 @@ std::string_view PopupMenuResourceBytes(std::string_view name) {
     static const auto popups = BuildPopups();
     const auto it = popups.find(name);
     return it == popups.end() ? std::string_view() : std::string_view(it->second);
+}
+
+std::string NoSpellcheckerCaption(const std::string& languageName) {
+    return "< no spellchecker for " + EscapeMenuCaption(languageName) + " >";
 }

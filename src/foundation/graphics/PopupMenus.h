@@ -9,3 +9,7 @@
 // The bytes of a popup menu resource by name ("CLIPBRD"); empty when there
 // is none of that name.
 std::string_view PopupMenuResourceBytes(std::string_view name);
+
+// The caption of the spelling popup's first item for a word whose language
+// (by name) has no spellchecker.
+std::string NoSpellcheckerCaption(const std::string& languageName);

@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+// The language id of text that is not to be spellchecked.
+inline constexpr int32_t NoProofingLanguage = 1024;
+
 class TSettingsStorage;
 namespace platform {
 class DeviceContext;
