@@ -397,6 +397,9 @@ private:
     const TField* Link = nullptr;
     std::string LinkOpen;
     bool AtLineStart = true;
+    std::vector<std::string> PendingAnchors;  // of hidden headings, for the next paragraph written
+    std::string LastTag = "p";                // the element of the last paragraph written
+    int32_t WrittenPars = 0;                   // paragraphs written to the file
 
     std::map<const TField*, int32_t> FieldIndexes;   // 1-based, as the tags name them
     std::map<int32_t, std::string> NavAnchors;        // paragraph -> anchor of a merged entry
@@ -426,6 +429,7 @@ private:
     void Picture(int32_t objectNumber);
     void FieldMark(const TField& field, bool start);
     void StartLink(const TField& field);
+    static bool BreakFollows(const TMemory& c, int32_t off);
     void EndLink();
     void Paragraph(int32_t index, const TChapterEntry& entry);
     const TAutoList* ListOf(const TPar& par) const;
@@ -434,6 +438,19 @@ private:
     TListFormatRecord ListFormatOf(const TPar& par) const;
     std::u16string LabelAsText(const TPar& par) const;
     void Line(std::string_view s) { Out += s; Out += "\r\n"; }
+    // An anchor is an empty a element; inside a link, where a elements do
+    // not nest, an empty span.
+    std::string AnchorMarkup(const std::string& id) const {
+        return Link ? "<span id=\"" + id + "\"></span>" : "<a id=\"" + id + "\"></a>";
+    }
+    // The anchors waiting for the next paragraph written, then none wait.
+    std::string PendingAnchorsMarkup() {
+        std::string out;
+        for (const std::string& id : PendingAnchors) out += "<a id=\"" + id + "\"></a>";
+        PendingAnchors.clear();
+        return out;
+    }
+    static std::u16string Ascii16(const std::string& t) { return std::u16string(t.begin(), t.end()); }
     void CloseLists();
     void ListItem(const TPar& par);
     std::string Chapter(size_t entryIndex);
@@ -678,11 +695,13 @@ void TEbookBuild::Picture(int32_t objectNumber) {
     int64_t w = 0, h = 0;
     PixelSize(*object, w, h);
     OpenSpan();
-    Put("<img src=\"" + HtmlEscapeAttr(Pictures[index].Href) + "\" alt=\"\"");
+    const std::string& href = Pictures[index].Href;
+    Put("<img src=\"" + HtmlEscapeAttr(href) + "\"");
     // A page picture fills the reader's page along its longer side.
     if (PictureChapter) Put(h > w ? " style=\"height:100%;max-width:100%\"" : " style=\"width:100%;max-height:100%\"");
     else if (w > 0 && h > 0) Put(" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"");
-    Put("/>");
+    // The picture's file name is its alternative text.
+    Put(" alt=\"" + HtmlEscapeAttr(href.substr(href.rfind('/') + 1)) + "\"/>");
     AtLineStart = false;
 }
 
@@ -768,7 +787,7 @@ void TEbookBuild::FieldMark(const TField& field, bool start) {
     case fkBookmark:
         if (start) {
             CloseSpan();
-            Put("<span id=\"a" + std::to_string(FieldIndex(&field)) + "\"></span>");
+            Put(AnchorMarkup("a" + std::to_string(FieldIndex(&field))));
         }
         break;
     case fkNoteReference: {
@@ -777,12 +796,17 @@ void TEbookBuild::FieldMark(const TField& field, bool start) {
         const std::string id = "a" + std::to_string(FieldIndex(&field));
         const std::string href = HrefTo(field.NoteText->Range.Start.Par, "a" + std::to_string(FieldIndex(field.NoteText)));
         CloseSpan();
-        const std::string label = field.AutoNumber || field.NumberText.empty()
-                                      ? std::to_string(n)
-                                      : HtmlEscapeText(CodePageToWide(field.NumberText, CodePage), THtmlEntities::Xml);
-        if (Link || href.empty()) Put("<sup id=\"" + id + "\">[" + label + "]</sup>");
-        else Put("<sup><a id=\"" + id + "\" href=\"" + HtmlEscapeAttr(href) + "\">[" + label + "]</a></sup>");
-        AtLineStart = false;
+        const std::u16string label = field.AutoNumber || field.NumberText.empty()
+                                         ? Ascii16(std::to_string(n))
+                                         : CodePageToWide(field.NumberText, CodePage);
+        // The mark is written in braces in the format that follows the
+        // reference, a link to the note's text.
+        const bool link = !Link && !href.empty();
+        Put(AnchorMarkup(id));
+        if (link) Put("<a href=\"" + HtmlEscapeAttr(href) + "\">");
+        Text(u"{" + label + u"}");
+        CloseSpan();
+        if (link) Put("</a>");
         break;
     }
     case fkField:
@@ -818,21 +842,33 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
     // A place the table of contents points to inside a shared file.
     const auto anchor = NavAnchors.find(index);
     const bool named = anchor != NavAnchors.end() && !(entry.Merged && entry.FirstPar == index);
-    if (InListItem) {
-        // An item holds its text without a paragraph element of its own.
-        if (named) Put("<a id=\"" + anchor->second + "\"></a>");
-    } else {
-        const std::string cls = CurrentFile == CoverPage ? std::string("p0") : StyleGroupParClass(Groups[CurGroup], CurGroup, CssParOf(index));
-        std::string open = "<" + tag + (cls.empty() ? std::string() : " class=\"" + cls + "\"");
-        if (named) open += " id=\"" + anchor->second + "\"";
-        Put(open + ">");
-    }
-    const size_t contentStart = Out.size();
     if (s.Hidden) {
-        // Named in the contents, not shown: only its anchors stay.
-        Put("</" + tag + ">\r\n");
+        // Named in the contents, not shown: its anchors go to the next
+        // paragraph written.
+        if (named) PendingAnchors.push_back(anchor->second);
+        const TMemory& c = par->Content;
+        for (int32_t at = 0; at < c.Size; ++at) {
+            if (!IsTagAt(c, at)) continue;
+            const int32_t value = TagValueAt(c.Data + at);
+            if (TagKindAt(c.Data + at) == tkFieldStart && value >= 1 && size_t(value) <= Doc.FieldTable.size()) {
+                const TField* f = Doc.FieldTable[size_t(value - 1)].get();
+                if (f && (f->Kind == fkBookmark || f->Kind == fkNoteReference))
+                    PendingAnchors.push_back("a" + std::to_string(value));
+            }
+            at += ParTagSize - 1;
+        }
         return;
     }
+    // An item holds its text without a paragraph element of its own.
+    if (!InListItem) {
+        const std::string cls = CurrentFile == CoverPage ? std::string("p0") : StyleGroupParClass(Groups[CurGroup], CurGroup, CssParOf(index));
+        Put("<" + tag + (cls.empty() ? std::string() : " class=\"" + cls + "\"") + ">");
+    }
+    Put(PendingAnchorsMarkup());
+    if (named) Put("<a id=\"" + anchor->second + "\"></a>");
+    LastTag = tag;
+    ++WrittenPars;
+    const size_t contentStart = Out.size();
     // The start of a note's text links back to its reference.
     const auto note = NoteTextAt.find(index);
     if (note != NoteTextAt.end() && note->second->Reference) {
@@ -840,8 +876,9 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
         const int32_t n = NoteNumbers.count(note->second) ? NoteNumbers[note->second] : 0;
         const std::string href = HrefTo(ref.Range.Start.Par, "a" + std::to_string(FieldIndex(&ref)));
         const std::string id = "a" + std::to_string(FieldIndex(note->second));
-        if (href.empty()) Put("<span id=\"" + id + "\">[" + std::to_string(n) + "]</span> ");
-        else Put("<a id=\"" + id + "\" href=\"" + HtmlEscapeAttr(href) + "\">[" + std::to_string(n) + "]</a> ");
+        Put("<a id=\"" + id + "\"></a>");
+        if (!href.empty()) Put("<a href=\"" + HtmlEscapeAttr(href) + "\">{" + std::to_string(n) + "}</a> ");
+        else Put("{" + std::to_string(n) + "} ");
     }
     if (Link) Put(LinkOpen);
     if (ListOf(*par) && !InListItem) {
@@ -865,23 +902,36 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
                     if (kind == caFont) CodePage = CodePageOf(value);
                 }
             } else if (IsFieldMarkKind(kind)) {
-                if (value >= 1 && size_t(value) <= Doc.FieldTable.size() && Doc.FieldTable[size_t(value - 1)])
-                    FieldMark(*Doc.FieldTable[size_t(value - 1)], kind == tkFieldStart);
+                if (value >= 1 && size_t(value) <= Doc.FieldTable.size() && Doc.FieldTable[size_t(value - 1)]) {
+                    const TField& field = *Doc.FieldTable[size_t(value - 1)];
+                    // A note's mark takes the format given right after its start.
+                    if (kind == tkFieldStart && field.Kind == fkNoteReference)
+                        for (int32_t at = off; at < c.Size && IsTagAt(c, at) && IsAttributeKind(TagKindAt(data + at));
+                             at += ParTagSize) {
+                            const uint8_t k = TagKindAt(data + at);
+                            if (Cur[k] == TagValueAt(data + at)) continue;
+                            CloseSpan();
+                            Cur[k] = TagValueAt(data + at);
+                            if (k == caFont) CodePage = CodePageOf(Cur[k]);
+                        }
+                    FieldMark(field, kind == tkFieldStart);
+                }
             } else if (kind == tkSpecialChar) {
                 static const struct {
                     uint8_t Code;
                     char16_t Char;
-                } chars[] = {{scNonBreakingSpace, 0x00A0}, {scNonBreakingHyphen, 0x2011}, {scEmDash, 0x2014},
-                             {scEnDash, 0x2013},           {scOptionalHyphen, 0x00AD},    {scEnSpace, 0x2002},
-                             {scEmSpace, 0x2003},          {scQuarterEmSpace, 0x2005}};
+                } chars[] = {{scNonBreakingSpace, 0x00A0}, {scNonBreakingHyphen, u'-'}, {scEmDash, 0x2014},
+                             {scEnDash, 0x2013},           {scEnSpace, u' '},            {scEmSpace, u' '},
+                             {scQuarterEmSpace, u' '},     {scTab, u' '}};
                 if (value == scLineBreak || value == scColumnBreak || value == scPageBreak) {
                     if (!AtLineStart || value == scLineBreak) {
                         CloseSpan();
                         Put("<br/>");
                     }
                     AtLineStart = true;
-                } else if (value == scTab) {
-                    Text(u"\u00A0\u00A0\u00A0 ");
+                    // A break that ends the paragraph, or comes before another,
+                    // keeps its line with a no-break space.
+                    if (value == scLineBreak && BreakFollows(c, off)) Text(u"\u00A0");
                 } else {
                     for (const auto& ch : chars)
                         if (ch.Code == value) Text(std::u16string_view(&ch.Char, 1));
@@ -918,6 +968,21 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
     // An empty paragraph keeps its height.
     if (Out.size() == contentStart) Put("\u00A0");
     Put(InListItem ? std::string("\r\n") : "</" + tag + ">\r\n");
+}
+
+// Whether the next character after off ends the paragraph or breaks the
+// line, the column, the page or the section.
+bool TEbookBuild::BreakFollows(const TMemory& c, int32_t off) {
+    for (; off < c.Size; off += ParTagSize) {
+        if (!IsTagAt(c, off)) return c.Data[off] >= scParagraphEnd && c.Data[off] <= scPageBreak;
+        const uint8_t kind = TagKindAt(c.Data + off);
+        if (kind == tkSpecialChar) {
+            const int32_t value = TagValueAt(c.Data + off);
+            return value >= scParagraphEnd && value <= scPageBreak;
+        }
+        if (IsCharacterKind(kind)) return false;
+    }
+    return true;
 }
 
 const TAutoList* TEbookBuild::ListOf(const TPar& par) const {
@@ -1048,14 +1113,17 @@ std::string TEbookBuild::Chapter(size_t entryIndex) {
     PictureChapter = entry.Picture;
     Out.clear();
     Link = nullptr;
+    PendingAnchors.clear();
+    LastTag = "p";
+    WrittenPars = 0;
     std::u16string title = entry.Title.empty() ? BookTitle : entry.Title;
-    Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    Put("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
         "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\r\n"
         "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"" + Lang + "\">\r\n<head>\r\n"
         "<meta http-equiv=\"Content-Type\" content=\"application/xhtml+xml; charset=utf-8\"/>\r\n"
-        "<title>" + HtmlEscapeText(title, THtmlEntities::Xml) + "</title>\r\n"
-        "<link rel=\"stylesheet\" href=\"" + std::string(CurrentFile == CoverPage ? "cover.css" : "style.css") +
-        "\" type=\"text/css\"/>\r\n</head>\r\n<body>\r\n");
+        "<meta name=\"Generator\" content=\"Velmoria Word Processor 1.6.6.1\"/>\r\n"
+        "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + std::string(CurrentFile == CoverPage ? "cover.css" : "style.css") +
+        "\"/>\r\n<title>" + HtmlEscapeText(title, THtmlEntities::Xml) + "</title>\r\n</head>\r\n<body>\r\n");
     // This file's text runs to the next entry that has a file of its own.
     int32_t last = Table.Entries.back().FirstPar - 1;
     for (size_t k = entryIndex + 1; k < Table.Entries.size(); ++k)
@@ -1063,7 +1131,6 @@ std::string TEbookBuild::Chapter(size_t entryIndex) {
             last = Table.Entries[k].FirstPar - 1;
             break;
         }
-    const size_t before = Out.size();
     const int32_t mainEnd = Doc.StoryStart(1);
     const int32_t notesEnd = Doc.StoryEnd(2);
     for (int32_t p = entry.FirstPar; p <= last; ++p) {
@@ -1077,7 +1144,8 @@ std::string TEbookBuild::Chapter(size_t entryIndex) {
     }
     EndLink();
     CloseLists();
-    if (Out.size() == before) Put("<div></div>\r\n");  // a body holds at least one block
+    if (!PendingAnchors.empty()) Put("<" + LastTag + ">" + PendingAnchorsMarkup() + "</" + LastTag + ">\r\n");
+    if (WrittenPars == 0) Put("<p></p>\r\n");  // a body holds at least one block
     Put("</body>\r\n</html>\r\n");
     return std::move(Out);
 }

@@ -215,7 +215,7 @@ TEST(EpubExport, PicturesAndTheCover) {
     EXPECT_EQ(opf.find("img3"), std::string::npos);
     ASSERT_TRUE(book.Zip->Read("Ops/images/cover.jpg", jpeg));
     EXPECT_TRUE(IsJpegSignature(jpeg));
-    EXPECT_NE(book.AllChapters.find("<img src=\"images/cover.jpg\" alt=\"\" style=\"height:100%;max-width:100%\"/>"),
+    EXPECT_NE(book.AllChapters.find("<img src=\"images/cover.jpg\" style=\"height:100%;max-width:100%\" alt=\"cover.jpg\"/>"),
               std::string::npos) << book.AllChapters;
     EXPECT_EQ(EpubCheckComplaints(dir / "p.epub"), "");
 }
@@ -341,6 +341,44 @@ TEST(EpubExport, WhichListsAreHtmlLists) {
         for (const std::string& text : c.chapter) EXPECT_NE(book.AllChapters.find(text), std::string::npos) << text << "\n" << book.AllChapters;
         for (const std::string& rule : c.css) EXPECT_NE(css.find(rule), std::string::npos) << rule << "\n" << css;
         EXPECT_EQ(EpubCheckComplaints(dir / "l.epub"), "");
+    }
+}
+
+// The markup each kind of content becomes in a chapter file.
+TEST(EpubExport, ChapterMarkupForms) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> chapter;
+    } cases[] = {
+        {"file head", "Text\\par ",
+         {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n", "</head>\r\n<body>\r\n",
+          "<meta http-equiv=\"Content-Type\" content=\"application/xhtml+xml; charset=utf-8\"/>\r\n"
+          "<meta name=\"Generator\" content=\"Velmoria Word Processor 1.6.6.1\"/>\r\n"
+          "<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"/>\r\n<title>M</title>\r\n</head>"}},
+        {"picture named by its file", "Text " + Picture(300, 300) + "\\par ",
+         {"Text <img src=\"images/img1.png\" width=\"20\" height=\"20\" alt=\"img1.png\"/></p>"}},
+        {"bookmark", "a{\\*\\bkmkstart m}b{\\*\\bkmkend m}c\\par ", {">a<a id=\"a1\"></a>bc</p>"}},
+        {"tab, no-break and optional hyphens", "x\\tab y\\_z\\-v\\par ", {">x y-zv</p>"}},
+        {"line break ending the paragraph", "end\\line\\par ", {">end<br/>\u00A0</p>"}},
+        {"line break inside", "one\\line two\\par ", {">one<br/>two</p>"}},
+        {"footnote mark in braces",
+         "Body{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} First note.}}\\par ",
+         {"Body<a id=\"a1\"></a><a href=\"notes.html#a2\"><span class=\"t1\">{1}</span></a></p>",
+          "><a id=\"a2\"></a><a href=\"001.html#a1\">{1}</a> "}},
+        {"hidden heading's anchors wait for the next paragraph",
+         "{\\outlinelevel0\\strike Gone{\\*\\bkmkstart h}{\\*\\bkmkend h}\\par}Text\\par ",
+         {"<body>\r\n<p class=\"p1\"><a id=\"a1\"></a>Text</p>\r\n</body>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        auto doc = Load(c.body);
+        ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "m.epub").string(), Meta(u"M")));
+        const TBook book = OpenBook(dir / "m.epub");
+        for (const std::string& text : c.chapter)
+            EXPECT_NE(book.AllChapters.find(text), std::string::npos) << text << "\n" << book.AllChapters;
+        EXPECT_EQ(book.AllChapters.find("<sup"), std::string::npos);
     }
 }
 
