@@ -721,6 +721,7 @@ ListBox::ListBox(Component* owner, ListBoxStyle style) : Control(owner, MakeNati
     auto* l = NativeAs<QListWidget>(this);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setUniformItemSizes(true);
+    RouteViewportHints(l);
     if (style == lbOwnerDrawFixed) l->setItemDelegate(new OwnerDrawDelegate(this, &OnDrawItem, &itemHeight_, l));
     QObject::connect(l, &QListWidget::currentRowChanged, l, [this] {
         if (!syncing_) Click();
