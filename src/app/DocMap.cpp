@@ -1000,9 +1000,12 @@ void TDocMap::WndProc(pu::Message& m) {
         CancelMode();
         return;
     case CM_HINTSHOW:
-        // The pane's own hint windows show its hints, not the toolkit's.
+        // The pane's own hint windows show its hints, not the toolkit's; asked
+        // again soon, the text hint follows the pointer from row to row.
         if (auto* info = reinterpret_cast<HintInfo*>(m.LParam)) {
             info->Text.clear();
+            if (!dragging_ && items_) UpdateTextHint(info->X, info->Y);
+            info->ReshowTimeout = 100;
             m.Result = 0;
             return;
         }

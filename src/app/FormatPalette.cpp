@@ -302,6 +302,8 @@ TFormatPalManager::TFormatPalManager(pu::Component* owner) : pu::Control(owner) 
                 if (s->HotKey) text += " (" + THotKeyManager::HotKeyToText(THotKey(s->HotKey)) + ")";
                 info->Text = text;
             }
+            info->MaxWidth = List->Width() * 3 / 2;
+            info->ReshowTimeout = 300;
         }
         m.Result = 0;
         return true;

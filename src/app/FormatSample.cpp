@@ -8,7 +8,9 @@
 #include "document/layout/LinePainter.h"
 #include "document/layout/Page.h"
 #include "document/layout/Pagination.h"
+#include "document/model/AutoList.h"
 #include "document/model/Doc.h"
+#include "editing/lists/ListNumbering.h"
 #include "editing/operations/FormatCharacter.h"
 #include "editing/operations/FormatParagraph.h"
 #include "formats/read/DocLoad.h"
@@ -78,7 +80,14 @@ int32_t PaintFormatSample(platform::DeviceContext* dc, const platform::Rect& rec
     for (int a = 0; a < ParAttributeCount; ++a) pars[a] = NotSet;
     pars[paFirstIndent] = sample.FirstIndent;
     pars[paLeftIndent] = std::max(0, sample.LeftIndent);
+    if (sample.List) {
+        auto copy = std::make_unique<TAutoList>();
+        copy->AssignToDoc(*sample.List, *doc);
+        pars[paList] = AddDocList(*doc, std::move(copy)).Handle;
+        pars[paListLevel] = sample.ListLevel;
+    }
     FormatParagraphs(*doc, nullptr, &all, pars);
+    if (sample.List) RenumberLists(*doc);
     Paginate(*doc, 0, PaginateToEnd, 0);
     TPar* par = doc->Par(0);
     if (doc->Pages.empty() || !par || !par->Lines || par->Lines->empty()) return 0;

@@ -7,10 +7,16 @@
 #include "foundation/styles/Formats.h"
 #include "platform/gdi/DeviceContext.h"
 
+class TAutoList;
+
 struct TFormatSampleLine {
     std::string Text;     // UTF-8
     TCharFormat Chars{};  // complete (no attribute left unset)
     int32_t FirstIndent = 0, LeftIndent = 0;  // twips
+    // A list the line belongs to, drawn with its label (a copy goes into the
+    // sample, so that numbering it leaves the list's own document alone).
+    const TAutoList* List = nullptr;
+    int32_t ListLevel = 0;
 };
 
 // The character format a sample shows: the default one (default font,

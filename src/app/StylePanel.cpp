@@ -15,6 +15,7 @@
 #include "document/model/DocSelection.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/StructureSubOperations.h"
+#include "editing/lists/ListNumbering.h"
 #include "editing/styles/StyleApplication.h"
 #include "foundation/graphics/Colors.h"
 #include "foundation/storage/Options.h"
@@ -200,6 +201,8 @@ TStylePanel::TStylePanel(pu::Component* owner) : pu::Control(owner) {
             }
             if (doc_ && doc_->Styles)
                 if (const TStyle* s = doc_->Styles->Style(style)) info->Text = ShownName(*s) + "\r" + s->Describe(true);
+            info->MaxWidth = (tree ? Tree->Width() : List->Width()) * 3 / 2;
+            info->ReshowTimeout = 300;
         }
         m.Result = 0;
         return true;
@@ -301,6 +304,8 @@ void TStylePanel::DrawItem(int index, platform::DeviceContext& dc, const platfor
     sample.Chars = SampleCharFormat(chars);
     sample.FirstIndent = pars[paFirstIndent] == NotSet ? 0 : pars[paFirstIndent];
     sample.LeftIndent = pars[paLeftIndent] == NotSet ? 0 : pars[paLeftIndent];
+    if ((sample.List = ListOfHandle(*doc_, pars[paList])))
+        sample.ListLevel = pars[paListLevel] == NotSet ? 0 : pars[paListLevel];
     PaintFormatSample(&dc, r, sample);
     TColorManager* colors = GetColorManager();
     auto colour = [colors](int slot, platform::ColorRef fallback) {

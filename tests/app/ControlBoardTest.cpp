@@ -138,11 +138,12 @@ protected:
         pu::PumpEvents(20);
         pu::RunIdleHandler();
     }
-    TDoc& Start() {
+    // `head`: more of the file's header (list and style tables).
+    TDoc& Start(const std::string& head = "") {
         const std::string path = (dir / "outline.rtf").string();
         testing_support::WriteFileBytes(
             path,
-            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\fs24 "
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}" + head + "\\f0\\fs24 "
             "\\pard\\outlinelevel0 Intro\\par \\pard Body one\\par \\pard\\outlinelevel1 Sub\\par "
             "\\pard Body two\\par \\pard\\outlinelevel0 Second\\par \\pard Body three\\par }");
         EXPECT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
@@ -375,7 +376,13 @@ TEST_F(ControlBoardTest, OutlineCopiesAsIndentedText) {
 TEST_F(ControlBoardTest, Screenshots) {
     const char* dirName = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dirName) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
-    TDoc& doc = Start();
+    // A few styles beside Normal, one of them a numbered list.
+    TDoc& doc = Start("{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+                      "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+                      "{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\b\\fs32 heading 1;}"
+                      "{\\s2\\sbasedon1\\i\\fs28 heading 2;}{\\s3\\sbasedon0\\ls1\\ilvl0 Numbered Steps;}"
+                      "{\\s4\\sbasedon0\\i\\li720\\ri720 Quote;}}");
     for (auto [name, par] : {std::pair{"Intro_mark", 0}, std::pair{"Second_mark", 4}}) {
         doc.Selection->SetSingle(par, 0, par, 3);
         std::string n = name;

@@ -284,3 +284,91 @@ TEST_F(StylePanelTest, PageCommandsEditTheStylesAsOneUndoStepEach) {
     GetCommandManager().FTargetDoc = nullptr;
     SetMessagePresenter(std::move(presenter));
 }
+
+// The pointer resting on a row or node shows the style's name and
+// description, wrapped to 1.5 times the view's width; without popup
+// descriptions nothing shows.
+TEST_F(StylePanelTest, RestingPointerShowsTheStyleDescription) {
+    Load("{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\b\\i\\ul\\fs28\\qc\\li720\\ri720\\sb240\\sa240 Quote;}}"
+         "\\pard\\s0 one\\par");
+    platform::ui::Form form(nullptr);
+    form.SetBounds(0, 0, 140, 420);
+    auto* panel = new TStylePanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 120, 400);
+    const int32_t quote = StyleNamed("Quote");
+    ASSERT_GE(quote, 0);
+    const std::string described = "Quote " + doc->Styles->Style(quote)->Describe(true);
+    auto flat = [](std::string s) {
+        std::replace(s.begin(), s.end(), '\n', ' ');
+        return s;
+    };
+    for (const bool tree : {false, true})
+        for (const bool on : {true, false}) {
+            SCOPED_TRACE(std::string(tree ? "tree" : "list") + (on ? " on" : " off"));
+            Options.Internal.StyleManViewKind = tree ? 0 : 1;
+            Options.Internal.StlPal_ShowDesc = on;
+            panel->Refresh(*doc);
+            panel->ArrangeControls(panel->Width());
+            form.Show();
+            platform::ui::PumpEvents();
+            platform::ui::Control& view = tree ? static_cast<platform::ui::Control&>(*panel->Tree) : *panel->List;
+            int x = 20, y = -1;
+            if (tree) {
+                for (int i = 0; i < panel->Tree->TopCount(); ++i)
+                    for (int k = 0; k < panel->Tree->TopItem(i)->Count(); ++k)
+                        if (platform::ui::TreeNode* n = panel->Tree->TopItem(i)->Item(k); n->Data == quote) {
+                            const platform::Rect r = panel->Tree->NodeRect(n);
+                            x = r.left + 8;
+                            y = (r.top + r.bottom) / 2;
+                        }
+            } else {
+                for (int i = 0; i < panel->List->ItemCount(); ++i)
+                    if (panel->List->ItemObject(i) == quote) y = i * 34 + 17;
+            }
+            ASSERT_GE(y, 0);
+            const std::string shown = platform::ui::SimulateHintRest(view, x, y);
+            if (!on) {
+                EXPECT_EQ(shown, "");
+                continue;
+            }
+            EXPECT_EQ(flat(shown), described);
+            EXPECT_NE(shown.find('\n'), std::string::npos);
+            size_t start = 0;
+            for (size_t end; start <= shown.size(); start = end + 1) {
+                end = std::min(shown.find('\n', start), shown.size());
+                EXPECT_LE(platform::ui::HintLineWidth(shown.substr(start, end - start)), view.Width() * 3 / 2);
+            }
+        }
+}
+
+// A list style's sample starts with its label, at the level's first-line
+// position, left of where the same text without the list would start.
+TEST_F(StylePanelTest, ListStyleSampleShowsItsLabel) {
+    Load("{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+         "{\\levelnumbers\\'01;}\\fi-720\\li1440}\\listid7}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+         "{\\stylesheet{\\s0 Normal;}{\\s1\\ls1\\ilvl0 Numbered;}{\\s2\\li1440 Plain;}}\\pard\\s0 one\\par");
+    TStylePanel panel(nullptr);
+    panel.SetBounds(0, 0, 220, 400);
+    Options.Internal.StyleManViewKind = 1;
+    panel.Refresh(*doc);
+    auto leftmostInk = [&](const char* name) {
+        int row = -1;
+        for (int i = 0; i < panel.List->ItemCount(); ++i)
+            if (panel.List->Item(i) == name) row = i;
+        EXPECT_GE(row, 0) << name;
+        platform::Bitmap b(216, 34, 24);
+        {
+            platform::DeviceContext dc(b);
+            panel.List->OnDrawItem(panel.List, row, dc, platform::Rect{0, 0, 216, 34}, 0);
+        }
+        for (int x = 3; x < 213; ++x)
+            for (int y = 3; y < 31; ++y)
+                if ((b.Pixel(x, y) & 0xFF) < 0x80) return x;
+        return 216;
+    };
+    const int numbered = leftmostInk("Numbered"), plain = leftmostInk("Plain");
+    EXPECT_LT(plain, 216);
+    EXPECT_LT(numbered, plain - 20);
+}

@@ -243,6 +243,7 @@ TreeView::TreeView(Component* owner) : Control(owner, MakeNative<QTreeWidget>())
     t->setHeaderHidden(true);
     t->setColumnCount(1);
     t->viewport()->installEventFilter(new TreeViewportMouse(this, t->viewport()));
+    RouteViewportHints(t);
     QObject::connect(t, &QTreeWidget::currentItemChanged, t, [this] {
         if (!syncing_) Changed();
     });

@@ -1,8 +1,10 @@
 #include "platform/ui/Controls.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QVariant>
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -206,6 +208,65 @@ bool RunWithDefault(NativeWidget* native, Message& m, const std::function<void()
 
 } // namespace
 
+namespace {
+
+// Breaks each line of `text` at spaces so that none is wider than `maxWidth`
+// (a single word wider than that keeps its own line).
+QString WrapHintText(const QString& text, const QFontMetrics& fm, int maxWidth) {
+    QStringList out;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QString current;
+        for (const QString& word : line.split(QLatin1Char(' '))) {
+            const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (!current.isEmpty() && fm.horizontalAdvance(joined) > maxWidth) {
+                out << current;
+                current = word;
+            } else {
+                current = joined;
+            }
+        }
+        out << current;
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+// While the pointer stays over `widget`, its hint is asked for again after
+// `ms`, so that it follows the pointer and the state it describes.
+void AskHintAgain(QWidget* widget, int ms) {
+    static const QString kName = QStringLiteral("velHintReshow");
+    auto* timer = widget->findChild<QTimer*>(kName, Qt::FindDirectChildrenOnly);
+    if (!timer) {
+        timer = new QTimer(widget);
+        timer->setObjectName(kName);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, widget, [widget] {
+            const QPoint global = QCursor::pos();
+            const QPoint local = widget->mapFromGlobal(global);
+            if (!widget->isVisible() || !widget->rect().contains(local)) return;
+            QHelpEvent again(QEvent::ToolTip, local, global);
+            QCoreApplication::sendEvent(widget, &again);
+        });
+    }
+    timer->start(ms);
+}
+
+// Rests of the pointer on a view's viewport, handed to the view in its own coordinates.
+struct ViewportHints : QObject {
+    QAbstractScrollArea* view;
+    explicit ViewportHints(QAbstractScrollArea* v) : QObject(v->viewport()), view(v) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::ToolTip || o != view->viewport()) return QObject::eventFilter(o, e);
+        auto* he = static_cast<QHelpEvent*>(e);
+        QHelpEvent passed(QEvent::ToolTip, view->viewport()->mapTo(view, he->pos()), he->globalPos());
+        QCoreApplication::sendEvent(view, &passed);
+        return true;
+    }
+};
+
+}  // namespace
+
+void RouteViewportHints(QAbstractScrollArea* view) { view->viewport()->installEventFilter(new ViewportHints(view)); }
+
 bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std::function<bool(QEvent*)>& base,
                     bool clientArea) {
     Control* control = native->control;
@@ -303,8 +364,10 @@ bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std:
         } else {
             QString text = ToQ(hint.Text);
             text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            if (hint.MaxWidth > 0) text = WrapHintText(text, QFontMetrics(QToolTip::font()), hint.MaxWidth);
             QToolTip::showText(he->globalPos(), text, widget);
         }
+        if (hint.ReshowTimeout > 0) AskHintAgain(widget, hint.ReshowTimeout);
         return true;
     }
     case QEvent::DragEnter:

@@ -137,6 +137,8 @@ struct HelpInfo {
 struct HintInfo {
     int32_t X = 0, Y = 0;  // the pointer, client pixels
     std::string Text;      // "\r" breaks lines
+    int32_t MaxWidth = 0;       // pixels the hint may take, words wrapped to it; 0: no limit
+    int32_t ReshowTimeout = 0;  // ms: asked again after this while the pointer stays; 0: never
 };
 
 // Virtual-key codes (the values key messages and shortcuts use).

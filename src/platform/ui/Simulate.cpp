@@ -11,6 +11,9 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
+#include <QToolTip>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QWheelEvent>
 
 #include "platform/gdi/BitmapNative.h"
@@ -130,6 +133,21 @@ void SimulateMouseHover(Control& control, int x, int y, ShiftState shift) {
 void SimulateMouseUp(Control& control, int x, int y, ShiftState shift) {
     SendMouseTo(control, QEvent::MouseButtonRelease, x, y, Qt::NoButton, shift);
 }
+std::string SimulateHintRest(Control& control, int x, int y) {
+    QPointer<QWidget> w = control.Native()->Client();
+    if (!w) return {};
+    // Hidden at once (the toolkit hides a hint after a delay), so that what
+    // shows afterwards is this rest's hint.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel")) top->hide();
+    const QPoint local = Where(w, x, y);
+    QWidget* target = w->childAt(local);
+    if (!target) target = w;
+    QHelpEvent ev(QEvent::ToolTip, target->mapFrom(w, local), w->mapToGlobal(local));
+    QApplication::sendEvent(target, &ev);
+    return QToolTip::isVisible() ? FromQ(QToolTip::text()) : std::string();
+}
+int HintLineWidth(const std::string& line) { return QFontMetrics(QToolTip::font()).horizontalAdvance(ToQ(line)); }
 void SimulateButton(Control& control, MouseButton button, bool down, int x, int y, ShiftState shift, bool twice) {
     QPointer<QWidget> w = control.Native()->Client();
     if (!w) return;

@@ -26,6 +26,11 @@ void SimulateMouseMove(Control& control, int x, int y, ShiftState shift = 0);
 // A move with no button held.
 void SimulateMouseHover(Control& control, int x, int y, ShiftState shift = 0);
 void SimulateMouseUp(Control& control, int x, int y, ShiftState shift = 0);
+// The pointer resting at (x, y), delivered where the toolkit delivers it (the
+// child window under the point); returns the hint then shown, "" for none.
+std::string SimulateHintRest(Control& control, int x, int y);
+// The width in pixels that one line of a shown hint takes.
+int HintLineWidth(const std::string& line);
 void SimulateMouseDoubleDown(Control& control, int x, int y, ShiftState shift = 0);
 // A press (down), or the release, of any button; twice: the second press
 // of a double click.

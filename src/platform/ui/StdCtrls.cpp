@@ -725,6 +725,7 @@ ListBox::ListBox(Component* owner, ListBoxStyle style) : Control(owner, MakeNati
     auto* l = NativeAs<QListWidget>(this);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setUniformItemSizes(style != lbOwnerDrawVariable);
+    RouteViewportHints(l);
     if (style != lbStandard) {
         auto* delegate = new OwnerDrawDelegate(this, &OnDrawItem, &itemHeight_, l);
         delegate->variable_ = style == lbOwnerDrawVariable;

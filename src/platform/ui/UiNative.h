@@ -18,6 +18,7 @@
 #include <QMenuBar>
 
 class QTimer;
+class QAbstractScrollArea;
 
 namespace platform::ui {
 
@@ -49,6 +50,10 @@ public:
 // the widget class's own event handling. Returns what event() returns.
 bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std::function<bool(QEvent*)>& base,
                     bool clientArea);
+
+// A list or tree view gets its pointer's rest at its viewport; this passes
+// it on to the view itself, so that CM_HINTSHOW reaches the control.
+void RouteViewportHints(QAbstractScrollArea* view);
 
 // Drag events for the control's drop target (DragDrop.cpp); false when it has none.
 bool TranslateDragEvent(NativeWidget* native, QEvent* e);
