@@ -27,6 +27,8 @@ namespace pu = platform::ui;
 namespace {
 
 constexpr int32_t cmHelpTips = 101100;
+// How long input must have paused before a new clipboard content is looked at.
+constexpr int64_t kClipboardIdleMs = 50;
 
 pu::Form* WindowOf(const TDoc& doc) { return dynamic_cast<pu::Form*>(doc.Form); }
 
@@ -79,8 +81,10 @@ void TMainForm::AppIdle() {
     }
 
     if (TClipboardManager* clipboard = ClipboardManager()) {
-        if (Options.Edit.ClprdHstr || clipboard->RareviVizeCollects)
-            clipboard->WatchClipboard(Options.Edit.ClprdHstr ? Options.General.DocsToKeep : 0);
+        // A new content is looked at once input has paused a moment, so a
+        // burst of copies does not interrupt typing.
+        if ((Options.Edit.ClprdHstr || clipboard->RareviVizeCollects) && InputIdleMs() >= kClipboardIdleMs)
+            clipboard->WatchClipboard(Options.Edit.ClprdHstr ? Options.General.DocsToKeep : 0, Enabled());
         if (clipboard->HistoryVersion != PasteMenuVersion) RebuildPasteMenu();
     }
     // A drop-down opened in this pass may close with the next command again.

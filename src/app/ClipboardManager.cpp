@@ -20,6 +20,7 @@
 #include "editing/operations/Typing.h"
 #include "document/undo/ExecuteOperation.h"
 #include "foundation/storage/Options.h"
+#include "foundation/styles/Styles.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/fields/FieldTable.h"
 #include "formats/read/DocLoad.h"
@@ -828,6 +829,38 @@ TRareviVize* TClipboardManager::GetRareviVize() {
 
 void TClipboardManager::ForgetRareviVize() { rareviVize_.reset(); }
 
+namespace {
+
+// What is collected starts in a paragraph of the default template's
+// "Normal" style (of the plain-text template for plain text): its
+// paragraph format and, when it names none, no list.
+void GiveNormalParagraphFormat(TDoc& bank, bool plainText) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TDoc* templ = dispatcher.GetTemplateDoc(plainText ? PlainTemplateName : NormalTemplateName);
+    if (!templ) return;
+    TParFormat format = UnsetParFormat();
+    bool found = false;
+    if (templ->Styles) {
+        const int index = templ->Styles->FindByName("Normal");
+        if (TStyle* normal = templ->Styles->Style(index)) {
+            GetEffectiveStyleFormat(*normal, nullptr, &format, 0);
+            // A list handle of the template means nothing here; no list does.
+            if (normal->HasList()) format[paList] = format[paListLevel] = NotSet;
+            else format[paList] = 0;
+            format[paStyle] = NotSet;
+            format[paInTable] = NotSet;
+            found = true;
+        }
+    }
+    if (!dispatcher.HasDoc(templ)) delete templ;
+    if (!found) return;
+    const TFragment caret{bank.Caret, bank.Caret};
+    void* args[] = {nullptr, const_cast<TFragment*>(&caret), &format};
+    ExecuteOperation(bank, okFormatParagraphs, args);
+}
+
+}  // namespace
+
 void TClipboardManager::CollectIntoRareviVize() {
     if (pasting_ || drag_ || IsSecret() || OwnsEncryptedData() || !HasPasteableContent()) return;
     TRareviVize& rareviVize = *GetRareviVize();
@@ -835,6 +868,7 @@ void TClipboardManager::CollectIntoRareviVize() {
     // A copy made in the bank itself is not collected into it again.
     if (GetDocDispatcher().ActiveDoc == &bank && platform::ClipboardOwnedByUs()) return;
     const bool wasEmpty = rareviVize.IsEmpty();
+    const bool plainText = IsTextContent();
     const bool wasOpen = open_;
     CloseClipboardFormats();
     bank.EditedHeaderFooter = nullptr;
@@ -869,11 +903,18 @@ void TClipboardManager::CollectIntoRareviVize() {
         void* args[] = {&breakChar, &flags};
         ExecuteOperation(bank, okInsertChar, args);
     }
-    const bool typed = bank.UndoList.size() > before;
+    // The break, the paragraph format and the paste undo together.
+    auto linkNew = [&bank, before](size_t stepBefore) {
+        if (stepBefore > before && bank.UndoList.size() > stepBefore) LinkLastOperation(bank);
+    };
+    if (!Options.Edit.RareviVizeCollectsPlainText) {
+        const size_t formatBefore = bank.UndoList.size();
+        GiveNormalParagraphFormat(bank, plainText);
+        linkNew(formatBefore);
+    }
     const size_t pasteBefore = bank.UndoList.size();
     Paste(bank, Options.Edit.RareviVizeCollectsPlainText, cfAutomatic);
-    // The break and what follows it undo together.
-    if (typed && bank.UndoList.size() > pasteBefore) LinkLastOperation(bank);
+    linkNew(pasteBefore);
     SetPlayEventSink(std::move(sounds));
     if (bank.UndoList.size() > before) {
         bank.SetModified(true);
@@ -891,7 +932,7 @@ void TClipboardManager::AddToHistory(int32_t docsToKeep) {
     TrimHistory(docsToKeep);
 }
 
-void TClipboardManager::WatchClipboard(int32_t docsToKeep) {
+void TClipboardManager::WatchClipboard(int32_t docsToKeep, bool mayCollect) {
     if (open_ || pasting_ || drag_) return;
     const uint32_t change = platform::ClipboardChangeCount();
     if (watched_ && change == watchedChange_) return;
@@ -899,8 +940,12 @@ void TClipboardManager::WatchClipboard(int32_t docsToKeep) {
     watchedChange_ = change;
     if (!OpenClipboardFormats(0)) return;
     if (ContentChanged()) {
-        if (RareviVizeCollects) CollectIntoRareviVize();
-        else AddToHistory(docsToKeep);
+        // While a modal window holds the main one, nothing is collected.
+        if (RareviVizeCollects) {
+            if (mayCollect) CollectIntoRareviVize();
+        } else {
+            AddToHistory(docsToKeep);
+        }
     }
     CloseClipboardFormats();
 }

@@ -152,8 +152,9 @@ public:
     // Counts every change of the history (the menu rebuilds on a change).
     uint32_t HistoryVersion = 0;
     // The idle watch: records the clipboard when it changed since the last
-    // call (one counter check when it did not).
-    void WatchClipboard(int32_t docsToKeep);
+    // call (one counter check when it did not); a collecting bank takes it
+    // only when `mayCollect` (the main window is enabled).
+    void WatchClipboard(int32_t docsToKeep, bool mayCollect = true);
     void TrimHistory(int32_t docsToKeep);
     const std::vector<std::unique_ptr<TClipHistoryItem>>& History() const { return history_; }
     // Numbers the captions of items without text; never reset.

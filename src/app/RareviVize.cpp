@@ -1,5 +1,6 @@
 #include "app/RareviVize.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/ClipboardManager.h"
@@ -23,6 +24,10 @@
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
+#include "document/model/AutoList.h"
+#include "editing/lists/ListNumbering.h"
+#include "document/undo/StructureSubOperations.h"
+#include "foundation/styles/Styles.h"
 #include "editing/structure/Sections.h"
 #include "editing/styles/StyleApplication.h"
 #include "document/layout/Caret.h"
@@ -125,8 +130,38 @@ TDoc* BankTemplate() {
     return dispatcher.GetTemplateDoc(own ? kTemplateName : NormalTemplateName);
 }
 
-// An emptied bank takes the template's page, section and first paragraph
-// formats again (inside the open operation).
+// The template's style sheet becomes the bank's. The lists its styles name
+// belong to the template: each gets one copy of the bank's own, and every
+// style naming it points to that copy.
+void TakeTemplateStyles(TDoc& bank, TDoc& templ) {
+    if (!templ.Styles || !bank.Styles) return;
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    info->Styles = std::make_unique<TStyleList>(&bank);
+    info->Styles->Assign(*templ.Styles);
+    std::vector<std::pair<int32_t, int32_t>> copied;  // template handle, bank handle
+    for (int i = 0; i < info->Styles->Count(); ++i) {
+        TStyle& style = (*info->Styles)[i];
+        if (!style.HasList()) continue;
+        const int32_t handle = style.ParFormat[paList];
+        auto done = std::find_if(copied.begin(), copied.end(), [&](const auto& p) { return p.first == handle; });
+        if (done == copied.end()) {
+            const TAutoList* from = ListOfHandle(templ, handle);
+            if (!from) {
+                style.ParFormat[paList] = 0;  // a list the template does not have
+                continue;
+            }
+            auto copy = std::make_unique<TAutoList>();
+            copy->AssignToDoc(*from, bank);
+            copied.emplace_back(handle, AddDocList(bank, std::move(copy)).Handle);
+            done = copied.end() - 1;
+        }
+        style.ParFormat[paList] = done->second;
+    }
+    FormatStyleList(bank, nullptr, nullptr, std::move(info));
+}
+
+// An emptied bank takes the template's page, section, style sheet and first
+// paragraph formats again (inside the open operation).
 void ApplyTemplateFormats(TDoc& bank) {
     TDoc* templ = BankTemplate();
     if (!templ) return;
@@ -137,6 +172,7 @@ void ApplyTemplateFormats(TDoc& bank) {
         FormatSections(bank, nullptr, &main, from.Format);
         ChangePageParams(bank, from.PageParams, main);
     }
+    TakeTemplateStyles(bank, *templ);
     if (const TPar* first = templ->Par(templ->StoryStart(stMain))) {
         TParFormat format = first->Format;
         // A style of another name (or none) at that index is not the template's.

@@ -18,7 +18,9 @@
 #include "app/DocDispatcher.h"
 #include "app/RareviVize.h"
 #include "editing/structure/StructureTestSupport.h"
+#include "editing/operations/FormatParagraph.h"
 #include "foundation/storage/DocFormatNumbers.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/MessageBox.h"
@@ -256,6 +258,24 @@ TEST_F(RareviVizeTest, EmptyingGivesBackTheTemplatesPageAndClearsItsProperties) 
     EXPECT_EQ(BankText(), std::vector<std::string>{"one"});
 }
 
+// The bank's own styles give way to the template's style sheet when it is
+// emptied, and one undo brings them back.
+TEST_F(RareviVizeTest, EmptyingGivesBackTheTemplatesStyleSheet) {
+    const std::string file = GetRareviVizeFileName();
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream(file, std::ios::binary)
+        << Rtf("{\\stylesheet{\\s0 Normal;}{\\s1 Collected Quote;}}\\pard\\s1 Text\\par");
+    TDoc& bank = Bank();
+    ASSERT_GE(bank.Styles->FindByName("Collected Quote"), 0);
+    Run(cmRareviVizeEmpty);
+    EXPECT_TRUE(manager.GetRareviVize()->IsEmpty());
+    EXPECT_LT(bank.Styles->FindByName("Collected Quote"), 0) << "the template's sheet replaced the bank's";
+    EXPECT_GE(bank.Styles->FindByName("Normal"), 0);
+    UndoOperations(bank, false);
+    EXPECT_GE(bank.Styles->FindByName("Collected Quote"), 0);
+    EXPECT_EQ(BankText(), std::vector<std::string>{"Text"});
+}
+
 // A passing collector (for a copy or a print of several fragments) has the
 // page of the section where the selection starts.
 TEST_F(RareviVizeTest, ACollectorTakesThePageOfTheSelectionsSection) {
@@ -328,12 +348,15 @@ TEST_F(RareviVizeTest, CollectsNewClipboardContentButNeverSecretsOrEncryptedCopi
         std::vector<platform::ClipboardItem> items;
         bool encrypted;
         std::vector<std::string> expected;
+        bool mainWindowEnabled = true;
     } cases[] = {
         {"text", {{"text/plain;charset=utf-8", "alpha"}}, false, {"alpha"}},
         {"more text after it", {{"text/plain;charset=utf-8", "beta"}}, false, {"alpha", "beta"}},
         {"a password", {{"text/plain;charset=utf-8", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}}, false,
          {"alpha", "beta"}},
         {"a copy from an encrypted document", {{"text/plain;charset=utf-8", "classified"}}, true, {"alpha", "beta"}},
+        {"while a modal window holds the main one", {{"text/plain;charset=utf-8", "modal"}}, false, {"alpha", "beta"},
+         false},
     };
     Run(cmRareviVizeCollects);
     ASSERT_TRUE(manager.RareviVizeCollects);
@@ -341,12 +364,50 @@ TEST_F(RareviVizeTest, CollectsNewClipboardContentButNeverSecretsOrEncryptedCopi
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(platform::PutClipboardItems(c.items));
         manager.SourceFormat = c.encrypted ? dfmtEncrypted : -1;
-        manager.WatchClipboard(5);
+        manager.WatchClipboard(5, c.mainWindowEnabled);
         EXPECT_EQ(BankText(), c.expected);
         EXPECT_TRUE(manager.History().empty()) << "collecting records no history";
     }
     Run(cmRareviVizeCollects);
     EXPECT_FALSE(manager.RareviVizeCollects);
+}
+
+// Collected data starts in a paragraph of the template's "Normal" look, not
+// in the look of what the bank held before; plain-text collecting takes the
+// bank's look as it is. Break, format and paste undo as one.
+TEST_F(RareviVizeTest, CollectedDataStartsInTheNormalParagraphFormat) {
+    struct Case {
+        const char* name;
+        bool plainText;
+        int32_t alignment;
+    } cases[] = {
+        {"formatted", false, 0},
+        {"plain text", true, 1},
+    };
+    const bool savedPlain = Options.Edit.RareviVizeCollectsPlainText;
+    Run(cmRareviVizeCollects);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options.Edit.RareviVizeCollectsPlainText = c.plainText;
+        manager.GetRareviVize()->Empty();
+        ASSERT_TRUE(platform::PutClipboardItems({{"text/plain;charset=utf-8", "alpha"}}));
+        manager.WatchClipboard(5);
+        TDoc& bank = Bank();
+        TParFormat centred = UnsetParFormat();
+        centred[paAlignment] = 1;
+        const TFragment first{Pos(0, 0), Pos(0, 0)};
+        BeginOperation(bank, nullptr);
+        FormatParagraphs(bank, nullptr, &first, centred);
+        EndOperationScope(bank);
+        ASSERT_TRUE(platform::PutClipboardItems({{"text/plain;charset=utf-8", "beta"}}));
+        manager.WatchClipboard(5);
+        ASSERT_EQ(BankText(), (std::vector<std::string>{"alpha", "beta"}));
+        EXPECT_EQ(bank.Par(1)->Format[paAlignment], c.alignment);
+        UndoOperations(bank, false);
+        EXPECT_EQ(BankText(), std::vector<std::string>{"alpha"}) << "one undo takes the whole collection back";
+    }
+    Options.Edit.RareviVizeCollectsPlainText = savedPlain;
+    Run(cmRareviVizeCollects);
 }
 
 // With the bank's caret away from its end, the user says where collected
