@@ -8,6 +8,8 @@
 #include "app/HotKeyDialogs.h"
 #include "app/HotKeys.h"
 #include "app/MainForm.h"
+#include "app/ToolbarImages.h"
+#include "app/ToolbarManager.h"
 #include "app/save/SaveCommands.h"
 #include "dialogs/PictureFormatDlg.h"
 #include "dialogs/SmallChoiceDlgs.h"
@@ -17,13 +19,29 @@
 #include "document/model/Doc.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/Languages.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/files/Files.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ImageList.h"
+#include "proofing/SpellcheckManager.h"
 #include "platform/system/Clipboard.h"
 #include "platform/ui/Forms.h"
 
 void InstallSymbolDialogs() {
     TCommandDialogs& d = CommandDialogs();
+    // Language lists show the spelling picture where a spellchecker exists.
+    SetSpellcheckerQuery([](int32_t language) { return GetSpellcheckManager()->HasSpellchecker(language); });
+    SetCommandImageDrawer([](int32_t command, platform::DeviceContext& dc, int32_t x, const platform::Rect& rect) {
+        TToolbarManager* toolbars = ToolbarManager();
+        if (!toolbars) return 0;
+        const platform::ImageList& pictures = toolbars->GetButtonImages().Normal16;
+        const int index = toolbars->GetButtonImages().GetCommandImageIndex(command);
+        if (index < 0 || index >= pictures.Count()) return 0;
+        const int size = pictures.ImageSize();
+        pictures.Draw(dc, x, rect.top + (rect.Height() - size) / 2, index);
+        return size;
+    });
     d.ExecutePictureFormatDialog = [](TDoc& doc) { return RunPictureFormatCommand(doc); };
     d.ExecuteLanguageDialog = [](TDoc& doc) { return RunLanguageCommand(doc); };
     d.ExecuteFontScalingDialog = [](int32_t& percent) { return ExecuteScaleFontDialog(percent); };

@@ -16,6 +16,7 @@
 #include "foundation/storage/OptionKeys.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/text/Locale.h"
 
 using namespace platform::ui;
@@ -226,6 +227,22 @@ TWindowListShownHook SetWindowListShownHook(TWindowListShownHook hook) {
 
 namespace {
 constexpr int32_t kNoLanguage = 1024;
+
+// Language items with the spelling icon where a spellchecker exists, and the
+// line that closes the recently used languages; the closed box of a combo
+// shows the choice alone.
+DrawItemEvent LanguageItemDrawer(const std::vector<int32_t>& ids, const int& recentCount) {
+    return [&ids, &recentCount](Control*, int index, platform::DeviceContext& dc, const platform::Rect& rect,
+                                uint8_t state) {
+        if (index < 0 || index >= int(ids.size())) return;
+        dc.SelectBrush(platform::SolidBrush(ResolveColor(state & odSelected ? clHighlight : clWindow)));
+        const bool separator = !(state & odComboBoxEdit) && index + 1 == recentCount;
+        LangManager().DrawLanguageItem(ids[size_t(index)], dc, separator, rect);
+    };
+}
+
+// Room for the spelling icon and the closing line.
+int LanguageItemHeight() { return ScaleFrom96(19); }
 }
 
 TChooseLangForm::TChooseLangForm(Component* owner, int32_t langId, uint32_t flags, const std::string& caption)
@@ -233,13 +250,16 @@ TChooseLangForm::TChooseLangForm(Component* owner, int32_t langId, uint32_t flag
     Name = "ChooseLangForm";
     SetText(caption);
     SetPosition(poScreenCenter);
-    LangLstBx = Place<ListBox>(this, this, 12, 12, 260, 220);
+    LangLstBx = Place<ListBox>(this, this, 12, 12, 260, 220, lbOwnerDrawFixed);
+    LangLstBx->SetItemHeight(std::max(LangLstBx->ItemHeight(), LanguageItemHeight()));
+    LangLstBx->OnDrawItem = LanguageItemDrawer(Ids, RecentCount);
     const TLangManager& langs = LangManager();
     auto add = [this](const std::string& name, int32_t id) {
         LangLstBx->AddItem(name);
         Ids.push_back(id);
     };
     for (int32_t id : langs.History()) add(langs.LanguageName(id), id);
+    RecentCount = int(Ids.size());
     if (flags & 1) add(langs.LanguageName(kNoLanguage), kNoLanguage);
     for (const auto& [name, id] : langs.Languages()) add(name, id);
     // A language no list holds is still offered, so it can be chosen again.
@@ -368,8 +388,10 @@ TDefLangForm::TDefLangForm(Component* owner, int32_t docLanguage) : TStdDlgForm(
     SetPosition(poScreenCenter);
     DefLangChkBx = Place<CheckBox>(this, this, 12, 12, 330, 20);
     DefLangChkBx->SetText("Associate all new text with the following &language:");
-    LangCmbBx = PlaceDropDownList(this, this, 30, 38, 260);
+    LangCmbBx = Place<ComboBox>(this, this, 30, 38, 260, 21, csOwnerDrawFixed);
     LangCmbBx->SetDropDownCount(16);
+    LangCmbBx->ItemHeight = std::max(LangCmbBx->ItemHeight, LanguageItemHeight());
+    LangCmbBx->OnDrawItem = LanguageItemDrawer(Ids, RecentCount);
     DefBtn = Place<Button>(this, this, 12, 78, 96, 26);
     DefBtn->SetText("&Default...");
     DefBtn->OnClick = [this](Component*) {
@@ -381,6 +403,7 @@ TDefLangForm::TDefLangForm(Component* owner, int32_t docLanguage) : TStdDlgForm(
         Ids.push_back(id);
     };
     for (int32_t id : langs.History()) add(langs.LanguageName(id), id);
+    RecentCount = int(Ids.size());
     add(langs.LanguageName(kNoLanguage), kNoLanguage);
     for (const auto& [name, id] : langs.Languages()) add(name, id);
     const int32_t shown = docLanguage ? docLanguage : int32_t(platform::UserDefaultLangId());

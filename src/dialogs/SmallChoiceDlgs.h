@@ -72,6 +72,7 @@ public:
     TChooseLangForm(platform::ui::Component* owner, int32_t langId, uint32_t flags, const std::string& caption);
     platform::ui::ListBox* LangLstBx = nullptr;
     std::vector<int32_t> Ids;  // the language of each item
+    int RecentCount = 0;       // the recently used languages lead the list
 };
 // LangId becomes the chosen id (NotSet when none was selected). True on OK
 // with another language, or on any OK with flags bit 1.
@@ -115,6 +116,7 @@ public:
     platform::ui::ComboBox* LangCmbBx = nullptr;
     platform::ui::Button* DefBtn = nullptr;
     std::vector<int32_t> Ids;  // the language of each item
+    int RecentCount = 0;       // the recently used languages lead the list
     // The language the dialog stands at: 0 while the box is unchecked.
     int32_t Chosen() const;
     // "Default...": makes the choice the default template's; empty: the

@@ -346,9 +346,16 @@ void TDocForm::SelectUnitAt(const TDocHitInfo& hit, bool add) {
 void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
     TDoc& doc = *doc_;
     if (!textArea_.Contains(client)) return;
-    // Taking the focus must not scroll the view to the caret.
+    // Taking the focus must not scroll the view to the caret. While list
+    // items are picked by their labels, a further label click leaves the
+    // focus where it is, with the bullets bar.
+    auto onListLabel = [](const TDocHitInfo& h) {
+        return h.Zone == hzLeftOfLine && h.OnListLabel && PointerModeNow() == pmNormal;
+    };
     doc.PushFlag(dfNoCaretScroll);
-    SetFocus();
+    TDocHitInfo before;
+    if (doc.Flag(dfListItemsSelected)) HitTest(client, before);
+    if (!doc.Flag(dfListItemsSelected) || !onListLabel(before)) SetFocus();
     // Click and Type formatting that nothing was typed into goes again.
     if (doc.Flag(dfClickAndType)) {
         GetCommandManager().Execute(cmEditUndo);
@@ -382,7 +389,7 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
             return;
     }
     const bool ctrl = keys & MK_CONTROL, shift = keys & MK_SHIFT;
-    const bool onLabel = hit.Zone == hzLeftOfLine && hit.OnListLabel && PointerModeNow() == pmNormal;
+    const bool onLabel = onListLabel(hit);
     // Items picked by their labels stay picked only while labels are clicked.
     if (!onLabel) EndListLabelMode();
     const bool selected = HasSelection(doc);

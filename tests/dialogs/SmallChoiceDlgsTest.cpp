@@ -12,6 +12,8 @@
 #include "editing/operations/FormatCharacter.h"
 #include "foundation/Managers.h"
 #include "foundation/text/Languages.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/system/Clipboard.h"
 
 namespace {
@@ -333,6 +335,68 @@ TEST_F(SmallChoiceDlgsTest, DefaultLanguageOfTheDocument) {
         UndoOperations(*doc, false);
         EXPECT_EQ(c.Before, doc->DefaultLanguage);
     }
+}
+
+// Both language lists paint their items: the spelling icon where a
+// spellchecker exists, and the closing line below the last recent language,
+// which the closed box of the default-language combo leaves out.
+TEST_F(SmallChoiceDlgsTest, LanguageListsDrawIconsAndTheRecentLanguagesLine) {
+    using namespace platform::ui;
+    TLangManager& langs = LangManager();
+    const std::vector<int32_t> savedHistory = langs.History();
+    const int32_t french = 0x040C, german = 0x0407;
+    langs.ClearHistory();
+    langs.AddToHistory(french);
+    langs.AddToHistory(german);
+    std::vector<int32_t> iconsDrawn;
+    int32_t painting = 0;
+    SetSpellcheckerQuery([](int32_t id) { return id == german; });
+    SetCommandImageDrawer([&](int32_t, platform::DeviceContext&, int32_t, const platform::Rect&) {
+        iconsDrawn.push_back(painting);
+        return 16;
+    });
+    TChooseLangForm choose(nullptr, french, 1, "Language");
+    TDefLangForm defaults(nullptr, french);
+    struct TCase {
+        const char* Name;
+        const std::vector<int32_t>& Ids;
+        const DrawItemEvent& Draw;
+        int Index;
+        uint8_t State;
+        bool Line;
+    };
+    const TCase cases[] = {
+        {"list: the last recent one", choose.Ids, choose.LangLstBx->OnDrawItem, 1, 0, true},
+        {"list: the first recent one", choose.Ids, choose.LangLstBx->OnDrawItem, 0, odSelected, false},
+        {"list: no language", choose.Ids, choose.LangLstBx->OnDrawItem, 2, 0, false},
+        {"open combo: the last recent one", defaults.Ids, defaults.LangCmbBx->OnDrawItem, 1, odSelected, true},
+        {"closed combo: the last recent one", defaults.Ids, defaults.LangCmbBx->OnDrawItem, 1, odComboBoxEdit, false},
+    };
+    ASSERT_EQ(2, choose.RecentCount);
+    ASSERT_EQ(2, defaults.RecentCount);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(c.Draw);
+        const int w = 200, h = 19;
+        platform::Bitmap bmp(w, h, 32);
+        bmp.Fill(platform::MakeColor(255, 255, 255));
+        iconsDrawn.clear();
+        painting = c.Ids[size_t(c.Index)];
+        {
+            platform::DeviceContext dc(bmp);
+            dc.SetTextColor(platform::MakeColor(0, 0, 0));
+            c.Draw(nullptr, c.Index, dc, platform::Rect{0, 0, w, h}, c.State);
+        }
+        EXPECT_EQ(c.Line, bmp.Pixel(w - 2, h - 1) == platform::MakeColor(0, 0, 0));
+        EXPECT_EQ(painting == german, iconsDrawn.size() == 1);
+        // The item's own background, not the bitmap's.
+        const platform::ColorRef back = ResolveColor(c.State & odSelected ? clHighlight : clWindow);
+        EXPECT_EQ(back, bmp.Pixel(w - 2, 1));
+    }
+    SetSpellcheckerQuery({});
+    SetCommandImageDrawer({});
+    langs.ClearHistory();
+    for (auto it = savedHistory.rbegin(); it != savedHistory.rend(); ++it) langs.AddToHistory(*it);
 }
 
 // The style box: a typed name selects its style whatever its letter case,

@@ -8,6 +8,7 @@
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/PictureFormatDlg.h"
 #include "dialogs/SmallChoiceDlgs.h"
+#include "foundation/text/Languages.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
 #include "platform/system/Clipboard.h"
 #include "platform/ui/Simulate.h"
@@ -89,7 +90,20 @@ TEST_F(DialogPicturesSymbols, Screenshots) {
     CommandDialogs().ExecutePasteSpecialDialog(*doc, format);
     SetClipboardManager(previous);
     platform::ClearClipboard();
-    SetDefLangShownHook([](TDefLangForm& p) { dialog_test::SnapAndCancel(p, "default-language.png"); });
+    // The open list too: the recent languages above their closing line.
+    LangManager().AddToHistory(0x040C);
+    LangManager().AddToHistory(0x0407);
+    SetDefLangShownHook([](TDefLangForm& p) {
+        forms_testing::AfterShow(p, [&p] {
+            platform::ui::PumpEvents(150);
+            EXPECT_TRUE(platform::ui::SaveControlImage(p, ShotDir() + "/default-language.png"));
+            p.LangCmbBx->SetDroppedDown(true);
+            platform::ui::PumpEvents(150);
+            EXPECT_TRUE(platform::ui::SaveScreenImage(ShotDir() + "/default-language-open.png"));
+            p.LangCmbBx->SetDroppedDown(false);
+            p.Buttons->ButtonsByKind[dbkCancel]->Click();
+        }, 50);
+    });
     GetCommandManager().Execute(12445);
     SetStyleNameShownHook([](TStyleNameForm& p) { dialog_test::SnapAndCancel(p, "style-name.png"); });
     Open("{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\i Quote;}}\\pard one\\par", 0, 0, 0, 0);

@@ -23,6 +23,7 @@
 #include "document/model/FieldTypes.h"
 #include "foundation/storage/Options.h"
 #include "platform/system/Shell.h"
+#include "platform/ui/StdCtrls.h"
 
 using namespace docwindow_test;
 using namespace platform::ui;
@@ -503,17 +504,25 @@ TEST_F(DocFormMouseTest, ListLabelsPickWholeItemsAndBringTheBulletsBar) {
         const char* what;
         std::function<void()> gesture;
         std::vector<int32_t> items;
+        bool focusStays;  // a label click in list-label mode leaves the focus where it was
     } steps[] = {
-        {"a click on a label", [&] { Down(label(1)); Up(label(1)); }, {1}},
-        {"Ctrl+click adds one", [&] { Down(label(3), ssCtrl); Up(label(3), ssCtrl); }, {1, 3}},
-        {"Ctrl+click on a picked one drops it", [&] { Down(label(1), ssCtrl); Up(label(1), ssCtrl); }, {3}},
-        {"a double click takes the level", [&] { DoubleClick(label(1)); }, {1, 3, 4}},
-        {"a third click the whole list", [&] { Down(label(1)); Up(label(1)); }, {1, 2, 3, 4}},
-        {"a click in the text lets go", [&] { Down(PointAt(5, 2)); Up(PointAt(5, 2)); }, {}},
+        {"a click on a label", [&] { Down(label(1)); Up(label(1)); }, {1}, false},
+        {"Ctrl+click adds one", [&] { Down(label(3), ssCtrl); Up(label(3), ssCtrl); }, {1, 3}, true},
+        {"Ctrl+click on a picked one drops it", [&] { Down(label(1), ssCtrl); Up(label(1), ssCtrl); }, {3}, true},
+        {"a double click takes the level", [&] { DoubleClick(label(1)); }, {1, 3, 4}, true},
+        {"a third click the whole list", [&] { Down(label(1)); Up(label(1)); }, {1, 2, 3, 4}, true},
+        {"a click in the text lets go", [&] { Down(PointAt(5, 2)); Up(PointAt(5, 2)); }, {}, false},
     };
+    // Where the focus is before each click: the bullets bar takes none here,
+    // so a control of its own stands for it.
+    auto* elsewhere = Place<Edit>(&form(), &form(), 0, 0, 4, 4);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
+        elsewhere->SetFocus();
+        ASSERT_TRUE(elsewhere->Focused());
         s.gesture();
+        EXPECT_EQ(s.focusStays, elsewhere->Focused());
+        EXPECT_EQ(!s.focusStays, form().Focused());
         EXPECT_EQ(picked(), s.items);
         EXPECT_EQ(bool(doc().Flag(dfListItemsSelected)), !s.items.empty());
         EXPECT_EQ(barShown(), !s.items.empty());
