@@ -95,6 +95,8 @@ TEST_F(DocDispatcherTest, WebPicturesOfAnOpenedFileWaitForTheUser) {
 // snapshot, the last item clears the list.
 TEST_F(DocDispatcherTest, PasteMenuListsAndPastesTheClipboardHistory) {
     ASSERT_TRUE(dispatcher.OpenDocument(WriteDoc("a.rtf"), 7, odfNormalOpen));
+    // The clipboard is looked at once the user's input has paused.
+    main->Clock.InputIdleMs = [] { return int64_t(1000); };
     TClipboardManager clipboard;
     TClipboardManager* savedManager = ClipboardManager();
     SetClipboardManager(&clipboard);

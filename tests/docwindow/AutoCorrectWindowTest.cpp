@@ -63,7 +63,7 @@ TEST_F(AutoCorrectWindowTest, TypedBulletThenEnterMakesAList) {
     Key(VK_RETURN);
     PumpEvents();
     ASSERT_GE(doc().ParCount(), 2);
-    EXPECT_EQ(Text(0), "First");
+    EXPECT_EQ(Text(0), "first");
     EXPECT_NE(doc().Par(0)->Format[paList], 0);
     EXPECT_EQ(doc().Par(1)->Format[paList], doc().Par(0)->Format[paList]);
     EXPECT_EQ(doc().Caret.Par, 1);

@@ -43,7 +43,7 @@ void ExpectPage(const THelpManager& help, int32_t topic, const std::string& why)
 
 TEST(Help, TheTopicTableAsShipped) {
     THelpManager help;
-    EXPECT_EQ(help.Topics().size(), 113u);
+    EXPECT_EQ(help.Topics().size(), 114u);
     const std::pair<int32_t, const char*> rows[] = {
         {24800, "_loadsave_settings.htm#SuperCmpctSave"},
         {4000, "_page_settings.htm"},

@@ -1032,7 +1032,7 @@ void AutoCorrectTyped(TDoc& doc, uint8_t typed, TDocPos pos) {
     const int32_t before = int32_t(current.size());
     bool changed = AutoCorrectAsYouType(doc, pos, mask, language, 2);
 
-    if (!url && typed != '@') {
+    if (!url && typed != '@' && typed != 13) {
         const std::string now = ParText(doc, pos.Par);
         const int32_t shift = int32_t(now.size()) - before;
         (void)shift;

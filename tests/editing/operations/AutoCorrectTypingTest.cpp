@@ -279,7 +279,7 @@ TEST_F(AutoCorrectSpacingTest, TypedBulletThenEnterMakesAList) {
     void* args[] = {&typed, &at};
     ExecuteOperation(doc, okAutoCorrectTyped, args);
     ASSERT_EQ(doc.ParCount(), 2);
-    EXPECT_EQ(Plain(doc, 0), "First");  // the sentence start too, with Enter
+    EXPECT_EQ(Plain(doc, 0), "first");  // a paragraph split keeps its words as typed
     TAutoList* list = ListOfPar(doc, *doc.Par(0));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->LevelIsBullet(0));
@@ -298,7 +298,7 @@ TEST_F(AutoCorrectSpacingTest, TypedNumberThenEnterMakesANumberedList) {
     TDocPos at = doc.Caret;
     void* args[] = {&typed, &at};
     ExecuteOperation(doc, okAutoCorrectTyped, args);
-    EXPECT_EQ(Plain(doc, 0), "First");  // the sentence start too, with Enter
+    EXPECT_EQ(Plain(doc, 0), "first");  // a paragraph split keeps its words as typed
     TAutoList* list = ListOfPar(doc, *doc.Par(0));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->LevelIsNumbered(0));
@@ -453,7 +453,7 @@ TEST_F(AutoCorrectSpacingTest, TypedBulletsTakeTheGallerysDefaultEntry) {
         TAutoList* list = ListOfPar(doc, *doc.Par(0));
         ASSERT_NE(list, nullptr) << c.typed;
         EXPECT_EQ(list->Levels[0].LevelText, c.bullet) << c.typed;
-        EXPECT_EQ(Plain(doc, 0), "Item") << c.typed;
+        EXPECT_EQ(Plain(doc, 0), "item") << c.typed;
     }
     SetAutocorrectListGallery({});
 }
@@ -493,7 +493,7 @@ TEST_F(AutoCorrectSpacingTest, PictureAndSymbolBulletsThenEnterMakeLists) {
         TAutoList* list = ListOfPar(doc, *doc.Par(0));
         ASSERT_EQ(list != nullptr, c.list) << c.what;
         if (!list) continue;
-        EXPECT_EQ(Plain(doc, 0), "Item") << c.what;
+        EXPECT_EQ(Plain(doc, 0), "item") << c.what;
         EXPECT_EQ(ListOfPar(doc, *doc.Par(1)), list) << c.what;
         if (c.kind == tkPicture) {
             // The list's own copy, not the picture the label took with it.
