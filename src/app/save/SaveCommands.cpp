@@ -464,22 +464,35 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
     return result;
 }
 
-uint8_t DocSaveSelectionAs(TDoc& doc) {
-    if (!doc.Selection || !HasSelection(doc)) return scCancelled;
-    // One fragment: the pieces of a multiple selection that join make one.
-    TFragment range = doc.Selection->Items(0);
+namespace {
+
+// The one fragment the selection's pieces make when they join; a message
+// naming the operation, and false, when they do not.
+bool JoinedSelection(const TDoc& doc, const std::string& operation, TFragment& range) {
+    range = doc.Selection->Items(0);
     for (int32_t i = 1; i < doc.Selection->Count(); ++i) {
         const TFragment& f = doc.Selection->Items(i);
         if (CompareDocPos(f.Start, range.End) == 0) range.End = f.End;
         else if (CompareDocPos(f.End, range.Start) == 0) range.Start = f.Start;
         else {
-            ShowMessageBox("Currently, a number of non-contiguous fragments are selected in this document. The \"save "
-                           "selection to file\" operation cannot be applied to such a multiple selection.\r\rPlease, "
-                           "select a single fragment and try again.",
+            ShowMessageBox("Currently, a number of non-contiguous fragments are selected in this document. The \"" +
+                               operation +
+                               "\" operation cannot be applied to such a multiple selection.\r\rPlease, select a "
+                               "single fragment and try again.",
                            mkInformation, mbOK);
-            return scCancelled;
+            return false;
         }
     }
+    return true;
+}
+
+}  // namespace
+
+uint8_t DocSaveSelectionAs(TDoc& doc) {
+    if (!doc.Selection || !HasSelection(doc)) return scCancelled;
+    // One fragment: the pieces of a multiple selection that join make one.
+    TFragment range;
+    if (!JoinedSelection(doc, "save selection to file", range)) return scCancelled;
     PushCurrentDir();
     const int32_t type = SelectionDefaultFormat();
     TSaveDialogRequest request;
@@ -691,19 +704,8 @@ uint8_t AddTextClip(TDoc& doc, const TFragment& range, const std::string& librar
 
 uint8_t DocAddToClipLibrary(TDoc& doc) {
     if (!doc.Selection || !HasSelection(doc)) return scCancelled;
-    TFragment range = doc.Selection->Items(0);
-    for (int32_t i = 1; i < doc.Selection->Count(); ++i) {
-        const TFragment& f = doc.Selection->Items(i);
-        if (CompareDocPos(f.Start, range.End) == 0) range.End = f.End;
-        else if (CompareDocPos(f.End, range.Start) == 0) range.Start = f.Start;
-        else {
-            ShowMessageBox("Currently, a number of non-contiguous fragments are selected in this document. The \"Add "
-                           "to Clip Library\" operation cannot be applied to such a multiple selection.\r\rPlease, "
-                           "select a single fragment and try again.",
-                           mkInformation, mbOK);
-            return scCancelled;
-        }
-    }
+    TFragment range;
+    if (!JoinedSelection(doc, "Add to Clip Library", range)) return scCancelled;
     const TSaveServices& s = SaveServices();
     std::string library = s.ClipLibraryFolder ? s.ClipLibraryFolder() : std::string();
     if (library.empty()) return scCancelled;
