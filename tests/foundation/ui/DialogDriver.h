@@ -20,10 +20,15 @@ inline void AfterShow(platform::ui::Form& form, std::function<void()> action, in
 }
 
 // Gives the control the keyboard focus and waits until it has it, so the
-// keys that follow reach it however busy the machine is.
+// keys that follow reach it however busy the machine is. The request is
+// repeated while waiting: a window that closed just before can take the
+// activation back after the first request was made, and then the focus
+// asked for never arrives.
 inline void FocusOn(platform::ui::Control& c) {
-    c.SetFocus();
-    for (int i = 0; i < 500 && !c.Focused(); ++i) platform::ui::PumpEvents(10);
+    for (int i = 0; i < 500 && !c.Focused(); ++i) {
+        c.SetFocus();
+        platform::ui::PumpEvents(10);
+    }
 }
 
 } // namespace forms_testing
