@@ -65,7 +65,12 @@ struct WindowedDocument {
         form->SetFocus();
         PumpEvents(50);
         middle = doc->StoryParCount[stMain] / 2;
-        GoTo(*doc, middle, doc->Par(middle)->Text.Size / 2, 0, 0);
+        // Between two words, where text is typed: the first blank after
+        // the paragraph's middle.
+        const TPar& par = *doc->Par(middle);
+        int32_t at = par.Text.Size / 2;
+        while (at < par.Text.Size && par.Text.Data[at] != ' ') ++at;
+        GoTo(*doc, middle, at, 0, 0);
         PumpEvents(20);
     }
     ~WindowedDocument() {

@@ -2,6 +2,7 @@
 // words of the active document get red records in their paragraphs, and
 // nothing else does.
 #include <set>
+#include <string>
 
 #include "MainTestSupport.h"
 #include "document/model/Par.h"
@@ -12,6 +13,7 @@
 #include "document/layout/Caret.h"
 #include "document/undo/ExecuteOperation.h"
 #include "editing/operations/DocumentSpellcheck.h"
+#include "editing/operations/SpellWordRange.h"
 
 namespace {
 
@@ -164,4 +166,32 @@ TEST_F(BackgroundSpellingTest, TheHeaderOrFooterBeingEditedIsCheckedInPlaceOfThe
     RunBackground(doc);
     EXPECT_EQ(Flagged(doc), (std::multiset<std::string>{"0:sta", header + ":teh", header + ":hedr"}));
     EXPECT_EQ(DocSpellState(doc).State, ssMisspelled);
+}
+
+// The waiting word starts where the word finder says, however it was typed:
+// at a paragraph's end, into a word, after a hyphen, an apostrophe or a
+// bracket.
+TEST_F(BackgroundSpellingTest, TheWaitingWordStartsWhereTheWordFinderSays) {
+    struct Case {
+        const char* Text;
+        int32_t Offset;
+        const char* Typed;
+    } cases[] = {
+        {"the cat", 7, " dog mat"}, {"the cat", 4, "x"},       {"the cat", 5, "oo"},  {"the self", 8, "-cat"},
+        {"the cat", 7, " don't"},   {"the cat", 7, " (mat"},   {"a cat", 0, "the "}, {"the 42", 6, "nd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Text) + " + " + c.Typed);
+        TDoc& doc = Open(std::string(c.Text) + "\\par ");
+        int32_t at = c.Offset;
+        for (const char* k = c.Typed; *k; ++k) {
+            Type(doc, at++, std::string(1, *k));
+            if (*k == ' ') continue;
+            const TSpellWordRange word = WordRangeAt(doc, doc.Caret);
+            const TDocPos* start = PendingWordStart(doc);
+            ASSERT_EQ(start != nullptr, word.Span.Length > 0) << "after " << *k;
+            if (start) EXPECT_EQ(start->Offset, word.Span.Pos.Offset) << "after " << *k;
+        }
+        GetDocDispatcher().CloseDocument(&doc, true);
+    }
 }

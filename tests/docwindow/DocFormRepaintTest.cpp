@@ -14,6 +14,8 @@
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/Par.h"
+#include "editing/operations/DocumentSpellcheck.h"
+#include "foundation/storage/Options.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 
@@ -148,6 +150,25 @@ TEST_F(DocFormRepaintTest, ALetterRepaintsItsLineAndAReWrapItsParagraphsChangedL
     for (const TLineId& id : repainted) EXPECT_EQ(id.first, 1) << "line " << id.second << " of paragraph " << id.first;
     EXPECT_TRUE(repainted.count({1, 0}));
     EXPECT_TRUE(repainted.count({1, 1}));
+}
+
+// With spelling as you type, the word a blank ends is checked at once: that
+// repaints the word's own lines, never the whole view (it happens at every
+// word typed).
+TEST_F(DocFormRepaintTest, AWordEndedWhileCheckingAsYouTypeRepaintsOnlyItsLine) {
+    const uint16_t flags = Options.Flags2;
+    Options.Flags2 |= 0x80;
+    Open(TwoSmallPages(), 800, 760);
+    const TLine& last = *doc().Par(1)->Lines->back();
+    Caret(1, last.Start + last.Count);
+    for (uint16_t k : {uint16_t(VK_SPACE), uint16_t('T'), uint16_t('E'), uint16_t('H')}) Key(k);
+    EXPECT_NE(PendingWordStart(doc()), nullptr);
+    const std::set<TLineId> repainted = RepaintedBy(VK_SPACE);
+    Options.Flags2 = flags;
+    EXPECT_EQ(PendingWordStart(doc()), nullptr);
+    for (const Rect& m : gMarked) EXPECT_FALSE(m == form().TextArea()) << "the whole view marked";
+    for (const TLineId& id : repainted) EXPECT_EQ(id.first, 1) << "line " << id.second << " of paragraph " << id.first;
+    EXPECT_EQ(DifferFromFullRepaint(), 0);
 }
 
 TEST_F(DocFormRepaintTest, EnterRepaintsFromItsParagraphToTheEndOfItsPage) {

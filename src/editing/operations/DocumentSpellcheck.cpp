@@ -243,12 +243,46 @@ constexpr auto kPendingWait = std::chrono::milliseconds(5000);
 
 bool CheckingAsYouType() { return (Options.Flags2 & 0x80) != 0; }
 
+bool PlainWordByte(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// The word typed when it is plain: letters and digits only, a blank or
+// the paragraph's start before it and a blank or the paragraph's end after
+// the caret. No rule about hyphens, periods, apostrophes, joined words,
+// fields or addresses can then move its start, so a key that begins such a
+// word or lengthens the waiting one needs no search: finding the word
+// afresh asks the spelling engines and the address and field look-ups,
+// which every key of ordinary typing would otherwise wait for.
+bool PlainTypedWord(const TDoc& doc, const TPendingWord* waiting, TDocSpan& span) {
+    const TPar* par = doc.Par(doc.Caret.Par);
+    const int32_t caret = doc.Caret.Offset;
+    if (!par || caret < 1 || caret > par->Text.Size) return false;
+    const uint8_t* text = par->Text.Data;
+    if (caret < par->Text.Size && text[caret] != ' ') return false;
+    int32_t start = caret - 1;
+    if (waiting && waiting->Span.Pos.Par == doc.Caret.Par && waiting->Span.Pos.Offset >= 0 &&
+        waiting->Span.Pos.Offset + waiting->Span.Length + 1 == caret)
+        start = waiting->Span.Pos.Offset;
+    for (int32_t k = start; k < caret; ++k)
+        if (!PlainWordByte(text[k])) return false;
+    if (start > 0 && text[start - 1] != ' ') return false;
+    span.Pos = doc.Caret;
+    span.Pos.Offset = start;
+    span.Length = caret - start;
+    return true;
+}
+
 } // namespace
 
 void NoteTypedForSpelling(TDoc& doc, bool delimiter) {
     if (!CheckingAsYouType()) return;
     if (delimiter) {
         if (PendingWords().count(&doc)) CheckPendingWord(doc);
+        return;
+    }
+    const auto it = PendingWords().find(&doc);
+    TDocSpan plain{};
+    if (PlainTypedWord(doc, it == PendingWords().end() ? nullptr : &it->second, plain)) {
+        PendingWords()[&doc] = TPendingWord{plain, std::chrono::steady_clock::now()};
         return;
     }
     const TSpellWordRange word = WordRangeAt(doc, doc.Caret);
@@ -287,7 +321,11 @@ void CheckPendingWord(TDoc& doc) {
     // The document's verdict takes the word in: the check goes round again,
     // passing over what is checked already.
     RestartSpellcheckNow(doc);
-    if (doc.Form) doc.Form->InvalidateView();
+    // Only the word's verdict changed on screen: its lines are painted
+    // again, not the whole view (this runs at every word typed).
+    TFragment word{span.Pos, span.Pos};
+    word.End.Offset += span.Length;
+    RepaintRange(doc, word);
 }
 
 void ForgetPendingWord(const TDoc* doc) { PendingWords().erase(doc); }
