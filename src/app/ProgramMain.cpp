@@ -4,6 +4,7 @@
 #include "app/ProgramMain.h"
 #include "app/SpellingCommands.h"
 #include "app/WordCompletionCommands.h"
+#include "docwindow/CompletionPopup.h"
 
 #include <exception>
 #include <memory>
@@ -577,6 +578,7 @@ void ProgramShutDown() {
     GetHotKeyManager().UnregisterGlobalHotKeys();
     GetHotKeyManager().UnregisterEscapeHotKey();
     GetDocDispatcher().CloseAll();
+    FreeCompletionPopup();
     // The Rarevi Vize (saved by the close check) goes with its window while
     // the toolkit is still there.
     if (gClipboard) gClipboard->ForgetRareviVize();

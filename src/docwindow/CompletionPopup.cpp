@@ -82,6 +82,8 @@ void HideCompletionPopup() {
     p->Chosen.clear();
 }
 
+void FreeCompletionPopup() { Popup().reset(); }
+
 int CompletionPopupChoice() {
     if (!CompletionPopupShown()) return -1;
     const auto& p = Popup();

@@ -15,6 +15,9 @@ bool CompletionPopupShown();
 // A double click on a row chooses it through `choose` (as Enter would).
 void ShowCompletionPopup(TDocForm& form, std::function<void()> choose);
 void HideCompletionPopup();
+// Frees the pop-up window while the toolkit is still there (at the end of
+// the run): a window left to the end of the process outlives the toolkit.
+void FreeCompletionPopup();
 // The chosen candidate's index, -1 when hidden.
 int CompletionPopupChoice();
 // Moves the choice by `delta` rows (kept inside the list).

@@ -5,6 +5,7 @@
 
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "docwindow/CompletionPopup.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/ViewLines.h"
 #include "document/layout/Caret.h"
@@ -347,6 +348,7 @@ void InstallDocWindow() {
 void UninstallDocWindow() {
     if (!gInstalled) return;
     gInstalled = false;
+    FreeCompletionPopup();
     SetDocFormFactory(gPreviousFactory);
     SetRefreshHooks(gPreviousRefresh);
     SetSelectionHooks(gPreviousSelection);

@@ -230,6 +230,13 @@ TEST_F(WordCompletionTest, ThePopupTakesItsChoiceFromTheKeys) {
     EXPECT_FALSE(CompletionPopupKey(*form, platform::ui::VK_LEFT));
     EXPECT_FALSE(CompletionPopupShown());
     EXPECT_EQ(Text(doc), "these theme " + chosen + " the");
+    // The window goes with the document windows, while the toolkit is
+    // there: left to the end of the process it would outlive the toolkit.
+    ASSERT_NE(CompletionPopupWindow(), nullptr);
+    GetDocDispatcher().CloseAll();
+    UninstallDocWindow();
+    EXPECT_EQ(CompletionPopupWindow(), nullptr);
+    InstallDocWindow();
 }
 
 TEST_F(WordCompletionTest, PopupPicture) {
