@@ -154,7 +154,7 @@ void TakeTemplateStyles(TDoc& bank, TDoc& templ) {
             }
             auto copy = std::make_unique<TAutoList>();
             copy->AssignToDoc(*from, bank);
-            copied.emplace_back(handle, AddDocList(bank, std::move(copy)).Handle);
+            copied.emplace_back(handle, AddDocListStep(bank, std::move(copy)).Handle);
             done = copied.end() - 1;
         }
         style.ParFormat[paList] = done->second;

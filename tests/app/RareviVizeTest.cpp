@@ -19,6 +19,7 @@
 #include "app/RareviVize.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "editing/operations/FormatParagraph.h"
+#include "editing/lists/ListNumbering.h"
 #include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/storage/OptionsHolder.h"
@@ -274,6 +275,37 @@ TEST_F(RareviVizeTest, EmptyingGivesBackTheTemplatesStyleSheet) {
     UndoOperations(bank, false);
     EXPECT_GE(bank.Styles->FindByName("Collected Quote"), 0);
     EXPECT_EQ(BankText(), std::vector<std::string>{"Text"});
+}
+
+// The bank's copies of the lists its template's styles name belong to the
+// emptying: undo takes them out of its list table, redo puts them back.
+TEST_F(RareviVizeTest, EmptyingsListCopiesGoWithItsUndo) {
+    const std::string templates = (dir / "templates").string() + "/";
+    std::filesystem::create_directories(templates);
+    std::ofstream(templates + "Rarevi Vize.rtf", std::ios::binary)
+        << Rtf("{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1"
+               "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}"
+               "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+               "{\\stylesheet{\\s0 Normal;}{\\s1\\ls1 Numbered Step;}}\\pard\\plain Text\\par");
+    const std::string savedTemplates = OptionsHolder().Startup.TemplatesFolder;
+    OptionsHolder().Startup.TemplatesFolder = templates;
+    Append(0, 0, 3);
+    TDoc& bank = Bank();
+    const size_t lists = bank.Lists.size();
+    const std::vector<std::string> held = BankText();
+    Run(cmRareviVizeEmpty);
+    OptionsHolder().Startup.TemplatesFolder = savedTemplates;
+    const int32_t index = bank.Styles->FindByName("Numbered Step");
+    ASSERT_GE(index, 0);
+    const int32_t copy = bank.Styles->Style(index)->ParFormat[paList];
+    ASSERT_NE(ListOfHandle(bank, copy), nullptr) << "the style names a list of the bank's own";
+    ASSERT_GT(bank.Lists.size(), lists);
+    UndoOperations(bank, false);
+    EXPECT_EQ(bank.Lists.size(), lists) << "no copy is left that nothing names";
+    EXPECT_EQ(BankText(), held);
+    RedoOperations(bank);
+    EXPECT_EQ(bank.Styles->Style(bank.Styles->FindByName("Numbered Step"))->ParFormat[paList], copy);
+    EXPECT_NE(ListOfHandle(bank, copy), nullptr);
 }
 
 // Notes and headers and footers the bank held go with its text, in the same
