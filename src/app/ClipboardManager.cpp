@@ -607,7 +607,14 @@ std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, con
         if (!single) {
             TFragment range{};
             std::unique_ptr<TDoc> collector = Collect(doc, fragments, range);
-            return collector ? SaveRange(*collector, range, dfmtRtf, 0) : std::string();
+            if (!collector) return {};
+            // The writer names a section's page only for a range that
+            // reaches the section's end: the collector's whole text, its
+            // last mark too, carries the page the fragments came from. A
+            // reader takes that mark as the end of the text, not as a
+            // break, so the fragments paste as they are.
+            range.End.Offset = ParLength(*collector, range.End.Par);
+            return SaveRange(*collector, range, dfmtRtf, 0);
         }
         std::string rtf = SaveRange(doc, fragments[0], dfmtRtf, 0);
         // A reader takes the last paragraph of RTF as open, so a range that
