@@ -17,14 +17,10 @@
 #include "editing/fields/FieldTable.h"
 #include "editing/structure/Hyperlinks.h"
 #include "formats/read/DocLoad.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/ui/MessageBox.h"
 
 namespace {
-
-std::string BareName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A bookmark of a document chosen in the open dialog: the open document of
 // that name, else the file read into a hidden document freed afterwards.
@@ -78,9 +74,9 @@ void AddToFavoritesCommand(TDoc* doc) {
     const std::string project = ProjectHooks().OpenProjectFile ? ProjectHooks().OpenProjectFile() : std::string();
     if (!project.empty()) {
         const uint16_t answer = ShowMessageBox(
-            "Would you like to add the active document project \"" + BareName(project) +
+            "Would you like to add the active document project \"" + FileNameOf(project) +
                 "\" to your Velmoria Favorites?\r\rIf you click \"No\", only the active document (\"" +
-                BareName(path) + "\") will be added to your Velmoria Favorites.",
+                FileNameOf(path) + "\") will be added to your Velmoria Favorites.",
             mkConfirmation, mbYes | mbNo | mbCancel);
         if (answer == mrCancel) return;
         if (answer == mrYes) path = project;

@@ -17,6 +17,7 @@
 #include "formats/read/DocLoad.h"
 #include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/StrEditForm.h"
@@ -25,16 +26,6 @@
 #include "services/ClipLib.h"
 
 namespace {
-
-std::string FileNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // The extension without its dot; empty when the name has none.
 std::string ExtensionOf(const std::string& fileName) {

@@ -20,6 +20,7 @@
 #include "formats/read/DocLoad.h"
 #include "formats/write/DocSave.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
@@ -44,16 +45,6 @@ ColorRef Sys(int32_t index) { return platform::SystemColor(index); }
 
 // Halves to the even neighbour, as all the panel's measures round.
 int32_t RoundEven(double v) { return int32_t(std::nearbyint(v)); }
-
-std::string FileNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 platform::FontHandle PanelFont(bool bold = false) {
     platform::LogicalFont lf;

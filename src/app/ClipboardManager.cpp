@@ -607,7 +607,14 @@ std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, con
         if (!single) {
             TFragment range{};
             std::unique_ptr<TDoc> collector = Collect(doc, fragments, range);
-            return collector ? SaveRange(*collector, range, dfmtRtf, 0) : std::string();
+            if (!collector) return {};
+            // The writer names a section's page only for a range that
+            // reaches the section's end: the collector's whole text, its
+            // last mark too, carries the page the fragments came from. A
+            // reader takes that mark as the end of the text, not as a
+            // break, so the fragments paste as they are.
+            range.End.Offset = ParLength(*collector, range.End.Par);
+            return SaveRange(*collector, range, dfmtRtf, 0);
         }
         std::string rtf = SaveRange(doc, fragments[0], dfmtRtf, 0);
         // A reader takes the last paragraph of RTF as open, so a range that
@@ -831,14 +838,14 @@ void TClipboardManager::ForgetRareviVize() { rareviVize_.reset(); }
 
 namespace {
 
-// What is collected starts in a paragraph of the default template's
-// "Normal" style (of the plain-text template for plain text): its
-// paragraph format and, when it names none, no list.
-void GiveNormalParagraphFormat(TDoc& bank, bool plainText) {
+// The paragraph format of the default template's "Normal" style (of the
+// plain-text template for plain text), and, when it names none, no list;
+// false when the template has no such style.
+bool NormalParagraphFormat(bool plainText, TParFormat& format) {
     TDocDispatcher& dispatcher = GetDocDispatcher();
     TDoc* templ = dispatcher.GetTemplateDoc(plainText ? PlainTemplateName : NormalTemplateName);
-    if (!templ) return;
-    TParFormat format = UnsetParFormat();
+    if (!templ) return false;
+    format = UnsetParFormat();
     bool found = false;
     if (templ->Styles) {
         const int index = templ->Styles->FindByName("Normal");
@@ -853,9 +860,13 @@ void GiveNormalParagraphFormat(TDoc& bank, bool plainText) {
         }
     }
     if (!dispatcher.HasDoc(templ)) delete templ;
-    if (!found) return;
-    const TFragment caret{bank.Caret, bank.Caret};
-    void* args[] = {nullptr, const_cast<TFragment*>(&caret), &format};
+    return found;
+}
+
+// The format given to the paragraphs of a range as one operation.
+void FormatParagraphsOf(TDoc& bank, TFragment range, TParFormat& format) {
+    if (CompareDocPos(range.End, range.Start) < 0) std::swap(range.Start, range.End);
+    void* args[] = {nullptr, &range, &format};
     ExecuteOperation(bank, okFormatParagraphs, args);
 }
 
@@ -907,14 +918,25 @@ void TClipboardManager::CollectIntoRareviVize() {
     auto linkNew = [&bank, before](size_t stepBefore) {
         if (stepBefore > before && bank.UndoList.size() > stepBefore) LinkLastOperation(bank);
     };
-    if (!Options.Edit.RareviVizeCollectsPlainText) {
+    // Formatted collecting gives the caret paragraph and the paragraphs the
+    // paste brings the template's "Normal" layout: what is collected reads
+    // alike whatever page it came from.
+    TParFormat normal;
+    const bool normalise = !Options.Edit.RareviVizeCollectsPlainText && NormalParagraphFormat(plainText, normal);
+    if (normalise) {
         const size_t formatBefore = bank.UndoList.size();
-        GiveNormalParagraphFormat(bank, plainText);
+        FormatParagraphsOf(bank, TFragment{bank.Caret, bank.Caret}, normal);
         linkNew(formatBefore);
     }
+    const TDocPos pasteStart = HasSelection(bank) ? bank.Selection->Items(0).Start : bank.Caret;
     const size_t pasteBefore = bank.UndoList.size();
     Paste(bank, Options.Edit.RareviVizeCollectsPlainText, cfAutomatic);
     linkNew(pasteBefore);
+    if (normalise && bank.UndoList.size() > pasteBefore) {
+        const size_t formatBefore = bank.UndoList.size();
+        FormatParagraphsOf(bank, TFragment{pasteStart, bank.Caret}, normal);
+        linkNew(formatBefore);
+    }
     SetPlayEventSink(std::move(sounds));
     if (bank.UndoList.size() > before) {
         bank.SetModified(true);

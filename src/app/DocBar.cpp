@@ -13,6 +13,7 @@
 #include "app/ToolbarManager.h"
 #include "document/model/Doc.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/desktop/FileTypeIcon.h"
 #include "platform/gdi/DeviceContext.h"
@@ -36,11 +37,6 @@ constexpr int kCloseGlyph = 10;
 constexpr int32_t kCursorArrow = 1, kCursorSizeRows = 3, kCursorNoDrop = 7, kCursorDrag = 8, kCursorDragRemove = 44;
 
 int TopOffset(uint8_t align) { return align == dbaBottom ? 3 : 5; }
-
-std::string FileNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string WithoutExtension(const std::string& name) {
     const size_t dot = name.find_last_of('.');

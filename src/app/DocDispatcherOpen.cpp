@@ -17,6 +17,7 @@
 #include "formats/write/rtf/RtfWriter.h"
 #include "document/model/DocSelection.h"
 #include "foundation/storage/OptionsHolder.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Forms.h"
@@ -27,11 +28,6 @@ std::string FillIn(std::string text, const std::string& value) {
     for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + value.size()))
         text.replace(at, 2, value);
     return text;
-}
-
-std::string BareFileName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The document's window as a form of the window classes, when it has one.
@@ -73,7 +69,7 @@ bool ConfirmCloseDocument(TDoc& doc) {
     GetDocDispatcher().ActivateDocument(&doc);
     std::string name = doc.FileName;
     if (name.empty()) doc.MakeDefaultName(name);
-    switch (ShowOptionalMessage(FillIn("Document \"%s\" has been modified. Save changes?", BareFileName(name)),
+    switch (ShowOptionalMessage(FillIn("Document \"%s\" has been modified. Save changes?", FileNameOf(name)),
                                 mkConfirmation, 6)) {
     case mrYes:
         return DocSave(doc) == scSaved;
@@ -207,7 +203,7 @@ bool TDocDispatcher::NewDocument(const std::string& templateName, int32_t format
     doc->FinishInit();
     std::string newName;
     doc->MakeDefaultName(newName);
-    if (templateGiven && BareFileName(templFileName) == BareFileName(templateName)) {
+    if (templateGiven && FileNameOf(templFileName) == FileNameOf(templateName)) {
         const size_t dot = templFileName.find_last_of('.');
         const size_t newDot = newName.find_last_of('.');
         if (dot != std::string::npos && newDot != std::string::npos)

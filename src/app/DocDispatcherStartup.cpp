@@ -18,6 +18,7 @@
 #include "foundation/UtilsStartup.h"
 #include "foundation/text/CommandLine.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
@@ -71,15 +72,10 @@ void OfferReassociation(const std::vector<std::string>& arguments) {
                        mkError, mbOK);
 }
 
-std::string BareFileName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The resource of a built-in template by its file name; empty when the
 // name is none of them.
 std::string_view BuiltinTemplateData(const std::string& name) {
-    const std::string bare = BareFileName(name);
+    const std::string bare = FileNameOf(name);
     if (bare == NormalTemplateName) return platform::ResourceData("templates/Normal.rtf");
     if (bare == PlainTemplateName) return platform::ResourceData("templates/Plain.rtf");
     return {};
@@ -133,7 +129,7 @@ TDoc* TDocDispatcher::GetTemplateDoc(const std::string& templateName) {
         // A missing or broken template must not keep the user from a new
         // document: the built-in one of that name, else "Normal.rtf".
         doc = std::make_unique<TDoc>(true);
-        const std::string builtin = BuiltinTemplateData(name).empty() ? std::string(NormalTemplateName) : BareFileName(name);
+        const std::string builtin = BuiltinTemplateData(name).empty() ? std::string(NormalTemplateName) : FileNameOf(name);
         if (!LoadBuiltinTemplate(folder.empty() ? builtin : folder + builtin, *doc)) doc.reset();
     }
     Flags &= uint16_t(~ddfLoadingTemplate);
@@ -293,7 +289,7 @@ std::vector<std::string> TDocDispatcher::ListTemplatesAndDocuments() const {
 bool TDocDispatcher::ApplyToDefaultTemplate(const std::string& question, const std::function<void(TDoc&)>& change) {
     const std::string name = DefaultTemplateName(DefaultDocumentFormat());
     const std::string text = question + "\r\rThis change will affect all new documents created from the \"" +
-                             BareFileName(name) + "\" template.";
+                             FileNameOf(name) + "\" template.";
     if (ShowMessageBox(text, mkConfirmation, mbYes | mbNo) != mrYes) return false;
     TDoc* templ = GetTemplateDoc(name);
     if (!templ) return false;

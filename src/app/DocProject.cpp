@@ -7,6 +7,7 @@
 #include "app/MainForm.h"
 #include "document/model/Doc.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/files/Files.h"
 #include "platform/system/AtomicFile.h"
@@ -45,11 +46,6 @@ bool IsUtf8(std::string_view s) {
         i += n + 1;
     }
     return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // A mount point to join paths onto: no trailing slash, and "/" as nothing.

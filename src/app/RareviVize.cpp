@@ -24,6 +24,8 @@
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
+#include "editing/structure/HeaderFooterEditing.h"
+#include "editing/structure/StoryInsert.h"
 #include "document/model/AutoList.h"
 #include "editing/lists/ListNumbering.h"
 #include "document/undo/StructureSubOperations.h"
@@ -152,7 +154,7 @@ void TakeTemplateStyles(TDoc& bank, TDoc& templ) {
             }
             auto copy = std::make_unique<TAutoList>();
             copy->AssignToDoc(*from, bank);
-            copied.emplace_back(handle, AddDocList(bank, std::move(copy)).Handle);
+            copied.emplace_back(handle, AddDocListStep(bank, std::move(copy)).Handle);
             done = copied.end() - 1;
         }
         style.ParFormat[paList] = done->second;
@@ -192,6 +194,20 @@ void ApplyTemplateFormats(TDoc& bank) {
         if (applied && applied->BuiltInType > 0) ApplyStyle(bank, nullptr, &range, nullptr, nullptr, true, style);
     }
     if (!GetDocDispatcher().HasDoc(templ)) delete templ;
+}
+
+// The note texts (their references went with the text) and the headers and
+// footers the bank held go too, inside the open operation.
+void DeleteNotesAndHeaders(TDoc& bank) {
+    if (bank.ParCount() <= bank.StoryParCount[stMain]) return;
+    bank.EditedHeaderFooter = nullptr;
+    bank.UpdateSections();
+    TField* const none[6] = {};
+    for (auto& section : bank.Sections)
+        if (std::any_of(std::begin(section->HeaderFooter), std::end(section->HeaderFooter),
+                        [](const TField* f) { return f != nullptr; }))
+            SetSectionHeaders(bank, *section, none);
+    DeleteStoriesAfterMain(bank);
 }
 
 // What the emptied bank says about itself: nothing of what it held; its
@@ -383,6 +399,7 @@ void TRareviVize::Empty() {
     BeginOperation(bank, op.get());
     const TFragment text = MainTextWithoutFinalMark(bank);
     if (!IsEmptyRange(text)) DeleteText(bank, nullptr, text.Start, text.End, 0);
+    DeleteNotesAndHeaders(bank);
     ApplyTemplateFormats(bank);
     // Fields that still hold the start of the text (an empty hyperlink,
     // a bookmark) go with it.

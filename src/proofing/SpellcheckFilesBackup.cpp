@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/text/FileUtils.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/text/SystemFolders.h"
 #include "platform/files/Files.h"
 #include "platform/system/FileOps.h"
@@ -33,11 +34,6 @@ std::string WithExtension(const std::string& path, const char* ext) {
     const size_t slash = path.rfind('/'), dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
     return path.substr(0, dot) + ext;
-}
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string Lower(std::string s) {
@@ -151,7 +147,7 @@ std::vector<std::string> EngineFilesToRemove(TSpellcheckManager& manager, size_t
             TSpellchecker& other = *manager.Engines[i];
             if (!other.SettingsLoaded) other.LoadSettings();
             for (const auto& l : editable ? other.EditableLexiconPaths : other.FixedLexiconPaths)
-                if (Lower(NameOf(l.Path)) == Lower(NameOf(path))) return true;
+                if (Lower(FileNameOf(l.Path)) == Lower(FileNameOf(path))) return true;
         }
         return false;
     };

@@ -1,5 +1,6 @@
 #include "proofing/Spellchecker.h"
 
+#include "foundation/text/PathNames.h"
 #include "proofing/WordCompletion.h"
 
 #include "foundation/storage/IniFile.h"
@@ -22,11 +23,6 @@ TSpellcheckAutoCorrectHooks& Hooks() {
 }
 
 bool FileExists(const std::string& path) { return platform::FileExists(path); }
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 std::string NamePart(const std::string& path) {
     size_t slash = path.find_last_of("/\\");

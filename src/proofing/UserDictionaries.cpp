@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "foundation/text/PathNames.h"
 #include "proofing/LanguageTools.h"
 #include "proofing/SpellcheckLexicon.h"
 #include "proofing/SpellcheckManager.h"
@@ -22,11 +23,6 @@ TAskWordCase& AskHook() {
 bool FileExistsAt(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/pictures/PictureRegistry.h"
 #include "foundation/storage/OptionsHolder.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/text/SystemFolders.h"
 #include "formats/read/DocLoad.h"
 #include "platform/desktop/FileTypeIcon.h"
@@ -60,11 +61,6 @@ std::string Extension(const std::string& name) {
     const size_t dot = name.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     return FoldKey(name.substr(dot + 1));
-}
-
-std::string FileNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 struct TPictureExtension {

@@ -381,3 +381,30 @@ TEST_F(CopySelectionTest, ALinksCopyCommandGivesItsAddressAsText) {
     commands.FTargetDoc = nullptr;
 }
 
+
+// Several fragments are written from a collector with the page of the
+// section the selection starts in, and that page reaches the RTF: a reader
+// lays the fragments out on the page they came from.
+TEST_F(CopySelectionTest, SeveralFragmentsCarryThePageOfTheirSection) {
+    Load("\\pard one\\par\\sect\\sectd\\pgwsxn16838\\pghsxn11906\\marglsxn1701\\lndscpsxn "
+         "\\pard alpha beta\\par\\pard gamma\\par");
+    const int32_t first = doc->StoryEnd(stMain) - 1;
+    ASSERT_EQ(Plain(first), "alpha beta");
+    SelectRange(first, 0, first, 5);
+    doc->Selection->Insert(1, Range(first + 1, 0, first + 1, 5));
+    ASSERT_TRUE(manager.CopySelection(*doc));
+    std::string rtf;
+    ASSERT_TRUE(platform::ClipboardData(kRtf, rtf));
+    auto back = std::make_unique<TDoc>(true);
+    ASSERT_TRUE(testing_support::LoadFromMemory(*back, rtf));
+    ASSERT_FALSE(back->Sections.empty());
+    const TPageParams& page = back->Sections[0]->PageParams;
+    EXPECT_EQ(page.Width, 16838);
+    EXPECT_EQ(page.Height, 11906);
+    EXPECT_EQ(page.LeftMargin, 1701);
+    EXPECT_EQ(page.Orientation, 1);
+    ASSERT_EQ(back->StoryParCount[stMain], 2) << "the collector's last mark is no break of its own";
+    doc = std::move(back);
+    EXPECT_EQ(Plain(0), "alpha");
+    EXPECT_EQ(Plain(1), "gamma");
+}

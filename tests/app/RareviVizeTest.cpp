@@ -19,6 +19,7 @@
 #include "app/RareviVize.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "editing/operations/FormatParagraph.h"
+#include "editing/lists/ListNumbering.h"
 #include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/storage/OptionsHolder.h"
@@ -276,6 +277,74 @@ TEST_F(RareviVizeTest, EmptyingGivesBackTheTemplatesStyleSheet) {
     EXPECT_EQ(BankText(), std::vector<std::string>{"Text"});
 }
 
+// The bank's copies of the lists its template's styles name belong to the
+// emptying: undo takes them out of its list table, redo puts them back.
+TEST_F(RareviVizeTest, EmptyingsListCopiesGoWithItsUndo) {
+    const std::string templates = (dir / "templates").string() + "/";
+    std::filesystem::create_directories(templates);
+    std::ofstream(templates + "Rarevi Vize.rtf", std::ios::binary)
+        << Rtf("{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1"
+               "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}"
+               "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+               "{\\stylesheet{\\s0 Normal;}{\\s1\\ls1 Numbered Step;}}\\pard\\plain Text\\par");
+    const std::string savedTemplates = OptionsHolder().Startup.TemplatesFolder;
+    OptionsHolder().Startup.TemplatesFolder = templates;
+    Append(0, 0, 3);
+    TDoc& bank = Bank();
+    const size_t lists = bank.Lists.size();
+    const std::vector<std::string> held = BankText();
+    Run(cmRareviVizeEmpty);
+    OptionsHolder().Startup.TemplatesFolder = savedTemplates;
+    const int32_t index = bank.Styles->FindByName("Numbered Step");
+    ASSERT_GE(index, 0);
+    const int32_t copy = bank.Styles->Style(index)->ParFormat[paList];
+    ASSERT_NE(ListOfHandle(bank, copy), nullptr) << "the style names a list of the bank's own";
+    ASSERT_GT(bank.Lists.size(), lists);
+    UndoOperations(bank, false);
+    EXPECT_EQ(bank.Lists.size(), lists) << "no copy is left that nothing names";
+    EXPECT_EQ(BankText(), held);
+    RedoOperations(bank);
+    EXPECT_EQ(bank.Styles->Style(bank.Styles->FindByName("Numbered Step"))->ParFormat[paList], copy);
+    EXPECT_NE(ListOfHandle(bank, copy), nullptr);
+}
+
+// Notes and headers and footers the bank held go with its text, in the same
+// undo step as the rest of the emptying.
+TEST_F(RareviVizeTest, EmptyingDropsNotesAndHeadersAndFootersInOneStep) {
+    const std::string file = GetRareviVizeFileName();
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream(file, std::ios::binary)
+        << Rtf("\\sectd{\\header\\pard Top\\par}{\\footer\\pard Bottom\\par}"
+               "\\pard one{\\super\\chftn}{\\footnote\\pard {\\super\\chftn} foot}"
+               " two{\\super\\chftn}{\\footnote\\ftnalt\\pard {\\super\\chftn} end}\\par");
+    TDoc& bank = Bank();
+    ASSERT_GT(bank.ParCount(), 1);
+    ASSERT_GT(bank.StoryParCount[stFootnotes], 0);
+    ASSERT_GT(bank.StoryParCount[stEndnotes], 0);
+    ASSERT_GT(bank.StoryParCount[stHeadersFooters], 0);
+    auto rtf = [&bank] {
+        TFragment all{};
+        WholeRange(bank, all);
+        std::string out;
+        EXPECT_TRUE(WriteRtfToString(bank, all, out));
+        return out;
+    };
+    const std::string full = rtf();
+    const size_t steps = bank.UndoList.size();
+    Run(cmRareviVizeEmpty);
+    EXPECT_TRUE(manager.GetRareviVize()->IsEmpty());
+    EXPECT_EQ(bank.ParCount(), 1);
+    for (TField* slot : bank.Sections[0]->HeaderFooter) EXPECT_EQ(slot, nullptr);
+    const std::string emptied = rtf();
+    for (const char* word : {"\\footnote", "Top", "Bottom", " foot", " end"})
+        EXPECT_EQ(emptied.find(word), std::string::npos) << word;
+    EXPECT_EQ(bank.UndoList.size(), steps + 1);
+    UndoOperations(bank, false);
+    EXPECT_EQ(rtf(), full);
+    RedoOperations(bank);
+    EXPECT_EQ(bank.ParCount(), 1);
+}
+
 // A passing collector (for a copy or a print of several fragments) has the
 // page of the section where the selection starts.
 TEST_F(RareviVizeTest, ACollectorTakesThePageOfTheSelectionsSection) {
@@ -373,16 +442,22 @@ TEST_F(RareviVizeTest, CollectsNewClipboardContentButNeverSecretsOrEncryptedCopi
 }
 
 // Collected data starts in a paragraph of the template's "Normal" look, not
-// in the look of what the bank held before; plain-text collecting takes the
-// bank's look as it is. Break, format and paste undo as one.
-TEST_F(RareviVizeTest, CollectedDataStartsInTheNormalParagraphFormat) {
+// in the look of what the bank held before, and the paragraphs it brings
+// take that look too; plain-text collecting takes the bank's look as it is.
+// Break, formats and paste undo as one.
+TEST_F(RareviVizeTest, CollectedDataTakesTheNormalParagraphFormat) {
     struct Case {
         const char* name;
         bool plainText;
-        int32_t alignment;
+        platform::ClipboardItem item;
+        std::vector<std::string> expected;
+        int32_t alignment, indent;
     } cases[] = {
-        {"formatted", false, 0},
-        {"plain text", true, 1},
+        {"formatted", false, {"text/plain;charset=utf-8", "beta"}, {"alpha", "beta"}, 0, 0},
+        {"plain text", true, {"text/plain;charset=utf-8", "beta"}, {"alpha", "beta"}, 1, 0},
+        {"paragraphs of their own look", false,
+         {"text/rtf", Rtf("\\pard\\qc\\li720 beta\\par\\pard\\qr\\li1440 gamma")},
+         {"alpha", "beta", "gamma"}, 0, 0},
     };
     const bool savedPlain = Options.Edit.RareviVizeCollectsPlainText;
     Run(cmRareviVizeCollects);
@@ -399,10 +474,14 @@ TEST_F(RareviVizeTest, CollectedDataStartsInTheNormalParagraphFormat) {
         BeginOperation(bank, nullptr);
         FormatParagraphs(bank, nullptr, &first, centred);
         EndOperationScope(bank);
-        ASSERT_TRUE(platform::PutClipboardItems({{"text/plain;charset=utf-8", "beta"}}));
+        ASSERT_TRUE(platform::PutClipboardItems({c.item}));
         manager.WatchClipboard(5);
-        ASSERT_EQ(BankText(), (std::vector<std::string>{"alpha", "beta"}));
-        EXPECT_EQ(bank.Par(1)->Format[paAlignment], c.alignment);
+        ASSERT_EQ(BankText(), c.expected);
+        for (int32_t par = 1; par < int32_t(c.expected.size()); ++par) {
+            SCOPED_TRACE(par);
+            EXPECT_EQ(bank.Par(par)->Format[paAlignment], c.alignment);
+            EXPECT_EQ(bank.Par(par)->Format[paLeftIndent], c.indent);
+        }
         UndoOperations(bank, false);
         EXPECT_EQ(BankText(), std::vector<std::string>{"alpha"}) << "one undo takes the whole collection back";
     }

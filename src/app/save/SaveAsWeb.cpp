@@ -16,6 +16,7 @@
 #include "foundation/graphics/pictures/PictureRegistry.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/text/PathNames.h"
 #include "platform/desktop/FileTypeIcon.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/system/Shell.h"
@@ -55,11 +56,6 @@ const char* const kFormatNames[] = {"PNG", "GIF", "JPEG", "Use optimal format"};
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(uint8_t(c)));
     return s;
-}
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool HasExtension(const std::string& name) {
@@ -191,7 +187,7 @@ std::string TSaveAsWebForm::PageFolder() const {
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
-std::string TSaveAsWebForm::FilePart(const TImageInfo& image) const { return NameOf(image.FileName); }
+std::string TSaveAsWebForm::FilePart(const TImageInfo& image) const { return FileNameOf(image.FileName); }
 
 void TSaveAsWebForm::Init(const std::string& fileName) {
     HTMLFileNameEdt->SetText(fileName);
@@ -475,7 +471,7 @@ void TSaveAsWebForm::BuildExport(THtmlExport& info) const {
             const uint8_t format = Options.SaveAsWeb.DefImgFmt <= wifOptimal ? Options.SaveAsWeb.DefImgFmt : uint8_t(wifPng);
             if (BackgroundImage_->SetFormat(format)) {
                 info.BackgroundFile = BackgroundImage_->ChosenFile();
-                std::string page = NameOf(HTMLFileNameEdt->GetText());
+                std::string page = FileNameOf(HTMLFileNameEdt->GetText());
                 const size_t dot = page.rfind('.');
                 if (dot != std::string::npos && dot > 0) page.resize(dot);
                 info.BackgroundName = page + "_background." + WebImageExtension(BackgroundImage_->Format);
@@ -553,11 +549,11 @@ bool TSaveAsWebForm::PagePreviewBtnClick() {
     WebPreviewFolder().Remove();
     const std::string folder = MakeTempSubfolder();
     if (folder.empty()) {
-        ShowMessageBox(WriteErrorText(NameOf(HTMLFileNameEdt->GetText())), mkError, mbOK);
+        ShowMessageBox(WriteErrorText(FileNameOf(HTMLFileNameEdt->GetText())), mkError, mbOK);
         return false;
     }
     WebPreviewFolder().Folder = folder;
-    const std::string page = (std::filesystem::path(folder) / NameOf(HTMLFileNameEdt->GetText())).string();
+    const std::string page = (std::filesystem::path(folder) / FileNameOf(HTMLFileNameEdt->GetText())).string();
     THtmlExport info;
     BuildExport(info);
     // The document keeps its name and format: the page is a copy.

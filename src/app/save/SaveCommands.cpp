@@ -18,6 +18,7 @@
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/text/PathUtils.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/MessageBox.h"
@@ -50,18 +51,8 @@ std::string Fill(std::string text, const std::string& value) {
     return text;
 }
 
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string WithExtension(const std::string& path, int32_t format) {
-    const std::string name = NameOf(path);
+    const std::string name = FileNameOf(path);
     size_t dot = name.rfind('.');
     const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
     return FolderOf(path) + stem + "." + DefaultExtensionOfFormat(format);
@@ -86,7 +77,7 @@ void WarnOpenDocument(const std::string& name) {
     ShowMessageBox(Fill("You cannot overwrite open documents. A document with same name (\"%s\") is already open "
                         "from the same folder. You can either save the present document to a different name, or "
                         "retain the same name for this second document by saving it to a different folder.",
-                        NameOf(name)),
+                        FileNameOf(name)),
                    mkWarning, mbOK);
 }
 
@@ -302,7 +293,7 @@ uint8_t DocSave(TDoc& doc) {
         if (!name.empty() && StartsWithNoCase(name, GetTempFolder())) {
             const std::string folder =
                 Options.LoadSave.UseDocFolder ? GetDefaultDocFolder() : GetProgramFolder(pfkDocuments);
-            name = folder + NameOf(name);
+            name = folder + FileNameOf(name);
         }
         result = DocSaveAs(doc, name, true);
         if (result == scCancelled) doc.SetFlag(dfFormatLossAccepted, false);
@@ -365,7 +356,7 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
         }
         if (doc.Flag(dfUntitled) && Options.LoadSave.GetFileNameFromDoc) {
             std::string fromText;
-            doc.TitleFromText(NameOf(proposed), false, fromText);
+            doc.TitleFromText(FileNameOf(proposed), false, fromText);
             if (!fromText.empty()) proposed = FolderOf(proposed) + fromText;
         }
         request.Folder = FolderOf(proposed);
@@ -373,7 +364,7 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
             request.Folder = *folderPrefix;
         else if (Options.LoadSave.UseDocFolder && !doc.Flag(dfRestoredSafeCopy))
             request.Folder = GetDefaultDocFolder();
-        request.FileName = request.Folder + NameOf(proposed);
+        request.FileName = request.Folder + FileNameOf(proposed);
         request.Format = DialogType();
 
         RememberForPreview(doc, true);
@@ -500,7 +491,7 @@ uint8_t DocSaveSelectionAs(TDoc& doc) {
     std::string proposed;
     doc.MakeDefaultName(proposed);
     request.Folder = Options.LoadSave.UseDocFolder ? GetDefaultDocFolder() : FolderOf(doc.FileName);
-    request.FileName = request.Folder + NameOf(WithExtension(proposed, type));
+    request.FileName = request.Folder + FileNameOf(WithExtension(proposed, type));
     request.Format = type;
     uint8_t result = scCancelled;
     for (;;) {
@@ -734,7 +725,7 @@ uint8_t DocSaveCopyAs(TDoc& doc) {
     std::string proposed = doc.FileName;
     if (doc.Flag(dfRareviVize) || proposed.empty()) doc.MakeDefaultName(proposed);
     request.Folder = GetDefaultDocFolder();
-    request.FileName = request.Folder + NameOf(proposed);
+    request.FileName = request.Folder + FileNameOf(proposed);
     request.Format = doc.Format;
     uint8_t result = scCancelled;
     for (;;) {
@@ -769,7 +760,7 @@ uint8_t DocSaveAsTemplate(TDoc& doc) {
     std::string proposed = doc.FileName;
     if (doc.Flag(dfRareviVize) || proposed.empty()) doc.MakeDefaultName(proposed);
     request.Folder = folder;
-    request.FileName = folder + NameOf(WithExtension(proposed, type));
+    request.FileName = folder + FileNameOf(WithExtension(proposed, type));
     request.Format = type;
     uint8_t result = scCancelled;
     for (;;) {
@@ -862,7 +853,7 @@ bool DocConfirmFormatDowngrade(TDoc& doc, const TFragment* range, int32_t format
     if (lost.empty()) return false;
     if (!range) doc.SetFlag(dfFormatLossAccepted, true);
     const std::string formatName = DocFormatName(format);
-    std::string text = "\"" + NameOf(doc.FileName) + "\" contains formatting which will be lost as a result of "
+    std::string text = "\"" + FileNameOf(doc.FileName) + "\" contains formatting which will be lost as a result of "
                        "converting to format \"" + formatName + "\".\rThe following formatting will be lost:\r" +
                        lost + "\r\rPress \"Yes\" to save in format \"" + formatName +
                        "\".\rPress \"No\" to select another format.";

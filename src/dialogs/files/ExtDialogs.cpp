@@ -8,6 +8,7 @@
 #include "dialogs/files/EdtFldrHistoryLst.h"
 #include "foundation/storage/FileList.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/text/PathUtils.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/text/CodePages.h"
@@ -22,11 +23,6 @@ TExFileDialogDriver g_driver;
 
 constexpr int kStripHeight = 34;
 constexpr int kMaxPercent = 95;
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 std::string WithSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';

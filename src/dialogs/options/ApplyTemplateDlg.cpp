@@ -14,6 +14,7 @@
 #include "editing/styles/StyleApplication.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
+#include "foundation/text/PathNames.h"
 #include "platform/text/Unicode.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -37,11 +38,6 @@ bool InFolder(const std::string& path, const std::string& folder) {
 int32_t UndoableSerial(const TDoc& doc) {
     const TOperation* op = CanUndo(doc) ? OperationAt(doc, doc.UndoIndex) : nullptr;
     return op ? op->Serial : 0;
-}
-
-std::string FileNameOf(const std::string& path) {
-    const size_t cut = path.find_last_of('/');
-    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "dialogs/SmallChoiceDlgs.h"
 #include "dialogs/proofing/WordListEditor.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/text/CodePages.h"
@@ -37,11 +38,6 @@ std::string DictionaryName(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
     if (const size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.erase(dot);
     return name;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace

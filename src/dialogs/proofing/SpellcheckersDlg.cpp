@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/text/CodePages.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Dialogs.h"
@@ -22,19 +23,9 @@ TSpellcheckersShownHook g_shown;
 
 constexpr const char* kFilter = "Dictionaries (*.tlx;*.dic;*.txt)|*.tlx;*.dic;*.txt|All Files (*.*)|*.*";
 
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string WithoutExtension(const std::string& name) {
     const size_t dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string EngineLine(TSpellchecker& e) {
@@ -43,7 +34,7 @@ std::string EngineLine(TSpellchecker& e) {
         const std::string name = LocaleLanguageName(uint16_t(e.Lcid));
         if (!name.empty()) return name;
     }
-    return WithoutExtension(NameOf(e.DescriptionPath));
+    return WithoutExtension(FileNameOf(e.DescriptionPath));
 }
 
 bool DefaultChooseFile(bool create, const std::string& folder, std::string& fileName) {
@@ -163,8 +154,8 @@ void TSpellcheckEditForm::FillDialog() {
 
     std::vector<std::string> fixed, editable;
     if (e && e->SettingsLoaded) {
-        for (const auto& l : e->FixedLexiconPaths) fixed.push_back(NameOf(l.Path));
-        for (const auto& l : e->EditableLexiconPaths) editable.push_back(NameOf(l.Path));
+        for (const auto& l : e->FixedLexiconPaths) fixed.push_back(FileNameOf(l.Path));
+        for (const auto& l : e->EditableLexiconPaths) editable.push_back(FileNameOf(l.Path));
     }
     SetLines(*MainLexLstBx, fixed);
     SetLines(*UsrLexLstBx, editable);

@@ -231,6 +231,26 @@ void TFormatAutoListOperation::Undo() {
     MergePostActions(*Doc);
 }
 
+TAddListOperation::TAddListOperation(TDoc& doc, TAutoList& list)
+    : TSubOperation(doc), List(&list), held_(nullptr, [](TAutoList* p) { delete p; }) {}
+TAddListOperation::~TAddListOperation() = default;
+
+void TAddListOperation::Undo() {
+    auto& lists = Doc->Lists;
+    auto it = std::find_if(lists.begin(), lists.end(), [this](const auto& l) { return l.get() == List; });
+    if (it == lists.end()) return;
+    held_ = std::move(*it);
+    lists.erase(it);
+    MergePostActions(*Doc);
+}
+
+void TAddListOperation::Redo() {
+    if (!held_) return;
+    // Every later addition was undone first: the list goes back to the end.
+    Doc->Lists.push_back(std::move(held_));
+    MergePostActions(*Doc);
+}
+
 // --- Objects ---------------------------------------------------------------------------
 
 void TFormatObjOperation::Undo() {

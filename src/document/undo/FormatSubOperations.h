@@ -72,6 +72,21 @@ public:
     void Undo() override;
 };
 
+// A list definition the operation added to the document's table: undo takes
+// it out again (keeping it for redo), so an undone operation leaves no
+// definition behind that nothing names.
+class TAddListOperation : public TSubOperation {
+public:
+    TAddListOperation(TDoc& doc, TAutoList& list);
+    ~TAddListOperation() override;
+    TAutoList* List;
+    void Undo() override;
+    void Redo() override;
+
+private:
+    std::unique_ptr<TAutoList, void (*)(TAutoList*)> held_;
+};
+
 class TFormatObjOperation : public TSubOperation {
 public:
     TFormatObjOperation(TDoc& doc, int32_t par, TDocObject& object, const TObjectFormat& format)

@@ -12,6 +12,8 @@
 #include "document/model/ParObjectLink.h"
 #include "document/model/ParTags.h"
 #include "document/layout/Line.h"
+#include "document/undo/FormatSubOperations.h"
+#include "document/undo/Operation.h"
 #include "document/undo/SubOperation.h"
 #include "foundation/text/SystemUtils.h"
 #include "platform/text/CodePages.h"
@@ -339,6 +341,12 @@ TAutoList& AddDocList(TDoc& doc, std::unique_ptr<TAutoList> list) {
     list->Handle = handle + 1;
     doc.Lists.push_back(MakeOwned(list.release()));
     return *doc.Lists.back();
+}
+
+TAutoList& AddDocListStep(TDoc& doc, std::unique_ptr<TAutoList> list) {
+    TAutoList& added = AddDocList(doc, std::move(list));
+    AddSubOperation(doc, std::make_unique<TAddListOperation>(doc, added));
+    return added;
 }
 
 std::u16string FormatNumber(const TDoc& doc, int32_t par, int32_t number, int32_t numberFormat) {

@@ -27,6 +27,8 @@ TAutoList* ListOfPar(const TDoc& doc, const TPar& par);
 int32_t ListIndexOf(const TDoc& doc, const TAutoList* list);
 // Adds a definition to the document's lists with a fresh handle; returns it.
 TAutoList& AddDocList(TDoc& doc, std::unique_ptr<TAutoList> list);
+// The same as a step of the open operation: its undo takes the list out.
+TAutoList& AddDocListStep(TDoc& doc, std::unique_ptr<TAutoList> list);
 
 // The number in a Word number format, as UTF-16 text; the ordinal and word
 // formats speak the primary language of the format at the end of paragraph

@@ -37,3 +37,19 @@ void InsertAtStoryStart(TDoc& doc, const TMemory& content, int32_t story, int32_
     hand->Redo();
     AddSubOperation(doc, std::move(hand));
 }
+
+void DeleteStoriesAfterMain(TDoc& doc) {
+    // The last story first: each is then the end of the paragraph list,
+    // which a removal to the list's end takes whole, its last mark too,
+    // and undo appends it again in its own story.
+    for (int32_t story = StoryCount - 1; story > stMain; --story) {
+        if (doc.StoryParCount[story] <= 0) continue;
+        auto step = std::make_unique<TInsDelOperation>(doc, true);
+        step->StartPar = doc.StoryStart(story);
+        step->EndPar = doc.ParCount();
+        step->Count = 0;
+        step->Story = uint8_t(story);
+        step->Redo();
+        AddSubOperation(doc, std::move(step));
+    }
+}

@@ -9,6 +9,7 @@
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/ui/MessageBox.h"
 #include "formats/write/DocSave.h"
@@ -32,11 +33,6 @@ TBackupServices& Services() {
 std::map<const TDoc*, std::pair<int32_t, double>>& BackupTimes() {
     static std::map<const TDoc*, std::pair<int32_t, double>> times;
     return times;
-}
-
-std::string BaseName(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string Lower(std::string s) {
@@ -85,7 +81,7 @@ std::vector<TBackupEntry> ListBackups(const std::string& folder) {
     for (const std::string& path : files) {
         TBackupEntry e;
         e.Path = path;
-        e.Name = BaseName(path);
+        e.Name = FileNameOf(path);
         const std::string doc = DocNameOfBackup(e.Name);
         if (doc.empty()) continue;
         const platform::TFileIdentity id = platform::FileIdentityOf(path);
@@ -254,7 +250,7 @@ bool DocBackup(TDoc& doc, const std::string& name, const std::string& source) {
 
     const std::string folder = GetBackupFolder();
     ForceFolders(folder);
-    const std::string docFileName = BaseName(name);
+    const std::string docFileName = FileNameOf(name);
     const std::string docKey = Lower(docFileName);
     platform::TFileTimes sourceTimes;
     platform::GetFileTimes(source, sourceTimes);
@@ -303,7 +299,7 @@ bool DocBackup(TDoc& doc, const std::string& name, const std::string& source) {
             platform::SetFileModifiedTime(target, sourceTimes.modified);
             return true;
         }
-        const std::string backupName = BaseName(target);
+        const std::string backupName = FileNameOf(target);
         if (ShowMessageBox(Fill("Error creating backup file (%s) for document \"%s\". Please, check whether file "
                                 "\"%s\" is not locked by another application and there is enough free space on the "
                                 "destination drive.",

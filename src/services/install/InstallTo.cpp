@@ -7,6 +7,7 @@
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/text/PathNames.h"
 #include "foundation/text/SystemFolders.h"
 #include "foundation/text/TextUtils.h"
 #include "platform/system/AtomicFile.h"
@@ -62,8 +63,6 @@ std::string WithoutSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
 }
-
-std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 std::string Fill(std::string text, const std::string& a, const std::string& b = {}) {
     for (const std::string* v : {&a, &b}) {
