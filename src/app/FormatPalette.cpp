@@ -148,6 +148,8 @@ int32_t TFormatPalette::DrawItem(int32_t item, platform::DeviceContext* dc, int3
     sample.Text = s->Name;
     if (withHotKey && s->HotKey) sample.Text += " (" + THotKeyManager::HotKeyToText(THotKey(s->HotKey)) + ")";
     sample.Chars = SampleCharFormat(s->CharFormat);
+    // An item with a list shows its label, numbered in the sample's own copy.
+    SampleListOf(sample, *Doc, s->ParFormat);
     const int32_t width = PaintFormatSample(dc, rect, sample);
     if (!dc) return width;
     const platform::ColorRef page = SchemeColour(csPageBackground, 0xFFFFFF);

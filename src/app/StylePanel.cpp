@@ -304,8 +304,7 @@ void TStylePanel::DrawItem(int index, platform::DeviceContext& dc, const platfor
     sample.Chars = SampleCharFormat(chars);
     sample.FirstIndent = pars[paFirstIndent] == NotSet ? 0 : pars[paFirstIndent];
     sample.LeftIndent = pars[paLeftIndent] == NotSet ? 0 : pars[paLeftIndent];
-    if ((sample.List = ListOfHandle(*doc_, pars[paList])))
-        sample.ListLevel = pars[paListLevel] == NotSet ? 0 : pars[paListLevel];
+    SampleListOf(sample, *doc_, pars);
     PaintFormatSample(&dc, r, sample);
     TColorManager* colors = GetColorManager();
     auto colour = [colors](int slot, platform::ColorRef fallback) {

@@ -3,6 +3,7 @@
 // loaded into the Format Brush.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -11,7 +12,9 @@
 #include "app/CommandFormat.h"
 #include "app/FormatPalette.h"
 #include "app/FormatSample.h"
+#include "document/model/AutoList.h"
 #include "document/model/DocSelection.h"
+#include "editing/lists/ListNumbering.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/styles/Styles.h"
@@ -297,3 +300,46 @@ TEST_F(FormatPaletteTest, SamplesDrawInTheirFormatsWithinLimits) {
 }
 
 }  // namespace
+
+// An item with a list draws its label before its name, where the list's
+// level puts it; the palette's own list is numbered in a copy only.
+TEST_F(FormatPaletteTest, AListItemShowsItsLabel) {
+    TFormatPalette& palette = FormatPalette();
+    ASSERT_TRUE(palette.LoadFromText(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+        "{\\stylesheet{\\s0 Normal;}{\\s1\\ls1\\ilvl0 List A;}{\\s2 List B;}}\\pard\\plain x\\par}"));
+    ASSERT_EQ(palette.Count(), 2);
+    const TAutoList* list = ListOfHandle(*palette.Doc, palette.Item(1)->ParFormat[paList]);
+    ASSERT_NE(list, nullptr);
+    const size_t historyBefore = list->ParHistoryCount;
+    struct TInk {
+        int Left = 200, Right = -1;
+    };
+    auto ink = [&](int32_t item) {
+        platform::Bitmap b(200, 23, 24);
+        {
+            platform::DeviceContext dc(b);
+            palette.DrawItem(item, &dc, 1, false, false, false, platform::Rect{0, 0, 200, 23});
+        }
+        TInk found;
+        for (int x = 3; x < 197; ++x)
+            for (int y = 3; y < 20; ++y)
+                if ((b.Pixel(x, y) & 0xFF) < 0x80) {
+                    found.Left = std::min(found.Left, x);
+                    found.Right = std::max(found.Right, x);
+                }
+        return found;
+    };
+    const TInk listed = ink(1), plain = ink(2);
+    ASSERT_GE(plain.Right, 0);
+    const int shift = listed.Right - plain.Right;  // the name moved to the level's text position
+    EXPECT_GT(shift, 30);
+    EXPECT_LT(listed.Left, plain.Left + shift - 10) << "ink before the name: the label";
+    // Measured, the item takes the room from its label to the end of its name.
+    EXPECT_GE(palette.DrawItem(1, nullptr, 1, false, false, false, platform::Rect{0, 0, 200, 23}),
+              listed.Right - listed.Left);
+    EXPECT_EQ(size_t(list->ParHistoryCount), historyBefore);
+}
