@@ -72,6 +72,13 @@ TEST_F(FormatPaletteTest, DefaultsAndTheirSetting) {
     ASSERT_NE(boldRed, nullptr);
     EXPECT_EQ(boldRed->CharFormat[caBold], 1);
     EXPECT_EQ(uint32_t(boldRed->CharFormat[caColor]) & 0xFFFFFF, 0x0000FFu);  // red, as 0x00BBGGRR
+    // Items whose attribute equals the document default still carry it, so
+    // they format text of another size or face; a saved palette keeps them.
+    auto carried = [&] {
+        EXPECT_EQ(palette.Item(ItemNamed("Font Size 12pt"))->CharFormat[caSize], 24);
+        EXPECT_NE(palette.Item(ItemNamed("Times New Roman"))->CharFormat[caFont], NotSet);
+    };
+    carried();
     // Unchanged defaults leave the setting empty; a changed palette writes itself whole.
     EXPECT_EQ(palette.SettingText(), "");
     palette.Modified = true;
@@ -80,6 +87,7 @@ TEST_F(FormatPaletteTest, DefaultsAndTheirSetting) {
     ASSERT_TRUE(palette.LoadFromText(text));
     EXPECT_EQ(palette.Count(), 21);
     EXPECT_EQ(palette.Item(ItemNamed("Bold Red"))->CharFormat[caBold], 1);
+    carried();
     // Text that is no palette loads as whatever it holds, and items past the end are none.
     palette.LoadFromText("not a palette");
     EXPECT_EQ(palette.Item(palette.Count() + 1), nullptr);
