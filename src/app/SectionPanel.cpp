@@ -18,6 +18,7 @@
 #include "foundation/graphics/DrawingHelpers.h"
 #include "document/layout/Caret.h"
 #include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "editing/operations/FormatPage.h"
@@ -386,10 +387,17 @@ void TSectionPanel::Refresh(TDoc& doc, bool sectionsChanged) {
         rebuild = List->ItemObject(i) != reinterpret_cast<intptr_t>(doc.Sections[size_t(i)].get());
     if (state.HighlightedSection >= count) state.HighlightedSection = -1;
     if (state.HighlightedSection < 0) {
-        // The section the user works in: the edited header's page, the selection's, or the caret's.
+        // The section the user works in: the edited header's page, the
+        // selection's, or the caret's; a selection over several names none.
         const TSection* section = nullptr;
-        if (doc.EditedHeaderFooter) section = doc.SectionOfPage(doc.EditedHeaderFooterPage);
-        else if (doc.StoryOf(doc.Caret.Par) == stMain) section = doc.SectionOf(doc.Caret.Par);
+        if (doc.EditedHeaderFooter) {
+            section = doc.SectionOfPage(doc.EditedHeaderFooterPage);
+        } else if (HasSelection(doc)) {
+            const std::vector<TSection*> touched = doc.SectionsOfFragments(*doc.Selection);
+            if (touched.size() == 1) section = touched.front();
+        } else if (doc.StoryOf(doc.Caret.Par) == stMain) {
+            section = doc.SectionOf(doc.Caret.Par);
+        }
         if (section) {
             state.HighlightedSection = section->Index;
             const int rows = std::max(1, List->ClientHeight() / std::max(1, List->ItemHeight()));

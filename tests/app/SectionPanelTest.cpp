@@ -124,6 +124,26 @@ TEST_F(SectionPanelTest, ListAndLinksActOnTheHighlightedSection) {
     EXPECT_EQ(doc->Sections[0]->PageParams.MirrorMargins, mirror);
 }
 
+// With nothing chosen the page highlights the one section the user works
+// in: a selection inside one section names it, one over several names none.
+TEST_F(SectionPanelTest, NothingChosenHighlightsTheSelectionsOneSection) {
+    TSectionPanel panel(nullptr);
+    panel.SetBounds(0, 0, 220, 500);
+    panel.ArrangeControls(220, 500);
+    struct TCase {
+        int From, To, Shown;
+    } cases[] = {{1, 1, 1}, {2, 2, 2}, {0, 1, -1}, {1, 2, -1}};
+    for (const TCase& c : cases) {
+        BoardStateOf(*doc).HighlightedSection = -1;
+        // The caret ends in the last section touched.
+        SelectRange(doc->Sections[size_t(c.From)]->FirstPar, 1, doc->Sections[size_t(c.To)]->FirstPar, 2);
+        panel.Refresh(*doc);
+        EXPECT_EQ(BoardStateOf(*doc).HighlightedSection, c.Shown) << c.From << "-" << c.To;
+        EXPECT_EQ(panel.Box->PropText(), c.Shown < 0 ? "<No section selected>" : DescribeSection(*doc, c.Shown))
+            << c.From << "-" << c.To;
+    }
+}
+
 TEST_F(SectionPanelTest, DialogLinksEditTheHighlightedSectionOnly) {
     TSectionPanel panel(nullptr);
     panel.SetBounds(0, 0, 220, 500);
