@@ -282,6 +282,7 @@ TFormatPalManager::TFormatPalManager(pu::Component* owner) : pu::Control(owner) 
                               uint8_t state) { DrawRow(index, dc, r, (state & pu::odSelected) != 0); };
     List->OnClick = [this](pu::Component*) {
         Highlighted = std::max(0, List->ItemIndex());
+        UpdateMoveButtons();
         if (FormatBrush().Tool != ptFormatBrush) return;
         if (const TStyle* s = FormatPalette().Item(List->ItemIndex() + 1)) LoadBrush(*s);
         if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
@@ -388,7 +389,16 @@ void TFormatPalManager::RefreshList() {
         for (int32_t i = 1; i <= palette.Count(); ++i) List->AddItem(palette.Item(i)->Name);
     }
     if (List->ItemCount() > 0) List->SetItemIndex(std::clamp(Highlighted, 0, List->ItemCount() - 1));
+    if (Descriptions->Checked() != Options.Internal.FmtPal_ShowDesc)
+        Descriptions->SetChecked(Options.Internal.FmtPal_ShowDesc);
+    UpdateMoveButtons();
     List->Invalidate();
+}
+
+void TFormatPalManager::UpdateMoveButtons() {
+    const int row = List->ItemIndex();
+    UpBtn->SetEnabled(row > 0);
+    DownBtn->SetEnabled(row >= 0 && row < List->ItemCount() - 1);
 }
 
 void TFormatPalManager::ApplyHighlighted() {

@@ -87,6 +87,8 @@ public:
     void WndProc(platform::ui::Message& m) override;
 
 private:
+    // The arrows move the highlighted item only where it can go.
+    void UpdateMoveButtons();
     void DrawRow(int index, platform::DeviceContext& dc, const platform::Rect& r, bool selected);
 };
 

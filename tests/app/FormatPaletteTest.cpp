@@ -17,6 +17,7 @@
 #include "editing/lists/ListNumbering.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/ParFormatClipboard.h"
+#include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/DialogDriver.h"
@@ -263,6 +264,30 @@ TEST_F(FormatPaletteTest, MoveHighlightedStopsAtTheEnds) {
     page.List->SetItemIndex(1);
     page.UpBtn->Click();
     EXPECT_EQ(FormatPalette().Item(1)->Name, "Italic");
+}
+
+// The arrows are enabled only where the highlighted item can move, and the
+// descriptions box follows its setting at each refresh.
+TEST_F(FormatPaletteTest, ArrowsFollowTheHighlightedRow) {
+    TFormatPalManager page(nullptr);
+    FormatPalette().LoadDefaults();
+    const int last = FormatPalette().Count() - 1;
+    struct TCase {
+        int Row;
+        bool Up, Down;
+    } cases[] = {{0, false, true}, {1, true, true}, {last, true, false}};
+    for (const TCase& c : cases) {
+        page.Highlighted = c.Row;
+        page.RefreshList();
+        EXPECT_EQ(page.UpBtn->Enabled(), c.Up) << c.Row;
+        EXPECT_EQ(page.DownBtn->Enabled(), c.Down) << c.Row;
+    }
+    const bool shown = Options.Internal.FmtPal_ShowDesc;
+    Options.Internal.FmtPal_ShowDesc = !shown;
+    page.RefreshList();
+    EXPECT_EQ(page.Descriptions->Checked(), !shown);
+    EXPECT_EQ(Options.Internal.FmtPal_ShowDesc, !shown);
+    Options.Internal.FmtPal_ShowDesc = shown;
 }
 
 // Samples read at every size: a symbol face shows in the default font, the
