@@ -191,6 +191,25 @@ void ApplyFormatPaletteItem(int32_t item) {
         if (auto* window = dynamic_cast<pu::Control*>(doc->Form)) window->SetFocus();
 }
 
+int32_t AddFormatPaletteItem(const TCharFormat* format) {
+    TFormatPalette& palette = FormatPalette();
+    if (!palette.Doc || !palette.Doc->Styles) return 0;
+    TStyleList& styles = *palette.Doc->Styles;
+    // The smallest "Format %d" not yet taken.
+    int n = 1;
+    while (styles.FindByName("Format " + std::to_string(n)) >= 0) ++n;
+    TStyle& added = styles.Add();
+    added.Name = "Format " + std::to_string(n);
+    for (int a = 0; a < CharAttributeCount; ++a) added.CharFormat[a] = format ? (*format)[a] : NotSet;
+    for (int a = 0; a < ParAttributeCount; ++a) added.ParFormat[a] = NotSet;
+    palette.Modified = true;
+    if (TFormatPalManager* page = FormatPalManager()) {
+        page->Highlighted = palette.Count() - 1;
+        page->RefreshList();
+    }
+    return palette.Count();
+}
+
 bool RunFormatPaletteCommand(int32_t id) {
     TFormatPalManager* page = FormatPalManager();
     switch (id) {
@@ -203,24 +222,9 @@ bool RunFormatPaletteCommand(int32_t id) {
     case 15814:
         if (page) page->EditHighlighted(id);
         return true;
-    case 15800: {
-        // The smallest "Format %d" not yet taken.
-        TFormatPalette& palette = FormatPalette();
-        if (!palette.Doc || !palette.Doc->Styles) return true;
-        TStyleList& styles = *palette.Doc->Styles;
-        int n = 1;
-        while (styles.FindByName("Format " + std::to_string(n)) >= 0) ++n;
-        TStyle& added = styles.Add();
-        added.Name = "Format " + std::to_string(n);
-        for (int a = 0; a < CharAttributeCount; ++a) added.CharFormat[a] = NotSet;
-        for (int a = 0; a < ParAttributeCount; ++a) added.ParFormat[a] = NotSet;
-        palette.Modified = true;
-        if (page) {
-            page->Highlighted = palette.Count() - 1;
-            page->RefreshList();
-        }
+    case 15800:
+        AddFormatPaletteItem(nullptr);
         return true;
-    }
     case 15820: {
         TFormatPalette& palette = FormatPalette();
         if (!page || page->List->ItemIndex() < 0 || !palette.Item(page->List->ItemIndex() + 1)) return true;
