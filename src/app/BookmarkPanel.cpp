@@ -146,7 +146,10 @@ void TBookmarkPanel::DrawRow(int index, platform::DeviceContext& dc, const platf
         dc.SetTextColor(AdaptColorToBackground(pu::clRed, back));
         dc.TextOutW(r.left + 3, r.top + 1, prefix);
     }
-    if (doc_ && Ready) BoardStateOf(*doc_).BookmarkListTop = TopIndex();
+    // The list's scroll position stays with the document, unless a rename
+    // or delete has just asked the next refresh to bring its row into view.
+    if (doc_ && Ready)
+        if (int32_t& top = BoardStateOf(*doc_).BookmarkListTop; top >= 0) top = TopIndex();
 }
 
 void TBookmarkPanel::UpdateHint(int x, int y) {
