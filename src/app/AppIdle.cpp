@@ -78,6 +78,12 @@ void TMainForm::AppIdle() {
     if (TDoc* doc = DocToActivate) {
         DocToActivate = nullptr;
         if (dispatcher.HasDoc(doc)) dispatcher.ActivateDocument(doc);
+        // Undo that reached into the other document of a synchronously
+        // scrolled pair may have moved one of them; the pair lines up again
+        // on the active one, the partner keeping its own horizontal place.
+        if (dispatcher.SideBySideOn())
+            if (TDoc* active = dispatcher.ActiveDoc; active && dispatcher.HasDoc(active))
+                dispatcher.ScrollPartnerInStep(*active);
     }
 
     if (TClipboardManager* clipboard = ClipboardManager()) {

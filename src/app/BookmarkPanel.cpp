@@ -20,9 +20,12 @@
 #include "editing/structure/Bookmarks.h"
 #include "editing/structure/Hyperlinks.h"
 #include "editing/structure/OwnOperation.h"
+#include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/storage/Options.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/StrEditForm.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/Forms.h"
 
 namespace pu = platform::ui;
@@ -105,7 +108,7 @@ bool CheckBookmarkName(TDoc& doc, const std::string& name, const TField* renamed
 
 // ---- The page ----------------------------------------------------------------------------
 
-TBookmarkPanel::TBookmarkPanel(pu::Component* owner) : pu::ListBox(owner) {
+TBookmarkPanel::TBookmarkPanel(pu::Component* owner) : pu::ListBox(owner, pu::lbOwnerDrawFixed) {
     if (!g_panel) g_panel = this;
     SetItemHeight(18);
     pu::FontDesc font = Font();
@@ -113,10 +116,64 @@ TBookmarkPanel::TBookmarkPanel(pu::Component* owner) : pu::ListBox(owner) {
     SetParentFont(false);
     SetFont(font);
     OnDblClick = [this](pu::Component*) { GoToHighlighted(); };
+    OnDrawItem = [this](pu::Control*, int index, platform::DeviceContext& dc, const platform::Rect& r, uint8_t state) {
+        DrawRow(index, dc, r, (state & pu::odSelected) != 0);
+    };
 }
 
 TBookmarkPanel::~TBookmarkPanel() {
     if (g_panel == this) g_panel = nullptr;
+}
+
+platform::FontHandle TBookmarkPanel::RowFont() const {
+    if (!font_) font_ = pu::MakeFontHandle(Font());
+    return font_;
+}
+
+void TBookmarkPanel::DrawRow(int index, platform::DeviceContext& dc, const platform::Rect& r, bool selected) {
+    if (index < 0 || index >= ItemCount()) return;
+    const platform::ColorRef back = pu::ResolveColor(selected ? pu::clHighlight : pu::clWindow);
+    dc.FillRect(r, platform::SolidBrush(back));
+    dc.SelectFont(RowFont());
+    dc.SetBkMode(platform::BkMode::Transparent);
+    const std::string name = Item(index);
+    const std::u16string text = Utf8ToWide(name);
+    dc.SetTextColor(pu::ResolveColor(!Enabled() ? pu::clGrayText : selected ? pu::clHighlightText : pu::clWindowText));
+    dc.TextOutW(r.left + 3, r.top + 1, text);
+    // What type-ahead found so far shows in red over the name's beginning.
+    if (!TypeAhead.empty() && Enabled() && StartsNoCase(name, TypeAhead)) {
+        const std::u16string prefix = Utf8ToWide(name.substr(0, TypeAhead.size()));
+        dc.SetTextColor(AdaptColorToBackground(pu::clRed, back));
+        dc.TextOutW(r.left + 3, r.top + 1, prefix);
+    }
+    // The list's scroll position stays with the document, unless a rename
+    // or delete has just asked the next refresh to bring its row into view.
+    if (doc_ && Ready)
+        if (int32_t& top = BoardStateOf(*doc_).BookmarkListTop; top >= 0) top = TopIndex();
+}
+
+void TBookmarkPanel::UpdateHint(int x, int y) {
+    const int row = ItemHeight() > 0 && y >= 0 ? y / ItemHeight() + TopIndex() : -1;
+    bool show = x >= 0 && x < ClientWidth() && row >= 0 && row < ItemCount() && Enabled();
+    int32_t width = 0;
+    std::u16string text;
+    if (show) {
+        text = Utf8ToWide(Item(row));
+        platform::Bitmap bitmap(1, 1);
+        platform::DeviceContext dc(bitmap);
+        dc.SelectFont(RowFont());
+        width = dc.TextExtentW(text).cx;
+        const bool overflow = ItemCount() * ItemHeight() > ClientHeight();
+        show = width + 6 >= Width() - (overflow ? pu::ScrollBarExtent() : 0);
+    }
+    if (!show) {
+        if (hint_ && hint_->Visible()) hint_->Hide();
+        return;
+    }
+    if (!hint_) hint_ = std::make_unique<TRowHintWindow>([this] { return RowFont(); }, platform::Point{4, 1});
+    const platform::Point origin = ClientToScreen({0, 0});
+    const int32_t top = origin.y + (row - TopIndex()) * ItemHeight() - 1;
+    hint_->ActivateHint({origin.x - 2, top, origin.x - 2 + width + 8, top + ItemHeight() + 2}, text);
 }
 
 TBookmarkPanel* BookmarkPanel() { return g_panel; }
@@ -332,6 +389,20 @@ void TBookmarkPanel::WndProc(pu::Message& m) {
         if (m.WParam == pu::VK_PRIOR || m.WParam == pu::VK_NEXT || m.WParam == pu::VK_END || m.WParam == pu::VK_HOME ||
             m.WParam == pu::VK_UP || m.WParam == pu::VK_DOWN)
             TypeAhead.clear();
+        break;
+    case pu::CM_HINTSHOW:
+        // The page's own window shows a cut name over its row, not the toolkit's hint.
+        if (auto* info = reinterpret_cast<pu::HintInfo*>(m.LParam)) {
+            if (TMainForm* main = GetMainForm(); main && main->UIStale) main->UpdateUI();
+            info->Text.clear();
+            UpdateHint(info->X, info->Y);
+            info->ReshowTimeout = 100;
+            m.Result = 0;
+            return;
+        }
+        break;
+    case pu::CM_MOUSELEAVE:
+        if (hint_ && hint_->Visible()) hint_->Hide();
         break;
     case pu::WM_KILLFOCUS:
     case pu::WM_LBUTTONDOWN:

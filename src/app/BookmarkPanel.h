@@ -5,8 +5,10 @@
 // a hyperlink to the highlighted one. The bookmark-name rules of a rename
 // live here too.
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "app/RowHintWindow.h"
 #include "platform/ui/StdCtrls.h"
 
 class TDoc;
@@ -46,10 +48,20 @@ public:
     // The text typed so far picks the first name that begins with it.
     void TypeAheadChar(char16_t c);
 
+    // A row: the name, the typed-ahead beginning of it in red.
+    void DrawRow(int index, platform::DeviceContext& dc, const platform::Rect& r, bool selected);
+    // The whole name over the row under the point while the list cuts it;
+    // hidden elsewhere.
+    void UpdateHint(int x, int y);
+    TRowHintWindow* Hint() const { return hint_.get(); }
+
     void WndProc(platform::ui::Message& m) override;
 
 private:
+    platform::FontHandle RowFont() const;
     TDoc* doc_ = nullptr;
+    std::unique_ptr<TRowHintWindow> hint_;
+    mutable platform::FontHandle font_;
 };
 
 TBookmarkPanel* BookmarkPanel();

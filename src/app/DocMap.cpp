@@ -190,29 +190,7 @@ void SetDocMap(TDocMap* map) { g_docMap = map; }
 // ---- Hints ---------------------------------------------------------------------------------
 
 TDocMapHintWindow::TDocMapHintWindow(const TDocMap& map)
-    : pu::Form(nullptr, pu::fsStayOnTop, pu::fkHint), map_(map) {
-    SetBorderStyle(pu::bsNone);
-    SetColor(pu::clInfoBk);
-    OnPaint = [this](pu::Control*, platform::DeviceContext& dc) {
-        const platform::Rect r = ClientRect();
-        dc.FillRect(r, platform::SolidBrush(pu::ResolveColor(pu::clInfoBk)));
-        dc.SelectFont(map_.Font());
-        dc.SetTextColor(pu::ResolveColor(pu::clInfoText));
-        dc.SetBkColor(pu::ResolveColor(pu::clInfoBk));
-        dc.ExtTextOutW(2, 0, platform::kTextOpaque, nullptr, Text);
-        dc.FrameRect(r, platform::SolidBrush(pu::ResolveColor(pu::clBtnShadow)));
-    };
-}
-
-void TDocMapHintWindow::ActivateHint(const platform::Rect& screen, const std::u16string& text) {
-    const bool same = Visible() && Text == text && Left() == screen.left && Top() == screen.top &&
-                      Width() == screen.Width();
-    Text = text;
-    if (same) return;
-    SetBounds(screen.left, screen.top, screen.Width(), screen.Height());
-    if (!Visible()) Show();
-    Invalidate();
-}
+    : TRowHintWindow([&map] { return map.Font(); }, platform::Point{2, 0}) {}
 
 void TDocMap::HideHints(bool level) {
     if (textHint_ && textHint_->Visible()) textHint_->Hide();

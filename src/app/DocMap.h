@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RowHintWindow.h"
 #include "platform/fonts/Font.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
@@ -80,16 +81,10 @@ std::u16string HeadingText(const TDoc& doc, int32_t par);
 class TDocMap;
 
 // Shows a heading's whole text exactly over its row (or the level a drag
-// reaches below the pressed row), on top, without taking the activation.
-class TDocMapHintWindow : public platform::ui::Form {
+// reaches below the pressed row), in the pane's font.
+class TDocMapHintWindow : public TRowHintWindow {
 public:
     explicit TDocMapHintWindow(const TDocMap& map);
-    std::u16string Text;
-    // Shows the text in the screen rectangle.
-    void ActivateHint(const platform::Rect& screen, const std::u16string& text);
-
-private:
-    const TDocMap& map_;
 };
 
 class TDocMap : public platform::ui::Control {

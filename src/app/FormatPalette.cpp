@@ -148,6 +148,8 @@ int32_t TFormatPalette::DrawItem(int32_t item, platform::DeviceContext* dc, int3
     sample.Text = s->Name;
     if (withHotKey && s->HotKey) sample.Text += " (" + THotKeyManager::HotKeyToText(THotKey(s->HotKey)) + ")";
     sample.Chars = SampleCharFormat(s->CharFormat);
+    // An item with a list shows its label, numbered in the sample's own copy.
+    SampleListOf(sample, *Doc, s->ParFormat);
     const int32_t width = PaintFormatSample(dc, rect, sample);
     if (!dc) return width;
     const platform::ColorRef page = SchemeColour(csPageBackground, 0xFFFFFF);
@@ -189,6 +191,25 @@ void ApplyFormatPaletteItem(int32_t item) {
         if (auto* window = dynamic_cast<pu::Control*>(doc->Form)) window->SetFocus();
 }
 
+int32_t AddFormatPaletteItem(const TCharFormat* format) {
+    TFormatPalette& palette = FormatPalette();
+    if (!palette.Doc || !palette.Doc->Styles) return 0;
+    TStyleList& styles = *palette.Doc->Styles;
+    // The smallest "Format %d" not yet taken.
+    int n = 1;
+    while (styles.FindByName("Format " + std::to_string(n)) >= 0) ++n;
+    TStyle& added = styles.Add();
+    added.Name = "Format " + std::to_string(n);
+    for (int a = 0; a < CharAttributeCount; ++a) added.CharFormat[a] = format ? (*format)[a] : NotSet;
+    for (int a = 0; a < ParAttributeCount; ++a) added.ParFormat[a] = NotSet;
+    palette.Modified = true;
+    if (TFormatPalManager* page = FormatPalManager()) {
+        page->Highlighted = palette.Count() - 1;
+        page->RefreshList();
+    }
+    return palette.Count();
+}
+
 bool RunFormatPaletteCommand(int32_t id) {
     TFormatPalManager* page = FormatPalManager();
     switch (id) {
@@ -201,24 +222,9 @@ bool RunFormatPaletteCommand(int32_t id) {
     case 15814:
         if (page) page->EditHighlighted(id);
         return true;
-    case 15800: {
-        // The smallest "Format %d" not yet taken.
-        TFormatPalette& palette = FormatPalette();
-        if (!palette.Doc || !palette.Doc->Styles) return true;
-        TStyleList& styles = *palette.Doc->Styles;
-        int n = 1;
-        while (styles.FindByName("Format " + std::to_string(n)) >= 0) ++n;
-        TStyle& added = styles.Add();
-        added.Name = "Format " + std::to_string(n);
-        for (int a = 0; a < CharAttributeCount; ++a) added.CharFormat[a] = NotSet;
-        for (int a = 0; a < ParAttributeCount; ++a) added.ParFormat[a] = NotSet;
-        palette.Modified = true;
-        if (page) {
-            page->Highlighted = palette.Count() - 1;
-            page->RefreshList();
-        }
+    case 15800:
+        AddFormatPaletteItem(nullptr);
         return true;
-    }
     case 15820: {
         TFormatPalette& palette = FormatPalette();
         if (!page || page->List->ItemIndex() < 0 || !palette.Item(page->List->ItemIndex() + 1)) return true;
@@ -280,6 +286,7 @@ TFormatPalManager::TFormatPalManager(pu::Component* owner) : pu::Control(owner) 
                               uint8_t state) { DrawRow(index, dc, r, (state & pu::odSelected) != 0); };
     List->OnClick = [this](pu::Component*) {
         Highlighted = std::max(0, List->ItemIndex());
+        UpdateMoveButtons();
         if (FormatBrush().Tool != ptFormatBrush) return;
         if (const TStyle* s = FormatPalette().Item(List->ItemIndex() + 1)) LoadBrush(*s);
         if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
@@ -386,7 +393,16 @@ void TFormatPalManager::RefreshList() {
         for (int32_t i = 1; i <= palette.Count(); ++i) List->AddItem(palette.Item(i)->Name);
     }
     if (List->ItemCount() > 0) List->SetItemIndex(std::clamp(Highlighted, 0, List->ItemCount() - 1));
+    if (Descriptions->Checked() != Options.Internal.FmtPal_ShowDesc)
+        Descriptions->SetChecked(Options.Internal.FmtPal_ShowDesc);
+    UpdateMoveButtons();
     List->Invalidate();
+}
+
+void TFormatPalManager::UpdateMoveButtons() {
+    const int row = List->ItemIndex();
+    UpBtn->SetEnabled(row > 0);
+    DownBtn->SetEnabled(row >= 0 && row < List->ItemCount() - 1);
 }
 
 void TFormatPalManager::ApplyHighlighted() {

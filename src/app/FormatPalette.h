@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/styles/Formats.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Controls.h"
 
@@ -57,6 +58,10 @@ TFormatPalette& FormatPalette();
 void FreeFormatPalette();
 // Applies item (1..Count) as the user's choice of it.
 void ApplyFormatPaletteItem(int32_t item);
+// Adds an item "Format n" (the smallest n not yet a name) at the end, with
+// the character format given (none: nothing set), highlighted on the page;
+// returns its number.
+int32_t AddFormatPaletteItem(const TCharFormat* format);
 // Writes the palette with the other settings, and gives the commands its counts.
 void InstallFormatPaletteSettings();
 // Commands 15800 (add), 15811..15814 (edit the highlighted item's font,
@@ -87,6 +92,8 @@ public:
     void WndProc(platform::ui::Message& m) override;
 
 private:
+    // The arrows move the highlighted item only where it can go.
+    void UpdateMoveButtons();
     void DrawRow(int index, platform::DeviceContext& dc, const platform::Rect& r, bool selected);
 };
 

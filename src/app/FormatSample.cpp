@@ -60,6 +60,16 @@ TCharFormat SampleCharFormat(const TCharFormat& format) {
     return chars;
 }
 
+void SampleListOf(TFormatSampleLine& line, const TDoc& doc, const TParFormat& format) {
+    const TAutoList* list = ListOfHandle(doc, format[paList]);
+    if (!list) return;
+    line.List = list;
+    line.ListLevel = format[paListLevel] == NotSet ? 0 : format[paListLevel];
+    const TParFormat& level = list->Level(line.ListLevel).ParFormat;
+    if (level[paFirstIndent] != NotSet) line.FirstIndent = level[paFirstIndent];
+    if (level[paLeftIndent] != NotSet) line.LeftIndent = level[paLeftIndent];
+}
+
 int32_t PaintFormatSample(platform::DeviceContext* dc, const platform::Rect& rect, const TFormatSampleLine& sample,
                           int32_t inset) {
     // A page wide enough that the name never wraps, without margins.
@@ -92,7 +102,10 @@ int32_t PaintFormatSample(platform::DeviceContext* dc, const platform::Rect& rec
     TPar* par = doc->Par(0);
     if (doc->Pages.empty() || !par || !par->Lines || par->Lines->empty()) return 0;
     TLine& line = *(*par->Lines)[0];
-    const int32_t width = LineDisplayX(line, line.Count) - LineDisplayX(line, 0) + 10;
+    // A list label hangs left of the text, from the first-line indent on.
+    int32_t left = LineDisplayX(line, 0);
+    if (sample.List) left = std::min(left, doc->TwipsToPixelsX(std::max(0, sample.LeftIndent + sample.FirstIndent)));
+    const int32_t width = LineDisplayX(line, line.Count) - left + 10;
     if (!dc) return width;
 
     const platform::Rect inner{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};

@@ -8,6 +8,7 @@
 #include "platform/gdi/DeviceContext.h"
 
 class TAutoList;
+class TDoc;
 
 struct TFormatSampleLine {
     std::string Text;     // UTF-8
@@ -25,10 +26,15 @@ struct TFormatSampleLine {
 // every row reads.
 TCharFormat SampleCharFormat(const TCharFormat& format);
 
+// Gives the line the list that `format` names in doc (its paragraph-list
+// handle) at the format's level, with that level's indents, so that the
+// label shows where a document puts it. No list: the line stays as it is.
+void SampleListOf(TFormatSampleLine& line, const TDoc& doc, const TParFormat& format);
+
 // Paints the line in `rect` of dc: the rectangle inset by 2 in the page
 // colour, the text starting `inset` pixels in (moved left as far as the
 // indents would push it past 80 % of the width), centred vertically.
-// Returns the width the text takes plus 10 pixels; with dc nullptr it only
-// measures.
+// Returns the width the text (with its list label) takes plus 10 pixels;
+// with dc nullptr it only measures.
 int32_t PaintFormatSample(platform::DeviceContext* dc, const platform::Rect& rect, const TFormatSampleLine& line,
                           int32_t inset = 10);

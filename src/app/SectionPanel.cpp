@@ -18,6 +18,7 @@
 #include "foundation/graphics/DrawingHelpers.h"
 #include "document/layout/Caret.h"
 #include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "editing/operations/FormatPage.h"
@@ -286,8 +287,45 @@ void TSectPropBox::PaintControl(platform::DeviceContext& dc) {
     pu::DrawFrame3D(dc, {0, 0, w, h}, false);
 }
 
+std::string SectPropLinkHint(int32_t link) {
+    switch (link) {
+    case 6:
+    case 7: return "Click to change break type";
+    case 8: return "Click to change column settings of highlighted section";
+    case 9: return "Click to change paper format of highlighted section";
+    case 10: return "Click to change page margins of highlighted section";
+    case 13: return "Click to change page numbering options of highlighted section";
+    case 40:
+    case 41: return "Click to change the footnote/endnote options";
+    default: break;
+    }
+    if (link >= 42) return "Click to highlight Section " + std::to_string(link - 41);
+    if (link >= 14 && link <= 37) {
+        const int32_t slot = (link - 14) / 4;
+        const std::string word = slot == 0 || slot == 1 || slot == 4 ? "header" : "footer";
+        switch ((link - 14) % 4) {
+        case 0: return "Click to create " + word + " for highlighted section";
+        case 1: return "Click to view " + word;
+        case 2: return "Click to create own " + word + " for highlighted section";
+        default: return "Click to delete " + word;
+        }
+    }
+    return {};
+}
+
 void TSectPropBox::WndProc(pu::Message& m) {
     switch (m.Msg) {
+    case pu::CM_HINTSHOW:
+        // The action link under the pointer says what a click does.
+        if (auto* info = reinterpret_cast<pu::HintInfo*>(m.LParam)) {
+            if (TMainForm* main = GetMainForm(); main && main->UIStale) main->UpdateUI();
+            const TSectPropHLink* link = LinkAt(info->X, info->Y);
+            info->Text = link && !link->TitleLink && link->LinkId > 5 ? SectPropLinkHint(link->LinkId) : std::string();
+            info->ReshowTimeout = 300;
+            m.Result = 0;
+            return;
+        }
+        break;
     case pu::WM_MOUSEMOVE: {
         const TSectPropHLink* link = LinkAt(pu::ParamX(m.LParam), pu::ParamY(m.LParam));
         pu::SetControlCursor(*this, link && !link->TitleLink && !TogglesOnly(link->LinkId) ? kCursorFinger : kCursorArrow);
@@ -386,10 +424,17 @@ void TSectionPanel::Refresh(TDoc& doc, bool sectionsChanged) {
         rebuild = List->ItemObject(i) != reinterpret_cast<intptr_t>(doc.Sections[size_t(i)].get());
     if (state.HighlightedSection >= count) state.HighlightedSection = -1;
     if (state.HighlightedSection < 0) {
-        // The section the user works in: the edited header's page, the selection's, or the caret's.
+        // The section the user works in: the edited header's page, the
+        // selection's, or the caret's; a selection over several names none.
         const TSection* section = nullptr;
-        if (doc.EditedHeaderFooter) section = doc.SectionOfPage(doc.EditedHeaderFooterPage);
-        else if (doc.StoryOf(doc.Caret.Par) == stMain) section = doc.SectionOf(doc.Caret.Par);
+        if (doc.EditedHeaderFooter) {
+            section = doc.SectionOfPage(doc.EditedHeaderFooterPage);
+        } else if (HasSelection(doc)) {
+            const std::vector<TSection*> touched = doc.SectionsOfFragments(*doc.Selection);
+            if (touched.size() == 1) section = touched.front();
+        } else if (doc.StoryOf(doc.Caret.Par) == stMain) {
+            section = doc.SectionOf(doc.Caret.Par);
+        }
         if (section) {
             state.HighlightedSection = section->Index;
             const int rows = std::max(1, List->ClientHeight() / std::max(1, List->ItemHeight()));

@@ -46,6 +46,10 @@ std::vector<TSectPropLine> BreakSectPropLines(const std::string& text, int32_t w
 // The links of the text, in order.
 std::vector<TSectPropHLink> FindSectPropLinks(const std::string& text);
 
+// The hint of an action link of the property box; empty for the category
+// boxes and the check boxes.
+std::string SectPropLinkHint(int32_t link);
+
 class TSectPropBox : public platform::ui::Control {
 public:
     explicit TSectPropBox(platform::ui::Component* owner);

@@ -304,8 +304,7 @@ void TStylePanel::DrawItem(int index, platform::DeviceContext& dc, const platfor
     sample.Chars = SampleCharFormat(chars);
     sample.FirstIndent = pars[paFirstIndent] == NotSet ? 0 : pars[paFirstIndent];
     sample.LeftIndent = pars[paLeftIndent] == NotSet ? 0 : pars[paLeftIndent];
-    if ((sample.List = ListOfHandle(*doc_, pars[paList])))
-        sample.ListLevel = pars[paListLevel] == NotSet ? 0 : pars[paListLevel];
+    SampleListOf(sample, *doc_, pars);
     PaintFormatSample(&dc, r, sample);
     TColorManager* colors = GetColorManager();
     auto colour = [colors](int slot, platform::ColorRef fallback) {
@@ -361,7 +360,14 @@ void TStylePanel::Refresh(TDoc& doc, bool stylesChanged) {
     TBoardDocState& state = BoardStateOf(doc);
     if (state.CurrentStyle >= styles.Count()) state.CurrentStyle = -1;
     int32_t current = state.CurrentStyle;
-    if (current < 0 && doc.Par(doc.Caret.Par)) current = doc.Par(doc.Caret.Par)->Format[paStyle];
+    const bool chosen = current >= 0;
+    if (!chosen) {
+        // The style of what the user works on: the selection's common one
+        // (none over paragraphs of several styles), else the caret's.
+        if (HasSelection(doc)) current = SelectionStateOf(doc).SelParFormat[paStyle];
+        else if (doc.Par(doc.Caret.Par)) current = doc.Par(doc.Caret.Par)->Format[paStyle];
+        if (current == NotSet || current >= styles.Count()) current = -1;
+    }
     updating_ = true;
     if (rebuild) {
         List->ClearItems();
@@ -370,11 +376,22 @@ void TStylePanel::Refresh(TDoc& doc, bool stylesChanged) {
         Tree->FullExpand();
     }
     if (rebuild) List->SetTopIndex(std::clamp(state.StyleListTop, 0, std::max(0, List->ItemCount() - 1)));
-    for (int row = 0; row < List->ItemCount(); ++row)
-        if (List->ItemObject(row) == current && List->ItemIndex() != row) List->SetItemIndex(row);
+    int currentRow = -1;
+    for (int row = 0; row < List->ItemCount() && currentRow < 0; ++row)
+        if (List->ItemObject(row) == current) currentRow = row;
+    if (List->ItemIndex() != currentRow) List->SetItemIndex(currentRow);
+    if (!chosen && currentRow >= 0) {
+        // A style found from the text is scrolled into view.
+        const int rows = std::max(1, List->ClientHeight() / std::max(1, List->ItemHeight()));
+        int top = List->TopIndex();
+        if (currentRow < top) top = currentRow;
+        else if (currentRow >= top + rows) top = currentRow - rows + 1;
+        if (top != List->TopIndex()) List->SetTopIndex(top);
+        state.StyleListTop = List->TopIndex();
+    }
     pu::TreeNode* node = nullptr;
-    for (int i = 0; i < Tree->TopCount() && !node; ++i) node = FindNode(Tree->TopItem(i), current);
-    if (node && Tree->Selected() != node) Tree->SetSelected(node);
+    for (int i = 0; i < Tree->TopCount() && !node && current >= 0; ++i) node = FindNode(Tree->TopItem(i), current);
+    if (Tree->Selected() != node) Tree->SetSelected(node);
     updating_ = false;
     if (ListBtn->Checked() != (Options.Internal.StyleManViewKind == 1))
         (Options.Internal.StyleManViewKind == 1 ? ListBtn : TreeBtn)->SetChecked(true);

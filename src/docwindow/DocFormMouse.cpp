@@ -8,6 +8,7 @@
 #include "app/Command.h"
 #include "app/CommandIds.h"
 #include "app/FloatingToolbar.h"
+#include "app/FormatPalette.h"
 #include "editing/lists/ListNumbering.h"
 #include "document/model/AutoList.h"
 #include "editing/structure/FieldMarks.h"
@@ -369,6 +370,20 @@ void TDocForm::WMLButtonDown(Point client, uintptr_t keys) {
     }
     if (PointerToolNow() == dptMagnifyingGlass) {
         ZoomAtPoint(client, true, keys);
+        return;
+    }
+    // The format picker adds the character format under the pointer to the
+    // Format Palette and hands back the normal pointer.
+    if (PointerToolNow() == dptFormatPicker) {
+        TDocHitInfo hit;
+        HitTest(client, hit);
+        if (hit.Zone != hzHeader && hit.Zone != hzFooter && hit.Zone != hzNowhere &&
+            !doc.IsOutsideEditScope(hit.Pos.Par)) {
+            TCharFormat picked = DefaultCharFormat;
+            CharFormatAt(doc, hit.Pos, picked);
+            AddFormatPaletteItem(&picked);
+            GetCommandManager().Execute(700);
+        }
         return;
     }
     const int64_t now = TickCountMs();

@@ -14,6 +14,11 @@
 #include "foundation/ui/DialogDriver.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/StrEditForm.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Idle.h"
+#include "platform/ui/Simulate.h"
 
 namespace {
 
@@ -183,4 +188,66 @@ TEST_F(BookmarkPanelTest, RenameOffersToMendTheLinksToTheOldName) {
         EXPECT_EQ(linkTarget(), c.target);
         EXPECT_FALSE(catcher.messages.empty());
     }
+}
+
+// While type-ahead has found a name, its typed beginning is drawn in red;
+// other rows and a list without type-ahead draw no red.
+TEST_F(BookmarkPanelTest, TypedAheadBeginningShowsInRed) {
+    TBookmarkPanel panel(nullptr);
+    panel.SetBounds(0, 0, 200, 120);
+    panel.Refresh(*doc);
+    auto redPixels = [&](int row) {
+        platform::Bitmap b(200, 18, 24);
+        {
+            platform::DeviceContext dc(b);
+            panel.OnDrawItem(&panel, row, dc, platform::Rect{0, 0, 200, 18}, 0);
+        }
+        int red = 0;
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const uint32_t p = b.Pixel(x, y) & 0xFFFFFF;
+                red += (p & 0xFF) > 0xA0 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60;
+            }
+        return red;
+    };
+    EXPECT_EQ(redPixels(2), 0);
+    panel.TypeAheadChar(u'g');
+    panel.TypeAheadChar(u'a');
+    ASSERT_EQ(panel.Item(panel.ItemIndex()), "Gamma");
+    EXPECT_GT(redPixels(2), 10) << "\"Ga\" of Gamma";
+    EXPECT_EQ(redPixels(0), 0) << "Alpha does not begin with \"ga\"";
+}
+
+// A name the page cuts shows whole in a hint lying over its row; a name
+// that fits gets none.
+TEST_F(BookmarkPanelTest, CutNameShowsWholeInAHintOverItsRow) {
+    Mark("A_bookmark_with_a_name_far_longer_than_the_page", 0, 4, 7);
+    platform::ui::Form form(nullptr);
+    form.SetBounds(0, 0, 140, 200);
+    auto* panel = new TBookmarkPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 120, 180);
+    panel->Refresh(*doc);
+    form.Show();
+    platform::ui::PumpEvents();
+    int longRow = -1, shortRow = -1;
+    for (int i = 0; i < panel->ItemCount(); ++i) {
+        if (panel->Item(i).size() > 20) longRow = i;
+        if (panel->Item(i) == "Gamma") shortRow = i;
+    }
+    ASSERT_GE(longRow, 0);
+    ASSERT_GE(shortRow, 0);
+    const int h = panel->ItemHeight();
+    EXPECT_EQ(platform::ui::SimulateHintRest(*panel, 20, longRow * h + h / 2), "") << "no toolkit hint";
+    TRowHintWindow* hint = panel->Hint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->Visible());
+    EXPECT_EQ(hint->Text, u"A_bookmark_with_a_name_far_longer_than_the_page");
+    const platform::Point origin = panel->ClientToScreen({0, 0});
+    EXPECT_EQ(hint->Left(), origin.x - 2);
+    EXPECT_EQ(hint->Top(), origin.y + longRow * h - 1);
+    EXPECT_EQ(hint->Height(), h + 2);
+    EXPECT_GT(hint->Width(), panel->Width());
+    platform::ui::SimulateHintRest(*panel, 20, shortRow * h + h / 2);
+    EXPECT_FALSE(hint->Visible());
 }

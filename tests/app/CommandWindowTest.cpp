@@ -132,6 +132,37 @@ TEST_F(WindowCommandTest, SideBySideWithTwoDocumentsPairsThemWithoutAsking) {
     EXPECT_FALSE(dispatcher.SideBySideOn());
 }
 
+// Undo that reached into the other document of the pair activates a
+// document at the next idle pass; with synchronous scrolling the partner
+// lines up on it there, keeping its own horizontal place.
+TEST_F(WindowCommandTest, TheIdlePassLinesThePartnerUpOnTheDocumentItActivates) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    for (const bool sync : {true, false}) {
+        StartWith(0);
+        for (const char* name : {"left.rtf", "right.rtf"})
+            ASSERT_TRUE(dispatcher.OpenDocument(WriteDoc(name, 240), 7, 0));
+        Settle();
+        TDoc& first = *dispatcher.Docs.at(0);
+        TDoc& second = *dispatcher.Docs.at(1);
+        Options.Internal.SideBySide_SyncScroll = sync;
+        dispatcher.SideBySide(&first, &second);
+        for (TDoc* doc : {&first, &second}) Paginate(*doc, 0, PaginateToEnd, 0);
+        Settle();
+        // The first drifts alone: a scroll marked as the pair's own is not passed on.
+        first.Flags[dfSyncScrolling] = 1;
+        first.ScrollTo(platform::Point{first.ScrollOrigin[0], 900});
+        ASSERT_EQ(first.ScrollOrigin[1], 900) << sync;
+        const int32_t partnerX = second.ScrollOrigin[0], partnerY = second.ScrollOrigin[1];
+        ASSERT_NE(partnerY, 900);
+        dispatcher.ActivateDocument(&second);
+        main->DocToActivate = &first;
+        main->AppIdle();
+        EXPECT_EQ(GetActiveDoc(), &first) << sync;
+        EXPECT_EQ(second.ScrollOrigin[1], sync ? 900 + first.ScrollOrigin[2] : partnerY) << sync;
+        EXPECT_EQ(second.ScrollOrigin[0], partnerX) << sync;
+    }
+}
+
 TEST_F(WindowCommandTest, HelpCommandsReachTheirServices) {
     StartWith(1);
     std::vector<std::string> reached;

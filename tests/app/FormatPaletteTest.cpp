@@ -3,6 +3,7 @@
 // loaded into the Format Brush.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -11,9 +12,12 @@
 #include "app/CommandFormat.h"
 #include "app/FormatPalette.h"
 #include "app/FormatSample.h"
+#include "document/model/AutoList.h"
 #include "document/model/DocSelection.h"
+#include "editing/lists/ListNumbering.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/ParFormatClipboard.h"
+#include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/DialogDriver.h"
@@ -69,6 +73,13 @@ TEST_F(FormatPaletteTest, DefaultsAndTheirSetting) {
     ASSERT_NE(boldRed, nullptr);
     EXPECT_EQ(boldRed->CharFormat[caBold], 1);
     EXPECT_EQ(uint32_t(boldRed->CharFormat[caColor]) & 0xFFFFFF, 0x0000FFu);  // red, as 0x00BBGGRR
+    // Items whose attribute equals the document default still carry it, so
+    // they format text of another size or face; a saved palette keeps them.
+    auto carried = [&] {
+        EXPECT_EQ(palette.Item(ItemNamed("Font Size 12pt"))->CharFormat[caSize], 24);
+        EXPECT_NE(palette.Item(ItemNamed("Times New Roman"))->CharFormat[caFont], NotSet);
+    };
+    carried();
     // Unchanged defaults leave the setting empty; a changed palette writes itself whole.
     EXPECT_EQ(palette.SettingText(), "");
     palette.Modified = true;
@@ -77,6 +88,7 @@ TEST_F(FormatPaletteTest, DefaultsAndTheirSetting) {
     ASSERT_TRUE(palette.LoadFromText(text));
     EXPECT_EQ(palette.Count(), 21);
     EXPECT_EQ(palette.Item(ItemNamed("Bold Red"))->CharFormat[caBold], 1);
+    carried();
     // Text that is no palette loads as whatever it holds, and items past the end are none.
     palette.LoadFromText("not a palette");
     EXPECT_EQ(palette.Item(palette.Count() + 1), nullptr);
@@ -254,6 +266,30 @@ TEST_F(FormatPaletteTest, MoveHighlightedStopsAtTheEnds) {
     EXPECT_EQ(FormatPalette().Item(1)->Name, "Italic");
 }
 
+// The arrows are enabled only where the highlighted item can move, and the
+// descriptions box follows its setting at each refresh.
+TEST_F(FormatPaletteTest, ArrowsFollowTheHighlightedRow) {
+    TFormatPalManager page(nullptr);
+    FormatPalette().LoadDefaults();
+    const int last = FormatPalette().Count() - 1;
+    struct TCase {
+        int Row;
+        bool Up, Down;
+    } cases[] = {{0, false, true}, {1, true, true}, {last, true, false}};
+    for (const TCase& c : cases) {
+        page.Highlighted = c.Row;
+        page.RefreshList();
+        EXPECT_EQ(page.UpBtn->Enabled(), c.Up) << c.Row;
+        EXPECT_EQ(page.DownBtn->Enabled(), c.Down) << c.Row;
+    }
+    const bool shown = Options.Internal.FmtPal_ShowDesc;
+    Options.Internal.FmtPal_ShowDesc = !shown;
+    page.RefreshList();
+    EXPECT_EQ(page.Descriptions->Checked(), !shown);
+    EXPECT_EQ(Options.Internal.FmtPal_ShowDesc, !shown);
+    Options.Internal.FmtPal_ShowDesc = shown;
+}
+
 // Samples read at every size: a symbol face shows in the default font, the
 // size stays within 4..14 points, and the drawing marks the brush's item.
 TEST_F(FormatPaletteTest, SamplesDrawInTheirFormatsWithinLimits) {
@@ -297,3 +333,46 @@ TEST_F(FormatPaletteTest, SamplesDrawInTheirFormatsWithinLimits) {
 }
 
 }  // namespace
+
+// An item with a list draws its label before its name, where the list's
+// level puts it; the palette's own list is numbered in a copy only.
+TEST_F(FormatPaletteTest, AListItemShowsItsLabel) {
+    TFormatPalette& palette = FormatPalette();
+    ASSERT_TRUE(palette.LoadFromText(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+        "{\\stylesheet{\\s0 Normal;}{\\s1\\ls1\\ilvl0 List A;}{\\s2 List B;}}\\pard\\plain x\\par}"));
+    ASSERT_EQ(palette.Count(), 2);
+    const TAutoList* list = ListOfHandle(*palette.Doc, palette.Item(1)->ParFormat[paList]);
+    ASSERT_NE(list, nullptr);
+    const size_t historyBefore = list->ParHistoryCount;
+    struct TInk {
+        int Left = 200, Right = -1;
+    };
+    auto ink = [&](int32_t item) {
+        platform::Bitmap b(200, 23, 24);
+        {
+            platform::DeviceContext dc(b);
+            palette.DrawItem(item, &dc, 1, false, false, false, platform::Rect{0, 0, 200, 23});
+        }
+        TInk found;
+        for (int x = 3; x < 197; ++x)
+            for (int y = 3; y < 20; ++y)
+                if ((b.Pixel(x, y) & 0xFF) < 0x80) {
+                    found.Left = std::min(found.Left, x);
+                    found.Right = std::max(found.Right, x);
+                }
+        return found;
+    };
+    const TInk listed = ink(1), plain = ink(2);
+    ASSERT_GE(plain.Right, 0);
+    const int shift = listed.Right - plain.Right;  // the name moved to the level's text position
+    EXPECT_GT(shift, 30);
+    EXPECT_LT(listed.Left, plain.Left + shift - 10) << "ink before the name: the label";
+    // Measured, the item takes the room from its label to the end of its name.
+    EXPECT_GE(palette.DrawItem(1, nullptr, 1, false, false, false, platform::Rect{0, 0, 200, 23}),
+              listed.Right - listed.Left);
+    EXPECT_EQ(size_t(list->ParHistoryCount), historyBefore);
+}

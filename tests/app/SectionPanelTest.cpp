@@ -17,6 +17,9 @@
 #include "app/Command.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/undo/Operation.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Idle.h"
+#include "platform/ui/Simulate.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -94,6 +97,28 @@ protected:
 
 } // namespace
 
+// Each action link says what a click on it does; the category boxes and
+// the check boxes say nothing.
+TEST(SectPropLines, LinkHints) {
+    struct TCase {
+        int32_t Link;
+        const char* Hint;
+    } cases[] = {{2, ""},
+                 {6, "Click to change break type"},
+                 {9, "Click to change paper format of highlighted section"},
+                 {11, ""},
+                 {14, "Click to create header for highlighted section"},
+                 {19, "Click to view header"},
+                 {24, "Click to create own footer for highlighted section"},
+                 {33, "Click to delete header"},
+                 {37, "Click to delete footer"},
+                 {39, ""},
+                 {41, "Click to change the footnote/endnote options"},
+                 {42, "Click to highlight Section 1"},
+                 {44, "Click to highlight Section 3"}};
+    for (const TCase& c : cases) EXPECT_EQ(SectPropLinkHint(c.Link), c.Hint) << c.Link;
+}
+
 TEST_F(SectionPanelTest, ListAndLinksActOnTheHighlightedSection) {
     TSectionPanel panel(nullptr);
     panel.SetBounds(0, 0, 220, 500);
@@ -122,6 +147,47 @@ TEST_F(SectionPanelTest, ListAndLinksActOnTheHighlightedSection) {
     EXPECT_EQ(doc->UndoIndex, undo + 1);
     UndoOperations(*doc, true);
     EXPECT_EQ(doc->Sections[0]->PageParams.MirrorMargins, mirror);
+}
+
+// With nothing chosen the page highlights the one section the user works
+// in: a selection inside one section names it, one over several names none.
+TEST_F(SectionPanelTest, NothingChosenHighlightsTheSelectionsOneSection) {
+    TSectionPanel panel(nullptr);
+    panel.SetBounds(0, 0, 220, 500);
+    panel.ArrangeControls(220, 500);
+    struct TCase {
+        int From, To, Shown;
+    } cases[] = {{1, 1, 1}, {2, 2, 2}, {0, 1, -1}, {1, 2, -1}};
+    for (const TCase& c : cases) {
+        BoardStateOf(*doc).HighlightedSection = -1;
+        // The caret ends in the last section touched.
+        SelectRange(doc->Sections[size_t(c.From)]->FirstPar, 1, doc->Sections[size_t(c.To)]->FirstPar, 2);
+        panel.Refresh(*doc);
+        EXPECT_EQ(BoardStateOf(*doc).HighlightedSection, c.Shown) << c.From << "-" << c.To;
+        EXPECT_EQ(panel.Box->PropText(), c.Shown < 0 ? "<No section selected>" : DescribeSection(*doc, c.Shown))
+            << c.From << "-" << c.To;
+    }
+}
+
+// A pointer resting on a link of the box shows the link's hint.
+TEST_F(SectionPanelTest, RestingOnALinkShowsItsHint) {
+    platform::ui::Form form(nullptr);
+    form.SetBounds(0, 0, 240, 520);
+    auto* panel = new TSectionPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 220, 500);
+    PlaceCaret(doc->Sections[0]->FirstPar, 0);
+    panel->Refresh(*doc);
+    form.Show();
+    platform::ui::PumpEvents();
+    panel->ArrangeControls(220, 500);
+    platform::Point on{-1, -1};
+    for (int y = 0; y < panel->Box->Height() && on.x < 0; y += 2)
+        for (int x = 0; x < panel->Box->Width() && on.x < 0; x += 2)
+            if (const TSectPropHLink* link = panel->Box->LinkAt(x, y); link && link->LinkId == 9 && !link->TitleLink)
+                on = {x, y};
+    ASSERT_GE(on.x, 0);
+    EXPECT_EQ(platform::ui::SimulateHintRest(*panel->Box, on.x, on.y), SectPropLinkHint(9));
 }
 
 TEST_F(SectionPanelTest, DialogLinksEditTheHighlightedSectionOnly) {

@@ -193,6 +193,31 @@ TEST_F(StylePanelTest, RowsShowTheirSamplesInsideTheRow) {
     }
 }
 
+// With no style chosen on the page, it shows the style of what the user
+// works on: the caret's, a selection's common one, none over several.
+TEST_F(StylePanelTest, NothingChosenShowsTheSelectionsCommonStyle) {
+    Load("{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 heading 1;}{\\s3\\sbasedon0 Quote;}}"
+         "\\pard\\s3 one\\par\\pard\\s3 two\\par\\pard\\s1 three\\par");
+    TStylePanel panel(nullptr);
+    panel.SetBounds(0, 0, 220, 400);
+    Options.Internal.StyleManViewKind = 1;
+    struct TCase {
+        int32_t FromPar, ToPar, ToPos;
+        const char* Shown;  // nullptr: no row
+    } cases[] = {{0, 0, 0, "Quote"}, {0, 1, 2, "Quote"}, {2, 2, 3, "heading 1"}, {1, 2, 2, nullptr}};
+    for (const TCase& c : cases) {
+        BoardStateOf(*doc).CurrentStyle = -1;
+        if (c.ToPos == 0) PlaceCaret(c.FromPar, 0);
+        else SelectRange(c.FromPar, 0, c.ToPar, c.ToPos);
+        panel.Refresh(*doc);
+        const int32_t wanted = c.Shown ? StyleNamed(c.Shown) : -1;
+        const int row = panel.List->ItemIndex();
+        EXPECT_EQ(row < 0 ? -1 : int32_t(panel.List->ItemObject(row)), wanted) << c.FromPar << "-" << c.ToPar;
+        const platform::ui::TreeNode* node = panel.Tree->Selected();
+        EXPECT_EQ(node ? int32_t(node->Data) : -1, wanted) << c.FromPar << "-" << c.ToPar;
+    }
+}
+
 TEST_F(StylePanelTest, DoubleClickAppliesTheStyleAsOneUndoStep) {
     TStylePanel panel(nullptr);
     panel.SetBounds(0, 0, 220, 400);

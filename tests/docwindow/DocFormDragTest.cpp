@@ -13,6 +13,7 @@
 #include "DocWindowFixture.h"
 #include "app/Command.h"
 #include "app/CommandIds.h"
+#include "app/FormatPalette.h"
 #include "app/ZoomCommands.h"
 #include "docwindow/HitTest.h"
 #include "document/layout/Caret.h"
@@ -23,6 +24,7 @@
 #include "editing/structure/DocCopy.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "foundation/storage/Options.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/ui/MessageBox.h"
 
 using namespace docwindow_test;
@@ -290,6 +292,50 @@ TEST_F(DocFormGestureTest, TheMagnifyingGlassZoomsInWithTheLeftButtonAndOutWithT
     SimulateButton(form(), mbLeft, false, 300, 200);
     form().HitTest(Point{300, 200}, after);
     EXPECT_EQ(after.Pos.Par, before.Pos.Par);
+}
+
+// The format picker adds the character format under the pointer to the
+// Format Palette, leaving the document alone, and hands back the normal
+// pointer; off the pages it picks nothing.
+TEST_F(DocFormGestureTest, TheFormatPickerAddsTheFormatUnderThePointerToThePalette) {
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}\\pard plain \\b bold\\b0  text\\par}");
+    FreeFormatPalette();
+    FormatPalette().LoadDefaults();
+    const int32_t items = FormatPalette().Count();
+    int normalPointer = 0;
+    const TCommandSpy previous = SetCommandSpy([&](TCommandGroup, int32_t id, const void*) {
+        if (id == 700) ++normalPointer;
+        return id == 700;
+    });
+    const Point onBold = PointAt(0, 8);
+    doc().ScrollTo(Point{0, 0});
+    const platform::Rect page = doc().Pages.at(0)->Rect;
+    const Point offPage = form().DocToClient(Point{(page.left + page.right) / 2, page.top - 3});
+    TDocHitInfo gap;
+    form().HitTest(offPage, gap);
+    ASSERT_EQ(gap.Zone, hzNowhere);
+    const std::string before = Bytes();
+    UseTool(dptFormatPicker);
+    struct Case {
+        const char* what;
+        Point at;
+        int32_t items, normalPointer;
+    } cases[] = {{"off the page", offPage, items, 0}, {"on bold text", onBold, items + 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulateMouseDown(form(), c.at.x, c.at.y);
+        SimulateMouseUp(form(), c.at.x, c.at.y);
+        EXPECT_EQ(FormatPalette().Count(), c.items);
+        EXPECT_EQ(normalPointer, c.normalPointer);
+    }
+    SetCommandSpy(previous);
+    const TStyle* picked = FormatPalette().Item(items + 1);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->Name, "Format 1");
+    EXPECT_EQ(picked->CharFormat[caBold], 1);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_FALSE(CanUndo(doc()));
+    FreeFormatPalette();
 }
 
 TEST_F(DocFormGestureTest, TheZoomStepNamesThePageUnderThePointOrNoneOnTheGap) {
