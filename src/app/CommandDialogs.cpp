@@ -146,7 +146,14 @@ void InstallFormattingDialogs() {
         while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n')) text.pop_back();
         return text;
     };
+    TParFormatServices paragraph;
+    paragraph.ApplyToDefaultTemplate = font.ApplyToDefaultTemplate;
     SetFontFormatServices(std::move(font));
+    paragraph.FormatClipboardChanged = [] {
+        FormatBrush().ClipboardsChanged = true;
+        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    };
+    SetParFormatServices(std::move(paragraph));
     d.ExecuteFontFormatDialog = [](TCharFormat& format, uint32_t flags, int32_t helpContext) {
         return ExecuteFontFormatDialog(format, uint8_t(flags), helpContext);
     };

@@ -117,6 +117,9 @@ public:
     void CloseAll();
     // Lays out every open document again and refreshes the interface.
     void RelayoutAll();
+    // Every open document's text is laid out anew (its lines and pages
+    // rebuilt), as after a change of the installed fonts.
+    void ReformatAll();
 
     // --- ZIP copies (DocDispatcherZip.cpp) ----------------------------------------------------
     // The documents at the indices of Docs (or all of them) written into one

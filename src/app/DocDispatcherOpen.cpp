@@ -8,6 +8,7 @@
 #include "app/MainForm.h"
 #include "app/save/SaveCommands.h"
 #include "dialogs/page/GoToWnd.h"
+#include "document/layout/PagePainter.h"
 #include "document/model/Doc.h"
 #include "document/model/DocStatistics.h"
 #include "document/undo/Operation.h"
@@ -296,6 +297,17 @@ bool TDocDispatcher::QueryCloseDocument(TDoc& doc) {
 
 void TDocDispatcher::CloseAll() {
     while (!Docs.empty()) CloseDocument(Docs.back(), true);
+}
+
+void TDocDispatcher::ReformatAll() {
+    TMainForm* main = GetMainForm();
+    if (main) main->PushStatus();
+    for (TDoc* doc : Docs) {
+        // A drag or selection by the mouse ends: the lines it runs over go.
+        if (platform::ui::Form* window = WindowOf(*doc)) window->Perform(platform::ui::WM_CANCELMODE);
+        Reformat(*doc);
+    }
+    if (main) main->PopStatus();
 }
 
 void TDocDispatcher::RelayoutAll() {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/Command.h"
+#include "app/CommandDialogs.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "services/Help.h"
@@ -104,7 +105,10 @@ void TMainForm::WMTimer(uintptr_t id) {
     case tmFontCache:
         if (FontManager) {
             // Fonts installed or removed meanwhile: the font lists fill again.
-            if (platform::BringInstalledFontsUpToDate()) FontManager->Refresh();
+            if (platform::BringInstalledFontsUpToDate()) {
+                FontManager->Refresh();
+                if (const auto& rebuild = CommandDialogs().RebuildToolbars) rebuild();
+            }
             FontManager->SortSharedFonts();
         }
         break;

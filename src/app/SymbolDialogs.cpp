@@ -166,9 +166,15 @@ void InstallSymbolDialogs() {
     services.SaveFavourites = [](const std::vector<std::string>& lines) { GetHotKeyManager().FavSymbols = lines; };
     SetInsertSymbolServices(std::move(services));
     d.ShowInsertSymbolWindow = [] { ShowInsertSymbolWindow(); };
-    // New or removed fonts reach the symbol window's font list.
+    // New or removed fonts: every open document is laid out with the fonts
+    // it now gets, and the symbol window's font list and map load again.
     SetFontRefreshListener([] {
-        if (TInsertSymbolForm* form = InsertSymbolFormIfExists()) form->RefreshFontList();
+        GetDocDispatcher().ReformatAll();
+        if (TInsertSymbolForm* form = InsertSymbolFormIfExists()) {
+            form->RefreshFontList();
+            form->CharMap->RecreateFonts();
+            form->CharMap->Invalidate();
+        }
     });
 
     // The footnote and bullet dialogs pick their symbol in the same window.

@@ -123,11 +123,16 @@ TFontFormatForm::TFontFormatForm(Component* owner, const TCharFormat& format, ui
     UColorCmbBx->FirstSpecial = kAutomaticColor;
     UColorCmbBx->FirstCaption = "Auto";
     AddLabel(this, this, 300, 56, "&Highlight:");
-    HiliteCmbBx = PlaceDropDownList(this, this, 300, 74, 160);
-    HiliteCmbBx->AddItem("(None)", kAutoColor);
-    for (size_t i = 0; i < HighlightColors.size(); ++i)
-        HiliteCmbBx->AddItem("Colour " + std::to_string(i + 1), int32_t(HighlightColors[i]));
-    if (Flags & ffdAnyHighlight) HiliteCmbBx->AddItem("(Any)", kAnyHighlight);
+    HiliteCmbBx = Place<TColorPalComboBox>(this, this, 300, 74, 160, 22);
+    HiliteCmbBx->FirstSpecial = kAutomaticColor;
+    HiliteCmbBx->FirstSpecialColor = SchemeColor(csPageBackground);
+    HiliteCmbBx->FirstCaption = "(None)";
+    if (Flags & ffdAnyHighlight) {
+        HiliteCmbBx->HasSecondSpecial = true;
+        HiliteCmbBx->SecondSpecial = uint32_t(kAnyHighlight);
+        HiliteCmbBx->SecondSpecialColor = kNoSwatch;
+        HiliteCmbBx->SecondCaption = "(Any)";
+    }
     HiliteCmbBx->SetEnabled(!(Flags & ffdNoHighlight));
 
     int y = 170;
@@ -217,9 +222,8 @@ TFontFormatForm::TFontFormatForm(Component* owner, const TCharFormat& format, ui
         LinkEditToList(edit, list, [this, list = list] { ControlChange(list); });
     FontNameLstBx->OnDblClick = ok;
     FontSizeLstBx->OnDblClick = ok;
-    for (ComboBox* c : {UStyleCmbBx, HiliteCmbBx, IntervalTypeCmbBx, LocatTypeCmbBx}) c->OnSelect = changed;
-    ColorCmbBx->OnChange = changed;
-    UColorCmbBx->OnChange = changed;
+    for (ComboBox* c : {UStyleCmbBx, IntervalTypeCmbBx, LocatTypeCmbBx}) c->OnSelect = changed;
+    for (TColorPalComboBox* c : {ColorCmbBx, UColorCmbBx, HiliteCmbBx}) c->OnChange = changed;
     for (CheckBox* c : {BoldChkBx, ItalicChkBx, StrikeChkBx, DblStrikeChkBx, SuperChkBx, SubChkBx, SmallCapsChkBx,
                         AllCapsChkBx, ShadowChkBx, OutlineChkBx, EmbossChkBx, EngraveChkBx, KerningChkBx})
         c->OnClick = changed;
@@ -313,7 +317,7 @@ void TFontFormatForm::GetDataFromControls(Component* sender) {
 
     f[caColor] = int32_t(ColorCmbBx->SelectedColor());
     f[caUnderlineColor] = int32_t(UColorCmbBx->SelectedColor());
-    if (HiliteCmbBx->ItemIndex() >= 0) f[caHighlight] = int32_t(HiliteCmbBx->ItemObject(HiliteCmbBx->ItemIndex()));
+    if (HiliteCmbBx->SelectedColor() != kNoSelectedColor) f[caHighlight] = int32_t(HiliteCmbBx->SelectedColor());
     else if (undefOk) f[caHighlight] = NotSet;
     if (UStyleCmbBx->ItemIndex() >= 0) f[caUnderline] = int32_t(UStyleCmbBx->ItemObject(UStyleCmbBx->ItemIndex()));
     else if (undefOk) f[caUnderline] = NotSet;
@@ -428,10 +432,7 @@ void TFontFormatForm::SetDataToControls() {
     for (int i = 0; i < 18 && underline < 0; ++i)
         if (kUnderlines[i].Code == f[caUnderline]) underline = i;
     UStyleCmbBx->SetItemIndex(underline);
-    int highlight = -1;
-    for (int i = 0; i < HiliteCmbBx->ItemCount() && highlight < 0; ++i)
-        if (int32_t(HiliteCmbBx->ItemObject(i)) == f[caHighlight]) highlight = i;
-    HiliteCmbBx->SetItemIndex(highlight);
+    HiliteCmbBx->SetSelectedColor(uint32_t(f[caHighlight]));
 
     auto box = [&](CheckBox* c, int32_t v, int32_t on = 1) {
         c->SetAllowGrayed(undefOk || v == NotSet);

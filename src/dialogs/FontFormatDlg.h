@@ -57,7 +57,7 @@ public:
     TValidationEdit* FontSizeEdt = nullptr;
     platform::ui::ListBox* FontSizeLstBx = nullptr;
     platform::ui::ComboBox* UStyleCmbBx = nullptr;
-    platform::ui::ComboBox* HiliteCmbBx = nullptr;
+    TColorPalComboBox* HiliteCmbBx = nullptr;
     TColorPalComboBox* ColorCmbBx = nullptr;
     TColorPalComboBox* UColorCmbBx = nullptr;
     platform::ui::Button* CopyFrmtBtn = nullptr;

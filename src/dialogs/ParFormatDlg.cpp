@@ -7,6 +7,8 @@
 
 #include "dialogs/DialogValues.h"
 #include "dialogs/UndefinedStateMenu.h"
+#include "document/model/DocSelection.h"
+#include "document/undo/ExecuteOperation.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/text/Units.h"
 
@@ -15,6 +17,7 @@ using namespace platform::ui;
 namespace {
 
 TParFormatShownHook g_shown;
+TParFormatServices g_services;
 
 enum { fiNone = 0, fiIndent = 1, fiOutdent = 2 };
 enum { lsSingle = 0, lsOneAndHalf, lsDouble, lsAtLeast, lsExactly, lsMultiple };
@@ -107,6 +110,10 @@ TParFormatForm::TParFormatForm(Component* owner, const TParFormat& format, const
     PasteFrmtBtn = Place<Button>(this, this, 88, y + 8, 74, 22);
     PasteFrmtBtn->SetText("&Paste");
     PasteFrmtBtn->OnClick = [this](Component*) { PasteFrmtBtnClick(); };
+    DefBtn = Place<Button>(this, this, 168, y + 8, 90, 22);
+    DefBtn->SetText("&Default...");
+    DefBtn->OnClick = [this](Component*) { DefBtnClick(); };
+    DefBtn->SetEnabled(bool(g_services.ApplyToDefaultTemplate));
     SetClientSize(470, y + 70);
 
     // The spacing edits read "Auto" as automatic spacing.
@@ -402,6 +409,23 @@ void TParFormatForm::CopyFrmtBtnClick() {
     if (!Manager->ValidateEdits()) return;
     SetParFormatClipboard(Format, std::string());
     SetDataToControls();
+    if (g_services.FormatClipboardChanged) g_services.FormatClipboardChanged();
+}
+
+void TParFormatForm::DefBtnClick() {
+    if (!g_services.ApplyToDefaultTemplate || !Manager->ValidateEdits()) return;
+    // The template's paragraphs keep their styles.
+    TParFormat format = Format;
+    format[paStyle] = NotSet;
+    g_services.ApplyToDefaultTemplate(
+        "Do you want the current paragraph settings to become the default paragraph settings?",
+        [format](TDoc& templ) {
+            TParFormat f = format;
+            TFragment whole{};
+            MainTextRange(templ, whole);
+            void* args[] = {nullptr, &whole, &f};
+            ExecuteOperation(templ, okFormatParagraphs, args);
+        });
 }
 
 void TParFormatForm::PasteFrmtBtnClick() {
@@ -434,6 +458,8 @@ bool ExecuteParagraphFormatDialog(TParFormat& format, const TPageParams& page, u
     format = form.Format;
     return true;
 }
+
+void SetParFormatServices(TParFormatServices services) { g_services = std::move(services); }
 
 TParFormatShownHook SetParFormatShownHook(TParFormatShownHook hook) {
     TParFormatShownHook old = std::move(g_shown);

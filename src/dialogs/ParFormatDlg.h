@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "dialogs/DialogValues.h"
 #include "document/model/Section.h"
 #include "foundation/styles/Formats.h"
 #include "foundation/ui/DlgButtons.h"
@@ -45,6 +46,7 @@ public:
     platform::ui::CheckBox* NoHyphenChkBx = nullptr;
     platform::ui::Button* CopyFrmtBtn = nullptr;
     platform::ui::Button* PasteFrmtBtn = nullptr;
+    platform::ui::Button* DefBtn = nullptr;
     TDlgFormManager* Manager = nullptr;
     // With pfdUndefinedAllowed: "Set Undefined State" on the fields, run
     // for the field in PopupComponent.
@@ -61,6 +63,7 @@ public:
     void LineSpacingCmbBxChange();
     void CopyFrmtBtnClick();
     void PasteFrmtBtnClick();
+    void DefBtnClick();
     // The word of the field becomes not set.
     void SetUndefValMenuItemClick(platform::ui::Component* field);
     void GetDataFromControls();
@@ -72,6 +75,16 @@ private:
     void HangingToShownLeft();
     int32_t TextWidth() const;
 };
+
+// What the dialog takes from the program around it; members may stay empty
+// ("Default..." is then disabled).
+struct TParFormatServices {
+    // "Default...": asks, and on Yes changes the default template.
+    TApplyToDefaultTemplate ApplyToDefaultTemplate;
+    // Copy filled the paragraph-format clipboard (lists showing it repaint).
+    std::function<void()> FormatClipboardChanged;
+};
+void SetParFormatServices(TParFormatServices services);
 
 // Runs the dialog on the format; on OK the format holds all the dialog's
 // words and the result is true.

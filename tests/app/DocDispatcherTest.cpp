@@ -7,6 +7,12 @@
 #include "MainTestSupport.h"
 #include "app/ClipboardManager.h"
 #include "app/CommandIds.h"
+#include "platform/fonts/Font.h"
+#include "foundation/graphics/Fonts.h"
+#include "document/model/Par.h"
+#include "document/layout/Caret.h"
+#include "document/layout/Line.h"
+#include "app/CommandDialogs.h"
 #include "app/save/SaveCommands.h"
 #include "document/model/DocStatistics.h"
 #include "document/model/Field.h"
@@ -54,6 +60,56 @@ TEST_F(DocDispatcherTest, OpensTwoDocumentsAndSwitchesBetweenThem) {
 
 // A document's web pictures come only after the user says yes; the
 // question names the file, and declining sends no request.
+// Fonts installed while documents are open: each open document is laid out
+// again with the face it now gets, as one opened afterwards is, and the
+// font's removal lays it out with the stand-in once more.
+TEST_F(DocDispatcherTest, AFontInstalledOrRemovedLaysTheOpenDocumentsOutAgain) {
+    const std::string face = "/usr/share/fonts/opentype/urw-base35/NimbusSansNarrow-Regular.otf";
+    if (!std::filesystem::exists(face)) GTEST_SKIP() << face << " is missing (Debian package fonts-urw-base35)";
+    // The program's own listener, taken back with the dialogs at the end.
+    struct TRestore {
+        TCommandDialogs Dialogs = SetCommandDialogs({});
+        ~TRestore() {
+            SetCommandDialogs(std::move(Dialogs));
+            SetFontRefreshListener({});
+        }
+    } restore;
+    InstallFormattingDialogs();
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Nimbus Sans Narrow;}}\\f0\\fs24 ";
+    for (int i = 0; i < 40; ++i) rtf += "wide words ";
+    rtf += "\\par }";
+    const std::string a = (dir / "a.rtf").string(), b = (dir / "b.rtf").string(), c = (dir / "c.rtf").string();
+    for (const std::string& path : {a, b, c}) testing_support::WriteFileBytes(path, rtf);
+    // The first line's characters; a document without a window is laid out
+    // here as its window would, to the caret's line only.
+    auto firstLine = [](TDoc& doc, bool layOut = true) {
+        if (layOut) {
+            TDocPos caret = doc.Caret;
+            EnsureLaidOut(doc, caret, false);
+        }
+        TPar* par = doc.Par(0);
+        return par && par->Lines && !par->Lines->empty() ? par->Lines->front()->Count : -1;
+    };
+    ASSERT_TRUE(dispatcher.OpenDocument(a, 7, odfNormalOpen));
+    TDoc& open = *dispatcher.ActiveDoc;
+    const int32_t standIn = firstLine(open);
+    ASSERT_GT(standIn, 0);
+
+    ASSERT_TRUE(platform::AddPrivateFontFile(face));
+    FontManager->Refresh();
+    ASSERT_TRUE(dispatcher.OpenDocument(b, 7, odfNormalOpen));
+    const int32_t installed = firstLine(*dispatcher.ActiveDoc);
+    EXPECT_NE(installed, standIn);
+    EXPECT_EQ(firstLine(open, false), installed);
+    EXPECT_EQ(open.Caret.Par, 0);
+
+    ASSERT_TRUE(platform::RemovePrivateFontFile(face));
+    FontManager->Refresh();
+    ASSERT_TRUE(dispatcher.OpenDocument(c, 7, odfNormalOpen));
+    EXPECT_EQ(firstLine(*dispatcher.ActiveDoc), standIn);
+    EXPECT_EQ(firstLine(open, false), standIn);
+}
+
 TEST_F(DocDispatcherTest, WebPicturesOfAnOpenedFileWaitForTheUser) {
     testing_support::TempDir site;
     testing_support::WriteFileBytes(site / "pic.png", EncodePng(platform::Bitmap(4, 4)));

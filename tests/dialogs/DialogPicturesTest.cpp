@@ -45,6 +45,11 @@ TEST_F(DialogPictures, Screenshots) {
     SetFontFormatShownHook([](TFontFormatForm& f) {
         forms_testing::AfterShow(f, [&f] {
             Snap(f, "font.png");
+            // The highlight box opens its colour palette.
+            platform::ui::SimulateClick(*f.HiliteCmbBx);
+            platform::ui::PumpEvents(150);
+            EXPECT_TRUE(platform::ui::SaveScreenImage(ShotDir() + "/font-highlight-open.png"));
+            if (f.HiliteCmbBx->Popup()) f.HiliteCmbBx->Popup()->HidePopup();
             f.Buttons->ButtonsByKind[dbkCancel]->Click();
         }, 50);
     });

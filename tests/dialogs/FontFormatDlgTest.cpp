@@ -37,6 +37,18 @@ protected:
     }
 };
 
+// A click on the palette button of a colour (or a special) of the box.
+void PickFromPalette(TColorPalComboBox& box, uint32_t color) {
+    platform::ui::SimulateClick(box);
+    TColorPalForm* popup = box.Popup();
+    ASSERT_TRUE(popup && popup->Visible());
+    std::vector<platform::ui::SpeedButton*> buttons(popup->SpecialButtons.begin(), popup->SpecialButtons.end());
+    buttons.insert(buttons.end(), popup->ColorButtons.begin(), popup->ColorButtons.end());
+    for (platform::ui::SpeedButton* b : buttons)
+        if (b && uint32_t(b->Tag) == color) return platform::ui::SimulateClick(*b);
+    ADD_FAILURE() << "no button for " << std::hex << color;
+}
+
 struct TFontCase {
     const char* Name;
     const char* Body;
@@ -92,6 +104,19 @@ TEST_F(FontFormatDlgTest, OkWritesTheChoiceAsOneUndoStep) {
              EXPECT_EQ(f.UColorCmbBx->FirstSpecialColor, 0x0000FFu);  // the automatic underline follows
          },
          {{caColor, 0x0000FF}}},
+        {"a highlight from its palette", "\\pard one\\par",
+         [](TFontFormatForm& f) {
+             PickFromPalette(*f.HiliteCmbBx, 0x00FFFF);
+             EXPECT_EQ(f.HiliteCmbBx->SelectedColor(), 0x00FFFFu);
+         },
+         {{caHighlight, 0x00FFFF}}},
+        {"no highlight", "{\\colortbl;\\red255\\green255\\blue0;}\\pard\\highlight1 one\\par",
+         [](TFontFormatForm& f) {
+             EXPECT_EQ(f.HiliteCmbBx->SelectedColor(), 0x00FFFFu);
+             PickFromPalette(*f.HiliteCmbBx, 0xFF000000u);
+             EXPECT_EQ(f.HiliteCmbBx->GetText(), "(None)");
+         },
+         {{caHighlight, int32_t(0xFF000000u)}}},
         {"double strikeout clears strikeout", "\\pard\\strike one\\par",
          [](TFontFormatForm& f) { f.DblStrikeChkBx->SetChecked(true); }, {{caStrike, 0}, {caDoubleStrike, 1}}},
     };

@@ -268,3 +268,71 @@ TEST_F(ParFormatDlgTest, SetUndefinedStateClearsTheFieldsWord) {
 }
 
 }  // namespace
+
+#include "document/model/Par.h"
+#include "document/undo/ExecuteOperation.h"
+#include "foundation/graphics/ParFormatClipboard.h"
+#include "foundation/storage/Memory.h"
+
+namespace {
+
+// Copy fills the paragraph-format clipboard and Paste takes its look, tab
+// stops included, into another paragraph that keeps its style; Default
+// asks and formats the default template's text with its styles kept. None
+// of them closes the dialog.
+TEST_F(ParFormatDlgTest, CopyPasteAndDefault) {
+    TParFormatClipboard = TParFormatClipboardRecord{};
+    bool changed = false;
+    TParFormatServices services;
+    std::string asked;
+    TDoc templ(true);
+    templ.FinishInit();
+    TMemory text;
+    text.Append("x", 1);
+    uint16_t insertFlags = 0;
+    void* insertArgs[] = {&text, &insertFlags};
+    ExecuteOperation(templ, okInsertChar, insertArgs);
+    services.ApplyToDefaultTemplate = [&](const std::string& question, const std::function<void(TDoc&)>& change) {
+        asked = question;
+        change(templ);
+        return true;
+    };
+    services.FormatClipboardChanged = [&] { changed = true; };
+    SetParFormatServices(services);
+
+    Open("\\pard\\qc\\li720\\tx1440 one\\par", 0, 0, 0, 3);
+    const int32_t tabs = Word(0, paTabTable);
+    const std::string first = Written();
+    Run([](TParFormatForm& f) {
+        EXPECT_FALSE(f.PasteFrmtBtn->Enabled());
+        f.CopyFrmtBtn->Click();
+        EXPECT_TRUE(f.PasteFrmtBtn->Enabled());
+        ASSERT_TRUE(f.DefBtn->Enabled());
+        f.DefBtn->Click();
+        EXPECT_EQ(f.GetModalResult(), platform::ui::kModalNone);
+        Cancel(f);
+    });
+    EXPECT_EQ(Written(), first);
+    EXPECT_TRUE(changed);
+    ASSERT_TRUE(TParFormatClipboard.Filled);
+    EXPECT_EQ(asked, "Do you want the current paragraph settings to become the default paragraph settings?");
+    EXPECT_EQ(templ.Par(0)->Format[paAlignment], 1);
+    EXPECT_EQ(templ.Par(0)->Format[paLeftIndent], 720);
+    EXPECT_EQ(templ.Par(0)->Format[paStyle], 0);
+
+    Open("{\\stylesheet{\\s0 Normal;}{\\s1 Quote;}}\\pard\\s1 two\\par", 0, 0, 0, 3);
+    Run([](TParFormatForm& f) {
+        f.LIUpDnEdt->SetText("bad");  // overwritten by Paste
+        f.PasteFrmtBtn->Click();
+        EXPECT_EQ(f.AlignCmbBx->ItemIndex(), 1);
+        EXPECT_EQ(f.LIUpDnEdt->GetText(), "0.5\"");
+        Ok(f);
+    });
+    EXPECT_EQ(Word(0, paAlignment), 1);
+    EXPECT_EQ(Word(0, paLeftIndent), 720);
+    EXPECT_EQ(Word(0, paTabTable), tabs);
+    EXPECT_EQ(Word(0, paStyle), 1);
+    InstallFormattingDialogs();
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
 #include "document/layout/LinePainter.h"
@@ -170,6 +171,20 @@ void ClearLayout(TDoc& doc) {
     ForgetViewPagesFrom(doc, 0);
     // with no pages left the layout must be built again, or RepaginateAll would keep an empty view
     doc.SetFlag(dfPaginated, false);
+}
+
+void Reformat(TDoc& doc) {
+    if (doc.EditedHeaderFooter) EditHeaderFooter(doc, nullptr, -1, nullptr);
+    ClearLayout(doc);
+    doc.SetFlag(dfPageListChanged, true);
+    TDocPos caret = doc.Caret;
+    EnsureLaidOut(doc, caret, false);
+    doc.PushFlag(dfNoViewUpdate);
+    // A format chosen for typing at the caret stays chosen.
+    doc.PushFlag(dfKeepPendingFormat);
+    SetCaret(doc, caret, 0);
+    doc.PopFlags(2);
+    doc.Repaint();
 }
 
 void InvalidateAllLines(TDoc& doc) {

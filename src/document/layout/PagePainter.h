@@ -49,6 +49,11 @@ void RepaginateAll(TDoc& doc);
 void ClearLayout(TDoc& doc);
 // Every paragraph drops its lines; the pages stay.
 void InvalidateAllLines(TDoc& doc);
+// Lays the whole document out anew (after the fonts or something else every
+// line depends on changed): header/footer editing ends, lines and pages go,
+// the text is laid out up to the caret, which is set again, and the window
+// repaints.
+void Reformat(TDoc& doc);
 
 // Paints the visible pages that meet the document's update region (window
 // coordinates; an empty region paints nothing), their frames and shadows

@@ -206,6 +206,13 @@ void TColorPalComboBox::SetSelectedColor(uint32_t color) {
     Invalidate();
 }
 
+std::string TColorPalComboBox::GetText() const {
+    if (selected_ == FirstSpecial) return FirstCaption;
+    if (HasSecondSpecial && selected_ == SecondSpecial) return SecondCaption;
+    if (selected_ == kNoSelectedColor || selected_ == kNoSwatch) return {};
+    return TColorManager::ColorName(selected_);
+}
+
 void TColorPalComboBox::OpenPopup() {
     if (!popup_) {
         popup_ = new TColorPalForm(this);

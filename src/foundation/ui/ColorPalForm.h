@@ -61,6 +61,8 @@ public:
     explicit TColorPalComboBox(platform::ui::Component* owner);
     uint32_t SelectedColor() const { return selected_; }
     void SetSelectedColor(uint32_t color);
+    // What the box shows: a special's caption, else the colour's name.
+    std::string GetText() const override;
     // The specials the popup offers, with the colours their swatches show.
     uint32_t FirstSpecial = kAutomaticColor, FirstSpecialColor = 0;
     uint32_t SecondSpecial = kAutomaticColor, SecondSpecialColor = 0;

@@ -160,7 +160,12 @@ std::string Pattern(uint16_t langId, UDateFormatStyle timeStyle, UDateFormatStyl
 
 bool IsKnownLocale(uint16_t langId) {
     if (langId == 0) langId = UserDefaultLangId();
-    return !IcuLocaleName(langId).empty();
+    const std::string loc = IcuLocaleName(langId);
+    if (loc.empty()) return false;
+    // For a sublanguage it does not know, ICU answers with the bare language,
+    // whose id is the language's neutral one: that name is not this id's.
+    const uint16_t primary = langId & 0x3FF;
+    return primary == langId || uloc_getLCID(loc.c_str()) != primary;
 }
 
 uint16_t UserDefaultLangId() {

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -494,6 +496,27 @@ void Memo::DefaultHandler(Message& m) {
 
 namespace {
 
+// The list of a drop-down box opens below the box and holds at most its
+// drop-down count of rows, as the dialogs are laid out for; some styles
+// would lay a non-editable box's list over it, as tall as the screen.
+class ListBelowStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QStyle* ListBelow() {
+    static QPointer<ListBelowStyle> style;
+    if (!style) {
+        style = new ListBelowStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 class NativeCombo : public QComboBox {
 public:
     Control* owner = nullptr;
@@ -570,6 +593,7 @@ ComboBox::ComboBox(Component* owner, ComboStyle style) : Control(owner, MakeNati
     nc->onDropDown = &OnDropDown;
     nc->onCloseUp = &OnCloseUp;
     nc->onDrawItem = &OnDrawItem;
+    c->setStyle(ListBelow());
     c->setEditable(style == csDropDown);
     c->setInsertPolicy(QComboBox::NoInsert);
     if (style == csOwnerDrawFixed) {

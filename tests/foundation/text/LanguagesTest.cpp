@@ -31,7 +31,11 @@ TEST(Languages, NamesAndSortedList) {
     for (size_t i = 1; i < langs.size(); ++i) {
         EXPECT_FALSE(langs[i].first.empty());
         EXPECT_LE(platform::CompareTextUtf8(langs[i - 1].first, langs[i].first, true), 0) << langs[i].first;
+        // A sublanguage the system lacks is no language of its own, so a name
+        // comes at most twice (an old and a new id of one region).
+        if (i >= 2) EXPECT_FALSE(langs[i - 2].first == langs[i].first) << langs[i].first;
     }
+    EXPECT_FALSE(has(0x836));
 }
 
 TEST(Languages, RecentListKeepsOrderAndLimit) {

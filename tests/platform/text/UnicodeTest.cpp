@@ -78,6 +78,20 @@ TEST(PlatformLocale, DefaultAnsiCodePages) {
     EXPECT_FALSE(platform::IsKnownLocale(0x7FFF));
 }
 
+// A sublanguage the system does not know is no locale of its own, though
+// its language is: it must not borrow the language's name.
+TEST(PlatformLocale, UnknownSublanguagesAreUnknown) {
+    const std::pair<uint16_t, bool> cases[] = {
+        {0x0436, true}, {0x0836, false}, {0x0409, true}, {0x0809, true}, {0x7C09, false},
+        {0x0009, true}, {0x043C, true},  {0x3C0A, true},  {0x7C0A, false},
+    };
+    for (const auto& [id, known] : cases) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(platform::IsKnownLocale(id), known);
+        EXPECT_EQ(platform::LocaleLanguageDisplayName(id).empty(), !known);
+    }
+}
+
 TEST(PlatformLocale, NamesSeparatorsAndPictures) {
     EXPECT_EQ(platform::LocaleLanguageDisplayName(1031), "German (Germany)");
     EXPECT_EQ(platform::LocaleLanguageEnglishName(1049), "Russian");

@@ -2,6 +2,7 @@
 // window classes, on the headless platform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,6 +259,39 @@ TEST(UiControls, OwnerDrawnListBoxPaintsItemsThroughADeviceContext) {
     EXPECT_EQ(shot.Pixel(first.left + 10, first.top + 9), colors[0]);
     EXPECT_EQ(shot.Pixel(second.left + 10, second.top + 9), colors[1]);
     EXPECT_EQ(list->ItemAtPos({second.left + 10, second.top + 9}), 1);
+}
+
+// An open owner-drawn list shows its drop-down count of rows below the
+// box, each row drawn by its own index.
+TEST(UiControls, OwnerDrawnComboListDropsBelowWithItsRowCount) {
+    pu::Form form(nullptr);
+    form.SetBounds(20, 20, 240, 80);
+    auto* combo = new pu::ComboBox(&form, pu::csOwnerDrawFixed);
+    combo->SetParent(&form);
+    combo->SetBounds(10, 10, 200, 21);
+    combo->ItemHeight = 18;
+    combo->SetDropDownCount(6);
+    for (int i = 0; i < 100; ++i) combo->AddItem(std::to_string(i));
+    combo->SetItemIndex(0);
+    std::vector<int> painted;
+    combo->OnDrawItem = [&](pu::Control*, int index, platform::DeviceContext&, const platform::Rect&, uint8_t state) {
+        if (!(state & pu::odComboBoxEdit)) painted.push_back(index);
+    };
+    form.Show();
+    pu::PumpEvents(20);
+    combo->SetDroppedDown(true);
+    pu::PumpEvents(50);
+    ASSERT_TRUE(combo->DroppedDown());
+    const platform::Rect list = combo->DroppedRect();
+    const platform::Point below = combo->ClientToScreen({0, combo->Height()});
+    EXPECT_GE(list.top, below.y - 2);
+    EXPECT_LE(list.Height(), 6 * 18 + 12);
+    EXPECT_GE(list.Height(), 6 * 18);
+    ASSERT_FALSE(painted.empty());
+    std::sort(painted.begin(), painted.end());
+    painted.erase(std::unique(painted.begin(), painted.end()), painted.end());
+    EXPECT_EQ(painted, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    combo->SetDroppedDown(false);
 }
 
 TEST(UiControls, PaintBoxOnPaintDrawsOnTheWindow) {
