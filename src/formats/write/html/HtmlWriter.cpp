@@ -27,6 +27,7 @@
 #include "formats/write/WriterOutput.h"
 #include "formats/write/html/HtmlEscape.h"
 #include "formats/write/html/HtmlTables.h"
+#include "formats/write/html/SymbolGlyph.h"
 #include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/pictures/PngCodec.h"
@@ -85,12 +86,6 @@ TParKey KeyOf(const TParFormat& f) {
 std::string FaceName(int32_t font) {
     if (!FontManager || font < 0) return {};
     return FontManager->FaceNameOf(font);
-}
-// The face whose codes stand for Greek letters and mathematical signs.
-bool IsSymbolFace(int32_t font) {
-    std::string face = FaceName(font);
-    for (char& ch : face) ch = char(std::tolower(uint8_t(ch)));
-    return face == "symbol";
 }
 bool IsSymbolFont(int32_t font) { return FontManager && font >= 0 && FontManager->CharsetOf(font) == 2; }
 uint32_t CodePageOf(int32_t font) {
@@ -187,8 +182,8 @@ private:
     void Tab(const TPar& par, int32_t tagOffset);
     bool TabFromLayout(const TPar& par, int32_t tagOffset, int leader, int& count);
     void Picture(int32_t objectNumber);
-    void SymbolText(const std::string& bytes);
-    void SymbolGlyph(uint8_t code);
+    void SymbolText(std::u16string_view codes);
+    void SymbolGlyph(char16_t code);
     void FieldMark(const TField& field, bool start, const uint8_t* data, int32_t size, int32_t& off);
     void StartLink(const TField& field);
     void EndLink();
@@ -544,32 +539,31 @@ void THtmlWriter::Picture(int32_t objectNumber) {
     AtLineStart = false;
 }
 
-// Symbol-font text: the Symbol face's codes that stand for a Unicode
-// character are written as that character (browsers show it in any
-// font); any other code of a symbol font becomes a small picture of its
-// glyph beside the page. A page without files (the clipboard) gets the
-// nearest characters instead.
-void THtmlWriter::SymbolText(const std::string& bytes) {
-    const bool symbolFace = IsSymbolFace(CurFormat[caFont]);
+// Symbol-font text: codes that stand for a Unicode character are written
+// as that character (browsers show it in any font); any other code becomes
+// a small picture of its glyph beside the page. A page without files (the
+// clipboard) gets the nearest characters instead.
+void THtmlWriter::SymbolText(std::u16string_view codes) {
     const bool pictures = !Ctx.ToMemory && !Ctx.TargetPath.empty() && FontManager;
     std::u16string wide;
-    for (char b : bytes) {
-        const uint8_t code = uint8_t(b);
-        const char16_t mapped = SymbolFaceByteToUnicode(code);
-        if (symbolFace && mapped) {
+    for (char16_t code : codes) {
+        if (code >= 0xF000 && code <= 0xF0FF) code -= 0xF000;  // the same glyph as its byte
+        const char16_t mapped = SymbolCodeAsText(CurFormat[caFont], code);
+        if (mapped) {
             wide += mapped;
         } else if (pictures) {
             Text(wide);
             wide.clear();
             SymbolGlyph(code);
         } else {
-            wide += mapped ? mapped : char16_t(code);
+            const char16_t face = code <= 0xFF ? SymbolFaceByteToUnicode(uint8_t(code)) : 0;
+            wide += face ? face : code;
         }
     }
     Text(wide);
 }
 
-void THtmlWriter::SymbolGlyph(uint8_t code) {
+void THtmlWriter::SymbolGlyph(char16_t code) {
     const std::array<int32_t, 6> key{CurFormat[caFont], CurFormat[caSize], CurFormat[caBold], CurFormat[caItalic],
                                      CurFormat[caColor], code};
     auto it = Glyphs.find(key);
@@ -578,30 +572,10 @@ void THtmlWriter::SymbolGlyph(uint8_t code) {
             GlyphNumber = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::system_clock::now().time_since_epoch()).count() % 1000000000;
         const std::string name = "symbol" + std::to_string(++GlyphNumber) + ".png";
-        TCharFormat f = DefaultCharFormat;
-        for (int w : {int(caFont), int(caSize), int(caBold), int(caItalic)}) f[w] = CurFormat[w];
-        if (!IsSet(f[caSize]) || f[caSize] <= 0) f[caSize] = 24;
-        SelectDisplayFont(Doc, f, 0);
-        int32_t width = 1, height = 1;
-        platform::FontHandle handle;
-        if (CurrentFont) {
-            width = std::max(1, CurrentFont->Widths[code]);
-            height = std::max(1, CurrentFont->Metrics.Ascent + CurrentFont->Metrics.Descent);
-            handle = CurrentFont->Handle;
-        }
-        platform::Bitmap glyph(width, height, 24);
-        glyph.Fill(0xFFFFFF);
-        {
-            platform::DeviceContext dc(glyph);
-            if (handle) dc.SelectFont(handle);
-            dc.SetBkMode(platform::BkMode::Transparent);
-            const int32_t color = CurFormat[caColor];
-            dc.SetTextColor(IsSet(color) && color != kAutoColor ? platform::ColorRef(color) & 0xFFFFFF : 0);
-            dc.TextOut(0, 0, std::string(1, char(code)));
-        }
+        const std::string png = DrawSymbolGlyphPng(Doc, SymbolGlyphFormat(CurFormat), code);
         if (!EnsureFolder()) throw EHtmlFileFailed{};
         const fs::path target = PageFolder / (FilesFolder.empty() ? "" : FilesFolder) / name;
-        if (!WriteFileBytes(target, EncodePng(glyph))) {
+        if (!WriteFileBytes(target, png)) {
             ShowMessageBox(WriteErrorText(target.string()), mkError, mbOK);
             throw EHtmlFileFailed{};
         }
@@ -924,7 +898,8 @@ void THtmlWriter::Paragraph(int32_t index) {
             }
             if (kind == tkUnicodeChar) {
                 const char16_t ch = char16_t(uint16_t(value));
-                Text(std::u16string_view(&ch, 1));
+                if (IsSymbolFont(CurFormat[caFont])) SymbolText(std::u16string_view(&ch, 1));
+                else Text(std::u16string_view(&ch, 1));
                 continue;
             }
             if (kind == tkPicture || kind == tkOleObject) Picture(value);
@@ -938,7 +913,9 @@ void THtmlWriter::Paragraph(int32_t index) {
         if (!bytes.empty()) {
             std::u16string wide;
             if (IsSymbolFont(CurFormat[caFont])) {
-                SymbolText(bytes);
+                std::u16string codes;
+                for (const char b : bytes) codes += char16_t(uint8_t(b));
+                SymbolText(codes);
             } else {
                 wide = CodePageToWide(bytes, CodePage);
                 Text(wide);
