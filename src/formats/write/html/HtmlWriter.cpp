@@ -23,6 +23,7 @@
 #include "document/model/Field.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
+#include "document/model/Section.h"
 #include "editing/fields/FieldTable.h"
 #include "formats/write/WriterOutput.h"
 #include "formats/write/html/HtmlEscape.h"
@@ -33,6 +34,7 @@
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/ListNumberText.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
@@ -593,11 +595,24 @@ int32_t THtmlWriter::NoteNumber(const TField& noteText, bool& endnote) const {
     return it == list.end() ? 0 : int32_t(it - list.begin()) + 1;
 }
 
-// The number text a reference shows; before the notes were numbered, its
-// place among the page's notes.
+// The number text a reference shows. The page gathers every note at its
+// end, so numbers that restart on each page or section would repeat there:
+// footnotes and endnotes are numbered each from the first section's start
+// through the page, in the number format of the reference's section. A
+// mark of the note's own stays as it is.
 std::string THtmlWriter::NumberTextOf(const TField& reference, size_t position) const {
-    if (!reference.NumberText.empty()) return HtmlEscapeText(CodePageToWide(reference.NumberText, CodePage));
-    return std::to_string(reference.Number > 0 ? size_t(reference.Number) : position);
+    if (reference.AutoNumber || reference.NumberText.empty()) {
+        const bool endnote = reference.NoteText && reference.NoteText->NoteKind == nkEndnote;
+        const TSection* first = Doc.Sections.empty() ? nullptr : Doc.Sections.front().get();
+        const TSection* own = Doc.SectionOf(std::clamp(reference.Range.Start.Par, 0, std::max(Doc.ParCount() - 1, 0)));
+        if (!own) own = first;
+        if (!own) return std::to_string(position);
+        const TNoteOptions& start = endnote ? first->EndnoteOptions : first->FootnoteOptions;
+        const TNoteOptions& format = endnote ? own->EndnoteOptions : own->FootnoteOptions;
+        const int64_t n = int64_t(std::max(start.StartAt, 1)) + int64_t(position) - 1;
+        return HtmlEscapeText(CodePageToWide(NumberFormatText(int32_t(std::min<int64_t>(n, INT32_MAX)), format.NumberFormat), 1252));
+    }
+    return HtmlEscapeText(CodePageToWide(reference.NumberText, CodePage));
 }
 
 // The automatic number in a note's text links back to its reference.
