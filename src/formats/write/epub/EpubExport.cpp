@@ -420,6 +420,24 @@ private:
     const TField* Link = nullptr;
     std::string LinkOpen;
     bool LinkBrace = false;      // the open link's start wrote "{", its end writes "}"
+    const TField* BracedMark = nullptr;  // a note mark inside another link: its end writes "}"
+    void NoteMarkLink(const TField& field, const TField& reference, const std::string& href);
+    void EndNoteMarkLink(const TField& field);
+    const TField* NoteTextOfMark(const TField& mark) const;
+    bool HasNoteNumberMark(const TPar& par) const {
+        const TMemory& c = par.Content;
+        for (int32_t off = 0; off + ParTagSize <= c.Size; ++off) {
+            if (!IsTagAt(c, off)) continue;
+            const int32_t value = TagValueAt(c.Data + off);
+            if (TagKindAt(c.Data + off) == tkFieldStart && value >= 1 && size_t(value) <= Doc.FieldTable.size() &&
+                Doc.FieldTable[size_t(value - 1)] && Doc.FieldTable[size_t(value - 1)]->Kind == fkNoteNumberMark)
+                return true;
+            off += ParTagSize - 1;
+        }
+        return false;
+    }
+    bool DropLeadingBlank = false;  // the next text's first blank is the one after a note's mark
+    std::string BackLinkMarkup(const TField& noteText);
     bool DropLinkText = false;   // the open link shows a note's number in place of its own text
     bool AtLineStart = true;
     // A blank at the end of the text written so far: it becomes a no-break
@@ -672,6 +690,11 @@ void TEbookBuild::OpenSpan(const TCssRun& run) {
 // also sets the letters that were small at four fifths of the size.
 void TEbookBuild::Text(std::u16string_view text) {
     if (text.empty() || DropLinkText) return;
+    if (DropLeadingBlank) {
+        DropLeadingBlank = false;
+        if (text[0] == u' ') text.remove_prefix(1);
+        if (text.empty()) return;
+    }
     const bool small = IsSet(Cur[caSmallCaps]) && Cur[caSmallCaps] != 0;
     if (!small) {
         TextRun(IsSet(Cur[caAllCaps]) && Cur[caAllCaps] != 0 ? platform::ToUpper(text) : std::u16string(text), false);
@@ -893,9 +916,67 @@ void TEbookBuild::EndLink() {
     if (LinkBrace) Text(u"}");
     LinkBrace = false;
     CloseSpan();
-    Put("</a>");
+    if (!LinkOpen.empty()) Put("</a>");
     Link = nullptr;
     LinkOpen.clear();
+}
+
+// A note's mark in braces, a link to href unless another link is open: an
+// automatic number written here, a mark of the note's own as the field's
+// text, until its end.
+void TEbookBuild::NoteMarkLink(const TField& field, const TField& reference, const std::string& href) {
+    const std::string open = href.empty() ? std::string() : "<a href=\"" + HtmlEscapeAttr(href) + "\">";
+    if (reference.AutoNumber) {
+        const bool link = !Link && !open.empty();
+        if (link) Put(open);
+        Text(u"{" + NoteMarkText(reference) + u"}");
+        CloseSpan();
+        if (link) Put("</a>");
+        return;
+    }
+    if (Link) {
+        Text(u"{");
+        BracedMark = &field;
+        return;
+    }
+    Link = &field;
+    LinkOpen = open;
+    Put(LinkOpen);
+    Text(u"{");
+    LinkBrace = true;
+}
+
+void TEbookBuild::EndNoteMarkLink(const TField& field) {
+    if (Link == &field) {
+        EndLink();
+    } else if (BracedMark == &field) {
+        Text(u"}");
+        BracedMark = nullptr;
+    }
+}
+
+// The mark of a note in its text, in braces, a link to its reference.
+std::string TEbookBuild::BackLinkMarkup(const TField& noteText) {
+    const TField& ref = *noteText.Reference;
+    const std::string href = HrefTo(ref.Range.Start.Par, "a" + std::to_string(FieldIndex(&ref)));
+    // A mark of the note's own is the reference's text.
+    std::u16string label = ref.AutoNumber ? std::u16string() : CodePageToWide(ref.NumberText, CodePage);
+    if (!ref.AutoNumber && label.empty()) {
+        for (const char16_t ch : GetRangeWideText(Doc, ref.Range, false))
+            if (ch >= u' ') label += ch;
+    }
+    if (label.empty()) label = NoteMarkText(ref);
+    const std::string mark = "{" + HtmlEscapeText(label, THtmlEntities::Xml) + "}";
+    return href.empty() ? mark : "<a href=\"" + HtmlEscapeAttr(href) + "\">" + mark + "</a>";
+}
+
+// The note text a note's number mark stands in.
+const TField* TEbookBuild::NoteTextOfMark(const TField& mark) const {
+    const auto at = NoteTextAt.find(mark.Range.Start.Par);
+    if (at != NoteTextAt.end() && DocPosInFragment(mark.Range.Start, at->second->Range)) return at->second;
+    for (const auto& f : Doc.FieldTable)
+        if (f && f->Kind == fkNoteText && DocPosInFragment(mark.Range.Start, f->Range)) return f.get();
+    return nullptr;
 }
 
 // The mark a note reference shows: numbered through the book in the first
@@ -921,22 +1002,28 @@ void TEbookBuild::FieldMark(const TField& field, bool start) {
             Put(AnchorMarkup("a" + std::to_string(FieldIndex(&field))));
         }
         break;
-    case fkNoteReference: {
-        if (!start || !field.NoteText) break;
-        const std::string id = "a" + std::to_string(FieldIndex(&field));
-        const std::string href = HrefTo(field.NoteText->Range.Start.Par, "a" + std::to_string(FieldIndex(field.NoteText)));
-        CloseSpan();
-        const std::u16string label = field.AutoNumber || field.NumberText.empty()
-                                         ? NoteMarkText(field)
-                                         : CodePageToWide(field.NumberText, CodePage);
-        // The mark is written in braces in the format that follows the
-        // reference, a link to the note's text.
-        const bool link = !Link && !href.empty();
-        Put(AnchorMarkup(id));
-        if (link) Put("<a href=\"" + HtmlEscapeAttr(href) + "\">");
-        Text(u"{" + label + u"}");
-        CloseSpan();
-        if (link) Put("</a>");
+    case fkNoteReference:
+        if (!field.NoteText) break;
+        if (start) {
+            // The reference's anchor, and its mark in braces as a link to the note's text.
+            CloseSpan();
+            Put(AnchorMarkup("a" + std::to_string(FieldIndex(&field))));
+            NoteMarkLink(field, field, HrefTo(field.NoteText->Range.Start.Par, "a" + std::to_string(FieldIndex(field.NoteText))));
+        } else {
+            EndNoteMarkLink(field);
+        }
+        break;
+    case fkNoteNumberMark: {
+        // The mark in a note's text links back to the note's reference.
+        const TField* noteText = NoteTextOfMark(field);
+        if (!noteText || !noteText->Reference) break;
+        const TField& reference = *noteText->Reference;
+        if (start) {
+            CloseSpan();
+            NoteMarkLink(field, reference, HrefTo(reference.Range.Start.Par, "a" + std::to_string(FieldIndex(&reference))));
+        } else {
+            EndNoteMarkLink(field);
+        }
         break;
     }
     case fkField:
@@ -1002,19 +1089,19 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
     ++WrittenPars;
     const size_t contentStart = Out.size();
     // The start of a note's text links back to its reference.
+    // The start of a note's text links back to its reference, and one blank
+    // parts the mark from the text; a number mark in the text links itself
+    // (FieldMark).
+    DropLeadingBlank = false;
     const auto note = NoteTextAt.find(index);
     if (note != NoteTextAt.end() && note->second->Reference) {
-        const TField& ref = *note->second->Reference;
-        const std::string href = HrefTo(ref.Range.Start.Par, "a" + std::to_string(FieldIndex(&ref)));
-        const std::string id = "a" + std::to_string(FieldIndex(note->second));
-        const std::u16string label = ref.AutoNumber || ref.NumberText.empty() ? NoteMarkText(ref)
-                                                                               : CodePageToWide(ref.NumberText, CodePage);
-        const std::string mark = "{" + HtmlEscapeText(label, THtmlEntities::Xml) + "}";
-        Put("<a id=\"" + id + "\"></a>");
-        if (!href.empty()) Put("<a href=\"" + HtmlEscapeAttr(href) + "\">" + mark + "</a> ");
-        else Put(mark + " ");
+        Put("<a id=\"a" + std::to_string(FieldIndex(note->second)) + "\"></a>");
+        if (!HasNoteNumberMark(*par)) {
+            Put(BackLinkMarkup(*note->second) + " ");
+            DropLeadingBlank = true;
+        }
     }
-    if (Link) Put(LinkOpen);
+    if (Link) Put(LinkOpen);  // a link going on from the last paragraph
     if (ListOf(*par) && !InListItem) {
         // The label and one blank: the tab that follows it in the window has no place here.
         std::u16string label = LabelAsText(*par);
@@ -1039,7 +1126,7 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
                 if (value >= 1 && size_t(value) <= Doc.FieldTable.size() && Doc.FieldTable[size_t(value - 1)]) {
                     const TField& field = *Doc.FieldTable[size_t(value - 1)];
                     // A note's mark takes the format given right after its start.
-                    if (kind == tkFieldStart && field.Kind == fkNoteReference)
+                    if (kind == tkFieldStart && (field.Kind == fkNoteReference || field.Kind == fkNoteNumberMark))
                         for (int32_t at = off; at < c.Size && IsTagAt(c, at) && IsAttributeKind(TagKindAt(data + at));
                              at += ParTagSize) {
                             const uint8_t k = TagKindAt(data + at);
@@ -1100,7 +1187,7 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
         off = end;
     }
     CloseSpan();
-    if (Link) Put("</a>");
+    if (Link && !LinkOpen.empty()) Put("</a>");
     // An empty paragraph keeps its height.
     if (Out.size() == contentStart) Put("\u00A0");
     Put(InListItem ? std::string("\r\n") : "</" + tag + ">\r\n");

@@ -16,7 +16,10 @@
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
 #include "document/undo/Operation.h"
+#include "document/model/DocSelection.h"
+#include "document/undo/ExecuteOperation.h"
 #include "editing/Editing.h"
+#include "editing/structure/Notes.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "formats/write/batch/BatchConversion.h"
@@ -409,6 +412,8 @@ TEST(EpubExport, SpacesBreaksNotesAndPictureSizes) {
          {"{1}", "{i}", "{2}", "{1}</a>", "F.", "{2}</a>", "F.", "{i}</a>", "E."}, {"{3}", "{ii}"}},
         {"the first section's number format", "\\ftnnrlc\\aftnnauc A" + note + " B" + endnote + " C" + note + "\\par ",
          {"{i}", "{A}", "{ii}", "{i}</a>", "F.", "{ii}</a>", "F.", "{A}</a>", "E."}, {"{1}", "{2}"}},
+        {"a note with a mark of its own", "Text*{\\footnote\\pard\\plain * Own note.}\\par ",
+         {"href=\"notes.html#a", "{*}</", "href=\"001.html#a", "{*}</a> ", "* Own note."}, {"{1}"}},
         {"cross-reference to a note",
          "A{\\*\\bkmkstart n1}" + note + "{\\*\\bkmkend n1} see {\\field{\\*\\fldinst NOTEREF n1 \\\\h}{\\fldrslt 9}}.\\par ",
          {" see <a href=\"notes.html#a"}, {">9<", "{9}"}},
@@ -455,6 +460,44 @@ TEST(EpubExport, ACrossReferenceLinksToItsNote) {
     const std::string after = book.AllChapters.substr(link, book.AllChapters.find("</p>", link) - link);
     EXPECT_NE(after.find(">{1}</a>."), std::string::npos) << after;
     EXPECT_EQ(after.find("9"), std::string::npos) << after;
+}
+
+// Notes made in the program open their text with a number mark: it links
+// back, an automatic number and a mark of the note's own alike.
+TEST(EpubExport, NumberMarksOfInsertedNotesLinkBack) {
+    testing_support::TempDir dir;
+    auto doc = Load("Some words here\\par ");
+    InstallEditing();
+    doc->SetFlag(dfNoWindow, false);
+    for (const std::u16string mark : {u"", u"#"}) {
+        const int32_t at = mark.empty() ? 2 : 6;
+        doc->Caret = TDocPos{0, at, 0, 0};
+        doc->Selection->Reset();
+        doc->Selection->SetSingle(0, at, 0, at);
+        TInsertNoteParams p;
+        p.CustomMark = mark;
+        void* args[] = {&p};
+        ExecuteOperation(*doc, okInsertNote, args);
+    }
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "n.epub").string(), Meta(u"N")));
+    const TBook book = OpenBook(dir / "n.epub");
+    std::string text, notes;
+    ASSERT_TRUE(book.Zip->Read("Ops/001.html", text));
+    ASSERT_TRUE(book.Zip->Read("Ops/notes.html", notes));
+    for (const char* mark : {"{1}", "{#}"}) {
+        SCOPED_TRACE(mark);
+        // The reference: its anchor, a link to the note's anchor; the note's mark: a link back to that anchor.
+        const size_t ref = text.find(mark);
+        ASSERT_NE(ref, std::string::npos) << text;
+        const size_t id = text.rfind("<a id=\"", ref), href = text.rfind("href=\"notes.html#", ref);
+        ASSERT_NE(href, std::string::npos);
+        const std::string refId = text.substr(id + 7, text.find('"', id + 7) - id - 7);
+        const std::string noteId = text.substr(href + 17, text.find('"', href + 17) - href - 17);
+        const size_t back = notes.find("href=\"001.html#" + refId + "\"");
+        ASSERT_NE(back, std::string::npos) << refId << "\n" << notes;
+        EXPECT_LT(notes.rfind("<a id=\"" + noteId + "\"></a>", back), back) << notes;
+        EXPECT_LT(notes.find(mark, back), notes.find("</a>", back)) << notes;
+    }
 }
 
 // Symbol fonts: the Symbol face's codes that stand for a character are
