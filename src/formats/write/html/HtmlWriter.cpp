@@ -753,6 +753,7 @@ void THtmlWriter::FieldMark(const TField& field, bool start, const uint8_t* data
             if (!symbol) Put("]");
             Put("</a>");
             CloseRun();
+            AtLineStart = false;  // a blank after the mark is no blank at a line's start
         }
         break;
     }
@@ -776,6 +777,7 @@ void THtmlWriter::FieldMark(const TField& field, bool start, const uint8_t* data
             CloseRun();
             InNoteMark = false;
             NoteLinked = true;
+            AtLineStart = false;
         }
         break;
     }

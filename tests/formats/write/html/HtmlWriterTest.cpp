@@ -97,6 +97,7 @@ TEST(HtmlWriter, PagesOfTheCases) {
          {"href=\"#_footnote1\">[1]</a>", "href=\"#_endnote1\">[i]</a>", "href=\"#_footnote2\">[2]</a>",
           "<a href=\"#_endnoteref1\">[i]</a>"},
          {"[3]", "[ii]"}},
+        {"a blank after a note at a line's start", kNote + " after\\par ", {"</sup> after"}, {"&nbsp;after"}},
         {"numbered through the page in the section's format",
          "\\ftnnrlc\\aftnnauc\\ftnrstpg A" + kNote + "\\page B" + kEndnote + "C" + kNote + "\\par ",
          {"href=\"#_footnote1\">[i]</a>", "href=\"#_endnote1\">[A]</a>", "href=\"#_footnote2\">[ii]</a>",
