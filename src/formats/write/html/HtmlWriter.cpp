@@ -558,8 +558,7 @@ void THtmlWriter::SymbolText(std::u16string_view codes) {
             wide.clear();
             SymbolGlyph(code);
         } else {
-            const char16_t face = code <= 0xFF ? SymbolFaceByteToUnicode(uint8_t(code)) : 0;
-            wide += face ? face : code;
+            wide += SymbolCodeNearestText(CurFormat[caFont], code);
         }
     }
     Text(wide);

@@ -29,6 +29,12 @@ char16_t SymbolCodeAsText(int32_t font, uint32_t code) {
     return IsSymbolFace(font) ? SymbolFaceCharToUnicode(code) : 0;
 }
 
+char16_t SymbolCodeNearestText(int32_t font, uint32_t code) {
+    const std::string face = FontManager && font >= 0 ? FontManager->FaceNameOf(font) : std::string();
+    const char16_t mapped = SymbolFontCharToUnicode(face, code);
+    return mapped ? mapped : char16_t(code);
+}
+
 TCharFormat SymbolGlyphFormat(const TCharFormat& format) {
     TCharFormat f;
     for (int i = 0; i < CharAttributeCount; ++i) f[i] = NotSet;

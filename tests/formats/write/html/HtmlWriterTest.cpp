@@ -328,6 +328,7 @@ TEST(HtmlWriter, SymbolFontCharacters) {
     ASSERT_TRUE(WriteHtmlToString(doc, save_test::WholeMain(doc), false, memory));
     EXPECT_EQ(memory.find("<img"), std::string::npos);
     EXPECT_NE(memory.find("\xCE\xB1\xCE\xB2"), std::string::npos);
+    EXPECT_NE(memory.find("\xE2\x98\xBA\xE2\x98\xBA"), std::string::npos) << memory;  // the Wingdings signs, not Greek
 }
 
 }  // namespace
