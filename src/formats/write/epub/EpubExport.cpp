@@ -438,6 +438,7 @@ private:
     }
     bool DropLeadingBlank = false;  // the next text's first blank is the one after a note's mark
     std::string BackLinkMarkup(const TField& noteText);
+    std::u16string OwnMarkText(const TField& field);
     bool DropLinkText = false;   // the open link shows a note's number in place of its own text
     bool AtLineStart = true;
     // A blank at the end of the text written so far: it becomes a no-break
@@ -926,10 +927,12 @@ void TEbookBuild::EndLink() {
 // text, until its end.
 void TEbookBuild::NoteMarkLink(const TField& field, const TField& reference, const std::string& href) {
     const std::string open = href.empty() ? std::string() : "<a href=\"" + HtmlEscapeAttr(href) + "\">";
-    if (reference.AutoNumber) {
+    // A mark of its own that the text does not hold is the one the reference keeps.
+    if (reference.AutoNumber || OwnMarkText(field).empty()) {
         const bool link = !Link && !open.empty();
         if (link) Put(open);
-        Text(u"{" + NoteMarkText(reference) + u"}");
+        const std::u16string kept = reference.AutoNumber ? std::u16string() : CodePageToWide(reference.NumberText, CodePage);
+        Text(u"{" + (kept.empty() ? NoteMarkText(reference) : kept) + u"}");
         CloseSpan();
         if (link) Put("</a>");
         return;
@@ -955,16 +958,21 @@ void TEbookBuild::EndNoteMarkLink(const TField& field) {
     }
 }
 
+// The printable text a field's range holds.
+std::u16string TEbookBuild::OwnMarkText(const TField& field) {
+    std::u16string text;
+    for (const char16_t ch : GetRangeWideText(Doc, field.Range, false))
+        if (ch >= u' ') text += ch;
+    return text;
+}
+
 // The mark of a note in its text, in braces, a link to its reference.
 std::string TEbookBuild::BackLinkMarkup(const TField& noteText) {
     const TField& ref = *noteText.Reference;
     const std::string href = HrefTo(ref.Range.Start.Par, "a" + std::to_string(FieldIndex(&ref)));
     // A mark of the note's own is the reference's text.
     std::u16string label = ref.AutoNumber ? std::u16string() : CodePageToWide(ref.NumberText, CodePage);
-    if (!ref.AutoNumber && label.empty()) {
-        for (const char16_t ch : GetRangeWideText(Doc, ref.Range, false))
-            if (ch >= u' ') label += ch;
-    }
+    if (!ref.AutoNumber && label.empty()) label = OwnMarkText(ref);
     if (label.empty()) label = NoteMarkText(ref);
     const std::string mark = "{" + HtmlEscapeText(label, THtmlEntities::Xml) + "}";
     return href.empty() ? mark : "<a href=\"" + HtmlEscapeAttr(href) + "\">" + mark + "</a>";
