@@ -316,17 +316,7 @@ void InstallMainFormHooks(TMainForm& main) {
         return true;
     };
     CommandDialogs().ExecuteSaveAsZipDialog = [](std::string& fileName) {
-        TExSaveDialog dialog;
-        dialog.History = &OptionsHolder().SaveDocAsFiles;
-        dialog.PreviewWanted = false;
-        dialog.Title = "Save As ZIP";
-        dialog.FileName = fileName;
-        dialog.DefaultExt = "zip";
-        dialog.Filter = "ZIP archives (*.zip)|*.zip";
-        dialog.Options |= platform::ui::ofPathMustExist;
-        if (!dialog.Execute()) return false;
-        fileName = dialog.FileName;
-        return true;
+        return ChooseSaveFile(fileName, "Save As ZIP", "zip", "ZIP archives (*.zip)|*.zip");
     };
     save.PictureSaveDialog = [](TSaveDialogRequest& request) {
         TExSaveDialog dialog;
@@ -375,17 +365,7 @@ void InstallMainFormHooks(TMainForm& main) {
         if (dialog.Execute()) GetDocDispatcher().OpenFile(dialog.FileName);
     };
     auto askProjectName = [](std::string& name) {
-        TExSaveDialog dialog;
-        dialog.History = &OptionsHolder().SaveDocAsFiles;
-        dialog.PreviewWanted = false;
-        dialog.Title = "Save Document Project As...";
-        dialog.DefaultExt = "vdpr";
-        dialog.Filter = kProjectFilter;
-        dialog.FileName = name;
-        dialog.Options |= platform::ui::ofPathMustExist;
-        if (!dialog.Execute()) return false;
-        name = dialog.FileName;
-        return true;
+        return ChooseSaveFile(name, "Save Document Project As...", "vdpr", kProjectFilter);
     };
     ProjectHooks().New = [askProjectName] {
         std::string name = GetDefaultDocFolder() + "New project";

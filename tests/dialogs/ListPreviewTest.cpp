@@ -173,7 +173,7 @@ TEST_F(ListPreviewTest, SymbolCodesDrawAsUnicode) {
     } cases[] = {
         {"Symbol", 0xF0B7, u'\u2022'},   {"symbol", 0xB7, u'\u2022'},   {"Wingdings", 0xF0A7, u'\u25AA'},
         {"Wingdings", 0xF0FC, u'\u2714'}, {"Wingdings", 0xF081, u'\u2460'}, {"Arial", 0xF0B7, 0xF0B7},
-        {"Wingdings", 0x1234, 0x1234},
+        {"Wingdings", 0x1234, 0x1234},    {"Wingdings", 0xF0E0, u'\u2192'}, {"Symbol", 0xF04A, u'\u03D1'},
     };
     for (const TCase& c : cases) EXPECT_EQ(SymbolCodeToUnicode(c.Face, c.Code), c.Shown) << c.Face << int(c.Code);
 }

@@ -105,18 +105,7 @@ std::string ProposedName(const TDoc& doc) {
 
 bool ChooseFile(std::string& fileName) {
     if (g_hooks.ChooseFile) return g_hooks.ChooseFile(fileName);
-    // The save dialogs share one folder history; a book has no page preview.
-    TExSaveDialog dialog;
-    dialog.History = &OptionsHolder().SaveDocAsFiles;
-    dialog.PreviewWanted = false;
-    dialog.Title = "Save Document As eBook...";
-    dialog.FileName = fileName;
-    dialog.DefaultExt = "epub";
-    dialog.Filter = "eBook (*.epub)|*.epub";
-    dialog.Options |= ofPathMustExist;
-    if (!dialog.Execute()) return false;
-    fileName = dialog.FileName;
-    return true;
+    return ChooseSaveFile(fileName, "Save Document As eBook...", "epub", "eBook (*.epub)|*.epub");
 }
 
 

@@ -37,18 +37,7 @@ TWebPageFileChooser g_chooser;
 
 bool ChooseWebPageFile(std::string& fileName) {
     if (g_chooser) return g_chooser(fileName);
-    // The save dialogs share one folder history; a page has no preview here.
-    TExSaveDialog dialog;
-    dialog.History = &OptionsHolder().SaveDocAsFiles;
-    dialog.PreviewWanted = false;
-    dialog.Title = "Save Document As Web Page...";
-    dialog.FileName = fileName;
-    dialog.DefaultExt = "htm";
-    dialog.Filter = "Web Page (*.htm; *.html)|*.htm;*.html";
-    dialog.Options |= ofPathMustExist;
-    if (!dialog.Execute()) return false;
-    fileName = dialog.FileName;
-    return true;
+    return ChooseSaveFile(fileName, "Save Document As Web Page...", "htm", "Web Page (*.htm; *.html)|*.htm;*.html");
 }
 
 const char* const kFormatNames[] = {"PNG", "GIF", "JPEG", "Use optimal format"};

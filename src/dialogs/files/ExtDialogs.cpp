@@ -8,6 +8,7 @@
 #include "dialogs/files/EdtFldrHistoryLst.h"
 #include "foundation/storage/FileList.h"
 #include "foundation/storage/Options.h"
+#include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/PathNames.h"
 #include "foundation/text/PathUtils.h"
 #include "platform/gdi/DeviceContext.h"
@@ -272,6 +273,21 @@ void TExOpenDialog::AddChosenFolders() {
         const std::string folder = FolderOf(file);
         if (!folder.empty()) History->Add(folder, ::Options.General.DocsToKeep);
     }
+}
+
+bool ChooseSaveFile(std::string& fileName, const std::string& title, const std::string& defaultExt,
+                    const std::string& filter) {
+    TExSaveDialog dialog;
+    dialog.History = &OptionsHolder().SaveDocAsFiles;
+    dialog.PreviewWanted = false;
+    dialog.Title = title;
+    dialog.FileName = fileName;
+    dialog.DefaultExt = defaultExt;
+    dialog.Filter = filter;
+    dialog.Options |= platform::ui::ofPathMustExist;
+    if (!dialog.Execute()) return false;
+    fileName = dialog.FileName;
+    return true;
 }
 
 TExFileDialogDriver SetExFileDialogDriver(TExFileDialogDriver driver) {

@@ -100,6 +100,12 @@ public:
     TExSaveDialog() : TExOpenDialog(true) { Options |= platform::ui::ofOverwritePrompt; }
 };
 
+// Asks where to save a file of one kind (a web page, a book, an archive):
+// the save dialog with the save dialogs' folder history and no page
+// preview, starting at fileName. True on OK, with fileName the file chosen.
+bool ChooseSaveFile(std::string& fileName, const std::string& title, const std::string& defaultExt,
+                    const std::string& filter);
+
 // Runs with every file dialog of this kind from inside its event loop
 // (tests drive the dialogs from here); returns the previous one.
 using TExFileDialogDriver = std::function<void(TExOpenDialog& dialog, platform::ui::FileDialogSession& session)>;

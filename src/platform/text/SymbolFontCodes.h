@@ -9,6 +9,8 @@
 // The Unicode character the code stands for in the face; 0 when the face
 // is no symbol font of the table or the code means nothing in it.
 char16_t SymbolFontCharToUnicode(std::string_view face, uint32_t code);
+// The same for the Symbol face.
+char16_t SymbolFaceCharToUnicode(uint32_t code);
 // Whether the face is one of the table's symbol fonts.
 bool IsMappedSymbolFont(std::string_view face);
 // The faces, in order of preference, that show the mapped characters.

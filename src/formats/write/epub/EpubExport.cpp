@@ -1,6 +1,7 @@
 #include "formats/write/epub/EpubExport.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,7 @@
 #include "formats/write/epub/EpubStyles.h"
 #include "formats/write/html/HtmlEscape.h"
 #include "formats/write/html/HtmlTables.h"
+#include "formats/write/html/SymbolGlyph.h"
 #include "foundation/graphics/FontFiles.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/pictures/JpegCodec.h"
@@ -43,6 +45,8 @@
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/text/ListNumberText.h"
+#include "foundation/text/SystemUtils.h"
 #include "foundation/xml/XML.h"
 #include "platform/text/Unicode.h"
 #include "foundation/zip/Zip.h"
@@ -130,8 +134,8 @@ std::string JpegOf(const std::string& png) {
 void PixelSize(const TDocObject& o, int64_t& w, int64_t& h) {
     int32_t sx = 100, sy = 100;
     o.GetScale(sx, sy);
-    w = int64_t(o.Width) * sx / 100 * 96 / 1440;
-    h = int64_t(o.Height) * sy / 100 * 96 / 1440;
+    w = MulDiv(96, PercentOf(o.Width, sx), 1440);
+    h = MulDiv(96, PercentOf(o.Height, sy), 1440);
 }
 
 // Two-letter codes by primary language identifier.
@@ -171,7 +175,19 @@ std::u16string TitlePageName(int32_t lcid) {
 
 struct TPicture {
     std::string Id, Href, MediaType, Bytes;
+    int32_t Width = 0, Height = 0;  // of the written picture, in pixels
 };
+
+// The pixel size a picture file gives; 0 by 0 when its header does not read.
+void ReadWrittenSize(TPicture& pic, bool jpeg) {
+    if (jpeg) {
+        TJpegImage image;
+        if (image.LoadFromBytes(pic.Bytes)) pic.Width = image.Width(), pic.Height = image.Height();
+        return;
+    }
+    platform::Size size;
+    if (ReadPngSize(pic.Bytes, size)) pic.Width = size.cx, pic.Height = size.cy;
+}
 
 // A heading: a paragraph of a built-in heading style (0 for Heading 1), or
 // one given an outline level of its own; 9 for body text.
@@ -383,7 +399,14 @@ private:
     int32_t CoverPar = 0;
     std::string CoverPage;   // the file that shows the cover as a page of its own; empty: none
     std::map<int32_t, const TField*> NoteTextAt;  // first paragraph -> note text
+    // The running number of each automatically numbered note, footnotes and
+    // endnotes counted apart, in the order of their references.
     std::map<const TField*, int32_t> NoteNumbers;
+    std::u16string NoteMarkText(const TField& reference) const;
+    // Symbol-font characters drawn as pictures: glyph format and code -> picture.
+    std::map<std::pair<std::array<int32_t, CharAttributeCount>, uint32_t>, size_t> GlyphOf;
+    void SymbolGlyph(uint32_t code);
+    void SymbolText(std::u16string_view codes);
 
     // Chapter state.
     std::string Out;
@@ -396,7 +419,41 @@ private:
     uint32_t CodePage = 1252;
     const TField* Link = nullptr;
     std::string LinkOpen;
+    bool LinkBrace = false;      // the open link's start wrote "{", its end writes "}"
+    const TField* BracedMark = nullptr;  // a note mark inside another link: its end writes "}"
+    void NoteMarkLink(const TField& field, const TField& reference, const std::string& href);
+    void EndNoteMarkLink(const TField& field);
+    const TField* NoteTextOfMark(const TField& mark) const;
+    bool HasNoteNumberMark(const TPar& par) const {
+        const TMemory& c = par.Content;
+        for (int32_t off = 0; off + ParTagSize <= c.Size; ++off) {
+            if (!IsTagAt(c, off)) continue;
+            const int32_t value = TagValueAt(c.Data + off);
+            if (TagKindAt(c.Data + off) == tkFieldStart && value >= 1 && size_t(value) <= Doc.FieldTable.size() &&
+                Doc.FieldTable[size_t(value - 1)] && Doc.FieldTable[size_t(value - 1)]->Kind == fkNoteNumberMark)
+                return true;
+            off += ParTagSize - 1;
+        }
+        return false;
+    }
+    bool DropLeadingBlank = false;  // the next text's first blank is the one after a note's mark
+    std::string BackLinkMarkup(const TField& noteText);
+    std::u16string OwnMarkText(const TField& field);
+    bool DropLinkText = false;   // the open link shows a note's number in place of its own text
     bool AtLineStart = true;
+    // A blank at the end of the text written so far: it becomes a no-break
+    // space when the next text starts with another blank (two tabs, a
+    // blank before a tab), else a plain one. Markup releases it first.
+    // LastBlank: a plain blank was the last text written, so a blank
+    // that follows after markup (a span of another format) must not be one.
+    bool HeldBlank = false;
+    bool LastBlank = false;
+    void ReleaseBlank(bool beforeBlank) {
+        if (!HeldBlank) return;
+        HeldBlank = false;
+        Out += beforeBlank ? "\u00A0" : " ";
+        LastBlank = !beforeBlank;
+    }
     std::vector<std::string> PendingAnchors;  // of hidden headings, for the next paragraph written
     std::string LastTag = "p";                // the element of the last paragraph written
     int32_t WrittenPars = 0;                   // paragraphs written to the file
@@ -420,7 +477,10 @@ private:
     void Summarise();
     void FindCover();
 
-    void Put(std::string_view s) { Out += s; }
+    void Put(std::string_view s) {
+        ReleaseBlank(false);
+        Out += s;
+    }
     void CloseSpan();
     void OpenSpan();
     void OpenSpan(const TCssRun& run);
@@ -437,7 +497,10 @@ private:
     bool IsHtmlListItem(const TPar& par) const;
     TListFormatRecord ListFormatOf(const TPar& par) const;
     std::u16string LabelAsText(const TPar& par) const;
-    void Line(std::string_view s) { Out += s; Out += "\r\n"; }
+    void Line(std::string_view s) {
+        Put(s);
+        Out += "\r\n";
+    }
     // An anchor is an empty a element; inside a link, where a elements do
     // not nest, an empty span.
     std::string AnchorMarkup(const std::string& id) const {
@@ -627,7 +690,12 @@ void TEbookBuild::OpenSpan(const TCssRun& run) {
 // Capitals are letters: all capitals upper-cases the text, small capitals
 // also sets the letters that were small at four fifths of the size.
 void TEbookBuild::Text(std::u16string_view text) {
-    if (text.empty()) return;
+    if (text.empty() || DropLinkText) return;
+    if (DropLeadingBlank) {
+        DropLeadingBlank = false;
+        if (text[0] == u' ') text.remove_prefix(1);
+        if (text.empty()) return;
+    }
     const bool small = IsSet(Cur[caSmallCaps]) && Cur[caSmallCaps] != 0;
     if (!small) {
         TextRun(IsSet(Cur[caAllCaps]) && Cur[caAllCaps] != 0 ? platform::ToUpper(text) : std::u16string(text), false);
@@ -647,10 +715,14 @@ void TEbookBuild::TextRun(std::u16string t, bool reduced) {
     if (t.empty()) return;
     TCssRun run = RunOf(Cur);
     if (reduced) run.Format[caSize] = SmallCapsSize(run.Format[caSize]);
+    // A note's number behind a cross-reference stands on the line.
+    if (Link && Link->Type == ftNoteRef) run.Format[caVertPos] = 0;
     OpenSpan(run);
     const int32_t font = Cur[caFont];
     UsedFaces.insert({font, (IsSet(Cur[caBold]) && Cur[caBold] ? 1 : 0) + (IsSet(Cur[caItalic]) && Cur[caItalic] ? 2 : 0)});
     // Blanks that a reader would collapse stay as no-break spaces.
+    ReleaseBlank(t[0] == u' ');
+    if (LastBlank && t[0] == u' ') t[0] = 0x00A0;
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i] == u' ') {
             if (AtLineStart || (i + 1 < t.size() && t[i + 1] == u' ')) t[i] = 0x00A0;
@@ -658,7 +730,11 @@ void TEbookBuild::TextRun(std::u16string t, bool reduced) {
             AtLineStart = false;
         }
     }
-    Put(HtmlEscapeText(t, THtmlEntities::Xml));
+    const bool hold = t.back() == u' ';
+    if (hold) t.pop_back();
+    if (!t.empty()) LastBlank = false;
+    Out += HtmlEscapeText(t, THtmlEntities::Xml);
+    HeldBlank = hold;
 }
 
 void TEbookBuild::Picture(int32_t objectNumber) {
@@ -688,6 +764,7 @@ void TEbookBuild::Picture(int32_t objectNumber) {
             pic.Id = stem;
             pic.Href = "images/" + stem + (jpeg ? ".jpg" : ".png");
             pic.MediaType = jpeg ? "image/jpeg" : "image/png";
+            ReadWrittenSize(pic, jpeg);
             Pictures.push_back(std::move(pic));
         }
         PictureOf[object] = index;
@@ -699,10 +776,54 @@ void TEbookBuild::Picture(int32_t objectNumber) {
     Put("<img src=\"" + HtmlEscapeAttr(href) + "\"");
     // A page picture fills the reader's page along its longer side.
     if (PictureChapter) Put(h > w ? " style=\"height:100%;max-width:100%\"" : " style=\"width:100%;max-height:100%\"");
-    else if (w > 0 && h > 0) Put(" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"");
+    // A size of its own only where the picture is shown at another size than the file's.
+    else if (w > 0 && h > 0 && (w != Pictures[index].Width || h != Pictures[index].Height))
+        Put(" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"");
     // The picture's file name is its alternative text.
     Put(" alt=\"" + HtmlEscapeAttr(href.substr(href.rfind('/') + 1)) + "\"/>");
     AtLineStart = false;
+    LastBlank = false;
+}
+
+// Symbol-font text: codes that stand for a Unicode character are that
+// character; any other code is a small picture of its glyph, one file per
+// glyph and format.
+void TEbookBuild::SymbolText(std::u16string_view codes) {
+    std::u16string wide;
+    for (char16_t code : codes) {
+        if (code >= 0xF000 && code <= 0xF0FF) code -= 0xF000;  // the same glyph as its byte
+        if (const char16_t mapped = SymbolCodeAsText(Cur[caFont], code)) {
+            wide += mapped;
+            continue;
+        }
+        Text(wide);
+        wide.clear();
+        SymbolGlyph(code);
+    }
+    Text(wide);
+}
+
+void TEbookBuild::SymbolGlyph(uint32_t code) {
+    if (DropLinkText) return;
+    const TCharFormat format = SymbolGlyphFormat(Cur);
+    std::array<int32_t, CharAttributeCount> key{};
+    for (int i = 0; i < CharAttributeCount; ++i) key[size_t(i)] = format[i];
+    auto it = GlyphOf.find({key, code});
+    if (it == GlyphOf.end()) {
+        TPicture pic;
+        pic.Bytes = DrawSymbolGlyphPng(Doc, format, code);
+        pic.Id = "img" + std::to_string(Pictures.size() + 1);
+        pic.Href = "images/" + pic.Id + ".png";
+        pic.MediaType = "image/png";
+        ReadWrittenSize(pic, false);
+        Pictures.push_back(std::move(pic));
+        it = GlyphOf.emplace(std::make_pair(key, code), Pictures.size() - 1).first;
+    }
+    OpenSpan();
+    const std::string& href = Pictures[it->second].Href;
+    Put("<img src=\"" + HtmlEscapeAttr(href) + "\" alt=\"" + HtmlEscapeAttr(href.substr(href.rfind('/') + 1)) + "\"/>");
+    AtLineStart = false;
+    LastBlank = false;
 }
 
 std::string TEbookBuild::BookmarkHref(const std::string& name) const {
@@ -765,6 +886,12 @@ void TEbookBuild::StartLink(const TField& field) {
         ParseRefField(field.Instruction, h, relative, bookmark);
         target = BookmarkHref(Utf8(CodePageToWide(bookmark, CodePage)));
     }
+    const TField* note = nullptr;
+    if (field.Type == ftNoteRef) {
+        note = ResolveNoteRefField(field, Doc);
+        if (!note || !note->NoteText) return;  // no note: the field's text stays plain
+        target = HrefTo(note->NoteText->Range.Start.Par, "a" + std::to_string(FieldIndex(note->NoteText)));
+    }
     std::string href;
     // Another scheme than web, mail or in-book links stays plain text.
     if (target.empty() || !SafeLinkTarget(target, THtmlLinkPlace::Chapter, href)) return;
@@ -772,14 +899,107 @@ void TEbookBuild::StartLink(const TField& field) {
     Link = &field;
     LinkOpen = "<a href=\"" + HtmlEscapeAttr(href) + "\">";
     Put(LinkOpen);
+    if (!note) return;
+    // The reference shows the note's mark in braces: an automatic number in
+    // place of the field's own text, a mark of its own as the field has it.
+    if (note->AutoNumber) {
+        Text(u"{" + NoteMarkText(*note) + u"}");
+        DropLinkText = true;
+    } else {
+        Text(u"{");
+        LinkBrace = true;
+    }
 }
 
 void TEbookBuild::EndLink() {
     if (!Link) return;
+    DropLinkText = false;
+    if (LinkBrace) Text(u"}");
+    LinkBrace = false;
     CloseSpan();
-    Put("</a>");
+    if (!LinkOpen.empty()) Put("</a>");
     Link = nullptr;
     LinkOpen.clear();
+}
+
+// A note's mark in braces, a link to href unless another link is open: an
+// automatic number written here, a mark of the note's own as the field's
+// text, until its end.
+void TEbookBuild::NoteMarkLink(const TField& field, const TField& reference, const std::string& href) {
+    const std::string open = href.empty() ? std::string() : "<a href=\"" + HtmlEscapeAttr(href) + "\">";
+    // A mark of its own that the text does not hold is the one the reference keeps.
+    if (reference.AutoNumber || OwnMarkText(field).empty()) {
+        const bool link = !Link && !open.empty();
+        if (link) Put(open);
+        const std::u16string kept = reference.AutoNumber ? std::u16string() : CodePageToWide(reference.NumberText, CodePage);
+        Text(u"{" + (kept.empty() ? NoteMarkText(reference) : kept) + u"}");
+        CloseSpan();
+        if (link) Put("</a>");
+        return;
+    }
+    if (Link) {
+        Text(u"{");
+        BracedMark = &field;
+        return;
+    }
+    Link = &field;
+    LinkOpen = open;
+    Put(LinkOpen);
+    Text(u"{");
+    LinkBrace = true;
+}
+
+void TEbookBuild::EndNoteMarkLink(const TField& field) {
+    if (Link == &field) {
+        EndLink();
+    } else if (BracedMark == &field) {
+        Text(u"}");
+        BracedMark = nullptr;
+    }
+}
+
+// The printable text a field's range holds.
+std::u16string TEbookBuild::OwnMarkText(const TField& field) {
+    std::u16string text;
+    for (const char16_t ch : GetRangeWideText(Doc, field.Range, false))
+        if (ch >= u' ') text += ch;
+    return text;
+}
+
+// The mark of a note in its text, in braces, a link to its reference.
+std::string TEbookBuild::BackLinkMarkup(const TField& noteText) {
+    const TField& ref = *noteText.Reference;
+    const std::string href = HrefTo(ref.Range.Start.Par, "a" + std::to_string(FieldIndex(&ref)));
+    // A mark of the note's own is the reference's text.
+    std::u16string label = ref.AutoNumber ? std::u16string() : CodePageToWide(ref.NumberText, CodePage);
+    if (!ref.AutoNumber && label.empty()) label = OwnMarkText(ref);
+    if (label.empty()) label = NoteMarkText(ref);
+    const std::string mark = "{" + HtmlEscapeText(label, THtmlEntities::Xml) + "}";
+    return href.empty() ? mark : "<a href=\"" + HtmlEscapeAttr(href) + "\">" + mark + "</a>";
+}
+
+// The note text a note's number mark stands in.
+const TField* TEbookBuild::NoteTextOfMark(const TField& mark) const {
+    const auto at = NoteTextAt.find(mark.Range.Start.Par);
+    if (at != NoteTextAt.end() && DocPosInFragment(mark.Range.Start, at->second->Range)) return at->second;
+    for (const auto& f : Doc.FieldTable)
+        if (f && f->Kind == fkNoteText && DocPosInFragment(mark.Range.Start, f->Range)) return f.get();
+    return nullptr;
+}
+
+// The mark a note reference shows: numbered through the book in the first
+// section's number format, or as the document numbers it.
+std::u16string TEbookBuild::NoteMarkText(const TField& reference) const {
+    if (Options.LoadSave.EbookNoteContNum) {
+        const auto it = NoteNumbers.find(&reference);
+        const bool endnote = reference.NoteText && reference.NoteText->NoteKind == nkEndnote;
+        int32_t format = 0;
+        if (!Doc.Sections.empty() && Doc.Sections.front())
+            format = endnote ? Doc.Sections.front()->EndnoteOptions.NumberFormat : Doc.Sections.front()->FootnoteOptions.NumberFormat;
+        if (it != NoteNumbers.end()) return CodePageToWide(NumberFormatText(it->second, format), 1252);
+    }
+    if (!reference.NumberText.empty()) return CodePageToWide(reference.NumberText, 1252);
+    return Ascii16(std::to_string(reference.Number > 0 ? reference.Number : 1));
 }
 
 void TEbookBuild::FieldMark(const TField& field, bool start) {
@@ -790,23 +1010,28 @@ void TEbookBuild::FieldMark(const TField& field, bool start) {
             Put(AnchorMarkup("a" + std::to_string(FieldIndex(&field))));
         }
         break;
-    case fkNoteReference: {
-        if (!start || !field.NoteText) break;
-        const int32_t n = NoteNumbers.count(field.NoteText) ? NoteNumbers[field.NoteText] : 0;
-        const std::string id = "a" + std::to_string(FieldIndex(&field));
-        const std::string href = HrefTo(field.NoteText->Range.Start.Par, "a" + std::to_string(FieldIndex(field.NoteText)));
-        CloseSpan();
-        const std::u16string label = field.AutoNumber || field.NumberText.empty()
-                                         ? Ascii16(std::to_string(n))
-                                         : CodePageToWide(field.NumberText, CodePage);
-        // The mark is written in braces in the format that follows the
-        // reference, a link to the note's text.
-        const bool link = !Link && !href.empty();
-        Put(AnchorMarkup(id));
-        if (link) Put("<a href=\"" + HtmlEscapeAttr(href) + "\">");
-        Text(u"{" + label + u"}");
-        CloseSpan();
-        if (link) Put("</a>");
+    case fkNoteReference:
+        if (!field.NoteText) break;
+        if (start) {
+            // The reference's anchor, and its mark in braces as a link to the note's text.
+            CloseSpan();
+            Put(AnchorMarkup("a" + std::to_string(FieldIndex(&field))));
+            NoteMarkLink(field, field, HrefTo(field.NoteText->Range.Start.Par, "a" + std::to_string(FieldIndex(field.NoteText))));
+        } else {
+            EndNoteMarkLink(field);
+        }
+        break;
+    case fkNoteNumberMark: {
+        // The mark in a note's text links back to the note's reference.
+        const TField* noteText = NoteTextOfMark(field);
+        if (!noteText || !noteText->Reference) break;
+        const TField& reference = *noteText->Reference;
+        if (start) {
+            CloseSpan();
+            NoteMarkLink(field, reference, HrefTo(reference.Range.Start.Par, "a" + std::to_string(FieldIndex(&reference))));
+        } else {
+            EndNoteMarkLink(field);
+        }
         break;
     }
     case fkField:
@@ -816,7 +1041,8 @@ void TEbookBuild::FieldMark(const TField& field, bool start) {
             Put("<span id=\"a" + std::to_string(FieldIndex(&field)) + "\"></span>");
             break;
         }
-        if (field.Type == ftHyperlink || (field.Type == ftPageRef && FieldHasHyperlinkSwitch(field))) {
+        if (field.Type == ftHyperlink ||
+            ((field.Type == ftPageRef || field.Type == ftNoteRef) && FieldHasHyperlinkSwitch(field))) {
             if (start) StartLink(field);
             else if (Link == &field) EndLink();
         }
@@ -837,6 +1063,7 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
     Cur = StartFormat(*par, off);
     CodePage = CodePageOf(Cur[caFont]);
     AtLineStart = true;
+    LastBlank = false;
     SpanOpen = false;
 
     // A place the table of contents points to inside a shared file.
@@ -870,17 +1097,19 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
     ++WrittenPars;
     const size_t contentStart = Out.size();
     // The start of a note's text links back to its reference.
+    // The start of a note's text links back to its reference, and one blank
+    // parts the mark from the text; a number mark in the text links itself
+    // (FieldMark).
+    DropLeadingBlank = false;
     const auto note = NoteTextAt.find(index);
     if (note != NoteTextAt.end() && note->second->Reference) {
-        const TField& ref = *note->second->Reference;
-        const int32_t n = NoteNumbers.count(note->second) ? NoteNumbers[note->second] : 0;
-        const std::string href = HrefTo(ref.Range.Start.Par, "a" + std::to_string(FieldIndex(&ref)));
-        const std::string id = "a" + std::to_string(FieldIndex(note->second));
-        Put("<a id=\"" + id + "\"></a>");
-        if (!href.empty()) Put("<a href=\"" + HtmlEscapeAttr(href) + "\">{" + std::to_string(n) + "}</a> ");
-        else Put("{" + std::to_string(n) + "} ");
+        Put("<a id=\"a" + std::to_string(FieldIndex(note->second)) + "\"></a>");
+        if (!HasNoteNumberMark(*par)) {
+            Put(BackLinkMarkup(*note->second) + " ");
+            DropLeadingBlank = true;
+        }
     }
-    if (Link) Put(LinkOpen);
+    if (Link) Put(LinkOpen);  // a link going on from the last paragraph
     if (ListOf(*par) && !InListItem) {
         // The label and one blank: the tab that follows it in the window has no place here.
         std::u16string label = LabelAsText(*par);
@@ -905,7 +1134,7 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
                 if (value >= 1 && size_t(value) <= Doc.FieldTable.size() && Doc.FieldTable[size_t(value - 1)]) {
                     const TField& field = *Doc.FieldTable[size_t(value - 1)];
                     // A note's mark takes the format given right after its start.
-                    if (kind == tkFieldStart && field.Kind == fkNoteReference)
+                    if (kind == tkFieldStart && (field.Kind == fkNoteReference || field.Kind == fkNoteNumberMark))
                         for (int32_t at = off; at < c.Size && IsTagAt(c, at) && IsAttributeKind(TagKindAt(data + at));
                              at += ParTagSize) {
                             const uint8_t k = TagKindAt(data + at);
@@ -923,22 +1152,27 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
                 } chars[] = {{scNonBreakingSpace, 0x00A0}, {scNonBreakingHyphen, u'-'}, {scEmDash, 0x2014},
                              {scEnDash, 0x2013},           {scEnSpace, u' '},            {scEmSpace, u' '},
                              {scQuarterEmSpace, u' '},     {scTab, u' '}};
-                if (value == scLineBreak || value == scColumnBreak || value == scPageBreak) {
-                    if (!AtLineStart || value == scLineBreak) {
-                        CloseSpan();
-                        Put("<br/>");
-                    }
+                if (value == scLineBreak) {
+                    CloseSpan();
+                    Put("<br/>");
                     AtLineStart = true;
+                    LastBlank = false;
                     // A break that ends the paragraph, or comes before another,
                     // keeps its line with a no-break space.
-                    if (value == scLineBreak && BreakFollows(c, off)) Text(u"\u00A0");
+                    if (BreakFollows(c, off)) Text(u"\u00A0");
+                } else if (value == scColumnBreak || value == scPageBreak) {
+                    // A reader's page has no columns, and the book's page
+                    // breaks start chapters: the break only keeps the words
+                    // on either side apart.
+                    if (!AtLineStart) Text(u" ");
                 } else {
                     for (const auto& ch : chars)
                         if (ch.Code == value) Text(std::u16string_view(&ch.Char, 1));
                 }
             } else if (kind == tkUnicodeChar) {
                 const char16_t ch = char16_t(uint16_t(value));
-                Text(std::u16string_view(&ch, 1));
+                if (IsSymbolFont(Cur[caFont])) SymbolText(std::u16string_view(&ch, 1));
+                else Text(std::u16string_view(&ch, 1));
             } else if (kind == tkPicture || kind == tkOleObject) {
                 Picture(value);
             }
@@ -950,21 +1184,18 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
         for (int32_t i = off; i < end; ++i)
             if (data[i] >= 32) bytes.push_back(char(data[i]));
         if (!bytes.empty()) {
-            std::u16string wide;
             if (IsSymbolFont(Cur[caFont])) {
-                for (char b : bytes) {
-                    const char16_t u = SymbolFaceByteToUnicode(uint8_t(b));
-                    wide += u ? u : char16_t(uint8_t(b));
-                }
+                std::u16string codes;
+                for (const char b : bytes) codes += char16_t(uint8_t(b));
+                SymbolText(codes);
             } else {
-                wide = CodePageToWide(bytes, CodePage);
+                Text(CodePageToWide(bytes, CodePage));
             }
-            Text(wide);
         }
         off = end;
     }
     CloseSpan();
-    if (Link) Put("</a>");
+    if (Link && !LinkOpen.empty()) Put("</a>");
     // An empty paragraph keeps its height.
     if (Out.size() == contentStart) Put("\u00A0");
     Put(InListItem ? std::string("\r\n") : "</" + tag + ">\r\n");
@@ -1112,6 +1343,7 @@ std::string TEbookBuild::Chapter(size_t entryIndex) {
     CurrentFile = entry.FileName();
     PictureChapter = entry.Picture;
     Out.clear();
+    HeldBlank = LastBlank = false;
     Link = nullptr;
     PendingAnchors.clear();
     LastTag = "p";
@@ -1351,6 +1583,7 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
     ListDepth = NotSet;
     PictureOf.clear();
     Pictures.clear();
+    GlyphOf.clear();
     UsedFaces.clear();
     EmbeddedFonts.clear();
     NoteTextAt.clear();
@@ -1386,13 +1619,19 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
     for (const TChapterEntry& e : Table.Entries)
         if (e.Merged) NavAnchors[e.FirstPar] = e.Anchor();
 
-    // Notes numbered through the book, in the order of their references.
-    int32_t n = 0;
+    // Notes numbered through the book, footnotes and endnotes each from 1,
+    // in the order of their references.
+    std::vector<const TField*> references;
     for (const auto& f : Doc.FieldTable)
-        if (f && f->Kind == fkNoteReference && f->NoteText) {
-            NoteNumbers[f->NoteText] = ++n;
-            NoteTextAt[f->NoteText->Range.Start.Par] = f->NoteText;
-        }
+        if (f && f->Kind == fkNoteReference && f->NoteText) references.push_back(f.get());
+    std::stable_sort(references.begin(), references.end(), [](const TField* a, const TField* b) {
+        return CompareDocPos(a->Range.Start, b->Range.Start) < 0;
+    });
+    int32_t counters[2] = {0, 0};
+    for (const TField* f : references) {
+        NoteTextAt[f->NoteText->Range.Start.Par] = f->NoteText;
+        if (f->AutoNumber) NoteNumbers[f] = ++counters[f->NoteText->NoteKind == nkEndnote ? 1 : 0];
+    }
 
     // The style sheet's groups are counted before any chapter names a class.
     SingleSpaced = true;

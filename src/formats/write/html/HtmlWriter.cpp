@@ -23,15 +23,18 @@
 #include "document/model/Field.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
+#include "document/model/Section.h"
 #include "editing/fields/FieldTable.h"
 #include "formats/write/WriterOutput.h"
 #include "formats/write/html/HtmlEscape.h"
 #include "formats/write/html/HtmlTables.h"
+#include "formats/write/html/SymbolGlyph.h"
 #include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/ListNumberText.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
@@ -85,12 +88,6 @@ TParKey KeyOf(const TParFormat& f) {
 std::string FaceName(int32_t font) {
     if (!FontManager || font < 0) return {};
     return FontManager->FaceNameOf(font);
-}
-// The face whose codes stand for Greek letters and mathematical signs.
-bool IsSymbolFace(int32_t font) {
-    std::string face = FaceName(font);
-    for (char& ch : face) ch = char(std::tolower(uint8_t(ch)));
-    return face == "symbol";
 }
 bool IsSymbolFont(int32_t font) { return FontManager && font >= 0 && FontManager->CharsetOf(font) == 2; }
 uint32_t CodePageOf(int32_t font) {
@@ -187,8 +184,8 @@ private:
     void Tab(const TPar& par, int32_t tagOffset);
     bool TabFromLayout(const TPar& par, int32_t tagOffset, int leader, int& count);
     void Picture(int32_t objectNumber);
-    void SymbolText(const std::string& bytes);
-    void SymbolGlyph(uint8_t code);
+    void SymbolText(std::u16string_view codes);
+    void SymbolGlyph(char16_t code);
     void FieldMark(const TField& field, bool start, const uint8_t* data, int32_t size, int32_t& off);
     void StartLink(const TField& field);
     void EndLink();
@@ -544,32 +541,30 @@ void THtmlWriter::Picture(int32_t objectNumber) {
     AtLineStart = false;
 }
 
-// Symbol-font text: the Symbol face's codes that stand for a Unicode
-// character are written as that character (browsers show it in any
-// font); any other code of a symbol font becomes a small picture of its
-// glyph beside the page. A page without files (the clipboard) gets the
-// nearest characters instead.
-void THtmlWriter::SymbolText(const std::string& bytes) {
-    const bool symbolFace = IsSymbolFace(CurFormat[caFont]);
+// Symbol-font text: codes that stand for a Unicode character are written
+// as that character (browsers show it in any font); any other code becomes
+// a small picture of its glyph beside the page. A page without files (the
+// clipboard) gets the nearest characters instead.
+void THtmlWriter::SymbolText(std::u16string_view codes) {
     const bool pictures = !Ctx.ToMemory && !Ctx.TargetPath.empty() && FontManager;
     std::u16string wide;
-    for (char b : bytes) {
-        const uint8_t code = uint8_t(b);
-        const char16_t mapped = SymbolFaceByteToUnicode(code);
-        if (symbolFace && mapped) {
+    for (char16_t code : codes) {
+        if (code >= 0xF000 && code <= 0xF0FF) code -= 0xF000;  // the same glyph as its byte
+        const char16_t mapped = SymbolCodeAsText(CurFormat[caFont], code);
+        if (mapped) {
             wide += mapped;
         } else if (pictures) {
             Text(wide);
             wide.clear();
             SymbolGlyph(code);
         } else {
-            wide += mapped ? mapped : char16_t(code);
+            wide += SymbolCodeNearestText(CurFormat[caFont], code);
         }
     }
     Text(wide);
 }
 
-void THtmlWriter::SymbolGlyph(uint8_t code) {
+void THtmlWriter::SymbolGlyph(char16_t code) {
     const std::array<int32_t, 6> key{CurFormat[caFont], CurFormat[caSize], CurFormat[caBold], CurFormat[caItalic],
                                      CurFormat[caColor], code};
     auto it = Glyphs.find(key);
@@ -578,30 +573,10 @@ void THtmlWriter::SymbolGlyph(uint8_t code) {
             GlyphNumber = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::system_clock::now().time_since_epoch()).count() % 1000000000;
         const std::string name = "symbol" + std::to_string(++GlyphNumber) + ".png";
-        TCharFormat f = DefaultCharFormat;
-        for (int w : {int(caFont), int(caSize), int(caBold), int(caItalic)}) f[w] = CurFormat[w];
-        if (!IsSet(f[caSize]) || f[caSize] <= 0) f[caSize] = 24;
-        SelectDisplayFont(Doc, f, 0);
-        int32_t width = 1, height = 1;
-        platform::FontHandle handle;
-        if (CurrentFont) {
-            width = std::max(1, CurrentFont->Widths[code]);
-            height = std::max(1, CurrentFont->Metrics.Ascent + CurrentFont->Metrics.Descent);
-            handle = CurrentFont->Handle;
-        }
-        platform::Bitmap glyph(width, height, 24);
-        glyph.Fill(0xFFFFFF);
-        {
-            platform::DeviceContext dc(glyph);
-            if (handle) dc.SelectFont(handle);
-            dc.SetBkMode(platform::BkMode::Transparent);
-            const int32_t color = CurFormat[caColor];
-            dc.SetTextColor(IsSet(color) && color != kAutoColor ? platform::ColorRef(color) & 0xFFFFFF : 0);
-            dc.TextOut(0, 0, std::string(1, char(code)));
-        }
+        const std::string png = DrawSymbolGlyphPng(Doc, SymbolGlyphFormat(CurFormat), code);
         if (!EnsureFolder()) throw EHtmlFileFailed{};
         const fs::path target = PageFolder / (FilesFolder.empty() ? "" : FilesFolder) / name;
-        if (!WriteFileBytes(target, EncodePng(glyph))) {
+        if (!WriteFileBytes(target, png)) {
             ShowMessageBox(WriteErrorText(target.string()), mkError, mbOK);
             throw EHtmlFileFailed{};
         }
@@ -619,11 +594,24 @@ int32_t THtmlWriter::NoteNumber(const TField& noteText, bool& endnote) const {
     return it == list.end() ? 0 : int32_t(it - list.begin()) + 1;
 }
 
-// The number text a reference shows; before the notes were numbered, its
-// place among the page's notes.
+// The number text a reference shows. The page gathers every note at its
+// end, so numbers that restart on each page or section would repeat there:
+// footnotes and endnotes are numbered each from the first section's start
+// through the page, in the number format of the reference's section. A
+// mark of the note's own stays as it is.
 std::string THtmlWriter::NumberTextOf(const TField& reference, size_t position) const {
-    if (!reference.NumberText.empty()) return HtmlEscapeText(CodePageToWide(reference.NumberText, CodePage));
-    return std::to_string(reference.Number > 0 ? size_t(reference.Number) : position);
+    if (reference.AutoNumber || reference.NumberText.empty()) {
+        const bool endnote = reference.NoteText && reference.NoteText->NoteKind == nkEndnote;
+        const TSection* first = Doc.Sections.empty() ? nullptr : Doc.Sections.front().get();
+        const TSection* own = Doc.SectionOf(std::clamp(reference.Range.Start.Par, 0, std::max(Doc.ParCount() - 1, 0)));
+        if (!own) own = first;
+        if (!own) return std::to_string(position);
+        const TNoteOptions& start = endnote ? first->EndnoteOptions : first->FootnoteOptions;
+        const TNoteOptions& format = endnote ? own->EndnoteOptions : own->FootnoteOptions;
+        const int64_t n = int64_t(std::max(start.StartAt, 1)) + int64_t(position) - 1;
+        return HtmlEscapeText(CodePageToWide(NumberFormatText(int32_t(std::min<int64_t>(n, INT32_MAX)), format.NumberFormat), 1252));
+    }
+    return HtmlEscapeText(CodePageToWide(reference.NumberText, CodePage));
 }
 
 // The automatic number in a note's text links back to its reference.
@@ -764,6 +752,7 @@ void THtmlWriter::FieldMark(const TField& field, bool start, const uint8_t* data
             if (!symbol) Put("]");
             Put("</a>");
             CloseRun();
+            AtLineStart = false;  // a blank after the mark is no blank at a line's start
         }
         break;
     }
@@ -787,6 +776,7 @@ void THtmlWriter::FieldMark(const TField& field, bool start, const uint8_t* data
             CloseRun();
             InNoteMark = false;
             NoteLinked = true;
+            AtLineStart = false;
         }
         break;
     }
@@ -924,7 +914,8 @@ void THtmlWriter::Paragraph(int32_t index) {
             }
             if (kind == tkUnicodeChar) {
                 const char16_t ch = char16_t(uint16_t(value));
-                Text(std::u16string_view(&ch, 1));
+                if (IsSymbolFont(CurFormat[caFont])) SymbolText(std::u16string_view(&ch, 1));
+                else Text(std::u16string_view(&ch, 1));
                 continue;
             }
             if (kind == tkPicture || kind == tkOleObject) Picture(value);
@@ -938,7 +929,9 @@ void THtmlWriter::Paragraph(int32_t index) {
         if (!bytes.empty()) {
             std::u16string wide;
             if (IsSymbolFont(CurFormat[caFont])) {
-                SymbolText(bytes);
+                std::u16string codes;
+                for (const char b : bytes) codes += char16_t(uint8_t(b));
+                SymbolText(codes);
             } else {
                 wide = CodePageToWide(bytes, CodePage);
                 Text(wide);

@@ -16,7 +16,10 @@
 #include "document/model/Doc.h"
 #include "document/model/DocObjects.h"
 #include "document/undo/Operation.h"
+#include "document/model/DocSelection.h"
+#include "document/undo/ExecuteOperation.h"
 #include "editing/Editing.h"
+#include "editing/structure/Notes.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/rtf/RtfReaderTestSupport.h"
 #include "formats/write/batch/BatchConversion.h"
@@ -183,8 +186,8 @@ TEST(EpubExport, ABookOfHeadingsNotesAndBreaks) {
     EXPECT_NE(opf.find("<dc:identifier id=\"BookId\">urn:test:1</dc:identifier>"), std::string::npos);
 }
 
-// A picture of the given size in twips.
-std::string Picture(int32_t width, int32_t height) {
+// A picture of the given size in twips, shown at scale percent of it.
+std::string Picture(int32_t width, int32_t height, int32_t scale = 100) {
     const std::string png = EncodePng(platform::Bitmap(3, 2));
     std::string hex;
     for (unsigned char c : png) {
@@ -192,7 +195,9 @@ std::string Picture(int32_t width, int32_t height) {
         hex += digits[c >> 4];
         hex += digits[c & 15];
     }
-    return "{\\pict\\pngblip\\picwgoal" + std::to_string(width) + "\\pichgoal" + std::to_string(height) + " " + hex + "}";
+    const std::string scaled = "\\picscalex" + std::to_string(scale) + "\\picscaley" + std::to_string(scale);
+    return "{\\pict\\pngblip" + scaled + "\\picwgoal" + std::to_string(width) + "\\pichgoal" + std::to_string(height) + " " +
+           hex + "}";
 }
 
 TEST(EpubExport, PicturesAndTheCover) {
@@ -356,8 +361,8 @@ TEST(EpubExport, ChapterMarkupForms) {
           "<meta http-equiv=\"Content-Type\" content=\"application/xhtml+xml; charset=utf-8\"/>\r\n"
           "<meta name=\"Generator\" content=\"Velmoria Word Processor 1.6.6.1\"/>\r\n"
           "<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"/>\r\n<title>M</title>\r\n</head>"}},
-        {"picture named by its file", "Text " + Picture(300, 300) + "\\par ",
-         {"Text <img src=\"images/img1.png\" width=\"20\" height=\"20\" alt=\"img1.png\"/></p>"}},
+        {"picture named by its file", "Text " + Picture(300, 300, 200) + "\\par ",
+         {"Text <img src=\"images/img1.png\" width=\"40\" height=\"40\" alt=\"img1.png\"/></p>"}},
         {"bookmark", "a{\\*\\bkmkstart m}b{\\*\\bkmkend m}c\\par ", {">a<a id=\"a1\"></a>bc</p>"}},
         {"tab, no-break and optional hyphens", "x\\tab y\\_z\\-v\\par ", {">x y-zv</p>"}},
         {"line break ending the paragraph", "end\\line\\par ", {">end<br/>\u00A0</p>"}},
@@ -380,6 +385,151 @@ TEST(EpubExport, ChapterMarkupForms) {
             EXPECT_NE(book.AllChapters.find(text), std::string::npos) << text << "\n" << book.AllChapters;
         EXPECT_EQ(book.AllChapters.find("<sup"), std::string::npos);
     }
+}
+
+// Blanks a reader would collapse, breaks a reader has no use for, note
+// marks and cross-references to notes, and pictures at their own size.
+TEST(EpubExport, SpacesBreaksNotesAndPictureSizes) {
+    const std::string note = "{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} F.}}";
+    const std::string endnote = "{\\super\\chftn{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} E.}}";
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> present, absent;  // present: in this order
+    } cases[] = {
+        {"two tabs", "x\\tab\\tab y\\par ", {">x\u00A0 y</p>"}, {}},
+        {"three tabs", "x\\tab\\tab\\tab y\\par ", {">x\u00A0\u00A0 y</p>"}, {}},
+        {"a blank before a tab", "x \\tab y\\par ", {">x\u00A0 y</p>"}, {}},
+        {"a tab across a format change", "x\\tab{\\b\\tab y}\\par ", {"x <span class=\"t1\">\u00A0y</span>"}, {}},
+        {"column break", "one\\column two\\par ", {">one two</p>"}, {"<br/>"}},
+        {"page break in a note", "Body{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} A\\page B}}\\par ",
+         {"A B</"}, {"<br/>"}},
+        {"picture at its own size", "Text " + Picture(45, 30) + "\\par ",
+         {"<img src=\"images/img1.png\" alt=\"img1.png\"/>"}, {"width="}},
+        {"picture shown larger", "Text " + Picture(45, 30, 200) + "\\par ",
+         {"<img src=\"images/img1.png\" width=\"6\" height=\"4\" alt=\"img1.png\"/>"}, {}},
+        {"footnotes and endnotes numbered apart", "A" + note + " B" + endnote + " C" + note + "\\par ",
+         {"{1}", "{i}", "{2}", "{1}</a>", "F.", "{2}</a>", "F.", "{i}</a>", "E."}, {"{3}", "{ii}"}},
+        {"the first section's number format", "\\ftnnrlc\\aftnnauc A" + note + " B" + endnote + " C" + note + "\\par ",
+         {"{i}", "{A}", "{ii}", "{i}</a>", "F.", "{ii}</a>", "F.", "{A}</a>", "E."}, {"{1}", "{2}"}},
+        {"a note with a mark of its own", "Text*{\\footnote\\pard\\plain * Own note.}\\par ",
+         {"href=\"notes.html#a", "{*}</", "href=\"001.html#a", "{*}</a> ", "* Own note."}, {"{1}"}},
+        {"cross-reference to a note",
+         "A{\\*\\bkmkstart n1}" + note + "{\\*\\bkmkend n1} see {\\field{\\*\\fldinst NOTEREF n1 \\\\h}{\\fldrslt 9}}.\\par ",
+         {" see <a href=\"notes.html#a"}, {">9<", "{9}"}},
+        {"cross-reference without its switch",
+         "A{\\*\\bkmkstart n1}" + note + "{\\*\\bkmkend n1} see {\\field{\\*\\fldinst NOTEREF n1}{\\fldrslt 9}}.\\par ",
+         {" see 9.</p>"}, {}},
+        {"cross-reference to no note", "A see {\\field{\\*\\fldinst NOTEREF nowhere \\\\h}{\\fldrslt 9}}.\\par ",
+         {" see 9.</p>"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        auto doc = Load(c.body);
+        ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "s.epub").string(), Meta(u"S")));
+        const TBook book = OpenBook(dir / "s.epub");
+        size_t at = 0;
+        for (const std::string& text : c.present) {
+            at = book.AllChapters.find(text, at);
+            EXPECT_NE(at, std::string::npos) << text << "\n" << book.AllChapters;
+            if (at == std::string::npos) break;
+            at += text.size();
+        }
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(book.AllChapters.find(text), std::string::npos) << text << "\n" << book.AllChapters;
+    }
+}
+
+// A cross-reference to a note links to the note, its number in braces
+// where the field's text was, on the line; in the notes the note's number
+// links back to its reference.
+TEST(EpubExport, ACrossReferenceLinksToItsNote) {
+    testing_support::TempDir dir;
+    auto doc = Load("A{\\*\\bkmkstart n1}{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} F.}}{\\*\\bkmkend n1}"
+                    " see {\\field{\\*\\fldinst NOTEREF n1 \\\\h \\\\f}{\\fldrslt {\\super 9}}}.\\par ");
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "r.epub").string(), Meta(u"R")));
+    const TBook book = OpenBook(dir / "r.epub");
+    std::string notes;
+    ASSERT_TRUE(book.Zip->Read("Ops/notes.html", notes));
+    const size_t link = book.AllChapters.find(" see <a href=\"notes.html#a");
+    ASSERT_NE(link, std::string::npos) << book.AllChapters;
+    const size_t from = link + 16, hash = book.AllChapters.find('#', from);
+    const std::string id = book.AllChapters.substr(hash + 1, book.AllChapters.find('"', hash) - hash - 1);
+    EXPECT_NE(notes.find("<a id=\"" + id + "\"></a>"), std::string::npos) << id << "\n" << notes;
+    const std::string after = book.AllChapters.substr(link, book.AllChapters.find("</p>", link) - link);
+    EXPECT_NE(after.find(">{1}</a>."), std::string::npos) << after;
+    EXPECT_EQ(after.find("9"), std::string::npos) << after;
+}
+
+// Notes made in the program open their text with a number mark: it links
+// back, an automatic number and a mark of the note's own alike.
+TEST(EpubExport, NumberMarksOfInsertedNotesLinkBack) {
+    testing_support::TempDir dir;
+    auto doc = Load("Some words here\\par ");
+    InstallEditing();
+    doc->SetFlag(dfNoWindow, false);
+    for (const std::u16string mark : {u"", u"#"}) {
+        const int32_t at = mark.empty() ? 2 : 6;
+        doc->Caret = TDocPos{0, at, 0, 0};
+        doc->Selection->Reset();
+        doc->Selection->SetSingle(0, at, 0, at);
+        TInsertNoteParams p;
+        p.CustomMark = mark;
+        void* args[] = {&p};
+        ExecuteOperation(*doc, okInsertNote, args);
+    }
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "n.epub").string(), Meta(u"N")));
+    const TBook book = OpenBook(dir / "n.epub");
+    std::string text, notes;
+    ASSERT_TRUE(book.Zip->Read("Ops/001.html", text));
+    ASSERT_TRUE(book.Zip->Read("Ops/notes.html", notes));
+    for (const char* mark : {"{1}", "{#}"}) {
+        SCOPED_TRACE(mark);
+        // The reference: its anchor, a link to the note's anchor; the note's mark: a link back to that anchor.
+        const size_t ref = text.find(mark);
+        ASSERT_NE(ref, std::string::npos) << text;
+        const size_t id = text.rfind("<a id=\"", ref), href = text.rfind("href=\"notes.html#", ref);
+        ASSERT_NE(href, std::string::npos);
+        const std::string refId = text.substr(id + 7, text.find('"', id + 7) - id - 7);
+        const std::string noteId = text.substr(href + 17, text.find('"', href + 17) - href - 17);
+        const size_t back = notes.find("href=\"001.html#" + refId + "\"");
+        ASSERT_NE(back, std::string::npos) << refId << "\n" << notes;
+        EXPECT_LT(notes.rfind("<a id=\"" + noteId + "\"></a>", back), back) << notes;
+        EXPECT_LT(notes.find(mark, back), notes.find("</a>", back)) << notes;
+    }
+}
+
+// Symbol fonts: the Symbol face's codes that stand for a character are
+// that character; other codes are small pictures of their glyph, one file
+// per glyph, each an item of the package.
+TEST(EpubExport, SymbolFontCharactersArePicturesOrCharacters) {
+    testing_support::TempDir dir;
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f2\\fcharset2 Symbol;}{\\f3\\fcharset2 Wingdings;}}"
+                                         "x{\\f2 ab}{\\f3 JJK}y{\\f3\\u61514?}\\par}", 0));
+    ASSERT_TRUE(SaveDocAsEbook(doc, (dir / "g.epub").string(), Meta(u"G")));
+    const TBook book = OpenBook(dir / "g.epub");  // every item is there
+    const std::string& c = book.AllChapters;
+    EXPECT_NE(c.find("\xCE\xB1\xCE\xB2<img src=\"images/img1.png\" alt=\"img1.png\"/><img src=\"images/img1.png\" "
+                     "alt=\"img1.png\"/><img src=\"images/img2.png\" alt=\"img2.png\"/>"),
+              std::string::npos) << c;  // alpha beta, then J J K
+    const size_t y = c.find(">y<");
+    ASSERT_NE(y, std::string::npos) << c;
+    EXPECT_NE(c.find("<img src=\"images/img1.png\"", y), std::string::npos) << c;  // J again, as a Unicode character
+    std::string opf, png;
+    book.Zip->Read("Ops/content.opf", opf);
+    EXPECT_NE(opf.find("<item id=\"img2\" href=\"images/img2.png\" media-type=\"image/png\"/>"), std::string::npos) << opf;
+    EXPECT_EQ(opf.find("img3"), std::string::npos);
+    ASSERT_TRUE(book.Zip->Read("Ops/images/img1.png", png));
+    platform::Bitmap glyph;
+    ASSERT_TRUE(DecodePng(png, glyph));
+    bool inked = false;
+    for (int y = 0; y < glyph.Height(); ++y)
+        for (int x = 0; x < glyph.Width(); ++x) inked = inked || (glyph.Pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_TRUE(inked);
+    EXPECT_EQ(EpubCheckComplaints(dir / "g.epub"), "");
 }
 
 // Text looks as the window shows it: capitals as capital letters (small

@@ -44,6 +44,9 @@ std::string Page(const std::string& body, bool clipboard = false) {
     return html;
 }
 
+const std::string kNote = "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} F.}";
+const std::string kEndnote = "{\\super\\chftn}{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} E.}";
+
 std::string Link(const std::string& target, const std::string& text = "click") {
     return "{\\field{\\*\\fldinst HYPERLINK \"" + target + "\"}{\\fldrslt " + text + "}}\\par ";
 }
@@ -90,6 +93,16 @@ TEST(HtmlWriter, PagesOfTheCases) {
          {"<a name=\"_footnoteref1\" href=\"#_footnote1\">[1]</a>", "<hr align=left size=1 width=\"33%\">",
           " id=\"_footnote1\"", "<a href=\"#_footnoteref1\">[1]</a>", "The note."},
          {}},
+        {"footnotes and endnotes numbered apart", "A" + kNote + "B" + kEndnote + "C" + kNote + "\\par ",
+         {"href=\"#_footnote1\">[1]</a>", "href=\"#_endnote1\">[i]</a>", "href=\"#_footnote2\">[2]</a>",
+          "<a href=\"#_endnoteref1\">[i]</a>"},
+         {"[3]", "[ii]"}},
+        {"a blank after a note at a line's start", kNote + " after\\par ", {"</sup> after"}, {"&nbsp;after"}},
+        {"numbered through the page in the section's format",
+         "\\ftnnrlc\\aftnnauc\\ftnrstpg A" + kNote + "\\page B" + kEndnote + "C" + kNote + "\\par ",
+         {"href=\"#_footnote1\">[i]</a>", "href=\"#_endnote1\">[A]</a>", "href=\"#_footnote2\">[ii]</a>",
+          "<a href=\"#_footnoteref2\">[ii]</a>"},
+         {"[1]", "[2]"}},
     };
     for (const auto& c : cases) {
         const std::string html = Page(c.body);
@@ -315,6 +328,7 @@ TEST(HtmlWriter, SymbolFontCharacters) {
     ASSERT_TRUE(WriteHtmlToString(doc, save_test::WholeMain(doc), false, memory));
     EXPECT_EQ(memory.find("<img"), std::string::npos);
     EXPECT_NE(memory.find("\xCE\xB1\xCE\xB2"), std::string::npos);
+    EXPECT_NE(memory.find("\xE2\x98\xBA\xE2\x98\xBA"), std::string::npos) << memory;  // the Wingdings signs, not Greek
 }
 
 }  // namespace
