@@ -11,6 +11,8 @@
 #include "app/CommandIds.h"
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
+#include "docwindow/DocForm.h"
+#include "editing/operations/DocumentSpellcheck.h"
 #include "editing/operations/SpellingSetup.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
@@ -112,9 +114,35 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
         w.WordSpan.Length = 0;
         return true;
     }
+    case cmToolsNextMisspelling:
+        if (TDoc* doc = manager.TargetDoc()) ShowNextMisspelling(*doc);
+        return true;
     default:
         return false;
     }
+}
+
+bool ShowNextMisspelling(TDoc& doc) {
+    CheckPendingWord(doc);
+    const TDocSpellState& state = DocSpellState(doc);
+    bool unchecked = false;
+    if (state.State == ssMisspelled || (state.State == ssChecking && state.FoundMisspellings)) {
+        unchecked = false;
+    } else if (state.State == ssDoubtful) {
+        unchecked = true;
+    } else {
+        // Not checked yet: the check starts and finds them first.
+        if (state.State == ssNotChecked) RestartDocumentSpellcheck(doc);
+        return false;
+    }
+    if (!GoToNextSpellingProblem(doc, unchecked)) return false;
+    CheckWordAtCaret(doc);
+    const TCaretWordCheck& w = LastCaretWord();
+    if (w.WordSpan.Length <= 0 || !(unchecked ? w.WordNoEngine : w.WordMisspelled)) return false;
+    TDocForm* form = DocFormOf(doc);
+    if (!form) return false;
+    form->PopupAtCaret();
+    return true;
 }
 
 void InstallSpellingCommands() {
