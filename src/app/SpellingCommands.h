@@ -8,6 +8,7 @@
 
 class TCommandManager;
 class TDoc;
+class TSpellchecker;
 
 inline constexpr int32_t cmSpellNoSuggestions = 810;
 inline constexpr int32_t cmSpellIgnoreAll = 813;
@@ -21,6 +22,15 @@ inline constexpr int32_t cmSpellDeleteDoubled = 840;
 // True when `id` is one of them, or "Show next misspelling" (845) (run
 // or, without a word, ignored).
 bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id);
+
+// The engine of the word last checked at the caret, while it is still one
+// of the manager's; null otherwise.
+TSpellchecker* CheckedWordEngine();
+// That word added to user dictionary `index` of its engine (-1: a new one
+// is made), or that dictionary opened in the word list editor (with none,
+// the user is asked to make one).
+void AddCheckedWordToDictionary(int32_t index);
+void EditDictionaryOfCheckedWord(int32_t index);
 
 // "Show next misspelling" (the command and the status bar's spelling
 // book): by what the background check found so far, the caret goes to the

@@ -11,6 +11,7 @@
 #include "app/Command.h"
 #include "app/MainForm.h"
 #include "app/MenuWiring.h"
+#include "app/SpellingCommands.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"
 #include "document/headerfooter/HeaderFooter.h"
@@ -30,6 +31,7 @@
 #include "foundation/Managers.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/FileUtils.h"
 #include "foundation/text/Languages.h"
 #include "foundation/graphics/PopupMenus.h"
 #include "platform/ui/Menus.h"
@@ -67,8 +69,17 @@ using TGeneratedItemAction = void (*)(int32_t tag);
 void ChooseSuggestionTag(int32_t tag) { ChooseSuggestion(-1 - tag); }
 void ChooseAutoCorrectTag(int32_t tag) { ChooseAutoCorrectTarget(-1 - tag); }
 void ChooseLanguageTag(int32_t tag) { ChooseWordLanguage(-tag); }
+void AddToDictionaryTag(int32_t tag) { AddCheckedWordToDictionary(-1 - tag); }
+void EditDictionaryTag(int32_t tag) { EditDictionaryOfCheckedWord(-1 - tag); }
 
-TGeneratedItemAction GeneratedItemAction(const std::vector<TMenuResourceItem>& items, TGeneratedItemAction outer) {
+constexpr int32_t kAddToDictionary = 816, kEditDictionary = 817;
+
+// The submenu of `parent`: "Add to Dictionary" and "Edit Dictionary" hold
+// one item per user dictionary.
+TGeneratedItemAction GeneratedItemAction(int32_t parent, const std::vector<TMenuResourceItem>& items,
+                                         TGeneratedItemAction outer) {
+    if (parent == kAddToDictionary) return AddToDictionaryTag;
+    if (parent == kEditDictionary) return EditDictionaryTag;
     for (const TMenuResourceItem& item : items) {
         if (item.Tag == kAutoCorrectMarker) return ChooseAutoCorrectTag;
         if (item.Tag == kLanguageMarker) return ChooseLanguageTag;
@@ -85,7 +96,7 @@ void AddItems(MenuItem& parent, const std::vector<TMenuResourceItem>& items, Com
         item->Command = source.Tag;
         item->SetChecked(source.Checked);
         if (!source.Items.empty()) {
-            AddItems(*item, source.Items, owner, GeneratedItemAction(source.Items, generated));
+            AddItems(*item, source.Items, owner, GeneratedItemAction(source.Tag, source.Items, generated));
         } else if (source.Tag < 0) {
             const int32_t tag = source.Tag;
             item->OnClick = [generated, tag](Component*) { generated(tag); };
@@ -102,7 +113,7 @@ void AddItems(MenuItem& parent, const std::vector<TMenuResourceItem>& items, Com
 
 std::unique_ptr<PopupMenu> BuildPopupMenu(const std::vector<TMenuResourceItem>& items) {
     auto menu = std::make_unique<PopupMenu>(GetMainForm());
-    AddItems(*menu->Items(), items, menu.get(), GeneratedItemAction(items, ChooseSuggestionTag));
+    AddItems(*menu->Items(), items, menu.get(), GeneratedItemAction(0, items, ChooseSuggestionTag));
     // A spelling menu opens on its first suggestion.
     if (!items.empty() && items[0].Tag < 0 && menu->Items()->Count() > 0) menu->ActiveItem = menu->Items()->Items(0);
     return menu;
@@ -261,6 +272,27 @@ std::vector<TMenuResourceItem> LanguageItems(const TCaretWordCheck& w) {
     return items;
 }
 
+// With more than one user dictionary "Add to Dictionary" and "Edit
+// Dictionary" offer each by its file name (tagged -1 - index); with one,
+// editing says that a window follows.
+void DictionaryItems(std::vector<TMenuResourceItem>& items, const TCaretWordCheck& w) {
+    const TSpellchecker* engine = w.WordEngine;
+    if (!engine) return;
+    const size_t count = engine->EditableLexiconPaths.size();
+    for (TMenuResourceItem& item : items) {
+        if (item.Tag != kAddToDictionary && item.Tag != kEditDictionary) continue;
+        if (count == 1 && item.Tag == kEditDictionary) item.Caption += "...";
+        if (count < 2) continue;
+        item.Items.clear();
+        for (size_t i = 0; i < count; ++i) {
+            std::string name = engine->EditableLexiconPaths[i].Path;
+            if (const size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
+            if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+            item.Items.push_back(TMenuResourceItem{EscapeMenuCaption(name), -1 - int32_t(i), true, {}});
+        }
+    }
+}
+
 // Cut, Copy, Paste and Delete with their hot keys, for a selected word.
 std::vector<TMenuResourceItem> SelectionItems() {
     std::vector<TMenuResourceItem> items{TMenuResourceItem{"-", 0, true, {}}};
@@ -277,7 +309,11 @@ std::vector<TMenuResourceItem> ComposeSpellingItems() {
     const bool noEngine = !w.WordMisspelled && w.WordNoEngine && w.WordLanguage > 0 && w.WordLanguage != NotSet &&
                           w.WordLanguage != NoProofingLanguage;
     if (!w.WordMisspelled && !noEngine) return {};
-    if (w.WordDoubled) return ResourceItems("DBLDWRD");
+    if (w.WordDoubled) {
+        std::vector<TMenuResourceItem> items = ResourceItems("DBLDWRD");
+        DictionaryItems(items, w);
+        return items;
+    }
     std::vector<TMenuResourceItem> items =
         ResourceItems(noEngine ? "NOSPELLCHECKER" : w.Suggestions.empty() ? "MSPLTWRD_NOSUGG" : "MSPLTWRD");
     if (noEngine) {
@@ -285,6 +321,7 @@ std::vector<TMenuResourceItem> ComposeSpellingItems() {
         for (TMenuResourceItem& item : items)
             if (item.Tag == kNoSpellcheckerItem) item.Caption = caption;
     }
+    DictionaryItems(items, w);
     const std::vector<TMenuResourceItem> suggestions = SuggestionItems(w);
     InsertBeforeMarker(items, kSuggestionMarker, suggestions);
     InsertBeforeMarker(items, kAutoCorrectMarker, suggestions);

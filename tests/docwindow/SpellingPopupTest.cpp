@@ -395,6 +395,54 @@ TEST_F(SpellingPopupTest, ShowNextMisspellingGoesRoundTheFlaggedWordsAndOpensThe
     ForgetDocSpellState(&doc());
 }
 
+// With two user dictionaries "Add to Dictionary" and "Edit Dictionary"
+// offer them by name and the chosen one takes the word; with one, they are
+// plain items and editing says a window follows.
+TEST_F(SpellingPopupTest, UserDictionariesAreOfferedByNameWhenThereAreSeveral) {
+    auto engineWith = [&](const std::vector<std::string>& dictionaries) {
+        std::string vsc = "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n"
+                          "[Editable Lexicons]\r\nCount=" + std::to_string(dictionaries.size()) + "\r\n";
+        for (size_t i = 0; i < dictionaries.size(); ++i) {
+            testing_support::WriteFileBytes(spellDir_ / dictionaries[i], "");
+            vsc += "Lexicon" + std::to_string(i + 1) + "=" + dictionaries[i] + "\r\n";
+        }
+        testing_support::WriteFileBytes(spellDir_ / "en.vsc", vsc);
+        GetSpellcheckManager()->FindEngines();
+    };
+    auto captions = [](const std::vector<TMenuResourceItem>& items) {
+        std::vector<std::string> c;
+        for (const TMenuResourceItem& item : items) c.push_back(item.Caption);
+        return c;
+    };
+    engineWith({"mine.tlx", "work.tlx"});
+    Open(Rtf("Some plain wrods here."));
+    RightClick(PointAt(0, 13));
+    const std::vector<std::string> names{"mine", "work"};
+    EXPECT_EQ(captions(Submenu(shown_, "&Add to Dictionary")), names);
+    EXPECT_EQ(captions(Submenu(shown_, "&Edit Dictionary")), names);
+    std::unique_ptr<PopupMenu> menu = BuildPopupMenu(shown_);
+    MenuItem* work = MenuPath(*menu, {"&Add to Dictionary", "work"});
+    ASSERT_NE(work, nullptr);
+    work->Click();
+    TSpellchecker* engine = GetSpellcheckManager()->SpellcheckerForLanguage(1033, true);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_EQ(engine->EditableLexiconPaths.size(), 2u);
+    EXPECT_EQ(engine->CheckWord("wrods", false, nullptr, 1033), crCorrect);
+    EXPECT_FALSE(engine->EditableLexiconPaths[0].Lexicon->Words.Contains("wrods"));
+    EXPECT_TRUE(engine->EditableLexiconPaths[1].Lexicon->Words.Contains("wrods"));
+
+    engineWith({"mine.tlx"});
+    Open(Rtf("Some plain wrods here."));
+    RightClick(PointAt(0, 13));
+    bool plainAdd = false, editWithDots = false;
+    for (const TMenuResourceItem& item : shown_) {
+        plainAdd |= item.Tag == 816 && item.Items.empty();
+        editWithDots |= item.Tag == 817 && item.Items.empty() && item.Caption == "&Edit Dictionary...";
+    }
+    EXPECT_TRUE(plainAdd);
+    EXPECT_TRUE(editWithDots);
+}
+
 // A picture of the popup with its Language submenu open, for a person to
 // look at (scripts/screenshot-dialogs).
 TEST_F(SpellingPopupTest, PopupPictures) {
