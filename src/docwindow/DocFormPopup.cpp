@@ -361,6 +361,8 @@ TPopupShower SetPopupShower(TPopupShower shower) {
 void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
     if (const auto& hide = CommandHooks().HideCaretPopups) hide();
     if (!IsViewReady()) return;
+    // The word being typed gets its verdict before the menu asks for it.
+    CheckPendingWord(*doc_);
     const int32_t tool = PointerToolNow();
     if (tool == dptMagnifyingGlass) {
         ZoomAtPoint(client, false, keys);
@@ -460,10 +462,8 @@ void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
     // A flagged word under a caret put there by the click, or selected
     // whole, offers its spelling in place of the text's own commands.
     Point at = client;
-    if (!spellingMenu && (parts & ppTextFormat) && !(parts & ppField) && !HasSelection(doc)) {
-        CheckPendingWord(doc);
+    if (!spellingMenu && (parts & ppTextFormat) && !(parts & ppField) && !HasSelection(doc))
         spellingMenu = CaretIsOnFlaggedWord(doc);
-    }
     if (spellingMenu) items = ComposeSpellingItems();
     if (!items.empty()) {
         if (HasSelection(doc)) {
