@@ -11,6 +11,8 @@
 #include "app/CommandIds.h"
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
+#include "docwindow/DocForm.h"
+#include "editing/operations/DocumentSpellcheck.h"
 #include "editing/operations/SpellingSetup.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
@@ -23,18 +25,55 @@
 #include "foundation/ui/MessageBox.h"
 #include "platform/text/Locale.h"
 
+namespace {
+void RepaintActiveDocument() {
+    if (TSpellcheckManager* spelling = GetSpellcheckManager(); spelling->Hooks.RepaintActiveDocument)
+        spelling->Hooks.RepaintActiveDocument();
+}
+} // namespace
+
+TSpellchecker* CheckedWordEngine() {
+    // The engine of the last word may have gone with a rescan: only a live one is used.
+    const TSpellchecker* checked = LastCaretWord().WordEngine;
+    for (auto& e : GetSpellcheckManager()->Engines)
+        if (e.get() == checked) return e.get();
+    return nullptr;
+}
+
+void AddCheckedWordToDictionary(int32_t index) {
+    TCaretWordCheck& w = LastCaretWord();
+    TSpellchecker* e = CheckedWordEngine();
+    if (!e || index >= int32_t(e->EditableLexiconPaths.size())) return;
+    if (AddWordToUserDictionary(*e, w.WordDoubled ? w.DoubledText : w.WordText, std::max(index, -1))) {
+        w.WordMisspelled = w.WordDoubled = false;
+        RepaintActiveDocument();
+    }
+}
+
+void EditDictionaryOfCheckedWord(int32_t index) {
+    TCaretWordCheck& w = LastCaretWord();
+    TSpellchecker* e = CheckedWordEngine();
+    if (!e) return;
+    if (!e->EditableLexiconPaths.empty() && (index < 0 || index >= int32_t(e->EditableLexiconPaths.size()))) return;
+    if (e->EditableLexiconPaths.empty()) {
+        const std::string text = "No custom dictionary is currently available for this language (" +
+                                 platform::LocaleLanguageDisplayName(uint16_t(e->Lcid)) +
+                                 "). Would you like to create one?";
+        if (ShowMessageBox(text, mkConfirmation, mbYes | mbNo) != mrYes) return;
+        index = -1;
+    }
+    SetStrLstInitialEntry(w.WordText);
+    if (EditUserDictionary(*e, std::max(index, -1))) {
+        w.WordMisspelled = w.WordDoubled = false;
+        RepaintActiveDocument();
+    }
+}
+
 bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
     TCaretWordCheck& w = LastCaretWord();
     TSpellcheckManager* spelling = GetSpellcheckManager();
-    auto repaint = [&] {
-        if (spelling->Hooks.RepaintActiveDocument) spelling->Hooks.RepaintActiveDocument();
-    };
-    // The engine of the last word may have gone with a rescan: only a live one is used.
-    auto engine = [&]() -> TSpellchecker* {
-        for (auto& e : spelling->Engines)
-            if (e.get() == w.WordEngine) return e.get();
-        return nullptr;
-    };
+    auto repaint = [] { RepaintActiveDocument(); };
+    auto engine = [] { return CheckedWordEngine(); };
     switch (id) {
     case cmSpellNoSuggestions:
         return true;
@@ -52,31 +91,16 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
         }
         return true;
     case cmSpellAddToDictionary:
-        if (TSpellchecker* e = engine()) {
+        if (TSpellchecker* e = CheckedWordEngine()) {
             // The dictionary used last; with none, a new one is made.
             const int32_t count = int32_t(e->EditableLexiconPaths.size());
-            const int32_t index = count == 0 ? -1 : std::clamp(e->LastUserDictionary, 0, count - 1);
-            if (AddWordToUserDictionary(*e, w.WordDoubled ? w.DoubledText : w.WordText, index)) {
-                w.WordMisspelled = w.WordDoubled = false;
-                repaint();
-            }
+            AddCheckedWordToDictionary(count == 0 ? -1 : std::clamp(e->LastUserDictionary, 0, count - 1));
         }
         return true;
     case cmSpellEditDictionary:
-        if (TSpellchecker* e = engine()) {
-            int32_t index = std::clamp(e->LastUserDictionary, 0, int32_t(e->EditableLexiconPaths.size()) - 1);
-            if (e->EditableLexiconPaths.empty()) {
-                const std::string text = "No custom dictionary is currently available for this language (" +
-                                         platform::LocaleLanguageDisplayName(uint16_t(e->Lcid)) +
-                                         "). Would you like to create one?";
-                if (ShowMessageBox(text, mkConfirmation, mbYes | mbNo) != mrYes) return true;
-                index = -1;
-            }
-            SetStrLstInitialEntry(w.WordText);
-            if (EditUserDictionary(*e, index)) {
-                w.WordMisspelled = w.WordDoubled = false;
-                repaint();
-            }
+        if (TSpellchecker* e = CheckedWordEngine()) {
+            const int32_t count = int32_t(e->EditableLexiconPaths.size());
+            EditDictionaryOfCheckedWord(count == 0 ? -1 : std::clamp(e->LastUserDictionary, 0, count - 1));
         }
         return true;
     case cmSpellAutoCorrectMore:
@@ -112,9 +136,35 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
         w.WordSpan.Length = 0;
         return true;
     }
+    case cmToolsNextMisspelling:
+        if (TDoc* doc = manager.TargetDoc()) ShowNextMisspelling(*doc);
+        return true;
     default:
         return false;
     }
+}
+
+bool ShowNextMisspelling(TDoc& doc) {
+    CheckPendingWord(doc);
+    const TDocSpellState& state = DocSpellState(doc);
+    bool unchecked = false;
+    if (state.State == ssMisspelled || (state.State == ssChecking && state.FoundMisspellings)) {
+        unchecked = false;
+    } else if (state.State == ssDoubtful) {
+        unchecked = true;
+    } else {
+        // Not checked yet: the check starts and finds them first.
+        if (state.State == ssNotChecked) RestartDocumentSpellcheck(doc);
+        return false;
+    }
+    if (!GoToNextSpellingProblem(doc, unchecked)) return false;
+    CheckWordAtCaret(doc);
+    const TCaretWordCheck& w = LastCaretWord();
+    if (w.WordSpan.Length <= 0 || !(unchecked ? w.WordNoEngine : w.WordMisspelled)) return false;
+    TDocForm* form = DocFormOf(doc);
+    if (!form) return false;
+    form->PopupAtCaret();
+    return true;
 }
 
 void InstallSpellingCommands() {

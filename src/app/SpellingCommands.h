@@ -7,6 +7,8 @@
 #include <cstdint>
 
 class TCommandManager;
+class TDoc;
+class TSpellchecker;
 
 inline constexpr int32_t cmSpellNoSuggestions = 810;
 inline constexpr int32_t cmSpellIgnoreAll = 813;
@@ -17,8 +19,25 @@ inline constexpr int32_t cmSpellAutoCorrectMore = 819;
 inline constexpr int32_t cmSpellDialogForWord = 822;
 inline constexpr int32_t cmSpellDeleteDoubled = 840;
 
-// True when `id` is one of them (run or, without a word, ignored).
+// True when `id` is one of them, or "Show next misspelling" (845) (run
+// or, without a word, ignored).
 bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id);
+
+// The engine of the word last checked at the caret, while it is still one
+// of the manager's; null otherwise.
+TSpellchecker* CheckedWordEngine();
+// That word added to user dictionary `index` of its engine (-1: a new one
+// is made), or that dictionary opened in the word list editor (with none,
+// the user is asked to make one).
+void AddCheckedWordToDictionary(int32_t index);
+void EditDictionaryOfCheckedWord(int32_t index);
+
+// "Show next misspelling" (the command and the status bar's spelling
+// book): by what the background check found so far, the caret goes to the
+// next misspelt word, or to the next word of a language without a
+// spellchecker, and the spelling menu opens there; a document not checked
+// yet has its check started instead. True when the menu opened.
+bool ShowNextMisspelling(TDoc& doc);
 
 // Installs spelling for the program (engines, options, word list) and the
 // hooks the commands ask about the word at the caret.

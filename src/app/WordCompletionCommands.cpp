@@ -16,6 +16,7 @@
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Formats.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/Languages.h"
 #include "foundation/ui/MessageBox.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
@@ -35,7 +36,7 @@ std::string LanguageNameOf(int32_t lcid) {
 
 TSpellchecker* EngineForCommand(TDoc& doc) {
     const int32_t lcid = LanguageAtCaret(doc);
-    if (lcid == 1024) {
+    if (lcid == NoProofingLanguage) {
         ShowMessageBox("Zoriz Izid is not available for text fragments marked with the \"<none>\" language.",
                        mkInformation, mbOK);
         return nullptr;

@@ -226,8 +226,6 @@ TWindowListShownHook SetWindowListShownHook(TWindowListShownHook hook) {
 // --- Language -----------------------------------------------------------------------------
 
 namespace {
-constexpr int32_t kNoLanguage = 1024;
-
 // Language items with the spelling icon where a spellchecker exists, and the
 // line that closes the recently used languages; the closed box of a combo
 // shows the choice alone.
@@ -260,7 +258,7 @@ TChooseLangForm::TChooseLangForm(Component* owner, int32_t langId, uint32_t flag
     };
     for (int32_t id : langs.History()) add(langs.LanguageName(id), id);
     RecentCount = int(Ids.size());
-    if (flags & 1) add(langs.LanguageName(kNoLanguage), kNoLanguage);
+    if (flags & 1) add(langs.LanguageName(NoProofingLanguage), NoProofingLanguage);
     for (const auto& [name, id] : langs.Languages()) add(name, id);
     // A language no list holds is still offered, so it can be chosen again.
     if (langId != NotSet && std::find(Ids.begin(), Ids.end(), langId) == Ids.end())
@@ -404,7 +402,7 @@ TDefLangForm::TDefLangForm(Component* owner, int32_t docLanguage) : TStdDlgForm(
     };
     for (int32_t id : langs.History()) add(langs.LanguageName(id), id);
     RecentCount = int(Ids.size());
-    add(langs.LanguageName(kNoLanguage), kNoLanguage);
+    add(langs.LanguageName(NoProofingLanguage), NoProofingLanguage);
     for (const auto& [name, id] : langs.Languages()) add(name, id);
     const int32_t shown = docLanguage ? docLanguage : int32_t(platform::UserDefaultLangId());
     if (std::find(Ids.begin(), Ids.end(), shown) == Ids.end()) add(langs.LanguageName(shown), shown);

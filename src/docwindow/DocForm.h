@@ -278,6 +278,12 @@ private:
     void WMRButtonDblClk(platform::Point client, uintptr_t keys);
 
 public:
+    // The context-menu key (or Shift+F10): the popup of a right click at
+    // the caret, which goes into the selection first when it lies outside.
+    void WMContextMenu();
+    // The popup of a right click at the caret as it stands ("Show next
+    // misspelling" offers the spelling menu of the word it went to).
+    void PopupAtCaret();
     // The hint for the pointer resting at a client point: a link's target
     // or tooltip, the text a link to a bookmark leads to, a note's text,
     // what a double click on the gap between pages does. Empty: no hint.

@@ -182,6 +182,10 @@ bool TDocForm::CNKeyDown(uint16_t key, ShiftState shift) {
         if (const auto& popupKey = CommandHooks().CaretPopupKey; popupKey && popupKey(key)) return true;
 
     const bool plain = !(shift & (ssShift | ssAlt | ssCtrl));
+    if ((key == VK_APPS && plain) || (key == VK_F10 && shift == ssShift)) {
+        WMContextMenu();
+        return true;
+    }
     if ((key == VK_BACK || key == VK_TAB) && plain && !HasSelection(doc) && doc.Caret.Offset == 0) {
         const TPar* par = doc.Par(doc.Caret.Par);
         const bool listItem = par && par->Format[paList] != 0 && par->Format[paList] != NotSet;

@@ -10,6 +10,8 @@
 
 #include "app/Command.h"
 #include "app/MainForm.h"
+#include "app/MenuWiring.h"
+#include "app/SpellingCommands.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"
 #include "document/headerfooter/HeaderFooter.h"
@@ -29,6 +31,7 @@
 #include "foundation/Managers.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/FileUtils.h"
 #include "foundation/text/Languages.h"
 #include "foundation/graphics/PopupMenus.h"
 #include "platform/ui/Menus.h"
@@ -66,8 +69,17 @@ using TGeneratedItemAction = void (*)(int32_t tag);
 void ChooseSuggestionTag(int32_t tag) { ChooseSuggestion(-1 - tag); }
 void ChooseAutoCorrectTag(int32_t tag) { ChooseAutoCorrectTarget(-1 - tag); }
 void ChooseLanguageTag(int32_t tag) { ChooseWordLanguage(-tag); }
+void AddToDictionaryTag(int32_t tag) { AddCheckedWordToDictionary(-1 - tag); }
+void EditDictionaryTag(int32_t tag) { EditDictionaryOfCheckedWord(-1 - tag); }
 
-TGeneratedItemAction GeneratedItemAction(const std::vector<TMenuResourceItem>& items, TGeneratedItemAction outer) {
+constexpr int32_t kAddToDictionary = 816, kEditDictionary = 817;
+
+// The submenu of `parent`: "Add to Dictionary" and "Edit Dictionary" hold
+// one item per user dictionary.
+TGeneratedItemAction GeneratedItemAction(int32_t parent, const std::vector<TMenuResourceItem>& items,
+                                         TGeneratedItemAction outer) {
+    if (parent == kAddToDictionary) return AddToDictionaryTag;
+    if (parent == kEditDictionary) return EditDictionaryTag;
     for (const TMenuResourceItem& item : items) {
         if (item.Tag == kAutoCorrectMarker) return ChooseAutoCorrectTag;
         if (item.Tag == kLanguageMarker) return ChooseLanguageTag;
@@ -84,7 +96,7 @@ void AddItems(MenuItem& parent, const std::vector<TMenuResourceItem>& items, Com
         item->Command = source.Tag;
         item->SetChecked(source.Checked);
         if (!source.Items.empty()) {
-            AddItems(*item, source.Items, owner, GeneratedItemAction(source.Items, generated));
+            AddItems(*item, source.Items, owner, GeneratedItemAction(source.Tag, source.Items, generated));
         } else if (source.Tag < 0) {
             const int32_t tag = source.Tag;
             item->OnClick = [generated, tag](Component*) { generated(tag); };
@@ -101,7 +113,9 @@ void AddItems(MenuItem& parent, const std::vector<TMenuResourceItem>& items, Com
 
 std::unique_ptr<PopupMenu> BuildPopupMenu(const std::vector<TMenuResourceItem>& items) {
     auto menu = std::make_unique<PopupMenu>(GetMainForm());
-    AddItems(*menu->Items(), items, menu.get(), GeneratedItemAction(items, ChooseSuggestionTag));
+    AddItems(*menu->Items(), items, menu.get(), GeneratedItemAction(0, items, ChooseSuggestionTag));
+    // A spelling menu opens on its first suggestion.
+    if (!items.empty() && items[0].Tag < 0 && menu->Items()->Count() > 0) menu->ActiveItem = menu->Items()->Items(0);
     return menu;
 }
 
@@ -137,6 +151,47 @@ bool SelectionHasList(const TDoc& doc) {
         if (p && p->Format[paList] != first->Format[paList]) return false;
     }
     return true;
+}
+
+// The spelling menu takes the place of the text's own only while misspelt
+// words are checked and shown as the user types.
+bool SpellingMenuAllowed(const TDoc& doc) {
+    constexpr uint32_t both = sfCheckAsYouType | sfUnderlineMisspellings;
+    return !doc.PrintPreview && (uint32_t(Options.Flags2) & both) == both;
+}
+
+// The word last checked at the caret is one the spelling menu is for:
+// misspelt or doubled, or of a language without a spellchecker.
+bool CheckedWordIsFlagged() {
+    const TCaretWordCheck& w = LastCaretWord();
+    return w.WordSpan.Length > 0 && (w.WordMisspelled || w.WordNoEngine) && w.WordLanguage != NoProofingLanguage;
+}
+
+// A caret put by the click on a flagged word: its check is what the menu shows.
+bool CaretIsOnFlaggedWord(TDoc& doc) {
+    if (!SpellingMenuAllowed(doc) || GetCommandManager().IsEnabled(15650)) return false;
+    CheckWordAtCaret(doc);
+    const TDocSpan& word = LastCaretWord().WordSpan;
+    return CheckedWordIsFlagged() && word.Pos.Par == doc.Caret.Par && word.Pos.Offset <= doc.Caret.Offset &&
+           doc.Caret.Offset <= word.Pos.Offset + word.Length;
+}
+
+// A selection that is exactly one flagged word (a double click, then the
+// right button): the caret goes to its end for the check and back when the
+// selection is something else.
+bool SelectionIsMisspelledWord(TDoc& doc) {
+    if (!SpellingMenuAllowed(doc) || !HasSelection(doc) || doc.Selection->Count() != 1) return false;
+    const TFragment sel = doc.Selection->Items(0);
+    if (sel.Start.Par != sel.End.Par || sel.End.Offset <= sel.Start.Offset) return false;
+    const TDocPos before = doc.Caret;
+    GoTo(doc, sel.End.Par, sel.End.Offset, 0, 0);
+    CheckWordAtCaret(doc);
+    const TDocSpan& word = LastCaretWord().WordSpan;
+    if (CheckedWordIsFlagged() && word.Pos.Par == sel.Start.Par && word.Pos.Offset == sel.Start.Offset &&
+        word.Length == sel.End.Offset - sel.Start.Offset)
+        return true;
+    GoTo(doc, before.Par, before.Offset, 0, 0);
+    return false;
 }
 
 } // namespace
@@ -216,6 +271,36 @@ std::vector<TMenuResourceItem> LanguageItems(const TCaretWordCheck& w) {
     }
     return items;
 }
+
+// With more than one user dictionary "Add to Dictionary" and "Edit
+// Dictionary" offer each by its file name (tagged -1 - index); with one,
+// editing says that a window follows.
+void DictionaryItems(std::vector<TMenuResourceItem>& items, const TCaretWordCheck& w) {
+    const TSpellchecker* engine = w.WordEngine;
+    if (!engine) return;
+    const size_t count = engine->EditableLexiconPaths.size();
+    for (TMenuResourceItem& item : items) {
+        if (item.Tag != kAddToDictionary && item.Tag != kEditDictionary) continue;
+        if (count == 1 && item.Tag == kEditDictionary) item.Caption += "...";
+        if (count < 2) continue;
+        item.Items.clear();
+        for (size_t i = 0; i < count; ++i) {
+            std::string name = engine->EditableLexiconPaths[i].Path;
+            if (const size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
+            if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+            item.Items.push_back(TMenuResourceItem{EscapeMenuCaption(name), -1 - int32_t(i), true, {}});
+        }
+    }
+}
+
+// Cut, Copy, Paste and Delete with their hot keys, for a selected word.
+std::vector<TMenuResourceItem> SelectionItems() {
+    std::vector<TMenuResourceItem> items{TMenuResourceItem{"-", 0, true, {}}};
+    TCommandManager& commands = GetCommandManager();
+    for (int32_t id : {3420, 3340, 3360, 3200})
+        items.push_back(TMenuResourceItem{CaptionWithHotKey(commands.GetMenuCaption(id, true), id), id, true, {}});
+    return items;
+}
 } // namespace
 
 std::vector<TMenuResourceItem> ComposeSpellingItems() {
@@ -224,7 +309,11 @@ std::vector<TMenuResourceItem> ComposeSpellingItems() {
     const bool noEngine = !w.WordMisspelled && w.WordNoEngine && w.WordLanguage > 0 && w.WordLanguage != NotSet &&
                           w.WordLanguage != NoProofingLanguage;
     if (!w.WordMisspelled && !noEngine) return {};
-    if (w.WordDoubled) return ResourceItems("DBLDWRD");
+    if (w.WordDoubled) {
+        std::vector<TMenuResourceItem> items = ResourceItems("DBLDWRD");
+        DictionaryItems(items, w);
+        return items;
+    }
     std::vector<TMenuResourceItem> items =
         ResourceItems(noEngine ? "NOSPELLCHECKER" : w.Suggestions.empty() ? "MSPLTWRD_NOSUGG" : "MSPLTWRD");
     if (noEngine) {
@@ -232,6 +321,7 @@ std::vector<TMenuResourceItem> ComposeSpellingItems() {
         for (TMenuResourceItem& item : items)
             if (item.Tag == kNoSpellcheckerItem) item.Caption = caption;
     }
+    DictionaryItems(items, w);
     const std::vector<TMenuResourceItem> suggestions = SuggestionItems(w);
     InsertBeforeMarker(items, kSuggestionMarker, suggestions);
     InsertBeforeMarker(items, kAutoCorrectMarker, suggestions);
@@ -271,6 +361,8 @@ TPopupShower SetPopupShower(TPopupShower shower) {
 void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
     if (const auto& hide = CommandHooks().HideCaretPopups) hide();
     if (!IsViewReady()) return;
+    // The word being typed gets its verdict before the menu asks for it.
+    CheckPendingWord(*doc_);
     const int32_t tool = PointerToolNow();
     if (tool == dptMagnifyingGlass) {
         ZoomAtPoint(client, false, keys);
@@ -293,8 +385,10 @@ void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
     // The caret or the selection goes to the place first; a few rounds at
     // most, each from a fresh hit test.
     uint32_t parts = 0;
+    bool spellingMenu = false;
     TDocHitInfo hit;
     for (int round = 0; round < 4; ++round) {
+        spellingMenu = false;
         HitTest(client, hit);
         if (!IsTextZone(hit.Zone) || doc.IsOutsideEditScope(hit.Pos.Par)) {
             TField* hf = nullptr;
@@ -337,8 +431,9 @@ void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
         if (parts & ppField) {
             // The field's own commands are what the place offers.
         } else if (hit.InSelection) {
-            // The spelling menu takes a misspelled word once spelling is there.
-            parts |= hit.OnObject && IsObjectSelected(doc) ? ppObject : ppTextFormat;
+            if (hit.OnObject && IsObjectSelected(doc)) parts |= ppObject;
+            else if (SelectionIsMisspelledWord(doc)) spellingMenu = true;
+            else parts |= ppTextFormat;
         } else if (hit.OnObject) {
             const TCompoundFragment& sel = *doc.Selection;
             const bool exactly = sel.Count() == 1 && SamePos(sel.Items(0).Start, cell) &&
@@ -364,14 +459,17 @@ void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
     if (SelectionHasList(doc)) parts |= ppList;
     PopupParts = parts;
     std::vector<TMenuResourceItem> items;
-    // A flagged word under a caret put there by the click offers its spelling first.
+    // A flagged word under a caret put there by the click, or selected
+    // whole, offers its spelling in place of the text's own commands.
     Point at = client;
-    if ((parts & ppTextFormat) && !(parts & ppField) && !HasSelection(doc)) {
-        CheckPendingWord(doc);
-        CheckWordAtCaret(doc);
-        items = ComposeSpellingItems();
-    }
+    if (!spellingMenu && (parts & ppTextFormat) && !(parts & ppField) && !HasSelection(doc))
+        spellingMenu = CaretIsOnFlaggedWord(doc);
+    if (spellingMenu) items = ComposeSpellingItems();
     if (!items.empty()) {
+        if (HasSelection(doc)) {
+            const std::vector<TMenuResourceItem> selection = SelectionItems();
+            items.insert(items.end(), selection.begin(), selection.end());
+        }
         // The menu opens just below the word's end, clear of its line.
         const TDocSpan word = LastCaretWord().WordSpan;
         const TDocPos clicked = doc.Caret;
@@ -389,6 +487,25 @@ void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
     if (!HasSelection(doc)) ShowCaret();
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
     ShowPopup(items, ClientToScreen(at));
+}
+
+void TDocForm::PopupAtCaret() {
+    if (!IsViewReady()) return;
+    TDoc& doc = *doc_;
+    ComputeCaretXY(doc);
+    const TCaretState& c = CaretStateOf(doc);
+    WMRButtonDown(DocToClient(Point{c.X + 1, c.Y + std::max<int32_t>(1, c.Height / 2)}), MK_RBUTTON);
+}
+
+void TDocForm::WMContextMenu() {
+    if (!IsViewReady()) return;
+    TDoc& doc = *doc_;
+    if (HasSelection(doc) && !DocPosInSelection(doc.Caret, *doc.Selection)) {
+        // One character before the end of the selection's last range.
+        const TFragment last = doc.Selection->Items(doc.Selection->Count() - 1);
+        GoTo(doc, last.End.Par, std::max(last.End.Offset - 1, 0), 0, 0);
+    }
+    PopupAtCaret();
 }
 
 void TDocForm::WMRButtonDblClk(Point client, uintptr_t keys) {

@@ -11,6 +11,8 @@
 #include "platform/text/ByteCase.h"
 #include "platform/text/CodePages.h"
 #include "platform/text/Locale.h"
+#include "proofing/Spellchecker.h"
+#include "proofing/WordOrder.h"
 
 namespace {
 
@@ -858,4 +860,53 @@ bool AutocorrectExpandLigatures(int32_t language, std::string& word) {
 void AutocorrectChangeAllPair(int32_t language, std::string_view from, std::string_view to) {
     if (!Options.Autocorrect.SplChkrAdds || from.empty() || from == to) return;
     AutocorrectManager().GetLangOptions(language).SetReplacePair(from, to);
+}
+
+namespace {
+// Text of the AutoCorrect lists (code page `from`) as the engine reads it;
+// false when a character has no place in the engine's page.
+bool ToEngineText(std::string_view text, uint32_t from, uint32_t to, std::string& out) {
+    if (from == to) {
+        out.assign(text);
+        return true;
+    }
+    bool lost = false;
+    out = platform::Utf16ToBytes(platform::BytesToUtf16(text, from), to, '?', &lost);
+    return !lost;
+}
+}  // namespace
+
+bool AutocorrectSpellData(int32_t lcid, TAutoCorrectSpellData& data) {
+    if (lcid <= 0 || lcid > 0xFFFF) return false;
+    const TAutocorrectLangOptions& options = AutocorrectManager().GetLangOptions(lcid);
+    const uint32_t from = options.CodePage(), to = CodePageOfLcid(lcid);
+    data = TAutoCorrectSpellData{};
+    data.Lcid = options.Locale();
+    data.Flags = uint32_t(options.Flags);
+    data.QuoteStyle = options.Quotes;
+    data.TypographicQuotes = options.AllowQuotes != 0;
+    std::string text;
+    for (const std::vector<std::string>* list : {&options.CapSentEx, &options.OtherEx})
+        for (const std::string& word : *list)
+            if (!word.empty() && ToEngineText(word, from, to, text)) data.Exceptions.push_back(text);
+    for (int32_t i = 0; i < int32_t(options.RplcTxt.size()); ++i) {
+        const TReplaceText_Pair pair = options.GetReplacePair(i);
+        if (pair.From.empty() || pair.ToW.empty()) continue;
+        bool lost = false;
+        std::string replacement = platform::Utf16ToBytes(pair.ToW, to, '?', &lost);
+        if (lost || !ToEngineText(pair.From, from, to, text)) continue;
+        data.Replacements.emplace_back(text, std::move(replacement));
+    }
+    return true;
+}
+
+bool AutocorrectLanguageTransform(std::string& word, int32_t lcid, bool reverse) {
+    const int32_t primary = lcid & 0x3FF;
+    if (primary != kEnglish && primary != kFrench) return false;
+    const TAutocorrectLangOptions& options = AutocorrectManager().GetLangOptions(lcid);
+    if (!reverse) return options.ExpandLigatures(word);
+    std::string joined = options.FormLigatures(word);
+    if (joined == word) return false;
+    word = std::move(joined);
+    return true;
 }

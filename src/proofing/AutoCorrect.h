@@ -25,6 +25,7 @@
 #include <vector>
 
 class TSettingsStorage;
+struct TAutoCorrectSpellData;
 
 inline constexpr std::string_view kMarkedPrefix = "^_#U";
 inline constexpr int32_t kNoIndex = int32_t(0x80000000);
@@ -182,3 +183,14 @@ void InstallAutocorrectData();
 std::string AutocorrectFormLigatures(int32_t language, std::string_view word);
 bool AutocorrectExpandLigatures(int32_t language, std::string& word);
 void AutocorrectChangeAllPair(int32_t language, std::string_view from, std::string_view to);
+
+// What the spelling engine of `lcid` takes from the AutoCorrect data of its
+// language, in the engine's code page: the exception words, the replace
+// pairs with a plain replacement, the quote style and the language flags.
+// Entries the engine's code page cannot hold are left out.
+bool AutocorrectSpellData(int32_t lcid, TAutoCorrectSpellData& data);
+// The language transform of the spelling engines (English and French): a
+// word as typed has its ligatures written out ("œuvre" -> "oeuvre"), the
+// form the lexicons hold; the reverse joins them again in suggestions.
+// True when the word changed.
+bool AutocorrectLanguageTransform(std::string& word, int32_t lcid, bool reverse);

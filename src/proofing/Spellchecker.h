@@ -59,7 +59,8 @@ enum TCheckResult : int32_t { crCorrect = 0, crChangeAll = 1, crWrong = 2 };
 // Spelling option bits (Flags2).
 enum : uint32_t {
     sfIgnoreCapitalized = 0x01, sfIgnoreUpper = 0x02, sfIgnoreDigits = 0x04, sfIgnoreIrregular = 0x08,
-    sfIgnoreAddresses = 0x10, sfCaseRule = 0x20,
+    sfIgnoreAddresses = 0x10, sfCaseRule = 0x20, sfReportDoubled = 0x40, sfCheckAsYouType = 0x80,
+    sfUnderlineMisspellings = 0x100,
 };
 
 struct TLexiconEntry {

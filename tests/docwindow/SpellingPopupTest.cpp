@@ -11,11 +11,13 @@
 #include "docwindow/DocFormPopup.h"
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
+#include "document/model/WordList.h"
 #include "document/undo/Operation.h"
 #include "editing/operations/SpellingSetup.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
 #include "app/MainForm.h"
+#include "app/SpellingCommands.h"
 #include "foundation/Managers.h"
 #include "foundation/text/Languages.h"
 #include "proofing/AutoCorrect.h"
@@ -263,6 +265,182 @@ TEST_F(SpellingPopupTest, AnAutoCorrectPairAddedFromThePopupReachesTheEnginesAtO
     EXPECT_GT(GetSpellcheckManager()->DictionaryGeneration, generation);  // cached verdicts are stale
     SetSpellcheckAutoCorrectHooks(saved);
     ResetAutocorrectManager();
+}
+
+// The program's own wiring: the engines read AutoCorrect's pairs and
+// exception words of the word's language. A pair is offered for the word
+// in other capitals (as typed, AutoCorrect would have replaced it).
+TEST_F(SpellingPopupTest, TheProgramsEnginesOfferAutoCorrectPairsAndAcceptItsExceptions) {
+    ResetAutocorrectManager();
+    AutocorrectManager().GetLangOptions(1033).SetReplacePairW("qwk", u"here");
+    const TSpellcheckAutoCorrectHooks savedHooks = SetSpellcheckAutoCorrectHooks({});
+    const TWordListSpeller savedSpeller = SetWordListSpeller({});
+    InstallSpellingHooks();
+    Open(Rtf("Some plain Qwk eBook here."));
+    RightClick(PointAt(0, 12));
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_[0].Caption, "Here");
+    RightClick(PointAt(0, 17));  // "eBook", a built-in exception word
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_[0].Tag, 3420);
+    SetWordListSpeller(savedSpeller);
+    SetSpellcheckAutoCorrectHooks(savedHooks);
+    ResetAutocorrectManager();
+}
+
+// The spelling menu shows only while words are checked and underlined as
+// the user types; otherwise the text's own popup does.
+TEST_F(SpellingPopupTest, TheSpellingOptionsDecideWhetherTheSpellingMenuShows) {
+    const uint16_t saved = Options.Flags2;
+    struct Case {
+        uint16_t off;
+        int32_t firstTag;
+    };
+    const Case cases[] = {{0, -1}, {sfCheckAsYouType, 3420}, {sfUnderlineMisspellings, 3420}};
+    Open(Rtf("Some plain wrods here."));
+    for (const Case& c : cases) {
+        Options.Flags2 = uint16_t((saved | sfCheckAsYouType | sfUnderlineMisspellings) & ~c.off);
+        shown_.clear();
+        RightClick(PointAt(0, 13));
+        ASSERT_FALSE(shown_.empty()) << c.off;
+        EXPECT_EQ(shown_[0].Tag, c.firstTag) << c.off;
+    }
+    Options.Flags2 = saved;
+}
+
+// A misspelt word selected whole gets the spelling menu and the clipboard
+// commands; a selection of more than the word gets the text's own popup.
+TEST_F(SpellingPopupTest, ASelectedMisspeltWordGetsTheSpellingMenuWithTheClipboardCommands) {
+    Open(Rtf("Some plain wrods here."));
+    Select(doc(), 0, 11, 0, 16, 0);
+    RightClick(PointAt(0, 13));
+    ASSERT_GE(shown_.size(), 5u);
+    EXPECT_EQ(shown_[0].Caption, "words");
+    std::vector<int32_t> tail;
+    for (size_t i = shown_.size() - 5; i < shown_.size(); ++i) tail.push_back(shown_[i].Tag);
+    EXPECT_EQ(tail, (std::vector<int32_t>{0, 3420, 3340, 3360, 3200}));
+    EXPECT_TRUE(HasSelection(doc()));
+
+    Select(doc(), 0, 5, 0, 16, 0);
+    RightClick(PointAt(0, 13));
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_[0].Tag, 3420);
+    ASSERT_TRUE(HasSelection(doc()));
+    EXPECT_EQ(doc().Selection->Items(0).Start.Offset, 5);
+    EXPECT_EQ(doc().Selection->Items(0).End.Offset, 16);
+}
+
+// The context-menu key (and Shift+F10) open the popup of a right click at
+// the caret; a caret outside the selection goes into it first.
+TEST_F(SpellingPopupTest, TheContextMenuKeyOpensThePopupAtTheCaret) {
+    Open(Rtf("Some plain wrods here."));
+    struct Case {
+        uint16_t key;
+        platform::ui::ShiftState shift;
+        bool selected;  // "wrods" selected, the caret at the line's start
+    };
+    const Case cases[] = {{VK_APPS, 0, false}, {VK_F10, ssShift, false}, {VK_APPS, 0, true}};
+    for (const Case& c : cases) {
+        SetCaret(doc(), TDocPos{0, 13, NotSet, 0}, scfCollapse);
+        if (c.selected) {
+            Select(doc(), 0, 11, 0, 16, 0);
+            GoTo(doc(), 0, 0, 0, 0);
+        }
+        shown_.clear();
+        Key(c.key, c.shift);
+        ASSERT_FALSE(shown_.empty()) << c.key;
+        EXPECT_EQ(shown_[0].Caption, "words") << c.key;
+        EXPECT_EQ(shown_.back().Tag == 3200, c.selected) << c.key;  // the selection's clipboard commands
+        EXPECT_EQ(HasSelection(doc()), c.selected);
+    }
+}
+
+// "Show next misspelling", by what the background check found: from the
+// caret to the next flagged word (round to the start after the last), its
+// spelling menu opened there; with only words of a language without a
+// spellchecker found, to those; a document not checked yet has its check
+// started, a clean one stays as it is.
+TEST_F(SpellingPopupTest, ShowNextMisspellingGoesRoundTheFlaggedWordsAndOpensTheirMenu) {
+    struct Case {
+        const char* text;
+        uint8_t state;
+        std::vector<int32_t> stops;  // the caret after each command; none: nothing to go to
+        int32_t firstTag;
+    };
+    const Case cases[] = {
+        {"Some wrods here plian word.", ssMisspelled, {10, 21, 10}, -1},  // the end of each misspelt word
+        {"Some {\\lang1061 kala} here.", ssDoubtful, {5, 5}, 811},        // the start of the unchecked word
+        {"Some wrods here.", ssClean, {}, 0},
+        {"Some wrods here.", ssNotChecked, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Open(Rtf(c.text));
+        DocSpellState(doc()).State = c.state;
+        GoTo(doc(), 0, 0, 0, 0);
+        for (int32_t stop : c.stops) {
+            shown_.clear();
+            EXPECT_TRUE(ShowNextMisspelling(doc()));
+            EXPECT_EQ(doc().Caret.Offset, stop);
+            ASSERT_FALSE(shown_.empty());
+            EXPECT_EQ(shown_[0].Tag, c.firstTag);
+        }
+        if (!c.stops.empty()) continue;
+        shown_.clear();
+        EXPECT_FALSE(ShowNextMisspelling(doc()));
+        EXPECT_TRUE(shown_.empty());
+        EXPECT_EQ(doc().Caret.Offset, 0);
+        EXPECT_EQ(DocSpellState(doc()).State, c.state == ssNotChecked ? ssChecking : c.state);
+    }
+    ForgetDocSpellState(&doc());
+}
+
+// With two user dictionaries "Add to Dictionary" and "Edit Dictionary"
+// offer them by name and the chosen one takes the word; with one, they are
+// plain items and editing says a window follows.
+TEST_F(SpellingPopupTest, UserDictionariesAreOfferedByNameWhenThereAreSeveral) {
+    auto engineWith = [&](const std::vector<std::string>& dictionaries) {
+        std::string vsc = "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n"
+                          "[Editable Lexicons]\r\nCount=" + std::to_string(dictionaries.size()) + "\r\n";
+        for (size_t i = 0; i < dictionaries.size(); ++i) {
+            testing_support::WriteFileBytes(spellDir_ / dictionaries[i], "");
+            vsc += "Lexicon" + std::to_string(i + 1) + "=" + dictionaries[i] + "\r\n";
+        }
+        testing_support::WriteFileBytes(spellDir_ / "en.vsc", vsc);
+        GetSpellcheckManager()->FindEngines();
+    };
+    auto captions = [](const std::vector<TMenuResourceItem>& items) {
+        std::vector<std::string> c;
+        for (const TMenuResourceItem& item : items) c.push_back(item.Caption);
+        return c;
+    };
+    engineWith({"mine.tlx", "work.tlx"});
+    Open(Rtf("Some plain wrods here."));
+    RightClick(PointAt(0, 13));
+    const std::vector<std::string> names{"mine", "work"};
+    EXPECT_EQ(captions(Submenu(shown_, "&Add to Dictionary")), names);
+    EXPECT_EQ(captions(Submenu(shown_, "&Edit Dictionary")), names);
+    std::unique_ptr<PopupMenu> menu = BuildPopupMenu(shown_);
+    MenuItem* work = MenuPath(*menu, {"&Add to Dictionary", "work"});
+    ASSERT_NE(work, nullptr);
+    work->Click();
+    TSpellchecker* engine = GetSpellcheckManager()->SpellcheckerForLanguage(1033, true);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_EQ(engine->EditableLexiconPaths.size(), 2u);
+    EXPECT_EQ(engine->CheckWord("wrods", false, nullptr, 1033), crCorrect);
+    EXPECT_FALSE(engine->EditableLexiconPaths[0].Lexicon->Words.Contains("wrods"));
+    EXPECT_TRUE(engine->EditableLexiconPaths[1].Lexicon->Words.Contains("wrods"));
+
+    engineWith({"mine.tlx"});
+    Open(Rtf("Some plain wrods here."));
+    RightClick(PointAt(0, 13));
+    bool plainAdd = false, editWithDots = false;
+    for (const TMenuResourceItem& item : shown_) {
+        plainAdd |= item.Tag == 816 && item.Items.empty();
+        editWithDots |= item.Tag == 817 && item.Items.empty() && item.Caption == "&Edit Dictionary...";
+    }
+    EXPECT_TRUE(plainAdd);
+    EXPECT_TRUE(editWithDots);
 }
 
 // A picture of the popup with its Language submenu open, for a person to

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SpellTestSupport.h"
 #include "platform/text/OutsideSpeller.h"
+#include "proofing/AutoCorrect.h"
 #include "proofing/LanguageTools.h"
 
 using spell_test::TEngineFolder;
@@ -160,6 +163,47 @@ TEST(Spellchecker, AutoCorrectDataComesThroughTheHook) {
         EXPECT_EQ(e.AutoCorrectMisspellings->Words.Contains("wierd"), false);
     }
     SetSpellcheckAutoCorrectHooks(previous);
+}
+
+// The engines as the program sets them up: AutoCorrect's exception words
+// are accepted, its replace pairs come first among the suggestions, and
+// ligatures are read as the lexicons spell them.
+TEST(Spellchecker, AutoCorrectDataOfTheManager) {
+    ResetAutocorrectManager();
+    TAutocorrectLangOptions& english = AutocorrectManager().GetLangOptions(1033);
+    english.SetReplacePairW("qwk", u"here");
+    english.SetReplacePairW("nbs", u"a^s^b");     // a marked replacement is no spelling
+    english.SetReplacePairW("zzq", u"\u4E2D");   // no place in the engine's code page
+    TSpellcheckAutoCorrectHooks previous =
+        SetSpellcheckAutoCorrectHooks({AutocorrectSpellData, AutocorrectLanguageTransform});
+    {
+        TEngineFolder en;
+        en.WriteLexicon("en.zlx", {"here", "encyclopaedia"});
+        TSpellchecker& e = en.Start(1033, {"en.zlx"});
+        EXPECT_EQ(e.CheckWord("eBook", false, nullptr, 1033), crCorrect);  // a built-in exception
+        EXPECT_EQ(e.CheckWord("encyclop\xE6" "dia", false, nullptr, 1033), crCorrect);
+        std::vector<std::string> list;
+        EXPECT_EQ(e.CheckWord("Qwk", false, &list, 1033), crWrong);
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(list[0], "Here");
+        EXPECT_EQ(e.CheckWord("encyclop\xE6" "dai", false, &list, 1033), crWrong);
+        EXPECT_NE(std::find(list.begin(), list.end(), "encyclop\xE6" "dia"), list.end());
+        for (const std::string& to : e.AutoCorrectReplacements) {
+            EXPECT_EQ(to.find('^'), std::string::npos) << to;
+            EXPECT_EQ(to.find('?'), std::string::npos) << to;
+        }
+
+        TEngineFolder fr;
+        fr.WriteLexicon("fr.zlx", {"oeuvre", "coexister"}, 1036);
+        TSpellchecker& f = fr.Start(1036, {"fr.zlx"});
+        EXPECT_EQ(f.CheckWord("\x9C" "uvre", false, nullptr, 1036), crCorrect);
+        EXPECT_EQ(f.CheckWord("oeuvr", false, &list, 1036), crWrong);
+        EXPECT_NE(std::find(list.begin(), list.end(), "\x9C" "uvre"), list.end());
+        EXPECT_EQ(f.CheckWord("coexistr", false, &list, 1036), crWrong);  // its "oe" stays apart
+        EXPECT_NE(std::find(list.begin(), list.end(), "coexister"), list.end());
+    }
+    SetSpellcheckAutoCorrectHooks(previous);
+    ResetAutocorrectManager();
 }
 
 TEST(Spellchecker, LanguageTools) {

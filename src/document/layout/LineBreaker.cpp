@@ -32,6 +32,7 @@
 #include "foundation/storage/Options.h"
 #include "foundation/styles/TabStops.h"
 #include "foundation/text/CharTables.h"
+#include "foundation/text/Languages.h"
 #include "foundation/text/SystemUtils.h"
 #include "foundation/text/Units.h"
 #include "platform/gdi/GdiTypes.h"
@@ -814,7 +815,7 @@ bool TLineWalk::TryHyphenate() {
         }
         if (to <= from) return false;
         const int32_t language = par.LanguageAt(std::min(from + 1, to - 1));
-        if (language == 1024 || language == NotSet) return false;
+        if (language == NoProofingLanguage || language == NotSet) return false;
         if (IsElisionLanguage(language)) {
             // an elided article ("l'") stays off the word
             if (viaDoc) {

@@ -11,11 +11,11 @@
 #include "document/model/Sentences.h"
 #include "document/model/Words.h"
 #include "foundation/text/CharTables.h"
+#include "foundation/text/Languages.h"
 #include "proofing/LanguageTools.h"
 
 namespace {
 
-constexpr int32_t NoProofing = 1024;
 constexpr size_t MaxPhraseWords = 32;  // words after the first
 
 TWordListSpeller& Speller() {
@@ -151,7 +151,7 @@ private:
         TWordRecord rec{};
         if (LinkOrPathAt(doc_, at).Length > 0) {
             word.clear();
-        } else if (language_ != NoProofing) {
+        } else if (language_ != NoProofingLanguage) {
             while (!word.empty() && word[0] == '\'' && Speller().Rejects && Speller().Rejects(language_, word)) {
                 word.erase(0, 1);
                 ++start;

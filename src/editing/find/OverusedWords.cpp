@@ -10,12 +10,12 @@
 #include "document/model/WordFrequencies.h"
 #include "document/model/Words.h"
 #include "foundation/storage/OptionsHolder.h"
+#include "foundation/text/Languages.h"
 #include "foundation/text/OverusedWordsData.h"
 #include "platform/text/Unicode.h"
 
 namespace {
 
-constexpr int32_t kNoLanguage = 1024;
 
 uint8_t HyphLowerAscii(char ch) {
     const auto c = uint8_t(ch);
@@ -41,7 +41,7 @@ bool SameGroup(const TInflectionIndex& index, const std::string& a, const std::s
 
 int32_t LanguageAt(const TDoc& doc, const TDocPos& pos) {
     const TPar* par = doc.Par(pos.Par);
-    return par ? par->LanguageAt(pos.Offset) : kNoLanguage;
+    return par ? par->LanguageAt(pos.Offset) : NoProofingLanguage;
 }
 
 TOverusedWords_LangData& LangDataAt(const TDoc& doc, const TDocPos& pos) {
@@ -95,7 +95,7 @@ bool NeighbourWord(const TDoc& doc, const TSide& side, bool before, TDocSpan& wo
         word = WordAt(doc, at);
     }
     if (word.Length <= 0 || word.Pos.Par != side.Range.Start.Par) return false;
-    if (LanguageAt(doc, word.Pos) == kNoLanguage) return false;
+    if (LanguageAt(doc, word.Pos) == NoProofingLanguage) return false;
     text = OverusedWordText(doc, word);
     if (text.empty()) return false;
     const int32_t from = before ? word.Pos.Offset + word.Length : side.Range.End.Offset;
@@ -220,7 +220,7 @@ bool FindWordRepetition(const TDoc& doc, const TDocPos& start, bool forward, con
     while (InRange(range, p)) {
         TDocSpan w1 = WordAt(doc, p);
         std::string t1;
-        if (w1.Length > 0 && LanguageAt(doc, w1.Pos) != kNoLanguage) t1 = OverusedWordText(doc, w1);
+        if (w1.Length > 0 && LanguageAt(doc, w1.Pos) != NoProofingLanguage) t1 = OverusedWordText(doc, w1);
         if (!t1.empty() && !IsNumberText(t1)) {
             const TOverusedWords_LangData& data = LangDataAt(doc, w1.Pos);
             TDocPos q = w1.Pos;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -14,6 +15,7 @@
 #include "document/undo/SubOperation.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Formats.h"
+#include "foundation/text/Languages.h"
 #include "document/model/TextAccess.h"
 #include "editing/operations/SpellWordRange.h"
 #include "editing/operations/SpellingSetup.h"
@@ -23,12 +25,9 @@
 
 namespace {
 
-constexpr int32_t kNoLanguage = 1024;
 constexpr int32_t kSliceChars = 32;
 
 bool SpaceLike(uint8_t c) { return (c >= 2 && c <= 9) || c == 12 || (c >= 19 && c <= 21) || c == ' '; }
-
-constexpr uint32_t kReportDoubled = 0x40;
 
 bool IsNumberText(const std::string& s) {
     for (char c : s)
@@ -82,10 +81,10 @@ void CheckParagraphPart(TDoc& doc, int32_t parIndex, int32_t from, int32_t to, c
         cursor = end + 1;
         if (skipWordAt && skipWordAt->Par == parIndex && skipWordAt->Offset == start) continue;
         TSpellchecker* engine =
-            word.Lcid == kNoLanguage ? nullptr : manager->SpellcheckerForLanguage(word.Lcid, true);
+            word.Lcid == NoProofingLanguage ? nullptr : manager->SpellcheckerForLanguage(word.Lcid, true);
         if (!engine) {
             result.FoundUnchecked = true;
-            if (word.Lcid == kNoLanguage)
+            if (word.Lcid == NoProofingLanguage)
                 par->HasUncheckedText = 1;
             else
                 par->AddProblem(start, end, SpellKindNoChecker);
@@ -95,7 +94,7 @@ void CheckParagraphPart(TDoc& doc, int32_t parIndex, int32_t from, int32_t to, c
         if (text.empty()) continue;
         if (engine->CheckWord(text, true, nullptr, word.Lcid) == crCorrect ||
             CheckInContext(doc, word.Span, word.Lcid, nullptr, text) == crCorrect) {
-            if (!(Options.Flags2 & kReportDoubled) || !IsDoubled(doc, *par, parIndex, start, text, *engine, word.Lcid))
+            if (!(Options.Flags2 & sfReportDoubled) || !IsDoubled(doc, *par, parIndex, start, text, *engine, word.Lcid))
                 continue;
         }
         par->AddProblem(start, end, SpellKindMisspelled);
@@ -128,6 +127,42 @@ TSpellRangeResult CheckSpellingRange(TDoc& doc, const TDocPos& from, const TDocP
         CheckParagraphPart(doc, p, a, b, skipWordAt, result);
     }
     return result;
+}
+
+bool GoToNextSpellingProblem(TDoc& doc, bool unchecked) {
+    if (doc.ParCount() == 0) return false;
+    const TSpellStoryPars story = BackgroundSpellStory(doc);
+    if (story.Last < story.First) return false;
+    const int32_t caretPar = std::clamp(doc.Caret.Par, story.First, story.Last);
+    const int32_t caretOffset = caretPar == doc.Caret.Par ? doc.Caret.Offset : 0;
+    const int32_t kind = unchecked ? SpellKindNoChecker : SpellKindMisspelled;
+    // The first problem of the kind in paragraph p whose end lies in (after, upTo].
+    auto goToFirst = [&](int32_t p, int32_t after, int32_t upTo) {
+        TPar* par = doc.Par(p);
+        if (!par) return false;
+        if (!par->IsSpellChecked(0, par->Text.Size)) {
+            TDocPos from{}, to{};
+            MakeDocPos(p, 0, from);
+            MakeDocPos(p, par->Text.Size, to);
+            CheckSpellingRange(doc, from, to);
+        }
+        const TSpellProblem* best = nullptr;
+        for (int32_t i = 0; i < par->SpellProblemCount; ++i) {
+            const TSpellProblem& q = par->Problem(i);
+            if (q.Kind == kind && q.End > after && q.End <= upTo && (!best || q.Start < best->Start)) best = &q;
+        }
+        if (!best) return false;
+        GoTo(doc, p, unchecked ? best->Start : best->End, scfCollapse, 0);
+        return true;
+    };
+    constexpr int32_t kAll = std::numeric_limits<int32_t>::max();
+    if (goToFirst(caretPar, caretOffset, kAll)) return true;
+    for (int32_t p = caretPar + 1; p <= story.Last; ++p)
+        if (goToFirst(p, -1, kAll)) return true;
+    for (int32_t p = story.First; p < caretPar; ++p)
+        if (goToFirst(p, -1, kAll)) return true;
+    // Round to the caret's own paragraph: what lies before the caret.
+    return goToFirst(caretPar, -1, unchecked ? caretOffset : caretOffset - 1);
 }
 
 TSpellStoryPars BackgroundSpellStory(const TDoc& doc) {
@@ -241,7 +276,7 @@ std::unordered_map<const TDoc*, TPendingWord>& PendingWords() {
 
 constexpr auto kPendingWait = std::chrono::milliseconds(5000);
 
-bool CheckingAsYouType() { return (Options.Flags2 & 0x80) != 0; }
+bool CheckingAsYouType() { return (Options.Flags2 & sfCheckAsYouType) != 0; }
 
 bool PlainWordByte(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 

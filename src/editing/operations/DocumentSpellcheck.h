@@ -39,6 +39,15 @@ TSpellStoryPars BackgroundSpellStory(const TDoc& doc);
 TSpellRangeResult SpellcheckStep(TDoc& doc, TDocPos& pos, int32_t lastPar, const std::function<bool()>& timeUp,
                                  const TDocPos* skipWordAt = nullptr);
 
+// "Show next misspelling": the next misspelt or doubled word (with
+// `unchecked`, the next word of a language without a spellchecker) from
+// the caret to the end of the story being edited, then from its start up
+// to the caret; paragraphs not checked yet are checked on the way. A
+// misspelt word that ends at the caret is the one just left and is passed
+// over. The caret goes to the end of a misspelt word, to the start of an
+// unchecked one, the selection dropped; false, nothing moved, when there is none.
+bool GoToNextSpellingProblem(TDoc& doc, bool unchecked);
+
 // Replaces the word last checked at the caret (LastCaretWord) by `text`,
 // typed over it as one undo step named "spellcheck". False, changing
 // nothing, when that word is no longer where it was checked.

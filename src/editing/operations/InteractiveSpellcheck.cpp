@@ -11,6 +11,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "foundation/styles/Formats.h"
+#include "foundation/text/Languages.h"
 #include "document/model/TextAccess.h"
 #include "document/model/Words.h"
 #include "document/undo/ExecuteOperation.h"
@@ -28,9 +29,6 @@
 #include "proofing/Spellchecker.h"
 
 namespace {
-
-constexpr int32_t kNoLanguage = 1024;
-constexpr uint32_t kReportDoubled = 0x40;
 
 TSpellcheckAsk& Ask() {
     static TSpellcheckAsk ask;
@@ -93,11 +91,11 @@ private:
         if (start < cursor) return std::max(cursor, end) + 1;  // checked with what came before
         if (word.IsAddress) return end + 1;
         ++Result.WordsSeen;
-        if (word.Lcid == kNoLanguage) ++Result.WordsWithoutLanguage;
+        if (word.Lcid == NoProofingLanguage) ++Result.WordsWithoutLanguage;
         TSpellchecker* engine =
-            word.Lcid == kNoLanguage ? nullptr : GetSpellcheckManager()->SpellcheckerForLanguage(word.Lcid, true);
+            word.Lcid == NoProofingLanguage ? nullptr : GetSpellcheckManager()->SpellcheckerForLanguage(word.Lcid, true);
         if (!engine) {
-            if (word.Lcid != kNoLanguage && reported_.insert(word.Lcid).second) {
+            if (word.Lcid != NoProofingLanguage && reported_.insert(word.Lcid).second) {
                 SelectSpan(word.Span);
                 ShowWarning("No spellchecker is installed for language " +
                             platform::LocaleLanguageDisplayName(uint16_t(word.Lcid)) + ".");
@@ -135,7 +133,7 @@ private:
                 return start + int32_t(q.Replacement.size()) + 1;
             return end + 1;
         }
-        if (Options.Flags2 & kReportDoubled) return CheckDoubled(*engine, word, text);
+        if (Options.Flags2 & sfReportDoubled) return CheckDoubled(*engine, word, text);
         return end + 1;
     }
 
@@ -414,7 +412,7 @@ TSpellcheckRunResult SpellcheckInteractively(TDoc& doc, bool singleWord) {
                  "which language you wish Velmoria to use.");
         int32_t lcid = platform::UserDefaultLangId();
         const TSpellcheckChooseLanguage& choose = ChooseLanguageHook();
-        if (choose && choose(lcid) && lcid != NotSet && lcid != kNoLanguage) {
+        if (choose && choose(lcid) && lcid != NotSet && lcid != NoProofingLanguage) {
             ApplyLanguage(doc, hadSelection, story, lcid);
             ++offering;
             TSpellcheckRunResult again = SpellcheckInteractively(doc, singleWord);

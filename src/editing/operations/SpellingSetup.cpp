@@ -9,6 +9,7 @@
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/CharTables.h"
 #include "foundation/text/SystemFolders.h"
+#include "proofing/AutoCorrect.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/LanguageTools.h"
 #include "proofing/Spellchecker.h"
@@ -16,8 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr uint32_t kReportDoubled = 0x40;
 
 bool IsNumberText(const std::string& s) {
     if (s.empty()) return false;
@@ -155,7 +154,7 @@ void CheckWordAtCaret(TDoc& doc) {
     if (!s.WordEngine) return;
     s.WordMisspelled = s.WordEngine->CheckWord(s.WordText, true, &s.Suggestions, s.WordLanguage) == crWrong &&
                        CheckInContext(doc, s.WordSpan, s.WordLanguage, &s.Suggestions, s.WordText) == crWrong;
-    if (s.WordMisspelled || !(Options.Flags2 & kReportDoubled)) return;
+    if (s.WordMisspelled || !(Options.Flags2 & sfReportDoubled)) return;
     const TPar* par = doc.Par(s.WordSpan.Pos.Par);
     int32_t k = s.WordSpan.Pos.Offset;
     int32_t spaces = 0;
@@ -183,10 +182,7 @@ void ApplySpellingOptions() {
     for (auto& e : GetSpellcheckManager()->Engines) e->Flags2 = uint32_t(Options.Flags2) | sfCaseRule;
 }
 
-void InstallSpelling() {
-    // A first run finds an empty spellcheck folder: it gets the shipped
-    // word lists and a description for each installed Hunspell dictionary.
-    InstallSpellcheckData(GetProgramFolder(pfkSpellcheck), SpellcheckDataSources());
+void InstallSpellingHooks() {
     TWordListSpeller speller;
     speller.Rejects = [](int32_t language, const std::string& word) {
         TSpellchecker* e = GetSpellcheckManager()->SpellcheckerForLanguage(language, true);
@@ -194,9 +190,22 @@ void InstallSpelling() {
     };
     speller.Normalize = [](int32_t language, const std::string& word) { return DictionaryFormOfWord(word, language); };
     SetWordListSpeller(speller);
+    // The engines accept AutoCorrect's exception words, offer its replace
+    // pairs as suggestions and read ligatures as the lexicons spell them.
+    SetSpellcheckAutoCorrectHooks({AutocorrectSpellData, AutocorrectLanguageTransform});
     ApplySpellingOptions();
+    static bool applyHookAdded = false;
+    if (applyHookAdded) return;
+    applyHookAdded = true;
     OptionsHolder().AddApplyHook([] {
         ApplySpellingOptions();
         GetSpellcheckManager()->RestartEngines();
     });
+}
+
+void InstallSpelling() {
+    // A first run finds an empty spellcheck folder: it gets the shipped
+    // word lists and a description for each installed Hunspell dictionary.
+    InstallSpellcheckData(GetProgramFolder(pfkSpellcheck), SpellcheckDataSources());
+    InstallSpellingHooks();
 }

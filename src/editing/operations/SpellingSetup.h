@@ -45,8 +45,12 @@ int32_t CheckInContext(TDoc& doc, const TDocSpan& wordRange, int32_t lcid, std::
 // language, else the word unchanged.
 std::string DictionaryFormOfWord(const std::string& word, int32_t lcid);
 
-// Installs the spelling hooks: the word list's speller and the restart of
-// the engines when options are applied. Called once at start-up.
+// Installs the spelling hooks: the word list's speller, the engines' view
+// of the AutoCorrect data and the restart of the engines when options are
+// applied.
+void InstallSpellingHooks();
+// The spellcheck folder filled on a first run, then the hooks. Called once
+// at start-up.
 void InstallSpelling();
 // Gives every engine the spelling options of Options.Flags2 (the case
 // rule always on).

@@ -64,7 +64,7 @@ void TLangManager::Load(TSettingsStorage* store) {
 }
 
 std::string TLangManager::LanguageName(int32_t langId) const {
-    if (langId == NotSet || langId == 1024) return "<none>";
+    if (langId == NotSet || langId == NoProofingLanguage) return "<none>";
     for (const auto& [name, id] : languages_)
         if (id == langId) return name;
     return "<Another language (ID: " + std::to_string(langId) + ")>";

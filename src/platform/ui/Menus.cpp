@@ -586,6 +586,13 @@ void PopupMenu::Popup(int x, int y) {
     // A menu its OnPopup left empty shows nothing (it opened another window instead).
     if (!menu || menu->isVisible() || root_->Count() == 0) return;
     root_->PrepareShow();
+    if (ActiveItem && ActiveItem->Native()) {
+        // Once shown: opening a menu clears its current item.
+        QPointer<QAction> action = ActiveItem->Native()->action;
+        QTimer::singleShot(0, menu, [menu, action] {
+            if (menu && action && menu->isVisible()) menu->setActiveAction(action);
+        });
+    }
     menu->exec(QPoint(x, y));
 }
 

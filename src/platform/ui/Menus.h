@@ -121,6 +121,9 @@ public:
     bool IsShown() const;
     Component* PopupComponent = nullptr;
     NotifyEvent OnPopup;
+    // The item highlighted as the menu opens, so Enter takes it (a spelling
+    // menu's first suggestion); none: no item is.
+    MenuItem* ActiveItem = nullptr;
 private:
     MenuItem* root_;
 };
