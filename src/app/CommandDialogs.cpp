@@ -2,6 +2,8 @@
 // TCommandDialogs, and which commands wait for which member.
 #include "app/CommandDialogs.h"
 
+#include <vector>
+
 #include <utility>
 
 #include "app/BackupDialogs.h"
@@ -48,8 +50,6 @@ const TWorkerRow kWorkerRows[] = {
     VEL_NEEDS(240, ExecuteDocPropertiesDialog),
     VEL_NEEDS(260, ExecutePageSettingsDialog),
     VEL_NEEDS(280, PrintDocument),
-    VEL_NEEDS(290, ShowDocumentPreview),
-    VEL_NEEDS(600, ShowWordCountDialog),
     VEL_NEEDS(635, ShowMenusDialog),
     VEL_NEEDS(640, ExecuteOptionsDialog),
     VEL_NEEDS(641, ShowSoundSettingsDialog),
@@ -214,6 +214,13 @@ void InstallFormattingDialogs() {
     InstallInstallToDialog();
     InstallAssociationDialogs();
     InstallOptionsDialogs();
+}
+
+std::vector<int32_t> CommandsWithoutWorker() {
+    std::vector<int32_t> ids;
+    for (const TWorkerRow& row : kWorkerRows)
+        if (!row.Has(g_dialogs)) ids.push_back(row.Id);
+    return ids;
 }
 
 bool CommandHasWorker(int32_t id) {

@@ -77,7 +77,6 @@ struct TCommandDialogs {
 
     // --- Application services ---------------------------------------------------------
     std::function<bool(TDoc& doc)> PrintDocument;
-    std::function<void(TDoc& doc)> ShowDocumentPreview;
     std::function<void()> ExecuteEnvelopesDialog;
     std::function<void()> ShowAddressBooksDialog;
     std::function<void()> ShowHelpContents;
@@ -88,7 +87,6 @@ struct TCommandDialogs {
     std::function<void()> ShowInstallToDialog;       // install to a drive or the PC
     std::function<void()> ShowSoundSettingsDialog;
     std::function<void()> ShowStatusBarDialog;       // the status bar's panels
-    std::function<void()> ShowWordCountDialog;
 
     // --- Customisation: menus, toolbars, hot keys --------------------------------------
     std::function<void()> ShowMenusDialog;
@@ -172,3 +170,6 @@ void InstallListCommandDialogs(TCommandDialogs& dialogs);
 // False when the command can run only through a member of the table and
 // that member is empty; true for every other command.
 bool CommandHasWorker(int32_t id);
+// The commands of the table whose member is empty: none once the program
+// has started, or a menu item stays greyed with nothing to say why.
+std::vector<int32_t> CommandsWithoutWorker();

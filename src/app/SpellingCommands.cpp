@@ -187,6 +187,11 @@ void InstallSpellingCommands() {
         const TCaretWordCheck& w = LastCaretWord();
         return LangManager().LanguageName(w.WordEngine ? w.WordEngine->Lcid : w.WordLanguage);
     };
+    // "Clear Ignored Words" shows while the checked word's engine ignores some.
+    CommandDialogs().HasIgnoredWords = [] {
+        const TSpellchecker* e = CheckedWordEngine();
+        return e && e->IgnoreAllLexicon && !e->IgnoreAllLexicon->Words.empty();
+    };
     CommandDialogs().WordAtCaretMisspelled = [](TDoc& doc) {
         CheckWordAtCaret(doc);
         return LastCaretWord().WordMisspelled;

@@ -20,11 +20,11 @@ inline TCommandDialogs StubCommandDialogs() {
     VEL_STUB(ExecuteDocPropertiesDialog); VEL_STUB(ExecuteDocFormatsDialog); VEL_STUB(ExecuteBackupFilesDialog);
     VEL_STUB(ExecuteSaveAsZipDialog);
     VEL_STUB(ExecuteOrganizeFavoritesDialog); VEL_STUB(ExecuteOptionsDialog);
-    VEL_STUB(ExecuteClipLibraryOptionsDialog); VEL_STUB(PrintDocument); VEL_STUB(ShowDocumentPreview);
+    VEL_STUB(ExecuteClipLibraryOptionsDialog); VEL_STUB(PrintDocument);
     VEL_STUB(ExecuteEnvelopesDialog); VEL_STUB(ShowAddressBooksDialog); VEL_STUB(ShowHelpContents);
     VEL_STUB(ShowTips); VEL_STUB(ShowAboutWindow); VEL_STUB(RunUpdateCheck); VEL_STUB(ShowAssociateDialog);
     VEL_STUB(ShowInstallToDialog); VEL_STUB(ShowSoundSettingsDialog); VEL_STUB(ShowStatusBarDialog);
-    VEL_STUB(ShowWordCountDialog); VEL_STUB(ShowMenusDialog); VEL_STUB(ShowToolbarsDialog);
+    VEL_STUB(ShowMenusDialog); VEL_STUB(ShowToolbarsDialog);
     VEL_STUB(ShowHotKeysDialog); VEL_STUB(RebuildToolbars); VEL_STUB(RepaintToolbars);
     VEL_STUB(RepaintFormatPalette); VEL_STUB(ShowSpellcheckDialog); VEL_STUB(ShowAutoCorrectDialog);
     VEL_STUB(ShowAutoCorrectOptions); VEL_STUB(ShowHyphenationDialog); VEL_STUB(ShowOverusedWordsDialog);

@@ -3,6 +3,7 @@
 // with a file hands it to the copy that runs.
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "MainTestSupport.h"
 #include "document/undo/Operation.h"
@@ -154,6 +155,17 @@ TEST_F(MainRoadExitTest, ExitAsksAboutTheModifiedDocumentAndEndsTheSession) {
     ProgramShutDown();
     EXPECT_EQ(GetMainForm(), nullptr);
     EXPECT_TRUE(GetDocDispatcher().Docs.empty());
+}
+
+// Every command that runs through an installed worker has it once the
+// program has started, or its menu item would stay greyed for good; so
+// do the checks the menus ask before showing an item.
+TEST_F(MainRoadExitTest, EveryCommandHasItsWorkerOnceTheProgramHasStarted) {
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
+    EXPECT_EQ(CommandsWithoutWorker(), std::vector<int32_t>{});
+    EXPECT_TRUE(bool(CommandDialogs().HasIgnoredWords));
+    EXPECT_TRUE(bool(CommandDialogs().SpellcheckLanguageName));
+    ProgramShutDown();
 }
 
 TEST_F(MainRoadExitTest, EventSoundsHaveTheirManagerFromStartToExit) {

@@ -30,6 +30,29 @@
 
 namespace dialog_test {
 
+// A default template standing in for the real one, holding one character;
+// Apply() gives the answer to a "make these the default" question: the
+// question is kept and the change made to this document.
+struct ScratchTemplate {
+    TDoc Doc{true};
+    std::string Asked;
+    ScratchTemplate() {
+        Doc.FinishInit();
+        TMemory text;
+        text.Append("x", 1);
+        uint16_t flags = 0;
+        void* args[] = {&text, &flags};
+        ExecuteOperation(Doc, okInsertChar, args);
+    }
+    std::function<bool(const std::string&, const std::function<void(TDoc&)>&)> Apply() {
+        return [this](const std::string& question, const std::function<void(TDoc&)>& change) {
+            Asked = question;
+            change(Doc);
+            return true;
+        };
+    }
+};
+
 class DialogTest : public structure_test::StructureTest {
 protected:
     void SetUp() override {

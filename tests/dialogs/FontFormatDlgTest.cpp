@@ -398,19 +398,10 @@ TEST_F(FontFormatDlgTest, CopyPasteAndDefaultShareTheFormat) {
 
     // Default: the question, then the change on the template's text.
     TFontFormatServices services;
-    std::string asked;
-    TDoc templ(true);
-    templ.FinishInit();
-    TMemory text;
-    text.Append("x", 1);
-    uint16_t insertFlags = 0;
-    void* insertArgs[] = {&text, &insertFlags};
-    ExecuteOperation(templ, okInsertChar, insertArgs);
-    services.ApplyToDefaultTemplate = [&](const std::string& question, const std::function<void(TDoc&)>& change) {
-        asked = question;
-        change(templ);
-        return true;
-    };
+    dialog_test::ScratchTemplate scratch;
+    TDoc& templ = scratch.Doc;
+    const std::string& asked = scratch.Asked;
+    services.ApplyToDefaultTemplate = scratch.Apply();
     SetFontFormatServices(services);
     Open("\\pard\\lang1036\\i three\\par", 0, 0, 0, 5);
     const std::string third = Written();

@@ -284,19 +284,10 @@ TEST_F(ParFormatDlgTest, CopyPasteAndDefault) {
     TParFormatClipboard = TParFormatClipboardRecord{};
     bool changed = false;
     TParFormatServices services;
-    std::string asked;
-    TDoc templ(true);
-    templ.FinishInit();
-    TMemory text;
-    text.Append("x", 1);
-    uint16_t insertFlags = 0;
-    void* insertArgs[] = {&text, &insertFlags};
-    ExecuteOperation(templ, okInsertChar, insertArgs);
-    services.ApplyToDefaultTemplate = [&](const std::string& question, const std::function<void(TDoc&)>& change) {
-        asked = question;
-        change(templ);
-        return true;
-    };
+    dialog_test::ScratchTemplate scratch;
+    TDoc& templ = scratch.Doc;
+    const std::string& asked = scratch.Asked;
+    services.ApplyToDefaultTemplate = scratch.Apply();
     services.FormatClipboardChanged = [&] { changed = true; };
     SetParFormatServices(services);
 
