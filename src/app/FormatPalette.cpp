@@ -63,6 +63,13 @@ void Frame(platform::DeviceContext& dc, const platform::Rect& r, int inset, plat
                  platform::SolidBrush(colour));
 }
 
+// The palette hands the keyboard back to the document it formats.
+void FocusDocumentWindow() {
+    if (TDoc* doc = GetCommandManager().TargetDoc())
+        if (auto* window = dynamic_cast<pu::Control*>(doc->Form))
+            if (window->CanFocus()) window->SetFocus();
+}
+
 void LoadBrush(const TStyle& item) {
     TFormatBrushState& brush = FormatBrush();
     brush.CharFormat = item.CharFormat;
@@ -187,8 +194,7 @@ void ApplyFormatPaletteItem(int32_t item) {
     }
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
     RepaintToolbarsAndPalette();
-    if (doc)
-        if (auto* window = dynamic_cast<pu::Control*>(doc->Form)) window->SetFocus();
+    FocusDocumentWindow();
 }
 
 int32_t AddFormatPaletteItem(const TCharFormat* format) {
@@ -291,9 +297,13 @@ TFormatPalManager::TFormatPalManager(pu::Component* owner) : pu::Control(owner) 
         if (const TStyle* s = FormatPalette().Item(List->ItemIndex() + 1)) LoadBrush(*s);
         if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
         RepaintToolbarsAndPalette();
+        FocusDocumentWindow();
     };
+    // In Format Brush mode the first click loaded the brush: the double
+    // click only hands the keyboard back, the brush stays on.
     List->OnDblClick = [this](pu::Component*) {
         if (List->ItemIndex() >= 0 && FormatBrush().Tool != ptFormatBrush) ApplyHighlighted();
+        else FocusDocumentWindow();
     };
     // With popup descriptions on, the item under the pointer describes its formats.
     List->SetMessageHandler(pu::CM_HINTSHOW, [this](pu::Message& m) {
