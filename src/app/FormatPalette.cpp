@@ -19,6 +19,7 @@
 #include "document/undo/Operation.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/rtf/RtfWriter.h"
+#include "foundation/Managers.h"
 #include "foundation/graphics/Colors.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Options.h"
@@ -70,6 +71,24 @@ void FocusDocumentWindow() {
             if (window->CanFocus()) window->SetFocus();
 }
 
+// Style-name matching would make an item called like a built-in style
+// (say "Heading 1") that style, outline level included; palette items are
+// plain formats, so the matching rests while the palette is read.
+class TBuiltInTypesFreeze {
+public:
+    TBuiltInTypesFreeze() : was_(StyleManager && StyleManager->BuiltInTypesFrozen) {
+        if (StyleManager) StyleManager->BuiltInTypesFrozen = true;
+    }
+    ~TBuiltInTypesFreeze() {
+        if (StyleManager) StyleManager->BuiltInTypesFrozen = was_;
+    }
+    TBuiltInTypesFreeze(const TBuiltInTypesFreeze&) = delete;
+    TBuiltInTypesFreeze& operator=(const TBuiltInTypesFreeze&) = delete;
+
+private:
+    bool was_;
+};
+
 void LoadBrush(const TStyle& item) {
     TFormatBrushState& brush = FormatBrush();
     brush.CharFormat = item.CharFormat;
@@ -92,6 +111,7 @@ TFormatPalette::TFormatPalette() {
 TFormatPalette::~TFormatPalette() = default;
 
 bool TFormatPalette::LoadFromText(std::string_view text) {
+    const TBuiltInTypesFreeze plainStyles;
     Doc = std::make_unique<TDoc>(true);
     TDocOpeningOptions o;
     o.Mode = 1;
