@@ -19,6 +19,7 @@
 #include "document/undo/Operation.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/rtf/RtfWriter.h"
+#include "foundation/Managers.h"
 #include "foundation/graphics/Colors.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Options.h"
@@ -63,6 +64,31 @@ void Frame(platform::DeviceContext& dc, const platform::Rect& r, int inset, plat
                  platform::SolidBrush(colour));
 }
 
+// The palette hands the keyboard back to the document it formats.
+void FocusDocumentWindow() {
+    if (TDoc* doc = GetCommandManager().TargetDoc())
+        if (auto* window = dynamic_cast<pu::Control*>(doc->Form))
+            if (window->CanFocus()) window->SetFocus();
+}
+
+// Style-name matching would make an item called like a built-in style
+// (say "Heading 1") that style, outline level included; palette items are
+// plain formats, so the matching rests while the palette is read.
+class TBuiltInTypesFreeze {
+public:
+    TBuiltInTypesFreeze() : was_(StyleManager && StyleManager->BuiltInTypesFrozen) {
+        if (StyleManager) StyleManager->BuiltInTypesFrozen = true;
+    }
+    ~TBuiltInTypesFreeze() {
+        if (StyleManager) StyleManager->BuiltInTypesFrozen = was_;
+    }
+    TBuiltInTypesFreeze(const TBuiltInTypesFreeze&) = delete;
+    TBuiltInTypesFreeze& operator=(const TBuiltInTypesFreeze&) = delete;
+
+private:
+    bool was_;
+};
+
 void LoadBrush(const TStyle& item) {
     TFormatBrushState& brush = FormatBrush();
     brush.CharFormat = item.CharFormat;
@@ -85,6 +111,7 @@ TFormatPalette::TFormatPalette() {
 TFormatPalette::~TFormatPalette() = default;
 
 bool TFormatPalette::LoadFromText(std::string_view text) {
+    const TBuiltInTypesFreeze plainStyles;
     Doc = std::make_unique<TDoc>(true);
     TDocOpeningOptions o;
     o.Mode = 1;
@@ -187,8 +214,7 @@ void ApplyFormatPaletteItem(int32_t item) {
     }
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
     RepaintToolbarsAndPalette();
-    if (doc)
-        if (auto* window = dynamic_cast<pu::Control*>(doc->Form)) window->SetFocus();
+    FocusDocumentWindow();
 }
 
 int32_t AddFormatPaletteItem(const TCharFormat* format) {
@@ -291,9 +317,13 @@ TFormatPalManager::TFormatPalManager(pu::Component* owner) : pu::Control(owner) 
         if (const TStyle* s = FormatPalette().Item(List->ItemIndex() + 1)) LoadBrush(*s);
         if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
         RepaintToolbarsAndPalette();
+        FocusDocumentWindow();
     };
+    // In Format Brush mode the first click loaded the brush: the double
+    // click only hands the keyboard back, the brush stays on.
     List->OnDblClick = [this](pu::Component*) {
         if (List->ItemIndex() >= 0 && FormatBrush().Tool != ptFormatBrush) ApplyHighlighted();
+        else FocusDocumentWindow();
     };
     // With popup descriptions on, the item under the pointer describes its formats.
     List->SetMessageHandler(pu::CM_HINTSHOW, [this](pu::Message& m) {

@@ -12,9 +12,12 @@
 #include "app/ClipLibPanel.h"
 #include "app/CommandIds.h"
 #include "app/ControlBoard.h"
+#include "app/CommandFormat.h"
 #include "app/DocMap.h"
+#include "app/FormatPalette.h"
 #include "app/SectionPanel.h"
 #include "app/StylePanel.h"
+#include "docwindow/DocForm.h"
 #include "document/model/Doc.h"
 #include "document/model/Par.h"
 #include "document/undo/ExecuteOperation.h"
@@ -373,6 +376,56 @@ TEST_F(ControlBoardTest, OutlineCopiesAsIndentedText) {
 
 // Pictures of the board's pages for a person to look at
 // (scripts/screenshot-dialogs); skipped unless VEL_SCREENSHOT_DIR is set.
+// A row of the Format Palette picked in Format Brush mode loads the brush
+// and hands the keyboard back to the document; a double click, with the
+// brush loaded by its first click, only hands it back and leaves the brush
+// on. Outside the mode a click only highlights the row.
+TEST_F(ControlBoardTest, FormatPaletteRowsInBrushModeGiveTheDocumentTheKeys) {
+    TDoc& doc = Start();
+    TControlBoard* board = ControlBoard();
+    ASSERT_NE(board, nullptr);
+    board->ShowPage(cbFormatPalette);
+    Refresh();
+    TFormatPalManager* page = FormatPalManager();
+    ASSERT_NE(page, nullptr);
+    ASSERT_GT(page->List->ItemCount(), 4);
+    pu::ListBox& list = *page->List;
+    TDocForm* window = DocFormOf(doc);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* what;
+        bool brush, twice;
+        int row;
+        bool documentFocused;
+    } cases[] = {
+        {"a click outside the mode", false, false, 1, false},
+        {"a click in the mode", true, false, 3, true},
+        {"a double click in the mode", true, true, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.brush != (FormatBrush().Tool == ptFormatBrush)) GetCommandManager().Execute(c.brush ? 702 : 700);
+        ASSERT_EQ(FormatBrush().Tool == ptFormatBrush, c.brush);
+        list.SetFocus();
+        pu::PumpEvents();
+        ASSERT_EQ(pu::FocusedControl(), &list);
+        list.SetItemIndex(c.row);
+        list.Click();
+        if (c.twice) {
+            // The toolkit's second press lands on the list again.
+            list.SetFocus();
+            pu::PumpEvents();
+            ASSERT_TRUE(list.OnDblClick);
+            list.OnDblClick(&list);
+        }
+        pu::PumpEvents();
+        EXPECT_EQ(pu::FocusedControl() == window, c.documentFocused);
+        EXPECT_EQ(FormatBrush().Tool == ptFormatBrush, c.brush) << "the double click leaves the brush on";
+        EXPECT_EQ(FormatPalette().IsLoadedInBrush(c.row + 1), c.brush);
+    }
+    GetCommandManager().Execute(700);
+}
+
 TEST_F(ControlBoardTest, Screenshots) {
     const char* dirName = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dirName) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "app/Command.h"
 #include "app/CommandDialogs.h"
@@ -17,6 +18,7 @@
 #include "editing/lists/ListNumbering.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/ParFormatClipboard.h"
+#include "foundation/Managers.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/ui/MessageBox.h"
@@ -93,6 +95,47 @@ TEST_F(FormatPaletteTest, DefaultsAndTheirSetting) {
     palette.LoadFromText("not a palette");
     EXPECT_EQ(palette.Item(palette.Count() + 1), nullptr);
     EXPECT_EQ(palette.Item(0), nullptr);
+}
+
+// Items named like built-in styles stay plain formats: no built-in type, the
+// name as typed, no outline level that would make the text a heading; saved
+// and read back the same. Documents read afterwards still know their
+// built-in styles.
+TEST_F(FormatPaletteTest, ItemsNamedLikeBuiltInStylesStayPlain) {
+    // The program's style manager, which matches names to built-in styles.
+    struct TOwnManager {
+        TStyleManager manager;
+        TStyleManager* saved = std::exchange(StyleManager, &manager);
+        ~TOwnManager() { StyleManager = saved; }
+    } own;
+    const char* const names[] = {"heading 1", "Heading 3", "Strong", "title", "Hyperlink"};
+    std::string sheet = "{\\s0 Normal;}";
+    for (int i = 0; i < 5; ++i) sheet += "{\\s" + std::to_string(i + 1) + "\\b " + names[i] + ";}";
+    const std::string rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}{\\stylesheet" + sheet + "}\\pard\\plain x\\par}";
+    TFormatPalette& palette = FormatPalette();
+    ASSERT_TRUE(palette.LoadFromText(rtf));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass ? "read back" : "read");
+        ASSERT_EQ(palette.Count(), 5);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(names[i]);
+            const TStyle* item = palette.Item(i + 1);
+            EXPECT_EQ(item->Name, names[i]);
+            EXPECT_EQ(item->BuiltInType, -1);
+            EXPECT_FALSE(item->IsHeading());
+            EXPECT_EQ(item->ParFormat[paOutlineLevel], NotSet);
+            EXPECT_EQ(item->CharFormat[caBold], 1);
+        }
+        EXPECT_FALSE(StyleManager->BuiltInTypesFrozen) << "the matching is back on";
+        palette.Modified = true;
+        ASSERT_TRUE(palette.LoadFromText(palette.SettingText()));
+    }
+    // The same style sheet in a document: there the names mean the built-in styles.
+    TDoc other(true);
+    ASSERT_TRUE(testing_support::LoadFromMemory(other, rtf));
+    ASSERT_GE(other.Styles->FindByName("Heading 1"), 0);
+    EXPECT_TRUE((*other.Styles)[other.Styles->FindByName("Heading 1")].IsHeading());
 }
 
 TEST_F(FormatPaletteTest, BoldRedFormatsTheSelectionAsOneUndoStep) {
