@@ -601,3 +601,25 @@ TEST_F(SpellingPopupTest, AMisspeltWordInANoteOffersTheNotesCommands) {
     ASSERT_EQ(PointerFields(doc()).Notes.size(), 1u);
     EXPECT_TRUE(PointerFields(doc()).NoteRefs.empty());
 }
+
+// A misspelt word selected whole across links: the spelling menu offers
+// the link commands for every link in the selection, the one clicked first.
+TEST_F(SpellingPopupTest, ASelectedMisspeltWordOffersTheCommandsOfEveryLinkInIt) {
+    Open(Rtf("Some {\\field{\\*\\fldinst HYPERLINK \"http://a.org/\"}{\\fldrslt w}}"
+             "{\\field{\\*\\fldinst HYPERLINK \"http://b.org/\"}{\\fldrslt ro}}"
+             "{\\field{\\*\\fldinst HYPERLINK \"http://c.org/\"}{\\fldrslt ds}} here."));
+    const Point click = PointAt(0, 7);
+    CheckWordAtCaret(doc());
+    const TDocSpan word = LastCaretWord().WordSpan;
+    ASSERT_GT(word.Length, 1);
+    Select(doc(), 0, word.Pos.Offset, 0, word.Pos.Offset + word.Length, 0);
+    RightClick(click);
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_NE(shown_[0].Tag, 3420) << "the spelling menu";
+    int links = 0;
+    for (const TMenuResourceItem& item : shown_) links += item.Tag == 150222;
+    EXPECT_EQ(links, 1);
+    const TPointerFields lists = PointerFields(doc());
+    ASSERT_GE(lists.Hyperlinks.size(), 2u);
+    EXPECT_NE(lists.Hyperlinks[0]->Instruction.find("b.org"), std::string::npos);
+}
