@@ -24,8 +24,8 @@
 
 namespace {
 
-std::function<TPointerFields(TDoc&)>& Provider() {
-    static std::function<TPointerFields(TDoc&)> provider;
+TPointerFieldsProvider& Provider() {
+    static TPointerFieldsProvider provider;
     return provider;
 }
 
@@ -60,10 +60,15 @@ void UpdateFieldCommand(TDoc& doc, TField& field) {
 
 }  // namespace
 
-void SetPointerFieldsProvider(std::function<TPointerFields(TDoc& doc)> provider) { Provider() = std::move(provider); }
+TPointerFieldsProvider SetPointerFieldsProvider(TPointerFieldsProvider provider) {
+    TPointerFieldsProvider previous = std::move(Provider());
+    Provider() = std::move(provider);
+    return previous;
+}
 
-TPointerFields PointerFields(TDoc& doc) {
-    if (Provider()) return Provider()(doc);
+TPointerFields PointerFields(TDoc& doc) { return Provider() ? Provider()(doc) : CaretFields(doc); }
+
+TPointerFields CaretFields(TDoc& doc) {
     TPointerFields lists;
     RebuildFieldTable(doc);
     const TDocPos at = HasSelection(doc) ? doc.Selection->Items(0).Start : doc.Caret;

@@ -45,12 +45,16 @@ std::string DateFieldInstruction(const std::string& picture, uint8_t caseOption)
 // The fields under the pointer while the document window's context menu is
 // open, for the context menu's commands: the innermost field, hyperlink,
 // table of contents, note reference and note text. The window installs the
-// provider; unset, the fields at the caret stand in.
+// provider (returned: the previous one); unset, the fields at the caret
+// stand in.
 struct TPointerFields {
     std::vector<TField*> Fields, Hyperlinks, Tocs, NoteRefs, Notes;
 };
-void SetPointerFieldsProvider(std::function<TPointerFields(TDoc& doc)> provider);
+using TPointerFieldsProvider = std::function<TPointerFields(TDoc& doc)>;
+TPointerFieldsProvider SetPointerFieldsProvider(TPointerFieldsProvider provider);
 TPointerFields PointerFields(TDoc& doc);
+// The innermost of each kind at the caret, or at the selection's start.
+TPointerFields CaretFields(TDoc& doc);
 
 // The fields' ranges selected (in text order), copied, deleted.
 void SelectFieldRanges(TDoc& doc, const std::vector<TField*>& fields);

@@ -22,8 +22,6 @@
 
 #include "foundation/Managers.h"
 #include "foundation/text/Languages.h"
-#include "foundation/ui/MessageBox.h"
-#include "platform/text/Locale.h"
 
 namespace {
 void RepaintActiveDocument() {
@@ -44,6 +42,8 @@ void AddCheckedWordToDictionary(int32_t index) {
     TCaretWordCheck& w = LastCaretWord();
     TSpellchecker* e = CheckedWordEngine();
     if (!e || index >= int32_t(e->EditableLexiconPaths.size())) return;
+    // A new dictionary is made only when the user agrees to it.
+    if (e->EditableLexiconPaths.empty() && !ConfirmNewUserDictionary(e->Lcid)) return;
     if (AddWordToUserDictionary(*e, w.WordDoubled ? w.DoubledText : w.WordText, std::max(index, -1))) {
         w.WordMisspelled = w.WordDoubled = false;
         RepaintActiveDocument();
@@ -56,10 +56,7 @@ void EditDictionaryOfCheckedWord(int32_t index) {
     if (!e) return;
     if (!e->EditableLexiconPaths.empty() && (index < 0 || index >= int32_t(e->EditableLexiconPaths.size()))) return;
     if (e->EditableLexiconPaths.empty()) {
-        const std::string text = "No custom dictionary is currently available for this language (" +
-                                 platform::LocaleLanguageDisplayName(uint16_t(e->Lcid)) +
-                                 "). Would you like to create one?";
-        if (ShowMessageBox(text, mkConfirmation, mbYes | mbNo) != mrYes) return;
+        if (!ConfirmNewUserDictionary(e->Lcid)) return;
         index = -1;
     }
     SetStrLstInitialEntry(w.WordText);
@@ -92,7 +89,7 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
         return true;
     case cmSpellAddToDictionary:
         if (TSpellchecker* e = CheckedWordEngine()) {
-            // The dictionary used last; with none, a new one is made.
+            // The dictionary used last; with none, a new one is offered.
             const int32_t count = int32_t(e->EditableLexiconPaths.size());
             AddCheckedWordToDictionary(count == 0 ? -1 : std::clamp(e->LastUserDictionary, 0, count - 1));
         }

@@ -21,6 +21,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/ui/Messages.h"
 
+struct TPointerFields;
 class TDoc;
 class TDocObject;
 class TRuler;
@@ -402,6 +403,11 @@ public:
     // The popup parts of the last right click (see DocFormPopup.h) and where it was.
     uint32_t PopupParts = 0;
     TDocPos RightClickPos{};
+    // The fields of that place for the popup's commands, and the caret and
+    // selection they were gathered for: once either moves they are stale.
+    std::shared_ptr<TPointerFields> PopupFields;
+    TDocPos PopupFieldsCaret{};
+    std::vector<TFragment> PopupFieldsSelection;
 };
 
 // The window of a document, or nullptr (hidden documents, another kind of window).

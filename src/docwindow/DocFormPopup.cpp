@@ -194,7 +194,104 @@ bool SelectionIsMisspelledWord(TDoc& doc) {
     return false;
 }
 
+bool IsFieldOf(const TDoc& doc, const TField* field) {
+    return std::any_of(doc.FieldTable.begin(), doc.FieldTable.end(),
+                       [field](const auto& owned) { return owned.get() == field; });
+}
+
+std::vector<TFragment> SelectionRanges(const TDoc& doc) {
+    std::vector<TFragment> ranges;
+    if (HasSelection(doc))
+        for (int32_t i = 0; i < doc.Selection->Count(); ++i) ranges.push_back(doc.Selection->Items(i));
+    return ranges;
+}
+
+bool SameRanges(const std::vector<TFragment>& a, const std::vector<TFragment>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TFragment& x, const TFragment& y) {
+        return SamePos(x.Start, y.Start) && SamePos(x.End, y.End);
+    });
+}
+
+// The hit test's lists (gathered over the selection when the pointer is in
+// it), with the field whose part the popup shows first.
+TPointerFields HitFields(const TDocHitInfo& hit, TField* chosen) {
+    TPointerFields lists{hit.Fields, hit.Hyperlinks, hit.Tocs, hit.NoteReferences, hit.NoteTexts};
+    if (chosen) {
+        auto& fields = lists.Fields;
+        fields.erase(std::remove(fields.begin(), fields.end(), chosen), fields.end());
+        fields.insert(fields.begin(), chosen);
+    }
+    if (hit.NoteReference &&
+        std::find(lists.NoteRefs.begin(), lists.NoteRefs.end(), hit.NoteReference) == lists.NoteRefs.end())
+        lists.NoteRefs.insert(lists.NoteRefs.begin(), hit.NoteReference);
+    return lists;
+}
+
+// The fields at the position the spelling menu is for: the innermost of
+// each kind there; with the position inside the selection every one of
+// that kind overlapping the selection, the one at the position first (the
+// note texts in the order of their references). A table of contents is
+// only ever the one at the position.
+TPointerFields SpellingMenuFields(TDoc& doc, const TDocPos& pos) {
+    RebuildFieldTable(doc);
+    TFieldTypeSet linksAndTocs;
+    linksAndTocs.set(ftHyperlink);
+    linksAndTocs.set(ftToc);
+    TField* field = FieldAt(doc, pos, nullptr, linksAndTocs, AnyFieldType, fkField);
+    TField* toc = FieldAt(doc, pos, nullptr, {}, ftToc, fkField);
+    TField* link = FieldAt(doc, pos, nullptr, {}, ftHyperlink, fkField);
+    TField* reference = FieldAt(doc, pos, nullptr, {}, AnyFieldType, fkNoteReference);
+    TField* note = FieldAt(doc, pos, nullptr, {}, AnyFieldType, fkNoteText);
+    TPointerFields lists;
+    if (toc) lists.Tocs.push_back(toc);
+    const bool gathered = HasSelection(doc) && DocPosInSelection(pos, *doc.Selection);
+    auto fill = [&](std::vector<TField*>& list, TField* at, uint8_t kind, bool (*wanted)(const TField&)) {
+        if (at) list.push_back(at);
+        if (!gathered) return;
+        std::vector<TField*> all;
+        FieldsInFragment(doc, *doc.Selection, kind, all);
+        for (TField* f : all)
+            if (f && f != at && wanted(*f)) list.push_back(f);
+    };
+    fill(lists.Fields, field, fkField, [](const TField& f) { return f.Type != ftHyperlink && f.Type != ftToc; });
+    fill(lists.Hyperlinks, link, fkField, [](const TField& f) { return f.Type == ftHyperlink; });
+    fill(lists.NoteRefs, reference, fkNoteReference, [](const TField&) { return true; });
+    fill(lists.Notes, note, fkNoteText, [](const TField&) { return true; });
+    if (gathered) SortNoteTexts(lists.Notes);
+    return lists;
+}
+
+void KeepPopupFields(TDocForm& form, TDoc& doc, TPointerFields lists) {
+    form.PopupFields = std::make_shared<TPointerFields>(std::move(lists));
+    form.PopupFieldsCaret = doc.Caret;
+    form.PopupFieldsSelection = SelectionRanges(doc);
+}
+
 } // namespace
+
+uint32_t SpellingMenuParts(const TPointerFields& lists) {
+    uint32_t parts = 0;
+    if (!lists.Fields.empty()) parts |= ppField;
+    if (!lists.Hyperlinks.empty()) parts |= ppHyperlink;
+    if (!lists.Tocs.empty()) parts |= ppToc;
+    if (!lists.NoteRefs.empty()) parts |= ppNoteReference;
+    else if (!lists.Notes.empty()) parts |= ppNote;
+    return parts;
+}
+
+TPointerFields WindowPointerFields(TDoc& doc) {
+    TDocForm* form = DocFormOf(doc);
+    if (!form || !form->PopupFields || !SamePos(form->PopupFieldsCaret, doc.Caret) ||
+        !SameRanges(form->PopupFieldsSelection, SelectionRanges(doc)))
+        return CaretFields(doc);
+    const TPointerFields& kept = *form->PopupFields;
+    for (const auto* list : {&kept.Fields, &kept.Hyperlinks, &kept.Tocs, &kept.NoteRefs, &kept.Notes})
+        for (const TField* f : *list)
+            if (!IsFieldOf(doc, f)) return CaretFields(doc);
+    const bool any = !kept.Fields.empty() || !kept.Hyperlinks.empty() || !kept.Tocs.empty() ||
+                     !kept.NoteRefs.empty() || !kept.Notes.empty();
+    return any ? kept : CaretFields(doc);
+}
 
 std::vector<TMenuResourceItem> ComposePopupItems(uint32_t parts) {
     std::vector<TMenuResourceItem> items;
@@ -478,11 +575,21 @@ void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
         const platform::Rect r = CaretRect(doc);
         at = DocToClient(Point{r.left, r.bottom + 1});
         GoTo(doc, clicked.Par, clicked.Offset, 0, 0);
-        const std::vector<TMenuResourceItem> rest = ComposePopupItems(parts & ~uint32_t(ppClipboard | ppTextFormat));
+        TPointerFields fields = SpellingMenuFields(doc, RightClickPos);
+        const std::vector<TMenuResourceItem> rest = ComposePopupItems(SpellingMenuParts(fields) | (parts & ppList));
+        KeepPopupFields(*this, doc, std::move(fields));
         if (!rest.empty()) items.push_back(TMenuResourceItem{"-", 0, true, {}});
         items.insert(items.end(), rest.begin(), rest.end());
     } else {
         items = ComposePopupItems(parts);
+        TField* chosen = nullptr;
+        if (parts & ppField)
+            for (TField* f : hit.Fields)
+                if (f && f->Kind == fkField && f->Type != ftSymbol) {
+                    chosen = f;
+                    break;
+                }
+        KeepPopupFields(*this, doc, HitFields(hit, chosen));
     }
     if (!HasSelection(doc)) ShowCaret();
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();

@@ -6,8 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/CommandEditFields.h"
 #include "foundation/graphics/MenuResources.h"
 #include "platform/gdi/GdiTypes.h"
+
+class TDoc;
 
 namespace platform::ui {
 class PopupMenu;
@@ -46,6 +49,16 @@ void ChooseSuggestion(int32_t index);
 void ChooseAutoCorrectTarget(int32_t index);
 // A "Language" item chosen: the word gets that language, as one undo step.
 void ChooseWordLanguage(int32_t lcid);
+
+// The field parts the spelling menu adds for the fields at its word: the
+// field, link and table of contents found; the note references, or else
+// the note texts (never both).
+uint32_t SpellingMenuParts(const TPointerFields& lists);
+
+// The fields the last right click's popup offers commands for, while the
+// caret and selection stay where that popup left them and every one of
+// them is still in the document; else those at the caret.
+TPointerFields WindowPointerFields(TDoc& doc);
 
 // The popup menu of the items as it is shown, each item running what it
 // offers (the generated items by the submenu they are in).

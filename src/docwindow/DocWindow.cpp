@@ -6,6 +6,7 @@
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "docwindow/CompletionPopup.h"
+#include "docwindow/DocFormPopup.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/ViewLines.h"
 #include "document/layout/Caret.h"
@@ -23,6 +24,7 @@ namespace {
 TDocWindowCloser gCloser;
 bool gInstalled = false;
 TDocFormFactory gPreviousFactory = nullptr;
+TPointerFieldsProvider gPreviousPointerFields;
 // The hooks in place before ours: documents without a window keep them.
 TRefreshHooks gPreviousRefresh;
 TSelectionHooks gPreviousSelection;
@@ -324,6 +326,7 @@ void InstallDocWindow() {
     if (gInstalled) return;
     gInstalled = true;
     gPreviousFactory = SetDocFormFactory(MakeDocForm);
+    gPreviousPointerFields = SetPointerFieldsProvider(WindowPointerFields);
 
     TRefreshHooks refresh;
     refresh.VisiblePages = VisiblePages;
@@ -350,6 +353,8 @@ void UninstallDocWindow() {
     gInstalled = false;
     FreeCompletionPopup();
     SetDocFormFactory(gPreviousFactory);
+    SetPointerFieldsProvider(std::move(gPreviousPointerFields));
+    gPreviousPointerFields = {};
     SetRefreshHooks(gPreviousRefresh);
     SetSelectionHooks(gPreviousSelection);
     gPreviousRefresh = {};

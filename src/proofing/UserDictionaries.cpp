@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "foundation/text/PathNames.h"
+#include "foundation/ui/MessageBox.h"
+#include "platform/text/Locale.h"
 #include "proofing/LanguageTools.h"
 #include "proofing/SpellcheckLexicon.h"
 #include "proofing/SpellcheckManager.h"
@@ -80,6 +82,12 @@ bool AdjustWordCase(std::string& word, int32_t lcid) {
     case 3: word = c.Upper; return true;
     default: return false;
     }
+}
+
+bool ConfirmNewUserDictionary(int32_t lcid) {
+    return ShowMessageBox("No custom dictionary is currently available for this language (" +
+                              platform::LocaleLanguageDisplayName(uint16_t(lcid)) + "). Would you like to create one?",
+                          mkConfirmation, mbYes | mbNo) == mrYes;
 }
 
 std::string NewUserDictionaryName(const std::string& folder) {

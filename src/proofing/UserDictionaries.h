@@ -29,6 +29,10 @@ void SetAskWordCase(TAskWordCase ask);
 // Applies the choice (asking when needed) to `word`; false when cancelled.
 bool AdjustWordCase(std::string& word, int32_t lcid);
 
+// Asks whether to make a user dictionary for an engine that has none, in
+// the engine's language; true for Yes.
+bool ConfirmNewUserDictionary(int32_t lcid);
+
 // "My Dictionary n.tlx" in `folder` for the first n with no such file.
 std::string NewUserDictionaryName(const std::string& folder);
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/Command.h"
 #include "app/SpellingCommands.h"
 #include "dialogs/proofing/WordListEditor.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/text/Locale.h"
 #include "proofing/UserDictionaries.h"
 #include "editing/operations/SpellingSetup.h"
 #include "proofing/SpellcheckManager.h"
@@ -62,21 +65,38 @@ TEST_F(SpellingCommandsTest, IgnoreAllAndClearIgnoredWords) {
     EXPECT_FALSE(ExecuteSpellingCommand(GetCommandManager(), 100));
 }
 
-TEST_F(SpellingCommandsTest, AddToDictionaryKeepsTheWordInANewUserDictionary) {
+// Without a user dictionary the user is asked before one is made; No
+// leaves the word flagged and makes nothing.
+TEST_F(SpellingCommandsTest, AddToDictionaryOffersANewUserDictionaryAndKeepsTheWordThere) {
     TCaretWordCheck& w = LastCaretWord();
     w.WordEngine = engine_;
     w.WordText = "zorblat";
     w.WordLanguage = 1033;
     w.WordMisspelled = true;
     ASSERT_TRUE(engine_->EditableLexiconPaths.empty());
+    testing_support::MessageCatcher asked(mrNo);
     EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellAddToDictionary));
+    ASSERT_EQ(asked.messages.size(), 1u);
+    EXPECT_EQ(asked.messages[0].Text, "No custom dictionary is currently available for this language (" +
+                                          platform::LocaleLanguageDisplayName(1033) +
+                                          "). Would you like to create one?");
+    EXPECT_EQ(asked.messages[0].Buttons, mbYes | mbNo);
+    EXPECT_TRUE(engine_->EditableLexiconPaths.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "My Dictionary 1.tlx"));
+    EXPECT_EQ(engine_->CheckWord("zorblat", true, nullptr, 1033), crWrong);
+    EXPECT_TRUE(w.WordMisspelled);
+
+    asked.answer = mrYes;
+    EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellAddToDictionary));
+    EXPECT_EQ(asked.messages.size(), 2u);
     EXPECT_EQ(engine_->CheckWord("zorblat", true, nullptr, 1033), crCorrect);
     EXPECT_FALSE(w.WordMisspelled);
     ASSERT_EQ(engine_->EditableLexiconPaths.size(), 1u);
     EXPECT_EQ(engine_->EditableLexiconPaths[0].Path, (dir_ / "My Dictionary 1.tlx").string());
-    // The next word goes to the same dictionary.
+    // The next word goes to the same dictionary without a question.
     w.WordText = "quoddle";
     EXPECT_TRUE(ExecuteSpellingCommand(GetCommandManager(), cmSpellAddToDictionary));
+    EXPECT_EQ(asked.messages.size(), 2u);
     EXPECT_EQ(engine_->EditableLexiconPaths.size(), 1u);
     EXPECT_EQ(engine_->CheckWord("quoddle", true, nullptr, 1033), crCorrect);
 }

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "DocWindowFixture.h"
+#include "app/CommandEditFields.h"
 #include "docwindow/DocFormPopup.h"
 #include "docwindow/HitTest.h"
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
+#include "document/model/Field.h"
 
 using namespace docwindow_test;
 using namespace platform::ui;
@@ -209,3 +211,29 @@ TEST_F(DocFormPopupTest, HintsTellWhereALinkLeadsAndWhatANoteSays) {
 }
 
 } // namespace
+
+// Inside a selection over three links the popup's link commands take all
+// three, the one clicked first; once the caret moves they are those at the
+// caret again.
+TEST_F(DocFormPopupTest, TheLinkCommandsOfASelectionTakeEveryLinkInIt) {
+    Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Go "
+         "{\\field{\\*\\fldinst HYPERLINK \"http://one.org/\"}{\\fldrslt first}} and "
+         "{\\field{\\*\\fldinst HYPERLINK \"http://two.org/\"}{\\fldrslt second}} and "
+         "{\\field{\\*\\fldinst HYPERLINK \"http://three.org/\"}{\\fldrslt third}} end.\\par}");
+    const std::string text = Text(0);
+    const size_t second = text.find("second");
+    ASSERT_NE(second, std::string::npos);
+    const Point click = PointAt(0, int32_t(second) + 2);
+    Select(doc(), 0, 0, 0, int32_t(text.size()), 0);
+    RightClick(click);
+    ASSERT_TRUE(HasSelection(doc()));
+    EXPECT_TRUE(form().PopupParts & ppHyperlink);
+    const TPointerFields lists = PointerFields(doc());
+    ASSERT_EQ(lists.Hyperlinks.size(), 3u);
+    EXPECT_NE(lists.Hyperlinks[0]->Instruction.find("two.org"), std::string::npos);
+    ASSERT_TRUE(ExecuteFieldListCommand(doc(), 4550));  // Select
+    EXPECT_EQ(doc().Selection->Count(), 3);
+
+    SetCaret(doc(), TDocPos{0, 0, NotSet, 0}, scfCollapse);
+    EXPECT_TRUE(PointerFields(doc()).Hyperlinks.empty());
+}

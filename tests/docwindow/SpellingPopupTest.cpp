@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "DocWindowFixture.h"
+#include "app/CommandEditFields.h"
 #include "docwindow/DocFormPopup.h"
+#include "document/model/Field.h"
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
 #include "document/model/WordList.h"
@@ -558,4 +560,66 @@ TEST_F(SpellingMarksTest, AHeaderIsCheckedAfreshWheneverItIsPainted) {
     EXPECT_GT(RedPixelsBetween(0, form().ClientRect().right), 4);
     ASSERT_EQ(header.SpellProblemCount, 1);
     EXPECT_EQ(header.Problem(0).Start, 5);  // "wrods" alone
+}
+
+
+// The spelling menu offers the note references at its word, or else the
+// note texts there, never both.
+TEST(SpellingMenuParts, NoteReferencesOrElseNoteTexts) {
+    TField field, link, toc, reference, note;
+    struct Case {
+        TPointerFields lists;
+        uint32_t parts;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{{&field}, {&link}, {&toc}, {}, {}}, ppField | ppHyperlink | ppToc},
+        {{{}, {}, {}, {&reference}, {}}, ppNoteReference},
+        {{{}, {}, {}, {}, {&note}}, ppNote},
+        {{{}, {}, {}, {&reference}, {&note}}, ppNoteReference},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SpellingMenuParts(c.lists), c.parts) << c.parts;
+}
+
+TEST_F(SpellingPopupTest, AMisspeltWordInANoteOffersTheNotesCommands) {
+    Open(Rtf("Some wrods{\\super\\chftn}{\\footnote\\pard {\\super\\chftn} note wrods text} here."));
+    int32_t par = 0;
+    while (par < doc().ParCount() && doc().StoryOf(par) == 0) ++par;
+    ASSERT_LT(par, doc().ParCount());
+    const size_t at = Text(par).find("wrods");
+    ASSERT_NE(at, std::string::npos);
+    RightClick(PointAt(par, int32_t(at) + 2));
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_[0].Tag, -1);
+    int notes = 0, references = 0;
+    for (const TMenuResourceItem& item : shown_) {
+        notes += item.Tag == 150225;
+        references += item.Tag == 150224;
+    }
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(references, 0);
+    ASSERT_EQ(PointerFields(doc()).Notes.size(), 1u);
+    EXPECT_TRUE(PointerFields(doc()).NoteRefs.empty());
+}
+
+// A misspelt word selected whole across links: the spelling menu offers
+// the link commands for every link in the selection, the one clicked first.
+TEST_F(SpellingPopupTest, ASelectedMisspeltWordOffersTheCommandsOfEveryLinkInIt) {
+    Open(Rtf("Some {\\field{\\*\\fldinst HYPERLINK \"http://a.org/\"}{\\fldrslt w}}"
+             "{\\field{\\*\\fldinst HYPERLINK \"http://b.org/\"}{\\fldrslt ro}}"
+             "{\\field{\\*\\fldinst HYPERLINK \"http://c.org/\"}{\\fldrslt ds}} here."));
+    const Point click = PointAt(0, 7);
+    CheckWordAtCaret(doc());
+    const TDocSpan word = LastCaretWord().WordSpan;
+    ASSERT_GT(word.Length, 1);
+    Select(doc(), 0, word.Pos.Offset, 0, word.Pos.Offset + word.Length, 0);
+    RightClick(click);
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_NE(shown_[0].Tag, 3420) << "the spelling menu";
+    int links = 0;
+    for (const TMenuResourceItem& item : shown_) links += item.Tag == 150222;
+    EXPECT_EQ(links, 1);
+    const TPointerFields lists = PointerFields(doc());
+    ASSERT_GE(lists.Hyperlinks.size(), 2u);
+    EXPECT_NE(lists.Hyperlinks[0]->Instruction.find("b.org"), std::string::npos);
 }

@@ -182,10 +182,7 @@ void TSpellcheckForm::Finish(int32_t verdict) {
 bool TSpellcheckForm::EnsureUserDictionary() {
     if (!Engine) return false;
     if (!Engine->EditableLexiconPaths.empty()) return true;
-    if (ShowMessageBox("No custom dictionary is currently available for this language (" + LanguageName(Engine->Lcid) +
-                           "). Would you like to create one?",
-                       mkConfirmation, mbYes | mbNo) != mrYes)
-        return false;
+    if (!ConfirmNewUserDictionary(Engine->Lcid)) return false;
     const std::string& folder = GetSpellcheckManager()->Folder;
     const std::string path = NewUserDictionaryName(folder.empty() ? FolderOf(Engine->DescriptionPath) : folder);
     if (!AddLexicon(*Engine, path, 2)) {
