@@ -51,7 +51,14 @@ protected:
     void Run(int32_t par, std::function<void(TListForm&)> act) {
         GetCommandManager().FTargetDoc = doc.get();
         PlaceCaret(par, 1);
-        SetListFormShownHook([act](TListForm& f) { forms_testing::AfterShow(f, [&f, act] { act(f); }); });
+        // A fatal failure leaves the action early: the dialog is cancelled
+        // then, or its modal loop would wait for good.
+        SetListFormShownHook([act](TListForm& f) {
+            forms_testing::AfterShow(f, [&f, act] {
+                act(f);
+                if (::testing::Test::HasFatalFailure()) Cancel(f);
+            });
+        });
         GetCommandManager().Execute(9315);
         SetListFormShownHook({});
     }
@@ -655,7 +662,7 @@ TEST_F(ListFormatDlgTest, LevelTextEditorTakesRealKeys) {
     Open(kNumbered, 0, 0, 0, 0);
     Run(0, [](TListForm& f) {
         TLevelTextEdit& e = *f.LevelTextEdt;
-        e.SetFocus();
+        forms_testing::FocusOn(e);
         platform::ui::SimulateKey(platform::ui::VK_END);
         platform::ui::SimulateKey('A');
         ASSERT_EQ(f.Level()->LevelText.size(), 3u);
@@ -673,7 +680,7 @@ TEST_F(ListFormatDlgTest, LevelTextEditorTakesRealKeys) {
         platform::ui::SimulateKey(platform::ui::VK_RIGHT);
         EXPECT_EQ(f.GalleryBox->ItemIndex, 1);
         EXPECT_TRUE(f.CommandEnabled(9503));
-        e.SetFocus();
+        forms_testing::FocusOn(e);
         if (platform::PutClipboardText("ab\rcd")) {
             platform::ui::SimulateKey(platform::ui::VK_INSERT, platform::ui::ssShift);
             EXPECT_EQ(f.Level()->LevelText, (std::u16string{u'a', u'b', char16_t(0), u'.'}));
