@@ -2,9 +2,8 @@
 // TCommandDialogs, and which commands wait for which member.
 #include "app/CommandDialogs.h"
 
-#include <vector>
-
 #include <utility>
+#include <vector>
 
 #include "app/BackupDialogs.h"
 #include "app/CommandFormat.h"

@@ -58,8 +58,6 @@ TEST_F(DocDispatcherTest, OpensTwoDocumentsAndSwitchesBetweenThem) {
     EXPECT_EQ(OptionsHolder().RecentDocs.Items.front(), b);
 }
 
-// A document's web pictures come only after the user says yes; the
-// question names the file, and declining sends no request.
 // Fonts installed while documents are open: each open document is laid out
 // again with the face it now gets, as one opened afterwards is, and the
 // font's removal lays it out with the stand-in once more.
@@ -110,6 +108,8 @@ TEST_F(DocDispatcherTest, AFontInstalledOrRemovedLaysTheOpenDocumentsOutAgain) {
     EXPECT_EQ(firstLine(open, false), standIn);
 }
 
+// A document's web pictures come only after the user says yes; the
+// question names the file, and declining sends no request.
 TEST_F(DocDispatcherTest, WebPicturesOfAnOpenedFileWaitForTheUser) {
     testing_support::TempDir site;
     testing_support::WriteFileBytes(site / "pic.png", EncodePng(platform::Bitmap(4, 4)));
