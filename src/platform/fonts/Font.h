@@ -153,6 +153,9 @@ public:
     // Internal (Font.cpp).
     struct Init;
     explicit Font(const Init& init);
+    // Internal: what painting keeps of the font (FontNative.cpp).
+    struct PaintCache;
+    PaintCache& Painting() const;
 
 private:
     LogicalFont request_;
@@ -172,6 +175,7 @@ private:
     std::vector<uint32_t> ansiGlyphs_;           // 256
     mutable std::vector<KerningPair> kerning_;
     mutable bool kerningRead_ = false;
+    mutable std::shared_ptr<PaintCache> painting_;
     int32_t Advance(uint32_t glyph) const;
     int32_t ScaleX(int64_t units) const;
 };

@@ -4,9 +4,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -33,6 +36,63 @@ QRawFont NativeRawFont(const Font& font) {
     if (cache.size() > 512) cache.clear();
     cache.emplace(key, raw);
     return raw;
+}
+
+struct Font::PaintCache {
+    QRawFont raw;
+    // Ink boxes come from outlines: faces of bitmaps (coloured emoji and
+    // the like) are not trusted to report theirs.
+    bool outlines = false;
+    struct Ink {
+        int16_t left, top, right, bottom;
+        uint8_t state;  // 0 not yet asked, 1 known, 2 unknown
+    };
+    std::vector<Ink> ink;  // by glyph index
+};
+
+Font::PaintCache& Font::Painting() const {
+    if (!painting_) {
+        auto cache = std::make_shared<PaintCache>();
+        cache->raw = NativeRawFont(*this);
+        if (cache->raw.isValid()) {
+            const bool outlined = !cache->raw.fontTable("glyf").isEmpty() || !cache->raw.fontTable("CFF ").isEmpty() ||
+                                  !cache->raw.fontTable("CFF2").isEmpty();
+            const bool bitmaps = !cache->raw.fontTable("CBDT").isEmpty() || !cache->raw.fontTable("sbix").isEmpty() ||
+                                 !cache->raw.fontTable("COLR").isEmpty() || !cache->raw.fontTable("EBDT").isEmpty();
+            cache->outlines = outlined && !bitmaps;
+        }
+        painting_ = std::move(cache);
+    }
+    return *painting_;
+}
+
+const QRawFont& PaintRawFont(const Font& font) { return font.Painting().raw; }
+
+bool GlyphInk(const Font& font, quint32 glyph, QRect& ink) {
+    // Glyph indexes stay below 65,536 in every face; the table grows only as
+    // far as the glyphs painted.
+    Font::PaintCache& cache = font.Painting();
+    if (!cache.outlines || glyph > 0xFFFF) return false;
+    if (glyph >= cache.ink.size()) cache.ink.resize(size_t(glyph) + 1, Font::PaintCache::Ink{0, 0, 0, 0, 0});
+    Font::PaintCache::Ink& e = cache.ink[glyph];
+    if (e.state == 0) {
+        const QRectF box = cache.raw.boundingRect(glyph);
+        const auto fits = [](double v) { return v > -30000.0 && v < 30000.0; };
+        if (box.isValid() && fits(box.left()) && fits(box.top()) && fits(box.right()) && fits(box.bottom())) {
+            // the rasteriser's grid fitting and smoothing reach a pixel or
+            // so past the outline
+            e.left = int16_t(std::floor(box.left()) - 2);
+            e.top = int16_t(std::floor(box.top()) - 2);
+            e.right = int16_t(std::ceil(box.right()) + 2);
+            e.bottom = int16_t(std::ceil(box.bottom()) + 2);
+            e.state = 1;
+        } else {
+            e.state = 2;
+        }
+    }
+    if (e.state != 1) return false;
+    ink = QRect(QPoint(e.left, e.top), QPoint(e.right, e.bottom));
+    return true;
 }
 
 QRawFont NativeEmbeddableRawFont(const Font& font) {

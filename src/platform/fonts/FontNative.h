@@ -13,6 +13,7 @@
 // Both need the application object (platform::EnsureApplication).
 #include <QFont>
 #include <QRawFont>
+#include <QRect>
 
 #include "platform/fonts/Font.h"
 
@@ -27,6 +28,16 @@ QRawFont NativeRawFont(const Font& font);
 // the text readable (a face loaded from memory is drawn as outlines). The
 // plain raw font when the database gives another face for it.
 QRawFont NativeEmbeddableRawFont(const Font& font);
+
+// NativeRawFont of the font, kept with the font itself: painting asks for it
+// per run, and the shared cache behind NativeRawFont is searched by name.
+const QRawFont& PaintRawFont(const Font& font);
+
+// The pixels glyph `glyph` of PaintRawFont can ink, around its origin on the
+// baseline (y grows down), rounded outwards. False when that is not known
+// (a glyph without an outline, a face of coloured bitmaps): such a glyph may
+// ink anywhere.
+bool GlyphInk(const Font& font, quint32 glyph, QRect& ink);
 
 // A QFont for the same family, weight, slant and pixel size; underline and
 // strike-out as requested.

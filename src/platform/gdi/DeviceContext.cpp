@@ -282,6 +282,28 @@ struct DeviceContext::Impl final : DeviceContextListener {
     bool PainterBlit(const QRect& dst, const QImage* src, const QRect& srcRect, uint8_t rop);
     void DrawGlyphs(int32_t x, int32_t y, uint32_t options, const Rect* rect, const std::vector<quint32>& glyphs,
                     const std::vector<int32_t>& advances);
+
+    // Where text drawn now can show: the target, the clip, a clipped
+    // text's rectangle and the part of a window its paint event exposes.
+    // False when there is nothing to go by but the target.
+    bool PaintableBounds(uint32_t options, const Rect* rect, QRect& out) {
+        const Size size = TargetSize();
+        out = QRect(0, 0, size.cx, size.cy);
+        bool narrowed = false;
+        if (s.hasClip) {
+            out &= s.clip.boundingRect();
+            narrowed = true;
+        }
+        if ((options & kTextClipped) && rect) {
+            out &= ToQRect(*rect);
+            narrowed = true;
+        }
+        if (const QRect* exposed = surface ? surface->Exposed() : nullptr) {
+            out &= *exposed;
+            narrowed = true;
+        }
+        return narrowed;
+    }
 };
 
 namespace {
@@ -542,7 +564,7 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
     if ((options & kTextClipped) && rect) p->setClipRect(ToQRect(*rect), s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
     // printers and PDF files get a face they can embed
     const bool printed = p->device() && p->device()->devType() == QInternal::Printer;
-    QRawFont raw = printed ? NativeEmbeddableRawFont(*font) : NativeRawFont(*font);
+    const QRawFont raw = printed ? NativeEmbeddableRawFont(*font) : PaintRawFont(*font);
     {
         // missing glyphs: a box in the text colour inside each one's advance
         const int thick = std::max(1, font->PixelSize() / 16);
@@ -564,27 +586,48 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
     }
     const bool anyGlyph =
         std::any_of(glyphs.begin(), glyphs.end(), [](quint32 g) { return g != kMissingGlyph && g != 0; });
+    // The glyph rasteriser breaks on glyphs stretched to absurd
+    // proportions (pictures ask for fonts one pixel high and thousands
+    // wide; it then reads through a null pointer), so the stretch of
+    // the glyph shapes stays within bounds. The glyphs still stand at
+    // their advances; only their shapes are narrower or wider than asked.
+    const double wanted = font->HorizontalScale() > 0 ? font->HorizontalScale() : 1.0;
+    const double scale = std::clamp(wanted, kMinGlyphSqueeze, kMaxGlyphStretch);
+    QVector<quint32> indexes;
+    QVector<QPointF> positions;
     if (raw.isValid() && anyGlyph) {
-        QVector<quint32> indexes;
-        QVector<QPointF> positions;
         indexes.reserve(static_cast<int>(glyphs.size()));
         positions.reserve(static_cast<int>(glyphs.size()));
-        // The glyph rasteriser breaks on glyphs stretched to absurd
-        // proportions (pictures ask for fonts one pixel high and thousands
-        // wide; it then reads through a null pointer), so the stretch of
-        // the glyph shapes stays within bounds. The glyphs still stand at
-        // their advances; only their shapes are narrower or wider than asked.
-        const double wanted = font->HorizontalScale() > 0 ? font->HorizontalScale() : 1.0;
-        const double scale = std::clamp(wanted, kMinGlyphSqueeze, kMaxGlyphStretch);
+        // A repaint of one changed line lets through a band of the window:
+        // the glyphs of the lines it touches whose ink cannot reach it are
+        // left out, where the toolkit would rasterise and then clip each.
+        // Only for an unrotated screen or bitmap, where the ink boxes hold.
+        QRect reach;
+        const bool cull = !printed && !rotated && base.isIdentity() && PaintableBounds(options, rect, reach);
         int32_t pen = 0;
         for (size_t i = 0; i < glyphs.size(); ++i) {
-            // glyph 0 is the face's own missing-glyph shape: never drawn
-            if (glyphs[i] != kMissingGlyph && glyphs[i] != 0) {
-                indexes.push_back(glyphs[i]);
-                positions.push_back(QPointF(pen / scale, 0));
-            }
+            const int32_t at = pen;
             pen += advances[i];
+            // glyph 0 is the face's own missing-glyph shape: never drawn
+            if (glyphs[i] == kMissingGlyph || glyphs[i] == 0) continue;
+            if (QRect ink; cull && GlyphInk(*font, glyphs[i], ink)) {
+                // the stretch, the slant and the second stroke of simulated bold
+                double left = ink.left() * scale, right = (ink.right() + 1) * scale;
+                if (font->SimulatedItalic()) {
+                    left -= 0.2 * std::max(0, ink.bottom() + 1);
+                    right += 0.2 * std::max(0, -ink.top());
+                }
+                if (font->SimulatedBold()) right += 1.0;
+                const double gx = double(x0 + at);
+                if (gx + right < reach.left() || gx + left > reach.right() + 1 || baseline + ink.bottom() < reach.top() ||
+                    baseline + ink.top() > reach.bottom())
+                    continue;
+            }
+            indexes.push_back(glyphs[i]);
+            positions.push_back(QPointF(at / scale, 0));
         }
+    }
+    if (!indexes.isEmpty()) {
         QGlyphRun run;
         run.setRawFont(raw);
         run.setGlyphIndexes(indexes);

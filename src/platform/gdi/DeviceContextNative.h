@@ -3,6 +3,7 @@
 // window and printing code of the platform layer.
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRect>
 
 #include "platform/gdi/DeviceContext.h"
 
@@ -11,11 +12,22 @@ namespace platform {
 class QtPaintSurface : public PaintSurface {
 public:
     virtual QPaintDevice* Device() = 0;
+    // The part of the device a window's paint event lets through (the
+    // toolkit clips to it): text that cannot reach it is not drawn at all.
+    void SetExposed(const QRect& r) {
+        exposed_ = r;
+        hasExposed_ = true;
+    }
+    const QRect* Exposed() const { return hasExposed_ ? &exposed_ : nullptr; }
     Size SurfaceSize() const override {
         auto* self = const_cast<QtPaintSurface*>(this);
         QPaintDevice* d = self->Device();
         return d ? Size{d->width(), d->height()} : Size{};
     }
+
+private:
+    QRect exposed_;
+    bool hasExposed_ = false;
 };
 
 // A surface over any paint device the caller keeps alive.

@@ -850,6 +850,8 @@ void Control::WndProc(Message& m) {
         if (inPaintEvent && w) {
             // Inside the toolkit's paint event: a context straight on the window.
             platform::DevicePaintSurface surface(w);
+            if (const auto* damaged = reinterpret_cast<const platform::Region*>(m.LParam))
+                surface.SetExposed(platform::NativeRegion(*damaged).boundingRect());
             platform::DeviceContext dc(surface);
             PaintControl(dc);
         }

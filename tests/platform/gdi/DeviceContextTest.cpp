@@ -693,3 +693,55 @@ TEST(DeviceContext, TextAfterShapesInARestoredStateStillDraws) {
         EXPECT_GT(ink, 20);
     }
 }
+
+// Text painted through a clip, or clipped to its own rectangle, shows
+// inside it exactly what the same text painted whole shows there: glyphs
+// left out because their ink cannot reach the clip never take pixels with
+// them (slanted, stretched and simulated faces reach furthest past their
+// advances).
+TEST(DeviceContext, TextPaintedThroughAClipMatchesTheWholeTextInsideIt) {
+    struct Face { const char* name; int height; int weight; bool italic; int width; };
+    const Face faces[] = {
+        {"Liberation Serif", -16, 400, false, 0}, {"Liberation Serif", -30, 400, true, 0},
+        {"Caladea", -28, 700, true, 0},           {"Liberation Sans", -26, 400, false, 30},
+        {"DejaVu Sans", -44, 400, false, 0},
+    };
+    const Rect clips[] = {
+        {0, 0, 300, 9},    {0, 9, 300, 14},   {0, 40, 300, 60},  {57, 0, 61, 60},
+        {100, 20, 102, 24}, {0, 30, 300, 31}, {203, 0, 300, 60}, {1, 1, 2, 59},
+    };
+    const std::u16string text = u"Wafflj\u00c5\u00c7gy fi/|Qx";
+    for (const Face& f : faces) {
+        LogicalFont lf;
+        lf.Height = f.height;
+        lf.Weight = f.weight;
+        lf.Italic = f.italic;
+        lf.Width = f.width;
+        lf.FaceName = f.name;
+        const FontHandle font = Font::Create(lf);
+        auto paint = [&](Bitmap& b, const Rect* clip, bool ownRect) {
+            DeviceContext dc(b);
+            if (clip && !ownRect) dc.IntersectClipRect(*clip);
+            dc.SelectFont(font);
+            dc.SetBkMode(BkMode::Transparent);
+            dc.SetTextColor(0x202080);
+            dc.ExtTextOutW(4, 6, ownRect ? kTextClipped : 0, ownRect ? clip : nullptr, text, nullptr);
+        };
+        Bitmap whole = WhiteBitmap(300, 60);
+        paint(whole, nullptr, false);
+        ASSERT_GT(CountInk(whole, kWhite), 0) << f.name;
+        for (const Rect& clip : clips)
+            for (const bool ownRect : {false, true}) {
+                Bitmap clipped = WhiteBitmap(300, 60);
+                paint(clipped, &clip, ownRect);
+                int differing = 0;
+                for (int y = 0; y < 60; ++y)
+                    for (int x = 0; x < 300; ++x) {
+                        const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                        differing += clipped.Pixel(x, y) != (inside ? whole.Pixel(x, y) : kWhite);
+                    }
+                EXPECT_EQ(differing, 0) << f.name << " " << f.height << (ownRect ? " own rectangle " : " clip ")
+                                        << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom;
+            }
+    }
+}
