@@ -120,6 +120,24 @@ void PaintChangedLine(TDoc& doc, TLine& line) {
     InvalidateBand(*form, r.top, r.bottom + std::max(2, r.Height() / 6));
 }
 
+// A changed line that looks as before up to character `from`: the band is
+// painted from there on, widened to the left by the line's height for the
+// ink of slanted and overhanging glyphs that reaches back past their place.
+void PaintChangedLineFrom(TDoc& doc, TLine& line, int32_t from) {
+    TDocForm* form = DocFormOf(doc);
+    if (!form) {
+        if (gPreviousRefresh.PaintLineFrom) gPreviousRefresh.PaintLineFrom(doc, line, from);
+        else if (gPreviousRefresh.PaintLine) gPreviousRefresh.PaintLine(doc, line);
+        return;
+    }
+    if (!line.Page) return;
+    const platform::Rect r = LineViewRect(doc, line);
+    const platform::Rect view = ViewOf(*form);
+    const int32_t left = LineViewX(doc, line, from) - std::max(8, r.Height());
+    form->InvalidateViewRect(platform::Rect{std::max(view.left, left), std::max(r.top, view.top), view.right,
+                                            std::min(r.bottom + std::max(2, r.Height() / 6), view.bottom)});
+}
+
 // A line gained or lost above moves the lines below it on their page, and
 // on the pages after it, by one distance: the run of lines that kept
 // their objects and heights and all moved by one distance moves as pixels,
@@ -335,6 +353,7 @@ void InstallDocWindow() {
     refresh.UpdateCaret = CaretShapeAndPlace;
     refresh.ScrollCaretIntoView = ScrollToCaret;
     refresh.PaintLine = PaintChangedLine;
+    refresh.PaintLineFrom = PaintChangedLineFrom;
     refresh.PaintPagesFrom = PaintPagesFrom;
     refresh.SetCaret = PlaceCaret;
     refresh.RequestUpdateUI = RequestUpdate;

@@ -13,6 +13,7 @@
 #include "docwindow/ViewLines.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
+#include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "editing/operations/DocumentSpellcheck.h"
 #include "foundation/storage/Options.h"
@@ -150,6 +151,74 @@ TEST_F(DocFormRepaintTest, ALetterRepaintsItsLineAndAReWrapItsParagraphsChangedL
     for (const TLineId& id : repainted) EXPECT_EQ(id.first, 1) << "line " << id.second << " of paragraph " << id.first;
     EXPECT_TRUE(repainted.count({1, 0}));
     EXPECT_TRUE(repainted.count({1, 1}));
+}
+
+// A letter typed into the middle of a line that keeps its start repaints
+// the line from the word it goes into on; a line whose characters before
+// it move as well (justified, centred) or that shows proofing marks (they
+// are found again as it is painted) repaints whole. Either way the window
+// shows what a full repaint shows, also for slanted text and kerned pairs.
+TEST_F(DocFormRepaintTest, ALetterInsideALineRepaintsItFromItsWord) {
+    struct {
+        const char* what;
+        const char* format;
+        const char* text;
+        int fromWord;  // 1: from the word, 0: the whole line, -1: either
+    } cases[] = {
+        {"plain text", "", "The ferry left the harbor a little after seven. ", 1},
+        {"slanted text", "\\i ", "The ferry left the harbor a little after seven. ", 1},
+        {"kerned pairs", "", "AVATAR WAVE TAVERN LAY AT YVES VAT AWAY. ", 1},
+        {"justified", "\\qj ", "The ferry left the harbor a little after seven. ", -1},
+        {"centred", "\\qc ", "The ferry left the harbor a little after seven. ", 0},
+        {"a misspelling shown", "", "The ferry lfet the harbuor a little aftre seven. ", 0},
+    };
+    const uint16_t flags = Options.Flags2;
+    Options.Flags2 |= 0x80;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw7000\\paperh5200"
+                          "\\margl720\\margr720\\margt720\\margb720\\f0\\fs24 Above.\\par ";
+        rtf += c.format;
+        for (int i = 0; i < 4; ++i) rtf += c.text;
+        Open(rtf + "\\par Below.\\par}", 800, 760);
+        TPar& par = *doc().Par(1);
+        ASSERT_GE(par.Lines->size(), 3u);
+        TLine* line = (*par.Lines)[1].get();
+        // the first blank past the line's middle, before a kerned pair's second letter
+        int32_t at = line->Start + line->Count / 2;
+        while (at < line->Start + line->Count && par.Text.Data[at] != ' ') ++at;
+        Caret(1, at + 2);
+        // what checking in the background finds and shows (an edit forgets it)
+        const auto check = [&] {
+            TFragment all{};
+            MakeDocPos(1, 0, all.Start);
+            MakeDocPos(1, par.Text.Size, all.End);
+            CheckSpellingRange(doc(), all.Start, all.End);
+            RepaintRange(doc(), all);
+        };
+        check();
+        form().InvalidateView();
+        PumpEvents(10);
+        EXPECT_EQ(line->ShowedMarks != 0, c.fromWord == 0 && c.format[0] == 0) << "marks shown";
+        gMarked.clear();
+        Key('A');
+        line = (*par.Lines)[1].get();
+        const Rect r = ClientRectOf(*line);
+        const int32_t y = (r.top + r.bottom) / 2;
+        const auto marked = [&](int32_t x) {
+            return std::any_of(gMarked.begin(), gMarked.end(),
+                               [&](const Rect& m) { return x >= m.left && x < m.right && y >= m.top && y < m.bottom; });
+        };
+        const Point caret = form().DocToClient(Point{LineViewX(doc(), *line, at + 3 - line->Start), 0});
+        EXPECT_TRUE(marked(caret.x)) << "the letter's place";
+        if (c.fromWord >= 0) EXPECT_EQ(!marked(r.left + 2), c.fromWord == 1) << "the line's start";
+        check();
+        EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+        for (uint16_t k : {uint16_t('V'), uint16_t(VK_BACK), uint16_t(VK_DELETE), uint16_t('W')}) Key(k);
+        check();
+        EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+    }
+    Options.Flags2 = flags;
 }
 
 // With spelling as you type, the word a blank ends is checked at once: that

@@ -70,6 +70,9 @@ public:
     uint8_t EndsHyphenated = 0;
     uint8_t Painted = 0;
     uint8_t HasFittedObject = 0;
+    // Its last painting drew marks that a change elsewhere in the paragraph
+    // may take away (the zigzags of problems found by proofing).
+    uint8_t ShowedMarks = 0;
     // Positions[0] = x of the line start, Positions[k] = x after character
     // k, measure units; a malloc'd block grown by the buffer growth rule.
     int32_t* Positions = nullptr;

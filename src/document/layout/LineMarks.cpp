@@ -313,6 +313,7 @@ void PaintMisspellings(TLinePaintState& s) {
         // pieces of neighbouring lines and ranges meet. Set pixel by pixel:
         // the 45-degree strokes are exactly one pixel per column.
         const ColorRef color = ApplySmartColor(uint32_t(p.Kind) & 0xFFFFFF);
+        line.ShowedMarks = 1;
         for (int32_t x = x1; x < x2; ++x) {
             const int32_t m = (((x - s.BandLeft) % 4) + 4) % 4;
             dc.SetPixel(x, m == 0 ? c - 1 : m == 2 ? c + 1 : c, color);

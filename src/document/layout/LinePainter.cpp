@@ -213,11 +213,21 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
 
     platform::DeviceContext* dc = &target;
     int32_t copyW = 0, copyH = 0;
+    // The part of the band the target lets through, in band pixels: a
+    // repaint of the line above or below shows only a strip of this one,
+    // and only that strip is painted and copied.
+    Rect shown{};
     if (!direct) {
         const platform::Size targetSize = target.TargetSize();
         copyW = std::min(s_.BandWidth - sx, targetSize.cx - std::max(0, x));
         copyH = std::min(s_.PaintHeight - sy, targetSize.cy - std::max(0, y));
-        if (copyW <= 0 || copyH <= 0) {
+        if (copyW > 0 && copyH > 0) {
+            const Rect clip = target.ClipBox();
+            const int32_t tx = std::max(0, x), ty = std::max(0, y);
+            shown = Rect{std::max(clip.left, tx) - tx, std::max(clip.top, ty) - ty,
+                         std::min(clip.right, tx + copyW) - tx, std::min(clip.bottom, ty + copyH) - ty};
+        }
+        if (copyW <= 0 || copyH <= 0 || shown.right <= shown.left || shown.bottom <= shown.top) {
             line_.Painted = 0;
             return;
         }
@@ -237,6 +247,12 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
             copyH = std::min(copyH, own.Bitmap.Height());
             dc = &own.DC;
         }
+        shown.right = std::min(shown.right, copyW);
+        shown.bottom = std::min(shown.bottom, copyH);
+        if (shown.right <= shown.left || shown.bottom <= shown.top) {
+            line_.Painted = 0;
+            return;
+        }
     }
     s_.DC = dc;
     const int savedState = dc->SaveDC();
@@ -244,10 +260,11 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
     dc->SetTextAlign(platform::kAlignLeft | platform::kAlignTop);
     if (!direct) {
         dc->SelectClipRegion(nullptr);
-        dc->FillRect(Rect{0, 0, copyW, copyH}, platform::SolidBrush(s_.PageBackground));
-        // Only the band is copied out: the lines painted around this one,
-        // and this one's own ink beyond the band, need not be drawn further.
-        dc->IntersectClipRect(Rect{0, 0, copyW, copyH});
+        dc->FillRect(shown, platform::SolidBrush(s_.PageBackground));
+        // Only the shown part of the band is copied out: the lines painted
+        // around this one, and this one's own ink beyond it, need not be
+        // drawn further.
+        dc->IntersectClipRect(shown);
     }
     PaintFieldShading(s_);
     PaintHighlight(s_);
@@ -257,13 +274,16 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
     PaintNoteSeparator();
     if (!s_.Printing) PaintSelection();
     dc->RestoreDC(savedState);
-    if (!direct) target.BitBlt(std::max(0, x), std::max(0, y), copyW, copyH, dc, 0, 0, platform::ropSrcCopy);
+    if (!direct)
+        target.BitBlt(std::max(0, x) + shown.left, std::max(0, y) + shown.top, shown.Width(), shown.Height(), dc,
+                      shown.left, shown.top, platform::ropSrcCopy);
 
     CurrentFormat = savedCurrent;
     line_.Painted = 0;
 }
 
 void TPainter::PaintContent() {
+    line_.ShowedMarks = 0;
     WalkTags();
     PaintUnderlines();
     PaintBarTabs(s_);

@@ -123,12 +123,38 @@ void RecordKeptLines(TDoc& doc, int32_t p, const std::vector<TLineSnapshot>& sna
     state.KeptLinesFresh = true;
 }
 
+// The first character of a fresh line that may look different from the old
+// line in its place, after an edit at character `edit` of the paragraph: the
+// characters before the edit keep their text and format, and they look as
+// before where they also keep their widths (kerning with the edited text
+// and tabs may change them) and the line its start. From the start of the
+// word they belong to, so that the word's marks are all painted again; 0,
+// the whole line, after a list label, proofing marks shown on the old line
+// (they went with the edit and come back as the line is painted), or
+// widths that were never measured.
+int32_t LooksAsBeforeUntil(const TPar& par, TLine& fresh, const TLine& old, int32_t edit) {
+    if (edit <= fresh.Start || fresh.Start != old.Start || old.ShowedMarks || par.Format[paList] != 0) return 0;
+    fresh.CalcCharPositions();
+    if (fresh.WidthsKey != old.WidthsKey || fresh.StartX != old.StartX) return 0;
+    const int32_t limit = std::min({edit - fresh.Start, fresh.Count, old.Count});
+    const int32_t known = std::min(fresh.CharWidths.Size, old.CharWidths.Size) / int32_t(sizeof(int32_t));
+    if (limit <= 0 || known < limit) return 0;
+    const auto* a = reinterpret_cast<const int32_t*>(fresh.CharWidths.Data);
+    const auto* b = reinterpret_cast<const int32_t*>(old.CharWidths.Data);
+    int32_t same = 0;
+    while (same < limit && a[same] == b[same]) ++same;
+    const uint8_t* text = par.Text.Data + fresh.Start;
+    while (same > 0 && text[same - 1] != ' ') --same;
+    return same;
+}
+
 // Breaks a paragraph into lines again; when the new lines have the count
 // and heights of the old ones they take the old lines' places on the pages
 // and the lines that changed, from line `first` on, are marked for
 // repainting. Otherwise either the new lines stay off the pages, or, with
 // restoreOnMismatch, the old lines come back as they were.
-bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool whole, bool restoreOnMismatch) {
+bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool whole, bool restoreOnMismatch,
+                          int32_t edit = -1) {
     TLineList& oldLines = *par.Lines;
     std::vector<TLineSnapshot> snap(oldLines.size());
     for (size_t i = 0; i < oldLines.size(); ++i) {
@@ -241,11 +267,14 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
     int32_t last = int32_t(snap.size()) - 1;
     if (!whole)
         while (last > first && (*fresh)[size_t(last)]->Count == snap[size_t(last)].Count) --last;
+    const int32_t edited = first;
     // The line before may have given up or taken characters.
     if (first > 0 && (*fresh)[size_t(first - 1)]->Count != snap[size_t(first - 1)].Count) --first;
     for (int32_t i = first; i <= last; ++i) {
-        if (!(*fresh)[size_t(i)]->Page) break;
-        MarkLineChanged(doc, p, i);
+        TLine& line = *(*fresh)[size_t(i)];
+        if (!line.Page) break;
+        const bool narrow = i == edited && !whole && edit >= 0 && !isKept(size_t(i));
+        MarkLineChanged(doc, p, i, narrow ? LooksAsBeforeUntil(par, line, *snap[size_t(i)].Old, edit) : 0);
     }
     return true;
 }
@@ -417,16 +446,34 @@ void RestorePostActions(TDoc& doc) {
     stack.pop_back();
 }
 
-void MarkLineChanged(TDoc& doc, int32_t par, int32_t line) {
-    auto& lines = RefreshStateOf(doc).ChangedLines;
-    std::pair<int32_t, int32_t> key{par, line};
-    if (std::find(lines.begin(), lines.end(), key) == lines.end()) lines.push_back(key);
+void MarkLineChanged(TDoc& doc, int32_t par, int32_t line, int32_t from) {
+    TRefreshState& state = RefreshStateOf(doc);
+    auto& lines = state.ChangedLines;
+    state.ChangedFrom.resize(lines.size(), 0);
+    const std::pair<int32_t, int32_t> key{par, line};
+    const auto it = std::find(lines.begin(), lines.end(), key);
+    if (it == lines.end()) {
+        lines.push_back(key);
+        state.ChangedFrom.push_back(std::max(0, from));
+    } else {
+        int32_t& known = state.ChangedFrom[size_t(it - lines.begin())];
+        known = std::min(known, std::max(0, from));
+    }
 }
 
 void ForgetChangedLinesFrom(TDoc& doc, int32_t par) {
-    auto& lines = RefreshStateOf(doc).ChangedLines;
-    lines.erase(std::remove_if(lines.begin(), lines.end(), [par](const auto& l) { return l.first >= par; }),
-                lines.end());
+    TRefreshState& state = RefreshStateOf(doc);
+    auto& lines = state.ChangedLines;
+    state.ChangedFrom.resize(lines.size(), 0);
+    size_t kept = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].first >= par) continue;
+        lines[kept] = lines[i];
+        state.ChangedFrom[kept] = state.ChangedFrom[i];
+        ++kept;
+    }
+    lines.resize(kept);
+    state.ChangedFrom.resize(kept);
 }
 
 void ForgetKeptLinesAt(TDoc& doc, int32_t par) {
@@ -476,7 +523,7 @@ bool RewrapParagraphInPlace(TDoc& doc, int32_t p, int32_t offset) {
     if (doc.StoryOf(p) != stMain || !par->Lines->back()->Page || FirstLinePage(doc, *par) < 0) return false;
     const int32_t first = std::clamp(par->LineAtOffset(offset, 0, false), 0, int32_t(par->Lines->size()) - 1);
     if (!CanRewrapInPlace(doc, *par, first)) return false;
-    if (!RebreakKeepingPlaces(doc, p, *par, first, false, true)) return false;
+    if (!RebreakKeepingPlaces(doc, p, *par, first, false, true, offset)) return false;
     doc.SetFlag(dfPageFieldsStale, true);
     return true;
 }
@@ -610,11 +657,17 @@ void RefreshAfterChange(TDoc& doc) {
         if (paint) doc.Repaint();
     } else {
         if (paint && !state.ChangedLines.empty()) {
-            for (const auto& [p, n] : state.ChangedLines) {
+            state.ChangedFrom.resize(state.ChangedLines.size(), 0);
+            for (size_t i = 0; i < state.ChangedLines.size(); ++i) {
+                const auto [p, n] = state.ChangedLines[i];
                 TPar* par = doc.Par(p);
                 if (!par || !par->Lines || n < 0 || n >= int32_t(par->Lines->size())) continue;
                 TLine& line = *(*par->Lines)[size_t(n)];
-                if (line.Page && gHooks.PaintLine) gHooks.PaintLine(doc, line);
+                if (!line.Page) continue;
+                if (state.ChangedFrom[i] > 0 && gHooks.PaintLineFrom)
+                    gHooks.PaintLineFrom(doc, line, state.ChangedFrom[i]);
+                else if (gHooks.PaintLine)
+                    gHooks.PaintLine(doc, line);
             }
             if (!IsSet(pend.FirstChangedPar)) {
                 TFragment after;
@@ -659,6 +712,7 @@ void RefreshAfterChange(TDoc& doc) {
     if (!doc.Flag(dfSearchInSelection)) sel.SearchState = 0;
     if (gHooks.RequestUpdateUI) gHooks.RequestUpdateUI(doc);
     state.ChangedLines.clear();
+    state.ChangedFrom.clear();
     state.PagesBefore.clear();
     state.KeptLinesPar = -1;
     state.KeptLinesFresh = false;

@@ -43,8 +43,11 @@ struct TRefreshState {
     int32_t DocNumber = 0;  // the document this state was made for
     // Saved (pending, current) pairs, pushed and popped two at a time.
     std::vector<std::unique_ptr<TPostActions>> PostActionStack;
-    // (paragraph, line) of lines to repaint, each pair at most once.
+    // (paragraph, line) of lines to repaint, each pair at most once, and
+    // for each the first character from which it looks different (0: the
+    // whole line).
     std::vector<std::pair<int32_t, int32_t>> ChangedLines;
+    std::vector<int32_t> ChangedFrom;
     // The visible pages before the pages from the first changed one were laid out again.
     std::vector<TPageLook> PagesBefore;
     bool ViewMoved = false;  // the view scrolled while the change was laid out
@@ -74,6 +77,9 @@ struct TRefreshHooks {
     void (*UpdateCaret)(TDoc& doc) = nullptr;  // caret shape and x/y
     void (*ScrollCaretIntoView)(TDoc& doc, int32_t mode) = nullptr;
     void (*PaintLine)(TDoc& doc, TLine& line) = nullptr;
+    // Paints a line that looks as before up to character `from` of it; when
+    // empty, PaintLine paints the whole line.
+    void (*PaintLineFrom)(TDoc& doc, TLine& line, int32_t from) = nullptr;
     // Paints page `page` from paragraph `fromPar` on and the visible pages after it.
     void (*PaintPagesFrom)(TDoc& doc, int32_t page, int32_t fromPar) = nullptr;
     void (*SetCaret)(TDoc& doc, const TDocPos& caret) = nullptr;
@@ -89,7 +95,7 @@ void RefreshMarkRewrapFrom(TDoc& doc, int32_t par);
 void RefreshMergePostActions(TDoc& doc);
 void SavePostActions(TDoc& doc);
 void RestorePostActions(TDoc& doc);
-void MarkLineChanged(TDoc& doc, int32_t par, int32_t line);
+void MarkLineChanged(TDoc& doc, int32_t par, int32_t line, int32_t from = 0);
 void ForgetChangedLinesFrom(TDoc& doc, int32_t par);
 // A change is marked at paragraph par: the kept lines recorded for it or a
 // later paragraph no longer hold, unless this is the mark of the very edit

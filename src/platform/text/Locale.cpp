@@ -7,6 +7,7 @@
 #include <unicode/uloc.h>
 #include <unicode/unum.h>
 
+#include <atomic>
 #include <memory>
 
 namespace platform {
@@ -197,8 +198,9 @@ uint16_t LangIdFromLocaleTag(std::string_view tag) {
     return id > 0xFFFF ? 0 : static_cast<uint16_t>(id);
 }
 
-uint32_t LocaleDefaultAnsiCodePage(uint16_t langId) {
-    if (langId == 0) langId = UserDefaultLangId();
+namespace {
+
+uint32_t LookUpDefaultAnsiCodePage(uint16_t langId) {
     if (!IsKnownLocale(langId)) return 0;
     bool handled = false;
     uint32_t page = ScriptDependentPage(langId, handled);
@@ -207,6 +209,21 @@ uint32_t LocaleDefaultAnsiCodePage(uint16_t langId) {
     for (const auto& e : kAnsiByPrimary)
         if (e.primary == primary) return e.codePage;
     return 0;
+}
+
+}  // namespace
+
+uint32_t LocaleDefaultAnsiCodePage(uint16_t langId) {
+    if (langId == 0) langId = UserDefaultLangId();
+    // Asked for several times per key typed (text conversions, corrections):
+    // the answer for an id never changes, and asking the locale data costs
+    // microseconds. Kept as the page plus one, 0 for not yet asked.
+    static std::atomic<uint32_t> known[0x10000];
+    const uint32_t kept = known[langId].load(std::memory_order_relaxed);
+    if (kept != 0) return kept - 1;
+    const uint32_t page = LookUpDefaultAnsiCodePage(langId);
+    known[langId].store(page + 1, std::memory_order_relaxed);
+    return page;
 }
 
 std::string LocaleLanguageDisplayName(uint16_t langId) {
