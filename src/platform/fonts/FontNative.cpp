@@ -79,10 +79,11 @@ bool GlyphInk(const Font& font, quint32 glyph, QRect& ink) {
         const QRectF box = cache.raw.boundingRect(glyph);
         const auto fits = [](double v) { return v > -30000.0 && v < 30000.0; };
         if (box.isValid() && fits(box.left()) && fits(box.top()) && fits(box.right()) && fits(box.bottom())) {
-            // smoothing may colour the pixel just past the outline
-            e.left = int16_t(std::floor(box.left()) - 1);
+            // smoothing may colour the pixel just past the outline, and
+            // the filter of subpixel smoothing one more to either side
+            e.left = int16_t(std::floor(box.left()) - 2);
             e.top = int16_t(std::floor(box.top()) - 1);
-            e.right = int16_t(std::ceil(box.right()) + 1);
+            e.right = int16_t(std::ceil(box.right()) + 2);
             e.bottom = int16_t(std::ceil(box.bottom()) + 1);
             e.state = 1;
         } else {
