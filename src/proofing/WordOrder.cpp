@@ -15,7 +15,15 @@ uint32_t CodePageOfLcid(int32_t lcid) {
 
 TWordOrder::TWordOrder(int32_t lcid)
     : lcid_(lcid), codePage_(CodePageOfLcid(lcid)),
-      table_(&platform::ByteCaseTableFor(codePage_, static_cast<uint16_t>(lcid >= 1024 && lcid <= 0xFFFF ? lcid : 0))) {}
+      table_(&platform::ByteCaseTableFor(codePage_, static_cast<uint16_t>(lcid >= 1024 && lcid <= 0xFFFF ? lcid : 0))) {
+    if (!platform::IsSingleByteCodePage(codePage_)) return;
+    std::string all(256, '\0');
+    for (size_t b = 0; b < all.size(); ++b) all[b] = char(b);
+    const std::u16string wide = Wide(all);
+    if (wide.size() != wide_.size()) return;
+    std::copy(wide.begin(), wide.end(), wide_.begin());
+    byteWide_ = true;
+}
 
 std::u16string TWordOrder::Wide(std::string_view bytes) const { return platform::BytesToUtf16(bytes, codePage_); }
 std::string TWordOrder::Bytes(std::u16string_view wide) const { return platform::Utf16ToBytes(wide, codePage_); }
@@ -24,7 +32,16 @@ int TWordOrder::Compare(std::string_view a, std::string_view b) const {
     if (a == b) return 0;
     // Plain lower-case 7-bit words settle at their first differing letter
     // the same way the collator does only in simple cases; always ask it.
-    return platform::CompareWordsNoCase(Wide(a), Wide(b), static_cast<uint16_t>(lcid_ >= 0 && lcid_ <= 0xFFFF ? lcid_ : 0));
+    const uint16_t language = static_cast<uint16_t>(lcid_ >= 0 && lcid_ <= 0xFFFF ? lcid_ : 0);
+    constexpr size_t kShort = 64;
+    if (byteWide_ && a.size() <= kShort && b.size() <= kShort) {
+        char16_t wa[kShort], wb[kShort];
+        for (size_t i = 0; i < a.size(); ++i) wa[i] = wide_[uint8_t(a[i])];
+        for (size_t i = 0; i < b.size(); ++i) wb[i] = wide_[uint8_t(b[i])];
+        return platform::CompareWordsNoCase(std::u16string_view(wa, a.size()), std::u16string_view(wb, b.size()),
+                                            language);
+    }
+    return platform::CompareWordsNoCase(Wide(a), Wide(b), language);
 }
 
 uint8_t TWordOrder::Upper(uint8_t c) const { return table_->Upper[c]; }

@@ -2,6 +2,7 @@
 // Words of the spellchecker are bytes in the ANSI code page of their
 // language. This is the order and the casing they are compared and mapped
 // with, and a sorted list of such words that keeps a number with each.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ private:
     int32_t lcid_;
     uint32_t codePage_;
     const platform::ByteCaseTable* table_;
+    // Each byte's UTF-16 unit, for comparing words without converting them
+    // into new strings (completion compares at every key typed).
+    std::array<char16_t, 256> wide_{};
+    bool byteWide_ = false;
 };
 
 // The ANSI code page of a language, 1252 when it has none.
