@@ -108,21 +108,28 @@ void ScrollToCaret(TDoc& doc, int32_t mode) {
     ScrollCaretIntoView(doc, mode);
 }
 
+// The band of a changed line that looks as before up to character `from`
+// (0: the whole line): from there on, widened to the left by the line's
+// height for the ink of slanted and overhanging glyphs that reaches back
+// past their place, and down a little for glyphs that hang below the line.
+void InvalidateChangedLine(TDocForm& form, TDoc& doc, TLine& line, int32_t from) {
+    const platform::Rect r = LineViewRect(doc, line);
+    const platform::Rect view = ViewOf(form);
+    const int32_t left =
+        from > 0 ? std::max(view.left, LineViewX(doc, line, from) - std::max(8, r.Height())) : view.left;
+    form.InvalidateViewRect(platform::Rect{left, std::max(r.top, view.top), view.right,
+                                           std::min(r.bottom + std::max(2, r.Height() / 6), view.bottom)});
+}
+
 void PaintChangedLine(TDoc& doc, TLine& line) {
     TDocForm* form = DocFormOf(doc);
     if (!form) {
         if (gPreviousRefresh.PaintLine) gPreviousRefresh.PaintLine(doc, line);
         return;
     }
-    if (!line.Page) return;
-    const platform::Rect r = LineViewRect(doc, line);
-    // Glyphs may hang a little below their line.
-    InvalidateBand(*form, r.top, r.bottom + std::max(2, r.Height() / 6));
+    if (line.Page) InvalidateChangedLine(*form, doc, line, 0);
 }
 
-// A changed line that looks as before up to character `from`: the band is
-// painted from there on, widened to the left by the line's height for the
-// ink of slanted and overhanging glyphs that reaches back past their place.
 void PaintChangedLineFrom(TDoc& doc, TLine& line, int32_t from) {
     TDocForm* form = DocFormOf(doc);
     if (!form) {
@@ -130,12 +137,7 @@ void PaintChangedLineFrom(TDoc& doc, TLine& line, int32_t from) {
         else if (gPreviousRefresh.PaintLine) gPreviousRefresh.PaintLine(doc, line);
         return;
     }
-    if (!line.Page) return;
-    const platform::Rect r = LineViewRect(doc, line);
-    const platform::Rect view = ViewOf(*form);
-    const int32_t left = LineViewX(doc, line, from) - std::max(8, r.Height());
-    form->InvalidateViewRect(platform::Rect{std::max(view.left, left), std::max(r.top, view.top), view.right,
-                                            std::min(r.bottom + std::max(2, r.Height() / 6), view.bottom)});
+    if (line.Page) InvalidateChangedLine(*form, doc, line, from);
 }
 
 // A line gained or lost above moves the lines below it on their page, and

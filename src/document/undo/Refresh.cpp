@@ -449,7 +449,6 @@ void RestorePostActions(TDoc& doc) {
 void MarkLineChanged(TDoc& doc, int32_t par, int32_t line, int32_t from) {
     TRefreshState& state = RefreshStateOf(doc);
     auto& lines = state.ChangedLines;
-    state.ChangedFrom.resize(lines.size(), 0);
     const std::pair<int32_t, int32_t> key{par, line};
     const auto it = std::find(lines.begin(), lines.end(), key);
     if (it == lines.end()) {
@@ -464,7 +463,6 @@ void MarkLineChanged(TDoc& doc, int32_t par, int32_t line, int32_t from) {
 void ForgetChangedLinesFrom(TDoc& doc, int32_t par) {
     TRefreshState& state = RefreshStateOf(doc);
     auto& lines = state.ChangedLines;
-    state.ChangedFrom.resize(lines.size(), 0);
     size_t kept = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].first >= par) continue;
@@ -657,7 +655,6 @@ void RefreshAfterChange(TDoc& doc) {
         if (paint) doc.Repaint();
     } else {
         if (paint && !state.ChangedLines.empty()) {
-            state.ChangedFrom.resize(state.ChangedLines.size(), 0);
             for (size_t i = 0; i < state.ChangedLines.size(); ++i) {
                 const auto [p, n] = state.ChangedLines[i];
                 TPar* par = doc.Par(p);

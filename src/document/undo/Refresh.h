@@ -44,8 +44,8 @@ struct TRefreshState {
     // Saved (pending, current) pairs, pushed and popped two at a time.
     std::vector<std::unique_ptr<TPostActions>> PostActionStack;
     // (paragraph, line) of lines to repaint, each pair at most once, and
-    // for each the first character from which it looks different (0: the
-    // whole line).
+    // for each, at the same index, the first character from which it looks
+    // different (0: the whole line). MarkLineChanged keeps both.
     std::vector<std::pair<int32_t, int32_t>> ChangedLines;
     std::vector<int32_t> ChangedFrom;
     // The visible pages before the pages from the first changed one were laid out again.

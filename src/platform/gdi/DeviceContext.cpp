@@ -603,7 +603,14 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
         // left out, where the toolkit would rasterise and then clip each.
         // Only for an unrotated screen or bitmap, where the ink boxes hold.
         QRect reach;
-        const bool cull = !printed && !rotated && base.isIdentity() && PaintableBounds(options, rect, reach);
+        bool cull = !printed && !rotated && base.isIdentity() && PaintableBounds(options, rect, reach);
+        // A run well inside what may be painted keeps every glyph: its
+        // glyphs' boxes need not be looked at.
+        if (cull) {
+            const int32_t em = std::max(font->PixelSize(), tm.Height);
+            const QRect run(x0 - 2 * em, baseline - 2 * em, total + 4 * em, 3 * em);
+            cull = !reach.contains(run);
+        }
         int32_t pen = 0;
         for (size_t i = 0; i < glyphs.size(); ++i) {
             const int32_t at = pen;
