@@ -404,10 +404,8 @@ void TDocForm::ScrollView(int32_t dx, int32_t dy) {
         return;
     }
     // The text area's pixels move with the view and only what the move
-    // uncovers is painted; the caret drawn into them moved along and is
-    // wiped where it landed.
-    const Rect caret = drawnCaret_;
-    ScrollRect(dx, dy, textArea_);
+    // uncovers is painted.
+    MovePixels(dx, dy, textArea_);
     if (gRepaintObserver) {
         const Rect& a = textArea_;
         if (dy > 0) gRepaintObserver(*this, Rect{a.left, a.top, a.right, a.top + dy});
@@ -415,18 +413,21 @@ void TDocForm::ScrollView(int32_t dx, int32_t dy) {
         if (dx > 0) gRepaintObserver(*this, Rect{a.left, a.top, a.left + dx, a.bottom});
         if (dx < 0) gRepaintObserver(*this, Rect{a.right + dx, a.top, a.right, a.bottom});
     }
-    if (!caret.IsEmpty()) {
-        InvalidateRect(caret);
-        InvalidateRect(Rect{caret.left + dx, caret.top + dy, caret.right + dx, caret.bottom + dy});
-    }
-    // The auto-scroll mark stays at its origin: the copy that moved with
-    // the pages goes, and the mark is drawn again where it belongs.
-    if (AutoScrollMarkShown) {
-        const Rect mark = AutoScrollMarkRect();
-        InvalidateRect(mark);
-        InvalidateRect(Rect{mark.left + dx, mark.top + dy, mark.right + dx, mark.bottom + dy});
-    }
     RefreshRulers();
+}
+
+void TDocForm::MovePixels(int32_t dx, int32_t dy, const Rect& client) {
+    // What is drawn over the pages stays where it is: the copy that moved
+    // goes, and it is drawn again where it belongs.
+    std::vector<Rect> over;
+    if (!drawnCaret_.IsEmpty()) over.push_back(drawnCaret_);
+    if (AutoScrollMarkShown) over.push_back(AutoScrollMarkRect());
+    ScrollRect(dx, dy, client);
+    for (const Rect& r : over) {
+        if (Intersect(r, client).IsEmpty()) continue;
+        InvalidateRect(r);
+        InvalidateRect(Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy});
+    }
 }
 
 void TDocForm::InvalidateView() {

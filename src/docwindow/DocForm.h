@@ -152,6 +152,11 @@ public:
     void UpdateScrollPageSizes() override;
     void SetScrollPositions(int32_t x, int32_t y) override;
     void ScrollView(int32_t dx, int32_t dy) override;
+    // Moves the pixels of a client rectangle of the text area; the caret and
+    // the auto-scroll mark drawn into them are wiped where they went and
+    // drawn again where they belong. The toolkit paints what the move
+    // uncovers.
+    void MovePixels(int32_t dx, int32_t dy, const platform::Rect& client);
     void InvalidateView() override;
     void RefreshRulers() override;
     bool CanShowCaret() const override;

@@ -11,6 +11,8 @@
 #include "docwindow/ViewLines.h"
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
+#include "document/layout/LineMarks.h"
+#include "document/layout/LinePainter.h"
 #include "document/layout/Page.h"
 #include "document/layout/PagePainter.h"
 #include "document/layout/Pagination.h"
@@ -130,14 +132,88 @@ void PaintChangedLine(TDoc& doc, TLine& line) {
     if (line.Page) InvalidateChangedLine(*form, doc, line, 0);
 }
 
-void PaintChangedLineFrom(TDoc& doc, TLine& line, int32_t from) {
+// The characters of a changed line that look as the old line's did, moved
+// along it (TLineLook), move as pixels: only the part from where the line
+// may look different to a little past where the moved part begins is
+// painted (glyphs reach beyond their places), and the proofing marks over
+// the moved part when their zigzag no longer falls on its grid. The moved
+// part reaches to the page's right edge, where the line's band ends: behind
+// the text there is only the page. False, with nothing done, when anything
+// else in the band might not move along: ink of the lines around reaching
+// in, columns, bar tabs, a fitted object, a gesture's marks.
+bool MoveLineTail(TDocForm& form, TDoc& doc, TLine& line, const TLineLook& look) {
+    if (look.MovedFrom <= look.From || look.MovedFrom >= line.Count || !line.Page || !line.Par) return false;
+    if (!form.IsViewReady() || doc.ViewMode != vmPrintLayout) return false;
+    if (form.GestureBits() & (dwsDropMarker | dwsPictureResizing)) return false;
+    if (line.Overhangs || line.HasFittedObject || HasBarTabs(*line.Par)) return false;
+    if (!doc.Selection->IsCaret()) return false;
+    const TPage& page = *line.Page;
+    const size_t index = size_t(line.PageLineIndex);
+    if (page.Column >= 0 || line.PageLineIndex < 0 || index >= page.Lines.size() || page.Lines[index] != &line)
+        return false;
+    // The move spans the page's width: beside it, another column may stay.
+    for (const TLine* other : page.Lines)
+        if (!other || other->Column > 0) return false;
+    for (size_t i = index > 0 ? index - 1 : 0; i <= index + 2 && i < page.Lines.size(); ++i)
+        if (page.Lines[i] != &line && page.Lines[i]->Overhangs) return false;
+    const platform::Rect r = LineViewRect(doc, line);
+    const platform::Rect view = ViewOf(form);
+    const int32_t height = r.Height(), reach = std::max(8, height);
+    const int32_t right = std::min(page.Rect.right, view.right);
+    const int32_t movedX = LineViewX(doc, line, look.MovedFrom);
+    // A zigzag of the line above may reach down into this band: its rows stay.
+    const TLine* above = index > 0 ? page.Lines[index - 1] : nullptr;
+    const int32_t top = std::max(r.top + (above && above->ShowedMarks ? 3 : 0), view.top);
+    const int32_t bottom = std::min(r.top + LinePaintHeight(line), view.bottom);
+    const int32_t from = movedX - look.Shift + reach;  // the old place of the moved part, past reaching ink
+    if (bottom - top < 2 || right - std::max(from, from + look.Shift) < reach) return false;
+    const platform::Point tl = form.DocToClient(platform::Point{from, top});
+    platform::Rect client{tl.x, tl.y, tl.x + (right - from), tl.y + (bottom - top)};
+    if (look.Shift < 0) client.left += look.Shift;
+    if (!form.ClipToTextArea(client)) return false;
+    if (look.Shift != 0) form.MovePixels(look.Shift, 0, client);
+    // The line's zigzags may reach down into the band below: under the
+    // painted part, and under the moved one when marks moved with it.
+    const TPar& par = *line.Par;
+    const int32_t count = std::min(par.SpellProblemCount, par.SpellProblems.Size / int32_t(sizeof(TSpellProblem)));
+    bool marks = false;
+    for (int32_t i = 0; i < count && !marks; ++i)
+        marks = par.Problem(i).End > line.Start + look.MovedFrom && par.Problem(i).Start < line.Start + line.Count;
+    const int32_t low = std::min(std::max(bottom, r.bottom + std::max(2, height / 6)), view.bottom);
+    const int32_t left = std::max(view.left, LineViewX(doc, line, look.From) - reach);
+    form.InvalidateViewRect(platform::Rect{left, std::max(r.top, view.top), movedX + reach, low});
+    if (top > r.top) form.InvalidateViewRect(platform::Rect{left, r.top, right, top});
+    if (bottom < low && marks) form.InvalidateViewRect(platform::Rect{left, bottom, right, low});
+    // A zigzag keeps its grid only when moved by a multiple of its period.
+    for (int32_t i = 0; i < count && look.Shift % 4 != 0; ++i) {
+        const TSpellProblem& p = par.Problem(i);
+        const int32_t a = std::max(p.Start - line.Start, look.MovedFrom), b = std::min(p.End - line.Start, line.Count);
+        if (a < b)
+            form.InvalidateViewRect(
+                platform::Rect{LineViewX(doc, line, a) - 2, r.top, LineViewX(doc, line, b) + 2, low});
+    }
+    return true;
+}
+
+void PaintChangedLineFrom(TDoc& doc, TLine& line, const TLineLook& look) {
     TDocForm* form = DocFormOf(doc);
     if (!form) {
-        if (gPreviousRefresh.PaintLineFrom) gPreviousRefresh.PaintLineFrom(doc, line, from);
+        if (gPreviousRefresh.PaintLineFrom) gPreviousRefresh.PaintLineFrom(doc, line, look);
         else if (gPreviousRefresh.PaintLine) gPreviousRefresh.PaintLine(doc, line);
         return;
     }
-    if (line.Page) InvalidateChangedLine(*form, doc, line, from);
+    if (line.Page && !MoveLineTail(*form, doc, line, look)) InvalidateChangedLine(*form, doc, line, look.From);
+}
+
+// A line's spelling marks that its check changed outside the part being
+// painted: from a little before to a little after, and the strip below the
+// line that its zigzag may reach into.
+void RepaintLineMarks(TDoc& doc, TLine& line, int32_t from, int32_t to) {
+    TDocForm* form = DocFormOf(doc);
+    if (!form || !line.Page) return;
+    const platform::Rect r = LineViewRect(doc, line);
+    form->InvalidateViewRect(platform::Rect{LineViewX(doc, line, from) - 2, r.top, LineViewX(doc, line, to) + 2,
+                                            r.bottom + std::max(2, r.Height() / 6)});
 }
 
 // A line gained or lost above moves the lines below it on their page, and
@@ -216,7 +292,7 @@ bool ShiftPageLines(TDoc& doc, TDocForm& form, const TPageLook* look, int32_t in
     const platform::Point tl = form.DocToClient(platform::Point{moved.left, moved.top});
     platform::Rect client{tl.x, tl.y, tl.x + moved.Width(), tl.y + moved.Height()};
     if (!form.ClipToTextArea(client) || client.Height() <= distance) return false;
-    form.ScrollRect(0, bestShift, client);
+    form.MovePixels(0, bestShift, client);
     InvalidateBand(form, top, landTop);
     InvalidateBand(form, landBottom, r.bottom + kFrame);
     return true;
@@ -360,6 +436,7 @@ void InstallDocWindow() {
     refresh.SetCaret = PlaceCaret;
     refresh.RequestUpdateUI = RequestUpdate;
     gPreviousRefresh = SetRefreshHooks(refresh);
+    SetLineMarksChanged(RepaintLineMarks);
 
     gPreviousSelection = SetSelectionHooks(TSelectionHooks{});
     TSelectionHooks selection = gPreviousSelection;
@@ -377,6 +454,7 @@ void UninstallDocWindow() {
     SetPointerFieldsProvider(std::move(gPreviousPointerFields));
     gPreviousPointerFields = {};
     SetRefreshHooks(gPreviousRefresh);
+    SetLineMarksChanged(nullptr);
     SetSelectionHooks(gPreviousSelection);
     gPreviousRefresh = {};
     gPreviousSelection = {};

@@ -159,6 +159,13 @@ void TSpellcheckManager::InvalidateSpelling() {
     for (auto& e : Engines) e->ClearWordCaches();
 }
 
+int32_t TSpellcheckManager::ContextWords() const {
+    int32_t words = 0;
+    for (const auto& engine : Engines)
+        if (engine) words = std::max(words, std::clamp(engine->MaxPhraseWords, 0, 11));
+    return words;
+}
+
 void TSpellcheckManager::RestartEngines() {
     for (auto& e : Engines)
         if (e->SettingsLoaded) e->Restart();

@@ -58,6 +58,9 @@ public:
     TSpellchecker* SpellcheckerForLanguage(int32_t lcid, bool start);
     void InvalidateSpelling();
     void RestartEngines();
+    // How many words on either side a word's check may read (phrases of the
+    // dictionaries): the most of all engines.
+    int32_t ContextWords() const;
 
     TSpellcheckManagerHooks Hooks;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "document/layout/LayoutState.h"
 #include "document/layout/Line.h"
@@ -260,9 +261,26 @@ int32_t ShownProblemCount(const TLinePaintState& s, const TPar& par) {
 
 namespace {
 TLineSpellcheck gLineSpellcheck = nullptr;
+TLineMarksChanged gLineMarksChanged = nullptr;
+
+// The paragraph's problems that reach into a line of it.
+std::vector<TSpellProblem> ProblemsOn(const TPar& par, const TLine& line) {
+    std::vector<TSpellProblem> on;
+    const int32_t count = std::min(par.SpellProblemCount, par.SpellProblems.Size / int32_t(sizeof(TSpellProblem)));
+    for (int32_t i = 0; i < count; ++i) {
+        const TSpellProblem& p = par.Problem(i);
+        if (std::max(p.Start, line.Start) < std::min(p.End, line.Start + line.Count)) on.push_back(p);
+    }
+    return on;
+}
+
+bool SameProblem(const TSpellProblem& a, const TSpellProblem& b) {
+    return a.Start == b.Start && a.End == b.End && a.Kind == b.Kind;
+}
 }  // namespace
 
 void SetLineSpellcheck(TLineSpellcheck check) { gLineSpellcheck = check; }
+void SetLineMarksChanged(TLineMarksChanged changed) { gLineMarksChanged = changed; }
 
 void CheckLineSpelling(TLinePaintState& s) {
     if (!gLineSpellcheck || !s.View.MarkMisspellings || s.Printing || s.Doc->PrintPreview || !s.Line->Par) return;
@@ -277,7 +295,27 @@ void CheckLineSpelling(TLinePaintState& s) {
     if (s.Doc->StoryOf(index) != stHeadersFooters &&
         par.IsSpellChecked(line.Start, std::min(line.Start + line.Count, par.Text.Size)))
         return;
+    const bool shown = ShownProblemCount(s, par) > 0;
+    std::vector<TSpellProblem> before = ProblemsOn(par, line);
     gLineSpellcheck(*s.Doc, index, line.Start, line.Start + line.Count);
+    if (!gLineMarksChanged || s.Doc->Par(index) != &par) return;
+    // Problems kept across an edit were shown as they stood; where the check
+    // changed one outside what is painted now, that part is painted again.
+    std::vector<TSpellProblem> after = ShownProblemCount(s, par) > 0 ? ProblemsOn(par, line) : std::vector<TSpellProblem>{};
+    if (!shown) before.clear();
+    const Rect clip = s.DC ? s.DC->ClipBox() : Rect{};
+    const auto report = [&](const std::vector<TSpellProblem>& these, const std::vector<TSpellProblem>& others) {
+        for (const TSpellProblem& p : these) {
+            if (std::any_of(others.begin(), others.end(), [&](const TSpellProblem& q) { return SameProblem(p, q); }))
+                continue;
+            const int32_t a = std::max(p.Start - line.Start, 0), b = std::min(p.End - line.Start, line.Count);
+            const bool painted = clip.top <= s.BandTop && clip.bottom >= s.BandTop + s.PaintHeight &&
+                                 clip.left <= StateX(s, a) && clip.right >= StateX(s, b);
+            if (!painted) gLineMarksChanged(*s.Doc, *s.Line, a, b);
+        }
+    };
+    report(before, after);
+    report(after, before);
 }
 
 bool ShowsMisspellings(const TLinePaintState& s, const TLine& line) {
@@ -322,6 +360,13 @@ void PaintMisspellings(TLinePaintState& s) {
 }
 
 // --- Bar tabs -----------------------------------------------------------------------
+
+bool HasBarTabs(const TPar& par) {
+    const TTabTable* table = TabManager && !(par.Flags & pfLabel) ? TabManager->Table(par.Format[paTabTable]) : nullptr;
+    if (!table) return false;
+    const auto& stops = table->Stops();
+    return std::any_of(stops.begin(), stops.end(), [](int32_t stop) { return TabType(stop) == ttBar; });
+}
 
 void PaintBarTabs(TLinePaintState& s) {
     const TPar& par = *s.Line->Par;

@@ -14,6 +14,7 @@
 
 class TDoc;
 class TLine;
+class TPar;
 
 // The state of one PaintLine call.
 struct TLinePaintState {
@@ -86,6 +87,8 @@ void PaintOptionalHyphenMark(TLinePaintState& s, int32_t k, int32_t textTop, int
 void PaintBookmarkBracket(TLinePaintState& s, int32_t k, bool isStart);
 // The paragraph's bar tabs as inverted bands over the line.
 void PaintBarTabs(TLinePaintState& s);
+// Whether the paragraph has bar tabs: bands at fixed places over its lines.
+bool HasBarTabs(const TPar& par);
 // The check a line's words get before its spelling marks are painted, for
 // the part of its paragraph not yet checked; installed by the spelling code
 // (nothing is checked until then).
@@ -93,6 +96,11 @@ using TLineSpellcheck = void (*)(TDoc& doc, int32_t par, int32_t from, int32_t t
 void SetLineSpellcheck(TLineSpellcheck check);
 // Runs the installed check when the painted line is not checked yet.
 void CheckLineSpelling(TLinePaintState& s);
+// Told of the characters from..to of a line (offsets in the line) whose
+// spelling marks the check of the line changed outside the part of it
+// being painted: what the window showed of them is stale.
+using TLineMarksChanged = void (*)(TDoc& doc, TLine& line, int32_t from, int32_t to);
+void SetLineMarksChanged(TLineMarksChanged changed);
 // Zigzags under the paragraph's recorded spelling problems on this line.
 void PaintMisspellings(TLinePaintState& s);
 // Whether painting with state s draws a zigzag on `line` (any line: a

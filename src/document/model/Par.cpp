@@ -570,6 +570,60 @@ void TPar::ForgetSpellState() {
     ResetSpellState();
 }
 
+void TPar::MoveSpellState(int32_t at, int32_t removed, int32_t inserted) {
+    TSpellcheckManager* manager = GetSpellcheckManager();
+    if (SpellDictionaries == 0 || SpellDictionaries != manager->Dictionaries() || at < 0 || removed < 0 ||
+        inserted < 0 || at + inserted > Text.Size) {
+        ForgetSpellState();
+        return;
+    }
+    const auto blank = [&](int32_t k) { return Text.Data[k] == ' ' || Text.Data[k] < 32; };
+    // The edited words, from the start of the first to the end of the last
+    // (in the new text; the end also in the old one).
+    int32_t first = at;
+    while (first > 0 && !blank(first - 1)) --first;
+    int32_t end = at + inserted;
+    while (end < Text.Size && !blank(end)) ++end;
+    const int32_t shift = inserted - removed;
+    const int32_t oldEnd = end - shift;
+    int32_t kept = 0;
+    auto* problems = reinterpret_cast<TSpellProblem*>(SpellProblems.Data);
+    const int32_t count = std::min(SpellProblemCount, SpellProblems.Size / int32_t(sizeof(TSpellProblem)));
+    HasMisspellings = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        TSpellProblem q = problems[i];
+        if (q.End >= first && q.Start <= oldEnd) continue;
+        if (q.Start > oldEnd) {
+            q.Start += shift;
+            q.End += shift;
+        }
+        if (q.Kind != SpellKindNoChecker) HasMisspellings = 1;
+        problems[kept++] = q;
+    }
+    SpellProblemCount = kept;
+    SpellProblems.SetSize(kept * int32_t(sizeof(TSpellProblem)));
+    // Words before the edited ones may be correct only as part of a phrase
+    // reaching into them: they are checked again.
+    int32_t reach = first;
+    for (int32_t w = manager->ContextWords(); w > 0 && reach > 0; --w) {
+        while (reach > 0 && blank(reach - 1)) --reach;
+        while (reach > 0 && !blank(reach - 1)) --reach;
+    }
+    SpellCheckedTo = std::min(SpellCheckedTo, reach);
+    if (SpellCheckedTo <= SpellCheckedFrom) SpellCheckedFrom = SpellCheckedTo = 0;
+}
+
+void TPar::DropProblems(int32_t from, int32_t to) {
+    auto* problems = reinterpret_cast<TSpellProblem*>(SpellProblems.Data);
+    const int32_t count = std::min(SpellProblemCount, SpellProblems.Size / int32_t(sizeof(TSpellProblem)));
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (problems[i].Start < from || problems[i].End > to) problems[kept++] = problems[i];
+    if (kept == count) return;
+    SpellProblemCount = kept;
+    SpellProblems.SetSize(kept * int32_t(sizeof(TSpellProblem)));
+}
+
 void TPar::AddCheckedRange(int32_t from, int32_t to) {
     ResetSpellState();
     if (SpellCheckedFrom == 0 && SpellCheckedTo == 0) {

@@ -193,6 +193,13 @@ public:
     void ResetSpellState();
     // The text changed: what was checked before says nothing now.
     void ForgetSpellState();
+    // `removed` characters at `at` gave way to `inserted` ones: the problems
+    // of the words the edit touched go, those after them move with the text,
+    // and only the text before the words whose check may read the edited
+    // one (a phrase, a doubled word) stays checked.
+    void MoveSpellState(int32_t at, int32_t removed, int32_t inserted);
+    // The problems lying within [from, to) go: that part is checked again.
+    void DropProblems(int32_t from, int32_t to);
     void AddCheckedRange(int32_t from, int32_t to);
     void AddProblem(int32_t start, int32_t end, int32_t kind);
     bool IsSpellChecked(int32_t from, int32_t to) const;

@@ -15,6 +15,7 @@
 #include "document/model/Section.h"
 #include "document/undo/Operation.h"
 #include "document/undo/SubOperation.h"
+#include "proofing/SpellcheckManager.h"
 
 namespace {
 
@@ -123,29 +124,78 @@ void RecordKeptLines(TDoc& doc, int32_t p, const std::vector<TLineSnapshot>& sna
     state.KeptLinesFresh = true;
 }
 
-// The first character of a fresh line that may look different from the old
-// line in its place, after an edit at character `edit` of the paragraph: the
-// characters before the edit keep their text and format, and they look as
-// before where they also keep their widths (kerning with the edited text
-// and tabs may change them) and the line its start. From the start of the
-// word they belong to, so that the word's marks are all painted again; 0,
-// the whole line, after a list label, proofing marks shown on the old line
-// (they went with the edit and come back as the line is painted), or
-// widths that were never measured.
-int32_t LooksAsBeforeUntil(const TPar& par, TLine& fresh, const TLine& old, int32_t edit) {
-    if (edit <= fresh.Start || fresh.Start != old.Start || old.ShowedMarks || par.Format[paList] != 0) return 0;
+// An edit of a paragraph's text: `Removed` characters at `At` gave way to
+// `Inserted` ones; a size of -1 is not known.
+struct TTextEdit {
+    int32_t At = -1;
+    int32_t Removed = -1;
+    int32_t Inserted = -1;
+};
+
+// Fewer characters than this are painted rather than moved.
+constexpr int32_t kMovedAtLeast = 4;
+
+// Moves the index `k` back over `words` words of a line's text (from the
+// start of the one it lies in).
+int32_t BackOverWords(const uint8_t* text, int32_t k, int32_t words) {
+    while (k > 0 && text[k - 1] != ' ') --k;
+    for (; words > 0 && k > 0; --words) {
+        while (k > 0 && text[k - 1] == ' ') --k;
+        while (k > 0 && text[k - 1] != ' ') --k;
+    }
+    return k;
+}
+
+// How a fresh line differs from the old line in its place after an edit of
+// its paragraph. The characters before the edit keep their text and format,
+// and look as before where they also keep their widths (kerning with the
+// edited text and tabs may change them) and the line its start; from the
+// start of the word they belong to, so that the word's marks are all
+// painted again, and further back over the words whose spelling check reads
+// the edited one. The characters that end the line after the edit with the
+// widths they had look as before but moved. The whole line, after a list
+// label, with proofing marks shown on the old line that the edit made stale,
+// or widths that were never measured.
+TLineLook LookOfChangedLine(const TPar& par, TLine& fresh, const TLine& old, const TTextEdit& edit) {
+    TLineLook look;
+    if (edit.At <= fresh.Start || fresh.Start != old.Start || par.Format[paList] != 0) return look;
+    const TSpellcheckManager* manager = GetSpellcheckManager();
+    const bool proofed = par.SpellDictionaries != 0;
+    if (old.ShowedMarks && (!proofed || par.SpellDictionaries != manager->Dictionaries())) return look;
     fresh.CalcCharPositions();
-    if (fresh.WidthsKey != old.WidthsKey || fresh.StartX != old.StartX) return 0;
-    const int32_t limit = std::min({edit - fresh.Start, fresh.Count, old.Count});
-    const int32_t known = std::min(fresh.CharWidths.Size, old.CharWidths.Size) / int32_t(sizeof(int32_t));
-    if (limit <= 0 || known < limit) return 0;
+    if (fresh.WidthsKey != old.WidthsKey || fresh.StartX != old.StartX) return look;
+    const int32_t limit = std::min({edit.At - fresh.Start, fresh.Count, old.Count});
+    const int32_t freshKnown = fresh.CharWidths.Size / int32_t(sizeof(int32_t));
+    const int32_t oldKnown = old.CharWidths.Size / int32_t(sizeof(int32_t));
+    if (limit <= 0 || std::min(freshKnown, oldKnown) < limit) return look;
     const auto* a = reinterpret_cast<const int32_t*>(fresh.CharWidths.Data);
     const auto* b = reinterpret_cast<const int32_t*>(old.CharWidths.Data);
     int32_t same = 0;
     while (same < limit && a[same] == b[same]) ++same;
+    look.From = BackOverWords(par.Text.Data + fresh.Start, same, proofed ? manager->ContextWords() : 0);
+    if (look.From <= 0 || edit.Removed < 0 || edit.Inserted < 0) return look;
+    // The characters after the edit, when they end both lines.
+    const int32_t freshTail = edit.At + edit.Inserted - fresh.Start, oldTail = edit.At + edit.Removed - old.Start;
+    const int32_t tail = fresh.Count - freshTail;
+    if (freshTail <= look.From || tail <= 0 || old.Count - oldTail != tail || freshKnown < fresh.Count ||
+        oldKnown < old.Count)
+        return look;
+    // Widths are the layout's scaled to the screen with the rounding carried
+    // along the line: they come back to the old ones some way after the edit.
+    int32_t kept = 0;
+    while (kept < tail && a[fresh.Count - 1 - kept] == b[old.Count - 1 - kept]) ++kept;
+    // The edited word's marks went with the edit: it is painted whole.
     const uint8_t* text = par.Text.Data + fresh.Start;
-    while (same > 0 && text[same - 1] != ' ') --same;
-    return same;
+    int32_t wordEnd = freshTail;
+    while (wordEnd < fresh.Count && text[wordEnd] != ' ') ++wordEnd;
+    const int32_t moved = std::max(fresh.Count - kept, wordEnd);
+    if (fresh.Count - moved < kMovedAtLeast) return look;
+    int64_t shift = 0;
+    for (int32_t k = 0; k < moved; ++k) shift += a[k];
+    for (int32_t k = 0; k < moved - freshTail + oldTail; ++k) shift -= b[k];
+    look.MovedFrom = moved;
+    look.Shift = int32_t(shift);
+    return look;
 }
 
 // Breaks a paragraph into lines again; when the new lines have the count
@@ -154,7 +204,7 @@ int32_t LooksAsBeforeUntil(const TPar& par, TLine& fresh, const TLine& old, int3
 // repainting. Otherwise either the new lines stay off the pages, or, with
 // restoreOnMismatch, the old lines come back as they were.
 bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool whole, bool restoreOnMismatch,
-                          int32_t edit = -1) {
+                          const TTextEdit& edit = {}) {
     TLineList& oldLines = *par.Lines;
     std::vector<TLineSnapshot> snap(oldLines.size());
     for (size_t i = 0; i < oldLines.size(); ++i) {
@@ -273,8 +323,8 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
     for (int32_t i = first; i <= last; ++i) {
         TLine& line = *(*fresh)[size_t(i)];
         if (!line.Page) break;
-        const bool narrow = i == edited && !whole && edit >= 0 && !isKept(size_t(i));
-        MarkLineChanged(doc, p, i, narrow ? LooksAsBeforeUntil(par, line, *snap[size_t(i)].Old, edit) : 0);
+        const bool narrow = i == edited && !whole && edit.At >= 0 && !isKept(size_t(i));
+        MarkLineChanged(doc, p, i, narrow ? LookOfChangedLine(par, line, *snap[size_t(i)].Old, edit) : TLineLook{});
     }
     return true;
 }
@@ -446,17 +496,22 @@ void RestorePostActions(TDoc& doc) {
     stack.pop_back();
 }
 
-void MarkLineChanged(TDoc& doc, int32_t par, int32_t line, int32_t from) {
+void MarkLineChanged(TDoc& doc, int32_t par, int32_t line, const TLineLook& look) {
     TRefreshState& state = RefreshStateOf(doc);
     auto& lines = state.ChangedLines;
     const std::pair<int32_t, int32_t> key{par, line};
     const auto it = std::find(lines.begin(), lines.end(), key);
+    TLineLook mine = look;
+    mine.From = std::max(0, mine.From);
+    if (mine.MovedFrom <= mine.From) mine.MovedFrom = mine.Shift = 0;
     if (it == lines.end()) {
         lines.push_back(key);
-        state.ChangedFrom.push_back(std::max(0, from));
+        state.ChangedLooks.push_back(mine);
     } else {
-        int32_t& known = state.ChangedFrom[size_t(it - lines.begin())];
-        known = std::min(known, std::max(0, from));
+        // Changed twice: what moved the first time is not on screen to move again.
+        TLineLook& known = state.ChangedLooks[size_t(it - lines.begin())];
+        known.From = std::min(known.From, mine.From);
+        known.MovedFrom = known.Shift = 0;
     }
 }
 
@@ -467,11 +522,11 @@ void ForgetChangedLinesFrom(TDoc& doc, int32_t par) {
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].first >= par) continue;
         lines[kept] = lines[i];
-        state.ChangedFrom[kept] = state.ChangedFrom[i];
+        state.ChangedLooks[kept] = state.ChangedLooks[i];
         ++kept;
     }
     lines.resize(kept);
-    state.ChangedFrom.resize(kept);
+    state.ChangedLooks.resize(kept);
 }
 
 void ForgetKeptLinesAt(TDoc& doc, int32_t par) {
@@ -513,7 +568,7 @@ void RefreshRewrapParagraph(TDoc& doc, int32_t p, int32_t first) {
     }
 }
 
-bool RewrapParagraphInPlace(TDoc& doc, int32_t p, int32_t offset) {
+bool RewrapParagraphInPlace(TDoc& doc, int32_t p, int32_t offset, int32_t removed, int32_t inserted) {
     RefreshStateOf(doc).KeptLinesFresh = false;
     ForgetKeptLinesAt(doc, p);
     TPar* par = doc.Par(p);
@@ -521,7 +576,7 @@ bool RewrapParagraphInPlace(TDoc& doc, int32_t p, int32_t offset) {
     if (doc.StoryOf(p) != stMain || !par->Lines->back()->Page || FirstLinePage(doc, *par) < 0) return false;
     const int32_t first = std::clamp(par->LineAtOffset(offset, 0, false), 0, int32_t(par->Lines->size()) - 1);
     if (!CanRewrapInPlace(doc, *par, first)) return false;
-    if (!RebreakKeepingPlaces(doc, p, *par, first, false, true, offset)) return false;
+    if (!RebreakKeepingPlaces(doc, p, *par, first, false, true, TTextEdit{offset, removed, inserted})) return false;
     doc.SetFlag(dfPageFieldsStale, true);
     return true;
 }
@@ -661,8 +716,10 @@ void RefreshAfterChange(TDoc& doc) {
                 if (!par || !par->Lines || n < 0 || n >= int32_t(par->Lines->size())) continue;
                 TLine& line = *(*par->Lines)[size_t(n)];
                 if (!line.Page) continue;
-                if (state.ChangedFrom[i] > 0 && gHooks.PaintLineFrom)
-                    gHooks.PaintLineFrom(doc, line, state.ChangedFrom[i]);
+                TLineLook look = state.ChangedLooks[i];
+                if (state.ViewMoved) look.MovedFrom = look.Shift = 0;  // its pixels moved with the view
+                if (look.From > 0 && gHooks.PaintLineFrom)
+                    gHooks.PaintLineFrom(doc, line, look);
                 else if (gHooks.PaintLine)
                     gHooks.PaintLine(doc, line);
             }
@@ -709,7 +766,7 @@ void RefreshAfterChange(TDoc& doc) {
     if (!doc.Flag(dfSearchInSelection)) sel.SearchState = 0;
     if (gHooks.RequestUpdateUI) gHooks.RequestUpdateUI(doc);
     state.ChangedLines.clear();
-    state.ChangedFrom.clear();
+    state.ChangedLooks.clear();
     state.PagesBefore.clear();
     state.KeptLinesPar = -1;
     state.KeptLinesFresh = false;

@@ -39,15 +39,26 @@ struct TPageLook {
 // Whether the page now at look.Index shows what it showed then.
 bool PageLooksAsBefore(const TDoc& doc, const TPageLook& look);
 
+// How a changed line differs from the line shown in its place before: it
+// may look different from character `From` on (0: the whole line). From
+// character `MovedFrom` on (0: none) it shows the old line's characters
+// again, each `Shift` pixels further right (left when negative), so their
+// pixels can move instead of being painted.
+struct TLineLook {
+    int32_t From = 0;
+    int32_t MovedFrom = 0;
+    int32_t Shift = 0;
+};
+
 struct TRefreshState {
     int32_t DocNumber = 0;  // the document this state was made for
     // Saved (pending, current) pairs, pushed and popped two at a time.
     std::vector<std::unique_ptr<TPostActions>> PostActionStack;
     // (paragraph, line) of lines to repaint, each pair at most once, and
-    // for each, at the same index, the first character from which it looks
-    // different (0: the whole line). MarkLineChanged keeps both.
+    // for each, at the same index, how it differs from what was shown.
+    // MarkLineChanged keeps both.
     std::vector<std::pair<int32_t, int32_t>> ChangedLines;
-    std::vector<int32_t> ChangedFrom;
+    std::vector<TLineLook> ChangedLooks;
     // The visible pages before the pages from the first changed one were laid out again.
     std::vector<TPageLook> PagesBefore;
     bool ViewMoved = false;  // the view scrolled while the change was laid out
@@ -77,9 +88,9 @@ struct TRefreshHooks {
     void (*UpdateCaret)(TDoc& doc) = nullptr;  // caret shape and x/y
     void (*ScrollCaretIntoView)(TDoc& doc, int32_t mode) = nullptr;
     void (*PaintLine)(TDoc& doc, TLine& line) = nullptr;
-    // Paints a line that looks as before up to character `from` of it; when
-    // empty, PaintLine paints the whole line.
-    void (*PaintLineFrom)(TDoc& doc, TLine& line, int32_t from) = nullptr;
+    // Paints a line that looks in part as before (TLineLook); when empty,
+    // PaintLine paints the whole line.
+    void (*PaintLineFrom)(TDoc& doc, TLine& line, const TLineLook& look) = nullptr;
     // Paints page `page` from paragraph `fromPar` on and the visible pages after it.
     void (*PaintPagesFrom)(TDoc& doc, int32_t page, int32_t fromPar) = nullptr;
     void (*SetCaret)(TDoc& doc, const TDocPos& caret) = nullptr;
@@ -95,7 +106,7 @@ void RefreshMarkRewrapFrom(TDoc& doc, int32_t par);
 void RefreshMergePostActions(TDoc& doc);
 void SavePostActions(TDoc& doc);
 void RestorePostActions(TDoc& doc);
-void MarkLineChanged(TDoc& doc, int32_t par, int32_t line, int32_t from = 0);
+void MarkLineChanged(TDoc& doc, int32_t par, int32_t line, const TLineLook& look = {});
 void ForgetChangedLinesFrom(TDoc& doc, int32_t par);
 // A change is marked at paragraph par: the kept lines recorded for it or a
 // later paragraph no longer hold, unless this is the mark of the very edit
@@ -109,7 +120,8 @@ void RefreshRewrapParagraph(TDoc& doc, int32_t par, int32_t first = RewrapAllLin
 // without marks when it cannot be done: true when the paragraph kept its
 // places and the changed lines from the edited one on are marked; false
 // with the paragraph as it was, for the caller to mark it for layout.
-bool RewrapParagraphInPlace(TDoc& doc, int32_t par, int32_t offset);
+// `removed` and `inserted` give the edit's size when known (-1: not).
+bool RewrapParagraphInPlace(TDoc& doc, int32_t par, int32_t offset, int32_t removed = -1, int32_t inserted = -1);
 void RefreshAfterChange(TDoc& doc);
 
 // Puts RefreshAfterChange into the operation hooks (keeping the others).

@@ -78,11 +78,11 @@ void RewrapParagraph(TDoc& doc, int32_t par) {
     if (TPar* p = doc.Par(par)) p->Invalidate(false);
 }
 
-void RewrapParagraphAt(TDoc& doc, int32_t par, int32_t offset) {
+void RewrapParagraphAt(TDoc& doc, int32_t par, int32_t offset, int32_t removed, int32_t inserted) {
     // Typing in body text leaves the headings alone: that keeps a keystroke cheap.
     const bool headingsChanged = doc.Flag(dfHeadingsChanged) || IsHeadingPar(doc, par);
     doc.SetFlag(dfHeadingsChanged, headingsChanged);
-    if (RewrapParagraphInPlace(doc, par, offset)) return;
+    if (RewrapParagraphInPlace(doc, par, offset, removed, inserted)) return;
     // As any other change: the lines go before the mark looks for the page.
     if (TPar* p = doc.Par(par)) p->Invalidate(false);
     RewrapParagraph(doc, par);

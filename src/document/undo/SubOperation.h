@@ -33,8 +33,9 @@ void MarkRewrapFrom(TDoc& doc, int32_t par);
 void RewrapParagraph(TDoc& doc, int32_t par);
 // The same after a change of its text at one offset: when its lines keep
 // their count and heights it is broken again in place and only the changed
-// lines are repainted, with nothing to repaginate.
-void RewrapParagraphAt(TDoc& doc, int32_t par, int32_t offset);
+// lines are repainted, with nothing to repaginate. `removed` characters at
+// the offset gave way to `inserted` ones, when known (-1: not).
+void RewrapParagraphAt(TDoc& doc, int32_t par, int32_t offset, int32_t removed = -1, int32_t inserted = -1);
 // Marks a full refresh and merges the post actions.
 void RequestFullRefresh(TDoc& doc);
 // Folds the current post actions into the ones pending for the refresh and

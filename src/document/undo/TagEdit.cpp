@@ -55,4 +55,9 @@ void TouchKeepingLines(TPar& p) {
     p.ForgetSpellState();
 }
 
+void TouchKeepingLines(TPar& p, int32_t at, int32_t removed, int32_t inserted) {
+    p.Flags &= uint8_t(~(pfWideTextValid | pfWordListValid));
+    p.MoveSpellState(at, removed, inserted);
+}
+
 }  // namespace undo_tags

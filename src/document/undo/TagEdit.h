@@ -24,4 +24,7 @@ void Touch(TPar& p);
 // The same, but the lines stay until the paragraph is re-broken: it may
 // keep its places on the pages.
 void TouchKeepingLines(TPar& p);
+// The same after `removed` characters at `at` gave way to `inserted` ones:
+// the spelling problems of the words not touched stay, moved with the text.
+void TouchKeepingLines(TPar& p, int32_t at, int32_t removed, int32_t inserted);
 }  // namespace undo_tags

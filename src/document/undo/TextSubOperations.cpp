@@ -201,8 +201,8 @@ void TInsDelOperation::RemoveWithinParagraph() {
     InsertedLength = len;
     Breaks = 0;
     bool breakChars = ContainsBreakChar(reinterpret_cast<const char*>(p.Text.Data), p.Text.Size);
-    TouchKeepingLines(p);
-    RewrapParagraphAt(doc, StartPar, StartOffset);
+    TouchKeepingLines(p, StartOffset, len, 0);
+    RewrapParagraphAt(doc, StartPar, StartOffset, len, 0);
     if (breakChars && p.Format[paList] != 0) RenumberListsNow(doc);
     if (p.Format[paOutlineLevel] != 9) doc.SetFlag(dfOutlineChanged, true);
     MergePostActions(doc);
@@ -291,8 +291,8 @@ void TInsDelOperation::InsertWithinParagraph() {
     EndOffset = StartOffset + plain.Size;
     InsertedLength = plain.Size;
     bool breakChars = ContainsBreakChar(reinterpret_cast<const char*>(p.Text.Data), p.Text.Size);
-    TouchKeepingLines(p);
-    RewrapParagraphAt(doc, StartPar, StartOffset);
+    TouchKeepingLines(p, at, 0, plain.Size);
+    RewrapParagraphAt(doc, StartPar, at, 0, plain.Size);
     if (breakChars && p.Format[paList] != 0) RenumberListsNow(doc);
     if (p.Format[paOutlineLevel] != 9) doc.SetFlag(dfOutlineChanged, true);
     MergePostActions(doc);
@@ -433,7 +433,8 @@ void TFastReplaceTextOperation::Undo() {
         p->Content.Data[off] = mine;
         p->Text.Data[k] = mine;
     }
-    TouchKeepingLines(*p);
-    RewrapParagraphAt(*Doc, Par, Offset);
+    const int32_t replaced = int32_t(Text.size());
+    TouchKeepingLines(*p, Offset, replaced, replaced);
+    RewrapParagraphAt(*Doc, Par, Offset, replaced, replaced);
     MergePostActions(*Doc);
 }

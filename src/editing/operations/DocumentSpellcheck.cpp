@@ -62,6 +62,8 @@ void CheckParagraphPart(TDoc& doc, int32_t parIndex, int32_t from, int32_t to, c
     TPar* par = doc.Par(parIndex);
     if (!par) return;
     par->ResetSpellState();
+    // Problems kept across an edit are decided again with the rest.
+    par->DropProblems(from, to);
     TSpellcheckManager* manager = GetSpellcheckManager();
     int32_t cursor = from;
     while (cursor < to && cursor < par->Text.Size) {

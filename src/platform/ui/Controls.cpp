@@ -778,6 +778,7 @@ void Control::SetFocus() {
 
 void Control::Invalidate() {
     if (native_->widget) native_->widget->update();
+    if (QWidget* w = native_->Client()) native_->asked = QRegion(w->rect());
 }
 
 void Control::Repaint() {
@@ -785,7 +786,11 @@ void Control::Repaint() {
 }
 
 void Control::InvalidateRect(const Rect& r) {
-    if (QWidget* w = native_->Client()) w->update(platform::ToQRect(r));
+    if (QWidget* w = native_->Client()) {
+        const QRect q = platform::ToQRect(r) & w->rect();
+        w->update(q);
+        native_->asked += q;
+    }
 }
 
 void Control::ScrollRect(int dx, int dy, const Rect& r) {
@@ -795,8 +800,15 @@ void Control::ScrollRect(int dx, int dy, const Rect& r) {
     // asked to; that holds for this rectangle, whatever the rest does.
     const bool opaque = w->testAttribute(Qt::WA_OpaquePaintEvent);
     if (!opaque) w->setAttribute(Qt::WA_OpaquePaintEvent, true);
-    w->scroll(dx, dy, platform::ToQRect(r));
+    const QRect area = platform::ToQRect(r);
+    w->scroll(dx, dy, area);
     if (!opaque) w->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Pixels not painted yet went along: they are painted where they went.
+    const QRegion stale = (native_->asked & area).translated(dx, dy) & area;
+    if (!stale.isEmpty()) {
+        w->update(stale);
+        native_->asked += stale;
+    }
 }
 
 void Control::SetMessageHandler(uint32_t msg, MessageHandler handler) {
@@ -853,6 +865,7 @@ void Control::WndProc(Message& m) {
             if (const auto* damaged = reinterpret_cast<const platform::Region*>(m.LParam))
                 surface.SetExposed(platform::NativeRegion(*damaged).boundingRect());
             platform::DeviceContext dc(surface);
+            native_->asked = QRegion();
             PaintControl(dc);
         }
         return;

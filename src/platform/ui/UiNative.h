@@ -4,6 +4,7 @@
 // whose event() turns toolkit events into our messages (TranslateEvent).
 #include <QEvent>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -34,6 +35,9 @@ struct NativeWidget {
     // Forms paint and take the mouse in a client window of their own (below
     // the menu bar); the outer window passes those events on untranslated.
     bool hasClientArea = false;
+    // The part of the client window asked to be painted since it was last
+    // painted: pixels moved out of it are stale where they land too.
+    QRegion asked;
     virtual ~NativeWidget();
     QWidget* Client() const { return client ? client.data() : widget.data(); }
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -457,6 +458,69 @@ TEST_F(ParTest, SpellingState) {
     EXPECT_EQ(par.SpellProblemCount, 1);
     EXPECT_EQ(par.SpellCheckedTo, 0);
     EXPECT_EQ(par.HasUncheckedText, 0);
+}
+
+// An edit keeps the problems of the words it did not touch, moved with the
+// text, and drops those of the words it touched or joined.
+TEST_F(ParTest, SpellingStateFollowsAnEdit) {
+    const std::string text = "We saw teh cat jumsp over a dgo today";
+    struct Case {
+        const char* what;
+        int32_t at, removed;
+        const char* inserted;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"a letter in a correct word", 12, 0, "x", {"teh", "jumsp", "dgo"}},
+        {"a letter in a misspelling", 9, 0, "e", {"jumsp", "dgo"}},
+        {"a letter just after a misspelling", 10, 0, "x", {"jumsp", "dgo"}},
+        {"a word before a word", 11, 0, "big ", {"teh", "jumsp", "dgo"}},
+        {"a blank splitting a misspelling", 17, 0, " ", {"teh", "dgo"}},
+        {"a blank joining two words", 20, 1, "", {"teh", "dgo"}},
+        {"a misspelling replaced", 28, 3, "dog", {"teh", "jumsp"}},
+        {"the words after the last removed", 31, 6, "", {"teh", "jumsp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPar p(nullptr);
+        p.Text.SetData(text.data(), int32_t(text.size()));
+        p.AddCheckedRange(0, p.Text.Size);
+        for (const char* word : {"teh", "jumsp", "dgo"}) {
+            const int32_t at = int32_t(text.find(word));
+            p.AddProblem(at, at + int32_t(strlen(word)), SpellKindMisspelled);
+        }
+        std::string edited = text;
+        edited.replace(size_t(c.at), size_t(c.removed), c.inserted);
+        p.Text.SetData(edited.data(), int32_t(edited.size()));
+        const int32_t inserted = int32_t(strlen(c.inserted));
+        p.MoveSpellState(c.at, c.removed, inserted);
+        std::vector<std::string> kept;
+        for (int32_t i = 0; i < p.SpellProblemCount; ++i)
+            kept.push_back(edited.substr(size_t(p.Problem(i).Start), size_t(p.Problem(i).End - p.Problem(i).Start)));
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(p.HasMisspellings, c.kept.empty() ? 0 : 1);
+        // What the edit touched is checked again, what lies well before it is not.
+        EXPECT_FALSE(p.IsSpellChecked(c.at, c.at + inserted));
+        EXPECT_LE(p.SpellCheckedTo, c.at);
+        if (GetSpellcheckManager()->ContextWords() == 0 && c.at > 3) EXPECT_TRUE(p.IsSpellChecked(0, 3));
+    }
+
+    // Problems of another set of dictionaries are not moved but forgotten.
+    TPar stale(nullptr);
+    stale.Text.SetData(text.data(), int32_t(text.size()));
+    stale.AddProblem(7, 10, SpellKindMisspelled);
+    GetSpellcheckManager()->ReplaceDictionaries();
+    stale.MoveSpellState(12, 0, 0);
+    EXPECT_EQ(stale.SpellProblemCount, 0);
+
+    // A part checked again loses the problems inside it first.
+    TPar again(nullptr);
+    again.Text.SetData(text.data(), int32_t(text.size()));
+    again.AddProblem(7, 10, SpellKindMisspelled);
+    again.AddProblem(15, 20, SpellKindMisspelled);
+    again.AddProblem(28, 31, SpellKindMisspelled);
+    again.DropProblems(11, 31);
+    ASSERT_EQ(again.SpellProblemCount, 1);
+    EXPECT_EQ(again.Problem(0).Start, 7);
 }
 
 TEST_F(ParTest, ListLabelText) {
