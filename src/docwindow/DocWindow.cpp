@@ -110,17 +110,25 @@ void ScrollToCaret(TDoc& doc, int32_t mode) {
     ScrollCaretIntoView(doc, mode);
 }
 
+// Where a line's painting may reach below its rectangle: glyphs of a line
+// that overhangs hang down a little, and zigzags may reach into the line
+// below.
+int32_t LineInkBottom(TDoc& doc, TLine& line, const platform::Rect& r) {
+    if (line.Overhangs) return r.bottom + std::max(2, r.Height() / 6);
+    return std::max(r.bottom, r.top + LinePaintHeight(line) + MarksReachBelow(doc, line));
+}
+
 // The band of a changed line that looks as before up to character `from`
 // (0: the whole line): from there on, widened to the left by the line's
 // height for the ink of slanted and overhanging glyphs that reaches back
-// past their place, and down a little for glyphs that hang below the line.
+// past their place, and down to where its ink may reach.
 void InvalidateChangedLine(TDocForm& form, TDoc& doc, TLine& line, int32_t from) {
     const platform::Rect r = LineViewRect(doc, line);
     const platform::Rect view = ViewOf(form);
     const int32_t left =
         from > 0 ? std::max(view.left, LineViewX(doc, line, from) - std::max(8, r.Height())) : view.left;
     form.InvalidateViewRect(platform::Rect{left, std::max(r.top, view.top), view.right,
-                                           std::min(r.bottom + std::max(2, r.Height() / 6), view.bottom)});
+                                           std::min(LineInkBottom(doc, line, r), view.bottom)});
 }
 
 void PaintChangedLine(TDoc& doc, TLine& line) {
@@ -179,7 +187,7 @@ bool MoveLineTail(TDocForm& form, TDoc& doc, TLine& line, const TLineLook& look)
     bool marks = false;
     for (int32_t i = 0; i < count && !marks; ++i)
         marks = par.Problem(i).End > line.Start + look.MovedFrom && par.Problem(i).Start < line.Start + line.Count;
-    const int32_t low = std::min(std::max(bottom, r.bottom + std::max(2, height / 6)), view.bottom);
+    const int32_t low = std::min(std::max(bottom, LineInkBottom(doc, line, r)), view.bottom);
     const int32_t left = std::max(view.left, LineViewX(doc, line, look.From) - reach);
     form.InvalidateViewRect(platform::Rect{left, std::max(r.top, view.top), movedX + reach, low});
     if (top > r.top) form.InvalidateViewRect(platform::Rect{left, r.top, right, top});
@@ -212,8 +220,8 @@ void RepaintLineMarks(TDoc& doc, TLine& line, int32_t from, int32_t to) {
     TDocForm* form = DocFormOf(doc);
     if (!form || !line.Page) return;
     const platform::Rect r = LineViewRect(doc, line);
-    form->InvalidateViewRect(platform::Rect{LineViewX(doc, line, from) - 2, r.top, LineViewX(doc, line, to) + 2,
-                                            r.bottom + std::max(2, r.Height() / 6)});
+    form->InvalidateViewRect(
+        platform::Rect{LineViewX(doc, line, from) - 2, r.top, LineViewX(doc, line, to) + 2, LineInkBottom(doc, line, r)});
 }
 
 // A line gained or lost above moves the lines below it on their page, and

@@ -169,7 +169,7 @@ TEST_F(DocFormRepaintTest, ALetterInsideALineRepaintsItFromItsWord) {
         {"plain text", "", "The ferry left the harbor a little after seven. ", 1, 1},
         {"slanted text", "\\i ", "The ferry left the harbor a little after seven. ", 1, 1},
         {"kerned pairs", "", "AVATAR WAVE TAVERN LAY AT YVES VAT AWAY. ", 1, 1},
-        {"justified", "\\qj ", "The ferry left the harbor a little after seven. ", -1, 0},
+        {"justified", "\\qj ", "The ferry left the harbor a little after seven. ", -1, -1},
         {"centred", "\\qc ", "The ferry left the harbor a little after seven. ", 0, 0},
         {"misspellings shown", "", "The ferry lfet the harbuor a little aftre seven. ", 1, -1},
     };

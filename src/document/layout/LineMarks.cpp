@@ -329,15 +329,32 @@ bool ShowsMisspellings(const TLinePaintState& s, const TLine& line) {
     return false;
 }
 
+namespace {
+// The row of a zigzag's middle, from the band's top (its strokes take the
+// row above and the one below).
+int32_t ZigzagCentre(const TLinePaintState& s) {
+    TCharFormat plain = DefaultCharFormat;
+    plain[caPosition] = 0;
+    return LineBaseline(s, plain) + 2;
+}
+}  // namespace
+
+int32_t MarksReachBelow(TDoc& doc, TLine& line) {
+    if (!line.Par) return 0;
+    TLinePaintState s;
+    s.Doc = &doc;
+    s.Line = &line;
+    s.BandTop = 0;
+    return std::max(0, ZigzagCentre(s) + 2 - LinePaintHeight(line));
+}
+
 void PaintMisspellings(TLinePaintState& s) {
     TLine& line = *s.Line;
     const TPar& par = *line.Par;
     const int32_t count = ShownProblemCount(s, par);
     if (count <= 0) return;
 
-    TCharFormat plain = DefaultCharFormat;
-    plain[caPosition] = 0;
-    const int32_t c = LineBaseline(s, plain) + 2;
+    const int32_t c = ZigzagCentre(s);
     platform::DeviceContext& dc = *s.DC;
     for (int32_t i = count - 1; i >= 0; --i) {
         const TSpellProblem& p = par.Problem(i);

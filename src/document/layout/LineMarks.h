@@ -103,6 +103,9 @@ using TLineMarksChanged = void (*)(TDoc& doc, TLine& line, int32_t from, int32_t
 void SetLineMarksChanged(TLineMarksChanged changed);
 // Zigzags under the paragraph's recorded spelling problems on this line.
 void PaintMisspellings(TLinePaintState& s);
+// How many pixel rows a zigzag under `line` reaches below its band into
+// the next line's (0: it stays inside).
+int32_t MarksReachBelow(TDoc& doc, TLine& line);
 // Whether painting with state s draws a zigzag on `line` (any line: a
 // neighbour is asked before it is painted into another line's band).
 bool ShowsMisspellings(const TLinePaintState& s, const TLine& line);

@@ -375,7 +375,9 @@ void TPainter::PaintNeighbours(const TLineBand& band) {
         TLine* previous = lines[index - 1];
         // Its text stays inside its own band unless it overhangs; a zigzag
         // under it may reach down into this one.
-        if (sameBand(previous) && (previous->Overhangs || ShowsMisspellings(s_, *previous))) paint(*previous);
+        if (sameBand(previous) &&
+            (previous->Overhangs || (ShowsMisspellings(s_, *previous) && MarksReachBelow(doc_, *previous) > 0)))
+            paint(*previous);
     }
     for (size_t j = 1; j <= 2 && index + j < lines.size(); ++j) {
         TLine* next = lines[index + j];

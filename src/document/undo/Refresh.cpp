@@ -172,7 +172,7 @@ TLineLook LookOfChangedLine(const TPar& par, TLine& fresh, const TLine& old, con
     const auto* b = reinterpret_cast<const int32_t*>(old.CharWidths.Data);
     int32_t same = 0;
     while (same < limit && a[same] == b[same]) ++same;
-    look.From = BackOverWords(par.Text.Data + fresh.Start, same, proofed ? manager->ContextWords() : 0);
+    look.From = BackOverWords(par.Text.Data + fresh.Start, same, 0);
     if (look.From <= 0 || edit.Removed < 0 || edit.Inserted < 0) return look;
     // The characters after the edit, when they end both lines.
     const int32_t freshTail = edit.At + edit.Inserted - fresh.Start, oldTail = edit.At + edit.Removed - old.Start;
