@@ -971,6 +971,8 @@ int32_t EffectiveSpacing(const TPar& par, int attribute, int neighbourStep) {
     }
     return v > 0 && v != NotSet ? v : 0;
 }
+
+TLineReuse* gLineReuse = nullptr;
 }  // namespace
 
 int32_t EffectiveSpaceBefore(const TPar& par) { return EffectiveSpacing(par, paSpaceBefore, -1); }
@@ -1006,7 +1008,31 @@ void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t widthTwips) {
     TLineCursor cursor{par.Content.Data + std::min(startByte, par.Content.Size),
                        par.Content.Size - std::min(startByte, par.Content.Size)};
     const size_t firstNew = lines.size();
+    TLineReuse* reuse = gLineReuse && gLineReuse->Par == &par && gLineReuse->Old ? gLineReuse : nullptr;
+    size_t candidate = 0;
+    size_t newEnd = 0;
     while (cursor.Left > 0) {
+        if (reuse && lines.size() > firstNew) {
+            auto& old = *reuse->Old;
+            const TLine& last = *lines.back();
+            const int32_t byte = last.StartByte + last.ByteCount, at = last.Start + last.Count;
+            while (candidate < old.size() && old[candidate] && old[candidate]->StartByte + reuse->ByteShift < byte)
+                ++candidate;
+            const TLine* o = candidate < old.size() ? old[candidate].get() : nullptr;
+            if (o && o->StartByte + reuse->ByteShift == byte && o->Start + reuse->CharShift == at &&
+                o->Start >= reuse->FromChar && o->AvailWidth == avail && o->StartFormat == FormatTableIndex(CurrentFormat)) {
+                newEnd = lines.size();
+                reuse->Taken = int32_t(candidate);
+                for (size_t k = candidate; k < old.size() && old[k]; ++k) {
+                    TLine& taken = *old[k];
+                    taken.Start += reuse->CharShift;
+                    taken.StartByte += reuse->ByteShift;
+                    taken.Index = int32_t(lines.size());
+                    lines.push_back(std::move(old[k]));
+                }
+                break;
+            }
+        }
         std::unique_ptr<TLine> line = TLine::Create(par);
         line->AvailWidth = avail;
         line->Index = int32_t(lines.size());
@@ -1016,8 +1042,10 @@ void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t widthTwips) {
         l.BreakLine(cursor);
         if (cursor.Left >= before) break;  // no progress: never loop on damaged content
     }
-    for (size_t i = lines.size(); i-- > firstNew;) lines[i]->FinishLine();
+    for (size_t i = newEnd > 0 ? newEnd : lines.size(); i-- > firstNew;) lines[i]->FinishLine();
 }
+
+void SetLineReuse(TLineReuse* reuse) { gLineReuse = reuse; }
 
 void InstallLineBreaker() {
     SetParLineBreaker(&BreakParagraphIntoLines);

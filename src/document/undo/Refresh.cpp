@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "document/layout/Line.h"
+#include "document/layout/LineBreaker.h"
 #include "document/layout/Page.h"
 #include "document/layout/Pagination.h"
 #include "document/layout/ViewGeometry.h"
@@ -235,13 +236,13 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
     // may have changed with the edit: such a paragraph is broken whole.
     size_t keep = whole || par.Format[paList] != 0 ? 0 : size_t(std::clamp(first - 2, 0, int32_t(oldLines.size())));
     const int32_t keptBytes = keep > 0 ? oldLines[keep - 1]->StartByte + oldLines[keep - 1]->ByteCount : 0;
-    std::vector<uint8_t> keptContent;
-    if (keep > 0 && keptBytes <= par.Content.Size) keptContent.assign(par.Content.Data, par.Content.Data + keptBytes);
-    else keep = 0;
+    if (keptBytes > par.Content.Size) keep = 0;
+    const std::vector<uint8_t> before(par.Content.Data, par.Content.Data + par.Content.Size);
     par.Flags &= uint8_t(~pfNormalized);
     par.NormalizeTags();
-    if (keep > 0 && (par.Content.Size < keptBytes ||
-                     !std::equal(keptContent.begin(), keptContent.end(), par.Content.Data)))
+    const bool normal = std::equal(before.begin(), before.end(), par.Content.Data, par.Content.Data + par.Content.Size);
+    if (keep > 0 && !normal &&
+        (par.Content.Size < keptBytes || !std::equal(before.begin(), before.begin() + keptBytes, par.Content.Data)))
         keep = 0;
     // The old lines after the kept ones stay alive until the pages no
     // longer point at them.
@@ -249,6 +250,21 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
     old->reserve(oldLines.size() - keep);
     for (size_t i = keep; i < oldLines.size(); ++i) old->push_back(std::move(oldLines[i]));
     oldLines.resize(keep);
+    // Where the lines after the edit fall back onto their old breaks, the
+    // old lines are taken over: a key in a long paragraph breaks a line or
+    // two, not the rest of the paragraph. Only with the edit's size known
+    // and the bytes after it untouched by the normalisation.
+    TLineReuse reuse;
+    if (normal && !whole && par.Format[paList] == 0 && edit.At >= 0 && edit.Removed >= 0 && edit.Inserted >= 0 &&
+        !old->empty()) {
+        const TLine& last = *old->back();
+        reuse.Par = &par;
+        reuse.Old = old.get();
+        reuse.CharShift = edit.Inserted - edit.Removed;
+        reuse.ByteShift = par.Content.Size - (last.StartByte + last.ByteCount);
+        reuse.FromChar = edit.At + edit.Removed + 1;
+        SetLineReuse(&reuse);
+    }
     {
         const int32_t indent = par.Format[paRightIndent];
         if (par.BreakIntoLines(int32_t(keep), width - (indent == NotSet ? 0 : indent)))
@@ -256,18 +272,38 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
         else
             par.Flags &= uint8_t(~pfLaidOut);
     }
+    SetLineReuse(nullptr);
     const auto isKept = [&](size_t i) { return i < keep; };
+    // A line taken over: the same line, in its place.
+    const auto isTaken = [&](size_t i) {
+        return par.Lines && i < par.Lines->size() && (*par.Lines)[i].get() == snap[i].Old;
+    };
 
     const TLineList* fresh = par.Lines.get();
     bool same = fresh && fresh->size() == snap.size();
     for (size_t i = 0; same && i < snap.size(); ++i) {
         const TLine& n = *(*fresh)[i];
         // a kept line still holds the space pagination added to its height
-        if ((!isKept(i) && n.Height != snap[i].Height) || n.Overhangs != snap[i].Overhangs || n.HasFittedObject ||
+        if ((!isKept(i) && !isTaken(i) && n.Height != snap[i].Height) || n.Overhangs != snap[i].Overhangs ||
+            n.HasFittedObject ||
             snap[i].HasFittedObject)
             same = false;
     }
     if (!same) {
+        // The lines taken over go back to the old ones, as they were.
+        if (reuse.Taken >= 0 && par.Lines) {
+            TLineList& lines = *par.Lines;
+            const size_t count = old->size() - size_t(reuse.Taken);
+            for (size_t t = 0; t < count && count <= lines.size(); ++t) {
+                std::unique_ptr<TLine>& line = lines[lines.size() - count + t];
+                line->Start -= reuse.CharShift;
+                line->StartByte -= reuse.ByteShift;
+                line->Index = int32_t(keep) + reuse.Taken + int32_t(t);
+                (*old)[size_t(reuse.Taken) + t] = std::move(line);
+            }
+            if (count <= lines.size()) lines.resize(lines.size() - count);
+        }
+        fresh = par.Lines.get();
         if (restoreOnMismatch) {
             RecordKeptLines(doc, p, snap, fresh, first);
             // the kept lines and the old ones after them, as they were
@@ -297,7 +333,7 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
     for (size_t i = 0; i < snap.size(); ++i) {
         const TLineSnapshot& s = snap[i];
         if (!s.Page) break;
-        if (isKept(i)) continue;  // the same line, in its place
+        if (isKept(i) || isTaken(i)) continue;  // the same line, in its place
         TLine& n = *(*fresh)[i];
         const TLine& o = *s.Old;
         n.Page = o.Page;

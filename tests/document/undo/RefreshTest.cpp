@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "document/layout/PaginationTestSupport.h"
@@ -141,19 +142,25 @@ TEST_F(RefreshTest, AParagraphThatKeepsItsLinesIsRebrokenInPlaceAndOnlyItsLinesR
     EXPECT_TRUE(RefreshStateOf(doc()).ChangedLines.empty());
 }
 
-// A letter changed deep in a long paragraph breaks it again from the line
-// two before the edited one: the lines above stay the same objects, and
-// every line comes out as breaking the whole paragraph afresh makes it.
+// A letter changed or typed deep in a long paragraph breaks it again from
+// the line two before the edited one: the lines above stay the same
+// objects, the lines below where the breaks fall back onto the old ones are
+// taken over, and every line comes out as breaking the whole paragraph
+// afresh makes it.
 TEST_F(RefreshTest, AnEditInALongParagraphKeepsTheLinesWellAboveIt) {
     struct {
         const char* what;
         int32_t line;  // the edited line
-        char letter;   // what its first letter becomes
+        char letter;   // what its second letter becomes, or the letter typed before it
+        bool typed;
+        bool lastTaken;  // the paragraph's last line is taken over (else either way)
     } cases[] = {
-        {"a wider letter deep in the paragraph", 6, 'W'},
-        {"a narrower letter deep in the paragraph", 6, 'i'},
-        {"a wider letter in the second line", 1, 'W'},
-        {"a letter in the first line", 0, 'M'},
+        {"a wider letter deep in the paragraph", 6, 'W', false, false},
+        {"a narrower letter deep in the paragraph", 6, 'i', false, false},
+        {"a wider letter in the second line", 1, 'W', false, false},
+        {"a letter in the first line", 0, 'M', false, false},
+        {"a letter typed deep in the paragraph", 5, 'e', true, true},
+        {"a letter typed in the first line", 0, 'e', true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,18 +177,27 @@ TEST_F(RefreshTest, AnEditInALongParagraphKeepsTheLinesWellAboveIt) {
         std::vector<const TLine*> before;
         for (const auto& l : *par.Lines) before.push_back(l.get());
         const int32_t offset = (*par.Lines)[size_t(c.line)]->Start + 1;
-        par.Content.Data[par.CharToBufferOffset(offset)] = uint8_t(c.letter);
+        const int32_t at = par.CharToBufferOffset(offset);
+        if (c.typed)
+            par.Content.Insert(&c.letter, at, 1);
+        else
+            par.Content.Data[at] = uint8_t(c.letter);
         BuildPlainText(par.Content, par.Text);
         par.Flags &= uint8_t(~pfNormalized);
-        ASSERT_TRUE(RewrapParagraphInPlace(doc(), par.Index, offset));
+        ASSERT_TRUE(RewrapParagraphInPlace(doc(), par.Index, offset, c.typed ? 0 : 1, 1));
         EXPECT_NE((*par.Lines)[size_t(c.line)].get(), before[size_t(c.line)]);  // broken again
         for (int32_t i = 0; i < c.line - 2; ++i) EXPECT_EQ((*par.Lines)[size_t(i)].get(), before[size_t(i)]) << i;
-        std::vector<std::pair<int32_t, int32_t>> kept;
-        for (const auto& l : *par.Lines) kept.emplace_back(l->Start, l->Count);
+        if (c.lastTaken) EXPECT_EQ(par.Lines->back().get(), before.back()) << "the last line taken over";
+        for (size_t i = 0; i < par.Lines->size(); ++i) EXPECT_EQ((*par.Lines)[i]->Index, int32_t(i));
+        const auto look = [&] {
+            std::vector<std::array<int32_t, 4>> lines;
+            for (const auto& l : *par.Lines)
+                lines.push_back({l->Start, l->Count, l->StartByte, l->Height - l->ExtraTop1 - l->ExtraTop2});
+            return lines;
+        };
+        const auto kept = look();
         RelayoutParagraph(par, 2880);
-        std::vector<std::pair<int32_t, int32_t>> afresh;
-        for (const auto& l : *par.Lines) afresh.emplace_back(l->Start, l->Count);
-        EXPECT_EQ(kept, afresh);
+        EXPECT_EQ(kept, look());
     }
 }
 
