@@ -1019,8 +1019,9 @@ void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t widthTwips) {
             while (candidate < old.size() && old[candidate] && old[candidate]->StartByte + reuse->ByteShift < byte)
                 ++candidate;
             const TLine* o = candidate < old.size() ? old[candidate].get() : nullptr;
-            if (o && o->StartByte + reuse->ByteShift == byte && o->Start + reuse->CharShift == at &&
-                o->Start >= reuse->FromChar && o->AvailWidth == avail && o->StartFormat == FormatTableIndex(CurrentFormat)) {
+            if (o && byte >= reuse->FromByte && o->StartByte + reuse->ByteShift == byte &&
+                o->Start + reuse->CharShift == at && o->Start >= reuse->FromChar && o->AvailWidth == avail &&
+                o->StartFormat == FormatTableIndex(CurrentFormat)) {
                 newEnd = lines.size();
                 reuse->Taken = int32_t(candidate);
                 for (size_t k = candidate; k < old.size() && old[k]; ++k) {

@@ -29,6 +29,7 @@ struct TLineReuse {
     int32_t CharShift = 0;
     int32_t ByteShift = 0;
     int32_t FromChar = 0;  // only lines starting at this character or later (old text)
+    int32_t FromByte = 0;  // and at this byte or later (new buffer), from where the bytes are the old ones
     int32_t Taken = -1;    // the index in Old of the first line taken over; -1: none
 };
 // While set, BreakParagraphIntoLines of reuse->Par takes over its lines;

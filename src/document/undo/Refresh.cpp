@@ -3,6 +3,7 @@
 #include "document/undo/Refresh.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "document/layout/Line.h"
@@ -133,6 +134,18 @@ struct TTextEdit {
     int32_t Inserted = -1;
 };
 
+// How many bytes at the end of a buffer are the same as at the end of `other`.
+int32_t CommonTail(const std::vector<uint8_t>& other, const TMemory& buffer) {
+    const int32_t n = std::min(int32_t(other.size()), buffer.Size);
+    const uint8_t* a = other.data() + other.size();
+    const uint8_t* b = buffer.Data + buffer.Size;
+    int32_t same = 0;
+    constexpr int32_t kBlock = 32;
+    while (same + kBlock <= n && std::memcmp(a - same - kBlock, b - same - kBlock, kBlock) == 0) same += kBlock;
+    while (same < n && a[-same - 1] == b[-same - 1]) ++same;
+    return same;
+}
+
 // Fewer characters than this are painted rather than moved.
 constexpr int32_t kMovedAtLeast = 4;
 
@@ -252,10 +265,10 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
     oldLines.resize(keep);
     // Where the lines after the edit fall back onto their old breaks, the
     // old lines are taken over: a key in a long paragraph breaks a line or
-    // two, not the rest of the paragraph. Only with the edit's size known
-    // and the bytes after it untouched by the normalisation.
+    // two, not the rest of the paragraph. Only with the edit's size known,
+    // and in the bytes the normalisation left as they were.
     TLineReuse reuse;
-    if (normal && !whole && par.Format[paList] == 0 && edit.At >= 0 && edit.Removed >= 0 && edit.Inserted >= 0 &&
+    if (!whole && par.Format[paList] == 0 && edit.At >= 0 && edit.Removed >= 0 && edit.Inserted >= 0 &&
         !old->empty()) {
         const TLine& last = *old->back();
         reuse.Par = &par;
@@ -263,6 +276,7 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
         reuse.CharShift = edit.Inserted - edit.Removed;
         reuse.ByteShift = par.Content.Size - (last.StartByte + last.ByteCount);
         reuse.FromChar = edit.At + edit.Removed + 1;
+        reuse.FromByte = par.Content.Size - CommonTail(before, par.Content);
         SetLineReuse(&reuse);
     }
     {
