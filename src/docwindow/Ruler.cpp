@@ -457,11 +457,15 @@ void TRuler::Draw(DeviceContext& dc, const TRulerSnapshot& s, int32_t originX, i
     const int32_t across1 = vertical_ ? g.PageBand.right : g.PageBand.bottom;
     const int32_t mid = (across0 + across1) / 2;
     // The scale runs over the whole page, most of which may lie beyond the
-    // ruler's ends; what would be clipped away is not drawn at all.
+    // ruler's ends or outside the part being painted (a strip the view's
+    // scroll uncovered); what would be clipped away is not drawn at all.
+    const Rect clip = dc.ClipBox();
     const int32_t along = vertical_ ? H : W;
+    const int32_t first = std::max(0, vertical_ ? clip.top : clip.left);
+    const int32_t last = std::min(along, vertical_ ? clip.bottom : clip.right);
     constexpr int32_t kLabelReach = 64;  // more than half of any label's extent
     auto label = [&](int32_t at, int32_t number) {
-        if (at < -kLabelReach || at > along + kLabelReach) return;
+        if (at < first - kLabelReach || at > last + kLabelReach) return;
         const std::string n = std::to_string(number);
         const Size ext = dc.TextExtent(n);
         if (vertical_) {
@@ -475,7 +479,7 @@ void TRuler::Draw(DeviceContext& dc, const TRulerSnapshot& s, int32_t originX, i
         }
     };
     auto tick = [&](int32_t at, int32_t len) {
-        if (at < 0 || at >= along) return;
+        if (at < first || at >= last) return;
         if (vertical_) Fill(dc, Rect{mid - len / 2, at, mid - len / 2 + len, at + 1}, text);
         else Fill(dc, Rect{at, mid - len / 2, at + 1, mid - len / 2 + len}, text);
     };

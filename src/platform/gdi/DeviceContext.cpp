@@ -896,10 +896,10 @@ void DeviceContext::IntersectClipRect(const Rect& r) {
 void DeviceContext::ExcludeClipRect(const Rect& r) { CombineClipRegion(Region(r), RegionOp::Diff); }
 
 Rect DeviceContext::ClipBox() const {
-    const Size sz = impl_->TargetSize();
-    const Rect whole{0, 0, sz.cx, sz.cy};
-    if (!impl_->s.hasClip) return whole;
-    return IntersectRects(whole, FromQRect(impl_->s.clip.boundingRect()));
+    // A window's paint event lets through only the part it exposes.
+    QRect box;
+    impl_->PaintableBounds(0, nullptr, box);
+    return FromQRect(box);
 }
 
 bool DeviceContext::IsVisible(Point p) const {
