@@ -170,8 +170,8 @@ bool MoveLineTail(TDocForm& form, TDoc& doc, TLine& line, const TLineLook& look)
     const int32_t right = std::min(page.Rect.right, view.right);
     const int32_t movedX = LineViewX(doc, line, look.MovedFrom);
     // A zigzag of the line above may reach down into this band: its rows stay.
-    const TLine* above = index > 0 ? page.Lines[index - 1] : nullptr;
-    const int32_t top = std::max(r.top + (above && above->ShowedMarks ? 3 : 0), view.top);
+    TLine* above = index > 0 ? page.Lines[index - 1] : nullptr;
+    const int32_t top = std::max(r.top + (above && above->ShowedMarks ? MarksReachBelow(doc, *above) : 0), view.top);
     const int32_t bottom = std::min(r.top + LinePaintHeight(line), view.bottom);
     const int32_t from = movedX - look.Shift + reach;  // the old place of the moved part, past reaching ink
     if (bottom - top < 2 || right - std::max(from, from + look.Shift) < reach) return false;
@@ -216,12 +216,15 @@ void PaintChangedLineFrom(TDoc& doc, TLine& line, const TLineLook& look) {
 // A line's spelling marks that its check changed outside the part being
 // painted: from a little before to a little after, and the strip below the
 // line that its zigzag may reach into.
+// It is told while the window paints: the part is asked of the next paint.
 void RepaintLineMarks(TDoc& doc, TLine& line, int32_t from, int32_t to) {
     TDocForm* form = DocFormOf(doc);
     if (!form || !line.Page) return;
     const platform::Rect r = LineViewRect(doc, line);
-    form->InvalidateViewRect(
-        platform::Rect{LineViewX(doc, line, from) - 2, r.top, LineViewX(doc, line, to) + 2, LineInkBottom(doc, line, r)});
+    const platform::Point tl = form->DocToClient(platform::Point{LineViewX(doc, line, from) - 2, r.top});
+    const platform::Point br = form->DocToClient(platform::Point{LineViewX(doc, line, to) + 2, LineInkBottom(doc, line, r)});
+    platform::Rect client{tl.x, tl.y, br.x, br.y};
+    if (form->ClipToTextArea(client)) form->InvalidateRect(client);
 }
 
 // A line gained or lost above moves the lines below it on their page, and

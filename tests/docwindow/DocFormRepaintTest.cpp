@@ -12,6 +12,7 @@
 #include "DocWindowFixture.h"
 #include "docwindow/ViewLines.h"
 #include "document/layout/Line.h"
+#include "document/layout/LineMarks.h"
 #include "document/layout/Page.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
@@ -19,6 +20,7 @@
 #include "foundation/storage/Options.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "proofing/Spellchecker.h"
 
 using namespace docwindow_test;
 using namespace platform;
@@ -117,6 +119,15 @@ protected:
             }
         return differ;
     }
+    // What checking in the background finds in a paragraph, shown afresh.
+    void CheckParagraph(int32_t p) {
+        TFragment all{};
+        MakeDocPos(p, 0, all.Start);
+        MakeDocPos(p, doc().Par(p)->Text.Size, all.End);
+        CheckSpellingRange(doc(), all.Start, all.End);
+        form().InvalidateView();
+        PumpEvents(10);
+    }
     int32_t PageOf(int32_t par, int32_t line) { return doc().PageIndexOf((*doc().Par(par)->Lines)[size_t(line)]->Page); }
 
     TViewRepaintObserver previous_ = nullptr;
@@ -189,13 +200,7 @@ TEST_F(DocFormRepaintTest, ALetterInsideALineRepaintsItFromItsWord) {
         int32_t at = line->Start + line->Count / 2;
         while (at < line->Start + line->Count && par.Text.Data[at] != ' ') ++at;
         Caret(1, at + 2);
-        // what checking in the background finds and shows
-        TFragment all{};
-        MakeDocPos(1, 0, all.Start);
-        MakeDocPos(1, par.Text.Size, all.End);
-        CheckSpellingRange(doc(), all.Start, all.End);
-        form().InvalidateView();
-        PumpEvents(10);
+        CheckParagraph(1);
         EXPECT_EQ(line->ShowedMarks != 0, std::string(c.text).find("lfet") != std::string::npos) << "marks shown";
         // Letters, a blank and deletions at the same place: after each, the
         // window shows what a full repaint shows.
@@ -223,6 +228,55 @@ TEST_F(DocFormRepaintTest, ALetterInsideALineRepaintsItFromItsWord) {
         }
         if (c.moved >= 0) EXPECT_EQ(endMoved, c.moved == 1) << "the line's end moved";
     }
+    Options.Flags2 = flags;
+}
+
+// A letter deleted from "wonderfuls wonderful" makes the next word a
+// doubled one: the check of the line gives it a mark, also where the line's
+// pixels moved along rather than being painted, and the window shows what a
+// full repaint shows. Sentences that differ before the edit round the widths
+// after it differently, so that in some the rest of the line moves.
+TEST_F(DocFormRepaintTest, AMarkTheLinesCheckGivesBesideWhatIsPaintedShows) {
+    const uint16_t flags = Options.Flags2;
+    Options.Flags2 |= sfCheckAsYouType | sfReportDoubled;
+    // A line is checked as the program checks it before painting it.
+    SetLineSpellcheck([](TDoc& d, int32_t p, int32_t from, int32_t to) {
+        TDocPos a{}, b{};
+        MakeDocPos(p, from, a);
+        MakeDocPos(p, to, b);
+        CheckSpellingRange(d, a, b, PendingWordStart(d));
+    });
+    bool moved = false;
+    for (const char* start : {"The ferry left", "A ferry left", "Ferries left", "The boat left", "One ferry sailed",
+                              "Two ferries left", "The last ferry left", "Her ferry left"}) {
+        SCOPED_TRACE(start);
+        const std::string text = std::string(start) + " at seven and wonderfuls wonderful boats were late. ";
+        Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw7000\\paperh5200\\margl720"
+             "\\margr720\\margt720\\margb720\\f0\\fs24 Above.\\par " + text + "\\par Below.\\par}",
+             800, 760);
+        TPar& par = *doc().Par(1);
+        const int32_t then = int32_t(text.find("wonderfuls"));
+        CheckParagraph(1);
+        const auto flagged = [&] {
+            for (int32_t i = 0; i < par.SpellProblemCount; ++i)
+                if (par.Problem(i).Start == then + 10) return true;
+            return false;
+        };
+        ASSERT_FALSE(flagged());
+        Caret(1, then + 10);
+        gMarked.clear();
+        Key(VK_BACK);
+        PumpEvents(10);
+        TLine& line = *par.Lines->front();
+        const Rect r = ClientRectOf(line);
+        moved |= std::none_of(gMarked.begin(), gMarked.end(), [&](const Rect& m) {
+            return r.right - 4 >= m.left && r.right - 4 < m.right && r.top + 2 >= m.top && r.top + 2 < m.bottom;
+        });
+        EXPECT_TRUE(flagged()) << "the next word is a doubled one";
+        EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+    }
+    EXPECT_TRUE(moved) << "the end of a line moved";
+    SetLineSpellcheck(nullptr);
     Options.Flags2 = flags;
 }
 

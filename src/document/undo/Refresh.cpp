@@ -149,33 +149,22 @@ int32_t CommonTail(const std::vector<uint8_t>& other, const TMemory& buffer) {
 // Fewer characters than this are painted rather than moved.
 constexpr int32_t kMovedAtLeast = 4;
 
-// Moves the index `k` back over `words` words of a line's text (from the
-// start of the one it lies in).
-int32_t BackOverWords(const uint8_t* text, int32_t k, int32_t words) {
-    while (k > 0 && text[k - 1] != ' ') --k;
-    for (; words > 0 && k > 0; --words) {
-        while (k > 0 && text[k - 1] == ' ') --k;
-        while (k > 0 && text[k - 1] != ' ') --k;
-    }
-    return k;
-}
-
 // How a fresh line differs from the old line in its place after an edit of
 // its paragraph. The characters before the edit keep their text and format,
 // and look as before where they also keep their widths (kerning with the
 // edited text and tabs may change them) and the line its start; from the
 // start of the word they belong to, so that the word's marks are all
-// painted again, and further back over the words whose spelling check reads
-// the edited one. The characters that end the line after the edit with the
+// painted again (a mark the line's check changes before it is painted again
+// by itself). The characters that end the line after the edit with the
 // widths they had look as before but moved. The whole line, after a list
 // label, with proofing marks shown on the old line that the edit made stale,
 // or widths that were never measured.
 TLineLook LookOfChangedLine(const TPar& par, TLine& fresh, const TLine& old, const TTextEdit& edit) {
     TLineLook look;
     if (edit.At <= fresh.Start || fresh.Start != old.Start || par.Format[paList] != 0) return look;
-    const TSpellcheckManager* manager = GetSpellcheckManager();
-    const bool proofed = par.SpellDictionaries != 0;
-    if (old.ShowedMarks && (!proofed || par.SpellDictionaries != manager->Dictionaries())) return look;
+    if (old.ShowedMarks &&
+        (par.SpellDictionaries == 0 || par.SpellDictionaries != GetSpellcheckManager()->Dictionaries()))
+        return look;
     fresh.CalcCharPositions();
     if (fresh.WidthsKey != old.WidthsKey || fresh.StartX != old.StartX) return look;
     const int32_t limit = std::min({edit.At - fresh.Start, fresh.Count, old.Count});
@@ -186,7 +175,9 @@ TLineLook LookOfChangedLine(const TPar& par, TLine& fresh, const TLine& old, con
     const auto* b = reinterpret_cast<const int32_t*>(old.CharWidths.Data);
     int32_t same = 0;
     while (same < limit && a[same] == b[same]) ++same;
-    look.From = BackOverWords(par.Text.Data + fresh.Start, same, 0);
+    const uint8_t* text = par.Text.Data + fresh.Start;
+    while (same > 0 && text[same - 1] != ' ') --same;
+    look.From = same;
     if (look.From <= 0 || edit.Removed < 0 || edit.Inserted < 0) return look;
     // The characters after the edit, when they end both lines.
     const int32_t freshTail = edit.At + edit.Inserted - fresh.Start, oldTail = edit.At + edit.Removed - old.Start;
@@ -199,7 +190,6 @@ TLineLook LookOfChangedLine(const TPar& par, TLine& fresh, const TLine& old, con
     int32_t kept = 0;
     while (kept < tail && a[fresh.Count - 1 - kept] == b[old.Count - 1 - kept]) ++kept;
     // The edited word's marks went with the edit: it is painted whole.
-    const uint8_t* text = par.Text.Data + fresh.Start;
     int32_t wordEnd = freshTail;
     while (wordEnd < fresh.Count && text[wordEnd] != ' ') ++wordEnd;
     const int32_t moved = std::max(fresh.Count - kept, wordEnd);
@@ -299,23 +289,22 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
         const TLine& n = *(*fresh)[i];
         // a kept line still holds the space pagination added to its height
         if ((!isKept(i) && !isTaken(i) && n.Height != snap[i].Height) || n.Overhangs != snap[i].Overhangs ||
-            n.HasFittedObject ||
-            snap[i].HasFittedObject)
+            n.HasFittedObject || snap[i].HasFittedObject)
             same = false;
     }
     if (!same) {
         // The lines taken over go back to the old ones, as they were.
-        if (reuse.Taken >= 0 && par.Lines) {
+        const size_t taken = reuse.Taken >= 0 ? old->size() - size_t(reuse.Taken) : 0;
+        if (taken > 0 && par.Lines && taken <= par.Lines->size()) {
             TLineList& lines = *par.Lines;
-            const size_t count = old->size() - size_t(reuse.Taken);
-            for (size_t t = 0; t < count && count <= lines.size(); ++t) {
-                std::unique_ptr<TLine>& line = lines[lines.size() - count + t];
+            for (size_t t = 0; t < taken; ++t) {
+                std::unique_ptr<TLine>& line = lines[lines.size() - taken + t];
                 line->Start -= reuse.CharShift;
                 line->StartByte -= reuse.ByteShift;
                 line->Index = int32_t(keep) + reuse.Taken + int32_t(t);
                 (*old)[size_t(reuse.Taken) + t] = std::move(line);
             }
-            if (count <= lines.size()) lines.resize(lines.size() - count);
+            lines.resize(lines.size() - taken);
         }
         fresh = par.Lines.get();
         if (restoreOnMismatch) {
