@@ -622,6 +622,9 @@ void TPar::DropProblems(int32_t from, int32_t to) {
     if (kept == count) return;
     SpellProblemCount = kept;
     SpellProblems.SetSize(kept * int32_t(sizeof(TSpellProblem)));
+    HasMisspellings = 0;
+    for (int32_t i = 0; i < kept; ++i)
+        if (problems[i].Kind != SpellKindNoChecker) HasMisspellings = 1;
 }
 
 void TPar::AddCheckedRange(int32_t from, int32_t to) {

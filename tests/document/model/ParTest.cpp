@@ -521,6 +521,9 @@ TEST_F(ParTest, SpellingStateFollowsAnEdit) {
     again.DropProblems(11, 31);
     ASSERT_EQ(again.SpellProblemCount, 1);
     EXPECT_EQ(again.Problem(0).Start, 7);
+    again.DropProblems(0, 11);
+    EXPECT_EQ(again.SpellProblemCount, 0);
+    EXPECT_EQ(again.HasMisspellings, 0) << "nothing misspelt is left";
 }
 
 TEST_F(ParTest, ListLabelText) {
