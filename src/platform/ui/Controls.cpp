@@ -790,6 +790,8 @@ void Control::InvalidateRect(const Rect& r) {
         const QRect q = platform::ToQRect(r) & w->rect();
         w->update(q);
         native_->asked += q;
+        // A window that is not painted for long keeps one rectangle.
+        if (native_->asked.rectCount() > 64) native_->asked = QRegion(native_->asked.boundingRect());
     }
 }
 
