@@ -183,7 +183,7 @@ bool MoveLineTail(TDocForm& form, TDoc& doc, TLine& line, const TLineLook& look)
     // The line's zigzags may reach down into the band below: under the
     // painted part, and under the moved one when marks moved with it.
     const TPar& par = *line.Par;
-    const int32_t count = std::min(par.SpellProblemCount, par.SpellProblems.Size / int32_t(sizeof(TSpellProblem)));
+    const int32_t count = par.ProblemCount();
     bool marks = false;
     for (int32_t i = 0; i < count && !marks; ++i)
         marks = par.Problem(i).End > line.Start + look.MovedFrom && par.Problem(i).Start < line.Start + line.Count;

@@ -255,7 +255,7 @@ int32_t ShownProblemCount(const TLinePaintState& s, const TPar& par) {
     if (!s.View.MarkMisspellings || s.Printing || s.Doc->PrintPreview || (par.Flags & pfLabel)) return 0;
     const TSpellcheckManager* manager = GetSpellcheckManager();
     if (manager && par.SpellDictionaries != manager->Dictionaries()) return 0;
-    return std::max(0, std::min(par.SpellProblemCount, par.SpellProblems.Size / int32_t(sizeof(TSpellProblem))));
+    return par.ProblemCount();
 }
 }  // namespace
 
@@ -266,7 +266,7 @@ TLineMarksChanged gLineMarksChanged = nullptr;
 // The paragraph's problems that reach into a line of it.
 std::vector<TSpellProblem> ProblemsOn(const TPar& par, const TLine& line) {
     std::vector<TSpellProblem> on;
-    const int32_t count = std::min(par.SpellProblemCount, par.SpellProblems.Size / int32_t(sizeof(TSpellProblem)));
+    const int32_t count = par.ProblemCount();
     for (int32_t i = 0; i < count; ++i) {
         const TSpellProblem& p = par.Problem(i);
         if (std::max(p.Start, line.Start) < std::min(p.End, line.Start + line.Count)) on.push_back(p);

@@ -588,7 +588,7 @@ void TPar::MoveSpellState(int32_t at, int32_t removed, int32_t inserted) {
     const int32_t oldEnd = end - shift;
     int32_t kept = 0;
     auto* problems = reinterpret_cast<TSpellProblem*>(SpellProblems.Data);
-    const int32_t count = std::min(SpellProblemCount, SpellProblems.Size / int32_t(sizeof(TSpellProblem)));
+    const int32_t count = ProblemCount();
     HasMisspellings = 0;
     for (int32_t i = 0; i < count; ++i) {
         TSpellProblem q = problems[i];
@@ -615,7 +615,7 @@ void TPar::MoveSpellState(int32_t at, int32_t removed, int32_t inserted) {
 
 void TPar::DropProblems(int32_t from, int32_t to) {
     auto* problems = reinterpret_cast<TSpellProblem*>(SpellProblems.Data);
-    const int32_t count = std::min(SpellProblemCount, SpellProblems.Size / int32_t(sizeof(TSpellProblem)));
+    const int32_t count = ProblemCount();
     int32_t kept = 0;
     for (int32_t i = 0; i < count; ++i)
         if (problems[i].Start < from || problems[i].End > to) problems[kept++] = problems[i];

@@ -11,6 +11,7 @@
 // writer that clears the flag after an edit (as every writer must) never
 // sees a stale answer. A writer that edits a buffer and sets the flag again
 // itself calls ContentChanged.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -203,6 +204,10 @@ public:
     void AddCheckedRange(int32_t from, int32_t to);
     void AddProblem(int32_t start, int32_t end, int32_t kind);
     bool IsSpellChecked(int32_t from, int32_t to) const;
+    // The problems recorded, as many as the records hold.
+    int32_t ProblemCount() const {
+        return std::max(0, std::min(SpellProblemCount, SpellProblems.Size / int32_t(sizeof(TSpellProblem))));
+    }
     const TSpellProblem& Problem(int32_t i) const {
         return reinterpret_cast<const TSpellProblem*>(SpellProblems.Data)[i];
     }
