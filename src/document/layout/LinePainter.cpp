@@ -217,13 +217,17 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
     // repaint of the line above or below shows only a strip of this one,
     // and only that strip is painted and copied.
     Rect shown{};
+    // What a paint lets through can be several pieces (a strip that a
+    // pixel move uncovered, a caret's old place): each piece is painted
+    // and copied on its own when that leaves out much of their bounds.
+    std::vector<Rect> pieces;
     if (!direct) {
         const platform::Size targetSize = target.TargetSize();
         copyW = std::min(s_.BandWidth - sx, targetSize.cx - std::max(0, x));
         copyH = std::min(s_.PaintHeight - sy, targetSize.cy - std::max(0, y));
+        const int32_t tx = std::max(0, x), ty = std::max(0, y);
         if (copyW > 0 && copyH > 0) {
             const Rect clip = target.ClipBox();
-            const int32_t tx = std::max(0, x), ty = std::max(0, y);
             shown = Rect{std::max(clip.left, tx) - tx, std::max(clip.top, ty) - ty,
                          std::min(clip.right, tx + copyW) - tx, std::min(clip.bottom, ty + copyH) - ty};
         }
@@ -253,30 +257,50 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
             line_.Painted = 0;
             return;
         }
+        pieces = target.VisibleParts(Rect{tx + shown.left, ty + shown.top, tx + shown.right, ty + shown.bottom});
+        if (pieces.empty()) {
+            line_.Painted = 0;
+            return;
+        }
+        int64_t area = 0;
+        for (Rect& piece : pieces) {
+            piece = Rect{piece.left - tx, piece.top - ty, piece.right - tx, piece.bottom - ty};
+            area += int64_t(piece.Width()) * piece.Height();
+        }
+        constexpr size_t kMostPieces = 6;
+        if (pieces.size() > kMostPieces || area * 4 > int64_t(shown.Width()) * shown.Height() * 3)
+            pieces.assign(1, shown);
+    } else {
+        pieces.assign(1, shown);
     }
     s_.DC = dc;
-    const int savedState = dc->SaveDC();
-    dc->SetBkMode(platform::BkMode::Transparent);
-    dc->SetTextAlign(platform::kAlignLeft | platform::kAlignTop);
-    if (!direct) {
-        dc->SelectClipRegion(nullptr);
-        dc->FillRect(shown, platform::SolidBrush(s_.PageBackground));
-        // Only the shown part of the band is copied out: the lines painted
-        // around this one, and this one's own ink beyond it, need not be
-        // drawn further.
-        dc->IntersectClipRect(shown);
+    uint8_t showedMarks = 0;
+    for (const Rect& piece : pieces) {
+        const int savedState = dc->SaveDC();
+        dc->SetBkMode(platform::BkMode::Transparent);
+        dc->SetTextAlign(platform::kAlignLeft | platform::kAlignTop);
+        if (!direct) {
+            dc->SelectClipRegion(nullptr);
+            dc->FillRect(piece, platform::SolidBrush(s_.PageBackground));
+            // Only the shown part of the band is copied out: the lines painted
+            // around this one, and this one's own ink beyond it, need not be
+            // drawn further.
+            dc->IntersectClipRect(piece);
+        }
+        PaintFieldShading(s_);
+        PaintHighlight(s_);
+        if (!direct) PaintNeighbours(band);
+        PaintListLabel(band);
+        PaintContent();
+        PaintNoteSeparator();
+        if (!s_.Printing) PaintSelection();
+        dc->RestoreDC(savedState);
+        showedMarks |= line_.ShowedMarks;
+        if (!direct)
+            target.BitBlt(std::max(0, x) + piece.left, std::max(0, y) + piece.top, piece.Width(), piece.Height(), dc,
+                          piece.left, piece.top, platform::ropSrcCopy);
     }
-    PaintFieldShading(s_);
-    PaintHighlight(s_);
-    if (!direct) PaintNeighbours(band);
-    PaintListLabel(band);
-    PaintContent();
-    PaintNoteSeparator();
-    if (!s_.Printing) PaintSelection();
-    dc->RestoreDC(savedState);
-    if (!direct)
-        target.BitBlt(std::max(0, x) + shown.left, std::max(0, y) + shown.top, shown.Width(), shown.Height(), dc,
-                      shown.left, shown.top, platform::ropSrcCopy);
+    line_.ShowedMarks = showedMarks;
 
     CurrentFormat = savedCurrent;
     line_.Painted = 0;

@@ -902,6 +902,17 @@ Rect DeviceContext::ClipBox() const {
     return FromQRect(box);
 }
 
+std::vector<Rect> DeviceContext::VisibleParts(const Rect& within) const {
+    const Size size = impl_->TargetSize();
+    QRegion visible(ToQRect(within).intersected(QRect(0, 0, size.cx, size.cy)));
+    if (impl_->s.hasClip) visible &= impl_->s.clip;
+    if (const QRegion* exposed = impl_->surface ? impl_->surface->ExposedRegion() : nullptr) visible &= *exposed;
+    std::vector<Rect> parts;
+    parts.reserve(size_t(visible.rectCount()));
+    for (const QRect& r : visible) parts.push_back(FromQRect(r));
+    return parts;
+}
+
 bool DeviceContext::IsVisible(Point p) const {
     const Size sz = impl_->TargetSize();
     if (p.x < 0 || p.y < 0 || p.x >= sz.cx || p.y >= sz.cy) return false;

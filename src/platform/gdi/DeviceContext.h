@@ -95,6 +95,9 @@ public:
     void IntersectClipRect(const Rect& r);
     void ExcludeClipRect(const Rect& r);
     Rect ClipBox() const;                            // what can be painted
+    // The rectangles of `within` that can be painted: the clip and the
+    // part of a window its paint event exposes. None when nothing can.
+    std::vector<Rect> VisibleParts(const Rect& within) const;
     bool IsVisible(Point p) const;
 
     // ---- Text -----------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 
 #include "platform/gdi/DeviceContext.h"
 
@@ -14,11 +15,13 @@ public:
     virtual QPaintDevice* Device() = 0;
     // The part of the device a window's paint event lets through (the
     // toolkit clips to it): text that cannot reach it is not drawn at all.
-    void SetExposed(const QRect& r) {
-        exposed_ = r;
+    void SetExposed(const QRegion& r) {
+        exposed_ = r.boundingRect();
+        exposedRegion_ = r;
         hasExposed_ = true;
     }
     const QRect* Exposed() const { return hasExposed_ ? &exposed_ : nullptr; }
+    const QRegion* ExposedRegion() const { return hasExposed_ ? &exposedRegion_ : nullptr; }
     Size SurfaceSize() const override {
         auto* self = const_cast<QtPaintSurface*>(this);
         QPaintDevice* d = self->Device();
@@ -27,6 +30,7 @@ public:
 
 private:
     QRect exposed_;
+    QRegion exposedRegion_;
     bool hasExposed_ = false;
 };
 

@@ -865,7 +865,7 @@ void Control::WndProc(Message& m) {
             // Inside the toolkit's paint event: a context straight on the window.
             platform::DevicePaintSurface surface(w);
             if (const auto* damaged = reinterpret_cast<const platform::Region*>(m.LParam))
-                surface.SetExposed(platform::NativeRegion(*damaged).boundingRect());
+                surface.SetExposed(platform::NativeRegion(*damaged));
             platform::DeviceContext dc(surface);
             native_->asked = QRegion();
             PaintControl(dc);
