@@ -2,6 +2,7 @@
 #include "document/undo/TextSubOperations.h"
 
 #include <algorithm>
+#include <bitset>
 #include <climits>
 #include <cstring>
 
@@ -53,6 +54,24 @@ void TrailingTagsOf(const TMemory& c, TMemory& tags) {
     }
     afterLast = std::min(afterLast, c.Size);
     tags.SetData(c.Data + afterLast, c.Size - afterLast);
+}
+
+// Whether tags put before a paragraph's content leave the format of all
+// its text as it is: attribute tags only, each set again by the
+// paragraph's own tags before its first character.
+bool RestatedAtStart(const uint8_t* tags, int32_t size, const TMemory& content) {
+    if (size % ParTagSize != 0) return false;
+    std::bitset<tkLastAttribute + 1> restated;
+    for (int32_t i = 0; i + ParTagSize <= content.Size && content.Data[i] == 0; i += ParTagSize) {
+        const int kind = TagKindAt(content.Data + i);
+        if (!IsAttributeKind(kind)) break;
+        restated.set(size_t(kind));
+    }
+    for (int32_t i = 0; i < size; i += ParTagSize) {
+        const int kind = TagKindAt(tags + i);
+        if (tags[i] != 0 || !IsAttributeKind(kind) || !restated.test(size_t(kind))) return false;
+    }
+    return true;
 }
 
 // Where taking out content that ends at `afterChar` (behind its last
@@ -200,10 +219,12 @@ void TInsDelOperation::RemoveWithinParagraph() {
     p.Text.Delete(StartOffset, len);
     InsertedLength = len;
     Breaks = 0;
-    bool breakChars = ContainsBreakChar(reinterpret_cast<const char*>(p.Text.Data), p.Text.Size);
+    // Only a list paragraph's numbering can depend on the break characters.
+    const bool breakChars =
+        p.Format[paList] != 0 && ContainsBreakChar(reinterpret_cast<const char*>(p.Text.Data), p.Text.Size);
     TouchKeepingLines(p, StartOffset, len, 0);
     RewrapParagraphAt(doc, StartPar, StartOffset, len, 0);
-    if (breakChars && p.Format[paList] != 0) RenumberListsNow(doc);
+    if (breakChars) RenumberListsNow(doc);
     if (p.Format[paOutlineLevel] != 9) doc.SetFlag(dfOutlineChanged, true);
     MergePostActions(doc);
 }
@@ -290,10 +311,11 @@ void TInsDelOperation::InsertWithinParagraph() {
     EndPar = StartPar;
     EndOffset = StartOffset + plain.Size;
     InsertedLength = plain.Size;
-    bool breakChars = ContainsBreakChar(reinterpret_cast<const char*>(p.Text.Data), p.Text.Size);
+    const bool breakChars =
+        p.Format[paList] != 0 && ContainsBreakChar(reinterpret_cast<const char*>(p.Text.Data), p.Text.Size);
     TouchKeepingLines(p, at, 0, plain.Size);
     RewrapParagraphAt(doc, StartPar, at, 0, plain.Size);
-    if (breakChars && p.Format[paList] != 0) RenumberListsNow(doc);
+    if (breakChars) RenumberListsNow(doc);
     if (p.Format[paOutlineLevel] != 9) doc.SetFlag(dfOutlineChanged, true);
     MergePostActions(doc);
 }
@@ -307,18 +329,26 @@ void TInsDelOperation::InsertOverParagraphs() {
         Count = SkipAttributeTags(f.Content, pos, INT32_MAX);
     else
         SkipAttributeTags(f.Content, pos, Count);
+    const bool joined = JoinTags != 0;
     RemoveJoinTags(f.Content, pos, JoinTags);
     JoinTags = 0;
+    std::vector<TContentPart> parts = SplitContent(Content);
+    int32_t at = std::clamp(StartOffset, 0, f.Text.Size);
+    if (at == 0 && pos == 0 && !joined && parts.size() == 2 &&
+        RestatedAtStart(Content.Data + parts[1].Begin, parts[1].End - parts[1].Begin, f.Content)) {
+        TMemory first;
+        first.Append(Content.Data + parts[0].Begin, parts[0].End - parts[0].Begin);
+        InsertEmptyBefore(f, first, parts[0].HasFormat ? parts[0].Format : f.Format);
+        return;
+    }
 
     TMemory tail, tailText;
     tail.Append(f.Content.Data + pos, f.Content.Size - pos);
-    int32_t at = std::clamp(StartOffset, 0, f.Text.Size);
     tailText.Append(f.Text.Data + at, f.Text.Size - at);
     f.Content.SetSize(pos);
     f.Text.SetSize(at);
     TParFormat survivingFormat = f.Format;
 
-    std::vector<TContentPart> parts = SplitContent(Content);
     bool inList = f.Format[paList] != 0;
     TMemory plain;
     f.Content.Append(Content.Data + parts[0].Begin, parts[0].End - parts[0].Begin);
@@ -354,6 +384,26 @@ void TInsDelOperation::InsertOverParagraphs() {
     InsertedLength = 0;
     if (inList) RenumberListsNow(doc);
     Finish(StartPar, StartPar + 1, added, added);
+}
+
+// A break at the very start of a paragraph leaves all of its text to the
+// second part: that paragraph stays as it is, with its lines, places and
+// spelling state, and the new empty one goes in before it. Breaking it
+// afresh would lay out and paint again text that did not change.
+void TInsDelOperation::InsertEmptyBefore(TPar& f, const TMemory& content, const TParFormat& format) {
+    TDoc& doc = *Doc;
+    auto par = std::make_unique<TPar>(&doc);
+    BuildPlainText(content, par->Text);
+    par->Content.Append(content.Data, content.Size);
+    par->Format = format;
+    const bool inList = par->Format[paList] != 0 || f.Format[paList] != 0;
+    doc.Paragraphs.insert(doc.Paragraphs.begin() + StartPar, std::move(par));
+    doc.StoryParCount[Story] += Breaks;
+    EndPar = StartPar + Breaks;
+    EndOffset = 0;
+    InsertedLength = 0;
+    if (inList) RenumberListsNow(doc);
+    Finish(StartPar, StartPar, 1, 1);
 }
 
 void TInsDelOperation::InsertAtListEnd() {

@@ -15,7 +15,9 @@
 #include "document/undo/SubOperation.h"
 #include "foundation/storage/Memory.h"
 
+class TPar;
 class TSection;
+struct TParFormat;
 
 inline constexpr uint8_t ContentParSeparator = 29;
 inline constexpr uint8_t ContentParFormat = 30;
@@ -66,6 +68,9 @@ private:
     void RemoveToListEnd();
     void InsertWithinParagraph();
     void InsertOverParagraphs();
+    // A plain break at a paragraph's very start: the paragraph stays, an
+    // empty one with the given content and format goes in before it.
+    void InsertEmptyBefore(TPar& f, const TMemory& content, const TParFormat& format);
     void InsertAtListEnd();
     void ReleaseSections();
     void ReturnSections();

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "document/model/DocSelection.h"
 #include "document/undo/FieldSubOperations.h"
@@ -44,6 +46,19 @@ std::unique_ptr<TSubOperation> Delete(TDoc& doc, int32_t sp, int32_t so, int32_t
     op->StartOffset = so;
     op->EndPar = ep;
     op->EndOffset = eo;
+    return Applied(std::move(op));
+}
+
+// A paragraph break typed at a paragraph's start: the new paragraph's mark,
+// then the tags that carry the typing format on to the text after it.
+std::unique_ptr<TSubOperation> BreakAtStart(TDoc& doc, int32_t par, std::initializer_list<std::pair<uint8_t, int32_t>> tags) {
+    auto op = std::make_unique<TInsDelOperation>(doc, false);
+    op->StartPar = par;
+    op->StartOffset = 0;
+    op->Count = 0;  // in front of the paragraph's own tags, as typing puts it
+    AppendParagraphTag(op->Content, tkSpecialChar, scParagraphEnd);
+    op->Content.AppendByte(ContentParSeparator);
+    for (const auto& [kind, value] : tags) AppendParagraphTag(op->Content, kind, value);
     return Applied(std::move(op));
 }
 
@@ -119,6 +134,8 @@ std::vector<Case> Cases() {
              op->Content.AppendMemory(c);
              return Applied(std::move(op));
          }},
+        {"a break at a paragraph's start", [](TDoc& d) { Fill(d, {"*bold* plain", "next"}); },
+         [](TDoc& d) { return BreakAtStart(d, 0, {{caBold, 1}}); }},
         {"delete whole paragraphs at the end", [](TDoc& d) {
              Fill(d, {"keep", "gone", "gone too"});
              d.Par(2)->Format[paAlignment] = 2;
@@ -355,6 +372,46 @@ TEST(SubOperations, TextStepsPutTheRightTextInPlace) {
     EXPECT_EQ(Plain(multi, 1), "middle");
     EXPECT_EQ(multi.Par(0)->Format[paAlignment], 0);
     EXPECT_EQ(multi.Par(2)->Index, 2);
+}
+
+// A break at a paragraph's very start leaves all its text to the second
+// paragraph: where the tags it carries on change nothing there, that is the
+// paragraph itself (and so its lines and spelling state); otherwise the
+// text takes the tags.
+TEST(SubOperations, ABreakAtAParagraphsStartKeepsThatParagraphWhereItCan) {
+    struct {
+        const char* what;
+        const char* text;
+        const char* plain;
+        std::pair<uint8_t, int32_t> carried;
+        bool kept;
+        int32_t bold, italic;  // the first character's, after the break
+    } cases[] = {
+        {"the format it carries is the paragraph's own", "*bold* plain", "bold plain", {caBold, 1}, true, 1, 0},
+        {"the paragraph sets it again", "*bold* plain", "bold plain", {caBold, 0}, true, 1, 0},
+        {"a format the paragraph does not set", "*bold* plain", "bold plain", {caItalic, 1}, false, 1, 1},
+        {"the paragraph starts with text", "plain", "plain", {caItalic, 1}, false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDoc doc;
+        Fill(doc, {"above", c.text, "below"});
+        TPar* own = doc.Par(1);
+        auto op = BreakAtStart(doc, 1, {c.carried});
+        ASSERT_EQ(doc.ParCount(), 4);
+        EXPECT_EQ(Plain(doc, 1), "");
+        EXPECT_EQ(Plain(doc, 2), c.plain);
+        EXPECT_EQ(doc.Par(2) == own, c.kept);
+        for (int32_t i = 0; i < doc.ParCount(); ++i) EXPECT_EQ(doc.Par(i)->Index, i) << "paragraph " << i;
+        TCharFormat f;
+        FormatOfChar(*doc.Par(2), 0, f);
+        EXPECT_EQ(f[caBold], c.bold ? 1 : DefaultCharFormat[caBold]);
+        EXPECT_EQ(f[caItalic], c.italic ? 1 : DefaultCharFormat[caItalic]);
+        op->Undo();
+        ASSERT_EQ(doc.ParCount(), 3);
+        EXPECT_EQ(Plain(doc, 1), c.plain);
+        EXPECT_EQ(Plain(doc, 2), "below");
+    }
 }
 
 TEST(SubOperations, SectionBreakDeletionTakesTheSectionAlong) {
