@@ -376,7 +376,11 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
         return;
     }
     constexpr int32_t kFrame = 5;  // the frame and shadow around a page
-    const bool shifts = !RefreshStateOf(doc).ViewMoved && form->IsViewReady() && !(form->GestureBits() & dwsDropMarker);
+    // After a vertical scroll of the view the window shows the old pages at
+    // the new origin, so the lines that moved on their pages still move as
+    // pixels from where the scroll left them: the lines below a line gained
+    // at the window's bottom go back to where they were.
+    const bool shifts = !RefreshStateOf(doc).ViewMovedAcross && form->IsViewReady() && !(form->GestureBits() & dwsDropMarker);
     // The change may have left the band's page itself as it was, the
     // change beginning on a later one.
     if (!PageLooksAsBefore(doc, *own) && (!shifts || !ShiftPageLines(doc, *form, own, page, top, view)))

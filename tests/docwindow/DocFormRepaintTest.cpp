@@ -315,6 +315,30 @@ TEST_F(DocFormRepaintTest, EnterRepaintsFromItsParagraphToTheEndOfItsPage) {
     EXPECT_EQ(DifferFromFullRepaint(), 0);
 }
 
+// Enter at a paragraph's start puts an empty paragraph before it: the
+// paragraph keeps its lines, which move down as pixels, unpainted, again
+// and again.
+TEST_F(DocFormRepaintTest, EnterAtAParagraphsStartMovesItsLinesAsPixels) {
+    TDocForm& f = Open(TwelveParagraphs(), 700, 420);
+    const int32_t p = 2;
+    TPar* par = doc().Par(p);
+    ASSERT_GE(par->Lines->size(), 2u);
+    Caret(p, 0);
+    for (int32_t k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        PumpEvents(10);
+        gMarked.clear();
+        Key(VK_RETURN);
+        ASSERT_EQ(doc().Par(p + k), par) << "the paragraph moved down as it was";
+        for (const auto& line : *par->Lines) {
+            const Rect r = ClientRectOf(*line);
+            ASSERT_TRUE(line->Page && r.top >= f.TextArea().top && r.bottom <= f.TextArea().bottom);
+            EXPECT_FALSE(Covered(r)) << "a line of the paragraph painted again";
+        }
+        EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+    }
+}
+
 // A long paragraph that gains or loses a line at its end: its leading
 // lines kept their text and places and are not painted again (the one
 // just above the first changed line aside: glyphs reach across), and the

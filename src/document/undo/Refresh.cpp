@@ -727,6 +727,7 @@ void RefreshAfterChange(TDoc& doc) {
     }
     bool paint = !doc.Flag(dfNoPainting);
     state.ViewMoved = doc.ScrollOrigin[0] != origin[0] || doc.ScrollOrigin[1] != origin[1];
+    state.ViewMovedAcross = doc.ScrollOrigin[0] != origin[0];
     if (state.ViewMoved) {
         // The view moved while the change was laid out. Along one axis and by
         // less than most of the window, the window's pixels move with it and
@@ -810,7 +811,7 @@ void RefreshAfterChange(TDoc& doc) {
     state.KeptLinesPar = -1;
     state.KeptLinesFresh = false;
     state.KeptLines.clear();
-    state.ViewMoved = false;
+    state.ViewMoved = state.ViewMovedAcross = false;
     doc.PostActions->Reset();
     pend.Reset();
     if (!doc.Flag(dfKeepBoardItems))

@@ -62,6 +62,7 @@ struct TRefreshState {
     // The visible pages before the pages from the first changed one were laid out again.
     std::vector<TPageLook> PagesBefore;
     bool ViewMoved = false;  // the view scrolled while the change was laid out
+    bool ViewMovedAcross = false;  // ... and sideways
     // A paragraph broken again with a line more or less: its leading lines
     // that kept their text, as they stood (page number, top, height). Where
     // they stand so again after the pages are laid out, painting starts
