@@ -116,6 +116,7 @@ protected:
         for (int y = 0; y < shown.Height(); ++y)
             for (int x = 0; x < shown.Width(); ++x) {
                 if (x >= caret.left - 1 && x <= caret.right && y >= caret.top - 1 && y <= caret.bottom) continue;
+                if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++differ;
             }
         return differ;
     }
