@@ -237,7 +237,8 @@ void RepaintLineMarks(TDoc& doc, TLine& line, int32_t from, int32_t to) {
 bool ShiftPageLines(TDoc& doc, TDocForm& form, const TPageLook* look, int32_t index, int32_t top,
                     const platform::Rect& view) {
     constexpr int32_t kFrame = 5;
-    if (!look || look->Header || look->Footer || look->Heights.size() != look->Lines.size())
+    if (!look || look->Header || look->Footer || look->Heights.size() != look->Lines.size() ||
+        look->InkBelow.size() != look->Lines.size())
         return false;
     if (index < 0 || index >= int32_t(doc.Pages.size())) return false;
     const TPage& page = *doc.Pages[size_t(index)];
@@ -288,11 +289,16 @@ bool ShiftPageLines(TDoc& doc, TDocForm& form, const TPageLook* look, int32_t in
     const int32_t from = r.top + doc.ApplyZoom(look->Lines[bestOld].second);
     const int32_t to = r.top + doc.ApplyZoom(look->Lines[bestOld + bestCount - 1].second) +
                        std::max(1, doc.ApplyZoom(lastLine.Height));
-    // Glyphs of the line above may reach into the run's first line, so
-    // its upper part is painted again where it lands.
+    // Glyphs or zigzags of the line above, where it was or where it is now,
+    // may reach into the run's first line: then its upper part is painted
+    // again where it lands.
     const int32_t overhang = std::max(2, doc.ApplyZoom(firstLine.Height) / 6);
+    TLine* above = bestNew > 0 ? lines[bestNew - 1] : nullptr;
+    const bool reached =
+        (bestOld > 0 && look->InkBelow[bestOld - 1]) ||
+        (above && InkReachesBelow(doc, *above, above->ShowedMarks || (above->Par && above->Par->HasMisspellings)));
     const int32_t landFrom = from + bestShift, landTo = to + bestShift;
-    const int32_t landTop = landFrom + overhang, landBottom = std::min(landTo, r.bottom);
+    const int32_t landTop = landFrom + (reached ? overhang : 0), landBottom = std::min(landTo, r.bottom);
     if (std::min(from, landFrom) < top || landBottom - landTop < 2 * overhang) return false;
     // The move takes the window's pixels, so only what the window shows of
     // the run moves; the toolkit paints what the move uncovers.

@@ -318,26 +318,71 @@ TEST_F(DocFormRepaintTest, EnterRepaintsFromItsParagraphToTheEndOfItsPage) {
 
 // Enter at a paragraph's start puts an empty paragraph before it: the
 // paragraph keeps its lines, which move down as pixels, unpainted, again
-// and again.
+// and again, also where the lines are set closer than their text and the
+// line above may reach into them.
 TEST_F(DocFormRepaintTest, EnterAtAParagraphsStartMovesItsLinesAsPixels) {
-    TDocForm& f = Open(TwelveParagraphs(), 700, 420);
-    const int32_t p = 2;
-    TPar* par = doc().Par(p);
-    ASSERT_GE(par->Lines->size(), 2u);
-    Caret(p, 0);
-    for (int32_t k = 1; k <= 3; ++k) {
-        SCOPED_TRACE(k);
-        PumpEvents(10);
-        gMarked.clear();
-        Key(VK_RETURN);
-        ASSERT_EQ(doc().Par(p + k), par) << "the paragraph moved down as it was";
-        for (const auto& line : *par->Lines) {
-            const Rect r = ClientRectOf(*line);
-            ASSERT_TRUE(line->Page && r.top >= f.TextArea().top && r.bottom <= f.TextArea().bottom);
-            EXPECT_FALSE(Covered(r)) << "a line of the paragraph painted again";
+    const uint16_t flags = Options.Flags2;
+    Options.Flags2 |= sfCheckAsYouType;
+    std::string close = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw7000\\paperh5200\\margl720"
+                        "\\margr720\\margt720\\margb720\\f0\\fs24\\sl-220\\slmult0 ";
+    for (int p = 0; p < 12; ++p)
+        close += p == 1 ? "The wonderfuls left. \\par " : "The ferry left the harbour a little after seven. \\par ";
+    struct {
+        const char* what;
+        std::string rtf;
+        bool close;
+    } cases[] = {
+        {"lines apart", TwelveParagraphs(), false},
+        {"lines closer than their text, a zigzag above", close + "}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocForm& f = Open(c.rtf, 700, 420);
+        const int32_t p = 2;
+        TPar* par = doc().Par(p);
+        if (c.close) {
+            CheckParagraph(p - 1);
+            ASSERT_GT(doc().Par(p - 1)->SpellProblemCount, 0) << "a zigzag under the line above";
+            ASSERT_TRUE(doc().Par(p - 1)->Lines->front()->Overhangs);
         }
-        EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+        Caret(p, 0);
+        for (int32_t k = 1; k <= 3; ++k) {
+            SCOPED_TRACE(k);
+            PumpEvents(10);
+            gMarked.clear();
+            Key(VK_RETURN);
+            ASSERT_EQ(doc().Par(p + k), par) << "the paragraph moved down as it was";
+            for (size_t i = 0; i < par->Lines->size(); ++i) {
+                const Rect r = ClientRectOf(*(*par->Lines)[i]);
+                ASSERT_TRUE(r.top >= f.TextArea().top && r.bottom <= f.TextArea().bottom);
+                EXPECT_FALSE(Covered(r)) << "line " << i << " painted again";
+                // Below the caret's line nothing of it is painted at all.
+                if (i > 0)
+                    for (const Rect& m : gMarked)
+                        EXPECT_TRUE(m.bottom <= r.top || m.top >= r.bottom || m.right <= r.left || m.left >= r.right)
+                            << "line " << i << " touched";
+            }
+            EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+        }
     }
+    Options.Flags2 = flags;
+}
+
+// What a paint lets through can be pieces far apart (a strip a pixel move
+// uncovered, a caret's old place): each piece shows what a whole repaint
+// shows, the glyphs of the text in it too.
+TEST_F(DocFormRepaintTest, APaintInPiecesShowsInEachWhatAWholeRepaintShows) {
+    TDocForm& f = Open(TwelveParagraphs(), 700, 420);
+    Caret(6, 0);
+    PumpEvents(10);
+    const Rect a = ClientRectOf(*doc().Par(1)->Lines->front());
+    const Rect b = ClientRectOf(*doc().Par(2)->Lines->back());
+    f.InvalidateRect(Rect{a.left + 20, a.top, a.left + 34, a.bottom});
+    f.InvalidateRect(Rect{a.left + 150, a.top + 3, a.left + 157, a.bottom - 2});
+    f.InvalidateRect(Rect{b.left + 60, b.top + 1, b.left + 90, b.top + 6});
+    f.InvalidateRect(Rect{b.left + 200, b.top, b.right, b.bottom});
+    PumpEvents();
+    EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
 }
 
 // A long paragraph that gains or loses a line at its end: its leading

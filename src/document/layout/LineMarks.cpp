@@ -348,6 +348,10 @@ int32_t MarksReachBelow(TDoc& doc, TLine& line) {
     return std::max(0, ZigzagCentre(s) + 2 - LinePaintHeight(line));
 }
 
+bool InkReachesBelow(TDoc& doc, TLine& line, bool marks) {
+    return line.Overhangs || (marks && MarksReachBelow(doc, line) > 0);
+}
+
 void PaintMisspellings(TLinePaintState& s) {
     TLine& line = *s.Line;
     const TPar& par = *line.Par;

@@ -106,6 +106,10 @@ void PaintMisspellings(TLinePaintState& s);
 // How many pixel rows a zigzag under `line` reaches below its band into
 // the next line's (0: it stays inside).
 int32_t MarksReachBelow(TDoc& doc, TLine& line);
+// Whether what is drawn for `line` may reach below its band into the next
+// line's: text that overhangs, or a zigzag under it (`marks`: whether the
+// line may show any).
+bool InkReachesBelow(TDoc& doc, TLine& line, bool marks);
 // Whether painting with state s draws a zigzag on `line` (any line: a
 // neighbour is asked before it is painted into another line's band).
 bool ShowsMisspellings(const TLinePaintState& s, const TLine& line);

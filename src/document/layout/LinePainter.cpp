@@ -28,6 +28,7 @@
 #include "foundation/text/TextUtils.h"
 #include "foundation/text/Units.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Region.h"
 #include "platform/text/Unicode.h"
 
 using platform::ColorRef;
@@ -218,8 +219,8 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
     // and only that strip is painted and copied.
     Rect shown{};
     // What a paint lets through can be several pieces (a strip that a
-    // pixel move uncovered, a caret's old place): each piece is painted
-    // and copied on its own when that leaves out much of their bounds.
+    // pixel move uncovered, a caret's old place): when they leave out much
+    // of their bounds, only they are painted and copied.
     std::vector<Rect> pieces;
     if (!direct) {
         const platform::Size targetSize = target.TargetSize();
@@ -263,10 +264,14 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
             return;
         }
         int64_t area = 0;
+        Rect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         for (Rect& piece : pieces) {
             piece = Rect{piece.left - tx, piece.top - ty, piece.right - tx, piece.bottom - ty};
             area += int64_t(piece.Width()) * piece.Height();
+            bounds = Rect{std::min(bounds.left, piece.left), std::min(bounds.top, piece.top),
+                          std::max(bounds.right, piece.right), std::max(bounds.bottom, piece.bottom)};
         }
+        shown = bounds;
         constexpr size_t kMostPieces = 6;
         if (pieces.size() > kMostPieces || area * 4 > int64_t(shown.Width()) * shown.Height() * 3)
             pieces.assign(1, shown);
@@ -274,33 +279,35 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
         pieces.assign(1, shown);
     }
     s_.DC = dc;
-    uint8_t showedMarks = 0;
-    for (const Rect& piece : pieces) {
-        const int savedState = dc->SaveDC();
-        dc->SetBkMode(platform::BkMode::Transparent);
-        dc->SetTextAlign(platform::kAlignLeft | platform::kAlignTop);
-        if (!direct) {
-            dc->SelectClipRegion(nullptr);
-            dc->FillRect(piece, platform::SolidBrush(s_.PageBackground));
-            // Only the shown part of the band is copied out: the lines painted
-            // around this one, and this one's own ink beyond it, need not be
-            // drawn further.
-            dc->IntersectClipRect(piece);
+    const int savedState = dc->SaveDC();
+    dc->SetBkMode(platform::BkMode::Transparent);
+    dc->SetTextAlign(platform::kAlignLeft | platform::kAlignTop);
+    if (!direct) {
+        dc->SelectClipRegion(nullptr);
+        dc->FillRect(shown, platform::SolidBrush(s_.PageBackground));
+        // Only the shown part of the band is copied out: the lines painted
+        // around this one, and this one's own ink beyond it, need not be
+        // drawn further.
+        if (pieces.size() > 1) {
+            platform::Region parts;
+            for (const Rect& piece : pieces) parts.Unite(piece);
+            dc->SelectClipRegion(&parts);
+        } else {
+            dc->IntersectClipRect(shown);
         }
-        PaintFieldShading(s_);
-        PaintHighlight(s_);
-        if (!direct) PaintNeighbours(band);
-        PaintListLabel(band);
-        PaintContent();
-        PaintNoteSeparator();
-        if (!s_.Printing) PaintSelection();
-        dc->RestoreDC(savedState);
-        showedMarks |= line_.ShowedMarks;
-        if (!direct)
+    }
+    PaintFieldShading(s_);
+    PaintHighlight(s_);
+    if (!direct) PaintNeighbours(band);
+    PaintListLabel(band);
+    PaintContent();
+    PaintNoteSeparator();
+    if (!s_.Printing) PaintSelection();
+    dc->RestoreDC(savedState);
+    if (!direct)
+        for (const Rect& piece : pieces)
             target.BitBlt(std::max(0, x) + piece.left, std::max(0, y) + piece.top, piece.Width(), piece.Height(), dc,
                           piece.left, piece.top, platform::ropSrcCopy);
-    }
-    line_.ShowedMarks = showedMarks;
 
     CurrentFormat = savedCurrent;
     line_.Painted = 0;

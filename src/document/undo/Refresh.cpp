@@ -8,6 +8,7 @@
 
 #include "document/layout/Line.h"
 #include "document/layout/LineBreaker.h"
+#include "document/layout/LineMarks.h"
 #include "document/layout/Page.h"
 #include "document/layout/Pagination.h"
 #include "document/layout/ViewGeometry.h"
@@ -384,13 +385,15 @@ TPageLook LookOf(const TDoc& doc, int32_t index) {
     look.Footer = page.Footer;
     look.Lines.reserve(page.Lines.size());
     look.Heights.reserve(page.Lines.size());
-    for (const TLine* line : page.Lines) {
+    look.InkBelow.reserve(page.Lines.size());
+    for (TLine* line : page.Lines) {
         if (!line) {
             look.Complete = false;
             continue;
         }
         look.Lines.emplace_back(line->Serial, line->Top);
         look.Heights.push_back(line->Height);
+        look.InkBelow.push_back(InkReachesBelow(const_cast<TDoc&>(doc), *line, line->ShowedMarks != 0));
     }
     return look;
 }

@@ -34,6 +34,7 @@ struct TPageLook {
     const void* Footer = nullptr;
     std::vector<std::pair<uint64_t, int32_t>> Lines;  // serial and top of each line, in painting order
     std::vector<int32_t> Heights;                     // the height of each of those lines
+    std::vector<uint8_t> InkBelow;  // whether each line's drawing reached below its band
     bool Complete = true;  // false: a line had gone already
 };
 // Whether the page now at look.Index shows what it showed then.

@@ -9,6 +9,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/Application.h"
@@ -604,12 +605,14 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
         // Only for an unrotated screen or bitmap, where the ink boxes hold.
         QRect reach;
         bool cull = !printed && !rotated && base.isIdentity() && PaintableBounds(options, rect, reach);
+        // A clip of several pieces leaves out the glyphs between them too.
+        const QRegion* pieces = cull && s.hasClip && s.clip.rectCount() > 1 ? &s.clip : nullptr;
         // A run well inside what may be painted keeps every glyph: its
         // glyphs' boxes need not be looked at.
         if (cull) {
             const int32_t em = std::max(font->PixelSize(), tm.Height);
             const QRect run(x0 - 2 * em, baseline - 2 * em, total + 4 * em, 3 * em);
-            cull = !reach.contains(run);
+            cull = !reach.contains(run) || (pieces && !QRegion(run).subtracted(*pieces).isEmpty());
         }
         int32_t pen = 0;
         for (size_t i = 0; i < glyphs.size(); ++i) {
@@ -628,6 +631,9 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
                 const double gx = double(x0 + at);
                 if (gx + right < reach.left() || gx + left > reach.right() + 1 || baseline + ink.bottom() < reach.top() ||
                     baseline + ink.top() > reach.bottom())
+                    continue;
+                if (pieces && !pieces->intersects(QRect(QPoint(int(std::floor(gx + left)) - 1, baseline + ink.top()),
+                                                         QPoint(int(std::ceil(gx + right)) + 1, baseline + ink.bottom()))))
                     continue;
             }
             indexes.push_back(glyphs[i]);
