@@ -464,10 +464,13 @@ void TRuler::Draw(DeviceContext& dc, const TRulerSnapshot& s, int32_t originX, i
     const int32_t first = std::max(0, vertical_ ? clip.top : clip.left);
     const int32_t last = std::min(along, vertical_ ? clip.bottom : clip.right);
     constexpr int32_t kLabelReach = 64;  // more than half of any label's extent
+    constexpr int32_t kInkBeyond = 2;    // a glyph's smoothing past its advance
     auto label = [&](int32_t at, int32_t number) {
         if (at < first - kLabelReach || at > last + kLabelReach) return;
         const std::string n = std::to_string(number);
         const Size ext = dc.TextExtent(n);
+        // Along the ruler a label spans its text's width, turned or not.
+        if (at + ext.cx / 2 + kInkBeyond < first || at - ext.cx / 2 - kInkBeyond >= last) return;
         if (vertical_) {
             // Turned a quarter to the left, read from the bottom up, centred
             // across the band like the page the ruler stands beside.
