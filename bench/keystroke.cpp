@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -29,6 +30,11 @@
 #include "platform/Application.h"
 #include "platform/ui/Simulate.h"
 #include "BenchProse.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VEL_CALLGRIND 1
+#endif
 
 namespace {
 
@@ -106,6 +112,35 @@ void Report(benchmark::State& state, std::vector<double>& us) {
     state.counters["max_us"] = us.back();
 }
 
+// Under callgrind (started with --collect-atstart=no), VEL_CG_KEYS names
+// the keys of a run whose cost is collected, as "from-to,index,...": the
+// profile of chosen keys, such as the slow ones a timing dump points at.
+struct TCollectedKeys {
+    std::vector<std::pair<size_t, size_t>> ranges;
+    TCollectedKeys() {
+        const char* spec = getenv("VEL_CG_KEYS");
+        for (const char* p = spec; p && *p;) {
+            char* end = nullptr;
+            const size_t from = strtoul(p, &end, 10);
+            size_t to = from;
+            if (*end == '-') to = strtoul(end + 1, &end, 10);
+            ranges.emplace_back(from, to);
+            p = *end == ',' ? end + 1 : end + (*end != 0);
+        }
+    }
+    bool Has(size_t k) const {
+        for (const auto& [from, to] : ranges)
+            if (k >= from && k <= to) return true;
+        return false;
+    }
+};
+
+void ToggleCollect() {
+#ifdef VEL_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
+}
+
 uint16_t TypedKey(size_t k) {
     const char c = kTyped[k % (sizeof kTyped - 1)];
     return c == ' ' ? uint16_t(VK_SPACE) : uint16_t(c - 'a' + 'A');
@@ -132,12 +167,24 @@ void BM_KeyToRepaint(benchmark::State& state) {
     std::vector<double> us;
     us.reserve(kKeys);
     size_t k = 0;
+    const TCollectedKeys collected;
     for (auto _ : state) {
         const uint16_t key = KeyOfRun(run, k);
+        const bool collect = collected.Has(k);
+        if (collect) ToggleCollect();
         const auto start = std::chrono::steady_clock::now();
         d.Press(key);
+        if (collect) ToggleCollect();
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         ++k;
+    }
+    // VEL_KEY_DUMP names a file for every key's time, in key order: where
+    // the slow keys of a run fall.
+    if (const char* dump = getenv("VEL_KEY_DUMP"); dump && *dump) {
+        if (FILE* f = fopen(dump, "w")) {
+            for (size_t i = 0; i < us.size(); ++i) fprintf(f, "%zu %.1f\n", i, us[i]);
+            fclose(f);
+        }
     }
     Report(state, us);
     state.counters["pages"] = double(d.pages);

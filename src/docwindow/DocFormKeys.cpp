@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "app/Command.h"
 #include "app/CommandIds.h"
@@ -521,9 +522,16 @@ void TDocForm::LineUpDown(bool down, bool extend) {
 
     // Lines by layout: the nearest line visually above (below) whose extent
     // covers the remembered x, else the nearest in x; earlier (later) pages
-    // when this one has none.
-    const Rect cur = LineViewRect(doc, *current);
+    // when this one has none. The candidates are taken nearest first, so
+    // that the widths of a line (measured again at the display's zoom when
+    // the line was not shown yet) are needed for few lines, not the page's.
+    const Rect cur = LineViewBand(doc, *current);
     int32_t pageIndex = doc.PageIndexOf(current->Page);
+    struct TCandidate {
+        TLine* Line;
+        int32_t Y;  // larger is nearer
+    };
+    std::vector<TCandidate> candidates;
     for (int32_t guard = 0; pageIndex >= 0; ++guard) {
         if (pageIndex >= int32_t(doc.Pages.size())) {
             if (!down || doc.Flag(dfPaginated)) break;
@@ -533,30 +541,35 @@ void TDocForm::LineUpDown(bool down, bool extend) {
         }
         TPage& page = *doc.Pages[size_t(pageIndex)];
         const int32_t x = page.Rect.left + memory;
-        TLine* covering = nullptr;
-        TLine* nearest = nullptr;
-        int32_t coverY = 0, nearDx = INT32_MAX, nearY = 0;
+        candidates.clear();
         for (TLine* line : page.Lines) {
             if (!line || line == current || line->Page != &page) continue;
-            const Rect r = LineViewRect(doc, *line);
+            const Rect r = LineViewBand(doc, *line);
             if (&page == current->Page && (down ? r.top < cur.bottom : r.bottom > cur.top)) continue;
             // Nearest vertically first: the highest line below, the lowest above.
-            const int32_t y = down ? -r.top : r.bottom;
+            candidates.push_back({line, down ? -r.top : r.bottom});
+        }
+        // Among lines as near, the first on the page goes first.
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const TCandidate& a, const TCandidate& b) { return a.Y > b.Y; });
+        TLine* target = nullptr;
+        TLine* nearest = nullptr;
+        int32_t nearDx = INT32_MAX, nearY = 0;
+        for (const TCandidate& c : candidates) {
+            const Rect r = LineViewRect(doc, *c.Line);
             if (x >= r.left && x <= r.right) {
-                if (!covering || y > coverY) {
-                    covering = line;
-                    coverY = y;
-                }
-            } else {
-                const int32_t dx = x < r.left ? r.left - x : x - r.right;
-                if (!nearest || dx < nearDx || (dx == nearDx && y > nearY)) {
-                    nearest = line;
-                    nearDx = dx;
-                    nearY = y;
-                }
+                target = c.Line;  // the nearest line that covers x
+                break;
+            }
+            const int32_t dx = x < r.left ? r.left - x : x - r.right;
+            if (!nearest || dx < nearDx || (dx == nearDx && c.Y > nearY)) {
+                nearest = c.Line;
+                nearDx = dx;
+                nearY = c.Y;
             }
         }
-        if (TLine* target = covering ? covering : nearest) {
+        if (!target) target = nearest;
+        if (target) {
             MoveCaret(doc, LinePosition(doc, *target, x), true, key);
             return;
         }

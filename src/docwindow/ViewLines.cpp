@@ -17,12 +17,18 @@ int32_t LineViewX(TDoc& doc, TLine& line, int32_t k) {
     return page.Rect.left + LineTextLeftOnPage(doc, page, line) + LineDisplayX(line, std::clamp(k, 0, line.Count));
 }
 
+platform::Rect LineViewBand(TDoc& doc, const TLine& line) {
+    if (!line.Page) return {};
+    const int32_t top = line.Page->Rect.top + doc.ApplyZoom(line.Top);
+    return platform::Rect{0, top, 0, top + std::max(1, doc.ApplyZoom(line.Height))};
+}
+
 platform::Rect LineViewRect(TDoc& doc, TLine& line) {
     if (!line.Page) return {};
-    const TPage& page = *line.Page;
-    const int32_t top = page.Rect.top + doc.ApplyZoom(line.Top);
-    return platform::Rect{LineViewX(doc, line, 0), top, LineViewX(doc, line, line.Count),
-                          top + std::max(1, doc.ApplyZoom(line.Height))};
+    platform::Rect r = LineViewBand(doc, line);
+    r.left = LineViewX(doc, line, 0);
+    r.right = LineViewX(doc, line, line.Count);
+    return r;
 }
 
 int32_t LineOffsetAtX(TDoc& doc, TLine& line, int32_t x) {

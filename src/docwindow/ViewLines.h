@@ -15,6 +15,9 @@ class TPage;
 // The line's rectangle in the view: from its text start to its text end,
 // from its top to its bottom. Empty for a line on no page.
 platform::Rect LineViewRect(TDoc& doc, TLine& line);
+// Only the top and bottom of that rectangle (left and right 0), which need
+// no character widths.
+platform::Rect LineViewBand(TDoc& doc, const TLine& line);
 // The x of the boundary before character k of the line, in view pixels.
 int32_t LineViewX(TDoc& doc, TLine& line, int32_t k);
 // The paragraph offset of the character boundary of the line nearest to x.

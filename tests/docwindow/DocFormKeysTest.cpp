@@ -91,6 +91,7 @@ TEST_F(DocFormKeysTest, ArrowsHomeEndAndCtrlMoveTheCaret) {
         {"Ctrl+Up at a paragraph start goes to the previous one", {1, 0, 0, 0}, VK_UP, ssCtrl, 0, 0},
         {"Ctrl+Down goes to the next paragraph", {0, 5, 0, 0}, VK_DOWN, ssCtrl, 1, 0},
         {"Down from a paragraph's last line enters the next", {0, 0, 0, 0}, VK_DOWN, 0, 1, 0},
+        {"Up past the end of a shorter line goes to its end", {1, second.Start - 2, 0, 0}, VK_UP, 0, 0, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

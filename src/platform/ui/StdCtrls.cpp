@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1003,7 +1004,38 @@ protected:
         // Only a paint of the whole bar tells what all of it shows.
         painted_ = e->rect().contains(rect());
         if (painted_) shown_ = Shown();
-        QScrollBar::paintEvent(e);
+        // The toolkit hands a fill of about a hundred rows or more to its
+        // thread pool and waits for it. For a tall bar that wait costs far
+        // more than the painting (a millisecond on a busy machine, at every
+        // move of the thumb), so a bar that nothing points at or presses is
+        // painted in bands too low for that, each into a picture of its own
+        // (the style may replace a clip, which would paint its strokes into
+        // every band again), and shown from them. A pressed or hovered part
+        // is the toolkit's to show: it paints that bar itself.
+        constexpr int kBand = 64;
+        const bool idle = !underMouse() && !isSliderDown() && QApplication::mouseButtons() == Qt::NoButton;
+        if (height() <= kBand || !idle) {
+            QScrollBar::paintEvent(e);
+            return;
+        }
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        opt.subControls = QStyle::SC_All;
+        opt.activeSubControls = QStyle::SC_None;
+        const qreal ratio = devicePixelRatioF();
+        const QRect area = e->rect() & rect();
+        QPainter shown(this);
+        for (int top = area.top(); top <= area.bottom(); top += kBand) {
+            const QRect band(area.left(), top, area.width(), std::min(kBand, area.bottom() + 1 - top));
+            QImage picture(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter p(&picture);
+            p.translate(-band.topLeft());
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
+            p.end();
+            shown.drawImage(band.topLeft(), picture);
+        }
     }
 
 private:

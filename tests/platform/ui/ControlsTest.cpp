@@ -2,6 +2,10 @@
 // window classes, on the headless platform.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -374,6 +378,42 @@ TEST(UiControls, ScrollBarOnScreenShowsEachPosition) {
         before = shown;
     }
     EXPECT_GE(moved, 4) << "the thumb moved";
+}
+
+// A tall bar is painted in bands (one pass would hand its fills to the
+// toolkit's threads) unless a part of it is pressed; the picture is what the
+// toolkit paints in one pass, pixel for pixel, wherever the thumb is.
+TEST(UiControls, TallScrollBarShowsWhatOnePassPaints) {
+    pu::Form form(nullptr);
+    form.SetClientSize(60, 700);
+    auto* bar = new pu::ScrollBar(&form, pu::sbVertical);
+    bar->SetParent(&form);
+    // Away from the pointer, which rests at the screen's corner.
+    bar->SetBounds(40, 0, 17, 700);
+    bar->SetParams(0, 0, 100000);
+    bar->SetPageSize(700);
+    form.Show();
+    pu::PumpEvents(20);
+    QScrollBar* ours = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* s = qobject_cast<QScrollBar*>(w); s && s->maximum() == 100000 - 699) ours = s;
+    ASSERT_NE(ours, nullptr);
+    for (int32_t p : {0, 1234, 50000, 99301}) {
+        SCOPED_TRACE(p);
+        bar->SetPosition(p);
+        pu::PumpEvents();
+        const QImage banded = ours->grab().toImage();
+        // The state the toolkit paints in one pass; it does not change the
+        // picture (only a press on a part does).
+        ours->setSliderDown(true);
+        const QImage whole = ours->grab().toImage();
+        ours->setSliderDown(false);
+        ASSERT_EQ(banded.size(), whole.size());
+        int differ = 0;
+        for (int y = 0; y < banded.height(); ++y)
+            for (int x = 0; x < banded.width(); ++x) differ += banded.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST(UiControls, PageControlChangesPagesAndOnChangingCanRefuse) {
