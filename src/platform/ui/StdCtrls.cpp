@@ -997,13 +997,31 @@ public:
 
 protected:
     void sliderChange(SliderChange change) override {
-        if (change == SliderValueChange && painted_ && !isSliderDown() && Shown() == shown_) return;
+        if (change == SliderValueChange && painted_ && !isSliderDown()) {
+            const TLook now = Shown();
+            if (now == shown_) return;
+            // Only the thumb moved: the bar is painted again where it was
+            // and where it is, with a margin for its outline.
+            if (now.AtMin == shown_.AtMin && now.AtMax == shown_.AtMax && !now.Thumb.isEmpty() &&
+                !shown_.Thumb.isEmpty()) {
+                constexpr int kMargin = 4;
+                update(QRegion(shown_.Thumb.adjusted(-kMargin, -kMargin, kMargin, kMargin)) |
+                       now.Thumb.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+                shown_ = now;
+                return;
+            }
+        }
         QScrollBar::sliderChange(change);
     }
     void paintEvent(QPaintEvent* e) override {
-        // Only a paint of the whole bar tells what all of it shows.
-        painted_ = e->rect().contains(rect());
-        if (painted_) shown_ = Shown();
+        // Only a paint of the whole bar tells what all of it shows; a part
+        // showing another look than the one recorded makes it unknown.
+        if (e->rect().contains(rect())) {
+            painted_ = true;
+            shown_ = Shown();
+        } else if (Shown() != shown_) {
+            painted_ = false;
+        }
         // The toolkit hands a fill of about a hundred rows or more to its
         // thread pool and waits for it. For a tall bar that wait costs far
         // more than the painting (a millisecond on a busy machine, at every
@@ -1027,6 +1045,7 @@ protected:
         QPainter shown(this);
         for (int top = area.top(); top <= area.bottom(); top += kBand) {
             const QRect band(area.left(), top, area.width(), std::min(kBand, area.bottom() + 1 - top));
+            if (!e->region().intersects(band)) continue;
             QImage picture(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
             picture.setDevicePixelRatio(ratio);
             picture.fill(Qt::transparent);

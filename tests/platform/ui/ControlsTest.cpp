@@ -398,10 +398,17 @@ TEST(UiControls, TallScrollBarShowsWhatOnePassPaints) {
     for (QWidget* w : QApplication::allWidgets())
         if (auto* s = qobject_cast<QScrollBar*>(w); s && s->maximum() == 100000 - 699) ours = s;
     ASSERT_NE(ours, nullptr);
-    for (int32_t p : {0, 1234, 50000, 99301}) {
+    for (int32_t p : {0, 1234, 1300, 50000, 50700, 99301, 98000}) {
         SCOPED_TRACE(p);
         bar->SetPosition(p);
         pu::PumpEvents();
+        // What the moves of the thumb left on screen is the bar painted afresh.
+        const platform::Bitmap onScreen = pu::CaptureShown(*bar), afresh = pu::CaptureControl(*bar);
+        ASSERT_EQ(onScreen.Width(), afresh.Width());
+        int stale = 0;
+        for (int32_t y = 0; y < onScreen.Height(); ++y)
+            for (int32_t x = 0; x < onScreen.Width(); ++x) stale += onScreen.Pixel(x, y) != afresh.Pixel(x, y);
+        EXPECT_EQ(stale, 0);
         const QImage banded = ours->grab().toImage();
         // The state the toolkit paints in one pass; it does not change the
         // picture (only a press on a part does).
