@@ -341,25 +341,32 @@ TEST(UiControls, ScrollBarKeepsThirtyTwoBitPositionsAndRunsOnScroll) {
     EXPECT_EQ(codes.size(), 4u);
 }
 
+// A vertical bar of the given place and height on a form, over a range, shown.
+pu::ScrollBar* ShownVerticalBar(pu::Form& form, int32_t left, int32_t height, int32_t max, int32_t page) {
+    form.SetClientSize(left + 40, height);
+    auto* bar = new pu::ScrollBar(&form, pu::sbVertical);
+    bar->SetParent(&form);
+    bar->SetBounds(left, 0, 17, height);
+    bar->SetParams(0, 0, max);
+    bar->SetPageSize(page);
+    form.Show();
+    pu::PumpEvents(20);
+    return bar;
+}
+
+int DifferingPixels(const platform::Bitmap& a, const platform::Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+    int n = 0;
+    for (int32_t y = 0; y < a.Height(); ++y)
+        for (int32_t x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+    return n;
+}
+
 // The bar on screen shows its position after every change, whether the
 // step moved the thumb by a pixel or not.
 TEST(UiControls, ScrollBarOnScreenShowsEachPosition) {
     pu::Form form(nullptr);
-    form.SetClientSize(40, 300);
-    auto* bar = new pu::ScrollBar(&form, pu::sbVertical);
-    bar->SetParent(&form);
-    bar->SetBounds(0, 0, 17, 300);
-    bar->SetParams(0, 0, 5000000);
-    bar->SetPageSize(800);
-    form.Show();
-    pu::PumpEvents(20);
-    const auto differ = [](const platform::Bitmap& a, const platform::Bitmap& b) {
-        if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
-        int n = 0;
-        for (int32_t y = 0; y < a.Height(); ++y)
-            for (int32_t x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
-        return n;
-    };
+    pu::ScrollBar* bar = ShownVerticalBar(form, 0, 300, 5000000, 800);
     platform::Bitmap before = pu::CaptureShown(*bar);
     ASSERT_FALSE(before.IsEmpty());
     int moved = 0;
@@ -373,8 +380,8 @@ TEST(UiControls, ScrollBarOnScreenShowsEachPosition) {
         bar->SetPosition(p);
         pu::PumpEvents();
         const platform::Bitmap shown = pu::CaptureShown(*bar);
-        EXPECT_EQ(differ(shown, pu::CaptureControl(*bar)), 0) << "pixels that differ from the bar painted afresh";
-        moved += differ(shown, before) != 0;
+        EXPECT_EQ(DifferingPixels(shown, pu::CaptureControl(*bar)), 0) << "pixels that differ from the bar painted afresh";
+        moved += DifferingPixels(shown, before) != 0;
         before = shown;
     }
     EXPECT_GE(moved, 4) << "the thumb moved";
@@ -385,15 +392,8 @@ TEST(UiControls, ScrollBarOnScreenShowsEachPosition) {
 // toolkit paints in one pass, pixel for pixel, wherever the thumb is.
 TEST(UiControls, TallScrollBarShowsWhatOnePassPaints) {
     pu::Form form(nullptr);
-    form.SetClientSize(60, 700);
-    auto* bar = new pu::ScrollBar(&form, pu::sbVertical);
-    bar->SetParent(&form);
     // Away from the pointer, which rests at the screen's corner.
-    bar->SetBounds(40, 0, 17, 700);
-    bar->SetParams(0, 0, 100000);
-    bar->SetPageSize(700);
-    form.Show();
-    pu::PumpEvents(20);
+    pu::ScrollBar* bar = ShownVerticalBar(form, 40, 700, 100000, 700);
     QScrollBar* ours = nullptr;
     for (QWidget* w : QApplication::allWidgets())
         if (auto* s = qobject_cast<QScrollBar*>(w); s && s->maximum() == 100000 - 699) ours = s;
@@ -403,12 +403,7 @@ TEST(UiControls, TallScrollBarShowsWhatOnePassPaints) {
         bar->SetPosition(p);
         pu::PumpEvents();
         // What the moves of the thumb left on screen is the bar painted afresh.
-        const platform::Bitmap onScreen = pu::CaptureShown(*bar), afresh = pu::CaptureControl(*bar);
-        ASSERT_EQ(onScreen.Width(), afresh.Width());
-        int stale = 0;
-        for (int32_t y = 0; y < onScreen.Height(); ++y)
-            for (int32_t x = 0; x < onScreen.Width(); ++x) stale += onScreen.Pixel(x, y) != afresh.Pixel(x, y);
-        EXPECT_EQ(stale, 0);
+        EXPECT_EQ(DifferingPixels(pu::CaptureShown(*bar), pu::CaptureControl(*bar)), 0);
         const QImage banded = ours->grab().toImage();
         // The state the toolkit paints in one pass; it does not change the
         // picture (only a press on a part does).
