@@ -1042,7 +1042,7 @@ protected:
         opt.activeSubControls = QStyle::SC_None;
         const qreal ratio = devicePixelRatioF();
         const QRect area = e->rect() & rect();
-        QPainter shown(this);
+        QPainter screen(this);
         for (int top = area.top(); top <= area.bottom(); top += kBand) {
             const QRect band(area.left(), top, area.width(), std::min(kBand, area.bottom() + 1 - top));
             if (!e->region().intersects(band)) continue;
@@ -1053,7 +1053,7 @@ protected:
             p.translate(-band.topLeft());
             style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
             p.end();
-            shown.drawImage(band.topLeft(), picture);
+            screen.drawImage(band.topLeft(), picture);
         }
     }
 
