@@ -35,9 +35,15 @@ protected:
         SetMenusDialogShownHook([steps](TCustomizeMenuFrm& form) {
             auto* t = new pu::Timer(&form);
             t->SetInterval(5);
-            t->OnTimer = [t, &form, steps](pu::Component*) {
+            t->OnTimer = [t, &form, steps, ticks = 0](pu::Component*) mutable {
+                // The steps send keys to the dialog: on a busy machine it
+                // becomes the active window some ticks after it shows.
+                if (!form.Active() && ++ticks < 400) return;
                 t->SetEnabled(false);
                 steps(form);
+                // Steps that stopped at a failed assertion leave the dialog
+                // open: it ends here, so that the test fails instead of hanging.
+                if (form.IsModal() && form.GetModalResult() == pu::kModalNone) form.SetModalResult(pu::kModalAbort);
             };
             t->SetEnabled(true);
         });
