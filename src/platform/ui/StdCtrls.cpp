@@ -1001,9 +1001,10 @@ protected:
             const TLook now = Shown();
             if (now == shown_) return;
             // Only the thumb moved: the bar is painted again where it was
-            // and where it is, with a margin for its outline.
+            // and where it is, with a margin for its outline. Under the
+            // pointer the toolkit also follows which part it points at.
             if (now.AtMin == shown_.AtMin && now.AtMax == shown_.AtMax && !now.Thumb.isEmpty() &&
-                !shown_.Thumb.isEmpty()) {
+                !shown_.Thumb.isEmpty() && !underMouse()) {
                 constexpr int kMargin = 4;
                 update(QRegion(shown_.Thumb.adjusted(-kMargin, -kMargin, kMargin, kMargin)) |
                        now.Thumb.adjusted(-kMargin, -kMargin, kMargin, kMargin));
