@@ -335,6 +335,10 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
     // From the line before the paragraph's first line on that page on; a
     // paragraph broken again with a line more or less from its first
     // changed line on: the lines before it kept their text and places.
+    // The band's page may come before the paragraph's (the page of the
+    // paragraph before, when this one begins a page): the first changed
+    // line then bounds what its own page repaints.
+    int32_t changedPage = -1, changedTop = 0;
     if (const TPar* par = doc.Par(fromPar); par && par->Lines && !columns) {
         const TRefreshState& state = RefreshStateOf(doc);
         const auto& kept = state.KeptLinesPar == fromPar ? state.KeptLines : std::vector<TRefreshState::TKeptLine>{};
@@ -351,7 +355,13 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
                     break;
                 }
             }
-            if (!same) break;
+            if (!same) {
+                if (line->Page && line->Page->Index > bandPage.Index) {
+                    changedPage = line->Page->Index;
+                    changedTop = LineViewRect(doc, *line).top - doc.ApplyZoom(line->Height);
+                }
+                break;
+            }
         }
         if (TLine* from = firstChanged ? firstChanged : first)
             top = std::max(pageRect.top, LineViewRect(doc, *from).top - doc.ApplyZoom(from->Height));
@@ -393,8 +403,12 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
         InvalidateBand(*form, top, pageRect.bottom + kFrame);
     for (int32_t q : changed) {
         const platform::Rect& r = doc.Pages[size_t(q)]->Rect;
-        if (!shifts || !ShiftPageLines(doc, *form, lookAt(q), q, r.top - kFrame, view))
-            InvalidateBand(*form, r.top - kFrame, r.bottom + kFrame);
+        const TPageLook* look = lookAt(q);
+        // A header or footer may show the page count: such a page is painted whole.
+        const bool placed = look->Left == r.left && look->Top == r.top && look->Right == r.right &&
+                            look->Bottom == r.bottom && !look->Header && !look->Footer;
+        const int32_t from = q == changedPage && placed ? std::max(r.top - kFrame, changedTop) : r.top - kFrame;
+        if (!shifts || !ShiftPageLines(doc, *form, look, q, from, view)) InvalidateBand(*form, from, r.bottom + kFrame);
     }
 }
 

@@ -395,20 +395,25 @@ TEST_F(DocFormRepaintTest, ALineGainedOrLostLeavesTheParagraphsLeadingLinesUnpai
         uint16_t key;
         int32_t lineChange;
         int32_t firstChanged;  // the first changed line, counted back from the edited one
+        bool beginsPage;       // the paragraph begins a page, the one before ending the page before
     } cases[] = {
-        {"letters until a line is gained", 'W', +1, 0},
+        {"letters until a line is gained", 'W', +1, 0, false},
         // the line before takes the paragraph's mark
-        {"Backspace until a line is lost", VK_BACK, -1, 1},
+        {"Backspace until a line is lost", VK_BACK, -1, 1, false},
+        {"letters until a line is gained, on a page of its own", 'W', +1, 0, true},
+        {"Backspace until a line is lost, on a page of its own", VK_BACK, -1, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw9000\\paperh9000"
                           "\\margl720\\margr720\\margt720\\margb720\\f0\\fs24 Above.\\par ";
+        if (c.beginsPage) rtf += "\\pagebb ";
         for (int i = 0; i < 12; ++i) rtf += "The ferry left the harbour a little after seven. ";
         Open(rtf + "\\par Below.\\par}", 800, 760);
         TPar& par = *doc().Par(1);
         const int32_t lines = int32_t(par.Lines->size());
         ASSERT_GE(lines, 6);
+        ASSERT_EQ(PageOf(1, 0), c.beginsPage ? 1 : 0);
         Caret(1, par.Text.Size - 1);
         std::set<TLineId> repainted;
         int32_t edited = 0;
