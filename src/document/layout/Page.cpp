@@ -287,7 +287,11 @@ void TPage::Paint(platform::DeviceContext& dc, int32_t x, int32_t y, int32_t fro
             }
         }
         const int32_t top = y + doc.ApplyZoom(line.Top);
-        if (!printing && (top >= clip.bottom || top + LinePaintHeight(line) <= clip.top)) continue;
+        if (!printing) {
+            const int32_t bottom = top + LinePaintHeight(line);
+            if (top >= clip.bottom || bottom <= clip.top || !dc.RectVisible(platform::Rect{x, top, x + width, bottom}))
+                continue;
+        }
         PaintLine(line, dc, x, top, band);
     }
 

@@ -919,6 +919,16 @@ std::vector<Rect> DeviceContext::VisibleParts(const Rect& within) const {
     return parts;
 }
 
+bool DeviceContext::RectVisible(const Rect& r) const {
+    const Size size = impl_->TargetSize();
+    const QRect bounded = ToQRect(r).intersected(QRect(0, 0, size.cx, size.cy));
+    if (bounded.isEmpty()) return false;
+    const QRegion* exposed = impl_->surface ? impl_->surface->ExposedRegion() : nullptr;
+    if (!impl_->s.hasClip) return !exposed || exposed->intersects(bounded);
+    if (!exposed) return impl_->s.clip.intersects(bounded);
+    return impl_->s.clip.intersected(bounded).intersects(*exposed);
+}
+
 bool DeviceContext::IsVisible(Point p) const {
     const Size sz = impl_->TargetSize();
     if (p.x < 0 || p.y < 0 || p.x >= sz.cx || p.y >= sz.cy) return false;

@@ -98,6 +98,9 @@ public:
     // The rectangles of `within` that can be painted: the clip and the
     // part of a window its paint event exposes. None when nothing can.
     std::vector<Rect> VisibleParts(const Rect& within) const;
+    // Whether any of r can be painted: a paint of several bands lets
+    // through none of what lies between them.
+    bool RectVisible(const Rect& r) const;
     bool IsVisible(Point p) const;
 
     // ---- Text -----------------------------------------------------------

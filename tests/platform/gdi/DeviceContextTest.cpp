@@ -7,6 +7,7 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DeviceContextNative.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/PixmapSurface.h"
 
@@ -121,6 +122,40 @@ TEST(DeviceContext, ClippingLimitsEveryKindOfPainting) {
     EXPECT_EQ(Row(b, 3, kBlack), "..##..##..");
     dc.SelectClipRegion(nullptr);
     EXPECT_FALSE(dc.HasClipRegion());
+}
+
+// A paint that lets several pieces through lets through none of what lies
+// between them: painters leave such parts out whole.
+TEST(DeviceContext, ARectIsVisibleWhereTheClipAndThePaintedPartMeetIt) {
+    Bitmap b = WhiteBitmap(10, 4);
+    DeviceContext dc(b);
+    dc.IntersectClipRect({2, 0, 8, 4});
+    dc.ExcludeClipRect({4, 0, 6, 4});
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    DevicePaintSurface surface(&image);
+    surface.SetExposed(QRegion(0, 0, 10, 2) + QRegion(0, 6, 10, 2));
+    DeviceContext window(surface);
+    DeviceContext clipped(surface);
+    clipped.IntersectClipRect({0, 0, 5, 10});
+    const struct {
+        const char* what;
+        DeviceContext& dc;
+        Rect r;
+        bool visible;
+    } cases[] = {
+        {"the gap the clip leaves", dc, {4, 0, 6, 4}, false},
+        {"across the gap", dc, {3, 1, 5, 2}, true},
+        {"beside the clip", dc, {8, 0, 10, 4}, false},
+        {"off the target", dc, {-5, -5, 0, 0}, false},
+        {"over all of it", dc, {-5, -5, 50, 50}, true},
+        {"between two painted bands", window, {0, 2, 10, 6}, false},
+        {"into a band", window, {0, 1, 10, 3}, true},
+        {"into the lower band", window, {3, 7, 4, 9}, true},
+        {"in a band, outside the clip", clipped, {6, 0, 10, 10}, false},
+        {"in a band and the clip", clipped, {4, 7, 6, 9}, true},
+        {"in the clip, between the bands", clipped, {0, 3, 5, 5}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.dc.RectVisible(c.r), c.visible) << c.what;
 }
 
 TEST(DeviceContext, BlockTransfersApplyRasterOperations) {
