@@ -924,9 +924,13 @@ bool DeviceContext::RectVisible(const Rect& r) const {
     const QRect bounded = ToQRect(r).intersected(QRect(0, 0, size.cx, size.cy));
     if (bounded.isEmpty()) return false;
     const QRegion* exposed = impl_->surface ? impl_->surface->ExposedRegion() : nullptr;
+    const QRegion& clip = impl_->s.clip;
     if (!impl_->s.hasClip) return !exposed || exposed->intersects(bounded);
-    if (!exposed) return impl_->s.clip.intersects(bounded);
-    return impl_->s.clip.intersected(bounded).intersects(*exposed);
+    if (!exposed) return clip.intersects(bounded);
+    // Mostly one of the two is a single rectangle: no region need be made.
+    if (clip.rectCount() == 1) return exposed->intersects(bounded & clip.boundingRect());
+    if (exposed->rectCount() == 1) return clip.intersects(bounded & exposed->boundingRect());
+    return clip.intersected(bounded).intersects(*exposed);
 }
 
 bool DeviceContext::IsVisible(Point p) const {

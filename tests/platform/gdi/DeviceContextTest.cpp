@@ -137,6 +137,14 @@ TEST(DeviceContext, ARectIsVisibleWhereTheClipAndThePaintedPartMeetIt) {
     DeviceContext window(surface);
     DeviceContext clipped(surface);
     clipped.IntersectClipRect({0, 0, 5, 10});
+    DeviceContext gapped(surface);
+    gapped.IntersectClipRect({0, 0, 10, 10});
+    gapped.ExcludeClipRect({4, 0, 6, 10});
+    DevicePaintSurface oneBand(&image);
+    oneBand.SetExposed(QRegion(0, 0, 10, 2));
+    DeviceContext gappedBand(oneBand);
+    gappedBand.IntersectClipRect({0, 0, 10, 10});
+    gappedBand.ExcludeClipRect({4, 0, 6, 10});
     const struct {
         const char* what;
         DeviceContext& dc;
@@ -154,6 +162,12 @@ TEST(DeviceContext, ARectIsVisibleWhereTheClipAndThePaintedPartMeetIt) {
         {"in a band, outside the clip", clipped, {6, 0, 10, 10}, false},
         {"in a band and the clip", clipped, {4, 7, 6, 9}, true},
         {"in the clip, between the bands", clipped, {0, 3, 5, 5}, false},
+        {"in a band, in the clip's gap", gapped, {4, 0, 6, 2}, false},
+        {"in a band and a piece of the clip", gapped, {3, 1, 8, 2}, true},
+        {"in pieces of the clip, between the bands", gapped, {0, 3, 10, 5}, false},
+        {"in the one band, in the clip's gap", gappedBand, {4, 0, 6, 10}, false},
+        {"in the one band and the clip", gappedBand, {0, 0, 10, 1}, true},
+        {"below the one band", gappedBand, {0, 3, 10, 5}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(c.dc.RectVisible(c.r), c.visible) << c.what;
 }
