@@ -288,9 +288,9 @@ void TPage::Paint(platform::DeviceContext& dc, int32_t x, int32_t y, int32_t fro
         }
         const int32_t top = y + doc.ApplyZoom(line.Top);
         if (!printing) {
+            if (top >= clip.bottom) continue;
             const int32_t bottom = top + LinePaintHeight(line);
-            if (top >= clip.bottom || bottom <= clip.top || !dc.RectVisible(platform::Rect{x, top, x + width, bottom}))
-                continue;
+            if (bottom <= clip.top || !dc.RectVisible(platform::Rect{x, top, x + width, bottom})) continue;
         }
         PaintLine(line, dc, x, top, band);
     }
