@@ -609,8 +609,11 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
         const QRegion* pieces = cull && s.hasClip && s.clip.rectCount() > 1 ? &s.clip : nullptr;
         // A run well inside what may be painted keeps every glyph: its
         // glyphs' boxes need not be looked at.
+        // Ink stays within two ems of a glyph's origin (stretched with it):
+        // a glyph farther from what may be painted needs no look at its box.
+        const int32_t em = std::max(font->PixelSize(), tm.Height);
+        const double far = 2.0 * em * std::max(1.0, scale) + 2.0;
         if (cull) {
-            const int32_t em = std::max(font->PixelSize(), tm.Height);
             const QRect run(x0 - 2 * em, baseline - 2 * em, total + 4 * em, 3 * em);
             cull = !reach.contains(run) || (pieces && !QRegion(run).subtracted(*pieces).isEmpty());
         }
@@ -620,6 +623,7 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
             pen += advances[i];
             // glyph 0 is the face's own missing-glyph shape: never drawn
             if (glyphs[i] == kMissingGlyph || glyphs[i] == 0) continue;
+            if (cull && (double(x0 + at) + far < reach.left() || double(x0 + at) - far > reach.right() + 1)) continue;
             if (QRect ink; cull && GlyphInk(*font, glyphs[i], ink)) {
                 // the stretch, the slant and the second stroke of simulated bold
                 double left = ink.left() * scale, right = (ink.right() + 1) * scale;
