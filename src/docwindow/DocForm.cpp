@@ -482,13 +482,29 @@ Rect TDocForm::CaretClientRect() const {
     return (State & dwsCaretShown) ? drawnCaret_ : Rect{};
 }
 
+// A caret stepping along a line asks for its old place and its new one:
+// one box over both, a few pixels more, is painted much faster than two
+// pieces, which the toolkit's rasteriser clips scan line by scan line and
+// prepares again at every change of clip.
+void TDocForm::InvalidateCaretRect(const Rect& r) {
+    constexpr int32_t kJoinedGap = 32;
+    if (r.IsEmpty()) return;
+    const Rect& was = caretAsked_;
+    if (!was.IsEmpty() && r.top == was.top && r.bottom == was.bottom &&
+        std::max(r.left, was.left) - std::min(r.right, was.right) <= kJoinedGap)
+        caretAsked_ = Rect{std::min(r.left, was.left), r.top, std::max(r.right, was.right), r.bottom};
+    else
+        caretAsked_ = r;
+    InvalidateRect(caretAsked_);
+}
+
 void TDocForm::ShowCaret() {
     if (!IsViewReady()) return;
     State &= ~dwsCaretPending;
     State |= dwsCaretShown;
     blinkOn_ = true;
     UpdateCaret();
-    InvalidateRect(drawnCaret_);
+    InvalidateCaretRect(drawnCaret_);
     SetTimer(kCaretBlinkTimer, CaretBlinkMs);
 }
 
@@ -496,7 +512,7 @@ void TDocForm::HideCaret() {
     if (!(State & dwsCaretShown) || painting_) return;
     State &= ~dwsCaretShown;
     KillTimer(kCaretBlinkTimer);
-    InvalidateRect(drawnCaret_);
+    InvalidateCaretRect(drawnCaret_);
 }
 
 void TDocForm::UpdateCaret() {
@@ -507,8 +523,8 @@ void TDocForm::UpdateCaret() {
     const Rect now{p.x, p.y, p.x + w, p.y + c.Height};
     if (now == drawnCaret_) return;
     if ((State & (dwsCaretShown | dwsCaretMark)) && !painting_) {
-        InvalidateRect(drawnCaret_);
-        InvalidateRect(now);
+        InvalidateCaretRect(drawnCaret_);
+        InvalidateCaretRect(now);
     }
     drawnCaret_ = now;
     // The rulers show the caret's page.
@@ -549,6 +565,7 @@ void TDocForm::ClearTransientMarks() {
 // --- Painting ---------------------------------------------------------------------------------
 
 void TDocForm::PaintControl(DeviceContext& dc) {
+    caretAsked_ = Rect{};
     if (!IsViewReady()) {
         dc.FillRect(Control::ClientRect(), SolidBrush(ResolveColor(clBtnFace)));
         return;
@@ -749,7 +766,7 @@ void TDocForm::WndProc(Message& m) {
         if (m.WParam == kCaretBlinkTimer) {
             if (State & dwsCaretShown) {
                 blinkOn_ = !blinkOn_;
-                InvalidateRect(drawnCaret_);
+                InvalidateCaretRect(drawnCaret_);
             } else {
                 KillTimer(kCaretBlinkTimer);
             }

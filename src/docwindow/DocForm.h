@@ -320,6 +320,8 @@ private:
     int32_t thumbHintWidth_ = 0;
     platform::ui::Control* thumbHint_ = nullptr;  // owned by the window
     platform::Rect drawnCaret_{};  // client rectangle of the caret last drawn
+    platform::Rect caretAsked_{};  // the caret's places asked to be painted since the last paint
+    void InvalidateCaretRect(const platform::Rect& r);
     TDocPos memoryCaret_{};        // where the caret was after the last navigation key
 
 public:

@@ -501,6 +501,8 @@ TEST_F(DocFormRepaintTest, AfterEachKeyTheWindowShowsWhatAFullRepaintShows) {
     ASSERT_FALSE(CaptureShown(f).IsEmpty()) << "the screen shows the window's pixels";
     Caret(2, 10);
     std::vector<uint16_t> keys = {'A', 'B', VK_SPACE, 'C', VK_BACK, VK_DELETE, VK_RETURN, 'D', VK_BACK, VK_BACK};
+    // the caret stepping along its line and leaping to its ends
+    keys.insert(keys.end(), {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_END, VK_LEFT, VK_HOME, VK_RIGHT});
     keys.insert(keys.end(), 20, VK_DOWN);
     keys.insert(keys.end(), {'E', VK_RETURN, VK_BACK});
     keys.insert(keys.end(), 24, VK_UP);
