@@ -307,6 +307,9 @@ private:
     void RememberCaretX();
     void TypeCharacter(uint8_t ansi, char16_t ch);
 
+    // Asks for the caret's place to be painted, joined to the place asked before on its line.
+    void InvalidateCaretRect(const platform::Rect& r);
+
     TDoc* doc_ = nullptr;
     platform::Rect textArea_{};
     bool painting_ = false;
@@ -321,7 +324,6 @@ private:
     platform::ui::Control* thumbHint_ = nullptr;  // owned by the window
     platform::Rect drawnCaret_{};  // client rectangle of the caret last drawn
     platform::Rect caretAsked_{};  // the caret's places asked to be painted since the last paint
-    void InvalidateCaretRect(const platform::Rect& r);
     TDocPos memoryCaret_{};        // where the caret was after the last navigation key
 
 public:

@@ -607,12 +607,12 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
         bool cull = !printed && !rotated && base.isIdentity() && PaintableBounds(options, rect, reach);
         // A clip of several pieces leaves out the glyphs between them too.
         const QRegion* pieces = cull && s.hasClip && s.clip.rectCount() > 1 ? &s.clip : nullptr;
-        // A run well inside what may be painted keeps every glyph: its
-        // glyphs' boxes need not be looked at.
         // Ink stays within two ems of a glyph's origin (stretched with it):
         // a glyph farther from what may be painted needs no look at its box.
         const int32_t em = std::max(font->PixelSize(), tm.Height);
         const double far = 2.0 * em * std::max(1.0, scale) + 2.0;
+        // A run well inside what may be painted keeps every glyph: its
+        // glyphs' boxes need not be looked at.
         if (cull) {
             const QRect run(x0 - 2 * em, baseline - 2 * em, total + 4 * em, 3 * em);
             cull = !reach.contains(run) || (pieces && !QRegion(run).subtracted(*pieces).isEmpty());
