@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DocWindowFixture.h"
+#include "docwindow/ViewLines.h"
 #include "app/HotKeys.h"
 #include "editing/fields/FieldTable.h"
 #include "document/layout/Line.h"
@@ -100,6 +101,35 @@ TEST_F(DocFormKeysTest, ArrowsHomeEndAndCtrlMoveTheCaret) {
         EXPECT_EQ(doc().Caret.Par, c.par);
         EXPECT_EQ(doc().Caret.Offset, c.offset);
         EXPECT_FALSE(HasSelection(doc()));
+    }
+}
+
+// Deleting moves the line breaks of the paragraph under the caret: after
+// every key the caret stands on the line that holds its offset, and is
+// drawn there (it once kept the line it had, below the text it edits).
+TEST_F(DocFormKeysTest, DeletingKeepsTheCaretOnTheLineOfItsOffset) {
+    for (const uint16_t key : {uint16_t(VK_BACK), uint16_t(VK_DELETE)}) {
+        SCOPED_TRACE(key == VK_BACK ? "Backspace" : "Delete");
+        Open(ThreeParagraphs());
+        ASSERT_GT(LineCount(1), 3);
+        Caret(1, LineAt(1, 2).Start);
+        for (int k = 0; k < 120; ++k) {
+            SCOPED_TRACE(k);
+            Key(key);
+            const TDocPos& c = doc().Caret;
+            ASSERT_EQ(c.Par, 1);
+            ASSERT_GE(c.Line, 0);
+            ASSERT_LT(c.Line, LineCount(1));
+            const TLine& line = LineAt(1, c.Line);
+            ASSERT_GE(c.Offset, line.Start);
+            ASSERT_LE(c.Offset, line.Start + line.Count);
+            // drawn on that line, beside the character at its offset
+            TLine& shown = const_cast<TLine&>(line);
+            const platform::Rect r = LineViewRect(doc(), shown);
+            EXPECT_GE(CaretStateOf(doc()).Y, r.top);
+            EXPECT_LT(CaretStateOf(doc()).Y, r.bottom);
+            EXPECT_NEAR(CaretStateOf(doc()).X, LineViewX(doc(), shown, c.Offset - line.Start), 1);
+        }
     }
 }
 

@@ -511,6 +511,9 @@ int32_t TPar::LineAtOffset(int32_t offset, int32_t minLine, bool preferLineEnd) 
     int32_t count = LineCount();
     if (count == 0) return 0;
     int32_t lo = std::clamp(minLine, 0, count - 1), hi = count - 1, probe = lo;
+    // A line hint past the offset's own line (the text before the offset
+    // shrank since it was taken) bounds nothing.
+    if (offset < (*Lines)[size_t(lo)]->Start) lo = minLine = 0;
     while (lo <= hi) {
         probe = lo + (hi - lo) / 2;
         const TLine& line = *(*Lines)[size_t(probe)];

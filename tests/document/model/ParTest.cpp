@@ -364,8 +364,10 @@ TEST_F(ParTest, LinesLookUpAndLayoutRoundTrip) {
     const Case cases[] = {
         {4, 0, false, 1}, {4, 0, true, 0},   // after a hard break the start stays put
         {8, 0, false, 1}, {8, 1, false, 1},  // a soft start belongs to the line before ...
-        {8, 2, false, 2}, {2, 0, false, 0},  // ... but never below minLine
+        {8, 2, false, 2}, {2, 0, false, 0},  // ... but not below minLine
         {10, 0, false, 2}, {0, 0, true, 0},
+        // a minLine past the offset's line, the text before it having gone: no bound
+        {2, 2, false, 0}, {5, 2, false, 1}, {4, 2, false, 1}, {6, 1, false, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(par.LineAtOffset(c.offset, c.minLine, c.preferEnd), c.line)
