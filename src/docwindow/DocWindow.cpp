@@ -339,6 +339,8 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
     // paragraph before, when this one begins a page): the first changed
     // line then bounds what its own page repaints.
     int32_t changedPage = -1, changedTop = 0;
+    // From the line before a line on: one line height above its top.
+    const auto fromAbove = [&](const TLine& line) { return LineViewBand(doc, line).top - doc.ApplyZoom(line.Height); };
     if (const TPar* par = doc.Par(fromPar); par && par->Lines && !columns) {
         const TRefreshState& state = RefreshStateOf(doc);
         const auto& kept = state.KeptLinesPar == fromPar ? state.KeptLines : std::vector<TRefreshState::TKeptLine>{};
@@ -358,13 +360,13 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
             if (!same) {
                 if (line->Page && line->Page->Index > bandPage.Index) {
                     changedPage = line->Page->Index;
-                    changedTop = LineViewRect(doc, *line).top - doc.ApplyZoom(line->Height);
+                    changedTop = fromAbove(*line);
                 }
                 break;
             }
         }
         if (TLine* from = firstChanged ? firstChanged : first)
-            top = std::max(pageRect.top, LineViewRect(doc, *from).top - doc.ApplyZoom(from->Height));
+            top = std::max(pageRect.top, fromAbove(*from));
     }
     // Pages after it that show what they showed before need nothing: the
     // band ends with the page, frame and shadow included, and each later
