@@ -418,9 +418,11 @@ void TDocForm::ScrollView(int32_t dx, int32_t dy) {
 
 void TDocForm::MovePixels(int32_t dx, int32_t dy, const Rect& client) {
     // What is drawn over the pages stays where it is: the copy that moved
-    // goes, and it is drawn again where it belongs.
+    // goes, and it is drawn again where it belongs. A caret hidden since it
+    // was drawn has its place waiting to be painted, and the toolkit moves
+    // that wait along with the pixels.
     std::vector<Rect> over;
-    if (!drawnCaret_.IsEmpty()) over.push_back(drawnCaret_);
+    if (!drawnCaret_.IsEmpty() && (State & (dwsCaretShown | dwsCaretMark))) over.push_back(drawnCaret_);
     if (AutoScrollMarkShown) over.push_back(AutoScrollMarkRect());
     ScrollRect(dx, dy, client);
     for (const Rect& r : over) {

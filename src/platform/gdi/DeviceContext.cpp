@@ -283,6 +283,8 @@ struct DeviceContext::Impl final : DeviceContextListener {
     bool PainterBlit(const QRect& dst, const QImage* src, const QRect& srcRect, uint8_t rop);
     void DrawGlyphs(int32_t x, int32_t y, uint32_t options, const Rect* rect, const std::vector<quint32>& glyphs,
                     const std::vector<int32_t>& advances);
+    bool GlyphsInReach(uint32_t options, const Rect* rect, int32_t x, const std::vector<int32_t>& advances,
+                       size_t& first, size_t& last, int32_t& skipped);
 
     // Where text drawn now can show: the target, the clip, a clipped
     // text's rectangle and the part of a window its paint event exposes.
@@ -535,6 +537,46 @@ quint32 GlyphOrMark(uint32_t glyph, char32_t ch) {
 }
 
 } // namespace
+
+// The glyphs of a run at x, from `first` to before `last`, whose ink may
+// reach what can be painted, and the advance of those left out before
+// them: a line painted for a sliver of it (a caret's place, the strip a
+// scroll uncovered) need not look up every one of its glyphs. The glyphs
+// left out are those that drawing would leave out too, by the same
+// distance; false, leaving the run whole, where drawing places or marks the
+// run by its whole width (centred, right-aligned, an opaque background, an
+// underline) or cannot cull it.
+bool DeviceContext::Impl::GlyphsInReach(uint32_t options, const Rect* rect, int32_t x,
+                                        const std::vector<int32_t>& advances, size_t& first, size_t& last,
+                                        int32_t& skipped) {
+    first = 0;
+    last = advances.size();
+    skipped = 0;
+    if ((s.align & kAlignCenter) || (s.bkMode == BkMode::Opaque && !((options & kTextOpaque) && rect))) return false;
+    const FontHandle& font = s.font ? s.font : DefaultFont();
+    if (font->Request().Underline || font->Request().StrikeOut) return false;
+    if (font->HorizontalScale() > 0 && font->HorizontalScale() != 1.0) return false;
+    QPainter* p = P();
+    if (!p || rotated || !base.isIdentity() || (p->device() && p->device()->devType() == QInternal::Printer)) return false;
+    QRect reach;
+    if (!PaintableBounds(options, rect, reach)) return false;
+    for (int32_t a : advances)
+        if (a < 0) return false;
+    const int32_t em = std::max(font->PixelSize(), font->Metrics().Height);
+    const int64_t far = 2 * int64_t(em) + 2;
+    int64_t pen = x;
+    while (first < last && pen + advances[first] + far < reach.left()) pen += advances[first++];
+    skipped = int32_t(pen - x);
+    // the first glyph that stands too far right, and all after it
+    for (size_t i = first; i < last; ++i) {
+        if (pen - far > int64_t(reach.right()) + 1) {
+            last = i;
+            break;
+        }
+        pen += advances[i];
+    }
+    return true;
+}
 
 void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, const Rect* rect,
                                      const std::vector<quint32>& glyphs, const std::vector<int32_t>& advances) {
@@ -961,16 +1003,27 @@ void DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
         return;
     }
     const FontHandle& font = m.s.font ? m.s.font : DefaultFont();
-    std::vector<quint32> glyphs(bytes.size());
     std::vector<int32_t> advances(bytes.size());
-    int32_t widths[256];
-    if (!dx) font->CharWidths(0, 255, widths);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const uint8_t b = static_cast<uint8_t>(bytes[i]);
-        glyphs[i] = GlyphOrMark(font->GlyphIndexForByte(b), font->ByteToChar(b));
-        advances[i] = dx ? dx[i] : widths[b] + m.s.charExtra;
+    if (dx) {
+        std::copy(dx, dx + bytes.size(), advances.begin());
+    } else {
+        int32_t widths[256];
+        font->CharWidths(0, 255, widths);
+        for (size_t i = 0; i < bytes.size(); ++i) advances[i] = widths[static_cast<uint8_t>(bytes[i])] + m.s.charExtra;
     }
-    m.DrawGlyphs(x, y, options, rect, glyphs, advances);
+    size_t first = 0, last = bytes.size();
+    int32_t skipped = 0;
+    if (m.GlyphsInReach(options, rect, x, advances, first, last, skipped) && (first > 0 || last < bytes.size())) {
+        advances.erase(advances.begin() + std::ptrdiff_t(last), advances.end());
+        advances.erase(advances.begin(), advances.begin() + std::ptrdiff_t(first));
+    }
+    std::vector<quint32> glyphs(last - first);
+    for (size_t i = first; i < last; ++i) {
+        const uint8_t b = static_cast<uint8_t>(bytes[i]);
+        const uint32_t glyph = font->GlyphIndexForByte(b);
+        glyphs[i - first] = glyph ? glyph : GlyphOrMark(0, font->ByteToChar(b));
+    }
+    m.DrawGlyphs(x + skipped, y, options, rect, glyphs, advances);
 }
 
 void DeviceContext::ExtTextOutW(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,

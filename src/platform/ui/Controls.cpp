@@ -806,11 +806,15 @@ void Control::ScrollRect(int dx, int dy, const Rect& r) {
     w->scroll(dx, dy, area);
     if (!opaque) w->setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Pixels not painted yet went along: they are painted where they went.
-    const QRegion stale = (native_->asked & area).translated(dx, dy) & area;
-    if (!stale.isEmpty()) {
-        w->update(stale);
-        native_->asked += stale;
-    }
+    // Where they were now holds what moved in, stale only where that was;
+    // what the move uncovered is painted too.
+    const QRegion inside = native_->asked & area;
+    const QRegion stale = inside.translated(dx, dy) & area;
+    native_->asked -= inside;
+    native_->asked += stale;
+    native_->asked += QRegion(area) - QRegion(area.translated(dx, dy));
+    if (!stale.isEmpty()) w->update(stale);
+    if (native_->asked.rectCount() > 64) native_->asked = QRegion(native_->asked.boundingRect());
 }
 
 void Control::SetMessageHandler(uint32_t msg, MessageHandler handler) {

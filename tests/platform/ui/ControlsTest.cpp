@@ -314,6 +314,43 @@ TEST(UiControls, PaintBoxOnPaintDrawsOnTheWindow) {
     EXPECT_EQ(shot.Pixel(25, 20), platform::MakeColor(0, 128, 0));
 }
 
+// A part asked to be painted whose pixels a move takes along is painted
+// where they land, after any number of moves, and only there.
+TEST(UiControls, PixelsWaitingToBePaintedArePaintedWhereTheMovesLeaveThem) {
+    pu::Form form(nullptr);
+    form.SetClientSize(200, 200);
+    auto* box = new pu::PaintBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(0, 0, 200, 200);
+    std::vector<platform::Rect> painted;
+    box->OnPaint = [&painted](pu::Control* self, platform::DeviceContext& dc) {
+        dc.FillRect({0, 0, self->Width(), self->Height()}, platform::SolidBrush(platform::MakeColor(255, 255, 255)));
+        for (const platform::Rect& r : dc.VisibleParts(dc.ClipBox())) painted.push_back(r);
+    };
+    form.Show();
+    pu::PumpEvents(20);
+    const auto covered = [&painted](const platform::Rect& r) {
+        int64_t area = 0;
+        for (const platform::Rect& p : painted) {
+            const platform::Rect i{std::max(p.left, r.left), std::max(p.top, r.top), std::min(p.right, r.right),
+                                   std::min(p.bottom, r.bottom)};
+            if (i.left < i.right && i.top < i.bottom) area += int64_t(i.right - i.left) * (i.bottom - i.top);
+        }
+        return area;
+    };
+    painted.clear();
+    // up with the whole box, then the lower half back down: the waiting
+    // part went up and came back
+    box->InvalidateRect({50, 150, 60, 160});
+    box->ScrollRect(0, -20, {0, 0, 200, 200});
+    box->ScrollRect(0, 20, {0, 100, 200, 200});
+    pu::PumpEvents(20);
+    EXPECT_EQ(covered({50, 150, 60, 160}), 100) << "where the waiting pixels landed";
+    EXPECT_EQ(covered({0, 100, 200, 120}), 200 * 20) << "what the second move uncovered";
+    EXPECT_EQ(covered({50, 170, 60, 180}), 0) << "where they never went";
+    EXPECT_EQ(covered({50, 130, 60, 140}), 0) << "where they passed";
+}
+
 TEST(UiControls, ScrollBarKeepsThirtyTwoBitPositionsAndRunsOnScroll) {
     pu::ScrollBar bar(nullptr, pu::sbVertical);
     bar.SetParams(0, 0, 5000000);
