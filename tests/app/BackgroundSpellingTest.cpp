@@ -14,8 +14,12 @@
 #include "document/undo/ExecuteOperation.h"
 #include "editing/operations/DocumentSpellcheck.h"
 #include "editing/operations/SpellWordRange.h"
+#include "document/model/DocSelection.h"
 
 namespace {
+
+std::vector<TFragment> gRepainted;
+void RecordRepaint(TDoc&, const TFragment& range) { gRepainted.push_back(range); }
 
 class BackgroundSpellingTest : public main_test::MainTest {
 protected:
@@ -151,6 +155,37 @@ TEST_F(BackgroundSpellingTest, AWordBeingTypedIsFlaggedOnlyOnceTheCaretLeavesIt)
     EXPECT_EQ(PendingWordStart(doc), nullptr);
     RunBackground(doc);
     EXPECT_EQ(Flagged(doc), (std::multiset<std::string>{"0:teh", "0:zqx"}));
+}
+
+// A finished word's check repaints its line only where the marks changed:
+// a word spelt right, as most are, leaves the window as it is.
+TEST_F(BackgroundSpellingTest, AFinishedWordRepaintsOnlyWhenItsMarksChanged) {
+    TDoc& doc = Open("the cat\\par ");
+    RestartSpellcheckNow(doc);
+    RunBackground(doc);
+    TSelectionHooks hooks = SetSelectionHooks({});
+    TSelectionHooks recording = hooks;
+    recording.RepaintRange = &RecordRepaint;
+    SetSelectionHooks(recording);
+    struct {
+        const char* typed;
+        bool repaints;
+    } cases[] = {{" sat", false}, {" zqx", true}, {" dog", false}, {" dog", true}};
+    int32_t at = 7;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(doc, at, c.typed);
+        at += int32_t(std::string(c.typed).size());
+        ASSERT_NE(PendingWordStart(doc), nullptr);
+        gRepainted.clear();
+        CheckPendingWord(doc);
+        EXPECT_EQ(!gRepainted.empty(), c.repaints);
+        // what is repainted covers the word
+        for (const TFragment& r : gRepainted) EXPECT_TRUE(r.Start.Offset < at && r.End.Offset >= at);
+    }
+    SetSelectionHooks(hooks);
+    RunBackground(doc);
+    EXPECT_EQ(Flagged(doc), (std::multiset<std::string>{"0:zqx", "0:dog"}));
 }
 
 TEST_F(BackgroundSpellingTest, TheHeaderOrFooterBeingEditedIsCheckedInPlaceOfTheBody) {

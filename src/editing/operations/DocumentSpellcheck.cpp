@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "document/layout/Caret.h"
 #include "document/model/DocFormInterface.h"
@@ -346,6 +347,40 @@ bool CheckPendingWordIfDue(TDoc& doc) {
     return true;
 }
 
+namespace {
+
+// What a paragraph's spelling marks depend on: its problems, and the
+// dictionaries they were found with (marks found with others are not shown).
+struct TParMarks {
+    TDictionaryListId Dictionaries = 0;
+    std::vector<TSpellProblem> Problems;
+};
+
+TParMarks MarksOf(const TPar& par) {
+    TParMarks marks;
+    marks.Dictionaries = par.SpellDictionaries;
+    for (int32_t i = 0; i < par.ProblemCount(); ++i) marks.Problems.push_back(par.Problem(i));
+    return marks;
+}
+
+bool SameProblem(const TSpellProblem& a, const TSpellProblem& b) {
+    return a.Start == b.Start && a.End == b.End && a.Kind == b.Kind;
+}
+
+// Widens `from`..`to` over the problems of `these` that `others` lacks
+// (all of them when `all`).
+void WidenOverChanged(const std::vector<TSpellProblem>& these, const std::vector<TSpellProblem>& others, bool all,
+                      int32_t& from, int32_t& to) {
+    for (const TSpellProblem& p : these) {
+        if (!all && std::any_of(others.begin(), others.end(), [&](const TSpellProblem& q) { return SameProblem(p, q); }))
+            continue;
+        from = std::min(from, p.Start);
+        to = std::max(to, p.End);
+    }
+}
+
+}  // namespace
+
 void CheckPendingWord(TDoc& doc) {
     auto it = PendingWords().find(&doc);
     if (it == PendingWords().end()) return;
@@ -353,15 +388,28 @@ void CheckPendingWord(TDoc& doc) {
     PendingWords().erase(it);
     TDocPos to = span.Pos;
     to.Offset += span.Length;
+    const TPar* par = doc.Par(span.Pos.Par);
+    const TParMarks before = par ? MarksOf(*par) : TParMarks{};
     CheckSpellingRange(doc, span.Pos, to);
     CollectFinishedWord(doc, span);
     // The document's verdict takes the word in: the check goes round again,
     // passing over what is checked already.
     RestartSpellcheckNow(doc);
-    // Only the word's verdict changed on screen: its lines are painted
-    // again, not the whole view (this runs at every word typed).
+    // Only marks the check changed are painted again, over the lines they
+    // lie on (a doubled word's mark may begin on the line before); most
+    // words keep what they showed, and this runs at every word typed.
     TFragment word{span.Pos, span.Pos};
     word.End.Offset += span.Length;
+    if (par && doc.Par(span.Pos.Par) == par) {
+        const TParMarks after = MarksOf(*par);
+        const bool all = after.Dictionaries != before.Dictionaries;
+        int32_t from = INT32_MAX, until = INT32_MIN;
+        WidenOverChanged(before.Problems, after.Problems, all, from, until);
+        WidenOverChanged(after.Problems, before.Problems, all, from, until);
+        if (from > until) return;
+        word.Start.Offset = std::min(word.Start.Offset, from);
+        word.End.Offset = std::max(word.End.Offset, until);
+    }
     RepaintRange(doc, word);
 }
 
