@@ -68,6 +68,9 @@ void RestartDocumentSpellcheck(TDoc& doc) {
     if (!GetDocDispatcher().HasDoc(&doc)) return;
     TDocSpellState& state = DocSpellState(doc);
     state.FoundMisspellings = state.FoundDoubtful = false;
+    // Lines painted before the first check began show no marks: the window
+    // is painted again once, as the check starts.
+    if (state.State == ssNotChecked) doc.SetFlag(dfSpellMarksStale, true);
     state.State = ssChecking;
     state.CheckPar = BackgroundSpellStory(doc).First;
     state.CheckOffset = 0;

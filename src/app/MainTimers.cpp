@@ -189,6 +189,10 @@ void TMainForm::BackgroundSpellcheck() {
         state.State = state.FoundMisspellings ? ssMisspelled : state.FoundDoubtful ? ssDoubtful : ssClean;
         RequestUpdateUI();
     }
+    if (doc->Flag(dfSpellMarksStale)) {
+        doc->SetFlag(dfSpellMarksStale, false);
+        if (doc->Form) doc->Form->InvalidateView();
+    }
     if (TimersRunning) SetTimer(tmSpellcheck, 10);
 }
 

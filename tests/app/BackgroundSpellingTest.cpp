@@ -14,12 +14,22 @@
 #include "document/undo/ExecuteOperation.h"
 #include "editing/operations/DocumentSpellcheck.h"
 #include "editing/operations/SpellWordRange.h"
+#include "document/model/DocFormInterface.h"
 #include "document/model/DocSelection.h"
 
 namespace {
 
 std::vector<TFragment> gRepainted;
 void RecordRepaint(TDoc&, const TFragment& range) { gRepainted.push_back(range); }
+
+// A window that counts how often its whole view is asked to be painted.
+struct TCountingWindow : TDocFormInterface {
+    int Views = 0;
+    void DetachDocument() override {}
+    void FreeNow() override {}
+    platform::Rect ClientRect() const override { return {0, 0, 600, 400}; }
+    void InvalidateView() override { ++Views; }
+};
 
 class BackgroundSpellingTest : public main_test::MainTest {
 protected:
@@ -186,6 +196,31 @@ TEST_F(BackgroundSpellingTest, AFinishedWordRepaintsOnlyWhenItsMarksChanged) {
     SetSelectionHooks(hooks);
     RunBackground(doc);
     EXPECT_EQ(Flagged(doc), (std::multiset<std::string>{"0:zqx", "0:dog"}));
+}
+
+// The lines a document showed before its first check began carry no
+// marks: when the first edit starts the check, the window is painted again
+// once, and later edits leave that to the lines they change.
+TEST_F(BackgroundSpellingTest, TheFirstCheckPaintsTheWindowAgainOnce) {
+    TDoc& doc = Open("the cat teh mat\\par ");
+    ASSERT_EQ(DocSpellState(doc).State, ssNotChecked);
+    TCountingWindow window;
+    TDocFormInterface* const own = doc.Form;
+    const auto step = [&] {
+        doc.Form = &window;
+        main->BackgroundSpellcheck();
+        doc.Form = own;
+    };
+    Type(doc, 15, "s");
+    step();
+    EXPECT_EQ(window.Views, 1);
+    RunBackground(doc);
+    step();
+    EXPECT_EQ(window.Views, 1);
+    Type(doc, 16, "s");
+    step();
+    EXPECT_EQ(window.Views, 1);
+    EXPECT_EQ(Flagged(doc), std::multiset<std::string>{"0:teh"});
 }
 
 TEST_F(BackgroundSpellingTest, TheHeaderOrFooterBeingEditedIsCheckedInPlaceOfTheBody) {

@@ -143,6 +143,7 @@ enum TDocFlag : int32_t {
     dfPreviewDocument = 88,           // AUTHOR and LASTSAVEDBY show the options' user name
     dfLinkHistoryMoving = 89,
     dfHeaderFooterLayout = 90,
+    dfSpellMarksStale = 92,           // the window shows marks from before the check began: repaint it once
     dfRareviVize = 93,
     dfRareviVizeSavingItself = 94,
     dfFormatMismatchSilent = 97,
