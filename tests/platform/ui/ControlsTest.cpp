@@ -33,6 +33,15 @@ struct Counted : pu::Panel {
     std::string name_;
 };
 
+// A paint box at x, y of width w and height h on a square form of the given size.
+pu::PaintBox* PaintBoxOn(pu::Form& form, int size, int x, int y, int w, int h) {
+    form.SetClientSize(size, size);
+    auto* box = new pu::PaintBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(x, y, w, h);
+    return box;
+}
+
 } // namespace
 
 TEST(UiControls, OwnerFreesOwnedComponentsOnceNewestFirst) {
@@ -300,10 +309,7 @@ TEST(UiControls, OwnerDrawnComboListDropsBelowWithItsRowCount) {
 
 TEST(UiControls, PaintBoxOnPaintDrawsOnTheWindow) {
     pu::Form form(nullptr);
-    form.SetClientSize(100, 100);
-    auto* box = new pu::PaintBox(&form);
-    box->SetParent(&form);
-    box->SetBounds(10, 10, 50, 40);
+    pu::PaintBox* box = PaintBoxOn(form, 100, 10, 10, 50, 40);
     box->OnPaint = [](pu::Control* self, platform::DeviceContext& dc) {
         dc.FillRect({0, 0, self->Width(), self->Height()}, platform::SolidBrush(platform::MakeColor(0, 128, 0)));
     };
@@ -318,10 +324,7 @@ TEST(UiControls, PaintBoxOnPaintDrawsOnTheWindow) {
 // where they land, after any number of moves, and only there.
 TEST(UiControls, PixelsWaitingToBePaintedArePaintedWhereTheMovesLeaveThem) {
     pu::Form form(nullptr);
-    form.SetClientSize(200, 200);
-    auto* box = new pu::PaintBox(&form);
-    box->SetParent(&form);
-    box->SetBounds(0, 0, 200, 200);
+    pu::PaintBox* box = PaintBoxOn(form, 200, 0, 0, 200, 200);
     std::vector<platform::Rect> painted;
     box->OnPaint = [&painted](pu::Control* self, platform::DeviceContext& dc) {
         dc.FillRect({0, 0, self->Width(), self->Height()}, platform::SolidBrush(platform::MakeColor(255, 255, 255)));
