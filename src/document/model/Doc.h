@@ -22,6 +22,7 @@
 #include "document/model/DocFormInterface.h"
 #include "foundation/styles/Formats.h"
 #include "document/model/Par.h"
+#include "document/model/ParList.h"
 #include "document/model/Positions.h"
 #include "document/model/Section.h"
 #include "foundation/storage/DocFormatNumbers.h"
@@ -381,7 +382,7 @@ public:
     // Text and structure. The paragraphs' places (TPar::Index) are kept by
     // ParIndexes, which outlives the paragraphs.
     TParIndexTable ParIndexes;
-    std::vector<std::unique_ptr<TPar>> Paragraphs;
+    TParList Paragraphs;
     int32_t StoryParCount[StoryCount] = {0, 0, 0, 0};
     std::vector<std::unique_ptr<TSection>> Sections;
     std::vector<TSection*> SortedSections;

@@ -1,4 +1,5 @@
 #include "document/model/Par.h"
+#include "document/model/ParList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -667,7 +668,7 @@ bool TPar::IsSpellChecked(int32_t from, int32_t to) const {
 
 // --- Paragraph places ---------------------------------------------------------------
 
-void TParIndexTable::Rebuild(const std::vector<std::unique_ptr<TPar>>& pars) {
+void TParIndexTable::Rebuild(const TParList& pars) {
     // Bases are never dropped: a block number stays readable for as long
     // as a paragraph carries it.
     const size_t blocks = (pars.size() + size_t(kBlock) - 1) / size_t(kBlock);
@@ -683,7 +684,7 @@ void TParIndexTable::Rebuild(const std::vector<std::unique_ptr<TPar>>& pars) {
     whole_ = true;
 }
 
-void TParIndexTable::Shift(const std::vector<std::unique_ptr<TPar>>& pars, int32_t at, int32_t added,
+void TParIndexTable::Shift(const TParList& pars, int32_t at, int32_t added,
                            int32_t shift) {
     const int32_t n = int32_t(pars.size());
     at = std::clamp(at, 0, n);

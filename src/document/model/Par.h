@@ -41,6 +41,7 @@ using TLineList = std::vector<std::unique_ptr<TLine>>;
 // blocks no longer hold every paragraph). A copy is a plain value.
 class TParIndexTable;
 class TPar;
+class TParList;
 
 class TParIndex {
 public:
@@ -63,12 +64,12 @@ private:
 class TParIndexTable {
 public:
     // Puts every paragraph of the list into blocks at its current place.
-    void Rebuild(const std::vector<std::unique_ptr<TPar>>& pars);
+    void Rebuild(const TParList& pars);
     // After an edit: the paragraphs at [at, at + added) are new and those
     // from at + added on stood `shift` places earlier (later, for a
     // negative shift) than they do now. Falls back to Rebuild when the
     // blocks do not hold what that needs.
-    void Shift(const std::vector<std::unique_ptr<TPar>>& pars, int32_t at, int32_t added, int32_t shift);
+    void Shift(const TParList& pars, int32_t at, int32_t added, int32_t shift);
     // Whether the blocks hold every paragraph as it stands.
     bool Whole() const { return whole_; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "document/layout/Line.h"
 #include "foundation/graphics/FontTableLink.h"
 #include "document/model/Par.h"
+#include "document/model/ParList.h"
 #include "document/model/ParLayoutLink.h"
 #include "document/model/ParObjectLink.h"
 #include "proofing/SpellcheckManager.h"
@@ -549,7 +551,6 @@ TEST_F(ParTest, ListLabelText) {
 
 namespace {
 
-using TParList = std::vector<std::unique_ptr<TPar>>;
 
 // Whether every paragraph's index is its place in the list.
 ::testing::AssertionResult PlacesHold(const TParList& pars) {
@@ -570,6 +571,56 @@ void Take(TParList& pars, TParIndexTable& table, int32_t at, int32_t count) {
 }
 
 }  // namespace
+
+// The paragraph list keeps its order through inserts and removals at any
+// place, in any order, as a plain vector would: runs at one place, jumps
+// across the list, both ends, several at once.
+TEST(ParList, KeepsTheOrderOfAPlainVectorThroughEdits) {
+    TParList list;
+    std::vector<TPar*> model;
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return n ? (seed >> 8) % n : 0;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const uint32_t kind = next(10);
+        // edits mostly near the last one, as typing makes them, sometimes anywhere
+        const size_t at = model.empty() ? 0 : (step % 7 == 0 ? next(uint32_t(model.size() + 1))
+                                                             : std::min(model.size(), size_t(step % 97)));
+        if (kind < 4 || model.size() < 4) {
+            auto par = std::make_unique<TPar>(nullptr);
+            model.insert(model.begin() + std::ptrdiff_t(at), par.get());
+            list.insert(list.begin() + std::ptrdiff_t(at), std::move(par));
+        } else if (kind < 6) {
+            std::vector<std::unique_ptr<TPar>> some;
+            for (uint32_t k = 0; k < 1 + next(5); ++k) some.push_back(std::make_unique<TPar>(nullptr));
+            for (size_t k = 0; k < some.size(); ++k) model.insert(model.begin() + std::ptrdiff_t(at + k), some[k].get());
+            list.insert(list.begin() + std::ptrdiff_t(at), std::make_move_iterator(some.begin()),
+                        std::make_move_iterator(some.end()));
+        } else if (kind < 9) {
+            const size_t from = std::min(at, model.size() - 1);
+            const size_t n = std::min(model.size() - from, size_t(1 + next(3)));
+            model.erase(model.begin() + std::ptrdiff_t(from), model.begin() + std::ptrdiff_t(from + n));
+            list.erase(list.begin() + std::ptrdiff_t(from), list.begin() + std::ptrdiff_t(from + n));
+        } else {
+            model.push_back(nullptr);
+            list.push_back(nullptr);
+            model.pop_back();
+            list.pop_back();
+        }
+        ASSERT_EQ(list.size(), model.size()) << "step " << step;
+        if (step % 50 == 0 || step > 3990) {
+            size_t i = 0;
+            for (const auto& par : list) ASSERT_EQ(par.get(), model[i++]) << "step " << step;
+        }
+    }
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front().get(), model.front());
+    EXPECT_EQ(list.back().get(), model.back());
+    list.clear();
+    EXPECT_TRUE(list.empty());
+}
 
 // Paragraphs added and taken anywhere - inside a block, across block
 // edges, at both ends, many times at one place - keep every later
