@@ -422,7 +422,16 @@ void TDocForm::MovePixels(int32_t dx, int32_t dy, const Rect& client) {
     // was drawn has its place waiting to be painted, and the toolkit moves
     // that wait along with the pixels.
     std::vector<Rect> over;
-    if (!drawnCaret_.IsEmpty() && (State & (dwsCaretShown | dwsCaretMark))) over.push_back(drawnCaret_);
+    if (!drawnCaret_.IsEmpty() && (State & (dwsCaretShown | dwsCaretMark))) {
+        // A caret that moves whole with the pixels is now drawn where they
+        // took it; placed there again (the text it stands in moved by as
+        // much), it needs no painting at all.
+        const Rect moved{drawnCaret_.left + dx, drawnCaret_.top + dy, drawnCaret_.right + dx, drawnCaret_.bottom + dy};
+        if (Intersect(drawnCaret_, client) == drawnCaret_ && Intersect(moved, client) == moved)
+            drawnCaret_ = moved;
+        else
+            over.push_back(drawnCaret_);
+    }
     if (AutoScrollMarkShown) over.push_back(AutoScrollMarkRect());
     ScrollRect(dx, dy, client);
     for (const Rect& r : over) {

@@ -319,7 +319,7 @@ TEST_F(DocFormRepaintTest, EnterRepaintsFromItsParagraphToTheEndOfItsPage) {
 // Enter at a paragraph's start puts an empty paragraph before it: the
 // paragraph keeps its lines, which move down as pixels, unpainted, again
 // and again, also where the lines are set closer than their text and the
-// line above may reach into them.
+// line above may reach into them; only the new paragraph is painted.
 TEST_F(DocFormRepaintTest, EnterAtAParagraphsStartMovesItsLinesAsPixels) {
     const uint16_t flags = Options.Flags2;
     Options.Flags2 |= sfCheckAsYouType;
@@ -352,6 +352,10 @@ TEST_F(DocFormRepaintTest, EnterAtAParagraphsStartMovesItsLinesAsPixels) {
             gMarked.clear();
             Key(VK_RETURN);
             ASSERT_EQ(doc().Par(p + k), par) << "the paragraph moved down as it was";
+            // The line above the new paragraph shows what it showed, unless
+            // its lines are set so close that ink crosses between them.
+            TLine& above = *doc().Par(p + k - 2)->Lines->back();
+            if (!c.close) EXPECT_FALSE(Covered(ClientRectOf(above))) << "the line above painted again";
             for (size_t i = 0; i < par->Lines->size(); ++i) {
                 const Rect r = ClientRectOf(*(*par->Lines)[i]);
                 ASSERT_TRUE(r.top >= f.TextArea().top && r.bottom <= f.TextArea().bottom);

@@ -97,7 +97,14 @@ private:
     // --- Geometry -------------------------------------------------------------------
     TSection* SectionOfPar(int32_t par) {
         if (mainEnd_ == 0) return doc_.Sections.empty() ? nullptr : doc_.Sections.front().get();
-        return doc_.SectionOf(std::clamp(par, 0, mainEnd_ - 1));
+        par = std::clamp(par, 0, mainEnd_ - 1);
+        // Asked several times for every paragraph placed, mostly of the
+        // one section the page is in; the sections stay as they are while
+        // pages are laid out.
+        if (lastSection_ && par >= lastSection_->FirstPar && par <= lastSection_->LastPar) return lastSection_;
+        TSection* s = doc_.SectionOf(par);
+        if (s && par >= s->FirstPar && par <= s->LastPar) lastSection_ = s;
+        return s;
     }
     TSection* PageSection(int32_t par) {
         TSection* s = SectionOfPar(par);
@@ -229,6 +236,7 @@ private:
     bool reachedEnd_ = false;
     // paragraphs with lines in the columns of the page being built
     std::unordered_set<const TPar*> held_;
+    TSection* lastSection_ = nullptr;
     // where the walk stands
     int32_t par_ = 0;
     int32_t line_ = 0;
@@ -595,15 +603,21 @@ int32_t TPaginator::PlaceParagraph(TColumn& col, TPar& par, int32_t width, int32
     if (!pageBreakSeen_)
         for (int32_t story : {int32_t(nsFoot), int32_t(nsEnd)})
             if (NotesOfAnotherSection(col, story, SectionOfPar(par.Index))) return 0;
-    // Try all lines on a copy; the keep and widow rules then decide how
-    // many are placed for real, with the notes that come with them.
-    TColumn trial = col;
+    // Try all lines; the keep and widow rules then decide how many are
+    // placed for real, with the notes that come with them. A paragraph
+    // without note references only adds body lines, which are taken back
+    // from the column itself; otherwise the lines are tried on a copy.
+    const bool hasLines = ColumnHasLines(col);
+    const bool plain = refs_.find(par.Index) == refs_.end();
+    const size_t bodyBefore = col.Body.size();
+    const int32_t usedBefore = col.Used;
+    TColumn trial;
+    if (!plain) trial = col;
     bool forced = false;
-    const int32_t fitted = PlaceLines(trial, par, first, total, width, height, forced);
+    const int32_t fitted = PlaceLines(plain ? col : trial, par, first, total, width, height, forced);
     const int32_t remaining = total - first;
     int32_t take = fitted;
     if (fitted < remaining && !forced) {
-        const bool hasLines = ColumnHasLines(col);
         if (par.Format[paKeepLines] && first == 0 && hasLines) take = 0;
         if (take > 0 && par.Format[paWidowControl]) {
             if (first == 0 && fitted == 1 && hasLines) {
@@ -617,9 +631,13 @@ int32_t TPaginator::PlaceParagraph(TColumn& col, TPar& par, int32_t width, int32
         }
     }
     if (take == fitted) {
-        col = std::move(trial);
-    } else if (take > 0) {
-        PlaceLines(col, par, first, take, width, height, forced);
+        if (!plain) col = std::move(trial);
+    } else {
+        if (plain) {
+            col.Body.resize(bodyBefore);
+            col.Used = usedBefore;
+        }
+        if (take > 0) PlaceLines(col, par, first, take, width, height, forced);
     }
     if (take == 0) return 0;
     line_ = first + take;
@@ -716,6 +734,7 @@ int32_t TPaginator::FillColumns(const TSection& section, int32_t y, int32_t heig
     const int32_t n = printLayout_ ? std::clamp(section.Format.ColumnCount, 1, MaxSectionColumns) : 1;
     for (int32_t i = 0; i < n; ++i) {
         TColumn col;
+        col.Body.reserve(64);  // a page's lines, mostly without growing
         col.Column = n == 1 ? -1 : i;
         col.BandY = y;
         col.Band = bands_;

@@ -207,19 +207,59 @@ struct DeviceContext::Impl final : DeviceContextListener {
     }
 
     QPainter* P() {
-        if (!painter.isActive()) {
-            QPaintDevice* d = Device();
-            if (!d || !painter.begin(d)) return nullptr;
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            painter.setTransform(base);
-            penApplied = brushApplied = clipApplied = false;
-        }
+        if (!Begun()) return nullptr;
         if (!clipApplied) {
             if (s.hasClip) painter.setClipRegion(s.clip);
             else painter.setClipping(false);
             clipApplied = true;
         }
         return &painter;
+    }
+
+    bool Begun() {
+        if (painter.isActive()) return true;
+        QPaintDevice* d = Device();
+        if (!d || !painter.begin(d)) return false;
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setTransform(base);
+        penApplied = brushApplied = clipApplied = false;
+        return true;
+    }
+
+    // The painter for filling or copying the rectangle r, which is cut to a
+    // rectangular clip here instead of the toolkit clipping to it: against
+    // a window's paint event of several parts, every clip the toolkit is
+    // given costs it a pass over the window's rows, and a page paints a
+    // dozen rectangles under clips that change between them. The
+    // rectangle may come back empty: nothing is to be painted.
+    QPainter* RectPainter(QRect& r) {
+        if (clipApplied || !s.hasClip || s.clip.rectCount() != 1 || rotated || !base.isIdentity()) return P();
+        if (!Begun()) return nullptr;
+        r &= s.clip.boundingRect();
+        if (painter.hasClipping()) painter.setClipping(false);
+        return &painter;
+    }
+
+    // Against a window's paint event of several parts (a strip a scroll
+    // uncovered, a caret's place, a line far below) the toolkit fills and
+    // copies row by row through the parts' spans; clipped to one part, it
+    // writes the rows straight. `draw` runs once for each part of r that
+    // can be painted, the toolkit clipped to that part: false, having done
+    // nothing, where the paint event is one rectangle or the painting is
+    // transformed.
+    template <class Draw>
+    bool PartByPart(const QRect& r, Draw&& draw) {
+        const QRegion* exposed = surface ? surface->ExposedRegion() : nullptr;
+        if (!exposed || exposed->rectCount() < 2 || rotated || !base.isIdentity()) return false;
+        if (!Begun()) return true;
+        QRegion parts = exposed->intersected(r);
+        if (s.hasClip) parts &= s.clip;
+        for (const QRect& part : parts) {
+            painter.setClipRect(part);
+            draw();
+        }
+        clipApplied = false;
+        return true;
     }
 
     QPainter* ShapePainter() {
@@ -268,10 +308,17 @@ struct DeviceContext::Impl final : DeviceContextListener {
 
     void Record(MetafileRecord r) { meta->AddRecord(std::move(r)); }
 
-    void FillRectNow(const QRect& r, const Brush& b) {
-        if (b.style == BrushStyle::Null || r.isEmpty()) return;
-        QPainter* p = P();
-        if (!p) return;
+    void FillRectNow(const QRect& rect, const Brush& b) {
+        if (b.style == BrushStyle::Null || rect.isEmpty()) return;
+        if (PartByPart(rect, [&] { FillOne(rect, b); })) return;
+        QRect r = rect;
+        QPainter* p = RectPainter(r);
+        if (!p || r.isEmpty()) return;
+        FillOne(r, b);
+    }
+
+    void FillOne(const QRect& r, const Brush& b) {
+        QPainter* p = &painter;
         if (b.style == BrushStyle::Hatched && s.bkMode == BkMode::Opaque) p->fillRect(r, ToQColor(s.bkColor));
         if (b.style == BrushStyle::Solid) p->fillRect(r, ToQColor(b.color));
         else p->fillRect(r, ToQBrush(b));
@@ -485,9 +532,7 @@ bool DeviceContext::Impl::PixelBlit(const QRect& dst, const QImage* src, int sx,
     return true;
 }
 
-bool DeviceContext::Impl::PainterBlit(const QRect& dst, const QImage* src, const QRect& srcRect, uint8_t rop) {
-    QPainter* p = P();
-    if (!p) return false;
+bool DeviceContext::Impl::PainterBlit(const QRect& to, const QImage* src, const QRect& from, uint8_t rop) {
     QPainter::CompositionMode mode;
     switch (rop) {
     case 0xCC: mode = QPainter::CompositionMode_Source; break;
@@ -501,19 +546,39 @@ bool DeviceContext::Impl::PainterBlit(const QRect& dst, const QImage* src, const
     case 0x00: case 0xFF: mode = QPainter::CompositionMode_Source; break;
     default: return false;
     }
-    p->save();
-    p->setCompositionMode(mode);
-    if (rop == 0xCC || rop == 0x88 || rop == 0xEE || rop == 0x66 || rop == 0x33) {
-        if (!src) { p->restore(); return false; }
-        p->drawImage(dst, *src, srcRect);
-    } else if (rop == 0x55) {
-        p->fillRect(dst, Qt::white);
-    } else if (rop == 0x00 || rop == 0xFF) {
-        p->fillRect(dst, rop ? Qt::white : Qt::black);
+    const bool copies = rop == 0xCC || rop == 0x88 || rop == 0xEE || rop == 0x66 || rop == 0x33;
+    if (copies && !src) return false;
+    auto blit = [&](QPainter* p, const QRect& dst, const QRect& srcRect) {
+        // Only the composition mode changes, and it is put back by hand:
+        // restoring a saved state gives the toolkit its clip again, to be
+        // worked out anew.
+        const QPainter::CompositionMode previous = p->compositionMode();
+        p->setCompositionMode(mode);
+        if (copies) {
+            p->drawImage(dst, *src, srcRect);
+        } else if (rop == 0x55) {
+            p->fillRect(dst, Qt::white);
+        } else if (rop == 0x00 || rop == 0xFF) {
+            p->fillRect(dst, rop ? Qt::white : Qt::black);
+        } else {
+            p->fillRect(dst, ToQColor(s.brush.color));
+        }
+        p->setCompositionMode(previous);
+    };
+    if (PartByPart(to, [&] { blit(&painter, to, from); })) return painter.isActive();
+    QRect dst = to, srcRect = from;
+    QPainter* p = nullptr;
+    if (!copies || srcRect.size() == dst.size()) {
+        // one to one: the clip cuts both rectangles alike
+        p = RectPainter(dst);
+        if (!p) return false;
+        if (dst.isEmpty()) return true;
+        srcRect = QRect(from.topLeft() + (dst.topLeft() - to.topLeft()), dst.size());
     } else {
-        p->fillRect(dst, ToQColor(s.brush.color));
+        p = P();
+        if (!p) return false;
     }
-    p->restore();
+    blit(p, dst, srcRect);
     return true;
 }
 
