@@ -422,7 +422,7 @@ void TDocForm::MovePixels(int32_t dx, int32_t dy, const Rect& client) {
     // was drawn has its place waiting to be painted, and the toolkit moves
     // that wait along with the pixels.
     std::vector<Rect> over;
-    if (!drawnCaret_.IsEmpty() && (State & (dwsCaretShown | dwsCaretMark))) {
+    if (!drawnCaret_.IsEmpty() && ((State & (dwsCaretShown | dwsCaretMark)) || caretLingers_)) {
         // A caret that moves whole with the pixels is now drawn where they
         // took it; placed there again (the text it stands in moved by as
         // much), it needs no painting at all.
@@ -481,6 +481,7 @@ bool TDocForm::RequestShowCaret() {
     const bool can = IsViewReady() && CanShowCaret();
     if (!can) {
         State &= ~dwsCaretPending;
+        EraseHiddenCaret();
         return false;
     }
     State |= dwsCaretPending;
@@ -515,7 +516,9 @@ void TDocForm::ShowCaret() {
     State |= dwsCaretShown;
     blinkOn_ = true;
     UpdateCaret();
-    InvalidateCaretRect(drawnCaret_);
+    // Still drawn where it shows again: nothing to paint.
+    if (caretLingers_) caretLingers_ = false;
+    else InvalidateCaretRect(drawnCaret_);
     SetTimer(kCaretBlinkTimer, CaretBlinkMs);
 }
 
@@ -523,6 +526,18 @@ void TDocForm::HideCaret() {
     if (!(State & dwsCaretShown) || painting_) return;
     State &= ~dwsCaretShown;
     KillTimer(kCaretBlinkTimer);
+    if (blinkOn_ && !drawnCaret_.IsEmpty() && !(State & dwsCaretMark)) {
+        caretLingers_ = true;
+        if (!erasePosted_) erasePosted_ = PostMessage(this, WM_ERASEHIDDENCARET);
+        if (erasePosted_) return;
+        caretLingers_ = false;
+    }
+    InvalidateCaretRect(drawnCaret_);
+}
+
+void TDocForm::EraseHiddenCaret() {
+    if (!caretLingers_) return;
+    caretLingers_ = false;
     InvalidateCaretRect(drawnCaret_);
 }
 
@@ -533,6 +548,7 @@ void TDocForm::UpdateCaret() {
     const int32_t w = c.FontItalic && c.Bitmap ? c.Bitmap->Width() : c.Width;
     const Rect now{p.x, p.y, p.x + w, p.y + c.Height};
     if (now == drawnCaret_) return;
+    EraseHiddenCaret();  // it shows elsewhere, if at all
     if ((State & (dwsCaretShown | dwsCaretMark)) && !painting_) {
         InvalidateCaretRect(drawnCaret_);
         InvalidateCaretRect(now);
@@ -588,6 +604,7 @@ void TDocForm::PaintControl(DeviceContext& dc) {
         return;
     }
     const bool caretShown = (State & dwsCaretShown) != 0;
+    const bool lingers = caretLingers_;
     const bool dropMarker = (State & dwsDropMarker) != 0;
     GrowServiceBitmaps(textArea_.right, textArea_.bottom);
     painting_ = true;
@@ -601,7 +618,9 @@ void TDocForm::PaintControl(DeviceContext& dc) {
     // While text is dragged the caret, drawn steadily, marks where it would go.
     // So does the caret mark, while another window has the focus.
     const bool marker = (State & (dwsDropMarker | dwsCaretMark)) && !drawnCaret_.IsEmpty();
-    if (marker || (caretShown && (State & dwsCaretShown) && blinkOn_ && !drawnCaret_.IsEmpty())) {
+    // A hidden caret still drawn is drawn again over what was painted under it.
+    if (marker || (lingers && caretLingers_ && !drawnCaret_.IsEmpty()) ||
+        (caretShown && (State & dwsCaretShown) && blinkOn_ && !drawnCaret_.IsEmpty())) {
         const int saved = dc.SaveDC();
         dc.IntersectClipRect(textArea_);
         DrawCaret(doc, dc);
@@ -789,6 +808,12 @@ void TDocForm::WndProc(Message& m) {
         // pending caret shows once the document is done changing.
         showPosted_ = false;
         if ((State & dwsCaretPending) && CanShowCaret()) ShowCaret();
+        EraseHiddenCaret();
+        return;
+    case WM_ERASEHIDDENCARET:
+        // A show still to come decides: where it was, or elsewhere.
+        erasePosted_ = false;
+        if (!(State & dwsCaretPending)) EraseHiddenCaret();
         return;
     case CM_SHOWINGCHANGED:
         if (m.WParam && Style() == fsMDIChild && !childPlaced_) PlaceChild();

@@ -79,6 +79,8 @@ inline constexpr uintptr_t kCaretBlinkTimer = 4;
 inline constexpr uintptr_t kWheelAutoScrollTimer = 11;  // the middle button's auto-scroll
 // Posted to itself when a caret show is pending: stands in for the idle pass.
 inline constexpr uint32_t WM_SHOWPENDINGCARET = platform::ui::WM_USER + 1101;
+// A caret hidden and not shown again where it was is taken off the window.
+inline constexpr uint32_t WM_ERASEHIDDENCARET = platform::ui::WM_USER + 1102;
 
 class TDocForm : public TCommandForm, public TDocFormInterface {
 public:
@@ -315,6 +317,12 @@ private:
     bool painting_ = false;
     bool blinkOn_ = true;
     bool showPosted_ = false;
+    // Hidden, but still drawn at drawnCaret_: a caret hidden while a change
+    // is laid out mostly shows again where it was, and then nothing need be
+    // painted. Taken off the window when it shows elsewhere or not at all.
+    bool caretLingers_ = false;
+    bool erasePosted_ = false;
+    void EraseHiddenCaret();
     bool destroying_ = false;
     bool childPlaced_ = false;
     bool autoScrollMove_ = false;  // the move being handled is the timer's repeat

@@ -522,6 +522,34 @@ TEST_F(DocFormRepaintTest, AfterEachKeyTheWindowShowsWhatAFullRepaintShows) {
     EXPECT_TRUE(scrolled) << "the run scrolled the view";
 }
 
+// A caret hidden while a change is laid out stays drawn until it shows
+// again; where it does not show again, nothing of it is left behind.
+TEST_F(DocFormRepaintTest, AHiddenCaretLeavesNothingBehind) {
+    struct {
+        const char* what;
+        std::vector<uint16_t> keys;
+        bool blur;
+    } cases[] = {
+        {"a selection", {VK_RETURN, 'A', VK_RIGHT | 0x8000}, false},
+        {"the focus gone", {VK_RETURN, 'A'}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocForm& f = Open(TwelveParagraphs(), 700, 420);
+        Caret(2, 0);
+        PumpEvents(10);
+        for (uint16_t k : c.keys) {
+            if (k & 0x8000) Key(uint16_t(k & 0x7FFF), ssShift);
+            else Key(k);
+        }
+        if (c.blur) f.Perform(WM_KILLFOCUS);
+        PumpEvents(10);
+        ASSERT_FALSE(f.State & dwsCaretShown);
+        ASSERT_TRUE(f.CaretClientRect().IsEmpty());
+        EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+    }
+}
+
 // A key whose change takes the caret out of the window scrolls the view:
 // the window's pixels move, and what the move uncovers and what the change
 // touched are painted, never the whole view.
