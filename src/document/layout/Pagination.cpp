@@ -1,11 +1,11 @@
 #include "document/layout/Pagination.h"
 
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <memory>
 #include <cstdio>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "document/headerfooter/HeaderFooter.h"
@@ -235,7 +235,13 @@ private:
 
     bool reachedEnd_ = false;
     // paragraphs with lines in the columns of the page being built
-    std::unordered_set<const TPar*> held_;
+    // The paragraphs with lines in the columns of the page being built: a
+    // page's few, looked through rather than hashed.
+    std::vector<const TPar*> held_;
+    bool Held(const TPar* par) const { return std::find(held_.begin(), held_.end(), par) != held_.end(); }
+    void Hold(const TPar* par) {
+        if (!Held(par)) held_.push_back(par);
+    }
     TSection* lastSection_ = nullptr;
     // where the walk stands
     int32_t par_ = 0;
@@ -263,7 +269,7 @@ private:
 void TPaginator::PrepareParagraph(TPar& par, int32_t width) {
     // Lines already on a kept page, or held by a column of the page being
     // built, must stay as they are: those pages point at them.
-    if (par.Lines && !par.Lines->empty() && (par.Lines->front()->Page || held_.count(&par))) return;
+    if (par.Lines && !par.Lines->empty() && (par.Lines->front()->Page || Held(&par))) return;
     const bool laidOut = (par.Flags & pfLaidOut) && par.Lines && !par.Lines->empty();
     if (laidOut) {
         const int32_t indent = par.Format[paRightIndent] == NotSet ? 0 : par.Format[paRightIndent];
@@ -360,7 +366,7 @@ void TPaginator::PlaceContinuedNotes(TColumn& col, int32_t story, int32_t width,
             const int32_t h = NoteLineHeight(*line, separator) - overlap;
             if (!empty && col.Total() + h > height) break;
             AddNoteLine(col, story, *line, overlap, separator);
-            held_.insert(line->Par);
+            Hold(line->Par);
             ++placed;
         }
         if (placed == lines.size()) {
@@ -415,7 +421,7 @@ bool TPaginator::PlaceNewNotes(TColumn& col, const std::vector<TField*>& refs, i
         for (size_t i = 0; i < fit; ++i)
             AddNoteLine(col, nsFoot, *lines[i], NoteOverlap(doc_, col, nsFoot, *lines[i]),
                         SeparatorAbove(col, nsFoot, *lines[i]));
-        for (size_t i = 0; i < fit; ++i) held_.insert(lines[i]->Par);
+        for (size_t i = 0; i < fit; ++i) Hold(lines[i]->Par);
         if (fit < lines.size()) col.Pending[nsFoot].push_back(RestOfNote(range, *lines[fit]));
     }
     return true;
@@ -585,7 +591,7 @@ int32_t TPaginator::PlaceLines(TColumn& col, TPar& par, int32_t first, int32_t m
         if (line.EndsWithPageOrColumnBreak()) forced = true;
         if (line.HasFittedObject) break;  // nothing follows an object scaled to the page
     }
-    if (placed > 0) held_.insert(&par);
+    if (placed > 0) Hold(&par);
     return placed;
 }
 
@@ -611,10 +617,10 @@ int32_t TPaginator::PlaceParagraph(TColumn& col, TPar& par, int32_t width, int32
     const bool plain = refs_.find(par.Index) == refs_.end();
     const size_t bodyBefore = col.Body.size();
     const int32_t usedBefore = col.Used;
-    TColumn trial;
+    std::optional<TColumn> trial;
     if (!plain) trial = col;
     bool forced = false;
-    const int32_t fitted = PlaceLines(plain ? col : trial, par, first, total, width, height, forced);
+    const int32_t fitted = PlaceLines(plain ? col : *trial, par, first, total, width, height, forced);
     const int32_t remaining = total - first;
     int32_t take = fitted;
     if (fitted < remaining && !forced) {
@@ -631,7 +637,7 @@ int32_t TPaginator::PlaceParagraph(TColumn& col, TPar& par, int32_t width, int32
         }
     }
     if (take == fitted) {
-        if (!plain) col = std::move(trial);
+        if (!plain) col = std::move(*trial);
     } else {
         if (plain) {
             col.Body.resize(bodyBefore);
@@ -676,7 +682,8 @@ int32_t TPaginator::FillColumn(TColumn& col, const TSection& section, int32_t wi
         const TSection* parSection = SectionOfPar(par_);
         const bool startsSection = parSection && parSection->FirstPar == par_ && par_ > 0;
         const bool keepWithNext = printLayout_ && par.Format[paKeepWithNext] && !EndsSection(par_);
-        const TColumn before = chain || !keepWithNext ? TColumn{} : col;
+        std::optional<TColumn> before;
+        if (!chain && keepWithNext) before = col;
         const int32_t first = line_;
         const int32_t r = PlaceParagraph(col, par, width, height);
         if (r != 0 && col.NoteTopSuppressed && !col.Body.empty()) {
@@ -706,8 +713,8 @@ int32_t TPaginator::FillColumn(TColumn& col, const TSection& section, int32_t wi
         } else if (keepWithNext && first == 0 && r == 3 && !endsInBreak) {
             chain = true;
             chainPar = par_;
-            chainColumn = before;
-            chainAtTop = before.Body.empty() && before.BandY == 0;
+            chainAtTop = before->Body.empty() && before->BandY == 0;
+            chainColumn = std::move(*before);
         }
         if (r == 0) return 0;
         if (r == 2) return 0;

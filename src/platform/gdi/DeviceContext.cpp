@@ -308,8 +308,15 @@ struct DeviceContext::Impl final : DeviceContextListener {
 
     void Record(MetafileRecord r) { meta->AddRecord(std::move(r)); }
 
+    // Whether r lies wholly outside what a window's paint event lets
+    // through: a page's frame and shadow beside a strip being painted.
+    bool OutsideExposed(const QRect& r) const {
+        const QRect* exposed = surface ? surface->Exposed() : nullptr;
+        return exposed && !rotated && base.isIdentity() && !exposed->intersects(r);
+    }
+
     void FillRectNow(const QRect& rect, const Brush& b) {
-        if (b.style == BrushStyle::Null || rect.isEmpty()) return;
+        if (b.style == BrushStyle::Null || rect.isEmpty() || OutsideExposed(rect)) return;
         if (PartByPart(rect, [&] { FillOne(rect, b); })) return;
         QRect r = rect;
         QPainter* p = RectPainter(r);
@@ -548,6 +555,7 @@ bool DeviceContext::Impl::PainterBlit(const QRect& to, const QImage* src, const 
     }
     const bool copies = rop == 0xCC || rop == 0x88 || rop == 0xEE || rop == 0x66 || rop == 0x33;
     if (copies && !src) return false;
+    if (OutsideExposed(to)) return true;
     auto blit = [&](QPainter* p, const QRect& dst, const QRect& srcRect) {
         // Only the composition mode changes, and it is put back by hand:
         // restoring a saved state gives the toolkit its clip again, to be
