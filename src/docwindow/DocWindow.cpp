@@ -1,7 +1,8 @@
 #include "docwindow/DocWindow.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
@@ -250,16 +251,23 @@ bool ShiftPageLines(TDoc& doc, TDocForm& form, const TPageLook* look, int32_t in
         if (!line || line->Column > 0) return false;
     const platform::Rect& r = page.Rect;
     if (r.left != look->Left || r.top != look->Top || r.right != look->Right || r.bottom != look->Bottom) return false;
-    std::unordered_map<uint64_t, size_t> oldAt;
-    for (size_t i = 0; i < look->Lines.size(); ++i) oldAt.emplace(look->Lines[i].first, i);
+    // Where each line was, by its serial: a page's few dozen, sorted.
+    std::vector<std::pair<uint64_t, size_t>> oldAt;
+    oldAt.reserve(look->Lines.size());
+    for (size_t i = 0; i < look->Lines.size(); ++i) oldAt.emplace_back(look->Lines[i].first, i);
+    std::sort(oldAt.begin(), oldAt.end());
+    const auto wasAt = [&](uint64_t serial) -> const std::pair<uint64_t, size_t>* {
+        auto it = std::lower_bound(oldAt.begin(), oldAt.end(), std::pair<uint64_t, size_t>{serial, 0});
+        return it != oldAt.end() && it->first == serial ? &*it : nullptr;
+    };
     // The longest run of lines that sit in the same order, moved by one distance.
     size_t bestNew = 0, bestOld = 0, bestCount = 0;
     int32_t bestShift = 0;
     const auto& lines = page.Lines;
     for (size_t n = 0; n < lines.size();) {
         const TLine* line = lines[n];
-        auto it = oldAt.find(line->Serial);
-        if (it == oldAt.end()) {
+        const auto* it = wasAt(line->Serial);
+        if (!it) {
             ++n;
             continue;
         }
