@@ -234,7 +234,6 @@ private:
     std::unordered_map<int32_t, std::vector<TField*>> queueAt_;
 
     bool reachedEnd_ = false;
-    // paragraphs with lines in the columns of the page being built
     // The paragraphs with lines in the columns of the page being built: a
     // page's few, looked through rather than hashed.
     std::vector<const TPar*> held_;
