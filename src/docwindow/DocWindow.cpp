@@ -314,6 +314,22 @@ bool ShiftPageLines(TDoc& doc, TDocForm& form, const TPageLook* look, int32_t in
                          std::min({std::max(to, landTo), view.bottom, r.bottom})};
     const int32_t distance = std::abs(bestShift);
     if (moved.bottom - moved.top <= distance) return false;
+    // Beside a page alone on its rows lies only the view's grey and the
+    // page's frame and shadow, alike all down its side: the rows move
+    // across the whole view, and what a scroll uncovered beside the page
+    // needs no paint.
+    if (moved.top >= r.top + kFrame && moved.bottom <= r.bottom) {
+        bool alone = true;
+        const int32_t last = std::min(LastVisiblePage(doc, view), int32_t(doc.Pages.size()) - 1);
+        for (int32_t q = std::max(0, FirstVisiblePage(doc, view)); alone && q <= last; ++q) {
+            const platform::Rect& other = doc.Pages[size_t(q)]->Rect;
+            if (q != index && other.top - kFrame < moved.bottom && other.bottom + kFrame > moved.top) alone = false;
+        }
+        if (alone) {
+            moved.left = view.left;
+            moved.right = view.right;
+        }
+    }
     const platform::Point tl = form.DocToClient(platform::Point{moved.left, moved.top});
     platform::Rect client{tl.x, tl.y, tl.x + moved.Width(), tl.y + moved.Height()};
     if (!form.ClipToTextArea(client) || client.Height() <= distance) return false;

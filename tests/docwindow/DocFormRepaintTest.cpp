@@ -588,6 +588,26 @@ TEST_F(DocFormRepaintTest, AnEditThatScrollsTheViewMovesItsPixels) {
     }
 }
 
+// Lines moving down their page move across the whole view where the page
+// is alone on its rows; beside another page they move within their own.
+TEST_F(DocFormRepaintTest, LinesMovingBesideAnotherPageLeaveThatPageAsItWas) {
+    Open(TwelveParagraphs(), 1100, 420);
+    ASSERT_GE(doc().Pages.size(), 2u);
+    const TPage& right = *doc().Pages[1];
+    ASSERT_GT(right.Rect.left, doc().Pages[0]->Rect.right) << "two pages a row";
+    // the first paragraph to end on the right-hand page, with more below it
+    int32_t p = 0;
+    while (p < 10 && doc().Par(p)->Lines->back()->Page != &right) ++p;
+    ASSERT_EQ(doc().Par(p)->Lines->back()->Page, &right);
+    Caret(p, doc().Par(p)->Text.Size - 1);
+    PumpEvents(10);
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        Key(VK_RETURN);
+        ASSERT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+    }
+}
+
 // The middle button's mark stands where the button went down while the
 // view runs under it, and goes with the release.
 TEST_F(DocFormRepaintTest, TheAutoScrollMarkStaysAtItsOriginWhileTheViewRunsAndGoesWithTheRelease) {
