@@ -418,9 +418,9 @@ void TDocForm::ScrollView(int32_t dx, int32_t dy) {
 
 void TDocForm::MovePixels(int32_t dx, int32_t dy, const Rect& client) {
     // What is drawn over the pages stays where it is: the copy that moved
-    // goes, and it is drawn again where it belongs. A caret hidden since it
-    // was drawn has its place waiting to be painted, and the toolkit moves
-    // that wait along with the pixels.
+    // goes, and it is drawn again where it belongs. A caret whose place
+    // waits to be painted has that wait moved along with the pixels by the
+    // toolkit.
     std::vector<Rect> over;
     if (!drawnCaret_.IsEmpty() && ((State & (dwsCaretShown | dwsCaretMark)) || caretLingers_)) {
         // A caret that moves whole with the pixels is now drawn where they
@@ -604,7 +604,6 @@ void TDocForm::PaintControl(DeviceContext& dc) {
         return;
     }
     const bool caretShown = (State & dwsCaretShown) != 0;
-    const bool lingers = caretLingers_;
     const bool dropMarker = (State & dwsDropMarker) != 0;
     GrowServiceBitmaps(textArea_.right, textArea_.bottom);
     painting_ = true;
@@ -618,8 +617,9 @@ void TDocForm::PaintControl(DeviceContext& dc) {
     // While text is dragged the caret, drawn steadily, marks where it would go.
     // So does the caret mark, while another window has the focus.
     const bool marker = (State & (dwsDropMarker | dwsCaretMark)) && !drawnCaret_.IsEmpty();
-    // A hidden caret still drawn is drawn again over what was painted under it.
-    if (marker || (lingers && caretLingers_ && !drawnCaret_.IsEmpty()) ||
+    // A hidden caret still drawn is drawn again over what was painted under
+    // it (unless the paint itself had it taken off).
+    if (marker || (caretLingers_ && !drawnCaret_.IsEmpty()) ||
         (caretShown && (State & dwsCaretShown) && blinkOn_ && !drawnCaret_.IsEmpty())) {
         const int saved = dc.SaveDC();
         dc.IntersectClipRect(textArea_);
