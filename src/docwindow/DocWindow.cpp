@@ -363,21 +363,11 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
     // paragraph before, when this one begins a page): the first changed
     // line then bounds what its own page repaints.
     int32_t changedPage = -1, changedTop = 0;
-    // From the line before a line on: one line height above its top. Where
-    // neither the line nor the one above it on its page draws outside its
-    // rectangle, the one above shows what it showed: from the line's top.
-    const auto fromAbove = [&](const TLine& line) {
-        const int32_t top = LineViewBand(doc, line).top;
-        const TPage* page = line.Page;
-        const int32_t i = line.PageLineIndex;
-        if (!line.Overhangs && page && i > 0 && size_t(i) < page->Lines.size() && page->Lines[size_t(i)] == &line) {
-            const TLine* above = page->Lines[size_t(i - 1)];
-            if (above && above->Par && !above->Overhangs && above->Column == line.Column &&
-                doc.StoryOf(above->Par->Index) == doc.StoryOf(line.Par->Index))
-                return top;
-        }
-        return top - doc.ApplyZoom(line.Height);
-    };
+    // From the line before a line on: one line height above its top. The
+    // line above is painted again even where nothing is marked as reaching
+    // outside its rectangle: marks of capitals (a ring, an accent) stand
+    // above the face's ascent, into the line above.
+    const auto fromAbove = [&](const TLine& line) { return LineViewBand(doc, line).top - doc.ApplyZoom(line.Height); };
     if (const TPar* par = doc.Par(fromPar); par && par->Lines && !columns) {
         const TRefreshState& state = RefreshStateOf(doc);
         const auto& kept = state.KeptLinesPar == fromPar ? state.KeptLines : std::vector<TRefreshState::TKeptLine>{};
