@@ -122,13 +122,16 @@ int32_t LineInkBottom(TDoc& doc, TLine& line, const platform::Rect& r) {
 // The band of a changed line that looks as before up to character `from`
 // (0: the whole line): from there on, widened to the left by the line's
 // height for the ink of slanted and overhanging glyphs that reaches back
-// past their place, and down to where its ink may reach.
-void InvalidateChangedLine(TDocForm& form, TDoc& doc, TLine& line, int32_t from) {
+// past their place, and down to where its ink may reach; up by the rows
+// the old line's glyphs reached into the line above (`inkAbove`, -1: not
+// known, a line's height), which that line paints again without them.
+void InvalidateChangedLine(TDocForm& form, TDoc& doc, TLine& line, int32_t from, int32_t inkAbove = 0) {
     const platform::Rect r = LineViewRect(doc, line);
     const platform::Rect view = ViewOf(form);
     const int32_t left =
         from > 0 ? std::max(view.left, LineViewX(doc, line, from) - std::max(8, r.Height())) : view.left;
-    form.InvalidateViewRect(platform::Rect{left, std::max(r.top, view.top), view.right,
+    const int32_t above = inkAbove < 0 ? r.Height() : inkAbove;
+    form.InvalidateViewRect(platform::Rect{left, std::max(r.top - above, view.top), view.right,
                                            std::min(LineInkBottom(doc, line, r), view.bottom)});
 }
 
@@ -155,6 +158,8 @@ bool MoveLineTail(TDocForm& form, TDoc& doc, TLine& line, const TLineLook& look)
     if (!form.IsViewReady() || doc.ViewMode != vmPrintLayout) return false;
     if (form.GestureBits() & (dwsDropMarker | dwsPictureResizing)) return false;
     if (line.Overhangs || line.HasFittedObject || HasBarTabs(*line.Par)) return false;
+    // glyphs that reached into the line above stay there, unmoved
+    if (look.InkAbove != 0) return false;
     if (!doc.Selection->IsCaret()) return false;
     const TPage& page = *line.Page;
     const size_t index = size_t(line.PageLineIndex);
@@ -211,7 +216,8 @@ void PaintChangedLineFrom(TDoc& doc, TLine& line, const TLineLook& look) {
         else if (gPreviousRefresh.PaintLine) gPreviousRefresh.PaintLine(doc, line);
         return;
     }
-    if (line.Page && !MoveLineTail(*form, doc, line, look)) InvalidateChangedLine(*form, doc, line, look.From);
+    if (line.Page && !MoveLineTail(*form, doc, line, look))
+        InvalidateChangedLine(*form, doc, line, look.From, look.InkAbove);
 }
 
 // A line's spelling marks that its check changed outside the part being
@@ -224,6 +230,19 @@ void RepaintLineMarks(TDoc& doc, TLine& line, int32_t from, int32_t to) {
     const platform::Rect r = LineViewRect(doc, line);
     const platform::Point tl = form->DocToClient(platform::Point{LineViewX(doc, line, from) - 2, r.top});
     const platform::Point br = form->DocToClient(platform::Point{LineViewX(doc, line, to) + 2, LineInkBottom(doc, line, r)});
+    platform::Rect client{tl.x, tl.y, br.x, br.y};
+    if (form->ClipToTextArea(client)) form->InvalidateRect(client);
+}
+
+// A line's glyphs reach into the line above where a paint left that out:
+// the rows above it are painted again, the line above drawing them.
+void RepaintAboveLine(TDoc& doc, TLine& line, int32_t rows) {
+    TDocForm* form = DocFormOf(doc);
+    if (!form || !line.Page) return;
+    const platform::Rect r = LineViewBand(doc, line);
+    const platform::Rect& page = line.Page->Rect;
+    const platform::Point tl = form->DocToClient(platform::Point{page.left, r.top - rows});
+    const platform::Point br = form->DocToClient(platform::Point{page.right, r.top});
     platform::Rect client{tl.x, tl.y, br.x, br.y};
     if (form->ClipToTextArea(client)) form->InvalidateRect(client);
 }
@@ -363,11 +382,35 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
     // paragraph before, when this one begins a page): the first changed
     // line then bounds what its own page repaints.
     int32_t changedPage = -1, changedTop = 0;
-    // From the line before a line on: one line height above its top. The
-    // line above is painted again even where nothing is marked as reaching
-    // outside its rectangle: marks of capitals (a ring, an accent) stand
-    // above the face's ascent, into the line above.
-    const auto fromAbove = [&](const TLine& line) { return LineViewBand(doc, line).top - doc.ApplyZoom(line.Height); };
+    const auto& before = RefreshStateOf(doc).PagesBefore;
+    const auto lookAt = [&](int32_t index) -> const TPageLook* {
+        for (const TPageLook& look : before)
+            if (look.Index == index) return &look;
+        return nullptr;
+    };
+    // From a line on, and from as far up as the glyphs of the line that
+    // stood below the line above reached into it (marks of capitals, a ring
+    // or an accent, stand above the face's ascent): the line above paints
+    // that part again without them. Not known, from a line height above.
+    const auto fromAbove = [&](const TLine& line) {
+        const int32_t top = LineViewBand(doc, line).top;
+        const TPage* page = line.Page;
+        const size_t index = size_t(line.PageLineIndex);
+        if (!page || line.PageLineIndex < 0 || index >= page->Lines.size() || page->Lines[index] != &line)
+            return top - doc.ApplyZoom(line.Height);
+        if (index == 0) return top;  // the margin above shows no line's ink
+        const TLine* above = page->Lines[index - 1];
+        const TPageLook* look = lookAt(page->Index);
+        if (!above || !look || look->InkAbove.size() != look->Lines.size()) return top - doc.ApplyZoom(line.Height);
+        for (size_t i = 0; i + 1 < look->Lines.size(); ++i) {
+            if (look->Lines[i].first != above->Serial) continue;
+            const int32_t reach = look->InkAbove[i + 1];
+            return top - (reach < 0 ? doc.ApplyZoom(line.Height) : reach);
+        }
+        // the line above was the old page's last, or not on it
+        const bool last = !look->Lines.empty() && look->Lines.back().first == above->Serial;
+        return last ? top : top - doc.ApplyZoom(line.Height);
+    };
     if (const TPar* par = doc.Par(fromPar); par && par->Lines && !columns) {
         const TRefreshState& state = RefreshStateOf(doc);
         const auto& kept = state.KeptLinesPar == fromPar ? state.KeptLines : std::vector<TRefreshState::TKeptLine>{};
@@ -399,12 +442,6 @@ void PaintPagesFrom(TDoc& doc, int32_t page, int32_t fromPar) {
     // band ends with the page, frame and shadow included, and each later
     // visible page that changed is repainted on its own.
     const platform::Rect view = ViewOf(*form);
-    const auto& before = RefreshStateOf(doc).PagesBefore;
-    const auto lookAt = [&](int32_t index) -> const TPageLook* {
-        for (const TPageLook& look : before)
-            if (look.Index == index) return &look;
-        return nullptr;
-    };
     std::vector<int32_t> changed;
     // The band's page must keep its place, or what lies around it moved.
     const TPageLook* own = lookAt(page);
@@ -501,6 +538,7 @@ void InstallDocWindow() {
     refresh.RequestUpdateUI = RequestUpdate;
     gPreviousRefresh = SetRefreshHooks(refresh);
     SetLineMarksChanged(RepaintLineMarks);
+    SetLineInkAbove(RepaintAboveLine);
 
     gPreviousSelection = SetSelectionHooks(TSelectionHooks{});
     TSelectionHooks selection = gPreviousSelection;
@@ -519,6 +557,7 @@ void UninstallDocWindow() {
     gPreviousPointerFields = {};
     SetRefreshHooks(gPreviousRefresh);
     SetLineMarksChanged(nullptr);
+    SetLineInkAbove(nullptr);
     SetSelectionHooks(gPreviousSelection);
     gPreviousRefresh = {};
     gPreviousSelection = {};

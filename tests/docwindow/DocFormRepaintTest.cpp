@@ -340,8 +340,9 @@ TEST_F(DocFormRepaintTest, EnterAtAParagraphsStartMovesItsLinesAsPixels) {
         std::string rtf;
         bool close;
         bool moves = true;  // the paragraph's lines move unpainted
+        bool above = true;  // the line above the new paragraph is painted again
     } cases[] = {
-        {"lines apart", TwelveParagraphs(), false},
+        {"lines apart", TwelveParagraphs(), false, true, false},
         {"lines closer than their text, a zigzag above", close + "}", true},
         {"accented capitals under a line of descenders", accents + "}", false, false},
     };
@@ -362,6 +363,9 @@ TEST_F(DocFormRepaintTest, EnterAtAParagraphsStartMovesItsLinesAsPixels) {
             gMarked.clear();
             Key(VK_RETURN);
             ASSERT_EQ(doc().Par(p + k), par) << "the paragraph moved down as it was";
+            // Nothing of the old paragraph's first line reached up into the
+            // line above the new one, which keeps its pixels.
+            if (!c.above) EXPECT_FALSE(Covered(ClientRectOf(*doc().Par(p + k - 2)->Lines->back())));
             for (size_t i = 0; i < par->Lines->size(); ++i) {
                 const Rect r = ClientRectOf(*(*par->Lines)[i]);
                 ASSERT_TRUE(r.top >= f.TextArea().top && r.bottom <= f.TextArea().bottom);
@@ -377,6 +381,31 @@ TEST_F(DocFormRepaintTest, EnterAtAParagraphsStartMovesItsLinesAsPixels) {
         }
     }
     Options.Flags2 = flags;
+}
+
+// The rings and accents of capitals stand above the line's band, in the
+// line above: typed, they show there; deleted, they leave it; letters typed
+// before them move them along, marks and all.
+TEST_F(DocFormRepaintTest, MarksOfCapitalsInTheLineAboveComeAndGoWithTheirLetters) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw7000\\paperh5200\\margl720"
+                      "\\margr720\\margt720\\margb720\\f0\\fs24 ";
+    for (int p = 0; p < 12; ++p)
+        rtf += p == 3 ? "\\'c5\\'c9 under \\'d1\\'c2 the line \\'ca\\'c5 above. \\par " : "The jumpy quay plodding gypsy yearly. \\par ";
+    Open(rtf + "}", 700, 420);
+    const auto step = [&](const char* what, auto&& act) {
+        SCOPED_TRACE(what);
+        act();
+        EXPECT_EQ(DifferFromFullRepaint(), 0) << "pixels that differ from a full repaint";
+    };
+    Caret(2, 0);
+    for (const char* typed : {"\xc3\x8a", "\xc3\x91", "\xc3\x85"})
+        step("a capital typed", [&] { ASSERT_TRUE(SimulateTyping(typed)); });
+    for (int k = 0; k < 3; ++k) step("a capital deleted", [&] { Key(VK_BACK); });
+    Caret(3, 4);
+    for (uint16_t key : {uint16_t('W'), uint16_t('W'), uint16_t(VK_SPACE), uint16_t(VK_BACK), uint16_t(VK_BACK)})
+        step("a letter before them", [&] { Key(key); });
+    Caret(3, 0);
+    step("a capital deleted before others", [&] { Key(VK_DELETE); });
 }
 
 // What a paint lets through can be pieces far apart (a strip a pixel move
@@ -642,3 +671,4 @@ TEST_F(DocFormRepaintTest, TheAutoScrollMarkStaysAtItsOriginWhileTheViewRunsAndG
 }
 
 }  // namespace
+

@@ -275,8 +275,9 @@ void TLine::CalcCharPositions() {
             int32_t TextAscent, AvailWidth, Ascent, Descent, ByteCount, Count;
             TField *Foot, *End;
             uint8_t Overhangs, EndsHyphenated, HasFittedObject;
+            int16_t InkZoom;
         } saved{TextAscent, AvailWidth, Ascent, Descent, ByteCount, Count, LastFootnoteRef, LastEndnoteRef,
-                Overhangs, EndsHyphenated, HasFittedObject};
+                Overhangs, EndsHyphenated, HasFittedObject, InkZoom};
         const TCharFormat savedFormat = CurrentFormat;
         std::swap(Positions, z.Positions);
         std::swap(PositionsCapacity, z.Capacity);
@@ -313,6 +314,7 @@ void TLine::CalcCharPositions() {
         Overhangs = saved.Overhangs;
         EndsHyphenated = saved.EndsHyphenated;
         HasFittedObject = saved.HasFittedObject;
+        InkZoom = saved.InkZoom;  // measured again, the line holds what it held
         CurrentFormat = savedFormat;
     }
 

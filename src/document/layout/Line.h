@@ -73,6 +73,14 @@ public:
     // Its last painting drew marks that a change elsewhere in the paragraph
     // may take away (the zigzags of problems found by proofing).
     uint8_t ShowedMarks = 0;
+    // How many pixel rows its glyphs reached above its band when it was last
+    // painted (the rings and accents of capitals stand above the face's
+    // ascent), for the zoom and baseline it was painted at; InkZoom 0: not
+    // known (not painted since it was broken, or drawn with what is not
+    // measured: objects, a list label, formatting marks).
+    uint8_t InkAbove = 0;
+    int16_t InkZoom = 0;
+    int16_t InkBaseline = 0;
     // Positions[0] = x of the line start, Positions[k] = x after character
     // k, measure units; a malloc'd block grown by the buffer growth rule.
     int32_t* Positions = nullptr;

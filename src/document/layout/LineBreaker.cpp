@@ -219,6 +219,7 @@ void TLineWalk::StartLine() {
     L.Count = 0;
     L.ByteCount = 0;
     L.Overhangs = 0;
+    L.InkZoom = 0;  // its glyphs are measured when it is painted
     L.HasFittedObject = 0;
     L.LastFootnoteRef = nullptr;
     L.LastEndnoteRef = nullptr;

@@ -176,6 +176,7 @@ void PaintTab(TLinePaintState& s, int32_t k, uint8_t tagByte2, int32_t textTop, 
         // a solid line: a few more underscores than fit, cut at the tab's end
         n += std::max(1, n / 5);
         const std::string text(size_t(n), c);
+        NoteTextInk(s, textTop, text);
         dc.ExtTextOut(left, textTop, platform::kTextClipped, &cell, text);
         return;
     }
@@ -184,6 +185,7 @@ void PaintTab(TLinePaintState& s, int32_t k, uint8_t tagByte2, int32_t textTop, 
     if (type == 1) start /= 2;
     const std::string text(size_t(n), c);
     const std::vector<int32_t> dx(size_t(n), w);
+    NoteTextInk(s, textTop, text);
     dc.ExtTextOut(left + start, textTop, platform::kTextClipped, &cell, text, dx.data());
 }
 
@@ -231,6 +233,7 @@ void PaintBreakMark(TLinePaintState& s, int32_t k, int32_t kind, int32_t textTop
         }
     }
     const ColorRef savedColor = dc.SetTextColor(c);
+    NoteTextInk(s, labelY, label);
     dc.TextOut(labelX, labelY, label);
     dc.SetTextColor(savedColor);
     dc.SelectFont(saved);

@@ -6,6 +6,7 @@
 // walk over the line's tags; they share its painting state.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/layout/LinePainter.h"
@@ -42,6 +43,12 @@ struct TLinePaintState {
     std::vector<int32_t> X;   // DC x of every character boundary 0..Count
     // Display copy of the line's characters (marks replace what they show).
     std::string Chars;
+    // While the line is painted into its own band, how high the ink of its
+    // text stands (DC y of its topmost row), NoteTextInk's record; InkKnown
+    // false when something else is drawn whose ink is not measured.
+    bool RecordInk = false;
+    bool InkKnown = true;
+    int32_t InkTop = INT32_MAX;
 };
 
 // DC x of the boundary before character n (clamped to the line).
@@ -51,6 +58,16 @@ int32_t StateX(const TLinePaintState& s, int32_t n);
 platform::Rect RunRect(const TLinePaintState& s, int32_t first, int32_t last);
 // DC y of the line's baseline for a format (its raise or lower applied).
 int32_t LineBaseline(const TLinePaintState& s, const TCharFormat& format);
+// The same below the band's top, for a raise or lower of `position` points.
+int32_t LineBaselineInBand(const TDoc& doc, const TLine& line, int32_t position);
+// Text about to be drawn with its cell's top at DC y `top`, in the DC's
+// selected font: how high its ink stands goes into the state's record.
+void NoteTextInk(TLinePaintState& s, int32_t top, std::string_view text);
+void NoteTextInkW(TLinePaintState& s, int32_t top, std::u16string_view text);
+// How many pixel rows the line's glyphs reach above its band as it stands
+// (0: none), -1 when that is not known: not painted since it was broken or
+// the zoom or its baseline changed, or drawn with what is not measured.
+int32_t LineInkAbove(const TDoc& doc, const TLine& line);
 
 // The character that stands for a special character while marks show
 // (0 when it shows none).
@@ -101,6 +118,11 @@ void CheckLineSpelling(TLinePaintState& s);
 // being painted: what the window showed of them is stale.
 using TLineMarksChanged = void (*)(TDoc& doc, TLine& line, int32_t from, int32_t to);
 void SetLineMarksChanged(TLineMarksChanged changed);
+// Told of a line painted into its band, whose glyphs reach `rows` above it,
+// where the part being painted leaves out the rows above the band: what the
+// window shows there lacks their tops.
+using TLineInkAbove = void (*)(TDoc& doc, TLine& line, int32_t rows);
+void SetLineInkAbove(TLineInkAbove told);
 // Zigzags under the paragraph's recorded spelling problems on this line.
 void PaintMisspellings(TLinePaintState& s);
 // How many pixel rows a zigzag under `line` reaches below its band into

@@ -36,6 +36,18 @@ using platform::Rect;
 
 namespace {
 
+TLineInkAbove gLineInkAbove = nullptr;
+
+void NoteInkTop(TLinePaintState& s, int32_t top, int32_t inkTop) {
+    if (inkTop == platform::DeviceContext::kInkUnknown) s.InkKnown = false;
+    else if (inkTop != platform::DeviceContext::kNoInk) s.InkTop = std::min(s.InkTop, top + inkTop);
+}
+
+// The baseline a line's ink was measured against, as stored with it.
+int16_t InkBaselineKey(const TDoc& doc, const TLine& line) {
+    return int16_t(std::clamp(LineBaselineInBand(doc, line, 0), -32768, 32767));
+}
+
 constexpr ColorRef kSilver = 0xC0C0C0;
 constexpr ColorRef kGrey = 0x808080;
 constexpr ColorRef kWhite = 0xFFFFFF;
@@ -127,6 +139,10 @@ private:
     void PaintSelection();
     void EnsureFont();
     void PaintNeighbours(const TLineBand& band);
+    // The measure of how high the line's glyphs stand, kept with the line,
+    // and the rows above the band a paint leaves out, told to the window.
+    void RecordInkAbove();
+    void ReportInkAbove(platform::DeviceContext& target, int32_t x, int32_t y);
     void PaintListLabel(const TLineBand& band);
     // The line's character that is the selected single object, or -1.
     int32_t SelectedObjectOffset() const;
@@ -300,10 +316,19 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
     PaintHighlight(s_);
     if (!direct) PaintNeighbours(band);
     PaintListLabel(band);
+    // How high the line's glyphs stand is measured once for what it holds:
+    // the lines around it ask whether its ink reaches into theirs.
+    const bool measure = !direct && LineInkAbove(doc_, line_) < 0 && !line_.ShowsListLabel() && !s_.View.ShowMarks;
+    s_.RecordInk = measure;
+    s_.InkKnown = true;
+    s_.InkTop = INT32_MAX;
     PaintContent();
+    s_.RecordInk = false;
+    if (measure) RecordInkAbove();
     PaintNoteSeparator();
     if (!s_.Printing) PaintSelection();
     dc->RestoreDC(savedState);
+    if (!direct) ReportInkAbove(target, x, y);
     if (!direct)
         for (const Rect& piece : pieces)
             target.BitBlt(std::max(0, x) + piece.left, std::max(0, y) + piece.top, piece.Width(), piece.Height(), dc,
@@ -311,6 +336,32 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
 
     CurrentFormat = savedCurrent;
     line_.Painted = 0;
+}
+
+void TPainter::RecordInkAbove() {
+    line_.InkZoom = 0;
+    const int64_t reach = s_.InkTop == INT32_MAX ? 0 : std::max<int64_t>(0, int64_t(s_.BandTop) - s_.InkTop);
+    if (!s_.InkKnown || reach > 255 || doc_.Zoom <= 0 || doc_.Zoom > 32767) return;
+    line_.InkAbove = uint8_t(reach);
+    line_.InkZoom = int16_t(doc_.Zoom);
+    line_.InkBaseline = InkBaselineKey(doc_, line_);
+}
+
+// Glyphs reaching above the band are drawn there by the line above, which
+// paints this one's ink into its own band; where the part being painted
+// leaves out the rows above, they are asked of the window.
+void TPainter::ReportInkAbove(platform::DeviceContext& target, int32_t x, int32_t y) {
+    const int32_t rows = LineInkAbove(doc_, line_);
+    if (rows <= 0 || !gLineInkAbove) return;
+    const platform::Size size = target.TargetSize();
+    const Rect strip{std::max(0, x), std::max(0, y - rows), std::min(size.cx, x + s_.BandWidth), std::min(size.cy, y)};
+    if (strip.right <= strip.left || strip.bottom <= strip.top) return;
+    int64_t covered = 0;
+    for (const Rect& piece : target.VisibleParts(strip)) {
+        const Rect part = platform::IntersectRects(piece, strip);
+        if (!part.IsEmpty()) covered += int64_t(part.Width()) * part.Height();
+    }
+    if (covered < int64_t(strip.Width()) * strip.Height()) gLineInkAbove(doc_, line_, rows);
 }
 
 void TPainter::PaintContent() {
@@ -417,6 +468,11 @@ void TPainter::PaintNeighbours(const TLineBand& band) {
             const TParFormat& pf = next->Par->Format;
             if (!(pf[paLineSpacingMultiple] == 0 && pf[paLineSpacing] < 0 && pf[paLineSpacing] != NotSet)) break;
         }
+        // The line below, known to keep its glyphs below its band's top,
+        // where this band ends, has nothing to draw here.
+        if (j == 1 && LineInkAbove(doc_, *next) == 0 &&
+            doc_.ApplyZoom(next->Top) - doc_.ApplyZoom(line_.Top) >= s_.PaintHeight)
+            continue;
         paint(*next);
     }
     reselect_ = true;
@@ -475,8 +531,9 @@ void TPainter::DrawPiece(int32_t first, int32_t count, int32_t dx, int32_t dy) {
     for (int32_t i = 0; i < count; ++i)
         if (first + i < available && widths) spacing[size_t(i)] = widths[first + i];
     if (wide_) {
-        s_.DC->ExtTextOutW(x, top, 0, nullptr, std::u16string_view(wideText_).substr(size_t(first - runStart_), size_t(count)),
-                           spacing.data());
+        const std::u16string_view wide = std::u16string_view(wideText_).substr(size_t(first - runStart_), size_t(count));
+        NoteTextInkW(s_, top, wide);
+        s_.DC->ExtTextOutW(x, top, 0, nullptr, wide, spacing.data());
         return;
     }
     std::string text = s_.Chars.substr(size_t(first), size_t(count));
@@ -489,9 +546,11 @@ void TPainter::DrawPiece(int32_t first, int32_t count, int32_t dx, int32_t dy) {
         // bytes of another script are the characters of their font's code
         // page, as they were measured, whatever the device font reads them as
         const std::u16string wide = WideTextOfBytes(text, codePage);
+        NoteTextInkW(s_, top, wide);
         s_.DC->ExtTextOutW(x, top, 0, nullptr, wide, spacing.data());
         return;
     }
+    NoteTextInk(s_, top, text);
     s_.DC->ExtTextOut(x, top, 0, nullptr, text, spacing.data());
 }
 
@@ -612,6 +671,7 @@ void TPainter::DrawMarkChar(int32_t k, uint8_t shown) {
     }
     const char c = char(shown);
     s_.DC->SetTextColor(CharMarkColor(s_));
+    NoteTextInk(s_, top, std::string_view(&c, 1));
     s_.DC->TextOut(StateX(s_, k), top, std::string_view(&c, 1));
     s_.DC->SetTextColor(s_.TextColor);
 }
@@ -704,6 +764,7 @@ void TPainter::WalkTags() {
         }
         if (kind == tkPicture || kind == tkOleObject) {
             FlushRun();
+            s_.InkKnown = false;  // what an object draws is not measured
             const TLineLayoutLinks& links = GetLineLayoutLinks();
             TDocObject* object = links.ObjectOfTag ? links.ObjectOfTag(par, kind, value) : nullptr;
             if (object) {
@@ -843,6 +904,7 @@ void TPainter::WalkTags() {
                 cellOf(top, a, d);
                 // the mark's characters one after another, each at its own width
                 int32_t x = StateX(s_, k);
+                NoteTextInk(s_, top, text);
                 for (char ch : text) {
                     s_.DC->TextOut(x, top, std::string_view(&ch, 1));
                     x += s_.DC->TextExtent(std::string_view(&ch, 1)).cx;
@@ -867,6 +929,7 @@ void TPainter::WalkTags() {
         if (CurrentFont) {
             const int32_t top = TextTopForCurrentFont(LineBaseline(s_, f_));
             const int32_t hw = s_.DC->TextExtent("-").cx;
+            NoteTextInk(s_, top, "-");
             s_.DC->TextOut(StateX(s_, line_.Count) - hw, top, "-");
         }
     }
@@ -1156,22 +1219,39 @@ Rect RunRect(const TLinePaintState& s, int32_t first, int32_t last) {
     return Rect{StateX(s, first), top, StateX(s, last + 1), top + height};
 }
 
-int32_t LineBaseline(const TLinePaintState& s, const TCharFormat& format) {
-    const TLine& line = *s.Line;
-    const TDoc& doc = *s.Doc;
+int32_t LineBaselineInBand(const TDoc& doc, const TLine& line, int32_t position) {
     const TParFormat& pf = line.Par->Format;
-    const int32_t position = format[caPosition] == NotSet ? 0 : format[caPosition];
     // caPosition is in points; the raise in measure units (eighths of a base pixel)
     const int32_t raiseMeasure = MulDiv32(position * 20, doc.BasePixelsPerInch * 8, 1440);
     const int32_t ls = pf[paLineSpacing], multiple = pf[paLineSpacingMultiple];
     if (multiple == 0 && ls < 0 && ls != NotSet) {
         const int32_t exactPx = doc.ApplyZoom(doc.TwipsToBasePixels(-ls));
-        return s.BandTop + doc.ApplyZoom(line.SpaceAbove()) + MulDiv32(exactPx, 80, 100) -
-               MulDiv32(raiseMeasure, doc.Zoom, 800);
+        return doc.ApplyZoom(line.SpaceAbove()) + MulDiv32(exactPx, 80, 100) - MulDiv32(raiseMeasure, doc.Zoom, 800);
     }
     int32_t b = MulDiv32(line.SpaceAbove() * 8 + line.AscentMeasured - raiseMeasure, doc.Zoom, 800);
     if (multiple == 1 && ls > 0 && ls < 240) b -= doc.ApplyZoom(MulDiv32(line.TextAscent, 240 - ls, 240));
-    return s.BandTop + b;
+    return b;
+}
+
+int32_t LineBaseline(const TLinePaintState& s, const TCharFormat& format) {
+    return s.BandTop +
+           LineBaselineInBand(*s.Doc, *s.Line, format[caPosition] == NotSet ? 0 : format[caPosition]);
+}
+
+void NoteTextInk(TLinePaintState& s, int32_t top, std::string_view text) {
+    if (s.RecordInk && s.InkKnown && s.DC) NoteInkTop(s, top, s.DC->TextInkTop(text));
+}
+
+void NoteTextInkW(TLinePaintState& s, int32_t top, std::u16string_view text) {
+    if (s.RecordInk && s.InkKnown && s.DC) NoteInkTop(s, top, s.DC->TextInkTopW(text));
+}
+
+void SetLineInkAbove(TLineInkAbove told) { gLineInkAbove = told; }
+
+int32_t LineInkAbove(const TDoc& doc, const TLine& line) {
+    if (line.InkZoom == 0 || line.InkZoom != doc.Zoom || !line.Par || line.InkBaseline != InkBaselineKey(doc, line))
+        return -1;
+    return line.InkAbove;
 }
 
 TLinePaintView TLinePaintView::FromOptions() {

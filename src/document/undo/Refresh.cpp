@@ -58,6 +58,7 @@ struct TLineSnapshot {
     int32_t Height = 0;  // without the extra space pagination added on top
     uint8_t Overhangs = 0;
     uint8_t HasFittedObject = 0;
+    int32_t InkAbove = 0;  // rows its glyphs reached above its band (-1: not known)
     int32_t Count = 0;
     TLine* Old = nullptr;
 };
@@ -220,6 +221,7 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
         s.Height = line->Height - line->ExtraTop1 - line->ExtraTop2;
         s.Overhangs = line->Overhangs;
         s.HasFittedObject = line->HasFittedObject;
+        s.InkAbove = LineInkAbove(doc, *line);
         s.Count = line->Count;
         if (s.Page) {
             s.InLines = IndexIn(s.Page->Lines, line);
@@ -364,7 +366,9 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
         TLine& line = *(*fresh)[size_t(i)];
         if (!line.Page) break;
         const bool narrow = i == edited && !whole && edit.At >= 0 && !isKept(size_t(i));
-        MarkLineChanged(doc, p, i, narrow ? LookOfChangedLine(par, line, *snap[size_t(i)].Old, edit) : TLineLook{});
+        TLineLook look = narrow ? LookOfChangedLine(par, line, *snap[size_t(i)].Old, edit) : TLineLook{};
+        look.InkAbove = snap[size_t(i)].InkAbove;
+        MarkLineChanged(doc, p, i, look);
     }
     return true;
 }
@@ -373,7 +377,9 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
 
 namespace {
 
-TPageLook LookOf(const TDoc& doc, int32_t index) {
+// `ink`: with what each line's drawing reached outside its band, which a
+// comparison of lines and places does not need.
+TPageLook LookOf(const TDoc& doc, int32_t index, bool ink = true) {
     TPageLook look;
     const TPage& page = *doc.Pages[size_t(index)];
     look.Index = index;
@@ -386,6 +392,7 @@ TPageLook LookOf(const TDoc& doc, int32_t index) {
     look.Lines.reserve(page.Lines.size());
     look.Heights.reserve(page.Lines.size());
     look.InkBelow.reserve(page.Lines.size());
+    look.InkAbove.reserve(page.Lines.size());
     for (TLine* line : page.Lines) {
         if (!line) {
             look.Complete = false;
@@ -393,7 +400,9 @@ TPageLook LookOf(const TDoc& doc, int32_t index) {
         }
         look.Lines.emplace_back(line->Serial, line->Top);
         look.Heights.push_back(line->Height);
+        if (!ink) continue;
         look.InkBelow.push_back(InkReachesBelow(const_cast<TDoc&>(doc), *line, line->ShowedMarks != 0));
+        look.InkAbove.push_back(int16_t(LineInkAbove(doc, *line)));
     }
     return look;
 }
@@ -405,7 +414,7 @@ bool PageLooksAsBefore(const TDoc& doc, const TPageLook& look) {
     // A header or footer may show the page count, which the change may have
     // moved: such a page is taken as changed.
     if (look.Header || look.Footer) return false;
-    const TPageLook now = LookOf(doc, look.Index);
+    const TPageLook now = LookOf(doc, look.Index, false);
     return now.Complete && now.Left == look.Left && now.Top == look.Top && now.Right == look.Right &&
            now.Bottom == look.Bottom && now.Header == look.Header && now.Footer == look.Footer &&
            now.Lines == look.Lines;
@@ -554,6 +563,9 @@ void MarkLineChanged(TDoc& doc, int32_t par, int32_t line, const TLineLook& look
         TLineLook& known = state.ChangedLooks[size_t(it - lines.begin())];
         known.From = std::min(known.From, mine.From);
         known.MovedFrom = known.Shift = 0;
+        // what the line showed first is what the window shows
+        if (known.InkAbove >= 0 && (mine.InkAbove < 0 || mine.InkAbove > known.InkAbove))
+            known.InkAbove = mine.InkAbove;
     }
 }
 
@@ -761,7 +773,7 @@ void RefreshAfterChange(TDoc& doc) {
                 if (!line.Page) continue;
                 TLineLook look = state.ChangedLooks[i];
                 if (state.ViewMoved) look.MovedFrom = look.Shift = 0;  // its pixels moved with the view
-                if (look.From > 0 && gHooks.PaintLineFrom)
+                if ((look.From > 0 || look.InkAbove != 0) && gHooks.PaintLineFrom)
                     gHooks.PaintLineFrom(doc, line, look);
                 else if (gHooks.PaintLine)
                     gHooks.PaintLine(doc, line);

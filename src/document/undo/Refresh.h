@@ -35,6 +35,7 @@ struct TPageLook {
     std::vector<std::pair<uint64_t, int32_t>> Lines;  // serial and top of each line, in painting order
     std::vector<int32_t> Heights;                     // the height of each of those lines
     std::vector<uint8_t> InkBelow;  // whether each line's drawing reached below its band
+    std::vector<int16_t> InkAbove;  // the rows each line's glyphs reached above it (-1: not known)
     bool Complete = true;  // false: a line had gone already
 };
 // Whether the page now at look.Index shows what it showed then.
@@ -44,11 +45,13 @@ bool PageLooksAsBefore(const TDoc& doc, const TPageLook& look);
 // may look different from character `From` on (0: the whole line). From
 // character `MovedFrom` on (0: none) it shows the old line's characters
 // again, each `Shift` pixels further right (left when negative), so their
-// pixels can move instead of being painted.
+// pixels can move instead of being painted. The old line's glyphs reached
+// `InkAbove` rows above its band (-1: not known), into the line above.
 struct TLineLook {
     int32_t From = 0;
     int32_t MovedFrom = 0;
     int32_t Shift = 0;
+    int32_t InkAbove = 0;
 };
 
 struct TRefreshState {

@@ -45,7 +45,7 @@ struct Font::PaintCache {
     bool outlines = false;
     struct Ink {
         int16_t left, top, right, bottom;
-        uint8_t state;  // 0 not yet asked, 1 known, 2 unknown
+        uint8_t state;  // 0 not yet asked, 1 known, 2 unknown, 3 an empty outline
     };
     std::vector<Ink> ink;  // by glyph index
 };
@@ -69,10 +69,14 @@ Font::PaintCache& Font::Painting() const {
 const QRawFont& PaintRawFont(const Font& font) { return font.Painting().raw; }
 
 bool GlyphInk(const Font& font, quint32 glyph, QRect& ink) {
+    return GlyphInkOf(font, glyph, ink) == GlyphInkKind::Box;
+}
+
+GlyphInkKind GlyphInkOf(const Font& font, quint32 glyph, QRect& ink) {
     // Glyph indexes stay below 65,536 in every face; the table grows only as
     // far as the glyphs painted.
     Font::PaintCache& cache = font.Painting();
-    if (!cache.outlines || glyph > 0xFFFF) return false;
+    if (!cache.outlines || glyph > 0xFFFF) return GlyphInkKind::Unknown;
     if (glyph >= cache.ink.size()) cache.ink.resize(size_t(glyph) + 1, Font::PaintCache::Ink{0, 0, 0, 0, 0});
     Font::PaintCache::Ink& e = cache.ink[glyph];
     if (e.state == 0) {
@@ -87,12 +91,13 @@ bool GlyphInk(const Font& font, quint32 glyph, QRect& ink) {
             e.bottom = int16_t(std::ceil(box.bottom()) + 1);
             e.state = 1;
         } else {
-            e.state = 2;
+            e.state = box.isNull() ? 3 : 2;  // a blank's outline is empty
         }
     }
-    if (e.state != 1) return false;
+    if (e.state == 3) return GlyphInkKind::None;
+    if (e.state != 1) return GlyphInkKind::Unknown;
     ink = QRect(QPoint(e.left, e.top), QPoint(e.right, e.bottom));
-    return true;
+    return GlyphInkKind::Box;
 }
 
 QRawFont NativeEmbeddableRawFont(const Font& font) {

@@ -38,6 +38,10 @@ const QRawFont& PaintRawFont(const Font& font);
 // (a glyph without an outline, a face of coloured bitmaps): such a glyph may
 // ink anywhere.
 bool GlyphInk(const Font& font, quint32 glyph, QRect& ink);
+// What GlyphInk knows of a glyph: its box, that its outline is empty (a
+// space), or nothing.
+enum class GlyphInkKind { Box, None, Unknown };
+GlyphInkKind GlyphInkOf(const Font& font, quint32 glyph, QRect& ink);
 
 // A QFont for the same family, weight, slant and pixel size; underline and
 // strike-out as requested.

@@ -1152,6 +1152,54 @@ Size DeviceContext::TextExtentW(std::u16string_view text) const {
     return Size{w, font->Metrics().Height};
 }
 
+namespace {
+
+// The topmost ink row of the glyphs relative to the cell's top, as drawn:
+// a glyph the face lacks shows a box below the ascent.
+template <typename GlyphOf>
+int32_t InkTopOf(const Font& font, size_t count, GlyphOf glyphOf) {
+    const int32_t ascent = font.Metrics().Ascent;
+    int32_t top = DeviceContext::kNoInk;
+    for (size_t i = 0; i < count; ++i) {
+        const quint32 glyph = glyphOf(i);
+        if (glyph == kMissingGlyph || glyph == 0) continue;
+        QRect ink;
+        const GlyphInkKind kind = GlyphInkOf(font, glyph, ink);
+        if (kind == GlyphInkKind::Unknown) return DeviceContext::kInkUnknown;
+        if (kind == GlyphInkKind::Box) top = std::min(top, ascent + ink.top());
+    }
+    return top;
+}
+
+}  // namespace
+
+int32_t DeviceContext::TextInkTop(std::string_view bytes) const {
+    if (impl_->meta) return kInkUnknown;
+    const FontHandle& font = impl_->s.font ? impl_->s.font : DefaultFont();
+    return InkTopOf(*font, bytes.size(), [&](size_t i) {
+        const uint8_t b = static_cast<uint8_t>(bytes[i]);
+        const uint32_t glyph = font->GlyphIndexForByte(b);
+        return glyph ? glyph : GlyphOrMark(0, font->ByteToChar(b));
+    });
+}
+
+int32_t DeviceContext::TextInkTopW(std::u16string_view text) const {
+    if (impl_->meta) return kInkUnknown;
+    const FontHandle& font = impl_->s.font ? impl_->s.font : DefaultFont();
+    // a surrogate pair's halves look up nothing alone: the pair is one glyph
+    std::vector<char32_t> chars;
+    chars.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t ch = text[i];
+        if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        chars.push_back(ch);
+    }
+    return InkTopOf(*font, chars.size(), [&](size_t i) { return GlyphOrMark(font->GlyphIndex(chars[i]), chars[i]); });
+}
+
 TextMetrics DeviceContext::GetTextMetrics() const {
     const FontHandle& font = impl_->s.font ? impl_->s.font : DefaultFont();
     return font->Metrics();

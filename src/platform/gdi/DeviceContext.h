@@ -115,6 +115,15 @@ public:
                      const int32_t* dx = nullptr);
     Size TextExtent(std::string_view bytes) const;
     Size TextExtentW(std::u16string_view text) const;
+    // How high the ink of text drawn with the selected font stands, as the
+    // row where its topmost glyph begins relative to the top of the text's
+    // cell (the y of TextOut with top alignment): negative where marks stand
+    // above the font's ascent. kNoInk: nothing in it is drawn; kInkUnknown:
+    // a glyph's ink cannot be told (a face of pictures, a recording).
+    static constexpr int32_t kNoInk = INT32_MAX;
+    static constexpr int32_t kInkUnknown = INT32_MIN;
+    int32_t TextInkTop(std::string_view bytes) const;
+    int32_t TextInkTopW(std::u16string_view text) const;
     // The selected font's metrics (a default font's when none is selected).
     TextMetrics GetTextMetrics() const;
 

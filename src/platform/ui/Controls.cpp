@@ -788,7 +788,14 @@ void Control::Repaint() {
 void Control::InvalidateRect(const Rect& r) {
     if (QWidget* w = native_->Client()) {
         const QRect q = platform::ToQRect(r) & w->rect();
-        w->update(q);
+        // The toolkit takes an update asked while the widget paints into the
+        // paint under way, and paints it only when something else is asked:
+        // it is painted once the paint is done.
+        if (native_->painting) {
+            QMetaObject::invokeMethod(w, [w, q] { w->repaint(q); }, Qt::QueuedConnection);
+        } else {
+            w->update(q);
+        }
         native_->asked += q;
         // A window that is not painted for long keeps one rectangle.
         if (native_->asked.rectCount() > 64) native_->asked = QRegion(native_->asked.boundingRect());
@@ -872,7 +879,9 @@ void Control::WndProc(Message& m) {
                 surface.SetExposed(platform::NativeRegion(*damaged));
             platform::DeviceContext dc(surface);
             native_->asked = QRegion();
+            native_->painting = true;
             PaintControl(dc);
+            native_->painting = false;
         }
         return;
     }

@@ -38,6 +38,8 @@ struct NativeWidget {
     // The part of the client window asked to be painted since it was last
     // painted: pixels moved out of it are stale where they land too.
     QRegion asked;
+    // The control's own painting runs: what it asks now goes to a paint after this one.
+    bool painting = false;
     virtual ~NativeWidget();
     QWidget* Client() const { return client ? client.data() : widget.data(); }
 };

@@ -293,6 +293,53 @@ TEST(DeviceContext, ExtTextOutPlacesEachGlyphAtItsAdvance) {
     EXPECT_EQ(DeviceContext().TextExtent("II").cx > 0, true);
 }
 
+// How high a text's ink stands is what drawing it inks: never below its
+// topmost row, at most the smoothing's rows above; blanks ink nothing; the
+// rings and accents of capitals stand higher than the capitals.
+TEST(DeviceContext, TheInkTopOfATextIsWhereDrawingItBeginsToInk) {
+    LogicalFont lf;
+    lf.Height = -32;
+    lf.FaceName = "Liberation Serif";
+    FontHandle font = Font::Create(lf);
+    ASSERT_TRUE(font);
+    constexpr int kTop = 30;
+    struct {
+        const char* what;
+        std::string bytes;      // in the font's character set
+        std::u16string wide;    // the same text as UTF-16, drawn by the other call
+    } cases[] = {
+        {"lower case", "ace", u"ace"},
+        {"a tall letter", "Thb", u"Thb"},
+        {"a capital with a ring", "A\xC5", u"A\u00C5"},
+        {"an accented capital among others", "EN\xC9\xD1", u"EN\u00C9\u00D1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool wide : {false, true}) {
+            Bitmap b = WhiteBitmap(240, 90);
+            DeviceContext dc(b);
+            dc.SelectFont(font);
+            dc.SetBkMode(BkMode::Transparent);
+            dc.SetTextColor(kBlack);
+            const int32_t top = wide ? dc.TextInkTopW(c.wide) : dc.TextInkTop(c.bytes);
+            if (wide) dc.TextOutW(10, kTop, c.wide);
+            else dc.TextOut(10, kTop, c.bytes);
+            int inked = -1;
+            for (int y = 0; y < b.Height() && inked < 0; ++y)
+                if (Row(b, y, kWhite).find('.') != std::string::npos) inked = y;
+            ASSERT_GE(inked, 0);
+            ASSERT_NE(top, DeviceContext::kInkUnknown);
+            EXPECT_LE(kTop + top, inked) << (wide ? "wide" : "bytes");
+            EXPECT_GE(kTop + top, inked - 2) << (wide ? "wide" : "bytes");
+        }
+    }
+    DeviceContext dc;
+    dc.SelectFont(font);
+    EXPECT_LT(dc.TextInkTop("\xC5"), dc.TextInkTop("A") - 2);
+    EXPECT_EQ(dc.TextInkTop("   "), DeviceContext::kNoInk);
+    EXPECT_EQ(dc.TextInkTopW(u""), DeviceContext::kNoInk);
+}
+
 TEST(DeviceContext, ACharacterWithoutAGlyphPaintsABoxAndInvisibleOnesNothing) {
     struct Case {
         std::u16string text;
