@@ -637,6 +637,35 @@ bool RewrapParagraphInPlace(TDoc& doc, int32_t p, int32_t offset, int32_t remove
 
 // --- The refresh ------------------------------------------------------------------------
 
+namespace {
+
+// Whether a change from paragraph `firstPar` on, on page `page`, may move
+// text onto the page before. The page before ends where its own paragraphs
+// and their keep and widow rules let it, and only a paragraph that begins
+// the page, or one kept with the next ones down to the change, takes part
+// in that: a change below the page's first paragraph and its keep chain
+// leaves the page before as it was. Pages of columns or with notes are
+// taken as reached.
+bool MayFlowBack(const TDoc& doc, int32_t page, int32_t firstPar) {
+    if (page <= 0 || page >= int32_t(doc.Pages.size()) || doc.StoryOf(firstPar) != stMain) return true;
+    const TPage& own = *doc.Pages[size_t(page)];
+    if (own.Column >= 0 || own.HasNoteLines() || doc.Pages[size_t(page - 1)]->HasNoteLines()) return true;
+    for (const TLine* line : own.Lines)  // a line let go by the change is gone
+        if (line && line->Column > 0) return true;
+    const TLine* first = own.BodyLines.empty() ? nullptr : own.BodyLines.front();
+    if (!first || !first->Par || first->Par->Index < 0) return true;
+    int32_t start = firstPar;
+    while (start > 0 && doc.StoryOf(start - 1) == stMain) {
+        const TPar* before = doc.Par(start - 1);
+        const int32_t keep = before ? before->Format[paKeepWithNext] : 0;
+        if (keep == NotSet || keep == 0) break;
+        --start;
+    }
+    return first->Par->Index >= start;
+}
+
+}  // namespace
+
 void RefreshAfterChange(TDoc& doc) {
     TPostActions& pend = *doc.PendingActions;
     TRefreshState& state = RefreshStateOf(doc);
@@ -670,7 +699,7 @@ void RefreshAfterChange(TDoc& doc) {
         if (!IsSet(p)) {
             pend.FullRefresh = 1;
             p = 0;
-        } else if (p > 0) {
+        } else if (p > 0 && MayFlowBack(doc, p, pend.FirstChangedPar)) {
             --p;  // text may flow back onto the page before
         }
         Paginate(doc, p, p, p);

@@ -1,6 +1,7 @@
 // The refresh after an edit: how post actions merge, where layout starts
 // again, re-breaking a paragraph in place, and that an edit re-breaks only
-// the paragraph it changed and repaginates from the page before.
+// the paragraph it changed and repaginates from the page before where text
+// can flow back onto it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,19 +74,48 @@ protected:
     int32_t perPage_ = 0;
 };
 
-TEST_F(RefreshTest, AnEditBreaksOnlyItsParagraphAndRepaginatesFromThePageBefore) {
+// Text flows back onto the page before only from the paragraph that begins
+// the page, or a chain of paragraphs kept with the next that does: a change
+// further down leaves the page before as it was.
+TEST_F(RefreshTest, AnEditRepaginatesFromThePageBeforeWhereTextCanFlowBackOntoIt) {
+    FillPages(4);
+    ASSERT_GE(PageCount(), 4);
+    const int32_t top = perPage_ * 2;  // the first paragraph of page 2
+    ASSERT_EQ(PageOf(*doc().Par(top)), 2);
+    ASSERT_EQ(PageOf(*doc().Par(top - 1)), 1);
+    struct {
+        const char* what;
+        int32_t par;
+        bool kept;  // the first paragraph is kept with the next
+        bool flowsBack;
+    } cases[] = {
+        {"the page's first paragraph", top, false, true},
+        {"below it", top + 1, false, false},
+        {"below a chain kept with the changed one from the page's top", top + 2, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int32_t p = top; p < top + 2; ++p) doc().Par(p)->Format[paKeepWithNext] = c.kept ? 1 : 0;
+        std::vector<TPage*> before;
+        for (auto& p : doc().Pages) before.push_back(p.get());
+        Bold(c.par, 0, 4);
+        ASSERT_GE(PageCount(), 2);
+        EXPECT_EQ(doc().Pages[0].get(), before[0]);
+        EXPECT_EQ(doc().Pages[1].get() == before[1], !c.flowsBack) << "the page before";
+        ContinuePagination();
+        EXPECT_EQ(PageOf(*doc().Par(top)), 2);
+        EXPECT_EQ(PageOf(*doc().Par(top - 1)), 1);
+    }
+}
+
+TEST_F(RefreshTest, AnEditBreaksOnlyItsParagraph) {
     FillPages(4);
     ASSERT_GE(PageCount(), 4);
     const int32_t target = perPage_ * 2 + 1;  // on page 2
     ASSERT_EQ(PageOf(*doc().Par(target)), 2);
-    std::vector<TPage*> before;
-    for (auto& p : doc().Pages) before.push_back(p.get());
 
     Bold(target, 0, 4);
     ASSERT_TRUE(doc().Flag(dfCommitted));
-    ASSERT_GE(PageCount(), 2);
-    EXPECT_EQ(doc().Pages[0].get(), before[0]);  // before the page before the change: kept
-    EXPECT_NE(doc().Pages[1].get(), before[1]);  // the page before the change: rebuilt
     ContinuePagination();
     EXPECT_EQ(gBroken, std::vector<int32_t>{target});
     TCharFormat at;
