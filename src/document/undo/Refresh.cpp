@@ -362,6 +362,17 @@ bool RebreakKeepingPlaces(TDoc& doc, int32_t p, TPar& par, int32_t first, bool w
     const int32_t edited = first;
     // The line before may have given up or taken characters.
     if (first > 0 && (*fresh)[size_t(first - 1)]->Count != snap[size_t(first - 1)].Count) --first;
+    // The lines broken again around the changed ones show what the old ones
+    // showed and are not painted again: they keep the old ones' measure of
+    // their ink.
+    for (size_t i = 0; i < snap.size(); ++i) {
+        if ((int32_t(i) >= first && int32_t(i) <= last) || isKept(i) || isTaken(i)) continue;
+        TLine& n = *(*fresh)[i];
+        const TLine& o = *snap[i].Old;
+        n.InkAbove = o.InkAbove;
+        n.InkZoom = o.InkZoom;
+        n.InkBaseline = o.InkBaseline;
+    }
     for (int32_t i = first; i <= last; ++i) {
         TLine& line = *(*fresh)[size_t(i)];
         if (!line.Page) break;

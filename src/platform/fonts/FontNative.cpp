@@ -48,6 +48,7 @@ struct Font::PaintCache {
         uint8_t state;  // 0 not yet asked, 1 known, 2 unknown, 3 an empty outline
     };
     std::vector<Ink> ink;  // by glyph index
+    std::vector<int32_t> byteInkTop;  // by byte of 8-bit text, ByteInkTops
 };
 
 Font::PaintCache& Font::Painting() const {
@@ -98,6 +99,12 @@ GlyphInkKind GlyphInkOf(const Font& font, quint32 glyph, QRect& ink) {
     if (e.state != 1) return GlyphInkKind::Unknown;
     ink = QRect(QPoint(e.left, e.top), QPoint(e.right, e.bottom));
     return GlyphInkKind::Box;
+}
+
+std::vector<int32_t>& ByteInkTops(const Font& font, int32_t unset) {
+    Font::PaintCache& cache = font.Painting();
+    if (cache.byteInkTop.empty()) cache.byteInkTop.assign(256, unset);
+    return cache.byteInkTop;
 }
 
 QRawFont NativeEmbeddableRawFont(const Font& font) {

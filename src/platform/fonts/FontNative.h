@@ -15,6 +15,8 @@
 #include <QRawFont>
 #include <QRect>
 
+#include <vector>
+
 #include "platform/fonts/Font.h"
 
 namespace platform {
@@ -42,6 +44,9 @@ bool GlyphInk(const Font& font, quint32 glyph, QRect& ink);
 // space), or nothing.
 enum class GlyphInkKind { Box, None, Unknown };
 GlyphInkKind GlyphInkOf(const Font& font, quint32 glyph, QRect& ink);
+// Kept with the font for its user: how high the glyph of each byte of
+// 8-bit text inks, 256 entries, `unset` where not yet asked.
+std::vector<int32_t>& ByteInkTops(const Font& font, int32_t unset);
 
 // A QFont for the same family, weight, slant and pixel size; underline and
 // strike-out as requested.

@@ -1176,11 +1176,23 @@ int32_t InkTopOf(const Font& font, size_t count, GlyphOf glyphOf) {
 int32_t DeviceContext::TextInkTop(std::string_view bytes) const {
     if (impl_->meta) return kInkUnknown;
     const FontHandle& font = impl_->s.font ? impl_->s.font : DefaultFont();
-    return InkTopOf(*font, bytes.size(), [&](size_t i) {
-        const uint8_t b = static_cast<uint8_t>(bytes[i]);
-        const uint32_t glyph = font->GlyphIndexForByte(b);
-        return glyph ? glyph : GlyphOrMark(0, font->ByteToChar(b));
-    });
+    // Asked of every line painted since it was broken: each byte's answer
+    // is kept with the font.
+    constexpr int32_t kUnset = kInkUnknown + 1;
+    std::vector<int32_t>& tops = ByteInkTops(*font, kUnset);
+    int32_t top = kNoInk;
+    for (char c : bytes) {
+        const uint8_t b = static_cast<uint8_t>(c);
+        int32_t& known = tops[b];
+        if (known == kUnset) {
+            const uint32_t glyph = font->GlyphIndexForByte(b);
+            const quint32 shown = glyph ? glyph : GlyphOrMark(0, font->ByteToChar(b));
+            known = InkTopOf(*font, 1, [&](size_t) { return shown; });
+        }
+        if (known == kInkUnknown) return kInkUnknown;
+        top = std::min(top, known);
+    }
+    return top;
 }
 
 int32_t DeviceContext::TextInkTopW(std::u16string_view text) const {
