@@ -40,6 +40,14 @@ int CountInk(const Bitmap& b, ColorRef background) {
     return n;
 }
 
+// A face at a height in pixels (negative: the em's, as LogicalFont takes it).
+FontHandle FontOf(const char* face, int32_t height) {
+    LogicalFont lf;
+    lf.Height = height;
+    lf.FaceName = face;
+    return Font::Create(lf);
+}
+
 // Columns holding any pixel that is not the background.
 std::vector<int> InkColumns(const Bitmap& b, ColorRef background) {
     std::vector<int> cols;
@@ -254,10 +262,7 @@ TEST(DeviceContext, StretchAndTransparentTransfers) {
 }
 
 TEST(DeviceContext, ExtTextOutPlacesEachGlyphAtItsAdvance) {
-    LogicalFont lf;
-    lf.Height = -24;
-    lf.FaceName = "Liberation Sans";
-    FontHandle font = Font::Create(lf);
+    FontHandle font = FontOf("Liberation Sans", -24);
     ASSERT_TRUE(font);
 
     auto draw = [&](std::string_view text, const int32_t* dx) {
@@ -297,10 +302,7 @@ TEST(DeviceContext, ExtTextOutPlacesEachGlyphAtItsAdvance) {
 // topmost row, at most the smoothing's rows above; blanks ink nothing; the
 // rings and accents of capitals stand higher than the capitals.
 TEST(DeviceContext, TheInkTopOfATextIsWhereDrawingItBeginsToInk) {
-    LogicalFont lf;
-    lf.Height = -32;
-    lf.FaceName = "Liberation Serif";
-    FontHandle font = Font::Create(lf);
+    FontHandle font = FontOf("Liberation Serif", -32);
     ASSERT_TRUE(font);
     constexpr int kTop = 30;
     struct {
@@ -355,10 +357,7 @@ TEST(DeviceContext, ACharacterWithoutAGlyphPaintsABoxAndInvisibleOnesNothing) {
     };
     // one face whose own missing-glyph shape is empty, one whose shape is a box
     for (const char* face : {"Liberation Serif", "Liberation Sans"}) {
-        LogicalFont lf;
-        lf.Height = -24;
-        lf.FaceName = face;
-        FontHandle font = Font::Create(lf);
+        FontHandle font = FontOf(face, -24);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << face << " U+" << std::hex << int(c.ch));
             ASSERT_FALSE(font->HasGlyph(c.ch));
@@ -426,10 +425,7 @@ TEST(DeviceContext, FontsOfAbsurdProportionsDrawWithoutBreakingTheRasteriser) {
 }
 
 TEST(DeviceContext, TextBackgroundFollowsModeAndOpaqueRectangle) {
-    LogicalFont lf;
-    lf.Height = -16;
-    lf.FaceName = "Liberation Sans";
-    FontHandle font = Font::Create(lf);
+    FontHandle font = FontOf("Liberation Sans", -16);
     Bitmap b = WhiteBitmap(100, 30);
     DeviceContext dc(b);
     dc.SelectFont(font);
@@ -693,10 +689,7 @@ TEST(Metafile, WindowsMetafileMapsItsWindowOntoTheFrameItIsGiven) {
 }
 
 TEST(DeviceContext, WindowSurfacesPaintLikeBitmaps) {
-    LogicalFont lf;
-    lf.Height = -14;
-    lf.FaceName = "Liberation Sans";
-    FontHandle font = Font::Create(lf);
+    FontHandle font = FontOf("Liberation Sans", -14);
     Bitmap src(6, 4, 32);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) src.SetPixel(x, y, static_cast<ColorRef>(0x203040 * (x + y)));
@@ -752,10 +745,7 @@ TEST(DeviceContext, WindowSurfacesPaintLikeBitmaps) {
 // Text drawn after a filled shape is still drawn: the shape leaves the
 // painter opaque, which must not cover the glyphs.
 TEST(DeviceContext, TextAfterShapesInARestoredStateStillDraws) {
-    LogicalFont lf;
-    lf.Height = -24;
-    lf.FaceName = "Liberation Sans";
-    FontHandle font = Font::Create(lf);
+    FontHandle font = FontOf("Liberation Sans", -24);
     ASSERT_TRUE(font);
     struct Case {
         const char* what;
