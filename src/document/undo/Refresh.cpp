@@ -402,8 +402,10 @@ TPageLook LookOf(const TDoc& doc, int32_t index, bool ink = true) {
     look.Footer = page.Footer;
     look.Lines.reserve(page.Lines.size());
     look.Heights.reserve(page.Lines.size());
-    look.InkBelow.reserve(page.Lines.size());
-    look.InkAbove.reserve(page.Lines.size());
+    if (ink) {
+        look.InkBelow.reserve(page.Lines.size());
+        look.InkAbove.reserve(page.Lines.size());
+    }
     for (TLine* line : page.Lines) {
         if (!line) {
             look.Complete = false;
@@ -458,6 +460,23 @@ void InstallRefresh() {
 
 // --- Post actions -----------------------------------------------------------------
 
+namespace {
+
+// The first paragraph of the keep-with-next chain that paragraph p ends: a
+// chain moves as one; it does not reach across stories.
+int32_t KeepChainStart(const TDoc& doc, int32_t p) {
+    const int32_t story = doc.StoryOf(p);
+    while (p > 0 && doc.StoryOf(p - 1) == story) {
+        const TPar* before = doc.Par(p - 1);
+        const int32_t keep = before ? before->Format[paKeepWithNext] : 0;
+        if (keep == NotSet || keep == 0) break;
+        --p;
+    }
+    return p;
+}
+
+}  // namespace
+
 void RefreshMarkRewrapFrom(TDoc& doc, int32_t p) {
     ForgetKeptLinesAt(doc, p);
     if (p < 0) p = 0;
@@ -469,14 +488,8 @@ void RefreshMarkRewrapFrom(TDoc& doc, int32_t p) {
             if (ref >= 0 && ref < doc.ParCount()) p = ref;
         }
     }
-    // A keep-with-next chain moves as one; it does not reach across stories.
-    int32_t story = doc.StoryOf(p);
-    while (p > 0 && doc.StoryOf(p - 1) == story) {
-        const TPar* before = doc.Par(p - 1);
-        int32_t keep = before ? before->Format[paKeepWithNext] : 0;
-        if (keep == NotSet || keep == 0) break;
-        --p;
-    }
+    const int32_t story = doc.StoryOf(p);
+    p = KeepChainStart(doc, p);
     TPostActions& cur = *doc.PostActions;
     if (story == stHeadersFooters) {
         cur.FirstChangedPar = p;
@@ -665,14 +678,7 @@ bool MayFlowBack(const TDoc& doc, int32_t page, int32_t firstPar) {
         if (line && line->Column > 0) return true;
     const TLine* first = own.BodyLines.empty() ? nullptr : own.BodyLines.front();
     if (!first || !first->Par || first->Par->Index < 0) return true;
-    int32_t start = firstPar;
-    while (start > 0 && doc.StoryOf(start - 1) == stMain) {
-        const TPar* before = doc.Par(start - 1);
-        const int32_t keep = before ? before->Format[paKeepWithNext] : 0;
-        if (keep == NotSet || keep == 0) break;
-        --start;
-    }
-    return first->Par->Index >= start;
+    return first->Par->Index >= KeepChainStart(doc, firstPar);
 }
 
 }  // namespace

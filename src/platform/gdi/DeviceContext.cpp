@@ -605,6 +605,17 @@ bool ShowsNothing(char32_t ch) {
            u_charType(c) == U_CONTROL_CHAR;
 }
 
+// The character at text[i], a surrogate pair taken as one: i is left on
+// its last code unit.
+char32_t CodePointAt(std::u16string_view text, size_t& i) {
+    const char32_t ch = text[i];
+    if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        ++i;
+        return 0x10000 + ((ch - 0xD800) << 10) + (text[i] - 0xDC00);
+    }
+    return ch;
+}
+
 quint32 GlyphOrMark(uint32_t glyph, char32_t ch) {
     return glyph == 0 && !ShowsNothing(ch) ? kMissingGlyph : glyph;
 }
@@ -1117,14 +1128,10 @@ void DeviceContext::ExtTextOutW(int32_t x, int32_t y, uint32_t options, const Re
     glyphs.reserve(text.size());
     advances.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        char32_t ch = text[i];
-        int32_t adv = dx ? dx[i] : 0;
+        const size_t at = i;
+        const char32_t ch = CodePointAt(text, i);
         // A surrogate pair is one glyph; its advance is the sum of both entries.
-        if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-            if (dx) adv += dx[i];
-        }
+        int32_t adv = dx ? dx[at] + (i > at ? dx[i] : 0) : 0;
         if (!dx) adv = font->CharWidth(ch) + m.s.charExtra;
         glyphs.push_back(GlyphOrMark(font->GlyphIndex(ch), ch));
         advances.push_back(adv);
@@ -1141,34 +1148,22 @@ Size DeviceContext::TextExtent(std::string_view bytes) const {
 Size DeviceContext::TextExtentW(std::u16string_view text) const {
     const FontHandle& font = impl_->s.font ? impl_->s.font : DefaultFont();
     int32_t w = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t ch = text[i];
-        if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        w += font->CharWidth(ch) + impl_->s.charExtra;
-    }
+    for (size_t i = 0; i < text.size(); ++i) w += font->CharWidth(CodePointAt(text, i)) + impl_->s.charExtra;
     return Size{w, font->Metrics().Height};
 }
 
 namespace {
 
-// The topmost ink row of the glyphs relative to the cell's top, as drawn:
-// a glyph the face lacks shows a box below the ascent.
-template <typename GlyphOf>
-int32_t InkTopOf(const Font& font, size_t count, GlyphOf glyphOf) {
-    const int32_t ascent = font.Metrics().Ascent;
-    int32_t top = DeviceContext::kNoInk;
-    for (size_t i = 0; i < count; ++i) {
-        const quint32 glyph = glyphOf(i);
-        if (glyph == kMissingGlyph || glyph == 0) continue;
-        QRect ink;
-        const GlyphInkKind kind = GlyphInkOf(font, glyph, ink);
-        if (kind == GlyphInkKind::Unknown) return DeviceContext::kInkUnknown;
-        if (kind == GlyphInkKind::Box) top = std::min(top, ascent + ink.top());
+// The topmost ink row of a glyph relative to its cell's top, as drawn; a
+// glyph the face lacks shows a box below the ascent.
+int32_t GlyphInkTop(const Font& font, quint32 glyph) {
+    if (glyph == kMissingGlyph || glyph == 0) return DeviceContext::kNoInk;
+    QRect ink;
+    switch (GlyphInkOf(font, glyph, ink)) {
+        case GlyphInkKind::Box: return font.Metrics().Ascent + ink.top();
+        case GlyphInkKind::None: return DeviceContext::kNoInk;
+        default: return DeviceContext::kInkUnknown;
     }
-    return top;
 }
 
 }  // namespace
@@ -1186,8 +1181,7 @@ int32_t DeviceContext::TextInkTop(std::string_view bytes) const {
         int32_t& known = tops[b];
         if (known == kUnset) {
             const uint32_t glyph = font->GlyphIndexForByte(b);
-            const quint32 shown = glyph ? glyph : GlyphOrMark(0, font->ByteToChar(b));
-            known = InkTopOf(*font, 1, [&](size_t) { return shown; });
+            known = GlyphInkTop(*font, glyph ? glyph : GlyphOrMark(0, font->ByteToChar(b)));
         }
         if (known == kInkUnknown) return kInkUnknown;
         top = std::min(top, known);
@@ -1198,18 +1192,14 @@ int32_t DeviceContext::TextInkTop(std::string_view bytes) const {
 int32_t DeviceContext::TextInkTopW(std::u16string_view text) const {
     if (impl_->meta) return kInkUnknown;
     const FontHandle& font = impl_->s.font ? impl_->s.font : DefaultFont();
-    // a surrogate pair's halves look up nothing alone: the pair is one glyph
-    std::vector<char32_t> chars;
-    chars.reserve(text.size());
+    int32_t top = kNoInk;
     for (size_t i = 0; i < text.size(); ++i) {
-        char32_t ch = text[i];
-        if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        chars.push_back(ch);
+        const char32_t ch = CodePointAt(text, i);
+        const int32_t known = GlyphInkTop(*font, GlyphOrMark(font->GlyphIndex(ch), ch));
+        if (known == kInkUnknown) return kInkUnknown;
+        top = std::min(top, known);
     }
-    return InkTopOf(*font, chars.size(), [&](size_t i) { return GlyphOrMark(font->GlyphIndex(chars[i]), chars[i]); });
+    return top;
 }
 
 TextMetrics DeviceContext::GetTextMetrics() const {
