@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/storage/Options.h"
+#include "foundation/styles/StyleNames.h"
 #include "foundation/styles/Styles.h"
 
 namespace {
@@ -39,6 +40,26 @@ std::string UnescapeQuotes(std::string_view word) {
         out += word[i];
     }
     return out;
+}
+
+// A STYLEREF written by another program may name a built-in style by its
+// English name ("Heading 1") or a heading by its level alone ("1"), while
+// the document's own style carries a localised name ("Titre 1").
+int32_t FindBuiltInStyle(const TStyleList& styles, const std::string& name) {
+    std::string english = name;
+    if (name.size() == 1 && name[0] >= '1' && name[0] <= '9') english = std::string("Heading ") + name;
+    const int type = BuiltInTypeOfEnglishName(english);
+    if (type < 0) return -1;
+    if (english != name) {
+        const int32_t byName = styles.FindByName(english);
+        if (byName >= 0) return byName;
+    }
+    const int32_t byType = styles.FindByType(type);
+    if (byType >= 0 || !EnglishStyleNameFn()) return byType;
+    for (int32_t i = styles.Count() - 1; i >= 0; --i)
+        if (const TStyle* style = styles.Style(i))
+            if (BuiltInTypeOfEnglishName(EnglishStyleNameFn()(style->Name)) == type) return i;
+    return -1;
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -236,6 +257,7 @@ bool ParseStyleRefField(const TStyleList& styles, std::string_view instruction, 
             std::string english = EnglishStyleNameFn()(styleName);
             if (!english.empty()) styleIndex = styles.FindByName(english);
         }
+        if (styleIndex < 0) styleIndex = FindBuiltInStyle(styles, styleName);
     }
     if (const TStyle* style = styles.Style(styleIndex)) styleName = style->Name;
     else styleIndex = -1;

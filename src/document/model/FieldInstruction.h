@@ -54,7 +54,8 @@ std::string GetDatePicture(std::string_view instruction);
 int32_t FieldNumberStyle(std::string_view instruction, int32_t defaultStyle);
 
 // French built-in style names map to their English names (STYLEREF fields
-// written by French versions name them so); the style units install the
-// mapping, until then no name maps.
+// written by French versions name them so, and documents written there
+// name their own styles so); the engine's start-up installs the mapping,
+// until then no name maps.
 using TEnglishStyleNameFn = std::string (*)(const std::string& name);
 void SetFieldEnglishStyleName(TEnglishStyleNameFn fn);

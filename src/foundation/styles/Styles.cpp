@@ -6,6 +6,7 @@
 #include "foundation/Managers.h"
 #include "foundation/graphics/Colors.h"
 #include "foundation/graphics/Fonts.h"
+#include "foundation/styles/StyleNames.h"
 #include "foundation/styles/TabStops.h"
 #include "foundation/text/FormatDescription.h"
 #include "foundation/ui/MessageBox.h"
@@ -33,6 +34,30 @@ const char* const kBuiltInNames[BuiltInStyleCount] = {
     "Followed Hyperlink", "Strong", "Emphasis", "Document Map", "Plain Text", "TOC Title",
 };
 const char* const* const kBuiltInDisplayNames = kBuiltInNames;
+
+// The same built-in styles as French versions of other word processors
+// name them; fields written there refer to the styles by these names.
+const char* const kFrenchBuiltInNames[BuiltInStyleCount] = {
+    "Normal", "Titre 1", "Titre 2", "Titre 3", "Titre 4", "Titre 5", "Titre 6", "Titre 7",
+    "Titre 8", "Titre 9", "Index 1", "Index 2", "Index 3", "Index 4", "Index 5", "Index 6",
+    "Index 7", "Index 8", "Index 9", "TM 1", "TM 2", "TM 3", "TM 4", "TM 5", "TM 6", "TM 7",
+    "TM 8", "TM 9", "Retrait normal", "Note de bas de page", "Commentaire", "En-tête",
+    "Pied de page", "Titre index", "Légende", "Table des illustrations",
+    "Adresse destinataire", "Adresse expéditeur", "Appel note de bas de p.",
+    "Marque de commentaire", "Numéro de ligne", "Numéro de page",
+    "Appel de note de fin", "Note de fin", "Table des références", "Texte de macro",
+    "En-tête de table des références", "Liste", "Liste 2", "Liste 3", "Liste 4",
+    "Liste 5", "Liste à puces", "Liste à puces 2", "Liste à puces 3",
+    "Liste à puces 4", "Liste à puces 5", "Liste numéros", "Liste numéros 2",
+    "Liste numéros 3", "Liste numéros 4", "Liste numéros 5", "Titre",
+    "Formule de politesse", "Signature", "Police par défaut", "Corps de texte",
+    "Retrait corps de texte", "Liste suite", "Liste suite 2", "Liste suite 3", "Liste suite 4",
+    "Liste suite 5", "En-tête de message", "Sous-titre", "Salutations", "Date",
+    "Retrait 1re ligne", "Retrait 1re ligne 2", "Titre de note", "Corps de texte 2",
+    "Corps de texte 3", "Retrait corps de texte 2", "Retrait corps de texte 3", "Texte en bloc",
+    "Lien hypertexte", "Lien hypertexte visité", "Élevé", "Accentuation",
+    "Explorateur de documents", "Texte brut", "En-tête de table des matières",
+};
 
 TFormatDescriber& Describer() { static TFormatDescriber f; return f; }
 THotKeyTexter& HotKeyTexter() { static THotKeyTexter f; return f; }
@@ -78,6 +103,21 @@ const char* BuiltInStyleName(int type) {
 }
 const char* BuiltInStyleDisplayName(int type) {
     return type >= 0 && type < BuiltInStyleCount ? kBuiltInDisplayNames[type] : "";
+}
+
+std::string EnglishStyleName(const std::string& name) {
+    for (int t = 0; t < BuiltInStyleCount; ++t) {
+        const std::string_view french = kFrenchBuiltInNames[t];
+        if (french.size() == name.size() && platform::SameTextNoCaseUtf8(name, kFrenchBuiltInNames[t]))
+            return kBuiltInNames[t];
+    }
+    return {};
+}
+
+int BuiltInTypeOfEnglishName(const std::string& name) {
+    for (int t = 0; t < BuiltInStyleCount; ++t)
+        if (platform::SameTextNoCaseUtf8(name, kBuiltInNames[t])) return t;
+    return -1;
 }
 
 void SetStyleFormatDescriber(TFormatDescriber describer) { Describer() = std::move(describer); }

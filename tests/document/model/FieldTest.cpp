@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/Engine.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 #include "document/model/FieldInstruction.h"
@@ -252,6 +253,40 @@ TEST(FieldInstruction, StyleReferencesFindStylesByNameThenDisplayName) {
     ParseStyleRefField(list, "STYLEREF \\l", index, number, name);
     EXPECT_EQ(index, -1);
     EXPECT_EQ(name, "");
+}
+
+// Other programs name built-in styles in English ("Heading 1") or a
+// heading by its level alone ("1"), whatever the document's own names;
+// French versions write theirs ("Titre 1"). The engine's start-up, as the
+// program's, installs the French names.
+TEST(FieldInstruction, StyleReferencesToBuiltInStylesAsOtherProgramsWriteThem) {
+    InstallDocumentEngine();
+    TStyleList english, french;
+    for (const char* n : {"Normal", "heading 1", "heading 2"}) english.Add().Name = n;
+    for (const char* n : {"Normal", "Titre 1", "Titre 2"}) french.Add().Name = n;
+    TStyleManager::ApplyBuiltInTypes(english);
+    TStyleManager::ApplyBuiltInTypes(french);
+    const struct {
+        const TStyleList* list;
+        const char* instruction;
+        int32_t index;
+    } cases[] = {
+        {&english, "STYLEREF 1", 1},           {&english, "STYLEREF  2 \\* MERGEFORMAT", 2},
+        {&english, "STYLEREF \"Heading 2\"", 2}, {&english, "STYLEREF \"Titre 1\"", 1},
+        {&french, "STYLEREF 1", 1},            {&french, "STYLEREF \"Heading 2\"", 2},
+        {&french, "STYLEREF \"HEADING 1\"", 1}, {&english, "STYLEREF 7", -1},
+        {&english, "STYLEREF 12", -1},         {&french, "STYLEREF Titre", -1},
+    };
+    for (const auto& c : cases) {
+        int32_t index = 0;
+        bool number = false;
+        std::string name;
+        ParseStyleRefField(*c.list, c.instruction, index, number, name);
+        EXPECT_EQ(index, c.index) << c.instruction;
+        if (c.index >= 0) {
+            EXPECT_EQ(name, (*c.list)[c.index].Name) << c.instruction;
+        }
+    }
 }
 
 TEST(FieldTypes, NamesAndFallbacks) {
