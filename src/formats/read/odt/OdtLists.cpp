@@ -263,21 +263,69 @@ void TOdtReader::ListElement(const TXML& e) {
             TOdfListInfo& info = ListInfo[l];
             info.XmlId = e.Attr("xml:id");
             info.StyleName = styleName;
-            const TXML* style = &FindAutomatic(*ContentRoot, "text:list-style", styleName);
-            if (style->IsEmpty()) style = &FindAutomatic(*ContentRoot, "text:outline-style", styleName);
-            if (style->IsEmpty())
-                style = &StylesRoot->FindChild("office:styles").FindChildWithAttr("text:list-style", "style:name", styleName);
-            if (style->IsEmpty())
-                style = &StylesRoot->FindChild("office:styles").FindChildWithAttr("text:outline-style", "style:name", styleName);
-            ReadLevelStyles(*style, *l, style->Tag == "text:outline-style");
+            const TXML& style = FindListStyle(styleName);
+            ReadLevelStyles(style, *l, style.Tag == "text:outline-style");
             CurList = l;
         } else {
             CurList = nullptr;
         }
+    } else if (CurList && ListLevel <= 8) {
+        NestedListStyle(e);
     }
     Walk(e);
     --ListLevel;
     CurList = saved;
+}
+
+const TXML& TOdtReader::FindListStyle(const std::u16string& name) const {
+    const TXML* style = &FindAutomatic(*ContentRoot, "text:list-style", name);
+    if (style->IsEmpty()) style = &FindAutomatic(*ContentRoot, "text:outline-style", name);
+    const TXML& common = StylesRoot->FindChild("office:styles");
+    if (style->IsEmpty()) style = &common.FindChildWithAttr("text:list-style", "style:name", name);
+    if (style->IsEmpty()) style = &common.FindChildWithAttr("text:outline-style", "style:name", name);
+    return *style;
+}
+
+// A list inside another that names a list style of its own labels its
+// items by that style (pandoc writes a numbered list inside a bulleted one
+// so, its style defining the first level only) and counts them from the
+// start again: it becomes a list of its own, the outer one's levels but
+// this one's label.
+void TOdtReader::NestedListStyle(const TXML& e) {
+    const std::u16string styleName = e.Attr("text:style-name");
+    if (styleName.empty() || styleName == ListInfo[CurList].StyleName || Doc.Lists.size() >= kOdtMaxLists) return;
+    const TXML& style = FindListStyle(styleName);
+    if (style.IsEmpty() || style.Tag != "text:list-style") return;
+    TAutoList own;
+    ReadLevelStyles(style, own, false);
+    ListInfo.erase(&own);
+    bool defined = false;
+    for (const auto& level : style)
+        if (OdfInteger(level->Attr("text:level"), 0) == ListLevel + 1) defined = true;
+    auto list = std::make_unique<TAutoList>();
+    TAutoList* l = list.get();
+    l->Assign(*CurList);
+    TListLevel& target = l->Levels[ListLevel];
+    if (defined) {
+        target = own.Levels[ListLevel];
+    } else {
+        // Its first level's label, numbering this level; the outer list's indents.
+        const TListLevel& first = own.Levels[0];
+        target.NumberFormat = first.NumberFormat;
+        target.StartAt = first.StartAt;
+        target.CharFormat = first.CharFormat;
+        target.PictureBullet = first.PictureBullet;
+        target.LevelText = first.LevelText;
+        for (char16_t& c : target.LevelText)
+            if (c == 0) c = char16_t(ListLevel);
+    }
+    Doc.Lists.push_back(MakeOwned(list.release()));
+    l->Handle = int32_t(Doc.Lists.size());
+    TOdfListInfo& info = ListInfo[l];
+    info = ListInfo[CurList];
+    info.XmlId = e.Attr("xml:id");
+    info.StyleName = styleName;
+    CurList = l;
 }
 
 void TOdtReader::ListItem(const TXML& item, bool header) {

@@ -106,6 +106,7 @@ public:
     bool TabsRelativeToIndent = true;
     TTabTable TabTable;
     void ReadStyles();
+    void AddImplicitStyles();
     TOdfStyle* ReadStyle(const TXML& style, bool automatic, bool prefix);
     void ReadProperties(const TXML& props, TParFormat& pf, TCharFormat& cf);
     int32_t FontOfFaceName(const std::u16string& name);
@@ -147,6 +148,8 @@ public:
     void ReadLevelStyles(const TXML& listStyle, TAutoList& list, bool outlineOnly);
     void ReadListLevelProperties(const TXML& props, TAutoList& list, int32_t level);
     void ListElement(const TXML& list);
+    const TXML& FindListStyle(const std::u16string& name) const;
+    void NestedListStyle(const TXML& list);
     void ListItem(const TXML& item, bool header);
     void ApplyListToParagraph(TParFormat& f);
     void ReadNotesConfiguration();

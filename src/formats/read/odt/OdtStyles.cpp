@@ -320,6 +320,7 @@ void TOdtReader::ReadStyles() {
             ReadStyle(*e, false, false);
         }
     }
+    AddImplicitStyles();
 
     // Based-on and next by name; a missing parent is none, a missing next the first style.
     const size_t count = ParStyles.size();
@@ -428,6 +429,62 @@ void TOdtReader::ReadStyles() {
     }
     ReadOutlineStyle();
     IndexStyles();
+}
+
+// Writers that leave the styles a word processor has built in to it
+// (pandoc names "Title" and "Subtitle" without defining them) expect them
+// as LibreOffice has them: a title and a subtitle centred over the sans
+// serif heading face, 28 points bold and 18 points.
+void TOdtReader::AddImplicitStyles() {
+    struct TImplicit {
+        const char* id;
+        const char* parent;
+        int32_t halfPoints, bold, centred, before, after;
+    };
+    static const TImplicit kImplicit[] = {
+        {"Heading", "Standard", 28, NotSet, NotSet, 240, 120},
+        {"Title", "Heading", 56, 1, 1, NotSet, NotSet},
+        {"Subtitle", "Heading", 36, NotSet, 1, 60, 120},
+    };
+    auto defined = [&](const char* id) {
+        for (const TOdfStyle& style : ParStyles)
+            if (style.Id == id) return true;
+        return false;
+    };
+    // Only what the text uses: the top-level paragraphs or their automatic styles.
+    auto used = [&](const char* id) {
+        const std::u16string name = Utf8ToWide(id);
+        for (const auto& e : ContentRoot->FindChild("office:body").FindChild("office:text"))
+            if ((e->Tag == "text:p" || e->Tag == "text:h") && e->Attr("text:style-name") == name) return true;
+        for (const auto& e : ContentRoot->FindChild("office:automatic-styles"))
+            if (e->Tag == "style:style" && e->Attr("style:parent-style-name") == name) return true;
+        return false;
+    };
+    bool any = false;
+    for (const TImplicit& s : kImplicit)
+        if (!defined(s.id) && used(s.id)) any = true;
+    if (!any) return;
+    for (const TImplicit& s : kImplicit) {
+        if (defined(s.id) || ParStyles.size() >= kOdtMaxStyles) continue;
+        TOdfStyle style;
+        style.Id = style.Name = s.id;
+        style.Parent = s.parent;
+        style.Next = "Text_20_body";
+        style.Own = Unset();
+        style.OwnPar = UnsetPar();
+        style.Own[caSize] = s.halfPoints;
+        style.Own[caBold] = s.bold;
+        style.OwnPar[paAlignment] = s.centred;
+        style.OwnPar[paSpaceBefore] = s.before;
+        style.OwnPar[paSpaceAfter] = s.after;
+        if (std::string(s.id) == "Heading") {
+            style.Own[caFont] = FontOfFaceName(u"Liberation Sans");
+            style.OwnPar[paKeepWithNext] = 1;
+        }
+        style.Resolved = style.Own;
+        style.ResolvedPar = style.OwnPar;
+        ParStyles.push_back(std::move(style));
+    }
 }
 
 void TOdtReader::IndexStyles() {
