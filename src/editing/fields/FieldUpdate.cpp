@@ -19,6 +19,7 @@
 #include "document/model/TextAccess.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
+#include "document/undo/Refresh.h"
 #include "document/undo/SubOperation.h"
 #include "document/undo/TextSubOperations.h"
 #include "editing/fields/FieldState.h"
@@ -630,8 +631,57 @@ void RefreshFields(TDoc& doc, const TCompoundFragment* fragment, const TFragment
     RepaginateAll(doc);
 }
 
+namespace {
+
+// PAGE fields in the main text show the page they are laid out on, as those
+// of headers do: a file stores whatever its writer last saw ("0" or "1"),
+// and an edit may move the field to another page. Their results change in
+// place, outside the undo history, as a header's do for each page; a new
+// result may move text, so the layout runs again until the numbers hold.
+void UpdateBodyPageFields(TDoc& doc) {
+    if (doc.Pages.empty()) return;
+    for (int pass = 0; pass < 3; ++pass) {
+        RebuildFieldTable(doc);
+        TUpdateContext ctx(doc);
+        std::vector<TUpdatedValue> records;
+        for (TField* f : FieldsByPosition(doc)) {
+            if (f->Kind != fkField || f->Type != ftPage || doc.StoryOf(f->Range.Start.Par) != stMain ||
+                f->Range.Start.Par != f->Range.End.Par || PageOfPosition(doc, f->Range.Start) < 0)
+                continue;
+            TUpdatedValue record;
+            record.Field = f;
+            record.Range = f->Range;
+            std::fill(std::begin(record.Format.Values), std::end(record.Format.Values), NotSet);
+            std::u16string result = ApplyCase(*f, ComputeResult(ctx, *f, record));
+            if (result.empty() || result.size() > size_t(kResultLimit) || result == GetFragmentWideText(doc, f->Range, true))
+                continue;
+            record.Result = std::move(result);
+            records.push_back(std::move(record));
+        }
+        if (records.empty()) return;
+        const TDocPos caret = doc.Caret;
+        TDocPos moved = caret;
+        doc.PushFlagOff(dfScreenUpdates);
+        BeginOperation(doc, nullptr);
+        SavePostActions(doc);
+        // From the last, so the ranges of those before stay where they are.
+        for (size_t i = records.size(); i-- > 0;) ApplyRecord(doc, records[i], moved);
+        RestorePostActions(doc);
+        EndOperationScope(doc);
+        doc.Caret = moved;
+        ClearLayout(doc);
+        RepaginateAll(doc);
+        doc.PopFlag();
+        doc.SetFlag(dfFieldTableDirty, true);
+        doc.Repaint();
+    }
+}
+
+}  // namespace
+
 void UpdateStatisticsFields(TDoc& doc) {
     if (!doc.Flag(dfPageFieldsStale) || doc.Flag(dfStatisticsSuppressed)) return;
+    UpdateBodyPageFields(doc);
     TFieldState& st = FieldStateOf(doc);
     TFieldTypeSet others = AutoUpdatedFieldTypes();
     others.reset(ftPage);
