@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "document/model/Doc.h"
+#include "document/model/Par.h"
 #include "document/model/DocObjectList.h"
 #include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
@@ -416,6 +417,10 @@ bool TClipboardManager::ReadText(TDoc& target, int32_t& format, TPasteData& data
     }
     data.Format = cfDocumentContent;
     data.Breaks = breaks;
+    if (const TPar* last = loaded->Par(loaded->StoryParCount[stMain] - 1)) {
+        data.HasLastParFormat = true;
+        data.LastParFormat = last->Format;
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/OptionalMessages.h"
 #include "document/model/DocObjects.h"
+#include "document/undo/Operation.h"
 
 using namespace structure_test;
 using platform::ClipboardItem;
@@ -142,6 +143,49 @@ TEST_F(ClipboardManagerTest, PastesTextRtfAndPictures) {
     doc->Objects.back()->GetPixelSize(size);
     EXPECT_EQ(size.cx, 5);
     EXPECT_EQ(size.cy, 4);
+}
+
+// Pasted RTF keeps the look of its paragraphs as well as of its characters.
+// Its last paragraph brings no mark: it joins the paragraph it goes into,
+// which keeps its own look unless it was empty.
+TEST_F(ClipboardManagerTest, PastedRtfKeepsParagraphAlignment) {
+    const struct {
+        const char* name;
+        const char* target;
+        int32_t caretPar;
+        const char* joined;
+        int32_t joinedAlignment;
+    } cases[] = {
+        {"before the text", "\\pard Text\\par}", 0, "Right Text", 0},
+        {"into an empty paragraph", "\\pard Text\\par\\pard\\par}", 1, "Right", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.target);
+        Offer({{"text/rtf", Rtf("\\pard\\qc {\\b Centred}\\par\\pard\\qr Right\\par")}});
+        manager.CloseClipboardFormats();
+        PlaceCaret(c.caretPar, 0);
+        Paste(*doc, false, cfAutomatic);
+        const int32_t p = c.caretPar;
+        EXPECT_EQ(Plain(p), "Centred");
+        EXPECT_EQ(doc->Par(p)->Format[paAlignment], 1);
+        TCharFormat first{};
+        FormatOfChar(*doc->Par(p), 0, first);
+        EXPECT_EQ(first[caBold], 1);
+        EXPECT_EQ(Plain(p + 1), c.joined);
+        EXPECT_EQ(doc->Par(p + 1)->Format[paAlignment], c.joinedAlignment);
+    }
+    // One centred line, as another program copies it, into an empty document.
+    Load("\\pard\\par}");
+    Offer({{"text/rtf", Rtf("\\pard\\qc Centred\\par")}});
+    manager.CloseClipboardFormats();
+    PlaceCaret(0, 0);
+    Paste(*doc, false, cfAutomatic);
+    EXPECT_EQ(Plain(0), "Centred");
+    EXPECT_EQ(doc->Par(0)->Format[paAlignment], 1);
+    UndoOperations(*doc, false);
+    EXPECT_EQ(Plain(0), "");
+    EXPECT_EQ(doc->Par(0)->Format[paAlignment], 0);
 }
 
 TEST_F(ClipboardManagerTest, DamagedBlocksPasteNothing) {

@@ -15,6 +15,7 @@
 #include "editing/find/Search.h"
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/DeleteText.h"
+#include "editing/operations/FormatParagraph.h"
 #include "editing/operations/Typing.h"
 #include "editing/structure/DocCopy.h"
 #include "editing/structure/FieldMarks.h"
@@ -200,6 +201,7 @@ TDocPos PasteOne(TDoc& doc, const TPastePlan& plan, bool atCaret, const TDocPos&
         data.Adopted.clear();
     }
     const TDocPos start = !atCaret ? at : HasSelection(doc) ? doc.Selection->Items(0).Start : doc.Caret;
+    const bool intoEmptyParagraph = ParLength(doc, start.Par) <= 1 && !HasSelection(doc);
     if (!atCaret) {
         UpdateFormatState(doc, at, true);
     } else {
@@ -223,6 +225,16 @@ TDocPos PasteOne(TDoc& doc, const TPastePlan& plan, bool atCaret, const TDocPos&
         TFragment range{start, end};
         if (Before(range.End, range.Start)) range = {end, start};
         MergeInsertedLists(doc, &range);
+        if (intoEmptyParagraph && data.HasLastParFormat) {
+            // The pasted paragraph has nothing of the empty one to keep.
+            TParFormat look;
+            for (int32_t& v : look.Values) v = NotSet;
+            for (int a : {paFirstIndent, paLeftIndent, paLineSpacing, paLineSpacingMultiple, paRightIndent, paAlignment,
+                          paSpaceBefore, paSpaceAfter})
+                look[a] = data.LastParFormat[a];
+            const TFragment last{TDocPos{range.End.Par, 0, 0, 0}, range.End};
+            FormatParagraphs(doc, nullptr, &last, look);
+        }
     }
     doc.PopFlag();
     return end;

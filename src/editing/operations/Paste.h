@@ -11,6 +11,7 @@
 
 #include "document/model/Positions.h"
 #include "foundation/storage/Memory.h"
+#include "foundation/styles/Formats.h"
 
 class TDoc;
 class TField;
@@ -51,6 +52,11 @@ struct TPasteData {
     // Fields the tagged content brought into the target's table: the paste
     // keeps them with the inserted text, or drops them when none goes in.
     std::vector<TField*> Adopted;
+    // The paragraph format of the tagged content's last paragraph, which
+    // brings no mark of its own: an empty paragraph it goes into takes its
+    // alignment, indents and spacing.
+    bool HasLastParFormat = false;
+    TParFormat LastParFormat{};
 };
 
 // The clipboard as the paste reads it.
