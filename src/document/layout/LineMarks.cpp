@@ -408,6 +408,50 @@ void PaintBarTabs(TLinePaintState& s) {
 
 // --- Bookmark brackets --------------------------------------------------------------
 
+void PaintParagraphIcons(TLinePaintState& s, int32_t textLeft) {
+    const TLine& line = *s.Line;
+    const TPar& par = *line.Par;
+    if (!s.View.ShowMarks || s.Printing || !line.IsFirstLine() || (par.Flags & pfLabel)) return;
+    const TDoc& doc = *s.Doc;
+    const int32_t story = doc.StoryOf(par.Index);
+    const bool keepNext = par.Format[paKeepWithNext] == 1 && story != stFootnotes && story != stEndnotes &&
+                          story != stHeadersFooters;
+    const bool keepLines = par.Format[paKeepLines] == 1;
+    const bool breakBefore = par.Format[paPageBreakBefore] == 1 && story == stMain;
+    if (!keepNext && !keepLines && !breakBefore) return;
+    // 12 by 10 pixels, shrunk with the zoom below 75 %.
+    const int32_t w = doc.Zoom < 75 ? std::max(1, 12 * doc.Zoom / 100) : 12;
+    const int32_t h = doc.Zoom < 75 ? std::max(1, 10 * doc.Zoom / 100) : 10;
+    int32_t x = textLeft - 2 * w;
+    const int32_t y = s.BandTop + doc.ApplyZoom(line.SpaceAbove()) +
+                      (doc.ApplyZoom(line.Ascent + line.Descent) - h) / 2;
+    const ColorRef c = MarkColor(s);
+    struct TBox {
+        int8_t l, t, w, h;  // on the 12 x 10 grid
+    };
+    auto draw = [&](std::initializer_list<TBox> boxes) {
+        for (const TBox& b : boxes) {
+            const int32_t l = x + b.l * w / 12, t = y + b.t * h / 10;
+            FillSolid(*s.DC, l, t, std::max(1, (b.l + b.w) * w / 12 - b.l * w / 12),
+                      std::max(1, (b.t + b.h) * h / 10 - b.t * h / 10), c);
+        }
+    };
+    if (keepNext) {
+        // two lines held by a link
+        draw({{1, 1, 8, 1}, {1, 8, 8, 1}, {9, 1, 1, 8}, {10, 4, 2, 1}});
+        x -= w + 2;
+    }
+    if (keepLines) {
+        // three lines in a bracket
+        draw({{1, 0, 1, 10}, {1, 0, 3, 1}, {1, 9, 3, 1}, {4, 2, 7, 1}, {4, 5, 7, 1}, {4, 8, 7, 1}});
+        x -= w + 1;
+    }
+    if (breakBefore) {
+        // a dashed break over an arrow down
+        draw({{0, 1, 3, 1}, {4, 1, 3, 1}, {8, 1, 3, 1}, {5, 3, 1, 5}, {3, 6, 5, 1}, {4, 7, 3, 1}, {5, 8, 1, 1}});
+    }
+}
+
 void PaintBookmarkBracket(TLinePaintState& s, int32_t k, bool isStart) {
     const TLine& line = *s.Line;
     const TDoc& doc = *s.Doc;

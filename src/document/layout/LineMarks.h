@@ -104,6 +104,11 @@ void PaintOptionalHyphenMark(TLinePaintState& s, int32_t k, int32_t textTop, int
 void PaintBookmarkBracket(TLinePaintState& s, int32_t k, bool isStart);
 // The paragraph's bar tabs as inverted bands over the line.
 void PaintBarTabs(TLinePaintState& s);
+// While marks show, icons in the margin beside a paragraph's first line
+// for keep with next, keep lines together and page break before; the
+// first stands two icon widths left of `textLeft` (the DC x where the
+// band's text, or the line's own start when it begins further left).
+void PaintParagraphIcons(TLinePaintState& s, int32_t textLeft);
 // Whether the paragraph has bar tabs: bands at fixed places over its lines.
 bool HasBarTabs(const TPar& par);
 // The check a line's words get before its spelling marks are painted, for

@@ -144,6 +144,7 @@ private:
     void RecordInkAbove();
     void ReportInkAbove(platform::DeviceContext& target, int32_t x, int32_t y);
     void PaintListLabel(const TLineBand& band);
+    int32_t ParagraphIconsTextLeft();
     // The line's character that is the selected single object, or -1.
     int32_t SelectedObjectOffset() const;
     void PaintContent();
@@ -316,6 +317,7 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
     PaintHighlight(s_);
     if (!direct) PaintNeighbours(band);
     PaintListLabel(band);
+    PaintParagraphIcons(s_, std::min(s_.TextLeft, ParagraphIconsTextLeft()));
     // How high the line's glyphs stand is measured once for what it holds:
     // the lines around it ask whether its ink reaches into theirs.
     const bool measure = !direct && LineInkAbove(doc_, line_) < 0 && !line_.ShowsListLabel() && !s_.View.ShowMarks;
@@ -391,6 +393,16 @@ void TPainter::PaintAsNeighbour(platform::DeviceContext& dc, int32_t bandLeft, i
 // A numbered paragraph's first line shows its label in front of the text:
 // the label paragraph's line is drawn into the same band with this line's
 // vertical metrics, so both share one baseline, ending where the text starts.
+// Where the line's text begins, or its label when it shows one.
+int32_t TPainter::ParagraphIconsTextLeft() {
+    int32_t left = StateX(s_, 0);
+    if (line_.ShowsListLabel() && line_.Par->LabelPar->Lines && !line_.Par->LabelPar->Lines->empty()) {
+        TLine& label = *(*line_.Par->LabelPar->Lines)[0];
+        left -= LineDisplayX(label, label.Count) - LineDisplayX(label, 0);
+    }
+    return left;
+}
+
 void TPainter::PaintListLabel(const TLineBand& band) {
     if (!line_.ShowsListLabel()) return;
     TPar& labelPar = *line_.Par->LabelPar;

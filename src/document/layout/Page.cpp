@@ -7,6 +7,7 @@
 #include "document/layout/Line.h"
 #include "document/layout/LineBreaker.h"
 #include "document/layout/LinePainter.h"
+#include "document/layout/PageGuides.h"
 #include "document/layout/ViewGeometry.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
@@ -191,13 +192,6 @@ int32_t StackHeaderFooter(TDoc& doc, TField& field, bool header, const TPagePara
 
 namespace {
 
-platform::ColorRef PaletteColor(int slot, platform::ColorRef fallback) {
-    TColorManager* colors = GetColorManager();
-    if (!colors) return fallback;
-    const TColor c = colors->CurrentPalette()[slot].Color;
-    return (c & 0xFF000000u) ? fallback : platform::ColorRef(c);
-}
-
 // Paints the lines of a header or footer laid out for this page. Lines of
 // the header or footer being edited elsewhere keep their own page: their
 // layouts are put aside while this page's copy is made and painted.
@@ -256,8 +250,11 @@ void TPage::Paint(platform::DeviceContext& dc, int32_t x, int32_t y, int32_t fro
     if (!printing) {
         dc.IntersectClipRect(platform::Rect{x, y, x + width, y + height});
         dc.FillRect(platform::Rect{x, y, x + width, y + height},
-                    platform::SolidBrush(PaletteColor(csPageBackground, 0xFFFFFF)));
+                    platform::SolidBrush(PagePaletteColor(csPageBackground, 0xFFFFFF)));
     }
+    const TPageFrame frame{x, y, width, height, leftPx, rightPx};
+    PaintMarginGuides(*this, params, frame, dc);
+    PaintHeaderFooterFrames(*this, params, frame, dc);
     const TLineBand pageBand{leftPx, width};
     const bool hideWhiteSpace = Options.View.HideWhiteSpace && doc.ViewMode == vmPrintLayout && !doc.PrintPreview;
     if (!hideWhiteSpace || doc.PrintPreview) {
@@ -296,24 +293,23 @@ void TPage::Paint(platform::DeviceContext& dc, int32_t x, int32_t y, int32_t fro
     }
 
     // lines between the columns of every section that asks for them
-    const platform::ColorRef ink = PaletteColor(csAutoText, 0x000000);
+    const platform::ColorRef ink = PagePaletteColor(csAutoText, 0x000000);
     const int32_t thickness = printing ? std::max(1, doc.TwipsToPixelsX(20)) : 1;
     for (const auto& s : doc.Sections) {
         const int32_t columns = std::clamp(s->Format.ColumnCount, 1, MaxSectionColumns);
         if (!s->Format.LineBetween || columns < 2 || doc.ViewMode != vmPrintLayout) continue;
         int32_t bandTop = INT32_MAX, bandBottom = INT32_MIN;
-        std::vector<bool> used(size_t(columns), false);
         for (TLine* line : BodyLines) {
             if (!line || !line->Par || line->Column < 0 || line->Column >= columns) continue;
             if (line->Par->Index < s->FirstPar || line->Par->Index > s->LastPar) continue;
             bandTop = std::min(bandTop, line->Top);
             bandBottom = std::max(bandBottom, line->Top + line->Height);
-            used[size_t(line->Column)] = true;
         }
         if (bandTop > bandBottom) continue;
         const platform::Pen old = dc.SelectPen(platform::Pen{platform::PenStyle::Solid, thickness, ink});
+        // Every gap of the band has its line, also beside columns the text
+        // did not reach (a section that ends early on its page).
         for (int32_t c = 1; c < columns; ++c) {
-            if (!used[size_t(c)]) continue;
             TColumnRect previous{};
             s->ColumnGeometry(c - 1, previous);
             const int32_t middle = x + leftPx + doc.TwipsToPixelsX(previous.X + previous.Width + previous.Spacing / 2);

@@ -175,4 +175,33 @@ TEST_F(PageTest, PaintingShowsHeaderLinesAndColumnRulesWithoutKeepingTheHeader) 
     }
 }
 
+// A section whose text ends in its first column still shows the rule in
+// every gap of its band, as the other columns' places stand empty.
+TEST_F(PageTest, ColumnRulesStandInEveryGapOfTheBand) {
+    TSection& s = *doc().Sections.front();
+    s.Format.ColumnCount = 3;
+    s.Format.EqualColumns = 1;
+    s.Format.ColumnSpacing = 360;
+    s.Format.LineBetween = 1;
+    AddLines(3);
+    PaginateAll();
+    TPage& page = Page(0);
+    for (const TLine* l : page.BodyLines) ASSERT_EQ(0, l->Column);
+    const int32_t w = doc().TwipsToPixelsX(4320), h = doc().TwipsToPixelsY(4320);
+    platform::Bitmap bitmap(w, h);
+    platform::DeviceContext dc(bitmap);
+    dc.FillRect(platform::Rect{0, 0, w, h}, platform::SolidBrush(0xFFFFFF));
+    page.Paint(dc, 0, 0, PaintAllParagraphs);
+    int32_t left = 0, right = 0, leftPx = 0, rightPx = 0;
+    PageSideMargins(doc(), s.PageParams, 0, left, right, leftPx, rightPx);
+    const TLine& first = *page.BodyLines.front();
+    const int32_t midY = doc().ApplyZoom(first.Top + first.Height / 2);
+    for (int32_t gap = 0; gap < 2; ++gap) {
+        TColumnRect r{};
+        s.ColumnGeometry(gap, r);
+        const int32_t middle = leftPx + doc().TwipsToPixelsX(r.X + r.Width + r.Spacing / 2);
+        EXPECT_TRUE(InkIn(dc, middle - 1, midY, middle + 2, midY + 1)) << gap;
+    }
+}
+
 }  // namespace

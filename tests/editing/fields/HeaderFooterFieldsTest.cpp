@@ -129,5 +129,65 @@ TEST_F(HeaderFooterFieldsTest, PaintingAnotherPageLeavesTheEditedFooterWithItsOw
     EXPECT_NE(std::string::npos, PaintedText(0).find("Page 1 of 5"));
 }
 
+// While a header or footer is edited, the screen names each page's header
+// and footer areas above and below their dashed frames; a section that
+// takes its header from the one before says so. Printing shows none of it.
+TEST_F(HeaderFooterFieldsTest, EditedHeaderShowsItsLabelsOnEveryPage) {
+    LoadFixture("rtf/shown/headers.rtf");
+    UpdateStatisticsFields(D());
+    ASSERT_EQ(5u, D().Pages.size());
+    D().ViewMode = vmPrintLayout;
+    auto screen = [&](int32_t page) {
+        platform::Metafile picture;
+        {
+            platform::DeviceContext dc(picture, platform::Size{2000, 2600});
+            D().Pages[size_t(page)]->Paint(dc, 0, 0, PaintAllParagraphs);
+        }
+        return picture;
+    };
+    auto text = [](const platform::Metafile& m) { return platform::Utf16ToUtf8(testing_support::PaintedString(m)); };
+    EXPECT_EQ(std::string::npos, text(screen(0)).find("Header"));
+
+    TField* header = D().Pages[0]->Header;
+    ASSERT_NE(nullptr, header);
+    EditHeaderFooter(D(), header, 0, nullptr);
+    RepaginateAll(D());
+    const struct {
+        int32_t page;
+        const char* header;
+        const char* footer;
+        bool inherited;
+    } expected[] = {
+        {0, "Section 1 Header", "Section 1 Footer", false},
+        {2, "Section 2 Header", "Section 2 Footer", true},
+    };
+    const TPageParams& params = D().Sections.front()->PageParams;
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.header);
+        const platform::Metafile picture = screen(e.page);
+        const std::string painted = text(picture);
+        EXPECT_NE(std::string::npos, painted.find(e.header)) << painted;
+        EXPECT_NE(std::string::npos, painted.find(e.footer)) << painted;
+        EXPECT_EQ(e.inherited, painted.find("Same as Previous") != std::string::npos) << painted;
+        // The header's label stands just above its frame, which starts at
+        // the header distance: dashes of 4 pixels along that row.
+        const int32_t frameTop = D().TwipsToPixelsY(params.HeaderDistance);
+        int dashes = 0;
+        for (const auto& r : picture.Records())
+            if (r.kind == platform::MetafileRecord::kFillRect && r.v[1] == frameTop && r.v[3] == frameTop + 1 &&
+                r.v[2] - r.v[0] <= 4)
+                ++dashes;
+        EXPECT_GT(dashes, 20);
+        for (const auto& r : testing_support::PaintedRuns(picture))
+            if (r.Text == u"Section 1 Header" || r.Text == u"Section 2 Header") {
+                EXPECT_LT(r.Y, frameTop);
+                EXPECT_EQ(r.X, params.LeftMarginPx);
+            }
+    }
+    EXPECT_EQ(std::string::npos, PaintedText(0).find("Header"));  // printed
+    EditHeaderFooter(D(), nullptr, -1, nullptr);
+    EXPECT_EQ(std::string::npos, text(screen(0)).find("Header"));
+}
+
 }  // namespace
 }  // namespace fields_test
