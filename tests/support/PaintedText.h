@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "document/layout/Page.h"
+#include "document/model/Doc.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/text/CodePages.h"
 
@@ -44,6 +47,18 @@ inline std::u16string PaintedString(const platform::Metafile& mf) {
     std::u16string s;
     for (const PaintedRun& run : PaintedRuns(mf)) s += run.Text;
     return s;
+}
+
+// One laid-out page painted as for printing into a recording context.
+inline platform::Metafile PaintPageAsPrinted(TDoc& doc, int32_t page) {
+    platform::Metafile picture;
+    {
+        platform::DeviceContext dc(picture, platform::Size{2000, 2600});
+        doc.PushFlag(dfRenderForOutput);
+        doc.Pages[size_t(page)]->Paint(dc, 0, 0, PaintAllParagraphs);
+        doc.PopFlag();
+    }
+    return picture;
 }
 
 }  // namespace testing_support

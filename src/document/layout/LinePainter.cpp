@@ -317,7 +317,7 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
     PaintHighlight(s_);
     if (!direct) PaintNeighbours(band);
     PaintListLabel(band);
-    PaintParagraphIcons(s_, std::min(s_.TextLeft, ParagraphIconsTextLeft()));
+    if (s_.View.ShowMarks && line_.IsFirstLine()) PaintParagraphIcons(s_, std::min(s_.TextLeft, ParagraphIconsTextLeft()));
     // How high the line's glyphs stand is measured once for what it holds:
     // the lines around it ask whether its ink reaches into theirs.
     const bool measure = !direct && LineInkAbove(doc_, line_) < 0 && !line_.ShowsListLabel() && !s_.View.ShowMarks;
@@ -390,9 +390,6 @@ void TPainter::PaintAsNeighbour(platform::DeviceContext& dc, int32_t bandLeft, i
     line_.Painted = 0;
 }
 
-// A numbered paragraph's first line shows its label in front of the text:
-// the label paragraph's line is drawn into the same band with this line's
-// vertical metrics, so both share one baseline, ending where the text starts.
 // Where the line's text begins, or its label when it shows one.
 int32_t TPainter::ParagraphIconsTextLeft() {
     int32_t left = StateX(s_, 0);
@@ -403,6 +400,9 @@ int32_t TPainter::ParagraphIconsTextLeft() {
     return left;
 }
 
+// A numbered paragraph's first line shows its label in front of the text:
+// the label paragraph's line is drawn into the same band with this line's
+// vertical metrics, so both share one baseline, ending where the text starts.
 void TPainter::PaintListLabel(const TLineBand& band) {
     if (!line_.ShowsListLabel()) return;
     TPar& labelPar = *line_.Par->LabelPar;

@@ -481,6 +481,18 @@ std::u16string ComputeFieldResult(TDoc& doc, TField& field) {
 
 namespace {
 
+// A field's result as an update writes it: cut to the limit and at its
+// first line end, "(None)" for nothing; the record names the field.
+std::u16string NewResult(TUpdateContext& ctx, TField& field, TUpdatedValue& record) {
+    record.Field = &field;
+    record.Range = field.Range;
+    std::fill(std::begin(record.Format.Values), std::end(record.Format.Values), NotSet);
+    std::u16string result = ApplyCase(field, ComputeResult(ctx, field, record));
+    if (int32_t(result.size()) > kResultLimit) result.resize(size_t(kResultLimit));
+    result = result.substr(0, result.find(u'\r'));
+    return result.empty() ? u"(None)" : result;
+}
+
 // Page numbers are those of the printed pages: a document in Draft view is
 // laid out as pages for the length of an update and goes back afterwards.
 class TPageLayoutForUpdate {
@@ -555,13 +567,7 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TFragment*
                 (f->Range.Start.Par != f->Range.End.Par || ResultHoldsObjects(doc, f->Range)))
                 continue;
             TUpdatedValue record;
-            record.Field = f;
-            record.Range = f->Range;
-            std::fill(std::begin(record.Format.Values), std::end(record.Format.Values), NotSet);
-            std::u16string result = ApplyCase(*f, ComputeResult(ctx, *f, record));
-            if (int32_t(result.size()) > kResultLimit) result.resize(size_t(kResultLimit));
-            result = result.substr(0, result.find(u'\r'));
-            if (result.empty()) result = u"(None)";
+            std::u16string result = NewResult(ctx, *f, record);
             const std::u16string old = GetFragmentWideText(doc, f->Range, true);
             TCharFormat reduced = record.Format;
             const bool formatDiffers = ReduceFormat(doc, f->Range, reduced);
@@ -649,12 +655,8 @@ void UpdateBodyPageFields(TDoc& doc) {
                 f->Range.Start.Par != f->Range.End.Par || PageOfPosition(doc, f->Range.Start) < 0)
                 continue;
             TUpdatedValue record;
-            record.Field = f;
-            record.Range = f->Range;
-            std::fill(std::begin(record.Format.Values), std::end(record.Format.Values), NotSet);
-            std::u16string result = ApplyCase(*f, ComputeResult(ctx, *f, record));
-            if (result.empty() || result.size() > size_t(kResultLimit) || result == GetFragmentWideText(doc, f->Range, true))
-                continue;
+            std::u16string result = NewResult(ctx, *f, record);
+            if (result == GetFragmentWideText(doc, f->Range, true)) continue;
             record.Result = std::move(result);
             records.push_back(std::move(record));
         }

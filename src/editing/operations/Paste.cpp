@@ -233,7 +233,13 @@ TDocPos PasteOne(TDoc& doc, const TPastePlan& plan, bool atCaret, const TDocPos&
                           paSpaceBefore, paSpaceAfter})
                 look[a] = data.LastParFormat[a];
             const TFragment last{TDocPos{range.End.Par, 0, 0, 0}, range.End};
+            // The caret and selection stay where the paste leaves them.
+            const TDocPos caret = doc.PendingActions->Caret;
+            TCompoundFragment selection;
+            selection.Assign(*doc.PendingActions->Selection);
             FormatParagraphs(doc, nullptr, &last, look);
+            doc.PendingActions->Caret = caret;
+            doc.PendingActions->Selection->Assign(selection);
         }
     }
     doc.PopFlag();

@@ -37,14 +37,7 @@ protected:
 
     // Everything the page painter draws as text on one page, in order.
     std::string PaintedText(int32_t page) {
-        platform::Metafile picture;
-        {
-            platform::DeviceContext dc(picture, platform::Size{2000, 2600});
-            D().PushFlag(dfRenderForOutput);
-            D().Pages[size_t(page)]->Paint(dc, 0, 0, PaintAllParagraphs);
-            D().PopFlag();
-        }
-        return platform::Utf16ToUtf8(testing_support::PaintedString(picture));
+        return platform::Utf16ToUtf8(testing_support::PaintedString(testing_support::PaintPageAsPrinted(D(), page)));
     }
 
     std::string RangeText(TField* field) {

@@ -786,8 +786,8 @@ private:
     void CharBody(char16_t c, uint32_t cp) {
         // Deleted text is not the document's, but a section break survives.
         if (Specials.deleted && !(c == 12 && SectionStartsAfter(cp))) return;
-        if (Specials.special && Specials.hasSymbol && !Specials.hidden && !Hidden() && c != 1 && c != 2 && c != 8 && c != 19 &&
-            c != 20 && c != 21) {
+        if (Specials.special && Specials.hasSymbol && !Specials.hidden && !Hidden() && c != 1 && c != 2 && c != 8 &&
+            c != 19 && c != 20 && c != 21) {
             Symbol(c);
             return;
         }

@@ -74,16 +74,7 @@ protected:
         return platform::Utf16ToUtf8(GetFragmentWideText(D(), r, true));
     }
     // One page painted as for printing.
-    platform::Metafile PaintPage(int32_t page) {
-        platform::Metafile picture;
-        {
-            platform::DeviceContext dc(picture, platform::Size{2000, 2600});
-            D().PushFlag(dfRenderForOutput);
-            D().Pages[size_t(page)]->Paint(dc, 0, 0, PaintAllParagraphs);
-            D().PopFlag();
-        }
-        return picture;
-    }
+    platform::Metafile PaintPage(int32_t page) { return testing_support::PaintPageAsPrinted(D(), page); }
     static std::string Utf8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
     // The text of note lines, each after its mark, one "|" after each line.
     static std::string NoteText(const std::vector<TLine*>& lines) {

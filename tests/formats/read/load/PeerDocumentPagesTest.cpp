@@ -77,16 +77,7 @@ protected:
     }
     TDoc& D() { return *doc_; }
 
-    platform::Metafile PaintPage(int32_t page) {
-        platform::Metafile picture;
-        {
-            platform::DeviceContext dc(picture, platform::Size{2000, 2600});
-            D().PushFlag(dfRenderForOutput);
-            D().Pages[size_t(page)]->Paint(dc, 0, 0, PaintAllParagraphs);
-            D().PopFlag();
-        }
-        return picture;
-    }
+    platform::Metafile PaintPage(int32_t page) { return testing_support::PaintPageAsPrinted(D(), page); }
     std::string Painted(int32_t page) { return Utf8(testing_support::PaintedString(PaintPage(page))); }
     static std::string Utf8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
     // A paragraph's text without its mark, as UTF-8.
