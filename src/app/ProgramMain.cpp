@@ -18,6 +18,7 @@
 #include "app/CommandFile.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
+#include "dialogs/lists/ListGallery.h"
 #include "dialogs/proofing/SpellcheckDlg.h"
 #include "docwindow/DocForm.h"
 #include "document/model/DocStatistics.h"
@@ -569,6 +570,9 @@ void ProgramShutDown() {
     gToolbars.reset();
     gMain.reset();
     FreeFormatPalette();
+    // The list gallery is a document: it goes while the program that hosts
+    // documents is still there (it was written with the settings).
+    FreeListGallery();
     SetMessageBoxHooks(std::move(gPreviousBoxHooks));
     // The exit sound is waited for, or the run would end over it.
     if (TSoundManager* sounds = SoundManager()) {
