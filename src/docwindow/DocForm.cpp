@@ -2,15 +2,15 @@
 // scrolling, focus and activation, closing and the end of pointer gestures.
 #include "docwindow/DocForm.h"
 
-#include "app/HotKeys.h"
+#include "app/menus/HotKeys.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/Command.h"
+#include "app/core/Command.h"
 #include "document/layout/Pagination.h"
-#include "app/DocDispatcher.h"
-#include "app/MainForm.h"
+#include "app/documents/DocDispatcher.h"
+#include "app/frame/MainForm.h"
 #include "docwindow/DocWindow.h"
 #include "docwindow/HitTest.h"
 #include "docwindow/Ruler.h"

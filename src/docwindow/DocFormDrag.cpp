@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/ClipboardManager.h"
-#include "app/Command.h"
-#include "app/CommandIds.h"
-#include "app/DocDispatcher.h"
-#include "app/MainForm.h"
+#include "app/clipboard/ClipboardManager.h"
+#include "app/core/Command.h"
+#include "app/core/CommandIds.h"
+#include "app/documents/DocDispatcher.h"
+#include "app/frame/MainForm.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"
 #include "document/layout/Caret.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/Command.h"
-#include "app/MainForm.h"
-#include "app/MenuWiring.h"
-#include "app/SpellingCommands.h"
+#include "app/core/Command.h"
+#include "app/frame/MainForm.h"
+#include "app/menus/MenuWiring.h"
+#include "app/commands/SpellingCommands.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"
 #include "document/headerfooter/HeaderFooter.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/DocDispatcher.h"
-#include "app/MainForm.h"
+#include "app/documents/DocDispatcher.h"
+#include "app/frame/MainForm.h"
 #include "docwindow/CompletionPopup.h"
 #include "docwindow/DocFormPopup.h"
 #include "docwindow/DocForm.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/DocDispatcher.h"
+#include "app/documents/DocDispatcher.h"
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
 #include "document/model/TextAccess.h"

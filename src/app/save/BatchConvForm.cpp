@@ -1,6 +1,6 @@
 #include "app/save/BatchConvForm.h"
 
-#include "app/MainForm.h"
+#include "app/frame/MainForm.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/PathUtils.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/DocDispatcher.h"
+#include "app/documents/DocDispatcher.h"
 #include "app/save/SaveAsWeb.h"
 #include "formats/write/PartialSaves.h"
 #include "document/model/DocSelection.h"
