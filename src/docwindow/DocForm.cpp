@@ -2,6 +2,7 @@
 // scrolling, focus and activation, closing and the end of pointer gestures.
 #include "docwindow/DocForm.h"
 
+#include "app/core/Shell.h"
 #include "app/menus/HotKeys.h"
 
 #include <algorithm>
@@ -216,8 +217,7 @@ void TDocForm::UpdateButtonHints() {
 // --- Queries and coordinates ----------------------------------------------------------------
 
 bool TDocForm::IsViewReady() const {
-    const TMainForm* main = GetMainForm();
-    return !destroying_ && !Destroying() && ApplicationExists() && !(main && main->Terminating) && doc_ &&
+    return !destroying_ && !Destroying() && ApplicationExists() && !Shell().Terminating() && doc_ &&
            doc_->Form == this && !doc_->Flag(dfClosing);
 }
 
@@ -346,7 +346,7 @@ void TDocForm::Resized() {
         doc.Repaint();
     }
     RefreshRulers();
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 // --- Scrolling ------------------------------------------------------------------------------
@@ -635,7 +635,7 @@ void TDocForm::SetFocused() {
     // The blinking caret takes over from the mark.
     ShowCaretMark(false);
     if (CanShowCaret()) RecreateCaret();
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 void TDocForm::KillFocus() {
@@ -649,7 +649,7 @@ void TDocForm::Activated() {
     if (IsViewReady()) {
         TDoc& doc = *doc_;
         doc.SetFlag(dfOutlineChanged, true);
-        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+        Shell().RequestUpdateUI();
         SetFocus();
         if (doc.PrintPreview) {
             TPreviewZoom& preview = OptionsHolder().Settings.PreviewZoom;
@@ -660,17 +660,17 @@ void TDocForm::Activated() {
             Options.ViewMode = doc.ViewMode;
         }
         GetCommandManager().Flags |= cfWindowListStale;
-        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+        Shell().RequestUpdateUI();
     }
     // The active document is the open one this window shows.
-    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const std::vector<TDoc*>& docs = Shell().Docs();
     TDoc* active = nullptr;
-    for (auto it = dispatcher.Docs.rbegin(); it != dispatcher.Docs.rend(); ++it)
+    for (auto it = docs.rbegin(); it != docs.rend(); ++it)
         if ((*it)->Form == this && !(*it)->Flag(dfClosing)) {
             active = *it;
             break;
         }
-    dispatcher.ActiveDoc = active;
+    Shell().SetActiveDoc(active);
 }
 
 void TDocForm::FormCloseQuery(bool& canClose) {

@@ -7,8 +7,7 @@
 #include "app/core/Command.h"
 #include "app/commands/CommandEditFields.h"
 #include "app/board/ControlBoard.h"
-#include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Field.h"
@@ -59,12 +58,6 @@ bool IsNameDelimiter(uint8_t c) {
         (c >= 123 && c <= 126))
         return true;
     return std::find(std::begin(kOthers), std::end(kOthers), c) != std::end(kOthers);
-}
-
-TMainForm* RefreshedMainForm() {
-    TMainForm* main = GetMainForm();
-    if (main && main->UIStale) main->UpdateUI();
-    return main;
 }
 
 } // namespace
@@ -261,7 +254,7 @@ void TBookmarkPanel::GoToHighlighted() {
 }
 
 void TBookmarkPanel::RenameHighlighted() {
-    RefreshedMainForm();
+    Shell().UpdatePendingUI();
     TField* bookmark = HighlightedBookmark();
     if (!bookmark || !doc_) return;
     TDoc& doc = *doc_;
@@ -304,11 +297,11 @@ void TBookmarkPanel::RenameHighlighted() {
         op.Finish();
     }
     SelectDeadHyperlinks(doc);
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 void TBookmarkPanel::DeleteHighlighted() {
-    RefreshedMainForm();
+    Shell().UpdatePendingUI();
     TField* bookmark = HighlightedBookmark();
     if (!bookmark || !doc_) return;
     TDoc& doc = *doc_;
@@ -323,7 +316,7 @@ void TBookmarkPanel::DeleteHighlighted() {
     state.SelectedBookmark = next;
     state.BookmarkListTop = ~TopIndex();
     SelectDeadHyperlinks(doc);
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 void TBookmarkPanel::LinkSelection() {
@@ -349,7 +342,7 @@ void TBookmarkPanel::LinkSelection() {
         LinkLastOperation(doc);
     }
     BoardStateOf(doc).SelectedBookmark = bookmark;
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 void TBookmarkPanel::TypeAheadChar(char16_t c) {
@@ -393,7 +386,7 @@ void TBookmarkPanel::WndProc(pu::Message& m) {
     case pu::CM_HINTSHOW:
         // The page's own window shows a cut name over its row, not the toolkit's hint.
         if (auto* info = reinterpret_cast<pu::HintInfo*>(m.LParam)) {
-            if (TMainForm* main = GetMainForm(); main && main->UIStale) main->UpdateUI();
+            Shell().UpdatePendingUI();
             info->Text.clear();
             UpdateHint(info->X, info->Y);
             info->ReshowTimeout = 100;

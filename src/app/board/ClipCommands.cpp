@@ -9,8 +9,7 @@
 #include "app/core/Command.h"
 #include "app/commands/CommandEditFields.h"
 #include "app/core/CommandIds.h"
-#include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "app/menus/MenuWiring.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -35,12 +34,12 @@ std::string ExtensionOf(const std::string& fileName) {
 
 void LibraryChanged() {
     ClipLibraryFlags().Changed = true;
-    if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 // A clip open as a document is the program's to keep: deleting or
 // renaming the file under it would leave that document without its file.
-bool OpenAsDocument(const std::string& clipPath) { return GetDocDispatcher().FindDocByFileName(clipPath, true) != nullptr; }
+bool OpenAsDocument(const std::string& clipPath) { return Shell().FindDocByFileName(clipPath, true) != nullptr; }
 
 // The clip that takes the place of a deleted one: the next in its folder,
 // else the one before it; empty when it was the only one.
@@ -119,16 +118,14 @@ void RenameClipCommand(const std::string& clipPath) {
 void CopyClipCommand(const std::string& clipPath) {
     if (clipPath.empty() || !platform::FileExists(clipPath)) return;
     TCommandManager& commands = GetCommandManager();
-    TMainForm* form = GetMainForm();
-    if (form) form->PushStatus();
+    Shell().PushStatus();
     auto doc = std::make_unique<TDoc>(true);
     doc->PushFlag(dfNoWindow);
     bool ready = false;
     bool withoutRtf = false;
     if (IsPictureClip(clipPath)) {
         doc->FinishInit();
-        TDocDispatcher& dispatcher = GetDocDispatcher();
-        if (dispatcher.InsertPictureFile && dispatcher.InsertPictureFile(*doc, clipPath) && ParLength(*doc, 0) > 1) {
+        if (Shell().InsertPictureFile(*doc, clipPath) && ParLength(*doc, 0) > 1) {
             doc->Selection->Reset();
             doc->Selection->SetSingle(0, 0, 0, 1);
             ready = withoutRtf = true;
@@ -152,7 +149,7 @@ void CopyClipCommand(const std::string& clipPath) {
         commands.FTargetDoc = savedTarget;
     }
     doc.reset();
-    if (form) form->PopStatus();
+    Shell().PopStatus();
 }
 
 void InstallClipCommands() {

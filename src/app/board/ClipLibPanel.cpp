@@ -8,8 +8,7 @@
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandEditFields.h"
 #include "app/board/ControlBoard.h"
-#include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "app/menus/MenuWiring.h"
 #include "app/board/ReplaceClipFileNameFrm.h"
 #include "dialogs/files/FilePreview.h"
@@ -397,7 +396,7 @@ TClipLibPanel::TClipLibPanel(Component* owner) : Control(owner) {
     ClipList->Icons = &icons_;
     ClipList->OnSelect = [this] {
         ClipSelected();
-        if (TMainForm* m = GetMainForm()) m->UpdateUI();
+        Shell().UpdateUI();
     };
     ClipList->OnActivate = [] { GetCommandManager().Execute(5200); };
     ClipList->OnDeleteKey = [] { GetCommandManager().Execute(5205); };
@@ -409,7 +408,7 @@ TClipLibPanel::TClipLibPanel(Component* owner) : Control(owner) {
         }
     };
     ClipList->OnStartDrag = [this] {
-        if (TMainForm* m = GetMainForm()) m->UpdateUI();
+        Shell().UpdateUI();
         PlayEvent(10000);
         StartClipDrag(*ClipList);
     };
@@ -640,7 +639,7 @@ void TClipLibPanel::FolderChanged() {
     FillClipList();
     ClipList->SetItemIndex(ClipList->EmptyFolder ? -1 : 0);
     ClipSelected();
-    if (TMainForm* m = GetMainForm()) m->UpdateUI();
+    Shell().UpdateUI();
 }
 
 void TClipLibPanel::SelectFolderOf(const std::string& clipPath) {
@@ -704,13 +703,11 @@ bool InsertClip(TDoc& doc, const std::string& clipPath) {
         ClipLibraryFlags().Changed = true;
         return false;
     }
-    TDocDispatcher& dispatcher = GetDocDispatcher();
-    if (IsPictureClip(clipPath)) return dispatcher.InsertPictureFile && dispatcher.InsertPictureFile(doc, clipPath);
-    if (!dispatcher.InsertFileContent) return false;
+    if (IsPictureClip(clipPath)) return Shell().InsertPictureFile(doc, clipPath);
     // A text clip goes in without the mark of its last paragraph, so it
     // joins the paragraph it lands in.
     const uint16_t saved = SetDocOpenFlags(dofInsertClip);
-    const bool ok = dispatcher.InsertFileContent(doc, clipPath);
+    const bool ok = Shell().InsertFileContent(doc, clipPath);
     SetDocOpenFlags(saved);
     return ok;
 }

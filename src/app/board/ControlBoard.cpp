@@ -8,9 +8,9 @@
 #include "app/board/BookmarkPanel.h"
 #include "app/core/Command.h"
 #include "app/commands/CommandFormat.h"
-#include "app/documents/DocDispatcher.h"
 #include "app/board/DocMap.h"
 #include "app/board/FormatPalette.h"
+#include "app/core/Shell.h"
 #include "app/menus/HotKeys.h"
 #include "app/frame/MainForm.h"
 #include "app/board/SectionPanel.h"
@@ -263,7 +263,7 @@ void TControlBoard::ShowPage(int page) {
 
 void TControlBoard::PageButtonClick(int page) {
     ShowPage(page);
-    if (TDoc* doc = GetDocDispatcher().ActiveDoc)
+    if (TDoc* doc = Shell().ActiveDoc())
         if (auto* window = dynamic_cast<pu::Control*>(doc->Form)) window->SetFocus();
 }
 
@@ -277,7 +277,7 @@ void TControlBoard::CreatePage(int page) {
         auto* map = new TDocMap(this);
         map->SetParent(sheet);
         map->SetAlign(pu::alClient);
-        if (TMainForm* main = GetMainForm()) map->Popup = main->CreatePopupFromResource("DOCMAP");
+        map->Popup = Shell().PopupMenuFromResource("DOCMAP");
         SetDocMap(map);
         panel = map;
     } else if (page == cbSections) {
@@ -372,7 +372,7 @@ void TControlBoard::RefreshPage() {
         if (buttons_[i]) buttons_[i]->SetDown(i == current_);
     if (current_ < 0) return;
     CreatePage(current_);
-    TDoc* doc = GetDocDispatcher().ActiveDoc;
+    TDoc* doc = Shell().ActiveDoc();
     if (!doc) return;
     if (current_ == cbHeadings) RefreshHeadingsPage(*doc);
     if (current_ == cbSections)
@@ -404,7 +404,7 @@ void TControlBoard::RefreshPage() {
 void TControlBoard::WndProc(pu::Message& m) {
     // A Delete released that nothing took sends the focus back to the document.
     if (m.Msg == pu::WM_KEYUP && m.WParam == pu::VK_DELETE) {
-        if (TDoc* doc = GetDocDispatcher().ActiveDoc)
+        if (TDoc* doc = Shell().ActiveDoc())
             if (auto* window = dynamic_cast<pu::Control*>(doc->Form)) {
                 window->SetFocus();
                 return;
@@ -436,7 +436,7 @@ void RefreshControlBoardPage() {
 }
 
 void UpdateControlBoard(TMainForm& form) {
-    TDoc* doc = GetDocDispatcher().ActiveDoc;
+    TDoc* doc = Shell().ActiveDoc();
     const bool wanted = Options.View.ControlBoard && doc && !doc->PrintPreview &&
                         (!form.InFullScreen || (Options.View.FS_GUI & 0x10));
     TControlBoard* board = ControlBoard();

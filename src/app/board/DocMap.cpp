@@ -8,8 +8,7 @@
 
 #include "app/core/Command.h"
 #include "app/board/ControlBoard.h"
-#include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "document/layout/Caret.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -487,7 +486,7 @@ void TDocMap::GoToHeading(const TDocMapItem& item) {
 }
 
 void TDocMap::ClickItem(int x, int y, bool doubleClick, uintptr_t keys) {
-    if (TMainForm* main = GetMainForm(); main && main->UIStale) main->UpdateUI();
+    Shell().UpdatePendingUI();
     const int bar = pu::ScrollBarExtent();
     if ((vertShown_ && x >= Width() - bar - 2) || (horzShown_ && y >= Height() - bar - 2)) return;
     const int32_t row = RowAt(y);
@@ -531,7 +530,7 @@ void TDocMap::ClickItem(int x, int y, bool doubleClick, uintptr_t keys) {
             }
         }
         if (!keptSingle)
-            if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+            Shell().RequestUpdateUI();
     }
 }
 
@@ -620,7 +619,7 @@ void TDocMap::SelectInDocument(bool withBody) {
     std::unique_ptr<TCompoundFragment> range = SelectedRange(withBody);
     doc.Selection->Assign(*range);
     UpdateSelectionFormat(doc);
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
     doc.Repaint();
     CaretToSelectionStart(doc);
 }
@@ -1019,7 +1018,7 @@ void RunDocMapCommand(int32_t id) {
     TDocMap* map = DocMap();
     if (id >= 6520 && id <= 6528) {
         // The list of every open document is laid out again at the next refresh.
-        for (TDoc* doc : GetDocDispatcher().Docs)
+        for (TDoc* doc : Shell().Docs())
             if (TBoardDocState* state = FindBoardState(*doc); state && state->HeadingList)
                 state->HeadingList->ClearSelection();
         if (map) {

@@ -10,9 +10,9 @@
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandFormat.h"
 #include "app/board/FormatSample.h"
+#include "app/core/Shell.h"
 #include "app/menus/HotKeyDialogs.h"
 #include "app/menus/HotKeys.h"
-#include "app/frame/MainForm.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/undo/ExecuteOperation.h"
@@ -212,7 +212,7 @@ void ApplyFormatPaletteItem(int32_t item) {
         if (!brushMode) commands.Execute(702);
         LoadBrush(*s);
     }
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
     RepaintToolbarsAndPalette();
     FocusDocumentWindow();
 }
@@ -315,7 +315,7 @@ TFormatPalManager::TFormatPalManager(pu::Component* owner) : pu::Control(owner) 
         UpdateMoveButtons();
         if (FormatBrush().Tool != ptFormatBrush) return;
         if (const TStyle* s = FormatPalette().Item(List->ItemIndex() + 1)) LoadBrush(*s);
-        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+        Shell().RequestUpdateUI();
         RepaintToolbarsAndPalette();
         FocusDocumentWindow();
     };
@@ -331,7 +331,7 @@ TFormatPalManager::TFormatPalManager(pu::Component* owner) : pu::Control(owner) 
         if (!info) return false;
         info->Text.clear();
         if (Options.Internal.FmtPal_ShowDesc) {
-            if (TMainForm* main = GetMainForm(); main && main->UIStale) main->UpdateUI();
+            Shell().UpdatePendingUI();
             const int row = List->ItemAtPos({info->X, info->Y});
             if (const TStyle* s = FormatPalette().Item(row + 1)) {
                 std::string text = s->Describe(false);
@@ -455,7 +455,7 @@ void TFormatPalManager::MoveHighlighted(int step) {
     Highlighted = to;
     palette.Modified = true;
     RefreshList();
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
     if (List->CanFocus()) List->SetFocus();
 }
 
@@ -522,6 +522,6 @@ bool TFormatPalManager::EditHighlighted(int32_t command) {
     palette.Modified = true;
     Highlighted = item - 1;
     RefreshList();
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
     return true;
 }

@@ -6,8 +6,8 @@
 #include "app/core/Command.h"
 #include "app/core/CommandIds.h"
 #include "app/board/ControlBoard.h"
+#include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
 #include "docwindow/DocForm.h"
 #include "document/layout/Caret.h"
 #include "document/model/Doc.h"
@@ -52,7 +52,7 @@ platform::FontHandle PopupFont() {
 }
 
 TReplaceClipFileNameForm& PopupForm() {
-    if (!g_form) g_form = new TReplaceClipFileNameForm(GetMainForm());
+    if (!g_form) g_form = new TReplaceClipFileNameForm(Shell().MainWindow());
     return *g_form;
 }
 
@@ -257,7 +257,7 @@ bool ClipPopupKey(uint16_t key) {
     TDoc* doc = form.Doc;
     // The typed request is replaced only while it stands where it was typed,
     // the caret right after it; anything else leaves the text alone.
-    const TPar* par = doc && GetDocDispatcher().HasDoc(doc) ? doc->Par(form.Par) : nullptr;
+    const TPar* par = doc && Shell().HasDoc(doc) ? doc->Par(form.Par) : nullptr;
     const bool rangeValid = par && form.From >= 0 && form.From < form.To && form.To < par->Text.Size &&
                             par->Text.Data[form.From] == '*' && doc->Caret.Par == form.Par &&
                             doc->Caret.Offset == form.To && !HasSelection(*doc);

@@ -5,7 +5,7 @@
 
 #include "app/core/Command.h"
 #include "app/board/ControlBoard.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "app/board/SectionDescription.h"
 #include "dialogs/page/PageSettingsDlg.h"
 #include "dialogs/sections/FootnoteDlg.h"
@@ -318,7 +318,7 @@ void TSectPropBox::WndProc(pu::Message& m) {
     case pu::CM_HINTSHOW:
         // The action link under the pointer says what a click does.
         if (auto* info = reinterpret_cast<pu::HintInfo*>(m.LParam)) {
-            if (TMainForm* main = GetMainForm(); main && main->UIStale) main->UpdateUI();
+            Shell().UpdatePendingUI();
             const TSectPropHLink* link = LinkAt(info->X, info->Y);
             info->Text = link && !link->TitleLink && link->LinkId > 5 ? SectPropLinkHint(link->LinkId) : std::string();
             info->ReshowTimeout = 300;
@@ -382,7 +382,7 @@ TSectionPanel::TSectionPanel(pu::Component* owner) : pu::Control(owner) {
     List->OnClick = [this](pu::Component*) {
         if (doc_ && List->ItemIndex() >= 0) BoardStateOf(*doc_).HighlightedSection = List->ItemIndex();
         if (doc_) Refresh(*doc_);
-        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+        Shell().RequestUpdateUI();
     };
     List->OnDblClick = [this](pu::Component*) { GetCommandManager().Execute(int32_t(List->Tag)); };
     Box->OnLink = [this](int32_t link) { ExecuteLink(link); };
@@ -563,8 +563,7 @@ void TSectionPanel::ExecuteLink(int32_t link) {
         GoTo(doc, par, std::max(0, ParLength(doc, par) - 1), 4, 0x7FFFFFFF);
         if (link == 6) ScrollCaretIntoView(doc, 2);
         state.HighlightedSection = index;
-        if (TMainForm* main = GetMainForm())
-            if (platform::ui::PopupMenu* menu = main->CreatePopupFromResource("SECTBREAK")) {
+        if (platform::ui::PopupMenu* menu = Shell().PopupMenuFromResource("SECTBREAK")) {
                 const platform::Point at = GetCursorScreenPos();
                 menu->Popup(at.x, at.y);
             }
@@ -595,5 +594,5 @@ void TSectionPanel::ExecuteLink(int32_t link) {
         Options.Internal.NoteKind = kind;
     }
     Refresh(doc);
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }

@@ -6,8 +6,8 @@
 
 #include "app/board/ControlBoard.h"
 #include "app/board/FormatSample.h"
+#include "app/core/Shell.h"
 #include "app/menus/HotKeys.h"
-#include "app/frame/MainForm.h"
 #include "dialogs/styles/StyleDlgSupport.h"
 #include "dialogs/styles/StyleListDlg.h"
 #include "document/layout/Caret.h"
@@ -176,14 +176,14 @@ TStylePanel::TStylePanel(pu::Component* owner) : pu::Control(owner) {
     Descriptions->OnClick = [this](pu::Component*) { Options.Internal.StlPal_ShowDesc = Descriptions->Checked(); };
     List->OnClick = [this](pu::Component*) {
         if (doc_ && !updating_) BoardStateOf(*doc_).CurrentStyle = HighlightedStyle();
-        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+        Shell().RequestUpdateUI();
     };
     List->OnDblClick = [this](pu::Component*) { ApplyHighlighted(); };
     Tree->OnChange = [this](pu::Component*) {
         if (updating_ || !doc_) return;
         pu::TreeNode* node = Tree->Selected();
         BoardStateOf(*doc_).CurrentStyle = node ? int32_t(node->Data) : -1;
-        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+        Shell().RequestUpdateUI();
     };
     Tree->OnDblClick = [this](pu::Component*) { ApplyHighlighted(); };
     // With popup descriptions on, the style under the pointer describes itself.
@@ -192,7 +192,7 @@ TStylePanel::TStylePanel(pu::Component* owner) : pu::Control(owner) {
         if (!info) return false;
         info->Text.clear();
         if (Options.Internal.StlPal_ShowDesc && doc_ && doc_->Styles) {
-            if (TMainForm* main = GetMainForm(); main && main->UIStale) main->UpdateUI();
+            Shell().UpdatePendingUI();
             int32_t style = -1;
             if (tree) {
                 if (pu::TreeNode* node = Tree->NodeAt(info->X, info->Y)) style = int32_t(node->Data);
@@ -216,7 +216,7 @@ TStylePanel::TStylePanel(pu::Component* owner) : pu::Control(owner) {
     Tree->OnNodeDrop = [this](pu::TreeNode* dragged, pu::TreeNode* target) {
         if (!doc_ || !RebaseStyle(*doc_, int32_t(dragged->Data), int32_t(target->Data))) return;
         Refresh(*doc_, true);
-        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+        Shell().RequestUpdateUI();
     };
 }
 
@@ -253,7 +253,7 @@ bool TStylePanel::EditStyles(int32_t command) {
     if (!EditDocumentStyles(*doc_, edit, style)) return false;
     BoardStateOf(*doc_).CurrentStyle = style;
     Refresh(*doc_, true);
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
     return true;
 }
 

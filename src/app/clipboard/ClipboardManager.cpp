@@ -1,5 +1,6 @@
 #include "app/clipboard/ClipboardManager.h"
 
+#include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/clipboard/RareviVize.h"
 
@@ -877,7 +878,7 @@ void TClipboardManager::CollectIntoRareviVize() {
     TRareviVize& rareviVize = *GetRareviVize();
     TDoc& bank = *rareviVize.Doc;
     // A copy made in the bank itself is not collected into it again.
-    if (GetDocDispatcher().ActiveDoc == &bank && platform::ClipboardOwnedByUs()) return;
+    if (Shell().ActiveDoc() == &bank && platform::ClipboardOwnedByUs()) return;
     const bool wasEmpty = rareviVize.IsEmpty();
     const bool plainText = IsTextContent();
     const bool wasOpen = open_;

@@ -6,8 +6,8 @@
 #include "app/clipboard/ClipboardManager.h"
 #include "app/commands/CommandEditTyping.h"
 #include "app/core/CommandIds.h"
+#include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
 #include "app/save/SaveCommands.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -118,10 +118,6 @@ void InsertAtCaret(TDoc& doc, TMemory& content, int32_t breaks, std::vector<TFie
 
 TClipboardManager* Manager() { return ClipboardManager(); }
 
-void RequestUpdateUI() {
-    if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
-}
-
 // The bank's own template when there is one, else the built-in one every
 // new document starts from; the caller frees it unless it is open.
 TDoc* BankTemplate() {
@@ -193,7 +189,7 @@ void ApplyTemplateFormats(TDoc& bank) {
         const TStyle* applied = bank.Styles && style != NotSet ? bank.Styles->Style(style) : nullptr;
         if (applied && applied->BuiltInType > 0) ApplyStyle(bank, nullptr, &range, nullptr, nullptr, true, style);
     }
-    if (!GetDocDispatcher().HasDoc(templ)) delete templ;
+    if (!Shell().HasDoc(templ)) delete templ;
 }
 
 // The note texts (their references went with the text) and the headers and
@@ -508,11 +504,11 @@ bool ExecuteRareviVizeCommand(TDoc* target, int32_t id) {
         return true;
     case cmRareviVizeCollects:
         if (manager) manager->RareviVizeCollects = !manager->RareviVizeCollects;
-        RequestUpdateUI();
+        Shell().RequestUpdateUI();
         return true;
     case cmRareviVizeCollectsPlainText:
         Options.Edit.RareviVizeCollectsPlainText = !Options.Edit.RareviVizeCollectsPlainText;
-        RequestUpdateUI();
+        Shell().RequestUpdateUI();
         return true;
     default:
         return false;

@@ -10,7 +10,7 @@
 
 #include "app/core/Command.h"
 #include "app/core/CommandIds.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "app/find/FindReplaceDlg.h"
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
@@ -178,7 +178,7 @@ void ShowChooser() {
     }
     platform::Point at{0, 0};
     if (ChooserAnchor()) at = ChooserAnchor()();
-    else if (TMainForm* form = GetMainForm()) at = form->ClientToScreen(platform::Point{0, 0});
+    else if (platform::ui::Form* form = Shell().MainWindow()) at = form->ClientToScreen(platform::Point{0, 0});
     chooser->Popup(at.x, at.y);
 }
 
@@ -308,7 +308,7 @@ bool ExecuteBrowseCommand(TDoc* doc, int32_t id) {
         const int32_t kind = id - cmBrowseKindFirst;
         if (BrowseKindAvailable(kind)) {
             Options.Internal.NavObjType = uint8_t(kind);
-            if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
+            Shell().RequestUpdateUI();
         }
         return true;
     }

@@ -1,5 +1,6 @@
 #include "app/commands/CommandEditFields.h"
 
+#include "app/core/Shell.h"
 #include "dialogs/fields/DateTimeDlg.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include "app/core/CommandDialogs.h"
 #include "app/core/CommandIds.h"
 #include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
 #include "app/save/SaveCommands.h"
 #include "document/layout/Caret.h"
 #include "document/model/Doc.h"
@@ -76,10 +76,6 @@ bool RunCommandDialog(TDoc* doc, int32_t id) {
     }
 }
 
-void RequestUpdateUI() {
-    if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
-}
-
 void InsertFieldOfType(TDoc& doc, uint8_t type) {
     std::string instruction;
     void* args[] = {&type, &instruction};
@@ -90,14 +86,13 @@ void InsertFieldOfType(TDoc& doc, uint8_t type) {
 // every fragment of a multiple selection.
 void InsertFilesCommand(TDoc& doc) {
     const auto& dialog = CommandHooks().OpenDocumentDialog;
-    TDocDispatcher& dispatcher = GetDocDispatcher();
-    if (!dialog || !dispatcher.InsertFileContent) return;
+    if (!dialog) return;
     std::vector<std::string> files;
     int32_t format = 7;
     if (!dialog(files, format, nullptr) || files.empty()) return;
     if (doc.Selection->Count() > 1 && Options.Edit.ReplaceSel) files.resize(1);
-    for (const std::string& file : files) dispatcher.InsertFileContent(doc, file);
-    if (TMainForm* form = GetMainForm()) form->UpdateDocCaptions();
+    for (const std::string& file : files) Shell().InsertFileContent(doc, file);
+    Shell().UpdateDocCaptions();
 }
 
 // A footnote or endnote at the caret; inside a note the caret goes to
@@ -177,7 +172,7 @@ void NewBookmarkCommand(TDoc& doc) {
     void* args[] = {&name, &made};
     ExecuteOperation(doc, okInsertBookmark, args);
     RebuildFieldTable(doc);
-    if (TMainForm* form = GetMainForm()) form->UpdateUI();
+    Shell().UpdateUI();
 }
 
 bool Less(const TDocPos& a, const TDocPos& b) { return a.Par < b.Par || (a.Par == b.Par && a.Offset < b.Offset); }
@@ -278,7 +273,7 @@ bool BookmarkNameCheck(TDoc& doc, const std::string& text) {
     }
     RebuildFieldTable(doc);
     if (FindBookmark(doc, name)) {
-        if (TMainForm* form = GetMainForm()) form->UpdateUI();
+        Shell().UpdateUI();
         ShowInfo("Bookmark \"" + name + "\" already exists. Please choose another name.");
         return false;
     }
@@ -286,13 +281,12 @@ bool BookmarkNameCheck(TDoc& doc, const std::string& text) {
 }
 
 void EditClipFile(const std::string& path) {
-    TDocDispatcher& dispatcher = GetDocDispatcher();
-    if (TDoc* open = dispatcher.FindDocByFileName(path, true)) {
-        dispatcher.ActivateDocument(open);
+    if (TDoc* open = Shell().FindDocByFileName(path, true)) {
+        Shell().ActivateDocument(open);
         return;
     }
     if (IsDocumentFileName(path)) {
-        dispatcher.OpenFile(path);
+        Shell().OpenFile(path);
         return;
     }
     // Pictures and anything else: the desktop's handler, asked about
@@ -309,9 +303,9 @@ bool ExecuteFieldsCommand(TDoc* doc, int32_t id) {
     }
     if (id == 4534 || id == 4535) {
         Options.Internal.BkmkSort = uint8_t(id - 4534);
-        for (TDoc* open : GetDocDispatcher().Docs)
+        for (TDoc* open : Shell().Docs())
             if (open) open->SetFlag(dfFieldTableNeedsSort, true);
-        RequestUpdateUI();
+        Shell().RequestUpdateUI();
         return true;
     }
     if (!doc) return false;

@@ -9,7 +9,7 @@
 #include "app/commands/CommandEditClipboard.h"
 #include "app/commands/CommandEditTyping.h"
 #include "app/core/CommandIds.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Sentences.h"
@@ -269,7 +269,7 @@ bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
     case 3720:
         gOverwrite = !gOverwrite;
         SetOvertypeQuery(OverwriteQuery);
-        if (TMainForm* form = GetMainForm()) form->UpdateUI();
+        Shell().UpdateUI();
         PlayEvent(2520);
         return true;
     case 3500:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/core/Shell.h"
 #include "app/installers/AssociationDialogs.h"
 #include "app/clipboard/ClipboardManager.h"
 #include "app/core/Command.h"
@@ -15,7 +16,6 @@
 #include "app/commands/CommandFormat.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/menus/HotKeys.h"
-#include "app/frame/MainForm.h"
 #include "app/clipboard/RareviVize.h"
 #include "app/save/BatchConvForm.h"
 #include "app/save/EbookCommand.h"
@@ -84,7 +84,7 @@ void CloseAllCommand() {
         dispatcher.CloseDocument(*it, true);
         PlayEvent(seCloseDocument);
     }
-    if (TMainForm* form = GetMainForm()) form->UpdateUI();
+    Shell().UpdateUI();
 }
 
 // Starts the mail program with the files attached, each path one argument.
@@ -159,8 +159,7 @@ void ClearWritingStatistics(const TDoc& doc) {
 bool CloseMainWindow() {
     if (const auto& close = CommandDialogs().CloseMainWindow) return close();
     if (CommandHooks().CloseMainForm) CommandHooks().CloseMainForm();
-    TMainForm* form = GetMainForm();
-    return form && form->CloseApproved;
+    return Shell().CloseApproved();
 }
 
 // The pointer tools 700-706 and the Magnifying Glass / Easy Hand switch.
@@ -173,7 +172,7 @@ void PointerToolCommand(TCommandManager& manager, int32_t id) {
         int32_t& word = brush.CharFormat[id == 704 ? caHighlight : caColor];
         if (word != NotSet) {
             word = NotSet;
-            if (TMainForm* form = GetMainForm()) form->UpdateUI();
+            Shell().UpdateUI();
             RepaintToolbarsAndPalette();
             DropBrushStyleName();
         }
@@ -206,7 +205,7 @@ void PointerToolCommand(TCommandManager& manager, int32_t id) {
     }
     TOptionsHolderSettings& s = OptionsHolder().Settings;
     if (doc && doc->PrintPreview) s.PreviewViewFlags.MouseMode = tool;
-    if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
+    Shell().RequestUpdateUI();
     if (old == ptFormatBrush || tool == ptFormatBrush)
         RepaintToolbarsAndPalette();
 }
@@ -222,7 +221,7 @@ TProjectHooks& ProjectHooks() {
 
 void AskToCloseProject(TCommandManager& manager) {
     const auto& open = ProjectHooks().OpenProjectFile;
-    if (!GetDocDispatcher().Docs.empty() || !open) return;
+    if (!Shell().Docs().empty() || !open) return;
     const std::string project = open();
     if (project.empty()) return;
     const uint16_t answer = ShowMessageBox(
@@ -489,7 +488,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     case 643:
         if (dialogs.ExecuteDocFormatsDialog) dialogs.ExecuteDocFormatsDialog();
-        if (TMainForm* form = GetMainForm()) form->UpdateUI();
+        Shell().UpdateUI();
         return true;
     case 644:
         if (dialogs.ShowStatusBarDialog) dialogs.ShowStatusBarDialog();
@@ -567,7 +566,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         if (!ProjectHooks().Close || !ProjectHooks().Close()) return true;
         for (auto it = closing.rbegin(); it != closing.rend(); ++it)
             if (dispatcher.HasDoc(*it)) dispatcher.CloseDocument(*it, true);
-        if (TMainForm* form = GetMainForm()) form->UpdateMainCaption();
+        Shell().UpdateMainCaption();
         return true;
     }
     case 1400:

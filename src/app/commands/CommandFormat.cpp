@@ -5,6 +5,7 @@
 // mode the brush-aware ones edit the brush's formats instead.
 #include "app/commands/CommandFormat.h"
 #include "app/board/StylePanel.h"
+#include "app/core/Shell.h"
 #include "dialogs/lists/ListManager.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
-#include "app/frame/MainForm.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
@@ -41,10 +41,6 @@ enum : int32_t { seAlignLeft = 4000, seBullets = 4100, seBold = 4200, seItalic =
 
 // Colour value that means "no colour".
 constexpr int32_t NoColor = int32_t(0xFF000000u);
-
-void RequestUpdateUI() {
-    if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
-}
 
 void RepaintToolbars() { RepaintToolbarsAndPalette(); }
 
@@ -200,7 +196,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
     }
     case 9020:
         SetParFormatClipboard(current, std::string());
-        RequestUpdateUI();
+        Shell().RequestUpdateUI();
         DropBrushStyleName();
         FormatBrush().ClipboardsChanged = true;
         own = true;
@@ -327,7 +323,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         doc.Caret = doc.Selection->Last->End;
         UpdateSelectionFormat(doc);
         doc.Repaint();
-        RequestUpdateUI();
+        Shell().RequestUpdateUI();
         break;
     }
     case 9320: case 9321: case 9322: {
@@ -403,7 +399,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         if (brush) {
             TParFormatClipboard.Format = fresh;
             TParFormatClipboard.Filled = true;
-            RequestUpdateUI();
+            Shell().RequestUpdateUI();
             DropBrushStyleName();
         } else {
             StripParFormat(fresh, current);
@@ -458,7 +454,7 @@ void TCommandManager::ExecuteFontCommand(int32_t id) {
     case 12020:
         brushState.CharFormat = docFormat;
         brushState.CharFilled = true;
-        RequestUpdateUI();
+        Shell().RequestUpdateUI();
         DropBrushStyleName();
         brushState.ClipboardsChanged = true;
         own = true;
@@ -565,7 +561,7 @@ void TCommandManager::ExecuteFontCommand(int32_t id) {
         if (brush) {
             brushState.CharFormat = fresh;
             brushState.CharFilled = true;
-            RequestUpdateUI();
+            Shell().RequestUpdateUI();
             RepaintToolbars();
             DropBrushStyleName();
         } else {
@@ -684,7 +680,7 @@ void TCommandManager::ExecuteFontParamCommand(int32_t id, const void* param) {
     if (brush) {
         brushState.CharFormat = fresh;
         brushState.CharFilled = true;
-        RequestUpdateUI();
+        Shell().RequestUpdateUI();
         DropBrushStyleName();
         return;
     }

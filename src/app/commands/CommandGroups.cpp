@@ -11,8 +11,8 @@
 #include "app/commands/CommandEditSelect.h"
 #include "app/commands/CommandEditTyping.h"
 #include "app/commands/CommandFile.h"
+#include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
 #include "app/clipboard/RareviVize.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
@@ -43,10 +43,6 @@ enum : int32_t {
     seUndo = 2540,
     seRedo = 2560,
 };
-
-void RequestUpdateUI() {
-    if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
-}
 
 void PlayIfSaved(uint8_t result) {
     if (result == scSaved) PlayEvent(seSaveDocument);
@@ -108,7 +104,7 @@ void TCommandManager::ExecuteFileCommand(int32_t id) {
         ExecuteMoreFileCommand(*this, id);
         break;
     }
-    RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 // ---- Edit and insert -----------------------------------------------------------------

@@ -8,9 +8,9 @@
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandFormat.h"
+#include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/board/DocMap.h"
-#include "app/frame/MainForm.h"
 #include "app/clipboard/RareviVize.h"
 #include "app/commands/ZoomCommands.h"
 #include "document/headerfooter/HeaderFooter.h"
@@ -40,7 +40,7 @@ TViewFlags& ViewFlagsOfMode(const TDoc* doc) {
 void RepaintOrRelayout(TDoc* doc) {
     const auto* window = doc ? dynamic_cast<const platform::ui::Form*>(doc->Form) : nullptr;
     if (window && window->GetWindowState() == platform::ui::wsMaximized) doc->Repaint();
-    else GetDocDispatcher().RelayoutAll();
+    else Shell().RelayoutAll();
 }
 
 // The document window is laid out again after the zoom kind changed (a
@@ -118,7 +118,6 @@ void RelayoutKeepingLastVisiblePage(TDoc& doc) {
 
 void TCommandManager::ExecuteViewCommand(int32_t id) {
     TDoc* doc = TargetDoc();
-    TDocDispatcher& dispatcher = GetDocDispatcher();
     TViewOptions& view = Options.View;
     const TCommandDialogs& dialogs = CommandDialogs();
     switch (id) {
@@ -140,7 +139,7 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         TViewFlags& flags = ViewFlagsOfMode(doc);
         bool& ruler = id == 6060 ? flags.Ruler : flags.VerRuler;
         ruler = !ruler;
-        dispatcher.RelayoutAll();
+        Shell().RelayoutAll();
         break;
     }
     case 6080: case 6081: {
@@ -148,7 +147,7 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         // flips its own bar and keeps the other.
         TViewFlags& flags = ViewFlagsOfMode(doc);
         flags.ScrollBars = uint8_t((flags.ScrollBars & 3) ^ (id == 6080 ? 1 : 2));
-        dispatcher.RelayoutAll();
+        Shell().RelayoutAll();
         break;
     }
     case 6100: view.DocBar = !view.DocBar; break;
@@ -159,7 +158,7 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
     case 6130: view.FlatDocBar = !view.FlatDocBar; break;
     case 6131:
         view.DocBarFileExts = !view.DocBarFileExts;
-        if (TMainForm* form = GetMainForm()) form->UpdateDocCaptions();
+        Shell().UpdateDocCaptions();
         break;
     case 6140: {
         TViewFlags& flags = ViewFlagsOfMode(doc);
@@ -202,7 +201,7 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         RunDocMapCommand(id);
         break;
     case cmViewFullScreen:
-        if (TMainForm* form = GetMainForm()) form->SwitchFullScreen();
+        Shell().SwitchFullScreen();
         return;
     case 7200:
         if (doc) {
@@ -237,13 +236,13 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         break;
     case 8110:
         view.HideWhiteSpace = !view.HideWhiteSpace;
-        for (TDoc* open : dispatcher.Docs)
+        for (TDoc* open : Shell().Docs())
             if (open) RelayoutKeepingLastVisiblePage(*open);
         break;
     default:
         break;
     }
-    if (TMainForm* form = GetMainForm()) form->UpdateUI();
+    Shell().UpdateUI();
 }
 
 void TCommandManager::ExecuteZoomCommand(int32_t id, const void* param) {
@@ -289,5 +288,5 @@ void TCommandManager::ExecuteZoomCommand(int32_t id, const void* param) {
             Options.Internal.SideBySide_ZoomKind = doc.ZoomMode;
         }
     }
-    if (TMainForm* form = GetMainForm()) form->UpdateUI();
+    Shell().UpdateUI();
 }

@@ -9,6 +9,7 @@
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandFormat.h"
 #include "app/commands/CommandWindow.h"
+#include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/frame/MainForm.h"
 #include "document/model/Doc.h"
@@ -32,20 +33,12 @@ constexpr char HomePageAddress[] = "https://www.velmoria.org/";
 
 enum : int32_t { seApplyBrush = 10080, seAbout = 9000 };
 
-void RequestUpdateUI() {
-    if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
-}
-
-void UpdateUI() {
-    if (TMainForm* form = GetMainForm()) form->UpdateUI();
-}
-
 pu::Form* WindowOf(const TDoc* doc) { return doc ? dynamic_cast<pu::Form*>(doc->Form) : nullptr; }
 
 // The document windows of the main window, in child order.
 std::vector<pu::Form*> DocumentWindows() {
     std::vector<pu::Form*> out;
-    for (TDoc* doc : GetDocDispatcher().Docs)
+    for (TDoc* doc : Shell().Docs())
         if (pu::Form* w = WindowOf(doc)) out.push_back(w);
     return out;
 }
@@ -76,9 +69,9 @@ std::vector<platform::Rect> TileRects(int32_t count, platform::Size area, bool h
 
 void TCommandManager::ExecuteObjectCommand(int32_t id) {
     // The Format Palette's commands need no document.
-    if (RunFormatPaletteCommand(id)) return RequestUpdateUI();
+    if (RunFormatPaletteCommand(id)) return Shell().RequestUpdateUI();
     TDoc* doc = TargetDoc();
-    if (!doc) return RequestUpdateUI();
+    if (!doc) return Shell().RequestUpdateUI();
     AccumulateEditingTime(*doc);
     if (id >= 15050 && id <= 15057) {
         int32_t depth = id - 15050;
@@ -117,7 +110,7 @@ void TCommandManager::ExecuteObjectCommand(int32_t id) {
             InsertAutoPageNumbers(*doc, options);
         }
     }
-    RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 // ---- Windows -------------------------------------------------------------------------------------
@@ -153,7 +146,7 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
                 minimising.push_back(w);
             }
         for (pu::Form* w : minimising) w->SetWindowState(pu::wsMinimized);
-        UpdateUI();
+        Shell().UpdateUI();
         break;
     }
     case 90080: {
@@ -166,7 +159,7 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
             marks.erase(it);
         }
         marks.clear();
-        UpdateUI();
+        Shell().UpdateUI();
         break;
     }
     case cmWindowActivate: {
@@ -206,7 +199,7 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
             first->ScrollOrigin[2] = second->ScrollOrigin[1] - first->ScrollOrigin[1];
             second->ScrollOrigin[2] = -first->ScrollOrigin[2];
         }
-        RequestUpdateUI();
+        Shell().RequestUpdateUI();
         break;
     }
     case 90402: case 90403: case 90405:

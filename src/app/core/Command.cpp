@@ -12,6 +12,7 @@
 #include "app/core/CommandDialogs.h"
 #include "app/board/DocMap.h"
 #include "app/board/StylePanel.h"
+#include "app/core/Shell.h"
 #include "dialogs/lists/ListManager.h"
 #include "app/commands/CommandEditFields.h"
 #include "app/commands/CommandFile.h"
@@ -199,7 +200,7 @@ constexpr int32_t kFormatBrushTool = 2;
 constexpr uint8_t kSectionBreakChar = 3;  // in a paragraph's plain buffer
 
 bool AnyDocNeedsSaving() {
-    const auto& docs = GetDocDispatcher().Docs;
+    const auto& docs = Shell().Docs();
     return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return d && d->NeedsSaving(); });
 }
 
@@ -264,7 +265,7 @@ bool FileEnabled(int32_t id, TDoc* doc) {
     case 1400: return doc && HasWritingData(*doc);
     case 1401: {
         if (!OptionsHolder().WritingData.empty()) return true;
-        const auto& docs = GetDocDispatcher().Docs;
+        const auto& docs = Shell().Docs();
         return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return HasWritingData(*d); });
     }
     default: return doc != nullptr;
@@ -320,7 +321,7 @@ const TViewFlags& ViewFlagsOf(const TDoc* doc) {
 // View (6000-8999).
 bool ViewEnabled(int32_t id, TDoc* doc) {
     if (IsOneOf(id, {1310, cmViewToolbarOptions, 6400, cmViewFullScreen})) return true;
-    const TDoc* active = GetDocDispatcher().ActiveDoc;
+    const TDoc* active = Shell().ActiveDoc();
     switch (id) {
     case 6040: case 6041: case 6042: case 6220: case cmViewSwitchToolbars:
         return ShownInFullScreen(kFsToolbars) && !(active && InPreview(*active));
@@ -425,11 +426,11 @@ bool ObjectEnabled(int32_t id, TDoc* doc) {
 }
 
 bool WindowEnabled(int32_t id, TDoc* doc) {
-    const size_t open = GetDocDispatcher().Docs.size();
+    const size_t open = Shell().Docs().size();
     if (InRange(id, cmWindowActivate1, cmWindowActivate9)) return int32_t(open) > id - cmWindowActivate1;
     if (id == cmWindowSideBySide) return open > 1;
     if (id == 90060 && doc) {
-        const auto& docs = GetDocDispatcher().Docs;
+        const auto& docs = Shell().Docs();
         return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) {
             const auto* window = dynamic_cast<const platform::ui::Form*>(d->Form);
             return window && window->GetWindowState() != platform::ui::wsMinimized;

@@ -5,10 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/Shell.h"
 #include "app/installers/BackupDialogs.h"
 #include "app/commands/CommandFormat.h"
-#include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
 #include "app/installers/AssociationDialogs.h"
 #include "app/installers/FieldDialogs.h"
 #include "app/installers/OptionsDialogs.h"
@@ -133,13 +132,13 @@ void InstallFormattingDialogs() {
         brush.CharFormat = format;
         brush.CharFilled = true;
         brush.ClipboardsChanged = true;
-        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+        Shell().RequestUpdateUI();
     };
     font.ApplyToDefaultTemplate = [](const std::string& question, const std::function<void(TDoc&)>& change) {
-        return GetDocDispatcher().ApplyToDefaultTemplate(question, change);
+        return Shell().ApplyToDefaultTemplate(question, change);
     };
     font.SelectionText = [] {
-        TDoc* doc = GetDocDispatcher().ActiveDoc;
+        TDoc* doc = Shell().ActiveDoc();
         if (!doc || !HasSelection(*doc) || !doc->Selection || !doc->Selection->First) return std::u16string();
         std::u16string text = GetRangeWideText(*doc, *doc->Selection->First, false);
         while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n')) text.pop_back();
@@ -150,7 +149,7 @@ void InstallFormattingDialogs() {
     SetFontFormatServices(std::move(font));
     paragraph.FormatClipboardChanged = [] {
         FormatBrush().ClipboardsChanged = true;
-        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+        Shell().RequestUpdateUI();
     };
     SetParFormatServices(std::move(paragraph));
     d.ExecuteFontFormatDialog = [](TCharFormat& format, uint32_t flags, int32_t helpContext) {

@@ -7,7 +7,7 @@
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandFile.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
 #include "dialogs/BookmarkDlg.h"
 #include "dialogs/fields/HyperlinkDlg.h"
@@ -29,7 +29,7 @@ bool ChooseBookmarkInOtherDocument(std::string& fileName, std::string& bookmark)
     int32_t format = kDetectDocFormat;
     if (!CommandHooks().OpenDocumentDialog || !CommandHooks().OpenDocumentDialog(files, format, nullptr) || files.empty())
         return false;
-    TDoc* doc = GetDocDispatcher().FindDocByFileName(files[0], true);
+    TDoc* doc = Shell().FindDocByFileName(files[0], true);
     std::unique_ptr<TDoc> hidden;
     if (!doc) {
         hidden = std::make_unique<TDoc>(true);
@@ -53,7 +53,7 @@ bool ChooseBookmarkInOtherDocument(std::string& fileName, std::string& bookmark)
 
 void FavoritesChanged() {
     GetCommandManager().Flags |= cfFavoritesStale;
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 }  // namespace

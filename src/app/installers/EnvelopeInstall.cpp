@@ -4,6 +4,7 @@
 
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
+#include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/frame/MainForm.h"
 #include "dialogs/files/PreviewWindows.h"
@@ -48,7 +49,7 @@ void PrintAttachedEnvelopes(TDoc& doc) {
 }
 
 void InstallEnvelopes() {
-    CommandDialogs().ExecuteEnvelopesDialog = [] { ShowEnvelopesDialog(GetDocDispatcher().ActiveDoc); };
+    CommandDialogs().ExecuteEnvelopesDialog = [] { ShowEnvelopesDialog(Shell().ActiveDoc()); };
     TPrintHooks& print = PrintHooks();
     print.CountEnvelopePages = [](TDoc& doc) { return CountEnvelopePages(doc); };
     print.PrintAttachedEnvelopes = PrintAttachedEnvelopes;
@@ -80,6 +81,6 @@ void InstallEnvelopes() {
     dialog.FontDialog = [](TCharFormat& format) { return ExecuteFontFormatDialog(format, ffdUndefinedAllowed, 9000); };
     dialog.NewDocument = [] {
         GetCommandManager().Execute(100);
-        return GetDocDispatcher().ActiveDoc;
+        return Shell().ActiveDoc();
     };
 }

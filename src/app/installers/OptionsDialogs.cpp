@@ -6,7 +6,7 @@
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandFile.h"
-#include "app/documents/DocDispatcher.h"
+#include "app/core/Shell.h"
 #include "app/frame/MainForm.h"
 #include "dialogs/options/BackupFilesDlg.h"
 #include "dialogs/options/DocFormatsDlg.h"
@@ -48,14 +48,14 @@ void InstallOptionsDialogs() {
     h.ExecuteDocFormatsDialog = [](TOptions& copy) { return ExecuteDocFormatsDialog(copy); };
     h.ScreenColorsChanged = [] {
         if (const auto& repaint = CommandDialogs().RepaintToolbars) repaint();
-        if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
+        Shell().RequestUpdateUI();
     };
     h.RefreshToolbars = [](bool rebuild) {
         const TCommandDialogs& d = CommandDialogs();
         if (rebuild && d.RebuildToolbars) d.RebuildToolbars();
         else if (d.RepaintToolbars) d.RepaintToolbars();
         if (TInsertSymbolForm* symbols = InsertSymbolFormIfExists()) symbols->RefreshFontList();
-        if (TMainForm* form = GetMainForm()) form->RequestUpdateUI();
+        Shell().RequestUpdateUI();
     };
     h.FullScreenOn = [] {
         const auto& on = CommandDialogs().FullScreenOn;
@@ -72,7 +72,7 @@ void InstallOptionsDialogs() {
         else RemoveMainFormDropTarget(*form);
     };
     h.RewrapDraftDocuments = [] {
-        for (TDoc* doc : GetDocDispatcher().Docs) {
+        for (TDoc* doc : Shell().Docs()) {
             if (!doc || doc->ViewMode != vmDraft) continue;
             doc->SetViewMode(vmPrintLayout);
             doc->SetViewMode(vmDraft);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/CommandDialogs.h"
+#include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
 #include "dialogs/options/ApplyTemplateDlg.h"
 #include "dialogs/options/DocFormatsDlg.h"
@@ -22,7 +23,7 @@ void InstallSmallSettingsDialogs() {
     sources.List = [] { return GetDocDispatcher().ListTemplatesAndDocuments(); };
     sources.TemplatesFolder = [] { return GetDocDispatcher().TemplatesFolder(); };
     sources.Load = [](const std::string& name) { return GetDocDispatcher().GetTemplateDoc(name); };
-    sources.IsOpen = [](const TDoc* doc) { return GetDocDispatcher().HasDoc(doc); };
+    sources.IsOpen = [](const TDoc* doc) { return Shell().HasDoc(doc); };
     SetApplyTemplateSources(sources);
 
     TCommandDialogs& d = CommandDialogs();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/core/CommandDialogs.h"
+#include "app/core/Shell.h"
 #include "app/menus/HotKeyDialogs.h"
 #include "app/menus/HotKeys.h"
 #include "app/documents/DocDispatcher.h"
@@ -53,7 +54,7 @@ void InstallStyleDialogs() {
     sources.TemplatesFolder = [] { return GetDocDispatcher().TemplatesFolder(); };
     sources.Load = [](const std::string& path, bool) { return GetDocDispatcher().GetTemplateDoc(path); };
     sources.IsOpen = [](const TDoc* doc) {
-        const auto& docs = GetDocDispatcher().Docs;
+        const auto& docs = Shell().Docs();
         return std::find(docs.begin(), docs.end(), doc) != docs.end();
     };
     SetImportStyleSources(std::move(sources));

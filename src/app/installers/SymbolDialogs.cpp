@@ -4,10 +4,10 @@
 #include "app/clipboard/ClipboardManager.h"
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
+#include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/menus/HotKeyDialogs.h"
 #include "app/menus/HotKeys.h"
-#include "app/frame/MainForm.h"
 #include "app/toolbars/ToolbarImages.h"
 #include "app/toolbars/ToolbarManager.h"
 #include "app/save/SaveCommands.h"
@@ -157,7 +157,7 @@ void InstallSymbolDialogs() {
         Options.ClipLib.RecentClip = path;
         ClipLibraryFlags().Changed = true;
         ClipLibraryFlags().TreeRebuild = true;
-        if (TMainForm* main = GetMainForm()) main->UpdateUI();
+        Shell().UpdateUI();
         if (TClipLibPanel* panel = ClipLibPanel(); panel && panel->ClipList && panel->ClipList->CanFocus())
             panel->ClipList->SetFocus();
         return true;

@@ -6,7 +6,7 @@
 #include "app/clipboard/ClipboardManager.h"
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "app/toolbars/ToolbarCustomizeDlg.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Colors.h"
@@ -744,7 +744,7 @@ void ExecuteHotKeysDialog() {
     }
     if (ok) {
         // Menus and the toolbar buttons' hints show the new keys.
-        if (TMainForm* main = GetMainForm()) main->WireAllMenus();
+        Shell().WireAllMenus();
         if (const auto& rebuild = CommandDialogs().RebuildToolbars) rebuild();
     } else {
         m.Overrides = overrides;

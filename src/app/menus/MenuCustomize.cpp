@@ -9,7 +9,7 @@
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
 #include "app/core/CommandIds.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "app/menus/MenuWiring.h"
 #include "app/toolbars/ToolbarCustomizeDlg.h"
 #include "foundation/storage/Options.h"
@@ -875,11 +875,9 @@ void ExecuteMenusDialog() {
         Options.Internal.ShowHotKeys = showHotKeys;
         return;
     }
-    if (TMainForm* main = GetMainForm()) {
-        main->RebuildMainMenu();
-        main->WireAllMenus();
-        main->RequestUpdateUI();
-    }
+    Shell().RebuildMainMenu();
+    Shell().WireAllMenus();
+    Shell().RequestUpdateUI();
     GetCommandManager().Flags |= cfFavoritesStale | cfRecentStale | cfWindowListStale;
 }
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "app/core/Command.h"
-#include "app/documents/DocDispatcher.h"
+#include "app/core/Shell.h"
 #include "app/frame/MainForm.h"
 #include "app/menus/MenuWiring.h"
 #include "document/model/Doc.h"
@@ -137,7 +137,7 @@ void RefreshFavoritesMenu(pu::MenuItem* root) {
                 if (i >= manager.Favorites.size()) return;
                 std::string target;
                 if (!ResolveShortcut(manager.Favorites[i], target)) return;
-                if (GetDocDispatcher().OpenFile(target)) PlayEvent(kSoundOpened);
+                if (Shell().OpenFile(target)) PlayEvent(kSoundOpened);
             };
         }
         SortFavorites(temp);
@@ -163,7 +163,7 @@ void RefreshRecentMenu(pu::MenuItem* root) {
                 pu::MenuItem* item = NewItem(&menu, at++, caption, -int32_t(i));
                 const std::string path = recent[i];
                 item->OnClick = [path](pu::Component*) {
-                    if (GetDocDispatcher().OpenDocument(path, 7, 0)) PlayEvent(kSoundOpened);
+                    if (Shell().OpenDocument(path, 7, 0)) PlayEvent(kSoundOpened);
                 };
             }
             NewItem(&menu, at++, "-", 0);
@@ -182,9 +182,9 @@ void RefreshRecentMenu(pu::MenuItem* root) {
 void RefreshWindowMenu(pu::MenuItem* root) {
     TCommandManager& m = GetCommandManager();
     if (!root || !(m.Flags & cfWindowListStale)) return;
-    const TDocDispatcher& dispatcher = GetDocDispatcher();
-    auto fill = [&dispatcher](pu::MenuItem& menu, int at) {
-        const std::vector<TDoc*>& docs = dispatcher.Docs;
+    const TShell& shell = Shell();
+    auto fill = [&shell](pu::MenuItem& menu, int at) {
+        const std::vector<TDoc*>& docs = shell.Docs();
         if (!docs.empty()) {
             NewItem(&menu, at++, "-", 0);
             const int shown = std::min<int>(int(docs.size()), kMaxNumberedWindows);
@@ -199,10 +199,10 @@ void RefreshWindowMenu(pu::MenuItem* root) {
                     EscapeMenuCaption(ShortenPathToWidth(name, MeasureMenuText, kListWidth, true));
                 pu::MenuItem* item = NewItem(&menu, at++, caption, cmWindowActivate1 + n);
                 item->RadioItem = true;
-                item->SetChecked(doc == dispatcher.ActiveDoc);
+                item->SetChecked(doc == shell.ActiveDoc());
             }
             if (int(docs.size()) > kMaxNumberedWindows) {
-                const auto active = std::find(docs.begin(), docs.end(), dispatcher.ActiveDoc);
+                const auto active = std::find(docs.begin(), docs.end(), shell.ActiveDoc());
                 pu::MenuItem* other = NewItem(&menu, at++, "Other...", kOtherWindows);
                 other->SetChecked(active != docs.end() && active - docs.begin() >= kMaxNumberedWindows);
             }
@@ -243,11 +243,8 @@ void ZorizIzidEnableClick(TZorizIzidControls& c, bool checked) {
         if (answer == mrYes) {
             Options.Flags2 |= kCheckAsYouType;
             // Every document is checked again, and shows it.
-            for (TDoc* doc : GetDocDispatcher().Docs) ForgetDocSpellState(doc);
-            if (TMainForm* form = GetMainForm()) {
-                form->RelayoutRequested = true;
-                form->RequestUpdateUI();
-            }
+            for (TDoc* doc : Shell().Docs()) ForgetDocSpellState(doc);
+            Shell().RequestRelayout();
         } else {
             c.Enable = false;
         }

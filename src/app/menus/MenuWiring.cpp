@@ -8,7 +8,7 @@
 
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
-#include "app/documents/DocDispatcher.h"
+#include "app/core/Shell.h"
 #include "app/menus/HotKeys.h"
 #include "document/model/Doc.h"
 #include "document/model/AutoList.h"
@@ -78,7 +78,7 @@ std::string FieldMenuDescription(const TDoc& doc, const TField& field) {
 }
 
 std::string OtherDocName(const TDoc* active) {
-    for (const TDoc* doc : GetDocDispatcher().Docs)
+    for (const TDoc* doc : Shell().Docs())
         if (doc != active) {
             const size_t slash = doc->FileName.find_last_of('/');
             return slash == std::string::npos ? doc->FileName : doc->FileName.substr(slash + 1);
@@ -267,10 +267,10 @@ void UpdateItem(pu::MenuItem& item, bool popup) {
         const size_t links = doc ? SelectedHyperlinks(*doc).size() : 0;
         item.SetCaption(links == 1 ? "&Hyperlink" : "&Hyperlinks (" + std::to_string(links) + ")");
     } else if (tag == cmWindowSideBySide) {
-        TDoc* active = GetDocDispatcher().ActiveDoc;
+        TDoc* active = Shell().ActiveDoc();
         std::string caption;
-        if (GetDocDispatcher().SideBySideOn()) caption = "Close Side by Side";
-        else if (GetDocDispatcher().Docs.size() == 2)
+        if (Shell().SideBySideOn()) caption = "Close Side by Side";
+        else if (Shell().Docs().size() == 2)
             caption = "View Side by Side With \"" + EscapeMenuCaption(OtherDocName(active)) + "\"";
         else caption = "View Side by Side With ...";
         item.SetCaption(keys ? CaptionWithHotKey(caption, tag) : caption);

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/core/Command.h"
+#include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
 #include "app/toolbars/ToolbarManager.h"
 #include "docwindow/DocForm.h"
 #include "document/layout/Caret.h"
@@ -41,12 +41,12 @@ const TBarTable kBars[kFloatingToolbarKinds] = {
 std::array<std::unique_ptr<TFloatingToolbar>, kFloatingToolbarKinds> gBars;
 
 void FocusDocumentOrMain() {
-    if (TDoc* doc = GetDocDispatcher().ActiveDoc)
+    if (TDoc* doc = Shell().ActiveDoc())
         if (TDocForm* form = DocFormOf(*doc)) {
             form->SetFocus();
             return;
         }
-    if (TMainForm* main = GetMainForm()) main->SetFocus();
+    if (platform::ui::Form* main = Shell().MainWindow()) main->SetFocus();
 }
 
 std::string CaptionOf(int32_t id) {
@@ -120,7 +120,7 @@ TFloatingToolbar::TFloatingToolbar(uint8_t kind) : pu::Form(nullptr), Kind(std::
         const int32_t stored = OptionsHolder().Settings.FloatTlbrPos1;
         const platform::Rect work = pu::ScreenWorkArea();
         if (stored == kOptionNotSet) {
-            if (TMainForm* main = GetMainForm())
+            if (const platform::ui::Form* main = Shell().MainWindow())
                 SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + main->Height() * 6 / 7, Width(),
                           Height());
         } else {
@@ -272,7 +272,7 @@ TFloatingToolbar* FloatingToolbar(uint8_t kind, bool create) {
 }
 
 void UpdateFloatingToolbars() {
-    const bool sideBySide = GetDocDispatcher().SideBySideOn();
+    const bool sideBySide = Shell().SideBySideOn();
     if (TFloatingToolbar* bar = FloatingToolbar(ftkSideBySide, sideBySide)) {
         if (sideBySide && !bar->Visible()) bar->Show();
         if (!sideBySide && bar->Visible()) {

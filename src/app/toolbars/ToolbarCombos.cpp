@@ -9,8 +9,7 @@
 
 #include "app/core/Command.h"
 #include "app/commands/CommandFormat.h"
-#include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "app/menus/MenuWiring.h"
 #include "app/toolbars/ToolbarManager.h"
 #include "docwindow/DocForm.h"
@@ -54,7 +53,7 @@ const TComboKind* KindOf(int32_t id) {
     return nullptr;
 }
 
-TDoc* ActiveDoc() { return GetDocDispatcher().ActiveDoc; }
+TDoc* ActiveDoc() { return Shell().ActiveDoc(); }
 
 // The character format the boxes show: the brush's, or the caret's.
 const TCharFormat* CurrentCharFormat() {
@@ -378,7 +377,7 @@ void TToolbarManager::ComboClick(pu::ComboBox& box) {
     if (TDoc* doc = ActiveDoc())
         if (TDocForm* form = DocFormOf(*doc)) form->SetFocus();
     HandlersEnabled = true;
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 void TToolbarManager::ComboKeyPress(pu::ComboBox& box, char16_t& key) {

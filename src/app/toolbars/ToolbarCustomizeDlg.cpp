@@ -7,8 +7,7 @@
 
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
-#include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "app/toolbars/ToolbarManager.h"
 #include "docwindow/DocForm.h"
 #include "foundation/text/Ellipsize.h"
@@ -195,11 +194,11 @@ TCustomizeToolbarForm::TCustomizeToolbarForm()
     ShowHotKeyChkBx->SetChecked(Working.ShowHotKeys);
     DoubleCtrlChkBx->SetChecked(Working.DblCtrl);
     Initialised = true;
-    if (TMainForm* main = GetMainForm()) main->Timer12Callback = [this] { AutoScroll(); };
+    Shell().SetTimerCallback([this] { AutoScroll(); });
 }
 
 TCustomizeToolbarForm::~TCustomizeToolbarForm() {
-    if (TMainForm* main = GetMainForm()) main->Timer12Callback = nullptr;
+    Shell().SetTimerCallback(nullptr);
 }
 
 TCommandList& TCustomizeToolbarForm::ActiveList() { return Working.Toolbars[CurrentToolbar].ActiveCommands(); }
@@ -416,7 +415,7 @@ void TCustomizeToolbarForm::Apply() {
     FillInstalledCommands(sel >= 0 ? int32_t(PanelCmdLstBx->ItemObject(sel)) : 0);
     Initialised = was;
     // The document windows' button hints show hot keys as ShowHotKeys says.
-    for (TDoc* doc : GetDocDispatcher().Docs)
+    for (TDoc* doc : Shell().Docs())
         if (TDocForm* form = DocFormOf(*doc)) form->UpdateButtonHints();
 }
 

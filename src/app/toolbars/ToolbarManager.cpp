@@ -7,9 +7,8 @@
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandFormat.h"
-#include "app/documents/DocDispatcher.h"
+#include "app/core/Shell.h"
 #include "app/menus/HotKeys.h"
-#include "app/frame/MainForm.h"
 #include "app/toolbars/ToolbarCustomizeDlg.h"
 #include "docwindow/DocForm.h"
 #include "document/model/Doc.h"
@@ -52,7 +51,7 @@ bool Holds(const C& list, int32_t id) {
 
 bool IsCombo(int32_t id) { return Holds(kComboIds, id); }
 
-TDoc* ActiveDoc() { return GetDocDispatcher().ActiveDoc; }
+TDoc* ActiveDoc() { return Shell().ActiveDoc(); }
 
 void FocusActiveDocument() {
     if (TDoc* doc = ActiveDoc())
@@ -591,7 +590,7 @@ void TToolbarManager::SwitchToolbars() {
     PlayEvent(seSwitchToolbars);
     RebuildToolbars();
     UpdateButtons();
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 void TToolbarManager::ButtonClick(pu::Component* sender) {
