@@ -1,4 +1,4 @@
-#include "app/installers/StyleDialogs.h"
+#include "app/startup/StyleDialogs.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/installers/BackupDialogs.h"
+#include "app/startup/BackupDialogs.h"
 
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"

@@ -1,4 +1,4 @@
-#include "app/installers/SectionDialogs.h"
+#include "app/startup/SectionDialogs.h"
 
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"

@@ -1,4 +1,4 @@
-#include "app/installers/PasswordDialogs.h"
+#include "app/startup/PasswordDialogs.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/installers/OptionsDialogs.h"
+#include "app/startup/OptionsDialogs.h"
 
 #include <string>
 #include <vector>

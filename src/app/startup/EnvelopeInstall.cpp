@@ -1,4 +1,4 @@
-#include "app/installers/EnvelopeInstall.h"
+#include "app/startup/EnvelopeInstall.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/installers/SymbolDialogs.h"
+#include "app/startup/SymbolDialogs.h"
 
 #include "app/board/ClipLibPanel.h"
 #include "app/clipboard/ClipboardManager.h"

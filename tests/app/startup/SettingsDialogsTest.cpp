@@ -8,7 +8,7 @@
 #include "app/MainTestSupport.h"
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandFile.h"
-#include "app/installers/SmallSettingsDialogs.h"
+#include "app/startup/SmallSettingsDialogs.h"
 #include "dialogs/options/FactorySettingsDlg.h"
 #include "dialogs/options/StatusBarDlg.h"
 #include "foundation/UtilsStartup.h"

@@ -1,4 +1,4 @@
-#include "app/installers/PageDialogs.h"
+#include "app/startup/PageDialogs.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/installers/AssociationDialogs.h"
+#include "app/startup/AssociationDialogs.h"
 
 #include <memory>
 #include <string>

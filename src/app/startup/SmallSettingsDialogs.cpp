@@ -1,4 +1,4 @@
-#include "app/installers/SmallSettingsDialogs.h"
+#include "app/startup/SmallSettingsDialogs.h"
 
 #include <algorithm>
 

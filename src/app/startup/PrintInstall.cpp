@@ -1,9 +1,9 @@
-#include "app/installers/PrintInstall.h"
+#include "app/startup/PrintInstall.h"
 
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
 #include "app/documents/DocDispatcher.h"
-#include "app/installers/EnvelopeInstall.h"
+#include "app/startup/EnvelopeInstall.h"
 #include "app/frame/MainForm.h"
 #include "dialogs/print/PrintDlg.h"
 #include "dialogs/print/TwoSidePrnOptDlg.h"

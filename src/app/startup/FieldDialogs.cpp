@@ -1,4 +1,4 @@
-#include "app/installers/FieldDialogs.h"
+#include "app/startup/FieldDialogs.h"
 
 #include <algorithm>
 #include <map>
