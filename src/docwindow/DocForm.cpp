@@ -10,8 +10,6 @@
 
 #include "app/core/Command.h"
 #include "document/layout/Pagination.h"
-#include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
 #include "docwindow/DocWindow.h"
 #include "docwindow/HitTest.h"
 #include "docwindow/Ruler.h"
@@ -679,7 +677,7 @@ void TDocForm::FormCloseQuery(bool& canClose) {
     TDoc& doc = *doc_;
     // Opening a header or footer and leaving it as it was is no change worth a question.
     if (doc.UndoList.size() == 1 && doc.UndoList.front()->Kind == OperationNameHeaderFooter) return;
-    canClose = ConfirmCloseDocument(doc);
+    canClose = Shell().ConfirmCloseDocument(doc);
 }
 
 void TDocForm::FormClose(CloseAction& action) {

@@ -6,7 +6,6 @@
 
 #include "app/core/Command.h"
 #include "app/commands/CommandFormat.h"
-#include "app/frame/MainForm.h"
 #include "app/commands/ZoomCommands.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The Sections page of the Control Board: the document's sections in a list
 // and, below it, the property box that describes the highlighted one in
-// sentences whose links change what they name (app/SectionDescription.h
+// sentences whose links change what they name (app/board/SectionDescription.h
 // writes the text and its markup).
 #include <cstdint>
 #include <string>

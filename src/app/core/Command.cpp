@@ -17,7 +17,6 @@
 #include "app/commands/CommandEditFields.h"
 #include "app/commands/CommandFile.h"
 #include "app/commands/CommandFormat.h"
-#include "app/documents/DocDispatcher.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
@@ -114,7 +113,7 @@ int64_t LastActivityTime() { return g_lastActivity; }
 TCommandManager::TCommandManager() : SavedPlacements(std::make_unique<TMemory>()) {}
 TCommandManager::~TCommandManager() = default;
 
-TDoc* TCommandManager::TargetDoc() const { return FTargetDoc ? FTargetDoc : GetActiveDoc(); }
+TDoc* TCommandManager::TargetDoc() const { return FTargetDoc ? FTargetDoc : Shell().ActiveDoc(); }
 
 void TCommandManager::ForgetDoc(const TDoc* doc) {
     if (doc && FTargetDoc == doc) FTargetDoc = nullptr;

@@ -34,6 +34,7 @@ public:
     bool OpenFile(const std::string&) override { return false; }
     bool OpenDocument(const std::string&, int32_t, uint8_t) override { return false; }
     void CloseDocument(TDoc*, bool) override {}
+    bool ConfirmCloseDocument(TDoc&) override { return true; }
     void HandleDroppedFiles(const std::vector<std::string>&, int32_t, TDoc*) override {}
     bool InsertPictureFile(TDoc&, const std::string&) override { return false; }
     bool InsertFileContent(TDoc&, const std::string&) override { return false; }

@@ -73,6 +73,9 @@ public:
     virtual bool OpenFile(const std::string& name) = 0;
     virtual bool OpenDocument(const std::string& name, int32_t format, uint8_t flags) = 0;
     virtual void CloseDocument(TDoc* doc, bool noQuestions) = 0;
+    // The question before a modified document closes ("Save changes?"):
+    // true when the document may close (saved, or the user said No).
+    virtual bool ConfirmCloseDocument(TDoc& doc) = 0;
     // Files dropped: opened (mode 0), or into `target` as content (1) or as links (2).
     virtual void HandleDroppedFiles(const std::vector<std::string>& files, int32_t mode, TDoc* target) = 0;
     // A picture file or a document's content at the selection; false when not done.

@@ -3,8 +3,10 @@
 // whatever file the user names, creates new documents from the templates,
 // closes documents, decides which documents a start shows first, and tells
 // the rest of the program which document is active. The document model
-// reaches it through its host (app/AppDocHost.h): the change bracket, the
-// list of open documents, the templates folder, synchronous scrolling.
+// reaches it through its host (app/frame/AppDocHost.h): the change bracket,
+// the list of open documents, the templates folder, synchronous scrolling;
+// panes, commands and the document window through the shell
+// (app/core/Shell.h).
 #include <cstdint>
 #include <functional>
 #include <optional>

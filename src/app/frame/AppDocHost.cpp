@@ -112,6 +112,7 @@ public:
         return GetDocDispatcher().OpenDocument(name, format, flags);
     }
     void CloseDocument(TDoc* doc, bool noQuestions) override { GetDocDispatcher().CloseDocument(doc, noQuestions); }
+    bool ConfirmCloseDocument(TDoc& doc) override { return ::ConfirmCloseDocument(doc); }
     void HandleDroppedFiles(const std::vector<std::string>& files, int32_t mode, TDoc* target) override {
         GetDocDispatcher().HandleDroppedFiles(files, mode, target);
     }
