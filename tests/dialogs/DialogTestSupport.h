@@ -12,6 +12,7 @@
 
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
+#include "app/startup/FormattingDialogs.h"
 #include "app/commands/CommandFormat.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/find/FindReplaceDlg.h"

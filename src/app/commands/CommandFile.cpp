@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "app/core/Shell.h"
-#include "app/startup/AssociationDialogs.h"
+#include "app/commands/FavoritesCommands.h"
 #include "app/clipboard/ClipboardManager.h"
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"

@@ -1,7 +1,7 @@
 // The command groups: one routine per id range, each running the commands
 // the program has so far on the manager's target document and ignoring the
 // rest of its range.
-#include "app/startup/AssociationDialogs.h"
+#include "app/commands/FavoritesCommands.h"
 #include "app/clipboard/ClipboardManager.h"
 #include "app/core/Command.h"
 #include "app/commands/CommandBrowse.h"

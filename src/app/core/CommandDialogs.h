@@ -161,12 +161,6 @@ TCommandDialogs& CommandDialogs();
 // Replaces the whole table; returns the previous one (tests restore it).
 TCommandDialogs SetCommandDialogs(TCommandDialogs dialogs);
 
-// Fills the members whose dialogs the formatting dialogs provide (the
-// program's start and the tests that open them call it).
-void InstallFormattingDialogs();
-// The list dialogs' members (InstallFormattingDialogs calls it).
-void InstallListCommandDialogs(TCommandDialogs& dialogs);
-
 // False when the command can run only through a member of the table and
 // that member is empty; true for every other command.
 bool CommandHasWorker(int32_t id);

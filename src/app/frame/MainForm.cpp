@@ -11,7 +11,6 @@
 #include "app/documents/DocProject.h"
 #include "app/menus/HotKeys.h"
 #include "app/menus/MenuWiring.h"
-#include "app/startup/ProgramMain.h"
 #include "app/toolbars/ToolbarManager.h"
 #include "app/find/FindReplaceDlg.h"
 #include "app/save/SaveCommands.h"
@@ -68,6 +67,8 @@ bool AcceptablePath(const std::string& path) {
 }
 
 } // namespace
+
+int32_t LastRunVersion = 0;
 
 TMainForm* GetMainForm() { return gMainForm; }
 

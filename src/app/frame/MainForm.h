@@ -5,8 +5,9 @@
 // timers and their background work (pagination, spelling, the font cache,
 // timed backups and Safe Copies), and runs the idle pass that refreshes
 // the interface on request. The document model reaches it through its
-// host (app/AppDocHost.h); GetMainForm is nullptr until the main window
-// exists, and callers then leave it alone.
+// host (app/frame/AppDocHost.h), panes, commands and the document window
+// through the shell (app/core/Shell.h); GetMainForm is nullptr until the
+// main window exists, and callers then leave it alone.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -280,6 +281,11 @@ private:
     void FillMainMenu(bool upgrade);
     std::unique_ptr<TInstanceReceiver> receiver_;
 };
+
+// The version of the last run (M * 10^7 + mm * 10^5 + rr * 10^3 + bbb),
+// read from the settings at start-up; the main menu and the new commands
+// compare with it.
+extern int32_t LastRunVersion;
 
 TMainForm* GetMainForm();
 // Installs the main window (nullptr: none); returns the previous one.

@@ -7,6 +7,7 @@
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandFile.h"
+#include "app/commands/FavoritesCommands.h"
 #include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
 #include "dialogs/BookmarkDlg.h"
@@ -51,46 +52,7 @@ bool ChooseBookmarkInOtherDocument(std::string& fileName, std::string& bookmark)
     return true;
 }
 
-void FavoritesChanged() {
-    GetCommandManager().Flags |= cfFavoritesStale;
-    Shell().RequestUpdateUI();
-}
-
 }  // namespace
-
-void AddFavoriteCommand(const TAddToFavorites_Options& options) {
-    std::string error;
-    if (!AddFavorite(FavoritesFolder(), options.Document, options.Subfolder, &error)) ShowError(error);
-    FavoritesChanged();
-}
-
-void AddToFavoritesCommand(TDoc* doc) {
-    if (!doc) return;
-    if (doc->Flag(dfRareviVize)) {
-        ShowInfo("Sorry, but the Rarevi Vize cannot be added to Favorites.");
-        return;
-    }
-    std::string path = doc->FileName;
-    const std::string project = ProjectHooks().OpenProjectFile ? ProjectHooks().OpenProjectFile() : std::string();
-    if (!project.empty()) {
-        const uint16_t answer = ShowMessageBox(
-            "Would you like to add the active document project \"" + FileNameOf(project) +
-                "\" to your Velmoria Favorites?\r\rIf you click \"No\", only the active document (\"" +
-                FileNameOf(path) + "\") will be added to your Velmoria Favorites.",
-            mkConfirmation, mbYes | mbNo | mbCancel);
-        if (answer == mrCancel) return;
-        if (answer == mrYes) path = project;
-    }
-    // A favourite links to a file: a document never saved has none yet.
-    if (path.empty()) {
-        ShowInfo("Please save the document first: only saved documents can be added to Favorites.");
-        return;
-    }
-    std::string subfolder;
-    if (!ChooseFavoriteSubfolder(subfolder)) return;
-    const TAddToFavorites_Options options{path, subfolder};
-    GetCommandManager().ExecuteWithParam(200600, &options);
-}
 
 void InstallAssociationDialogs() {
     TCommandDialogs& d = CommandDialogs();

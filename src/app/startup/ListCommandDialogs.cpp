@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/CommandDialogs.h"
+#include "app/startup/FormattingDialogs.h"
 #include "app/board/ControlBoard.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/frame/MainForm.h"

@@ -15,6 +15,7 @@
 #include "app/core/Command.h"
 #include "app/board/FormatPalette.h"
 #include "app/core/CommandDialogs.h"
+#include "app/startup/FormattingDialogs.h"
 #include "app/commands/CommandFile.h"
 #include "app/commands/CommandFormat.h"
 #include "app/documents/DocDispatcher.h"
@@ -76,8 +77,6 @@
 #include "services/TipsAbout.h"
 #include "services/SoundSettingsDlg.h"
 #include "services/SoundManager.h"
-
-int32_t LastRunVersion = 0;
 
 namespace {
 

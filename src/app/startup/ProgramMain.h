@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-// The version of the last run (M * 10^7 + mm * 10^5 + rr * 10^3 + bbb),
-// read from the settings at start-up.
-extern int32_t LastRunVersion;
-
 // The whole run; returns the process exit code.
 int ProgramMain(int argc, char** argv);
 

@@ -13,6 +13,7 @@
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
 #include "app/core/CommandDialogs.h"
+#include "app/startup/FormattingDialogs.h"
 #include "app/save/SaveCommands.h"
 #include "document/model/DocStatistics.h"
 #include "document/model/Field.h"

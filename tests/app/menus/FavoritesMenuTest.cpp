@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/startup/AssociationDialogs.h"
+#include "app/commands/FavoritesCommands.h"
 #include "app/core/Command.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/frame/MainForm.h"
