@@ -239,7 +239,7 @@ int32_t AddFormatPaletteItem(const TCharFormat* format) {
 bool RunFormatPaletteCommand(int32_t id) {
     TFormatPalManager* page = FormatPalManager();
     switch (id) {
-    case 15830:
+    case cmPaletteApply:
         if (page) page->ApplyHighlighted();
         return true;
     case 15811:

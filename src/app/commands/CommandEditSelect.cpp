@@ -266,7 +266,7 @@ bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
         if (dialog && dialog(doc, format)) Paste(doc, false, format);
         return true;
     }
-    case 3720:
+    case cmEditToggleOverwrite:
         gOverwrite = !gOverwrite;
         SetOvertypeQuery(OverwriteQuery);
         Shell().UpdateUI();

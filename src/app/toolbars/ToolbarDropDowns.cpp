@@ -155,16 +155,16 @@ void TToolbarManager::BuildDropDownMenu(pu::PopupMenu& popup) {
     TCommandManager& commands = GetCommandManager();
     int32_t defaultItem = 0;  // the command drawn bold, set once the menu is wired
     switch (id) {
-    case 100:
+    case cmFileNew:
         LoadResourceItems(root, "NEW");
         defaultItem = 1000 + Options.General.DefDocTemplates.DefDocFmt;
         break;
-    case 120:
+    case cmFileOpen:
         LoadResourceItems(root, "OPEN");
         commands.Flags |= cfRecentStale;
         RefreshRecentMenu(root);
         break;
-    case 200: LoadResourceItems(root, "SAVEDOCAS"); break;
+    case cmFileSaveAs: LoadResourceItems(root, "SAVEDOCAS"); break;
     case 300:
         LoadResourceItems(root, "EMAIL");
         defaultItem = 300;
@@ -174,7 +174,7 @@ void TToolbarManager::BuildDropDownMenu(pu::PopupMenu& popup) {
         commands.Flags |= cfFavoritesStale;
         RefreshFavoritesMenu(root);
         break;
-    case 3360: {
+    case cmEditPaste: {
         TClipboardManager* clipboard = ClipboardManager();
         if (!clipboard) break;
         static const std::pair<int32_t, const char*> kPasteFormats[] = {
@@ -211,7 +211,7 @@ void TToolbarManager::BuildDropDownMenu(pu::PopupMenu& popup) {
         }
         break;
     }
-    case 3485: LoadResourceItems(root, "RAREVIVIZECOLLECTSDATA"); break;
+    case cmRareviVizeCollects: LoadResourceItems(root, "RAREVIVIZECOLLECTSDATA"); break;
     case 3540: case 3560: {
         // Now in each date (or time) format of the language at the caret.
         TDoc* doc = TargetDoc();
