@@ -181,7 +181,7 @@ void TBookmarkPanel::Refresh(TDoc& doc) {
     doc_ = &doc;
     RebuildFieldTable(doc);
     TBoardDocState& state = BoardStateOf(doc);
-    const std::vector<TField*>& names = BookmarkNameList(doc);
+    const std::vector<TField*> names = ShownBookmarks(doc);
     if (!names.empty()) {
         bool changed = ItemCount() != int(names.size());
         for (int i = ItemCount() - 1; i >= 0 && !changed; --i)

@@ -230,6 +230,15 @@ void TDocBar::UpdateDocBar() {
         b.Icon = icon->second;
         next.push_back(std::move(b));
     }
+    // Documents whose names differ only in their extension keep it, so that
+    // their buttons can be told apart.
+    if (!Options.View.DocBarFileExts)
+        for (TButton& b : next) {
+            const bool twin = std::count_if(next.begin(), next.end(), [&](const TButton& other) {
+                                  return other.FullCaption == b.FullCaption;
+                              }) > 1;
+            if (twin && !b.Doc->Flag(dfRareviVize)) b.FullCaption = FileNameOf(b.Path);
+        }
     const bool changed = next.size() != Buttons.size() ||
                          !std::equal(next.begin(), next.end(), Buttons.begin(), [](const TButton& a, const TButton& b) {
                              return a.Doc == b.Doc && a.FullCaption == b.FullCaption;

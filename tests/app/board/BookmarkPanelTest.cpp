@@ -9,6 +9,7 @@
 #include "app/board/ControlBoard.h"
 #include "document/model/FieldInstruction.h"
 #include "document/model/FieldTypes.h"
+#include "editing/fields/FieldTable.h"
 #include "editing/structure/Bookmarks.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/ui/DialogDriver.h"
@@ -84,6 +85,16 @@ TEST_F(BookmarkPanelTest, RenameNamesAreChecked) {
         const char* clean;
     } cleans[] = {{"new mark", "new_mark"}, {"a.b,c", "a_b_c"}, {"say \"hi\"", "say__hi_"}, {"keep_this9", "keep_this9"}};
     for (const Clean& c : cleans) EXPECT_EQ(CleanBookmarkName(c.name), c.clean) << c.name;
+}
+
+TEST_F(BookmarkPanelTest, NamesThatBeginWithAnUnderscoreStayInTheDocumentButNotInTheList) {
+    Mark("_Toc123456", 0, 4, 7);
+    Mark("__RefHeading___Toc1", 1, 5, 9);
+    TBookmarkPanel panel(nullptr);
+    panel.Refresh(*doc);
+    EXPECT_EQ(Rows(panel), (std::vector<std::string>{"Alpha", "Beta_one", "Gamma"}));
+    EXPECT_EQ(BookmarkNameList(*doc).size(), 5u);
+    EXPECT_NE(FindBookmark(*doc, "_Toc123456"), nullptr);
 }
 
 TEST_F(BookmarkPanelTest, TypeAheadFindsAndRestarts) {

@@ -237,3 +237,18 @@ TEST_F(DocBarTest, CloseButtonAndRareviVizeShowTheirPictures) {
     bar.UpdateDocBar();
     EXPECT_EQ(bar.Buttons[1].Icon.IsEmpty(), fileIcon.IsEmpty()) << "back to the file type's picture";
 }
+
+TEST_F(DocBarTest, NamesThatDifferOnlyInTheirExtensionKeepIt) {
+    Options.View.DocBar = true;
+    Options.View.DocBarFileExts = false;
+    const std::string rtf = WriteDoc("edited.rtf");
+    const std::string txt = (dir / "edited.txt").string();
+    testing_support::WriteFileBytes(txt, "plain text\n");
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", rtf, txt, WriteDoc("other.rtf")}));
+    Settle();
+    GetMainForm()->UpdateUI();
+    Settle();
+    std::vector<std::string> captions;
+    for (const auto& b : GetMainForm()->DocBar->Buttons) captions.push_back(b.FullCaption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"edited.rtf", "edited.txt", "other"}));
+}
