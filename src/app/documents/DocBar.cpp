@@ -1,7 +1,6 @@
 // The document bar.
 #include "app/documents/DocBar.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "app/core/Command.h"
@@ -232,13 +231,14 @@ void TDocBar::UpdateDocBar() {
     }
     // Documents whose names differ only in their extension keep it, so that
     // their buttons can be told apart.
-    if (!Options.View.DocBarFileExts)
-        for (TButton& b : next) {
-            const bool twin = std::count_if(next.begin(), next.end(), [&](const TButton& other) {
-                                  return other.FullCaption == b.FullCaption;
-                              }) > 1;
-            if (twin && !b.Doc->Flag(dfRareviVize)) b.FullCaption = FileNameOf(b.Path);
-        }
+    if (!Options.View.DocBarFileExts) {
+        std::vector<bool> twin(next.size());
+        for (size_t i = 0; i < next.size(); ++i)
+            for (size_t j = 0; j < next.size(); ++j)
+                if (i != j && next[i].FullCaption == next[j].FullCaption) twin[i] = true;
+        for (size_t i = 0; i < next.size(); ++i)
+            if (twin[i] && !next[i].Doc->Flag(dfRareviVize)) next[i].FullCaption = FileNameOf(next[i].Path);
+    }
     const bool changed = next.size() != Buttons.size() ||
                          !std::equal(next.begin(), next.end(), Buttons.begin(), [](const TButton& a, const TButton& b) {
                              return a.Doc == b.Doc && a.FullCaption == b.FullCaption;

@@ -11,7 +11,7 @@
 
 namespace {
 
-int Run(std::vector<std::string> args, std::string& out) {
+int RunProgram(std::vector<std::string> args, std::string& out) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     testing::internal::CaptureStdout();
@@ -33,7 +33,7 @@ TEST(CommandLineHelp, UsageAndVersionPrintAndEndWithoutAWindow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
         std::string out;
-        EXPECT_EQ(Run(c.args, out), 0);
+        EXPECT_EQ(RunProgram(c.args, out), 0);
         EXPECT_NE(out.find(c.expected), std::string::npos) << out;
         EXPECT_EQ(GetMainForm(), nullptr);
     }
