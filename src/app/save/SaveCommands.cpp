@@ -748,7 +748,7 @@ uint8_t DocSaveCopyAs(TDoc& doc) {
 }
 
 uint8_t DocSaveAsTemplate(TDoc& doc) {
-    const std::string folder = Shell().TemplatesFolder();
+    const std::string folder = GetDocDispatcher().TemplatesFolder();
     if (folder.empty() || !ForceFolders(folder)) {
         ShowMessageBox(Fill("Cannot create folder \"%s\".", folder), mkError, mbOK);
         return scFailed;
@@ -769,7 +769,7 @@ uint8_t DocSaveAsTemplate(TDoc& doc) {
         if (!RunDialog(answer)) break;
         request = answer;
         const std::string chosen = NormalPath(answer.FileName);
-        if (!Shell().IsInTemplatesFolder(chosen)) {
+        if (!GetDocDispatcher().IsInTemplatesFolder(chosen)) {
             ShowMessageBox(Fill("Document templates should be stored under this folder (or any of its "
                                 "subfolders):\r\r%s",
                                 folder),
