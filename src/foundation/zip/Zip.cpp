@@ -361,8 +361,15 @@ TUnpackedZip::TUnpackedZip(std::string archive, TZipLimits limits)
         }
         const std::string name = FoldZipName(rawName);
         if (name.empty()) continue;  // climbs out, absolute or otherwise no part name
-        if (Index.emplace(LowerKey(name), f).second) Order.push_back(name);
+        std::string key = LowerKey(name);
+        if (Index.emplace(key, f).second) Order.push_back(name);
+        else Duplicates.insert(std::move(key));
     }
+}
+
+bool TUnpackedZip::IsDuplicated(std::string_view name) const {
+    return !Duplicates.empty() &&
+           Duplicates.count(LowerKey(FoldZipName(name.substr(0, 1) == "/" ? name.substr(1) : name)));
 }
 
 const TPackedFile* TUnpackedZip::Find(std::string_view name) const {

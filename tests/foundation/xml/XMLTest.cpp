@@ -12,7 +12,7 @@ namespace {
 
 // A compact picture of a tree: tag[name=value ...]"text"(children).
 std::string Dump(const TXML& n) {
-    std::string s = n.Tag;
+    std::string s(n.Tag);
     if (n.AttrCount()) {
         s += '[';
         for (size_t i = 0; i < n.AttrCount(); ++i) {

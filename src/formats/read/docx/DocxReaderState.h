@@ -72,6 +72,10 @@ public:
     TReaderFields Fields;
     TPar& CurPar() { return *Fields.CurPar; }
     std::vector<std::unique_ptr<TPar>>* List = nullptr;  // nullptr: the main story
+    // Notes' and headers' paragraphs by story, moved into the document once
+    // the body is read: moving each on its own shifts every later paragraph.
+    std::vector<std::unique_ptr<TPar>> StoryPars[4];
+    void StoryParagraphs(std::vector<std::unique_ptr<TPar>>& pars, int32_t story);
     TPar& NewParagraph();
     TPar* PreviousParagraph();
     bool InMainStory() const;  // reading the main part, not inserting into another story
