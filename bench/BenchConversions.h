@@ -11,13 +11,15 @@
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "platform/gdi/Bitmap.h"
 
-// A 96 x 64 picture with a gradient and a frame, as PNG bytes in RTF hex.
-inline std::string ConversionPictureRtf() {
+// A 96 x 64 picture of the chapter's own colours (a frame round four
+// bands), as PNG bytes in RTF hex: each chapter's differs.
+inline std::string ConversionPictureRtf(int chapter) {
     platform::Bitmap bitmap(96, 64);
+    const uint32_t tint = uint32_t(chapter * 37) & 0xFF;
     for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 96; ++x) {
             const bool frame = x < 2 || y < 2 || x > 93 || y > 61;
-            bitmap.SetPixel(x, y, frame ? 0x000080u : uint32_t((x * 2) | ((y * 3) << 8) | (((x + y) & 0xFF) << 16)));
+            bitmap.SetPixel(x, y, frame ? 0x000080u : uint32_t((y / 16 * 60) | ((x / 24 * 50) << 8) | (tint << 16)));
         }
     const std::string png = EncodePng(bitmap);
     static const char* const kHex = "0123456789abcdef";
@@ -33,10 +35,10 @@ inline std::string ConversionPictureRtf() {
 // One chapter: a heading, prose with a quote, a bulleted and a numbered
 // list, a picture, a date field and a hyperlink. `n` counts paragraphs
 // across chapters, so every 40th prose paragraph has a footnote.
-inline std::string ConversionChapterRtf(int chapter, int& n, const std::string& picture) {
+inline std::string ConversionChapterRtf(int chapter, int& n) {
     std::string rtf = "\\pard\\plain\\s1\\keepn Chapter " + std::to_string(chapter) + "\\par\n";
     for (int k = 0; k < 20; ++k) {
-        if (k == 4) rtf += "\\pard\\plain\\s0\\qc " + picture + "\\par\n";
+        if (k == 4) rtf += "\\pard\\plain\\s0\\qc " + ConversionPictureRtf(chapter) + "\\par\n";
         if (k == 8)
             for (int item = 0; item < 4; ++item)
                 rtf += "\\pard\\plain\\s3\\ls1\\ilvl0 " + std::string(kChapterSentences[item]) + "\\par\n";
@@ -74,9 +76,8 @@ inline std::string ConversionRtf(int chapters) {
         "\\paperw11906\\paperh16838\\margl1417\\margr1417\\margt1417\\margb1134\n"
         "{\\header\\pard\\qr The Crossing\\par}\n"
         "{\\footer\\pard\\qc Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\n";
-    const std::string picture = ConversionPictureRtf();
     int n = 0;
-    for (int c = 1; c <= chapters; ++c) rtf += ConversionChapterRtf(c, n, picture);
+    for (int c = 1; c <= chapters; ++c) rtf += ConversionChapterRtf(c, n);
     return rtf + "}";
 }
 

@@ -159,8 +159,9 @@ void BM_LoadDocxNotes(benchmark::State& state) {
         benchmark::DoNotOptimize(doc.StoryParCount[stFootnotes]);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(docx.size()));
-    state.counters["us_per_note"] = benchmark::Counter(double(state.iterations()) * double(state.range(0)) / 1e6,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per note (shown with its SI prefix): flat while the load stays linear.
+    state.counters["per_note"] = benchmark::Counter(double(state.iterations()) * double(state.range(0)),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadDocxNotes)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 

@@ -431,13 +431,24 @@ TXML& TXML::AddWordAttrW(std::string_view name, std::u16string_view value) {
 }
 
 void TXML::OrderChildren(const std::vector<std::string_view>& order) {
-    auto rank = [&](const TXML* n) {
+    if (ChildCount < 2) return;
+    // Each child's rank once; most elements are built in order already.
+    std::vector<std::pair<size_t, TXML*>> ranked(ChildCount);
+    bool ordered = true;
+    for (uint32_t c = 0; c < ChildCount; ++c) {
+        size_t rank = order.size();
         for (size_t i = 0; i < order.size(); ++i)
-            if (order[i] == n->Tag) return i;
-        return order.size();
-    };
-    std::stable_sort(Children, Children + ChildCount,
-                     [&](const TXML* a, const TXML* b) { return rank(a) < rank(b); });
+            if (order[i] == Children[c]->Tag) {
+                rank = i;
+                break;
+            }
+        ranked[c] = {rank, Children[c]};
+        if (c && rank < ranked[c - 1].first) ordered = false;
+    }
+    if (ordered) return;
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (uint32_t c = 0; c < ChildCount; ++c) Children[c] = ranked[c].second;
 }
 
 // ----- writing -------------------------------------------------------------
