@@ -75,9 +75,21 @@ const TXML& TDocxReader::PartOfType(std::string_view suffix, std::string_view pr
     return LoadPart(ResolvePartName("", Utf8(over.Attr("PartName"))));
 }
 
+const TXML& TDocxReader::IndexedChild(const TXML& parent, std::string_view tag, std::string_view attr,
+                                      std::u16string_view value) const {
+    auto [it, made] = ChildIndexes.try_emplace({&parent, tag, attr});
+    auto& index = it->second;
+    if (made)
+        for (const TXML* c : parent)
+            if (c->Tag == tag)
+                if (const TXMLText* v = c->FindAttr(attr)) index.emplace(v->view(), c);  // the first one wins
+    const auto found = index.find(value);
+    return found == index.end() ? XMLEmptyNode() : *found->second;
+}
+
 const TXML& TDocxReader::Relationship(std::string_view id) const {
     if (id.empty()) return XMLEmptyNode();
-    return CurrentPart->Rels().FindChildWithAttr("Relationship", "Id", Utf8ToWide(std::string(id)));
+    return IndexedChild(CurrentPart->Rels(), "Relationship", "Id", Utf8ToWide(std::string(id)));
 }
 
 std::string TDocxReader::RelatedPartName(const TXML& rel) const {
@@ -551,8 +563,7 @@ void TDocxReader::Note(const TXML& reference, bool endnote) {
     {
         TStoryScope scope(*this, part);
         AppendParagraphTag(CurPar().Content, tkFieldStart, RegisterReaderField(Fields, text));
-        const TXML& note =
-            part.FindChildWithAttr(endnote ? "w:endnote" : "w:footnote", "w:id", reference.Attr("w:id"));
+        const TXML& note = IndexedChild(part, endnote ? "w:endnote" : "w:footnote", "w:id", reference.Attr("w:id"));
         WalkContainer(note);
         CloseOpenFields();
         if (scope.Pars.size() > 1 && scope.Pars.back()->Text.Size == 0) scope.Pars.pop_back();
