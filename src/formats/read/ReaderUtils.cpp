@@ -323,7 +323,9 @@ void FinishReaderFields(TReaderFields& fields) {
         int32_t off = 0;
         while (off < c.Size) {
             if (!IsTagAt(c, off)) {
-                ++off;
+                // Every tag starts with a zero byte, and text holds none.
+                const void* zero = std::memchr(c.Data + off + 1, 0, size_t(c.Size - off - 1));
+                off = zero ? int32_t(static_cast<const uint8_t*>(zero) - c.Data) : c.Size;
                 continue;
             }
             uint8_t* tag = c.Data + off;

@@ -127,6 +127,18 @@ enum class EscapeKind { Text, Attr, Comment };
 // surrogate as U+FFFD, and characters XML 1.0 forbids left out.
 void PutEscaped(std::string& out, std::u16string_view s, EscapeKind kind) {
     for (size_t i = 0; i < s.size(); ++i) {
+        // A run of printable ASCII that needs no reference goes in one step.
+        size_t plain = i;
+        while (plain < s.size() && s[plain] >= 0x20 && s[plain] < 0x7F && s[plain] != '&' && s[plain] != '<' &&
+               s[plain] != '>' && s[plain] != '"' && s[plain] != '\'' && s[plain] != '-')
+            ++plain;
+        if (plain > i) {
+            const size_t at = out.size();
+            out.resize(at + (plain - i));
+            for (size_t k = i; k < plain; ++k) out[at + (k - i)] = static_cast<char>(s[k]);
+            i = plain;
+            if (i == s.size()) break;
+        }
         char32_t c = s[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
@@ -213,6 +225,28 @@ constexpr size_t kMinBlock = 64 * 1024;
 // How much tree a part's bytes make at most in practice: a parse reserves
 // this much up front so that a part's tree is one block.
 constexpr size_t kTreeBytesPerPartByte = 6;
+
+// "w:" + name, in a buffer of the caller's for the names of the schema.
+class TWordName {
+public:
+    explicit TWordName(std::string_view name) {
+        if (name.size() + 2 <= sizeof(Buffer)) {
+            Buffer[0] = 'w';
+            Buffer[1] = ':';
+            std::copy(name.begin(), name.end(), Buffer + 2);
+            View = std::string_view(Buffer, name.size() + 2);
+        } else {
+            Long = "w:" + std::string(name);
+            View = Long;
+        }
+    }
+    operator std::string_view() const { return View; }
+
+private:
+    char Buffer[48];
+    std::string Long;
+    std::string_view View;
+};
 
 uint32_t HashName(std::string_view s) {
     uint32_t h = 2166136261u;
@@ -375,7 +409,7 @@ std::u16string TXML::Attr(std::string_view name, std::u16string_view fallback) c
 
 bool TXML::GetWordAttr(std::string_view name, std::string& value) const {
     std::u16string v;
-    if (!GetAttr("w:" + std::string(name), v)) {
+    if (!GetAttr(TWordName(name), v)) {
         value.clear();
         return false;
     }
@@ -400,7 +434,8 @@ TXML& TXML::AddChild(std::string_view tag) {
     return Append(child);
 }
 
-TXML& TXML::AddWordChild(std::string_view name) { return AddChild("w:" + std::string(name)); }
+
+TXML& TXML::AddWordChild(std::string_view name) { return AddChild(TWordName(name)); }
 
 TXML& TXML::AddAttrW(std::string_view name, std::u16string_view value) {
     if (!Run) return *this;
@@ -422,12 +457,10 @@ TXML& TXML::AddAttr(std::string_view name, std::string_view value) {
     return AddAttrW(name, CodePageToWide(value, UserAnsiCodePage()));
 }
 
-TXML& TXML::AddWordAttr(std::string_view name, std::string_view value) {
-    return AddAttr("w:" + std::string(name), value);
-}
+TXML& TXML::AddWordAttr(std::string_view name, std::string_view value) { return AddAttr(TWordName(name), value); }
 
 TXML& TXML::AddWordAttrW(std::string_view name, std::u16string_view value) {
-    return AddAttrW("w:" + std::string(name), value);
+    return AddAttrW(TWordName(name), value);
 }
 
 void TXML::OrderChildren(const std::vector<std::string_view>& order) {
