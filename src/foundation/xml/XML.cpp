@@ -1,7 +1,9 @@
 #include "foundation/xml/XML.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,15 @@
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Bytes that end a tag's name (kTokenEnd) or an attribute's (kNameEnd).
+enum : uint8_t { kTokenEnd = 1, kNameEnd = 2 };
+constexpr auto kEnds = [] {
+    std::array<uint8_t, 256> t{};
+    for (const char c : {' ', '\t', '\n', '\r', '/', '>'}) t[uint8_t(c)] = kTokenEnd | kNameEnd;
+    t[uint8_t('=')] = kNameEnd;
+    return t;
+}();
 
 // A character reference longer than this is not one: the "&" stays as text
 // rather than swallowing whatever follows up to a distant ";".
@@ -189,6 +200,20 @@ void DecodeXMLText(std::string_view run, std::u16string& out) {
         }
     };
     for (size_t i = 0; i < run.size();) {
+        // Eight bytes at a time while they are printable ASCII without "&".
+        while (i + 8 <= run.size()) {
+            uint64_t w;
+            std::memcpy(&w, run.data() + i, 8);
+            constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+            const uint64_t amp = w ^ (kOnes * '&');
+            if (((w | (((w | kHighs) - kOnes * 0x20) ^ kHighs)) & kHighs) != 0 ||  // high bit set or below 0x20
+                (((amp - kOnes) & ~amp) & kHighs) != 0)                        // an "&"
+                break;
+            for (int k = 0; k < 8; ++k) d[k] = static_cast<unsigned char>(run[i + size_t(k)]);
+            d += 8;
+            i += 8;
+        }
+        if (i >= run.size()) break;
         const auto b = static_cast<unsigned char>(run[i]);
         if (b < 32) { ++i; continue; }  // control bytes and line breaks vanish
         if (b < 128 && b != '&') { *d++ = b; ++i; continue; }
@@ -248,10 +273,21 @@ private:
     std::string_view View;
 };
 
+// Names are short: eight bytes at a time, the length mixed in.
 uint32_t HashName(std::string_view s) {
-    uint32_t h = 2166136261u;
-    for (const char c : s) h = (h ^ uint8_t(c)) * 16777619u;
-    return h;
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
+    return uint32_t(h);
 }
 } // namespace
 
@@ -329,6 +365,12 @@ TXMLText& TXMLText::operator=(std::u16string_view value) {
     std::copy(value.begin(), value.end(), Data);
     Size = uint32_t(value.size());
     return *this;
+}
+
+void TXMLText::AssignAscii(std::string_view ascii) {
+    Data = Run->AllocateArray<char16_t>(ascii.size());
+    for (size_t i = 0; i < ascii.size(); ++i) Data[i] = static_cast<unsigned char>(ascii[i]);
+    Size = Capacity = uint32_t(ascii.size());
 }
 
 TXMLText& TXMLText::operator+=(std::u16string_view more) {
@@ -583,7 +625,7 @@ private:
     }
     std::string_view ReadToken() {
         const size_t b = I;
-        while (!AtEnd() && !IsSpace(S[I]) && S[I] != '/' && S[I] != '>') ++I;
+        while (!AtEnd() && !(kEnds[uint8_t(S[I])] & kTokenEnd)) ++I;
         return S.substr(b, I - b);
     }
     // A new child of the innermost open element.
@@ -687,7 +729,7 @@ bool XMLParser::Attributes(TXML* node) {
             break;
         }
         const size_t b = I;
-        while (!AtEnd() && !IsSpace(S[I]) && S[I] != '/' && S[I] != '=' && S[I] != '>') ++I;
+        while (!AtEnd() && !(kEnds[uint8_t(S[I])] & kNameEnd)) ++I;
         const std::string_view name = S.substr(b, I - b);
         while (!AtEnd() && (IsSpace(S[I]) || S[I] == '=')) ++I;
         if (AtEnd() || (S[I] != '"' && S[I] != '\'')) continue;
@@ -697,12 +739,18 @@ bool XMLParser::Attributes(TXML* node) {
         I = e == std::string_view::npos ? S.size() : e + 1;
         if (!node || name.empty()) continue;
         if (!Spend()) break;
-        Decode(raw);
-        if (name == "xml:space" && !Run.OdfSpaceRules) node->PreserveSpace = Scratch != u"default";
         TXML::TAttr& a = Attrs.emplace_back();
         a.Atom = Run.Atomize(name, a.Name);
         a.Value = TXMLText(&Run);
-        a.Value = Scratch;
+        // Most values are printable ASCII with no reference: widened
+        // straight into the arena.
+        if (std::all_of(raw.begin(), raw.end(), [](char c) { return uint8_t(c) >= 0x20 && uint8_t(c) < 0x80 && c != '&'; })) {
+            a.Value.AssignAscii(raw);
+        } else {
+            Decode(raw);
+            a.Value = Scratch;
+        }
+        if (name == "xml:space" && !Run.OdfSpaceRules) node->PreserveSpace = a.Value != u"default";
     }
     if (node && !Attrs.empty()) {
         node->Attrs = Run.AllocateArray<TXML::TAttr>(Attrs.size());

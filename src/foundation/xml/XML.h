@@ -66,6 +66,7 @@ private:
     friend class XMLParser;
     friend struct TXMLRun;
     TXMLText(TXMLRun* run) : Run(run) {}
+    void AssignAscii(std::string_view ascii);  // bytes below 0x80 only
     TXMLRun* Run = nullptr;
     char16_t* Data = nullptr;
     uint32_t Size = 0;
