@@ -250,6 +250,9 @@ constexpr size_t kMinBlock = 64 * 1024;
 // How much tree a part's bytes make at most in practice: a parse reserves
 // this much up front so that a part's tree is one block.
 constexpr size_t kTreeBytesPerPartByte = 6;
+constexpr size_t kMaxReserve = size_t(256) << 20;  // past it a tree grows block by block
+// Distinct element and attribute names one run keeps.
+constexpr size_t kMaxAtoms = 1 << 16;
 
 // "w:" + name, in a buffer of the caller's for the names of the schema.
 class TWordName {
@@ -324,6 +327,15 @@ uint32_t TXMLRun::FindAtom(std::string_view name) const {
 }
 
 uint32_t TXMLRun::Atomize(std::string_view name, std::string_view& stored) {
+    if (AtomNames.size() >= kMaxAtoms) {
+        // No document names this many elements and attributes: the input is
+        // made to fill the table. Known names still find theirs; a new one
+        // gets none (it matches no look-up) and the run counts as full.
+        const uint32_t known = FindAtom(name);
+        stored = known ? AtomNames[known - 1] : std::string_view();
+        if (!known) LimitReached = true;
+        return known;
+    }
     if (AtomNames.size() * 2 >= AtomSlots.size()) {
         // Half full: twice the slots, every atom placed again.
         std::vector<uint32_t> slots(std::max<size_t>(256, AtomSlots.size() * 2), 0);
@@ -866,7 +878,7 @@ TXMLRun::~TXMLRun() {
 }
 
 const TXML& TXMLRun::Parse(std::string_view bytes, std::string fileName) {
-    if (bytes.size() < (SIZE_MAX / kTreeBytesPerPartByte) - kMinBlock) Reserve(bytes.size() * kTreeBytesPerPartByte + 4096);
+    Reserve(std::min(bytes.size(), kMaxReserve / kTreeBytesPerPartByte) * kTreeBytesPerPartByte + 4096);
     XMLParser parser(*this, bytes);
     TXML* root = parser.ParseRoot();
     if (!root) return XMLEmptyNode();
