@@ -86,8 +86,7 @@ void TBookmarkForm::FillList(const std::string& select) {
     RebuildFieldTable(doc_);
     NameLstBx->ClearItems();
     int index = 0;
-    for (const TField* f : BookmarkNameList(doc_)) {
-        if (!f) continue;
+    for (const TField* f : ShownBookmarks(doc_)) {
         if (f->Instruction == select) index = NameLstBx->ItemCount();
         NameLstBx->AddItem(f->Instruction);
     }

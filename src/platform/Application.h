@@ -36,7 +36,7 @@ EventExceptionHandler SetEventExceptionHandler(EventExceptionHandler handler);
 using SessionEndHandler = std::function<bool()>;
 SessionEndHandler SetSessionEndHandler(SessionEndHandler handler);
 
-// The version of the build ("0.1.0").
+// The version of the program ("1.6.6.1"), the one its files name too.
 std::string BuildVersion();
 
 } // namespace platform

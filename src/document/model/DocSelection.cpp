@@ -646,14 +646,23 @@ void FormatOfChar(TPar& par, int32_t k, TCharFormat& format) {
     ForEachAttributeTag(par, 0, end, [&](int kind, int32_t value) { format[kind] = value; });
 }
 
-void ParCharFormatAt(const TDoc& doc, int32_t parIndex, int32_t offset, TCharFormat& format) {
+namespace {
+// The format the tags give the character before offset (the first at 0);
+// false when there is no such paragraph.
+bool TagFormatAt(const TDoc& doc, int32_t parIndex, int32_t offset, TCharFormat& format) {
     TPar* par = doc.Par(parIndex);
     if (!par) {
         format = DefaultCharFormat;
-        return;
+        return false;
     }
     FormatOfChar(*par, offset > 0 ? offset - 1 : 0, format);
-    if (doc.Flag(dfPlainCharFormats)) return;
+    return true;
+}
+} // namespace
+
+void ParCharFormatAt(const TDoc& doc, int32_t parIndex, int32_t offset, TCharFormat& format) {
+    if (!TagFormatAt(doc, parIndex, offset, format) || doc.Flag(dfPlainCharFormats)) return;
+    TPar* par = doc.Par(parIndex);
 
     for (const auto& f : doc.FieldTable) {
         if (!f) continue;
@@ -696,15 +705,18 @@ void CharFormatAt(const TDoc& doc, const TDocPos& pos, TCharFormat& format) {
     ParCharFormatAt(doc, pos.Par, pos.Offset, format);
 }
 
+// Neither the language nor italics is among what a field's end keeps from
+// spilling onto the text after it, so the tags alone answer: no walk over
+// the document's fields for every question.
 int32_t LanguageAt(const TDoc& doc, int32_t par, int32_t offset) {
     TCharFormat f{};
-    ParCharFormatAt(doc, par, offset, f);
+    TagFormatAt(doc, par, offset, f);
     return f[caLanguage];
 }
 
 bool ItalicAt(const TDoc& doc, int32_t par, int32_t offset) {
     TCharFormat f{};
-    ParCharFormatAt(doc, par, offset, f);
+    TagFormatAt(doc, par, offset, f);
     return f[caItalic] != 0 && f[caItalic] != NotSet;
 }
 

@@ -371,6 +371,13 @@ const std::vector<TField*>& BookmarkNameList(TDoc& doc) {
     return FieldStateOf(doc).BookmarkNames;
 }
 
+std::vector<TField*> ShownBookmarks(TDoc& doc) {
+    std::vector<TField*> shown;
+    for (TField* f : BookmarkNameList(doc))
+        if (f && (f->Instruction.empty() || f->Instruction[0] != '_')) shown.push_back(f);
+    return shown;
+}
+
 TField* FindBookmark(TDoc& doc, std::string_view name) {
     RebuildFieldTable(doc);
     const TFieldState& st = FieldStateOf(doc);

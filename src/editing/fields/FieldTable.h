@@ -69,6 +69,9 @@ bool BookmarkExists(TDoc& doc, std::string_view name, const std::vector<TField*>
 // The bookmarks, sorted by name (or in document order when the option
 // BkmkSort is set); brought up to date first.
 const std::vector<TField*>& BookmarkNameList(TDoc& doc);
+// The bookmarks a user is shown: names that begin with "_" are the
+// programs' own (contents entries, the caret's place) and stay hidden.
+std::vector<TField*> ShownBookmarks(TDoc& doc);
 
 // Mark values and their fields: FieldOfMark and MarkOfField of
 // editing/structure/FieldMarks.h.

@@ -9,6 +9,7 @@
 #include "document/model/Field.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
+#include "editing/fields/HeaderFooterResults.h"
 #include "editing/fields/FieldTable.h"
 #include "editing/fields/FieldUpdate.h"
 #include "editing/fields/TableOfContents.h"
@@ -78,6 +79,7 @@ std::vector<std::string> TableBookmarks(TDoc& doc, TField& toc) {
 
 void InstallFieldWorkers() {
     InstallFieldTable();
+    InstallHeaderFooterResults();
 
     SetOperationWorker(okEditField, {[](TDoc& doc, TOperationArgs a) {
                                          TField* field = Arg<TField>(a, 0);

@@ -187,6 +187,15 @@ struct TCompiler {
 
     static bool IsAnyCharToken(const TToken& t) { return t.Kind == tkChar && t.Code == pcAnyChar; }
 
+    // A group that already takes any text ("*") gains nothing from "one or
+    // more of it", and its matches could be split in endlessly many ways.
+    static bool HoldsAnyText(const TToken& t) {
+        if (t.Kind != tkSequence) return false;
+        for (const auto& item : t.Items)
+            if (IsAnyCharToken(*item) && item->MaxRepeat == Unbounded) return true;
+        return false;
+    }
+
     // A repetition ("@" or "{") needs a token before it, and none directly after a "|".
     bool CanRepeat(const TToken& seq, const TToken* L, char op) const {
         if (!L) {
@@ -564,7 +573,7 @@ struct TCompiler {
             case u'@': {
                 ++i;
                 if (!CanRepeat(seq, L, '@')) return false;
-                if (AllItemsOptional(*L)) return false;
+                if (AllItemsOptional(*L) || HoldsAnyText(*L)) return false;
                 if (!IsAnchorKind(L->Kind)) {
                     L->MaxRepeat = Unbounded;
                     L->Greedy = 0;

@@ -66,8 +66,8 @@ struct TTextBuilder {
         AppendParagraphTag(out, kind, value);
         produced = true;
     }
-    void ParagraphEnd() {
-        Tag(tkSpecialChar, scParagraphEnd);
+    void ParagraphEnd(uint8_t kind = tkSpecialChar, int32_t value = scParagraphEnd) {
+        Tag(kind, value);
         out.AppendByte(ContentParSeparator);
         ++breaks;
         // A new paragraph starts in the default format: the typed format is
@@ -79,7 +79,8 @@ struct TTextBuilder {
 }  // namespace
 
 bool TextToContent(const uint8_t* text, int32_t size, bool wide, const TCharFormat& typing,
-                   const TCharFormat& right, TMemory& content, int32_t& breaks) {
+                   const TCharFormat& right, TMemory& content, int32_t& breaks,
+                   const std::function<int32_t(uint8_t kind)>& newSection) {
     content.Clear();
     TTextBuilder b{content, typing};
     AppendFormatTags(content, typing);
@@ -122,10 +123,12 @@ bool TextToContent(const uint8_t* text, int32_t size, bool wide, const TCharForm
             }
             if (c == 12 && i + 2 < size && text[i + 1] == 0) {
                 // A section break written by a caller (form feed, 0, break
-                // kind). Sections cannot be created from plain text yet, so
-                // it becomes the page break it looks like; the two bytes of
-                // its description are not text.
-                b.Tag(tkSpecialChar, scPageBreak);
+                // kind): the two bytes of its description are not text.
+                // Where no section can be made it is the page break it
+                // looks like.
+                const int32_t handle = newSection ? newSection(text[i + 2]) : 0;
+                if (handle) b.ParagraphEnd(tkSectionBreak, handle);
+                else b.Tag(tkSpecialChar, scPageBreak);
                 i += 2;
                 continue;
             }

@@ -5,6 +5,7 @@
 // 76-byte TParFormat of the paragraph that ended there. The last, partial
 // paragraph has no separator.
 #include <cstdint>
+#include <functional>
 
 #include "foundation/styles/Formats.h"
 #include "foundation/storage/Memory.h"
@@ -45,6 +46,9 @@ int32_t CountContentBreaks(const TMemory& content);
 // it opens with the typing format's 23 tags, paragraph ends at CR, LF and
 // the pairs CR LF and LF CR, special characters as their tags, other
 // control codes dropped, and closes with the tags that bring the format
-// back to `right`. False when the text yields nothing to insert.
+// back to `right`. A form feed followed by 0 and a break kind is a section
+// break when `newSection` gives a section for that kind (its handle), else
+// the page break it looks like. False when the text yields nothing to insert.
 bool TextToContent(const uint8_t* text, int32_t size, bool wide, const TCharFormat& typing,
-                   const TCharFormat& right, TMemory& content, int32_t& breaks);
+                   const TCharFormat& right, TMemory& content, int32_t& breaks,
+                   const std::function<int32_t(uint8_t kind)>& newSection = {});

@@ -12,7 +12,11 @@
 #include "editing/fields/FieldTable.h"
 #include "editing/operations/ContentBuffer.h"
 #include "editing/operations/DeleteText.h"
+#include "editing/lists/ListOperations.h"
 #include "editing/operations/SmartSpacing.h"
+#include "editing/structure/HeaderFooterEditing.h"
+#include "editing/styles/StyleApplication.h"
+#include "foundation/styles/Styles.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
 
@@ -135,13 +139,71 @@ TDocPos InsertContent(TDoc& doc, const TMemory& content, const TDocPos& pos, uin
 TDocPos InsertText(TDoc& doc, const TMemory& text, const TDocPos& pos, uint16_t flags) {
     TMemory content;
     int32_t breaks = 0;
+    // Section breaks in the text make sections like the one the text goes
+    // into, each ending at its break with the break's kind. They wait at the
+    // front of the section list until the text step puts their breaks in.
+    TSection* into = doc.StoryOf(pos.Par) == stMain ? doc.SectionOf(pos.Par) : nullptr;
+    TSection* firstMade = nullptr;
+    auto newSection = [&](uint8_t kind) -> int32_t {
+        if (!into || kind > sbOddPage) return 0;
+        TSection& made = doc.AddSection();
+        made.Assign(*into);
+        made.Format.BreakKind = kind;
+        auto it = std::find_if(doc.Sections.begin(), doc.Sections.end(),
+                               [&](const std::unique_ptr<TSection>& s) { return s.get() == &made; });
+        std::rotate(doc.Sections.begin(), it, it + 1);
+        if (!firstMade) firstMade = &made;
+        return made.Handle;
+    };
     bool produced = TextToContent(text.Data, text.Size, (flags & ifWideText) != 0, doc.TypingFormat,
-                                  SelectionStateOf(doc).RightFormat, content, breaks);
+                                  SelectionStateOf(doc).RightFormat, content, breaks, newSection);
     if (!produced) {
         PostCaret(doc, pos);
         return pos;
     }
-    return InsertContent(doc, content, pos, uint16_t(flags | ifHasFollowingFormat), doc.StoryOf(pos.Par), breaks);
+    TDocPos end = InsertContent(doc, content, pos, uint16_t(flags | ifHasFollowingFormat), doc.StoryOf(pos.Par), breaks);
+    if (firstMade) {
+        // The text before the first new break keeps the headers and footers
+        // it showed; the section after it has none of its own and shows the
+        // same ones.
+        TField* kept[6];
+        TField* none[6] = {};
+        for (int32_t k = 0; k < 6; ++k) kept[k] = into->HeaderFooter[k];
+        SetSectionHeaders(doc, *firstMade, kept);
+        SetSectionHeaders(doc, *into, none);
+        doc.PostActions->Caret = end;
+        MergePostActions(doc);
+    }
+    return end;
+}
+
+// Enter at a paragraph's end: the new paragraph takes its style's next
+// style (body text after a heading), and Enter on an empty list item ends
+// the list for it and for the new paragraph.
+static void AfterEnterAtParagraphEnd(TDoc& doc, const TDocPos& caret) {
+    TPar* p = doc.Par(caret.Par);
+    if (!p || caret.Offset != ParLength(doc, caret.Par) - 1) return;
+    const int32_t style = p->Format[paStyle];
+    const TStyle* s = doc.Styles ? doc.Styles->Style(style) : nullptr;
+    if (s && s->Next >= 0 && s->Next != style && doc.Styles->Style(s->Next)) {
+        TFragment range;
+        MakeFragment(caret.Par, 0, caret.Par, caret.Offset, range);
+        ApplyStyle(doc, nullptr, &range, nullptr, nullptr, true, s->Next);
+        doc.SetFlag(dfKeepPendingFormat, false);
+        // The caret stays in the new paragraph, not where the style put it.
+        doc.PostActions->Selection->Reset();
+        PostCaret(doc, caret);
+    }
+    const TPar* previous = caret.Par > 0 ? doc.Par(caret.Par - 1) : nullptr;
+    if (previous && ParLength(doc, caret.Par - 1) <= 1 && previous->Format[paList] != 0 &&
+        doc.StoryOf(caret.Par - 1) == doc.StoryOf(caret.Par)) {
+        doc.Selection->SetSingle(caret.Par - 1, 0, caret.Par, caret.Offset);
+        RemoveList(doc);
+        doc.Selection->Reset();
+        doc.PostActions->Selection->Reset();
+        PostCaret(doc, caret);
+        doc.SetFlag(dfKeepPendingFormat, true);
+    }
 }
 
 bool TypeText(TDoc& doc, const TMemory& text, uint16_t flags) {
@@ -152,6 +214,7 @@ bool TypeText(TDoc& doc, const TMemory& text, uint16_t flags) {
     bool oneChar = (flags & ifWideText) ? text.Size == 2 : text.Size == 1;
     uint16_t c = oneChar ? ((flags & ifWideText) ? uint16_t(text.Data[0] | text.Data[1] << 8) : text.Data[0]) : 0;
     if (Overtype() && oneChar && (c >= 32 || c == 9) && !doc.Flag(dfInPaste)) OvertypeAfter(doc, caret, flags);
+    if (oneChar && c == 13) AfterEnterAtParagraphEnd(doc, caret);
     return true;
 }
 

@@ -77,6 +77,11 @@ void AppendSpecialChar(TPar& par, uint8_t code) {
     par.Text.AppendByte(code);
 }
 
+namespace {
+// A byte AppendTextByteToPar copies as it is.
+bool StandsForItself(uint8_t b) { return b >= 0x20 && b != 0x96 && b != 0x97 && b != 0xA0; }
+} // namespace
+
 void AppendTextByteToPar(TPar& par, uint8_t b) {
     switch (b) {
     case 0x09: AppendSpecialChar(par, scTab); return;
@@ -138,8 +143,19 @@ void AppendWideTextToPar(TPar& par, std::u16string_view text, int32_t& font, TWi
                     AppendParagraphTag(par.Content, caFont, other);
                 }
             }
-            for (size_t i = start; i < end && i < scratch.Bytes.size(); ++i)
-                AppendTextByteToPar(par, uint8_t(scratch.Bytes[i]));
+            const size_t stop = std::min(end, scratch.Bytes.size());
+            for (size_t i = start; i < stop;) {
+                // Runs of bytes that stand for themselves go in one block.
+                size_t j = i;
+                while (j < stop && StandsForItself(uint8_t(scratch.Bytes[j]))) ++j;
+                if (j > i) {
+                    par.Content.Append(scratch.Bytes.data() + i, int32_t(j - i));
+                    par.Text.Append(scratch.Bytes.data() + i, int32_t(j - i));
+                    i = j;
+                    continue;
+                }
+                AppendTextByteToPar(par, uint8_t(scratch.Bytes[i++]));
+            }
         }
         start = end;
     }
@@ -307,7 +323,9 @@ void FinishReaderFields(TReaderFields& fields) {
         int32_t off = 0;
         while (off < c.Size) {
             if (!IsTagAt(c, off)) {
-                ++off;
+                // Every tag starts with a zero byte, and text holds none.
+                const void* zero = std::memchr(c.Data + off + 1, 0, size_t(c.Size - off - 1));
+                off = zero ? int32_t(static_cast<const uint8_t*>(zero) - c.Data) : c.Size;
                 continue;
             }
             uint8_t* tag = c.Data + off;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "foundation/graphics/GraphicsServices.h"
+#include "foundation/graphics/pictures/JpegCodec.h"
 #include "foundation/storage/Memory.h"
 #include "platform/Resources.h"
 #include "platform/gdi/Bmp.h"
@@ -436,6 +437,17 @@ std::unique_ptr<Bitmap> RenderMetafileToHBitmap(const platform::Metafile& metafi
     return out;
 }
 
+bool RenderMetafileToJpeg(const platform::Metafile& metafile, TJpegImage& jpeg, platform::Size size) {
+    Bitmap bitmap;
+    RenderMetafileToBitmap(metafile, bitmap, size);
+    if (bitmap.IsEmpty()) return false;
+    const std::string bytes = EncodeJpeg(bitmap);
+    TJpegImage made;
+    if (bytes.empty() || !made.LoadFromBytes(bytes)) return false;
+    jpeg = std::move(made);
+    return true;
+}
+
 platform::Metafile BitmapToMetafile(const Bitmap& bitmap) {
     platform::Metafile mf;
     if (bitmap.IsEmpty()) return mf;
@@ -479,6 +491,15 @@ bool SaveResourceToFile(std::string_view name, std::string_view type, const std:
     } catch (...) {
         return false;
     }
+}
+
+bool LoadJpegResource(std::string_view name, TJpegImage& jpeg) {
+    std::string_view data;
+    if (!LockResourceData(name, "JPEG", data)) return false;
+    TJpegImage loaded;
+    if (!loaded.LoadFromBytes(data)) return false;
+    jpeg = std::move(loaded);
+    return true;
 }
 
 namespace {

@@ -16,6 +16,8 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Metafile.h"
 
+class TJpegImage;
+
 // A colour as a palette key: blue + green * 256 + red * 65536.
 using TColorKey = uint32_t;
 
@@ -98,6 +100,9 @@ void FadeBitmap(platform::Bitmap& bitmap);
 // own frame size), then makes an exact palette bitmap when it can.
 void RenderMetafileToBitmap(const platform::Metafile& metafile, platform::Bitmap& bitmap, platform::Size size);
 std::unique_ptr<platform::Bitmap> RenderMetafileToHBitmap(const platform::Metafile& metafile, platform::Size size);
+// The same rendering as a JPEG file held by `jpeg`; false, and `jpeg` as it
+// was, when nothing could be rendered or encoded.
+bool RenderMetafileToJpeg(const platform::Metafile& metafile, TJpegImage& jpeg, platform::Size size);
 // A picture of the bitmap's size with the bitmap drawn at 0,0; the
 // transparent colour of a transparent bitmap is painted white.
 platform::Metafile BitmapToMetafile(const platform::Bitmap& bitmap);
@@ -106,6 +111,9 @@ platform::Metafile BitmapToMetafile(const platform::Bitmap& bitmap);
 std::string ResourcePath(std::string_view name, std::string_view type);
 bool LockResourceData(std::string_view name, std::string_view type, std::string_view& data);
 bool SaveResourceToFile(std::string_view name, std::string_view type, const std::string& fileName);
+// A JPEG picture among the program's resources; false when there is none
+// by that name or it does not read as JPEG.
+bool LoadJpegResource(std::string_view name, TJpegImage& jpeg);
 
 // Id-to-text tables (all numbers 32-bit little-endian): count n, n keys
 // ascending, n entries of offset * 256 + length, then the texts.

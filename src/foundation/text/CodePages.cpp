@@ -221,16 +221,37 @@ uint32_t BestCodePageFor(const char16_t* chars, size_t count, uint32_t defaultCo
 
 namespace {
 
+// Whether the single-byte page gives every ASCII character its own byte
+// (asked once per page a thread meets in a row).
+bool AsciiStandsForItself(uint32_t page) {
+    thread_local uint32_t lastPage = 0;
+    thread_local bool lastAnswer = false;
+    if (page == lastPage) return lastAnswer;
+    bool same = true;
+    for (char16_t c = 0; c < 0x80 && same; ++c) {
+        uint8_t b = 0;
+        same = platform::Utf16ToByte(page, c, b) && b == c;
+    }
+    lastPage = page;
+    lastAnswer = same;
+    return same;
+}
+
 // One byte per UTF-16 unit, so that byte positions equal character positions.
 void ConvertAligned(const char16_t* chars, size_t start, size_t end, uint32_t page, std::string& bytes) {
+    if (!platform::IsSingleByteCodePage(page)) {
+        for (size_t i = start; i < end; ++i) bytes[i] = chars[i] < 0x80 ? static_cast<char>(chars[i]) : '?';
+        return;
+    }
+    const bool ascii = AsciiStandsForItself(page);
     for (size_t i = start; i < end; ++i) {
         const char16_t c = chars[i];
-        uint8_t b = 0;
-        if (platform::IsSingleByteCodePage(page)) {
-            bytes[i] = platform::Utf16ToByte(page, c, b) ? static_cast<char>(b) : '?';
-        } else {
-            bytes[i] = c < 0x80 ? static_cast<char>(c) : '?';
+        if (ascii && c < 0x80) {
+            bytes[i] = static_cast<char>(c);
+            continue;
         }
+        uint8_t b = 0;
+        bytes[i] = platform::Utf16ToByte(page, c, b) ? static_cast<char>(b) : '?';
     }
 }
 

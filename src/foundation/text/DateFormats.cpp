@@ -184,11 +184,12 @@ void TDateTimeFormatInfo::Save(TSettingsStorage& store) const {
     }
 }
 
-std::string FormatDateTimePicture(const std::string& picture, uint32_t lang, const TDateTimeParts& when) {
-    if (Formatter()) return Formatter()(picture, lang, when);
-    std::string p = picture;
-    if (p == "ddddd") p = platform::LocaleShortDateFormat(uint16_t(lang));
-    else if (p == "dddddd") p = platform::LocaleLongDateFormat(uint16_t(lang));
+namespace {
+
+// Five d stand for the locale's short date, six for its long date and five
+// t for its time, wherever they stand in a picture (a date and time reads
+// "ddddd ttttt"); shorter runs are the single fields.
+std::string FormatPicture(const std::string& p, uint32_t lang, const TDateTimeParts& when, int depth) {
     std::string out;
     size_t i = 0;
     while (i < p.size()) {
@@ -204,7 +205,11 @@ std::string FormatDateTimePicture(const std::string& picture, uint32_t lang, con
         while (i + run < p.size() && p[i + run] == c) ++run;
         switch (c) {
         case 'd':
-            if (run == 1) out += std::to_string(when.Day);
+            if (run >= 5 && depth == 0)
+                out += FormatPicture(run == 5 ? platform::LocaleShortDateFormat(uint16_t(lang))
+                                              : platform::LocaleLongDateFormat(uint16_t(lang)),
+                                     lang, when, depth + 1);
+            else if (run == 1) out += std::to_string(when.Day);
             else if (run == 2) out += Two(when.Day);
             else if (run == 3) out += std::string(kDays[when.DayOfWeek % 7]).substr(0, 3);
             else out += kDays[when.DayOfWeek % 7];
@@ -226,12 +231,22 @@ std::string FormatDateTimePicture(const std::string& picture, uint32_t lang, con
         case 'H': out += run == 1 ? std::to_string(when.Hour) : Two(when.Hour); break;
         case 'm': out += run == 1 ? std::to_string(when.Minute) : Two(when.Minute); break;
         case 's': out += run == 1 ? std::to_string(when.Second) : Two(when.Second); break;
-        case 't': out += when.Hour < 12 ? (run == 1 ? "A" : "AM") : (run == 1 ? "P" : "PM"); break;
+        case 't':
+            if (run == 5 && depth == 0) out += FormatPicture(platform::LocaleTimeFormat(uint16_t(lang)), lang, when, depth + 1);
+            else out += when.Hour < 12 ? (run == 1 ? "A" : "AM") : (run == 1 ? "P" : "PM");
+            break;
         default: out.append(run, c); break;
         }
         i += run;
     }
     return out;
+}
+
+}  // namespace
+
+std::string FormatDateTimePicture(const std::string& picture, uint32_t lang, const TDateTimeParts& when) {
+    if (Formatter()) return Formatter()(picture, lang, when);
+    return FormatPicture(picture, lang, when, 0);
 }
 
 void SetDateTimeFormatter(TDateTimeFormatter formatter) { Formatter() = std::move(formatter); }

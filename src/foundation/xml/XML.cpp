@@ -1,6 +1,10 @@
 #include "foundation/xml/XML.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,19 +15,18 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Bytes that end a tag's name (kTokenEnd) or an attribute's (kNameEnd).
+enum : uint8_t { kTokenEnd = 1, kNameEnd = 2 };
+constexpr auto kEnds = [] {
+    std::array<uint8_t, 256> t{};
+    for (const char c : {' ', '\t', '\n', '\r', '/', '>'}) t[uint8_t(c)] = kTokenEnd | kNameEnd;
+    t[uint8_t('=')] = kNameEnd;
+    return t;
+}();
+
 // A character reference longer than this is not one: the "&" stays as text
 // rather than swallowing whatever follows up to a distant ";".
 constexpr size_t kMaxReferenceLength = 32;
-
-void AppendCodePoint(std::u16string& out, char32_t c) {
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(c));
-    }
-}
 
 bool IsCont(unsigned char b) { return (b & 0xC0) == 0x80; }
 
@@ -135,6 +138,18 @@ enum class EscapeKind { Text, Attr, Comment };
 // surrogate as U+FFFD, and characters XML 1.0 forbids left out.
 void PutEscaped(std::string& out, std::u16string_view s, EscapeKind kind) {
     for (size_t i = 0; i < s.size(); ++i) {
+        // A run of printable ASCII that needs no reference goes in one step.
+        size_t plain = i;
+        while (plain < s.size() && s[plain] >= 0x20 && s[plain] < 0x7F && s[plain] != '&' && s[plain] != '<' &&
+               s[plain] != '>' && s[plain] != '"' && s[plain] != '\'' && s[plain] != '-')
+            ++plain;
+        if (plain > i) {
+            const size_t at = out.size();
+            out.resize(at + (plain - i));
+            for (size_t k = i; k < plain; ++k) out[at + (k - i)] = static_cast<char>(s[k]);
+            i = plain;
+            if (i == s.size()) break;
+        }
         char32_t c = s[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
@@ -168,37 +183,228 @@ bool IsXMLChar(char32_t c) {
 }
 
 void DecodeXMLText(std::string_view run, std::u16string& out) {
+    // No byte decodes to more than one UTF-16 unit (a four-byte sequence or
+    // a reference to a character beyond the 16-bit range gives two), so the
+    // run's length bounds what it adds.
+    const size_t base = out.size();
+    out.resize(base + run.size());
+    char16_t* const start = out.data() + base;
+    char16_t* d = start;
+    const auto put = [&d](char32_t c) {
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            *d++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *d++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            *d++ = static_cast<char16_t>(c);
+        }
+    };
     for (size_t i = 0; i < run.size();) {
+        // Eight bytes at a time while they are printable ASCII without "&".
+        while (i + 8 <= run.size()) {
+            uint64_t w;
+            std::memcpy(&w, run.data() + i, 8);
+            constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+            const uint64_t amp = w ^ (kOnes * '&');
+            if (((w | (((w | kHighs) - kOnes * 0x20) ^ kHighs)) & kHighs) != 0 ||  // high bit set or below 0x20
+                (((amp - kOnes) & ~amp) & kHighs) != 0)                        // an "&"
+                break;
+            for (int k = 0; k < 8; ++k) d[k] = static_cast<unsigned char>(run[i + size_t(k)]);
+            d += 8;
+            i += 8;
+        }
+        if (i >= run.size()) break;
         const auto b = static_cast<unsigned char>(run[i]);
         if (b < 32) { ++i; continue; }  // control bytes and line breaks vanish
-        if (b < 128 && b != '&') { out.push_back(b); ++i; continue; }
+        if (b < 128 && b != '&') { *d++ = b; ++i; continue; }
         if (b == '&') {
             const size_t semi = run.find(';', i + 1);
             if (semi == std::string_view::npos || semi - i - 1 > kMaxReferenceLength) {
-                out.push_back(u'&');  // no reference: the ampersand is text
+                *d++ = u'&';  // no reference: the ampersand is text
                 ++i;
                 continue;
             }
             const char32_t code = ReferenceCode(run.substr(i + 1, semi - i - 1));
-            if (code >= 32 && IsXMLChar(code)) AppendCodePoint(out, code);
+            if (code >= 32 && IsXMLChar(code)) put(code);
             i = semi + 1;
             continue;
         }
         char32_t c;
         const size_t n = DecodeUtf8(run, i, c);
         if (!n) {
-            out.push_back(u'\xFFFD');  // a malformed byte stands for itself alone
+            *d++ = u'\xFFFD';  // a malformed byte stands for itself alone
             ++i;
             continue;
         }
-        AppendCodePoint(out, c);
+        put(c);
         i += n;
     }
+    out.resize(base + size_t(d - start));
+}
+
+// ----- arena, atoms and texts ---------------------------------------------
+
+namespace {
+constexpr size_t kArenaAlign = alignof(std::max_align_t);
+constexpr size_t kMinBlock = 64 * 1024;
+// How much tree a part's bytes make at most in practice: a parse reserves
+// this much up front so that a part's tree is one block.
+constexpr size_t kTreeBytesPerPartByte = 6;
+constexpr size_t kMaxReserve = size_t(256) << 20;  // past it a tree grows block by block
+// Distinct element and attribute names one run keeps.
+constexpr size_t kMaxAtoms = 1 << 16;
+
+// "w:" + name, in a buffer of the caller's for the names of the schema.
+class TWordName {
+public:
+    explicit TWordName(std::string_view name) {
+        if (name.size() + 2 <= sizeof(Buffer)) {
+            Buffer[0] = 'w';
+            Buffer[1] = ':';
+            std::copy(name.begin(), name.end(), Buffer + 2);
+            View = std::string_view(Buffer, name.size() + 2);
+        } else {
+            Long = "w:" + std::string(name);
+            View = Long;
+        }
+    }
+    operator std::string_view() const { return View; }
+
+private:
+    char Buffer[48];
+    std::string Long;
+    std::string_view View;
+};
+
+// Names are short: eight bytes at a time, the length mixed in.
+uint32_t HashName(std::string_view s) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
+    return uint32_t(h);
+}
+} // namespace
+
+void TXMLRun::Reserve(size_t size) {
+    if (Left >= size) return;
+    size = std::max(size, kMinBlock);
+    // Not cleared: a large block's pages are only touched as trees fill them.
+    Blocks.push_back({std::unique_ptr<char[]>(new char[size]), size});
+    Cursor = Blocks.back().Bytes.get();
+    Left = size;
+}
+
+void* TXMLRun::Allocate(size_t size) {
+    size = (size + kArenaAlign - 1) & ~(kArenaAlign - 1);
+    if (Left < size) {
+        // Growing runs (writers) double their blocks; a block is never reused.
+        const size_t last = Blocks.empty() ? 0 : Blocks.back().Size;
+        Left = 0;
+        Reserve(std::max(size, std::min<size_t>(last * 2, 64u << 20)));
+    }
+    void* p = Cursor;
+    Cursor += size;
+    Left -= size;
+    return p;
+}
+
+uint32_t TXMLRun::FindAtom(std::string_view name) const {
+    if (AtomSlots.empty()) return 0;
+    const size_t mask = AtomSlots.size() - 1;
+    for (size_t i = HashName(name) & mask;; i = (i + 1) & mask) {
+        const uint32_t atom = AtomSlots[i];
+        if (atom == 0 || AtomNames[atom - 1] == name) return atom;
+    }
+}
+
+uint32_t TXMLRun::Atomize(std::string_view name, std::string_view& stored) {
+    if (AtomNames.size() >= kMaxAtoms) {
+        // No document names this many elements and attributes: the input is
+        // made to fill the table. Known names still find theirs; a new one
+        // gets none (it matches no look-up) and the run counts as full.
+        const uint32_t known = FindAtom(name);
+        stored = known ? AtomNames[known - 1] : std::string_view();
+        if (!known) LimitReached = true;
+        return known;
+    }
+    if (AtomNames.size() * 2 >= AtomSlots.size()) {
+        // Half full: twice the slots, every atom placed again.
+        std::vector<uint32_t> slots(std::max<size_t>(256, AtomSlots.size() * 2), 0);
+        const size_t mask = slots.size() - 1;
+        for (uint32_t atom = 1; atom <= AtomNames.size(); ++atom) {
+            size_t i = HashName(AtomNames[atom - 1]) & mask;
+            while (slots[i]) i = (i + 1) & mask;
+            slots[i] = atom;
+        }
+        AtomSlots.swap(slots);
+    }
+    const size_t mask = AtomSlots.size() - 1;
+    size_t i = HashName(name) & mask;
+    for (; AtomSlots[i]; i = (i + 1) & mask)
+        if (AtomNames[AtomSlots[i] - 1] == name) {
+            stored = AtomNames[AtomSlots[i] - 1];
+            return AtomSlots[i];
+        }
+    char* copy = AllocateArray<char>(name.size() + 1);
+    std::copy(name.begin(), name.end(), copy);
+    stored = std::string_view(copy, name.size());
+    AtomNames.push_back(stored);
+    AtomSlots[i] = uint32_t(AtomNames.size());
+    return AtomSlots[i];
+}
+
+TXML* TXMLRun::NewNode(std::string_view tag) {
+    TXML* node = new (Allocate(sizeof(TXML))) TXML(this);
+    node->Atom = Atomize(tag, node->Tag);
+    return node;
+}
+
+TXMLText& TXMLText::operator=(std::u16string_view value) {
+    if (!Run) return *this;
+    if (value.size() > Capacity) {
+        Data = Run->AllocateArray<char16_t>(value.size());
+        Capacity = uint32_t(value.size());
+    }
+    std::copy(value.begin(), value.end(), Data);
+    Size = uint32_t(value.size());
+    return *this;
+}
+
+void TXMLText::AssignAscii(std::string_view ascii) {
+    Data = Run->AllocateArray<char16_t>(ascii.size());
+    for (size_t i = 0; i < ascii.size(); ++i) Data[i] = static_cast<unsigned char>(ascii[i]);
+    Size = Capacity = uint32_t(ascii.size());
+}
+
+TXMLText& TXMLText::operator+=(std::u16string_view more) {
+    if (!Run || more.empty()) return *this;
+    const size_t need = size_t(Size) + more.size();
+    if (need > Capacity) {
+        // Exact for the first piece, doubling after: parsed text comes in one
+        // piece, written text grows a character at a time.
+        const size_t capacity = Size == 0 ? need : std::max(need, size_t(Capacity) * 2);
+        char16_t* grown = Run->AllocateArray<char16_t>(capacity);
+        std::copy(Data, Data + Size, grown);
+        Data = grown;
+        Capacity = uint32_t(capacity);
+    }
+    std::copy(more.begin(), more.end(), Data + Size);
+    Size = uint32_t(need);
+    return *this;
 }
 
 // ----- nodes ---------------------------------------------------------------
 
-TXML::TXML(TXMLRun* run, std::string tag) : Tag(std::move(tag)), Run(run) {}
+TXML::TXML(TXMLRun* run, std::string_view tag) : Tag(tag), Text(run), Run(run) {}
 
 const TXML& XMLEmptyNode() {
     static const TXML empty(nullptr);
@@ -212,45 +418,52 @@ void TXML::SetRels(const TXML& rels) const {
 }
 
 const TXML& TXML::FindChild(std::string_view tag) const {
-    for (const auto& c : Children)
-        if (c->Tag == tag) return *c;
+    if (!ChildCount) return XMLEmptyNode();
+    const uint32_t atom = Run->FindAtom(tag);
+    if (!atom) return XMLEmptyNode();
+    for (const TXML* c : *this)
+        if (c->Atom == atom) return *c;
     return XMLEmptyNode();
 }
 
 const TXML& TXML::FindChildWithAttr(std::string_view tag, std::string_view attrName,
                                     std::u16string_view value) const {
-    std::u16string v;
-    for (const auto& c : Children)
-        if (c->Tag == tag && c->GetAttr(attrName, v) && v == value) return *c;
+    if (!ChildCount) return XMLEmptyNode();
+    const uint32_t atom = Run->FindAtom(tag);
+    if (!atom) return XMLEmptyNode();
+    for (const TXML* c : *this)
+        if (c->Atom == atom)
+            if (const TXMLText* v = c->FindAttr(attrName); v && *v == value) return *c;
     return XMLEmptyNode();
 }
 
-size_t TXML::AttrCount() const {
-    return (FirstAttr < 0 || !Run) ? 0 : static_cast<size_t>(LastAttr - FirstAttr + 1);
+std::string_view TXML::AttrName(size_t i) const { return Attrs[i].Name; }
+const TXMLText& TXML::AttrValue(size_t i) const { return Attrs[i].Value; }
+
+const TXMLText* TXML::FindAttr(std::string_view name) const {
+    if (!AttrsCount) return nullptr;
+    const uint32_t atom = Run->FindAtom(name);
+    if (!atom) return nullptr;
+    for (uint32_t i = 0; i < AttrsCount; ++i)
+        if (Attrs[i].Atom == atom) return &Attrs[i].Value;
+    return nullptr;
 }
 
-std::string_view TXML::AttrName(size_t i) const { return Run->AttrNames[FirstAttr + i]; }
-const std::u16string& TXML::AttrValue(size_t i) const { return Run->AttrValues[FirstAttr + i]; }
-
 bool TXML::GetAttr(std::string_view name, std::u16string& value) const {
-    const size_t n = AttrCount();
-    for (size_t i = 0; i < n; ++i)
-        if (AttrName(i) == name) {
-            value = AttrValue(i);
-            return true;
-        }
-    return false;
+    const TXMLText* v = FindAttr(name);
+    if (!v) return false;
+    value.assign(v->view());
+    return true;
 }
 
 std::u16string TXML::Attr(std::string_view name, std::u16string_view fallback) const {
-    std::u16string v(fallback);
-    GetAttr(name, v);
-    return v;
+    const TXMLText* v = FindAttr(name);
+    return std::u16string(v ? v->view() : fallback);
 }
 
 bool TXML::GetWordAttr(std::string_view name, std::string& value) const {
     std::u16string v;
-    if (!GetAttr("w:" + std::string(name), v)) {
+    if (!GetAttr(TWordName(name), v)) {
         value.clear();
         return false;
     }
@@ -258,34 +471,39 @@ bool TXML::GetWordAttr(std::string_view name, std::string& value) const {
     return true;
 }
 
-TXML& TXML::Append(std::unique_ptr<TXML> child) {
-    Children.push_back(std::move(child));
-    return *Children.back();
+TXML& TXML::Append(TXML* child) {
+    if (ChildCount == ChildCapacity) {
+        const uint32_t capacity = std::max<uint32_t>(4, ChildCapacity * 2);
+        TXML** grown = Run->AllocateArray<TXML*>(capacity);
+        std::copy(Children, Children + ChildCount, grown);
+        Children = grown;
+        ChildCapacity = capacity;
+    }
+    Children[ChildCount++] = child;
+    return *child;
 }
 
-TXML& TXML::AddChild(std::string tag) { return Append(std::make_unique<TXML>(Run, std::move(tag))); }
+TXML& TXML::AddChild(std::string_view tag) {
+    TXML* child = Run->NewNode(tag);
+    return Append(child);
+}
 
-TXML& TXML::AddWordChild(std::string_view name) { return AddChild("w:" + std::string(name)); }
+
+TXML& TXML::AddWordChild(std::string_view name) { return AddChild(TWordName(name)); }
 
 TXML& TXML::AddAttrW(std::string_view name, std::u16string_view value) {
     if (!Run) return *this;
-    auto& names = Run->AttrNames;
-    auto& values = Run->AttrValues;
-    if (FirstAttr >= 0 && static_cast<size_t>(LastAttr) + 1 != names.size()) {
-        // Another node took attributes since: move this node's range to the
-        // end so that it stays one run of entries and covers nobody else's.
-        const int32_t first = FirstAttr, last = LastAttr;
-        FirstAttr = static_cast<int32_t>(names.size());
-        for (int32_t i = first; i <= last; ++i) {
-            names.push_back(names[i]);
-            values.push_back(values[i]);
-        }
-        LastAttr = static_cast<int32_t>(names.size()) - 1;
+    if (AttrsCount == AttrsCapacity) {
+        const uint32_t capacity = std::max<uint32_t>(2, AttrsCapacity * 2);
+        TAttr* grown = Run->AllocateArray<TAttr>(capacity);
+        std::copy(Attrs, Attrs + AttrsCount, grown);
+        Attrs = grown;
+        AttrsCapacity = capacity;
     }
-    names.emplace_back(name);
-    values.emplace_back(value);
-    LastAttr = static_cast<int32_t>(names.size()) - 1;
-    if (FirstAttr < 0) FirstAttr = LastAttr;
+    TAttr& a = Attrs[AttrsCount++];
+    a.Atom = Run->Atomize(name, a.Name);
+    a.Value = TXMLText(Run);
+    a.Value = value;
     return *this;
 }
 
@@ -293,22 +511,31 @@ TXML& TXML::AddAttr(std::string_view name, std::string_view value) {
     return AddAttrW(name, CodePageToWide(value, UserAnsiCodePage()));
 }
 
-TXML& TXML::AddWordAttr(std::string_view name, std::string_view value) {
-    return AddAttr("w:" + std::string(name), value);
-}
+TXML& TXML::AddWordAttr(std::string_view name, std::string_view value) { return AddAttr(TWordName(name), value); }
 
 TXML& TXML::AddWordAttrW(std::string_view name, std::u16string_view value) {
-    return AddAttrW("w:" + std::string(name), value);
+    return AddAttrW(TWordName(name), value);
 }
 
 void TXML::OrderChildren(const std::vector<std::string_view>& order) {
-    auto rank = [&](const std::unique_ptr<TXML>& n) {
+    if (ChildCount < 2) return;
+    // Each child's rank once; most elements are built in order already.
+    std::vector<std::pair<size_t, TXML*>> ranked(ChildCount);
+    bool ordered = true;
+    for (uint32_t c = 0; c < ChildCount; ++c) {
+        size_t rank = order.size();
         for (size_t i = 0; i < order.size(); ++i)
-            if (order[i] == n->Tag) return i;
-        return order.size();
-    };
-    std::stable_sort(Children.begin(), Children.end(),
-                     [&](const std::unique_ptr<TXML>& a, const std::unique_ptr<TXML>& b) { return rank(a) < rank(b); });
+            if (order[i] == Children[c]->Tag) {
+                rank = i;
+                break;
+            }
+        ranked[c] = {rank, Children[c]};
+        if (c && rank < ranked[c - 1].first) ordered = false;
+    }
+    if (ordered) return;
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (uint32_t c = 0; c < ChildCount; ++c) Children[c] = ranked[c].second;
 }
 
 // ----- writing -------------------------------------------------------------
@@ -338,14 +565,14 @@ void TXML::WriteNode(std::string& out) const {
     if (Run && Run->WritePreserveSpace && !hasSpaceAttr && !Text.empty() &&
         (Text.front() == u' ' || Text.back() == u' '))
         out += " xml:space=\"preserve\"";
-    if (Text.empty() && Children.empty()) {
+    if (Text.empty() && ChildCount == 0) {
         out += "/>";
         return;
     }
     out += '>';
     PutEscaped(out, Text, EscapeKind::Text);
-    for (const auto& c : Children) c->WriteNode(out);
-    if (!Children.empty() && lineBreaks) out += "\r\n";
+    for (const TXML* c : *this) c->WriteNode(out);
+    if (ChildCount && lineBreaks) out += "\r\n";
     out += "</";
     out += Tag;
     out += '>';
@@ -377,12 +604,20 @@ class XMLParser {
 public:
     XMLParser(TXMLRun& run, std::string_view s) : Run(run), S(s.substr(0, s.find('\0'))) {}
 
-    std::unique_ptr<TXML> ParseRoot();
+    TXML* ParseRoot();
 
 private:
+    struct TOpen {
+        TXML* Node;
+        size_t FirstChild;  // where its children start in Pending
+    };
     TXMLRun& Run;
     std::string_view S;
     size_t I = 0;
+    std::u16string Scratch;          // a decoded run or value before it goes to the arena
+    std::vector<TOpen> Open;         // the open elements, innermost last
+    std::vector<TXML*> Pending;      // their children so far, each element's after its parent's
+    std::vector<TXML::TAttr> Attrs;  // the attributes of the tag being read
 
     bool AtEnd() const { return I >= S.size(); }
     // One more node or attribute; false (and the input given up) past the run's limit.
@@ -402,14 +637,37 @@ private:
     }
     std::string_view ReadToken() {
         const size_t b = I;
-        while (!AtEnd() && !IsSpace(S[I]) && S[I] != '/' && S[I] != '>') ++I;
+        while (!AtEnd() && !(kEnds[uint8_t(S[I])] & kTokenEnd)) ++I;
         return S.substr(b, I - b);
+    }
+    // A new child of the innermost open element.
+    TXML& AddChild(std::string_view tag) {
+        TXML* child = Run.NewNode(tag);
+        Pending.push_back(child);
+        return *child;
+    }
+    // The innermost open element is complete: its children move into the arena.
+    void Close() {
+        const TOpen open = Open.back();
+        Open.pop_back();
+        const size_t n = Pending.size() - open.FirstChild;
+        if (n) {
+            TXML& node = *open.Node;
+            node.Children = Run.AllocateArray<TXML*>(n);
+            std::copy(Pending.begin() + std::ptrdiff_t(open.FirstChild), Pending.end(), node.Children);
+            node.ChildCount = node.ChildCapacity = uint32_t(n);
+            Pending.resize(open.FirstChild);
+        }
+    }
+    void Decode(std::string_view raw) {
+        Scratch.clear();
+        DecodeXMLText(raw, Scratch);
     }
     // Handles a construct whose token is empty or begins with "!" or "?";
     // what it yields (a pseudo-node, CDATA text) goes to parent when given.
     void Special(std::string_view token, TXML* parent);
     // Reads the attributes; true when the element has content to follow.
-    bool Attributes(TXML& node, bool store);
+    bool Attributes(TXML* node);
     void TextRun(TXML& node, std::string_view run);
 };
 
@@ -422,12 +680,15 @@ void XMLParser::Special(std::string_view token, TXML* parent) {
             const std::string_view inner = body.substr(1, body.size() - 2);
             const size_t eq = inner.find('=');
             if (eq != std::string_view::npos && Spend()) {
-                auto node = std::make_unique<TXML>(&Run, std::string(inner.substr(0, eq)));
+                TXML& node = AddChild(inner.substr(0, eq));
                 const std::string_view value = inner.substr(eq + 1);
                 // Our own values are UTF-8; older files held the ANSI code page.
-                if (IsValidUtf8(value)) DecodeXMLText(value, node->Text);
-                else node->Text = CodePageToWide(value, UserAnsiCodePage());
-                parent->Append(std::move(node));
+                if (IsValidUtf8(value)) {
+                    Decode(value);
+                    node.Text = Scratch;
+                } else {
+                    node.Text = CodePageToWide(value, UserAnsiCodePage());
+                }
             }
         }
         return;
@@ -439,17 +700,17 @@ void XMLParser::Special(std::string_view token, TXML* parent) {
         I = end == std::string_view::npos ? S.size() : end + 3;
         if (parent) {
             // The section's characters as they stand: no references inside.
-            std::u16string decoded;
+            Scratch.clear();
             for (size_t k = 0; k < text.size();) {
                 const size_t amp = text.find('&', k);
                 const std::string_view piece = text.substr(k, amp == std::string_view::npos ? std::string_view::npos : amp - k);
-                DecodeXMLText(piece, decoded);
+                DecodeXMLText(piece, Scratch);
                 if (amp == std::string_view::npos) break;
-                decoded.push_back(u'&');
+                Scratch.push_back(u'&');
                 k = amp + 1;
             }
-            if (Run.TextNodes) parent->AddChild("content:zel").Text = std::move(decoded);
-            else parent->Text += decoded;
+            if (Run.TextNodes) AddChild("content:zel").Text = Scratch;
+            else parent->Text += Scratch;
         }
         return;
     }
@@ -462,21 +723,25 @@ void XMLParser::Special(std::string_view token, TXML* parent) {
     }
 }
 
-bool XMLParser::Attributes(TXML& node, bool store) {
+// With no node the attributes are read past and not kept.
+bool XMLParser::Attributes(TXML* node) {
+    Attrs.clear();
+    bool content = true;  // the input ended inside the tag: the element runs to the end
     SkipSpace();
     while (!AtEnd()) {
         SkipSpace();
         if (AtEnd()) break;
         if (S[I] == '/') {
             SkipPast('>');
-            return false;
+            content = false;
+            break;
         }
         if (S[I] == '>') {
             ++I;
-            return true;
+            break;
         }
         const size_t b = I;
-        while (!AtEnd() && !IsSpace(S[I]) && S[I] != '/' && S[I] != '=' && S[I] != '>') ++I;
+        while (!AtEnd() && !(kEnds[uint8_t(S[I])] & kNameEnd)) ++I;
         const std::string_view name = S.substr(b, I - b);
         while (!AtEnd() && (IsSpace(S[I]) || S[I] == '=')) ++I;
         if (AtEnd() || (S[I] != '"' && S[I] != '\'')) continue;
@@ -484,34 +749,71 @@ bool XMLParser::Attributes(TXML& node, bool store) {
         const size_t e = S.find(quote, I);
         const std::string_view raw = S.substr(I, e == std::string_view::npos ? std::string_view::npos : e - I);
         I = e == std::string_view::npos ? S.size() : e + 1;
-        if (!store || name.empty()) continue;
+        if (!node || name.empty()) continue;
         if (!Spend()) break;
-        std::u16string value;
-        DecodeXMLText(raw, value);
-        if (name == "xml:space" && !Run.OdfSpaceRules) node.PreserveSpace = value != u"default";
-        node.AddAttrW(name, value);
+        TXML::TAttr& a = Attrs.emplace_back();
+        a.Atom = Run.Atomize(name, a.Name);
+        a.Value = TXMLText(&Run);
+        // Most values are printable ASCII with no reference: widened
+        // straight into the arena.
+        if (std::all_of(raw.begin(), raw.end(), [](char c) { return uint8_t(c) >= 0x20 && uint8_t(c) < 0x80 && c != '&'; })) {
+            a.Value.AssignAscii(raw);
+        } else {
+            Decode(raw);
+            a.Value = Scratch;
+        }
+        if (name == "xml:space" && !Run.OdfSpaceRules) node->PreserveSpace = a.Value != u"default";
     }
-    return true;  // the input ended inside the tag: the element runs to the end
+    if (node && !Attrs.empty()) {
+        node->Attrs = Run.AllocateArray<TXML::TAttr>(Attrs.size());
+        std::copy(Attrs.begin(), Attrs.end(), node->Attrs);
+        node->AttrsCount = node->AttrsCapacity = uint32_t(Attrs.size());
+    }
+    return content;
 }
+
+namespace {
+// Spaces off the ends of a text as the arena holds it.
+void TrimArenaText(char16_t*& data, uint32_t& size, uint32_t& capacity, bool front) {
+    uint32_t b = 0;
+    if (front)
+        while (b < size && data[b] == u' ') ++b;
+    uint32_t e = size;
+    while (e > b && data[e - 1] == u' ') --e;
+    data += b;
+    capacity -= b;
+    size = e - b;
+}
+} // namespace
 
 void XMLParser::TextRun(TXML& node, std::string_view run) {
     const bool trim = Run.OdfSpaceRules ? !OdfKeepsSpaces(node.Tag) : !node.PreserveSpace;
     if (Run.TextNodes) {
         if (!Spend()) return;
-        TXML& t = node.AddChild("content:zel");
-        DecodeXMLText(run, t.Text);
-        if (trim) TrimSpaces(t.Text);
+        TXML& t = AddChild("content:zel");
+        Decode(run);
+        if (trim) TrimSpaces(Scratch);
+        t.Text = Scratch;
+        return;
+    }
+    Decode(run);
+    if (trim) {
+        // The whole text is trimmed after each run: kept text has no spaces
+        // at its ends already, so only this run's need going.
+        char16_t* data = Scratch.data();
+        uint32_t size = uint32_t(Scratch.size()), capacity = size;
+        TrimArenaText(data, size, capacity, node.Text.empty());
+        node.Text += std::u16string_view(data, size);
     } else {
-        DecodeXMLText(run, node.Text);
-        if (trim) TrimSpaces(node.Text);
+        node.Text += Scratch;
     }
 }
 
 // One pass with an explicit stack of open elements, so the input's nesting
 // never deepens the call stack; past kXMLMaxDepth elements are not kept and
 // their text goes to the deepest kept node.
-std::unique_ptr<TXML> XMLParser::ParseRoot() {
-    std::unique_ptr<TXML> root;
+TXML* XMLParser::ParseRoot() {
+    TXML* root = nullptr;
     // Before the root: skip to each "<", drop declarations, comments, text.
     while (!root) {
         SkipPast('<');
@@ -521,13 +823,13 @@ std::unique_ptr<TXML> XMLParser::ParseRoot() {
             Special(token, nullptr);
             continue;
         }
-        root = std::make_unique<TXML>(&Run, std::string(token));
-        if (!Attributes(*root, true)) return root;
+        root = Run.NewNode(token);
+        if (!Attributes(root)) return root;
     }
-    std::vector<TXML*> open{root.get()};
+    Open.push_back({root, 0});
     int skippedDepth = 0;  // open elements past the depth limit
     while (!AtEnd()) {
-        TXML& node = *open.back();
+        TXML& node = *Open.back().Node;
         if (S[I] != '<') {
             const size_t lt = S.find('<', I);
             const std::string_view run = S.substr(I, lt == std::string_view::npos ? std::string_view::npos : lt - I);
@@ -542,8 +844,8 @@ std::unique_ptr<TXML> XMLParser::ParseRoot() {
             if (skippedDepth > 0) {
                 --skippedDepth;
             } else {
-                open.pop_back();
-                if (open.empty()) break;
+                Close();
+                if (Open.empty()) break;
             }
             continue;
         }
@@ -552,32 +854,37 @@ std::unique_ptr<TXML> XMLParser::ParseRoot() {
             Special(token, &node);
             continue;
         }
-        if (open.size() >= static_cast<size_t>(kXMLMaxDepth) || skippedDepth > 0) {
-            TXML dropped(nullptr);
-            if (Attributes(dropped, false)) ++skippedDepth;
+        if (Open.size() >= static_cast<size_t>(kXMLMaxDepth) || skippedDepth > 0) {
+            Run.DepthReached = true;
+            if (Attributes(nullptr)) ++skippedDepth;
             continue;
         }
         if (!Spend()) break;
-        auto child = std::make_unique<TXML>(&Run, std::string(token));
-        child->PreserveSpace = node.PreserveSpace;
-        TXML& added = node.Append(std::move(child));
-        if (Attributes(added, true)) open.push_back(&added);
+        TXML& added = AddChild(token);
+        added.PreserveSpace = node.PreserveSpace;
+        if (Attributes(&added)) Open.push_back({&added, Pending.size()});
     }
+    while (!Open.empty()) Close();  // elements the input left open end with it
     return root;
 }
 
 // ----- runs ----------------------------------------------------------------
 
 TXMLRun::TXMLRun() = default;
-TXMLRun::~TXMLRun() = default;
+
+TXMLRun::~TXMLRun() {
+    // Only roots own anything outside the arena (their file names).
+    for (TXML* root : Roots) root->~TXML();
+}
 
 const TXML& TXMLRun::Parse(std::string_view bytes, std::string fileName) {
+    Reserve(std::min(bytes.size(), kMaxReserve / kTreeBytesPerPartByte) * kTreeBytesPerPartByte + 4096);
     XMLParser parser(*this, bytes);
-    std::unique_ptr<TXML> root = parser.ParseRoot();
+    TXML* root = parser.ParseRoot();
     if (!root) return XMLEmptyNode();
     root->FileName = std::move(fileName);
-    Roots.push_back(std::move(root));
-    return *Roots.back();
+    Roots.push_back(root);
+    return *root;
 }
 
 const TXML& TXMLRun::LoadXMLFile(const std::string& fileName) {
@@ -590,8 +897,9 @@ const TXML& TXMLRun::LoadXMLFile(const std::string& fileName) {
     return Parse(bytes, fileName);
 }
 
-TXML& TXMLRun::NewRoot(std::string tag, std::string fileName) {
-    Roots.push_back(std::make_unique<TXML>(this, std::move(tag)));
-    Roots.back()->FileName = std::move(fileName);
-    return *Roots.back();
+TXML& TXMLRun::NewRoot(std::string_view tag, std::string fileName) {
+    TXML* root = NewNode(tag);
+    root->FileName = std::move(fileName);
+    Roots.push_back(root);
+    return *root;
 }

@@ -96,6 +96,9 @@ public:
     // Entry names, folded (no "." or ".." steps, "/" separators), in order.
     const std::vector<std::string>& Names() const { return Order; }
     bool Has(std::string_view name) const;
+    // Whether the archive holds more than one entry of that name (Read
+    // hands out the first): a package like that is damaged.
+    bool IsDuplicated(std::string_view name) const;
     // The entry's bytes; false when it is missing, damaged (its data
     // inflates to another size or fails its CRC) or would pass a limit.
     bool Read(std::string_view name, std::string& out);
@@ -111,6 +114,7 @@ private:
     TZipState StateValue = TZipState::NotZip;
     std::map<std::string, TPackedFile> Index;  // keyed by the ASCII-lower-cased name
     std::vector<std::string> Order;
+    std::set<std::string> Duplicates;  // keys of names met more than once
     uint64_t Inflated = 0;
 };
 

@@ -597,6 +597,9 @@ ComboBox::ComboBox(Component* owner, ComboStyle style) : Control(owner, MakeNati
     c->setStyle(ListBelow());
     c->setEditable(style == csDropDown);
     c->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed stays as typed: no inline completion from the items
+    // ("50" must not become "500%").
+    if (c->isEditable()) c->setCompleter(nullptr);
     if (style == csOwnerDrawFixed) {
         nc->ownerDraw = true;
         c->setItemDelegate(new OwnerDrawDelegate(this, &OnDrawItem, &ItemHeight, c));

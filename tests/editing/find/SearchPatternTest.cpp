@@ -195,6 +195,8 @@ TEST(SearchPatternTest, InvalidPatternsAndTheirMessages) {
         {"@", true, pkFind, "\"@\" must be preceded by a character."},
         {"a|@", true, pkFind, "\"|@\" is not allowed."},
         {"(*)@", true, pkFind, ""},
+        {"(a*)@", true, pkFind, ""},
+        {"(*a)@", true, pkFind, ""},
         {"(*){1,}", true, pkFind, ""},
         {"((a))", true, pkFind, "\"(...(...)...)\" is not allowed."},
         {"a(", true, pkFind, "Missing closing bracket \")\"."},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/graphics/ColorReduction.h"
+#include "foundation/graphics/pictures/JpegCodec.h"
 #include "foundation/graphics/GraphicsServices.h"
 #include "platform/gdi/DeviceContext.h"
 #include "support/TestSupport.h"
@@ -203,6 +204,25 @@ TEST(ColorReduction, MetafilesAndBitmapsConvert) {
     RenderMetafileToBitmap(broken, frame, {10, 10});
     EXPECT_EQ(frame.Width(), 10);
     EXPECT_EQ(frame.Pixel(5, 5), 0xFFFFFFu);
+
+    // As a JPEG file: the same rendering at the asked size, read back.
+    TJpegImage jpeg;
+    ASSERT_TRUE(RenderMetafileToJpeg(mf, jpeg, {16, 12}));
+    EXPECT_TRUE(IsJpegSignature(jpeg.Data()));
+    EXPECT_EQ(jpeg.Width(), 16);
+    EXPECT_EQ(jpeg.Height(), 12);
+    const Bitmap* decoded = jpeg.GetBitmap();
+    ASSERT_NE(decoded, nullptr);
+    const uint32_t red = decoded->Pixel(3, 3);  // lossy: near pure red
+    EXPECT_GT(red & 0xFF, 200u);
+    EXPECT_LT((red >> 8) & 0xFF, 60u);
+}
+
+TEST(ColorReduction, JpegResourcesThatAreMissingLeaveTheImageAlone) {
+    TJpegImage jpeg;
+    ASSERT_TRUE(jpeg.LoadFromBytes(EncodeJpeg(Bitmap(2, 2, 24))));
+    EXPECT_FALSE(LoadJpegResource("NO SUCH PICTURE", jpeg));
+    EXPECT_EQ(jpeg.Width(), 2);
 }
 
 TEST(ColorReduction, IdStringTables) {

@@ -2,6 +2,7 @@
 
 #include "foundation/storage/IniFile.h"
 #include "foundation/text/DateFormats.h"
+#include "platform/text/Locale.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -109,6 +110,14 @@ TEST_F(DateFormatsTest, BuiltInFormatterWritesTheTokens) {
         {"'le' d 'h' m", "le 7 h 5"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatDateTimePicture(c.picture, 1031, when), c.text) << c.picture;
+    // Five d and five t inside a picture are the locale's date and time,
+    // not a weekday and a half-day mark.
+    const std::string both = FormatDateTimePicture("ddddd ttttt", 1033, when);
+    EXPECT_EQ(both, FormatDateTimePicture("ddddd", 1033, when) + " " +
+                        FormatDateTimePicture(platform::LocaleTimeFormat(1033), 1033, when));
+    EXPECT_NE(both.find("26"), std::string::npos) << both;
+    EXPECT_NE(both.find("5"), std::string::npos) << both;
+    EXPECT_EQ(both.find("Saturday"), std::string::npos) << both;
 }
 
 TEST_F(DateFormatsTest, LangInfoFindsOrAddsAndAssignCopies) {

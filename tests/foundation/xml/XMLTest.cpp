@@ -12,7 +12,7 @@ namespace {
 
 // A compact picture of a tree: tag[name=value ...]"text"(children).
 std::string Dump(const TXML& n) {
-    std::string s = n.Tag;
+    std::string s(n.Tag);
     if (n.AttrCount()) {
         s += '[';
         for (size_t i = 0; i < n.AttrCount(); ++i) {
@@ -96,6 +96,10 @@ TEST(XMLParse, DepthIsCapped) {
     }
     EXPECT_EQ(depth, kXMLMaxDepth - 1);
     EXPECT_EQ(n->Text, u"bottom");
+    EXPECT_TRUE(run.DepthReached);  // the readers refuse such parts
+    TXMLRun shallow;
+    shallow.Parse("<r><d/></r>");
+    EXPECT_FALSE(shallow.DepthReached);
 }
 
 TEST(XMLParse, ARunBuildsNoMoreThanItsLimit) {
@@ -110,6 +114,16 @@ TEST(XMLParse, ARunBuildsNoMoreThanItsLimit) {
     TXMLRun roomy;
     roomy.Parse(many);
     EXPECT_FALSE(roomy.LimitReached);
+
+    // Names are kept once each, and a part made of ever new names fills
+    // the run too.
+    std::string names = "<r>";
+    for (int i = 0; i < 70000; ++i) names += "<n" + std::to_string(i) + "/>";
+    names += "</r>";
+    TXMLRun named;
+    const TXML& r = named.Parse(names);
+    EXPECT_TRUE(named.LimitReached);
+    EXPECT_EQ(&r.FindChild("n17"), &r[17]);
 }
 
 TEST(XMLTree, LookUpsChainThroughTheEmptyNode) {

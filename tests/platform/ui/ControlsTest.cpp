@@ -756,6 +756,23 @@ TEST(UiControls, EditableComboBoxTakesTypedKeysThroughItsOwnEvents) {
     EXPECT_EQ(changes, 2);
 }
 
+TEST(UiControls, EditableComboBoxKeepsWhatIsTypedWithoutCompletingItFromItsItems) {
+    pu::Form form(nullptr);
+    auto* combo = new pu::ComboBox(&form, pu::csDropDown);
+    combo->SetParent(&form);
+    combo->SetItems({"500%", "250%", "50%", "25%"});
+    form.Show();
+    pu::PumpEvents(20);
+    combo->SetFocus();
+    pu::PumpEvents();
+    ASSERT_TRUE(combo->Focused());
+    pu::SimulateTyping("50");
+    EXPECT_EQ(combo->GetText(), "50");
+    ASSERT_TRUE(pu::SimulateKey(pu::VK_RETURN));
+    pu::PumpEvents();
+    EXPECT_EQ(combo->GetText(), "50");
+}
+
 TEST(UiControls, WheelEventsArriveAsWheelMessagesWithKeysDeltaAndPoint) {
     pu::Form form(nullptr);
     form.SetBounds(0, 0, 200, 150);

@@ -527,7 +527,7 @@ void TDocxReader::ReadFontTable() {
 void TDocxReader::ReadDocProps() {
     TDocProps& p = Doc.DocProps;
     for (const auto& c : PartOfType("core-properties+xml", "application/vnd.openxmlformats-package.")) {
-        const std::string& t = c->Tag;
+        const std::string_view t = c->Tag;
         double when = 0;
         if (t == "dc:title") p.Title = c->Text;
         else if (t == "dc:subject") p.Subject = c->Text;

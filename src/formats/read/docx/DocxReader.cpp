@@ -46,6 +46,8 @@ TDocxReader::TDocxReader(TDoc& doc, TReaderInput& input) : Doc(doc), Input(input
 // ---- Parts ----------------------------------------------------------------
 
 bool TDocxReader::PartBytes(const std::string& partName, std::string& bytes) {
+    // Two entries under one name leave no way to tell which is the part.
+    if (Package->IsDuplicated(partName)) throw std::runtime_error("part stored twice");
     return Package->Read(partName, bytes);
 }
 
@@ -54,8 +56,9 @@ const TXML& TDocxReader::LoadPart(const std::string& partName) {
     std::string bytes;
     if (!PartBytes(partName, bytes)) return XMLEmptyNode();
     const TXML& root = Xml.Parse(bytes, FoldZipName(partName));
-    // A package whose parts would build more tree than any document needs is damaged.
-    if (Xml.LimitReached) throw std::length_error("package parts too large");
+    // A package whose parts would build more tree than any document needs,
+    // or nest deeper than any document does, is damaged.
+    if (Xml.LimitReached || Xml.DepthReached) throw std::length_error("package parts too large or too deep");
     if (root.IsEmpty()) return root;
     std::string relBytes;
     if (PartBytes(RelsPartName(root.FileName), relBytes)) {
@@ -72,9 +75,21 @@ const TXML& TDocxReader::PartOfType(std::string_view suffix, std::string_view pr
     return LoadPart(ResolvePartName("", Utf8(over.Attr("PartName"))));
 }
 
+const TXML& TDocxReader::IndexedChild(const TXML& parent, std::string_view tag, std::string_view attr,
+                                      std::u16string_view value) const {
+    auto [it, made] = ChildIndexes.try_emplace({&parent, tag, attr});
+    auto& index = it->second;
+    if (made)
+        for (const TXML* c : parent)
+            if (c->Tag == tag)
+                if (const TXMLText* v = c->FindAttr(attr)) index.emplace(v->view(), c);  // the first one wins
+    const auto found = index.find(value);
+    return found == index.end() ? XMLEmptyNode() : *found->second;
+}
+
 const TXML& TDocxReader::Relationship(std::string_view id) const {
     if (id.empty()) return XMLEmptyNode();
-    return CurrentPart->Rels().FindChildWithAttr("Relationship", "Id", Utf8ToWide(std::string(id)));
+    return IndexedChild(CurrentPart->Rels(), "Relationship", "Id", Utf8ToWide(std::string(id)));
 }
 
 std::string TDocxReader::RelatedPartName(const TXML& rel) const {
@@ -159,7 +174,7 @@ void TDocxReader::WalkBody(const TXML& body) {
 }
 
 void TDocxReader::Dispatch(const TXML& n) {
-    const std::string& t = n.Tag;
+    const std::string_view t = n.Tag;
     if (t == "w:p") Paragraph(n);
     else if (t == "w:r") Run(n);
     else if (t == "w:bookmarkStart") Bookmark(n, true);
@@ -255,7 +270,7 @@ void TDocxReader::Run(const TXML& r) {
     Emit();
     for (const auto& childPtr : r) {
         const TXML& c = *childPtr;
-        const std::string& t = c.Tag;
+        const std::string_view t = c.Tag;
         if (t == "w:rPr") {
             for (int a = 0; a < CharAttributeCount; ++a) RunFormat[a] = NotSet;
             ReadRunProps(c, RunFormat);
@@ -515,7 +530,13 @@ void TDocxReader::HeaderFooter(const TXML& reference, int32_t slot) {
         pars = std::move(scope.Pars);
     }
     Doc.Sections.back()->HeaderFooter[slot] = field;
-    MoveStoryParagraphs(Doc, pars, stHeadersFooters);
+    StoryParagraphs(pars, stHeadersFooters);
+}
+
+void TDocxReader::StoryParagraphs(std::vector<std::unique_ptr<TPar>>& pars, int32_t story) {
+    std::vector<std::unique_ptr<TPar>>& to = StoryPars[story];
+    to.insert(to.end(), std::make_move_iterator(pars.begin()), std::make_move_iterator(pars.end()));
+    pars.clear();
 }
 
 void TDocxReader::Note(const TXML& reference, bool endnote) {
@@ -542,8 +563,7 @@ void TDocxReader::Note(const TXML& reference, bool endnote) {
     {
         TStoryScope scope(*this, part);
         AppendParagraphTag(CurPar().Content, tkFieldStart, RegisterReaderField(Fields, text));
-        const TXML& note =
-            part.FindChildWithAttr(endnote ? "w:endnote" : "w:footnote", "w:id", reference.Attr("w:id"));
+        const TXML& note = IndexedChild(part, endnote ? "w:endnote" : "w:footnote", "w:id", reference.Attr("w:id"));
         WalkContainer(note);
         CloseOpenFields();
         if (scope.Pars.size() > 1 && scope.Pars.back()->Text.Size == 0) scope.Pars.pop_back();
@@ -557,7 +577,7 @@ void TDocxReader::Note(const TXML& reference, bool endnote) {
         AppendParagraphTag(last.Content, tkFieldEnd, ReaderFieldMark(Fields, text));
         pars = std::move(scope.Pars);
     }
-    MoveStoryParagraphs(Doc, pars, endnote ? stEndnotes : stFootnotes);
+    StoryParagraphs(pars, endnote ? stEndnotes : stFootnotes);
     if (custom) PendingNoteMark = ref;
 }
 
@@ -685,6 +705,7 @@ bool TDocxReader::Read() {
     CurrentPart = MainPart;
     WalkBody(MainPart->FindChild("w:body"));
     CloseOpenFields();
+    for (int32_t story : {stFootnotes, stEndnotes, stHeadersFooters}) MoveStoryParagraphs(Doc, StoryPars[story], story);
     for (int i = 0; i < Doc.Styles->Count(); ++i) RemoveClearTabs((*Doc.Styles)[i].ParFormat);
 
     Fields.CurPar = Doc.Par(Doc.StoryParCount[stMain] - 1);

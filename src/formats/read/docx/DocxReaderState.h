@@ -2,9 +2,11 @@
 // The DOCX reader's working state, shared by its units (the package and the
 // walk of a story; properties, styles and numbering). Internal to the reader.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -67,11 +69,22 @@ public:
     const TXML& RelatedPart(std::string_view id);
     std::string RelatedPartName(const TXML& rel) const;
     bool PartBytes(const std::string& partName, std::string& bytes);
+    // FindChildWithAttr through an index made on first use, so each note
+    // and relationship reference finds its element at once.
+    const TXML& IndexedChild(const TXML& parent, std::string_view tag, std::string_view attr,
+                             std::u16string_view value) const;
+    mutable std::map<std::tuple<const TXML*, std::string_view, std::string_view>,
+                     std::unordered_map<std::u16string_view, const TXML*>>
+        ChildIndexes;
 
     // ---- Model ----
     TReaderFields Fields;
     TPar& CurPar() { return *Fields.CurPar; }
     std::vector<std::unique_ptr<TPar>>* List = nullptr;  // nullptr: the main story
+    // Notes' and headers' paragraphs by story, moved into the document once
+    // the body is read: moving each on its own shifts every later paragraph.
+    std::vector<std::unique_ptr<TPar>> StoryPars[4];
+    void StoryParagraphs(std::vector<std::unique_ptr<TPar>>& pars, int32_t story);
     TPar& NewParagraph();
     TPar* PreviousParagraph();
     bool InMainStory() const;  // reading the main part, not inserting into another story

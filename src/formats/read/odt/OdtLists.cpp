@@ -97,7 +97,7 @@ struct TOpenScope {
 
 void TOdtReader::ReadLevelStyles(const TXML& listStyle, TAutoList& list, bool outlineOnly) {
     for (const auto& e : listStyle) {
-        const std::string& t = e->Tag;
+        const std::string_view t = e->Tag;
         const bool bullet = t == "text:list-level-style-bullet", number = t == "text:list-level-style-number";
         const bool image = t == "text:list-level-style-image", outline = t == "text:outline-level-style";
         if (outlineOnly ? !outline : !(bullet || number || image)) continue;
@@ -484,7 +484,7 @@ std::string TOdtReader::DateStyleToFormat(const std::u16string& name) const {
     std::string picture;
     for (const auto& c : *style) {
         const bool shortForm = c->Attr("number:style") == u"short";
-        const std::string& t = c->Tag;
+        const std::string_view t = c->Tag;
         if (t == "number:day") picture += shortForm ? "d" : "dd";
         else if (t == "number:day-of-week") picture += shortForm ? "ddd" : "dddd";
         else if (t == "number:month") {

@@ -217,8 +217,9 @@ const TXML& TOdtReader::LoadPart(const std::string& name) {
         return XMLEmptyNode();
     }
     const TXML& root = Xml.Parse(bytes, name);
-    // A package whose parts would build more tree than any document needs is damaged.
-    if (Xml.LimitReached) throw std::length_error("package parts too large");
+    // A package whose parts would build more tree than any document needs,
+    // or nest deeper than any document does, is damaged.
+    if (Xml.LimitReached || Xml.DepthReached) throw std::length_error("package parts too large or too deep");
     return root;
 }
 
@@ -276,7 +277,7 @@ void TOdtReader::ReadMeta() {
     TDocProps& p = Doc.DocProps;
     bool keywords = false;
     for (const auto& c : meta) {
-        const std::string& t = c->Tag;
+        const std::string_view t = c->Tag;
         double when = 0;
         if (t == "dc:title") p.Title = c->Text;
         else if (t == "dc:subject") p.Subject = c->Text;
@@ -284,7 +285,7 @@ void TOdtReader::ReadMeta() {
         else if (t == "dc:creator") p.LastAuthor = c->Text;
         else if (t == "meta:initial-creator") p.Author = c->Text;
         else if (t == "meta:keyword") {
-            p.Keywords = keywords ? p.Keywords + u", " + c->Text : c->Text;
+            p.Keywords = keywords ? p.Keywords + u", " + c->Text.str() : c->Text.str();
             keywords = true;
         } else if (t == "dc:date" && ParseIsoDateTime(Utf8(c->Text), when)) p.Revised = when;
         else if (t == "meta:creation-date" && ParseIsoDateTime(Utf8(c->Text), when)) p.Created = when;

@@ -474,7 +474,14 @@ void TRtfReader::Destination(int32_t index) {
     case rwTitle: props.Title = ReadGroupWide(); return;
     case rwCreatim: props.Created = ReadDate(); return;
     case rwRevtim: props.Revised = ReadDate(); return;
-    case rwPrintim: props.Printed = ReadDate(); return;
+    case rwPrintim: {
+        // Other programs write \yr0 for a document never printed: that is
+        // no print time, not the time it was opened.
+        bool valid = false;
+        const double printed = ReadDate(&valid);
+        props.Printed = valid ? printed : 0;
+        return;
+    }
     case rwGenerator: ReadGenerator(); return;
     case rwAutosavedorigfmt: {
         static const char* const kShortNames[] = {"RTF", "DOC", "DOCX", "ODT", "COD", "WRI", "TXT"};

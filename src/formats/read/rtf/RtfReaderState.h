@@ -267,7 +267,8 @@ public:
     void ReadColorTable();
     void ReadStylesheet();
     void ReadStyleEntry();
-    double ReadDate();
+    // An invalid date is now; `valid` (when given) says which it was.
+    double ReadDate(bool* valid = nullptr);
     void ReadGenerator();
 
     // ---- Lists ----

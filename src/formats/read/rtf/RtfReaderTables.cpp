@@ -366,7 +366,7 @@ void TRtfReader::ReadStyleEntry() {
 
 // --- Information ---------------------------------------------------------------------
 
-double TRtfReader::ReadDate() {
+double TRtfReader::ReadDate(bool* valid) {
     std::fill(std::begin(Date), std::end(Date), 0);
     auto onWord = [&](const TRtfToken& token, int32_t index, size_t) {
         const int32_t n = RtfWordParameter(token);
@@ -385,7 +385,9 @@ double TRtfReader::ReadDate() {
         ++Pos;
         return TRtfStep::Next;
     });
-    if (!ValidDate(Date[0], Date[1], Date[2], Date[3], Date[4], Date[5])) {
+    const bool ok = ValidDate(Date[0], Date[1], Date[2], Date[3], Date[4], Date[5]);
+    if (valid) *valid = ok;
+    if (!ok) {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         return 25569.0 + double(std::chrono::duration_cast<std::chrono::seconds>(now).count()) / 86400.0;
     }

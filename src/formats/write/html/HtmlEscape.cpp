@@ -1,5 +1,6 @@
 #include "formats/write/html/HtmlEscape.h"
 
+#include <array>
 #include <cctype>
 
 #include "foundation/text/CodePages.h"
@@ -87,15 +88,35 @@ bool LooksLikeMailAddress(const std::string& s) {
 }  // namespace
 
 std::string HtmlEscapeText(std::u16string_view text, THtmlEntities entities) {
+    // Which printable ASCII characters stand for themselves, by entity set:
+    // runs of them are copied in one step.
+    static const auto kPlain = [] {
+        std::array<std::array<bool, 128>, 2> plain{};
+        for (char16_t c = 0x20; c < 0x7F; ++c) {
+            plain[0][c] = FindHtmlEntity(c) == nullptr;
+            plain[1][c] = c == '"' || XmlEntity(c, false) == nullptr;
+        }
+        return plain;
+    }();
+    const std::array<bool, 128>& plain = kPlain[entities == THtmlEntities::Named ? 0 : 1];
+    auto isPlain = [&](char16_t c) { return c < 0x80 && plain[c]; };
     std::string out;
     out.reserve(text.size());
-    ForEachCodePoint(text, [&](char32_t c) {
-        const char* e = nullptr;
-        if (entities == THtmlEntities::Named && c < 0x10000) e = FindHtmlEntity(char16_t(c));
-        else if (c != '"') e = XmlEntity(c, false);
-        if (e) out += e;
-        else AppendUtf8(out, c);
-    });
+    for (size_t i = 0; i < text.size();) {
+        size_t j = i;
+        while (j < text.size() && isPlain(text[j])) ++j;
+        out.append(text.begin() + std::ptrdiff_t(i), text.begin() + std::ptrdiff_t(j));
+        i = j;
+        while (j < text.size() && !isPlain(text[j])) ++j;
+        ForEachCodePoint(text.substr(i, j - i), [&](char32_t c) {
+            const char* e = nullptr;
+            if (entities == THtmlEntities::Named && c < 0x10000) e = FindHtmlEntity(char16_t(c));
+            else if (c != '"') e = XmlEntity(c, false);
+            if (e) out += e;
+            else AppendUtf8(out, c);
+        });
+        i = j;
+    }
     return out;
 }
 

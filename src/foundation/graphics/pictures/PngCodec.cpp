@@ -332,6 +332,15 @@ bool DecodePng(std::string_view b, Bitmap& out, int64_t maxPixels) {
             const uint8_t* row = data + size_t(py) * (rowBytes + 1) + 1;
             const int32_t y = int32_t(pass.y0 + py * pass.dy);
             uint8_t* line = result.ScanLine(y);
+            if (h.colorType == 2 && depth == 8 && pass.x0 == 0 && pass.dx == 1) {
+                // Opaque 8-bit RGB, the common case: the bytes in our order.
+                for (uint32_t px = 0; px < pw; ++px) {
+                    line[size_t(px) * 3] = row[size_t(px) * 3 + 2];
+                    line[size_t(px) * 3 + 1] = row[size_t(px) * 3 + 1];
+                    line[size_t(px) * 3 + 2] = row[size_t(px) * 3];
+                }
+                continue;
+            }
             for (uint32_t px = 0; px < pw; ++px) {
                 const int32_t x = int32_t(pass.x0 + px * pass.dx);
                 if (indexed || greyLevels) {

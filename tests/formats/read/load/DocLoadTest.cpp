@@ -321,6 +321,60 @@ TEST(DocLoad, DetectedFormatsAreReadOrRefused) {
     }
 }
 
+// Packages that cannot be read as they stand - XML nested past the depth
+// a tree keeps, a main part stored twice - are refused with the message,
+// never opened as an empty or partial document; the same package made
+// sound opens.
+TEST(DocLoad, DamagedPackagesAreRefusedWithTheMessage) {
+    TempDir dir;
+    auto nested = [](const std::string& open, const std::string& close, int depth) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += open;
+        s += "deep";
+        for (int i = 0; i < depth; ++i) s += close;
+        return s;
+    };
+    const auto docx = [&](const std::string& body) {
+        return "<w:document><w:body><w:p><w:r><w:t>first</w:t></w:r></w:p>" + body + "</w:body></w:document>";
+    };
+    const auto odt = [&](const std::string& text) {
+        return "<office:document-content><office:body><office:text><text:p>first</text:p>" + text +
+               "</office:text></office:body></office:document-content>";
+    };
+    const std::string deepDocx = docx(nested("<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", 200));
+    const std::string deepOdt = odt(nested("<text:section>", "</text:section>", 300));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool read;
+    } cases[] = {
+        {"sound.docx", Zip({{"[Content_Types].xml", kDocxTypes}, {"word/document.xml", docx("")}}, true), true},
+        {"deep.docx", Zip({{"[Content_Types].xml", kDocxTypes}, {"word/document.xml", deepDocx}}, true), false},
+        {"twice.docx",
+         Zip({{"[Content_Types].xml", kDocxTypes}, {"word/document.xml", docx("")}, {"word/document.xml", docx("")}},
+             true),
+         false},
+        {"sound.odt", Zip({{"mimetype", kOdtMime}, {"content.xml", odt("")}}, false), true},
+        {"deep.odt", Zip({{"mimetype", kOdtMime}, {"content.xml", deepOdt}}, false), false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / c.name).string();
+        WriteFileBytes(path, c.bytes);
+        ScriptedMessages m({});
+        TDoc doc;
+        EXPECT_EQ(LoadFile(doc, path, kDetectDocFormat), c.read) << c.name;
+        if (c.read) {
+            EXPECT_TRUE(m.messages.empty()) << c.name;
+            EXPECT_EQ(ParText(doc, 0), "first\x02") << c.name;
+        } else {
+            ASSERT_EQ(m.messages.size(), 1u) << c.name;
+            EXPECT_EQ(m.messages[0].Kind, mkError);
+            EXPECT_EQ(m.messages[0].Text, "Error opening document \"" + path + "\".") << c.name;
+            EXPECT_TRUE(Untouched(doc)) << c.name;
+        }
+    }
+}
+
 TEST(DocLoad, BinaryContentAsksBeforeOpeningAsText) {
     TempDir dir;
     const std::string path = (dir / "data.bin").string();

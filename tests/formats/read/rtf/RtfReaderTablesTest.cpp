@@ -70,7 +70,7 @@ TEST(RtfReaderTables, StylesPastTheLimitArePassedOver) {
 TEST(RtfReaderTables, InformationGroup) {
     TReadDoc r = Read(
         "{\\rtf1{\\info{\\title Caf\\'e9 \\u1082?}{\\author Ann}{\\operator Bob}{\\keywords k}{\\doccomm c}"
-        "{\\subject s}{\\creatim\\yr2024\\mo2\\dy29\\hr10\\min30}{\\revtim\\yr2024\\mo2\\dy30\\hr10}"
+        "{\\subject s}{\\creatim\\yr2024\\mo2\\dy29\\hr10\\min30}{\\revtim\\yr2024\\mo2\\dy30\\hr10}{\\printim\\yr0}"
         "{\\*\\generator Velmoria Word Processor 1.6.1.5;}}x}");
     const TDocProps& p = r.Doc->DocProps;
     EXPECT_EQ(p.Title, u"Caf\u00e9 \u043a");
@@ -81,6 +81,7 @@ TEST(RtfReaderTables, InformationGroup) {
     EXPECT_EQ(p.Subject, u"s");
     EXPECT_DOUBLE_EQ(p.Created, 45351.0 + 10.5 / 24.0);  // 2024-02-29 10:30
     EXPECT_GT(p.Revised, 45500.0);                       // no such day: the current date
+    EXPECT_EQ(p.Printed, 0.0);                           // year 0: never printed
     EXPECT_EQ(r.Result.GeneratorVersion, 10601005);
     EXPECT_EQ(Plain(r.Main(0)), "x");
 

@@ -182,6 +182,32 @@ TEST(DocxWriter, RtfFixturesRoundTrip) {
     }
 }
 
+// The package's bytes depend on the document alone: saving twice, or
+// saving the same file loaded a second time, gives the same bytes, for
+// documents from every package reader as for RTF.
+TEST(DocxWriter, SavesOfOneDocumentAreTheSameBytes) {
+    rtf_test::EnsureManagers();
+    std::vector<std::pair<fs::path, int32_t>> sources;
+    for (const char* folder : {"docx", "odt"})
+        for (const auto& e : fs::recursive_directory_iterator(testing_support::FixturePath(folder)))
+            if (e.path().extension() == ".docx" || e.path().extension() == ".odt")
+                sources.emplace_back(e.path(), e.path().extension() == ".docx" ? dfmtDocx : dfmtOdt);
+    for (const fs::path& rtf : save_test::RtfFixtures()) sources.emplace_back(rtf, dfmtRtf);
+    std::sort(sources.begin(), sources.end());
+    ASSERT_GT(sources.size(), 3u);
+    for (const auto& [path, format] : sources) {
+        SCOPED_TRACE(path.filename().string());
+        const std::string bytes = testing_support::ReadFileBytes(path);
+        TDoc first(true), second(true);
+        ASSERT_TRUE(rtf_test::LoadBlock(first, bytes, format));
+        ASSERT_TRUE(rtf_test::LoadBlock(second, bytes, format));
+        const std::string docx = SaveDocx(first);
+        ASSERT_FALSE(docx.empty());
+        EXPECT_TRUE(SaveDocx(first) == docx) << "saving twice gives other bytes";
+        EXPECT_TRUE(SaveDocx(second) == docx) << "the same file loaded again saves to other bytes";
+    }
+}
+
 TEST(DocxWriter, PartsAreWellFormedAndTheArchivePasses) {
     if (!save_test::Have("xmllint") || !save_test::Have("unzip")) GTEST_SKIP() << "xmllint or unzip is not installed";
     rtf_test::EnsureManagers();
