@@ -317,7 +317,6 @@ private:
     // whether it is an object.
     struct TSpecials {
         bool special = false, object = false, deleted = false;
-        bool hidden = false;   // text the author hid: not shown, not printed
         uint32_t picture = 0;
         uint32_t symbol = 0;   // font number and character (high 16 bits); 0 none
         bool hasSymbol = false;
@@ -333,8 +332,6 @@ private:
             case 0x6A03: s.picture = Le32(o, 0); break;
             case 0x10000 + 68: s.picture = Le32(o, 1); break;   // after its count byte
             case 0x0800: case 0x10000 + 65: s.deleted = b != 0; break;
-            // 0x81 is "the opposite of the style", whose own hidden text is not read.
-            case 0x083C: case 0x10000 + 92: s.hidden = b == 1 || b == 0x81; break;
             case 0x6A09:
                 s.symbol = Le32(o, 0);
                 s.hasSymbol = true;
@@ -786,8 +783,8 @@ private:
     void CharBody(char16_t c, uint32_t cp) {
         // Deleted text is not the document's, but a section break survives.
         if (Specials.deleted && !(c == 12 && SectionStartsAfter(cp))) return;
-        if (Specials.special && Specials.hasSymbol && !Specials.hidden && !Hidden() && c != 1 && c != 2 && c != 8 &&
-            c != 19 && c != 20 && c != 21) {
+        if (Specials.special && Specials.hasSymbol && !Hidden() && c != 1 && c != 2 && c != 8 && c != 19 &&
+            c != 20 && c != 21) {
             Symbol(c);
             return;
         }
@@ -846,10 +843,6 @@ private:
             }
             return;
         }
-        // Hidden characters are left out; the marks that end paragraphs,
-        // cells and sections, note references and pictures stay, so the
-        // document keeps its structure.
-        if (Specials.hidden && (c >= 32 || c == 9 || c == 11 || c == 30 || c == 31)) return;
         WriteChangedFormats();
         if (c == 1 && Specials.special) {
             InlinePicture();

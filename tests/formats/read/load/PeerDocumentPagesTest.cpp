@@ -137,12 +137,11 @@ TEST_F(PeerDocumentPagesTest, WordHeaderColumnsHighlightAndHiddenText) {
     EXPECT_LT(middle->X, textLeft + textWidth / 2);
     EXPECT_GT(right->X, textLeft + textWidth * 3 / 4);
 
-    // Hidden text is neither in the text nor on the page.
+    // Text marked hidden is kept as ordinary text: the document has no
+    // hidden characters, and leaving it out would lose it at the next save.
     const int32_t highlighted = FindPar("This paragraph has");
     ASSERT_GE(highlighted, 0);
-    EXPECT_EQ(std::string::npos, ParText(highlighted).find("SECRETHIDDEN"));
-    EXPECT_EQ(std::u16string::npos, all.find(u"SECRETHIDDEN"));
-    EXPECT_NE(std::u16string::npos, all.find(u"a hidden word here: that should not show."));
+    EXPECT_NE(std::string::npos, ParText(highlighted).find("SECRETHIDDEN"));
 
     // The highlighted words carry yellow and are painted over a yellow fill.
     const int32_t at = int32_t(ParText(highlighted).find("yellow"));
