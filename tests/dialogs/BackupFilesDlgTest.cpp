@@ -28,8 +28,8 @@ class BackupFilesDlgTest : public dialog_test::DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        char pattern[] = "/tmp/vel-backups-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "vel-backups-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
         folder_ = root_ + "/backups/";
         fs::create_directories(folder_);

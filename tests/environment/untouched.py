@@ -23,7 +23,7 @@ HOME_FOLDERS = (".config/velmoria", ".local/share/velmoria", ".cache/velmoria", 
                 ".cache/velmoria-test-fontconfig", "Documents/Velmoria", ".local/opt")
 # Directly in a temporary folder: the names the program, Qt (a runtime folder
 # when there is none) and the tests make.
-TEMP_PREFIXES = ("velmoria", "Velmoria", "vel-test-", "runtime-" + pwd.getpwuid(os.getuid()).pw_name)
+TEMP_PREFIXES = ("velmoria", "Velmoria", "vel-", "runtime-" + pwd.getpwuid(os.getuid()).pw_name)
 
 
 def marker(folder):
