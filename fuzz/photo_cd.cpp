@@ -19,10 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read != (size >= kFull) || (!read && error.empty())) std::abort();
     if (size < kFull) {
         // Made up to full length, a short input is its header and the same
-        // padding every time: of the header the decoder reads the orientation
-        // byte alone, so one padded decode per value of it says it all.
-        static std::bitset<257> decoded;  // 256: the input ends before it
-        const size_t key = size > kOrientationAt ? data[kOrientationAt] : 256;
+        // padding every time: of the header the decoder reads whether the
+        // orientation byte says landscape alone, so one padded decode of
+        // each kind says it all.
+        static std::bitset<3> decoded;  // portrait, landscape, ends before the byte
+        const size_t key = size <= kOrientationAt ? 2 : (data[kOrientationAt] & 63) == 8 ? 1 : 0;
         if (decoded[key]) return 0;
         decoded[key] = true;
         bytes.resize(kFull, '\x80');

@@ -214,6 +214,32 @@ std::unique_ptr<TCompoundStorage> TCompoundStorage::OpenStorage(std::string_view
     return std::unique_ptr<TCompoundStorage>(new TCompoundStorage(std::move(impl)));
 }
 
+namespace {
+
+// The root directory entry has no siblings. The library reads siblings a
+// damaged file gives it anyway and, having no parent to hang them on, loses
+// them (and what they hold); they would be dropped either way, so they are
+// cut off before the library reads the directory. Its own reading of the
+// header places the entry.
+void DetachRootSiblings(std::string& bytes) {
+    constexpr size_t kHeaderSize = 0x200, kSectorShiftAt = 0x1E, kDirectoryStartAt = 0x30;
+    constexpr size_t kLeftSiblingAt = 0x44, kRightSiblingAt = 0x48;
+    if (bytes.size() < kHeaderSize) return;
+    auto le = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
+        return v;
+    };
+    const uint32_t shift = le(kSectorShiftAt, 2);
+    if (shift < 6 || shift >= 31) return;
+    // Sectors follow the header, which takes a whole sector of 4 KB files.
+    const uint64_t root = std::max<uint64_t>(kHeaderSize, uint64_t(1) << shift) + (uint64_t(le(kDirectoryStartAt, 4)) << shift);
+    if (root + kRightSiblingAt + 4 > bytes.size()) return;
+    std::memset(bytes.data() + root + kLeftSiblingAt, 0xFF, 8);
+}
+
+} // namespace
+
 bool HasCompoundSignature(std::string_view head) {
     static const char sig[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
     return head.size() >= 8 && std::memcmp(head.data(), sig, 8) == 0;
@@ -225,6 +251,7 @@ std::unique_ptr<TCompoundStorage> OpenCompoundMemory(std::string bytes, std::str
         SetError(error, "not a compound file");
         return nullptr;
     }
+    DetachRootSiblings(bytes);
     auto impl = std::make_shared<TCompoundStorage::TImpl>();
     impl->bytes = std::make_shared<const std::string>(std::move(bytes));
     GsfInput* mem = gsf_input_memory_new(reinterpret_cast<const guint8*>(impl->bytes->data()),
