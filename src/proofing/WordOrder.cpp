@@ -6,9 +6,6 @@
 #include "platform/text/WordCollation.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
-#include <string>
 
 uint32_t CodePageOfLcid(int32_t lcid) {
     uint32_t cp = lcid > 0 && lcid <= 0xFFFF ? platform::LocaleDefaultAnsiCodePage(static_cast<uint16_t>(lcid)) : 0;
@@ -16,34 +13,13 @@ uint32_t CodePageOfLcid(int32_t lcid) {
     return cp;
 }
 
-namespace {
-
-// Each byte's UTF-16 unit in a single-byte page, worked out once per page:
-// orders are made for every word list and engine, and converting the page
-// is most of what making one costs. Empty when the page does not give one
-// unit a byte.
-const std::u16string& PageCharacters(uint32_t codePage) {
-    static std::mutex lock;
-    static std::map<uint32_t, std::u16string> pages;
-    std::lock_guard<std::mutex> guard(lock);
-    auto it = pages.find(codePage);
-    if (it == pages.end()) {
-        std::string all(256, '\0');
-        for (size_t b = 0; b < all.size(); ++b) all[b] = char(b);
-        std::u16string wide = platform::BytesToUtf16(all, codePage);
-        if (wide.size() != 256) wide.clear();
-        it = pages.emplace(codePage, std::move(wide)).first;
-    }
-    return it->second;  // never changes once made
-}
-
-} // namespace
-
 TWordOrder::TWordOrder(int32_t lcid)
     : lcid_(lcid), codePage_(CodePageOfLcid(lcid)),
       table_(&platform::ByteCaseTableFor(codePage_, static_cast<uint16_t>(lcid >= 1024 && lcid <= 0xFFFF ? lcid : 0))) {
     if (!platform::IsSingleByteCodePage(codePage_)) return;
-    const std::u16string& wide = PageCharacters(codePage_);
+    std::string all(256, '\0');
+    for (size_t b = 0; b < all.size(); ++b) all[b] = char(b);
+    const std::u16string wide = Wide(all);
     if (wide.size() != wide_.size()) return;
     std::copy(wide.begin(), wide.end(), wide_.begin());
     byteWide_ = true;
