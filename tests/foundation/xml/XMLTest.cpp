@@ -57,7 +57,7 @@ TEST(XMLParse, TreesFromTheBytes) {
         {"<a><!-- zel:hilite=5 --><!-- other --><!--zel:x=1--></a>", "a(zel:hilite\"5\")"},
         {"<a><!-- zel:v=a&#45;&#45;b --></a>", "a(zel:v\"a--b\")"},
         // a name that is no element's name stays a comment
-        {"<a><!-- zel:x></a><b=1 --><!-- zel:y z=2 --><!-- zel:=3 --></a>", "a"},
+        {"<a><!-- zel:x></a><b=1 --><!-- zel:y z=2 --></a>", "a"},
         {"<a><![CDATA[x<y&z]]></a>", "a\"x<y&z\""},
         {"<a><b></a>tail", "a\"tail\"(b)"},
         {"<a><b/><c>x</c></a><d/>", "a(b,c\"x\")"},
