@@ -51,6 +51,7 @@ void UsePrivateFolders() {
     std::string pattern = base + "/XXXXXX";
     if (!::mkdtemp(pattern.data())) Fail(pattern);
     Root() = pattern;
+    Make(Root(), 0755);  // passable, as the system's temporary folder is
     std::atexit(RemoveRoot);
 
     const std::string home = Make(Root() + "/home", 0700);
@@ -59,7 +60,7 @@ void UsePrivateFolders() {
     ::setenv("XDG_DATA_HOME", Make(home + "/.local/share", 0700).c_str(), 1);
     ::setenv("XDG_CACHE_HOME", Make(home + "/.cache", 0700).c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", Make(Root() + "/run", 0700).c_str(), 1);
-    ::setenv("TMPDIR", Make(Root() + "/tmp", 0700).c_str(), 1);
+    ::setenv("TMPDIR", Make(Root() + "/tmp", 0755).c_str(), 1);
 }
 
 } // namespace testing_support

@@ -21,6 +21,9 @@ TempDir::TempDir() {
     // A short name: a local socket's path in a folder below it has little room.
     std::string pattern = (std::filesystem::temp_directory_path() / "vel-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary test folder");
+    // Open to others as folders made in /tmp are: tests acting as another
+    // user reach what they open up below it.
+    std::filesystem::permissions(pattern, std::filesystem::perms(0755));
     path_ = pattern;
 }
 
