@@ -12,6 +12,7 @@
 #include "platform/gdi/Metafile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::UseOffscreenWithoutDisplay();  // a fuzz run needs no screen
     platform::EnsureApplication();
     // Text made here fills the font caches before the exit hook below is
     // registered, so the hook runs first at exit: a fuzz run ends without

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckWords(lang);
     }
 
-    static const std::string path = "/tmp/vel-fuzz-hyph-" + std::to_string(::getpid()) + ".dat";
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("vel-fuzz-hyph-" + std::to_string(::getpid()) + ".dat")).string();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));

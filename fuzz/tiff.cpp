@@ -13,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::Bitmap b;
     std::string error;
     if (DecodeTiff(bytes, b, &error)) {
+        // The round trip compares pixel by pixel: a picture past a few
+        // million pixels only slows the run, its strips were decoded.
+        if (int64_t(b.Width()) * b.Height() > 4'000'000) return 0;
         platform::Bitmap again;
         if (!DecodeTiff(WriteTiff(b), again) || !again.SamePixels(b)) std::abort();
     } else if (error.empty()) {

@@ -1,5 +1,5 @@
 // Pictures of the AutoCorrect dialogs and the suggestion prompt for a person
-// to look at (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR
+// to look at (scripts/screenshot dialogs). Skipped unless VEL_SCREENSHOT_DIR
 // names the folder the pictures go to.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ void Snap(platform::ui::Form& f, const std::string& name) {
     EXPECT_TRUE(platform::ui::SaveControlImage(f, ShotDir() + "/" + name)) << name;
 }
 
-TEST(AutoCorrectPictures, Screenshots) {
+TEST(AutoCorrectPictures, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     TSettingsStorage store;
     ResetAutocorrectManager();

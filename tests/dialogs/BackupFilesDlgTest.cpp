@@ -28,8 +28,8 @@ class BackupFilesDlgTest : public dialog_test::DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        char pattern[] = "/tmp/vel-backups-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "vel-backups-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
         folder_ = root_ + "/backups/";
         fs::create_directories(folder_);
@@ -316,9 +316,9 @@ TEST_F(BackupFilesDlgTest, DeleteBackupFilesRemovesTheCheckedDocumentsOnly) {
     ExpectOthersKept();
 }
 
-// Pictures for a person to look at (scripts/screenshot-dialogs); skipped
+// Pictures for a person to look at (scripts/screenshot dialogs); skipped
 // unless VEL_SCREENSHOT_DIR names the folder they go to.
-TEST_F(BackupFilesDlgTest, DialogPictures) {
+TEST_F(BackupFilesDlgTest, Pictures) {
     if (testing_support::ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     MakeBackups(folder_, "Report", ".rtf", 3);
     MakeBackups(folder_, "Letter", ".txt", 2);

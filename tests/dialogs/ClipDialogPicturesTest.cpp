@@ -1,5 +1,5 @@
 // Pictures of the clip library's dialogs for a person to look at
-// (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
+// (scripts/screenshot dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
 // folder the pictures go to.
 #include <cstdlib>
 #include <string>
@@ -15,7 +15,7 @@ namespace {
 
 using testing_support::ShotDir;
 
-TEST(ClipDialogPictures, Screenshots) {
+TEST(ClipDialogPictures, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     SetOrganizeClipLibShownHook([](TOrganizeClipLibForm& f) {
         forms_testing::AfterShow(f, [&f] {

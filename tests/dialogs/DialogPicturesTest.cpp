@@ -1,5 +1,5 @@
 // Pictures of the formatting dialogs for a person to look at
-// (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
+// (scripts/screenshot dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
 // folder the pictures go to.
 #include <cstdlib>
 #include <string>
@@ -30,7 +30,7 @@ void Snap(platform::ui::Form& f, const std::string& name) {
 
 class DialogPictures : public dialog_test::DialogTest {};
 
-TEST_F(DialogPictures, Screenshots) {
+TEST_F(DialogPictures, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     Open("\\pard\\li1440\\fi-720\\sbauto1\\sl360\\slmult1\\tx720\\tqr\\tldot\\tx2880 {\\b\\fs24 Quarterly report}\\par",
          0, 0, 0, 8);
@@ -108,7 +108,7 @@ TEST_F(DialogPictures, Screenshots) {
     SetTwoSidePrnOptShownHook({});
 }
 
-TEST_F(DialogPictures, ListScreenshots) {
+TEST_F(DialogPictures, PicturesOfLists) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     TSettingsStorage store;
     FreeListGallery();

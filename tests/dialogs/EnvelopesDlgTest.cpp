@@ -2,7 +2,7 @@
 // compact layout of the third, the checks before printing or adding, the
 // envelope sizes, positions and feed method it keeps in the settings, and
 // the envelopes it prints or adds; with pictures for a person to look at
-// (scripts/screenshot-dialogs).
+// (scripts/screenshot dialogs).
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -248,7 +248,7 @@ using testing_support::ShotDir;
 
 class EnvelopeDialogPictures : public EnvelopesDlgTest {};
 
-TEST_F(EnvelopeDialogPictures, Screenshots) {
+TEST_F(EnvelopeDialogPictures, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     OpenWithEnvelopes();
     struct Shot {

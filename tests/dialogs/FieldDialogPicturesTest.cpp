@@ -1,5 +1,5 @@
 // Pictures of the field, date and time, table of contents and document
-// properties dialogs for a person to look at (scripts/screenshot-dialogs).
+// properties dialogs for a person to look at (scripts/screenshot dialogs).
 // Skipped unless VEL_SCREENSHOT_DIR names the folder the pictures go to.
 #include <cstdlib>
 #include <string>
@@ -21,7 +21,7 @@ using dialog_test::SnapAndCancel;
 
 class FieldDialogPictures : public dialog_test::DialogTest {};
 
-TEST_F(FieldDialogPictures, Screenshots) {
+TEST_F(FieldDialogPictures, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     TDateTimeFormatInfo formats;
     TDateTimeFormatInfo* savedFormats = Options.DateTimeFormats;

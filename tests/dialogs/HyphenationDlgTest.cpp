@@ -298,7 +298,7 @@ TEST_F(HyphenationDlgTest, HandHyphenationAsksWithTheWordsDivisions) {
 
 namespace {
 
-// Pictures for a person to look at (scripts/screenshot-dialogs); skipped
+// Pictures for a person to look at (scripts/screenshot dialogs); skipped
 // unless VEL_SCREENSHOT_DIR names the folder they go to.
 class DialogPicturesHyphenation : public HyphenationDlgTest {};
 
@@ -307,7 +307,7 @@ void Snap(platform::ui::Form& f, const std::string& name) {
     EXPECT_TRUE(platform::ui::SaveControlImage(f, std::string(std::getenv("VEL_SCREENSHOT_DIR")) + "/" + name)) << name;
 }
 
-TEST_F(DialogPicturesHyphenation, Screenshots) {
+TEST_F(DialogPicturesHyphenation, Pictures) {
     if (!std::getenv("VEL_SCREENSHOT_DIR")) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     GetLangHyphData(0x0409)->SetUserWords({"hy-phen-ation", "com-bi-na-tion", "draught"});
     OnOptions([](THyphOptForm& f) {

@@ -93,10 +93,10 @@ TEST_F(KeyLayoutDlgTest, WithTwoLayoutsEachSideTakesTheOther) {
 
 namespace {
 
-// A picture for a person to look at (scripts/screenshot-dialogs).
+// A picture for a person to look at (scripts/screenshot dialogs).
 class KeyLayoutDialogPictures : public KeyLayoutDlgTest {};
 
-TEST_F(KeyLayoutDialogPictures, Screenshots) {
+TEST_F(KeyLayoutDialogPictures, Pictures) {
     const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     TLayoutManager& layouts = Layouts({kUs, kRu, kDe});

@@ -1,5 +1,5 @@
 // Pictures of every page of the Options dialog for a person to look at
-// (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
+// (scripts/screenshot dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
 // folder the pictures go to.
 #include <cstdlib>
 #include <string>
@@ -16,7 +16,7 @@ using testing_support::ShotDir;
 
 class OptionsDialogPictures : public dialog_test::DialogTest {};
 
-TEST_F(OptionsDialogPictures, Screenshots) {
+TEST_F(OptionsDialogPictures, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     Open("\\pard one\\par", 0, 0, 0, 0);
     const std::string scheme = OptionsHolder().ColorSchemeText;

@@ -382,10 +382,10 @@ TEST_F(OverusedWordsFormTest, HeaderFooterEditingHidesTheWindowUntilItEnds) {
 
 namespace {
 
-// Pictures of the three pages for a person to look at (scripts/screenshot-dialogs).
+// Pictures of the three pages for a person to look at (scripts/screenshot dialogs).
 class DialogPicturesOverusedWords : public OverusedWordsFormTest {};
 
-TEST_F(DialogPicturesOverusedWords, Screenshots) {
+TEST_F(DialogPicturesOverusedWords, Pictures) {
     const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     Open("\\pard\\lang1033 The cat saw a cat. I walk, you walks, we walked in the middle of the night and "

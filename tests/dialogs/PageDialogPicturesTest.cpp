@@ -1,5 +1,5 @@
 // Pictures of the page settings and password dialogs and the Go To window for a person to look at
-// (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
+// (scripts/screenshot dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
 // folder the pictures go to.
 #include <cstdlib>
 #include <string>
@@ -19,7 +19,7 @@ using dialog_test::SnapAndCancel;
 
 class DialogPicturesPage : public dialog_test::DialogTest {};
 
-TEST_F(DialogPicturesPage, Screenshots) {
+TEST_F(DialogPicturesPage, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     Open("\\margl1440\\margr2880\\sectd\\pard one two three\\par", 0, 0, 0, 0);
     const char* const pageNames[] = {"page-settings-margins.png", "page-settings-format.png",

@@ -1,5 +1,5 @@
 // Pictures of the column, note and page-number dialogs for a person to look
-// at (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR names
+// at (scripts/screenshot dialogs). Skipped unless VEL_SCREENSHOT_DIR names
 // the folder the pictures go to.
 #include <cstdlib>
 #include <string>
@@ -19,7 +19,7 @@ using dialog_test::SnapAndCancel;
 
 class DialogPicturesSections : public dialog_test::DialogTest {};
 
-TEST_F(DialogPicturesSections, Screenshots) {
+TEST_F(DialogPicturesSections, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     Open("\\sectd\\cols3\\colsx720\\pard one two three\\par\\pard four\\par", 0, 1, 0, 1);
     SetColumnsShownHook([](TColumnEditForm& f) {

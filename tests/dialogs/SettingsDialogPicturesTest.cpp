@@ -1,5 +1,5 @@
 // Pictures of the small settings dialogs for a person to look at
-// (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
+// (scripts/screenshot dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
 // folder the pictures go to.
 #include <cstdlib>
 #include <string>
@@ -29,7 +29,7 @@ using dialog_test::SnapAndCancel;
 
 class SettingsDialogPictures : public dialog_test::DialogTest {};
 
-TEST_F(SettingsDialogPictures, Screenshots) {
+TEST_F(SettingsDialogPictures, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     std::vector<uint8_t> answers(kOptionalMessageIds, 0);
     answers[0] = 0x81;  // the first question switched off: the answer box shows

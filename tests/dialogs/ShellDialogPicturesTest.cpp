@@ -1,5 +1,5 @@
 // Pictures of the file associations, favourites and hyperlink dialogs for a
-// person to look at (scripts/screenshot-dialogs). Skipped unless
+// person to look at (scripts/screenshot dialogs). Skipped unless
 // VEL_SCREENSHOT_DIR names the folder the pictures go to.
 #include <algorithm>
 #include <cstdlib>
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(ShellDialogPictures, Screenshots) {
+TEST_F(ShellDialogPictures, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     AssociateFileExtension("txt", true);
     AssociateFileExtension("vdpr", true);

@@ -431,8 +431,8 @@ TEST_F(SpellcheckDlgTest, AfterTheBodyTheHeadersAndFootersAreOfferedAndCheckedOn
     SetSpellcheckRunCommand({});
 }
 
-// Pictures of the dialog for a person to look at (scripts/screenshot-dialogs).
-TEST_F(SpellcheckDlgTest, DialogPictures) {
+// Pictures of the dialog for a person to look at (scripts/screenshot dialogs).
+TEST_F(SpellcheckDlgTest, Pictures) {
     const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     TSpellcheckQuestion q = Word("recieve", {"receive", "relieve", "reprieve"});

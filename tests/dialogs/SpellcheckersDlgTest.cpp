@@ -225,7 +225,7 @@ TEST_F(SpellcheckersDlgTest, CancellingASecondOpeningUndoesOnlyItsOwnChanges) {
     EXPECT_FALSE(SpellcheckBackupActive());
 }
 
-TEST_F(SpellcheckersDlgTest, DialogPictures) {
+TEST_F(SpellcheckersDlgTest, Pictures) {
     const char* shots = std::getenv("VEL_SCREENSHOT_DIR");
     if (!shots) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     OnDialog([&](TSpellcheckEditForm& f) {

@@ -1,5 +1,5 @@
 // Pictures of the style dialogs for a person to look at
-// (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
+// (scripts/screenshot dialogs). Skipped unless VEL_SCREENSHOT_DIR names the
 // folder the pictures go to.
 #include <cstdlib>
 #include <memory>
@@ -25,7 +25,7 @@ void Snap(platform::ui::Form& f, const std::string& name) {
 
 class StyleDialogPictures : public dialog_test::DialogTest {};
 
-TEST_F(StyleDialogPictures, Screenshots) {
+TEST_F(StyleDialogPictures, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     Open("{\\stylesheet{\\s0\\f0\\fs20 Normal;}{\\s1\\sbasedon0\\snext0\\b\\fs32 heading 1;}"
          "{\\s2\\sbasedon0\\snext2\\i\\li720 Quote;}{\\s3\\sbasedon2\\snext3\\fs18 Small Quote;}}"

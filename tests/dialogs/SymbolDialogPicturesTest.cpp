@@ -1,5 +1,5 @@
 // Pictures of the Insert Symbol window (with its magnified cell) and the
-// Picture dialog for a person to look at (scripts/screenshot-dialogs).
+// Picture dialog for a person to look at (scripts/screenshot dialogs).
 // Skipped unless VEL_SCREENSHOT_DIR names the folder the pictures go to.
 #include <cstdlib>
 #include <string>
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(DialogPicturesSymbols, Screenshots) {
+TEST_F(DialogPicturesSymbols, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     Open("\\pard {\\pict\\wmetafile8\\picwgoal1440\\pichgoal720 0100}\\par", 0, 0, 0, 1);
     GetDocDispatcher().ActiveDoc = doc.get();

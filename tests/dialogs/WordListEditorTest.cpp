@@ -262,9 +262,9 @@ TEST_F(WordListEditorTest, InitialEntryShowsAndTextsOutsideTheCodePageLoseThoseC
 
 namespace {
 
-// A picture of the editor for a person to look at (scripts/screenshot-dialogs);
+// A picture of the editor for a person to look at (scripts/screenshot dialogs);
 // skipped unless VEL_SCREENSHOT_DIR names the folder it goes to.
-TEST(WordListDialogPictures, Screenshots) {
+TEST(WordListDialogPictures, Pictures) {
     const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     SetStrLstShownHook([dir](TStrLstEditForm& f) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DocWindowFixture.h"
+#include "support/OwnSpellchecker.h"
 #include "app/commands/CommandEditFields.h"
 #include "docwindow/DocFormPopup.h"
 #include "docwindow/HitTest.h"
@@ -96,6 +97,8 @@ std::string Mixed() {
 }
 
 TEST_F(DocFormPopupTest, TheClickedPlaceChoosesTheCaretAndTheParts) {
+    // Every word is spelt right: the spelling menu has no part in this.
+    const testing_support::OwnSpellchecker speller({"some", "plain", "words", "here", "page", "and", "a", "link", "end"});
     Open(Mixed());
     const std::vector<std::string> clipAndText = {"C&ut", "&Copy", "&Paste", "Paste As &Environment", "&Delete", "-",
                                                   "Append to Rarevi &Vize", "&Add to Clip Library...",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DocWindowFixture.h"
+#include "support/OwnSpellchecker.h"
 #include "docwindow/ViewLines.h"
 #include "document/layout/Line.h"
 #include "document/layout/LineMarks.h"
@@ -53,6 +54,13 @@ std::string TwelveParagraphs() {
         rtf += "\\par ";
     }
     return rtf + "}";
+}
+
+// The words of the texts below, spelt right.
+std::vector<std::string> KnownWords() {
+    return {"above", "below", "the", "a", "at", "and", "ferry", "ferries", "boat", "boats", "left", "sailed",
+            "harbor", "little", "after", "seven", "one", "two", "last", "her", "wonderful", "were", "late",
+            "avatar", "wave", "tavern", "lay", "yves", "vat", "away"};
 }
 
 class DocFormRepaintTest : public DocWindowFixture {
@@ -185,6 +193,7 @@ TEST_F(DocFormRepaintTest, ALetterInsideALineRepaintsItFromItsWord) {
         {"centred", "\\qc ", "The ferry left the harbor a little after seven. ", 0, 0},
         {"misspellings shown", "", "The ferry lfet the harbuor a little aftre seven. ", 1, -1},
     };
+    const testing_support::OwnSpellchecker speller(KnownWords());
     const uint16_t flags = Options.Flags2;
     Options.Flags2 |= 0x80;
     for (const auto& c : cases) {
@@ -238,6 +247,7 @@ TEST_F(DocFormRepaintTest, ALetterInsideALineRepaintsItFromItsWord) {
 // full repaint shows. Sentences that differ before the edit round the widths
 // after it differently, so that in some the rest of the line moves.
 TEST_F(DocFormRepaintTest, AMarkTheLinesCheckGivesBesideWhatIsPaintedShows) {
+    const testing_support::OwnSpellchecker speller(KnownWords());
     const uint16_t flags = Options.Flags2;
     Options.Flags2 |= sfCheckAsYouType | sfReportDoubled;
     // A line is checked as the program checks it before painting it.

@@ -446,8 +446,8 @@ TEST_F(SpellingPopupTest, UserDictionariesAreOfferedByNameWhenThereAreSeveral) {
 }
 
 // A picture of the popup with its Language submenu open, for a person to
-// look at (scripts/screenshot-dialogs).
-TEST_F(SpellingPopupTest, PopupPictures) {
+// look at (scripts/screenshot dialogs).
+TEST_F(SpellingPopupTest, Pictures) {
     const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     Open(Rtf("Some plain wrods here."));
@@ -471,7 +471,7 @@ TEST_F(SpellingPopupTest, PopupPictures) {
 
 // The popup of a word whose language has no spellchecker, its Language
 // submenu open.
-TEST_F(SpellingPopupTest, NoSpellcheckerPopupPictures) {
+TEST_F(SpellingPopupTest, PicturesWithoutASpellchecker) {
     const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     Open(Rtf("Some plain {\\lang1061 kala} here."));

@@ -5,6 +5,13 @@
 set(doc "${FIXTURES}/rtf/old-numbering.rtf")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
+# The tool keeps its settings, dictionaries and temporary files in folders
+# of this run's own, as every test does.
+foreach(var HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR TMPDIR)
+  file(MAKE_DIRECTORY "${WORK}/private/${var}")
+  file(CHMOD "${WORK}/private/${var}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(ENV{${var}} "${WORK}/private/${var}")
+endforeach()
 
 function(run expected_rc out_var err_var)
   execute_process(COMMAND "${DOCBENCH}" ${ARGN}

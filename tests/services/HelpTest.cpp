@@ -200,8 +200,8 @@ TEST(Help, PlacementAndHostSurviveTheSettings) {
 
 namespace {
 
-// A picture of the help window for a person to look at (scripts/screenshot-dialogs).
-TEST_F(HelpWindowTest, Screenshot) {
+// A picture of the help window for a person to look at (scripts/screenshot dialogs).
+TEST_F(HelpWindowTest, Pictures) {
     const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     THelpManager help;

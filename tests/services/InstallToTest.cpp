@@ -301,7 +301,7 @@ TEST_F(InstallToTest, AbortingAWriteErrorClosesAsCancelAndKeepsWhatWasCopied) {
     EXPECT_FALSE(fs::exists(usb + "/Velmoria/Velmoria.ini"));
 }
 
-TEST_F(InstallToTest, DialogPictures) {
+TEST_F(InstallToTest, Pictures) {
     const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     for (int page = 0; page < 2; ++page) {

@@ -131,9 +131,9 @@ TEST_F(SoundSettingsDlgTest, ASoundThatCannotPlaySaysSo) {
 
 namespace {
 
-// A picture for a person to look at (scripts/screenshot-dialogs); skipped
+// A picture for a person to look at (scripts/screenshot dialogs); skipped
 // unless VEL_SCREENSHOT_DIR names the folder it goes to.
-TEST_F(SoundSettingsDlgTest, Screenshot) {
+TEST_F(SoundSettingsDlgTest, Pictures) {
     const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     rig.manager.Settings.Overrides = {{wav, 12000}};

@@ -67,8 +67,8 @@ TEST_F(TipsAboutTest, TheAboutBoxNamesTheVersion) {
     EXPECT_TRUE(shown);
 }
 
-// Pictures for a person to look at (scripts/screenshot-dialogs).
-TEST_F(TipsAboutTest, Screenshots) {
+// Pictures for a person to look at (scripts/screenshot dialogs).
+TEST_F(TipsAboutTest, Pictures) {
     const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     SetTipFormShownHook([dir](TTipForm& f) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/PrivateFolders.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
 
@@ -27,7 +29,7 @@ void Collect(const std::filesystem::path& p, std::vector<std::filesystem::path>&
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    testing_support::UsePrivateFolders();
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::filesystem::path> inputs;
     for (int i = 1; i < argc; ++i) Collect(argv[i], inputs);

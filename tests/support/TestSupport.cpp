@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -19,14 +18,13 @@
 namespace testing_support {
 
 TempDir::TempDir() {
-    std::random_device rd;
-    auto base = std::filesystem::temp_directory_path();
-    for (int i = 0; i < 100; ++i) {
-        auto p = base / ("vel-test-" + std::to_string(rd()) + "-" + std::to_string(i));
-        std::error_code ec;
-        if (std::filesystem::create_directory(p, ec)) { path_ = p; return; }
-    }
-    throw std::runtime_error("cannot create a temporary test folder");
+    // A short name: a local socket's path in a folder below it has little room.
+    std::string pattern = (std::filesystem::temp_directory_path() / "vel-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary test folder");
+    // Open to others as folders made in /tmp are: tests acting as another
+    // user reach what they open up below it.
+    std::filesystem::permissions(pattern, std::filesystem::perms(0755));
+    path_ = pattern;
 }
 
 TempDir::~TempDir() {

@@ -187,7 +187,7 @@ void TToolbarManager::BuildDropDownMenu(pu::PopupMenu& popup) {
                 pu::MenuItem* item = AddItem(root, caption);
                 item->Tag = format;
                 if (format == best) item->SetDefault(true);
-                item->OnClick = [format](pu::Component*) {
+                item->OnClick = [format = format](pu::Component*) {
                     int32_t value = format;
                     GetCommandManager().ExecuteWithParam(cmParamPasteFormat, &value);
                 };

@@ -671,6 +671,17 @@ private:
     void TextRun(TXML& node, std::string_view run);
 };
 
+// A pseudo-node's name is written back as an element's: one holding what
+// ends or opens markup would come back as another tree, so such a comment
+// stays a comment.
+namespace {
+bool PseudoNodeName(std::string_view name) {
+    for (char c : name)
+        if (uint8_t(c) <= ' ' || std::string_view("<>&\"'/=!?").find(c) != std::string_view::npos) return false;
+    return !name.empty();
+}
+} // namespace
+
 void XMLParser::Special(std::string_view token, TXML* parent) {
     if (token == "!--") {
         const size_t end = S.find("-->", I);
@@ -679,7 +690,7 @@ void XMLParser::Special(std::string_view token, TXML* parent) {
         if (parent && body.size() >= 5 && body.substr(1, 4) == "zel:") {
             const std::string_view inner = body.substr(1, body.size() - 2);
             const size_t eq = inner.find('=');
-            if (eq != std::string_view::npos && Spend()) {
+            if (eq != std::string_view::npos && PseudoNodeName(inner.substr(0, eq)) && Spend()) {
                 TXML& node = AddChild(inner.substr(0, eq));
                 const std::string_view value = inner.substr(eq + 1);
                 // Our own values are UTF-8; older files held the ANSI code page.

@@ -1,5 +1,7 @@
 #include "platform/ipc/InstanceChannel.h"
 
+#include "platform/files/Files.h"
+
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -117,7 +119,8 @@ std::string InstanceChannelFolder(const std::string& base) {
         if (MakePrivateFolder(folder)) return folder;
         if (!base.empty()) return {};
     }
-    const std::string folder = "/tmp/velmoria-" + std::to_string(getuid());
+    // Without a runtime folder: one of the user's own in the temporary folder.
+    const std::string folder = SystemTempFolder() + "/velmoria-" + std::to_string(getuid());
     return MakePrivateFolder(folder) ? folder : std::string();
 }
 

@@ -1,10 +1,13 @@
 #include "platform/ole/CompoundFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +24,8 @@
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-timestamp.h>
 #include <gsf/gsf-utils.h>
+
+#include "platform/text/CodePages.h"
 
 namespace platform {
 
@@ -209,6 +214,32 @@ std::unique_ptr<TCompoundStorage> TCompoundStorage::OpenStorage(std::string_view
     return std::unique_ptr<TCompoundStorage>(new TCompoundStorage(std::move(impl)));
 }
 
+namespace {
+
+// The root directory entry has no siblings. The library reads siblings a
+// damaged file gives it anyway and, having no parent to hang them on, loses
+// them (and what they hold); they would be dropped either way, so they are
+// cut off before the library reads the directory. Its own reading of the
+// header places the entry.
+void DetachRootSiblings(std::string& bytes) {
+    constexpr size_t kHeaderSize = 0x200, kSectorShiftAt = 0x1E, kDirectoryStartAt = 0x30;
+    constexpr size_t kLeftSiblingAt = 0x44, kRightSiblingAt = 0x48;
+    if (bytes.size() < kHeaderSize) return;
+    auto le = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
+        return v;
+    };
+    const uint32_t shift = le(kSectorShiftAt, 2);
+    if (shift < 6 || shift >= 31) return;
+    // Sectors follow the header, which takes a whole sector of 4 KB files.
+    const uint64_t root = std::max<uint64_t>(kHeaderSize, uint64_t(1) << shift) + (uint64_t(le(kDirectoryStartAt, 4)) << shift);
+    if (root + kRightSiblingAt + 4 > bytes.size()) return;
+    std::memset(bytes.data() + root + kLeftSiblingAt, 0xFF, 8);
+}
+
+} // namespace
+
 bool HasCompoundSignature(std::string_view head) {
     static const char sig[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
     return head.size() >= 8 && std::memcmp(head.data(), sig, 8) == 0;
@@ -220,6 +251,7 @@ std::unique_ptr<TCompoundStorage> OpenCompoundMemory(std::string bytes, std::str
         SetError(error, "not a compound file");
         return nullptr;
     }
+    DetachRootSiblings(bytes);
     auto impl = std::make_shared<TCompoundStorage::TImpl>();
     impl->bytes = std::make_shared<const std::string>(std::move(bytes));
     GsfInput* mem = gsf_input_memory_new(reinterpret_cast<const guint8*>(impl->bytes->data()),
@@ -370,58 +402,45 @@ bool CommitCompoundFile(const std::string& path, const TCompoundBuilder& tree, s
 
 namespace {
 
+// Each field's name for the library's writer and its property id in the
+// summary section.
 struct TTextField {
     const char* name;
+    uint32_t id;
     std::string TSummaryInfo::*field;
 };
 const TTextField kTextFields[] = {
-    {GSF_META_NAME_TITLE, &TSummaryInfo::title},
-    {GSF_META_NAME_SUBJECT, &TSummaryInfo::subject},
-    {GSF_META_NAME_CREATOR, &TSummaryInfo::author},
-    {GSF_META_NAME_KEYWORDS, &TSummaryInfo::keywords},
-    {GSF_META_NAME_DESCRIPTION, &TSummaryInfo::comments},
-    {GSF_META_NAME_TEMPLATE, &TSummaryInfo::templateName},
-    {GSF_META_NAME_LAST_SAVED_BY, &TSummaryInfo::lastAuthor},
-    {GSF_META_NAME_REVISION_COUNT, &TSummaryInfo::revision},
-    {GSF_META_NAME_GENERATOR, &TSummaryInfo::appName},
+    {GSF_META_NAME_TITLE, 2, &TSummaryInfo::title},
+    {GSF_META_NAME_SUBJECT, 3, &TSummaryInfo::subject},
+    {GSF_META_NAME_CREATOR, 4, &TSummaryInfo::author},
+    {GSF_META_NAME_KEYWORDS, 5, &TSummaryInfo::keywords},
+    {GSF_META_NAME_DESCRIPTION, 6, &TSummaryInfo::comments},
+    {GSF_META_NAME_TEMPLATE, 7, &TSummaryInfo::templateName},
+    {GSF_META_NAME_LAST_SAVED_BY, 8, &TSummaryInfo::lastAuthor},
+    {GSF_META_NAME_REVISION_COUNT, 9, &TSummaryInfo::revision},
+    {GSF_META_NAME_GENERATOR, 18, &TSummaryInfo::appName},
 };
 struct TTimeField {
     const char* name;
+    uint32_t id;
     int64_t TSummaryInfo::*field;
 };
 const TTimeField kTimeFields[] = {
-    {GSF_META_NAME_DATE_CREATED, &TSummaryInfo::created},
-    {GSF_META_NAME_DATE_MODIFIED, &TSummaryInfo::lastSaved},
-    {GSF_META_NAME_LAST_PRINTED, &TSummaryInfo::lastPrinted},
+    {GSF_META_NAME_DATE_CREATED, 12, &TSummaryInfo::created},
+    {GSF_META_NAME_DATE_MODIFIED, 13, &TSummaryInfo::lastSaved},
+    {GSF_META_NAME_LAST_PRINTED, 11, &TSummaryInfo::lastPrinted},
 };
 struct TCountField {
     const char* name;
+    uint32_t id;
     int32_t TSummaryInfo::*field;
 };
 const TCountField kCountFields[] = {
-    {GSF_META_NAME_PAGE_COUNT, &TSummaryInfo::pageCount},
-    {GSF_META_NAME_WORD_COUNT, &TSummaryInfo::wordCount},
-    {GSF_META_NAME_CHARACTER_COUNT, &TSummaryInfo::charCount},
+    {GSF_META_NAME_PAGE_COUNT, 14, &TSummaryInfo::pageCount},
+    {GSF_META_NAME_WORD_COUNT, 15, &TSummaryInfo::wordCount},
+    {GSF_META_NAME_CHARACTER_COUNT, 16, &TSummaryInfo::charCount},
 };
 const char kCodePageName[] = "msole:codepage";
-
-const GValue* Lookup(GsfDocMetaData* meta, const char* name) {
-    GsfDocProp* prop = gsf_doc_meta_data_lookup(meta, name);
-    return prop ? gsf_doc_prop_get_val(prop) : nullptr;
-}
-
-bool IntOf(const GValue* v, int64_t& out) {
-    if (!v) return false;
-    if (G_VALUE_HOLDS_INT(v)) out = g_value_get_int(v);
-    else if (G_VALUE_HOLDS_UINT(v)) out = g_value_get_uint(v);
-    else if (G_VALUE_HOLDS_LONG(v)) out = g_value_get_long(v);
-    else if (G_VALUE_HOLDS_ULONG(v)) out = static_cast<int64_t>(g_value_get_ulong(v));
-    else if (G_VALUE_HOLDS_INT64(v)) out = g_value_get_int64(v);
-    else if (G_VALUE_HOLDS_UCHAR(v)) out = g_value_get_uchar(v);
-    else if (G_VALUE_HOLDS_BOOLEAN(v)) out = g_value_get_boolean(v) ? 1 : 0;
-    else return false;
-    return true;
-}
 
 uint32_t Le32(const std::string& s, size_t at) {
     return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
@@ -463,46 +482,100 @@ bool PropertySetOutlineSound(const std::string& s) {
     return true;
 }
 
+// The summary section's properties are read here rather than by the
+// library, whose reader keeps the code-page converter of every section it
+// opened when it refuses a later one. The outline is sound by now; each
+// read is still bounded by its section.
+uint16_t Le16(const std::string& s, size_t at) { return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
+uint64_t Le64(const std::string& s, size_t at) { return Le32(s, at) | uint64_t(Le32(s, at + 4)) << 32; }
+
+constexpr uint8_t kSummaryFormatId[16] = {0xe0, 0x85, 0x9f, 0xf2, 0xf9, 0x4f, 0x68, 0x10,
+                                          0xab, 0x91, 0x08, 0x00, 0x2b, 0x27, 0xb3, 0xd9};
+
+// A counted string property as UTF-8, up to its first null; the property
+// set's code page decides the bytes of an 8-bit one (1200: UTF-16).
+bool StringValue(const std::string& s, uint64_t at, uint64_t end, int codePage, std::string& out) {
+    const uint32_t type = Le32(s, at);
+    if ((type != 30 && type != 31) || at + 8 > end) return false;
+    const uint64_t len = Le32(s, at + 4);
+    const bool wide = type == 31 || codePage == 1200;
+    const uint64_t bytes = len * (wide ? 2 : 1);
+    if (len >= 0x10000 || at + 8 + bytes > end) return false;
+    const std::string_view raw(s.data() + at + 8, bytes);
+    std::u16string text;
+    if (wide) {
+        for (size_t i = 0; i + 1 < raw.size(); i += 2) text.push_back(char16_t(uint8_t(raw[i]) | uint8_t(raw[i + 1]) << 8));
+    } else {
+        text = BytesToUtf16(raw, codePage > 0 ? uint32_t(codePage) : 1252);  // unknown pages read as 1252
+    }
+    const size_t nul = text.find(u'\0');
+    if (nul != std::u16string::npos) text.resize(nul);
+    out = Utf16ToUtf8(text);
+    return true;
+}
+
+bool IntegerValue(const std::string& s, uint64_t at, uint64_t end, int64_t& out) {
+    const uint32_t type = Le32(s, at);
+    auto fits = [&](uint64_t n) { return at + 4 + n <= end; };
+    switch (type) {
+    case 2: if (!fits(2)) return false; out = int16_t(Le16(s, at + 4)); return true;     // I2
+    case 3: if (!fits(4)) return false; out = int32_t(Le32(s, at + 4)); return true;     // I4
+    case 18: if (!fits(2)) return false; out = Le16(s, at + 4); return true;             // UI2
+    case 19: if (!fits(4)) return false; out = Le32(s, at + 4); return true;             // UI4
+    case 20: case 21: if (!fits(8)) return false; out = int64_t(Le64(s, at + 4)); return true;  // I8, UI8
+    case 17: if (!fits(1)) return false; out = uint8_t(s[at + 4]); return true;          // UI1
+    case 11: if (!fits(1)) return false; out = s[at + 4] ? 1 : 0; return true;           // BOOL
+    default: return false;
+    }
+}
+
+// Seconds since 1970 of a FILETIME property (100 ns steps since 1601).
+bool TimeValue(const std::string& s, uint64_t at, uint64_t end, int64_t& out) {
+    if (Le32(s, at) != 64 || at + 12 > end) return false;
+    out = int64_t(Le64(s, at + 4) / 10000000) - 11644473600LL;
+    return true;
+}
+
+TSummaryInfo ReadSummarySections(const std::string& s) {
+    TSummaryInfo info;
+    const uint32_t sections = Le32(s, 24);
+    for (uint32_t i = 0; i < sections; ++i) {
+        const size_t entry = 28 + 20 * size_t(i);
+        const uint64_t sec = Le32(s, entry + 16);
+        const uint64_t end = sec + Le32(s, sec);
+        const uint32_t props = Le32(s, sec + 4);
+        // In the order the values lie, as a later value of a property
+        // stands over an earlier one.
+        std::vector<std::pair<uint64_t, uint32_t>> order;  // offset, property id
+        for (uint32_t p = 0; p < props; ++p)
+            order.emplace_back(sec + Le32(s, sec + 12 + 8 * size_t(p)), Le32(s, sec + 8 + 8 * size_t(p)));
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        int codePage = 0;
+        int64_t n = 0;
+        for (const auto& [at, id] : order)
+            if (id == 1 && IntegerValue(s, at, end, n)) codePage = int(n & 0xFFFF);
+        if (codePage) info.codePage = codePage;
+        if (std::memcmp(s.data() + entry, kSummaryFormatId, 16) != 0) continue;
+        for (const auto& [at, id] : order) {
+            for (const TTextField& f : kTextFields)
+                if (f.id == id) StringValue(s, at, end, codePage, info.*f.field);
+            for (const TTimeField& f : kTimeFields)
+                if (f.id == id && TimeValue(s, at, end, n)) info.*f.field = n;
+            for (const TCountField& f : kCountFields)
+                if (f.id == id && IntegerValue(s, at, end, n)) info.*f.field = int32_t(n);
+        }
+    }
+    return info;
+}
+
 } // namespace
 
 bool ParseSummaryInfo(const std::string& streamBytes, TSummaryInfo& summary, std::string* error) {
-    InitGsf();
     if (!PropertySetOutlineSound(streamBytes)) {
         SetError(error, "damaged summary information");
         return false;
     }
-    GsfInput* in = gsf_input_memory_new(reinterpret_cast<const guint8*>(streamBytes.data()),
-                                        static_cast<gsf_off_t>(streamBytes.size()), FALSE);
-    if (!in) {
-        SetError(error, "cannot read the summary information");
-        return false;
-    }
-    GsfDocMetaData* meta = gsf_doc_meta_data_new();
-    GError* err = gsf_doc_meta_data_read_from_msole(meta, in);
-    g_object_unref(in);
-    if (err) {
-        SetError(error, TakeError(err, "damaged summary information"));
-        g_object_unref(meta);
-        return false;
-    }
-    TSummaryInfo s;
-    int64_t n = 0;
-    if (IntOf(Lookup(meta, kCodePageName), n)) s.codePage = static_cast<int>(n & 0xFFFF);
-    for (const TTextField& f : kTextFields) {
-        const GValue* v = Lookup(meta, f.name);
-        if (v && G_VALUE_HOLDS_STRING(v) && g_value_get_string(v)) s.*f.field = g_value_get_string(v);
-    }
-    for (const TTimeField& f : kTimeFields) {
-        const GValue* v = Lookup(meta, f.name);
-        if (v && G_VALUE_HOLDS(v, GSF_TIMESTAMP_TYPE)) {
-            auto* ts = static_cast<const GsfTimestamp*>(g_value_get_boxed(v));
-            if (ts) s.*f.field = ts->timet;
-        }
-    }
-    for (const TCountField& f : kCountFields)
-        if (IntOf(Lookup(meta, f.name), n)) s.*f.field = static_cast<int32_t>(n);
-    g_object_unref(meta);
-    summary = std::move(s);
+    summary = ReadSummarySections(streamBytes);
     return true;
 }
 

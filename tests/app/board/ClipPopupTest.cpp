@@ -173,9 +173,9 @@ TEST_F(ClipPopupTest, ThePreviewKeepsThePopupOpenWhileItShows) {
     EXPECT_FALSE(ClipPopupShown()) << "the lock goes with the preview";
 }
 
-// A picture of the pop-up for a person to look at (scripts/screenshot-dialogs);
+// A picture of the pop-up for a person to look at (scripts/screenshot dialogs);
 // skipped unless VEL_SCREENSHOT_DIR is set.
-TEST_F(ClipPopupTest, Screenshots) {
+TEST_F(ClipPopupTest, Pictures) {
     const char* dirName = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dirName) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     TDoc& doc = Start();

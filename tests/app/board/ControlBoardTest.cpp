@@ -375,7 +375,7 @@ TEST_F(ControlBoardTest, OutlineCopiesAsIndentedText) {
 }
 
 // Pictures of the board's pages for a person to look at
-// (scripts/screenshot-dialogs); skipped unless VEL_SCREENSHOT_DIR is set.
+// (scripts/screenshot dialogs); skipped unless VEL_SCREENSHOT_DIR is set.
 // A row of the Format Palette picked in Format Brush mode loads the brush
 // and hands the keyboard back to the document; a double click, with the
 // brush loaded by its first click, only hands it back and leaves the brush
@@ -426,7 +426,7 @@ TEST_F(ControlBoardTest, FormatPaletteRowsInBrushModeGiveTheDocumentTheKeys) {
     GetCommandManager().Execute(700);
 }
 
-TEST_F(ControlBoardTest, Screenshots) {
+TEST_F(ControlBoardTest, Pictures) {
     const char* dirName = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dirName) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     // A few styles beside Normal, one of them a numbered list.

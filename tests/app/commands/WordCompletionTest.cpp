@@ -239,7 +239,7 @@ TEST_F(WordCompletionTest, ThePopupTakesItsChoiceFromTheKeys) {
     InstallDocWindow();
 }
 
-TEST_F(WordCompletionTest, PopupPicture) {
+TEST_F(WordCompletionTest, Pictures) {
     const char* shots = std::getenv("VEL_SCREENSHOT_DIR");
     if (!shots) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     TDoc& doc = Open("\\par ");

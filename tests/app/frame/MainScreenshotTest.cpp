@@ -21,7 +21,7 @@ namespace pu = platform::ui;
 
 class MainScreenshotTest : public main_test::MainTest {};
 
-TEST_F(MainScreenshotTest, TheMainWindowWithAMultiPageDocument) {
+TEST_F(MainScreenshotTest, PicturesOfTheMainWindowWithAMultiPageDocument) {
     const char* out = std::getenv("VEL_SCREENSHOT");
     if (!out || !*out) GTEST_SKIP() << "VEL_SCREENSHOT is not set";
     main.reset();
@@ -67,7 +67,7 @@ TEST_F(MainScreenshotTest, TheMainWindowWithAMultiPageDocument) {
 
 // The status bar half-way through loading a long document: its text and
 // progress bar, beside the name VEL_SCREENSHOT gives ("-loading" added).
-TEST_F(MainScreenshotTest, TheStatusBarWhileALongDocumentLoads) {
+TEST_F(MainScreenshotTest, PicturesOfTheStatusBarWhileALongDocumentLoads) {
     const char* out = std::getenv("VEL_SCREENSHOT");
     if (!out || !*out) GTEST_SKIP() << "VEL_SCREENSHOT is not set";
     std::filesystem::path shot(out);
@@ -95,7 +95,7 @@ TEST_F(MainScreenshotTest, TheStatusBarWhileALongDocumentLoads) {
 
 // scripts/screenshot menus: the menu bar, then each menu of it open, one
 // picture each, into the folder VEL_SCREENSHOT_MENUS names.
-TEST_F(MainScreenshotTest, TheMenuBarAndEachMenuOpen) {
+TEST_F(MainScreenshotTest, PicturesOfTheMenuBarAndEachMenuOpen) {
     const char* out = std::getenv("VEL_SCREENSHOT_MENUS");
     if (!out || !*out) GTEST_SKIP() << "VEL_SCREENSHOT_MENUS is not set";
     main.reset();

@@ -1,5 +1,5 @@
 // Pictures of the customisation dialogs for a person to look at; written
-// only when VEL_SCREENSHOT_DIR names a folder (scripts/screenshot-dialogs).
+// only when VEL_SCREENSHOT_DIR names a folder (scripts/screenshot dialogs).
 #include <cstdlib>
 #include <string>
 
@@ -25,7 +25,7 @@ void Shoot(pu::Form& form, const std::string& name) {
 
 } // namespace
 
-TEST_F(CustomizeDialogsShot, TheHotKeysMenusAndNewCommandsDialogs) {
+TEST_F(CustomizeDialogsShot, PicturesOfTheHotKeysMenusAndNewCommandsDialogs) {
     if (!std::getenv("VEL_SCREENSHOT_DIR")) GTEST_SKIP() << "no VEL_SCREENSHOT_DIR";
     {
         THotKeysFrm f(nullptr);

@@ -408,8 +408,8 @@ TEST(EbookCommand, APreviewLeavesTheDocumentAsItWas) {
 }
 
 // A picture of the dialog with its cover box for a person to look at
-// (scripts/screenshot-dialogs); skipped unless VEL_SCREENSHOT_DIR is set.
-TEST(EbookDialogPictures, SaveAsEbook) {
+// (scripts/screenshot dialogs); skipped unless VEL_SCREENSHOT_DIR is set.
+TEST(EbookDialogPictures, Pictures) {
     const char* shots = std::getenv("VEL_SCREENSHOT_DIR");
     if (!shots) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     testing_support::EnsureManagers();

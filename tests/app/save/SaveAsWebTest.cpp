@@ -370,8 +370,8 @@ TEST_F(SaveAsWebTest, PreviewInBrowserWritesAPrivateCopyAndOpensIt) {
 }  // namespace
 
 namespace {
-// A picture of the dialog with its picture list (scripts/screenshot-dialogs).
-TEST_F(SaveAsWebTest, WebDialogPictures) {
+// A picture of the dialog with its picture list (scripts/screenshot dialogs).
+TEST_F(SaveAsWebTest, Pictures) {
     const char* shots = std::getenv("VEL_SCREENSHOT_DIR");
     if (!shots) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     SetSaveAsWebShownHook([&](TSaveAsWebForm& f) {

@@ -174,8 +174,8 @@ TEST_F(ToolbarDropDownsTest, UnderlineKinds) {
     EXPECT_NE(none.Pixel(0, 0), 0xFFFFFFu) << "the current kind's sunken frame";
 }
 
-// Pictures of the open underline and date menus (scripts/screenshot-dialogs).
-TEST_F(ToolbarDropDownsTest, Screenshots) {
+// Pictures of the open underline and date menus (scripts/screenshot dialogs).
+TEST_F(ToolbarDropDownsTest, Pictures) {
     if (testing_support::ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     host->Show();
     pu::PumpEvents(50);

@@ -1,5 +1,5 @@
 // Pictures of the toolbars for a person to look at, taken by
-// scripts/screenshot-dialogs (runs only when VEL_SCREENSHOT_DIR names a
+// scripts/screenshot dialogs (runs only when VEL_SCREENSHOT_DIR names a
 // folder): a sheet of every command picture at 16 and 32 pixels with their
 // greyed twins, the main window with large buttons, and the Toolbars dialog.
 #include <cstdlib>
@@ -25,7 +25,7 @@ std::string ShotPath(const char* name) {
 
 class ToolbarScreenshots : public main_test::ProgramTest {};
 
-TEST_F(ToolbarScreenshots, PictureSheet) {
+TEST_F(ToolbarScreenshots, PicturesOfEveryCommand) {
     const std::string path = ShotPath("toolbar-pictures.png");
     if (path.empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     TToolbarButtonImages images;
@@ -56,7 +56,7 @@ TEST_F(ToolbarScreenshots, PictureSheet) {
     EXPECT_TRUE(pu::SaveControlImage(form, path));
 }
 
-TEST_F(ToolbarScreenshots, LargeButtonsAndTheToolbarsDialog) {
+TEST_F(ToolbarScreenshots, PicturesOfLargeButtonsAndTheToolbarsDialog) {
     const std::string large = ShotPath("toolbars-large.png");
     if (large.empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", WriteDoc("shot.rtf", 40)}));

@@ -1,5 +1,5 @@
 // Pictures of the file dialogs and the preview windows for a person to look
-// at (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR names
+// at (scripts/screenshot dialogs). Skipped unless VEL_SCREENSHOT_DIR names
 // the folder the pictures go to.
 #include <cstdlib>
 #include <filesystem>
@@ -39,7 +39,7 @@ protected:
     uint8_t savedMode_ = Options.Internal.OpenDlgPreview;
 };
 
-TEST_F(FileDialogPictures, Screenshots) {
+TEST_F(FileDialogPictures, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     testing_support::TempDir dir;
     std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}{\\info{\\title Harbour report}"

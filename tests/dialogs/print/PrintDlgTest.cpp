@@ -404,7 +404,7 @@ TEST_F(TwoSidePrintPromptTest, EachPassSaysWhatToPutInTheTray) {
     EXPECT_GT(differ, 20);
 }
 
-TEST_F(TwoSidePrintPromptTest, DialogPictures) {
+TEST_F(TwoSidePrintPromptTest, Pictures) {
     if (testing_support::ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     SetTwoSidePrintShownHook([](TTwoSidePrintForm& f) {
         dialog_test::SnapAndCancel(f, "two-side-prompt.png");

@@ -21,9 +21,28 @@ private:
     const TFontTableView* previous_;
 };
 
+// The format constants as a start-up fills them, whatever tests before
+// (a font manager's start-up among them) left there; put back afterwards.
+class Formats : public ::testing::Test {
+protected:
+    void SetUp() override { FillFormatConstants(0x0409); }
+    void TearDown() override {
+        DefaultCharFormat = savedChar_;
+        DefaultParFormat = savedPar_;
+        StyleBaseCharFormat = savedStyleChar_;
+        StyleBaseParFormat = savedStylePar_;
+        LineLayoutCharFormat = savedLine_;
+        BoldCharFormat = savedBold_;
+    }
+private:
+    const TCharFormat savedChar_ = DefaultCharFormat, savedStyleChar_ = StyleBaseCharFormat,
+                      savedLine_ = LineLayoutCharFormat, savedBold_ = BoldCharFormat;
+    const TParFormat savedPar_ = DefaultParFormat, savedStylePar_ = StyleBaseParFormat;
+};
+
 } // namespace
 
-TEST(Formats, DefaultsAndDerivedConstants) {
+TEST_F(Formats, DefaultsAndDerivedConstants) {
     EXPECT_EQ(NotSet, int32_t(0x80000000u));
     EXPECT_EQ(DefaultCharFormat[caSize], 24);
     EXPECT_EQ(DefaultCharFormat[caCharStyle], -1);
@@ -47,7 +66,7 @@ TEST(Formats, DefaultsAndDerivedConstants) {
     EXPECT_EQ(DefaultCharFormat, saved);
 }
 
-TEST(Formats, MergeMakesDifferencesMixedAndKeepsOneFontUnderTwoCharsets) {
+TEST_F(Formats, MergeMakesDifferencesMixedAndKeepsOneFontUnderTwoCharsets) {
     FontTableScope fonts;
     TCharFormat acc = DefaultCharFormat, other = DefaultCharFormat;
     other[caBold] = 1;
@@ -72,7 +91,7 @@ TEST(Formats, MergeMakesDifferencesMixedAndKeepsOneFontUnderTwoCharsets) {
     EXPECT_EQ(pacc[paLineSpacing], 240);
 }
 
-TEST(Formats, FillAndStrip) {
+TEST_F(Formats, FillAndStrip) {
     FontTableScope fonts;
     TCharFormat request = StyleBaseCharFormat;
     request[caItalic] = NotSet;

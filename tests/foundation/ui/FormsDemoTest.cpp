@@ -1,5 +1,5 @@
 // Pictures of the message dialog and of a standard dialog for a person to
-// look at (scripts/screenshot-dialogs). Skipped unless VEL_SCREENSHOT_DIR
+// look at (scripts/screenshot dialogs). Skipped unless VEL_SCREENSHOT_DIR
 // names the folder the pictures go to.
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ void Snap(Form& f, const std::string& name) {
 
 } // namespace
 
-TEST(FormsDemo, Screenshots) {
+TEST(FormsDemo, Pictures) {
     if (ShotDir().empty()) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     ForgetAllOptionalAnswers();
     const TMessageDialogMode mode = SetMessageDialogMode(mdmAlways);

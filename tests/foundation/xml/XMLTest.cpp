@@ -56,6 +56,8 @@ TEST(XMLParse, TreesFromTheBytes) {
         {"<a>\xED\xA0\xBD\xED\xB8\x80</a>", "a\"\xF0\x9F\x98\x80\""},  // halves of an older save
         {"<a><!-- zel:hilite=5 --><!-- other --><!--zel:x=1--></a>", "a(zel:hilite\"5\")"},
         {"<a><!-- zel:v=a&#45;&#45;b --></a>", "a(zel:v\"a--b\")"},
+        // a name that is no element's name stays a comment
+        {"<a><!-- zel:x></a><b=1 --><!-- zel:y z=2 --></a>", "a"},
         {"<a><![CDATA[x<y&z]]></a>", "a\"x<y&z\""},
         {"<a><b></a>tail", "a\"tail\"(b)"},
         {"<a><b/><c>x</c></a><d/>", "a(b,c\"x\")"},

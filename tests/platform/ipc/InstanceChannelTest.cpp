@@ -33,6 +33,19 @@ TEST(InstanceChannel, FolderIsPrivateOrRefused) {
     EXPECT_TRUE(platform::InstanceChannelFolder(other.str()).empty());
 }
 
+// Without a folder of its own given, the channel lives in the runtime
+// folder, or else in the temporary folder: never a fixed one.
+TEST(InstanceChannel, DefaultFolderFollowsTheRuntimeOrTemporaryFolder) {
+    testing_support::TempDir runtime, temp;
+    testing_support::ScopedEnv tmpdir("TMPDIR", temp.str());
+    {
+        testing_support::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.str());
+        EXPECT_EQ(platform::InstanceChannelFolder({}), runtime.str() + "/velmoria-instances");
+    }
+    testing_support::ScopedEnv xdg("XDG_RUNTIME_DIR", "");
+    EXPECT_EQ(platform::InstanceChannelFolder({}), temp.str() + "/velmoria-" + std::to_string(getuid()));
+}
+
 TEST(InstanceChannel, RequestAndAnswerWithBoundedFrames) {
     testing_support::TempDir base;
     std::vector<platform::InstanceRequest> seen;

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ole/CompoundFile.h"
 #include "support/CompoundBytes.h"
@@ -281,4 +284,94 @@ TEST(CompoundFile, DamagedSummaryInformationIsRefused) {
     std::string error;
     EXPECT_FALSE(ParseSummaryInfo("", out, &error));
     EXPECT_FALSE(error.empty());
+}
+
+namespace {
+
+// A property set of one section per entry: format id, then the section's
+// properties as id and typed value bytes.
+struct TPropertySection {
+    std::string formatId;
+    std::vector<std::pair<uint32_t, std::string>> properties;
+};
+
+std::string Le(uint32_t v, int bytes = 4) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
+    return s;
+}
+
+std::string Typed(uint32_t type, const std::string& value) {
+    std::string s = Le(type) + value;
+    while (s.size() % 4) s.push_back('\0');
+    return s;
+}
+
+std::string PropertySet(const std::vector<TPropertySection>& sections) {
+    std::string head = std::string("\xFE\xFF\0\0\x02\0\x02\0", 8) + std::string(16, '\0') + Le(uint32_t(sections.size()));
+    std::string body;
+    const size_t bodyAt = head.size() + 20 * sections.size();
+    for (const TPropertySection& sec : sections) {
+        std::string values;
+        const size_t table = 8 + 8 * sec.properties.size();
+        std::string pairs;
+        for (const auto& [id, value] : sec.properties) {
+            pairs += Le(id) + Le(uint32_t(table + values.size()));
+            values += value;
+        }
+        head += sec.formatId + Le(uint32_t(bodyAt + body.size()));
+        body += Le(uint32_t(table + values.size())) + Le(uint32_t(sec.properties.size())) + pairs + values;
+    }
+    return head + body;
+}
+
+const std::string kSummaryId("\xE0\x85\x9F\xF2\xF9\x4F\x68\x10\xAB\x91\x08\x00\x2B\x27\xB3\xD9", 16);
+
+} // namespace
+
+// Strings in the set's code page (1200: UTF-16 even for 8-bit strings),
+// wide strings, times and counts; a later section of another kind adds
+// nothing to the summary.
+TEST(CompoundFile, SummaryInformationReadsItsCodePageTimesAndCounts) {
+    const std::string createdAt = Le(0x256D4000) + Le(0x01BF53EB);  // 2000-01-01 00:00 UTC
+    struct {
+        const char* what;
+        std::vector<TPropertySection> sections;
+        int codePage;
+        const char* title;
+        const char* author;
+    } cases[] = {
+        {"Windows-1251",
+         {{kSummaryId,
+           {{1, Typed(2, Le(1251, 2))},
+            {2, Typed(30, Le(7) + "\xCF\xF0\xE8\xE2\xE5\xF2" + std::string(1, '\0'))},
+            {4, Typed(31, Le(3) + std::string("A\0b\0\0\0", 6))},
+            {12, Typed(64, createdAt)},
+            {14, Typed(3, Le(12))}}}},
+         1251, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "Ab"},
+        {"UTF-16 in 8-bit strings",
+         {{kSummaryId,
+           {{1, Typed(2, Le(1200, 2))},
+            {2, Typed(30, Le(4) + std::string("\xC9\0t\0\xE9\0\0\0", 8))},
+            {12, Typed(64, createdAt)},
+            {14, Typed(3, Le(12))}}}},
+         1200, "\xC3\x89t\xC3\xA9", ""},
+        {"a second section of another kind",
+         {{kSummaryId,
+           {{2, Typed(30, Le(3) + std::string("Hi\0", 3))}, {12, Typed(64, createdAt)}, {14, Typed(2, Le(12, 2))}}},
+          {std::string(16, '\x11'), {{2, Typed(30, Le(4) + std::string("Bye\0", 4))}, {14, Typed(3, Le(99))}}}},
+         0, "Hi", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSummaryInfo out;
+        std::string error;
+        ASSERT_TRUE(ParseSummaryInfo(PropertySet(c.sections), out, &error)) << error;
+        EXPECT_EQ(out.codePage, c.codePage);
+        EXPECT_EQ(out.title, c.title);
+        EXPECT_EQ(out.author, c.author);
+        EXPECT_EQ(out.created, 946684800);
+        EXPECT_EQ(out.pageCount, 12);
+        EXPECT_EQ(out.wordCount, -1);
+    }
 }

@@ -149,7 +149,7 @@ TEST(CheckUpdateDialog, UnreachableOrInsecureHost) {
     }
 }
 
-TEST(CheckUpdateDialog, Screenshot) {
+TEST(CheckUpdateDialog, Pictures) {
     const char* dir = std::getenv("VEL_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "VEL_SCREENSHOT_DIR is not set";
     testing_support::TempDir certs, site, logs;

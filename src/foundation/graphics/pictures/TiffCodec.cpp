@@ -409,6 +409,25 @@ int CountTiffImages(std::string_view b) {
     return count;
 }
 
+// The most bytes of rows `packed` bytes of strip data can give: data left
+// uncompressed is as long as its rows, a PackBits pair gives at most 128
+// bytes, an LZW code of at least 9 bits one table entry (under 4096 bytes)
+// and a fax row takes at least one bit. Rows a damaged strip leaves blank
+// are allowed for, up to a small picture's worth.
+namespace {
+
+uint64_t MostUnpacked(uint32_t compression, bool fax, uint64_t packed, size_t rowBytes) {
+    constexpr uint64_t kBlankAllowance = 64 * 1024;
+    if (fax) return packed * 8 * rowBytes + kBlankAllowance;
+    switch (compression) {
+    case 32773: return packed * 64 + kBlankAllowance;
+    case 5: return packed * 4096 * 8 / 9 + kBlankAllowance;
+    default: return packed + kBlankAllowance;
+    }
+}
+
+} // namespace
+
 bool DecodeTiff(std::string_view b, Bitmap& out, std::string* error) {
     bool big;
     uint32_t offset;
@@ -442,8 +461,15 @@ bool DecodeTiff(std::string_view b, Bitmap& out, std::string* error) {
     if (info.Offsets.size() < strips) return Fail(error, "the TIFF strips are missing");
     if (c == 1 && info.Counts.size() < strips) info.Counts.resize(strips, uint32_t(rowBytes * rowsPerStrip));
     if (info.Counts.size() < strips) return Fail(error, "the TIFF strip sizes are missing");
-    for (size_t s = 0; s < strips; ++s)
+    uint64_t packed = 0;
+    for (size_t s = 0; s < strips; ++s) {
         if (!r.Has(info.Offsets[s], info.Counts[s])) return Fail(error, "a TIFF strip lies outside the file");
+        packed += info.Counts[s];
+    }
+    // A few hundred bytes can claim millions of pixels: a picture far larger
+    // than its strips can hold is refused before it is allocated.
+    if (uint64_t(rowBytes) * info.Height > MostUnpacked(c, fax, std::min<uint64_t>(packed, b.size()), rowBytes))
+        return Fail(error, "the TIFF picture is larger than its data can hold");
 
     std::vector<ColorRef> colours;
     if (palette) {

@@ -114,6 +114,15 @@ TEST(TiffCodec, BadFilesFail) {
         {"unknown compression", Tiff(std::string(4, '\0'), Grey8(2, 2, 7, 4))},
         {"directory outside the file", std::string("II*\0\xFF\xFF\x00\x00", 8)},
         {"fax data of 8 bits", Tiff(std::string(4, '\0'), Grey8(2, 2, 4, 4))},
+        // more pixels than the data can hold at its packing's best ratio
+        {"a megapixel from 4 bytes", Tiff(std::string(4, '\0'), Grey8(1000, 1000, 1, 4))},
+        {"4 megapixels from 4 PackBits bytes", Tiff(std::string("\x81\0\x81\0", 4), Grey8(2000, 2000, 32773, 4))},
+        {"16 megapixels from 100 LZW bytes", Tiff(std::string(100, '\0'), Grey8(4000, 4000, 5, 100))},
+        {"16,000 fax rows from 4 bytes", [] {
+             std::vector<Tag> tags = Grey8(8000, 16000, 4, 4);
+             tags[2].value = 1;  // bilevel
+             return Tiff(std::string(4, '\0'), tags);
+         }()},
     };
     for (const Case& c : cases) {
         Bitmap keep(1, 1, 24);
