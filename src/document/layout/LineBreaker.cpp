@@ -192,10 +192,10 @@ private:
     }
 
     int AddChar(uint8_t code, int32_t width, int32_t ascent, int32_t textAscent, int32_t descent, int32_t bytes,
-                bool fitTest = true);
+                bool fitTest = true, bool breakAfter = true);
     int CheckFit(uint8_t code, int32_t w);
     void Accept(uint8_t code, int32_t width, int32_t ascent, int32_t textAscent, int32_t descent, int32_t bytes,
-                bool hyphPoint);
+                bool hyphPoint, bool breakAfter = true);
     void RecordBreak(bool hyphPoint);
     void Rewind();
     void EndBefore();            // the line ends before the current byte
@@ -323,7 +323,7 @@ int TLineWalk::CheckFit(uint8_t code, int32_t w) {
 }
 
 int TLineWalk::AddChar(uint8_t code, int32_t width, int32_t ascent, int32_t textAscent, int32_t descent,
-                       int32_t bytes, bool fitTest) {
+                       int32_t bytes, bool fitTest, bool breakAfter) {
     bool hyphPoint = false;
     if (hyphPass && code != scOptionalHyphen) {
         const int32_t index = L.Start + L.Count;
@@ -341,12 +341,12 @@ int TLineWalk::AddChar(uint8_t code, int32_t width, int32_t ascent, int32_t text
             return fit;
         }
     }
-    Accept(code, width, ascent, textAscent, descent, bytes, hyphPoint);
+    Accept(code, width, ascent, textAscent, descent, bytes, hyphPoint, breakAfter);
     return fitAccept;
 }
 
 void TLineWalk::Accept(uint8_t code, int32_t width, int32_t ascent, int32_t textAscent, int32_t descent,
-                       int32_t bytes, bool hyphPoint) {
+                       int32_t bytes, bool hyphPoint, bool breakAfter) {
     if (IsSpacingCode(code)) {
         fallbackAscent = ascent;
         fallbackDescent = descent;
@@ -375,7 +375,7 @@ void TLineWalk::Accept(uint8_t code, int32_t width, int32_t ascent, int32_t text
     ++L.Count;
     pos += bytes;
     prevCode = code;
-    if (hyphPoint || BreakAfterChars[code]) RecordBreak(hyphPoint);
+    if (breakAfter && (hyphPoint || BreakAfterChars[code])) RecordBreak(hyphPoint);
 }
 
 void TLineWalk::RecordBreak(bool hyphPoint) {
@@ -508,11 +508,17 @@ void TLineWalk::Text(uint8_t c) {
     int32_t language = CurrentFormat[caLanguage];
     if (language < 1024 || language == NotSet) language = 1024;
     const int32_t casePage = kindCasePage;
-    const uint8_t measured = caps ? UpperTable(language, casePage ? casePage : 1252)[c] : c;
+    // A lead byte of a double-byte page and the byte after it are one
+    // character: measured as one, the trail taking no width of its own, and
+    // no line ends between them. Such text has no capitals to make.
+    const bool pair = wideWidths && IsDoubleByteCodePage(codePage) && platform::IsLeadByte(uint32_t(codePage), c) &&
+                      pos + 1 < total && base[pos + 1] != 0;
+    const uint8_t measured = caps && !IsDoubleByteCodePage(codePage) ? UpperTable(language, casePage ? casePage : 1252)[c] : c;
     if (c == '_') L.Overhangs = 1;
     kern = 0;
     const int32_t k = CurrentFormat[caKerning];
-    if (L.Count > 0 && k >= 1 && k != NotSet && CurrentFormat[caSize] >= k && CurrentKerningPairs && prevCode >= 0)
+    if (L.Count > 0 && k >= 1 && k != NotSet && CurrentFormat[caSize] >= k && CurrentKerningPairs && prevCode >= 0 &&
+        !(wideWidths && IsDoubleByteCodePage(codePage)))
         kern = CurrentKerningPairs->KernAmount(uint16_t(prevCode), measured);
     const int32_t spacing = Spacing();
     bool restoreFull = false;
@@ -527,7 +533,9 @@ void TLineWalk::Text(uint8_t c) {
     refusedFrom = symbolPending ? symbolFieldPos : -1;
     // the symbol font made current above measures this character only
     UndoSymbolFont();
-    if (wideWidths && CurrentFont) {
+    if (pair && CurrentFont) {
+        width = CurrentFont->Handle->CharWidth(DoubleByteChar(base[pos], base[pos + 1], codePage));
+    } else if (wideWidths && CurrentFont) {
         const char byte = char(measured);
         const std::u16string wide = WideTextOfBytes(std::string_view(&byte, 1), codePage);
         width = CurrentFont->Handle->CharWidth(wide[0]);
@@ -536,8 +544,9 @@ void TLineWalk::Text(uint8_t c) {
     }
     const int32_t ascent = CurrentAscent, descent = CurrentDescent;
     if (restoreFull) reselect = true;
-    const int fit = AddChar(measured, width + spacing, ascent, ascent, descent, 1);
+    const int fit = AddChar(measured, width + spacing, ascent, ascent, descent, 1, true, !pair);
     if (fit != fitAccept) Refused(fit);
+    else if (pair) Accept(base[pos], 0, ascent, ascent, descent, 1, false);
     refusedFrom = -1;
 }
 
