@@ -513,7 +513,8 @@ void TLineWalk::Text(uint8_t c) {
     // no line ends between them. Such text has no capitals to make.
     const bool pair = wideWidths && IsDoubleByteCodePage(codePage) && platform::IsLeadByte(uint32_t(codePage), c) &&
                       pos + 1 < total && base[pos + 1] != 0;
-    const uint8_t measured = caps && !IsDoubleByteCodePage(codePage) ? UpperTable(language, casePage ? casePage : 1252)[c] : c;
+    const bool upper = caps && !IsDoubleByteCodePage(codePage);
+    const uint8_t measured = upper ? UpperTable(language, casePage ? casePage : 1252)[c] : c;
     if (c == '_') L.Overhangs = 1;
     kern = 0;
     const int32_t k = CurrentFormat[caKerning];

@@ -454,7 +454,8 @@ uint32_t Font::GlyphIndex(char32_t ch) const {
         // a code of signs is drawn as the character it means, or not at all
         // (its own letter would be read as text); a plain character below
         // 256 the code table has no meaning for is itself
-        if (const char32_t u = SymbolFontCharToUnicode(request_.FaceName, uint32_t(ch))) return FT_Get_Char_Index(face, u);
+        if (const char32_t u = SymbolFontCharToUnicode(request_.FaceName, uint32_t(ch)))
+            return FT_Get_Char_Index(face, u);
         if (ch >= 0xF000 && ch <= 0xF0FF) return 0;
     }
     FT_UInt g = FT_Get_Char_Index(face, ch);
@@ -488,10 +489,13 @@ Font::GlyphChoice Font::ChooseGlyph(char32_t ch) const {
     for (const FontHandle& f : faces)
         if (const uint32_t g = f->GlyphIndex(shown)) return {f.get(), g};
     // none of the block's faces has it: this character is looked up alone
-    auto odd = std::find_if(oddFallbacks_.begin(), oddFallbacks_.end(), [&](const auto& e) { return e.first == shown; });
+    auto odd =
+        std::find_if(oddFallbacks_.begin(), oddFallbacks_.end(), [&](const auto& e) { return e.first == shown; });
     if (odd == oddFallbacks_.end()) {
         FontHandle found;
-        for (const std::string& family : fontmatch::FallbackFamiliesForChar(faceName_, shown, LanguageOf(shown, request_.CharSet))) {
+        const uint8_t kind = uint8_t(metrics_.PitchAndFamily & 0xF0);
+        const std::string_view language = LanguageOf(shown, request_.CharSet);
+        for (const std::string& family : fontmatch::FallbackFamiliesForChar(faceName_, kind, shown, language)) {
             FontHandle f = MakeFallback(family);
             if (f->GlyphIndex(shown)) {
                 found = std::move(f);
@@ -512,7 +516,8 @@ const std::vector<FontHandle>& Font::FallbacksFor(char32_t ch) const {
     for (const auto& [b, faces] : fallbacks_)
         if (b == block) return faces;
     std::vector<FontHandle> faces;
-    for (const std::string& family : fontmatch::FallbackFamilies(faceName_, ch, LanguageOf(ch, request_.CharSet)))
+    const uint8_t kind = uint8_t(metrics_.PitchAndFamily & 0xF0);
+    for (const std::string& family : fontmatch::FallbackFamilies(faceName_, kind, ch, LanguageOf(ch, request_.CharSet)))
         if (FontHandle f = MakeFallback(family); f && f.get() != this) faces.push_back(std::move(f));
     fallbacks_.emplace_back(block, std::move(faces));
     return fallbacks_.back().second;

@@ -243,7 +243,8 @@ std::vector<std::string> SubstitutedFamilies(std::string_view face) {
 
 // fontconfig's sorted faces for text in `family` holding `ch`: the
 // installed families among them that have it, best first, at most `limit`.
-std::vector<std::string> SortedFamiliesWith(std::string_view family, char32_t ch, std::string_view lang, size_t limit) {
+std::vector<std::string> SortedFamiliesWith(std::string_view family, uint8_t kind, char32_t ch, std::string_view lang,
+                                            size_t limit) {
     std::vector<std::string> out;
     FcPattern* pat = FcPatternCreate();
     FcCharSet* chars = FcCharSetCreate();
@@ -256,6 +257,9 @@ std::vector<std::string> SortedFamiliesWith(std::string_view family, char32_t ch
         const std::string name(family);
         FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     }
+    // then the system's faces of the same kind
+    const char* generic = kind == kFamilyRoman ? "serif" : kind == kFamilyModern ? "monospace" : "sans-serif";
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
     FcCharSetAddChar(chars, FcChar32(ch));
     FcPatternAddCharSet(pat, FC_CHARSET, chars);
     FcCharSetDestroy(chars);
@@ -274,7 +278,7 @@ std::vector<std::string> SortedFamiliesWith(std::string_view family, char32_t ch
     FcFontSet* fs = FcFontSort(nullptr, pat, FcFalse, nullptr, &res);
     FcPatternDestroy(pat);
     if (!fs) return out;
-    for (int i = 0; i < fs->nfont && out.size() < limit; ++i) {
+    for (int i = 0; i < fs->nfont; ++i) {
         FcPattern* p = fs->fonts[i];
         FcBool outline = FcTrue;
         if (FcPatternGetBool(p, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline) continue;
@@ -289,6 +293,13 @@ std::vector<std::string> SortedFamiliesWith(std::string_view family, char32_t ch
         if (std::find(out.begin(), out.end(), e->Name) == out.end()) out.push_back(e->Name);
     }
     FcFontSetDestroy(fs);
+    // a serif face's letters from a serif face, a monospaced one's from a
+    // monospaced one, where such a face has them
+    std::stable_partition(out.begin(), out.end(), [&](const std::string& name) {
+        const FamilyEntry* e = Find(name);
+        return e && (e->Info.PitchAndFamily & 0xF0) == kind;
+    });
+    if (out.size() > limit) out.resize(limit);
     return out;
 }
 
@@ -296,22 +307,26 @@ constexpr size_t kFallbackFamilies = 6;
 
 } // namespace
 
-const std::vector<std::string>& FallbackFamilies(std::string_view family, char32_t ch, std::string_view lang) {
+const std::vector<std::string>& FallbackFamilies(std::string_view family, uint8_t kind, char32_t ch,
+                                                 std::string_view lang) {
     Cat();  // the catalogue and these answers go together
     std::string key = Lower(family);
     key += '\n';
+    key += char('0' + (kind >> 4));
     key += std::to_string(int(ublock_getCode(UChar32(ch))));
     key += '\n';
     key += lang;
     auto it = g_fallbacks.find(key);
     if (it != g_fallbacks.end()) return it->second;
-    return g_fallbacks.emplace(key, SortedFamiliesWith(family, ch, lang, kFallbackFamilies)).first->second;
+    return g_fallbacks.emplace(key, SortedFamiliesWith(family, kind, ch, lang, kFallbackFamilies)).first->second;
 }
 
-const std::vector<std::string>& FallbackFamiliesForChar(std::string_view family, char32_t ch, std::string_view lang) {
+const std::vector<std::string>& FallbackFamiliesForChar(std::string_view family, uint8_t kind, char32_t ch,
+                                                        std::string_view lang) {
     Cat();
     std::string key = Lower(family);
     key += '\n';
+    key += char('0' + (kind >> 4));
     key += std::to_string(uint32_t(ch));
     key += '\n';
     key += lang;
@@ -319,7 +334,7 @@ const std::vector<std::string>& FallbackFamiliesForChar(std::string_view family,
     if (it != g_fallbackChars.end()) return it->second;
     // text that needs many such characters is rare; the answers stay few
     if (g_fallbackChars.size() >= 4096) g_fallbackChars.clear();
-    return g_fallbackChars.emplace(key, SortedFamiliesWith(family, ch, lang, kFallbackFamilies)).first->second;
+    return g_fallbackChars.emplace(key, SortedFamiliesWith(family, kind, ch, lang, kFallbackFamilies)).first->second;
 }
 
 std::string ConfiguredSubstitute(std::string_view face) {

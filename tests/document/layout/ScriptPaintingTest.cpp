@@ -193,8 +193,8 @@ TEST_F(FallbackPaintingTest, ALatinFaceHoldingOtherScriptsDrawsThemFromFacesThat
     Load("docx/shown/fallback-faces.docx", 2);
     ASSERT_GE(doc_->ParCount(), 6);
     const std::u16string shown[] = {
-        u"Contents in a Latin face", u"Русский текст", u"Ελληνικά γράμματα",
-        u"日本語のテキスト",           u"中文目录",       u"Chapter 1 Глава Κεφάλαιο 第一章 目录",
+        u"Contents in a Latin face", u"Русский текст", u"Ελληνικά γράμματα", u"日本語のテキスト", u"中文目录",
+        u"Chapter 1 Глава Κεφάλαιο 第一章 目录",
     };
     const TLine& latin = Line(0);
     for (int32_t par = 0; par < 6; ++par) {
@@ -215,7 +215,9 @@ TEST_F(FallbackPaintingTest, ALatinFaceHoldingOtherScriptsDrawsThemFromFacesThat
                 EXPECT_EQ(c.Face == t.Font.get(), ch < 0x250);
                 // the layout gave each the width of the glyph drawn: the
                 // ideographs take a full em, not the box's width
-                if (ch >= 0x3000) EXPECT_LE(std::abs(t.Advances[i] - t.Font->PixelSize()), 1);
+                if (ch >= 0x3000) {
+                    EXPECT_LE(std::abs(t.Advances[i] - t.Font->PixelSize()), 1);
+                }
             }
         }
         // a few glyphs from a face standing in leave the line as high as
@@ -226,7 +228,7 @@ TEST_F(FallbackPaintingTest, ALatinFaceHoldingOtherScriptsDrawsThemFromFacesThat
 }
 
 TEST_F(FallbackPaintingTest, DoubleByteTextIsMeasuredAndDrawnCharacterByCharacter) {
-    Load("rtf/shown/double-byte.rtf", 0);
+    Load("codepages/double-byte.rtf", 0);
     ASSERT_GE(doc_->ParCount(), 3);
     EXPECT_EQ(Text(Painted(Line(0))), u"Japanese: 日本語ソ ｱ end.");
     EXPECT_EQ(Text(Painted(Line(1))), u"Chinese: 中文字体 end.");
@@ -240,7 +242,7 @@ TEST_F(FallbackPaintingTest, DoubleByteTextIsMeasuredAndDrawnCharacterByCharacte
 }
 
 TEST_F(FallbackPaintingTest, LinesOfDoubleByteTextNeverEndBetweenTheTwoBytesOfACharacter) {
-    Load("rtf/shown/double-byte.rtf", 0, 2000);
+    Load("codepages/double-byte.rtf", 0, 2000);
     TPar& par = *doc_->Par(2);
     ASSERT_GT(par.Lines->size(), 2u);
     const std::string_view text(reinterpret_cast<const char*>(par.Text.Data), size_t(par.Text.Size));

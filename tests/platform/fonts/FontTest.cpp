@@ -212,7 +212,9 @@ TEST(PlatformFont, CharactersTheFaceLacksAreDrawnFromAFaceThatHasThem) {
         ASSERT_NE(drawn.Glyph, 0u);
         ASSERT_NE(drawn.Face, f.get());
         EXPECT_TRUE(drawn.Face->HasGlyph(c.Ch));
-        if (*c.Family) EXPECT_EQ(drawn.Face->FaceName(), c.Family);
+        if (*c.Family) {
+            EXPECT_EQ(drawn.Face->FaceName(), c.Family);
+        }
         // at the same em and weight; measured as drawn
         EXPECT_EQ(drawn.Face->PixelSize(), f->PixelSize());
         EXPECT_EQ(f->CharWidth(c.Ch), drawn.Face->CharWidth(c.Ch));
