@@ -196,6 +196,7 @@ private:
     int CheckFit(uint8_t code, int32_t w);
     void Accept(uint8_t code, int32_t width, int32_t ascent, int32_t textAscent, int32_t descent, int32_t bytes,
                 bool hyphPoint, bool breakAfter = true);
+    void AcceptTrail(uint8_t code);
     void RecordBreak(bool hyphPoint);
     void Rewind();
     void EndBefore();            // the line ends before the current byte
@@ -207,6 +208,7 @@ private:
     bool TryHyphenate();
 
     void Text(uint8_t c);
+    void DoubleByteText();
     void Tag(const uint8_t* tag);
     void Special(uint8_t code, const uint8_t* tag);
     void Tab(const uint8_t* tag);
@@ -378,6 +380,17 @@ void TLineWalk::Accept(uint8_t code, int32_t width, int32_t ascent, int32_t text
     if (breakAfter && (hyphPoint || BreakAfterChars[code])) RecordBreak(hyphPoint);
 }
 
+// The trail byte of a double-byte character, just after its lead: no width
+// of its own (the lead took the character's), and the line may end after it.
+void TLineWalk::AcceptTrail(uint8_t code) {
+    L.EnsurePositions(L.Count + 1);
+    L.Positions[L.Count + 1] = L.Positions[L.Count];
+    ++L.Count;
+    ++pos;
+    prevCode = code;
+    if (BreakAfterChars[code]) RecordBreak(false);
+}
+
 void TLineWalk::RecordBreak(bool hyphPoint) {
     brk.Valid = true;
     brk.Count = L.Count;
@@ -502,24 +515,22 @@ void TLineWalk::AlignPendingTab() {
 void TLineWalk::Text(uint8_t c) {
     Reselect();
     TextKindOf(CurrentFormat[caFont]);
+    if (kindWide && IsDoubleByteCodePage(kindCodePage) && platform::IsLeadByte(uint32_t(kindCodePage), c) &&
+        pos + 1 < total && base[pos + 1] != 0) {
+        DoubleByteText();
+        return;
+    }
     const int32_t codePage = kindCodePage;
     const bool wideWidths = kindWide;
     const bool caps = CurrentFormat[caSmallCaps] > 0 || CurrentFormat[caAllCaps] > 0;
     int32_t language = CurrentFormat[caLanguage];
     if (language < 1024 || language == NotSet) language = 1024;
     const int32_t casePage = kindCasePage;
-    // A lead byte of a double-byte page and the byte after it are one
-    // character: measured as one, the trail taking no width of its own, and
-    // no line ends between them. Such text has no capitals to make.
-    const bool pair = wideWidths && IsDoubleByteCodePage(codePage) && platform::IsLeadByte(uint32_t(codePage), c) &&
-                      pos + 1 < total && base[pos + 1] != 0;
-    const bool upper = caps && !IsDoubleByteCodePage(codePage);
-    const uint8_t measured = upper ? UpperTable(language, casePage ? casePage : 1252)[c] : c;
+    const uint8_t measured = caps ? UpperTable(language, casePage ? casePage : 1252)[c] : c;
     if (c == '_') L.Overhangs = 1;
     kern = 0;
     const int32_t k = CurrentFormat[caKerning];
-    if (L.Count > 0 && k >= 1 && k != NotSet && CurrentFormat[caSize] >= k && CurrentKerningPairs && prevCode >= 0 &&
-        !(wideWidths && IsDoubleByteCodePage(codePage)))
+    if (L.Count > 0 && k >= 1 && k != NotSet && CurrentFormat[caSize] >= k && CurrentKerningPairs && prevCode >= 0)
         kern = CurrentKerningPairs->KernAmount(uint16_t(prevCode), measured);
     const int32_t spacing = Spacing();
     bool restoreFull = false;
@@ -534,9 +545,7 @@ void TLineWalk::Text(uint8_t c) {
     refusedFrom = symbolPending ? symbolFieldPos : -1;
     // the symbol font made current above measures this character only
     UndoSymbolFont();
-    if (pair && CurrentFont) {
-        width = CurrentFont->Handle->CharWidth(DoubleByteChar(base[pos], base[pos + 1], codePage));
-    } else if (wideWidths && CurrentFont) {
+    if (wideWidths && CurrentFont) {
         const char byte = char(measured);
         const std::u16string wide = WideTextOfBytes(std::string_view(&byte, 1), codePage);
         width = CurrentFont->Handle->CharWidth(wide[0]);
@@ -545,9 +554,25 @@ void TLineWalk::Text(uint8_t c) {
     }
     const int32_t ascent = CurrentAscent, descent = CurrentDescent;
     if (restoreFull) reselect = true;
-    const int fit = AddChar(measured, width + spacing, ascent, ascent, descent, 1, true, !pair);
+    const int fit = AddChar(measured, width + spacing, ascent, ascent, descent, 1);
     if (fit != fitAccept) Refused(fit);
-    else if (pair) Accept(base[pos], 0, ascent, ascent, descent, 1, false);
+    refusedFrom = -1;
+}
+
+// A lead byte of a double-byte page and the byte after it are one
+// character: measured as one, the trail taking no width of its own, and no
+// line ends between them. Such text has no capitals to make and no pairs
+// of the kerning table.
+void TLineWalk::DoubleByteText() {
+    const uint8_t lead = base[pos], trail = base[pos + 1];
+    kern = 0;
+    refusedFrom = symbolPending ? symbolFieldPos : -1;
+    UndoSymbolFont();
+    const char16_t ch = DoubleByteChar(lead, trail, kindCodePage);
+    const int32_t width = CurrentFont ? CurrentFont->Handle->CharWidth(ch) : 0;
+    const int fit = AddChar(lead, width + Spacing(), CurrentAscent, CurrentAscent, CurrentDescent, 1, true, false);
+    if (fit != fitAccept) Refused(fit);
+    else AcceptTrail(trail);
     refusedFrom = -1;
 }
 
