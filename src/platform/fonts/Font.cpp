@@ -418,7 +418,7 @@ Font::Font(const Init& init)
         const char32_t ch = ByteToChar(uint8_t(b));
         const uint32_t own = GlyphIndex(ch);
         ansiGlyphs_[size_t(b)] = own;
-        const GlyphChoice c = own ? GlyphChoice{this, own} : ChooseGlyph(ch);
+        const GlyphChoice c = own || NeedsNoFace(ch) ? GlyphChoice{this, own} : ChooseGlyph(ch);
         if (c.Face != this) {
             // kept only for a font that draws some byte from another face
             if (ansiChoices_.empty()) ansiChoices_.resize(256);

@@ -156,11 +156,13 @@ protected:
         CurrentFont = nullptr;
     }
     void Load(const std::string& fixture, int32_t format, int32_t width = 12000) {
+        LoadBytes(testing_support::ReadFileBytes(testing_support::FixturePath(fixture)), format, width);
+    }
+    void LoadBytes(const std::string& bytes, int32_t format, int32_t width = 12000) {
         testing_support::EnsureManagers();
         previousBreaker_ = SetParLineBreaker(nullptr);
         InstallLineBreaker();
         doc_ = std::make_unique<TDoc>(true);
-        const std::string bytes = testing_support::ReadFileBytes(testing_support::FixturePath(fixture));
         ASSERT_TRUE(testing_support::LoadFromMemory(*doc_, bytes, format));
         for (int32_t i = 0; i < doc_->ParCount(); ++i) BreakParagraphIntoLines(*doc_->Par(i), 0, width);
     }
@@ -260,17 +262,12 @@ TEST_F(FallbackPaintingTest, LinesOfDoubleByteTextNeverEndBetweenTheTwoBytesOfAC
 TEST_F(FallbackPaintingTest, TextInAMissingSymbolFaceStandsAsHighAsTextOfItsKind) {
     // Greek letters and a sign typed in the Symbol face, then the same
     // codes in the two faces a missing face of signs may be measured in
-    testing_support::EnsureManagers();
-    previousBreaker_ = SetParLineBreaker(nullptr);
-    InstallLineBreaker();
-    doc_ = std::make_unique<TDoc>(true);
     const std::string rtf =
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman\\fprq2 Liberation Serif;}{\\f1\\froman\\fprq2\\fcharset2 Symbol;}"
         "{\\f2\\fswiss\\fprq2 Liberation Sans;}}"
         "\\pard\\plain\\f1\\fs24 abgd\"\\par\\pard\\plain\\f0\\fs24 abgd\"\\par"
         "\\pard\\plain\\f2\\fs24 abgd\"\\par}";
-    ASSERT_TRUE(testing_support::LoadFromMemory(*doc_, rtf));
-    for (int32_t i = 0; i < 3; ++i) BreakParagraphIntoLines(*doc_->Par(i), 0, 12000);
+    LoadBytes(rtf, 0);
     const std::vector<PaintedText> runs = Painted(Line(0));
     EXPECT_EQ(Text(runs), u"αβγδ∀");
     ASSERT_FALSE(runs.empty());
