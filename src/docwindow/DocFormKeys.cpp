@@ -16,6 +16,7 @@
 #include "editing/operations/DocumentSpellcheck.h"
 #include "docwindow/ViewLines.h"
 #include "document/layout/Caret.h"
+#include "document/layout/LayoutState.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/PagePainter.h"
@@ -134,7 +135,7 @@ void PutCaret(TDoc& doc, TDocPos pos) {
 // paragraph's mark at a paragraph's start; forward over a paragraph's mark
 // only when extending (the selection then takes the mark, and the next step
 // the first character of the next paragraph). False at the story's ends.
-bool CharacterStep(const TDoc& doc, TDocPos& p, bool back, bool move, int32_t storyFirst, int32_t storyLast) {
+bool CharacterStepOnce(const TDoc& doc, TDocPos& p, bool back, bool move, int32_t storyFirst, int32_t storyLast) {
     const int32_t length = ParLength(doc, p.Par);
     if (back) {
         if (p.Offset > 0) {
@@ -150,6 +151,29 @@ bool CharacterStep(const TDoc& doc, TDocPos& p, bool back, bool move, int32_t st
         p = TDocPos{p.Par + 1, (!move && p.Offset >= length) ? std::min(1, ParLength(doc, p.Par + 1)) : 0, NotSet, 0};
     } else {
         return false;
+    }
+    return true;
+}
+
+// Whether the caret at p stands between the lead and the trail byte of a
+// character of a double-byte code page: it never stops there.
+bool InsideDoubleByteChar(const TDoc& doc, const TDocPos& p) {
+    const TPar* par = p.Par >= 0 && p.Par < doc.ParCount() ? doc.Par(p.Par) : nullptr;
+    if (!par || p.Offset <= 0 || p.Offset >= par->Text.Size) return false;
+    TCharFormat f;
+    ParCharFormatAt(doc, p.Par, p.Offset + 1, f);
+    int32_t codePage = 0;
+    if (!FontUsesWideText(f[caFont], codePage) || !IsDoubleByteCodePage(codePage)) return false;
+    const std::string_view text(reinterpret_cast<const char*>(par->Text.Data), size_t(par->Text.Size));
+    return IsTrailByteAt(text, size_t(p.Offset), codePage);
+}
+
+bool CharacterStep(const TDoc& doc, TDocPos& p, bool back, bool move, int32_t storyFirst, int32_t storyLast) {
+    const int32_t par = p.Par;
+    if (!CharacterStepOnce(doc, p, back, move, storyFirst, storyLast)) return false;
+    if (p.Par == par && InsideDoubleByteChar(doc, p)) {
+        TDocPos further = p;
+        if (CharacterStepOnce(doc, further, back, move, storyFirst, storyLast) && further.Par == par) p = further;
     }
     return true;
 }

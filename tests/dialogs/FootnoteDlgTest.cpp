@@ -279,15 +279,24 @@ TEST(SymbolFontCodes, CodesOfMissingSymbolFacesStandForUnicode) {
     struct TCase {
         const char* Face;
         uint32_t Code;
-        char16_t Expected;
+        char32_t Expected;
     };
     const TCase cases[] = {
-        {"Wingdings", 61569, u'\u2460'}, {"wingdings", 0x8A, u'\u2469'}, {"Wingdings", 0x9F, u'\u2022'},
-        {"Wingdings", 0xFC, u'\u2714'},  {"Symbol", 0xF061, u'\u03B1'},  {"Symbol", 0xB7, u'\u2022'},
-        {"Symbol", 0xFE, u'\u23AD'},     {"Symbol", 0x80, 0},            {"Symbol", 0x1F, 0},
+        {"Wingdings", 61569, U'\u2460'}, {"wingdings", 0x8A, U'\u2469'}, {"Wingdings", 0x9F, U'\u2022'},
+        {"Wingdings", 0xFC, U'\u2714'},  {"Symbol", 0xF061, U'\u03B1'},  {"Symbol", 0xB7, U'\u2022'},
+        {"Symbol", 0xFE, U'\u23AD'},     {"Symbol", 0x80, 0},            {"Symbol", 0x1F, 0},
         {"Symbol", 0x1F061, 0},          {"Arial", 0x61, 0},
+        // letters of the other faces of signs are pictures, not letters
+        {"Wingdings", 'J', U'\u263A'},   {"Wingdings", 'A', U'\u270C'},   {"Wingdings", 0xD8, U'\u27A2'},
+        {"Wingdings", 0xB7, U'\U0001F550'},  // beyond the basic plane
+        {"Webdings", 0x21, U'\U0001F577'}, {"Webdings", 0xF061, U'\u2714'}, {"Webdings", 0x80, U'\U0001F6B9'},
+        {"Zapf Dingbats", 0x21, U'\u2701'}, {"ZapfDingbats", 0x48, U'\u2605'}, {"ITC Zapf Dingbats", 0xA8, U'\u2663'},
+        {"Zapf Dingbats", 0xAC, U'\u2460'}, {"Zapf Dingbats", 0xF0, 0},
     };
     for (const TCase& c : cases) EXPECT_EQ(c.Expected, SymbolFontCharToUnicode(c.Face, c.Code)) << c.Face << c.Code;
+    // as text, a picture beyond the basic plane is a surrogate pair
+    EXPECT_EQ(u"\U0001F577", SymbolFontCharText("Webdings", 0x21));
+    EXPECT_EQ(u"", SymbolFontCharText("Arial", 0x21));
 }
 
 }  // namespace

@@ -104,6 +104,24 @@ TEST_F(DocFormKeysTest, ArrowsHomeEndAndCtrlMoveTheCaret) {
     }
 }
 
+TEST_F(DocFormKeysTest, ArrowsStepOverBothBytesOfADoubleByteCharacter) {
+    // "a", then Shift-JIS 日本 (two bytes each, the second trail byte in
+    // the ASCII range) and "b"
+    Open("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}{\\f1\\fcharset128 MS Mincho;}}"
+         "\\f0\\fs24 a\\f1 \\'93\\'fa\\'96\\'7b\\f0 b\\par}");
+    Caret(0, 1);
+    const int32_t right[] = {3, 5, 6};
+    for (int32_t offset : right) {
+        Key(VK_RIGHT);
+        EXPECT_EQ(doc().Caret.Offset, offset);
+    }
+    const int32_t left[] = {5, 3, 1};
+    for (int32_t offset : left) {
+        Key(VK_LEFT);
+        EXPECT_EQ(doc().Caret.Offset, offset);
+    }
+}
+
 // Deleting moves the line breaks of the paragraph under the caret: after
 // every key the caret stands on the line that holds its offset, and is
 // drawn there (it once kept the line it had, below the text it edits).

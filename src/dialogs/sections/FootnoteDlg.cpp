@@ -269,14 +269,14 @@ void TFootnoteFrm::SymbolBtnClick() {
     ::Options.Internal.Ftn_CustMarkSymb = code;
     // A face this system lacks shows through the table of what its codes
     // stand for.
-    char16_t shown = char16_t(code);
+    std::u16string shown(1, char16_t(code));
     std::string face = font;
-    if (const char16_t u = SymbolFontCharToUnicode(font, uint32_t(code))) {
-        shown = u;
+    if (std::u16string u = SymbolFontCharText(font, uint32_t(code)); !u.empty()) {
+        shown = std::move(u);
         face = SymbolStandInFaces[0];
     }
     showing_ = true;
-    CustomMarkEdt->SetTextW(std::u16string(1, shown));
+    CustomMarkEdt->SetTextW(shown);
     platform::ui::FontDesc f = CustomMarkEdt->Font();
     f.Name = face;
     CustomMarkEdt->SetFont(f);

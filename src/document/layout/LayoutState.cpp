@@ -160,6 +160,25 @@ std::u16string WideTextOfBytes(std::string_view bytes, int32_t codePage) {
     return out;
 }
 
+bool IsDoubleByteCodePage(int32_t codePage) {
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
+}
+
+char16_t DoubleByteChar(uint8_t lead, uint8_t trail, int32_t codePage) {
+    const char pair[2] = {char(lead), char(trail)};
+    const std::u16string one = platform::BytesToUtf16(std::string_view(pair, 2), uint32_t(codePage));
+    return one.size() == 1 ? one[0] : u'\uFFFD';
+}
+
+bool IsTrailByteAt(std::string_view chars, size_t i, int32_t codePage) {
+    if (i == 0 || i >= chars.size()) return false;
+    // Lead and trail ranges overlap: walk back over bytes that may lead to
+    // the last one that cannot, which ends a character.
+    size_t j = i;
+    while (j > 0 && platform::IsLeadByte(uint32_t(codePage), uint8_t(chars[j - 1]))) --j;
+    return (i - j) % 2 == 1;
+}
+
 int32_t CaseCodePage(bool wide, int32_t codePage) {
     return wide && codePage > 0 && platform::IsSingleByteCodePage(uint32_t(codePage)) ? codePage : 0;
 }

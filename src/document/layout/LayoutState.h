@@ -52,6 +52,14 @@ bool FontUsesWideText(int32_t fontIndex, int32_t& codePage);
 // The bytes of a run in that code page, one UTF-16 unit per byte (a byte
 // the page has no character for gives U+FFFD).
 std::u16string WideTextOfBytes(std::string_view bytes, int32_t codePage);
+// Whether text of that code page holds characters of two bytes.
+bool IsDoubleByteCodePage(int32_t codePage);
+// The character a lead and a trail byte of such a page make (U+FFFD when
+// they make none; every such page stays in the basic plane).
+char16_t DoubleByteChar(uint8_t lead, uint8_t trail, int32_t codePage);
+// Whether byte i of text in such a page is the trail byte of the character
+// before it; the text begins on a character's first byte.
+bool IsTrailByteAt(std::string_view chars, size_t i, int32_t codePage);
 // The code page whose letters capitals are made in for text FontUsesWideText
 // answered for: its own single-byte page, else 0 (the Western rules).
 int32_t CaseCodePage(bool wide, int32_t codePage);

@@ -192,10 +192,11 @@ private:
     }
 
     int AddChar(uint8_t code, int32_t width, int32_t ascent, int32_t textAscent, int32_t descent, int32_t bytes,
-                bool fitTest = true);
+                bool fitTest = true, bool breakAfter = true);
     int CheckFit(uint8_t code, int32_t w);
     void Accept(uint8_t code, int32_t width, int32_t ascent, int32_t textAscent, int32_t descent, int32_t bytes,
-                bool hyphPoint);
+                bool hyphPoint, bool breakAfter = true);
+    void AcceptTrail(uint8_t code);
     void RecordBreak(bool hyphPoint);
     void Rewind();
     void EndBefore();            // the line ends before the current byte
@@ -207,6 +208,7 @@ private:
     bool TryHyphenate();
 
     void Text(uint8_t c);
+    void DoubleByteText();
     void Tag(const uint8_t* tag);
     void Special(uint8_t code, const uint8_t* tag);
     void Tab(const uint8_t* tag);
@@ -323,7 +325,7 @@ int TLineWalk::CheckFit(uint8_t code, int32_t w) {
 }
 
 int TLineWalk::AddChar(uint8_t code, int32_t width, int32_t ascent, int32_t textAscent, int32_t descent,
-                       int32_t bytes, bool fitTest) {
+                       int32_t bytes, bool fitTest, bool breakAfter) {
     bool hyphPoint = false;
     if (hyphPass && code != scOptionalHyphen) {
         const int32_t index = L.Start + L.Count;
@@ -341,12 +343,12 @@ int TLineWalk::AddChar(uint8_t code, int32_t width, int32_t ascent, int32_t text
             return fit;
         }
     }
-    Accept(code, width, ascent, textAscent, descent, bytes, hyphPoint);
+    Accept(code, width, ascent, textAscent, descent, bytes, hyphPoint, breakAfter);
     return fitAccept;
 }
 
 void TLineWalk::Accept(uint8_t code, int32_t width, int32_t ascent, int32_t textAscent, int32_t descent,
-                       int32_t bytes, bool hyphPoint) {
+                       int32_t bytes, bool hyphPoint, bool breakAfter) {
     if (IsSpacingCode(code)) {
         fallbackAscent = ascent;
         fallbackDescent = descent;
@@ -375,7 +377,18 @@ void TLineWalk::Accept(uint8_t code, int32_t width, int32_t ascent, int32_t text
     ++L.Count;
     pos += bytes;
     prevCode = code;
-    if (hyphPoint || BreakAfterChars[code]) RecordBreak(hyphPoint);
+    if (breakAfter && (hyphPoint || BreakAfterChars[code])) RecordBreak(hyphPoint);
+}
+
+// The trail byte of a double-byte character, just after its lead: no width
+// of its own (the lead took the character's), and the line may end after it.
+void TLineWalk::AcceptTrail(uint8_t code) {
+    L.EnsurePositions(L.Count + 1);
+    L.Positions[L.Count + 1] = L.Positions[L.Count];
+    ++L.Count;
+    ++pos;
+    prevCode = code;
+    if (BreakAfterChars[code]) RecordBreak(false);
 }
 
 void TLineWalk::RecordBreak(bool hyphPoint) {
@@ -502,6 +515,11 @@ void TLineWalk::AlignPendingTab() {
 void TLineWalk::Text(uint8_t c) {
     Reselect();
     TextKindOf(CurrentFormat[caFont]);
+    if (kindWide && IsDoubleByteCodePage(kindCodePage) && platform::IsLeadByte(uint32_t(kindCodePage), c) &&
+        pos + 1 < total && base[pos + 1] != 0) {
+        DoubleByteText();
+        return;
+    }
     const int32_t codePage = kindCodePage;
     const bool wideWidths = kindWide;
     const bool caps = CurrentFormat[caSmallCaps] > 0 || CurrentFormat[caAllCaps] > 0;
@@ -538,6 +556,23 @@ void TLineWalk::Text(uint8_t c) {
     if (restoreFull) reselect = true;
     const int fit = AddChar(measured, width + spacing, ascent, ascent, descent, 1);
     if (fit != fitAccept) Refused(fit);
+    refusedFrom = -1;
+}
+
+// A lead byte of a double-byte page and the byte after it are one
+// character: measured as one, the trail taking no width of its own, and no
+// line ends between them. Such text has no capitals to make and no pairs
+// of the kerning table.
+void TLineWalk::DoubleByteText() {
+    const uint8_t lead = base[pos], trail = base[pos + 1];
+    kern = 0;
+    refusedFrom = symbolPending ? symbolFieldPos : -1;
+    UndoSymbolFont();
+    const char16_t ch = DoubleByteChar(lead, trail, kindCodePage);
+    const int32_t width = CurrentFont ? CurrentFont->Handle->CharWidth(ch) : 0;
+    const int fit = AddChar(lead, width + Spacing(), CurrentAscent, CurrentAscent, CurrentDescent, 1, true, false);
+    if (fit != fitAccept) Refused(fit);
+    else AcceptTrail(trail);
     refusedFrom = -1;
 }
 

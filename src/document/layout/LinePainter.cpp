@@ -29,6 +29,7 @@
 #include "foundation/text/Units.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Region.h"
+#include "platform/text/CodePages.h"
 #include "platform/text/Unicode.h"
 
 using platform::ColorRef;
@@ -554,6 +555,36 @@ void TPainter::DrawPiece(int32_t first, int32_t count, int32_t dx, int32_t dy) {
     if (f_[caSmallCaps] > 0 || f_[caAllCaps] > 0)
         text = UpperForPainting(text, f_[caLanguage], CaseCodePage(wideText, codePage));
     if (text.size() != size_t(count)) text = s_.Chars.substr(size_t(first), size_t(count));
+    if (wideText && IsDoubleByteCodePage(codePage)) {
+        // a lead and a trail byte are one character, drawn where the lead
+        // stands with the advance of both; a piece that begins on a trail
+        // leaves it to the piece of its lead
+        std::u16string wide;
+        std::vector<int32_t> advances;
+        const std::string_view chars(s_.Chars);
+        int32_t skip = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const size_t at = size_t(first + i);
+            // the run begins where its font does, on a character's first byte
+            const size_t run = size_t(std::clamp(runStart_, 0, first));
+            if (i == 0 && IsTrailByteAt(chars.substr(run), at - run, codePage)) {
+                skip += spacing[0];
+                continue;
+            }
+            const uint8_t b = uint8_t(chars[at]);
+            if (platform::IsLeadByte(uint32_t(codePage), b) && at + 1 < chars.size()) {
+                wide.push_back(DoubleByteChar(b, uint8_t(chars[at + 1]), codePage));
+                advances.push_back(spacing[size_t(i)] + (i + 1 < count ? spacing[size_t(i + 1)] : 0));
+                ++i;
+                continue;
+            }
+            wide += WideTextOfBytes(std::string_view(&chars[at], 1), codePage);
+            advances.push_back(spacing[size_t(i)]);
+        }
+        NoteTextInkW(s_, top, wide);
+        s_.DC->ExtTextOutW(x + skip, top, 0, nullptr, wide, advances.data());
+        return;
+    }
     if (wideText) {
         // bytes of another script are the characters of their font's code
         // page, as they were measured, whatever the device font reads them as

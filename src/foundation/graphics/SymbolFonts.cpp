@@ -5,15 +5,20 @@
 
 bool IsMappedSymbolFace(std::string_view face) { return IsMappedSymbolFont(face); }
 
-char16_t SymbolCodeToUnicode(std::string_view face, char16_t code) {
-    const char16_t mapped = SymbolFontCharToUnicode(face, code);
+char32_t SymbolCodeToUnicode(std::string_view face, char16_t code) {
+    const char32_t mapped = SymbolFontCharToUnicode(face, code);
     return mapped ? mapped : code;
 }
 
 std::u16string SymbolTextToUnicode(std::string_view face, std::u16string_view text) {
-    std::u16string out(text);
-    if (!IsMappedSymbolFont(face)) return out;
-    for (char16_t& c : out) c = SymbolCodeToUnicode(face, c);
+    if (!IsMappedSymbolFont(face)) return std::u16string(text);
+    std::u16string out;
+    out.reserve(text.size());
+    for (char16_t c : text) {
+        const std::u16string mapped = SymbolFontCharText(face, c);
+        if (mapped.empty()) out.push_back(c);
+        else out += mapped;
+    }
     return out;
 }
 

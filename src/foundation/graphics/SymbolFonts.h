@@ -12,7 +12,7 @@ bool IsMappedSymbolFace(std::string_view face);
 // The Unicode character for a code of such a face; codes may come as the
 // byte (0x20..0xFF) or in the private area (0xF020..0xF0FF). A code the
 // table lacks, or a face that is not mapped, comes back unchanged.
-char16_t SymbolCodeToUnicode(std::string_view face, char16_t code);
+char32_t SymbolCodeToUnicode(std::string_view face, char16_t code);
 std::u16string SymbolTextToUnicode(std::string_view face, std::u16string_view text);
 // The face the mapped characters are drawn in.
 const char* SymbolStandInFace();

@@ -6,7 +6,9 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <array>
@@ -260,12 +262,55 @@ struct Font::Init {
     std::string family;
     int faceWeight = 400;
     bool faceItalic = false;
+    bool fallback = false; // stands in for another font's missing characters
+    int32_t xppem = 0;     // a fallback's horizontal size: its font's
 };
+
+namespace {
+
+// Characters that never need a face of their own: controls and the
+// invisible format characters. A face without them draws nothing there.
+bool NeedsNoFace(char32_t ch) {
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return true;
+    return u_hasBinaryProperty(UChar32(ch), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+           u_charType(UChar32(ch)) == U_CONTROL_CHAR;
+}
+
+// The language a character's script says most about, for choosing among
+// faces that have it: ideographs read by the font's character set.
+std::string_view LanguageOf(char32_t ch, uint8_t charset) {
+    UErrorCode err = U_ZERO_ERROR;
+    switch (uscript_getScript(UChar32(ch), &err)) {
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA: return "ja";
+    case USCRIPT_HANGUL: return "ko";
+    case USCRIPT_HAN:
+    case USCRIPT_BOPOMOFO:
+        switch (charset) {
+        case kShiftJisCharset: return "ja";
+        case kHangulCharset:
+        case kJohabCharset: return "ko";
+        case kBig5Charset: return "zh-tw";
+        default: return "zh-cn";
+        }
+    case USCRIPT_CYRILLIC: return "ru";
+    case USCRIPT_GREEK: return "el";
+    case USCRIPT_ARABIC: return "ar";
+    case USCRIPT_HEBREW: return "he";
+    case USCRIPT_THAI: return "th";
+    default: return {};
+    }
+}
+
+} // namespace
 
 FontHandle Font::Create(const LogicalFont& requestIn) {
     LogicalFont request = requestIn;
     request.FaceName = CutFace(request.FaceName);
-    const std::string key = RequestKey(request);
+    return Make(request, RequestKey(request), false, 0);
+}
+
+FontHandle Font::Make(const LogicalFont& request, const std::string& key, bool fallback, int32_t xppem) {
     FontCache& cache = Cache();
     if (auto it = cache.byKey.find(key); it != cache.byKey.end())
         if (FontHandle f = it->second.lock()) return f;
@@ -277,6 +322,8 @@ FontHandle Font::Create(const LogicalFont& requestIn) {
     init.family = file.Family.empty() ? request.FaceName : file.Family;
     init.faceWeight = file.Weight;
     init.faceItalic = file.Italic;
+    init.fallback = fallback;
+    init.xppem = xppem;
     FontHandle font = std::make_shared<const Font>(init);
     if (cache.byKey.size() > 4 * kRecentFonts)
         std::erase_if(cache.byKey, [](const auto& e) { return e.second.expired(); });
@@ -286,9 +333,24 @@ FontHandle Font::Create(const LogicalFont& requestIn) {
     return font;
 }
 
-Font::Font(const Init& init) : request_(init.request), faceName_(init.family), face_(init.face) {
+FontHandle Font::MakeFallback(const std::string& family) const {
+    LogicalFont lf = request_;
+    lf.FaceName = family;
+    lf.Height = -ppem_;
+    lf.Width = 0;
+    lf.CharSet = kDefaultCharset;
+    lf.PitchAndFamily = 0;
+    // the same em and the same stretch as the font it stands in for
+    std::string key = RequestKey(lf);
+    key += '\x01';
+    key += std::to_string(xppem_);
+    return Make(lf, key, true, xppem_);
+}
+
+Font::Font(const Init& init)
+    : request_(init.request), faceName_(init.family), face_(init.face), fallback_(init.fallback) {
     const FontFace& f = *face_;
-    symbolStandIn_ = IsMappedSymbolFont(request_.FaceName) && !IsMappedSymbolFont(faceName_);
+    symbolStandIn_ = !fallback_ && IsMappedSymbolFont(request_.FaceName) && !IsMappedSymbolFont(faceName_) && !f.symbol;
     const int weight = request_.Weight > 0 ? request_.Weight : 400;
     fakeBold_ = weight >= 600 && init.faceWeight < 600 && f.face;
     fakeItalic_ = request_.Italic && !init.faceItalic && f.face;
@@ -302,6 +364,8 @@ Font::Font(const Init& init) : request_(init.request), faceName_(init.family), f
         charset = ansi;
     }
     codePage_ = CodePageOfCharset(charset);
+    // a stand-in's bytes are the symbol codes, not letters of a code page
+    if (symbolStandIn_) codePage_ = 0;
 
     // Pixel size: a negative height is the em, a positive one the cell.
     const int cell = f.winAscent + f.winDescent;
@@ -311,7 +375,9 @@ Font::Font(const Init& init) : request_(init.request), faceName_(init.family), f
     ppem_ = std::clamp(ppem_, 1, kMaxPixels);
     xppem_ = ppem_;
     const int64_t avgUnits = f.avgWidth > 0 ? f.avgWidth : f.upem / 2;
-    if (request_.Width > 0 && avgUnits > 0) {
+    if (init.xppem > 0) {
+        xppem_ = std::clamp(init.xppem, 1, kMaxPixels);
+    } else if (request_.Width > 0 && avgUnits > 0) {
         // stretch so the average character is as wide as asked
         xppem_ = std::clamp(RoundDiv(int64_t(request_.Width) * f.upem, avgUnits), 1, kMaxPixels);
     }
@@ -349,9 +415,19 @@ Font::Font(const Init& init) : request_(init.request), faceName_(init.family), f
     ansiGlyphs_.assign(256, 0);
     ansiWidths_.assign(256, 0);
     for (int b = 0; b < 256; ++b) {
-        ansiGlyphs_[size_t(b)] = GlyphIndex(ByteToChar(uint8_t(b)));
-        ansiWidths_[size_t(b)] = Advance(ansiGlyphs_[size_t(b)]);
+        const char32_t ch = ByteToChar(uint8_t(b));
+        const uint32_t own = GlyphIndex(ch);
+        ansiGlyphs_[size_t(b)] = own;
+        const GlyphChoice c = own || NeedsNoFace(ch) ? GlyphChoice{this, own} : ChooseGlyph(ch);
+        if (c.Face != this) {
+            // kept only for a font that draws some byte from another face
+            if (ansiChoices_.empty()) ansiChoices_.resize(256);
+            ansiChoices_[size_t(b)] = c;
+        }
+        ansiWidths_[size_t(b)] = c.Face->Advance(c.Glyph);
     }
+    for (size_t b = 0; b < ansiChoices_.size(); ++b)
+        if (!ansiChoices_[b].Face) ansiChoices_[b] = {this, ansiGlyphs_[b]};
 }
 
 Font::~Font() = default;
@@ -374,9 +450,14 @@ char32_t Font::ByteToChar(uint8_t code) const {
 uint32_t Font::GlyphIndex(char32_t ch) const {
     FT_Face face = face_->face;
     if (!face || ch == 0) return 0;
-    if (symbolStandIn_)
-        if (const char16_t u = SymbolFontCharToUnicode(request_.FaceName, uint32_t(ch)))
-            if (FT_UInt mapped = FT_Get_Char_Index(face, u)) return mapped;
+    if (symbolStandIn_) {
+        // a code of signs is drawn as the character it means, or not at all
+        // (its own letter would be read as text); a plain character below
+        // 256 the code table has no meaning for is itself
+        if (const char32_t u = SymbolFontCharToUnicode(request_.FaceName, uint32_t(ch)))
+            return FT_Get_Char_Index(face, u);
+        if (ch >= 0xF000 && ch <= 0xF0FF) return 0;
+    }
     FT_UInt g = FT_Get_Char_Index(face, ch);
     if (!g && face_->symbol) {
         // symbol faces map their characters at U+F0xx; plain codes reach them too
@@ -390,13 +471,70 @@ uint32_t Font::GlyphIndexForByte(uint8_t code) const { return ansiGlyphs_[code];
 
 bool Font::HasGlyph(char32_t ch) const { return GlyphIndex(ch) != 0; }
 
+Font::GlyphChoice Font::ChooseGlyphForByte(uint8_t code) const {
+    return ansiChoices_.empty() ? GlyphChoice{this, ansiGlyphs_[code]} : ansiChoices_[code];
+}
+
+Font::GlyphChoice Font::ChooseGlyph(char32_t ch) const {
+    const uint32_t own = GlyphIndex(ch);
+    // a face of signs draws its own codes; what it lacks means nothing else
+    if (own || fallback_ || !face_->face || face_->symbol || NeedsNoFace(ch)) return {this, own};
+    char32_t shown = ch;
+    if (symbolStandIn_) {
+        if (const char32_t u = SymbolFontCharToUnicode(request_.FaceName, uint32_t(ch))) shown = u;
+        else if (ch >= 0xF000 && ch <= 0xF0FF) return {this, 0};
+    }
+    if (NeedsNoFace(shown)) return {this, 0};
+    const auto& faces = FallbacksFor(shown);
+    for (const FontHandle& f : faces)
+        if (const uint32_t g = f->GlyphIndex(shown)) return {f.get(), g};
+    // none of the block's faces has it: this character is looked up alone
+    auto odd =
+        std::find_if(oddFallbacks_.begin(), oddFallbacks_.end(), [&](const auto& e) { return e.first == shown; });
+    if (odd == oddFallbacks_.end()) {
+        FontHandle found;
+        const uint8_t kind = uint8_t(metrics_.PitchAndFamily & 0xF0);
+        const std::string_view language = LanguageOf(shown, request_.CharSet);
+        for (const std::string& family : fontmatch::FallbackFamiliesForChar(faceName_, kind, shown, language)) {
+            FontHandle f = MakeFallback(family);
+            if (f->GlyphIndex(shown)) {
+                found = std::move(f);
+                break;
+            }
+        }
+        // kept small: text that needs many such characters is rare
+        if (oddFallbacks_.size() >= 64) oddFallbacks_.erase(oddFallbacks_.begin());
+        oddFallbacks_.emplace_back(shown, std::move(found));
+        odd = std::prev(oddFallbacks_.end());
+    }
+    if (odd->second) return {odd->second.get(), odd->second->GlyphIndex(shown)};
+    return {this, 0};
+}
+
+const std::vector<FontHandle>& Font::FallbacksFor(char32_t ch) const {
+    const int32_t block = int32_t(ublock_getCode(UChar32(ch)));
+    for (const auto& [b, faces] : fallbacks_)
+        if (b == block) return faces;
+    std::vector<FontHandle> faces;
+    const uint8_t kind = uint8_t(metrics_.PitchAndFamily & 0xF0);
+    for (const std::string& family : fontmatch::FallbackFamilies(faceName_, kind, ch, LanguageOf(ch, request_.CharSet)))
+        if (FontHandle f = MakeFallback(family); f && f.get() != this) faces.push_back(std::move(f));
+    fallbacks_.emplace_back(block, std::move(faces));
+    return fallbacks_.back().second;
+}
+
 bool Font::CharWidths(uint8_t first, uint8_t last, int32_t* out) const {
     if (first > last || !out) return false;
     std::copy(ansiWidths_.begin() + first, ansiWidths_.begin() + last + 1, out);
     return true;
 }
 
-int32_t Font::CharWidth(char32_t ch) const { return Advance(GlyphIndex(ch)); }
+int32_t Font::CharWidth(char32_t ch) const {
+    const uint32_t own = GlyphIndex(ch);
+    if (own) return Advance(own);
+    const GlyphChoice c = ChooseGlyph(ch);
+    return c.Face->Advance(c.Glyph);
+}
 
 int32_t Font::TextWidth(std::string_view bytes) const {
     int32_t w = 0;

@@ -132,10 +132,30 @@ public:
     int32_t CharWidth(char32_t ch) const;
     // Sum of the widths of 8-bit text.
     int32_t TextWidth(std::string_view bytes) const;
+    // Whether this font's own face has a glyph for the character.
     bool HasGlyph(char32_t ch) const;
-    // The glyph index painting uses for a Unicode character / a byte code.
+    // The glyph index painting uses for a Unicode character / a byte code,
+    // in this font's own face (0 when it lacks one).
     uint32_t GlyphIndex(char32_t ch) const;
     uint32_t GlyphIndexForByte(uint8_t code) const;
+
+    // The face that draws a character and its glyph there: this font when
+    // its face has the character, else the best installed face that has
+    // it, at the same size and style (fontconfig's fallback list for the
+    // family and the character's script, chosen once per Unicode block);
+    // this font with glyph 0 when no installed face has it. Widths measure
+    // what is drawn; the font's metrics and so the line's height stay its
+    // own.
+    struct GlyphChoice {
+        const Font* Face = nullptr;
+        uint32_t Glyph = 0;
+    };
+    GlyphChoice ChooseGlyph(char32_t ch) const;
+    GlyphChoice ChooseGlyphForByte(uint8_t code) const;
+    // Whether this font or a fallback face draws the character.
+    bool CanShow(char32_t ch) const { return ChooseGlyph(ch).Glyph != 0; }
+    // Advance width of a glyph of this font's own face.
+    int32_t GlyphAdvance(uint32_t glyph) const { return Advance(glyph); }
     // The Unicode character a byte code stands for in this font.
     char32_t ByteToChar(uint8_t code) const;
 
@@ -173,11 +193,24 @@ private:
     std::shared_ptr<FontFace> face_;
     std::vector<int32_t> ansiWidths_;            // 256
     std::vector<uint32_t> ansiGlyphs_;           // 256
+    // Made to stand in for a few characters of another font: it does not
+    // look further itself.
+    bool fallback_ = false;
+    // Fallback fonts by Unicode block, best first, made on first need.
+    mutable std::vector<std::pair<int32_t, std::vector<std::shared_ptr<const Font>>>> fallbacks_;
+    const std::vector<std::shared_ptr<const Font>>& FallbacksFor(char32_t ch) const;
+    // characters no face of their block's list has, looked up one by one
+    mutable std::vector<std::pair<char32_t, std::shared_ptr<const Font>>> oddFallbacks_;
+    // 256 when some byte is drawn by another face: the face and glyph of each
+    std::vector<GlyphChoice> ansiChoices_;
     mutable std::vector<KerningPair> kerning_;
     mutable bool kerningRead_ = false;
     mutable std::shared_ptr<PaintCache> painting_;
     int32_t Advance(uint32_t glyph) const;
     int32_t ScaleX(int64_t units) const;
+    static std::shared_ptr<const Font> Make(const LogicalFont& request, const std::string& key, bool fallback,
+                                            int32_t xppem);
+    std::shared_ptr<const Font> MakeFallback(const std::string& family) const;
 };
 
 using FontHandle = std::shared_ptr<const Font>;

@@ -2,9 +2,9 @@
 // font generation and choose faces ourselves, so the choice is the same with
 // or without the system's alias rules (tests run with a bare configuration).
 #include "platform/fonts/FontMatch.h"
-#include "platform/text/SymbolFontCodes.h"
 
 #include <fontconfig/fontconfig.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,6 +35,10 @@ struct Catalog {
 };
 
 std::unique_ptr<Catalog> g_catalog;
+// Answers of fontconfig kept until the installed fonts change.
+std::map<std::string, std::vector<std::string>> g_fallbacks;  // family, block, language
+std::map<std::string, std::vector<std::string>> g_fallbackChars;  // family, character, language
+std::map<std::string, std::string> g_substitutes;              // lower-case face
 
 std::string Lower(std::string_view s) {
     std::string r(s);
@@ -173,15 +177,6 @@ const FamilyEntry* FindTwin(std::string_view face) {
     return nullptr;
 }
 
-// Faces that stand in for a missing face of signs: not its metrics, but
-// the Greek letters and mathematical signs its codes stand for.
-const FamilyEntry* SignsStandIn(std::string_view face) {
-    if (!IsMappedSymbolFont(face)) return nullptr;
-    for (const char* name : SymbolStandInFaces)
-        if (const FamilyEntry* e = Find(name)) return e;
-    return nullptr;
-}
-
 // An installed family of the kind asked for: monospaced, or serif. The
 // catalog is ordered by name, so the choice is the same on every run.
 const FamilyEntry* AnyOfKind(bool fixed) {
@@ -229,13 +224,149 @@ const FamilyEntry* Fallback(uint8_t pitchAndFamily) {
     return result;
 }
 
+// The families fontconfig's rules list for a name, the name itself first.
+std::vector<std::string> SubstitutedFamilies(std::string_view face) {
+    std::vector<std::string> out;
+    FcPattern* pat = FcPatternCreate();
+    if (!pat) return out;
+    const std::string name(face);
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    for (int n = 0;; ++n) {
+        FcChar8* fam = nullptr;
+        if (FcPatternGetString(pat, FC_FAMILY, n, &fam) != FcResultMatch) break;
+        out.emplace_back(reinterpret_cast<const char*>(fam));
+    }
+    FcPatternDestroy(pat);
+    return out;
+}
+
+// fontconfig's sorted faces for text in `family` holding `ch`: the
+// installed families among them that have it, best first, at most `limit`.
+std::vector<std::string> SortedFamiliesWith(std::string_view family, uint8_t kind, char32_t ch, std::string_view lang,
+                                            size_t limit) {
+    std::vector<std::string> out;
+    FcPattern* pat = FcPatternCreate();
+    FcCharSet* chars = FcCharSetCreate();
+    if (!pat || !chars) {
+        if (pat) FcPatternDestroy(pat);
+        if (chars) FcCharSetDestroy(chars);
+        return out;
+    }
+    if (!family.empty()) {
+        const std::string name(family);
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    }
+    // then the system's faces of the same kind
+    const char* generic = kind == kFamilyRoman ? "serif" : kind == kFamilyModern ? "monospace" : "sans-serif";
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+    FcCharSetAddChar(chars, FcChar32(ch));
+    FcPatternAddCharSet(pat, FC_CHARSET, chars);
+    FcCharSetDestroy(chars);
+    if (!lang.empty()) {
+        const std::string l(lang);
+        if (FcLangSet* ls = FcLangSetCreate()) {
+            FcLangSetAdd(ls, reinterpret_cast<const FcChar8*>(l.c_str()));
+            FcPatternAddLangSet(pat, FC_LANG, ls);
+            FcLangSetDestroy(ls);
+        }
+    }
+    FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    FcFontSet* fs = FcFontSort(nullptr, pat, FcFalse, nullptr, &res);
+    FcPatternDestroy(pat);
+    if (!fs) return out;
+    for (int i = 0; i < fs->nfont; ++i) {
+        FcPattern* p = fs->fonts[i];
+        FcBool outline = FcTrue;
+        if (FcPatternGetBool(p, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline) continue;
+        FcCharSet* cs = nullptr;
+        if (FcPatternGetCharSet(p, FC_CHARSET, 0, &cs) != FcResultMatch || !cs || !FcCharSetHasChar(cs, FcChar32(ch)))
+            continue;
+        FcChar8* fam = nullptr;
+        if (FcPatternGetString(p, FC_FAMILY, 0, &fam) != FcResultMatch || !fam) continue;
+        const FamilyEntry* e = Find(reinterpret_cast<const char*>(fam));
+        // faces of signs only would show letters as their own pictures
+        if (!e || (e->Info.CharSets.size() == 1 && e->Info.CharSets[0] == kSymbolCharset)) continue;
+        if (std::find(out.begin(), out.end(), e->Name) == out.end()) out.push_back(e->Name);
+    }
+    FcFontSetDestroy(fs);
+    // a serif face's letters from a serif face, a monospaced one's from a
+    // monospaced one, where such a face has them
+    std::stable_partition(out.begin(), out.end(), [&](const std::string& name) {
+        const FamilyEntry* e = Find(name);
+        return e && (e->Info.PitchAndFamily & 0xF0) == kind;
+    });
+    if (out.size() > limit) out.resize(limit);
+    return out;
+}
+
+constexpr size_t kFallbackFamilies = 6;
+
 } // namespace
+
+const std::vector<std::string>& FallbackFamilies(std::string_view family, uint8_t kind, char32_t ch,
+                                                 std::string_view lang) {
+    Cat();  // the catalogue and these answers go together
+    std::string key = Lower(family);
+    key += '\n';
+    key += char('0' + (kind >> 4));
+    key += std::to_string(int(ublock_getCode(UChar32(ch))));
+    key += '\n';
+    key += lang;
+    auto it = g_fallbacks.find(key);
+    if (it != g_fallbacks.end()) return it->second;
+    return g_fallbacks.emplace(key, SortedFamiliesWith(family, kind, ch, lang, kFallbackFamilies)).first->second;
+}
+
+const std::vector<std::string>& FallbackFamiliesForChar(std::string_view family, uint8_t kind, char32_t ch,
+                                                        std::string_view lang) {
+    Cat();
+    std::string key = Lower(family);
+    key += '\n';
+    key += char('0' + (kind >> 4));
+    key += std::to_string(uint32_t(ch));
+    key += '\n';
+    key += lang;
+    auto it = g_fallbackChars.find(key);
+    if (it != g_fallbackChars.end()) return it->second;
+    // text that needs many such characters is rare; the answers stay few
+    if (g_fallbackChars.size() >= 4096) g_fallbackChars.clear();
+    return g_fallbackChars.emplace(key, SortedFamiliesWith(family, kind, ch, lang, kFallbackFamilies)).first->second;
+}
+
+std::string ConfiguredSubstitute(std::string_view face) {
+    if (face.empty() || Find(face)) return {};
+    const std::string key = Lower(face);
+    auto it = g_substitutes.find(key);
+    if (it != g_substitutes.end()) return it->second;
+    // What the rules add for any name they do not know (the default sans
+    // face) says nothing about this one; what they add beyond it does.
+    const std::vector<std::string> any = SubstitutedFamilies("Velmoria No Such Face");
+    const std::vector<std::string> named = SubstitutedFamilies(face);
+    std::string found;
+    for (size_t i = 1; i < named.size() && found.empty(); ++i) {
+        const std::string& f = named[i];
+        if (std::find(any.begin(), any.end(), f) != any.end()) continue;
+        if (const FamilyEntry* e = Find(f)) found = e->Name;
+    }
+    return g_substitutes.emplace(key, found).first->second;
+}
 
 FaceFile MatchFace(std::string_view face, int weight, bool italic, uint8_t pitchAndFamily) {
     if (face.size() > 31) face = face.substr(0, 31);
     const FamilyEntry* fam = face.empty() ? nullptr : Find(face);
     if (!fam && !face.empty()) fam = FindTwin(face);
-    if (!fam && !face.empty()) fam = SignsStandIn(face);
+    // what the system's rules put in its place (they know the look-alikes
+    // of common faces and which are monospaced), then a face of the kind
+    // the document describes; a missing face of signs gets that too, for
+    // its line height, and its codes are drawn as the characters they mean
+    if (!fam && !face.empty()) {
+        const std::string configured = ConfiguredSubstitute(face);
+        if (!configured.empty()) fam = Find(configured);
+    }
     if (!fam) fam = Fallback(pitchAndFamily);
     FaceFile out;
     if (!fam || fam->Faces.empty()) return out;
@@ -319,7 +450,12 @@ bool RemoveAppFont(const std::string& path) {
     return true;
 }
 
-void Invalidate() { g_catalog.reset(); }
+void Invalidate() {
+    g_catalog.reset();
+    g_fallbacks.clear();
+    g_fallbackChars.clear();
+    g_substitutes.clear();
+}
 
 bool BringUpToDate() {
     FcConfig* before = FcConfigGetCurrent();

@@ -29,6 +29,25 @@ bool FindFamily(std::string_view face, std::string* canonical = nullptr);
 const std::vector<FontFamilyInfo>& Families();
 std::vector<std::string> Files();
 
+// Installed families that have the character, best first, for text in
+// `family` of `kind` (kFamilyRoman, kFamilySwiss, kFamilyModern...):
+// fontconfig's sorted list for the family, the character and the language
+// (may be empty) of its script, faces of the same kind first. At most a
+// few; cached per family, kind, Unicode block and language, so `ch` stands
+// for its block: a family listed may still lack another character of it.
+const std::vector<std::string>& FallbackFamilies(std::string_view family, uint8_t kind, char32_t ch,
+                                                 std::string_view lang);
+// The same list for this very character (one the block's faces lack),
+// cached per family, kind, character and language.
+const std::vector<std::string>& FallbackFamiliesForChar(std::string_view family, uint8_t kind, char32_t ch,
+                                                        std::string_view lang);
+
+// The face fontconfig's rules put in place of a face that is not installed
+// (a metric twin, a common Windows face's look-alike, a face of its kind
+// for a monospaced one), when its rules name one for that face rather
+// than their default for any unknown name; "" otherwise.
+std::string ConfiguredSubstitute(std::string_view face);
+
 // The installed metric twin of a face that is not installed ("" if none).
 std::string TwinOf(std::string_view face);
 

@@ -335,8 +335,10 @@ struct DeviceContext::Impl final : DeviceContextListener {
     bool PixelBlit(const QRect& dst, const QImage* src, int sx, int sy, int sw, int sh, uint8_t rop,
                    bool transparent, uint32_t transparentKey);
     bool PainterBlit(const QRect& dst, const QImage* src, const QRect& srcRect, uint8_t rop);
+    // faces[i] draws glyphs[i]: the selected font, or a face standing in
+    // for a character it lacks (nullptr: the selected font).
     void DrawGlyphs(int32_t x, int32_t y, uint32_t options, const Rect* rect, const std::vector<quint32>& glyphs,
-                    const std::vector<int32_t>& advances);
+                    const std::vector<int32_t>& advances, const std::vector<const Font*>& faces);
     bool GlyphsInReach(uint32_t options, const Rect* rect, int32_t x, const std::vector<int32_t>& advances,
                        size_t& first, size_t& last, int32_t& skipped);
 
@@ -620,6 +622,14 @@ quint32 GlyphOrMark(uint32_t glyph, char32_t ch) {
     return glyph == 0 && !ShowsNothing(ch) ? kMissingGlyph : glyph;
 }
 
+// Records that glyph i of a run of n is drawn by `face` when that is not
+// the run's own font; the list is made only once one glyph needs it.
+void NoteFace(std::vector<const Font*>& faces, size_t i, size_t n, const Font* face, const Font* own) {
+    if (face == own || !face) return;
+    if (faces.empty()) faces.assign(n, nullptr);
+    if (i < faces.size()) faces[i] = face;
+}
+
 } // namespace
 
 // The glyphs of a run at x, from `first` to before `last`, whose ink may
@@ -663,7 +673,8 @@ bool DeviceContext::Impl::GlyphsInReach(uint32_t options, const Rect* rect, int3
 }
 
 void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, const Rect* rect,
-                                     const std::vector<quint32>& glyphs, const std::vector<int32_t>& advances) {
+                                     const std::vector<quint32>& glyphs, const std::vector<int32_t>& advances,
+                                     const std::vector<const Font*>& faces) {
     const FontHandle& font = s.font ? s.font : DefaultFont();
     const TextMetrics& tm = font->Metrics();
     int32_t total = 0;
@@ -691,7 +702,6 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
     if ((options & kTextClipped) && rect) p->setClipRect(ToQRect(*rect), s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
     // printers and PDF files get a face they can embed
     const bool printed = p->device() && p->device()->devType() == QInternal::Printer;
-    const QRawFont raw = printed ? NativeEmbeddableRawFont(*font) : PaintRawFont(*font);
     {
         // missing glyphs: a box in the text colour inside each one's advance
         const int thick = std::max(1, font->PixelSize() / 16);
@@ -720,44 +730,48 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
     // their advances; only their shapes are narrower or wider than asked.
     const double wanted = font->HorizontalScale() > 0 ? font->HorizontalScale() : 1.0;
     const double scale = std::clamp(wanted, kMinGlyphSqueeze, kMaxGlyphStretch);
-    QVector<quint32> indexes;
-    QVector<QPointF> positions;
-    if (raw.isValid() && anyGlyph) {
-        indexes.reserve(static_cast<int>(glyphs.size()));
-        positions.reserve(static_cast<int>(glyphs.size()));
-        // A repaint of one changed line lets through a band of the window:
-        // the glyphs of the lines it touches whose ink cannot reach it are
-        // left out, where the toolkit would rasterise and then clip each.
-        // Only for an unrotated screen or bitmap, where the ink boxes hold.
-        QRect reach;
-        bool cull = !printed && !rotated && base.isIdentity() && PaintableBounds(options, rect, reach);
-        // A clip of several pieces leaves out the glyphs between them too.
-        const QRegion* pieces = cull && s.hasClip && s.clip.rectCount() > 1 ? &s.clip : nullptr;
-        // Ink stays within two ems of a glyph's origin (stretched with it):
-        // a glyph farther from what may be painted needs no look at its box.
-        const int32_t em = std::max(font->PixelSize(), tm.Height);
-        const double far = 2.0 * em * std::max(1.0, scale) + 2.0;
-        // A run well inside what may be painted keeps every glyph: its
-        // glyphs' boxes need not be looked at.
-        if (cull) {
-            const QRect run(x0 - 2 * em, baseline - 2 * em, total + 4 * em, 3 * em);
-            cull = !reach.contains(run) || (pieces && !QRegion(run).subtracted(*pieces).isEmpty());
-        }
+    // A repaint of one changed line lets through a band of the window:
+    // the glyphs of the lines it touches whose ink cannot reach it are
+    // left out, where the toolkit would rasterise and then clip each.
+    // Only for an unrotated screen or bitmap, where the ink boxes hold.
+    QRect reach;
+    bool cull = anyGlyph && !printed && !rotated && base.isIdentity() && PaintableBounds(options, rect, reach);
+    // A clip of several pieces leaves out the glyphs between them too.
+    const QRegion* pieces = cull && s.hasClip && s.clip.rectCount() > 1 ? &s.clip : nullptr;
+    // Ink stays within two ems of a glyph's origin (stretched with it):
+    // a glyph farther from what may be painted needs no look at its box.
+    const int32_t em = std::max(font->PixelSize(), tm.Height);
+    const double far = 2.0 * em * std::max(1.0, scale) + 2.0;
+    // A run well inside what may be painted keeps every glyph: its
+    // glyphs' boxes need not be looked at.
+    if (cull) {
+        const QRect run(x0 - 2 * em, baseline - 2 * em, total + 4 * em, 3 * em);
+        cull = !reach.contains(run) || (pieces && !QRegion(run).subtracted(*pieces).isEmpty());
+    }
+    // One glyph run per face, the selected font's first: faces standing in
+    // for a few characters draw theirs on the same baseline.
+    auto drawRun = [&](const Font* face) {
+        const QRawFont raw = printed ? NativeEmbeddableRawFont(*face) : PaintRawFont(*face);
+        if (!raw.isValid()) return;
+        QVector<quint32> indexes;
+        QVector<QPointF> positions;
         int32_t pen = 0;
         for (size_t i = 0; i < glyphs.size(); ++i) {
             const int32_t at = pen;
             pen += advances[i];
+            const Font* drawing = i < faces.size() && faces[i] ? faces[i] : font.get();
+            if (drawing != face) continue;
             // glyph 0 is the face's own missing-glyph shape: never drawn
             if (glyphs[i] == kMissingGlyph || glyphs[i] == 0) continue;
             if (cull && (double(x0 + at) + far < reach.left() || double(x0 + at) - far > reach.right() + 1)) continue;
-            if (QRect ink; cull && GlyphInk(*font, glyphs[i], ink)) {
+            if (QRect ink; cull && GlyphInk(*face, glyphs[i], ink)) {
                 // the stretch, the slant and the second stroke of simulated bold
                 double left = ink.left() * scale, right = (ink.right() + 1) * scale;
-                if (font->SimulatedItalic()) {
+                if (face->SimulatedItalic()) {
                     left -= 0.2 * std::max(0, ink.bottom() + 1);
                     right += 0.2 * std::max(0, -ink.top());
                 }
-                if (font->SimulatedBold()) right += 1.0;
+                if (face->SimulatedBold()) right += 1.0;
                 const double gx = double(x0 + at);
                 if (gx + right < reach.left() || gx + left > reach.right() + 1 || baseline + ink.bottom() < reach.top() ||
                     baseline + ink.top() > reach.bottom())
@@ -766,24 +780,36 @@ void DeviceContext::Impl::DrawGlyphs(int32_t x, int32_t y, uint32_t options, con
                                                          QPoint(int(std::ceil(gx + right)) + 1, baseline + ink.bottom()))))
                     continue;
             }
+            if (indexes.isEmpty()) {
+                indexes.reserve(static_cast<int>(glyphs.size()));
+                positions.reserve(static_cast<int>(glyphs.size()));
+            }
             indexes.push_back(glyphs[i]);
             positions.push_back(QPointF(at / scale, 0));
         }
-    }
-    if (!indexes.isEmpty()) {
+        if (indexes.isEmpty()) return;
         QGlyphRun run;
         run.setRawFont(raw);
         run.setGlyphIndexes(indexes);
         run.setPositions(positions);
         QTransform t;
         t.translate(x0, baseline);
-        if (font->SimulatedItalic()) t.shear(-0.2, 0);
+        if (face->SimulatedItalic()) t.shear(-0.2, 0);
         if (scale != 1.0) t.scale(scale, 1.0);
         p->setTransform(t * base);
         p->setPen(ToQColor(s.textColor));
         p->drawGlyphRun(QPointF(0, 0), run);
-        if (font->SimulatedBold()) p->drawGlyphRun(QPointF(1.0 / scale, 0), run);
+        if (face->SimulatedBold()) p->drawGlyphRun(QPointF(1.0 / scale, 0), run);
         p->setTransform(base);
+    };
+    if (anyGlyph) {
+        drawRun(font.get());
+        std::vector<const Font*> others;
+        for (const Font* f : faces)
+            if (f && f != font.get() && std::find(others.begin(), others.end(), f) == others.end()) {
+                others.push_back(f);
+                drawRun(f);
+            }
     }
     const LogicalFont& req = font->Request();
     if (req.Underline || req.StrikeOut) {
@@ -1102,12 +1128,14 @@ void DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
         advances.erase(advances.begin(), advances.begin() + std::ptrdiff_t(first));
     }
     std::vector<quint32> glyphs(last - first);
+    std::vector<const Font*> faces;  // left empty while the font draws every glyph itself
     for (size_t i = first; i < last; ++i) {
         const uint8_t b = static_cast<uint8_t>(bytes[i]);
-        const uint32_t glyph = font->GlyphIndexForByte(b);
-        glyphs[i - first] = glyph ? glyph : GlyphOrMark(0, font->ByteToChar(b));
+        const Font::GlyphChoice c = font->ChooseGlyphForByte(b);
+        glyphs[i - first] = c.Glyph ? c.Glyph : GlyphOrMark(0, font->ByteToChar(b));
+        NoteFace(faces, i - first, glyphs.size(), c.Face, font.get());
     }
-    m.DrawGlyphs(x + skipped, y, options, rect, glyphs, advances);
+    m.DrawGlyphs(x + skipped, y, options, rect, glyphs, advances, faces);
 }
 
 void DeviceContext::ExtTextOutW(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,
@@ -1125,18 +1153,21 @@ void DeviceContext::ExtTextOutW(int32_t x, int32_t y, uint32_t options, const Re
     const FontHandle& font = m.s.font ? m.s.font : DefaultFont();
     std::vector<quint32> glyphs;
     std::vector<int32_t> advances;
+    std::vector<const Font*> faces;  // left empty while the font draws every glyph itself
     glyphs.reserve(text.size());
     advances.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const size_t at = i;
         const char32_t ch = CodePointAt(text, i);
+        const Font::GlyphChoice c = font->ChooseGlyph(ch);
         // A surrogate pair is one glyph; its advance is the sum of both entries.
         int32_t adv = dx ? dx[at] + (i > at ? dx[i] : 0) : 0;
-        if (!dx) adv = font->CharWidth(ch) + m.s.charExtra;
-        glyphs.push_back(GlyphOrMark(font->GlyphIndex(ch), ch));
+        if (!dx) adv = c.Face->GlyphAdvance(c.Glyph) + m.s.charExtra;
+        glyphs.push_back(GlyphOrMark(c.Glyph, ch));
         advances.push_back(adv);
+        NoteFace(faces, glyphs.size() - 1, text.size(), c.Face, font.get());
     }
-    m.DrawGlyphs(x, y, options, rect, glyphs, advances);
+    m.DrawGlyphs(x, y, options, rect, glyphs, advances, faces);
 }
 
 Size DeviceContext::TextExtent(std::string_view bytes) const {
@@ -1154,12 +1185,13 @@ Size DeviceContext::TextExtentW(std::u16string_view text) const {
 
 namespace {
 
-// The topmost ink row of a glyph relative to its cell's top, as drawn; a
-// glyph the face lacks shows a box below the ascent.
-int32_t GlyphInkTop(const Font& font, quint32 glyph) {
+// The topmost ink row of a glyph of `face` relative to the top of the
+// font's cell, as drawn (a face standing in for a character shares the
+// font's baseline); a glyph no face has shows a box below the ascent.
+int32_t GlyphInkTop(const Font& font, const Font& face, quint32 glyph) {
     if (glyph == kMissingGlyph || glyph == 0) return DeviceContext::kNoInk;
     QRect ink;
-    switch (GlyphInkOf(font, glyph, ink)) {
+    switch (GlyphInkOf(face, glyph, ink)) {
         case GlyphInkKind::Box: return font.Metrics().Ascent + ink.top();
         case GlyphInkKind::None: return DeviceContext::kNoInk;
         default: return DeviceContext::kInkUnknown;
@@ -1180,8 +1212,8 @@ int32_t DeviceContext::TextInkTop(std::string_view bytes) const {
         const uint8_t b = static_cast<uint8_t>(c);
         int32_t& known = tops[b];
         if (known == kUnset) {
-            const uint32_t glyph = font->GlyphIndexForByte(b);
-            known = GlyphInkTop(*font, glyph ? glyph : GlyphOrMark(0, font->ByteToChar(b)));
+            const Font::GlyphChoice c = font->ChooseGlyphForByte(b);
+            known = GlyphInkTop(*font, *c.Face, c.Glyph ? c.Glyph : GlyphOrMark(0, font->ByteToChar(b)));
         }
         if (known == kInkUnknown) return kInkUnknown;
         top = std::min(top, known);
@@ -1195,7 +1227,8 @@ int32_t DeviceContext::TextInkTopW(std::u16string_view text) const {
     int32_t top = kNoInk;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t ch = CodePointAt(text, i);
-        const int32_t known = GlyphInkTop(*font, GlyphOrMark(font->GlyphIndex(ch), ch));
+        const Font::GlyphChoice c = font->ChooseGlyph(ch);
+        const int32_t known = GlyphInkTop(*font, *c.Face, GlyphOrMark(c.Glyph, ch));
         if (known == kInkUnknown) return kInkUnknown;
         top = std::min(top, known);
     }

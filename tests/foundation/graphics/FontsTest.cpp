@@ -220,21 +220,19 @@ TEST_F(FontsTest, MissingSymbolFacesKeepDrawingWhatTheirCodesMean) {
         {"Symbol", 0xAE, 0x2192},
         {"Wingdings", 0xFC, 0x2714},
     };
-    platform::LogicalFont lf;
-    lf.FaceName = "DejaVu Sans";
-    lf.Height = -16;
-    auto standIn = platform::Font::Create(lf);
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Face << " " << std::hex << uint32_t(c.Code));
         const int32_t font = m().FontIndex(c.Face, platform::kSymbolCharset, false);
         // the first font records the stand-in face; the later ones (another
         // size) must still draw the meaning, not the bare code
         for (int32_t height : {-12, -16}) m().SelectFont(Format(font), height, &dc_);
-        ASSERT_EQ(CurrentFont->Handle->FaceName(), "DejaVu Sans");
-        EXPECT_EQ(CurrentFont->Handle->GlyphIndex(c.Code), standIn->GlyphIndex(c.Meaning));
-        EXPECT_NE(CurrentFont->Handle->GlyphIndex(c.Code), 0u);
-        EXPECT_EQ(CurrentFont->Handle->CharWidth(c.Code), standIn->CharWidth(c.Meaning));
-        if (c.Code < 0x100) EXPECT_EQ(CurrentFont->Widths[c.Code], standIn->CharWidth(c.Meaning));
+        // drawn by whichever face has the meaning, measured as drawn
+        const platform::Font& f = *CurrentFont->Handle;
+        const platform::Font::GlyphChoice drawn = f.ChooseGlyph(c.Code);
+        ASSERT_NE(drawn.Glyph, 0u);
+        EXPECT_EQ(drawn.Glyph, drawn.Face->GlyphIndex(c.Meaning));
+        EXPECT_EQ(f.CharWidth(c.Code), drawn.Face->CharWidth(c.Meaning));
+        if (c.Code < 0x100) EXPECT_EQ(CurrentFont->Widths[c.Code], drawn.Face->CharWidth(c.Meaning));
     }
     // the document keeps the face it named
     EXPECT_EQ(m().Entry(m().Symbol)->Name, "Symbol");

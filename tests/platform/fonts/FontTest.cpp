@@ -160,8 +160,9 @@ TEST(PlatformFont, NativeFaceIsTheMeasuredOne) {
 
 namespace {
 
-// Symbol faces are not installed here: a stand-in draws what their codes
-// mean, while a face asked for by its own name keeps its plain characters.
+// Symbol faces are not installed here: they are drawn with the metrics of
+// a face of their kind, their codes as the characters they mean, each from
+// a face that has it.
 TEST(PlatformFont, MissingSymbolFacesDrawWhatTheirCodesMean) {
     struct TCase {
         const char* Face;
@@ -171,19 +172,89 @@ TEST(PlatformFont, MissingSymbolFacesDrawWhatTheirCodesMean) {
     const TCase cases[] = {
         {"Wingdings", 0xF081, 0x2460},  // the notes' default custom mark
         {"Wingdings", 0x9F, 0x2022},
+        {"Wingdings", U'J', 0x263A},    // a picture, never the letter
+        {"Webdings", 0xF061, 0x2714},
+        {"Zapf Dingbats", 0x48, 0x2605},
         {"Symbol", U'a', 0x03B1},
         {"Symbol", 0xF0B7, 0x2022},
     };
-    auto standIn = Make("DejaVu Sans", -16);
+    auto kind = Make("Liberation Sans", -16);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Face);
         auto f = Make(c.Face, -16);
-        EXPECT_EQ("DejaVu Sans", f->FaceName());
-        EXPECT_NE(0u, f->GlyphIndex(c.Code));
-        EXPECT_EQ(standIn->GlyphIndex(c.Meaning), f->GlyphIndex(c.Code));
-        EXPECT_EQ(standIn->CharWidth(c.Meaning), f->CharWidth(c.Code));
+        EXPECT_EQ(f->FaceName(), "Liberation Sans");
+        EXPECT_EQ(f->Metrics().Ascent, kind->Metrics().Ascent);
+        EXPECT_EQ(f->Metrics().Descent, kind->Metrics().Descent);
+        const platform::Font::GlyphChoice drawn = f->ChooseGlyph(c.Code);
+        ASSERT_NE(drawn.Glyph, 0u);
+        EXPECT_EQ(drawn.Glyph, drawn.Face->GlyphIndex(c.Meaning));
+        EXPECT_EQ(f->CharWidth(c.Code), drawn.Face->CharWidth(c.Meaning));
     }
-    EXPECT_NE(standIn->GlyphIndex(0x03B1), standIn->GlyphIndex(U'a'));
+    // a code the table gives no meaning draws nothing rather than a letter
+    EXPECT_EQ(Make("Zapf Dingbats", -16)->ChooseGlyph(0xF0F0).Glyph, 0u);
+}
+
+TEST(PlatformFont, CharactersTheFaceLacksAreDrawnFromAFaceThatHasThem) {
+    // Caladea has Latin letters only
+    auto f = Make("Caladea", -20);
+    auto own = f->ChooseGlyph(U'A');
+    EXPECT_EQ(own.Face, f.get());
+    EXPECT_EQ(own.Glyph, f->GlyphIndex(U'A'));
+    struct TCase {
+        char32_t Ch;
+        const char* Family;  // "" for any face that has it
+    };
+    const TCase cases[] = {{U'Ж', ""}, {U'Ω', ""}, {U'日', "WenQuanYi Micro Hei"}, {U'の', "WenQuanYi Micro Hei"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << uint32_t(c.Ch));
+        EXPECT_FALSE(f->HasGlyph(c.Ch));
+        const platform::Font::GlyphChoice drawn = f->ChooseGlyph(c.Ch);
+        ASSERT_NE(drawn.Glyph, 0u);
+        ASSERT_NE(drawn.Face, f.get());
+        EXPECT_TRUE(drawn.Face->HasGlyph(c.Ch));
+        if (*c.Family) {
+            EXPECT_EQ(drawn.Face->FaceName(), c.Family);
+        }
+        // at the same em and weight; measured as drawn
+        EXPECT_EQ(drawn.Face->PixelSize(), f->PixelSize());
+        EXPECT_EQ(f->CharWidth(c.Ch), drawn.Face->CharWidth(c.Ch));
+        EXPECT_TRUE(f->CanShow(c.Ch));
+    }
+    // the face for a block is looked up once: its other letters come from it
+    EXPECT_EQ(f->ChooseGlyph(U'ж').Face, f->ChooseGlyph(U'Ж').Face);
+    // bytes of another code page too
+    platform::LogicalFont lf;
+    lf.FaceName = "Caladea";
+    lf.Height = -20;
+    lf.CharSet = platform::kRussianCharset;
+    auto cyrillic = platform::Font::Create(lf);
+    const platform::Font::GlyphChoice byte = cyrillic->ChooseGlyphForByte(0xC6);  // Ж in 1251
+    EXPECT_NE(byte.Glyph, 0u);
+    EXPECT_EQ(byte.Face, cyrillic->ChooseGlyph(U'Ж').Face);
+    int32_t w = 0;
+    cyrillic->CharWidths(0xC6, 0xC6, &w);
+    EXPECT_EQ(w, cyrillic->CharWidth(U'Ж'));
+    // the font keeps its own metrics whatever stands in for its letters
+    EXPECT_EQ(cyrillic->Metrics().Height, f->Metrics().Height);
+    // a character no installed face has stays the font's own missing glyph
+    EXPECT_EQ(f->ChooseGlyph(0xA500).Face, f.get());
+    EXPECT_EQ(f->ChooseGlyph(0xA500).Glyph, 0u);
+    EXPECT_FALSE(f->CanShow(0xA500));
+}
+
+TEST(PlatformFont, AMissingFaceTakesTheSubstituteTheSystemsRulesName) {
+    // the test configuration says what a desktop's does: Consolas is
+    // monospaced, whatever kind a document's font table gives it
+    platform::LogicalFont lf;
+    lf.FaceName = "Consolas";
+    lf.Height = -16;
+    lf.PitchAndFamily = platform::kVariablePitch | platform::kFamilyRoman;
+    auto f = platform::Font::Create(lf);
+    EXPECT_EQ(f->FaceName(), "DejaVu Sans Mono");
+    EXPECT_EQ(f->Metrics().PitchAndFamily & platform::kTmVariablePitch, 0);
+    // a face the rules know nothing of keeps the kind the document gives
+    lf.FaceName = "Velmoria Missing Serif";
+    EXPECT_EQ(platform::Font::Create(lf)->Metrics().PitchAndFamily & 0xF0, platform::kFamilyRoman);
 }
 
 }  // namespace

@@ -349,8 +349,8 @@ TEST(DeviceContext, ACharacterWithoutAGlyphPaintsABoxAndInvisibleOnesNothing) {
         bool ink;
     };
     const Case cases[] = {
-        {u"\u4E2D", U'\u4E2D', true},          // an ideograph the faces lack
-        {u"\U0001F600", U'\U0001F600', true},  // outside the basic plane, lacking too
+        {u"\uA500", U'\uA500', true},          // a Vai syllable no installed face has
+        {u"\U00013000", U'\U00013000', true},  // outside the basic plane, lacking too
         {u"\u2060", U'\u2060', false},         // a word joiner: nothing to show
         {u"\u180E", U'\u180E', false},         // a format character
         {u"\u0085", U'\u0085', false},         // a control
@@ -377,6 +377,31 @@ TEST(DeviceContext, ACharacterWithoutAGlyphPaintsABoxAndInvisibleOnesNothing) {
             }
         }
     }
+}
+
+TEST(DeviceContext, ACharacterTheFaceLacksIsDrawnByTheFaceStandingInOnTheSameBaseline) {
+    // Caladea has no ideographs; the face standing in draws its own glyph
+    // where the run's baseline puts it, at the advance given
+    FontHandle latin = FontOf("Caladea", -24);
+    const Font::GlyphChoice c = latin->ChooseGlyph(U'\u4E2D');
+    ASSERT_NE(c.Face, latin.get());
+    FontHandle cjk = FontOf(c.Face->FaceName().c_str(), -24);
+    ASSERT_TRUE(cjk->HasGlyph(U'\u4E2D'));
+    const int32_t dx[2] = {30, 30};
+    Bitmap viaFallback = WhiteBitmap(80, 50), direct = WhiteBitmap(80, 50);
+    for (Bitmap* b : {&viaFallback, &direct}) {
+        DeviceContext dc(*b);
+        const bool own = b == &direct;
+        dc.SelectFont(own ? cjk : latin);
+        dc.SetBkMode(BkMode::Transparent);
+        dc.SetTextColor(kBlack);
+        const int32_t top = 5 + (own ? latin->Metrics().Ascent - cjk->Metrics().Ascent : 0);
+        dc.ExtTextOutW(10, top, 0, nullptr, u"\u4E2DA", dx);
+    }
+    // the Latin letter differs; the ideograph's columns are the same pixels
+    for (int32_t y = 0; y < 50; ++y)
+        for (int32_t x = 0; x < 40; ++x) ASSERT_EQ(viaFallback.Pixel(x, y), direct.Pixel(x, y)) << x << "," << y;
+    EXPECT_FALSE(InkColumns(viaFallback, kWhite).empty());
 }
 
 TEST(DeviceContext, FontsOfAbsurdProportionsDrawWithoutBreakingTheRasteriser) {

@@ -513,4 +513,23 @@ TEST_F(PrintToPdfTest, SeveralPagesASheetAskTheOtherQuestion) {
     EXPECT_EQ(messages.messages[0].OptionalId, 25);
 }
 
+TEST_F(PrintToPdfTest, LettersTheFaceLacksPrintAsTextOfTheFacesThatHaveThem) {
+    // a Latin face holding Cyrillic, Greek, Japanese and Chinese text
+    doc_ = std::make_unique<TDoc>(true);
+    const std::string docx =
+        testing_support::ReadFileBytes(testing_support::FixturePath("docx/shown/fallback-faces.docx"));
+    ASSERT_TRUE(testing_support::LoadFromMemory(*doc_, docx, 2));
+    doc_->SetFlag(dfNoWindow, false);
+    ClearLayout(*doc_);
+    RepaginateAll(*doc_);
+    ASSERT_TRUE(PrintDocument(*doc_));
+    const std::string text = RunCommand("pdftotext '" + PrintChoices().OutputFile + "' -");
+    for (const char* line : {"Contents in a Latin face", "Русский текст", "Ελληνικά γράμματα", "日本語のテキスト", "中文目录"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    // each face drawing some of it is embedded, so the text stays text
+    const std::string fonts = RunCommand("pdffonts '" + PrintChoices().OutputFile + "'");
+    EXPECT_NE(fonts.find("Caladea"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("WenQuanYi"), std::string::npos) << fonts;
+}
+
 }  // namespace

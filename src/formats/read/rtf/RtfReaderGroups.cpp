@@ -163,6 +163,21 @@ void TRtfReader::AppendSpecial(uint8_t code) { AppendSpecialChar(CurPar(), code)
 
 void TRtfReader::AppendTextByte(uint8_t b) { AppendTextByteToPar(CurPar(), b); }
 
+void TRtfReader::AppendFontByte(uint8_t b) {
+    // In a font of a double-byte character set, bytes that would be dashes
+    // or a no-break space of the Western page lead (or end) a character of
+    // two bytes and stay as they are.
+    if (b >= 0x80 && FontManager) {
+        const int32_t charset = FontManager->CharsetOf(CharFmt[caFont]);
+        if (charset == 128 || charset == 129 || charset == 134 || charset == 136) {
+            const char c = char(b);
+            AppendText(&c, 1);
+            return;
+        }
+    }
+    AppendTextByte(b);
+}
+
 void TRtfReader::AppendUnicode(int32_t n) {
     const char16_t c = char16_t(uint16_t(uint32_t(n)));
     if (c == 0) return;  // "\u" without a character
@@ -416,7 +431,7 @@ void TRtfReader::Walk() {
                 while (Peek() == '\\' && Peek(1) == '\'') {
                     const int h = HexDigit(Peek(2)), l = HexDigit(Peek(3));
                     Pos = std::min(End, Pos + 4);
-                    if (writes && h >= 0 && l >= 0) AppendTextByte(uint8_t(h * 16 + l));
+                    if (writes && h >= 0 && l >= 0) AppendFontByte(uint8_t(h * 16 + l));
                 }
             } else {
                 Pos = std::min(End, Pos + 2);
@@ -438,7 +453,7 @@ void TRtfReader::Walk() {
         const uint8_t b = uint8_t(c);
         if (b < 0x20 || b == 0x96 || b == 0x97 || b == 0xA0) {
             ++Pos;
-            if (writes && b != '\r' && b != '\n') AppendTextByte(b);
+            if (writes && b != '\r' && b != '\n') AppendFontByte(b);
             continue;
         }
         const int32_t run = PlainRunLength(&Input[Pos], End - Pos);

@@ -238,6 +238,7 @@ public:
     void AppendText(const char* bytes, int32_t n);
     void AppendSpecial(uint8_t code);
     void AppendTextByte(uint8_t b);    // a byte of text: specials and control codes sorted out
+    void AppendFontByte(uint8_t b);    // the same, but a byte of a double-byte font stays as it is
     void AppendUnicode(int32_t n);     // "\u" in text
     void SkipUnicodeFallback();
     void ApplyCharAttribute(int attr, int32_t value);

@@ -29,10 +29,10 @@ char16_t SymbolCodeAsText(int32_t font, uint32_t code) {
     return IsSymbolFace(font) ? SymbolFaceCharToUnicode(code) : 0;
 }
 
-char16_t SymbolCodeNearestText(int32_t font, uint32_t code) {
+std::u16string SymbolCodeNearestText(int32_t font, uint32_t code) {
     const std::string face = FontManager && font >= 0 ? FontManager->FaceNameOf(font) : std::string();
-    const char16_t mapped = SymbolFontCharToUnicode(face, code);
-    return mapped ? mapped : char16_t(code);
+    const std::u16string mapped = SymbolFontCharText(face, code);
+    return mapped.empty() ? std::u16string(1, char16_t(code)) : mapped;
 }
 
 TCharFormat SymbolGlyphFormat(const TCharFormat& format) {

@@ -17,7 +17,7 @@ char16_t SymbolCodeAsText(int32_t font, uint32_t code);
 
 // The character nearest to a code of a symbol font where no picture can
 // be written: the sign the code stands for in its face, else the code.
-char16_t SymbolCodeNearestText(int32_t font, uint32_t code);
+std::u16string SymbolCodeNearestText(int32_t font, uint32_t code);
 
 // The words of a format that change a glyph's picture: font, size, bold,
 // italic and colour; the others are not set.
