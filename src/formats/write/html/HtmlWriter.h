@@ -36,6 +36,9 @@ struct THtmlExport {
     std::string BackgroundFile;   // converted background picture to copy; empty: none
     std::string BackgroundName;   // its file part beside the page
     bool Clipboard = false;       // a fragment for the clipboard (StartFragment/EndFragment marks)
+    // Where a page in memory puts its pictures, which it names by file URLs
+    // (the clipboard's page); empty: a page in memory has no pictures.
+    std::string PictureFolder;
 };
 
 // Installs the export for the saves inside the scope.
@@ -55,8 +58,9 @@ private:
 // as if it were whole.
 uint8_t WriteHtml(TSaveContext& ctx);
 
-// The page of a range as UTF-8 in memory (no picture files: pictures are
-// left out); for the clipboard, with the fragment marks.
+// The page of a range as UTF-8 in memory; for the clipboard with the
+// fragment marks and its pictures (symbol glyphs included) as files of the
+// program's clipboard folder, named by file URLs, else without pictures.
 bool WriteHtmlToString(TDoc& doc, const TFragment& range, bool clipboard, std::string& html);
 
 // The clipboard's "HTML Format": a header of byte offsets (StartHTML,

@@ -10,6 +10,11 @@
 
 class TDoc;
 
+// Whether text of the font is written as a symbol font's codes: the font's
+// character set says so, or its face is one that is shown through the
+// symbol table (a document may name Symbol with any character set).
+bool IsSymbolFontText(int32_t font);
+
 // The character a code of a symbol font is written as; 0 when it is
 // written as a picture. code is a byte or the byte in the private-use
 // range U+F020..U+F0FF.

@@ -413,7 +413,7 @@ TEST(EpubExport, SpacesBreaksNotesAndPictureSizes) {
         {"the first section's number format", "\\ftnnrlc\\aftnnauc A" + note + " B" + endnote + " C" + note + "\\par ",
          {"{i}", "{A}", "{ii}", "{i}</a>", "F.", "{ii}</a>", "F.", "{A}</a>", "E."}, {"{1}", "{2}"}},
         {"a note with a mark of its own", "Text*{\\footnote\\pard\\plain * Own note.}\\par ",
-         {"href=\"notes.html#a", "{*}</", "href=\"001.html#a", "{*}</a> ", "* Own note."}, {"{1}"}},
+         {"href=\"notes.html#a", "{*}</", "href=\"001.html#a", "{*}</a> Own note."}, {"{1}", "* Own note."}},
         {"cross-reference to a note",
          "A{\\*\\bkmkstart n1}" + note + "{\\*\\bkmkend n1} see {\\field{\\*\\fldinst NOTEREF n1 \\\\h}{\\fldrslt 9}}.\\par ",
          {" see <a href=\"notes.html#a"}, {">9<", "{9}"}},
@@ -507,21 +507,20 @@ TEST(EpubExport, SymbolFontCharactersArePicturesOrCharacters) {
     testing_support::TempDir dir;
     rtf_test::EnsureManagers();
     TDoc doc(true);
-    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f2\\fcharset2 Symbol;}{\\f3\\fcharset2 Wingdings;}}"
-                                         "x{\\f2 ab}{\\f3 JJK}y{\\f3\\u61514?}\\par}", 0));
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f2\\fcharset2 Symbol;}{\\f3\\fcharset2 Wingdings;}"
+                                         "{\\f4\\fcharset0 Symbol;}}x{\\f2 ab}{\\f3 JJK}y{\\f3\\u61514?}{\\f4 \\'a9}\\par}", 0));
     ASSERT_TRUE(SaveDocAsEbook(doc, (dir / "g.epub").string(), Meta(u"G")));
     const TBook book = OpenBook(dir / "g.epub");  // every item is there
     const std::string& c = book.AllChapters;
-    EXPECT_NE(c.find("\xCE\xB1\xCE\xB2<img src=\"images/img1.png\" alt=\"img1.png\"/><img src=\"images/img1.png\" "
-                     "alt=\"img1.png\"/><img src=\"images/img2.png\" alt=\"img2.png\"/>"),
-              std::string::npos) << c;  // alpha beta, then J J K
-    const size_t y = c.find(">y<");
-    ASSERT_NE(y, std::string::npos) << c;
-    EXPECT_NE(c.find("<img src=\"images/img1.png\"", y), std::string::npos) << c;  // J again, as a Unicode character
+    // alpha beta, two smiles, K as a picture; then a smile as a Unicode
+    // character and a heart of Symbol in the Latin character set
+    EXPECT_NE(c.find("\xCE\xB1\xCE\xB2\xE2\x98\xBA\xE2\x98\xBA<img src=\"images/img1.png\" alt=\"img1.png\"/>"),
+              std::string::npos) << c;
+    EXPECT_NE(c.find(">y\xE2\x98\xBA\xE2\x99\xA5<"), std::string::npos) << c;
     std::string opf, png;
     book.Zip->Read("Ops/content.opf", opf);
-    EXPECT_NE(opf.find("<item id=\"img2\" href=\"images/img2.png\" media-type=\"image/png\"/>"), std::string::npos) << opf;
-    EXPECT_EQ(opf.find("img3"), std::string::npos);
+    EXPECT_NE(opf.find("<item id=\"img1\" href=\"images/img1.png\" media-type=\"image/png\"/>"), std::string::npos) << opf;
+    EXPECT_EQ(opf.find("img2"), std::string::npos);
     ASSERT_TRUE(book.Zip->Read("Ops/images/img1.png", png));
     platform::Bitmap glyph;
     ASSERT_TRUE(DecodePng(png, glyph));
@@ -892,3 +891,35 @@ TEST(EpubExport, TheCheckerFindsNoError) {
 }
 
 }  // namespace
+
+// The books made from every RTF, DOCX and ODT fixture pass epubcheck: every
+// internal link (tables of contents that link bookmarks, note marks and
+// their way back) resolves in the chapter holding its target.
+TEST(EpubExport, EveryFixtureMakesABookEpubcheckAccepts) {
+    if (!HaveEpubCheck()) GTEST_SKIP() << "epubcheck is not installed";
+    rtf_test::EnsureManagers();
+    InstallEditing();
+    std::vector<fs::path> fixtures;
+    for (const auto& e : fs::recursive_directory_iterator(testing_support::FixturePath(""))) {
+        const std::string ext = e.path().extension().string();
+        // inputs kept because they once broke a reader are no documents
+        if (e.is_regular_file() && (ext == ".rtf" || ext == ".docx" || ext == ".odt") &&
+            e.path().string().find("/crash/") == std::string::npos)
+            fixtures.push_back(e.path());
+    }
+    std::sort(fixtures.begin(), fixtures.end());
+    ASSERT_GE(fixtures.size(), 10u);
+    testing_support::TempDir dir;
+    for (const fs::path& fixture : fixtures) {
+        SCOPED_TRACE(fixture.string());
+        TDoc doc(true);
+        TDocOpeningOptions open;
+        open.FileName = fixture.string();
+        open.Format = kDetectDocFormat;
+        testing_support::MessageCatcher messages;
+        ASSERT_TRUE(LoadDocument(doc, open));
+        const fs::path book = dir / (fixture.stem().string() + fixture.extension().string().substr(1) + ".epub");
+        ASSERT_TRUE(SaveDocAsEbook(doc, book.string(), EbookOptionsOf(doc, fixture.string())));
+        EXPECT_EQ(EpubCheckComplaints(book), "");
+    }
+}
