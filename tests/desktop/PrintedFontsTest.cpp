@@ -11,6 +11,10 @@
 
 #include "document/Engine.h"
 #include "document/layout/LineBreaker.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/layout/PagePainter.h"
+#include "document/model/ParLayoutLink.h"
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"
 #include "foundation/graphics/Fonts.h"
