@@ -42,7 +42,7 @@ TPlainTextOptions TemplateTextFormats(TDoc& doc, const TDoc& templ) {
     if (templ.ParCount() == 0) return options;
     TCharFormat format = DefaultCharFormat;
     CharFormatAt(templ, TDocPos{0, 0, 0, 0}, format);
-    if (FontManager && IsSet(format[caFont]))
+    if (FontManager && format[caFont] != NotSet)
         format[caFont] = FontManager->FontIndexForCharset(format[caFont], TFontManager::DefaultCharset());
     if (templ.DefaultLanguage) format[caLanguage] = templ.DefaultLanguage;
     else format[caLanguage] = DefaultCharFormat[caLanguage];

@@ -219,8 +219,10 @@ TEST(Zip, AddingAFileShowsItsProgress) {
         TZipFile zip;
         ASSERT_TRUE(zip.Open((dir / "out.zip").string()));
         EXPECT_TRUE(zip.AddFile(file, "letter.rtf"));
-        EXPECT_EQ(shown, on ? std::vector<std::string>{"Zipping file \"" + file + "\" ... 40000", "at 40000", "end"}
-                            : std::vector<std::string>{});
+        const std::vector<std::string> expected =
+            on ? std::vector<std::string>{"Zipping file \"" + file + "\" ... 40000", "at 40000", "end"}
+               : std::vector<std::string>{};
+        EXPECT_EQ(shown, expected);
     }
     ZipShowProgress = true;
     SetZipProgress(saved);

@@ -16,6 +16,8 @@
 void CollectFiles(const std::string& folder, const std::string& mask, bool subfolders,
                   std::vector<std::string>& files);
 
+class TDoc;
+
 // The job's Format for e-books: they are written by the e-book export.
 constexpr int32_t kBatchEbookFormat = -1;
 
@@ -41,8 +43,6 @@ struct TBatchConversionJob {
 // True while RunBatchConversion runs: loads and saves show no progress of
 // their own, and the save commands take their batch branch.
 bool BatchConversionRunning();
-
-class TDoc;
 
 struct TBatchConversionResult {
     int32_t Files = 0;       // listed

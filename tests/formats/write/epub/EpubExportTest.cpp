@@ -413,7 +413,7 @@ TEST(EpubExport, SpacesBreaksNotesAndPictureSizes) {
         {"the first section's number format", "\\ftnnrlc\\aftnnauc A" + note + " B" + endnote + " C" + note + "\\par ",
          {"{i}", "{A}", "{ii}", "{i}</a>", "F.", "{ii}</a>", "F.", "{A}</a>", "E."}, {"{1}", "{2}"}},
         {"a note with a mark of its own", "Text*{\\footnote\\pard\\plain * Own note.}\\par ",
-         {"href=\"notes.html#a", "{*}</", "href=\"001.html#a", "{*}</a> Own note."}, {"{1}", "* Own note."}},
+         {"href=\"notes.html#a", "{*}</", "href=\"001.html#a", "{*}</a> ", "Own note."}, {"{1}", "* Own note."}},
         {"cross-reference to a note",
          "A{\\*\\bkmkstart n1}" + note + "{\\*\\bkmkend n1} see {\\field{\\*\\fldinst NOTEREF n1 \\\\h}{\\fldrslt 9}}.\\par ",
          {" see <a href=\"notes.html#a"}, {">9<", "{9}"}},
@@ -516,7 +516,7 @@ TEST(EpubExport, SymbolFontCharactersArePicturesOrCharacters) {
     // character and a heart of Symbol in the Latin character set
     EXPECT_NE(c.find("\xCE\xB1\xCE\xB2\xE2\x98\xBA\xE2\x98\xBA<img src=\"images/img1.png\" alt=\"img1.png\"/>"),
               std::string::npos) << c;
-    EXPECT_NE(c.find(">y\xE2\x98\xBA\xE2\x99\xA5<"), std::string::npos) << c;
+    EXPECT_NE(c.find(">y</span>\xE2\x98\xBA\xE2\x99\xA5</p>"), std::string::npos) << c;
     std::string opf, png;
     book.Zip->Read("Ops/content.opf", opf);
     EXPECT_NE(opf.find("<item id=\"img1\" href=\"images/img1.png\" media-type=\"image/png\"/>"), std::string::npos) << opf;
