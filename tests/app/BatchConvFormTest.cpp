@@ -11,6 +11,7 @@
 #include "dialogs/security/PasswordDlg.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/DialogDriver.h"
+#include "platform/ui/Simulate.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "support/TestSupport.h"
 
@@ -77,8 +78,10 @@ TEST(BatConvForm, ConvertsToEveryTargetAndRemembersItsChoices) {
         auto* saving = dynamic_cast<TEncPswdForSavingForm*>(&f);
         ASSERT_NE(saving, nullptr);
         forms_testing::AfterShow(f, [saving] {
-            saving->PasswordEdit->SetText("secret");
-            saving->ReenterEdit->SetText("secret");
+            for (platform::ui::Edit* box : {saving->PasswordEdit, saving->ReenterEdit}) {
+                forms_testing::FocusOn(*box);
+                EXPECT_TRUE(platform::ui::SimulateTyping("eight888"));
+            }
             saving->Buttons->ButtonsByKind[dbkOK]->Click();
         });
     });

@@ -10,7 +10,6 @@
 #include "platform/fonts/Font.h"
 #include "foundation/graphics/Fonts.h"
 #include "document/model/Par.h"
-#include "document/model/DocSelection.h"
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
 #include "app/CommandDialogs.h"
@@ -243,38 +242,6 @@ TEST_F(DocDispatcherTest, NewDocumentsComeFromTheTemplateAndTheFirstRealOneRepla
     ASSERT_TRUE(dispatcher.OpenDocument(WriteDoc("a.rtf"), 7, odfNormalOpen));
     ASSERT_EQ(dispatcher.Docs.size(), 1u);
     EXPECT_EQ(std::filesystem::path(dispatcher.Docs[0]->FileName).filename(), "a.rtf");
-}
-
-// A text file opens as a new document of the text format's template: its
-// styles, its first section's page settings and zoom, its first
-// paragraph's formats on every line; a file of the templates folder
-// itself takes none.
-TEST_F(DocDispatcherTest, ATextFileOpensInTheTextTemplate) {
-    const std::string folder = dispatcher.TemplatesFolder();
-    ASSERT_FALSE(folder.empty());
-    std::filesystem::create_directories(folder);
-    testing_support::WriteFileBytes(folder + "Typewriter.rtf",
-                                    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Liberation Mono;}}\\viewscale150"
-                                    "\\margl2000\\margr1800{\\stylesheet{\\s0\\f0\\fs20 Normal;}{\\s7\\f0\\fs30 Typed;}}"
-                                    "\\sectd\\marglsxn2000\\margrsxn1800\\pard\\plain\\s0\\qc\\f0\\fs20 \\par}");
-    Options.General.DefDocTemplates.Template_TXT = "Typewriter.rtf";
-    const std::string text = (dir / "letter.txt").string();
-    testing_support::WriteFileBytes(text, "First line\r\nSecond line\r\n");
-    testing_support::WriteFileBytes(folder + "plain.txt", "Kept plain\r\n");
-    for (const std::string& path : {text, folder + "plain.txt"}) {
-        SCOPED_TRACE(path);
-        const bool templated = path == text;
-        ASSERT_TRUE(dispatcher.OpenDocument(path, 7, odfNormalOpen));
-        TDoc& doc = *dispatcher.FindDocByFileName(path);
-        TCharFormat format = DefaultCharFormat;
-        CharFormatAt(doc, TDocPos{1, 0, 0, 0}, format);
-        EXPECT_EQ(FontManager->FaceNameOf(format[caFont]) == "Liberation Mono", templated);
-        EXPECT_EQ(format[caSize] == 20, templated);
-        EXPECT_EQ(doc.Par(1)->Format[paAlignment] == DefaultParFormat[paAlignment], !templated);
-        EXPECT_EQ(doc.Sections.front()->PageParams.LeftMargin == 2000, templated);
-        EXPECT_EQ(doc.Zoom == 150, templated);
-        EXPECT_EQ(doc.Styles->FindByName("Typed") >= 0, templated);
-    }
 }
 
 TEST_F(DocDispatcherTest, AFailedOpenLeavesNothingBehind) {

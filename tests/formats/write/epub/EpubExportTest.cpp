@@ -923,3 +923,32 @@ TEST(EpubExport, EveryFixtureMakesABookEpubcheckAccepts) {
         EXPECT_EQ(EpubCheckComplaints(book), "");
     }
 }
+
+// A table of contents as other word processors write it: links to
+// bookmarks on the headings of later chapters, a bookmark that starts in
+// the paragraph before its heading, one on a page break, and note marks;
+// every link resolves in the chapter that holds its target.
+TEST(EpubExport, BookmarkLinksResolveInTheChaptersOfTheirTargets) {
+    if (!HaveEpubCheck()) GTEST_SKIP() << "epubcheck is not installed";
+    const std::string link = [] {
+        std::string s;
+        for (int i = 1; i <= 4; ++i)
+            s += "{\\field{\\*\\fldinst HYPERLINK \\\\l \"__RefHeading___Toc" + std::to_string(i) + "_1\"}{\\fldrslt Part " +
+                 std::to_string(i) + "}}\\par ";
+        return s;
+    }();
+    const std::string body =
+        "{\\field{\\*\\fldinst TOC \\\\o \"1-3\" \\\\h}{\\fldrslt " + link + "}}"
+        "\\page {\\outlinelevel0{\\*\\bkmkstart __RefHeading___Toc1_1}Part 1{\\*\\bkmkend __RefHeading___Toc1_1}\\par}"
+        "Text{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} A note.}}\\par "
+        "{\\*\\bkmkstart __RefHeading___Toc2_1}\\page {\\outlinelevel0 Part 2\\par}{\\*\\bkmkend __RefHeading___Toc2_1}"
+        "More\\par {\\outlinelevel0 {\\*\\bkmkstart __RefHeading___Toc3_1}{\\*\\bkmkend __RefHeading___Toc3_1}Part 3\\par}"
+        "{\\outlinelevel1 {\\*\\bkmkstart __RefHeading___Toc4_1}Part 4{\\*\\bkmkend __RefHeading___Toc4_1}\\par}End\\par ";
+    testing_support::TempDir dir;
+    auto doc = Load(body);
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "t.epub").string(), Meta(u"T")));
+    const TBook book = OpenBook(dir / "t.epub");
+    EXPECT_EQ(std::count_if(book.Spine.begin(), book.Spine.end(), [](const std::string&) { return true; }) >= 3, true);
+    EXPECT_NE(book.AllChapters.find("#a"), std::string::npos) << book.AllChapters;
+    EXPECT_EQ(EpubCheckComplaints(dir / "t.epub"), "");
+}

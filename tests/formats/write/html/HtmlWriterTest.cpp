@@ -280,7 +280,8 @@ TEST(HtmlWriter, TheClipboardsPageCarriesItsPictures) {
         for (std::sregex_iterator it(html.begin(), html.end(), source), end; it != end; ++it) files.push_back((*it)[1]);
         ASSERT_EQ(files.size(), 2u) << html;  // the picture and the glyph
         for (const std::string& f : files) {
-            EXPECT_EQ(f.find(GetTempFolder() + "/VelHTMLClip/"), 0u) << f;
+            EXPECT_EQ(fs::path(f).parent_path().lexically_normal(),
+                      (fs::path(GetTempFolder()) / "VelHTMLClip").lexically_normal());
             platform::Bitmap picture;
             EXPECT_TRUE(DecodePng(testing_support::ReadFileBytes(f), picture)) << f;
         }
@@ -336,8 +337,8 @@ TEST(HtmlWriter, SymbolFontCharacters) {
     Options.SaveAsWeb.SepFldr = sep;
     const std::string html = testing_support::ReadFileBytes(dir / "page.htm");
     // alpha beta, two smiles, and a heart of Symbol in the Latin character set
-    EXPECT_NE(html.find("\xCE\xB1\xCE\xB2\xE2\x98\xBA\xE2\x98\xBA"), std::string::npos) << html;
-    EXPECT_NE(html.find("y\xE2\x99\xA5"), std::string::npos) << html;
+    EXPECT_NE(html.find("\xCE\xB1\xCE\xB2</span>\xE2\x98\xBA\xE2\x98\xBA<img"), std::string::npos) << html;
+    EXPECT_NE(html.find(">\xE2\x99\xA5</span>"), std::string::npos) << html;
     std::vector<std::string> sources;
     for (size_t at = html.find("<img border=0 src=\""); at != std::string::npos; at = html.find("<img border=0 src=\"", at + 1)) {
         const size_t from = at + 19;
