@@ -4,6 +4,7 @@
 // the old book and leaves the document as it was.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
@@ -894,35 +895,47 @@ TEST(EpubExport, TheCheckerFindsNoError) {
 
 // The books made from every RTF, DOCX and ODT fixture pass epubcheck: every
 // internal link (tables of contents that link bookmarks, note marks and
-// their way back) resolves in the chapter holding its target.
-TEST(EpubExport, EveryFixtureMakesABookEpubcheckAccepts) {
+// their way back) resolves in the chapter holding its target. One test per
+// fixture: epubcheck takes its time on each.
+std::vector<std::string> BookFixtures() {
+    std::vector<std::string> fixtures;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(testing_support::FixturePath(""), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string ext = it->path().extension().string();
+        // inputs kept because they once broke a reader are no documents
+        if (it->is_regular_file() && (ext == ".rtf" || ext == ".docx" || ext == ".odt") &&
+            it->path().string().find("/crash/") == std::string::npos)
+            fixtures.push_back(it->path().lexically_relative(testing_support::FixturePath("")).string());
+    }
+    std::sort(fixtures.begin(), fixtures.end());
+    return fixtures;
+}
+
+class EpubCheckedFixture : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EpubCheckedFixture, MakesABookEpubcheckAccepts) {
     if (!HaveEpubCheck()) GTEST_SKIP() << "epubcheck is not installed";
     rtf_test::EnsureManagers();
     InstallEditing();
-    std::vector<fs::path> fixtures;
-    for (const auto& e : fs::recursive_directory_iterator(testing_support::FixturePath(""))) {
-        const std::string ext = e.path().extension().string();
-        // inputs kept because they once broke a reader are no documents
-        if (e.is_regular_file() && (ext == ".rtf" || ext == ".docx" || ext == ".odt") &&
-            e.path().string().find("/crash/") == std::string::npos)
-            fixtures.push_back(e.path());
-    }
-    std::sort(fixtures.begin(), fixtures.end());
-    ASSERT_GE(fixtures.size(), 10u);
+    const fs::path fixture = testing_support::FixturePath(GetParam());
+    TDoc doc(true);
+    TDocOpeningOptions open;
+    open.FileName = fixture.string();
+    open.Format = kDetectDocFormat;
+    testing_support::MessageCatcher messages;
+    ASSERT_TRUE(LoadDocument(doc, open));
     testing_support::TempDir dir;
-    for (const fs::path& fixture : fixtures) {
-        SCOPED_TRACE(fixture.string());
-        TDoc doc(true);
-        TDocOpeningOptions open;
-        open.FileName = fixture.string();
-        open.Format = kDetectDocFormat;
-        testing_support::MessageCatcher messages;
-        ASSERT_TRUE(LoadDocument(doc, open));
-        const fs::path book = dir / (fixture.stem().string() + fixture.extension().string().substr(1) + ".epub");
-        ASSERT_TRUE(SaveDocAsEbook(doc, book.string(), EbookOptionsOf(doc, fixture.string())));
-        EXPECT_EQ(EpubCheckComplaints(book), "");
-    }
+    const fs::path book = dir / "book.epub";
+    ASSERT_TRUE(SaveDocAsEbook(doc, book.string(), EbookOptionsOf(doc, fixture.string())));
+    EXPECT_EQ(EpubCheckComplaints(book), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFixture, EpubCheckedFixture, ::testing::ValuesIn(BookFixtures()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (const char c : info.param) name += std::isalnum(uint8_t(c)) ? c : '_';
+                             return name;
+                         });
 
 // A table of contents as other word processors write it: links to
 // bookmarks on the headings of later chapters, a bookmark that starts in
