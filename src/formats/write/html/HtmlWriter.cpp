@@ -1049,7 +1049,7 @@ uint8_t WriteHtml(TSaveContext& ctx) {
     }
 }
 
-bool WriteHtmlToString(TDoc& doc, const TFragment& range, bool clipboard, std::string& html) {
+bool WriteHtmlToString(TDoc& doc, const TFragment& range, bool clipboard, std::string& html, bool pictureFiles) {
     TMemory target;
     TSaveContext ctx;
     ctx.Doc = &doc;
@@ -1062,7 +1062,7 @@ bool WriteHtmlToString(TDoc& doc, const TFragment& range, bool clipboard, std::s
     info.Author = doc.DocProps.Author;
     info.Keywords = doc.DocProps.Keywords;
     info.Clipboard = clipboard;
-    if (clipboard) {
+    if (clipboard && pictureFiles) {
         // The clipboard's pictures live in a folder of their own, emptied
         // for every copy: the page on the clipboard names only its own.
         const std::string temp = GetTempFolder();

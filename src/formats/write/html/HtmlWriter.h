@@ -61,7 +61,9 @@ uint8_t WriteHtml(TSaveContext& ctx);
 // The page of a range as UTF-8 in memory; for the clipboard with the
 // fragment marks and its pictures (symbol glyphs included) as files of the
 // program's clipboard folder, named by file URLs, else without pictures.
-bool WriteHtmlToString(TDoc& doc, const TFragment& range, bool clipboard, std::string& html);
+// Text of an encrypted document passes `pictureFiles` false: nothing of it
+// is written to disk in clear, its pictures are left out.
+bool WriteHtmlToString(TDoc& doc, const TFragment& range, bool clipboard, std::string& html, bool pictureFiles = true);
 
 // The clipboard's "HTML Format": a header of byte offsets (StartHTML,
 // EndHTML, StartFragment, EndFragment, ten digits each) in front of the
