@@ -4,6 +4,9 @@
 #include <exception>
 #include <string>
 
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/model/Par.h"
 #include "formats/read/FormatProbes.h"
 #include "formats/read/TextReader.h"
 #include "formats/read/docx/DocxReader.h"
@@ -12,6 +15,7 @@
 #include "formats/read/word/WordReader.h"
 #include "formats/read/wri/WriReader.h"
 #include "formats/write/DocSave.h"
+#include "foundation/graphics/Fonts.h"
 #include "foundation/ui/MessageBox.h"
 
 namespace {
@@ -30,8 +34,27 @@ bool ReadRtfFormat(TDoc& doc, TReaderInput& input) {
     return ok;
 }
 
+// A text file's lines start from the template's first character and
+// paragraph formats, its font in the character set of the system's
+// locale; the template's default language is the document's.
+TPlainTextOptions TemplateTextFormats(TDoc& doc, const TDoc& templ) {
+    TPlainTextOptions options;
+    if (templ.ParCount() == 0) return options;
+    TCharFormat format = DefaultCharFormat;
+    CharFormatAt(templ, TDocPos{0, 0, 0, 0}, format);
+    if (FontManager && format[caFont] != NotSet)
+        format[caFont] = FontManager->FontIndexForCharset(format[caFont], TFontManager::DefaultCharset());
+    if (templ.DefaultLanguage) format[caLanguage] = templ.DefaultLanguage;
+    else format[caLanguage] = DefaultCharFormat[caLanguage];
+    doc.DefaultLanguage = templ.DefaultLanguage;
+    options.CharFormat = format;
+    options.ParFormat = templ.Par(0)->Format;
+    return options;
+}
+
 bool ReadTextFormat(TDoc& doc, TReaderInput& input) {
     try {
+        if (input.TemplateDoc) return ReadPlainText(doc, input.Bytes, TemplateTextFormats(doc, *input.TemplateDoc));
         return ReadPlainText(doc, input.Bytes);
     } catch (const std::exception&) {
         if (input.FromFile) ShowMessageBox("Error opening document \"" + input.FileName + "\".", mkError, mbOK);

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/page/PageSettingsDlg.h"
+#include "services/print/PrinterPaper.h"
 #include "platform/ui/Simulate.h"
 
 namespace {
@@ -177,6 +179,38 @@ TEST_F(PageSettingsDlgTest, MarginsThatLeaveNoTextAreRefused) {
             EXPECT_EQ("12240x15840 P 6000,6060,1440,1440 720,720 ---S", Pages());
         }
     }
+}
+
+// As the program starts, the dialog holds the margins against the default
+// printer's printable area, measured once per page format.
+TEST_F(PageSettingsDlgTest, TheDefaultPrintersPrintableAreaIsAskedFor) {
+    std::vector<std::string> measured;
+    const TPrinterQueries saved = SetPrinterQueries(
+        {[] { return std::string("Office laser"); },
+         [&measured](const std::string& printer, int32_t w, int32_t h, int32_t o) {
+             measured.push_back(printer + " " + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(o));
+             return platform::print::Margins{360, 360, 360, 360};
+         }});
+    SetMessagePresenter([this](const TMessageRequest& r) {
+        messages.push_back(r.Text);
+        return uint16_t(mrNo);
+    });
+    for (const char* left : {"0.5", "0.2", "0.1"}) {
+        SCOPED_TRACE(left);
+        messages.clear();
+        Open(kLetter, 0, 0, 0, 0);
+        Run([&](TPageFormatForm& f) {
+            Type(f.LeftMarginUpDnEdt, left);
+            Ok(f);
+        });
+        // a quarter of an inch is the printer's edge
+        EXPECT_EQ(messages.size(), std::string(left) == "0.5" ? 0u : 1u);
+        if (!messages.empty()) {
+            EXPECT_EQ(0u, messages[0].find("One or more margins are set outside the printable area"));
+        }
+    }
+    EXPECT_EQ(measured, std::vector<std::string>{"Office laser 12240x15840 0"});
+    SetPrinterQueries(saved);
 }
 
 // With a printer that cannot print within half an inch of the edge: Yes

@@ -137,6 +137,9 @@ std::vector<TFixture> Fixtures() {
         {"embedded object",
          "{\\rtf1 a{\\object\\objemb\\objw600\\objh400{\\*\\objclass Paint.Picture}{\\*\\objdata 0102ff}"
          "{\\result" + pict + "}}b{\\object\\objemb{\\*\\objdata 0102}{\\result nothing to show}}c}"},
+        {"embedded objects' classes and names",
+         "{\\rtf1 a{\\object\\objemb{\\*\\objclass Excel.Sheet.8}{\\*\\objname Sheet \\{1\\}\\'e9}{\\*\\objdata 0102ff}"
+         "{\\result" + pict + "}}b{\\object\\objemb{\\*\\objname Only a name}{\\*\\objdata 01}{\\result" + pict + "}}c}"},
     };
 }
 
@@ -251,7 +254,9 @@ std::string Digest(const TDoc& doc) {
         out << "object " << (ole ? "ole " : "picture ") << object.Width << "x" << object.Height << " scale "
             << object.ScaleX << "," << object.ScaleY << " lock " << int(object.LockAspectRatio) << " fitted "
             << int(object.Fitted) << "/" << object.FitScale << " image " << (object.Image != nullptr);
-        if (ole) out << " native " << Escaped(reinterpret_cast<const uint8_t*>(ole->NativeData.data()), ole->NativeData.size());
+        if (ole) out << " native " << Escaped(reinterpret_cast<const uint8_t*>(ole->NativeData.data()), ole->NativeData.size())
+                     << " class " << Escaped(reinterpret_cast<const uint8_t*>(ole->ClassName.data()), ole->ClassName.size())
+                     << " name " << Escaped(reinterpret_cast<const uint8_t*>(ole->ObjectName.data()), ole->ObjectName.size());
         out << "\n";
     }
     out << "default tab " << doc.DefaultTabWidth << " hyphenate " << int(doc.AutoHyphenate) << "/"

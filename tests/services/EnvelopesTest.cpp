@@ -3,6 +3,7 @@
 // envelopes built into documents, found again at the caret, and printed to
 // PDF and read back with the poppler tools.
 #include "services/envelopes/Envelopes.h"
+#include "services/print/PrinterPaper.h"
 
 #include <gtest/gtest.h>
 
@@ -354,13 +355,13 @@ TEST_F(EnvelopeDocTest, EnvelopesPrintOnTheirPaperWhereTheFeedMethodPutsThem) {
         // paper; fed short edge first it is turned a quarter
         {"#10 feed 4", 13680, 5940, 4, false, "684 x 297", 684, 297},
         {"#10 feed 1", 13680, 5940, 1, false, "297 x 684", 297, 684},
-        // the 6 3/4 envelope has no paper of its own: it goes on A5 (the
-        // smallest that holds it), centred across it or down it, or at an edge
-        {"6 3/4 feed 4", 9360, 5220, 4, false, "595 x 420", 595.276, 419.528},
-        {"6 3/4 feed 1", 9360, 5220, 1, false, "420 x 595", 419.528, 595.276},
-        {"6 3/4 feed 5 face down", 9360, 5220, 5, false, "595 x 420", 595.276, 419.528},
-        {"6 3/4 feed 3 face up", 9360, 5220, 3, true, "595 x 420", 595.276, 419.528},
-        {"6 3/4 feed 2", 9360, 5220, 2, false, "420 x 595", 419.528, 595.276},
+        // the 6 3/4 envelope has no paper of the PDF printer's list: it
+        // prints on its own size, as a form added for the job
+        {"6 3/4 feed 4", 9360, 5220, 4, false, "468 x 261", 468, 261},
+        {"6 3/4 feed 1", 9360, 5220, 1, false, "261 x 468", 261, 468},
+        {"6 3/4 feed 5 face down", 9360, 5220, 5, false, "468 x 261", 468, 261},
+        {"6 3/4 feed 3 face up", 9360, 5220, 3, true, "468 x 261", 468, 261},
+        {"6 3/4 feed 2", 9360, 5220, 2, false, "261 x 468", 261, 468},
     };
     auto print = [&](const std::string& name, int32_t width, int32_t height, int32_t feed, bool faceUp) {
         TEnvelopeOptions& o = Options.Internal.Envelopes;
@@ -387,6 +388,7 @@ TEST_F(EnvelopeDocTest, EnvelopesPrintOnTheirPaperWhereTheFeedMethodPutsThem) {
         ASSERT_EQ(reference.size(), 1u);
         const std::string file = print(c.name, c.width, c.height, c.feed, c.faceUp);
         EXPECT_EQ(SheetSizes(file), std::vector<std::string>{c.size});
+        EXPECT_TRUE(AddedPrinterForms().empty()) << "forms added for the job go with it";
         const auto sheets = SheetWords(file);
         ASSERT_EQ(sheets.size(), 1u);
         const double w = c.width / 20.0, h = c.height / 20.0;

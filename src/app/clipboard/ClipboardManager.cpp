@@ -650,7 +650,8 @@ std::string RenderFormat(TDoc& doc, const std::vector<TFragment>& fragments, con
         TFragment range{};
         std::unique_ptr<TDoc> collector = Collect(doc, fragments, range);
         std::string html;
-        if (!collector || !WriteHtmlToString(*collector, range, true, html)) return {};
+        // an encrypted document's pictures never go to disk in clear
+        if (!collector || !WriteHtmlToString(*collector, range, true, html, doc.Format != dfmtEncrypted)) return {};
         return html;
     }
     if (mime == platform::kColumnBlockFormat) return block ? std::string(1, '\0') : std::string();

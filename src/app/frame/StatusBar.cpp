@@ -25,6 +25,8 @@
 #include "document/undo/Operation.h"
 #include "editing/find/Search.h"
 #include "formats/read/DocLoad.h"
+#include "formats/write/batch/BatchConversion.h"
+#include "foundation/zip/Zip.h"
 #include "formats/read/Encryption.h"
 #include "formats/write/DocSave.h"
 #include "foundation/graphics/GraphicsServices.h"
@@ -683,9 +685,12 @@ void InstallStatusBarSinks() {
         TMainForm* m = Main();
         return m ? m->ShortenToWidth(text) : text;
     };
+    // a batch conversion shows its own progress, file by file
+    save.BatchConversionRunning = BatchConversionRunning;
     SetSaveServices(std::move(save));
 
     TLoadProgress load;
+    load.BatchConversionRunning = BatchConversionRunning;
     load.Start = Start;
     load.Step = Step;
     load.End = End;
@@ -694,6 +699,10 @@ void InstallStatusBarSinks() {
         return m ? m->ShortenToWidth(text) : text;
     };
     SetLoadProgress(std::move(load));
+    SetZipProgress({Start, Step, End, [](const std::string& text) {
+                        TMainForm* m = Main();
+                        return m ? m->ShortenToWidth(text) : text;
+                    }});
 
     TOperationHooks operations = GetOperationHooks();
     operations.ProgressStart = [](int32_t count, const std::string& text) {

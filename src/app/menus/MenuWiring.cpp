@@ -25,6 +25,7 @@
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/FileUtils.h"
+#include "foundation/UtilsStartup.h"
 #include "platform/ui/Menus.h"
 
 namespace pu = platform::ui;
@@ -275,7 +276,8 @@ void UpdateItem(pu::MenuItem& item, bool popup) {
         else caption = "View Side by Side With ...";
         item.SetCaption(keys ? CaptionWithHotKey(caption, tag) : caption);
     } else if (tag == cmToolsInstallPortable) {
-        item.SetCaption(CaptionWithHotKey("Install to PC...", tag));
+        // a portable copy installs onto the PC, an installed one onto a removable drive
+        item.SetCaption(CaptionWithHotKey(IsPortableCopyRunning() ? "Install to PC..." : "Install to Removable Drive...", tag));
     }
 }
 

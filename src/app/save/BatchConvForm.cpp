@@ -1,6 +1,9 @@
 #include "app/save/BatchConvForm.h"
 
 #include "app/core/Shell.h"
+#include "app/save/SaveCommands.h"
+#include "dialogs/security/PasswordDlg.h"
+#include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/PathUtils.h"
@@ -16,9 +19,20 @@ TBatConvShownHook g_shown;
 
 const char* const kTypeNames[6] = {"RTF", "DOC", "DOCX", "ODT", "COD", "TXT"};
 const char* const kMasks[6] = {"*.rtf", "*.doc", "*.docx", "*.odt", "*.cod", "*.txt"};
-// The formats written; encrypted documents need a password per run, which
-// this dialog does not ask for yet.
-const char* const kTargets[] = {"RTF", "DOC", "DOCX", "TXT", "HTML"};
+// The formats written, web pages after the others.
+const char* const kTargets[] = {"RTF", "DOC", "DOCX", "COD", "TXT", "EPUB", "HTML"};
+
+// What the dialog showed when it last closed, for the program's run: the
+// checked types and both folders come back the next time.
+struct TBatConvState {
+    bool Known = false;
+    std::array<bool, 6> Types{};
+    std::string Source, Dest;
+};
+TBatConvState& LastState() {
+    static TBatConvState state;
+    return state;
+}
 
 }  // namespace
 
@@ -115,18 +129,29 @@ TBatConvShownHook SetBatConvShownHook(TBatConvShownHook hook) {
 
 void BatchConvert() {
     TBatConvForm form(nullptr);
-    form.SrcPathEdt->SetText(GetCurrentFolder());
+    TBatConvState& last = LastState();
+    // a folder gone since the last run gives way to the default one
+    form.SrcPathEdt->SetText(last.Known && platform::FolderExists(last.Source) ? last.Source : GetCurrentFolder());
+    form.DestPathEdt->SetText(last.Known && platform::FolderExists(last.Dest) ? last.Dest : GetDefaultDocFolder());
+    for (size_t i = 0; i < last.Types.size(); ++i) form.TypeChkBx[i]->SetChecked(last.Types[i]);
     form.SubFoldChkBx->SetChecked(Options.LoadSave.BatConv_InclSubFldrs);
     int chosen = 0;
     for (int i = 0; i < int(std::size(kTargets)); ++i)
         if (Options.LoadSave.BatConv_DestFmt == kTargets[i]) chosen = i;
     form.DestFmtCmbBx->SetItemIndex(chosen);
-    form.DestPathEdt->SetText(GetDefaultDocFolder());
     if (g_shown) g_shown(form);
-    if (form.ShowModal() != kModalOk) return;
+    const bool ok = form.ShowModal() == kModalOk;
+    last.Known = true;
+    for (size_t i = 0; i < last.Types.size(); ++i) last.Types[i] = form.TypeChkBx[i]->Checked();
+    last.Source = form.SrcPathEdt->GetText();
+    last.Dest = form.DestPathEdt->GetText();
+    if (!ok) return;
     Options.LoadSave.BatConv_InclSubFldrs = form.SubFoldChkBx->Checked();
     Options.LoadSave.BatConv_DestFmt = form.DestFmtCmbBx->Item(form.DestFmtCmbBx->ItemIndex());
     TBatchConversionJob job = form.Job();
+    // Encrypted documents all take one password, asked once for the run.
+    if (job.Format == dfmtEncrypted && (!AskPasswordForSaving(job.Password) || job.Password.empty())) return;
+    job.Save = [](TDoc& doc, const std::string& target) { return DocSaveAs(doc, target, false); };
     job.Progress = [](int32_t n, int32_t m, const std::string& name) {
         Shell().SetStatusText("Converting document " + std::to_string(n) + " of " + std::to_string(m) + " (" + name +
                               ") ...");

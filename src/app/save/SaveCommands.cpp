@@ -9,6 +9,7 @@
 #include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/save/SaveAsWeb.h"
+#include "formats/write/batch/BatchConversion.h"
 #include "formats/write/PartialSaves.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
@@ -329,7 +330,7 @@ uint8_t DocSave(TDoc& doc) {
 uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std::string* folderPrefix) {
     const TSaveServices& s = SaveServices();
     const TSaveCommandHooks& h = Hooks();
-    const bool batch = s.BatchConversionRunning && s.BatchConversionRunning();
+    const bool batch = BatchConversionRunning() || (s.BatchConversionRunning && s.BatchConversionRunning());
     const bool rareviVize = doc.Flag(dfRareviVize) != 0;
     std::string target = name;
     int32_t format = doc.Format;

@@ -12,6 +12,7 @@
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
+#include "services/print/PrinterPaper.h"
 
 namespace {
 
@@ -41,6 +42,12 @@ void InstallPageDialogs() {
     d.ExecutePageSettingsDialog = [](TDoc& doc) { return RunPageSettingsCommand(doc); };
     SetPageDefaultTemplateHook([](const std::string& question, const std::function<void(TDoc&)>& change) {
         return GetDocDispatcher().ApplyToDefaultTemplate(question, change);
+    });
+    // margins are held against the default printer's printable area
+    SetPrinterMinMarginsHook([](const TPageParams& page, TPageMinMargins& min) {
+        const platform::print::Margins m = GetPrinterMinMargins({}, page.Width, page.Height, page.Orientation);
+        min = {m.Left, m.Top, m.Right, m.Bottom};
+        return true;
     });
     d.ShowGoToWindow = [] { ShowGoTo(-1); };
     d.ShowGoToWindowOfKind = [](int32_t kind) { ShowGoTo(kind); };

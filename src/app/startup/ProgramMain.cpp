@@ -7,6 +7,7 @@
 #include "app/commands/WordCompletionCommands.h"
 #include "docwindow/CompletionPopup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -209,6 +210,14 @@ void InstallMainFormHooks(TMainForm& main) {
     InstallHotKeyDialogs();
     InstallMenusDialog();
     InstallFormattingDialogs();
+    // Text and Write files open as new documents of their format's template.
+    SetLoadTemplateProvider([](int32_t format, const std::string& file, bool& owned) -> TDoc* {
+        TDocDispatcher& d = GetDocDispatcher();
+        if (d.IsInTemplatesFolder(file)) return nullptr;
+        TDoc* templ = d.GetTemplateDoc(DefaultTemplateName(format));
+        owned = templ && std::find(d.Docs.begin(), d.Docs.end(), templ) == d.Docs.end();
+        return templ;
+    });
     SetFavoritesFolder(FavoritesFolder());
     // The file dialogs' Preview button wears the print preview picture.
     InstallPreviewWindows([](platform::ui::SpeedButton& button) {

@@ -11,6 +11,7 @@
 #include "foundation/text/CommandLine.h"
 #include "foundation/text/Units.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/system/Folders.h"
 #include "dialogs/print/TwoSidePrnOptDlg.h"
 #include "services/print/PrintDocument.h"
 
@@ -29,6 +30,13 @@ ComboBox* PlaceList(Component* owner, Control* parent, int x, int y, int w) {
     c->SetParent(parent);
     c->SetBounds(x, y, w, 22);
     return c;
+}
+
+// Printing to a file that exists replaces it only when the user says so.
+bool ConfirmReplace(const std::string& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return true;
+    return ShowMessageBox(file + " already exists.\nDo you want to replace it?", mkWarning, mbYes | mbNo) == mrYes;
 }
 
 // A predefined page's name in its portrait form: the "^" marks go.
@@ -93,10 +101,13 @@ TPrintForm::TPrintForm(Component* owner, TDoc& doc, int32_t printablePages)
     PrintToFileChkBx->SetText("Print to fi&le");
     Place<Label>(printer, printer, 10, 128, 60, 16)->SetText("File:");
     FileEdt = Place<Edit>(this, printer, 76, 124, 378, 22);
-    // a PDF beside the document unless one was chosen before
+    // A PDF beside the document unless one was chosen before; a document
+    // never saved prints into the user's documents folder, not wherever the
+    // program happened to start.
     FileEdt->SetText(!choices.OutputFile.empty() ? choices.OutputFile
-                     : doc.FileName.empty()      ? std::string("Untitled.pdf")
-                                                 : std::filesystem::path(doc.FileName).replace_extension(".pdf").string());
+                     : doc.FileName.empty()
+                         ? (std::filesystem::path(platform::DocumentsFolder()) / "Untitled.pdf").string()
+                         : std::filesystem::path(doc.FileName).replace_extension(".pdf").string());
     PrintToFileChkBx->OnClick = [this](Component*) { PrinterChange(); };
 
     // the pages
@@ -362,6 +373,10 @@ bool TPrintForm::Store() {
     const bool toFile = printer && (printer->IsPdf || PrintToFileChkBx->Checked());
     if (toFile && FileEdt->GetText().empty()) {
         ShowMessageBox("Please enter the name of the file to print to.", mkWarning, mbOK);
+        FileEdt->SetFocus();
+        return false;
+    }
+    if (toFile && !ConfirmReplace(FileEdt->GetText())) {
         FileEdt->SetFocus();
         return false;
     }

@@ -17,6 +17,8 @@ TDocObject& CloneObject(TDoc& doc, TDocObject& source) {
         auto object = std::make_unique<TDocOLEObject>(&doc);
         // Without its native data the copy could not be written back.
         object->NativeData = ole->NativeData;
+        object->ClassName = ole->ClassName;
+        object->ObjectName = ole->ObjectName;
         copy = std::move(object);
     } else {
         copy = std::make_unique<TDocPicture>(&doc);

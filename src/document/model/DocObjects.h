@@ -181,6 +181,10 @@ public:
     using TDocObject::TDocObject;
     int64_t DataSize() const override;
     std::string NativeData;
+    // The class other programs activate the object by, and its name (ANSI);
+    // empty when the file gave none.
+    std::string ClassName;
+    std::string ObjectName;
     int32_t NativeSize() const { return int32_t(NativeData.size()); }
 };
 

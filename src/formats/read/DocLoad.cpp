@@ -149,6 +149,19 @@ uint16_t SetDocOpenFlags(uint16_t flags) {
     return previous;
 }
 
+namespace {
+TLoadTemplateProvider& LoadTemplateProvider() {
+    static TLoadTemplateProvider provider;
+    return provider;
+}
+}  // namespace
+
+TLoadTemplateProvider SetLoadTemplateProvider(TLoadTemplateProvider provider) {
+    TLoadTemplateProvider old = std::move(LoadTemplateProvider());
+    LoadTemplateProvider() = std::move(provider);
+    return old;
+}
+
 TDocFileAccess SetDocFileAccess(TDocFileAccess access) {
     TDocFileAccess previous = Access();
     Access().ProbeWritable = access.ProbeWritable ? access.ProbeWritable : StandardProbeWritable;
@@ -362,6 +375,23 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
                                                      plain.size() - kEncryptedHeaderSize - kEncryptedTrailerSize);
         if (progress) progress->SetBase(kEncryptedHeaderSize);
         readerFormat = dfmtRtf;
+    }
+
+    // Text and Write files look like new documents of their format's
+    // template: its styles, its first section's page settings and its zoom.
+    std::unique_ptr<TDoc> ownedTemplate;
+    if (fileMode && (format == dfmtText || format == dfmtWrite) && LoadTemplateProvider()) {
+        bool owned = false;
+        TDoc* templ = LoadTemplateProvider()(format, options.FileName, owned);
+        if (owned) ownedTemplate.reset(templ);
+        if (templ && templ != &doc) {
+            if (templ->Styles && doc.Styles) doc.Styles->Assign(*templ->Styles);
+            if (!templ->Sections.empty() && templ->Sections.front() && !doc.Sections.empty() && doc.Sections.front())
+                doc.Sections.front()->Assign(*templ->Sections.front());
+            doc.ZoomMode = templ->ZoomMode;
+            doc.Zoom = templ->Zoom;
+            input.TemplateDoc = templ;
+        }
     }
 
     const TDocFormatRow* readerRow = FindDocFormat(readerFormat);

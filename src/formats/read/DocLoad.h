@@ -87,7 +87,16 @@ struct TReaderInput {
     bool ListTableRead = false;
     // The character styles read, for the note reference styles.
     std::vector<TImportedStyle> CharStyles;
+    // The template a text or Write file from a file starts from; null: none.
+    const TDoc* TemplateDoc = nullptr;
 };
+
+// The template text and Write files opened from a file start from: the
+// default template of their format, null for none (a file of the templates
+// folder, or no template to be had). `owned` tells that the caller frees
+// what it got (it is no open document). The document dispatcher installs it.
+using TLoadTemplateProvider = std::function<TDoc*(int32_t format, const std::string& fileName, bool& owned)>;
+TLoadTemplateProvider SetLoadTemplateProvider(TLoadTemplateProvider provider);
 using TDocReader = bool (*)(TDoc& doc, TReaderInput& input);
 // Installs the reader of a format's row; nullptr removes it. Formats
 // without a reader are refused with a message. Returns the previous one.

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "formats/read/Encryption.h"
+#include "formats/read/word/WordFormat.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ bool IsWordCompoundFile(std::string_view f) {
             if (size < 4 || size < cutoff || start >= 0xFFFFFFFA) return false;
             const uint64_t at = sectorOffset(start);
             const uint32_t ident = Le16(f, at), nFib = Le16(f, at + 2);
-            return at + 4 <= f.size() && (ident == 0xA5DC || ident == 0xA5EC) && nFib > 100;
+            return at + 4 <= f.size() && word::IsWordIdent(uint16_t(ident)) && nFib > 100;
         }
     }
     return false;

@@ -12,7 +12,10 @@
 #include "foundation/graphics/pictures/GifCodec.h"
 #include "foundation/graphics/pictures/JpegCodec.h"
 #include "foundation/graphics/pictures/PngCodec.h"
+#include "foundation/graphics/pictures/TiffCodec.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/gdi/Bmp.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/system/AtomicFile.h"
 
 namespace fs = std::filesystem;
@@ -37,24 +40,44 @@ const char* PictureFileTypeExtension(uint8_t type) {
     return type <= pftTiff ? names[type] : "png";
 }
 
-bool SavePictureToFile(TDocObject& picture, const std::string& fileName, uint8_t type) {
-    std::string bytes;
-    TDocObjectImage* image = picture.Image.get();
-    if (image && type == pftJpeg && image->JpegSource && !image->JpegSource->Empty()) {
-        bytes = image->JpegSource->Data();
-    } else if (image && (type == pftPng || type == pftGif || type == pftJpeg)) {
-        platform::Bitmap bitmap;
-        const std::string& png = image->GetPngData();
-        if (!png.empty() && DecodePng(png, bitmap)) {
-            ReduceBitmapColors(bitmap);
-            bytes = type == pftPng ? EncodePng(bitmap) : type == pftGif ? EncodeGif(bitmap) : EncodeJpeg(bitmap);
-        }
-    } else {
-        ShowMessageBox(std::string("Pictures cannot be saved as ") + PictureFileTypeExtension(type) +
-                           " files yet; choose PNG, GIF or JPEG.",
-                       mkInformation, mbOK);
-        return false;
+namespace {
+
+// The picture's bytes as a file of the type: a metafile stays drawn as
+// lines and text in EMF and WMF files, every other picture goes through
+// its bitmap. Empty when the picture cannot be had.
+std::string PictureFileBytes(TDocObjectImage& image, uint8_t type) {
+    if (type == pftJpeg && image.JpegSource && !image.JpegSource->Empty()) return image.JpegSource->Data();
+    if ((type == pftEmf || type == pftWmf) && image.Kind == TDocObjectImage::ikMetafile) {
+        // unpacked for the moment of the save, packed again after it
+        const bool packed = image.Packed != 0;
+        if (packed) image.SetPacked(false);
+        std::string bytes;
+        if (image.Metafile) bytes = type == pftEmf ? image.Metafile->SaveEmf() : image.Metafile->SaveWmf(true);
+        if (packed) image.SetPacked(true);
+        if (!bytes.empty()) return bytes;
     }
+    platform::Bitmap bitmap;
+    const std::string& png = image.GetPngData();
+    if (png.empty() || !DecodePng(png, bitmap)) return {};
+    switch (type) {
+    case pftEmf: return platform::BitmapToEmf(bitmap);
+    case pftWmf: return platform::Metafile::FromBitmap(bitmap).SaveWmf(true);
+    case pftTiff: return WriteTiff(bitmap);
+    default: break;
+    }
+    ReduceBitmapColors(bitmap);
+    switch (type) {
+    case pftBmp: return platform::WriteBmp(bitmap);
+    case pftGif: return EncodeGif(bitmap);
+    case pftJpeg: return EncodeJpeg(bitmap);
+    default: return EncodePng(bitmap);
+    }
+}
+
+}  // namespace
+
+bool SavePictureToFile(TDocObject& picture, const std::string& fileName, uint8_t type) {
+    const std::string bytes = picture.Image ? PictureFileBytes(*picture.Image, type) : std::string();
     if (bytes.empty()) {
         ShowMessageBox("The picture cannot be converted for \"" + fileName + "\".", mkError, mbOK);
         return false;

@@ -187,7 +187,37 @@ bool TZipFile::AddData(std::string entryName, std::string_view data, uint16_t do
     return true;
 }
 
+bool ZipShowProgress = true;
+
+namespace {
+TZipProgress& ZipProgress() {
+    static TZipProgress progress;
+    return progress;
+}
+}  // namespace
+
+TZipProgress SetZipProgress(TZipProgress progress) {
+    TZipProgress old = std::move(ZipProgress());
+    ZipProgress() = std::move(progress);
+    return old;
+}
+
 bool TZipFile::AddFile(const std::string& sourcePath, std::string entryName) {
+    const TZipProgress& progress = ZipProgress();
+    const bool show = ZipShowProgress && progress.Start;
+    if (show) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(sourcePath, ec);
+        const std::string text = "Zipping file \"" + sourcePath + "\" ...";
+        progress.Start(ec ? 0 : int32_t(std::min<uintmax_t>(size, INT32_MAX)),
+                       progress.ShortenToWidth ? progress.ShortenToWidth(text) : text);
+    }
+    const bool ok = AddFileContents(sourcePath, std::move(entryName));
+    if (show && progress.End) progress.End(ok);
+    return ok;
+}
+
+bool TZipFile::AddFileContents(const std::string& sourcePath, std::string entryName) {
     std::string bytes, error;
     if (!platform::ReadRegularFile(sourcePath, bytes, 0xFFFFFFF0u, &error)) {
         ShowMessageBox("Cannot open file \"" + sourcePath + "\".", mkError, mbOK);
@@ -203,7 +233,9 @@ bool TZipFile::AddFile(const std::string& sourcePath, std::string entryName) {
     } else {
         DosStamp(stamp, date, time);
     }
-    return AddData(std::move(entryName), bytes, date, time);
+    const bool ok = AddData(std::move(entryName), bytes, date, time);
+    if (ok && ZipShowProgress && ZipProgress().Step) ZipProgress().Step(int32_t(std::min<size_t>(bytes.size(), INT32_MAX)));
+    return ok;
 }
 
 std::string TZipFile::Bytes() const {

@@ -6,6 +6,7 @@
 // Entry names are UTF-8; a name outside ASCII sets the UTF-8 flag (bit 11).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +22,20 @@ uint32_t UpdateCRC32(uint32_t crc, const void* data, size_t length);
 // their entries, so that saving the same document twice gives the same bytes.
 constexpr uint16_t kZipFixedDate = (0 << 9) | (1 << 5) | 1;  // 1980-01-01
 constexpr uint16_t kZipFixedTime = 0;
+
+// Whether TZipFile::AddFile shows its progress ("Zipping file "%s" ...")
+// on the main window; on at first. A batch conversion turns it off while
+// it runs.
+extern bool ZipShowProgress;
+// Where that progress goes; the main window installs it, every member may
+// be empty.
+struct TZipProgress {
+    std::function<void(int32_t maximum, const std::string& text)> Start;
+    std::function<void(int32_t position)> Step;
+    std::function<void(bool fill)> End;
+    std::function<std::string(const std::string& text)> ShortenToWidth;
+};
+TZipProgress SetZipProgress(TZipProgress progress);
 
 class TZipFile {
 public:
@@ -50,6 +65,7 @@ public:
 
 private:
     std::string UniqueName(std::string name) const;
+    bool AddFileContents(const std::string& sourcePath, std::string entryName);
     std::set<std::string> Taken;  // Names, lower-cased, for the uniqueness test
     std::string Out;         // local headers and data so far
     std::string CentralDir;  // central directory records so far

@@ -115,11 +115,21 @@ QRawFont NativeEmbeddableRawFont(const Font& font) {
     const QRawFont measured = NativeRawFont(font);
     QRawFont raw = measured;
     if (measured.isValid()) {
-        const QRawFont known = QRawFont::fromFont(NativeQFont(font));
         // the very same file: the glyph indexes of the layout hold for it
-        if (known.isValid() && known.fontTable("head") == measured.fontTable("head") &&
-            known.fontTable("maxp") == measured.fontTable("maxp"))
-            raw = known;
+        const auto sameFile = [&](const QRawFont& known) {
+            return known.isValid() && known.fontTable("head") == measured.fontTable("head") &&
+                   known.fontTable("maxp") == measured.fontTable("maxp");
+        };
+        QRawFont known = QRawFont::fromFont(NativeQFont(font));
+        // A family installed twice (two releases of one font package) lets
+        // the database pick the other copy. Registering the measured file
+        // makes it the one the family's style resolves to, so the output
+        // embeds the face the layout measured rather than drawing outlines.
+        static std::set<std::string> registered;
+        if (!sameFile(known) && !font.FilePath().empty() && registered.insert(font.FilePath()).second &&
+            QFontDatabase::addApplicationFont(QString::fromStdString(font.FilePath())) >= 0)
+            known = QRawFont::fromFont(NativeQFont(font));
+        if (sameFile(known)) raw = known;
     }
     if (cache.size() > 512) cache.clear();
     cache.emplace(key, raw);

@@ -36,6 +36,9 @@ std::string S(const QString& s) { return s.toStdString(); }
 double TwipsToMm(int32_t t) { return t * 25.4 / 1440.0; }
 int32_t PointsToTwips(double pt) { return int32_t(std::lround(pt * 20.0)); }
 
+// Thousandths of a millimetre to twips.
+int32_t MulDivTwips(int32_t thousandths) { return int32_t(std::lround(thousandths * 1440.0 / 25400.0)); }
+
 // The paper sizes a PDF file is offered on; any other size is a custom one.
 const std::vector<QPageSize::PageSizeId>& PdfPaperIds() {
     static const std::vector<QPageSize::PageSizeId> ids{
@@ -121,11 +124,17 @@ std::vector<PaperSize> PrinterPaperSizes(const std::string& printer) {
 
 Margins PrinterMinMargins(const std::string& printer, int32_t widthTwips, int32_t heightTwips,
                           int32_t orientation) {
-    if (IsPdfPrinter(printer) || !PrinterExists(printer)) return {};
-    QPrinter device(QPrinterInfo::printerInfo(Q(printer)), QPrinter::HighResolution);
-    device.setPageSize(PageSizeFor(widthTwips, heightTwips));
-    device.setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPageLayout layout = device.pageLayout();
+    if (!PrinterExists(printer)) return {};
+    EnsureApplication();
+    // the device's own printable area: a CUPS queue's from its driver, a
+    // PDF file's the whole sheet
+    std::unique_ptr<QPrinter> device =
+        IsPdfPrinter(printer) ? std::make_unique<QPrinter>(QPrinter::HighResolution)
+                              : std::make_unique<QPrinter>(QPrinterInfo::printerInfo(Q(printer)), QPrinter::HighResolution);
+    if (IsPdfPrinter(printer)) device->setOutputFormat(QPrinter::PdfFormat);
+    device->setPageSize(PageSizeFor(widthTwips, heightTwips));
+    device->setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPageLayout layout = device->pageLayout();
     layout.setUnits(QPageLayout::Point);
     const QMarginsF m = layout.minimumMargins();
     return {PointsToTwips(m.left()), PointsToTwips(m.top()), PointsToTwips(m.right()), PointsToTwips(m.bottom())};
@@ -141,6 +150,7 @@ struct PrintJob::Impl {
     std::string outputFile;
     std::string docName;
     std::string error;
+    std::vector<PrintJob::Form> addedForms;
     bool pdf = false;
     bool started = false;
     bool sheetOpen = false;
@@ -197,6 +207,7 @@ bool PrintJob::Open(const std::string& printer, const std::string& outputFile) {
     m.surface = std::make_unique<DevicePaintSurface>(m.printer.get());
     m.dc = std::make_unique<DeviceContext>(*m.surface);
     m.jobs = 0;
+    m.addedForms.clear();
     return true;
 }
 
@@ -238,6 +249,74 @@ bool PrintJob::SetPaper(int32_t widthTwips, int32_t heightTwips, int32_t orienta
     return true;
 }
 
+namespace {
+
+int32_t Thousandths(double mm) { return int32_t(std::lround(mm * 1000.0)); }
+
+PrintJob::Form FormOf(const QPageSize& size) {
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    const int32_t a = Thousandths(mm.width()), b = Thousandths(mm.height());
+    return {S(size.name()), std::min(a, b), std::max(a, b)};
+}
+
+}  // namespace
+
+std::vector<PrintJob::Form> PrintJob::Forms() const {
+    const Impl& m = *impl_;
+    std::vector<Form> out;
+    if (!m.printer) return out;
+    if (IsPdfPrinter(m.name)) {
+        for (QPageSize::PageSizeId id : PdfPaperIds()) out.push_back(FormOf(QPageSize(id)));
+    } else {
+        for (const QPageSize& size : QPrinterInfo::printerInfo(Q(m.name)).supportedPageSizes())
+            out.push_back(FormOf(size));
+    }
+    out.insert(out.end(), m.addedForms.begin(), m.addedForms.end());
+    return out;
+}
+
+bool PrintJob::TakesCustomSizes() const {
+    const Impl& m = *impl_;
+    if (!m.printer) return false;
+    return m.pdf || QPrinterInfo::printerInfo(Q(m.name)).supportsCustomPageSizes();
+}
+
+bool PrintJob::AddForm(const Form& form) {
+    if (!TakesCustomSizes() || form.Name.empty() || form.Width <= 0 || form.Height <= 0) return false;
+    for (const Form& f : Forms())
+        if (f.Name == form.Name) return false;
+    impl_->addedForms.push_back(form);
+    return true;
+}
+
+void PrintJob::DeleteForm(const std::string& name) {
+    auto& forms = impl_->addedForms;
+    forms.erase(std::remove_if(forms.begin(), forms.end(), [&](const Form& f) { return f.Name == name; }),
+                forms.end());
+}
+
+bool PrintJob::SetPaperForm(const std::string& name, int32_t orientation) {
+    Impl& m = *impl_;
+    for (const Form& f : Forms()) {
+        if (f.Name != name) continue;
+        // an added form is the size itself; the printer's own keep their identity
+        const QPageSize size = [&] {
+            for (const Form& added : m.addedForms)
+                if (added.Name == name)
+                    return QPageSize(QSizeF(f.Width / 1000.0, f.Height / 1000.0), QPageSize::Millimeter, Q(name),
+                                     QPageSize::ExactMatch);
+            return PageSizeFor(MulDivTwips(f.Width), MulDivTwips(f.Height));
+        }();
+        QPageLayout layout(size, orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        layout.setMode(QPageLayout::FullPageMode);
+        if (m.printer && m.printer->setPageLayout(layout)) return true;
+        break;
+    }
+    m.error = "The printer does not take this paper size.";
+    return false;
+}
+
 int32_t PrintJob::ResolutionX() const {
     return impl_->printer ? impl_->printer->logicalDpiX() : 96;
 }
@@ -258,7 +337,7 @@ Point PrintJob::PhysicalOffset() const {
 
 Margins PrintJob::MinMargins() const {
     const Impl& m = *impl_;
-    if (!m.printer || IsPdfPrinter(m.name)) return {};
+    if (!m.printer) return {};
     QPageLayout layout = m.printer->pageLayout();
     layout.setUnits(QPageLayout::Point);
     const QMarginsF mm = layout.minimumMargins();

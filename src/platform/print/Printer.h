@@ -82,6 +82,22 @@ public:
     // printer refuses it.
     bool SetPaper(int32_t widthTwips, int32_t heightTwips, int32_t orientation);
 
+    // The printer's forms: named paper sizes in thousandths of a millimetre
+    // (portrait form), the printer's own in its order, then those added to
+    // this job. A PDF file and a printer that takes sizes of its own making
+    // take added forms; they live as long as the job's printer.
+    struct Form {
+        std::string Name;
+        int32_t Width = 0, Height = 0;
+    };
+    std::vector<Form> Forms() const;
+    bool TakesCustomSizes() const;
+    // False when the printer takes no size of its own making or the name is taken.
+    bool AddForm(const Form& form);
+    void DeleteForm(const std::string& name);
+    // Puts the named form on the printer in an orientation, as SetPaper.
+    bool SetPaperForm(const std::string& name, int32_t orientation);
+
     // Device metrics for the current paper.
     int32_t ResolutionX() const;
     int32_t ResolutionY() const;

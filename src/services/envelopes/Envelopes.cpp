@@ -361,20 +361,23 @@ private:
             papersKnown_ = true;
         }
         const int32_t shortSide = std::min(w, h), longSide = std::max(w, h);
-        const TClosestPaper closest =
-            ChooseClosestPrinterPaper(papers_, TwipsToTenthMm(shortSide), TwipsToTenthMm(longSide));
-        int32_t a = shortSide, b = longSide;
-        if (!closest.NoneLargeEnough && closest.Size.Width > 0 && closest.Size.Height > 0) {
-            a = TenthMmToTwips(closest.Size.Width);
-            b = TenthMmToTwips(closest.Size.Height);
-        }
+        const int32_t envShort = TwipsToTenthMm(shortSide), envLong = TwipsToTenthMm(longSide);
+        const TClosestPaper closest = ChooseClosestPrinterPaper(papers_, envShort, envLong);
+        // the paper used, in twips
+        int32_t a = TenthMmToTwips(closest.Size.Width), b = TenthMmToTwips(closest.Size.Height);
+        // A printer that takes sizes of its own making (a PDF file, most
+        // CUPS queues) prints an envelope no paper of its list matches on
+        // its own size: on a larger paper the address would sit where the
+        // feed method puts an envelope in the tray, not on the envelope.
+        const bool matches = std::abs(closest.Size.Width - envShort) < 10 && std::abs(closest.Size.Height - envLong) < 10;
         // a paper listed within a tenth of a millimetre is the envelope's own size
-        if (std::abs(a - shortSide) <= 6 && std::abs(b - longSide) <= 6) {
+        if (closest.NoneLargeEnough || (!matches && job_.TakesCustomSizes()) ||
+            (std::abs(a - shortSide) <= 6 && std::abs(b - longSide) <= 6)) {
             a = shortSide;
             b = longSide;
         }
         const int32_t orientation = EnvelopeFeedOrientation(Options.Internal.Envelopes.FeedMethod);
-        if (!job_.SetPaper(a, b, orientation)) return false;
+        if (!PutPrinterPaper(job_, a, b, orientation)) return false;
         const int32_t r = std::max(1, doc_.BasePixelsPerInch);
         doc_.SetOutputZoom(MulDiv(job_.ResolutionY(), 100, r), MulDiv(job_.ResolutionX(), 100, r));
         return true;
@@ -400,6 +403,7 @@ bool PrintEnvelopes(TDoc* active, const TEnvelopeRequest& request) {
     if (hooks.RunPrintDialog && !hooks.RunPrintDialog(setup)) return false;
 
     platform::print::PrintJob job;
+    TScopeExit dropForms{[&] { DeleteAddedPrinterForms(job); }};
     const std::string printer = setup.PrinterName.empty() ? platform::print::DefaultPrinterName() : setup.PrinterName;
     if (!job.Open(printer, setup.OutputFile)) {
         ShowError(job.Error() == "Cannot initialize printer." ? job.Error()

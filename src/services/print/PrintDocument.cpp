@@ -153,7 +153,7 @@ bool TPrintRun::SetPrinterPaper(int32_t w, int32_t h, int32_t orientation) {
             pw = w <= h ? a : b;
             ph = w <= h ? b : a;
         }
-        if (!job_.SetPaper(pw, ph, deviceOrientation)) {
+        if (!PutPrinterPaper(job_, pw, ph, deviceOrientation)) {
             Fail(job_.Error());
             return false;
         }
@@ -695,6 +695,7 @@ bool PrintDocument(TDoc& doc) {
     }
 
     platform::print::PrintJob job;
+    TScopeExit dropForms{[&] { DeleteAddedPrinterForms(job); }};
     const std::string printer =
         choices.PrinterName.empty() ? platform::print::DefaultPrinterName() : choices.PrinterName;
     if (!job.Open(printer, choices.OutputFile)) {

@@ -1,8 +1,10 @@
 #include "services/print/PrinterPaper.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "foundation/text/SystemUtils.h"
+#include "foundation/text/Units.h"
 
 namespace {
 
@@ -19,6 +21,11 @@ std::string& CacheName() {
 std::vector<TCachedMinMargins>& Cache() {
     static std::vector<TCachedMinMargins> cache;
     return cache;
+}
+
+std::vector<std::string>& AddedForms() {
+    static std::vector<std::string> names;
+    return names;
 }
 
 std::string DefaultPrinter() {
@@ -51,6 +58,34 @@ TClosestPaper ChooseClosestPrinterPaper(const std::vector<platform::print::Paper
         best.NoneLargeEnough = true;
     }
     return best;
+}
+
+std::string FindOrAddPrinterForm(platform::print::PrintJob& job, int32_t width, int32_t height) {
+    const std::vector<platform::print::PrintJob::Form> forms = job.Forms();
+    // the first form a printer lists stands for its default paper, whatever its size
+    for (size_t i = 1; i < forms.size(); ++i)
+        if (std::abs(forms[i].Width - width) < 1000 && std::abs(forms[i].Height - height) < 1000) return forms[i].Name;
+    const std::string name = "_vel_" + std::to_string(width) + " x " + std::to_string(height);
+    if (!job.AddForm({name, width, height})) return {};
+    AddedForms().push_back(name);
+    return name;
+}
+
+void DeleteAddedPrinterForms(platform::print::PrintJob& job) {
+    for (const std::string& name : AddedForms()) job.DeleteForm(name);
+    AddedForms().clear();
+}
+
+const std::vector<std::string>& AddedPrinterForms() { return AddedForms(); }
+
+bool PutPrinterPaper(platform::print::PrintJob& job, int32_t width, int32_t height, int32_t orientation) {
+    const int code = PaperCodeForSize(width, height);
+    if (code != 9 && code != 1) {
+        const std::string form =
+            FindOrAddPrinterForm(job, MulDiv(std::min(width, height), 25400, 1440), MulDiv(std::max(width, height), 25400, 1440));
+        if (!form.empty() && job.SetPaperForm(form, orientation)) return true;
+    }
+    return job.SetPaper(width, height, orientation);
 }
 
 TPrinterQueries SetPrinterQueries(TPrinterQueries queries) {

@@ -20,6 +20,22 @@ struct TClosestPaper {
 TClosestPaper ChooseClosestPrinterPaper(const std::vector<platform::print::PaperSize>& papers, int32_t shortSide,
                                         int32_t longSide);
 
+// The name of a form of the job's printer of width x height (thousandths of
+// a millimetre): the first after the printer's first form within a
+// millimetre each way, else "_vel_<width> x <height>", added to the printer
+// and to the added-forms list. Empty when the printer takes no form of the
+// program's making.
+std::string FindOrAddPrinterForm(platform::print::PrintJob& job, int32_t width, int32_t height);
+// Deletes the forms added since the last call from the job's printer. Every
+// print job calls it at its end, also after a cancelled dialog.
+void DeleteAddedPrinterForms(platform::print::PrintJob& job);
+const std::vector<std::string>& AddedPrinterForms();
+// Puts a paper of width x height twips on the job's printer in an
+// orientation (0 portrait, 1 landscape): A4 and Letter as themselves, any
+// other size as a form (FindOrAddPrinterForm), else as the size asked for.
+// False with the job's error when the printer refuses it.
+bool PutPrinterPaper(platform::print::PrintJob& job, int32_t width, int32_t height, int32_t orientation);
+
 // Twips to tenths of a millimetre and back, as the paper lists count.
 int32_t TwipsToTenthMm(int32_t twips);
 int32_t TenthMmToTwips(int32_t tenths);

@@ -11,6 +11,7 @@
 #include "app/commands/CommandEditTyping.h"
 #include "app/core/CommandIds.h"
 #include "app/menus/MenuWiring.h"
+#include "foundation/UtilsStartup.h"
 #include "foundation/graphics/DrawingHelpers.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/model/DocSelection.h"
@@ -512,6 +513,21 @@ TEST_F(MenuTest, WiringGivesEachItemItsCurrentKeyOnce) {
     ASSERT_NE(first, nullptr);
     WireMenu(main->MainMenu->Items());
     EXPECT_EQ(first->Caption().find('\t'), std::string::npos);
+}
+
+TEST_F(MenuTest, TheInstallItemNamesWhereTheCopyGoes) {
+    pu::MenuItem* install = main->MainMenu->Items()->FindByCommand(cmToolsInstallPortable);
+    ASSERT_NE(install, nullptr);
+    const TProgramLocation saved = ProgramLocation();
+    for (bool portable : {false, true}) {
+        TProgramLocation location = saved;
+        location.Portable = portable;
+        SetProgramLocation(location);
+        UpdateMenu(main->MainMenu->Items(), false);
+        EXPECT_EQ(install->Caption().substr(0, install->Caption().find('\t')),
+                  portable ? "Install to PC..." : "Install to Removable Drive...");
+    }
+    SetProgramLocation(saved);
 }
 
 TEST_F(MenuTest, APopupMenuRunsItsCommandsMarkedAsFromAPopup) {

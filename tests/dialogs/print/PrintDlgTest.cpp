@@ -1,5 +1,6 @@
 // The Print dialog driven from inside its modal loop: what OK stores, the
 // refused page ranges, booklets and the pages-per-sheet list, Collate.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "dialogs/print/TwoSidePrnOptDlg.h"
 #include "foundation/text/CommandLine.h"
 #include "platform/Application.h"
+#include "platform/system/Folders.h"
 #include "platform/ui/Simulate.h"
 #include "services/print/PrintDocument.h"
 #include "support/TestSupport.h"
@@ -98,7 +100,9 @@ TEST_F(PrintDlgTest, PageRangesAreCheckedOnOk) {
 
 TEST_F(PrintDlgTest, OkStoresTheChoices) {
     Options.Print.TwoSided = false;
-    ASSERT_TRUE(Run([](TPrintForm& f) {
+    testing_support::TempDir dir;
+    const std::string file = (dir / "print-dialog.pdf").string();
+    ASSERT_TRUE(Run([&file](TPrintForm& f) {
         EXPECT_EQ(f.AllPagesRdBtn->GetText(), "&All pages (5)");
         EXPECT_EQ(f.CurrentPageRdBtn->GetText(), "Curr&ent page (1)");
         EXPECT_EQ(f.FilterCmbBx->ItemCount(), 3);
@@ -109,7 +113,7 @@ TEST_F(PrintDlgTest, OkStoresTheChoices) {
         EXPECT_EQ(f.PagesPerSheetLbl->GetText(), "Pages per s&heet:");
         f.PrinterCmbBx->SetItemIndex(f.PrinterCmbBx->ItemCount() - 1);  // Print to PDF
         f.PrinterChange();
-        f.FileEdt->SetText("/tmp/velmoria-print-dialog.pdf");
+        f.FileEdt->SetText(file);
         f.FilterCmbBx->SetItemIndex(1);
         f.ReverseChkBx->SetChecked(true);
         f.CopiesEdt->SetText("3");
@@ -126,7 +130,7 @@ TEST_F(PrintDlgTest, OkStoresTheChoices) {
     EXPECT_FALSE(Options.Print.Collate);
     EXPECT_EQ(c.ActualPaperIndex, 1);
     EXPECT_EQ(c.PrinterName, platform::print::kPdfPrinterName);
-    EXPECT_EQ(c.OutputFile, "/tmp/velmoria-print-dialog.pdf");
+    EXPECT_EQ(c.OutputFile, file);
 
     // not a number: one copy; the current page
     ASSERT_TRUE(Run([](TPrintForm& f) {
@@ -136,6 +140,43 @@ TEST_F(PrintDlgTest, OkStoresTheChoices) {
     }));
     EXPECT_EQ(PrintChoices().Copies, 1);
     EXPECT_EQ(PrintChoices().Ranges, (std::vector<TPageRange>{{0, 0}}));
+}
+
+TEST_F(PrintDlgTest, PrintingToAFileThatExistsAsksBeforeReplacingIt) {
+    // a document never saved prints into the documents folder
+    ASSERT_TRUE(doc->FileName.empty());
+    std::string offered;
+    ASSERT_FALSE(Run([&](TPrintForm& f) {
+        offered = f.FileEdt->GetText();
+        Cancel(f);
+    }));
+    EXPECT_EQ(offered, (std::filesystem::path(platform::DocumentsFolder()) / "Untitled.pdf").string());
+
+    testing_support::TempDir dir;
+    const std::string file = (dir / "letter.pdf").string();
+    testing_support::WriteFileBytes(file, "%PDF-1.4 kept");
+    for (uint16_t answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        std::vector<std::string> asked;
+        TMessagePresenter previous = SetMessagePresenter([&](const TMessageRequest& r) {
+            asked.push_back(r.Text);
+            return answer;
+        });
+        bool stayedOpen = false;
+        const bool ok = Run([&](TPrintForm& f) {
+            f.PrinterCmbBx->SetItemIndex(f.PrinterCmbBx->ItemCount() - 1);  // Print to PDF
+            f.PrinterChange();
+            f.FileEdt->SetText(file);
+            Ok(f);
+            stayedOpen = f.GetModalResult() == platform::ui::kModalNone;
+            if (stayedOpen) Cancel(f);
+        });
+        SetMessagePresenter(std::move(previous));
+        EXPECT_EQ(asked, (std::vector<std::string>{file + " already exists.\nDo you want to replace it?"}));
+        EXPECT_EQ(ok, answer == mrYes);
+        EXPECT_EQ(stayedOpen, answer == mrNo);
+    }
+    EXPECT_EQ(PrintChoices().OutputFile, file);
 }
 
 TEST_F(PrintDlgTest, BookletsRestrictPagesPerSheetAndForceTwoSided) {

@@ -4,6 +4,7 @@
 // names from text, and names that may not leave their folder.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "foundation/graphics/pictures/PictureRegistry.h"
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Metafile.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -99,26 +101,48 @@ TEST(PartialSaves, ARangeGoesToItsOwnFile) {
     EXPECT_EQ(ReadFileBytes(dir / "part.rtf"), part);
 }
 
+// Every type Save Picture As offers is written and reads back as a picture
+// of the same size: a bitmap picture, and a metafile one, which stays a
+// metafile in EMF and WMF files.
 TEST(PartialSaves, PicturesAsFilesOfEachType) {
     testing_support::TempDir dir;
     TDoc doc;
-    TDocPicture picture(&doc);
-    picture.Image->SetPackedPng(EncodePng(platform::Bitmap(4, 3)));
-    const struct { uint8_t type; const char* magic; } cases[] = {
-        {pftPng, "\x89PNG"}, {pftGif, "GIF8"}, {pftJpeg, "\xFF\xD8\xFF"},
+    TDocPicture bitmap(&doc);
+    bitmap.Image->SetPackedPng(EncodePng(platform::Bitmap(4, 3)));
+    platform::Metafile drawing = platform::Metafile::FromBitmap(platform::Bitmap(4, 3));
+    TDocPicture metafile(&doc);
+    metafile.Image->SetMetafile(drawing);
+    const struct {
+        uint8_t type;
+        const char* magic;
+        size_t at;
+    } cases[] = {
+        {pftBmp, "BM", 0},      {pftEmf, " EMF", 40},         {pftWmf, "\xD7\xCD\xC6\x9A", 0}, {pftJpeg, "\xFF\xD8\xFF", 0},
+        {pftGif, "GIF8", 0},    {pftPng, "\x89PNG", 0},        {pftTiff, "II*", 0},
     };
-    for (const auto& c : cases) {
-        const fs::path file = dir / (std::string("p.") + PictureFileTypeExtension(c.type));
-        ASSERT_TRUE(SavePictureToFile(picture, file.string(), c.type)) << int(c.type);
-        EXPECT_EQ(ReadFileBytes(file).rfind(c.magic, 0), 0u) << int(c.type);
-    }
-    // Every picture type written reads back as a picture.
-    for (const char* ext : {"png", "gif", "jpg"}) {
-        TLoadedPicture loaded;
-        std::string error;
-        EXPECT_EQ(LoadPicture(ReadFileBytes(dir / (std::string("p.") + ext)), TPictureType::Unknown, loaded, error),
-                  TPictureLoadResult::Loaded)
-            << ext << ": " << error;
+    for (TDocPicture* picture : {&bitmap, &metafile}) {
+        for (const auto& c : cases) {
+            const std::string ext = PictureFileTypeExtension(c.type);
+            SCOPED_TRACE(ext + (picture == &metafile ? " of a metafile" : " of a bitmap"));
+            const fs::path file = dir / ("p." + ext);
+            testing_support::MessageCatcher catcher;
+            ASSERT_TRUE(SavePictureToFile(*picture, file.string(), c.type));
+            EXPECT_TRUE(catcher.messages.empty());
+            const std::string bytes = ReadFileBytes(file);
+            EXPECT_EQ(bytes.compare(c.at, std::strlen(c.magic), c.magic), 0);
+            TLoadedPicture loaded;
+            std::string error;
+            ASSERT_EQ(LoadPicture(bytes, TPictureType::Unknown, loaded, error), TPictureLoadResult::Loaded) << error;
+            if (loaded.Kind == TLoadedPicture::Bitmap) {
+                EXPECT_EQ(loaded.Image.Width(), 4);
+                EXPECT_EQ(loaded.Image.Height(), 3);
+            } else {
+                EXPECT_EQ(loaded.Kind, TLoadedPicture::Metafile);
+                EXPECT_TRUE(c.type == pftEmf || c.type == pftWmf);
+                EXPECT_EQ(loaded.Frame.cx, 4);
+                EXPECT_EQ(loaded.Frame.cy, 3);
+            }
+        }
     }
     // A JPEG picture keeps its own file.
     const std::string jpeg = EncodeJpeg(platform::Bitmap(8, 8));
@@ -126,11 +150,13 @@ TEST(PartialSaves, PicturesAsFilesOfEachType) {
     ASSERT_TRUE(photo.Image->SetJpeg(jpeg));
     ASSERT_TRUE(SavePictureToFile(photo, (dir / "photo.jpg").string(), pftJpeg));
     EXPECT_EQ(ReadFileBytes(dir / "photo.jpg"), jpeg);
-    // A type not written yet says so and writes nothing.
+    // A picture without an image says so and writes nothing.
     testing_support::MessageCatcher catcher;
-    EXPECT_FALSE(SavePictureToFile(picture, (dir / "p.bmp").string(), pftBmp));
+    TDocPicture empty(&doc);
+    empty.Image.reset();
+    EXPECT_FALSE(SavePictureToFile(empty, (dir / "e.bmp").string(), pftBmp));
     EXPECT_EQ(catcher.messages.size(), 1u);
-    EXPECT_FALSE(fs::exists(dir / "p.bmp"));
+    EXPECT_FALSE(fs::exists(dir / "e.bmp"));
 }
 
 }  // namespace

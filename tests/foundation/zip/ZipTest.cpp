@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "foundation/ui/MessageBox.h"
 #include "foundation/zip/Zip.h"
@@ -197,3 +198,34 @@ TEST(Zip, MissingSourceIsReported) {
     ASSERT_EQ(catcher.messages.size(), 1u);
     EXPECT_EQ(catcher.messages[0].Text, "Cannot open file \"/nonexistent/file.txt\".");
 }
+
+namespace {
+
+// Adding a file shows "Zipping file "%s" ..." with the file's size, steps
+// to its end and ends; with ZipShowProgress off nothing is shown.
+TEST(Zip, AddingAFileShowsItsProgress) {
+    testing_support::TempDir dir;
+    const std::string file = (dir / "letter.rtf").string();
+    testing_support::WriteFileBytes(file, std::string(40000, 'x'));
+    std::vector<std::string> shown;
+    const TZipProgress saved = SetZipProgress(
+        {[&](int32_t max, const std::string& text) { shown.push_back(text + " " + std::to_string(max)); },
+         [&](int32_t at) { shown.push_back("at " + std::to_string(at)); },
+         [&](bool fill) { shown.push_back(fill ? "end" : "end unfilled"); }, {}});
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        shown.clear();
+        ZipShowProgress = on;
+        TZipFile zip;
+        ASSERT_TRUE(zip.Open((dir / "out.zip").string()));
+        EXPECT_TRUE(zip.AddFile(file, "letter.rtf"));
+        const std::vector<std::string> expected =
+            on ? std::vector<std::string>{"Zipping file \"" + file + "\" ... 40000", "at 40000", "end"}
+               : std::vector<std::string>{};
+        EXPECT_EQ(shown, expected);
+    }
+    ZipShowProgress = true;
+    SetZipProgress(saved);
+}
+
+}  // namespace

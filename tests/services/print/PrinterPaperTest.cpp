@@ -70,3 +70,37 @@ TEST(MinMarginsCacheTest, TheDefaultPrinterIsMeasuredOncePerFormat) {
 }
 
 }  // namespace
+
+TEST(PrinterFormsTest, APaperNoFormMatchesIsAddedForTheJobAndGoesWithIt) {
+    platform::print::PrintJob job;
+    ASSERT_TRUE(job.Open(platform::print::kPdfPrinterName, "unused.pdf"));
+    const std::vector<platform::print::PrintJob::Form> own = job.Forms();
+    ASSERT_GE(own.size(), 2u);
+    struct Case {
+        const char* what;
+        int32_t width, height;  // thousandths of a millimetre
+        std::string form;       // empty: the added one
+    };
+    const Case cases[] = {
+        // within a millimetre each way of the second form: that form
+        {"near the second", own[1].Width + 900, own[1].Height - 900, own[1].Name},
+        // the first form stands for the default paper and is never matched
+        {"the first", own[0].Width, own[0].Height, "_vel_" + std::to_string(own[0].Width) + " x " +
+                                                       std::to_string(own[0].Height)},
+        {"an envelope", 92075, 165100, "_vel_92075 x 165100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FindOrAddPrinterForm(job, c.width, c.height), c.form);
+    }
+    EXPECT_EQ(AddedPrinterForms().size(), 2u);
+    // asked again, an added form is found under its name
+    EXPECT_EQ(FindOrAddPrinterForm(job, 92075, 165100), "_vel_92075 x 165100");
+    EXPECT_EQ(AddedPrinterForms().size(), 2u);
+    EXPECT_TRUE(job.SetPaperForm("_vel_92075 x 165100", 1));
+    EXPECT_EQ(job.Forms().size(), own.size() + 2);
+    DeleteAddedPrinterForms(job);
+    EXPECT_TRUE(AddedPrinterForms().empty());
+    EXPECT_EQ(job.Forms().size(), own.size());
+    EXPECT_FALSE(job.SetPaperForm("_vel_92075 x 165100", 1));
+}

@@ -5,6 +5,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Doc.h"
+#include "document/model/DocObjects.h"
 #include "document/model/Field.h"
 #include "document/model/ParTags.h"
 #include "foundation/graphics/Fonts.h"
@@ -552,7 +553,12 @@ void TRtfReader::Destination(int32_t index) {
     case rwObjclass:
     case rwObjname:
         if (CurObject) {
-            ReadGroupText();  // the object record keeps no names yet
+            std::string name = ReadGroupText();
+            while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+            // a name is short; a group that is not is damage, not a name
+            if (name.size() > 255) name.clear();
+            if (auto* ole = dynamic_cast<TDocOLEObject*>(CurObject))
+                (index == rwObjclass ? ole->ClassName : ole->ObjectName) = std::move(name);
             return;
         }
         break;

@@ -9,6 +9,12 @@ namespace word {
 
 constexpr uint16_t kWord97Ident = 0xA5EC;
 constexpr uint16_t kWord6Ident = 0xA5DC;
+// Word 6 and Word 95 builds also marked their files 0xA697, 0xA698 and
+// 0xA699; the block behind the mark is the same Word 6/95 one.
+constexpr bool IsWord6Ident(uint16_t ident) {
+    return ident == kWord6Ident || ident == 0xA697 || ident == 0xA698 || ident == 0xA699;
+}
+constexpr bool IsWordIdent(uint16_t ident) { return ident == kWord97Ident || IsWord6Ident(ident); }
 constexpr size_t kFibSize = 1536;
 
 // Bits of the flags word at 0x0A.

@@ -40,7 +40,6 @@ struct TReadError : std::runtime_error {
 using word::kFib6;
 using word::kFib97;
 using word::kFibSize;
-using word::kWord6Ident;
 using word::kWord97Ident;
 using word::TFibLayout;
 // Fields nested deeper than this are read as plain text of the outer one.
@@ -1395,8 +1394,7 @@ bool IsWordDocumentFile(std::string_view bytes) {
     if (!st) return false;
     auto word = st->OpenStream("WordDocument");
     uint16_t ident = 0, nFib = 0;
-    return word && word->ReadU16(ident) && word->ReadU16(nFib) && (ident == kWord97Ident || ident == kWord6Ident) &&
-           nFib > 100;
+    return word && word->ReadU16(ident) && word->ReadU16(nFib) && word::IsWordIdent(ident) && nFib > 100;
 }
 
 bool IsEncryptedPackageFile(std::string_view bytes) {
@@ -1427,7 +1425,7 @@ bool ReadWordDoc(TDoc& doc, TReaderInput& input) {
         const std::string fib = TWordReader::ReadAt(*word, 0, std::min<uint64_t>(word->Size(), kFibSize));
         const uint16_t ident = Le16(fib, 0);
         const uint16_t flags = Le16(fib, 0x0A);
-        if (ident != kWord97Ident && ident != kWord6Ident) throw TReadError();
+        if (!word::IsWordIdent(ident)) throw TReadError();
         // Encrypted and obfuscated files alike: nothing of them is read.
         if (flags & 0x0100) {
             RefuseEncrypted(input);

@@ -11,6 +11,7 @@
 #include "formats/write/DocSave.h"
 #include "formats/write/epub/EpubExport.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/zip/Zip.h"
 #include "foundation/storage/DocFormatNumbers.h"
 
 namespace fs = std::filesystem;
@@ -90,8 +91,20 @@ bool BatchTargetFormat(const std::string& name, int32_t& format, uint8_t& flags,
     return false;
 }
 
+namespace {
+bool gRunning = false;
+}  // namespace
+
+bool BatchConversionRunning() { return gRunning; }
+
 TBatchConversionResult RunBatchConversion(const TBatchConversionJob& job) {
     TBatchConversionResult result;
+    // A batch inside a batch (a save that converts) keeps the outer one's state.
+    struct TRunning {
+        bool before = gRunning, zipProgress = ZipShowProgress;
+        TRunning() { gRunning = true, ZipShowProgress = false; }
+        ~TRunning() { gRunning = before, ZipShowProgress = zipProgress; }
+    } running;
     const std::vector<std::string> files = ListBatchFiles(job);
     result.Files = int32_t(files.size());
     const fs::path source(job.SourceFolder), dest(job.DestFolder);
@@ -124,9 +137,19 @@ TBatchConversionResult RunBatchConversion(const TBatchConversionJob& job) {
         save.Format = job.Format;
         save.Flags = uint8_t(sfCopy | job.Flags);
         save.OrigName = file.string();
+        if (job.Format == dfmtEncrypted) SetDocScrambledPassword(doc, job.Password);
         if (job.Format == kBatchEbookFormat) {
             if (SaveDocAsEbook(doc, target.string(), EbookOptionsOf(doc, file.string()))) ++result.Converted;
             else ShowMessageBox(WriteErrorText(target.string()), mkError, mbOK), ++result.Failed;
+        } else if (job.Save && !(job.Flags & sfHtml)) {
+            doc.FileName = file.string();
+            doc.Format = job.Format;
+            const uint8_t saved = job.Save(doc, target.string());
+            if (saved == srSaved) ++result.Converted;
+            else if (saved == 1) {  // cancelled
+                result.Stopped = true;
+                break;
+            } else ++result.Failed;
         } else if (SaveDocToFile(doc, save) == srSaved) ++result.Converted;
         else ++result.Failed;
     }

@@ -16,6 +16,8 @@
 void CollectFiles(const std::string& folder, const std::string& mask, bool subfolders,
                   std::vector<std::string>& files);
 
+class TDoc;
+
 // The job's Format for e-books: they are written by the e-book export.
 constexpr int32_t kBatchEbookFormat = -1;
 
@@ -29,13 +31,25 @@ struct TBatchConversionJob {
     std::string Extension;            // of the written files, without "."
     // Before each file: its 1-based position, the count and the file name.
     std::function<void(int32_t n, int32_t m, const std::string& name)> Progress;
+    // Saves a loaded document (its Format set to the target's) under the
+    // target name as the program's save command does: 0 saved, 2 failed,
+    // 1 cancelled, which ends the run. Empty: the document writer alone.
+    // Web pages and e-books are always written by their exports.
+    std::function<uint8_t(TDoc& doc, const std::string& target)> Save;
+    // The scrambled password encrypted targets get (Format dfmtEncrypted).
+    std::string Password;
 };
+
+// True while RunBatchConversion runs: loads and saves show no progress of
+// their own, and the save commands take their batch branch.
+bool BatchConversionRunning();
 
 struct TBatchConversionResult {
     int32_t Files = 0;       // listed
     int32_t Converted = 0;
     int32_t Failed = 0;      // could not be read or written (the messages were shown)
     int32_t Vanished = 0;    // gone between listing and converting
+    bool Stopped = false;    // a save was cancelled: the files after it were left
 };
 
 // The files of the job, sorted; empty when there are none.

@@ -81,7 +81,6 @@ int32_t SmallestCharsetEntry(int32_t font) {
     }
     return best >= 0 ? best : font;
 }
-bool IsSymbolFont(int32_t font) { return FontManager && font >= 0 && FontManager->CharsetOf(font) == 2; }
 uint32_t CodePageOf(int32_t font) {
     if (!FontManager || font < 0) return 1252;
     const int32_t charset = FontManager->CharsetOf(font);
@@ -437,7 +436,10 @@ private:
         return false;
     }
     bool DropLeadingBlank = false;  // the next text's first blank is the one after a note's mark
-    std::string BackLinkMarkup(const TField& noteText);
+    // A note's own mark that its text starts with: the back link shows it
+    // already, so the text leaves it out (what of it is still to come).
+    std::u16string DropLeadingMark;
+    std::string BackLinkMarkup(const TField& noteText, std::u16string& ownMark);
     std::u16string OwnMarkText(const TField& field);
     bool DropLinkText = false;   // the open link shows a note's number in place of its own text
     bool AtLineStart = true;
@@ -590,7 +592,7 @@ TCssRun TEbookBuild::RunOf(const TCharFormat& format) const {
     TCharFormat& f = run.Format;
     f = format;
     // Symbol faces are written as the characters they show, in the body's face.
-    if (Options.LoadSave.EbookFntSave == 0 || (IsSet(f[caFont]) && IsSymbolFont(f[caFont]))) f[caFont] = NotSet;
+    if (Options.LoadSave.EbookFntSave == 0 || (IsSet(f[caFont]) && IsSymbolFontText(f[caFont]))) f[caFont] = NotSet;
     // One face in several character sets is one font to a reader.
     if (IsSet(f[caFont])) f[caFont] = SmallestCharsetEntry(f[caFont]);
     if (IsSet(f[caDoubleStrike]) && f[caDoubleStrike] == 1) f[caStrike] = 1;
@@ -691,6 +693,16 @@ void TEbookBuild::OpenSpan(const TCssRun& run) {
 // also sets the letters that were small at four fifths of the size.
 void TEbookBuild::Text(std::u16string_view text) {
     if (text.empty() || DropLinkText) return;
+    if (!DropLeadingMark.empty()) {
+        const size_t n = std::min(text.size(), DropLeadingMark.size());
+        if (text.substr(0, n) == std::u16string_view(DropLeadingMark).substr(0, n)) {
+            text.remove_prefix(n);
+            DropLeadingMark.erase(0, n);
+            if (text.empty()) return;
+        } else {
+            DropLeadingMark.clear();
+        }
+    }
     if (DropLeadingBlank) {
         DropLeadingBlank = false;
         if (text[0] == u' ') text.remove_prefix(1);
@@ -792,7 +804,7 @@ void TEbookBuild::SymbolText(std::u16string_view codes) {
     std::u16string wide;
     for (char16_t code : codes) {
         if (code >= 0xF000 && code <= 0xF0FF) code -= 0xF000;  // the same glyph as its byte
-        if (const char16_t mapped = SymbolCodeAsText(Cur[caFont], code)) {
+        if (const std::u16string mapped = SymbolCodeAsText(Cur[caFont], code); !mapped.empty()) {
             wide += mapped;
             continue;
         }
@@ -967,12 +979,13 @@ std::u16string TEbookBuild::OwnMarkText(const TField& field) {
 }
 
 // The mark of a note in its text, in braces, a link to its reference.
-std::string TEbookBuild::BackLinkMarkup(const TField& noteText) {
+std::string TEbookBuild::BackLinkMarkup(const TField& noteText, std::u16string& ownMark) {
     const TField& ref = *noteText.Reference;
     const std::string href = HrefTo(ref.Range.Start.Par, "a" + std::to_string(FieldIndex(&ref)));
     // A mark of the note's own is the reference's text.
     std::u16string label = ref.AutoNumber ? std::u16string() : CodePageToWide(ref.NumberText, CodePage);
     if (!ref.AutoNumber && label.empty()) label = OwnMarkText(ref);
+    ownMark = label;
     if (label.empty()) label = NoteMarkText(ref);
     const std::string mark = "{" + HtmlEscapeText(label, THtmlEntities::Xml) + "}";
     return href.empty() ? mark : "<a href=\"" + HtmlEscapeAttr(href) + "\">" + mark + "</a>";
@@ -1101,11 +1114,12 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
     // parts the mark from the text; a number mark in the text links itself
     // (FieldMark).
     DropLeadingBlank = false;
+    DropLeadingMark.clear();
     const auto note = NoteTextAt.find(index);
     if (note != NoteTextAt.end() && note->second->Reference) {
         Put("<a id=\"a" + std::to_string(FieldIndex(note->second)) + "\"></a>");
         if (!HasNoteNumberMark(*par)) {
-            Put(BackLinkMarkup(*note->second) + " ");
+            Put(BackLinkMarkup(*note->second, DropLeadingMark) + " ");
             DropLeadingBlank = true;
         }
     }
@@ -1171,7 +1185,7 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
                 }
             } else if (kind == tkUnicodeChar) {
                 const char16_t ch = char16_t(uint16_t(value));
-                if (IsSymbolFont(Cur[caFont])) SymbolText(std::u16string_view(&ch, 1));
+                if (IsSymbolFontText(Cur[caFont])) SymbolText(std::u16string_view(&ch, 1));
                 else Text(std::u16string_view(&ch, 1));
             } else if (kind == tkPicture || kind == tkOleObject) {
                 Picture(value);
@@ -1184,7 +1198,7 @@ void TEbookBuild::Paragraph(int32_t index, const TChapterEntry& entry) {
         for (int32_t i = off; i < end; ++i)
             if (data[i] >= 32) bytes.push_back(char(data[i]));
         if (!bytes.empty()) {
-            if (IsSymbolFont(Cur[caFont])) {
+            if (IsSymbolFontText(Cur[caFont])) {
                 std::u16string codes;
                 for (const char b : bytes) codes += char16_t(uint8_t(b));
                 SymbolText(codes);
@@ -1263,7 +1277,7 @@ bool TEbookBuild::IsHtmlListItem(const TPar& par) const {
     const TListLevel& level = list->Level(par.Format[paListLevel]);
     if (list->LevelIsBullet(par.Format[paListLevel])) {
         const int32_t font = level.CharFormat[caFont];
-        return level.LevelText.size() == 1 && (level.PictureBullet || (IsSet(font) && IsSymbolFont(font)));
+        return level.LevelText.size() == 1 && (level.PictureBullet || (IsSet(font) && IsSymbolFontText(font)));
     }
     return NumberedHtmlLists.count(list->Handle) > 0;
 }
@@ -1278,7 +1292,7 @@ std::u16string TEbookBuild::LabelAsText(const TPar& par) const {
     if (level.PictureBullet) return {};
     std::u16string label = level.LevelText;
     const int32_t font = level.CharFormat[caFont];
-    if (IsSet(font) && IsSymbolFont(font))
+    if (IsSet(font) && IsSymbolFontText(font))
         for (char16_t& c : label)
             if (const char16_t u = SymbolFaceByteToUnicode(uint8_t(c))) c = u;
     return label;
@@ -1439,7 +1453,7 @@ void TEbookBuild::EmbedFonts() {
     std::map<std::string, std::string> copied;  // path -> file name in the book
     for (const auto& [font, style] : UsedFaces) {
         const std::string face = FaceName(font);
-        if (face.empty() || IsSymbolFont(font) || exceptions.count(lower(face))) continue;
+        if (face.empty() || IsSymbolFontText(font) || exceptions.count(lower(face))) continue;
         for (const auto& [family, index] : names) {
             if (lower(family) != lower(face) || index < 0 || size_t(index) >= files.size()) continue;
             if (files[size_t(index)].second != style) continue;
@@ -1643,7 +1657,7 @@ bool TEbookBuild::Build(int64_t sizeLimit) {
         TCssFace face;
         face.Name = FaceName(font);
         const TRegFont* entry = FontManager ? FontManager->Entry(font) : nullptr;
-        if (entry && entry->Installed && !IsSymbolFont(font)) {
+        if (entry && entry->Installed && !IsSymbolFontText(font)) {
             static const char* const generic[] = {"", ",serif", ",sans-serif", ",monospace", ",cursive", ",fantasy"};
             const int kind = (entry->PitchAndFamily & 0xF0) >> 4;
             if (kind >= 1 && kind <= 5) face.Generic = generic[kind];

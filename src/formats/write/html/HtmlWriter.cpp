@@ -34,6 +34,7 @@
 #include "foundation/graphics/pictures/PngCodec.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/FileUtils.h"
 #include "foundation/text/ListNumberText.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/gdi/Bitmap.h"
@@ -89,7 +90,6 @@ std::string FaceName(int32_t font) {
     if (!FontManager || font < 0) return {};
     return FontManager->FaceNameOf(font);
 }
-bool IsSymbolFont(int32_t font) { return FontManager && font >= 0 && FontManager->CharsetOf(font) == 2; }
 uint32_t CodePageOf(int32_t font) {
     if (!FontManager || font < 0) return 1252;
     const int32_t charset = FontManager->CharsetOf(font);
@@ -135,6 +135,14 @@ private:
 
     fs::path PageFolder;
     std::string FilesFolder;  // "<page>_files" or empty
+    bool FileUrls = false;    // a page in memory names its pictures by their full paths
+    // Whether the page gets picture files: a page saved to a file, or one
+    // in memory with a folder for them.
+    bool WritesPictures() const { return (!Ctx.ToMemory && !Ctx.TargetPath.empty()) || FileUrls; }
+    std::string UrlOf(const std::string& filePart) const {
+        if (!FileUrls) return UrlPathText(PictureUrl(filePart));
+        return "file://" + UrlPathText((PageFolder / filePart).string());
+    }
     bool FolderMade = false;
     int32_t NextPicture = 1;
     std::map<const TDocObject*, std::string> Written;  // picture -> its URL
@@ -472,8 +480,8 @@ void THtmlWriter::Picture(int32_t objectNumber) {
     if (objectNumber < 1 || size_t(objectNumber) > Doc.Objects.size()) return;
     TDocObject* object = Doc.Objects[size_t(objectNumber - 1)].get();
     if (!object) return;
-    // Pages in memory (the clipboard) carry no picture files.
-    if (Ctx.ToMemory) return;
+    // A page in memory without a picture folder carries no pictures.
+    if (Ctx.ToMemory && !FileUrls) return;
     std::string url;
     const auto done = Written.find(object);
     if (done != Written.end()) {
@@ -528,7 +536,7 @@ void THtmlWriter::Picture(int32_t objectNumber) {
             ShowMessageBox(WriteErrorText(target.string()), mkError, mbOK);
             throw EHtmlFileFailed{};
         }
-        url = UrlPathText(PictureUrl(filePart));
+        url = UrlOf(filePart);
         Written[object] = url;
     }
     int32_t sx = 100, sy = 100;
@@ -546,12 +554,12 @@ void THtmlWriter::Picture(int32_t objectNumber) {
 // a small picture of its glyph beside the page. A page without files (the
 // clipboard) gets the nearest characters instead.
 void THtmlWriter::SymbolText(std::u16string_view codes) {
-    const bool pictures = !Ctx.ToMemory && !Ctx.TargetPath.empty() && FontManager;
+    const bool pictures = WritesPictures() && FontManager;
     std::u16string wide;
     for (char16_t code : codes) {
         if (code >= 0xF000 && code <= 0xF0FF) code -= 0xF000;  // the same glyph as its byte
-        const char16_t mapped = SymbolCodeAsText(CurFormat[caFont], code);
-        if (mapped) {
+        const std::u16string mapped = SymbolCodeAsText(CurFormat[caFont], code);
+        if (!mapped.empty()) {
             wide += mapped;
         } else if (pictures) {
             Text(wide);
@@ -580,7 +588,7 @@ void THtmlWriter::SymbolGlyph(char16_t code) {
             ShowMessageBox(WriteErrorText(target.string()), mkError, mbOK);
             throw EHtmlFileFailed{};
         }
-        it = Glyphs.emplace(key, UrlPathText(PictureUrl(name))).first;
+        it = Glyphs.emplace(key, UrlOf(name)).first;
     }
     OpenRun();
     Put("<img border=0 src=\"" + HtmlEscapeAttr(it->second) + "\">");
@@ -621,7 +629,7 @@ void THtmlWriter::NoteBackLink() {
     const int32_t n = NoteNumber(*CurNote, endnote);
     OpenRun();
     Put(std::string("<a href=\"#_") + HTML_NotePrefixes[endnote ? 1 : 0] + "noteref" + std::to_string(n) + "\">");
-    const bool symbol = IsSymbolFont(CurFormat[caFont]);
+    const bool symbol = IsSymbolFontText(CurFormat[caFont]);
     if (!symbol) Put("[");
     Put(CurNote->Reference ? NumberTextOf(*CurNote->Reference, size_t(n)) : std::to_string(n));
     if (!symbol) Put("]");
@@ -734,7 +742,7 @@ void THtmlWriter::FieldMark(const TField& field, bool start, const uint8_t* data
         break;
     case fkNoteReference: {
         if (InNotes || !field.NoteText) break;
-        const bool symbol = IsSymbolFont(CurFormat[caFont]);
+        const bool symbol = IsSymbolFontText(CurFormat[caFont]);
         if (start) {
             const bool endnote = field.NoteText->NoteKind == nkEndnote;
             auto& list = endnote ? Endnotes : Footnotes;
@@ -758,7 +766,7 @@ void THtmlWriter::FieldMark(const TField& field, bool start, const uint8_t* data
     }
     case fkNoteNumberMark: {
         if (!InNotes || !CurNote) break;
-        const bool symbol = IsSymbolFont(CurFormat[caFont]);
+        const bool symbol = IsSymbolFontText(CurFormat[caFont]);
         if (start) {
             bool endnote = false;
             const int32_t n = NoteNumber(*CurNote, endnote);
@@ -914,7 +922,7 @@ void THtmlWriter::Paragraph(int32_t index) {
             }
             if (kind == tkUnicodeChar) {
                 const char16_t ch = char16_t(uint16_t(value));
-                if (IsSymbolFont(CurFormat[caFont])) SymbolText(std::u16string_view(&ch, 1));
+                if (IsSymbolFontText(CurFormat[caFont])) SymbolText(std::u16string_view(&ch, 1));
                 else Text(std::u16string_view(&ch, 1));
                 continue;
             }
@@ -928,7 +936,7 @@ void THtmlWriter::Paragraph(int32_t index) {
             if (data[i] >= 32) bytes.push_back(char(data[i]));
         if (!bytes.empty()) {
             std::u16string wide;
-            if (IsSymbolFont(CurFormat[caFont])) {
+            if (IsSymbolFontText(CurFormat[caFont])) {
                 std::u16string codes;
                 for (const char b : bytes) codes += char16_t(uint8_t(b));
                 SymbolText(codes);
@@ -979,6 +987,9 @@ void THtmlWriter::Run() {
     if (!Ctx.ToMemory && !Ctx.TargetPath.empty()) {
         PageFolder = fs::path(Ctx.TargetPath).parent_path();
         if (Options.SaveAsWeb.SepFldr) FilesFolder = FileStem(Ctx.TargetPath) + "_files";
+    } else if (Ctx.ToMemory && Info && !Info->PictureFolder.empty()) {
+        PageFolder = Info->PictureFolder;
+        FileUrls = true;
     }
     // The clipboard copy has no background, so its colours stay as they are.
     if (!Clipboard && Options.ColorScheme.SmrtClrs && Options.SaveAsWeb.BkClr != kNoBackground)
@@ -1038,7 +1049,7 @@ uint8_t WriteHtml(TSaveContext& ctx) {
     }
 }
 
-bool WriteHtmlToString(TDoc& doc, const TFragment& range, bool clipboard, std::string& html) {
+bool WriteHtmlToString(TDoc& doc, const TFragment& range, bool clipboard, std::string& html, bool pictureFiles) {
     TMemory target;
     TSaveContext ctx;
     ctx.Doc = &doc;
@@ -1051,6 +1062,17 @@ bool WriteHtmlToString(TDoc& doc, const TFragment& range, bool clipboard, std::s
     info.Author = doc.DocProps.Author;
     info.Keywords = doc.DocProps.Keywords;
     info.Clipboard = clipboard;
+    if (clipboard && pictureFiles) {
+        // The clipboard's pictures live in a folder of their own, emptied
+        // for every copy: the page on the clipboard names only its own.
+        const std::string temp = GetTempFolder();
+        if (!temp.empty()) {
+            const fs::path folder = fs::path(temp) / "VelHTMLClip";
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+            if (fs::create_directories(folder, ec) && !ec) info.PictureFolder = folder.string();
+        }
+    }
     THtmlExportScope scope(clipboard ? &info : CurrentExport);
     if (WriteHtml(ctx) != srSaved) return false;
     html.assign(reinterpret_cast<const char*>(target.Data), size_t(target.Size));

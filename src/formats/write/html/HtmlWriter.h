@@ -36,6 +36,9 @@ struct THtmlExport {
     std::string BackgroundFile;   // converted background picture to copy; empty: none
     std::string BackgroundName;   // its file part beside the page
     bool Clipboard = false;       // a fragment for the clipboard (StartFragment/EndFragment marks)
+    // Where a page in memory puts its pictures, which it names by file URLs
+    // (the clipboard's page); empty: a page in memory has no pictures.
+    std::string PictureFolder;
 };
 
 // Installs the export for the saves inside the scope.
@@ -55,9 +58,12 @@ private:
 // as if it were whole.
 uint8_t WriteHtml(TSaveContext& ctx);
 
-// The page of a range as UTF-8 in memory (no picture files: pictures are
-// left out); for the clipboard, with the fragment marks.
-bool WriteHtmlToString(TDoc& doc, const TFragment& range, bool clipboard, std::string& html);
+// The page of a range as UTF-8 in memory; for the clipboard with the
+// fragment marks and its pictures (symbol glyphs included) as files of the
+// program's clipboard folder, named by file URLs, else without pictures.
+// Text of an encrypted document passes `pictureFiles` false: nothing of it
+// is written to disk in clear, its pictures are left out.
+bool WriteHtmlToString(TDoc& doc, const TFragment& range, bool clipboard, std::string& html, bool pictureFiles = true);
 
 // The clipboard's "HTML Format": a header of byte offsets (StartHTML,
 // EndHTML, StartFragment, EndFragment, ten digits each) in front of the

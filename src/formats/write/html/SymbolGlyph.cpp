@@ -15,23 +15,22 @@ namespace {
 
 constexpr int32_t kAutoColor = int32_t(0xFF000000u);
 
-bool IsSymbolFace(int32_t font) {
-    if (!FontManager || font < 0) return false;
-    std::string face = FontManager->FaceNameOf(font);
-    for (char& ch : face) ch = char(std::tolower(uint8_t(ch)));
-    return face == "symbol";
-}
+std::string FaceOf(int32_t font) { return FontManager && font >= 0 ? FontManager->FaceNameOf(font) : std::string(); }
 
 }  // namespace
 
-char16_t SymbolCodeAsText(int32_t font, uint32_t code) {
-    if (code == 0x20 || code == 0xF020) return u' ';
-    return IsSymbolFace(font) ? SymbolFaceCharToUnicode(code) : 0;
+bool IsSymbolFontText(int32_t font) {
+    if (!FontManager || font < 0) return false;
+    return FontManager->CharsetOf(font) == 2 || IsMappedSymbolFont(FontManager->FaceNameOf(font));
+}
+
+std::u16string SymbolCodeAsText(int32_t font, uint32_t code) {
+    if (code == 0x20 || code == 0xF020) return u" ";
+    return SymbolFontCharText(FaceOf(font), code);
 }
 
 std::u16string SymbolCodeNearestText(int32_t font, uint32_t code) {
-    const std::string face = FontManager && font >= 0 ? FontManager->FaceNameOf(font) : std::string();
-    const std::u16string mapped = SymbolFontCharText(face, code);
+    const std::u16string mapped = SymbolFontCharText(FaceOf(font), code);
     return mapped.empty() ? std::u16string(1, char16_t(code)) : mapped;
 }
 

@@ -10,10 +10,15 @@
 
 class TDoc;
 
-// The character a code of a symbol font is written as; 0 when it is
-// written as a picture. code is a byte or the byte in the private-use
-// range U+F020..U+F0FF.
-char16_t SymbolCodeAsText(int32_t font, uint32_t code);
+// Whether text of the font is written as a symbol font's codes: the font's
+// character set says so, or its face is one that is shown through the
+// symbol table (a document may name Symbol with any character set).
+bool IsSymbolFontText(int32_t font);
+
+// The character a code of a symbol font is written as (two UTF-16 units
+// beyond the basic plane); empty when it is written as a picture. code is
+// a byte or the byte in the private-use range U+F020..U+F0FF.
+std::u16string SymbolCodeAsText(int32_t font, uint32_t code);
 
 // The character nearest to a code of a symbol font where no picture can
 // be written: the sign the code stands for in its face, else the code.

@@ -190,6 +190,13 @@ void TRtfWriter::PictureObject(TDocObject* object) {
         Raw("{");
         Word(rwObject);
         Word(rwObjemb);
+        for (const auto& [index, name] : {std::pair{rwObjclass, &ole->ClassName}, std::pair{rwObjname, &ole->ObjectName}}) {
+            if (name->empty()) continue;
+            StarGroup(index);
+            RawByte(' ');
+            Text(*name);
+            CloseGroup();
+        }
         StarGroup(rwObjdata);
         RawByte(' ');
         Hex(reinterpret_cast<const uint8_t*>(ole->NativeData.data()), ole->NativeSize());

@@ -84,6 +84,8 @@ TEST(RtfReaderPictures, ObjectsKeepTheirDataAndShowTheirResultPicture) {
     const auto* object = dynamic_cast<const TDocOLEObject*>(r.Doc->Objects[0].get());
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->NativeData, std::string("\x01\x02\xff", 3));
+    EXPECT_EQ(object->ClassName, "Paint.Picture");  // the class other programs activate it by
+    EXPECT_EQ(object->ObjectName, "");
     EXPECT_EQ(object->Width, 600);
     EXPECT_EQ(object->Height, 400);
     ASSERT_NE(object->Image, nullptr);

@@ -45,6 +45,7 @@ struct TPieceText {
 // behind the FIB.
 struct TWordFile {
     bool word97 = true;
+    uint16_t ident = 0;               // nonzero: the mark in place of the version's own
     uint16_t flags = 0x0200;          // tables in "1Table"
     std::vector<TPieceText> pieces;
     std::function<void(std::string& fib, std::string& clx)> damage;
@@ -103,8 +104,8 @@ struct TWordFile {
 
     std::string Build() const {
         std::string fib(1536, '\0');
-        Put16(fib, 0, word97 ? 0xA5EC : 0xA5DC);
-        Put16(fib, 2, word97 ? 193 : 104);
+        Put16(fib, 0, ident ? ident : word97 ? 0xA5EC : 0xA5DC);
+        Put16(fib, 2, word97 ? 193 : ident ? 101 : 104);
         Put16(fib, 0x0A, flags);
         std::string text;
         std::string plc, pcds;
@@ -541,6 +542,33 @@ TEST(WordReader, LoadsThroughTheLoadEntry) {
     EXPECT_EQ(DetectDocFormat(probe), dfmtDoc);
     EXPECT_TRUE(IsWordDocumentFile(bytes));
     EXPECT_FALSE(IsWordDocumentFile("{\\rtf1 x}"));
+}
+
+// Word 6 and Word 95 builds that marked their files 0xA697 to 0xA699 wrote
+// the same Word 6/95 file: it is found to be a Word file and read as one.
+TEST(WordReader, TheOtherWord6MarksAreWord6Files) {
+    for (const uint16_t ident : {0xA697, 0xA698, 0xA699}) {
+        SCOPED_TRACE(ident);
+        for (const bool fastSaved : {false, true}) {
+            TWordFile f = OnePiece(u"Six and ninety-five\r", true);
+            f.word97 = false;
+            f.ident = ident;
+            if (fastSaved) f.flags = 0x0004;
+            const std::string bytes = f.Build();
+            const TReadResult r = ReadFile(bytes);
+            EXPECT_TRUE(r.ok);
+            EXPECT_TRUE(r.messages.empty());
+            EXPECT_EQ(r.text, "Six and ninety-five|");
+            const std::string_view v(bytes);
+            EXPECT_EQ(DetectDocFormat(TFormatProbe{v.substr(0, 65536), v.size(), v}), dfmtDoc);
+            EXPECT_TRUE(IsWordDocumentFile(bytes));
+        }
+    }
+    // another mark is no Word file
+    TWordFile other = OnePiece(u"x\r", true);
+    other.word97 = false;
+    other.ident = 0xA69A;
+    EXPECT_FALSE(IsWordDocumentFile(other.Build()));
 }
 
 TEST(WordReader, PieceTableDecoding) {

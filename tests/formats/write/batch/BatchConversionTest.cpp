@@ -12,6 +12,7 @@
 #include "formats/write/DocSave.h"
 #include "formats/write/batch/BatchConversion.h"
 #include "formats/write/rtf/RtfWriter.h"
+#include "foundation/zip/Zip.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +101,39 @@ TEST(BatchConversion, AFailedInPlaceSaveKeepsTheSource) {
     SetDocWriter(wsRtf, held);
     EXPECT_EQ(r.Failed, 1);
     EXPECT_EQ(ReadFileBytes(dir / "a.rtf"), kRtf);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's save command saves each file while the run says it is a
+// batch; a cancelled save ends the run there.
+TEST(BatchConversion, SavesRunAsABatchAndACancelEndsTheRun) {
+    rtf_test::EnsureManagers();
+    RegisterRtfWriter();
+    testing_support::TempDir src, dest;
+    for (const char* name : {"a.rtf", "b.rtf", "c.rtf"}) WriteFileBytes(src / name, kRtf);
+    TBatchConversionJob job;
+    job.SourceFolder = src.str();
+    job.DestFolder = dest.str();
+    job.Masks = {"*.rtf"};
+    ASSERT_TRUE(BatchTargetFormat("DOCX", job.Format, job.Flags, job.Extension));
+    std::vector<std::string> saved;
+    job.Save = [&](TDoc& doc, const std::string& target) -> uint8_t {
+        EXPECT_TRUE(BatchConversionRunning());
+        EXPECT_FALSE(ZipShowProgress);
+        EXPECT_EQ(doc.Format, job.Format);
+        saved.push_back(fs::path(target).filename().string());
+        return saved.size() == 2 ? 1 : srSaved;  // the second is cancelled
+    };
+    EXPECT_FALSE(BatchConversionRunning());
+    const TBatchConversionResult r = RunBatchConversion(job);
+    EXPECT_FALSE(BatchConversionRunning());
+    EXPECT_TRUE(ZipShowProgress);
+    EXPECT_EQ(saved, (std::vector<std::string>{"a.docx", "b.docx"}));
+    EXPECT_EQ(r.Converted, 1);
+    EXPECT_TRUE(r.Stopped);
 }
 
 }  // namespace

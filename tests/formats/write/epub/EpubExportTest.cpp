@@ -4,6 +4,7 @@
 // the old book and leaves the document as it was.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
@@ -413,7 +414,7 @@ TEST(EpubExport, SpacesBreaksNotesAndPictureSizes) {
         {"the first section's number format", "\\ftnnrlc\\aftnnauc A" + note + " B" + endnote + " C" + note + "\\par ",
          {"{i}", "{A}", "{ii}", "{i}</a>", "F.", "{ii}</a>", "F.", "{A}</a>", "E."}, {"{1}", "{2}"}},
         {"a note with a mark of its own", "Text*{\\footnote\\pard\\plain * Own note.}\\par ",
-         {"href=\"notes.html#a", "{*}</", "href=\"001.html#a", "{*}</a> ", "* Own note."}, {"{1}"}},
+         {"href=\"notes.html#a", "{*}</", "href=\"001.html#a", "{*}</a> ", "Own note."}, {"{1}", "* Own note."}},
         {"cross-reference to a note",
          "A{\\*\\bkmkstart n1}" + note + "{\\*\\bkmkend n1} see {\\field{\\*\\fldinst NOTEREF n1 \\\\h}{\\fldrslt 9}}.\\par ",
          {" see <a href=\"notes.html#a"}, {">9<", "{9}"}},
@@ -507,21 +508,20 @@ TEST(EpubExport, SymbolFontCharactersArePicturesOrCharacters) {
     testing_support::TempDir dir;
     rtf_test::EnsureManagers();
     TDoc doc(true);
-    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f2\\fcharset2 Symbol;}{\\f3\\fcharset2 Wingdings;}}"
-                                         "x{\\f2 ab}{\\f3 JJK}y{\\f3\\u61514?}\\par}", 0));
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f2\\fcharset2 Symbol;}{\\f3\\fcharset2 Wingdings;}"
+                                         "{\\f4\\fcharset0 Symbol;}}x{\\f2 ab}{\\f3 JJK}y{\\f3\\u61514?}{\\f4 \\'a9}\\par}", 0));
     ASSERT_TRUE(SaveDocAsEbook(doc, (dir / "g.epub").string(), Meta(u"G")));
     const TBook book = OpenBook(dir / "g.epub");  // every item is there
     const std::string& c = book.AllChapters;
-    EXPECT_NE(c.find("\xCE\xB1\xCE\xB2<img src=\"images/img1.png\" alt=\"img1.png\"/><img src=\"images/img1.png\" "
-                     "alt=\"img1.png\"/><img src=\"images/img2.png\" alt=\"img2.png\"/>"),
-              std::string::npos) << c;  // alpha beta, then J J K
-    const size_t y = c.find(">y<");
-    ASSERT_NE(y, std::string::npos) << c;
-    EXPECT_NE(c.find("<img src=\"images/img1.png\"", y), std::string::npos) << c;  // J again, as a Unicode character
+    // alpha beta, two smiles, K as a picture; then a smile as a Unicode
+    // character and a heart of Symbol in the Latin character set
+    EXPECT_NE(c.find("\xCE\xB1\xCE\xB2\xE2\x98\xBA\xE2\x98\xBA<img src=\"images/img1.png\" alt=\"img1.png\"/>"),
+              std::string::npos) << c;
+    EXPECT_NE(c.find(">y</span>\xE2\x98\xBA\xE2\x99\xA5</p>"), std::string::npos) << c;
     std::string opf, png;
     book.Zip->Read("Ops/content.opf", opf);
-    EXPECT_NE(opf.find("<item id=\"img2\" href=\"images/img2.png\" media-type=\"image/png\"/>"), std::string::npos) << opf;
-    EXPECT_EQ(opf.find("img3"), std::string::npos);
+    EXPECT_NE(opf.find("<item id=\"img1\" href=\"images/img1.png\" media-type=\"image/png\"/>"), std::string::npos) << opf;
+    EXPECT_EQ(opf.find("img2"), std::string::npos);
     ASSERT_TRUE(book.Zip->Read("Ops/images/img1.png", png));
     platform::Bitmap glyph;
     ASSERT_TRUE(DecodePng(png, glyph));
@@ -892,3 +892,76 @@ TEST(EpubExport, TheCheckerFindsNoError) {
 }
 
 }  // namespace
+
+// The books made from every RTF, DOCX and ODT fixture pass epubcheck: every
+// internal link (tables of contents that link bookmarks, note marks and
+// their way back) resolves in the chapter holding its target. One test per
+// fixture: epubcheck takes its time on each.
+std::vector<std::string> BookFixtures() {
+    std::vector<std::string> fixtures;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(testing_support::FixturePath(""), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string ext = it->path().extension().string();
+        // inputs kept because they once broke a reader are no documents
+        if (it->is_regular_file() && (ext == ".rtf" || ext == ".docx" || ext == ".odt") &&
+            it->path().string().find("/crash/") == std::string::npos)
+            fixtures.push_back(it->path().lexically_relative(testing_support::FixturePath("")).string());
+    }
+    std::sort(fixtures.begin(), fixtures.end());
+    return fixtures;
+}
+
+class EpubCheckedFixture : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EpubCheckedFixture, MakesABookEpubcheckAccepts) {
+    if (!HaveEpubCheck()) GTEST_SKIP() << "epubcheck is not installed";
+    rtf_test::EnsureManagers();
+    InstallEditing();
+    const fs::path fixture = testing_support::FixturePath(GetParam());
+    TDoc doc(true);
+    TDocOpeningOptions open;
+    open.FileName = fixture.string();
+    open.Format = kDetectDocFormat;
+    testing_support::MessageCatcher messages;
+    ASSERT_TRUE(LoadDocument(doc, open));
+    testing_support::TempDir dir;
+    const fs::path book = dir / "book.epub";
+    ASSERT_TRUE(SaveDocAsEbook(doc, book.string(), EbookOptionsOf(doc, fixture.string())));
+    EXPECT_EQ(EpubCheckComplaints(book), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFixture, EpubCheckedFixture, ::testing::ValuesIn(BookFixtures()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (const char c : info.param) name += std::isalnum(uint8_t(c)) ? c : '_';
+                             return name;
+                         });
+
+// A table of contents as other word processors write it: links to
+// bookmarks on the headings of later chapters, a bookmark that starts in
+// the paragraph before its heading, one on a page break, and note marks;
+// every link resolves in the chapter that holds its target.
+TEST(EpubExport, BookmarkLinksResolveInTheChaptersOfTheirTargets) {
+    if (!HaveEpubCheck()) GTEST_SKIP() << "epubcheck is not installed";
+    const std::string link = [] {
+        std::string s;
+        for (int i = 1; i <= 4; ++i)
+            s += "{\\field{\\*\\fldinst HYPERLINK \\\\l \"__RefHeading___Toc" + std::to_string(i) + "_1\"}{\\fldrslt Part " +
+                 std::to_string(i) + "}}\\par ";
+        return s;
+    }();
+    const std::string body =
+        "{\\field{\\*\\fldinst TOC \\\\o \"1-3\" \\\\h}{\\fldrslt " + link + "}}"
+        "\\page {\\outlinelevel0{\\*\\bkmkstart __RefHeading___Toc1_1}Part 1{\\*\\bkmkend __RefHeading___Toc1_1}\\par}"
+        "Text{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} A note.}}\\par "
+        "{\\*\\bkmkstart __RefHeading___Toc2_1}\\page {\\outlinelevel0 Part 2\\par}{\\*\\bkmkend __RefHeading___Toc2_1}"
+        "More\\par {\\outlinelevel0 {\\*\\bkmkstart __RefHeading___Toc3_1}{\\*\\bkmkend __RefHeading___Toc3_1}Part 3\\par}"
+        "{\\outlinelevel1 {\\*\\bkmkstart __RefHeading___Toc4_1}Part 4{\\*\\bkmkend __RefHeading___Toc4_1}\\par}End\\par ";
+    testing_support::TempDir dir;
+    auto doc = Load(body);
+    ASSERT_TRUE(SaveDocAsEbook(*doc, (dir / "t.epub").string(), Meta(u"T")));
+    const TBook book = OpenBook(dir / "t.epub");
+    EXPECT_EQ(std::count_if(book.Spine.begin(), book.Spine.end(), [](const std::string&) { return true; }) >= 3, true);
+    EXPECT_NE(book.AllChapters.find("#a"), std::string::npos) << book.AllChapters;
+    EXPECT_EQ(EpubCheckComplaints(dir / "t.epub"), "");
+}

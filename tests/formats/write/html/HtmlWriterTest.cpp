@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "formats/write/html/HtmlCheck.h"
 #include "formats/write/html/HtmlWriter.h"
 #include "foundation/graphics/pictures/PngCodec.h"
+#include "foundation/text/FileUtils.h"
 #include "foundation/storage/Options.h"
 #include "platform/gdi/Bitmap.h"
 #include "support/TestSupport.h"
@@ -258,6 +260,39 @@ TEST(HtmlWriter, PicturesGoToTheFilesFolder) {
     EXPECT_EQ(html_check::Check(html), "");
 }
 
+// HTML on the clipboard carries its pictures and symbol glyphs as files of
+// the clipboard folder, named by file URLs; each copy empties the folder.
+TEST(HtmlWriter, TheClipboardsPageCarriesItsPictures) {
+    rtf_test::EnsureManagers();
+    TDoc doc(true);
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset2 Wingdings;}}" + PictureRtf() +
+                                             "{\\f3 K}\\par}", 0));
+    const auto page = [&doc](bool clipboard) {
+        std::string html;
+        EXPECT_TRUE(WriteHtmlToString(doc, save_test::WholeMain(doc), clipboard, html));
+        return html;
+    };
+    const std::regex source("<img border=0 src=\"file://([^\"]+)\"");
+    std::vector<std::string> before;
+    for (int copy = 0; copy < 2; ++copy) {
+        const std::string html = page(true);
+        std::vector<std::string> files;
+        for (std::sregex_iterator it(html.begin(), html.end(), source), end; it != end; ++it) files.push_back((*it)[1]);
+        ASSERT_EQ(files.size(), 2u) << html;  // the picture and the glyph
+        for (const std::string& f : files) {
+            EXPECT_EQ(fs::path(f).parent_path().lexically_normal(),
+                      (fs::path(GetTempFolder()) / "VelHTMLClip").lexically_normal());
+            platform::Bitmap picture;
+            EXPECT_TRUE(DecodePng(testing_support::ReadFileBytes(f), picture)) << f;
+        }
+        for (const std::string& f : before)
+            if (std::find(files.begin(), files.end(), f) == files.end()) EXPECT_FALSE(fs::exists(f)) << f;
+        before = files;
+    }
+    // a page in memory for anyone else has no pictures
+    EXPECT_EQ(page(false).find("<img"), std::string::npos);
+}
+
 // A picture that cannot be written fails the save, and the page is not written.
 TEST(HtmlWriter, FailedPictureFailsTheSave) {
     testing_support::TempDir dir;
@@ -285,13 +320,14 @@ TEST(HtmlWriter, PictureNamesSkipTakenFiles) {
     EXPECT_TRUE(fs::exists(dir / "Img00002.png"));
 }
 
-// Symbol fonts: the Symbol face's codes go out as the characters they
-// stand for; codes with no such character become glyph pictures beside the
+// Symbol fonts: the codes of the faces the symbol table knows go out as
+// the characters they stand for, whatever character set the document gives
+// the face; codes with no such character become glyph pictures beside the
 // page, one file per glyph; a page in memory has no files and keeps text.
 TEST(HtmlWriter, SymbolFontCharacters) {
     testing_support::TempDir dir;
-    const std::string body = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f2\\fcharset2 Symbol;}{\\f3\\fcharset2 Wingdings;}}"
-                             "x{\\f2 ab}{\\f3 JJK}y\\par}";
+    const std::string body = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f2\\fcharset2 Symbol;}{\\f3\\fcharset2 Wingdings;}"
+                             "{\\f4\\fcharset0 Symbol;}}x{\\f2 ab}{\\f3 JJKK}y{\\f4 \\'a9}\\par}";
     rtf_test::EnsureManagers();
     TDoc doc(true);
     ASSERT_TRUE(rtf_test::LoadBlock(doc, body, 0));
@@ -300,15 +336,16 @@ TEST(HtmlWriter, SymbolFontCharacters) {
     EXPECT_EQ(SaveHtml(doc, (dir / "page.htm").string()), srSaved);
     Options.SaveAsWeb.SepFldr = sep;
     const std::string html = testing_support::ReadFileBytes(dir / "page.htm");
-    EXPECT_NE(html.find("\xCE\xB1\xCE\xB2"), std::string::npos) << html;  // alpha beta
+    // alpha beta, two smiles, and a heart of Symbol in the Latin character set
+    EXPECT_NE(html.find("\xCE\xB1\xCE\xB2</span>\xE2\x98\xBA\xE2\x98\xBA<img"), std::string::npos) << html;
+    EXPECT_NE(html.find(">\xE2\x99\xA5</span>"), std::string::npos) << html;
     std::vector<std::string> sources;
     for (size_t at = html.find("<img border=0 src=\""); at != std::string::npos; at = html.find("<img border=0 src=\"", at + 1)) {
         const size_t from = at + 19;
         sources.push_back(html.substr(from, html.find('"', from) - from));
     }
-    ASSERT_EQ(sources.size(), 3u) << html;
+    ASSERT_EQ(sources.size(), 2u) << html;  // K twice, one picture
     EXPECT_EQ(sources[0], sources[1]);
-    EXPECT_NE(sources[0], sources[2]);
     for (const std::string& src : sources) {
         EXPECT_EQ(src.rfind("page_files/symbol", 0), 0u) << src;
         // A picture of the glyph: something drawn on the white.
@@ -321,7 +358,7 @@ TEST(HtmlWriter, SymbolFontCharacters) {
     }
     size_t files = 0;
     for (const auto& e : fs::directory_iterator(dir / "page_files")) files += e.is_regular_file();
-    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(files, 1u);
     EXPECT_EQ(html_check::Check(html), "");
     // In memory: no pictures, the text stays.
     std::string memory;

@@ -1,0 +1,58 @@
+// A text file opens as a new document of the text format's template: its
+// styles, its first section's page settings and zoom, and its first
+// paragraph's formats on every line; a file of the templates folder itself
+// takes none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/MainTestSupport.h"
+#include "app/documents/DocDispatcher.h"
+#include "app/startup/ProgramMain.h"
+#include "document/model/DocSelection.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "foundation/graphics/Fonts.h"
+#include "foundation/storage/Options.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class TextTemplateTest : public main_test::ProgramTest {};
+
+TEST_F(TextTemplateTest, ATextFileOpensInTheTextTemplate) {
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const std::string folder = dispatcher.TemplatesFolder();
+    ASSERT_FALSE(folder.empty());
+    std::filesystem::create_directories(folder);
+    testing_support::WriteFileBytes(folder + "Typewriter.rtf",
+                                    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Liberation Mono;}}\\viewscale150"
+                                    "{\\stylesheet{\\s0\\f0\\fs20 Normal;}{\\s7\\f0\\fs30 Typed;}}"
+                                    "\\sectd\\marglsxn2000\\margrsxn1800\\pard\\plain\\s0\\qc\\f0\\fs20 \\par}");
+    Options.General.DefDocTemplates.Template_TXT = "Typewriter.rtf";
+    const std::string text = (dir / "letter.txt").string();
+    testing_support::WriteFileBytes(text, "First line\r\nSecond line\r\n");
+    testing_support::WriteFileBytes(folder + "plain.txt", "Kept plain\r\nSecond\r\n");
+    for (const std::string& path : {text, folder + "plain.txt"}) {
+        SCOPED_TRACE(path);
+        const bool templated = path == text;
+        ASSERT_TRUE(dispatcher.OpenDocument(path, 7, odfNormalOpen));
+        TDoc* doc = dispatcher.FindDocByFileName(path);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_GE(doc->ParCount(), 2);
+        for (int32_t par : {0, 1}) {
+            TCharFormat format = DefaultCharFormat;
+            CharFormatAt(*doc, TDocPos{par, 0, 0, 0}, format);
+            EXPECT_EQ(FontManager->FaceNameOf(format[caFont]) == "Liberation Mono", templated) << par;
+            EXPECT_EQ(format[caSize] == 20, templated) << par;
+            EXPECT_EQ(doc->Par(par)->Format[paAlignment] == 1, templated) << par;
+        }
+        EXPECT_EQ(doc->Sections.front()->PageParams.LeftMargin == 2000, templated);
+        EXPECT_EQ(doc->Zoom == 150, templated);
+        EXPECT_EQ(doc->Styles->FindByName("Typed") >= 0, templated);
+    }
+}
+
+}  // namespace
