@@ -11,6 +11,7 @@
 #include "app/MenuWiring.h"
 #include "app/ToolbarManager.h"
 #include "dialogs/page/GoToWnd.h"
+#include "docwindow/DocForm.h"
 #include "dialogs/proofing/OverusedWordsForm.h"
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
@@ -57,6 +58,12 @@ void TMainForm::AppIdle() {
         QueuedMessageShowing = true;
         ShowNextQueuedMessage();
         QueuedMessageShowing = false;
+    }
+
+    if (PointerRefreshRequested) {
+        PointerRefreshRequested = false;
+        if (TDoc* doc = dispatcher.ActiveDoc)
+            if (TDocForm* form = DocFormOf(*doc)) form->RefreshPointer();
     }
 
     if (RelayoutRequested) {

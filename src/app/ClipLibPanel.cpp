@@ -705,6 +705,16 @@ bool InsertClip(TDoc& doc, const std::string& clipPath) {
         return false;
     }
     TDocDispatcher& dispatcher = GetDocDispatcher();
+    // The insertion is named "Insert Clip", takes the formats of the text
+    // it goes into and stays out of the inserted-files lists.
+    struct ClipInsertion {
+        TDocDispatcher& dispatcher;
+        const bool outer = (dispatcher.Flags & ddfInsertingClip) != 0;
+        explicit ClipInsertion(TDocDispatcher& d) : dispatcher(d) { dispatcher.Flags |= ddfInsertingClip; }
+        ~ClipInsertion() {
+            if (!outer) dispatcher.Flags &= uint16_t(~ddfInsertingClip);
+        }
+    } inserting(dispatcher);
     if (IsPictureClip(clipPath)) return dispatcher.InsertPictureFile && dispatcher.InsertPictureFile(doc, clipPath);
     if (!dispatcher.InsertFileContent) return false;
     // A text clip goes in without the mark of its last paragraph, so it

@@ -29,6 +29,7 @@
 #include "document/undo/Operation.h"
 #include "editing/operations/FormatPage.h"
 #include "foundation/Managers.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -227,3 +228,6 @@ bool CommandHasWorker(int32_t id) {
         if (row.Id == id) return row.Has(g_dialogs);
     return true;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TCommandDialogs.LanguageMenu", g_dialogs.LanguageMenu);

@@ -33,9 +33,12 @@ enum : uint16_t {
     ddfStartingUp = 0x0001,
     ddfLoading = 0x0002,
     ddfReopening = 0x0004,
+    ddfInsertingClip = 0x0008,     // a clip of the clip library goes in
+    ddfKeepClipFont = 0x0010,      // an inserted clip keeps its own font
     ddfLoadingTemplate = 0x0020,
     ddfLoadingProject = 0x0400,
     ddfSideBySide = 0x0800,
+    ddfKeepClipFormats = 0x1000,   // an inserted clip's formats are not adapted to the text
 };
 
 // The templates every installation has, written from the built-in resources.
@@ -228,6 +231,10 @@ bool ChooseTemplateFile(std::string& name, const std::string& title);
 // Loads the built-in template whose file name the name ends in; the
 // document takes the name. False when the name is no built-in template.
 bool LoadBuiltinTemplate(const std::string& name, TDoc& doc);
+
+// The file goes to the top of Recent Documents and its folder to the top
+// of the open dialog's folders; the menu is rebuilt when it next opens.
+void AddToRecentLists(const std::string& name);
 
 // A document on the command line as a full path: a relative name counts
 // from the folder the program was started in (the caller's working folder).

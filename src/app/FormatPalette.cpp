@@ -278,12 +278,40 @@ bool RunFormatPaletteCommand(int32_t id) {
     }
 }
 
+namespace {
+// The palette item (1..Count) that has the key; 0 when none has it.
+int32_t PaletteItemWithKey(THotKey key) {
+    if (key == 0) return 0;
+    const TFormatPalette& palette = FormatPalette();
+    for (int32_t item = 1; item <= palette.Count(); ++item)
+        if (const TStyle* style = palette.Item(item); style && THotKey(style->HotKey) == key) return item;
+    return 0;
+}
+} // namespace
+
 void InstallFormatPaletteSettings() {
     static bool installed = false;
     TCommandDialogs& dialogs = CommandDialogs();
     dialogs.FormatPaletteStyleCount = [] { return FormatPalette().Count() + 1; };
     dialogs.FormatPaletteModified = [] { return FormatPalette().Modified; };
     dialogs.RepaintFormatPalette = [] {
+        if (TFormatPalManager* page = FormatPalManager()) page->List->Invalidate();
+    };
+    // Keys given to palette items apply them, and count as taken when the
+    // hot-key dialogs look for conflicts.
+    THotKeyHooks& keys = HotKeyHooks();
+    keys.FormatPaletteHasKey = [](THotKey key) { return PaletteItemWithKey(key) > 0; };
+    keys.ApplyFormatPaletteKey = [](THotKey key) {
+        const int32_t item = PaletteItemWithKey(key);
+        if (item > 0) ApplyFormatPaletteItem(item);
+        return item > 0;
+    };
+    keys.ClearFormatPaletteKey = [](THotKey key) {
+        const int32_t item = PaletteItemWithKey(key);
+        if (item <= 0) return;
+        TFormatPalette& palette = FormatPalette();
+        palette.Doc->Styles->Style(item)->HotKey = 0;
+        palette.Modified = true;
         if (TFormatPalManager* page = FormatPalManager()) page->List->Invalidate();
     };
     if (std::exchange(installed, true)) return;

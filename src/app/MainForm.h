@@ -90,6 +90,9 @@ public:
     // Marks menus, the status bar and the captions stale; the next idle pass refreshes them.
     void RequestUpdateUI() { UIStale = true; }
     bool UIStale = false;
+    // The selection changed: the idle pass gives the pointer over the
+    // active document its shape again.
+    bool PointerRefreshRequested = false;
     bool UIUpdatesSuppressed = false;
     // Refreshes now everything that depends on the active document.
     void UpdateUI();

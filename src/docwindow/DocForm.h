@@ -197,6 +197,9 @@ public:
     platform::ui::Control* ThumbHint() const { return thumbHint_; }
 
     void WndProc(platform::ui::Message& m) override;
+    // The pointer takes the shape for what lies under it now (after the
+    // selection changed below a still mouse); nothing during a gesture.
+    void RefreshPointer();
 
 protected:
     void PaintControl(platform::DeviceContext& dc) override;

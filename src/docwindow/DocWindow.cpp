@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Command.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
 #include "docwindow/CompletionPopup.h"
@@ -75,6 +76,24 @@ bool RangeVisible(TDoc& doc, const TFragment& range) {
         if (PositionInView(doc, pos)) return true;
     }
     return false;
+}
+
+// Whether the caret, laid out at pos, stands below the window's bottom.
+bool CaretBelowWindow(TDoc& doc, const TDocPos& pos) {
+    TDocForm* form = DocFormOf(doc);
+    if (!form) return gPreviousSelection.CaretBelowWindow && gPreviousSelection.CaretBelowWindow(doc, pos);
+    TDocPos at = pos;
+    EnsureLaidOut(doc, at, false);
+    doc.Caret = at;
+    ComputeCaretXY(doc);
+    return CaretRect(doc).top >= ViewOf(*form).bottom;
+}
+
+// A changed selection hides the pop-ups at the caret and has the pointer
+// take its shape for what now lies under it.
+void SelectionChanged(TDoc&) {
+    if (const auto& hide = CommandHooks().HideCaretPopups) hide();
+    if (TMainForm* main = GetMainForm()) main->PointerRefreshRequested = true;
 }
 
 void LayOutTo(TDoc& doc, TDocPos& pos) {
@@ -545,6 +564,8 @@ void InstallDocWindow() {
     selection.RepaintRange = RepaintSelectionRange;
     selection.RepaintAll = RepaintWholeView;
     if (!selection.IsRangeVisible) selection.IsRangeVisible = RangeVisible;
+    selection.CaretBelowWindow = CaretBelowWindow;
+    selection.SelectionChanged = SelectionChanged;
     SetSelectionHooks(selection);
 }
 

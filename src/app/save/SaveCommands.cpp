@@ -29,6 +29,7 @@
 #include "formats/write/SafeCopies.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/text/Unicode.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -863,3 +864,6 @@ bool DocConfirmFormatDowngrade(TDoc& doc, const TFragment* range, int32_t format
     if (!range) doc.SetFlag(dfFormatLossAccepted, false);
     return true;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TSaveCommandHooks.RememberForPreview", Hooks().RememberForPreview);

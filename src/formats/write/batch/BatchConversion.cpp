@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
@@ -90,7 +91,17 @@ bool BatchTargetFormat(const std::string& name, int32_t& format, uint8_t& flags,
     return false;
 }
 
+namespace {
+bool gBatchRunning = false;
+} // namespace
+
+bool BatchConversionRunning() { return gBatchRunning; }
+
 TBatchConversionResult RunBatchConversion(const TBatchConversionJob& job) {
+    struct Running {
+        bool outer = std::exchange(gBatchRunning, true);
+        ~Running() { gBatchRunning = outer; }
+    } running;
     TBatchConversionResult result;
     const std::vector<std::string> files = ListBatchFiles(job);
     result.Files = int32_t(files.size());
