@@ -22,7 +22,9 @@
 #include "document/layout/ViewGeometry.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
+#include "document/undo/ExecuteOperation.h"
 #include "editing/structure/InsertFile.h"
+#include "document/model/Section.h"
 #include "formats/read/DocLoad.h"
 #include "foundation/Seams.h"
 #include "foundation/styles/Styles.h"
@@ -31,6 +33,11 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Simulate.h"
+#include "proofing/SpellcheckLexicon.h"
+#include "proofing/SpellcheckManager.h"
+#include "proofing/Spellchecker.h"
+#include "foundation/Managers.h"
+#include "foundation/text/Languages.h"
 
 namespace {
 
@@ -164,6 +171,7 @@ TEST_F(ProgramSeamsTest, TextTypedWithTheHighlighterIsHighlighted) {
     ASSERT_EQ(Text(doc, 1).substr(0, 2), "ab");
     EXPECT_EQ(CharAttribute(doc, 1, 0, caHighlight), Options.Internal.HiliteCol);
     EXPECT_EQ(CharAttribute(doc, 1, 1, caHighlight), Options.Internal.HiliteCol);
+    GetCommandManager().Execute(700);
 }
 
 // A right click on the language panel offers the toolbars' language menu.
@@ -309,6 +317,58 @@ TEST_F(ProgramSeamsTest, ASymbolFieldShowsItsCharacterInItsFont) {
     };
     ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
     EXPECT_NE(lineEnd("SYMBOL 87 \\\\f \"DejaVu Sans Mono\""), lineEnd("SYMBOL 87"));
+}
+
+// AutoCorrect leaves alone a word the spellchecker knows, and a first run's
+// recent languages are seeded with the languages that have a spellchecker.
+TEST_F(ProgramSeamsTest, AutoCorrectAsksTheSpellcheckerAndAFirstRunListsItsLanguages) {
+    testing_support::TempDir spell;
+    testing_support::WriteFileBytes(spell / "en.zlx", BuildCompiledLexicon({"CDrom", "the"}, 1033));
+    testing_support::WriteFileBytes(spell / "en.vsc",
+                                    "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+    testing_support::WriteFileBytes(spell / "de.zlx", BuildCompiledLexicon({"der"}, 1031));
+    testing_support::WriteFileBytes(spell / "de.vsc",
+                                    "[General]\r\nLanguage=1031\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=de.zlx\r\n");
+    const std::string path = (dir / "typed.rtf").string();
+    testing_support::WriteFileBytes(
+        path, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\lang1033\\fs24 x\\par }");
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
+    TSpellcheckManager& spelling = *GetSpellcheckManager();
+    const std::string savedFolder = spelling.Folder;
+    spelling.Folder = spell.str();
+    spelling.FindEngines();
+    ++spelling.DictionaryGeneration;
+
+    TDoc& doc = *GetDocDispatcher().Docs.at(0);
+    DocFormOf(doc)->SetFocus();
+    pu::PumpEvents();
+    GoTo(doc, 0, 0, 0, 0);
+    ASSERT_TRUE(pu::SimulateTyping("CDrom THe "));
+    pu::PumpEvents();
+    EXPECT_EQ(Text(doc, 0), "CDrom The x");
+
+    LangManager().LoadHistory(nullptr);
+    const std::vector<int32_t>& recent = LangManager().History();
+    EXPECT_NE(std::find(recent.begin(), recent.end(), 1031), recent.end());
+
+    spelling.Engines.clear();
+    spelling.Folder = savedFolder;
+}
+
+// Page-width zoom follows a change of the page width, and its undo.
+TEST_F(ProgramSeamsTest, PageWidthZoomFollowsPageChangesAndTheirUndo) {
+    TDoc& doc = Start();
+    SetZoomMode(doc, zmPageWidth);
+    const int32_t fitted = doc.Zoom;
+    TPageParams wider = doc.Sections.at(0)->PageParams;
+    wider.Width += wider.Width / 2;
+    TFragment whole;
+    MainTextRange(doc, whole);
+    void* args[] = {&wider, &whole};
+    ExecuteOperation(doc, okChangePageSettings, args);
+    EXPECT_LT(doc.Zoom, fitted);
+    GetCommandManager().Execute(cmEditUndo);
+    EXPECT_EQ(doc.Zoom, fitted);
 }
 
 } // namespace
