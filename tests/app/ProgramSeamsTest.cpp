@@ -26,6 +26,7 @@
 #include "editing/structure/InsertFile.h"
 #include "document/model/Section.h"
 #include "formats/read/DocLoad.h"
+#include "formats/write/batch/BatchConversion.h"
 #include "foundation/Seams.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/text/ShellOpen.h"
@@ -369,6 +370,35 @@ TEST_F(ProgramSeamsTest, PageWidthZoomFollowsPageChangesAndTheirUndo) {
     EXPECT_LT(doc.Zoom, fitted);
     GetCommandManager().Execute(cmEditUndo);
     EXPECT_EQ(doc.Zoom, fitted);
+}
+
+// Files a batch conversion reads and writes stay out of Recent Documents;
+// documents the user saves join it.
+TEST_F(ProgramSeamsTest, ABatchConversionLeavesTheRecentDocumentsAlone) {
+    Start();
+    std::filesystem::create_directories(dir / "batch");
+    testing_support::WriteFileBytes((dir / "batch" / "one.rtf").string(), main_test::SampleRtf(2));
+    const std::vector<std::string> before = OptionsHolder().RecentDocs.Items;
+    TBatchConversionJob job;
+    job.SourceFolder = (dir / "batch").string();
+    job.DestFolder = (dir / "converted").string();
+    job.Masks = {"*.rtf"};
+    ASSERT_TRUE(BatchTargetFormat("TXT", job.Format, job.Flags, job.Extension));
+    EXPECT_EQ(RunBatchConversion(job).Converted, 1);
+    EXPECT_EQ(OptionsHolder().RecentDocs.Items, before);
+}
+
+// Print Preview opens on the caret's page.
+TEST_F(ProgramSeamsTest, PrintPreviewShowsTheCaretsPage) {
+    TDoc& doc = Start(200);
+    RepaginateAll(doc);
+    GoTo(doc, 190, 0, 0, 0);
+    ASSERT_GE(doc.Caret.Page, 2);
+    doc.SetPrintPreview(true);
+    const TPage& page = *doc.Pages.at(size_t(doc.Caret.Page));
+    EXPECT_LE(doc.ScrollOrigin[1], page.Rect.top);
+    EXPECT_GT(doc.ScrollOrigin[1] + DocFormOf(doc)->TextArea().Height(), page.Rect.top);
+    doc.SetPrintPreview(false);
 }
 
 } // namespace
