@@ -252,8 +252,8 @@ void InstallMainFormHooks(TMainForm& main) {
         return m && m->InFullScreen;
     };
     InstallPointerModes();
-    // A backup that failed offers its options; list labels that changed
-    // and pasted text refresh the interface and sound.
+    // A failed backup offers the backup options; changed list labels
+    // refresh the interface; pasting sounds.
     SetBackupServices({[] { GetCommandManager().Execute(123); }});
     SetListInterfaceRefresh([](TDoc&) {
         if (TMainForm* m = GetMainForm()) m->RequestUpdateUI();

@@ -20,6 +20,8 @@
 #include "document/layout/Page.h"
 #include "document/layout/PagePainter.h"
 #include "document/layout/ViewGeometry.h"
+#include "document/model/AutoList.h"
+#include "document/model/DocObjectList.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/undo/ExecuteOperation.h"
@@ -394,11 +396,29 @@ TEST_F(ProgramSeamsTest, PrintPreviewShowsTheCaretsPage) {
     RepaginateAll(doc);
     GoTo(doc, 190, 0, 0, 0);
     ASSERT_GE(doc.Caret.Page, 2);
+    doc.ScrollTo(platform::Point{0, 0});
     doc.SetPrintPreview(true);
     const TPage& page = *doc.Pages.at(size_t(doc.Caret.Page));
     EXPECT_LE(doc.ScrollOrigin[1], page.Rect.top);
     EXPECT_GT(doc.ScrollOrigin[1] + DocFormOf(doc)->TextArea().Height(), page.Rect.top);
     doc.SetPrintPreview(false);
+}
+
+// A list copied into another document takes a copy of its picture bullet,
+// owned by that document.
+TEST_F(ProgramSeamsTest, AListCopiedIntoAnotherDocumentKeepsItsPictureBullet) {
+    TDoc& doc = Start();
+    TDoc source(true);
+    auto picture = std::make_unique<TDocPicture>(&source);
+    picture->Image->SetPackedPng("bullet");
+    TAutoList list;
+    list.Levels[0].PictureBullet = static_cast<TDocPicture*>(&AddObject(source, std::move(picture)));
+    TAutoList copy;
+    copy.AssignToDoc(list, doc);
+    const TDocPicture* bullet = copy.Levels[0].PictureBullet;
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_EQ(bullet->Doc, &doc);
+    EXPECT_EQ(bullet->Image->PackedData, list.Levels[0].PictureBullet->Image->PackedData);
 }
 
 } // namespace
