@@ -115,6 +115,8 @@ public:
     bool QueryCloseDocument(TDoc& doc);
     // Makes the document the active one and brings its window to the front.
     void ActivateDocument(TDoc* doc);
+    // The open document of that file comes to the front; nullptr when none is open.
+    TDoc* ActivateIfOpen(const std::string& fileName);
     // Closes every open document without questions, last first (the
     // program's end).
     void CloseAll();

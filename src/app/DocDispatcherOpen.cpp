@@ -90,6 +90,12 @@ bool TDocDispatcher::CanOpenMore() const {
     return false;
 }
 
+TDoc* TDocDispatcher::ActivateIfOpen(const std::string& fileName) {
+    TDoc* doc = FindDocByFileName(fileName, true);
+    if (doc) ActivateDocument(doc);
+    return doc;
+}
+
 bool TDocDispatcher::OpenFile(const std::string& name) {
     if (IsDocProjectFile(name)) return LoadProject(name);
     if (!CanOpenMore()) return false;

@@ -553,10 +553,7 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
         // Links to documents: an open one comes to the front; with "open
         // hyperlinks in place", documents and pictures open here.
         shell.ActivateOpenDocument = [](const std::string& fileName) {
-            TDocDispatcher& dispatcher = GetDocDispatcher();
-            TDoc* doc = dispatcher.FindDocByFileName(fileName, true);
-            if (doc) dispatcher.ActivateDocument(doc);
-            return doc != nullptr;
+            return GetDocDispatcher().ActivateIfOpen(fileName) != nullptr;
         };
         shell.OpenDocument = [](const std::string& fileName) { return GetDocDispatcher().OpenFile(fileName); };
         shell.IsPictureExtension = [](const std::string& extension) {
