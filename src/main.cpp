@@ -1,7 +1,7 @@
 // The program's main block: the main routine installs the engine and the
 // services and runs the session (or hands this start's documents to the
 // copy that runs already).
-#include "app/ProgramMain.h"
+#include "app/startup/ProgramMain.h"
 #include "foundation/Managers.h"
 #include "foundation/UtilsStartup.h"
 #include "platform/Application.h"

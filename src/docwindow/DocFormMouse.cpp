@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/Command.h"
-#include "app/CommandIds.h"
-#include "app/FloatingToolbar.h"
-#include "app/FormatPalette.h"
+#include "app/core/Command.h"
+#include "app/core/CommandIds.h"
+#include "app/toolbars/FloatingToolbar.h"
+#include "app/board/FormatPalette.h"
 #include "editing/lists/ListNumbering.h"
 #include "document/model/AutoList.h"
 #include "editing/structure/FieldMarks.h"
@@ -217,6 +217,10 @@ void TDocForm::MoveCaretTo(TDocPos pos) {
     doc.PushFlag(dfNoCaretScroll);
     SetCaret(doc, pos, 0);
     doc.PopFlags(1);
+}
+
+void TDocForm::RequestPointerRefresh() {
+    if (!pointerPosted_) pointerPosted_ = platform::ui::PostMessage(this, WM_REFRESHPOINTER);
 }
 
 void TDocForm::RefreshPointer() {

@@ -4,9 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Command.h"
-#include "app/DocDispatcher.h"
-#include "app/MainForm.h"
+#include "app/core/Command.h"
+#include "app/core/Shell.h"
 #include "docwindow/CompletionPopup.h"
 #include "docwindow/DocFormPopup.h"
 #include "docwindow/DocForm.h"
@@ -91,9 +90,9 @@ bool CaretBelowWindow(TDoc& doc, const TDocPos& pos) {
 
 // A changed selection hides the pop-ups at the caret and has the pointer
 // take its shape for what now lies under it.
-void SelectionChanged(TDoc&) {
+void SelectionChanged(TDoc& doc) {
     if (const auto& hide = CommandHooks().HideCaretPopups) hide();
-    if (TMainForm* main = GetMainForm()) main->PointerRefreshRequested = true;
+    if (TDocForm* form = DocFormOf(doc)) form->RequestPointerRefresh();
 }
 
 void LayOutTo(TDoc& doc, TDocPos& pos) {
@@ -510,7 +509,7 @@ void RequestUpdate(TDoc& doc) {
         if (gPreviousRefresh.RequestUpdateUI) gPreviousRefresh.RequestUpdateUI(doc);
         return;
     }
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 // --- Selection hooks -------------------------------------------------------------------------
@@ -594,5 +593,5 @@ void CloseDocumentOfWindow(TDoc& doc) {
     if (gCloser)
         gCloser(doc);
     else
-        GetDocDispatcher().CloseDocument(&doc, false);
+        Shell().CloseDocument(&doc, false);
 }
