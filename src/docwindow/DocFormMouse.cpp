@@ -224,6 +224,8 @@ void TDocForm::RequestPointerRefresh() {
 }
 
 void TDocForm::RefreshPointer() {
+    // The message may come after the document left its window.
+    if (!IsViewReady()) return;
     if (State & (dwsMouseSelecting | dwsDragPending | dwsPictureResizing | dwsBlockSelecting)) return;
     const Point client = ScreenToClient(platform::CursorScreenPos());
     if (client.x < 0 || client.y < 0 || client.x >= Width() || client.y >= Height()) return;
