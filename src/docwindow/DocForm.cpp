@@ -808,6 +808,10 @@ void TDocForm::WndProc(Message& m) {
         if ((State & dwsCaretPending) && CanShowCaret()) ShowCaret();
         EraseHiddenCaret();
         return;
+    case WM_REFRESHPOINTER:
+        pointerPosted_ = false;
+        RefreshPointer();
+        return;
     case WM_ERASEHIDDENCARET:
         // A show still to come decides: where it was, or elsewhere.
         erasePosted_ = false;

@@ -81,6 +81,8 @@ inline constexpr uintptr_t kWheelAutoScrollTimer = 11;  // the middle button's a
 inline constexpr uint32_t WM_SHOWPENDINGCARET = platform::ui::WM_USER + 1101;
 // A caret hidden and not shown again where it was is taken off the window.
 inline constexpr uint32_t WM_ERASEHIDDENCARET = platform::ui::WM_USER + 1102;
+// Posted to itself when the pointer's shape is to follow what lies under it.
+inline constexpr uint32_t WM_REFRESHPOINTER = platform::ui::WM_USER + 1103;
 
 class TDocForm : public TCommandForm, public TDocFormInterface {
 public:
@@ -197,6 +199,9 @@ public:
     platform::ui::Control* ThumbHint() const { return thumbHint_; }
 
     void WndProc(platform::ui::Message& m) override;
+    // The pointer takes the shape for what lies under it once the document
+    // is done changing (the selection changed below a still mouse).
+    void RequestPointerRefresh();
 
 protected:
     void PaintControl(platform::DeviceContext& dc) override;
@@ -233,6 +238,8 @@ private:
     // The caret to pos, the selection kept, the view left where it is.
     void MoveCaretTo(TDocPos pos);
     void ApplyPointerTool();
+    // The shape for what lies under the pointer now; nothing during a gesture.
+    void RefreshPointer();
     void SelectUnitAt(const TDocHitInfo& hit, bool add);
     void SetAnchor(const TDocPos& pos);
     // The pointer's shape over what the hit found, no gesture running.
@@ -322,6 +329,7 @@ private:
     // painted. Taken off the window when it shows elsewhere or not at all.
     bool caretLingers_ = false;
     bool erasePosted_ = false;
+    bool pointerPosted_ = false;
     void EraseHiddenCaret();
     bool destroying_ = false;
     bool childPlaced_ = false;

@@ -30,6 +30,7 @@
 #include "editing/operations/TextTools.h"
 #include "foundation/text/CharTables.h"
 #include "foundation/storage/Options.h"
+#include "platform/gdi/Cursor.h"
 #include "platform/ui/Idle.h"
 
 using platform::Point;
@@ -216,6 +217,21 @@ void TDocForm::MoveCaretTo(TDocPos pos) {
     doc.PushFlag(dfNoCaretScroll);
     SetCaret(doc, pos, 0);
     doc.PopFlags(1);
+}
+
+void TDocForm::RequestPointerRefresh() {
+    if (!pointerPosted_) pointerPosted_ = platform::ui::PostMessage(this, WM_REFRESHPOINTER);
+}
+
+void TDocForm::RefreshPointer() {
+    // The message may come after the document left its window.
+    if (!IsViewReady()) return;
+    if (State & (dwsMouseSelecting | dwsDragPending | dwsPictureResizing | dwsBlockSelecting)) return;
+    const Point client = ScreenToClient(platform::CursorScreenPos());
+    if (client.x < 0 || client.y < 0 || client.x >= Width() || client.y >= Height()) return;
+    TDocHitInfo hit;
+    HitTest(client, hit);
+    SetControlCursor(*this, HoverCursor(hit, 0));
 }
 
 void TDocForm::ApplyPointerTool() {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/Command.h"
 #include "app/core/Shell.h"
 #include "docwindow/CompletionPopup.h"
 #include "docwindow/DocFormPopup.h"
@@ -74,6 +75,24 @@ bool RangeVisible(TDoc& doc, const TFragment& range) {
         if (PositionInView(doc, pos)) return true;
     }
     return false;
+}
+
+// Whether the caret, laid out at pos, stands below the window's bottom.
+bool CaretBelowWindow(TDoc& doc, const TDocPos& pos) {
+    TDocForm* form = DocFormOf(doc);
+    if (!form) return gPreviousSelection.CaretBelowWindow && gPreviousSelection.CaretBelowWindow(doc, pos);
+    TDocPos at = pos;
+    EnsureLaidOut(doc, at, false);
+    doc.Caret = at;
+    ComputeCaretXY(doc);
+    return CaretRect(doc).top >= ViewOf(*form).bottom;
+}
+
+// A changed selection hides the pop-ups at the caret and has the pointer
+// take its shape for what now lies under it.
+void SelectionChanged(TDoc& doc) {
+    if (const auto& hide = CommandHooks().HideCaretPopups) hide();
+    if (TDocForm* form = DocFormOf(doc)) form->RequestPointerRefresh();
 }
 
 void LayOutTo(TDoc& doc, TDocPos& pos) {
@@ -544,6 +563,8 @@ void InstallDocWindow() {
     selection.RepaintRange = RepaintSelectionRange;
     selection.RepaintAll = RepaintWholeView;
     if (!selection.IsRangeVisible) selection.IsRangeVisible = RangeVisible;
+    selection.CaretBelowWindow = CaretBelowWindow;
+    selection.SelectionChanged = SelectionChanged;
     SetSelectionHooks(selection);
 }
 

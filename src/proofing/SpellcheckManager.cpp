@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -227,3 +228,8 @@ int InstallSpellcheckData(const std::string& folderIn, const std::vector<std::st
     }
     return written;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TSpellcheckManagerHooks.RestartDocumentChecks", GetSpellcheckManager()->Hooks.RestartDocumentChecks);
+DECLARE_SEAM("TSpellcheckManagerHooks.RepaintActiveDocument", GetSpellcheckManager()->Hooks.RepaintActiveDocument);
+DECLARE_OPTIONAL_SEAM("TSpellcheckManagerHooks.ReportError", GetSpellcheckManager()->Hooks.ReportError);

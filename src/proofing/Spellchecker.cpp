@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -714,3 +715,7 @@ std::string TSpellchecker::NormalForm(std::string_view word) {
     NormalFormCache[lower] = {result, unknown};
     return result;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TSpellcheckAutoCorrectHooks.LanguageData", Hooks().LanguageData);
+DECLARE_SEAM("TSpellcheckAutoCorrectHooks.Transform", Hooks().Transform);

@@ -140,7 +140,7 @@ protected:
     void SetUp() override {
         MainTest::SetUp();
         main.reset();  // the program makes its own
-        InstallDocWindow();
+        InstallProgramServices();
         SetInstanceChannelBase(dir.str());
     }
     void TearDown() override {

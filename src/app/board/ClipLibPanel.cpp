@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/board/ClipCommands.h"
 #include "app/core/Command.h"
@@ -703,6 +704,12 @@ bool InsertClip(TDoc& doc, const std::string& clipPath) {
         ClipLibraryFlags().Changed = true;
         return false;
     }
+    // The insertion is named "Insert Clip", takes the formats of the text
+    // it goes into and stays out of the inserted-files lists.
+    struct ClipInsertion {
+        const bool outer = std::exchange(ClipLibraryFlags().Inserting, true);
+        ~ClipInsertion() { ClipLibraryFlags().Inserting = outer; }
+    } inserting;
     if (IsPictureClip(clipPath)) return Shell().InsertPictureFile(doc, clipPath);
     // A text clip goes in without the mark of its last paragraph, so it
     // joins the paragraph it lands in.

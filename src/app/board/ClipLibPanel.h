@@ -28,6 +28,11 @@ struct TClipLibraryFlags {
     bool Changed = false;       // rescan at the page's next refresh
     bool TreeRebuild = false;   // build the folder tree again even when its folders stayed
     bool PreviewStale = false;  // draw the preview again
+    // A clip is going in; the clip options keep its own font, or all its
+    // formats, instead of taking those of the text it joins.
+    bool Inserting = false;
+    bool KeepFont = false;
+    bool KeepFormats = false;
 };
 TClipLibraryFlags& ClipLibraryFlags();
 

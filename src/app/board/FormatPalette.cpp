@@ -40,6 +40,8 @@ namespace pu = platform::ui;
 namespace {
 
 std::unique_ptr<TFormatPalette> g_palette;
+// Whether the settings hold a palette of the user's: -1 not looked yet.
+int g_storedPalette = -1;
 TFormatPalManager* g_manager = nullptr;
 constexpr const char* kDefaultsResource = "palette/FMTPALETTE.rtf";
 constexpr const char* kSettingName = "FormatPalette";
@@ -193,7 +195,10 @@ TFormatPalette& FormatPalette() {
     return *g_palette;
 }
 
-void FreeFormatPalette() { g_palette.reset(); }
+void FreeFormatPalette() {
+    g_palette.reset();
+    g_storedPalette = -1;
+}
 
 void ApplyFormatPaletteItem(int32_t item) {
     const TStyle* s = FormatPalette().Item(item);
@@ -278,12 +283,48 @@ bool RunFormatPaletteCommand(int32_t id) {
     }
 }
 
+namespace {
+// The palette item (1..Count) that has the key; 0 when none has it. Only a
+// palette the user edited has keys, and an edited palette is stored: until
+// the palette is needed, keys look into it only when the settings hold one.
+int32_t PaletteItemWithKey(THotKey key) {
+    if (key == 0) return 0;
+    if (!g_palette) {
+        if (g_storedPalette < 0)
+            g_storedPalette = !HasSwitch(clsDontLoadSettings) &&
+                              !OptionsHolder().GetSettingsStorage().ReadLongString(kSettingName, {}).empty();
+        if (!g_storedPalette) return 0;
+    }
+    const TFormatPalette& palette = FormatPalette();
+    for (int32_t item = 1; item <= palette.Count(); ++item)
+        if (const TStyle* style = palette.Item(item); style && THotKey(style->HotKey) == key) return item;
+    return 0;
+}
+} // namespace
+
 void InstallFormatPaletteSettings() {
     static bool installed = false;
     TCommandDialogs& dialogs = CommandDialogs();
     dialogs.FormatPaletteStyleCount = [] { return FormatPalette().Count() + 1; };
     dialogs.FormatPaletteModified = [] { return FormatPalette().Modified; };
     dialogs.RepaintFormatPalette = [] {
+        if (TFormatPalManager* page = FormatPalManager()) page->List->Invalidate();
+    };
+    // Keys given to palette items apply them, and count as taken when the
+    // hot-key dialogs look for conflicts.
+    THotKeyHooks& keys = HotKeyHooks();
+    keys.FormatPaletteHasKey = [](THotKey key) { return PaletteItemWithKey(key) > 0; };
+    keys.ApplyFormatPaletteKey = [](THotKey key) {
+        const int32_t item = PaletteItemWithKey(key);
+        if (item > 0) ApplyFormatPaletteItem(item);
+        return item > 0;
+    };
+    keys.ClearFormatPaletteKey = [](THotKey key) {
+        const int32_t item = PaletteItemWithKey(key);
+        if (item <= 0) return;
+        TFormatPalette& palette = FormatPalette();
+        palette.Doc->Styles->Style(item)->HotKey = 0;
+        palette.Modified = true;
         if (TFormatPalManager* page = FormatPalManager()) page->List->Invalidate();
     };
     if (std::exchange(installed, true)) return;

@@ -159,6 +159,12 @@ std::unique_ptr<platform::ui::PopupMenu>& Chooser() {
     return chooser;
 }
 
+} // namespace
+
+void FreeBrowseChooser() { Chooser().reset(); }
+
+namespace {
+
 void ShowChooser() {
     auto& chooser = Chooser();
     if (!chooser) {

@@ -38,5 +38,8 @@ bool SelectCurrentPage(TDoc& doc);
 // top-left corner.
 void SetBrowseChooserAnchor(std::function<platform::Point()> anchor);
 
+// The chooser's menu goes with the other windows at the program's end.
+void FreeBrowseChooser();
+
 // Runs the command when it is one of these; false for any other id.
 bool ExecuteBrowseCommand(TDoc* doc, int32_t id);

@@ -122,6 +122,29 @@ TFormatBrushState& FormatBrush() {
     return state;
 }
 
+void InstallPointerModes() {
+    TSelectionHooks hooks = SetSelectionHooks({});
+    hooks.PointerMode = [](TPointerModeState& state) {
+        const TFormatBrushState& brush = FormatBrush();
+        switch (brush.Tool) {
+        case ptFormatBrush:
+            state.Mode = pmFormatBrush;
+            for (int i = 0; i < CharAttributeCount; ++i) state.BrushFormat[i] = brush.CharFilled ? brush.CharFormat[i] : NotSet;
+            return true;
+        case ptHighlight:
+            state.Mode = pmHighlight;
+            state.HighlightColor = Options.Internal.HiliteCol;
+            return true;
+        case ptFontColor:
+            state.Mode = pmFontColor;
+            state.FontColor = Options.Internal.FontCol;
+            return true;
+        default: return false;
+        }
+    };
+    SetSelectionHooks(hooks);
+}
+
 bool EditsFormatBrush(int32_t id) {
     const TFormatBrushState& brush = FormatBrush();
     return brush.Tool == ptFormatBrush && brush.BrushAware && brush.BrushAware(id);

@@ -27,6 +27,10 @@ struct TFormatBrushState {
 };
 TFormatBrushState& FormatBrush();
 
+// The Format Brush, the highlighter and the font-colour pen tell the
+// document what text typed or selected with them takes.
+void InstallPointerModes();
+
 // Whether the running command edits the brush rather than the document.
 bool EditsFormatBrush(int32_t id);
 // The brush's style name goes when a format of it has words of its own.

@@ -4,6 +4,7 @@
 
 #include <utility>
 #include <vector>
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -102,3 +103,6 @@ bool CommandHasWorker(int32_t id) {
         if (row.Id == id) return row.Has(g_dialogs);
     return true;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TCommandDialogs.LanguageMenu", g_dialogs.LanguageMenu);

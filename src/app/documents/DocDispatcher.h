@@ -114,6 +114,8 @@ public:
     bool QueryCloseDocument(TDoc& doc);
     // Makes the document the active one and brings its window to the front.
     void ActivateDocument(TDoc* doc);
+    // The open document of that file comes to the front; nullptr when none is open.
+    TDoc* ActivateIfOpen(const std::string& fileName);
     // Closes every open document without questions, last first (the
     // program's end).
     void CloseAll();
@@ -230,6 +232,10 @@ bool ChooseTemplateFile(std::string& name, const std::string& title);
 // Loads the built-in template whose file name the name ends in; the
 // document takes the name. False when the name is no built-in template.
 bool LoadBuiltinTemplate(const std::string& name, TDoc& doc);
+
+// The file goes to the top of Recent Documents and its folder to the top
+// of the open dialog's folders; the menu is rebuilt when it next opens.
+void AddToRecentLists(const std::string& name);
 
 // A document on the command line as a full path: a relative name counts
 // from the folder the program was started in (the caller's working folder).

@@ -42,15 +42,6 @@ void RequestUI() {
     if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
 }
 
-void AddToRecentLists(const std::string& name) {
-    TOptionsHolder& holder = OptionsHolder();
-    const int keep = Options.General.DocsToKeep;
-    holder.RecentDocs.Add(name, keep);
-    const size_t slash = name.find_last_of('/');
-    if (slash != std::string::npos) holder.OpenDocFiles.Add(name.substr(0, slash + 1), keep);
-    GetCommandManager().Flags |= cfRecentStale;
-}
-
 // A loaded document is shown and edited like a new one; it keeps the name
 // the load gave it.
 void PrepareLoadedDocument(TDoc& doc) {
@@ -61,6 +52,15 @@ void PrepareLoadedDocument(TDoc& doc) {
 }
 
 } // namespace
+
+void AddToRecentLists(const std::string& name) {
+    TOptionsHolder& holder = OptionsHolder();
+    const int keep = Options.General.DocsToKeep;
+    holder.RecentDocs.Add(name, keep);
+    const size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos) holder.OpenDocFiles.Add(name.substr(0, slash + 1), keep);
+    GetCommandManager().Flags |= cfRecentStale;
+}
 
 bool ConfirmCloseDocument(TDoc& doc) {
     if (!doc.Modified || doc.Flag(dfRareviVize)) return true;
@@ -88,6 +88,12 @@ bool TDocDispatcher::CanOpenMore() const {
                     "documents before opening or creating any new document.",
                     std::to_string(MaxOpenDocuments)));
     return false;
+}
+
+TDoc* TDocDispatcher::ActivateIfOpen(const std::string& fileName) {
+    TDoc* doc = FindDocByFileName(fileName, true);
+    if (doc) ActivateDocument(doc);
+    return doc;
 }
 
 bool TDocDispatcher::OpenFile(const std::string& name) {

@@ -11,6 +11,7 @@
 #include "document/undo/SubOperation.h"
 #include "editing/operations/DocumentSpellcheck.h"
 #include "foundation/storage/Options.h"
+#include "foundation/ui/MessageBox.h"
 #include "proofing/SpellcheckManager.h"
 
 namespace {
@@ -85,6 +86,14 @@ void InstallBackgroundSpelling() {
     undo.RestartSpellcheck = Restart;
     SetUndoServiceHooks(undo);
     SetLineSpellcheck(CheckPaintedLine);
+    // While a message box shows (and checking as you type is on), lines
+    // painted meanwhile are not checked.
+    TMessageBoxHooks boxes = SetMessageBoxHooks({});
+    boxes.SpellcheckMessageBit = [](bool on) {
+        TSpellcheckManager* spelling = GetSpellcheckManager();
+        spelling->Flags = on ? uint8_t(spelling->Flags | smfMessageBoxOpen) : uint8_t(spelling->Flags & ~smfMessageBoxOpen);
+    };
+    SetMessageBoxHooks(std::move(boxes));
     // A dictionary change: every document whose check was started goes
     // again, and the marks on screen are drawn anew.
     TSpellcheckManagerHooks& manager = GetSpellcheckManager()->Hooks;

@@ -29,6 +29,8 @@
 #include "foundation/zip/Zip.h"
 #include "formats/read/Encryption.h"
 #include "formats/write/DocSave.h"
+#include "formats/write/SafeCopies.h"
+#include "formats/write/batch/BatchConversion.h"
 #include "foundation/graphics/GraphicsServices.h"
 #include "foundation/Managers.h"
 #include "foundation/storage/Options.h"
@@ -672,6 +674,12 @@ void Step(int32_t position) {
 void End(bool fill) {
     if (TMainForm* m = Main()) m->ProgressEnd(fill);
 }
+void RequestUI() {
+    if (TMainForm* m = Main()) m->RequestUpdateUI();
+}
+void UpdateUINow() {
+    if (TMainForm* m = Main()) m->UpdateUI();
+}
 int32_t Clamped(int64_t value) { return int32_t(std::clamp<int64_t>(value, 0, INT32_MAX)); }
 
 } // namespace
@@ -685,9 +693,19 @@ void InstallStatusBarSinks() {
         TMainForm* m = Main();
         return m ? m->ShortenToWidth(text) : text;
     };
-    // a batch conversion shows its own progress, file by file
+    // Saved names join the recent lists; the interface follows the save,
+    // and a batch conversion shows only its own progress.
+    save.AddRecentFile = [](const std::string& name) {
+        if (!BatchConversionRunning()) AddToRecentLists(name);
+    };
+    save.RequestUpdateUI = RequestUI;
+    save.UpdateUINow = UpdateUINow;
     save.BatchConversionRunning = BatchConversionRunning;
     SetSaveServices(std::move(save));
+
+    TSafeCopyServices safeCopies = SetSafeCopyServices({});
+    safeCopies.UpdateUINow = UpdateUINow;
+    SetSafeCopyServices(std::move(safeCopies));
 
     TLoadProgress load;
     load.BatchConversionRunning = BatchConversionRunning;

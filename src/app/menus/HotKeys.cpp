@@ -25,6 +25,7 @@
 #include "platform/keyboard/KeyState.h"
 #include "platform/keyboard/KeyTables.h"
 #include "platform/ui/Idle.h"
+#include "foundation/Seams.h"
 
 namespace pu = platform::ui;
 
@@ -657,3 +658,9 @@ void InstallHotKeySettings() {
     installed = true;
     OptionsHolder().AddWriteHook([](TSettingsStorage& store, bool) { GetHotKeyManager().SaveSettings(store); });
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("THotKeyHooks.ApplyFormatPaletteKey", HotKeyHooks().ApplyFormatPaletteKey);
+DECLARE_SEAM("THotKeyHooks.FormatPaletteHasKey", HotKeyHooks().FormatPaletteHasKey);
+DECLARE_SEAM("THotKeyHooks.ClearFormatPaletteKey", HotKeyHooks().ClearFormatPaletteKey);
+DECLARE_OPTIONAL_SEAM("THotKeyHooks.EscapePressed", HotKeyHooks().EscapePressed);

@@ -31,6 +31,7 @@
 #include "formats/write/SafeCopies.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/text/Unicode.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -865,3 +866,6 @@ bool DocConfirmFormatDowngrade(TDoc& doc, const TFragment* range, int32_t format
     if (!range) doc.SetFlag(dfFormatLossAccepted, false);
     return true;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TSaveCommandHooks.RememberForPreview", Hooks().RememberForPreview);

@@ -62,12 +62,7 @@ void InstallAssociationDialogs() {
     // Following a link into another document reaches its bookmark when
     // that document is open: it comes to the front first.
     THyperlinkServices links;
-    links.ActivateOpenDocument = [](const std::string& fileName) -> TDoc* {
-        TDocDispatcher& dispatcher = GetDocDispatcher();
-        TDoc* doc = dispatcher.FindDocByFileName(fileName, true);
-        if (doc) dispatcher.ActivateDocument(doc);
-        return doc;
-    };
+    links.ActivateOpenDocument = [](const std::string& fileName) { return GetDocDispatcher().ActivateIfOpen(fileName); };
     SetHyperlinkServices(links);
     THyperlinkDlgServices dialog;
     dialog.ChooseBookmarkInOtherDocument = [](std::string& fileName, std::string& bookmark) {

@@ -75,6 +75,8 @@ void InstallEnvelopes() {
         if (TMainForm* m = GetMainForm()) m->SetEnabled(enabled);
     };
     hooks.RelayoutAll = [] { GetDocDispatcher().RelayoutAll(); };
+    // An address typed for the envelope may join an address book.
+    hooks.OfferToAddAddress = OfferToAddEnvelopeAddress;
 
     TEnvelopeDialogHooks& dialog = EnvelopeDialogHooks();
     dialog.ShowPreview = [](TDoc& doc) { ShowDocumentPreview(doc); };

@@ -1,4 +1,5 @@
 #include "app/board/ClipLibPanel.h"
+#include "app/commands/CommandBrowse.h"
 #include "app/commands/HyphenationCommands.h"
 #include "app/commands/OverusedWordsCommand.h"
 #include "app/startup/CommandLineHelp.h"
@@ -49,13 +50,27 @@
 #include "app/save/SaveAsWeb.h"
 #include "dialogs/files/ExtDialogs.h"
 #include "dialogs/files/PreviewWindows.h"
+#include "dialogs/page/GoToWnd.h"
+#include "dialogs/proofing/AutoCorrectPrompt.h"
+#include "dialogs/symbols/InsertSymbolDlg.h"
+#include "document/Engine.h"
+#include "editing/Editing.h"
+#include "editing/structure/DocCopy.h"
+#include "formats/write/rtf/RtfWriter.h"
+#include "foundation/Managers.h"
 #include "app/startup/PrintInstall.h"
 #include "docwindow/DocWindow.h"
 #include "document/undo/Operation.h"
+#include "document/undo/SubOperation.h"
+#include "foundation/graphics/GraphicsServices.h"
 #include "editing/operations/Paste.h"
 #include "editing/structure/InsertFile.h"
 #include "editing/structure/InsertPicture.h"
 #include "formats/read/DocLoad.h"
+#include "formats/read/Encryption.h"
+#include "formats/write/Backups.h"
+#include "editing/lists/ListNumbering.h"
+#include "services/SoundEvents.h"
 #include "foundation/Associations.h"
 #include "foundation/UtilsStartup.h"
 #include "foundation/Uninstall.h"
@@ -247,6 +262,31 @@ void InstallMainFormHooks(TMainForm& main) {
         TMainForm* m = GetMainForm();
         return m && m->InFullScreen;
     };
+    InstallPointerModes();
+    // A failed backup offers the backup options; changed list labels
+    // refresh the interface; pasting sounds.
+    SetBackupServices({[] { GetCommandManager().Execute(123); }});
+    SetListInterfaceRefresh([](TDoc&) {
+        if (TMainForm* m = GetMainForm()) m->RequestUpdateUI();
+    });
+    TPasteHooks pasteSound = GetPasteHooks();
+    pasteSound.PlayEvent = [](const char* event) { PlayEvent(FindSoundEventId(event)); };
+    SetPasteHooks(std::move(pasteSound));
+    // Mouse moves and keys feed the keys of encrypted documents.
+    SetEntropySink([](uint8_t value) { EncryptionManager().AddEntropy(value); });
+    // Section and style changes, done or undone, refresh the Control Board
+    // and the toolbars' style box at the next idle pass.
+    TUndoServiceHooks undo = GetUndoServiceHooks();
+    undo.RequestSectionPageRefresh = [](TDoc&) {
+        if (TMainForm* m = GetMainForm()) m->RequestUpdateUI();
+    };
+    undo.RequestStyleListRefresh = [](TDoc&) {
+        if (TToolbarManager* toolbars = ToolbarManager()) toolbars->StylesChanged = true;
+        if (TMainForm* m = GetMainForm()) m->RequestUpdateUI();
+    };
+    SetUndoServiceHooks(undo);
+    // A colour scheme taken by OK or Apply lays every document out again.
+    graphics_services::SetRelayoutAllHandler([] { GetDocDispatcher().RelayoutAll(); });
     TCommandHooks hooks = CommandHooks();
     hooks.PointerTool = [] { return int32_t(FormatBrush().Tool); };
     hooks.ShowNewCommands = [] { ExecuteNewCommandsDialog(); };
@@ -421,6 +461,21 @@ void InstallMainFormHooks(TMainForm& main) {
     GetDocDispatcher().InsertPictureFile = [](TDoc& doc, const std::string& file) {
         return LoadPicture(doc, file, PictureTypeOfFile(file), lpInsertAtCaret) != nullptr;
     };
+    // What the insertions ask of the program: whether a clip goes in, with
+    // the clip options, and the lists of inserted files and pictures.
+    TInsertFileHooks inserts;
+    inserts.InsertingClip = [] { return ClipLibraryFlags().Inserting; };
+    inserts.KeepClipFont = [] { return ClipLibraryFlags().KeepFont; };
+    inserts.KeepClipFormats = [] { return ClipLibraryFlags().KeepFormats; };
+    inserts.FileInserted = [](const std::string& fileName) {
+        OptionsHolder().InsertDocFiles.Add(fileName, Options.General.DocsToKeep);
+        GetCommandManager().Flags |= cfRecentStale;
+    };
+    inserts.PictureInserted = [](const std::string& fileName) {
+        OptionsHolder().InsertPictureFiles.Add(fileName, Options.General.DocsToKeep);
+        GetCommandManager().Flags |= cfRecentStale;
+    };
+    SetInsertFileHooks(inserts);
     // Undo and redo of another document's operation activate it once the
     // program is idle again.
     TOperationHooks operations = GetOperationHooks();
@@ -463,7 +518,18 @@ void InstallMainFormHooks(TMainForm& main) {
 
 } // namespace
 
+void InstallProgramServices() {
+    CreateManagers();
+    InstallDocumentEngine();
+    InstallEditing();
+    RegisterRtfWriter();
+    InstallEditingCopyHooks();
+    InstallCommandManager();
+    InstallDocWindow();
+}
+
 bool ProgramStartUp(const std::vector<std::string>& arguments) {
+    InstallProgramServices();
     // The Windows-version check and the elevated restart of an uninstall
     // have no counterpart here: any system that runs this build will do,
     // and the uninstall removes only this user's files.
@@ -494,6 +560,15 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
         TShellOpenServices shell;
         shell.CopyTextToClipboard = [](const std::string& text) {
             if (TClipboardManager* clipboard = ClipboardManager()) clipboard->PutText(text);
+        };
+        // Links to documents: an open one comes to the front; with "open
+        // hyperlinks in place", documents and pictures open here.
+        shell.ActivateOpenDocument = [](const std::string& fileName) {
+            return GetDocDispatcher().ActivateIfOpen(fileName) != nullptr;
+        };
+        shell.OpenDocument = [](const std::string& fileName) { return GetDocDispatcher().OpenFile(fileName); };
+        shell.IsPictureExtension = [](const std::string& extension) {
+            return PictureTypeOfFile("picture." + extension) != 255;
         };
         SetShellOpenServices(std::move(shell));
         InstallRareviVize();
@@ -561,7 +636,13 @@ void ProgramShutDown() {
     // The list of documents to reopen is taken from the open documents.
     // The Find window keeps its place and choices in the options.
     FreeFindReplaceForm();
-    FreeSpellcheckDialog();  // kept for every check of the run; goes while the toolkit is there
+    // Windows kept for the whole run go while the toolkit is still there:
+    // their owners are statics, which the process ends only after it.
+    FreeSpellcheckDialog();
+    FreeInsertSymbolWindow();
+    FreeGoToWindow();
+    FreeAutoCorrectPrompt();
+    FreeBrowseChooser();
     if (!gMain->OptionsSaved) {
         gMain->StorePlacement();
         OptionsHolder().SaveOptions();

@@ -11,6 +11,13 @@
 // The whole run; returns the process exit code.
 int ProgramMain(int argc, char** argv);
 
+// What every start installs before anything else: the managers, the
+// document engine, the editing workers, the copies through RTF, the
+// command manager and the document window. ProgramStartUp calls it first;
+// the tests' program fixture calls it too, so a test runs what main() runs.
+// A second call installs nothing twice.
+void InstallProgramServices();
+
 // Its stages, which the tests run one by one. ProgramStartUp takes the
 // arguments after the program name; false when the start has ended
 // already (an auxiliary run, or every document handed over).

@@ -1,6 +1,8 @@
 // The toolbar rows: building them from the settings, the overflow windows,
 // button states, clicks, the two sets and double Ctrl.
 #include "app/toolbars/ToolbarManager.h"
+#include "foundation/Managers.h"
+#include "foundation/text/Languages.h"
 
 #include <algorithm>
 
@@ -780,6 +782,12 @@ void InstallToolbarHooks() {
     };
     dialogs.ActivateCommandControl = [](int32_t id) {
         if (TToolbarManager* m = ToolbarManager()) m->ActivateCommandControl(id);
+    };
+    // The language panel of the status bar offers the toolbars' language
+    // menu once languages are listed.
+    dialogs.LanguageMenu = []() -> pu::PopupMenu* {
+        TToolbarManager* m = ToolbarManager();
+        return m && !LangManager().Languages().empty() ? m->LanguageMenu : nullptr;
     };
     dialogs.ToggleToolbarOption = [](int32_t id) {
         if (TToolbarManager* m = ToolbarManager()) m->ToggleOption(id);

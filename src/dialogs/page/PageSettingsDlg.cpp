@@ -14,6 +14,7 @@
 #include "foundation/ui/MessageBox.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "foundation/Seams.h"
 
 using namespace platform::ui;
 using section_dlg::Place;
@@ -557,3 +558,6 @@ void ResetPageSettingsState() {
     g_clipboard = TPageParams{};
     g_clipboardFull = false;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("SetPrinterMinMarginsHook", g_minMargins);

@@ -12,6 +12,7 @@
 #include "foundation/text/SystemUtils.h"
 #include "foundation/text/Units.h"
 #include "platform/text/CodePages.h"
+#include "foundation/Seams.h"
 
 int32_t CurrentAscent = 0;
 int32_t CurrentDescent = 0;
@@ -182,3 +183,6 @@ bool IsTrailByteAt(std::string_view chars, size_t i, int32_t codePage) {
 int32_t CaseCodePage(bool wide, int32_t codePage) {
     return wide && codePage > 0 && platform::IsSingleByteCodePage(uint32_t(codePage)) ? codePage : 0;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TLineLayoutLinks.SymbolFieldFont", gLinks.SymbolFieldFont);

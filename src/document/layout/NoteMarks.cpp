@@ -3,6 +3,8 @@
 #include "document/layout/LayoutState.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
+#include "document/model/FieldInstruction.h"
+#include "document/model/FieldTypes.h"
 #include "document/model/Par.h"
 #include "document/model/ParTags.h"
 
@@ -99,9 +101,23 @@ TField* NoteReferenceOfFieldEnd(const TPar& par, int32_t value, bool& endnote) {
     return f;
 }
 
+namespace {
+// A SYMBOL field shows its character in the font its instruction names,
+// not in the font of the text around it.
+bool SymbolFieldFont(const TPar& par, int32_t value, std::string& fontName) {
+    if (!par.Doc) return false;
+    const TField* f = FieldOfValue(*par.Doc, value);
+    if (!f || f->Kind != fkField || f->Type != ftSymbol) return false;
+    int32_t code = 0;
+    ParseSymbolField(f->Instruction, code, fontName);
+    return !fontName.empty();
+}
+} // namespace
+
 void InstallNoteMarkLinks() {
     TLineLayoutLinks links = GetLineLayoutLinks();
     links.NoteMarkText = &NoteMarkText;
     links.NoteReferenceOf = &NoteReferenceOfFieldEnd;
+    links.SymbolFieldFont = &SymbolFieldFont;
     SetLineLayoutLinks(links);
 }

@@ -6,6 +6,7 @@
 
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
+#include "document/layout/PagePainter.h"
 #include "document/model/Doc.h"
 #include "document/model/Section.h"
 #include "foundation/storage/Options.h"
@@ -372,8 +373,66 @@ void UpdateViewLayout(TDoc& doc) {
     }
 }
 
+namespace {
+
+const TPage* LaidOutPage(const TDoc& doc, int32_t page) {
+    return page >= 0 && page < int32_t(doc.Pages.size()) ? doc.Pages[size_t(page)].get() : nullptr;
+}
+
+// The page a view height falls on: the one whose rectangle holds it, else
+// the last one starting above it (the gap below a page belongs to it).
+bool PageAtViewY(TDoc& doc, int32_t y, int32_t& page, int32_t& pageTop) {
+    int32_t found = -1;
+    for (int32_t i = 0; i < int32_t(doc.Pages.size()); ++i) {
+        const TPage* p = doc.Pages[size_t(i)].get();
+        if (!p || p->Rect.top > y) break;
+        found = i;
+        if (y < p->Rect.bottom) break;
+    }
+    if (found < 0) return false;
+    page = found;
+    pageTop = doc.Pages[size_t(found)]->Rect.top;
+    return true;
+}
+
+bool PageTopOf(TDoc& doc, int32_t page, int32_t& top) {
+    const TPage* p = LaidOutPage(doc, page);
+    if (!p) return false;
+    top = p->Rect.top;
+    return true;
+}
+
+// Where the text of the caret's page begins: the page's left edge plus its
+// left margin (mirrored on even pages).
+bool CaretPageTextLeft(TDoc& doc, int32_t& x) {
+    const TPage* p = LaidOutPage(doc, doc.Caret.Page);
+    if (!p) return false;
+    const TSection* section = p->FirstSection();
+    const TSection* pageSection = section ? doc.PageSectionOfSection(section) : nullptr;
+    int32_t leftPx = doc.TwipsToPixelsX(p->LeftMargin);
+    if (pageSection) {
+        int32_t leftTwips = 0, rightTwips = 0, rightPx = 0;
+        PageSideMargins(doc, pageSection->PageParams, doc.Caret.Page, leftTwips, rightTwips, leftPx, rightPx);
+    }
+    x = p->Rect.left + leftPx;
+    return true;
+}
+
+// The caret's page comes to the top of the window, a little space above it.
+void ScrollToCaretPage(TDoc& doc) {
+    const TPage* p = LaidOutPage(doc, doc.Caret.Page);
+    if (p) doc.ScrollTo(platform::Point{doc.ScrollOrigin[0], p->Rect.top - 10});
+}
+
+} // namespace
+
 void InstallViewGeometry() {
     TDocLayoutHooks hooks = GetDocLayoutHooks();
     hooks.UpdateViewLayout = &UpdateViewLayout;
+    hooks.PageAtY = &PageAtViewY;
+    hooks.PageTop = &PageTopOf;
+    hooks.CaretPageTextLeft = &CaretPageTextLeft;
+    hooks.ScrollToCaretPage = &ScrollToCaretPage;
+    hooks.RelayoutAll = &Reformat;
     SetDocLayoutHooks(hooks);
 }

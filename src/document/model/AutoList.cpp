@@ -5,6 +5,7 @@
 #include "document/model/DocObjects.h"
 #include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/text/Numbering.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -177,3 +178,6 @@ uint32_t ApplySmartColor(uint32_t color) {
     const TSmartColorState& state = SmartColors();
     return state.On ? AdaptColorToBackground(color, state.Background) : color;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TListPictureHooks.Clone", PictureHooks().Clone);

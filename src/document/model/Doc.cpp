@@ -20,6 +20,7 @@
 #include "platform/system/Random.h"
 #include "platform/gdi/Region.h"
 #include "platform/text/CodePages.h"
+#include "foundation/Seams.h"
 
 namespace {
 int32_t gNextDocNumber = 1;
@@ -208,3 +209,11 @@ void TDoc::PopFlags(int32_t count) {
         Flags[entry & 255] = uint8_t((entry >> 16) & 1);
     }
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TDocLayoutHooks.RelayoutAll", gLayoutHooks.RelayoutAll);
+DECLARE_SEAM("TDocLayoutHooks.UpdateViewLayout", gLayoutHooks.UpdateViewLayout);
+DECLARE_SEAM("TDocLayoutHooks.ScrollToCaretPage", gLayoutHooks.ScrollToCaretPage);
+DECLARE_SEAM("TDocLayoutHooks.CaretPageTextLeft", gLayoutHooks.CaretPageTextLeft);
+DECLARE_SEAM("TDocLayoutHooks.PageAtY", gLayoutHooks.PageAtY);
+DECLARE_SEAM("TDocLayoutHooks.PageTop", gLayoutHooks.PageTop);

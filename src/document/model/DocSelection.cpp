@@ -11,6 +11,7 @@
 #include "document/model/ParTags.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CharTables.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -942,3 +943,15 @@ int32_t LineHeight(const TDoc& doc, int32_t naturalHeight, int32_t textHeight, c
     int64_t h = int64_t(naturalHeight) + scaled;
     return int32_t(std::clamp<int64_t>(h, 1, INT32_MAX));
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TSelectionHooks.RequestUpdateUI", Hooks().RequestUpdateUI);
+DECLARE_SEAM("TSelectionHooks.SelectionChanged", Hooks().SelectionChanged);
+DECLARE_SEAM("TSelectionHooks.RepaintRange", Hooks().RepaintRange);
+DECLARE_SEAM("TSelectionHooks.RepaintAll", Hooks().RepaintAll);
+DECLARE_SEAM("TSelectionHooks.ApplyKeyboardLanguage", Hooks().ApplyKeyboardLanguage);
+DECLARE_SEAM("TSelectionHooks.PointerMode", Hooks().PointerMode);
+DECLARE_SEAM("TSelectionHooks.RepaginateAll", Hooks().RepaginateAll);
+DECLARE_SEAM("TSelectionHooks.IsRangeVisible", Hooks().IsRangeVisible);
+DECLARE_SEAM("TSelectionHooks.CaretBelowWindow", Hooks().CaretBelowWindow);
+DECLARE_SEAM("TSelectionHooks.GoTo", Hooks().GoTo);

@@ -22,6 +22,7 @@
 #include "foundation/ui/MessageBox.h"
 #include "platform/text/CodePages.h"
 #include "platform/text/Locale.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -386,3 +387,11 @@ void RestoreEditStatistics(const TDoc& doc) {
     e.EditingTime = double(GetInt(it->second, 0)) * 1000.0;
     e.TypedCharCount = GetInt(it->second, 4);
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TStatisticsHooks.RepaginateAll", Hooks().RepaginateAll);
+DECLARE_SEAM("TStatisticsHooks.EnsureLaidOut", Hooks().EnsureLaidOut);
+DECLARE_SEAM("TStatisticsHooks.ProgressStart", Hooks().ProgressStart);
+DECLARE_SEAM("TStatisticsHooks.ProgressStep", Hooks().ProgressStep);
+DECLARE_SEAM("TStatisticsHooks.ProgressEnd", Hooks().ProgressEnd);
+DECLARE_SEAM("TStatisticsHooks.PlayEvent", Hooks().PlayEvent);

@@ -13,6 +13,7 @@
 #include "foundation/text/CharTables.h"
 #include "foundation/text/Languages.h"
 #include "proofing/LanguageTools.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -320,3 +321,8 @@ int32_t PredominantLanguage(const TDoc& doc) {
         }
     return best;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TWordListSpeller.Rejects", Speller().Rejects);
+DECLARE_SEAM("TWordListSpeller.RemoveElided", Speller().RemoveElided);
+DECLARE_SEAM("TWordListSpeller.Normalize", Speller().Normalize);

@@ -9,6 +9,7 @@
 #include "document/model/DocHost.h"
 #include "document/undo/SubOperation.h"
 #include "foundation/storage/Options.h"
+#include "foundation/Seams.h"
 
 const char* const OperationNames[OperationNameCount] = {
     "operation", "change page settings", "save selection to file", "save picture to file",
@@ -416,3 +417,13 @@ std::string MenuCaption(const char* verb, const TOperation* op) {
 
 std::string UndoCaption(const TDoc& doc) { return MenuCaption("&Undo", OperationAt(doc, doc.UndoIndex)); }
 std::string RedoCaption(const TDoc& doc) { return MenuCaption("&Redo", OperationAt(doc, doc.UndoIndex + 1)); }
+
+// What the program's start fills here.
+DECLARE_SEAM("TOperationHooks.RefreshAfterChange", gHooks.RefreshAfterChange);
+DECLARE_SEAM("TOperationHooks.UpdateUI", gHooks.UpdateUI);
+DECLARE_SEAM("TOperationHooks.CollectFieldResults", gHooks.CollectFieldResults);
+DECLARE_SEAM("TOperationHooks.RestoreFieldResults", gHooks.RestoreFieldResults);
+DECLARE_SEAM("TOperationHooks.ProgressStart", gHooks.ProgressStart);
+DECLARE_SEAM("TOperationHooks.ProgressStep", gHooks.ProgressStep);
+DECLARE_SEAM("TOperationHooks.ProgressEnd", gHooks.ProgressEnd);
+DECLARE_SEAM("TOperationHooks.ActivateLater", gHooks.ActivateLater);

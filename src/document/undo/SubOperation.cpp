@@ -7,6 +7,7 @@
 #include "document/model/Doc.h"
 #include "document/model/Par.h"
 #include "document/undo/Refresh.h"
+#include "foundation/Seams.h"
 
 namespace {
 TUndoServiceHooks gHooks;
@@ -110,3 +111,10 @@ void MergePostActions(TDoc& doc) {
     to.Selection->Assign(*from.Selection);
     from.Reset();
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TUndoServiceHooks.RenumberLists", gHooks.RenumberLists);
+DECLARE_SEAM("TUndoServiceHooks.RestartSpellcheck", gHooks.RestartSpellcheck);
+DECLARE_SEAM("TUndoServiceHooks.ApplyZoomMode", gHooks.ApplyZoomMode);
+DECLARE_SEAM("TUndoServiceHooks.RequestSectionPageRefresh", gHooks.RequestSectionPageRefresh);
+DECLARE_SEAM("TUndoServiceHooks.RequestStyleListRefresh", gHooks.RequestStyleListRefresh);

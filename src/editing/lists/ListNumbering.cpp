@@ -17,6 +17,7 @@
 #include "document/undo/SubOperation.h"
 #include "foundation/text/SystemUtils.h"
 #include "platform/text/CodePages.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -431,3 +432,6 @@ void InstallListNumbering() {
     view.next_ = current;
     SetParObjectView(&view);
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("SetListInterfaceRefresh", gInterfaceRefresh);

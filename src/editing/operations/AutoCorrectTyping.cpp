@@ -36,6 +36,7 @@
 #include "platform/text/CodePages.h"
 #include "platform/text/Locale.h"
 #include "proofing/AutoCorrect.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -1186,3 +1187,6 @@ void InstallAutoCorrect() {
 }
 
 bool AutoCorrectRunning() { return gRunning; }
+
+// What the program's start fills here.
+DECLARE_SEAM("SetAutocorrectSpellAccepts", gSpellAccepts);

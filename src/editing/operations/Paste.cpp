@@ -22,6 +22,7 @@
 #include "editing/structure/Hyperlinks.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -466,3 +467,8 @@ void InstallPasteWorkers() {
     hooks.PasteClipboard = PasteForReplace;
     SetSearchHooks(hooks);
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TPasteHooks.HandleDroppedFiles", gHooks.HandleDroppedFiles);
+DECLARE_SEAM("TPasteHooks.SelectPasted", gHooks.SelectPasted);
+DECLARE_SEAM("TPasteHooks.PlayEvent", gHooks.PlayEvent);

@@ -4,10 +4,12 @@
 #include "document/model/TextAccess.h"
 #include "document/model/WordList.h"
 #include "document/model/Words.h"
+#include "editing/operations/AutoCorrectTyping.h"
 #include "editing/operations/SpellWordRange.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/CharTables.h"
+#include "foundation/text/Languages.h"
 #include "foundation/text/SystemFolders.h"
 #include "proofing/AutoCorrect.h"
 #include "proofing/SpellcheckManager.h"
@@ -182,17 +184,40 @@ void ApplySpellingOptions() {
     for (auto& e : GetSpellcheckManager()->Engines) e->Flags2 = uint32_t(Options.Flags2) | sfCaseRule;
 }
 
+namespace {
+// The language's engine knows the word (known: an engine judged it).
+bool EngineAccepts(int32_t language, const std::string& word, bool& known) {
+    TSpellchecker* e = GetSpellcheckManager()->SpellcheckerForLanguage(language, true);
+    known = e != nullptr;
+    return e && e->CheckWord(word, true, nullptr, language) == crCorrect;
+}
+} // namespace
+
 void InstallSpellingHooks() {
     TWordListSpeller speller;
     speller.Rejects = [](int32_t language, const std::string& word) {
-        TSpellchecker* e = GetSpellcheckManager()->SpellcheckerForLanguage(language, true);
-        return e && e->CheckWord(word, true, nullptr, language) != crCorrect;
+        bool known = false;
+        return !EngineAccepts(language, word, known) && known;
     };
     speller.Normalize = [](int32_t language, const std::string& word) { return DictionaryFormOfWord(word, language); };
     SetWordListSpeller(speller);
     // The engines accept AutoCorrect's exception words, offer its replace
     // pairs as suggestions and read ligatures as the lexicons spell them.
     SetSpellcheckAutoCorrectHooks({AutocorrectSpellData, AutocorrectLanguageTransform});
+    // AutoCorrect leaves alone what the spellchecker knows.
+    SetAutocorrectSpellAccepts([](int32_t language, const std::string& word) {
+        bool known = false;
+        return EngineAccepts(language, word, known);
+    });
+    // A first run's recent languages: the user's own and every language
+    // with a spellchecker.
+    SetSpellcheckLanguagesProvider([] {
+        std::vector<int32_t> languages;
+        for (const auto& engine : GetSpellcheckManager()->Engines)
+            if (engine && std::find(languages.begin(), languages.end(), engine->Lcid) == languages.end())
+                languages.push_back(engine->Lcid);
+        return languages;
+    });
     ApplySpellingOptions();
     static bool applyHookAdded = false;
     if (applyHookAdded) return;

@@ -28,6 +28,7 @@
 #include "foundation/storage/DocFormatNumbers.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/Seams.h"
 
 namespace {
 TInsertFileHooks gInsertHooks;
@@ -316,3 +317,10 @@ bool InsertFile(TDoc& doc, const std::string& fileName, int32_t format) {
     if (inserted && !clip && gInsertHooks.FileInserted) gInsertHooks.FileInserted(fileName);
     return inserted;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TInsertFileHooks.InsertingClip", gInsertHooks.InsertingClip);
+DECLARE_SEAM("TInsertFileHooks.FileInserted", gInsertHooks.FileInserted);
+DECLARE_SEAM("TInsertFileHooks.PictureInserted", gInsertHooks.PictureInserted);
+DECLARE_SEAM("TInsertFileHooks.KeepClipFont", gInsertHooks.KeepClipFont);
+DECLARE_SEAM("TInsertFileHooks.KeepClipFormats", gInsertHooks.KeepClipFormats);

@@ -8,6 +8,7 @@
 #include "foundation/Managers.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/styles/TabStops.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -72,3 +73,6 @@ void EnsureHeaderFooterStyles(TDoc& doc) {
     EnsureStyleType(doc, stylHeader);
     EnsureStyleType(doc, stylFooter);
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("SetTemplateStyles", gTemplateStyles);

@@ -23,6 +23,7 @@
 #include "platform/files/Files.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -518,3 +519,10 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
     if (progress) progress->Succeeded();
     return true;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TLoadProgress.Start", LoadProgress().Start);
+DECLARE_SEAM("TLoadProgress.Step", LoadProgress().Step);
+DECLARE_SEAM("TLoadProgress.End", LoadProgress().End);
+DECLARE_SEAM("TLoadProgress.ShortenToWidth", LoadProgress().ShortenToWidth);
+DECLARE_SEAM("TLoadProgress.BatchConversionRunning", LoadProgress().BatchConversionRunning);

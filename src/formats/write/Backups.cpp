@@ -16,6 +16,7 @@
 #include "platform/files/FileIdentity.h"
 #include "platform/files/Files.h"
 #include "platform/system/FileOps.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -308,3 +309,6 @@ bool DocBackup(TDoc& doc, const std::string& name, const std::string& source) {
             return false;
     }
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TBackupServices.OpenBackupOptions", Services().OpenBackupOptions);

@@ -20,6 +20,7 @@
 #include "formats/write/docx/DocxWriter.h"
 #include "formats/write/html/HtmlWriter.h"
 #include "formats/write/word/WordWriter.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -292,3 +293,16 @@ uint8_t SaveDocToFile(TDoc& doc, const TDocSavingOptions& options) {
     doc.PopFlag();
     return result;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TSaveServices.AddRecentFile", Services().AddRecentFile);
+DECLARE_SEAM("TSaveServices.RequestUpdateUI", Services().RequestUpdateUI);
+DECLARE_SEAM("TSaveServices.UpdateUINow", Services().UpdateUINow);
+DECLARE_SEAM("TSaveServices.ProgressStart", Services().ProgressStart);
+DECLARE_SEAM("TSaveServices.ProgressStep", Services().ProgressStep);
+DECLARE_SEAM("TSaveServices.ProgressEnd", Services().ProgressEnd);
+DECLARE_SEAM("TSaveServices.ShortenToWidth", Services().ShortenToWidth);
+DECLARE_SEAM("TSaveServices.BatchConversionRunning", Services().BatchConversionRunning);
+DECLARE_SEAM("TSaveServices.ClipLibraryFolder", Services().ClipLibraryFolder);
+DECLARE_SEAM("TSaveServices.ClipLibraryChanged", Services().ClipLibraryChanged);
+DECLARE_SEAM("TSaveServices.RareviVizeFileName", Services().RareviVizeFileName);

@@ -10,6 +10,7 @@
 #include "foundation/ui/MessageBox.h"
 #include "formats/write/DocSave.h"
 #include "platform/files/Files.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -139,3 +140,8 @@ std::vector<std::string> FindRestorableSafeCopies() {
     std::sort(found.begin(), found.end());
     return found;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TSafeCopyServices.PlayEvent", Services().PlayEvent);
+DECLARE_SEAM("TSafeCopyServices.KeepSoundPlaying", Services().KeepSoundPlaying);
+DECLARE_SEAM("TSafeCopyServices.UpdateUINow", Services().UpdateUINow);

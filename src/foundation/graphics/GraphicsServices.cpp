@@ -1,6 +1,7 @@
 #include "foundation/graphics/GraphicsServices.h"
 
 #include <utility>
+#include "foundation/Seams.h"
 
 bool ConvertingEbookPictures = false;
 
@@ -28,3 +29,6 @@ void ProgressStep(int32_t position) {
 }
 
 } // namespace graphics_services
+
+// What the program's start fills here.
+DECLARE_SEAM("SetRelayoutAllHandler", graphics_services::RelayoutHandler());

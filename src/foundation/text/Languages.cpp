@@ -10,6 +10,7 @@
 #include "platform/text/CodePages.h"
 #include "platform/text/Locale.h"
 #include "platform/text/Unicode.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -143,3 +144,6 @@ int TLangManager::IndexOfLanguageEntry(const std::vector<std::pair<int32_t, int3
         if (table[i].first == langId && table[i].second > 0) return i;
     return -1;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("SetSpellcheckLanguagesProvider", SpellcheckLanguages());

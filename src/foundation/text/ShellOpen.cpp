@@ -11,6 +11,7 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/FolderDialog.h"
 #include "platform/system/Shell.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -258,3 +259,9 @@ bool ReadUrlFromShortcut(const std::string& fileName, const std::string* content
     }
     return false;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TShellOpenServices.ActivateOpenDocument", Services().ActivateOpenDocument);
+DECLARE_SEAM("TShellOpenServices.OpenDocument", Services().OpenDocument);
+DECLARE_SEAM("TShellOpenServices.IsPictureExtension", Services().IsPictureExtension);
+DECLARE_SEAM("TShellOpenServices.CopyTextToClipboard", Services().CopyTextToClipboard);

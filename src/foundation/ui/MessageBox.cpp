@@ -10,6 +10,7 @@
 #include "foundation/ui/UiServices.h"
 #include "platform/dialogs/MessageSupport.h"
 #include "platform/ui/Forms.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -208,3 +209,6 @@ bool ShowNextQueuedMessage() {
 uint16_t ShowInfo(const std::string& text) { return ShowMessageBox(text, mkInformation, mbOK); }
 uint16_t ShowWarning(const std::string& text) { return ShowMessageBox(text, mkWarning, mbOK); }
 uint16_t ShowError(const std::string& text) { return ShowMessageBox(text, mkError, mbOK); }
+
+// What the program's start fills here.
+DECLARE_SEAM("TMessageBoxHooks.SpellcheckMessageBit", g_hooks.SpellcheckMessageBit);

@@ -5,6 +5,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
+#include "foundation/Seams.h"
 
 namespace {
 TPlayEventSink g_play;
@@ -69,3 +70,6 @@ void MixEntropy(uint8_t value) {
     if (g_entropy) g_entropy(value);
 }
 TEntropySink SetEntropySink(TEntropySink sink) { return Swap(g_entropy, std::move(sink)); }
+
+// What the program's start fills here.
+DECLARE_SEAM("SetEntropySink", g_entropy);

@@ -26,6 +26,7 @@
 #include "services/envelopes/AddressBookDialogs.h"
 #include "services/print/PrintDocument.h"
 #include "services/print/PrinterPaper.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -595,3 +596,6 @@ void OfferToAddEnvelopeAddress(const std::string& address) {
     std::string error;
     if (!WriteAddressBook(book, list, &error)) ShowError(error.empty() ? "Cannot write \"" + book + "\"." : error);
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TEnvelopePrintHooks.OfferToAddAddress", EnvelopePrintHooks().OfferToAddAddress);

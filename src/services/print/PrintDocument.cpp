@@ -21,6 +21,7 @@
 #include "foundation/text/Units.h"
 #include "foundation/ui/MessageBox.h"
 #include "platform/gdi/DeviceContext.h"
+#include "foundation/Seams.h"
 
 namespace {
 
@@ -769,3 +770,7 @@ bool PrintDocument(TDoc& doc) {
         hooks.PrintAttachedEnvelopes(doc);
     return ok;
 }
+
+// What the program's start fills here.
+DECLARE_SEAM("TPrintHooks.TakeScreenSnapshot", PrintHooks().TakeScreenSnapshot);
+DECLARE_SEAM("TPrintHooks.FreeScreenSnapshot", PrintHooks().FreeScreenSnapshot);

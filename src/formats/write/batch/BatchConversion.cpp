@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"

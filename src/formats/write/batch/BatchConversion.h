@@ -60,6 +60,10 @@ std::vector<std::string> ListBatchFiles(const TBatchConversionJob& job);
 // own source is saved atomically, so a failed save keeps the source.
 TBatchConversionResult RunBatchConversion(const TBatchConversionJob& job);
 
+// True while RunBatchConversion runs: loads and saves show no progress
+// of their own and add nothing to the recent lists.
+bool BatchConversionRunning();
+
 // The destination formats by their names ("RTF", "DOC", "DOCX", "COD",
 // "TXT", "HTML", "EPUB"): format number, flags and extension; false for others.
 bool BatchTargetFormat(const std::string& name, int32_t& format, uint8_t& flags, std::string& extension);
