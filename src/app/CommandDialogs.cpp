@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/BackupDialogs.h"
+#include "app/Command.h"
 #include "app/CommandFormat.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
@@ -223,6 +224,7 @@ std::vector<int32_t> CommandsWithoutWorker() {
 }
 
 bool CommandHasWorker(int32_t id) {
+    if (CommandGroupOf(id) == cgNone) return false;
     for (const TWorkerRow& row : kWorkerRows)
         if (row.Id == id) return row.Has(g_dialogs);
     return true;

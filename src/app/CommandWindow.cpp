@@ -11,17 +11,20 @@
 #include "app/CommandWindow.h"
 #include "app/DocDispatcher.h"
 #include "app/MainForm.h"
+#include "app/SectionCommands.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/model/Section.h"
 #include "document/undo/ExecuteOperation.h"
 #include "editing/structure/HeaderFooterEditing.h"
+#include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/ShellOpen.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 
 namespace pu = platform::ui;
 
@@ -38,6 +41,25 @@ void RequestUpdateUI() {
 
 void UpdateUI() {
     if (TMainForm* form = GetMainForm()) form->UpdateUI();
+}
+
+// Buttons of the Control Board's pages that stand for a menu (the kinds of
+// section break to insert, the Format Palette item's properties): their
+// command opens it.
+const char* ButtonMenuOf(int32_t id) {
+    switch (id) {
+    case 15670: return "INSSECTBREAK";
+    case 15810: return "FMTPALEDIT";
+    default: return nullptr;
+    }
+}
+
+void ShowMenuAtPointer(const char* name) {
+    TMainForm* main = GetMainForm();
+    pu::PopupMenu* menu = main ? main->CreatePopupFromResource(name) : nullptr;
+    if (!menu) return;
+    const platform::Point at = GetCursorScreenPos();
+    menu->Popup(at.x, at.y);
 }
 
 pu::Form* WindowOf(const TDoc* doc) { return doc ? dynamic_cast<pu::Form*>(doc->Form) : nullptr; }
@@ -75,11 +97,16 @@ std::vector<platform::Rect> TileRects(int32_t count, platform::Size area, bool h
 // ---- Objects ---------------------------------------------------------------------------------------
 
 void TCommandManager::ExecuteObjectCommand(int32_t id) {
+    if (const char* menu = ButtonMenuOf(id)) {
+        ShowMenuAtPointer(menu);
+        return RequestUpdateUI();
+    }
     // The Format Palette's commands need no document.
     if (RunFormatPaletteCommand(id)) return RequestUpdateUI();
     TDoc* doc = TargetDoc();
     if (!doc) return RequestUpdateUI();
     AccumulateEditingTime(*doc);
+    if (ExecuteSectionCommand(*this, *doc, id)) return RequestUpdateUI();
     if (id >= 15050 && id <= 15057) {
         int32_t depth = id - 15050;
         void* args[] = {&depth};

@@ -119,6 +119,43 @@ bool MergeSections(TDoc& doc, TSection& section, TSection& neighbour) {
     return true;
 }
 
+bool DeleteSection(TDoc& doc, TSection& section) {
+    doc.UpdateSections();
+    const int32_t first = section.FirstPar, last = section.LastPar;
+    if (doc.Sections.size() < 2 || !doc.Par(first) || !doc.Par(last)) return false;
+    // The range runs over the section's text and the break that ends it.
+    TDocPos start{first, 0, 0, 0};
+    TDocPos end{last, ParLength(doc, last), 0, 0};
+    TDocPos caret = start;
+    if (doc.Sections.back().get() == &section) {
+        // The last section has no break of its own: the break that ends the
+        // one before goes into a paragraph of its own and is deleted with
+        // this section's text, and the section that stays (the last one,
+        // which the document's end keeps) takes the formatting of the one
+        // whose break went.
+        TSection* previous = doc.Sections[doc.Sections.size() - 2].get();
+        const int32_t breakPar = first - 1;
+        if (!previous || !doc.Par(breakPar)) return false;
+        auto assign = std::make_unique<TAssignSectOperation>(doc, section, *previous);
+        assign->Redo();
+        AddSubOperation(doc, std::move(assign));
+        TMemory cr;
+        cr.AppendByte('\r');
+        const TDocPos before{breakPar, std::max(ParLength(doc, breakPar) - 1, 0), 0, 0};
+        UpdateFormatState(doc, before, true);
+        InsertText(doc, cr, before, 0);
+        end = TDocPos{last + 1, ParLength(doc, last + 1), 0, 0};
+        caret = TDocPos{breakPar, std::max(ParLength(doc, breakPar) - 1, 0), 0, 0};
+    }
+    DeleteText(doc, nullptr, start, end, ifBackward | ifNoSectionTransfer);
+    doc.SetFlag(dfSectionsDirty, true);
+    doc.PostActions->Caret = caret;
+    doc.PostActions->Selection->Reset();
+    doc.PostActions->Selection->SetSingle(caret.Par, caret.Offset, caret.Par, caret.Offset);
+    MergePostActions(doc);
+    return true;
+}
+
 void FormatNotes(TDoc& doc, const TFragment& range, const TNoteOptions& footnotes, const TNoteOptions& endnotes,
                  const TCharFormat& footnoteRef, const TCharFormat& endnoteRef) {
     for (uint8_t kind : {uint8_t(nkFootnote), uint8_t(nkEndnote)}) {

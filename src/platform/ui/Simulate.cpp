@@ -1,5 +1,6 @@
 #include "platform/ui/Simulate.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -115,8 +116,10 @@ void SimulateDoubleClick(Control& control, int x, int y) {
 
 namespace {
 void SendMouseTo(Control& control, QEvent::Type type, int x, int y, Qt::MouseButtons buttons, ShiftState shift) {
-    // A window with a client area takes its mouse there.
+    // A window with a client area takes its mouse there; a list, in the
+    // scrolled area inside its frame.
     QPointer<QWidget> w = control.Native()->Client();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w.data()); area && area->viewport()) w = area->viewport();
     if (w) SendMouse(w, type, Where(w, x, y), buttons, Mods(shift));
 }
 } // namespace
