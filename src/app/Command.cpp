@@ -16,6 +16,7 @@
 #include "app/CommandEditFields.h"
 #include "app/CommandFile.h"
 #include "app/CommandFormat.h"
+#include "app/CommandWindow.h"
 #include "app/DocDispatcher.h"
 #include "app/SectionCommands.h"
 #include "document/model/Doc.h"
@@ -268,7 +269,7 @@ bool FileEnabled(int32_t id, TDoc* doc) {
 // Edit and insert (3000-5999).
 bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
     // Commands whose dialog or service is not there yet stay disabled.
-    if (IsServiceCommand(id)) return HasEditCommandService(id) && doc;
+    if (IsServiceCommand(id) && (!HasEditCommandService(id) || !doc)) return false;
     if (id >= cmBrowseKindFirst && id < cmBrowseKindFirst + BrowseKindCount)
         return BrowseKindAvailable(id - cmBrowseKindFirst);
     if (IsOneOf(id, {3485, 3486, 5105, 5215})) return true;
@@ -372,6 +373,7 @@ bool FontEnabled(int32_t id, TDoc* doc) {
     if (IsOneOf(id, {12150, 12220, 12240, 12260, 12280, 12300, 12320, 12340, 12360, 12380, 12400}))
         return !BrushActive();
     if (id == 12310) return !EditsHeaderFooter(*doc) && PrintLayout(*doc);
+    if (id == 12040) return FormatBrush().CharFilled;
     return true;
 }
 
@@ -422,6 +424,7 @@ bool WindowEnabled(int32_t id, TDoc* doc) {
     const size_t open = GetDocDispatcher().Docs.size();
     if (InRange(id, cmWindowActivate1, cmWindowActivate9)) return int32_t(open) > id - cmWindowActivate1;
     if (id == cmWindowSideBySide) return open > 1;
+    if (id == 90080) return doc && AnyWindowMinimizedByCommand();
     if (id == 90060 && doc) {
         const auto& docs = GetDocDispatcher().Docs;
         return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) {

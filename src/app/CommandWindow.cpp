@@ -81,6 +81,13 @@ std::unordered_map<const pu::Form*, pu::WindowState>& MinimizedByCommand() {
 
 } // namespace
 
+bool AnyWindowMinimizedByCommand() {
+    const auto& marks = MinimizedByCommand();
+    for (const pu::Form* w : DocumentWindows())
+        if (marks.count(w)) return true;
+    return false;
+}
+
 // Where tiled windows go: `count` rows one under another (horizontal) or
 // columns side by side (vertical) over the whole area.
 std::vector<platform::Rect> TileRects(int32_t count, platform::Size area, bool horizontal) {

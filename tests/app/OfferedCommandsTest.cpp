@@ -26,6 +26,7 @@
 #include "document/model/Section.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/SettingsStorage.h"
+#include "foundation/text/SystemFolders.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/Shell.h"
@@ -93,18 +94,40 @@ TOffered OfferedCommands() {
 }
 
 // Commands that show no effect in the prepared document, and why. Each is
-// covered where its reason lies.
+// covered where its reason lies. Pending ones act once the test's start-up
+// is the program's own (they copy through a hook main() installs): their
+// entry may go then.
 struct TStatedException {
-    int32_t Id;
+    std::vector<int32_t> Ids;
     const char* Reason;
+    bool Pending = false;
 };
 const TStatedException kStatedExceptions[] = {
-    {cmFileExit, "ends the program (the main road's exit test runs it)"},
+    {{cmFileExit}, "ends the program (the main road's exit test runs it)"},
+    {{345, 346, 349, 350}, "tidy a file history that a fresh start has not filled"},
+    {{1245}, "heads the Favorites submenu: its items are the commands"},
+    {{3440, 3445, 3500}, "copy through RTF by the hook the program's start installs", true},
+    {{3460, 3480}, "act on the Rarevi Vize's content, empty after a fresh start"},
+    {{3925}, "splits paragraphs at their line breaks; the prepared text has none"},
+    {{4530, 4532, 4533, 4535, 4536}, "act on the bookmark highlighted on its page; a fresh page highlights none"},
+    {{5000}, "updates fields; the prepared document has none"},
+    {{5200, 5205, 5210, 5212, 5213}, "act on the clip highlighted in the clip library, empty in the test's folders"},
+    {{6160, 9060, 12060, 12080}, "move the keyboard focus into their toolbar box (the toolbar tests look)"},
+    {{8050}, "brings selected parts that lie out of view into it; the prepared selection is in view"},
+    {{9120, 9160}, "step the paragraph's own left indent; the prepared list item takes its indents from its list"},
+    {{9340}, "promotes a list item; the prepared one is on the top level"},
+    {{9351}, "resumes the list before; the prepared list has none before it"},
+    {{12150}, "its toolbar button opens the colour palette that chooses the colour; alone it has nothing to apply"},
+    {{12600}, "clears the history of languages used, empty after a fresh start"},
+    {{15811, 15812, 15813, 15814, 15820, 15830},
+     "act on the Format Palette item highlighted on its page; a fresh page highlights none"},
+    {{90105}, "activates the first document, which is the active one"},
+    {{90405, 90406}, "act on a side-by-side view; the prepared window stands alone"},
 };
 
-const char* ExceptionReason(int32_t id) {
+const TStatedException* ExceptionOf(int32_t id) {
     for (const TStatedException& e : kStatedExceptions)
-        if (e.Id == id) return e.Reason;
+        if (std::find(e.Ids.begin(), e.Ids.end(), id) != e.Ids.end()) return &e;
     return nullptr;
 }
 
@@ -175,7 +198,7 @@ struct TSnapshot {
     std::string Documents, Settings, Files;
     uint32_t Clipboard = 0;
     const void* Focus = nullptr;
-    bool FullScreen = false, Overwrite = false, AlternativeToolbars = false;
+    bool FullScreen = false, Overwrite = false, AlternativeToolbars = false, RareviVizeCollects = false;
     bool operator==(const TSnapshot&) const = default;
 };
 
@@ -190,6 +213,7 @@ TSnapshot Snapshot(const std::filesystem::path& folder) {
     s.Focus = pu::FocusedControl();
     if (TMainForm* main = GetMainForm()) s.FullScreen = main->InFullScreen;
     s.Overwrite = OverwriteMode();
+    if (TClipboardManager* clipboard = ClipboardManager()) s.RareviVizeCollects = clipboard->RareviVizeCollects;
     if (TToolbarManager* toolbars = ToolbarManager()) s.AlternativeToolbars = toolbars->AlternativeSet;
     s.Files = Files(folder);
     return s;
@@ -203,7 +227,7 @@ constexpr char kPreparedDocument[] =
     "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
     "\\pard\\f0\\fs24\\lang1033 {\\*\\bkmkstart mark}Bookmarked{\\*\\bkmkend mark} words in the first section.\\par "
     "Second paragraph of the first section.\\sect "
-    "\\pard\\ls1 first item of the list\\par \\pard\\ls1 second item of the list\\par "
+    "\\pard\\ls1 first Item of the list\\par \\pard\\ls1 second item of the list\\par "
     "\\pard Last paragraph of the second section.\\par }";
 
 class OfferedCommandsTest : public main_test::ProgramTest {
@@ -213,7 +237,7 @@ protected:
         pu::RunIdleHandler();
     }
 
-    // The document opened afresh with "first item" of the first list item
+    // The document opened afresh with "first Item" of the first list item
     // selected, its window focused and the Control Board showing the page
     // (the Sections page unless another is given).
     TDoc& Prepare(int page = cbSections) {
@@ -260,6 +284,8 @@ protected:
         FreeGoToWindow();
         FreeListGallery();
         main_test::ProgramTest::TearDown();
+        // The folders worked out under the test's own variables are forgotten.
+        ResetProgramFolders();
     }
 
     std::string path_;
@@ -272,6 +298,7 @@ TEST_F(OfferedCommandsTest, EveryEnabledCommandOfferedDoesSomething) {
     testing_support::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
     testing_support::ScopedEnv data("XDG_DATA_HOME", (dir / "data").string());
     testing_support::ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").string());
+    ResetProgramFolders();
     StartProgram();
 
     int opened = 0;
@@ -308,6 +335,7 @@ TEST_F(OfferedCommandsTest, EveryEnabledCommandOfferedDoesSomething) {
         const size_t messagesBefore = messages.messages.size();
         const int openedBefore = opened;
         const TSnapshot before = Snapshot(dir.path());
+        const bool checkedBefore = GetCommandManager().IsChecked(id);
         GetCommandManager().Execute(id);
         Settle();
         ++ran;
@@ -318,9 +346,12 @@ TEST_F(OfferedCommandsTest, EveryEnabledCommandOfferedDoesSomething) {
                 form->Close();
             }
         const bool changed = windowOpened || !(Snapshot(dir.path()) == before);
-        const char* reason = ExceptionReason(id);
-        if (!changed && !reason) idle.push_back(std::to_string(id) + " (" + where + ")");
-        if (changed && reason) stale.push_back(std::to_string(id));
+        // Choosing the choice already made (a zoom, a view, an alignment)
+        // rightly leaves everything as it was.
+        const bool currentChoice = checkedBefore && GetCommandManager().IsChecked(id);
+        const TStatedException* exception = ExceptionOf(id);
+        if (!changed && !currentChoice && !exception) idle.push_back(std::to_string(id) + " (" + where + ")");
+        if (changed && exception && !exception->Pending) stale.push_back(std::to_string(id));
         Settle();
     }
     pu::SetBlockingWindowObserver(std::move(oldObserver));
