@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/Command.h"
+#include "app/core/Command.h"
 #include "document/Engine.h"
 #include "editing/Editing.h"
 #include "formats/write/rtf/RtfWriter.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "BenchProse.h"
-#include "app/ControlBoard.h"
-#include "app/DocMap.h"
+#include "app/board/ControlBoard.h"
+#include "app/board/DocMap.h"
 #include "document/Engine.h"
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DocDispatcher.h"
+#include "app/documents/DocDispatcher.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/DocWindow.h"
 #include "document/Engine.h"

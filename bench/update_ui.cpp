@@ -11,9 +11,9 @@
 #include <string>
 
 #include "BenchThousandPages.h"
-#include "app/Command.h"
-#include "app/DocDispatcher.h"
-#include "app/MainForm.h"
+#include "app/core/Command.h"
+#include "app/documents/DocDispatcher.h"
+#include "app/frame/MainForm.h"
 #include "document/Engine.h"
 #include "document/layout/Pagination.h"
 #include "document/model/Doc.h"

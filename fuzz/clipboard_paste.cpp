@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ClipboardManager.h"
+#include "app/clipboard/ClipboardManager.h"
 #include "document/model/Doc.h"
 #include "foundation/ui/MessageBox.h"
 

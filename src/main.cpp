@@ -1,8 +1,8 @@
 // The program's main block: the engine and the services are set up, then
 // the main routine runs the session (or hands this start's documents to
 // the copy that runs already).
-#include "app/Command.h"
-#include "app/ProgramMain.h"
+#include "app/core/Command.h"
+#include "app/startup/ProgramMain.h"
 #include "docwindow/DocWindow.h"
 #include "document/Engine.h"
 #include "editing/Editing.h"

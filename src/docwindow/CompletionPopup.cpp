@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/Command.h"
+#include "app/core/Command.h"
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
 #include "document/model/Doc.h"

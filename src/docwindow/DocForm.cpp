@@ -2,15 +2,14 @@
 // scrolling, focus and activation, closing and the end of pointer gestures.
 #include "docwindow/DocForm.h"
 
-#include "app/HotKeys.h"
+#include "app/core/Shell.h"
+#include "app/menus/HotKeys.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/Command.h"
+#include "app/core/Command.h"
 #include "document/layout/Pagination.h"
-#include "app/DocDispatcher.h"
-#include "app/MainForm.h"
 #include "docwindow/DocWindow.h"
 #include "docwindow/HitTest.h"
 #include "docwindow/Ruler.h"
@@ -216,8 +215,7 @@ void TDocForm::UpdateButtonHints() {
 // --- Queries and coordinates ----------------------------------------------------------------
 
 bool TDocForm::IsViewReady() const {
-    const TMainForm* main = GetMainForm();
-    return !destroying_ && !Destroying() && ApplicationExists() && !(main && main->Terminating) && doc_ &&
+    return !destroying_ && !Destroying() && ApplicationExists() && !Shell().Terminating() && doc_ &&
            doc_->Form == this && !doc_->Flag(dfClosing);
 }
 
@@ -346,7 +344,7 @@ void TDocForm::Resized() {
         doc.Repaint();
     }
     RefreshRulers();
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 // --- Scrolling ------------------------------------------------------------------------------
@@ -635,7 +633,7 @@ void TDocForm::SetFocused() {
     // The blinking caret takes over from the mark.
     ShowCaretMark(false);
     if (CanShowCaret()) RecreateCaret();
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 void TDocForm::KillFocus() {
@@ -649,7 +647,7 @@ void TDocForm::Activated() {
     if (IsViewReady()) {
         TDoc& doc = *doc_;
         doc.SetFlag(dfOutlineChanged, true);
-        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+        Shell().RequestUpdateUI();
         SetFocus();
         if (doc.PrintPreview) {
             TPreviewZoom& preview = OptionsHolder().Settings.PreviewZoom;
@@ -660,17 +658,17 @@ void TDocForm::Activated() {
             Options.ViewMode = doc.ViewMode;
         }
         GetCommandManager().Flags |= cfWindowListStale;
-        if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+        Shell().RequestUpdateUI();
     }
     // The active document is the open one this window shows.
-    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const std::vector<TDoc*>& docs = Shell().Docs();
     TDoc* active = nullptr;
-    for (auto it = dispatcher.Docs.rbegin(); it != dispatcher.Docs.rend(); ++it)
+    for (auto it = docs.rbegin(); it != docs.rend(); ++it)
         if ((*it)->Form == this && !(*it)->Flag(dfClosing)) {
             active = *it;
             break;
         }
-    dispatcher.ActiveDoc = active;
+    Shell().SetActiveDoc(active);
 }
 
 void TDocForm::FormCloseQuery(bool& canClose) {
@@ -679,7 +677,7 @@ void TDocForm::FormCloseQuery(bool& canClose) {
     TDoc& doc = *doc_;
     // Opening a header or footer and leaving it as it was is no change worth a question.
     if (doc.UndoList.size() == 1 && doc.UndoList.front()->Kind == OperationNameHeaderFooter) return;
-    canClose = ConfirmCloseDocument(doc);
+    canClose = Shell().ConfirmCloseDocument(doc);
 }
 
 void TDocForm::FormClose(CloseAction& action) {

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/ClipboardManager.h"
-#include "app/Command.h"
-#include "app/CommandIds.h"
-#include "app/DocDispatcher.h"
-#include "app/MainForm.h"
+#include "app/clipboard/ClipboardManager.h"
+#include "app/core/Command.h"
+#include "app/core/CommandIds.h"
+#include "app/core/Shell.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"
 #include "document/layout/Caret.h"
@@ -118,16 +117,13 @@ const char* const kDragCopyStatus = "Copy to where?";
 
 void TDocForm::ShowStatusText(const std::string& text) {
     StatusText = text;
-    if (TMainForm* main = GetMainForm(); main && main->StatusBar) {
-        main->StatusBar->SetSimplePanel(true);
-        main->StatusBar->SetSimpleText(text);
-    }
+    Shell().ShowSimpleStatus(text);
 }
 
 void TDocForm::EndStatusText() {
     if (StatusText.empty()) return;
     StatusText.clear();
-    if (TMainForm* main = GetMainForm(); main && main->StatusBar) main->StatusBar->SetSimplePanel(false);
+    Shell().EndSimpleStatus();
 }
 
 void TDocForm::UpdateDragStatus() {
@@ -312,14 +308,13 @@ void TDocForm::DragOut() {
         commands.FTargetDoc = saved;
         TOperation* deletion = doc.Flag(dfCommitted) ? OperationAt(doc, doc.UndoIndex) : nullptr;
         if (deletion && dropOperation && dropOperation->Doc != &doc &&
-            GetDocDispatcher().HasDoc(dropOperation->Doc)) {
+            Shell().HasDoc(dropOperation->Doc)) {
             deletion->PairedOperation = dropOperation;
             dropOperation->PairedOperation = deletion;
         }
         // The text went into one of two documents side by side: the other
         // one keeps in step with where it went.
-        TDocDispatcher& dispatcher = GetDocDispatcher();
-        if (target && dispatcher.HasDoc(target)) dispatcher.ScrollPartnerInStep(*target);
+        if (target && Shell().HasDoc(target)) Shell().ScrollPartnerInStep(*target);
     }
     drop_.OnSelf = false;
     // The desktop's drag took the button's release: the gesture is over.
@@ -355,7 +350,7 @@ uint32_t TDocForm::DropTargetEnter(const DragInfo& info) {
     }
     manager->SetDragData(nullptr);
     if (!drop_.Accepted) return deNone;
-    if (GetDocDispatcher().HasDoc(&doc)) GetDocDispatcher().ActivateDocument(&doc);
+    if (Shell().HasDoc(&doc)) Shell().ActivateDocument(&doc);
     HideCaret();
     State = (State & ~dwsDragAnnounced) | dwsDragPending | dwsDropTargetDrag;
     DownPoint = info.Client;
@@ -450,7 +445,7 @@ uint32_t TDocForm::DropTargetDrop(const DragInfo& info) {
         ExecuteOperation(doc, okMakeHyperlink, args);
     } else if (kind == ckFiles) {
         // Files are inserted (their content), or linked to with Ctrl.
-        if (!files.empty()) GetDocDispatcher().HandleDroppedFiles(files, CtrlAlone(info.Shift) ? 2 : 1, &doc);
+        if (!files.empty()) Shell().HandleDroppedFiles(files, CtrlAlone(info.Shift) ? 2 : 1, &doc);
     } else if (kind != ckNothing) {
         doc.SetFlag(dfCommitted, false);
         commands.Flags |= cfPasteFromDrop;

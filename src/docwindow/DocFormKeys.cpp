@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/Command.h"
-#include "app/CommandIds.h"
-#include "app/HotKeys.h"
+#include "app/core/Command.h"
+#include "app/core/CommandIds.h"
+#include "app/menus/HotKeys.h"
 #include "docwindow/CharCodes.h"
 #include "docwindow/CompletionPopup.h"
 #include "docwindow/DocForm.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/Command.h"
-#include "app/CommandIds.h"
-#include "app/FloatingToolbar.h"
-#include "app/FormatPalette.h"
+#include "app/core/Command.h"
+#include "app/core/CommandIds.h"
+#include "app/toolbars/FloatingToolbar.h"
+#include "app/board/FormatPalette.h"
 #include "editing/lists/ListNumbering.h"
 #include "document/model/AutoList.h"
 #include "editing/structure/FieldMarks.h"

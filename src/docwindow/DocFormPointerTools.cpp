@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/Command.h"
-#include "app/CommandFormat.h"
-#include "app/MainForm.h"
-#include "app/ZoomCommands.h"
+#include "app/core/Command.h"
+#include "app/commands/CommandFormat.h"
+#include "app/commands/ZoomCommands.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"
 #include "document/layout/Page.h"

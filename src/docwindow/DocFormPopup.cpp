@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/Command.h"
-#include "app/MainForm.h"
-#include "app/MenuWiring.h"
-#include "app/SpellingCommands.h"
+#include "app/core/Command.h"
+#include "app/core/Shell.h"
+#include "app/menus/MenuWiring.h"
+#include "app/commands/SpellingCommands.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"
 #include "document/headerfooter/HeaderFooter.h"
@@ -112,7 +112,7 @@ void AddItems(MenuItem& parent, const std::vector<TMenuResourceItem>& items, Com
 } // namespace
 
 std::unique_ptr<PopupMenu> BuildPopupMenu(const std::vector<TMenuResourceItem>& items) {
-    auto menu = std::make_unique<PopupMenu>(GetMainForm());
+    auto menu = std::make_unique<PopupMenu>(Shell().MainWindow());
     AddItems(*menu->Items(), items, menu.get(), GeneratedItemAction(0, items, ChooseSuggestionTag));
     // A spelling menu opens on its first suggestion.
     if (!items.empty() && items[0].Tag < 0 && menu->Items()->Count() > 0) menu->ActiveItem = menu->Items()->Items(0);
@@ -592,7 +592,7 @@ void TDocForm::WMRButtonDown(Point client, uintptr_t keys) {
         KeepPopupFields(*this, doc, HitFields(hit, chosen));
     }
     if (!HasSelection(doc)) ShowCaret();
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
     ShowPopup(items, ClientToScreen(at));
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/CommandEditFields.h"
+#include "app/commands/CommandEditFields.h"
 #include "foundation/graphics/MenuResources.h"
 #include "platform/gdi/GdiTypes.h"
 

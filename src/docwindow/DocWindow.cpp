@@ -4,8 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/DocDispatcher.h"
-#include "app/MainForm.h"
+#include "app/core/Shell.h"
 #include "docwindow/CompletionPopup.h"
 #include "docwindow/DocFormPopup.h"
 #include "docwindow/DocForm.h"
@@ -491,7 +490,7 @@ void RequestUpdate(TDoc& doc) {
         if (gPreviousRefresh.RequestUpdateUI) gPreviousRefresh.RequestUpdateUI(doc);
         return;
     }
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 // --- Selection hooks -------------------------------------------------------------------------
@@ -573,5 +572,5 @@ void CloseDocumentOfWindow(TDoc& doc) {
     if (gCloser)
         gCloser(doc);
     else
-        GetDocDispatcher().CloseDocument(&doc, false);
+        Shell().CloseDocument(&doc, false);
 }

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/Command.h"
+#include "app/core/Command.h"
 #include "docwindow/DocForm.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"

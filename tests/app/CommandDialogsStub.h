@@ -2,7 +2,7 @@
 // A table of dialogs and services in which every member is present and
 // does nothing (answering false), for tests of commands that would else be
 // greyed for want of their dialog.
-#include "app/CommandDialogs.h"
+#include "app/core/CommandDialogs.h"
 
 namespace command_test {
 

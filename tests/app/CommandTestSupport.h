@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/Command.h"
+#include "app/core/Command.h"
 #include "app/CommandDialogsStub.h"
-#include "app/DocDispatcher.h"
+#include "app/documents/DocDispatcher.h"
 #include "document/model/Doc.h"
 
 namespace command_test {

@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "support/TestSupport.h"
-#include "app/ClipboardManager.h"
-#include "app/Command.h"
-#include "app/DocDispatcher.h"
-#include "app/MainForm.h"
-#include "app/ProgramMain.h"
+#include "app/clipboard/ClipboardManager.h"
+#include "app/core/Command.h"
+#include "app/documents/DocDispatcher.h"
+#include "app/frame/MainForm.h"
+#include "app/startup/ProgramMain.h"
 #include "app/save/SaveCommands.h"
 #include "docwindow/DocWindow.h"
 #include "foundation/ui/RunningInstance.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Command.h"
+#include "app/core/Command.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/options/BackupFilesDlg.h"
 #include "formats/write/Backups.h"

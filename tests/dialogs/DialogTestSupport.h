@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Command.h"
-#include "app/CommandDialogs.h"
-#include "app/CommandFormat.h"
-#include "app/DocDispatcher.h"
+#include "app/core/Command.h"
+#include "app/core/CommandDialogs.h"
+#include "app/startup/FormattingDialogs.h"
+#include "app/commands/CommandFormat.h"
+#include "app/documents/DocDispatcher.h"
 #include "app/find/FindReplaceDlg.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "foundation/graphics/ParFormatClipboard.h"

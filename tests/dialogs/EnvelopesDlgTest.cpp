@@ -269,7 +269,7 @@ TEST_F(EnvelopeDialogPictures, Screenshots) {
 
 }  // namespace
 
-#include "app/EnvelopeInstall.h"
+#include "app/startup/EnvelopeInstall.h"
 #include "support/TestSupport.h"
 
 namespace {

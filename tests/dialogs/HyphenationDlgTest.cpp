@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/HyphenationCommands.h"
+#include "app/commands/HyphenationCommands.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/proofing/HyphOptionsDlg.h"
 #include "dialogs/proofing/ManualHyphDlg.h"

@@ -8,8 +8,8 @@
 
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
-#include "app/ClipboardManager.h"
-#include "app/HotKeys.h"
+#include "app/clipboard/ClipboardManager.h"
+#include "app/menus/HotKeys.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/ui/DialogDriver.h"
 #include "platform/system/Clipboard.h"

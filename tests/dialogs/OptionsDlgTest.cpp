@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/CommandFile.h"
+#include "app/commands/CommandFile.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/options/BackupFilesDlg.h"
 #include "dialogs/options/OptionalMessagesDlg.h"

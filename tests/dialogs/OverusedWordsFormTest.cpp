@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "dialogs/DialogTestSupport.h"
-#include "app/CommandBrowse.h"
-#include "app/CommandIds.h"
-#include "app/OverusedWordsCommand.h"
-#include "app/ToolbarImages.h"
-#include "app/ToolbarSettings.h"
+#include "app/commands/CommandBrowse.h"
+#include "app/core/CommandIds.h"
+#include "app/commands/OverusedWordsCommand.h"
+#include "app/toolbars/ToolbarImages.h"
+#include "app/toolbars/ToolbarSettings.h"
 #include "dialogs/proofing/OverusedWordsForm.h"
 #include "dialogs/proofing/WordListEditor.h"
 #include "foundation/ui/DialogDriver.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PasswordDialogs.h"
+#include "app/startup/PasswordDialogs.h"
 #include "app/save/SaveCommands.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/security/PasswordDlg.h"

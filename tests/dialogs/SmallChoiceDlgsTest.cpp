@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ClipboardManager.h"
+#include "app/clipboard/ClipboardManager.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/SmallChoiceDlgs.h"
 #include "editing/operations/FormatCharacter.h"

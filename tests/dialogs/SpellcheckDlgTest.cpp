@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SpellingCommands.h"
+#include "app/commands/SpellingCommands.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/proofing/SpellcheckDlg.h"
 #include "dialogs/proofing/WordListEditor.h"

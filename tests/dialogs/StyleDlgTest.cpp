@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HotKeys.h"
+#include "app/menus/HotKeys.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/ParFormatDlg.h"
 #include "dialogs/lists/ListFormatDlg.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/ClipboardManager.h"
+#include "app/clipboard/ClipboardManager.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/PictureFormatDlg.h"
 #include "dialogs/SmallChoiceDlgs.h"

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "DocWindowFixture.h"
-#include "app/Command.h"
-#include "app/CommandIds.h"
-#include "app/FormatPalette.h"
-#include "app/ZoomCommands.h"
+#include "app/core/Command.h"
+#include "app/core/CommandIds.h"
+#include "app/board/FormatPalette.h"
+#include "app/commands/ZoomCommands.h"
 #include "docwindow/HitTest.h"
 #include "document/layout/Caret.h"
 #include "document/layout/Page.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "DocWindowFixture.h"
-#include "app/ClipboardManager.h"
-#include "app/Command.h"
-#include "app/CommandEditFields.h"
-#include "app/CommandIds.h"
-#include "app/DocDispatcher.h"
+#include "app/clipboard/ClipboardManager.h"
+#include "app/core/Command.h"
+#include "app/commands/CommandEditFields.h"
+#include "app/core/CommandIds.h"
+#include "app/documents/DocDispatcher.h"
 #include "docwindow/HitTest.h"
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"

@@ -6,7 +6,7 @@
 
 #include "DocWindowFixture.h"
 #include "docwindow/ViewLines.h"
-#include "app/HotKeys.h"
+#include "app/menus/HotKeys.h"
 #include "editing/fields/FieldTable.h"
 #include "document/layout/Line.h"
 #include "document/model/Par.h"

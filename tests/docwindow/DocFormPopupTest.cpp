@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "DocWindowFixture.h"
-#include "app/CommandEditFields.h"
+#include "app/commands/CommandEditFields.h"
 #include "docwindow/DocFormPopup.h"
 #include "docwindow/HitTest.h"
 #include "document/layout/Caret.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/TestSupport.h"
-#include "app/DocDispatcher.h"
+#include "app/documents/DocDispatcher.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/DocWindow.h"
 #include "document/Engine.h"

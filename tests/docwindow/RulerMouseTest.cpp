@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "DocWindowFixture.h"
-#include "app/Command.h"
+#include "app/core/Command.h"
 #include "app/CommandDialogsStub.h"
 #include "docwindow/Ruler.h"
 #include "document/headerfooter/HeaderFooter.h"

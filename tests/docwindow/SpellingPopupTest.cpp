@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DocWindowFixture.h"
-#include "app/CommandEditFields.h"
+#include "app/commands/CommandEditFields.h"
 #include "docwindow/DocFormPopup.h"
 #include "document/model/Field.h"
 #include "document/layout/Caret.h"
@@ -18,8 +18,8 @@
 #include "editing/operations/SpellingSetup.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
-#include "app/MainForm.h"
-#include "app/SpellingCommands.h"
+#include "app/frame/MainForm.h"
+#include "app/commands/SpellingCommands.h"
 #include "foundation/Managers.h"
 #include "foundation/text/Languages.h"
 #include "proofing/AutoCorrect.h"

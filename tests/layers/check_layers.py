@@ -5,7 +5,8 @@ Usage: check_layers.py SRC_DIR          fails on an upward include or on a
                                         system header outside the platform
        check_layers.py SRC_DIR --cycles prints the largest include cycle
 
-A module is a .h/.cpp pair; its layer is the first folder under SRC_DIR.
+A module is a .h/.cpp pair; its layer is the first folder under SRC_DIR,
+and inside the program's folder (app/) the folder below it.
 """
 import os
 import re
@@ -31,14 +32,93 @@ RANK = {
 # them, they never reach back into it.
 RANK["services"] = 6
 
+# The program's own folders, lowest first: a folder of app/ may include its
+# own and those below. The core (command ids, the command manager, the
+# dialog table and the shell) is all of app/ the document window and the
+# dialogs may reach; the start-up, which builds and wires everything, is on
+# top.
+APP_RANK = {
+    "core": 0,
+    "documents": 1,
+    "save": 2,
+    "find": 3,
+    "clipboard": 4,
+    "commands": 5,
+    "menus": 6,
+    "toolbars": 7,
+    "board": 8,
+    "frame": 9,
+    "startup": 10,
+}
+
 # Folders of one layer that still may not include one another: (including, included).
 FORBIDDEN = {
     ("services", "app"),
-    ("dialogs", "app"),
 }
+# Of the program, the document window and the dialogs may include only its core.
+APP_CORE_ONLY = {"docwindow", "dialogs"}
 
-# Upward includes that stay, each with its reason: (including file, included file).
+# Upward includes that stay, each group with its reason: (including file,
+# included file). The list only shrinks: a new upward include fails.
 ALLOWED_UPWARD = {
+    # The command manager's enabled tests still ask the panes and command groups
+    # themselves (paste, browse kinds, the document map, styles, services,
+    # projects, the format brush).
+    ("app/core/Command.cpp", "app/clipboard/ClipboardManager.h"),
+    ("app/core/Command.cpp", "app/commands/CommandBrowse.h"),
+    ("app/core/Command.cpp", "app/board/DocMap.h"),
+    ("app/core/Command.cpp", "app/board/StylePanel.h"),
+    ("app/core/Command.cpp", "app/commands/CommandEditFields.h"),
+    ("app/core/Command.cpp", "app/commands/CommandFile.h"),
+    ("app/core/Command.cpp", "app/commands/CommandFormat.h"),
+    # The dispatcher still drives the main window directly (window placement,
+    # captions, the document bar), installs the program's host with it, and
+    # saves through the save commands; the document bar is a row of tool
+    # buttons with menus.
+    ("app/documents/DocBar.cpp", "app/frame/MainForm.h"),
+    ("app/documents/DocBar.cpp", "app/menus/MenuWiring.h"),
+    ("app/documents/DocBar.cpp", "app/toolbars/ToolbarImages.h"),
+    ("app/documents/DocBar.cpp", "app/toolbars/ToolbarManager.h"),
+    ("app/documents/DocDispatcher.cpp", "app/frame/AppDocHost.h"),
+    ("app/documents/DocDispatcher.cpp", "app/frame/MainForm.h"),
+    ("app/documents/DocDispatcherOpen.cpp", "app/frame/MainForm.h"),
+    ("app/documents/DocDispatcherOpen.cpp", "app/save/SaveCommands.h"),
+    ("app/documents/DocDispatcherSideBySide.cpp", "app/frame/MainForm.h"),
+    ("app/documents/DocDispatcherStartup.cpp", "app/frame/MainForm.h"),
+    ("app/documents/DocDispatcherZip.cpp", "app/save/SaveCommands.h"),
+    ("app/documents/DocProject.cpp", "app/commands/CommandFile.h"),
+    ("app/documents/DocProject.cpp", "app/frame/MainForm.h"),
+    # The document window's keys go to the hot keys, its drags carry clipboard
+    # data, its pointer tools, pop-up menu and selection reach the commands,
+    # the menus, the floating toolbar and the format palette.
+    ("docwindow/DocForm.cpp", "app/menus/HotKeys.h"),
+    ("docwindow/DocFormDrag.cpp", "app/clipboard/ClipboardManager.h"),
+    ("docwindow/DocFormKeys.cpp", "app/menus/HotKeys.h"),
+    ("docwindow/DocFormMouse.cpp", "app/toolbars/FloatingToolbar.h"),
+    ("docwindow/DocFormMouse.cpp", "app/board/FormatPalette.h"),
+    ("docwindow/DocFormPointerTools.cpp", "app/commands/CommandFormat.h"),
+    ("docwindow/DocFormPointerTools.cpp", "app/commands/ZoomCommands.h"),
+    ("docwindow/DocFormPopup.cpp", "app/menus/MenuWiring.h"),
+    ("docwindow/DocFormPopup.cpp", "app/commands/SpellingCommands.h"),
+    ("docwindow/DocFormPopup.h", "app/commands/CommandEditFields.h"),
+    # Commands that still reach a pane, the hot-key texts, the main window or
+    # the main window.
+    ("app/clipboard/RareviVize.cpp", "app/commands/CommandEditTyping.h"),
+    ("app/commands/CommandFile.cpp", "app/menus/HotKeys.h"),
+    ("app/commands/CommandFormat.cpp", "app/board/StylePanel.h"),
+    ("app/commands/CommandTexts.cpp", "app/menus/HotKeys.h"),
+    ("app/commands/CommandView.cpp", "app/board/DocMap.h"),
+    ("app/commands/CommandWindow.cpp", "app/board/FormatPalette.h"),
+    ("app/commands/CommandWindow.cpp", "app/frame/MainForm.h"),
+    ("app/commands/SpellingCommands.cpp", "app/frame/MainForm.h"),
+    ("app/commands/UpdateCommands.cpp", "app/frame/MainForm.h"),
+    # Panes, menus and the main window that still reach higher folders: the
+    # Control Board refreshes from the main window, the customisation dialogs
+    # share the toolbar dialog's command list.
+    ("app/board/ControlBoard.cpp", "app/frame/MainForm.h"),
+    ("app/menus/HotKeyDialogs.cpp", "app/toolbars/ToolbarCustomizeDlg.h"),
+    ("app/menus/MenuCustomize.cpp", "app/toolbars/ToolbarCustomizeDlg.h"),
+    ("app/menus/MenuLists.cpp", "app/frame/MainForm.h"),
 }
 
 # Headers of the C and C++ standard libraries and the two codec libraries the
@@ -64,6 +144,12 @@ def layer_of(rel):
     return rel.split("/", 1)[0]
 
 
+def app_folder_of(rel):
+    """The app/ folder of a path inside app/, else None."""
+    parts = rel.split("/")
+    return parts[1] if parts[0] == "app" and len(parts) > 2 else None
+
+
 def sources(src):
     for root, dirs, files in os.walk(src):
         dirs.sort()
@@ -80,23 +166,44 @@ def includes(path):
 
 def check(src):
     faults = []
+    seen = set()
     for rel, path in sources(src):
         here = layer_of(rel)
         if here not in RANK:
             continue
         for kind, name in includes(path):
+            if (rel, name) in ALLOWED_UPWARD:
+                seen.add((rel, name))
             if kind == "<":
                 if here != "platform" and name not in STD_HEADERS:
                     faults.append(f"{rel}: <{name}> is a system header outside the platform layer")
                 continue
             there = layer_of(name)
-            if there not in RANK or there == here:
+            if there not in RANK:
+                continue
+            if here == "app" and there == "app":
+                a, b = app_folder_of(rel), app_folder_of(name)
+                if a is None or b is None:
+                    faults.append(f"{rel}: includes {name}: every file of app/ lies in one of its folders")
+                elif a not in APP_RANK or b not in APP_RANK:
+                    faults.append(f"{rel}: includes {name}: app/{a if a not in APP_RANK else b}/ has no rank")
+                elif APP_RANK[b] > APP_RANK[a] and (rel, name) not in ALLOWED_UPWARD:
+                    faults.append(f"{rel}: includes {name} from a folder of app/ above its own")
+                continue
+            if there == here:
+                continue
+            if there == "app" and here in APP_CORE_ONLY and app_folder_of(name) != "core" \
+                    and (rel, name) not in ALLOWED_UPWARD:
+                faults.append(f"{rel}: includes {name}: of app/ only its core may be used here")
                 continue
             if (here, there) in FORBIDDEN:
                 faults.append(f"{rel}: includes {name} from a folder it must not use")
                 continue
             if RANK[there] > RANK[here] and (rel, name) not in ALLOWED_UPWARD:
                 faults.append(f"{rel}: includes {name} from a layer above its own")
+    # The allow-list only shrinks: an entry whose include went goes too.
+    for rel, name in sorted(ALLOWED_UPWARD - seen):
+        faults.append(f"{rel}: no longer includes {name}: drop it from ALLOWED_UPWARD")
     for f in faults:
         print(f)
     print(f"{len(faults)} layering faults")

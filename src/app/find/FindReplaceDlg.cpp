@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/DocDispatcher.h"
+#include "app/core/Shell.h"
+#include "app/documents/DocDispatcher.h"
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
 #include "document/model/TextAccess.h"
@@ -272,7 +273,7 @@ void TFindReplaceForm::BuildControls() {
 
     OnClose = [](Component*, CloseAction& action) {
         action = caHide;
-        for (TDoc* doc : GetDocDispatcher().Docs)
+        for (TDoc* doc : Shell().Docs())
             if (doc) doc->ClearSearchOrigin();
         if (TDoc* doc = SearchedDocument()) doc->ClearSearchOrigin();
     };

@@ -1,6 +1,6 @@
 #include "app/save/BatchConvForm.h"
 
-#include "app/MainForm.h"
+#include "app/core/Shell.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/PathUtils.h"
@@ -127,14 +127,12 @@ void BatchConvert() {
     Options.LoadSave.BatConv_InclSubFldrs = form.SubFoldChkBx->Checked();
     Options.LoadSave.BatConv_DestFmt = form.DestFmtCmbBx->Item(form.DestFmtCmbBx->ItemIndex());
     TBatchConversionJob job = form.Job();
-    TMainForm* main = GetMainForm();
-    job.Progress = [main](int32_t n, int32_t m, const std::string& name) {
-        if (main)
-            main->SetStatusText("Converting document " + std::to_string(n) + " of " + std::to_string(m) + " (" + name +
-                                ") ...");
+    job.Progress = [](int32_t n, int32_t m, const std::string& name) {
+        Shell().SetStatusText("Converting document " + std::to_string(n) + " of " + std::to_string(m) + " (" + name +
+                              ") ...");
     };
     const TBatchConversionResult r = RunBatchConversion(job);
-    if (main) main->SetStatusText(std::string());
+    Shell().SetStatusText(std::string());
     std::string summary = "Converted " + std::to_string(r.Converted) + " of " + std::to_string(r.Files) + " documents.";
     if (r.Failed) summary += " " + std::to_string(r.Failed) + " could not be converted.";
     ShowMessageBox(summary, r.Failed ? mkWarning : mkInformation, mbOK);

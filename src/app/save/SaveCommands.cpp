@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/DocDispatcher.h"
+#include "app/core/Shell.h"
+#include "app/documents/DocDispatcher.h"
 #include "app/save/SaveAsWeb.h"
 #include "formats/write/PartialSaves.h"
 #include "document/model/DocSelection.h"
@@ -69,7 +70,7 @@ bool FileExists(const std::string& path) { return platform::FileIdentityOf(path)
 
 // Another open document under this name (the document itself does not count).
 TDoc* OtherOpenDoc(const TDoc& doc, const std::string& name) {
-    TDoc* open = GetDocDispatcher().FindDocByFileName(name);
+    TDoc* open = Shell().FindDocByFileName(name);
     return open == &doc ? nullptr : open;
 }
 
@@ -498,7 +499,7 @@ uint8_t DocSaveSelectionAs(TDoc& doc) {
         TSaveDialogRequest answer = request;
         if (!RunDialog(answer)) break;
         request = answer;
-        if (GetDocDispatcher().FindDocByFileName(answer.FileName) ||
+        if (Shell().FindDocByFileName(answer.FileName) ||
             platform::SameTextNoCaseUtf8(answer.FileName, doc.FileName)) {
             WarnOpenDocument(answer.FileName);
             continue;
@@ -669,7 +670,7 @@ uint8_t AddTextClip(TDoc& doc, const TFragment& range, const std::string& librar
             NotInClipLibrary(library);
             continue;
         }
-        if (GetDocDispatcher().FindDocByFileName(answer.FileName)) {
+        if (Shell().FindDocByFileName(answer.FileName)) {
             WarnOpenDocument(answer.FileName);
             continue;
         }
@@ -734,7 +735,7 @@ uint8_t DocSaveCopyAs(TDoc& doc) {
         request = answer;
         // A copy over an open document's file, its own included, would
         // change that file under the document.
-        if (GetDocDispatcher().FindDocByFileName(answer.FileName) ||
+        if (Shell().FindDocByFileName(answer.FileName) ||
             platform::SameTextNoCaseUtf8(answer.FileName, doc.FileName)) {
             WarnOpenDocument(answer.FileName);
             continue;
@@ -779,7 +780,7 @@ uint8_t DocSaveAsTemplate(TDoc& doc) {
             result = DocSave(doc);
             break;
         }
-        if (GetDocDispatcher().FindDocByFileName(chosen)) {
+        if (Shell().FindDocByFileName(chosen)) {
             WarnOpenDocument(chosen);
             continue;
         }

@@ -95,6 +95,24 @@ bool ChangeSectionBreak(TDoc& doc, int32_t par, int32_t kind) {
     return true;
 }
 
+namespace {
+
+// The section that stays takes the formatting of another; the break that
+// ends paragraph `par` goes into a paragraph of its own, in the format of
+// the text before it, for the caller to delete.
+void AssignAndSeparateBreak(TDoc& doc, TSection& staying, TSection& formatting, int32_t par) {
+    auto assign = std::make_unique<TAssignSectOperation>(doc, staying, formatting);
+    assign->Redo();
+    AddSubOperation(doc, std::move(assign));
+    TMemory cr;
+    cr.AppendByte('\r');
+    const TDocPos before{par, std::max(ParLength(doc, par) - 1, 0), 0, 0};
+    UpdateFormatState(doc, before, true);
+    InsertText(doc, cr, before, 0);
+}
+
+}  // namespace
+
 bool MergeSections(TDoc& doc, TSection& section, TSection& neighbour) {
     doc.UpdateSections();
     TSection* earlier = section.FirstPar < neighbour.FirstPar ? &section : &neighbour;
@@ -102,16 +120,9 @@ bool MergeSections(TDoc& doc, TSection& section, TSection& neighbour) {
     const int32_t last = earlier->LastPar;
     if (SectionEndingPar(doc, last) != earlier) return false;
     // The section that stays is the later one: it takes the chosen formatting.
-    auto assign = std::make_unique<TAssignSectOperation>(doc, *later, section);
-    assign->Redo();
-    AddSubOperation(doc, std::move(assign));
     // The break goes into a paragraph of its own and is deleted there, so
     // the text before it keeps its paragraph.
-    TMemory cr;
-    cr.AppendByte('\r');
-    const TDocPos before{last, std::max(ParLength(doc, last) - 1, 0), 0, 0};
-    UpdateFormatState(doc, before, true);
-    InsertText(doc, cr, before, 0);
+    AssignAndSeparateBreak(doc, *later, section, last);
     DeleteRange(doc, TDocPos{last + 1, 0, 0, 0}, TDocPos{last + 1, 1, 0, 0}, ifKeepOrphans);
     doc.SetFlag(dfSectionsDirty, true);
     doc.PostActions->Caret = TDocPos{last, 0, 0, 0};
@@ -136,14 +147,7 @@ bool DeleteSection(TDoc& doc, TSection& section) {
         TSection* previous = doc.Sections[doc.Sections.size() - 2].get();
         const int32_t breakPar = first - 1;
         if (!previous || !doc.Par(breakPar)) return false;
-        auto assign = std::make_unique<TAssignSectOperation>(doc, section, *previous);
-        assign->Redo();
-        AddSubOperation(doc, std::move(assign));
-        TMemory cr;
-        cr.AppendByte('\r');
-        const TDocPos before{breakPar, std::max(ParLength(doc, breakPar) - 1, 0), 0, 0};
-        UpdateFormatState(doc, before, true);
-        InsertText(doc, cr, before, 0);
+        AssignAndSeparateBreak(doc, section, *previous, breakPar);
         end = TDocPos{last + 1, ParLength(doc, last + 1), 0, 0};
         caret = TDocPos{breakPar, std::max(ParLength(doc, breakPar) - 1, 0), 0, 0};
     }

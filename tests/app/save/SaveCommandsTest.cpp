@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/DocDispatcher.h"
+#include "app/documents/DocDispatcher.h"
 #include "app/save/SaveCommands.h"
 #include "document/model/DocSelection.h"
 #include "foundation/styles/Formats.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "DocTestSupport.h"
-#include "app/AppDocHost.h"
-#include "app/DocDispatcher.h"
-#include "app/MainForm.h"
+#include "app/frame/AppDocHost.h"
+#include "app/documents/DocDispatcher.h"
+#include "app/frame/MainForm.h"
 #include "document/model/Doc.h"
 #include "document/model/Field.h"
 #include "foundation/storage/Options.h"

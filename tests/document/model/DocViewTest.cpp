@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "DocTestSupport.h"
-#include "app/DocDispatcher.h"
-#include "app/MainForm.h"
+#include "app/documents/DocDispatcher.h"
+#include "app/frame/MainForm.h"
 #include "document/model/Doc.h"
 #include "foundation/storage/Options.h"
 #include "foundation/storage/OptionsHolder.h"

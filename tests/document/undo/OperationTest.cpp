@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "app/DocDispatcher.h"
+#include "app/documents/DocDispatcher.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
 #include "document/undo/TextSubOperations.h"

@@ -1,0 +1,618 @@
+// The command manager: the frame every command runs in (caret pop-ups
+// closed, the enabling test, the Click-and-Type flag, the group by range,
+// the activity mark and the drop-downs closed afterwards), the target
+// document, and the clipboard messages of the command windows.
+#include "app/core/Command.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/clipboard/ClipboardManager.h"
+#include "app/commands/CommandBrowse.h"
+#include "app/core/CommandDialogs.h"
+#include "app/board/DocMap.h"
+#include "app/board/StylePanel.h"
+#include "app/core/Shell.h"
+#include "dialogs/lists/ListManager.h"
+#include "app/commands/CommandEditFields.h"
+#include "app/commands/CommandFile.h"
+#include "app/commands/CommandFormat.h"
+#include "app/commands/CommandWindow.h"
+#include "app/commands/SectionCommands.h"
+#include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/model/DocStatistics.h"
+#include "document/model/Par.h"
+#include "document/undo/Operation.h"
+#include "document/model/AutoList.h"
+#include "document/model/DocObjects.h"
+#include "editing/lists/ListNumbering.h"
+#include "editing/structure/Hyperlinks.h"
+#include "foundation/graphics/ParFormatClipboard.h"
+#include "foundation/storage/Memory.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "foundation/ui/UiServices.h"
+#include "platform/system/Clipboard.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Messages.h"
+
+namespace {
+
+TCommandHooks g_hooks;
+TCommandSpy g_spy;
+TCommandObserver g_observer;
+int64_t g_lastActivity = 0;
+
+struct TRange {
+    int32_t First, Last;
+    TCommandGroup Group;
+};
+
+// The plain commands below 200000 and the parameter commands from 200000.
+constexpr TRange PlainRanges[] = {
+    {cmFirstFile, cmLastFile, cgFile},
+    {cmFirstEdit, cmLastEdit, cgEdit},
+    {cmFirstView, cmLastView, cgView},
+    {cmFirstParagraph, cmLastParagraph, cgParagraph},
+    {cmFirstFont, cmLastFont, cgFont},
+    {cmFirstObject, cmLastObject, cgObject},
+    {cmFirstWindow, cmLastWindow, cgWindow},
+    {cmFirstHelp, cmLastHelp, cgHelp},
+    {cmFirstParamFavorites, cmLastParamFavorites, cgParamFavorites},
+    {cmFirstParamPaste, cmLastParamPaste, cgParamPaste},
+    {cmFirstParamZoom, cmLastParamZoom, cgParamZoom},
+    {cmFirstParamStyle, cmLastParamStyle, cgParamStyle},
+    {cmFirstParamFont, cmLastParamFont, cgParamFont},
+};
+
+bool InRange(int32_t id, int32_t first, int32_t last) { return id >= first && id <= last; }
+
+// Editing and formatting commands end a pending Click and Type: the click
+// that would undo it no longer belongs to the last operation.
+bool ClearsClickAndType(int32_t id) {
+    if (id < cmFirstParam) return InRange(id, cmFirstEdit, cmLastEdit) || InRange(id, cmFirstParagraph, cmLastObject);
+    // Zoom and favorites leave it; the font and style parameter commands
+    // (with the block after them) end it.
+    return InRange(id, cmFirstParamPaste, cmLastParamPaste) || InRange(id, cmFirstParamStyle, 217999);
+}
+
+} // namespace
+
+TCommandGroup CommandGroupOf(int32_t id) {
+    for (const TRange& r : PlainRanges)
+        if (InRange(id, r.First, r.Last)) return r.Group;
+    return cgNone;
+}
+
+TCommandHooks SetCommandHooks(TCommandHooks hooks) {
+    TCommandHooks old = std::move(g_hooks);
+    g_hooks = std::move(hooks);
+    return old;
+}
+const TCommandHooks& CommandHooks() { return g_hooks; }
+
+TCommandObserver SetCommandObserver(TCommandObserver observer) {
+    TCommandObserver old = std::move(g_observer);
+    g_observer = std::move(observer);
+    return old;
+}
+
+TCommandSpy SetCommandSpy(TCommandSpy spy) {
+    TCommandSpy old = std::move(g_spy);
+    g_spy = std::move(spy);
+    return old;
+}
+
+int64_t ActivityClockNow() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+void MarkActivity() { g_lastActivity = ActivityClockNow(); }
+int64_t LastActivityTime() { return g_lastActivity; }
+
+// ---- TCommandManager ---------------------------------------------------------------
+
+TCommandManager::TCommandManager() : SavedPlacements(std::make_unique<TMemory>()) {}
+TCommandManager::~TCommandManager() = default;
+
+TDoc* TCommandManager::TargetDoc() const { return FTargetDoc ? FTargetDoc : Shell().ActiveDoc(); }
+
+void TCommandManager::ForgetDoc(const TDoc* doc) {
+    if (doc && FTargetDoc == doc) FTargetDoc = nullptr;
+}
+
+namespace {
+
+// What runs after every command that returned normally.
+void AfterCommand() {
+    MarkActivity();
+    if (g_hooks.CloseDropDowns) g_hooks.CloseDropDowns();
+}
+
+} // namespace
+
+void TCommandManager::Execute(int32_t id) {
+    if (g_observer) g_observer(id);
+    if (g_hooks.HideCaretPopups) g_hooks.HideCaretPopups();
+    if (IsEnabled(id)) {
+        if (TDoc* doc = TargetDoc(); doc && id < cmFirstParam && ClearsClickAndType(id))
+            doc->SetFlag(dfClickAndType, false);
+        const TCommandGroup group = id < cmFirstParam ? CommandGroupOf(id) : cgNone;
+        if (group != cgNone && !(g_spy && g_spy(group, id, nullptr))) {
+            switch (group) {
+            case cgFile: ExecuteFileCommand(id); break;
+            case cgEdit: ExecuteEditCommand(id); break;
+            case cgView: ExecuteViewCommand(id); break;
+            case cgParagraph: ExecuteParagraphCommand(id); break;
+            case cgFont: ExecuteFontCommand(id); break;
+            case cgObject: ExecuteObjectCommand(id); break;
+            case cgWindow: ExecuteWindowCommand(id); break;
+            case cgHelp: ExecuteHelpCommand(id); break;
+            default: break;
+            }
+        }
+    }
+    AfterCommand();
+}
+
+void TCommandManager::ExecuteWithParam(int32_t id, const void* param) {
+    if (g_hooks.HideCaretPopups) g_hooks.HideCaretPopups();
+    if (IsEnabled(id)) {
+        if (TDoc* doc = TargetDoc(); doc && id >= cmFirstParam && ClearsClickAndType(id))
+            doc->SetFlag(dfClickAndType, false);
+        const TCommandGroup group = id >= cmFirstParam ? CommandGroupOf(id) : cgNone;
+        if (group != cgNone && !(g_spy && g_spy(group, id, param))) {
+            switch (group) {
+            case cgParamFavorites: ExecuteFavoriteCommand(id, param); break;
+            case cgParamPaste: ExecutePasteParamCommand(id, param); break;
+            case cgParamZoom: ExecuteZoomCommand(id, param); break;
+            case cgParamStyle: ExecuteStyleParamCommand(id, param); break;
+            case cgParamFont: ExecuteFontParamCommand(id, param); break;
+            default: break;
+            }
+        }
+    }
+    AfterCommand();
+}
+
+bool TCommandManager::HandleClipboardMessage(platform::ui::Message& m) {
+    int32_t id;
+    switch (m.Msg) {
+    case platform::ui::WM_CUT: id = cmEditCut; break;
+    case platform::ui::WM_COPY: id = cmEditCopy; break;
+    case platform::ui::WM_PASTE: id = cmEditPaste; break;
+    case platform::ui::WM_CLEAR: id = cmEditDelete; break;
+    default: return false;
+    }
+    Execute(id);
+    m.Result = 1;
+    return true;
+}
+
+// ---- Enabling -----------------------------------------------------------------------
+// Each group's rules by id; an id without a rule of its own is enabled
+// exactly when there is a document. Nothing is cached but the clipboard
+// answer, so every call reflects the state as it is now. A command whose
+// dialog or worker is not in the program (CommandHasWorker) is refused too.
+
+namespace {
+
+constexpr int32_t kFormatBrushTool = 2;
+constexpr uint8_t kSectionBreakChar = 3;  // in a paragraph's plain buffer
+
+bool AnyDocNeedsSaving() {
+    const auto& docs = Shell().Docs();
+    return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return d && d->NeedsSaving(); });
+}
+
+// Time or typing has been counted for the document's writing speed.
+bool HasWritingData(const TDoc& doc) {
+    const TEditStatistics& stats = EditStatisticsOf(doc);
+    return stats.EditingTime != 0 || stats.TypedCharCount != 0;
+}
+
+// The pointer tool the tool commands keep, unless a window answers for it.
+int32_t PointerTool() { return g_hooks.PointerTool ? g_hooks.PointerTool() : FormatBrush().Tool; }
+bool BrushActive() { return PointerTool() == kFormatBrushTool; }
+bool EditsHeaderFooter(const TDoc& doc) { return doc.EditedHeaderFooter != nullptr; }
+bool InPreview(const TDoc& doc) { return doc.PrintPreview != 0; }
+bool PrintLayout(const TDoc& doc) { return doc.ViewMode == vmPrintLayout; }
+
+bool IsOneOf(int32_t id, std::initializer_list<int32_t> ids) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool FullScreen() { return CommandDialogs().FullScreenOn && CommandDialogs().FullScreenOn(); }
+// Full-screen mode hides the screen elements whose bit of FS_GUI is clear,
+// and their commands with them.
+bool ShownInFullScreen(uint8_t bit) { return !FullScreen() || (Options.View.FS_GUI & bit) != 0; }
+constexpr uint8_t kFsToolbars = 0x2, kFsRulers = 0x4, kFsScrollBars = 0x8, kFsControlBoard = 0x10,
+                  kFsDocumentBar = 0x20, kFsStatusBar = 0x40;
+
+// File, options and tools (100-2999).
+bool FileEnabled(int32_t id, TDoc* doc) {
+    if (IsOneOf(id, {100, 105, 120, 122, 123, 125, 233, 340, 343, 345, 346, 351, 352, 635, 650, 660, 1200, 1245,
+                     1250, 1260, 1270}) ||
+        InRange(id, 640, 644) || InRange(id, 1000, 1099) || InRange(id, 1310, 1312))
+        return true;
+    switch (id) {
+    case cmFileSave: return doc && doc->NeedsSaving();
+    case cmFileSaveAll: return AnyDocNeedsSaving();
+    case cmFileExit: return !g_hooks.MainFormEnabled || g_hooks.MainFormEnabled();
+    case cmToolsFormatPicker: return !BrushActive();
+    case 810: case 811: return false;
+    case 816: {
+        const auto& misspelled = CommandDialogs().WordAtCaretMisspelled;
+        return doc && misspelled && misspelled(*doc);
+    }
+    case 828: return (Options.Flags2 & 0x80) != 0;
+    // Word completion learns words of one language only.
+    case 864: return doc && HasSelection(*doc) && SelectionStateOf(*doc).SelCharFormat[caLanguage] != NotSet;
+    case cmToolsNextMisspelling: return doc && !InPreview(*doc);
+    // No outside thesaurus on this system.
+    case 880: return false;
+    // Save, Save As and Close need an open project.
+    case 1313: case 1314: case 1315: {
+        const auto& open = ProjectHooks().OpenProjectFile;
+        return open && !open().empty();
+    }
+    case 1400: return doc && HasWritingData(*doc);
+    case 1401: {
+        if (!OptionsHolder().WritingData.empty()) return true;
+        const auto& docs = Shell().Docs();
+        return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return HasWritingData(*d); });
+    }
+    default: return doc != nullptr;
+    }
+}
+
+// Edit and insert (3000-5999).
+bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
+    // Commands whose dialog or service is not there yet stay disabled.
+    if (IsServiceCommand(id) && (!HasEditCommandService(id) || !doc)) return false;
+    if (id >= cmBrowseKindFirst && id < cmBrowseKindFirst + BrowseKindCount)
+        return BrowseKindAvailable(id - cmBrowseKindFirst);
+    if (IsOneOf(id, {3485, 3486, 5105, 5215})) return true;
+    if (!doc) return false;
+    switch (id) {
+    case 3002: case 3022: case 3080: case 3081: case 3082: case 3083: case 3805: case 3810: case 4600:
+    case 4620: case 4630:
+        return !EditsHeaderFooter(*doc) && !InNoteStory(*doc);
+    case 5051: case 5052: return doc->StoryOf(doc->Caret.Par) != stHeadersFooters;
+    case cmEditCopy: case cmEditCopyAsHtml: case cmEditCut: case 5250: return HasSelection(*doc);
+    case cmEditPaste: case cmEditPasteAsEnvironment: return m.PasteEnabled();
+    case cmEditPasteSpecial: return g_hooks.PasteSpecialDialog && m.PasteEnabled();
+    case 3511: return m.IsEnabled(9040) && m.IsEnabled(12040);
+    case 3680: return !EditsHeaderFooter(*doc) && HasSelection(*doc);
+    case 3700: {
+        std::vector<TSelectedObject> objects;
+        return SelectedObjects(*doc, &objects);
+    }
+    case cmEditUndo: case cmEditUndoAll: return CanUndo(*doc);
+    case cmEditRedo: case cmEditRedoAll: return CanRedo(*doc);
+    case cmEditPreviousBrowseObject: case cmEditNextBrowseObject:
+        return !(doc->ViewMode == vmDraft && Options.Internal.NavObjType == 4);
+    case 4531: case 5050: return !EditsHeaderFooter(*doc);
+    case 4510: case 4511: return !EditsHeaderFooter(*doc) && !doc->Bookmarks.empty();
+    case 4541: case 4545: return SelectedHyperlinks(*doc).size() == 1;
+    case 4546: return CanGoBackInLinkHistory(*doc);
+    case 4547: return CanGoForwardInLinkHistory(*doc);
+    case 4561: {
+        const std::vector<TField*> links = SelectedHyperlinks(*doc);
+        return std::any_of(links.begin(), links.end(), [doc](const TField* f) { return HyperlinkShowsOtherText(*doc, *f); });
+    }
+    case 4530: case 4532: case 4533: case 4534: case 4535: case 4536: return !doc->Bookmarks.empty();
+    default: return true;
+    }
+}
+
+// The view elements kept for the current mode.
+const TViewFlags& ViewFlagsOf(const TDoc* doc) {
+    const TOptionsHolderSettings& s = OptionsHolder().Settings;
+    return doc && InPreview(*doc) ? s.PreviewViewFlags : s.EditViewFlags;
+}
+
+// View (6000-8999).
+bool ViewEnabled(int32_t id, TDoc* doc) {
+    if (IsOneOf(id, {1310, cmViewToolbarOptions, 6400, cmViewFullScreen})) return true;
+    const TDoc* active = Shell().ActiveDoc();
+    switch (id) {
+    case 6040: case 6041: case 6042: case 6220: case cmViewSwitchToolbars:
+        return ShownInFullScreen(kFsToolbars) && !(active && InPreview(*active));
+    case 6250: case 6270: case 6280: return ShownInFullScreen(kFsToolbars);
+    case 6000: return doc && !InPreview(*doc);
+    case 6020: return doc && PrintLayout(*doc) && !InPreview(*doc);
+    case 6060: return doc && ShownInFullScreen(kFsRulers);
+    case 6065: return doc && ShownInFullScreen(kFsRulers) && PrintLayout(*doc);
+    case 6080:
+        return doc && ShownInFullScreen(kFsScrollBars) && doc->ZoomMode != zmPageWidth &&
+               doc->ZoomMode != zmTextWidth && !(doc->ViewMode == vmDraft && Options.View.Draft_WrapToWnd);
+    case 6081: return doc && ShownInFullScreen(kFsScrollBars);
+    case 6100: return doc && ShownInFullScreen(kFsDocumentBar);
+    case 6140: return doc && ShownInFullScreen(kFsStatusBar);
+    case 6170: case 6172: case 6173: return doc && PrintLayout(*doc);
+    case 6171: return doc && !(doc->ViewMode == vmDraft && Options.View.Draft_WrapToWnd);
+    case 6500: return doc && !InPreview(*doc) && ShownInFullScreen(kFsControlBoard);
+    case 7300: case 7340: case 7350: case 7400: case 7401: return doc && EditsHeaderFooter(*doc);
+    case 8100: case 8101: case 8110: return doc && !InPreview(*doc);
+    default: return doc != nullptr;
+    }
+}
+
+// The format names one list (not mixed, not none).
+bool HasOneList(const TParFormat& par) { return par[paList] != NotSet && par[paList] != 0; }
+
+bool ParagraphEnabled(int32_t id, TDoc* doc) {
+    if (!doc) return false;
+    if (IsOneOf(id, {9100, 9120, 9140, 9160, 9240, 9243, 9246, 9260, 9300, 9310, 9315, 9320, 9321, 9322}))
+        return !BrushActive();
+    const TParFormat& par = SelectionStateOf(*doc).SelParFormat;
+    switch (id) {
+    case 9040: return TParFormatClipboard.Filled;
+    case 9360: case 9380: return par[paList] != NotSet && par[paList] != 0;
+    case 9361: {
+        const TAutoList* list = HasOneList(par) ? ListOfHandle(*doc, par[paList]) : nullptr;
+        return list && list->Kind() == 2 && par[paListLevel] != NotSet;
+    }
+    // Bullet symbol, bullet picture, picture to the clipboard: whole list
+    // items of one list and one bullet level are selected.
+    case 9530: case 9531: case 9532: {
+        if (!doc->Flag(dfListItemsSelected) || par[paListLevel] == NotSet) return false;
+        const TAutoList* list = HasOneList(par) ? ListOfHandle(*doc, par[paList]) : nullptr;
+        if (!list || !list->LevelIsBullet(par[paListLevel])) return false;
+        return id != 9532 || list->Level(par[paListLevel]).PictureBullet != nullptr;
+    }
+    case 9534: case 9535: return doc->Flag(dfListItemsSelected) != 0;
+    default: return true;
+    }
+}
+
+bool FontEnabled(int32_t id, TDoc* doc) {
+    if (id == 12600) return true;
+    if (!doc) return false;
+    if (IsOneOf(id, {12150, 12220, 12240, 12260, 12280, 12300, 12320, 12340, 12360, 12380, 12400}))
+        return !BrushActive();
+    if (id == 12310) return !EditsHeaderFooter(*doc) && PrintLayout(*doc);
+    if (id == 12040) return FormatBrush().CharFilled;
+    return true;
+}
+
+// Some selected picture has more colours than 2^bits.
+bool SelectionHasMoreColoursThan(const TDoc& doc, int bits) {
+    std::vector<TSelectedObject> objects;
+    SelectedObjects(doc, &objects);
+    for (const TSelectedObject& o : objects)
+        if (auto* picture = dynamic_cast<TDocPicture*>(o.Object); picture && picture->Image)
+            if (picture->Image->ColorCount() > (1 << bits)) return true;
+    return false;
+}
+
+int32_t PaletteStyleCount() {
+    const auto& count = CommandDialogs().FormatPaletteStyleCount;
+    return count ? count() : 0;
+}
+
+bool ObjectEnabled(int32_t id, TDoc* doc) {
+    if (id == 15800) return !BrushActive();
+    // The Format Palette's commands need no document.
+    if (id == 15810 || id == 15820 || (id >= 15811 && id <= 15814)) return !BrushActive() && PaletteStyleCount() > 1;
+    if (id == 15825) {
+        const auto& modified = CommandDialogs().FormatPaletteModified;
+        return !BrushActive() && modified && modified();
+    }
+    if (id == cmPaletteApply) return PaletteStyleCount() > 1;
+    if (!doc) return false;
+    if (InRange(id, 15050, 15057)) return SelectionHasMoreColoursThan(*doc, id - 15049);
+    if (bool enabled = false; SectionCommandEnabled(id, *doc, enabled)) return enabled;
+    switch (id) {
+    case 15000: {
+        std::vector<TSelectedObject> objects;
+        return SelectedObjects(*doc, &objects);
+    }
+    case 15500: case 15600: return !EditsHeaderFooter(*doc);
+    case 15650: case 15651: case 15652: case 15653: {
+        // The caret's paragraph ends its section with a break.
+        const TPar* par = doc->Par(doc->Caret.Par);
+        if (EditsHeaderFooter(*doc) || !par || par->Text.Size <= 0 || !par->Text.Data) return false;
+        return par->Text.Data[par->Text.Size - 1] == kSectionBreakChar;
+    }
+    default: return true;
+    }
+}
+
+bool WindowEnabled(int32_t id, TDoc* doc) {
+    const size_t open = Shell().Docs().size();
+    if (InRange(id, cmWindowActivate1, cmWindowActivate9)) return int32_t(open) > id - cmWindowActivate1;
+    if (id == cmWindowSideBySide) return open > 1;
+    if (id == 90080) return doc && AnyWindowMinimizedByCommand();
+    if (id == 90060 && doc) {
+        const auto& docs = Shell().Docs();
+        return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) {
+            const auto* window = dynamic_cast<const platform::ui::Form*>(d->Form);
+            return window && window->GetWindowState() != platform::ui::wsMinimized;
+        });
+    }
+    if (InRange(id, 90160, 90162) && doc) {
+        const auto* window = dynamic_cast<const platform::ui::Form*>(doc->Form);
+        const int32_t state = !window ? -1
+                              : window->GetWindowState() == platform::ui::wsMinimized ? 1
+                              : window->GetWindowState() == platform::ui::wsMaximized ? 2
+                                                                                       : 0;
+        return state >= 0 && state != id - 90160;
+    }
+    return doc != nullptr;
+}
+
+// The clipboard's change count at the last paste test.
+uint32_t g_seenClipboardChange = 0;
+
+} // namespace
+
+bool TCommandManager::PasteEnabled() {
+    // A drop pastes what it carries, whatever the clipboard holds.
+    if (ClipboardManager() && ClipboardManager()->ReadingDrag()) return true;
+    const uint32_t change = platform::ClipboardChangeCount();
+    if (change != g_seenClipboardChange) Flags |= cfClipboardStale;
+    if (Flags & cfClipboardStale) {
+        TClipboardManager* manager = ClipboardManager();
+        // A clipboard another program holds open keeps the old answer
+        // until it can be read.
+        if (manager && manager->OpenClipboardFormats(0)) {
+            ClipboardHasContent = manager->HasPasteableContent();
+            manager->CloseClipboardFormats();
+            Flags &= ~uint32_t(cfClipboardStale);
+            g_seenClipboardChange = change;
+        }
+    }
+    return ClipboardHasContent;
+}
+
+bool TCommandManager::IsEnabled(int32_t id) {
+    TDoc* doc = TargetDoc();
+    // An id no group runs is no command: offering it enabled would promise
+    // something that never happens.
+    if (!CommandHasWorker(id)) return false;
+    if (id >= cmFirstParam) {
+        if (id == cmParamPasteFormat) return IsEnabled(cmEditPaste);
+        if (InRange(id, cmFirstParamPaste, cmLastParamFont)) return doc != nullptr;
+        return true;
+    }
+    if (IsDocMapCommand(id)) return DocMapCommandEnabled(id, doc);
+    if (id >= 9330 && id <= 9335) return doc && ListPageIfExists() && ListPageIfExists()->CommandEnabled(id);
+    if (IsOneOf(id, {9601, 9609, 9610, 9615, 9620})) return doc && StylePanel() && StylePanel()->HighlightedStyle() >= 0;
+    if (id == 9600 || id == 9625) return doc && StylePanel();
+    switch (CommandGroupOf(id)) {
+    case cgFile: return FileEnabled(id, doc);
+    case cgEdit: return EditEnabled(*this, id, doc);
+    case cgView: return ViewEnabled(id, doc);
+    case cgParagraph: return ParagraphEnabled(id, doc);
+    case cgFont: return FontEnabled(id, doc);
+    case cgObject: return ObjectEnabled(id, doc);
+    case cgWindow: return WindowEnabled(id, doc);
+    case cgHelp:
+    case cgNone:
+    default:
+        return true;
+    }
+}
+
+namespace {
+
+// 2 when the word is mixed, else 0 when the test holds, else 1.
+int32_t MixedOrOn(int32_t word, bool on) { return word == NotSet ? 2 : on ? 0 : 1; }
+
+int32_t UnderlineOfCommand(int32_t id) {
+    static constexpr int32_t kinds[] = {1, 2, 3, 4, 7, 9, 11, 39, 43};
+    return kinds[id - 12160];
+}
+
+} // namespace
+
+int32_t TCommandManager::GetCheckState(int32_t id) {
+    TDoc* doc = TargetDoc();
+    TCharFormat chars;
+    TParFormat pars;
+    if (doc) {
+        chars = SelectionStateOf(*doc).SelCharFormat;
+        pars = SelectionStateOf(*doc).SelParFormat;
+    } else {
+        std::fill(std::begin(chars.Values), std::end(chars.Values), NotSet);
+        std::fill(std::begin(pars.Values), std::end(pars.Values), NotSet);
+    }
+    const TViewFlags& view = ViewFlagsOf(doc);
+    auto on = [](bool v) { return v ? 0 : 1; };
+    // Without a document the format buttons show unchecked, not mixed.
+    auto StateOf = [doc](int32_t word, bool v) { return doc ? MixedOrOn(word, v) : 1; };
+    if (InRange(id, 700, 706)) return on(PointerTool() == id - 700);
+    if (InRange(id, 4230, 4241)) return on(Options.Internal.NavObjType == id - 4230);
+    if (InRange(id, 6120, 6125)) return on(Options.View.DocBarAlign == id - 6120);
+    if (InRange(id, 6520, 6528)) return on(Options.View.DocMap_Lvls == id - 6520);
+    if (InRange(id, 6560, 6564)) return on(Options.View.DocMap_FntSize == id - 6560);
+    if (InRange(id, 9080, 9083)) return StateOf(pars[paAlignment], pars[paAlignment] == id - 9080);
+    if (InRange(id, 9270, 9273)) {
+        const int32_t word = pars[paKeepWithNext + (id - 9270)];
+        return StateOf(word, word != 0);
+    }
+    if (InRange(id, 12160, 12168)) return StateOf(chars[caUnderline], chars[caUnderline] == UnderlineOfCommand(id));
+    switch (id) {
+    case cmFilePrintPreview: return on(doc && InPreview(*doc));
+    case 825: return on(Options.Flags2 & 0x80);
+    case 875: return on(doc && doc->AutoHyphenate);
+    case 828: return on(Options.Flags2 & 0x100);
+    case 4534: case 4535: return on(Options.Internal.BkmkSort == id - 4534);
+    case 6040: case 6041: case 6042: case 6250: case 6270: case 6280: {
+        const auto& state = CommandDialogs().ToolbarOptionState;
+        return state ? state(id) : 1;
+    }
+    case 6000: return on(Options.View.SpecSymbols);
+    case 6020: return on(Options.View.MarginBorders);
+    case 6060: return on(view.Ruler);
+    case 6065: return on(view.VerRuler);
+    case 6080: return on(view.ScrollBars == 1 || view.ScrollBars == 3);
+    case 6081: return on(view.ScrollBars == 2 || view.ScrollBars == 3);
+    case 6100: return on(Options.View.DocBar);
+    case 6130: return on(Options.View.FlatDocBar);
+    case 6131: return on(Options.View.DocBarFileExts);
+    case 6140: return on(view.StatusBar);
+    case 6500: return on(Options.View.ControlBoard);
+    case 8110: return on(Options.View.HideWhiteSpace);
+    case cmViewFullScreen: return on(FullScreen());
+    case 6170: return on(doc && doc->ZoomMode == zmPageWidth);
+    case 6171: return on(doc && doc->ZoomMode == zmTextWidth);
+    case 6172: return on(doc && doc->ZoomMode == zmWholePage);
+    case 6173: return on(doc && doc->ZoomMode == zmTwoPages);
+    case 6174: return on(doc && doc->ZoomMode == zmFixed && doc->Zoom == 100);
+    case 7200: return on(doc && EditsHeaderFooter(*doc));
+    case 7300: return on(doc && doc->HideMainText);
+    case 8100: return on(doc && doc->ViewMode == vmDraft);
+    case 8101: return on(doc && doc->ViewMode == vmPrintLayout);
+    case 9180: case 9200: case 9220: {
+        if (!doc) return 1;
+        if (pars[paLineSpacing] == NotSet || pars[paLineSpacingMultiple] == NotSet) return 2;
+        const int32_t want = id == 9180 ? 240 : id == 9200 ? 360 : 480;
+        return on(pars[paLineSpacingMultiple] == 1 && pars[paLineSpacing] == want);
+    }
+    case 9320: case 9321: case 9322: {
+        if (!doc) return 1;
+        if (pars[paList] == NotSet) return 2;
+        const TAutoList* list = pars[paList] != 0 ? ListOfHandle(*doc, pars[paList]) : nullptr;
+        if (!list) return 1;
+        if (id == 9322) return on(list->Kind() == 2);
+        if (pars[paListLevel] == NotSet) return 2;
+        return on(id == 9320 ? list->LevelIsBullet(pars[paListLevel]) : list->LevelIsNumbered(pars[paListLevel]));
+    }
+    case 12120: return StateOf(chars[caBold], chars[caBold] != 0);
+    case 12140: return StateOf(chars[caItalic], chars[caItalic] != 0);
+    case 12170: return StateOf(chars[caStrike], chars[caStrike] != 0);
+    case 12171: return StateOf(chars[caDoubleStrike], chars[caDoubleStrike] != 0);
+    case 12210: return StateOf(chars[caSmallCaps], chars[caSmallCaps] != 0);
+    case 12215: return StateOf(chars[caAllCaps], chars[caAllCaps] != 0);
+    case 12285: return StateOf(chars[caShadow], chars[caShadow] != 0);
+    case 12180: return StateOf(chars[caVertPos], chars[caVertPos] == 1);
+    case 12200: return StateOf(chars[caVertPos], chars[caVertPos] == 2);
+    case cmPaletteApply: return on(BrushActive());
+    case 15650: case 15651: case 15652: case 15653: {
+        // The break that ends the caret's paragraph, when it has that kind.
+        if (!doc || !IsEnabled(id)) return 1;
+        doc->UpdateSections();
+        const TSection* section = doc->SectionOf(doc->Caret.Par);
+        return on(section && section->LastPar == doc->Caret.Par && section->Format.BreakKind == id - 15650);
+    }
+    case 90401: return on(Options.Internal.SideBySide_SyncScroll);
+    case 90402: case 90403: return on(int32_t(Options.Internal.SideBySide_Orientation) == id - 90402);
+    default: return 1;
+    }
+}
+
+bool TCommandManager::IsChecked(int32_t id) { return GetCheckState(id) == 0; }
+
+// ---- The one instance ----------------------------------------------------------------
+
+TCommandManager& GetCommandManager() {
+    static TCommandManager manager;
+    return manager;
+}
+
+void InstallCommandManager() {
+    SetClipboardMessageSink([](platform::ui::Message& m) { return GetCommandManager().HandleClipboardMessage(m); });
+}
