@@ -12,7 +12,7 @@
 #include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/frame/MainForm.h"
-#include "app/commands/SectionCommands.h"
+#include "app/board/SectionCommands.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"

@@ -18,7 +18,7 @@
 #include "app/commands/CommandFile.h"
 #include "app/commands/CommandFormat.h"
 #include "app/commands/CommandWindow.h"
-#include "app/commands/SectionCommands.h"
+#include "app/board/SectionCommands.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"

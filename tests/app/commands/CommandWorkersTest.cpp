@@ -314,6 +314,8 @@ TEST_F(CommandWorkersTest, ShowHideDocumentTextWhileAHeaderIsEdited) {
     EXPECT_TRUE(doc.HideMainText);
     EXPECT_TRUE(Commands().IsChecked(7300));
     const TInk hidden = ink();
+    if (const std::string shots = testing_support::ShotDir(); !shots.empty())
+        pu::SaveControlImage(*window_, shots + "/header-without-document-text.png");
     EXPECT_GT(shown.Pale - hidden.Pale, 200) << "the body is hidden";
     EXPECT_EQ(hidden.Dark, shown.Dark) << "the header still shows";
     Commands().Execute(7300);

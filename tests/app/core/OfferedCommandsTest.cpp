@@ -304,6 +304,8 @@ TEST_F(OfferedCommandsTest, EveryEnabledCommandOfferedDoesSomething) {
     testing_support::ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").string());
     ResetProgramFolders();
     StartProgram();
+    const std::string savedBackupFolder =
+        std::exchange(OptionsHolder().Settings.BackupFolder, (dir / "backups").string() + "/");
 
     int opened = 0;
     pu::BlockingWindowObserver oldObserver = pu::SetBlockingWindowObserver([&](pu::Component&) {
@@ -362,6 +364,7 @@ TEST_F(OfferedCommandsTest, EveryEnabledCommandOfferedDoesSomething) {
     pu::SetDialogHook(std::move(oldDialog));
     platform::SetLauncher(std::move(oldLauncher));
     GetDocDispatcher().CloseAll();
+    OptionsHolder().Settings.BackupFolder = savedBackupFolder;
 
     EXPECT_GT(ran, 200);
     auto join = [](const std::vector<std::string>& items) {

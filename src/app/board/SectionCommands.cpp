@@ -1,14 +1,13 @@
 // The Sections page's commands. They act on the section highlighted in the
 // page's list; each leaves header and footer editing first, since the
 // section's text is what they work on.
-#include "app/commands/SectionCommands.h"
+#include "app/board/SectionCommands.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "app/core/Command.h"
 #include "app/board/ControlBoard.h"
-#include "app/frame/MainForm.h"
 #include "app/board/SectionPanel.h"
 #include "document/layout/Caret.h"
 #include "document/model/Doc.h"
@@ -42,15 +41,9 @@ int32_t HighlightedIndex(const TDoc& doc) {
     return index >= 0 && index < int32_t(doc.Sections.size()) ? index : -1;
 }
 
-// Header and footer editing ends without a refresh of the main window in
-// between: the command goes on to move the caret in the main text.
+// The command goes on in the main text.
 void LeaveHeaderFooterEditing(TCommandManager& manager, TDoc& doc) {
-    if (!doc.EditedHeaderFooter) return;
-    TMainForm* main = GetMainForm();
-    const bool suppressed = main && main->UIUpdatesSuppressed;
-    if (main) main->UIUpdatesSuppressed = true;
-    manager.Execute(7200);
-    if (main) main->UIUpdatesSuppressed = suppressed;
+    if (doc.EditedHeaderFooter) manager.Execute(7200);
 }
 
 void FocusDocumentWindow(TDoc& doc) {
