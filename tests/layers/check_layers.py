@@ -71,6 +71,8 @@ ALLOWED_UPWARD = {
     ("app/core/Command.cpp", "app/commands/CommandEditFields.h"),
     ("app/core/Command.cpp", "app/commands/CommandFile.h"),
     ("app/core/Command.cpp", "app/commands/CommandFormat.h"),
+    ("app/core/Command.cpp", "app/commands/CommandWindow.h"),
+    ("app/core/Command.cpp", "app/board/SectionCommands.h"),
     # The dispatcher still drives the main window directly (window placement,
     # captions, the document bar), installs the program's host with it, and
     # saves through the save commands; the document bar is a row of tool
@@ -109,6 +111,7 @@ ALLOWED_UPWARD = {
     ("app/commands/CommandTexts.cpp", "app/menus/HotKeys.h"),
     ("app/commands/CommandView.cpp", "app/board/DocMap.h"),
     ("app/commands/CommandWindow.cpp", "app/board/FormatPalette.h"),
+    ("app/commands/CommandWindow.cpp", "app/board/SectionCommands.h"),
     ("app/commands/CommandWindow.cpp", "app/frame/MainForm.h"),
     ("app/commands/SpellingCommands.cpp", "app/frame/MainForm.h"),
     ("app/commands/UpdateCommands.cpp", "app/frame/MainForm.h"),

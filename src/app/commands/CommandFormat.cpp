@@ -6,6 +6,7 @@
 #include "app/commands/CommandFormat.h"
 #include "app/board/StylePanel.h"
 #include "app/core/Shell.h"
+#include "dialogs/lists/ListFormatDlg.h"
 #include "dialogs/lists/ListManager.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/FormatParagraph.h"
 #include "document/model/AutoList.h"
+#include "document/model/DocObjects.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
@@ -33,6 +35,7 @@
 #include "foundation/graphics/Fonts.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
+#include "platform/system/Clipboard.h"
 
 namespace {
 
@@ -414,6 +417,43 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         ExecuteOperation(doc, okRemoveListFormatting);
         own = true;
         break;
+    case 9530: case 9531: {
+        own = true;
+        TAutoList* list = CurrentList(doc, current);
+        const int32_t level = current[paListLevel];
+        if (!list || level == NotSet || brush || !CheckListNotStyleControlled(doc)) break;
+        // The level's new bullet goes into a copy: the list changes only
+        // when the user picked one.
+        auto copy = std::make_unique<TAutoList>();
+        copy->Assign(*list);
+        TListLevel& changed = copy->Level(level);
+        if (!(id == 9530 ? ChooseBulletSymbolFor(changed) : ChooseBulletPictureFor(changed, doc))) break;
+        if (IsListFullySelected(doc, *list, level)) {
+            void* args[] = {list, copy.get()};
+            ExecuteOperation(doc, okListFormat, args);
+        } else {
+            void* args[] = {&AddDocList(doc, std::move(copy))};
+            ExecuteOperation(doc, okApplyList, args);
+        }
+        break;
+    }
+    case 9532: {
+        own = true;
+        TAutoList* list = CurrentList(doc, current);
+        const int32_t level = current[paListLevel];
+        TDocPicture* picture = list && level != NotSet ? list->Level(level).PictureBullet : nullptr;
+        if (picture && picture->Image) platform::PutClipboardItems({{"image/png", picture->Image->GetPngData()}});
+        break;
+    }
+    case 9534: {
+        own = true;
+        // One item picked: the dialog works on its whole list.
+        const bool single = doc.SelectedListItems.size() == 1;
+        if (single) Flags |= cfWholeListDialog;
+        Execute(9315);
+        if (single) Flags &= ~uint32_t(cfWholeListDialog);
+        break;
+    }
     default:
         break;
     }

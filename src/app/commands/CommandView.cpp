@@ -209,6 +209,12 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
             EditHeaderFooter(*doc, nullptr, NotSet, nullptr);
         }
         break;
+    case 7300:
+        if (doc) {
+            doc->HideMainText = !doc->HideMainText;
+            doc->Repaint();
+        }
+        break;
     case 7340:
         // The question before a section gives up its own header or footer
         // comes with the command.

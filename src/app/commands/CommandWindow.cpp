@@ -12,17 +12,20 @@
 #include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/frame/MainForm.h"
+#include "app/board/SectionCommands.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/model/Section.h"
 #include "document/undo/ExecuteOperation.h"
 #include "editing/structure/HeaderFooterEditing.h"
+#include "foundation/graphics/DrawingHelpers.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/ShellOpen.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 
 namespace pu = platform::ui;
 
@@ -32,6 +35,24 @@ namespace {
 constexpr char HomePageAddress[] = "https://www.velmoria.org/";
 
 enum : int32_t { seApplyBrush = 10080, seAbout = 9000 };
+
+// Buttons of the Control Board's pages that stand for a menu (the kinds of
+// section break to insert, the Format Palette item's properties): their
+// command opens it.
+const char* ButtonMenuOf(int32_t id) {
+    switch (id) {
+    case 15670: return "INSSECTBREAK";
+    case 15810: return "FMTPALEDIT";
+    default: return nullptr;
+    }
+}
+
+void ShowMenuAtPointer(const char* name) {
+    pu::PopupMenu* menu = Shell().PopupMenuFromResource(name);
+    if (!menu) return;
+    const platform::Point at = GetCursorScreenPos();
+    menu->Popup(at.x, at.y);
+}
 
 pu::Form* WindowOf(const TDoc* doc) { return doc ? dynamic_cast<pu::Form*>(doc->Form) : nullptr; }
 
@@ -52,6 +73,13 @@ std::unordered_map<const pu::Form*, pu::WindowState>& MinimizedByCommand() {
 
 } // namespace
 
+bool AnyWindowMinimizedByCommand() {
+    const auto& marks = MinimizedByCommand();
+    for (const pu::Form* w : DocumentWindows())
+        if (marks.count(w)) return true;
+    return false;
+}
+
 // Where tiled windows go: `count` rows one under another (horizontal) or
 // columns side by side (vertical) over the whole area.
 std::vector<platform::Rect> TileRects(int32_t count, platform::Size area, bool horizontal) {
@@ -68,11 +96,16 @@ std::vector<platform::Rect> TileRects(int32_t count, platform::Size area, bool h
 // ---- Objects ---------------------------------------------------------------------------------------
 
 void TCommandManager::ExecuteObjectCommand(int32_t id) {
+    if (const char* menu = ButtonMenuOf(id)) {
+        ShowMenuAtPointer(menu);
+        return Shell().RequestUpdateUI();
+    }
     // The Format Palette's commands need no document.
     if (RunFormatPaletteCommand(id)) return Shell().RequestUpdateUI();
     TDoc* doc = TargetDoc();
     if (!doc) return Shell().RequestUpdateUI();
     AccumulateEditingTime(*doc);
+    if (ExecuteSectionCommand(*this, *doc, id)) return Shell().RequestUpdateUI();
     if (id >= 15050 && id <= 15057) {
         int32_t depth = id - 15050;
         void* args[] = {&depth};

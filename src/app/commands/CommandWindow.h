@@ -9,3 +9,6 @@
 // (horizontal) or columns side by side (vertical); empty for no windows or
 // an empty area.
 std::vector<platform::Rect> TileRects(int32_t count, platform::Size area, bool horizontal);
+// Some open document window still carries the mark Minimize All gave it
+// (what Undo Minimize All has to act on).
+bool AnyWindowMinimizedByCommand();

@@ -1,5 +1,7 @@
 #include "app/commands/SpellingCommands.h"
+#include "app/core/Shell.h"
 #include "app/frame/MainForm.h"
+#include "dialogs/options/OptionsDlg.h"
 #include "dialogs/proofing/AdjustWordCaseDlg.h"
 #include "dialogs/proofing/AutoCorrectOptionsDlg.h"
 #include "dialogs/proofing/SpellcheckDlg.h"
@@ -21,9 +23,12 @@
 #include <algorithm>
 
 #include "foundation/Managers.h"
+#include "foundation/storage/Options.h"
 #include "foundation/text/Languages.h"
 
 namespace {
+constexpr uint16_t kSpellAsYouTypeBit = 0x80, kUnderlineMisspellingsBit = 0x100;
+
 void RepaintActiveDocument() {
     if (TSpellcheckManager* spelling = GetSpellcheckManager(); spelling->Hooks.RepaintActiveDocument)
         spelling->Hooks.RepaintActiveDocument();
@@ -133,6 +138,21 @@ bool ExecuteSpellingCommand(TCommandManager& manager, int32_t id) {
         w.WordSpan.Length = 0;
         return true;
     }
+    case cmSpellcheckDocument:
+        if (const auto& dialog = CommandDialogs().ShowSpellcheckDialog) dialog();
+        return true;
+    case cmSpellAsYouType:
+        if ((Options.Flags2 & kSpellAsYouTypeBit) && !ConfirmSpellAsYouTypeOff(Options.Edit)) return true;
+        Options.Flags2 ^= kSpellAsYouTypeBit;
+        spelling->InvalidateSpelling();
+        Shell().RelayoutAll();
+        if ((Options.Flags2 & kSpellAsYouTypeBit) && Options.Edit.ZorizIzid_AutoDisabled)
+            OfferZorizIzidWithSpelling(Options.Edit);
+        return true;
+    case cmUnderlineMisspellings:
+        Options.Flags2 ^= kUnderlineMisspellingsBit;
+        Shell().RelayoutAll();
+        return true;
     case cmToolsNextMisspelling:
         if (TDoc* doc = manager.TargetDoc()) ShowNextMisspelling(*doc);
         return true;
@@ -175,6 +195,9 @@ void InstallSpellingCommands() {
     CommandDialogs().ShowSpellcheckDialog = [] {
         TDoc* doc = GetCommandManager().TargetDoc();
         if (!doc) return;
+        // The word being typed is checked first, so the dialog starts from
+        // what the document shows.
+        CheckPendingWord(*doc);
         SpellcheckInteractively(*doc);
         if (TSpellcheckManager* spelling = GetSpellcheckManager(); spelling->Hooks.RepaintActiveDocument)
             spelling->Hooks.RepaintActiveDocument();

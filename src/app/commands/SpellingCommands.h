@@ -3,7 +3,8 @@
 // at the caret: "(no spelling suggestions)" (810), "Ignore All" (813),
 // "Clear Ignored Words" (814), "Add to Dictionary" (816), "Edit
 // Dictionary" (817), "Spellcheck Dialog..." (822) and "Delete Doubled
-// Word" (840).
+// Word" (840); and the spelling tools: "Spellcheck..." (800),
+// "Spellcheck As-You-Type" (825) and "Underline Misspellings" (828).
 #include <cstdint>
 
 class TCommandManager;
@@ -18,6 +19,9 @@ inline constexpr int32_t cmSpellEditDictionary = 817;
 inline constexpr int32_t cmSpellAutoCorrectMore = 819;
 inline constexpr int32_t cmSpellDialogForWord = 822;
 inline constexpr int32_t cmSpellDeleteDoubled = 840;
+inline constexpr int32_t cmSpellcheckDocument = 800;
+inline constexpr int32_t cmSpellAsYouType = 825;
+inline constexpr int32_t cmUnderlineMisspellings = 828;
 
 // True when `id` is one of them, or "Show next misspelling" (845) (run
 // or, without a word, ignored).

@@ -17,6 +17,8 @@
 #include "app/commands/CommandEditFields.h"
 #include "app/commands/CommandFile.h"
 #include "app/commands/CommandFormat.h"
+#include "app/commands/CommandWindow.h"
+#include "app/board/SectionCommands.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
@@ -227,13 +229,6 @@ bool ShownInFullScreen(uint8_t bit) { return !FullScreen() || (Options.View.FS_G
 constexpr uint8_t kFsToolbars = 0x2, kFsRulers = 0x4, kFsScrollBars = 0x8, kFsControlBoard = 0x10,
                   kFsDocumentBar = 0x20, kFsStatusBar = 0x40;
 
-// Commands of panels that this program does not show yet: with no panel
-// there is nothing highlighted for them to act on.
-bool NeedsAbsentPanel(int32_t id) {
-    return IsOneOf(id, {6550, 6551, 6570, 6571, 6575, 15660, 15661, 15662, 15663, 15675}) ||
-           InRange(id, 6580, 6583);
-}
-
 // File, options and tools (100-2999).
 bool FileEnabled(int32_t id, TDoc* doc) {
     if (IsOneOf(id, {100, 105, 120, 122, 123, 125, 233, 340, 343, 345, 346, 351, 352, 635, 650, 660, 1200, 1245,
@@ -274,7 +269,7 @@ bool FileEnabled(int32_t id, TDoc* doc) {
 // Edit and insert (3000-5999).
 bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
     // Commands whose dialog or service is not there yet stay disabled.
-    if (IsServiceCommand(id)) return HasEditCommandService(id) && doc;
+    if (IsServiceCommand(id) && (!HasEditCommandService(id) || !doc)) return false;
     if (id >= cmBrowseKindFirst && id < cmBrowseKindFirst + BrowseKindCount)
         return BrowseKindAvailable(id - cmBrowseKindFirst);
     if (IsOneOf(id, {3485, 3486, 5105, 5215})) return true;
@@ -378,6 +373,7 @@ bool FontEnabled(int32_t id, TDoc* doc) {
     if (IsOneOf(id, {12150, 12220, 12240, 12260, 12280, 12300, 12320, 12340, 12360, 12380, 12400}))
         return !BrushActive();
     if (id == 12310) return !EditsHeaderFooter(*doc) && PrintLayout(*doc);
+    if (id == 12040) return FormatBrush().CharFilled;
     return true;
 }
 
@@ -407,19 +403,19 @@ bool ObjectEnabled(int32_t id, TDoc* doc) {
     if (id == cmPaletteApply) return PaletteStyleCount() > 1;
     if (!doc) return false;
     if (InRange(id, 15050, 15057)) return SelectionHasMoreColoursThan(*doc, id - 15049);
+    if (bool enabled = false; SectionCommandEnabled(id, *doc, enabled)) return enabled;
     switch (id) {
     case 15000: {
         std::vector<TSelectedObject> objects;
         return SelectedObjects(*doc, &objects);
     }
-    case 15500: case 15600: case 15670: return !EditsHeaderFooter(*doc);
+    case 15500: case 15600: return !EditsHeaderFooter(*doc);
     case 15650: case 15651: case 15652: case 15653: {
         // The caret's paragraph ends its section with a break.
         const TPar* par = doc->Par(doc->Caret.Par);
         if (EditsHeaderFooter(*doc) || !par || par->Text.Size <= 0 || !par->Text.Data) return false;
         return par->Text.Data[par->Text.Size - 1] == kSectionBreakChar;
     }
-    case 15664: return doc->Sections.size() > 1;
     default: return true;
     }
 }
@@ -428,6 +424,7 @@ bool WindowEnabled(int32_t id, TDoc* doc) {
     const size_t open = Shell().Docs().size();
     if (InRange(id, cmWindowActivate1, cmWindowActivate9)) return int32_t(open) > id - cmWindowActivate1;
     if (id == cmWindowSideBySide) return open > 1;
+    if (id == 90080) return doc && AnyWindowMinimizedByCommand();
     if (id == 90060 && doc) {
         const auto& docs = Shell().Docs();
         return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) {
@@ -472,17 +469,18 @@ bool TCommandManager::PasteEnabled() {
 
 bool TCommandManager::IsEnabled(int32_t id) {
     TDoc* doc = TargetDoc();
+    // An id no group runs is no command: offering it enabled would promise
+    // something that never happens.
+    if (!CommandHasWorker(id)) return false;
     if (id >= cmFirstParam) {
         if (id == cmParamPasteFormat) return IsEnabled(cmEditPaste);
-        if (InRange(id, cmFirstParamPaste, 217999)) return doc != nullptr;
+        if (InRange(id, cmFirstParamPaste, cmLastParamFont)) return doc != nullptr;
         return true;
     }
-    if (!CommandHasWorker(id)) return false;
     if (IsDocMapCommand(id)) return DocMapCommandEnabled(id, doc);
     if (id >= 9330 && id <= 9335) return doc && ListPageIfExists() && ListPageIfExists()->CommandEnabled(id);
     if (IsOneOf(id, {9601, 9609, 9610, 9615, 9620})) return doc && StylePanel() && StylePanel()->HighlightedStyle() >= 0;
     if (id == 9600 || id == 9625) return doc && StylePanel();
-    if (NeedsAbsentPanel(id)) return false;
     switch (CommandGroupOf(id)) {
     case cgFile: return FileEnabled(id, doc);
     case cgEdit: return EditEnabled(*this, id, doc);
@@ -565,6 +563,7 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
     case 6173: return on(doc && doc->ZoomMode == zmTwoPages);
     case 6174: return on(doc && doc->ZoomMode == zmFixed && doc->Zoom == 100);
     case 7200: return on(doc && EditsHeaderFooter(*doc));
+    case 7300: return on(doc && doc->HideMainText);
     case 8100: return on(doc && doc->ViewMode == vmDraft);
     case 8101: return on(doc && doc->ViewMode == vmPrintLayout);
     case 9180: case 9200: case 9220: {

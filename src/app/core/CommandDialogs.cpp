@@ -2,6 +2,8 @@
 // TCommandDialogs, and which commands wait for which member.
 #include "app/core/CommandDialogs.h"
 
+#include "app/core/Command.h"
+
 #include <utility>
 #include <vector>
 #include "foundation/Seams.h"
@@ -99,6 +101,8 @@ std::vector<int32_t> CommandsWithoutWorker() {
 }
 
 bool CommandHasWorker(int32_t id) {
+    // An id no group runs is no command.
+    if (CommandGroupOf(id) == cgNone) return false;
     for (const TWorkerRow& row : kWorkerRows)
         if (row.Id == id) return row.Has(g_dialogs);
     return true;

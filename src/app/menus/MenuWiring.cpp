@@ -198,7 +198,11 @@ bool UpdateCaretItem(pu::MenuItem& item, TDoc* doc) {
 void UpdateItem(pu::MenuItem& item, bool popup) {
     TCommandManager& m = GetCommandManager();
     const int32_t tag = item.Command;
-    const bool enabled = m.IsEnabled(tag);
+    // A submenu header that carries only its picture's id (150000 on) or
+    // names a folder of a generated list runs nothing itself and stays
+    // open to the user.
+    const bool header = CommandGroupOf(tag) == cgNone && (item.Count() > 0 || (tag >= 150000 && tag < cmFirstParam));
+    const bool enabled = header || m.IsEnabled(tag);
     item.SetEnabled(enabled);
     const bool keys = Options.Internal.ShowHotKeys;
     if (UpdateCaretItem(item, m.TargetDoc())) return;

@@ -56,6 +56,16 @@ std::string CaptionOf(int32_t id) {
 
 } // namespace
 
+std::vector<int32_t> FloatingToolbarCommands(uint8_t kind) {
+    std::vector<int32_t> ids;
+    if (kind >= kFloatingToolbarKinds) return ids;
+    for (int32_t id : kBars[kind].Buttons) {
+        if (id == 0) break;
+        if (id != kRowBreak) ids.push_back(id);
+    }
+    return ids;
+}
+
 TFloatingToolbar::TFloatingToolbar(uint8_t kind) : pu::Form(nullptr), Kind(std::min<uint8_t>(kind, 2)) {
     Name = "FloatingToolbar" + std::to_string(Kind);
     SetFloatingBar(true, Kind != ftkSideBySide);

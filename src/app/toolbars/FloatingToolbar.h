@@ -6,6 +6,7 @@
 // or the focus from the document, and send their buttons' commands to the
 // command manager.
 #include <cstdint>
+#include <vector>
 #include <functional>
 
 #include "platform/gdi/GdiTypes.h"
@@ -66,6 +67,8 @@ public:
 platform::Point BulletBarPosition(platform::Point lineStart, int32_t viewLeft, platform::Size bar, bool keepLeft,
                                   platform::Point current);
 
+// The commands of a kind's bar, in order, without its row breaks.
+std::vector<int32_t> FloatingToolbarCommands(uint8_t kind);
 // The bar of a kind, made on first use when create is true (nullptr otherwise).
 TFloatingToolbar* FloatingToolbar(uint8_t kind, bool create);
 // Shows the bar of the side-by-side view while it is on, and refreshes the

@@ -1043,20 +1043,28 @@ void TListForm::EditLevelFont() {
 
 void TListForm::ChooseBulletSymbol() {
     TListLevel* lv = Level();
-    if (!lv || !g_symbolChooser) return;
-    std::string face = lv->CharFormat[caFont] == NotSet || !FontManager ? "Arial"
-                                                                        : FontManager->FaceNameOf(lv->CharFormat[caFont]);
-    char16_t ch = lv->LevelText.empty() ? u' ' : lv->LevelText[0];
-    if (!g_symbolChooser(face, ch)) return;
-    lv->LevelText = std::u16string(1, ch);
-    if (FontManager) lv->CharFormat[caFont] = FontManager->FontIndex(face, NotSet, false);
-    lv->PictureBullet = nullptr;
-    UpdateControls(false);
+    if (lv && ChooseBulletSymbolFor(*lv)) UpdateControls(false);
 }
 
 void TListForm::ChooseBulletPicture() {
     TListLevel* lv = Level();
-    if (!lv || !g_pictureChooser) return;
+    if (lv && ChooseBulletPictureFor(*lv, Doc)) UpdateControls(false);
+}
+
+bool ChooseBulletSymbolFor(TListLevel& lv) {
+    if (!g_symbolChooser) return false;
+    std::string face = lv.CharFormat[caFont] == NotSet || !FontManager ? "Arial"
+                                                                       : FontManager->FaceNameOf(lv.CharFormat[caFont]);
+    char16_t ch = lv.LevelText.empty() ? u' ' : lv.LevelText[0];
+    if (!g_symbolChooser(face, ch)) return false;
+    lv.LevelText = std::u16string(1, ch);
+    if (FontManager) lv.CharFormat[caFont] = FontManager->FontIndex(face, NotSet, false);
+    lv.PictureBullet = nullptr;
+    return true;
+}
+
+bool ChooseBulletPictureFor(TListLevel& lv, TDoc& doc) {
+    if (!g_pictureChooser) return false;
     std::error_code ec;
     std::string last = ::Options.Internal.LastBulPic;
     std::string folder, name;
@@ -1068,12 +1076,12 @@ void TListForm::ChooseBulletPicture() {
         // until then the user's pictures folder.
         folder = platform::SpecialFolderPath(platform::SpecialFolder::Pictures, false);
     }
-    if (!g_pictureChooser(folder, name) || name.empty()) return;
+    if (!g_pictureChooser(folder, name) || name.empty()) return false;
     ::Options.Internal.LastBulPic = name;
-    if (TDocPicture* picture = LoadPicture(Doc, name, pftDetect, 0)) {
-        lv->PictureBullet = picture;
-        UpdateControls(false);
-    }
+    TDocPicture* picture = LoadPicture(doc, name, pftDetect, 0);
+    if (!picture) return false;
+    lv.PictureBullet = picture;
+    return true;
 }
 
 void TListForm::EditPictureSize() {

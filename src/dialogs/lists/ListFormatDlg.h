@@ -186,6 +186,11 @@ void SetBulletPictureChooser(TBulletPictureChooser chooser);
 // on; out, the chosen ones. Empty: no picker, the button is disabled.
 using TBulletSymbolChooser = std::function<bool(std::string& face, char16_t& character)>;
 void SetBulletSymbolChooser(TBulletSymbolChooser chooser);
+// A bullet symbol or picture for one level, through those choosers (the
+// dialog's buttons and the Bullets & Numbers bar); false when cancelled or
+// when there is no chooser. A picture is loaded into the document.
+bool ChooseBulletSymbolFor(TListLevel& level);
+bool ChooseBulletPictureFor(TListLevel& level, TDoc& doc);
 
 // The pictures of the gallery bar's commands (the program's command
 // pictures); empty or false: the buttons carry their names instead.

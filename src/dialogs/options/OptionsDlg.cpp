@@ -370,26 +370,9 @@ void TOptionsEditorForm::SpellAsYouTypeClick() {
     // to switch the other along.
     updating_ = true;
     if (!SplChkAsYouTypeChkBx->Checked() && Copy.Edit.ZorizIzid) {
-        const uint16_t answer = ShowOptionalMessage(
-            "Spellcheck-As-You-Type is required by the Velmoria Zoriz Izid feature (Tools | Zoriz Izid). Disabling "
-            "Spellcheck-As-You-Type will also disable Zoriz Izid.\r\rDo you still want to disable "
-            "Spellcheck-As-You-Type?",
-            mkConfirmation, 40);
-        if (answer == mrYes) {
-            Copy.Edit.ZorizIzid = false;
-            Copy.Edit.ZorizIzid_AutoDisabled = true;
-        } else {
-            SplChkAsYouTypeChkBx->SetChecked(true);
-        }
+        if (!ConfirmSpellAsYouTypeOff(Copy.Edit)) SplChkAsYouTypeChkBx->SetChecked(true);
     } else if (SplChkAsYouTypeChkBx->Checked() && !Copy.Edit.ZorizIzid) {
-        const uint16_t answer = ShowOptionalMessage(
-            "Spellcheck-As-You-Type is now enabled. Would you like to also enable the Velmoria Zoriz Izid feature "
-            "(Tools | Zoriz Izid)?",
-            mkConfirmation, 41);
-        if (answer == mrYes) {
-            Copy.Edit.ZorizIzid = true;
-            Copy.Edit.ZorizIzid_AutoDisabled = false;
-        }
+        OfferZorizIzidWithSpelling(Copy.Edit);
     }
     updating_ = false;
 }
@@ -873,3 +856,26 @@ TOptionsShownHook SetOptionsShownHook(TOptionsShownHook hook) {
 }
 
 void ResetOptionsDialogState() { g_lastPage = 0; }
+
+bool ConfirmSpellAsYouTypeOff(TEditOptions& edit) {
+    if (!edit.ZorizIzid) return true;
+    const uint16_t answer = ShowOptionalMessage(
+        "Spellcheck-As-You-Type is required by the Velmoria Zoriz Izid feature (Tools | Zoriz Izid). Disabling "
+        "Spellcheck-As-You-Type will also disable Zoriz Izid.\r\rDo you still want to disable "
+        "Spellcheck-As-You-Type?",
+        mkConfirmation, 40);
+    if (answer != mrYes) return false;
+    edit.ZorizIzid = false;
+    edit.ZorizIzid_AutoDisabled = true;
+    return true;
+}
+
+void OfferZorizIzidWithSpelling(TEditOptions& edit) {
+    const uint16_t answer = ShowOptionalMessage(
+        "Spellcheck-As-You-Type is now enabled. Would you like to also enable the Velmoria Zoriz Izid feature "
+        "(Tools | Zoriz Izid)?",
+        mkConfirmation, 41);
+    if (answer != mrYes) return;
+    edit.ZorizIzid = true;
+    edit.ZorizIzid_AutoDisabled = false;
+}

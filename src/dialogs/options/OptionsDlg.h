@@ -219,3 +219,12 @@ using TOptionsShownHook = std::function<void(TOptionsEditorForm& form)>;
 TOptionsShownHook SetOptionsShownHook(TOptionsShownHook hook);
 // Forgets the page shown last (tests).
 void ResetOptionsDialogState();
+
+// Word completion needs spelling as you type. Switching spelling off while
+// completion is on asks first (optional message 40): false when the user
+// keeps spelling on; on Yes completion goes off with it and is marked as
+// switched off for that reason.
+bool ConfirmSpellAsYouTypeOff(TEditOptions& edit);
+// Once spelling as you type is on again, offers completion back (optional
+// message 41); Yes switches it on.
+void OfferZorizIzidWithSpelling(TEditOptions& edit);

@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/text/CodePages.h"
 #include "platform/text/Locale.h"
+#include "platform/ui/Forms.h"
 #include "proofing/AutoCorrect.h"
 
 using namespace platform::ui;
@@ -152,6 +153,8 @@ int32_t ShowAutoCorrectPrompt(TDoc& doc, const TAutocorrectPromptRequest& reques
     if (request.Waiting) {
         platform::ProcessPendingEvents();
     } else {
+        // A watcher of windows that hold their caller may close it at once.
+        if (platform::ui::BlockingWindowDismissed(form)) form.Answer = aaCancel;
         while (form.Answer == aaNone) {
             platform::ProcessPendingEvents();
             if (!form.Visible() && form.Answer == aaNone) form.Answer = aaCancel;

@@ -314,21 +314,28 @@ void TPainter::Paint(platform::DeviceContext& target, int32_t x, int32_t y, cons
             dc->IntersectClipRect(shown);
         }
     }
-    PaintFieldShading(s_);
-    PaintHighlight(s_);
-    if (!direct) PaintNeighbours(band);
-    PaintListLabel(band);
-    if (s_.View.ShowMarks && line_.IsFirstLine()) PaintParagraphIcons(s_, std::min(s_.TextLeft, ParagraphIconsTextLeft()));
+    // The main text hidden while a header or footer is edited: its band
+    // stays blank on screen.
+    const bool textHidden = doc_.HideMainText && doc_.EditedHeaderFooter && !s_.Printing &&
+                            doc_.StoryOf(line_.Par->Index) != stHeadersFooters;
+    if (!textHidden) {
+        PaintFieldShading(s_);
+        PaintHighlight(s_);
+        if (!direct) PaintNeighbours(band);
+        PaintListLabel(band);
+        if (s_.View.ShowMarks && line_.IsFirstLine()) PaintParagraphIcons(s_, std::min(s_.TextLeft, ParagraphIconsTextLeft()));
+    }
     // How high the line's glyphs stand is measured once for what it holds:
     // the lines around it ask whether its ink reaches into theirs.
-    const bool measure = !direct && LineInkAbove(doc_, line_) < 0 && !line_.ShowsListLabel() && !s_.View.ShowMarks;
+    const bool measure = !direct && !textHidden && LineInkAbove(doc_, line_) < 0 && !line_.ShowsListLabel() &&
+                         !s_.View.ShowMarks;
     s_.RecordInk = measure;
     s_.InkKnown = true;
     s_.InkTop = INT32_MAX;
-    PaintContent();
+    if (!textHidden) PaintContent();
     s_.RecordInk = false;
     if (measure) RecordInkAbove();
-    PaintNoteSeparator();
+    if (!textHidden) PaintNoteSeparator();
     if (!s_.Printing) PaintSelection();
     dc->RestoreDC(savedState);
     if (!direct) ReportInkAbove(target, x, y);

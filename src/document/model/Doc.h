@@ -438,6 +438,9 @@ public:
     TField* EditedHeaderFooter = nullptr;
     int32_t EditedHeaderFooterPage = 0;
     TDocPos CaretBeforeHeaderFooter{NotSet, 0, 0, 0};
+    // While a header or footer is edited, the main text is left out of the
+    // pages on screen (Show/Hide Document Text); printing shows it.
+    bool HideMainText = false;
     // While page-dependent fields are evaluated for one page: its section
     // (nullptr otherwise) and its number.
     TSection* FieldSection = nullptr;

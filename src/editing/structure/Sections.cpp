@@ -95,6 +95,24 @@ bool ChangeSectionBreak(TDoc& doc, int32_t par, int32_t kind) {
     return true;
 }
 
+namespace {
+
+// The section that stays takes the formatting of another; the break that
+// ends paragraph `par` goes into a paragraph of its own, in the format of
+// the text before it, for the caller to delete.
+void AssignAndSeparateBreak(TDoc& doc, TSection& staying, TSection& formatting, int32_t par) {
+    auto assign = std::make_unique<TAssignSectOperation>(doc, staying, formatting);
+    assign->Redo();
+    AddSubOperation(doc, std::move(assign));
+    TMemory cr;
+    cr.AppendByte('\r');
+    const TDocPos before{par, std::max(ParLength(doc, par) - 1, 0), 0, 0};
+    UpdateFormatState(doc, before, true);
+    InsertText(doc, cr, before, 0);
+}
+
+}  // namespace
+
 bool MergeSections(TDoc& doc, TSection& section, TSection& neighbour) {
     doc.UpdateSections();
     TSection* earlier = section.FirstPar < neighbour.FirstPar ? &section : &neighbour;
@@ -102,19 +120,42 @@ bool MergeSections(TDoc& doc, TSection& section, TSection& neighbour) {
     const int32_t last = earlier->LastPar;
     if (SectionEndingPar(doc, last) != earlier) return false;
     // The section that stays is the later one: it takes the chosen formatting.
-    auto assign = std::make_unique<TAssignSectOperation>(doc, *later, section);
-    assign->Redo();
-    AddSubOperation(doc, std::move(assign));
     // The break goes into a paragraph of its own and is deleted there, so
     // the text before it keeps its paragraph.
-    TMemory cr;
-    cr.AppendByte('\r');
-    const TDocPos before{last, std::max(ParLength(doc, last) - 1, 0), 0, 0};
-    UpdateFormatState(doc, before, true);
-    InsertText(doc, cr, before, 0);
+    AssignAndSeparateBreak(doc, *later, section, last);
     DeleteRange(doc, TDocPos{last + 1, 0, 0, 0}, TDocPos{last + 1, 1, 0, 0}, ifKeepOrphans);
     doc.SetFlag(dfSectionsDirty, true);
     doc.PostActions->Caret = TDocPos{last, 0, 0, 0};
+    MergePostActions(doc);
+    return true;
+}
+
+bool DeleteSection(TDoc& doc, TSection& section) {
+    doc.UpdateSections();
+    const int32_t first = section.FirstPar, last = section.LastPar;
+    if (doc.Sections.size() < 2 || !doc.Par(first) || !doc.Par(last)) return false;
+    // The range runs over the section's text and the break that ends it.
+    TDocPos start{first, 0, 0, 0};
+    TDocPos end{last, ParLength(doc, last), 0, 0};
+    TDocPos caret = start;
+    if (doc.Sections.back().get() == &section) {
+        // The last section has no break of its own: the break that ends the
+        // one before goes into a paragraph of its own and is deleted with
+        // this section's text, and the section that stays (the last one,
+        // which the document's end keeps) takes the formatting of the one
+        // whose break went.
+        TSection* previous = doc.Sections[doc.Sections.size() - 2].get();
+        const int32_t breakPar = first - 1;
+        if (!previous || !doc.Par(breakPar)) return false;
+        AssignAndSeparateBreak(doc, section, *previous, breakPar);
+        end = TDocPos{last + 1, ParLength(doc, last + 1), 0, 0};
+        caret = TDocPos{breakPar, std::max(ParLength(doc, breakPar) - 1, 0), 0, 0};
+    }
+    DeleteText(doc, nullptr, start, end, ifBackward | ifNoSectionTransfer);
+    doc.SetFlag(dfSectionsDirty, true);
+    doc.PostActions->Caret = caret;
+    doc.PostActions->Selection->Reset();
+    doc.PostActions->Selection->SetSingle(caret.Par, caret.Offset, caret.Par, caret.Offset);
     MergePostActions(doc);
     return true;
 }

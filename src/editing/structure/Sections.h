@@ -24,6 +24,10 @@ bool ChangeSectionBreak(TDoc& doc, int32_t par, int32_t kind);
 // The two neighbouring sections become one with the formatting of
 // `section` (the Sections panel's merge with the previous or next one).
 bool MergeSections(TDoc& doc, TSection& section, TSection& neighbour);
+// Deletes the section's text with its break, inside the open operation
+// (the Sections panel's Delete Section). The last section takes the
+// formatting of the one before it, whose break goes instead of its own.
+bool DeleteSection(TDoc& doc, TSection& section);
 // Note options of the range's sections and the two reference formats;
 // references and number marks of a kind whose format changed take it.
 void FormatNotes(TDoc& doc, const TFragment& range, const TNoteOptions& footnotes, const TNoteOptions& endnotes,

@@ -107,6 +107,26 @@ Form* ActiveForm() {
     return w ? dynamic_cast<Form*>(ControlOfWidget(w)) : nullptr;
 }
 
+std::vector<Form*> ShownForms() {
+    std::vector<Form*> forms;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            if (auto* form = dynamic_cast<Form*>(ControlOfWidget(w))) forms.push_back(form);
+    return forms;
+}
+
+namespace {
+BlockingWindowObserver g_blockingObserver;
+}
+
+BlockingWindowObserver SetBlockingWindowObserver(BlockingWindowObserver observer) {
+    BlockingWindowObserver old = std::move(g_blockingObserver);
+    g_blockingObserver = std::move(observer);
+    return old;
+}
+
+bool BlockingWindowDismissed(Component& window) { return g_blockingObserver && g_blockingObserver(window); }
+
 Form::Form(Component* owner, FormStyle style, FormKind kind)
     : Control(owner, MakeFormNative()), style_(style), kind_(kind) {
     QWidget* outer = Native()->widget;
@@ -513,6 +533,7 @@ ModalResult Form::ShowModal() {
     modalLoop_ = &loop;
     QPointer<QWidget> alive = w;
     SetVisible(true);
+    if (alive && modalResult_ == kModalNone && BlockingWindowDismissed(*this)) modalResult_ = kModalCancel;
     for (;;) {
         if (modalResult_ == kModalNone) loop.exec();
         if (!alive) return kModalCancel; // freed by a handler while modal

@@ -4,6 +4,7 @@
 // document area. A form is a control whose children sit in its client area
 // (below its menu bar).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +179,18 @@ void SetMainForm(Form* form);
 Form* MainForm();
 // The active top-level form, or nullptr.
 Form* ActiveForm();
+// Every top-level form shown now.
+std::vector<Form*> ShownForms();
+
+// Told of every window that would hold its caller until it closes: a modal
+// form as it shows and a popup menu as it opens. Returning true closes it
+// at once (the modal result is Cancel, the menu picks nothing): tests see
+// what a command opened with nobody there to close it. Returns the
+// previous observer.
+using BlockingWindowObserver = std::function<bool(Component& window)>;
+BlockingWindowObserver SetBlockingWindowObserver(BlockingWindowObserver observer);
+// Asks the observer about the window; false without one.
+bool BlockingWindowDismissed(Component& window);
 
 // While one lives, every top-level form that was shown and enabled when it
 // was made is disabled, except the one given (a long run that only its own

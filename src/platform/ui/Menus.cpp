@@ -585,6 +585,7 @@ void PopupMenu::Popup(int x, int y) {
     QPointer<QMenu> menu = root_->Native()->menu;
     // A menu its OnPopup left empty shows nothing (it opened another window instead).
     if (!menu || menu->isVisible() || root_->Count() == 0) return;
+    if (BlockingWindowDismissed(*this)) return;
     root_->PrepareShow();
     if (ActiveItem && ActiveItem->Native()) {
         // Once shown: opening a menu clears its current item.

@@ -1,5 +1,6 @@
 #include "platform/ui/Simulate.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -163,6 +164,18 @@ void SimulateWheel(Control& control, int delta, ShiftState shift, int x, int y, 
     QWheelEvent ev(QPointF(local), QPointF(w->mapToGlobal(local)), pixels ? step : QPoint(),
                    pixels ? QPoint() : step, Qt::NoButton, Mods(shift), Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &ev);
+}
+
+void SimulateItemClick(Control& list, int x, int y, bool twice) {
+    // A list takes the mouse in the scrolled area inside its frame.
+    QPointer<QWidget> w = list.Native()->Client();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w.data()); area && area->viewport()) w = area->viewport();
+    if (!w) return;
+    const QPoint p = Where(w, x, y);
+    SendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
+    if (w) SendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
+    if (twice && w) SendMouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+    if (twice && w) SendMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
 }
 
 void SimulateMouseDoubleDown(Control& control, int x, int y, ShiftState shift) {

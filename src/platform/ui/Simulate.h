@@ -15,6 +15,9 @@ class MenuItem;
 // A left click (press and release) at a client point; -1 means the centre.
 void SimulateClick(Control& control, int x = -1, int y = -1);
 void SimulateDoubleClick(Control& control, int x = -1, int y = -1);
+// A click (twice: a double click) on an item of a list at a point of its
+// scrolled area (where the list's item rectangles are given).
+void SimulateItemClick(Control& list, int x, int y, bool twice = false);
 // A key press and release at the control with the keyboard focus (or the
 // active window). Printable keys carry their character. False when no
 // window could take it.

@@ -140,7 +140,7 @@ TEST_F(CommandTest, EditingCommandsClearTheClickAndTypeFlag) {
         {17999, false, true},   {6000, false, false},    {cmFileNew, false, false}, {90000, false, false},
         {100000, false, false}, {cmEditUndo, false, false},  // refused: nothing to undo
         {200000, true, false},  {cmParamPasteFormat, true, true}, {cmParamZoom, true, false},
-        {cmParamStyle, true, true}, {cmParamFontSize, true, true}, {216000, true, true},
+        {cmParamStyle, true, true}, {cmParamFontSize, true, true}, {216000, true, false},  // no group runs it
         {218000, true, false},  {cmParamFontSize, false, false},  // a parameter id through Execute
     };
     const int32_t value = 0;

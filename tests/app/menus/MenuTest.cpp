@@ -215,7 +215,8 @@ TEST_F(MenuTest, EnablingFollowsTheDocumentAndTheProgram) {
         {"no document: side by side", none, 90400, false},
         {"no document: About", none, 101220, true},
         {"no document: Undo", none, cmEditUndo, false},
-        {"no document: a parameter command outside the document ranges", none, 250000, true},
+        {"no document: an id outside every range", none, 250000, false},
+        {"a document: an id outside every range", docs(1), 59999, false},
         {"no document: zoom", none, 206100, false},
         {"two documents: the third window", docs(2), 90107, false},
         {"three documents: the third window", docs(3), 90107, true},
@@ -257,7 +258,7 @@ TEST_F(MenuTest, EnablingFollowsTheDocumentAndTheProgram) {
          [&] { openRtf("{\\rtf1\\ansi A {\\field{\\*\\fldinst HYPERLINK \"http://x.org\"}{\\fldrslt link}} B\\par}", 'i'); },
          4541, true},
         {"no hyperlink at the caret: edit one", docs(1), 4541, false},
-        {"no sections panel: merge sections", docs(1), 15662, false},
+        {"no section highlighted: merge sections", docs(1), 15662, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
