@@ -23,6 +23,7 @@
 #include "document/Engine.h"
 #include "document/model/Doc.h"
 #include "editing/Editing.h"
+#include "editing/structure/DocCopy.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"
@@ -140,6 +141,8 @@ protected:
     void SetUp() override {
         MainTest::SetUp();
         main.reset();  // the program makes its own
+        // What main() installs besides the lighter fixture's services.
+        InstallEditingCopyHooks();
         InstallDocWindow();
         SetInstanceChannelBase(dir.str());
     }
