@@ -750,6 +750,15 @@ void TDocForm::WndProc(Message& m) {
             return;
         }
         break;
+    case WM_IME_CHAR:
+        if (WMImeChar(char16_t(m.WParam), int32_t(m.LParam))) {
+            m.Result = 1;
+            return;
+        }
+        break;
+    case WM_IME_REQUEST:
+        AnswerInputMethod(*reinterpret_cast<InputMethodRequest*>(m.LParam));
+        return;
     case WM_PAINT:
         if (IsViewReady()) {
             // Only what the window lost is painted again.
@@ -879,6 +888,8 @@ void TDocForm::WndProc(Message& m) {
 void TDocForm::FirstShown() {
     // The pointer's shape follows what lies under it, button held or not.
     SetMouseTracking(*this, true);
+    // Text composed in the desktop's input method is typed here.
+    SetInputMethodEnabled(*this, true);
     // A document opens with its caret's line laid out, so the caret shows
     // where it is from the first paint on.
     TDoc& doc = *doc_;

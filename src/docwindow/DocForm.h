@@ -19,6 +19,7 @@
 #include "document/model/Positions.h"
 #include "foundation/ui/FormEx.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
 
 struct TPointerFields;
@@ -143,6 +144,14 @@ public:
     // inserted at the caret; the hot-key manager calls it when Alt is
     // released after keypad digits. False when the code names none.
     bool InsertCharByCode(const std::string& code);
+    // One UTF-16 unit of an input method's commit, the unit at `index` of
+    // it: typed as its Unicode code, the units after the first joined to
+    // the first for undo, so that a commit undoes in one step. True when
+    // the window took it.
+    bool WMImeChar(char16_t unit, int32_t index);
+    // Where the input method's windows go: the caret, and the caret's
+    // paragraph with the caret's place in it.
+    void AnswerInputMethod(platform::ui::InputMethodRequest& request);
 
     // --- TDocFormInterface --------------------------------------------------------------
     void DetachDocument() override;
@@ -315,6 +324,7 @@ private:
     void LineUpDown(bool down, bool extend);
     void RememberCaretX();
     void TypeCharacter(uint8_t ansi, char16_t ch);
+    bool imeTyped_ = false;  // a unit of the commit being typed went into the document
 
     // Asks for the caret's place to be painted, joined to the place asked before on its line.
     void InvalidateCaretRect(const platform::Rect& r);

@@ -25,6 +25,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
 #include "document/model/Par.h"
+#include "document/model/TextAccess.h"
 #include "document/model/Words.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
@@ -782,4 +783,37 @@ bool TDocForm::InsertCharByCode(const std::string& code) {
     TypeCharacter(ansi, c.Char);
     doc.SetFlag(dfTypingSymbol, false);
     return doc.Flag(dfCommitted) != 0;
+}
+
+// --- Input method ------------------------------------------------------------------------------
+
+bool TDocForm::WMImeChar(char16_t unit, int32_t index) {
+    if (!IsViewReady()) return false;
+    if (index == 0) imeTyped_ = false;
+    TDoc& doc = *doc_;
+    if (InsertCharByCode("00" + std::to_string(unsigned(unit)))) {
+        if (imeTyped_)
+            if (TOperation* op = OperationAt(doc, doc.UndoIndex)) op->LinkedToPrevious = 1;
+        imeTyped_ = true;
+    }
+    return true;
+}
+
+void TDocForm::AnswerInputMethod(InputMethodRequest& request) {
+    if (!IsViewReady()) return;
+    TDoc& doc = *doc_;
+    ComputeCaretXY(doc);
+    const TCaretState& c = CaretStateOf(doc);
+    const Point p = DocToClient(Point{c.X, c.Y});
+    request.Caret = Rect{p.x, p.y, p.x + std::max(c.Width, 1), p.y + c.Height};
+    // The paragraph without its mark; the caret's place counted in the
+    // UTF-16 units of the text before it.
+    const int32_t length = std::max(0, ParLength(doc, doc.Caret.Par) - 1);
+    TDocSpan span{};
+    MakeDocPos(doc.Caret.Par, 0, span.Pos);
+    span.Length = std::clamp(doc.Caret.Offset, 0, length);
+    request.CursorPosition = int32_t(GetSpanWideText(doc, span, false).size());
+    span.Length = length;
+    request.SurroundingText = GetSpanWideText(doc, span, false);
+    request.Answered = true;
 }

@@ -23,6 +23,7 @@
 #include "document/Engine.h"
 #include "document/model/Doc.h"
 #include "editing/Editing.h"
+#include "editing/structure/DocCopy.h"
 #include "formats/write/rtf/RtfWriter.h"
 #include "foundation/Managers.h"
 #include "foundation/graphics/Fonts.h"

@@ -699,18 +699,54 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
     return true;
 }
 
-bool TClipboardManager::RenderSelectionFormat(TDoc& doc, const std::string& mime, std::string& out) {
+namespace {
+
+// One format of the document's selection.
+std::string RenderSelection(TDoc& doc, const std::string& mime) {
     const std::vector<TFragment> fragments = SelectedFragments(doc);
     const bool wasSaving = doc.Flag(dfSavingSelection) != 0;
     doc.SetFlag(dfSavingSelection, true);
-    out = RenderFormat(doc, fragments, mime);
+    std::string out = RenderFormat(doc, fragments, mime);
     doc.SetFlag(dfSavingSelection, wasSaving);
+    return out;
+}
+
+}  // namespace
+
+bool TClipboardManager::RenderSelectionFormat(TDoc& doc, const std::string& mime, std::string& out) {
+    out = RenderSelection(doc, mime);
     return !out.empty();
 }
 
 void TClipboardManager::PutText(const std::string& utf8) {
     if (utf8.empty()) return;
     platform::PutClipboardText(utf8);
+}
+
+namespace {
+
+void (*gPreviousSelectionChanged)(TDoc& doc) = nullptr;
+
+void OfferSelectionAsPrimary(TDoc& doc) {
+    if (gPreviousSelectionChanged) gPreviousSelectionChanged(doc);
+    if (!HasSelection(doc)) return;
+    TDoc* source = &doc;
+    platform::OfferPrimarySelection(source, [source] {
+        // The document may have closed since; the text is its selection as
+        // it is at the request.
+        return Shell().HasDoc(source) ? RenderSelection(*source, kTextMime) : std::string();
+    });
+}
+
+}  // namespace
+
+void InstallPrimarySelection() {
+    TSelectionHooks hooks = SetSelectionHooks({});
+    if (hooks.SelectionChanged != OfferSelectionAsPrimary) {
+        gPreviousSelectionChanged = hooks.SelectionChanged;
+        hooks.SelectionChanged = OfferSelectionAsPrimary;
+    }
+    SetSelectionHooks(hooks);
 }
 
 bool TClipboardManager::CanClose() {

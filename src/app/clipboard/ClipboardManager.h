@@ -228,6 +228,11 @@ struct TClipCopyOptions {
 // (their fields as text).
 std::vector<platform::ClipboardItem> SelectionClipItems(TDoc& doc, const TClipCopyOptions& options = {});
 
+// From now on a selection made in any document becomes the desktop's
+// primary selection too (what a middle click pastes in another program),
+// as plain text rendered when another program asks for it.
+void InstallPrimarySelection();
+
 // The registered number of a format name ("Column Block", ...); 0 when the
 // name is none of ours.
 int32_t RegisteredClipFormat(const std::string& name);

@@ -98,6 +98,7 @@ TMainForm::TMainForm(pu::Component* owner) : TCommandForm(owner, pu::fsMDIForm) 
         StatusBarDrawPanel(dc, index, rect);
     };
     InstallStatusBarSinks();
+    InstallPrimarySelection();
     DocBar = new TDocBar(this);
     DocBar->SetParent(this);
     DocBar->SetVisible(false);

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -56,6 +59,30 @@ void Connect(QClipboard* clipboard) {
 
 QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+// The MIME type under which the program hands out its plain text.
+constexpr char kUtf8TextFormat[] = "text/plain;charset=utf-8";
+
+// Text the primary selection hands out, rendered only when another program
+// asks for it: a selection that grows under the pointer costs nothing.
+class LazyText : public QMimeData {
+public:
+    LazyText(const void* source, std::function<std::string()> render)
+        : source_(source), render_(std::move(render)) {}
+    const void* Source() const { return source_; }
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& format) const override { return format == QStringLiteral("text/plain"); }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        if (format != QStringLiteral("text/plain") || !render_) return {};
+        return QString::fromStdString(render_());
+    }
+
+private:
+    const void* source_;
+    std::function<std::string()> render_;
+};
+
 void SetOurs(QClipboard* clipboard, QMimeData* data) {
     ChangeWatch& watch = Watch();
     watch.Putting = true;
@@ -71,8 +98,13 @@ bool PutClipboardItems(const std::vector<ClipboardItem>& items) {
     if (!clipboard) return false;
     Connect(clipboard);
     auto* data = new QMimeData;  // the clipboard takes ownership
-    for (const ClipboardItem& item : items)
+    for (const ClipboardItem& item : items) {
+        // Other programs ask for plain text by the toolkit's text names
+        // (UTF8_STRING, text/plain, STRING, TEXT): the text goes in as text
+        // too, which offers it under all of them.
+        if (item.Format == kUtf8TextFormat) data->setText(ToQString(item.Data));
         data->setData(ToQString(item.Format), QByteArray(item.Data.data(), qsizetype(item.Data.size())));
+    }
     SetOurs(clipboard, data);
     return true;
 }
@@ -86,6 +118,17 @@ bool PutClipboardText(std::string_view utf8, const std::vector<std::string>& mar
     data->setText(ToQString(utf8));
     for (const std::string& format : markerFormats) data->setData(ToQString(format), QByteArray(1, '\0'));
     SetOurs(clipboard, data);
+    return true;
+}
+
+bool OfferPrimarySelection(const void* source, std::function<std::string()> render) {
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard || !clipboard->supportsSelection()) return false;
+    // A selection that changes keeps the offer already made for its source:
+    // the text is rendered from the selection as it is when asked for.
+    const auto* current = dynamic_cast<const LazyText*>(clipboard->mimeData(QClipboard::Selection));
+    if (current && current->Source() == source && clipboard->ownsSelection()) return true;
+    clipboard->setMimeData(new LazyText(source, std::move(render)), QClipboard::Selection);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // and bytes on offer for a paste. Formats are MIME type names. Tests run on
 // the headless platform's in-process clipboard.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,12 @@ struct ClipboardItem {
 bool PutClipboardText(std::string_view utf8, const std::vector<std::string>& markerFormats = {});
 // Replaces the clipboard's content with the items, in their order.
 bool PutClipboardItems(const std::vector<ClipboardItem>& items);
+// Makes this program the owner of the desktop's primary selection (what a
+// middle click pastes in another program), where the platform has one:
+// `render` gives the text (UTF-8) each time another program asks for it.
+// An offer from the same source that this program still owns is kept as
+// it is. False where there is no primary selection.
+bool OfferPrimarySelection(const void* source, std::function<std::string()> render);
 // Empties the clipboard.
 void ClearClipboard();
 

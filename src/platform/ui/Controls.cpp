@@ -370,6 +370,10 @@ bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std:
         if (hint.ReshowTimeout > 0) AskHintAgain(widget, hint.ReshowTimeout);
         return true;
     }
+    case QEvent::InputMethod:
+    case QEvent::InputMethodQuery:
+        if (clientArea) return base(e);
+        return TranslateInputMethodEvent(native, widget, e) || base(e);
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::DragLeave:

@@ -272,6 +272,20 @@ void SetControlCursor(Control& control, int32_t id);
 void SetMouseTracking(Control& control, bool on);
 int32_t ControlCursor(const Control& control);
 
+// The control takes text from the desktop's input method (composed
+// characters, Chinese, Japanese, Korean): each commit arrives as WM_IME_CHAR
+// messages, and while the user composes, the pre-edit text shows in a
+// small window of its own at the caret the control gives for WM_IME_REQUEST.
+void SetInputMethodEnabled(Control& control, bool on);
+// What a control answers to WM_IME_REQUEST; a control that answers sets
+// Answered.
+struct InputMethodRequest {
+    Rect Caret;                   // client pixels
+    std::u16string SurroundingText;  // the caret's paragraph
+    int32_t CursorPosition = 0;   // the caret's place in it, in UTF-16 units
+    bool Answered = false;
+};
+
 // Makes a control owned by `owner`, shown on `parent` at the given place:
 // how dialogs lay out their controls.
 template <typename T, typename... Args>

@@ -42,6 +42,13 @@ inline constexpr uint32_t WM_SYSKEYUP = 0x0105;
 // key-down before it was not taken.
 inline constexpr uint32_t WM_SYSCHAR = 0x0106;
 inline constexpr uint32_t WM_COMMAND = 0x0111;
+// One UTF-16 unit (WParam) of text the input method committed, LParam its
+// index in the commit. Left
+// unhandled (Result 0), the unit comes again as WM_CHAR.
+inline constexpr uint32_t WM_IME_CHAR = 0x0286;
+// The input method asks where the caret is and what text is around it:
+// LParam points to an InputMethodRequest (Controls.h), valid during the call.
+inline constexpr uint32_t WM_IME_REQUEST = 0x0288;
 inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr uint32_t WM_TIMER = 0x0113;
 inline constexpr uint32_t WM_HSCROLL = 0x0114;

@@ -15,6 +15,8 @@
 #include <QToolTip>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QWheelEvent>
 
 #include "platform/gdi/BitmapNative.h"
@@ -238,6 +240,36 @@ bool SimulateTyping(const std::string& text) {
         if (!SendKey(key, mods, QString(c))) return false;
     }
     return true;
+}
+
+bool SimulateInputMethod(const std::string& preedit, const std::string& commit) {
+    // The toolkit gives input-method events only to a window that asked for them.
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !target->testAttribute(Qt::WA_InputMethodEnabled)) return false;
+    const QString text = ToQ(preedit);
+    QList<QInputMethodEvent::Attribute> attributes;
+    if (!text.isEmpty()) attributes.append({QInputMethodEvent::Cursor, int(text.size()), 1, QVariant()});
+    QInputMethodEvent event(text, attributes);
+    if (!commit.empty()) event.setCommitString(ToQ(commit));
+    QApplication::sendEvent(target, &event);
+    return true;
+}
+
+std::string ShownComposition(const Control& control) { return FromQ(platform::ui::ShownComposition(control.Native())); }
+
+InputMethodAnswer QueryInputMethod() {
+    InputMethodAnswer answer;
+    QWidget* target = QApplication::focusWidget();
+    if (!target) return answer;
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition);
+    QApplication::sendEvent(target, &query);
+    answer.Enabled = query.value(Qt::ImEnabled).toBool();
+    const QRect r = query.value(Qt::ImCursorRectangle).toRect();
+    answer.Cursor = Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    answer.SurroundingText = FromQ(query.value(Qt::ImSurroundingText).toString());
+    const QVariant position = query.value(Qt::ImCursorPosition);
+    if (position.isValid()) answer.CursorPosition = position.toInt();
+    return answer;
 }
 
 bool SimulateMenuOpen(MenuItem& title) {

@@ -50,6 +50,21 @@ bool SimulateKeyUp(uint16_t virtualKey, ShiftState shift = 0);
 bool SimulateAltGr(bool down);
 // Types the text (UTF-8) key by key at the focused control.
 bool SimulateTyping(const std::string& text);
+// What the desktop's input method sends to the focused window: the text
+// being composed (pre-edit, its cursor at its end; "" ends composing), and
+// text committed (UTF-8). False when that window takes no input-method text.
+bool SimulateInputMethod(const std::string& preedit, const std::string& commit = "");
+// The pre-edit text shown at the control's caret; "" when none shows.
+std::string ShownComposition(const Control& control);
+// What the focused window tells the input method: the cursor's rectangle
+// (window pixels), the text around the caret and the caret's place in it.
+struct InputMethodAnswer {
+    bool Enabled = false;
+    Rect Cursor;
+    std::string SurroundingText;
+    int CursorPosition = -1;
+};
+InputMethodAnswer QueryInputMethod();
 // Opens the menu of a title of a window's menu bar, as a click on the
 // title does; false when it did not open.
 bool SimulateMenuOpen(MenuItem& title);

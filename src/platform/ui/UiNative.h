@@ -40,6 +40,10 @@ struct NativeWidget {
     QRegion asked;
     // The control's own painting runs: what it asks now goes to a paint after this one.
     bool painting = false;
+    // The control takes input-method text (SetInputMethodEnabled); the
+    // pre-edit text shows in `composition` while the user composes.
+    bool inputMethod = false;
+    QPointer<QWidget> composition;
     virtual ~NativeWidget();
     QWidget* Client() const { return client ? client.data() : widget.data(); }
 };
@@ -60,6 +64,12 @@ bool TranslateEvent(NativeWidget* native, QWidget* widget, QEvent* e, const std:
 // A list or tree view gets its pointer's rest at its viewport; this passes
 // it on to the view itself, so that CM_HINTSHOW reaches the control.
 void RouteViewportHints(QAbstractScrollArea* view);
+
+// Input-method events and queries for a control that takes them
+// (InputMethod.cpp); false when it does not.
+bool TranslateInputMethodEvent(NativeWidget* native, QWidget* widget, QEvent* e);
+// The pre-edit text shown at the control's caret; empty when none shows.
+QString ShownComposition(const NativeWidget* native);
 
 // Drag events for the control's drop target (DragDrop.cpp); false when it has none.
 bool TranslateDragEvent(NativeWidget* native, QEvent* e);

@@ -50,6 +50,8 @@ std::string EmfHex() {
 
 constexpr char kRtf[] = "text/rtf";
 constexpr char kRtfAlt[] = "application/rtf";
+// The text goes in as the toolkit's own text too, which other programs read.
+constexpr char kPlain[] = "text/plain";
 constexpr char kText[] = "text/plain;charset=utf-8";
 constexpr char kPng[] = "image/png";
 constexpr char kEmf[] = "image/x-emf";
@@ -117,19 +119,19 @@ TEST_F(CopySelectionTest, EachSelectionOffersItsFormatsInOrder) {
         std::vector<std::string> offered;
         std::string text;  // empty: no text on offer
     } cases[] = {
-        {"whole words", "\\pard one {\\b two} three\\par", {Range(0, 4, 0, 7)}, false, {kRtf, kRtfAlt, kText, kHtml}, "two"},
+        {"whole words", "\\pard one {\\b two} three\\par", {Range(0, 4, 0, 7)}, false, {kRtf, kRtfAlt, kPlain, kText, kHtml}, "two"},
         {"half a word", "\\pard one two\\par", {Range(0, 1, 0, 3)}, false,
-         {kRtf, kRtfAlt, kText, kHtml, nonWhole}, "ne"},
+         {kRtf, kRtfAlt, kPlain, kText, kHtml, nonWhole}, "ne"},
         {"one picture", std::string("\\pard a{\\*\\shppict{\\pict\\picw1\\pich1\\pngblip ") + kPngHex + "}}b\\par",
          {Range(0, 1, 0, 2)}, false, {kRtf, kRtfAlt, kPng, nonWhole}, ""},
         {"one metafile", "\\pard a{\\pict\\emfblip\\picw531\\pich266 " + EmfHex() + "}b\\par", {Range(0, 1, 0, 2)},
          false, {kRtf, kRtfAlt, kEmf, kPng, nonWhole}, ""},
         {"two fragments", "\\pard alpha beta\\par\\pard gamma\\par", {Range(0, 0, 0, 5), Range(1, 0, 1, 5)}, false,
-         {kRtf, kRtfAlt, kText, kHtml, nonWhole}, "alpha\r\ngamma"},
+         {kRtf, kRtfAlt, kPlain, kText, kHtml, nonWhole}, "alpha\r\ngamma"},
         {"column block", "\\pard abc\\par\\pard def\\par", {Range(0, 1, 0, 2)}, true,
-         {kRtf, kRtfAlt, kText, kHtml, block, nonWhole}, "b"},
+         {kRtf, kRtfAlt, kPlain, kText, kHtml, block, nonWhole}, "b"},
         {"across paragraphs", "\\pard one\\par\\pard two\\par", {Range(0, 0, 1, 3)}, false,
-         {kRtf, kRtfAlt, kText, kHtml}, "one\r\ntwo"},
+         {kRtf, kRtfAlt, kPlain, kText, kHtml}, "one\r\ntwo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
