@@ -37,6 +37,7 @@ TEST(InstanceChannel, FolderIsPrivateOrRefused) {
 // folder, or else in the temporary folder: never a fixed one.
 TEST(InstanceChannel, DefaultFolderFollowsTheRuntimeOrTemporaryFolder) {
     testing_support::TempDir runtime, temp;
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);  // a runtime folder is private
     testing_support::ScopedEnv tmpdir("TMPDIR", temp.str());
     {
         testing_support::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.str());
