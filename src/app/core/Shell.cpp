@@ -49,7 +49,7 @@ public:
     platform::ui::Form* MainWindow() const override { return nullptr; }
 
 private:
-    const std::vector<TDoc*> docs_;
+    const std::vector<TDoc*> docs_{};
 };
 
 TNoShell gNoShell;

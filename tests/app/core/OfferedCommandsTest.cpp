@@ -113,7 +113,6 @@ const TStatedException kStatedExceptions[] = {
     {{5000}, "updates fields; the prepared document has none"},
     {{5200, 5205, 5210, 5212, 5213}, "act on the clip highlighted in the clip library, empty in the test's folders"},
     {{6160, 9060, 12060, 12080}, "move the keyboard focus into their toolbar box (the toolbar tests look)"},
-    {{8050}, "brings selected parts that lie out of view into it; the prepared selection is in view"},
     {{9120, 9160}, "step the paragraph's own left indent; the prepared list item takes its indents from its list"},
     {{9340}, "promotes a list item; the prepared one is on the top level"},
     {{9351}, "resumes the list before; the prepared list has none before it"},

@@ -48,11 +48,6 @@ namespace pu = platform::ui;
 
 // Seams deliberately left empty after the start, each with its reason.
 const std::map<std::string, std::string> kLeftEmpty = {
-    {"SetPrinterMinMarginsHook", "filled with the printer's printable area by the printing work"},
-    {"TOperationHooks.CollectFieldResults",
-     "the collector of header and footer field results comes with the editing and window work on fields; "
-     "until then undo leaves those results to the next field update"},
-    {"TOperationHooks.RestoreFieldResults", "comes with the collector above"},
     {"TPrintHooks.TakeScreenSnapshot",
      "the windows do not paint from a snapshot while printing yet; they paint live, which only flickers"},
     {"TPrintHooks.FreeScreenSnapshot", "comes with the snapshot above"},

@@ -508,15 +508,17 @@ TEST(EpubExport, SymbolFontCharactersArePicturesOrCharacters) {
     testing_support::TempDir dir;
     rtf_test::EnsureManagers();
     TDoc doc(true);
+    // Marlett has no table of characters: its codes are pictures.
     ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f2\\fcharset2 Symbol;}{\\f3\\fcharset2 Wingdings;}"
-                                         "{\\f4\\fcharset0 Symbol;}}x{\\f2 ab}{\\f3 JJK}y{\\f3\\u61514?}{\\f4 \\'a9}\\par}", 0));
+                                         "{\\f4\\fcharset0 Symbol;}{\\f5\\fcharset2 Marlett;}}"
+                                         "x{\\f2 ab}{\\f3 JJ}{\\f5 K}y{\\f3\\u61514?}{\\f4 \\'a9}\\par}", 0));
     ASSERT_TRUE(SaveDocAsEbook(doc, (dir / "g.epub").string(), Meta(u"G")));
     const TBook book = OpenBook(dir / "g.epub");  // every item is there
     const std::string& c = book.AllChapters;
-    // alpha beta, two smiles, K as a picture; then a smile as a Unicode
-    // character and a heart of Symbol in the Latin character set
-    EXPECT_NE(c.find("\xCE\xB1\xCE\xB2\xE2\x98\xBA\xE2\x98\xBA<img src=\"images/img1.png\" alt=\"img1.png\"/>"),
-              std::string::npos) << c;
+    // alpha beta, two smiles, Marlett's K as a picture; then a smile as a
+    // Unicode character and a heart of Symbol in the Latin character set
+    EXPECT_NE(c.find("\xCE\xB1\xCE\xB2\xE2\x98\xBA\xE2\x98\xBA"), std::string::npos) << c;
+    EXPECT_NE(c.find("<img src=\"images/img1.png\" alt=\"img1.png\"/>"), std::string::npos) << c;
     EXPECT_NE(c.find(">y</span>\xE2\x98\xBA\xE2\x99\xA5</p>"), std::string::npos) << c;
     std::string opf, png;
     book.Zip->Read("Ops/content.opf", opf);

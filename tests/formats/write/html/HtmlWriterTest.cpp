@@ -265,7 +265,7 @@ TEST(HtmlWriter, PicturesGoToTheFilesFolder) {
 TEST(HtmlWriter, TheClipboardsPageCarriesItsPictures) {
     rtf_test::EnsureManagers();
     TDoc doc(true);
-    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset2 Wingdings;}}" + PictureRtf() +
+    ASSERT_TRUE(rtf_test::LoadBlock(doc, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset2 Marlett;}}" + PictureRtf() +
                                              "{\\f3 K}\\par}", 0));
     const auto page = [&doc](bool clipboard) {
         std::string html;
@@ -327,7 +327,7 @@ TEST(HtmlWriter, PictureNamesSkipTakenFiles) {
 TEST(HtmlWriter, SymbolFontCharacters) {
     testing_support::TempDir dir;
     const std::string body = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f2\\fcharset2 Symbol;}{\\f3\\fcharset2 Wingdings;}"
-                             "{\\f4\\fcharset0 Symbol;}}x{\\f2 ab}{\\f3 JJKK}y{\\f4 \\'a9}\\par}";
+                             "{\\f4\\fcharset0 Symbol;}{\\f5\\fcharset2 Marlett;}}x{\\f2 ab}{\\f3 JJ}{\\f5 KK}y{\\f4 \\'a9}\\par}";
     rtf_test::EnsureManagers();
     TDoc doc(true);
     ASSERT_TRUE(rtf_test::LoadBlock(doc, body, 0));
@@ -336,8 +336,10 @@ TEST(HtmlWriter, SymbolFontCharacters) {
     EXPECT_EQ(SaveHtml(doc, (dir / "page.htm").string()), srSaved);
     Options.SaveAsWeb.SepFldr = sep;
     const std::string html = testing_support::ReadFileBytes(dir / "page.htm");
-    // alpha beta, two smiles, and a heart of Symbol in the Latin character set
-    EXPECT_NE(html.find("\xCE\xB1\xCE\xB2</span>\xE2\x98\xBA\xE2\x98\xBA<img"), std::string::npos) << html;
+    // alpha beta, two smiles, Marlett's K twice as a picture (a face with
+    // no table of characters), and a heart of Symbol in the Latin set
+    EXPECT_NE(html.find("\xCE\xB1\xCE\xB2</span>"), std::string::npos) << html;
+    EXPECT_NE(html.find(">\xE2\x98\xBA\xE2\x98\xBA</span>"), std::string::npos) << html;
     EXPECT_NE(html.find(">\xE2\x99\xA5</span>"), std::string::npos) << html;
     std::vector<std::string> sources;
     for (size_t at = html.find("<img border=0 src=\""); at != std::string::npos; at = html.find("<img border=0 src=\"", at + 1)) {
