@@ -291,16 +291,19 @@ TEST_F(CommandWorkersTest, ShowHideDocumentTextWhileAHeaderIsEdited) {
     ASSERT_NE(doc.EditedHeaderFooter, nullptr);
     ASSERT_TRUE(Commands().IsEnabled(7300));
     // Pixels of dark ink (the header's text, the rulers) and of pale ink
-    // (the dimmed body text) in the window.
+    // (the dimmed body text) in the window, the caret aside: it blinks on
+    // its own timer, which a busy machine fires between two counts.
     struct TInk {
         int Dark = 0, Pale = 0;
     };
     auto ink = [&] {
         pu::PumpEvents();
+        const platform::Rect caret = window_->CaretClientRect();
         const platform::Bitmap shot = pu::CaptureControl(*window_);
         TInk counted;
         for (int y = 0; y < shot.Height(); ++y)
             for (int x = 0; x < shot.Width(); ++x) {
+                if (x >= caret.left - 1 && x <= caret.right && y >= caret.top - 1 && y <= caret.bottom) continue;
                 const platform::ColorRef c = shot.Pixel(x, y) & 0xFFFFFF;
                 const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
                 if (r < 0x80 && g < 0x80 && b < 0x80) ++counted.Dark;
