@@ -38,6 +38,9 @@ uint8_t Word6OperandSize(uint8_t op) {
     return table.v[op];
 }
 
+// How near a deleted position a stop is taken away with it, in twips.
+constexpr int32_t kTabDeleteTolerance = 25;
+
 // Length of a tab-change operand with tolerances starting at its count
 // byte; 0 when its counts do not fit the bytes there are.
 size_t ChgTabsOperandLength(std::string_view op) {
@@ -54,9 +57,10 @@ size_t ChgTabsOperandLength(std::string_view op) {
 }
 
 // A tab change over the paragraph's tab table (word 15; none when not set):
-// deletions at exact positions, or within a tolerance of them, then
-// additions, each replacing a stop at its position. The counts are checked
-// against the operand: what does not fit ends the change there.
+// deletions of the stops within 25 twips of each position, or within its
+// own tolerance where that is wider, then additions, each replacing a stop
+// at its position. The counts are checked against the operand: what does
+// not fit ends the change there.
 void ChangeTabs(std::string_view o, bool tolerances, TParFormat& t) {
     TTabTable work;
     if (TabManager && t[paTabTable] != NotSet)
@@ -67,7 +71,8 @@ void ChangeTabs(std::string_view o, bool tolerances, TParFormat& t) {
     const size_t delEnd = at + (tolerances ? 4 : 2) * del;
     for (size_t i = 0; i < del && delEnd <= o.size(); ++i) {
         const int32_t pos = int16_t(Le16(o, at + 2 * i));
-        const int32_t tol = tolerances ? std::abs(int32_t(int16_t(Le16(o, at + 2 * del + 2 * i)))) : 0;
+        const int32_t own = tolerances ? std::abs(int32_t(int16_t(Le16(o, at + 2 * del + 2 * i)))) : 0;
+        const int32_t tol = std::max(own, kTabDeleteTolerance);
         TTabTable kept;
         for (int32_t stop : work.Stops())
             if (std::abs(TabPosition(stop) - pos) > tol) kept.Add(stop);
