@@ -110,6 +110,30 @@ int32_t Toggle(uint8_t v, int32_t base) {
 const uint32_t kPalette[17] = {0xFF000000, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF, 0x00FFFF, 0xFFFFFF,
                                0x800000, 0x808000, 0x008000, 0x800080, 0x000080, 0x008080, 0x808080, 0xC0C0C0};
 
+// The colour a shading shows behind text: its background for a clear
+// pattern, its foreground for a solid one, the background (the larger part
+// of a dotted one) for the others; none where that is automatic or the
+// shading is nil.
+uint32_t ShadingColor(uint32_t fore, uint32_t back, uint16_t pattern) {
+    constexpr uint32_t kAuto = 0xFF000000;
+    if (pattern == 0xFFFF) return kAuto;
+    if (pattern == 1) return fore == kAuto ? 0x000000 : fore;
+    return back;
+}
+uint32_t Shading80Color(uint16_t shd) {
+    const uint32_t fore = kPalette[(shd & 31) <= 16 ? shd & 31 : 0];
+    const uint32_t back = kPalette[((shd >> 5) & 31) <= 16 ? (shd >> 5) & 31 : 0];
+    return ShadingColor(fore, back, shd >> 10);
+}
+uint32_t ShadingColor(std::string_view o) {   // after the count byte: two colours, a pattern
+    if (o.size() < 11) return 0xFF000000;
+    auto color = [&](size_t at) {
+        const uint32_t c = Le32(o, at);
+        return (c >> 24) != 0 ? 0xFF000000 : c;   // its last byte set: automatic
+    };
+    return ShadingColor(color(1), color(5), Le16(o, 9));
+}
+
 int32_t Underline(uint8_t v) {
     switch (v) {
     case 0: case 1: case 2: case 3: case 4: case 6: case 7: case 9: case 10: case 11:
@@ -302,10 +326,20 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
         }
         t[caCharStyle] = int32_t(number);
     };
+    // Shading behind text shows as its background unless a highlight of
+    // the same exception lies over it.
+    bool highlighted = false, shaded = false;
+    uint32_t shading = 0;
     WalkSprms(grpprl, word97, [&](uint16_t op, std::string_view o) {
         const uint8_t b = o.empty() ? 0 : uint8_t(o[0]);
         const int16_t w = int16_t(Le16(o, 0));
         if (word97) {
+            switch (op) {
+            case 0x2A0C: highlighted = true; break;
+            case 0x4866: if (!shaded) shading = Shading80Color(uint16_t(w)); shaded = true; break;
+            case 0xCA71: shading = ShadingColor(o); shaded = true; break;
+            default: break;
+            }
             switch (op) {
             case 0x0835: toggle(caBold, b); break;
             case 0x0836: toggle(caItalic, b); break;
@@ -354,6 +388,7 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
             }
         }
     });
+    if (shaded && !highlighted) t[caHighlight] = int32_t(shading);
     // An opposite that stayed single inverts what the text has.
     for (int a = 0; a < CharAttributeCount; ++a)
         if (t[a] == 0x7FFF0081) t[a] = Toggle(0x81, base[a]);
