@@ -6,6 +6,7 @@
 
 #include "foundation/Managers.h"
 #include "foundation/styles/TabStops.h"
+#include "formats/read/ReaderUtils.h"
 
 namespace word {
 
@@ -110,20 +111,12 @@ int32_t Toggle(uint8_t v, int32_t base) {
 const uint32_t kPalette[17] = {0xFF000000, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF, 0x00FFFF, 0xFFFFFF,
                                0x800000, 0x808000, 0x008000, 0x800080, 0x000080, 0x008080, 0x808080, 0xC0C0C0};
 
-// The colour a shading shows behind text: its background for a clear
-// pattern, its foreground for a solid one, the background (the larger part
-// of a dotted one) for the others; none where that is automatic or the
-// shading is nil.
-uint32_t ShadingColor(uint32_t fore, uint32_t back, uint16_t pattern) {
-    constexpr uint32_t kAuto = 0xFF000000;
-    if (pattern == 0xFFFF) return kAuto;
-    if (pattern == 1) return fore == kAuto ? 0x000000 : fore;
-    return back;
-}
+// The colour shading shows behind text: the old form's word (foreground
+// and background colour numbers, pattern) and the full-colour operand.
 uint32_t Shading80Color(uint16_t shd) {
     const uint32_t fore = kPalette[(shd & 31) <= 16 ? shd & 31 : 0];
     const uint32_t back = kPalette[((shd >> 5) & 31) <= 16 ? (shd >> 5) & 31 : 0];
-    return ShadingColor(fore, back, shd >> 10);
+    return ShadingShownColor(fore, back, shd >> 10);
 }
 uint32_t ShadingColor(std::string_view o) {   // after the count byte: two colours, a pattern
     if (o.size() < 11) return 0xFF000000;
@@ -131,7 +124,7 @@ uint32_t ShadingColor(std::string_view o) {   // after the count byte: two colou
         const uint32_t c = Le32(o, at);
         return (c >> 24) != 0 ? 0xFF000000 : c;   // its last byte set: automatic
     };
-    return ShadingColor(color(1), color(5), Le16(o, 9));
+    return ShadingShownColor(color(1), color(5), Le16(o, 9));
 }
 
 int32_t Underline(uint8_t v) {
@@ -327,7 +320,8 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
         t[caCharStyle] = int32_t(number);
     };
     // Shading behind text shows as its background unless a highlight of
-    // the same exception lies over it.
+    // the same exception lies over it; shading of no colour leaves what the
+    // text had.
     bool highlighted = false, shaded = false;
     uint32_t shading = 0;
     WalkSprms(grpprl, word97, [&](uint16_t op, std::string_view o) {
@@ -388,7 +382,7 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
             }
         }
     });
-    if (shaded && !highlighted) t[caHighlight] = int32_t(shading);
+    if (shaded && !highlighted && shading != 0xFF000000) t[caHighlight] = int32_t(shading);
     // An opposite that stayed single inverts what the text has.
     for (int a = 0; a < CharAttributeCount; ++a)
         if (t[a] == 0x7FFF0081) t[a] = Toggle(0x81, base[a]);
