@@ -156,23 +156,10 @@ bool CharacterStepOnce(const TDoc& doc, TDocPos& p, bool back, bool move, int32_
     return true;
 }
 
-// Whether the caret at p stands between the lead and the trail byte of a
-// character of a double-byte code page: it never stops there.
-bool InsideDoubleByteChar(const TDoc& doc, const TDocPos& p) {
-    const TPar* par = p.Par >= 0 && p.Par < doc.ParCount() ? doc.Par(p.Par) : nullptr;
-    if (!par || p.Offset <= 0 || p.Offset >= par->Text.Size) return false;
-    TCharFormat f;
-    ParCharFormatAt(doc, p.Par, p.Offset + 1, f);
-    int32_t codePage = 0;
-    if (!FontUsesWideText(f[caFont], codePage) || !IsDoubleByteCodePage(codePage)) return false;
-    const std::string_view text(reinterpret_cast<const char*>(par->Text.Data), size_t(par->Text.Size));
-    return IsTrailByteAt(text, size_t(p.Offset), codePage);
-}
-
 bool CharacterStep(const TDoc& doc, TDocPos& p, bool back, bool move, int32_t storyFirst, int32_t storyLast) {
     const int32_t par = p.Par;
     if (!CharacterStepOnce(doc, p, back, move, storyFirst, storyLast)) return false;
-    if (p.Par == par && InsideDoubleByteChar(doc, p)) {
+    if (p.Par == par && InsideDoubleByteChar(doc, p.Par, p.Offset)) {
         TDocPos further = p;
         if (CharacterStepOnce(doc, further, back, move, storyFirst, storyLast) && further.Par == par) p = further;
     }

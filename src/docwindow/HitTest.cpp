@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "document/layout/LayoutState.h"
 #include "document/layout/Line.h"
 #include "document/layout/LinePainter.h"
 #include "document/layout/Page.h"
@@ -490,7 +491,9 @@ void HitTestView(TDoc& doc, Point p, TDocHitInfo& hit) {
     while (i < line->Count && LineDisplayX(*line, i) < x) ++i;
 
     const int32_t par = line->Par->Index;
-    const int32_t cell = line->Start + (i > 0 && LineDisplayX(*line, i) > x ? i - 1 : i);
+    int32_t cell = line->Start + (i > 0 && LineDisplayX(*line, i) > x ? i - 1 : i);
+    // A double-byte character is one place: its trail byte stands for its lead.
+    if (InsideDoubleByteChar(doc, par, cell)) --cell;
     hit.CellPos = TDocPos{par, cell, -1, line->Index};
 
     if (hit.InLineVertically && hit.InLineHorizontally && InSelection(doc, hit.CellPos) &&
@@ -510,10 +513,14 @@ void HitTestView(TDoc& doc, Point p, TDocHitInfo& hit) {
     // stands after a paragraph mark or a break that ends the line.
     int32_t k = i;
     if (i > 0 && LineDisplayX(*line, i) - x > x - LineDisplayX(*line, i - 1)) k = i - 1;
+    // Between the bytes of a double-byte character is where it ends (the
+    // lead byte holds its whole width).
+    if (InsideDoubleByteChar(doc, par, line->Start + k)) ++k;
     if (line->Count > 0 && (line->IsLastLine() || line->EndsWithBreak())) k = std::min(k, line->Count - 1);
     hit.Pos = TDocPos{par, line->Start + k, pageIndex, line->Index};
     hit.CharPos = hit.Pos;
     hit.CharPos.Offset = i > 0 ? line->Start + i - 1 : line->Start;
+    if (InsideDoubleByteChar(doc, par, hit.CharPos.Offset)) --hit.CharPos.Offset;
     if (hit.CharPos.Offset - line->Start < line->Count && line->CharAt(hit.CharPos.Offset - line->Start) == ' ')
         hit.CharPos.Offset = NoCharOffset;
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "docwindow/HitTest.h"
+#include "document/layout/LayoutState.h"
 #include "document/layout/Line.h"
 #include "document/layout/LinePainter.h"
 #include "document/layout/Page.h"
@@ -36,7 +37,9 @@ int32_t LineOffsetAtX(TDoc& doc, TLine& line, int32_t x) {
     if (last > 0 && (line.IsLastLine() || line.EndsWithBreak())) --last;
     int32_t best = 0;
     int32_t bestDistance = INT32_MAX;
+    const int32_t par = line.Par ? line.Par->Index : -1;
     for (int32_t k = 0; k <= last; ++k) {
+        if (InsideDoubleByteChar(doc, par, line.Start + k)) continue;
         const int32_t d = std::abs(LineViewX(doc, line, k) - x);
         if (d < bestDistance) {
             bestDistance = d;

@@ -10,6 +10,7 @@
 #include "document/model/DocSelection.h"
 #include "document/model/Words.h"
 #include "document/layout/Caret.h"
+#include "document/layout/LayoutState.h"
 #include "document/layout/Line.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"
@@ -112,6 +113,7 @@ void DeleteCharacter(TDoc& doc, bool backward) {
     if (backward) {
         if (start.Offset > 0) {
             start.Offset -= 1;
+            if (InsideDoubleByteChar(doc, start.Par, start.Offset)) start.Offset -= 1;
             inParagraph = true;
         } else {
             if (start.Par <= doc.StoryStart(doc.StoryOf(start.Par))) return;
@@ -126,6 +128,7 @@ void DeleteCharacter(TDoc& doc, bool backward) {
             end.Offset = 0;
         } else {
             end.Offset += 1;
+            if (InsideDoubleByteChar(doc, end.Par, end.Offset)) end.Offset += 1;
         }
     }
     TFragment range{start, end};

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "document/model/Doc.h"
+#include "document/model/DocSelection.h"
+#include "document/model/Par.h"
 #include "foundation/graphics/FontNames.h"
 #include "foundation/graphics/Fonts.h"
 #include "foundation/graphics/Kerning.h"
@@ -178,6 +180,17 @@ bool IsTrailByteAt(std::string_view chars, size_t i, int32_t codePage) {
     size_t j = i;
     while (j > 0 && platform::IsLeadByte(uint32_t(codePage), uint8_t(chars[j - 1]))) --j;
     return (i - j) % 2 == 1;
+}
+
+bool InsideDoubleByteChar(const TDoc& doc, int32_t par, int32_t offset) {
+    const TPar* p = par >= 0 && par < doc.ParCount() ? doc.Par(par) : nullptr;
+    if (!p || offset <= 0 || offset >= p->Text.Size) return false;
+    TCharFormat f;
+    ParCharFormatAt(doc, par, offset + 1, f);
+    int32_t codePage = 0;
+    if (!FontUsesWideText(f[caFont], codePage) || !IsDoubleByteCodePage(codePage)) return false;
+    const std::string_view text(reinterpret_cast<const char*>(p->Text.Data), size_t(p->Text.Size));
+    return IsTrailByteAt(text, size_t(offset), codePage);
 }
 
 int32_t CaseCodePage(bool wide, int32_t codePage) {

@@ -60,6 +60,10 @@ char16_t DoubleByteChar(uint8_t lead, uint8_t trail, int32_t codePage);
 // Whether byte i of text in such a page is the trail byte of the character
 // before it; the text begins on a character's first byte.
 bool IsTrailByteAt(std::string_view chars, size_t i, int32_t codePage);
+// Whether `offset` of paragraph `par` falls between the lead and the trail
+// byte of a double-byte character: the caret, a click and a deletion never
+// stop there, so the pair stays one character.
+bool InsideDoubleByteChar(const TDoc& doc, int32_t par, int32_t offset);
 // The code page whose letters capitals are made in for text FontUsesWideText
 // answered for: its own single-byte page, else 0 (the Western rules).
 int32_t CaseCodePage(bool wide, int32_t codePage);

@@ -1020,6 +1020,12 @@ void TPainter::PaintUnderlines() {
         }
         merged.push_back(r);
     }
+    // The spaces a line wraps after stand past its text, unseen: they are
+    // not underlined. Those before a paragraph mark or a break are kept, as
+    // a line of underlined blanks to write on is.
+    int32_t textEnd = line_.Count;
+    if (!line_.IsLastLine() && !line_.EndsWithBreak())
+        while (textEnd > 0 && line_.CharAt(textEnd - 1) == ' ') --textEnd;
     platform::DeviceContext& dc = *s_.DC;
     for (const TUnderlineRecord& r : merged) {
         const TCharFormat& f = r.Format;
@@ -1045,7 +1051,9 @@ void TPainter::PaintUnderlines() {
                                        f[caUnderlineColor] == NotSet
                                    ? s_.TextColor
                                    : PaintColor(s_, uint32_t(f[caUnderlineColor]));
-        for (const auto& [from, to] : stretches) {
+        for (const auto& [from, end] : stretches) {
+            const int32_t to = std::min(end, textEnd);
+            if (to <= from) continue;
             const int32_t x1 = StateX(s_, from), x2 = StateX(s_, to);
             if (x2 <= x1) continue;
             if (f[caShadow] > 0) {

@@ -466,3 +466,12 @@ std::string NormalizePathSeparators(std::string path) {
     }
     return out;
 }
+
+uint32_t ShadingShownColor(uint32_t fore, uint32_t back, int32_t pattern) {
+    constexpr uint32_t kAuto = 0xFF000000;
+    if (pattern == kNilShading) return kAuto;
+    // A solid pattern is all foreground (black where automatic); a dotted
+    // one mostly background, which stands for it.
+    if (pattern == 1) return fore == kAuto ? 0x000000 : fore;
+    return back;
+}

@@ -121,3 +121,9 @@ bool AddListOverride(TDoc& doc, uint32_t listId, int32_t number);
 int32_t LanguageToLcid(int32_t n);
 // "/" becomes "\", and every run of backslashes a single one.
 std::string NormalizePathSeparators(std::string path);
+
+// Shading behind text as Word files and their XML give it: the colour that
+// shows for a pattern (0 clear, 1 solid, kNilShading none, others dotted)
+// of a foreground over a background, 0xFF000000 where none shows.
+constexpr int32_t kNilShading = 0xFFFF;
+uint32_t ShadingShownColor(uint32_t fore, uint32_t back, int32_t pattern);

@@ -2,6 +2,7 @@
 // types, deletes, undoes, moves the caret and saves; and a second start
 // with a file hands it to the copy that runs.
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/startup/ProgramMain.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/DocWindow.h"
+#include "document/layout/Caret.h"
 #include "foundation/ui/RunningInstance.h"
 #include "platform/ipc/InstanceChannel.h"
 #include "platform/Application.h"
@@ -291,6 +293,62 @@ TEST_F(MainRoadTest, DroppedFilesGoInAsContentAndPictures) {
     const size_t objects = doc.Objects.size();
     GetDocDispatcher().HandleDroppedFiles({picture}, 1, &doc);
     EXPECT_EQ(doc.Objects.size(), objects + 1);
+}
+
+TEST_F(MainRoadTest, DoubleBytePairsAreDeletedAndClickedAsOneCharacter) {
+    // "a", Shift-JIS 日本 (two bytes each; the trail byte of the second is
+    // in the ASCII range), "b"
+    const std::string path = (dir / "japanese.rtf").string();
+    testing_support::WriteFileBytes(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}{\\f1\\fcharset128 MS Mincho;}}"
+                                          "\\f0\\fs48 a\\f1 \\'93\\'fa\\'96\\'7b\\f0 b\\par}");
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
+    pu::PumpEvents(20);
+    TDoc& doc = *GetDocDispatcher().Docs[0];
+    TDocForm& window = *DocFormOf(doc);
+    window.SetFocus();
+    pu::PumpEvents(20);
+    const std::string text = "a\x93\xfa\x96\x7b" "b";
+    ASSERT_EQ(Text(doc, 0), text);
+
+    // A click puts the caret before or after a double-byte character,
+    // never between its bytes.
+    auto clientAt = [&](int32_t offset) {
+        GoTo(doc, 0, offset, 0, 0);
+        ComputeCaretXY(doc);
+        const platform::Rect r = CaretRect(doc);
+        return window.DocToClient(platform::Point{r.left, (r.top + r.bottom) / 2});
+    };
+    const platform::Point before = clientAt(1), after = clientAt(3);
+    ASSERT_GT(after.x - before.x, 8);
+    std::set<int32_t> landed;
+    // Every few pixels from before "a" to after "b": wherever the window
+    // puts the text, the clicks cover all of it.
+    for (int x = before.x - 60; x <= after.x + 100; x += 3) {
+        pu::SimulateMouseDown(window, x, before.y);
+        pu::SimulateMouseUp(window, x, before.y);
+        pu::PumpEvents();
+        landed.insert(doc.Caret.Offset);
+    }
+    EXPECT_EQ(landed, (std::set<int32_t>{0, 1, 3, 5, 6}));
+
+    // Delete and Backspace take both bytes; undo brings them back whole.
+    const struct {
+        int32_t caret;
+        uint16_t key;
+        std::string left;
+    } cases[] = {
+        {1, pu::VK_DELETE, "a\x96\x7b" "b"},
+        {3, pu::VK_BACK, "a\x96\x7b" "b"},
+        {3, pu::VK_DELETE, "a\x93\xfa" "b"},
+        {5, pu::VK_BACK, "a\x93\xfa" "b"},
+    };
+    for (const auto& c : cases) {
+        GoTo(doc, 0, c.caret, 0, 0);
+        Key(c.key);
+        EXPECT_EQ(Text(doc, 0), c.left) << c.caret << " " << c.key;
+        Key('Z', pu::ssCtrl);
+        EXPECT_EQ(Text(doc, 0), text);
+    }
 }
 
 }  // namespace

@@ -232,6 +232,29 @@ TEST_F(LinePainterTest, WordsOnlyUnderlineSkipsTheSpaces) {
     EXPECT_FALSE(c.InkIn(ExpectedX(l, 3, kTextLeft, 200) + 1, ExpectedX(l, 6, kTextLeft, 200) - 1, base + 1, bottom));
 }
 
+TEST_F(LinePainterTest, TheSpacesALineWrapsAfterAreNotUnderlined) {
+    SetZoom(200);
+    ParBuilder* b;
+    TPar& par = NewPar(b, sans_, 24);
+    b->Attr(caUnderline, 1);
+    b->Text("mmmm mmmm   ");
+    b->End();
+    Break(par, 1500);
+    ASSERT_EQ(par.LineCount(), 2);
+    // Each line: its last letter's cell, then the space after it.
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        TLine& l = Line(par, size_t(i));
+        Canvas c(800, 140);
+        PaintLine(l, c.dc, 0, 10, TLineBand{kTextLeft, 700}, Plain());
+        const int32_t base = ExpectedBaseline(l, 10, 200), bottom = 10 + LinePaintHeight(l);
+        EXPECT_TRUE(c.InkIn(ExpectedX(l, 3, kTextLeft, 200), ExpectedX(l, 4, kTextLeft, 200), base + 1, bottom));
+        const bool wrapped = i == 0;
+        EXPECT_EQ(c.InkIn(ExpectedX(l, 4, kTextLeft, 200) + 2, ExpectedX(l, 5, kTextLeft, 200) - 1, base + 1, bottom),
+                  !wrapped);
+    }
+}
+
 TEST_F(LinePainterTest, MisspellingsGetARedZigzagUnderTheirWordOnly) {
     SetZoom(200);
     auto paint = [&](bool marked, bool current, Canvas& c, TLine*& line) {

@@ -14,6 +14,7 @@
 #include "foundation/styles/Styles.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/SystemUtils.h"
+#include "formats/read/ReaderUtils.h"
 #include "formats/read/docx/DocxReaderState.h"
 
 namespace {
@@ -295,10 +296,13 @@ void TDocxReader::RemoveClearTabs(TParFormat& format) {
 
 void TDocxReader::ReadRunProps(const TXML& rPr, TCharFormat& f) {
     auto toggle = [&](const TXML& c) { return ValTrue(c) ? (InStyleRunProps ? 129 : 1) : 0; };
+    // Shading behind the text shows as its background, unless highlighted.
+    bool highlighted = false;
     for (const auto& childPtr : rPr) {
         const TXML& c = *childPtr;
         if (c.Tag == "zel:hilite") {
             f[caHighlight] = DocxNumber(c.Text, int32_t(0xFF000000u));
+            highlighted = true;
             continue;
         }
         std::string_view n;
@@ -318,6 +322,16 @@ void TDocxReader::ReadRunProps(const TXML& rPr, TCharFormat& f) {
         else if (n == "highlight") {
             int32_t h;
             f[caHighlight] = Lookup(kHighlights, Val(c), h) ? h : int32_t(0xFF000000u);
+            highlighted = true;
+        } else if (n == "shd") {
+            const std::u16string pattern = Val(c);
+            std::u16string fill, fore;
+            c.GetAttr("w:fill", fill);
+            c.GetAttr("w:color", fore);
+            const uint32_t shown = ShadingShownColor(ColorOf(fore), ColorOf(fill),
+                                                     pattern == u"nil" ? kNilShading : pattern == u"solid" ? 1
+                                                                       : pattern == u"clear" ? 0 : 2);
+            if (!highlighted && shown != 0xFF000000u) f[caHighlight] = int32_t(shown);
         } else if (n == "sz") {
             const int32_t size = DocxNumber(Val(c), 0);
             if (size > 1 && size <= 2000) f[caSize] = size;

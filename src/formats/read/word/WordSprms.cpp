@@ -6,6 +6,7 @@
 
 #include "foundation/Managers.h"
 #include "foundation/styles/TabStops.h"
+#include "formats/read/ReaderUtils.h"
 
 namespace word {
 
@@ -38,6 +39,9 @@ uint8_t Word6OperandSize(uint8_t op) {
     return table.v[op];
 }
 
+// How near a deleted position a stop is taken away with it, in twips.
+constexpr int32_t kTabDeleteTolerance = 25;
+
 // Length of a tab-change operand with tolerances starting at its count
 // byte; 0 when its counts do not fit the bytes there are.
 size_t ChgTabsOperandLength(std::string_view op) {
@@ -54,9 +58,10 @@ size_t ChgTabsOperandLength(std::string_view op) {
 }
 
 // A tab change over the paragraph's tab table (word 15; none when not set):
-// deletions at exact positions, or within a tolerance of them, then
-// additions, each replacing a stop at its position. The counts are checked
-// against the operand: what does not fit ends the change there.
+// deletions of the stops within 25 twips of each position, or within its
+// own tolerance where that is wider, then additions, each replacing a stop
+// at its position. The counts are checked against the operand: what does
+// not fit ends the change there.
 void ChangeTabs(std::string_view o, bool tolerances, TParFormat& t) {
     TTabTable work;
     if (TabManager && t[paTabTable] != NotSet)
@@ -67,7 +72,8 @@ void ChangeTabs(std::string_view o, bool tolerances, TParFormat& t) {
     const size_t delEnd = at + (tolerances ? 4 : 2) * del;
     for (size_t i = 0; i < del && delEnd <= o.size(); ++i) {
         const int32_t pos = int16_t(Le16(o, at + 2 * i));
-        const int32_t tol = tolerances ? std::abs(int32_t(int16_t(Le16(o, at + 2 * del + 2 * i)))) : 0;
+        const int32_t own = tolerances ? std::abs(int32_t(int16_t(Le16(o, at + 2 * del + 2 * i)))) : 0;
+        const int32_t tol = std::max(own, kTabDeleteTolerance);
         TTabTable kept;
         for (int32_t stop : work.Stops())
             if (std::abs(TabPosition(stop) - pos) > tol) kept.Add(stop);
@@ -104,6 +110,22 @@ int32_t Toggle(uint8_t v, int32_t base) {
 
 const uint32_t kPalette[17] = {0xFF000000, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF, 0x00FFFF, 0xFFFFFF,
                                0x800000, 0x808000, 0x008000, 0x800080, 0x000080, 0x008080, 0x808080, 0xC0C0C0};
+
+// The colour shading shows behind text: the old form's word (foreground
+// and background colour numbers, pattern) and the full-colour operand.
+uint32_t Shading80Color(uint16_t shd) {
+    const uint32_t fore = kPalette[(shd & 31) <= 16 ? shd & 31 : 0];
+    const uint32_t back = kPalette[((shd >> 5) & 31) <= 16 ? (shd >> 5) & 31 : 0];
+    return ShadingShownColor(fore, back, shd >> 10);
+}
+uint32_t ShadingColor(std::string_view o) {   // after the count byte: two colours, a pattern
+    if (o.size() < 11) return 0xFF000000;
+    auto color = [&](size_t at) {
+        const uint32_t c = Le32(o, at);
+        return (c >> 24) != 0 ? 0xFF000000 : c;   // its last byte set: automatic
+    };
+    return ShadingShownColor(color(1), color(5), Le16(o, 9));
+}
 
 int32_t Underline(uint8_t v) {
     switch (v) {
@@ -297,10 +319,21 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
         }
         t[caCharStyle] = int32_t(number);
     };
+    // Shading behind text shows as its background unless a highlight of
+    // the same exception lies over it; shading of no colour leaves what the
+    // text had.
+    bool highlighted = false, shaded = false;
+    uint32_t shading = 0;
     WalkSprms(grpprl, word97, [&](uint16_t op, std::string_view o) {
         const uint8_t b = o.empty() ? 0 : uint8_t(o[0]);
         const int16_t w = int16_t(Le16(o, 0));
         if (word97) {
+            switch (op) {
+            case 0x2A0C: highlighted = true; break;
+            case 0x4866: if (!shaded) shading = Shading80Color(uint16_t(w)); shaded = true; break;
+            case 0xCA71: shading = ShadingColor(o); shaded = true; break;
+            default: break;
+            }
             switch (op) {
             case 0x0835: toggle(caBold, b); break;
             case 0x0836: toggle(caItalic, b); break;
@@ -349,6 +382,7 @@ void ApplyCharSprms(std::string_view grpprl, bool word97, const TCharFormat& bas
             }
         }
     });
+    if (shaded && !highlighted && shading != 0xFF000000) t[caHighlight] = int32_t(shading);
     // An opposite that stayed single inverts what the text has.
     for (int a = 0; a < CharAttributeCount; ++a)
         if (t[a] == 0x7FFF0081) t[a] = Toggle(0x81, base[a]);

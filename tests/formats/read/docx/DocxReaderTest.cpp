@@ -166,6 +166,29 @@ TEST(DocxReader, RunAndParagraphProperties) {
     EXPECT_EQ(par.Format[paLineSpacingMultiple], 0);
 }
 
+TEST(DocxReader, RunShadingShowsBehindTheTextUnderAHighlight) {
+    struct Case {
+        const char* name;
+        std::string props;
+        uint32_t background;
+    };
+    const Case cases[] = {
+        {"clear on yellow", "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"FFFF00\"/>", 0x00FFFFu},
+        {"solid red", "<w:shd w:val=\"solid\" w:color=\"FF0000\" w:fill=\"auto\"/>", 0x0000FFu},
+        {"no colour", "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/>", 0xFF000000u},
+        {"nil", "<w:shd w:val=\"nil\" w:fill=\"FFFF00\"/>", 0xFF000000u},
+        {"a highlight lies over it", "<w:highlight w:val=\"green\"/><w:shd w:val=\"clear\" w:fill=\"FFFF00\"/>",
+         0x00FF00u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TParts parts;
+        parts.Body = P(R(T("shaded"), c.props));
+        auto doc = Load(parts);
+        EXPECT_EQ(uint32_t(FormatAt(*doc->Par(0), 0)[caHighlight]), c.background);
+    }
+}
+
 TEST(DocxReader, StylesAndLists) {
     TParts parts;
     parts.Styles =

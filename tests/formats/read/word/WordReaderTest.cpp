@@ -1868,8 +1868,14 @@ TEST(WordReader, TabStopsOfParagraphsStylesAndListLevels) {
          "1440:0:3 2880:2:0"},
         {"the style's stop deleted", TabsPapx({2880}, {{720, 0x01}}), "720:1:0"},
         {"an addition replaces the stop at its place", TabsPapx({}, {{2880, 0x13}}), "2880:3:2"},
-        {"deleted within a tolerance", TabsPapx({}, {{1445, 0}, {1460, 0}}) + TabsWithTolerances({{1440, 10}}, {}),
-         "1460:0:0 2880:2:0"},
+        {"the style's stop deleted from 25 twips off", TabsPapx({2856}, {}), ""},
+        {"a deletion 26 twips off keeps the stop", TabsPapx({2854}, {}), "2880:2:0"},
+        {"a tolerance under 25 deletes within 25", TabsPapx({}, {{1445, 0}, {1460, 0}, {1480, 0}}) +
+                                                        TabsWithTolerances({{1440, 10}}, {}),
+         "1480:0:0 2880:2:0"},
+        {"deleted within a wider tolerance", TabsPapx({}, {{1445, 0}, {1480, 0}, {1500, 0}}) +
+                                                 TabsWithTolerances({{1440, 50}}, {}),
+         "1500:0:0 2880:2:0"},
         {"counts past the operand change nothing", std::string("\x0D\xC6\x02\x05\x00", 5), "2880:2:0"},
     };
     for (const TCase& c : cases) {
