@@ -61,18 +61,6 @@ APP_CORE_ONLY = {"docwindow", "dialogs"}
 # Upward includes that stay, each group with its reason: (including file,
 # included file). The list only shrinks: a new upward include fails.
 ALLOWED_UPWARD = {
-    # The command manager's enabled tests still ask the panes and command groups
-    # themselves (paste, browse kinds, the document map, styles, services,
-    # projects, the format brush).
-    ("app/core/Command.cpp", "app/clipboard/ClipboardManager.h"),
-    ("app/core/Command.cpp", "app/commands/CommandBrowse.h"),
-    ("app/core/Command.cpp", "app/board/DocMap.h"),
-    ("app/core/Command.cpp", "app/board/StylePanel.h"),
-    ("app/core/Command.cpp", "app/commands/CommandEditFields.h"),
-    ("app/core/Command.cpp", "app/commands/CommandFile.h"),
-    ("app/core/Command.cpp", "app/commands/CommandFormat.h"),
-    ("app/core/Command.cpp", "app/commands/CommandWindow.h"),
-    ("app/core/Command.cpp", "app/board/SectionCommands.h"),
     # The dispatcher still drives the main window directly (window placement,
     # captions, the document bar), installs the program's host with it, and
     # saves through the save commands; the document bar is a row of tool
@@ -88,18 +76,14 @@ ALLOWED_UPWARD = {
     ("app/documents/DocDispatcherSideBySide.cpp", "app/frame/MainForm.h"),
     ("app/documents/DocDispatcherStartup.cpp", "app/frame/MainForm.h"),
     ("app/documents/DocDispatcherZip.cpp", "app/save/SaveCommands.h"),
-    ("app/documents/DocProject.cpp", "app/commands/CommandFile.h"),
-    ("app/documents/DocProject.cpp", "app/frame/MainForm.h"),
     # The document window's keys go to the hot keys, its drags carry clipboard
-    # data, its pointer tools, pop-up menu and selection reach the commands,
-    # the menus, the floating toolbar and the format palette.
+    # data, its pop-up menu reaches the menus and the commands, and its
+    # pointer the floating toolbar and the format palette.
     ("docwindow/DocForm.cpp", "app/menus/HotKeys.h"),
     ("docwindow/DocFormDrag.cpp", "app/clipboard/ClipboardManager.h"),
     ("docwindow/DocFormKeys.cpp", "app/menus/HotKeys.h"),
     ("docwindow/DocFormMouse.cpp", "app/toolbars/FloatingToolbar.h"),
     ("docwindow/DocFormMouse.cpp", "app/board/FormatPalette.h"),
-    ("docwindow/DocFormPointerTools.cpp", "app/commands/CommandFormat.h"),
-    ("docwindow/DocFormPointerTools.cpp", "app/commands/ZoomCommands.h"),
     ("docwindow/DocFormPopup.cpp", "app/menus/MenuWiring.h"),
     ("docwindow/DocFormPopup.cpp", "app/commands/SpellingCommands.h"),
     ("docwindow/DocFormPopup.h", "app/commands/CommandEditFields.h"),
