@@ -99,10 +99,8 @@ ALLOWED_UPWARD = {
     ("app/commands/CommandWindow.cpp", "app/frame/MainForm.h"),
     ("app/commands/SpellingCommands.cpp", "app/frame/MainForm.h"),
     ("app/commands/UpdateCommands.cpp", "app/frame/MainForm.h"),
-    # Panes, menus and the main window that still reach higher folders: the
-    # Control Board refreshes from the main window, the customisation dialogs
-    # share the toolbar dialog's command list.
-    ("app/board/ControlBoard.cpp", "app/frame/MainForm.h"),
+    # Menus and the main window that still reach higher folders: the
+    # customisation dialogs share the toolbar dialog's command list.
     ("app/menus/HotKeyDialogs.cpp", "app/toolbars/ToolbarCustomizeDlg.h"),
     ("app/menus/MenuCustomize.cpp", "app/toolbars/ToolbarCustomizeDlg.h"),
     ("app/menus/MenuLists.cpp", "app/frame/MainForm.h"),
