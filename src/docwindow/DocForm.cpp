@@ -221,6 +221,11 @@ bool TDocForm::IsViewReady() const {
 
 Rect TDocForm::ClientRect() const { return Control::ClientRect(); }
 
+int32_t TDocForm::TextAreaScreenLeft() const {
+    const Rect area = GetTextAreaRect(ClientRect());
+    return ClientToScreen({area.left, area.top}).x;
+}
+
 Rect TDocForm::GetTextAreaRect(const Rect& client) const {
     if (State & dwsOffscreen) return client;
     Rect r = client;

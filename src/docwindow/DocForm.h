@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/DocWindowLink.h"
 #include "document/model/DocFormInterface.h"
 #include "document/model/Positions.h"
 #include "foundation/ui/FormEx.h"
@@ -85,7 +86,7 @@ inline constexpr uint32_t WM_ERASEHIDDENCARET = platform::ui::WM_USER + 1102;
 // Posted to itself when the pointer's shape is to follow what lies under it.
 inline constexpr uint32_t WM_REFRESHPOINTER = platform::ui::WM_USER + 1103;
 
-class TDocForm : public TCommandForm, public TDocFormInterface {
+class TDocForm : public TCommandForm, public TDocFormInterface, public TDocWindowLink {
 public:
     explicit TDocForm(TDoc& doc);
     ~TDocForm() override;
@@ -107,7 +108,7 @@ public:
     uint32_t State = 0;
 
     // --- Queries and coordinates ----------------------------------------------------
-    bool IsViewReady() const;
+    bool IsViewReady() const override;
     platform::Rect GetTextAreaRect(const platform::Rect& client) const;
     platform::Point ClientToDoc(platform::Point client) const;
     platform::Point DocToClient(platform::Point view) const;
@@ -118,11 +119,16 @@ public:
     void HitTest(platform::Point client, TDocHitInfo& hit);
     // The caret as the window draws it, in client pixels (empty while it is not shown).
     platform::Rect CaretClientRect() const;
+    // The program's view of the window (app/core/DocWindowLink.h).
+    void FocusWindow() override { SetFocus(); }
+    platform::Point DocToScreen(platform::Point view) const override { return ClientToScreen(DocToClient(view)); }
+    int32_t TextAreaScreenLeft() const override;
+    void ZoomAroundCentre(bool zoomIn, uintptr_t keys) override { ZoomAtPoint(platform::Point{NoCaretX, 0}, zoomIn, keys); }
 
     // --- Layout -----------------------------------------------------------------------
-    void Relayout();
+    void Relayout() override;
     // The hints of the view and browse buttons (after hot keys or toolbar options change).
-    void UpdateButtonHints();
+    void UpdateButtonHints() override;
     // A window is never made smaller than 100 x 100 pixels.
     void SetBounds(int left, int top, int width, int height) override;
 
@@ -143,7 +149,7 @@ public:
     // The character a typed code names ("0169", "X3A9"; see CharCodes.h),
     // inserted at the caret; the hot-key manager calls it when Alt is
     // released after keypad digits. False when the code names none.
-    bool InsertCharByCode(const std::string& code);
+    bool InsertCharByCode(const std::string& code) override;
     // One UTF-16 unit of an input method's commit, the unit at `index` of
     // it: typed as its Unicode code, the units after the first joined to
     // the first for undo, so that a commit undoes in one step. True when
@@ -307,14 +313,14 @@ public:
     void WMContextMenu();
     // The popup of a right click at the caret as it stands ("Show next
     // misspelling" offers the spelling menu of the word it went to).
-    void PopupAtCaret();
+    void PopupAtCaret() override;
     // The hint for the pointer resting at a client point: a link's target
     // or tooltip, the text a link to a bookmark leads to, a note's text,
     // what a double click on the gap between pages does. Empty: no hint.
     std::string HintTextAt(platform::Point client);
     // Items picked by their list labels are let go: the selection goes, the
     // caret stays where it is, the bullets bar hides.
-    void EndListLabelMode();
+    void EndListLabelMode() override;
 
 private:
 

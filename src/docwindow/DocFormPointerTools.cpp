@@ -5,8 +5,7 @@
 #include <cstdlib>
 
 #include "app/core/Command.h"
-#include "app/commands/CommandFormat.h"
-#include "app/commands/ZoomCommands.h"
+#include "app/core/FormatBrush.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/HitTest.h"
 #include "document/layout/Page.h"

@@ -61,50 +61,25 @@ APP_CORE_ONLY = {"docwindow", "dialogs"}
 # Upward includes that stay, each group with its reason: (including file,
 # included file). The list only shrinks: a new upward include fails.
 ALLOWED_UPWARD = {
-    # The command manager's enabled tests still ask the panes and command groups
-    # themselves (paste, browse kinds, the document map, styles, services,
-    # projects, the format brush).
-    ("app/core/Command.cpp", "app/clipboard/ClipboardManager.h"),
-    ("app/core/Command.cpp", "app/commands/CommandBrowse.h"),
-    ("app/core/Command.cpp", "app/board/DocMap.h"),
-    ("app/core/Command.cpp", "app/board/StylePanel.h"),
-    ("app/core/Command.cpp", "app/commands/CommandEditFields.h"),
-    ("app/core/Command.cpp", "app/commands/CommandFile.h"),
-    ("app/core/Command.cpp", "app/commands/CommandFormat.h"),
-    ("app/core/Command.cpp", "app/commands/CommandWindow.h"),
-    ("app/core/Command.cpp", "app/board/SectionCommands.h"),
-    # The dispatcher still drives the main window directly (window placement,
-    # captions, the document bar), installs the program's host with it, and
-    # saves through the save commands; the document bar is a row of tool
-    # buttons with menus.
-    ("app/documents/DocBar.cpp", "app/frame/MainForm.h"),
-    ("app/documents/DocBar.cpp", "app/menus/MenuWiring.h"),
-    ("app/documents/DocBar.cpp", "app/toolbars/ToolbarImages.h"),
-    ("app/documents/DocBar.cpp", "app/toolbars/ToolbarManager.h"),
+    # The dispatcher installs the program's host and shell when it comes into
+    # being (tests that build only the dispatcher rely on it), and saves
+    # through the save commands.
     ("app/documents/DocDispatcher.cpp", "app/frame/AppDocHost.h"),
-    ("app/documents/DocDispatcher.cpp", "app/frame/MainForm.h"),
-    ("app/documents/DocDispatcherOpen.cpp", "app/frame/MainForm.h"),
     ("app/documents/DocDispatcherOpen.cpp", "app/save/SaveCommands.h"),
-    ("app/documents/DocDispatcherSideBySide.cpp", "app/frame/MainForm.h"),
-    ("app/documents/DocDispatcherStartup.cpp", "app/frame/MainForm.h"),
     ("app/documents/DocDispatcherZip.cpp", "app/save/SaveCommands.h"),
-    ("app/documents/DocProject.cpp", "app/commands/CommandFile.h"),
-    ("app/documents/DocProject.cpp", "app/frame/MainForm.h"),
     # The document window's keys go to the hot keys, its drags carry clipboard
-    # data, its pointer tools, pop-up menu and selection reach the commands,
-    # the menus, the floating toolbar and the format palette.
+    # data, its pop-up menu reaches the menus and the commands, and its
+    # pointer the floating toolbar and the format palette.
     ("docwindow/DocForm.cpp", "app/menus/HotKeys.h"),
     ("docwindow/DocFormDrag.cpp", "app/clipboard/ClipboardManager.h"),
     ("docwindow/DocFormKeys.cpp", "app/menus/HotKeys.h"),
     ("docwindow/DocFormMouse.cpp", "app/toolbars/FloatingToolbar.h"),
     ("docwindow/DocFormMouse.cpp", "app/board/FormatPalette.h"),
-    ("docwindow/DocFormPointerTools.cpp", "app/commands/CommandFormat.h"),
-    ("docwindow/DocFormPointerTools.cpp", "app/commands/ZoomCommands.h"),
     ("docwindow/DocFormPopup.cpp", "app/menus/MenuWiring.h"),
     ("docwindow/DocFormPopup.cpp", "app/commands/SpellingCommands.h"),
     ("docwindow/DocFormPopup.h", "app/commands/CommandEditFields.h"),
-    # Commands that still reach a pane, the hot-key texts, the main window or
-    # the main window.
+    # Commands that still reach a pane, the hot-key texts or the main
+    # window's background spelling.
     ("app/clipboard/RareviVize.cpp", "app/commands/CommandEditTyping.h"),
     ("app/commands/CommandFile.cpp", "app/menus/HotKeys.h"),
     ("app/commands/CommandFormat.cpp", "app/board/StylePanel.h"),
@@ -112,13 +87,10 @@ ALLOWED_UPWARD = {
     ("app/commands/CommandView.cpp", "app/board/DocMap.h"),
     ("app/commands/CommandWindow.cpp", "app/board/FormatPalette.h"),
     ("app/commands/CommandWindow.cpp", "app/board/SectionCommands.h"),
-    ("app/commands/CommandWindow.cpp", "app/frame/MainForm.h"),
     ("app/commands/SpellingCommands.cpp", "app/frame/MainForm.h"),
-    ("app/commands/UpdateCommands.cpp", "app/frame/MainForm.h"),
-    # Panes, menus and the main window that still reach higher folders: the
-    # Control Board refreshes from the main window, the customisation dialogs
-    # share the toolbar dialog's command list.
-    ("app/board/ControlBoard.cpp", "app/frame/MainForm.h"),
+    # The customisation dialogs of the menus share the toolbar dialog's
+    # command list; the spelling menu's lists reset the main window's
+    # background spelling.
     ("app/menus/HotKeyDialogs.cpp", "app/toolbars/ToolbarCustomizeDlg.h"),
     ("app/menus/MenuCustomize.cpp", "app/toolbars/ToolbarCustomizeDlg.h"),
     ("app/menus/MenuLists.cpp", "app/frame/MainForm.h"),

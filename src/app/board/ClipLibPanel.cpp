@@ -755,7 +755,7 @@ void InstallClipLibrary() {
         ShowImagePreview(picture, clip, zoomable);
     };
     InstallClipPopup();
-    TControlBoard::SetPageRefresh(cbClipLibrary, [](Control* panel) {
+    TControlBoard::SetPageRefresh(cbClipLibrary, [](Control* panel, TDoc&) {
         if (auto* clips = dynamic_cast<TClipLibPanel*>(panel)) clips->Refresh();
     });
     CommandDialogs().ExecuteClipLibraryOptionsDialog = [] {

@@ -5,20 +5,13 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "app/board/BookmarkPanel.h"
 #include "app/core/Command.h"
-#include "app/commands/CommandFormat.h"
-#include "app/board/DocMap.h"
-#include "app/board/FormatPalette.h"
+#include "app/core/FormatBrush.h"
 #include "app/core/Shell.h"
 #include "app/menus/HotKeys.h"
-#include "app/frame/MainForm.h"
-#include "app/board/SectionPanel.h"
-#include "app/board/StylePanel.h"
 #include "app/toolbars/ToolbarImages.h"
 #include "app/toolbars/ToolbarManager.h"
 #include "app/toolbars/ToolbarSettings.h"
-#include "dialogs/lists/ListManager.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
@@ -60,7 +53,8 @@ constexpr TPageInfo kPages[kControlBoardPages] = {
 };
 
 pu::Control* (*g_pageFactories[kControlBoardPages])(TControlBoard&, pu::Control*) = {};
-void (*g_pageRefreshers[kControlBoardPages])(pu::Control*) = {};
+void (*g_pageRefreshers[kControlBoardPages])(pu::Control*, TDoc&) = {};
+void (*g_pageForgetters[kControlBoardPages])(const TDoc*) = {};
 
 // The pictures of the tool buttons: the toolbars' own once they exist,
 // else a set of the board's.
@@ -76,34 +70,10 @@ TToolbarButtonImages& ButtonImages() {
     return images;
 }
 
-// The paragraph the map follows: the caret's, the first of its page while a
-// header or footer is edited, the reference's for a note.
-int32_t FollowedParagraph(TDoc& doc) {
-    int32_t par = doc.Caret.Par;
-    if (doc.EditedHeaderFooter) {
-        const int32_t page = doc.EditedHeaderFooterPage;
-        par = 0;
-        if (page >= 0 && page < int32_t(doc.Pages.size()) && doc.Pages[size_t(page)])
-            if (const TLine* line = doc.Pages[size_t(page)]->FirstBodyLine(); line && line->Par)
-                par = line->Par->Index.Value();
-        return par;
-    }
-    const int32_t story = doc.StoryOf(par);
-    if (story == stFootnotes || story == stEndnotes) {
-        if (const auto lookup = GetDocFieldLookups().NoteReferencePar) {
-            const int32_t ref = lookup(doc, par);
-            if (ref >= 0) return ref;
-        }
-    }
-    return par;
-}
-
 } // namespace
 
 // ---- Per-document state ------------------------------------------------------------------
 
-TBoardDocState::TBoardDocState() = default;
-TBoardDocState::~TBoardDocState() = default;
 
 TBoardDocState& BoardStateOf(const TDoc& doc) {
     auto& slot = BoardStates()[&doc];
@@ -117,57 +87,11 @@ TBoardDocState* FindBoardState(const TDoc& doc) {
 }
 
 void ForgetBoardState(const TDoc* doc) {
-    if (TDocMap* map = DocMap(); map && doc && map->Document() == doc) map->ForgetDocument();
     // The pages keep no pointer into a document that goes.
-    if (TBookmarkPanel* bookmarks = BookmarkPanel()) bookmarks->ForgetDocument(doc);
-    if (TSectionPanel* sections = SectionPanel()) sections->ForgetDocument(doc);
-    if (TStylePanel* styles = StylePanel()) styles->ForgetDocument(doc);
+    if (doc)
+        for (auto* forget : g_pageForgetters)
+            if (forget) forget(doc);
     BoardStates().erase(doc);
-}
-
-bool BuildHeadingList(TDoc& doc) {
-    TBoardDocState& state = BoardStateOf(doc);
-    if (state.HeadingList && !doc.Flag(dfHeadingsChanged)) return false;
-    TDocMapItems* old = state.HeadingList.get();
-    std::unique_ptr<TDocMapItems> fresh = MakeHeadingItems(doc, old);
-    doc.SetFlag(dfHeadingsChanged, false);
-    if (old && old->Count() == fresh->Count()) {
-        bool same = true;
-        for (int32_t i = 0; i < fresh->Count() && same; ++i)
-            same = (*old)[i].Par == (*fresh)[i].Par && (*old)[i].Level == (*fresh)[i].Level &&
-                   (*old)[i].Text == (*fresh)[i].Text;
-        if (same) {
-            // A paragraph added or removed above a heading moves it: the
-            // kept list takes the new places, or a click would go astray.
-            for (int32_t i = 0; i < fresh->Count(); ++i) {
-                (*old)[i].ParIndex = (*fresh)[i].ParIndex;
-                (*old)[i].PlainText = (*fresh)[i].PlainText;
-            }
-            return false;
-        }
-    }
-    if (old) {
-        // The last old item of each paragraph, as IndexOfPar finds it, without a search per heading.
-        std::unordered_map<const TPar*, int32_t> oldIndex;
-        for (int32_t k = 0; k < old->Count(); ++k) oldIndex[(*old)[k].Par] = k;
-        for (TDocMapItem& item : fresh->Items) {
-            const auto found = oldIndex.find(item.Par);
-            const int32_t k = found == oldIndex.end() ? -1 : found->second;
-            if (k >= 0 && (*old)[k].PlainText == item.PlainText) {
-                item.Collapsed = (*old)[k].Collapsed;
-                item.Selected = (*old)[k].Selected;
-            }
-        }
-        fresh->HorzScroll = old->HorzScroll;
-        fresh->TopRow = old->TopRow;
-        fresh->CurrentItem = old->CurrentItem;
-    }
-    TDocMap* map = DocMap();
-    const bool shown = map && map->ShowsList(old);
-    state.HeadingList = std::move(fresh);
-    // The pane never keeps a freed list.
-    if (shown) map->SetItems(&doc, state.HeadingList.get());
-    return true;
 }
 
 // ---- The board ---------------------------------------------------------------------------
@@ -178,8 +102,12 @@ const int32_t* ControlBoardToolbarCommands(int page) {
     return page >= 0 && page < kControlBoardPages ? kPages[page].Commands : nullptr;
 }
 
-void TControlBoard::SetPageRefresh(int page, void (*refresh)(pu::Control*)) {
+void TControlBoard::SetPageRefresh(int page, void (*refresh)(pu::Control*, TDoc&)) {
     if (page >= 0 && page < kControlBoardPages) g_pageRefreshers[page] = refresh;
+}
+
+void TControlBoard::SetPageForget(int page, void (*forget)(const TDoc*)) {
+    if (page >= 0 && page < kControlBoardPages) g_pageForgetters[page] = forget;
 }
 
 void TControlBoard::SetPageFactory(int page, pu::Control* (*make)(TControlBoard&, pu::Control*)) {
@@ -227,7 +155,6 @@ TControlBoard::TControlBoard(pu::Component* owner) : pu::DockPanel(owner) {
 }
 
 TControlBoard::~TControlBoard() {
-    if (TDocMap* map = DocMap(); map && map == panels_[cbHeadings]) SetDocMap(nullptr);
     if (g_board == this) g_board = nullptr;
 }
 
@@ -273,33 +200,6 @@ void TControlBoard::CreatePage(int page) {
     pu::Control* panel = nullptr;
     if (g_pageFactories[page]) {
         panel = g_pageFactories[page](*this, sheet);
-    } else if (page == cbHeadings) {
-        auto* map = new TDocMap(this);
-        map->SetParent(sheet);
-        map->SetAlign(pu::alClient);
-        map->Popup = Shell().PopupMenuFromResource("DOCMAP");
-        SetDocMap(map);
-        panel = map;
-    } else if (page == cbSections) {
-        auto* sections = new TSectionPanel(this);
-        sections->SetParent(sheet);
-        sections->SetAlign(pu::alClient);
-        panel = sections;
-    } else if (page == cbStyles) {
-        auto* styles = new TStylePanel(this);
-        styles->SetParent(sheet);
-        styles->SetAlign(pu::alClient);
-        panel = styles;
-    } else if (page == cbFormatPalette) {
-        auto* palette = new TFormatPalManager(this);
-        palette->SetParent(sheet);
-        palette->SetAlign(pu::alClient);
-        panel = palette;
-    } else if (page == cbBookmarks) {
-        auto* list = new TBookmarkPanel(this);
-        list->SetParent(sheet);
-        list->SetAlign(pu::alClient);
-        panel = list;
     } else {
         // A page whose panel comes with a later feature shows empty.
         auto* empty = new pu::Panel(this);
@@ -349,24 +249,6 @@ void TControlBoard::UpdateButtonHints() {
     }
 }
 
-void TControlBoard::RefreshHeadingsPage(TDoc& doc) {
-    auto* map = dynamic_cast<TDocMap*>(panels_[cbHeadings]);
-    if (!map) return;
-    map->Filled = true;
-    map->FollowCaret = true;
-    const int32_t par = FollowedParagraph(doc);
-    const bool changed = BuildHeadingList(doc);
-    TDocMapItems* list = BoardStateOf(doc).HeadingList.get();
-    const int32_t item = list->FindItemForParagraph(par, std::clamp<int32_t>(Options.View.DocMap_Lvls, 0, 8));
-    if (changed || !map->ShowsList(list) || map->Document() != &doc) {
-        map->SetItems(&doc, list);
-        map->LayoutItems(item);
-    } else if (item != list->CurrentItem) {
-        map->LayoutItems(item);
-    }
-    map->FollowCaret = false;
-}
-
 void TControlBoard::RefreshPage() {
     for (int i = 0; i < kControlBoardPages; ++i)
         if (buttons_[i]) buttons_[i]->SetDown(i == current_);
@@ -374,18 +256,7 @@ void TControlBoard::RefreshPage() {
     CreatePage(current_);
     TDoc* doc = Shell().ActiveDoc();
     if (!doc) return;
-    if (current_ == cbHeadings) RefreshHeadingsPage(*doc);
-    if (current_ == cbSections)
-        if (auto* sections = dynamic_cast<TSectionPanel*>(panels_[cbSections])) sections->Refresh(*doc);
-    if (current_ == cbStyles)
-        if (auto* styles = dynamic_cast<TStylePanel*>(panels_[cbStyles])) styles->Refresh(*doc);
-    if (current_ == cbFormatPalette)
-        if (auto* palette = dynamic_cast<TFormatPalManager*>(panels_[cbFormatPalette])) palette->RefreshList();
-    if (current_ == cbBookmarks)
-        if (auto* list = dynamic_cast<TBookmarkPanel*>(panels_[cbBookmarks])) list->Refresh(*doc);
-    if (current_ == cbLists)
-        if (auto* lists = dynamic_cast<TListManager*>(panels_[cbLists])) lists->Refresh(doc);
-    if (g_pageRefreshers[current_] && panels_[current_]) g_pageRefreshers[current_](panels_[current_]);
+    if (g_pageRefreshers[current_] && panels_[current_]) g_pageRefreshers[current_](panels_[current_], *doc);
     pu::ToolBar* bar = toolBars_[current_];
     if (!bar) return;
     TCommandManager& commands = GetCommandManager();
@@ -435,10 +306,10 @@ void RefreshControlBoardPage() {
     if (pu::Control* panel = board->PagePanel(board->CurrentPage())) panel->Invalidate();
 }
 
-void UpdateControlBoard(TMainForm& form) {
+void UpdateControlBoard(pu::Form& form, bool inFullScreen) {
     TDoc* doc = Shell().ActiveDoc();
     const bool wanted = Options.View.ControlBoard && doc && !doc->PrintPreview &&
-                        (!form.InFullScreen || (Options.View.FS_GUI & 0x10));
+                        (!inFullScreen || (Options.View.FS_GUI & 0x10));
     TControlBoard* board = ControlBoard();
     if (wanted) {
         if (!board) {
@@ -452,7 +323,8 @@ void UpdateControlBoard(TMainForm& form) {
         board->RefreshPage();
         board->UpdateButtonHints();
     } else if (board) {
-        if (TDocMap* map = DocMap()) map->ForgetDocument();
+        for (auto* forget : g_pageForgetters)
+            if (forget) forget(nullptr);
         if (board->Visible()) board->Hide();
     }
 }

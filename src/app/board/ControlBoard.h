@@ -21,6 +21,7 @@ class TDocMap;
 
 namespace platform::ui {
 class ExtPanel;
+class Form;
 class Panel;
 class SpeedButton;
 class ToolBar;
@@ -44,11 +45,6 @@ TBoardDocState& BoardStateOf(const TDoc& doc);
 TBoardDocState* FindBoardState(const TDoc& doc);
 void ForgetBoardState(const TDoc* doc);
 
-// Builds the document's heading list again when its headings may have
-// changed (or it has none yet); true when the list changed. Collapsed and
-// selected states and the scroll place carry over to the new list.
-bool BuildHeadingList(TDoc& doc);
-
 inline constexpr int kControlBoardPages = 7;
 enum : int { cbHeadings, cbBookmarks, cbSections, cbStyles, cbLists, cbFormatPalette, cbClipLibrary };
 inline constexpr int32_t kToolbarSeparator = 0x7FFFFFFF;
@@ -69,18 +65,21 @@ public:
     platform::ui::SpeedButton* PageButton(int page) const;
     // The page buttons' click: the page, then the focus back to the document.
     void PageButtonClick(int page);
-    // Makes the page's panel; the pages of other features install their own.
+    // The pages come from the program's start: each makes its panel the
+    // first time it shows (a page without a factory shows empty), brings
+    // it up to date with the active document on every refresh of the page,
+    // and lets go of a document that closes (nullptr: the board hides, and
+    // the page lets go of the document it shows).
     static void SetPageFactory(int page, platform::ui::Control* (*make)(TControlBoard& board,
                                                                           platform::ui::Control* sheet));
-    // Brings such a page's panel up to date on every refresh of the page.
-    static void SetPageRefresh(int page, void (*refresh)(platform::ui::Control* panel));
+    static void SetPageRefresh(int page, void (*refresh)(platform::ui::Control* panel, TDoc& doc));
+    static void SetPageForget(int page, void (*forget)(const TDoc* doc));
 
     void WndProc(platform::ui::Message& m) override;
 
 private:
     void CreatePage(int page);
     void CreatePageToolBar(int page);
-    void RefreshHeadingsPage(TDoc& doc);
     void Sized();
 
     platform::ui::Panel* buttonRow_ = nullptr;
@@ -108,4 +107,4 @@ void RefreshControlBoardPage();
 
 // The main window's refresh of the board: made on first need, shown,
 // refreshed, or hidden (its pages kept).
-void UpdateControlBoard(class TMainForm& form);
+void UpdateControlBoard(platform::ui::Form& form, bool inFullScreen);

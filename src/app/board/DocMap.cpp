@@ -10,6 +10,8 @@
 #include "app/board/ControlBoard.h"
 #include "app/core/Shell.h"
 #include "document/layout/Caret.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
@@ -1041,4 +1043,97 @@ void RunDocMapCommand(int32_t id) {
     case 6585: map->CopyOutline(); break;
     default: break;
     }
+}
+
+// ---- The Control Board's headings page ------------------------------------------------------
+
+// The board's state of a document holds its heading list, which only the map knows.
+TBoardDocState::TBoardDocState() = default;
+TBoardDocState::~TBoardDocState() = default;
+
+namespace {
+
+// The paragraph the map follows: the caret's, the first of its page while a
+// header or footer is edited, the reference's for a note.
+int32_t FollowedParagraph(TDoc& doc) {
+    int32_t par = doc.Caret.Par;
+    if (doc.EditedHeaderFooter) {
+        const int32_t page = doc.EditedHeaderFooterPage;
+        par = 0;
+        if (page >= 0 && page < int32_t(doc.Pages.size()) && doc.Pages[size_t(page)])
+            if (const TLine* line = doc.Pages[size_t(page)]->FirstBodyLine(); line && line->Par)
+                par = line->Par->Index.Value();
+        return par;
+    }
+    const int32_t story = doc.StoryOf(par);
+    if (story == stFootnotes || story == stEndnotes) {
+        if (const auto lookup = GetDocFieldLookups().NoteReferencePar) {
+            const int32_t ref = lookup(doc, par);
+            if (ref >= 0) return ref;
+        }
+    }
+    return par;
+}
+
+} // namespace
+
+bool BuildHeadingList(TDoc& doc) {
+    TBoardDocState& state = BoardStateOf(doc);
+    if (state.HeadingList && !doc.Flag(dfHeadingsChanged)) return false;
+    TDocMapItems* old = state.HeadingList.get();
+    std::unique_ptr<TDocMapItems> fresh = MakeHeadingItems(doc, old);
+    doc.SetFlag(dfHeadingsChanged, false);
+    if (old && old->Count() == fresh->Count()) {
+        bool same = true;
+        for (int32_t i = 0; i < fresh->Count() && same; ++i)
+            same = (*old)[i].Par == (*fresh)[i].Par && (*old)[i].Level == (*fresh)[i].Level &&
+                   (*old)[i].Text == (*fresh)[i].Text;
+        if (same) {
+            // A paragraph added or removed above a heading moves it: the
+            // kept list takes the new places, or a click would go astray.
+            for (int32_t i = 0; i < fresh->Count(); ++i) {
+                (*old)[i].ParIndex = (*fresh)[i].ParIndex;
+                (*old)[i].PlainText = (*fresh)[i].PlainText;
+            }
+            return false;
+        }
+    }
+    if (old) {
+        // The last old item of each paragraph, as IndexOfPar finds it, without a search per heading.
+        std::unordered_map<const TPar*, int32_t> oldIndex;
+        for (int32_t k = 0; k < old->Count(); ++k) oldIndex[(*old)[k].Par] = k;
+        for (TDocMapItem& item : fresh->Items) {
+            const auto found = oldIndex.find(item.Par);
+            const int32_t k = found == oldIndex.end() ? -1 : found->second;
+            if (k >= 0 && (*old)[k].PlainText == item.PlainText) {
+                item.Collapsed = (*old)[k].Collapsed;
+                item.Selected = (*old)[k].Selected;
+            }
+        }
+        fresh->HorzScroll = old->HorzScroll;
+        fresh->TopRow = old->TopRow;
+        fresh->CurrentItem = old->CurrentItem;
+    }
+    TDocMap* map = DocMap();
+    const bool shown = map && map->ShowsList(old);
+    state.HeadingList = std::move(fresh);
+    // The pane never keeps a freed list.
+    if (shown) map->SetItems(&doc, state.HeadingList.get());
+    return true;
+}
+
+void RefreshHeadingsPage(TDocMap& map, TDoc& doc) {
+    map.Filled = true;
+    map.FollowCaret = true;
+    const int32_t par = FollowedParagraph(doc);
+    const bool changed = BuildHeadingList(doc);
+    TDocMapItems* list = BoardStateOf(doc).HeadingList.get();
+    const int32_t item = list->FindItemForParagraph(par, std::clamp<int32_t>(Options.View.DocMap_Lvls, 0, 8));
+    if (changed || !map.ShowsList(list) || map.Document() != &doc) {
+        map.SetItems(&doc, list);
+        map.LayoutItems(item);
+    } else if (item != list->CurrentItem) {
+        map.LayoutItems(item);
+    }
+    map.FollowCaret = false;
 }

@@ -197,5 +197,12 @@ void SetDocMap(TDocMap* map);
 // 6575 to body text, 6580/6581 select, 6582/6583 promote and demote, 6585
 // copy the outline; 6520-6528 the shown levels (after the option changed).
 bool IsDocMapCommand(int32_t id);
+// Builds the document's heading list again when its headings may have
+// changed (or it has none yet); true when the list changed. Collapsed and
+// selected states and the scroll place carry over to the new list.
+bool BuildHeadingList(TDoc& doc);
+// The Control Board's headings page: the map shows the document's heading
+// list with the heading of the caret's paragraph current.
+void RefreshHeadingsPage(TDocMap& map, TDoc& doc);
 bool DocMapCommandEnabled(int32_t id, const TDoc* doc);
 void RunDocMapCommand(int32_t id);

@@ -7,8 +7,8 @@
 #include "app/core/CommandIds.h"
 #include "app/board/ControlBoard.h"
 #include "app/core/Shell.h"
+#include "app/core/DocWindowLink.h"
 #include "app/documents/DocDispatcher.h"
-#include "docwindow/DocForm.h"
 #include "document/layout/Caret.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -202,7 +202,7 @@ void HideClipPopup() {
 
 void ShowClipPopup(TClipLibFolder* folder) {
     TDoc* doc = GetActiveDoc();
-    TDocForm* window = doc ? DocFormOf(*doc) : nullptr;
+    TDocWindowLink* window = doc ? DocWindowOf(*doc) : nullptr;
     if (!doc || !window) return HideClipPopup();
     std::vector<TClipMatch> items;
     TClipPopupRequest request;
@@ -236,8 +236,8 @@ void ShowClipPopup(TClipLibFolder* folder) {
     // Below the caret's line, or above it where the work area ends.
     ComputeCaretXY(*doc);
     const Rect caret = CaretRect(*doc);
-    const platform::Point top = window->ClientToScreen(window->DocToClient({caret.left, caret.top}));
-    const platform::Point bottom = window->ClientToScreen(window->DocToClient({caret.left, caret.bottom}));
+    const platform::Point top = window->DocToScreen({caret.left, caret.top});
+    const platform::Point bottom = window->DocToScreen({caret.left, caret.bottom});
     const platform::Point at = ClipPopupPlace(top.x, top.y, bottom.y, {form.Width(), form.Height()},
                                               platform::ui::ScreenWorkArea(), !g_shown);
     form.SetBounds(at.x, at.y, form.Width(), form.Height());

@@ -1,5 +1,6 @@
 #include "app/clipboard/ClipboardManager.h"
 
+#include "app/core/Command.h"
 #include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/clipboard/RareviVize.h"
@@ -185,7 +186,19 @@ int32_t RegisteredClipFormat(const std::string& name) {
 }
 
 TClipboardManager* ClipboardManager() { return gManager; }
-void SetClipboardManager(TClipboardManager* manager) { gManager = manager; }
+void SetClipboardManager(TClipboardManager* manager) {
+    gManager = manager;
+    // The command manager's paste test reads whichever manager is set by then.
+    TPasteTest paste;
+    paste.ReadingDrag = [] { return gManager && gManager->ReadingDrag(); };
+    paste.Pasteable = []() -> std::optional<bool> {
+        if (!gManager || !gManager->OpenClipboardFormats(0)) return std::nullopt;
+        const bool pasteable = gManager->HasPasteableContent();
+        gManager->CloseClipboardFormats();
+        return pasteable;
+    };
+    SetPasteTest(std::move(paste));
+}
 
 TClipboardManager::TClipboardManager() = default;
 TClipboardManager::~TClipboardManager() = default;
@@ -885,6 +898,8 @@ namespace {
 // plain-text template for plain text), and, when it names none, no list;
 // false when the template has no such style.
 bool NormalParagraphFormat(bool plainText, TParFormat& format) {
+    // The dispatcher, not the shell: the built-in templates answer before
+    // any window, where the shell would still be the do-nothing one.
     TDocDispatcher& dispatcher = GetDocDispatcher();
     TDoc* templ = dispatcher.GetTemplateDoc(plainText ? PlainTemplateName : NormalTemplateName);
     if (!templ) return false;

@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "app/core/Shell.h"
+#include "app/documents/DocDispatcher.h"
 #include "app/commands/FavoritesCommands.h"
 #include "app/clipboard/ClipboardManager.h"
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandFormat.h"
-#include "app/documents/DocDispatcher.h"
 #include "app/menus/HotKeys.h"
 #include "app/clipboard/RareviVize.h"
 #include "app/save/BatchConvForm.h"
@@ -71,17 +71,17 @@ std::string ZipNameOf(const TDoc& doc) {
 // Close All: every document, except the active one when Ctrl is held on a
 // click (a hot key with Ctrl closes them all). One refusal keeps them all.
 void CloseAllCommand() {
-    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TShell& shell = Shell();
     const bool keepActive = GetHotKeyManager().RunningCommand != cmFileCloseAll &&
                             (platform::HeldModifierKeys() & platform::mkCtrlHeld) != 0;
     std::vector<TDoc*> closing;
-    for (TDoc* doc : dispatcher.Docs)
-        if (doc && !(keepActive && doc == dispatcher.ActiveDoc)) closing.push_back(doc);
+    for (TDoc* doc : shell.Docs())
+        if (doc && !(keepActive && doc == shell.ActiveDoc())) closing.push_back(doc);
     for (TDoc* doc : closing)
-        if (!ConfirmCloseDocument(*doc)) return;
+        if (!Shell().ConfirmCloseDocument(*doc)) return;
     for (auto it = closing.rbegin(); it != closing.rend(); ++it) {
-        if (!dispatcher.HasDoc(*it)) continue;
-        dispatcher.CloseDocument(*it, true);
+        if (!shell.HasDoc(*it)) continue;
+        shell.CloseDocument(*it, true);
         PlayEvent(seCloseDocument);
     }
     Shell().UpdateUI();
@@ -120,18 +120,18 @@ void SendByEmail(const std::vector<TDoc*>& docs) {
 // own keeps the proposed name on the attachment even when a file of that
 // name is already there, and never writes over that file.
 void SendZippedByEmailCommand(TDoc& doc, bool targetOnly) {
-    TDocDispatcher& dispatcher = GetDocDispatcher();
-    const int32_t count = int32_t(dispatcher.Docs.size());
+    TShell& shell = Shell();
+    const int32_t count = int32_t(shell.Docs().size());
     std::vector<int32_t> indices;
     std::string name;
     if (targetOnly || count <= 1) {
-        const auto it = std::find(dispatcher.Docs.begin(), dispatcher.Docs.end(), &doc);
-        if (it == dispatcher.Docs.end()) return;
-        indices.push_back(int32_t(it - dispatcher.Docs.begin()));
+        const auto it = std::find(shell.Docs().begin(), shell.Docs().end(), &doc);
+        if (it == shell.Docs().end()) return;
+        indices.push_back(int32_t(it - shell.Docs().begin()));
         name = ZipNameOf(doc);
     } else {
         for (int32_t i = 0; i < count; ++i)
-            if (dispatcher.Docs[i]) indices.push_back(i);
+            if (shell.Docs()[i]) indices.push_back(i);
         name = std::to_string(count) + "_docs.zip";
     }
     const std::string folder = MakeTempSubfolder();
@@ -140,7 +140,7 @@ void SendZippedByEmailCommand(TDoc& doc, bool targetOnly) {
         return;
     }
     const std::string path = folder + name;
-    if (!dispatcher.SaveDocumentsAsZip(indices, path)) {
+    if (!shell.SaveDocumentsAsZip(indices, path)) {
         ShowMessageBox("The ZIP file \"" + name + "\" could not be written.", mkError, mbOK);
         platform::RemoveEmptyFolder(folder);
         return;
@@ -300,10 +300,10 @@ void SaveToBackupsCommand(TDoc& doc) {
 // Save As Zip: the target alone (202) or every open document; the name
 // proposed is the target's own for one document.
 void SaveAsZipCommand(TDoc& doc, bool targetOnly) {
-    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TShell& shell = Shell();
     const auto& dialog = CommandDialogs().ExecuteSaveAsZipDialog;
     if (!dialog) return;
-    const int32_t count = int32_t(dispatcher.Docs.size());
+    const int32_t count = int32_t(shell.Docs().size());
     std::string name;
     if (targetOnly || count <= 1) {
         name = ZipNameOf(doc);
@@ -313,11 +313,11 @@ void SaveAsZipCommand(TDoc& doc, bool targetOnly) {
     if (!dialog(name) || name.empty()) return;
     bool saved;
     if (targetOnly && count > 1) {
-        const auto it = std::find(dispatcher.Docs.begin(), dispatcher.Docs.end(), &doc);
-        if (it == dispatcher.Docs.end()) return;
-        saved = dispatcher.SaveDocumentsAsZip({int32_t(it - dispatcher.Docs.begin())}, name);
+        const auto it = std::find(shell.Docs().begin(), shell.Docs().end(), &doc);
+        if (it == shell.Docs().end()) return;
+        saved = shell.SaveDocumentsAsZip({int32_t(it - shell.Docs().begin())}, name);
     } else {
-        saved = dispatcher.SaveAllAsZip(name);
+        saved = shell.SaveAllAsZip(name);
     }
     if (!saved) ShowMessageBox("The ZIP file \"" + name + "\" could not be written.", mkError, mbOK);
 }
@@ -357,13 +357,13 @@ void ChangeOrientationCommand(TDoc& doc) {
 }
 
 bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
-    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TShell& shell = Shell();
     TDoc* doc = manager.TargetDoc();
     TOptionsHolder& holder = OptionsHolder();
     const TCommandDialogs& dialogs = CommandDialogs();
     if (ExecuteSpellingCommand(manager, id)) return true;
     if (id >= 1000 && id <= 1099) {
-        if (dispatcher.NewDocument(std::string(), id - 1000, false)) PlayEvent(seNewDocument);
+        if (shell.NewDocument(std::string(), id - 1000, false)) PlayEvent(seNewDocument);
         return true;
     }
     if (id >= 700 && id <= 706) {
@@ -376,14 +376,14 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         std::string name = Options.Internal.LastUsedDocTemplate;
         if (!ChooseTemplateFile(name, "Create Document From Template")) return true;
         Options.Internal.LastUsedDocTemplate = name;
-        if (dispatcher.NewDocument(name, kDetectDocFormat, true)) PlayEvent(seNewDocument);
+        if (shell.NewDocument(name, kDetectDocFormat, true)) PlayEvent(seNewDocument);
         return true;
     }
     case 125: {
         // A template itself, to be edited; it stays off the recent lists.
         std::string name;
         if (!ChooseTemplateFile(name, "Choose Document Template")) return true;
-        if (dispatcher.OpenDocument(dispatcher.TemplatesFolder() + name, kDetectDocFormat, odfNotRecent))
+        if (shell.OpenDocument(shell.TemplatesFolder() + name, kDetectDocFormat, odfNotRecent))
             PlayEvent(seOpenDocument);
         return true;
     }
@@ -425,7 +425,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     case 320:
         PlayEvent(seEmail);
-        SendByEmail(dispatcher.Docs);
+        SendByEmail(shell.Docs());
         return true;
     case 305:
     case 325:
@@ -540,8 +540,8 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     case cmFileSaveAll: {
         bool saved = false;
-        for (TDoc* open : std::vector<TDoc*>(dispatcher.Docs))
-            if (open && dispatcher.HasDoc(open) && open->NeedsSaving() && DocSave(*open) == scSaved) saved = true;
+        for (TDoc* open : std::vector<TDoc*>(shell.Docs()))
+            if (open && shell.HasDoc(open) && open->NeedsSaving() && DocSave(*open) == scSaved) saved = true;
         if (saved) PlayEvent(seSaveDocument);
         if (ProjectHooks().Save && ProjectHooks().OpenProjectFile && !ProjectHooks().OpenProjectFile().empty())
             ProjectHooks().Save();
@@ -549,7 +549,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
     }
     case 1313:
         // The documents first: a project must not name a file that failed to save.
-        for (TDoc* open : std::vector<TDoc*>(dispatcher.Docs))
+        for (TDoc* open : std::vector<TDoc*>(shell.Docs()))
             if (open && !open->Flag(dfRareviVize) && open->NeedsSaving() && DocSave(*open) != scSaved) return true;
         if (ProjectHooks().Save) ProjectHooks().Save();
         return true;
@@ -559,13 +559,13 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
     case 1315: {
         // Every document asked first; one refusal keeps the project and all.
         std::vector<TDoc*> closing;
-        for (TDoc* open : dispatcher.Docs)
+        for (TDoc* open : shell.Docs())
             if (open && !open->Flag(dfRareviVize)) closing.push_back(open);
         for (TDoc* open : closing)
-            if (!ConfirmCloseDocument(*open)) return true;
+            if (!Shell().ConfirmCloseDocument(*open)) return true;
         if (!ProjectHooks().Close || !ProjectHooks().Close()) return true;
         for (auto it = closing.rbegin(); it != closing.rend(); ++it)
-            if (dispatcher.HasDoc(*it)) dispatcher.CloseDocument(*it, true);
+            if (shell.HasDoc(*it)) shell.CloseDocument(*it, true);
         Shell().UpdateMainCaption();
         return true;
     }
@@ -578,7 +578,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         }
         return true;
     case 1401:
-        for (TDoc* open : dispatcher.Docs)
+        for (TDoc* open : shell.Docs())
             if (open) ClearWritingStatistics(*open);
         holder.WritingData.clear();
         return true;

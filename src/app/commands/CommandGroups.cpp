@@ -50,16 +50,16 @@ void PlayIfSaved(uint8_t result) {
 
 // The open dialog, then each chosen file while more documents may open.
 void OpenDocumentsCommand() {
-    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TShell& shell = Shell();
     const auto& dialog = CommandHooks().OpenDocumentDialog;
-    if (!dispatcher.CanOpenMore() || !dialog) return;
+    if (!shell.CanOpenMore() || !dialog) return;
     std::vector<std::string> files;
     int32_t format = kDetectDocFormat;
     bool readOnly = false;
     if (!dialog(files, format, &readOnly)) return;
     for (const std::string& file : files) {
-        if (!dispatcher.CanOpenMore()) break;
-        if (dispatcher.OpenDocument(file, format, readOnly ? odfReadOnly : 0)) PlayEvent(seOpenDocument);
+        if (!shell.CanOpenMore()) break;
+        if (shell.OpenDocument(file, format, readOnly ? odfReadOnly : 0)) PlayEvent(seOpenDocument);
     }
 }
 
@@ -68,18 +68,18 @@ void OpenDocumentsCommand() {
 // ---- File, options and tools ---------------------------------------------------------
 
 void TCommandManager::ExecuteFileCommand(int32_t id) {
-    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TShell& shell = Shell();
     TDoc* doc = TargetDoc();
     switch (id) {
     case cmFileNew:
-        if (dispatcher.NewDocument(std::string(), DefaultDocumentFormat(), false))
+        if (shell.NewDocument(std::string(), DefaultDocumentFormat(), false))
             PlayEvent(seNewDocument);
         break;
     case cmFileOpen:
         OpenDocumentsCommand();
         break;
     case cmFileClose:
-        if (doc && dispatcher.QueryCloseDocument(*doc)) PlayEvent(seCloseDocument);
+        if (doc && shell.QueryCloseDocument(*doc)) PlayEvent(seCloseDocument);
         AskToCloseProject(*this);
         break;
     case cmFileSave:

@@ -274,19 +274,19 @@ void TCommandManager::ExecuteZoomCommand(int32_t id, const void* param) {
 
     // The partner of a synchronised pair follows once: the nested call
     // runs with side by side off, so it does not zoom back.
-    TDocDispatcher& dispatcher = GetDocDispatcher();
-    if (dispatcher.SideBySideOn()) {
-        TDoc* first = dispatcher.SyncPair[0];
-        TDoc* second = dispatcher.SyncPair[1];
+    TShell& shell = Shell();
+    if (shell.SideBySideOn()) {
+        TDoc* first = shell.SideBySideDoc(0);
+        TDoc* second = shell.SideBySideDoc(1);
         const bool sync = Options.Internal.SideBySide_SyncScroll;
         TDoc* partner = &doc == first ? second : &doc == second ? first : nullptr;
         if (sync && partner) {
             TDoc* savedTarget = FTargetDoc;
             FTargetDoc = partner;
-            dispatcher.Flags &= ~uint32_t(ddfSideBySide);
+            shell.SuspendSideBySide(true);
             const TZoomParam same{int16_t(doc.Zoom), doc.ZoomMode};
             ExecuteWithParam(cmParamZoom, &same);
-            dispatcher.Flags |= ddfSideBySide;
+            shell.SuspendSideBySide(false);
             FTargetDoc = savedTarget;
         }
         if (&doc == first || (&doc == second && sync)) {

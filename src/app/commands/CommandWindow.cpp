@@ -10,8 +10,6 @@
 #include "app/commands/CommandFormat.h"
 #include "app/commands/CommandWindow.h"
 #include "app/core/Shell.h"
-#include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
 #include "app/board/SectionCommands.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
@@ -149,7 +147,7 @@ void TCommandManager::ExecuteObjectCommand(int32_t id) {
 // ---- Windows -------------------------------------------------------------------------------------
 
 void TCommandManager::ExecuteWindowCommand(int32_t id) {
-    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TShell& shell = Shell();
     pu::Form* main = pu::MainForm();
     switch (id) {
     case 90000:
@@ -198,36 +196,36 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
     case cmWindowActivate: {
         const auto& choose = CommandDialogs().ChooseDocumentWindow;
         if (TDoc* chosen = choose ? choose("Activate Window", 35000, nullptr) : nullptr)
-            if (dispatcher.HasDoc(chosen)) dispatcher.ActivateDocument(chosen);
+            if (shell.HasDoc(chosen)) shell.ActivateDocument(chosen);
         break;
     }
     case 90160: case 90161: case 90162:
-        if (pu::Form* w = main ? main->ActiveMDIChild() : WindowOf(dispatcher.ActiveDoc))
+        if (pu::Form* w = main ? main->ActiveMDIChild() : WindowOf(shell.ActiveDoc()))
             w->SetWindowState(pu::WindowState(id - 90160));
         break;
     case cmWindowSideBySide: {
-        if (dispatcher.SideBySideOn()) {
-            dispatcher.SideBySide(nullptr, nullptr);
+        if (shell.SideBySideOn()) {
+            shell.SideBySide(nullptr, nullptr);
             break;
         }
-        TDoc* active = dispatcher.ActiveDoc;
+        TDoc* active = shell.ActiveDoc();
         if (!active) break;
-        const auto& docs = dispatcher.Docs;
+        const auto& docs = shell.Docs();
         TDoc* other = nullptr;
         if (docs.size() == 2) {
             other = docs[0] == active ? docs[1] : docs[0];
         } else if (const auto& choose = CommandDialogs().ChooseDocumentWindow) {
             other = choose("View Side by Side With ...", 0, active);
         }
-        if (other && other != active && dispatcher.HasDoc(other)) dispatcher.SideBySide(active, other);
+        if (other && other != active && shell.HasDoc(other)) shell.SideBySide(active, other);
         break;
     }
     case 90401: {
         bool& sync = Options.Internal.SideBySide_SyncScroll;
         sync = !sync;
-        dispatcher.SyncScrolling = sync && dispatcher.SideBySideOn();
-        TDoc* first = dispatcher.SyncPair[0];
-        TDoc* second = dispatcher.SyncPair[1];
+        shell.SetSyncScrolling(sync && shell.SideBySideOn());
+        TDoc* first = shell.SideBySideDoc(0);
+        TDoc* second = shell.SideBySideDoc(1);
         if (first && second) {
             first->ScrollOrigin[2] = second->ScrollOrigin[1] - first->ScrollOrigin[1];
             second->ScrollOrigin[2] = -first->ScrollOrigin[2];
@@ -237,23 +235,23 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
     }
     case 90402: case 90403: case 90405:
         if (id != 90405) Options.Internal.SideBySide_Orientation = id == 90403;
-        if (dispatcher.SideBySideOn() && dispatcher.SyncPair[0] && dispatcher.SyncPair[1])
-            dispatcher.SideBySide(dispatcher.SyncPair[0], dispatcher.SyncPair[1]);
+        if (shell.SideBySideOn() && shell.SideBySideDoc(0) && shell.SideBySideDoc(1))
+            shell.SideBySide(shell.SideBySideDoc(0), shell.SideBySideDoc(1));
         break;
     case 90406:
         // The pair is laid out again with its places exchanged.
-        if (dispatcher.SideBySideOn() && dispatcher.SyncPair[0] && dispatcher.SyncPair[1]) {
-            TDoc* first = dispatcher.SyncPair[0];
-            TDoc* second = dispatcher.SyncPair[1];
+        if (shell.SideBySideOn() && shell.SideBySideDoc(0) && shell.SideBySideDoc(1)) {
+            TDoc* first = shell.SideBySideDoc(0);
+            TDoc* second = shell.SideBySideDoc(1);
             std::swap(first->ScrollOrigin[2], second->ScrollOrigin[2]);
-            dispatcher.SideBySide(second, first);
+            shell.SideBySide(second, first);
         }
         break;
     default:
         if (id >= cmWindowActivate1 && id <= cmWindowActivate9) {
-            const auto& docs = dispatcher.Docs;
+            const auto& docs = shell.Docs();
             const size_t n = size_t(id - cmWindowActivate1);
-            if (n < docs.size() && docs[n]) dispatcher.ActivateDocument(docs[n]);
+            if (n < docs.size() && docs[n]) shell.ActivateDocument(docs[n]);
         }
         break;
     }
@@ -268,7 +266,7 @@ void TCommandManager::ExecuteHelpCommand(int32_t id) {
     } else if (id >= 100060 && id <= 101000) {
         ShowHelpTopic(id);
     } else if (id == 101100) {
-        if (TMainForm* form = GetMainForm()) form->ShowTipsRequested = false;
+        Shell().CancelStartupTips();
         const bool enabled = !CommandHooks().MainFormEnabled || CommandHooks().MainFormEnabled();
         if (enabled && dialogs.ShowTips) dialogs.ShowTips();
     } else if (id == 101120) {

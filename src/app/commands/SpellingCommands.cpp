@@ -11,9 +11,9 @@
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
 #include "app/core/CommandIds.h"
+#include "app/core/DocWindowLink.h"
 #include "document/layout/Caret.h"
 #include "document/model/DocSelection.h"
-#include "docwindow/DocForm.h"
 #include "editing/operations/DocumentSpellcheck.h"
 #include "editing/operations/SpellingSetup.h"
 #include "proofing/SpellcheckManager.h"
@@ -178,7 +178,7 @@ bool ShowNextMisspelling(TDoc& doc) {
     CheckWordAtCaret(doc);
     const TCaretWordCheck& w = LastCaretWord();
     if (w.WordSpan.Length <= 0 || !(unchecked ? w.WordNoEngine : w.WordMisspelled)) return false;
-    TDocForm* form = DocFormOf(doc);
+    TDocWindowLink* form = DocWindowOf(doc);
     if (!form) return false;
     form->PopupAtCaret();
     return true;

@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "app/core/CommandDialogs.h"
-#include "app/frame/MainForm.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
+#include "platform/ui/Forms.h"
 #include "services/net/CheckUpdateDlg.h"
 
-void InstallUpdateCheck(TMainForm& main) {
+void InstallUpdateCheck(platform::ui::Form& main) {
     CommandDialogs().RunUpdateCheck = [] { RunUpdateCheck(); };
     // Files an installed update left in the shared folders reach the user's.
     CopyUpdatedUserFilesAtStartUp();

@@ -2,6 +2,8 @@
 // The update check in the running program: the Help command, the monthly
 // reminder while the main window closes, and the copy of updated user
 // files at start-up.
-class TMainForm;
+namespace platform::ui {
+class Form;
+}
 
-void InstallUpdateCheck(TMainForm& main);
+void InstallUpdateCheck(platform::ui::Form& main);

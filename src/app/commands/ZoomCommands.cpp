@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "app/core/Command.h"
-#include "docwindow/DocForm.h"
+#include "app/core/DocWindowLink.h"
 #include "document/layout/Page.h"
 #include "document/model/Doc.h"
+#include "platform/ui/Messages.h"
 
 void RunZoomStep(const TZoomStepParam& param) {
     TDoc* doc = GetCommandManager().TargetDoc();
@@ -29,15 +30,15 @@ void RunZoomStep(const TZoomStepParam& param) {
     }
     doc->SetZoomAnchored(zoom, &anchor);
     if (kindChanged)
-        if (TDocForm* form = DocFormOf(*doc)) form->Relayout();
+        if (TDocWindowLink* form = DocWindowOf(*doc)) form->Relayout();
 }
 
 bool RunZoomViewCommand(int32_t id) {
     if (id != cmZoomOut10 && id != cmZoomIn10) return false;
     TDoc* doc = GetCommandManager().TargetDoc();
     if (!doc) return true;
-    if (TDocForm* form = DocFormOf(*doc)) {
-        form->ZoomAtPoint(platform::Point{NoCaretX, 0}, id == cmZoomIn10, platform::ui::MK_CONTROL);
+    if (TDocWindowLink* form = DocWindowOf(*doc)) {
+        form->ZoomAroundCentre(id == cmZoomIn10, platform::ui::MK_CONTROL);
         return true;
     }
     TZoomStepParam param;

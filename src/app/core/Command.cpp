@@ -6,19 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
-#include "app/clipboard/ClipboardManager.h"
-#include "app/commands/CommandBrowse.h"
 #include "app/core/CommandDialogs.h"
-#include "app/board/DocMap.h"
-#include "app/board/StylePanel.h"
+#include "app/core/FormatBrush.h"
 #include "app/core/Shell.h"
-#include "dialogs/lists/ListManager.h"
-#include "app/commands/CommandEditFields.h"
-#include "app/commands/CommandFile.h"
-#include "app/commands/CommandFormat.h"
-#include "app/commands/CommandWindow.h"
-#include "app/board/SectionCommands.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
@@ -39,6 +31,9 @@
 namespace {
 
 TCommandHooks g_hooks;
+TPasteTest g_pasteTest;
+// The registered ranges by (first, last) id.
+std::map<std::pair<int32_t, int32_t>, TCommandEnabledTest> g_ranges;
 TCommandSpy g_spy;
 TCommandObserver g_observer;
 int64_t g_lastActivity = 0;
@@ -90,6 +85,12 @@ TCommandHooks SetCommandHooks(TCommandHooks hooks) {
     return old;
 }
 const TCommandHooks& CommandHooks() { return g_hooks; }
+
+void RegisterCommandRange(int32_t first, int32_t last, TCommandEnabledTest enabled) {
+    g_ranges[{first, last}] = std::move(enabled);
+}
+
+void SetPasteTest(TPasteTest test) { g_pasteTest = std::move(test); }
 
 TCommandObserver SetCommandObserver(TCommandObserver observer) {
     TCommandObserver old = std::move(g_observer);
@@ -251,11 +252,6 @@ bool FileEnabled(int32_t id, TDoc* doc) {
     case cmToolsNextMisspelling: return doc && !InPreview(*doc);
     // No outside thesaurus on this system.
     case 880: return false;
-    // Save, Save As and Close need an open project.
-    case 1313: case 1314: case 1315: {
-        const auto& open = ProjectHooks().OpenProjectFile;
-        return open && !open().empty();
-    }
     case 1400: return doc && HasWritingData(*doc);
     case 1401: {
         if (!OptionsHolder().WritingData.empty()) return true;
@@ -268,10 +264,6 @@ bool FileEnabled(int32_t id, TDoc* doc) {
 
 // Edit and insert (3000-5999).
 bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
-    // Commands whose dialog or service is not there yet stay disabled.
-    if (IsServiceCommand(id) && (!HasEditCommandService(id) || !doc)) return false;
-    if (id >= cmBrowseKindFirst && id < cmBrowseKindFirst + BrowseKindCount)
-        return BrowseKindAvailable(id - cmBrowseKindFirst);
     if (IsOneOf(id, {3485, 3486, 5105, 5215})) return true;
     if (!doc) return false;
     switch (id) {
@@ -403,7 +395,6 @@ bool ObjectEnabled(int32_t id, TDoc* doc) {
     if (id == cmPaletteApply) return PaletteStyleCount() > 1;
     if (!doc) return false;
     if (InRange(id, 15050, 15057)) return SelectionHasMoreColoursThan(*doc, id - 15049);
-    if (bool enabled = false; SectionCommandEnabled(id, *doc, enabled)) return enabled;
     switch (id) {
     case 15000: {
         std::vector<TSelectedObject> objects;
@@ -424,7 +415,6 @@ bool WindowEnabled(int32_t id, TDoc* doc) {
     const size_t open = Shell().Docs().size();
     if (InRange(id, cmWindowActivate1, cmWindowActivate9)) return int32_t(open) > id - cmWindowActivate1;
     if (id == cmWindowSideBySide) return open > 1;
-    if (id == 90080) return doc && AnyWindowMinimizedByCommand();
     if (id == 90060 && doc) {
         const auto& docs = Shell().Docs();
         return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) {
@@ -450,16 +440,14 @@ uint32_t g_seenClipboardChange = 0;
 
 bool TCommandManager::PasteEnabled() {
     // A drop pastes what it carries, whatever the clipboard holds.
-    if (ClipboardManager() && ClipboardManager()->ReadingDrag()) return true;
+    if (g_pasteTest.ReadingDrag && g_pasteTest.ReadingDrag()) return true;
     const uint32_t change = platform::ClipboardChangeCount();
     if (change != g_seenClipboardChange) Flags |= cfClipboardStale;
     if (Flags & cfClipboardStale) {
-        TClipboardManager* manager = ClipboardManager();
         // A clipboard another program holds open keeps the old answer
         // until it can be read.
-        if (manager && manager->OpenClipboardFormats(0)) {
-            ClipboardHasContent = manager->HasPasteableContent();
-            manager->CloseClipboardFormats();
+        if (const std::optional<bool> pasteable = g_pasteTest.Pasteable ? g_pasteTest.Pasteable() : std::nullopt) {
+            ClipboardHasContent = *pasteable;
             Flags &= ~uint32_t(cfClipboardStale);
             g_seenClipboardChange = change;
         }
@@ -477,10 +465,9 @@ bool TCommandManager::IsEnabled(int32_t id) {
         if (InRange(id, cmFirstParamPaste, cmLastParamFont)) return doc != nullptr;
         return true;
     }
-    if (IsDocMapCommand(id)) return DocMapCommandEnabled(id, doc);
-    if (id >= 9330 && id <= 9335) return doc && ListPageIfExists() && ListPageIfExists()->CommandEnabled(id);
-    if (IsOneOf(id, {9601, 9609, 9610, 9615, 9620})) return doc && StylePanel() && StylePanel()->HighlightedStyle() >= 0;
-    if (id == 9600 || id == 9625) return doc && StylePanel();
+    for (const auto& [range, enabled] : g_ranges)
+        if (InRange(id, range.first, range.second) && enabled)
+            if (const std::optional<bool> answer = enabled(id, doc)) return *answer;
     switch (CommandGroupOf(id)) {
     case cgFile: return FileEnabled(id, doc);
     case cgEdit: return EditEnabled(*this, id, doc);
@@ -611,8 +598,4 @@ bool TCommandManager::IsChecked(int32_t id) { return GetCheckState(id) == 0; }
 TCommandManager& GetCommandManager() {
     static TCommandManager manager;
     return manager;
-}
-
-void InstallCommandManager() {
-    SetClipboardMessageSink([](platform::ui::Message& m) { return GetCommandManager().HandleClipboardMessage(m); });
 }

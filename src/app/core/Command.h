@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,18 @@ struct TVarCommand_Param {
 struct TZoomParam {
     int16_t Percent = 100;
     uint8_t Kind = 0;
+};
+
+// The value of the step zoom (cmParamZoomStep): the Magnifying Glass, the wheel.
+inline constexpr int32_t NoZoomPage = int32_t(0x80000000);
+
+struct TZoomStepParam {
+    bool ZoomIn = true;
+    int32_t X = 0, Y = 0;        // the point, client pixels from the text area's top-left corner
+    int32_t Page = NoZoomPage;   // the page under the point, or NoZoomPage
+    int32_t PageX = 0, PageY = 0;  // the point from that page's top-left corner (view pixels;
+                                   // the view point itself on no page)
+    int32_t Step = 25;           // percent
 };
 
 // The group that runs an id, by its range.
@@ -116,6 +129,21 @@ struct TCommandHooks {
 };
 TCommandHooks SetCommandHooks(TCommandHooks hooks);  // returns the previous ones
 const TCommandHooks& CommandHooks();
+
+// Parts of the program above the manager (panes, command groups with state
+// of their own) answer whether an id of theirs is enabled: the program's
+// start registers each range. nullopt leaves the id to the manager's own
+// rules. Registering a range again replaces what it had.
+using TCommandEnabledTest = std::function<std::optional<bool>(int32_t id, TDoc* doc)>;
+void RegisterCommandRange(int32_t first, int32_t last, TCommandEnabledTest enabled);
+
+// The clipboard as the paste test sees it; the clipboard manager installs
+// it when it is set (SetClipboardManager). Without one nothing is pasteable.
+struct TPasteTest {
+    std::function<bool()> ReadingDrag;              // a drop is being pasted; empty: false
+    std::function<std::optional<bool>()> Pasteable;  // nullopt: the clipboard is held open elsewhere
+};
+void SetPasteTest(TPasteTest test);
 
 // A seam for tests and tracing: when installed, every command that passes
 // the enabling test is offered to it before its group runs; returning true
@@ -200,9 +228,6 @@ private:
 };
 
 TCommandManager& GetCommandManager();
-// Connects the manager to the command windows' clipboard messages. Called
-// once at start-up.
-void InstallCommandManager();
 
 // The time of the last user activity, from which background work measures
 // idleness (milliseconds of a steady clock).

@@ -43,6 +43,9 @@ inline constexpr int32_t cmToolsNextMisspelling = 845;   // the system-wide hot 
 inline constexpr int32_t cmFileFavoritesList = 1250;
 inline constexpr int32_t cmFileRecentList = 1300;
 inline constexpr int32_t cmFileProjectMenu = 1310;
+inline constexpr int32_t cmProjectSave = 1313;
+inline constexpr int32_t cmProjectSaveAs = 1314;
+inline constexpr int32_t cmProjectClose = 1315;
 
 // --- Edit and insert -------------------------------------------------------------
 inline constexpr int32_t cmEditInsertParagraphEnd = 3000;  // 3000-3027: characters and breaks
@@ -87,12 +90,27 @@ inline constexpr int32_t cmBrowseKindFirst = 4230;  // 4230-4241: the browse kin
 inline constexpr int32_t cmViewToolbarOptions = 6030;
 inline constexpr int32_t cmViewRareviVize = 6400;
 inline constexpr int32_t cmViewSwitchToolbars = 6263;
+inline constexpr int32_t cmZoomOut10 = 6195;
+inline constexpr int32_t cmZoomIn10 = 6196;
 inline constexpr int32_t cmViewFullScreen = 7000;
+inline constexpr int32_t cmFirstDocMap = 6550, cmLastDocMap = 6585;  // the document map's commands
+
+// --- Paragraph: the list page and the style panel -------------------------------------
+inline constexpr int32_t cmFirstListPage = 9330, cmLastListPage = 9335;  // select list … remove list format
+inline constexpr int32_t cmStyleNew = 9600;
+inline constexpr int32_t cmStyleModify = 9601;
+inline constexpr int32_t cmStyleUpdate = 9609;
+inline constexpr int32_t cmStyleDelete = 9610;
+inline constexpr int32_t cmStyleApply = 9615;
+inline constexpr int32_t cmStyleSelectParagraphs = 9620;
+inline constexpr int32_t cmStyleImport = 9625;
 
 // --- Objects and the Format Palette -------------------------------------------------
+inline constexpr int32_t cmFirstSection = 15660, cmLastSection = 15675;  // the Sections page's commands
 inline constexpr int32_t cmPaletteApply = 15830;
 
 // --- Window and help ---------------------------------------------------------------
+inline constexpr int32_t cmWindowUndoMinimizeAll = 90080;
 inline constexpr int32_t cmWindowActivate = 90100;
 inline constexpr int32_t cmWindowActivate1 = 90105;   // … 90113: documents #1 to #9
 inline constexpr int32_t cmWindowActivate9 = 90113;
@@ -104,6 +122,7 @@ inline constexpr int32_t cmHelpAbout = 101220;
 // --- Parameter commands -------------------------------------------------------------
 inline constexpr int32_t cmParamPasteFormat = 203500;
 inline constexpr int32_t cmParamZoom = 206100;
+inline constexpr int32_t cmParamZoomStep = 206200;  // zooms around a point (TZoomStepParam)
 inline constexpr int32_t cmParamStyle = 209050;
 inline constexpr int32_t cmParamOutlineLevel = 209150;
 inline constexpr int32_t cmParamFontName = 212100;

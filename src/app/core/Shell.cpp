@@ -24,6 +24,11 @@ public:
     bool CloseApproved() const override { return false; }
     bool Terminating() const override { return false; }
     void SetTimerCallback(std::function<void()>) override {}
+    void CancelStartupTips() override {}
+    void SetStatusMode(uint8_t) override {}
+    platform::Size DocumentArea() const override { return {600, 400}; }
+    void ShowRareviVizeWhenIdle() override {}
+    void QuitWhenIdle() override {}
     TDoc* ActiveDoc() const override { return nullptr; }
     const std::vector<TDoc*>& Docs() const override { return docs_; }
     bool HasDoc(const TDoc*) const override { return false; }
@@ -34,12 +39,22 @@ public:
     bool OpenFile(const std::string&) override { return false; }
     bool OpenDocument(const std::string&, int32_t, uint8_t) override { return false; }
     void CloseDocument(TDoc*, bool) override {}
+    void ForgetDoc(const TDoc*) override {}
+    bool CanOpenMore() const override { return false; }
+    bool NewDocument(const std::string&, int32_t, bool) override { return false; }
+    bool QueryCloseDocument(TDoc&) override { return false; }
+    bool SaveDocumentsAsZip(const std::vector<int32_t>&, const std::string&) override { return false; }
+    bool SaveAllAsZip(const std::string&) override { return false; }
     bool ConfirmCloseDocument(TDoc&) override { return true; }
     void HandleDroppedFiles(const std::vector<std::string>&, int32_t, TDoc*) override {}
     bool InsertPictureFile(TDoc&, const std::string&) override { return false; }
     bool InsertFileContent(TDoc&, const std::string&) override { return false; }
     void RelayoutAll() override {}
     bool SideBySideOn() const override { return false; }
+    void SideBySide(TDoc*, TDoc*) override {}
+    TDoc* SideBySideDoc(int) const override { return nullptr; }
+    void SetSyncScrolling(bool) override {}
+    void SuspendSideBySide(bool) override {}
     void ScrollPartnerInStep(TDoc&) override {}
     std::string TemplatesFolder() const override { return {}; }
     bool IsInTemplatesFolder(const std::string&) const override { return false; }

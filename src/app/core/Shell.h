@@ -13,6 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/GdiTypes.h"
+
+// Flags of OpenDocument.
+enum : uint8_t {
+    odfNormalOpen = 0x01,
+    odfRestoringSafeCopy = 0x02,
+    odfNotRecent = 0x04,  // not added to the recent lists
+    odfReadOnly = 0x08,   // the user asked for it: saving goes through Save As
+};
+
+// The templates every installation has, written from the built-in resources.
+inline constexpr const char* NormalTemplateName = "Normal.rtf";
+inline constexpr const char* PlainTemplateName = "Plain.rtf";
+
 class TDoc;
 namespace platform::ui {
 class Form;
@@ -55,8 +69,18 @@ public:
     // Exit was confirmed; the program is closing.
     virtual bool CloseApproved() const = 0;
     virtual bool Terminating() const = 0;
+    // 0: the status bar's panels; 1: one text with the progress bar; 2: one text only.
+    virtual void SetStatusMode(uint8_t mode) = 0;
+    // The client area documents share, in pixels (600 x 400 without a main window).
+    virtual platform::Size DocumentArea() const = 0;
+    // The Rarevi Vize opens once the main window is idle.
+    virtual void ShowRareviVizeWhenIdle() = 0;
+    // The program ends once the message loop has run what is queued.
+    virtual void QuitWhenIdle() = 0;
     // Run by the main window's callback timer (150 ms); empty: none.
     virtual void SetTimerCallback(std::function<void()> callback) = 0;
+    // The tips the main window was to show at its next idle pass stay away.
+    virtual void CancelStartupTips() = 0;
 
     // --- The documents ---
     virtual TDoc* ActiveDoc() const = 0;
@@ -73,6 +97,18 @@ public:
     virtual bool OpenFile(const std::string& name) = 0;
     virtual bool OpenDocument(const std::string& name, int32_t format, uint8_t flags) = 0;
     virtual void CloseDocument(TDoc* doc, bool noQuestions) = 0;
+    // A document goes: the main window and its panes let go of it.
+    virtual void ForgetDoc(const TDoc* doc) = 0;
+    // Room for one more open document (else the user was told why not).
+    virtual bool CanOpenMore() const = 0;
+    // A new document from the format's default template (or the given one).
+    virtual bool NewDocument(const std::string& templateName, int32_t format, bool templateGiven) = 0;
+    // Asks to save a modified document, then closes it: false when the
+    // user kept it open.
+    virtual bool QueryCloseDocument(TDoc& doc) = 0;
+    // Open documents (by their place in Docs()) into one zip file; true when written.
+    virtual bool SaveDocumentsAsZip(const std::vector<int32_t>& indices, const std::string& zipName) = 0;
+    virtual bool SaveAllAsZip(const std::string& zipName) = 0;
     // The question before a modified document closes ("Save changes?"):
     // true when the document may close (saved, or the user said No).
     virtual bool ConfirmCloseDocument(TDoc& doc) = 0;
@@ -83,6 +119,14 @@ public:
     virtual bool InsertFileContent(TDoc& doc, const std::string& path) = 0;
     virtual void RelayoutAll() = 0;
     virtual bool SideBySideOn() const = 0;
+    // Two documents beside each other (second nullptr: back to how they were).
+    virtual void SideBySide(TDoc* first, TDoc* second) = 0;
+    // The pair shown side by side, 0 or 1 (nullptr: none).
+    virtual TDoc* SideBySideDoc(int which) const = 0;
+    virtual void SetSyncScrolling(bool on) = 0;
+    // While a zoom passes from one of the pair to the other, side by side
+    // is off, so the other does not pass it back.
+    virtual void SuspendSideBySide(bool suspended) = 0;
     // The other document of a side-by-side pair follows where this one went.
     virtual void ScrollPartnerInStep(TDoc& doc) = 0;
 

@@ -6,7 +6,6 @@
 
 #include "app/frame/AppDocHost.h"
 #include "app/core/Command.h"
-#include "app/frame/MainForm.h"
 #include "dialogs/page/GoToWnd.h"
 #include "document/model/Doc.h"
 #include "formats/DocFormatTable.h"
@@ -52,7 +51,7 @@ void TDocDispatcher::ForgetDoc(const TDoc* doc) {
         if (d == doc) d = nullptr;
     for (TDoc*& d : LastSideBySidePair)
         if (d == doc) d = nullptr;
-    MainFormForgetDoc(doc);
+    Shell().ForgetDoc(doc);
     GetCommandManager().ForgetDoc(doc);
 }
 

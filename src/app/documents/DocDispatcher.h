@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/core/Shell.h"
 #include "platform/gdi/GdiTypes.h"
 
 class TDoc;
@@ -21,14 +22,6 @@ class TDoc;
 // No more than this many documents are open together (restored Safe
 // Copies are exempt).
 inline constexpr int32_t MaxOpenDocuments = 100;
-
-// Flags of OpenDocument.
-enum : uint8_t {
-    odfNormalOpen = 0x01,
-    odfRestoringSafeCopy = 0x02,
-    odfNotRecent = 0x04,  // not added to the recent lists
-    odfReadOnly = 0x08,   // the user asked for it: saving goes through Save As
-};
 
 // Flags of the dispatcher.
 enum : uint16_t {
@@ -40,9 +33,6 @@ enum : uint16_t {
     ddfSideBySide = 0x0800,
 };
 
-// The templates every installation has, written from the built-in resources.
-inline constexpr const char* NormalTemplateName = "Normal.rtf";
-inline constexpr const char* PlainTemplateName = "Plain.rtf";
 
 class TDocDispatcher {
 public:

@@ -5,7 +5,7 @@
 
 #include "app/core/Command.h"
 #include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "app/save/SaveCommands.h"
 #include "dialogs/page/GoToWnd.h"
 #include "document/layout/PagePainter.h"
@@ -35,11 +35,11 @@ std::string FillIn(std::string text, const std::string& value) {
 platform::ui::Form* WindowOf(const TDoc& doc) { return dynamic_cast<platform::ui::Form*>(doc.Form); }
 
 void RenewCaptions() {
-    if (TMainForm* main = GetMainForm()) main->UpdateDocCaptions();
+    Shell().UpdateDocCaptions();
 }
 
 void RequestUI() {
-    if (TMainForm* main = GetMainForm()) main->RequestUpdateUI();
+    Shell().RequestUpdateUI();
 }
 
 // A loaded document is shown and edited like a new one; it keeps the name
@@ -283,7 +283,7 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool noQuestions) {
     if (!ActiveDoc && !Docs.empty()) ActivateDocument(Docs.back());
     if (Docs.empty()) {
         ActiveDoc = nullptr;
-        if (TMainForm* main = GetMainForm()) main->UpdateUI();
+        Shell().UpdateUI();
     }
     RenewCaptions();
     RequestUI();
@@ -306,14 +306,13 @@ void TDocDispatcher::CloseAll() {
 }
 
 void TDocDispatcher::ReformatAll() {
-    TMainForm* main = GetMainForm();
-    if (main) main->PushStatus();
+    Shell().PushStatus();
     for (TDoc* doc : Docs) {
         // A drag or selection by the mouse ends: the lines it runs over go.
         if (platform::ui::Form* window = WindowOf(*doc)) window->Perform(platform::ui::WM_CANCELMODE);
         Reformat(*doc);
     }
-    if (main) main->PopStatus();
+    Shell().PopStatus();
 }
 
 void TDocDispatcher::RelayoutAll() {
@@ -329,5 +328,5 @@ void TDocDispatcher::RelayoutAll() {
         doc->PopFlag();
         doc->Form->RecreateCaret();
     }
-    if (TMainForm* main = GetMainForm()) main->UpdateUI();
+    Shell().UpdateUI();
 }

@@ -1,6 +1,6 @@
 // Two documents beside each other, scrolling together.
 #include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "document/model/Doc.h"
 #include "foundation/storage/Options.h"
 #include "platform/ui/Forms.h"
@@ -50,8 +50,7 @@ void TDocDispatcher::SideBySide(TDoc* first, TDoc* second) {
             if (SideBySideMemory.States[0] == pu::wsMaximized) SideBySideMemory.States[1] = pu::wsMaximized;
         }
         if (pu::Form* active = WindowOf(wasActive)) active->SetWindowState(pu::wsNormal);
-        platform::Size area{600, 400};
-        if (TMainForm* main = GetMainForm()) area = main->DocumentArea();
+        const platform::Size area = Shell().DocumentArea();
         const int w = std::max(0, area.cx - 4), h = std::max(0, area.cy - 4);
         const bool beside = Options.Internal.SideBySide_Orientation;
         for (int i = 0; i < 2; ++i) {

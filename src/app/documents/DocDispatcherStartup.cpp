@@ -6,7 +6,7 @@
 
 #include "app/core/Command.h"
 #include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "formats/DocFormatTable.h"
@@ -176,7 +176,7 @@ void TDocDispatcher::ReopenLastRunDocuments() {
     } else {
         DocToActivate.clear();
     }
-    if (TMainForm* main = GetMainForm()) main->SetStatusMode(0);
+    Shell().SetStatusMode(0);
     Flags &= uint16_t(~ddfReopening);
 }
 
@@ -189,7 +189,7 @@ void TDocDispatcher::StartUp() {
         uint16_t answer = mrNo;
         {
             TSoundsSuspended quiet;
-            if (TMainForm* main = GetMainForm()) main->UpdateUI();
+            Shell().UpdateUI();
             const std::string text =
                 "Velmoria has found Safe Copies (" + std::to_string(SafeCopies.size()) + "). Restore documents?";
             answer = ShowOptionalMessage(text, mkConfirmation, 4);
@@ -227,8 +227,7 @@ void TDocDispatcher::StartUp() {
             GetCommandManager().Execute(cmFilePrint);
         }
         // The session ends once the loop has run what printing left queued.
-        if (TMainForm* main = GetMainForm()) platform::ui::PostMessage(main, WM_PROGRAM_QUIT);
-        else platform::QuitApplication(0);
+        Shell().QuitWhenIdle();
     }
     if (Docs.empty() && mode != cmPrintDocuments && Options.General.NewDocAtStartUp && !HasSwitch(clsDontCreateNewDoc))
         CreateStartupDocument();
@@ -236,7 +235,7 @@ void TDocDispatcher::StartUp() {
     // The Rarevi Vize was open when the program last ended: it comes back
     // once the window is idle, after the documents.
     if (Options.View.RareviVize)
-        if (TMainForm* main = GetMainForm()) main->ShowRareviVizeRequested = true;
+        Shell().ShowRareviVizeWhenIdle();
 }
 
 TDoc* CreateStartupDocument() {

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "app/commands/CommandFile.h"
 #include "app/documents/DocDispatcher.h"
-#include "app/frame/MainForm.h"
+#include "app/core/Shell.h"
 #include "document/model/Doc.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/text/PathNames.h"
@@ -185,10 +184,8 @@ bool TDocDispatcher::LoadProject(const std::string& name) {
     if (TDocProject* current = DocProject()) {
         if (!current->SaveToFile(current->FileName)) return false;
         SetDocProject(nullptr);
-        if (TMainForm* main = GetMainForm()) {
-            main->UpdateMainCaption();
-            main->RequestUpdateUI();
-        }
+        Shell().UpdateMainCaption();
+        Shell().RequestUpdateUI();
     }
     for (size_t i = Docs.size(); i-- > 0;) {
         if (i >= Docs.size()) continue;
@@ -226,28 +223,7 @@ bool TDocDispatcher::LoadProject(const std::string& name) {
         SetDocProject(nullptr);
         result = false;
     }
-    if (TMainForm* main = GetMainForm()) {
-        main->UpdateMainCaption();
-        main->RequestUpdateUI();
-    }
+    Shell().UpdateMainCaption();
+    Shell().RequestUpdateUI();
     return result;
-}
-
-void InstallProjectHooks() {
-    TProjectHooks& hooks = ProjectHooks();
-    hooks.OpenProjectFile = [] { return DocProject() ? DocProject()->FileName : std::string(); };
-    hooks.Save = [] {
-        TDocProject* project = DocProject();
-        return project && project->SaveToFile(project->FileName);
-    };
-    // The project is written with the documents still open, then dropped;
-    // the command closes the documents afterwards.
-    hooks.Close = [] {
-        TDocProject* project = DocProject();
-        if (!project) return true;
-        if (!project->SaveToFile(project->FileName)) return false;
-        SetDocProject(nullptr);
-        if (TMainForm* main = GetMainForm()) main->UpdateMainCaption();
-        return true;
-    };
 }

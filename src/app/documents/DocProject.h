@@ -53,10 +53,6 @@ std::vector<TProjectEntry> ProjectEntries(std::string_view text, const std::stri
 // The text a project of these documents is written as (the active one marked).
 std::string ProjectText(const std::vector<TDoc*>& docs, const TDoc* active);
 
-// The project commands' way to the open project (its file, Save, Close);
-// the dialogs of New, Open and Save As come from the main window.
-void InstallProjectHooks();
-
 // The mount ("drive") a path lies on; the loader asks it to follow a project
 // that moved to another drive with its documents. Tests give their own.
 using TDriveOfPath = std::function<std::string(const std::string& path)>;

@@ -7,7 +7,9 @@
 #include "app/documents/DocDispatcher.h"
 #include "app/frame/MainForm.h"
 #include "document/model/DocHost.h"
+#include "platform/Application.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Messages.h"
 
 namespace {
 
@@ -96,6 +98,23 @@ public:
     void SetTimerCallback(std::function<void()> callback) override {
         if (TMainForm* main = GetMainForm()) main->Timer12Callback = std::move(callback);
     }
+    void SetStatusMode(uint8_t mode) override {
+        if (TMainForm* main = GetMainForm()) main->SetStatusMode(mode);
+    }
+    platform::Size DocumentArea() const override {
+        const TMainForm* main = GetMainForm();
+        return main ? main->DocumentArea() : platform::Size{600, 400};
+    }
+    void ShowRareviVizeWhenIdle() override {
+        if (TMainForm* main = GetMainForm()) main->ShowRareviVizeRequested = true;
+    }
+    void QuitWhenIdle() override {
+        if (TMainForm* main = GetMainForm()) platform::ui::PostMessage(main, WM_PROGRAM_QUIT);
+        else platform::QuitApplication(0);
+    }
+    void CancelStartupTips() override {
+        if (TMainForm* main = GetMainForm()) main->ShowTipsRequested = false;
+    }
     TDoc* ActiveDoc() const override { return GetDocDispatcher().ActiveDoc; }
     const std::vector<TDoc*>& Docs() const override { return GetDocDispatcher().Docs; }
     bool HasDoc(const TDoc* doc) const override { return GetDocDispatcher().HasDoc(doc); }
@@ -112,6 +131,16 @@ public:
         return GetDocDispatcher().OpenDocument(name, format, flags);
     }
     void CloseDocument(TDoc* doc, bool noQuestions) override { GetDocDispatcher().CloseDocument(doc, noQuestions); }
+    void ForgetDoc(const TDoc* doc) override { MainFormForgetDoc(doc); }
+    bool CanOpenMore() const override { return GetDocDispatcher().CanOpenMore(); }
+    bool NewDocument(const std::string& templateName, int32_t format, bool templateGiven) override {
+        return GetDocDispatcher().NewDocument(templateName, format, templateGiven);
+    }
+    bool QueryCloseDocument(TDoc& doc) override { return GetDocDispatcher().QueryCloseDocument(doc); }
+    bool SaveDocumentsAsZip(const std::vector<int32_t>& indices, const std::string& zipName) override {
+        return GetDocDispatcher().SaveDocumentsAsZip(indices, zipName);
+    }
+    bool SaveAllAsZip(const std::string& zipName) override { return GetDocDispatcher().SaveAllAsZip(zipName); }
     bool ConfirmCloseDocument(TDoc& doc) override { return ::ConfirmCloseDocument(doc); }
     void HandleDroppedFiles(const std::vector<std::string>& files, int32_t mode, TDoc* target) override {
         GetDocDispatcher().HandleDroppedFiles(files, mode, target);
@@ -126,6 +155,15 @@ public:
     }
     void RelayoutAll() override { GetDocDispatcher().RelayoutAll(); }
     bool SideBySideOn() const override { return GetDocDispatcher().SideBySideOn(); }
+    void SideBySide(TDoc* first, TDoc* second) override { GetDocDispatcher().SideBySide(first, second); }
+    TDoc* SideBySideDoc(int which) const override {
+        return which == 0 || which == 1 ? GetDocDispatcher().SyncPair[which] : nullptr;
+    }
+    void SetSyncScrolling(bool on) override { GetDocDispatcher().SyncScrolling = on; }
+    void SuspendSideBySide(bool suspended) override {
+        uint16_t& flags = GetDocDispatcher().Flags;
+        flags = suspended ? uint16_t(flags & ~ddfSideBySide) : uint16_t(flags | ddfSideBySide);
+    }
     void ScrollPartnerInStep(TDoc& doc) override { GetDocDispatcher().ScrollPartnerInStep(doc); }
     std::string TemplatesFolder() const override { return GetDocDispatcher().TemplatesFolder(); }
     bool IsInTemplatesFolder(const std::string& path) const override {

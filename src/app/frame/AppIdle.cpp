@@ -130,7 +130,7 @@ void TMainForm::UpdateUI() {
     RefreshGoToWindow(active);
     RefreshOverusedWordsWindow(active);
     UpdateMainCaption();
-    UpdateControlBoard(*this);
+    UpdateControlBoard(*this, InFullScreen);
     UpdateStatusBar();
     UpdateDocBar();
 }

@@ -7,7 +7,7 @@
 #include "app/core/Command.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/board/ControlBoard.h"
-#include "app/documents/DocBar.h"
+#include "app/frame/DocBar.h"
 #include "app/documents/DocProject.h"
 #include "app/menus/HotKeys.h"
 #include "app/menus/MenuWiring.h"

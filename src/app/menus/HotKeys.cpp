@@ -10,8 +10,8 @@
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandFormat.h"
 #include "app/core/CommandIds.h"
+#include "app/core/DocWindowLink.h"
 #include "app/documents/DocDispatcher.h"
-#include "docwindow/DocForm.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/undo/ExecuteOperation.h"
@@ -437,7 +437,7 @@ bool THotKeyManager::ExecuteHotKey(THotKey key) {
     }
     TDoc* doc = GetActiveDoc();
     if (!doc) return false;
-    if (TDocForm* form = DocFormOf(*doc); form && !form->IsViewReady()) return false;
+    if (TDocWindowLink* form = DocWindowOf(*doc); form && !form->IsViewReady()) return false;
     bool done = false;
     // The document's styles.
     if (doc->Styles && doc->Styles->HasHotKey(int32_t(key))) {
@@ -544,7 +544,7 @@ bool THotKeyManager::WMSysKeyUp(uint16_t virtualKey) {
     CollectingAltCode = false;
     const std::string code = std::exchange(AltCode, std::string());
     if (TDoc* doc = GetActiveDoc())
-        if (TDocForm* form = DocFormOf(*doc)) form->InsertCharByCode(code);
+        if (TDocWindowLink* form = DocWindowOf(*doc)) form->InsertCharByCode(code);
     return true;
 }
 

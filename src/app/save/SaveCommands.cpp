@@ -750,6 +750,8 @@ uint8_t DocSaveCopyAs(TDoc& doc) {
 }
 
 uint8_t DocSaveAsTemplate(TDoc& doc) {
+    // The templates folder comes from the settings: it is there before any
+    // window, where the shell would still be the do-nothing one.
     const std::string folder = GetDocDispatcher().TemplatesFolder();
     if (folder.empty() || !ForceFolders(folder)) {
         ShowMessageBox(Fill("Cannot create folder \"%s\".", folder), mkError, mbOK);

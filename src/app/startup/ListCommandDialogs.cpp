@@ -89,6 +89,9 @@ void InstallListCommandDialogs(TCommandDialogs& d) {
         page->Arrange(sheet->ClientWidth(), sheet->ClientHeight());
         return page;
     });
+    TControlBoard::SetPageRefresh(cbLists, [](platform::ui::Control* panel, TDoc& doc) {
+        if (auto* lists = dynamic_cast<TListManager*>(panel)) lists->Refresh(&doc);
+    });
     SetBulletPictureChooser([](std::string& folder, std::string& fileName) {
         const auto& open = CommandDialogs().ExecuteOpenPictureDialog;
         if (!open) return false;

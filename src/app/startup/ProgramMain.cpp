@@ -2,6 +2,7 @@
 #include "app/commands/CommandBrowse.h"
 #include "app/commands/HyphenationCommands.h"
 #include "app/commands/OverusedWordsCommand.h"
+#include "app/startup/BoardPages.h"
 #include "app/startup/CommandLineHelp.h"
 #include "app/startup/ProgramMain.h"
 #include "app/commands/SpellingCommands.h"
@@ -242,6 +243,7 @@ void InstallMainFormHooks(TMainForm& main) {
         button.SetGlyph(toolbars->GetButtonImages().Normal16, picture);
         button.SetText("");
     });
+    InstallControlBoardPages();
     InstallClipLibrary();
     CommandDialogs().ShowHelpContents = [] { GetHelpManager().ShowHelpContents(); };
     CommandDialogs().ShowTips = [] { ShowTipsDialog(); };

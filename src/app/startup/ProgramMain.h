@@ -17,6 +17,13 @@ int ProgramMain(int argc, char** argv);
 // the tests' program fixture calls it too, so a test runs what main() runs.
 // A second call installs nothing twice.
 void InstallProgramServices();
+// Its command-manager part: the command windows' clipboard messages and
+// the enabled tests of the panes and command groups that keep state of
+// their own.
+void InstallCommandManager();
+// The project commands' way to the open project (its file, Save, Close);
+// the dialogs of New, Open and Save As come from the main window.
+void InstallProjectHooks();
 
 // Its stages, which the tests run one by one. ProgramStartUp takes the
 // arguments after the program name; false when the start has ended

@@ -7,9 +7,9 @@
 
 #include "app/core/Command.h"
 #include "app/core/Shell.h"
+#include "app/core/DocWindowLink.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/toolbars/ToolbarManager.h"
-#include "docwindow/DocForm.h"
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
 #include "document/layout/LinePainter.h"
@@ -42,8 +42,8 @@ std::array<std::unique_ptr<TFloatingToolbar>, kFloatingToolbarKinds> gBars;
 
 void FocusDocumentOrMain() {
     if (TDoc* doc = Shell().ActiveDoc())
-        if (TDocForm* form = DocFormOf(*doc)) {
-            form->SetFocus();
+        if (TDocWindowLink* form = DocWindowOf(*doc)) {
+            form->FocusWindow();
             return;
         }
     if (platform::ui::Form* main = Shell().MainWindow()) main->SetFocus();
@@ -193,7 +193,7 @@ TBulletModeHooks& BulletModeHooks() {
     static TBulletModeHooks hooks = [] {
         TBulletModeHooks h;
         h.EndBulletMode = [](TDoc& doc) {
-            if (TDocForm* form = DocFormOf(doc)) form->EndListLabelMode();
+            if (TDocWindowLink* form = DocWindowOf(doc)) form->EndListLabelMode();
         };
         h.ListItemsLost = [](TDoc& doc) {
             for (int32_t p : doc.SelectedListItems) {
@@ -252,7 +252,7 @@ platform::Point BulletBarPosition(platform::Point lineStart, int32_t viewLeft, p
 
 void TBulletModeForm::PlaceNearCaret(bool keepLeft) {
     TDoc* doc = GetActiveDoc();
-    TDocForm* form = doc ? DocFormOf(*doc) : nullptr;
+    TDocWindowLink* form = doc ? DocWindowOf(*doc) : nullptr;
     if (!form) return;
     const TPar* par = doc->Par(doc->Caret.Par);
     if (!par || !par->Lines || par->Lines->empty()) return;
@@ -263,9 +263,8 @@ void TBulletModeForm::PlaceNearCaret(bool keepLeft) {
     const int32_t k = std::clamp(doc->Caret.Offset - line.Start, 0, line.Count);
     const TCaretState& caret = CaretStateOf(*doc);
     const int32_t x = caret.X + caret.SlantOffset - LineDisplayX(line, k);
-    const platform::Point start = form->ClientToScreen(form->DocToClient({x, caret.Y}));
-    const platform::Rect area = form->GetTextAreaRect(form->ClientRect());
-    const int32_t viewLeft = form->ClientToScreen({area.left, area.top}).x;
+    const platform::Point start = form->DocToScreen({x, caret.Y});
+    const int32_t viewLeft = form->TextAreaScreenLeft();
     const platform::Point at =
         BulletBarPosition(start, viewLeft, {Width(), Height()}, keepLeft, {Left(), Top()});
     SetBounds(at.x, at.y, Width(), Height());

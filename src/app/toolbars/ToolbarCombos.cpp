@@ -10,9 +10,9 @@
 #include "app/core/Command.h"
 #include "app/commands/CommandFormat.h"
 #include "app/core/Shell.h"
+#include "app/core/DocWindowLink.h"
 #include "app/menus/MenuWiring.h"
 #include "app/toolbars/ToolbarManager.h"
-#include "docwindow/DocForm.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "foundation/graphics/DrawingHelpers.h"
@@ -375,7 +375,7 @@ void TToolbarManager::ComboClick(pu::ComboBox& box) {
     default: break;
     }
     if (TDoc* doc = ActiveDoc())
-        if (TDocForm* form = DocFormOf(*doc)) form->SetFocus();
+        if (TDocWindowLink* form = DocWindowOf(*doc)) form->FocusWindow();
     HandlersEnabled = true;
     Shell().RequestUpdateUI();
 }
@@ -388,6 +388,6 @@ void TToolbarManager::ComboKeyPress(pu::ComboBox& box, char16_t& key) {
         key = 0;
         if (!(Flags & tfDropDownOpened))
             if (TDoc* doc = ActiveDoc())
-                if (TDocForm* form = DocFormOf(*doc)) form->SetFocus();
+                if (TDocWindowLink* form = DocWindowOf(*doc)) form->FocusWindow();
     }
 }

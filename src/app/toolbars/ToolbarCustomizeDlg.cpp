@@ -8,8 +8,8 @@
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
 #include "app/core/Shell.h"
+#include "app/core/DocWindowLink.h"
 #include "app/toolbars/ToolbarManager.h"
-#include "docwindow/DocForm.h"
 #include "foundation/text/Ellipsize.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/ComCtrls.h"
@@ -416,7 +416,7 @@ void TCustomizeToolbarForm::Apply() {
     Initialised = was;
     // The document windows' button hints show hot keys as ShowHotKeys says.
     for (TDoc* doc : Shell().Docs())
-        if (TDocForm* form = DocFormOf(*doc)) form->UpdateButtonHints();
+        if (TDocWindowLink* form = DocWindowOf(*doc)) form->UpdateButtonHints();
 }
 
 void TCustomizeToolbarForm::ResetBtnClick() {

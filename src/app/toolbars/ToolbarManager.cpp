@@ -10,9 +10,9 @@
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandFormat.h"
 #include "app/core/Shell.h"
+#include "app/core/DocWindowLink.h"
 #include "app/menus/HotKeys.h"
 #include "app/toolbars/ToolbarCustomizeDlg.h"
-#include "docwindow/DocForm.h"
 #include "document/model/Doc.h"
 #include "foundation/storage/Options.h"
 #include "foundation/text/FileUtils.h"
@@ -57,7 +57,7 @@ TDoc* ActiveDoc() { return Shell().ActiveDoc(); }
 
 void FocusActiveDocument() {
     if (TDoc* doc = ActiveDoc())
-        if (TDocForm* form = DocFormOf(*doc)) form->SetFocus();
+        if (TDocWindowLink* form = DocWindowOf(*doc)) form->FocusWindow();
 }
 
 bool FullScreenHidesToolbars() {

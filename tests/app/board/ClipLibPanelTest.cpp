@@ -13,6 +13,7 @@
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandEditFields.h"
 #include "app/documents/DocDispatcher.h"
+#include "app/startup/ProgramMain.h"
 #include "dialogs/OrganizeClipLibFrm.h"
 #include "document/model/Doc.h"
 #include "formats/write/DocSave.h"

@@ -13,6 +13,7 @@
 #include "app/commands/CommandFormat.h"
 #include "app/board/FormatPalette.h"
 #include "app/board/FormatSample.h"
+#include "app/startup/ProgramMain.h"
 #include "document/model/AutoList.h"
 #include "document/model/DocSelection.h"
 #include "editing/lists/ListNumbering.h"

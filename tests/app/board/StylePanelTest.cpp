@@ -9,6 +9,7 @@
 #include "app/core/Command.h"
 #include "app/board/ControlBoard.h"
 #include "app/board/StylePanel.h"
+#include "app/startup/ProgramMain.h"
 #include "editing/structure/StructureTestSupport.h"
 #include "dialogs/styles/EditStyleDlg.h"
 #include "document/model/DocSelection.h"

@@ -9,6 +9,7 @@
 #include "app/core/Command.h"
 #include "app/commands/CommandBrowse.h"
 #include "app/core/CommandIds.h"
+#include "app/startup/ProgramMain.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/find/FindReplaceDlg.h"
 #include "editing/structure/StructureTestSupport.h"
@@ -40,6 +41,7 @@ class BrowseTest : public StructureTest {
 protected:
     void SetUp() override {
         StructureTest::SetUp();
+        InstallCommandManager();
         savedSpy_ = SetCommandSpy({});
         savedHooks_ = SetCommandHooks({});
         savedKind_ = Options.Internal.NavObjType;

@@ -13,6 +13,7 @@
 #include "app/core/CommandDialogs.h"
 #include "app/commands/CommandEditFields.h"
 #include "app/core/CommandIds.h"
+#include "app/startup/ProgramMain.h"
 #include "document/model/FieldTypes.h"
 #include "editing/fields/TableOfContents.h"
 #include "editing/structure/StructureTestSupport.h"
@@ -30,6 +31,7 @@ class EditFieldsTest : public StructureTest {
 protected:
     void SetUp() override {
         StructureTest::SetUp();
+        InstallCommandManager();
         savedSpy_ = SetCommandSpy({});
         savedHooks_ = SetCommandHooks({});
         Options.Edit.WiseCutPaste = false;

@@ -11,6 +11,7 @@
 #include "app/core/Command.h"
 #include "app/CommandTestSupport.h"
 #include "app/save/SaveCommands.h"
+#include "app/startup/ProgramMain.h"
 #include "document/model/Doc.h"
 #include "document/undo/ExecuteOperation.h"
 #include "document/undo/Operation.h"

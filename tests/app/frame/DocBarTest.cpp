@@ -2,7 +2,7 @@
 // and closed with the mouse as the user does it.
 #include "app/MainTestSupport.h"
 #include "app/core/CommandIds.h"
-#include "app/documents/DocBar.h"
+#include "app/frame/DocBar.h"
 #include "document/model/Doc.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Menus.h"

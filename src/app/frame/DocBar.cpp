@@ -1,5 +1,5 @@
 // The document bar.
-#include "app/documents/DocBar.h"
+#include "app/frame/DocBar.h"
 
 #include <cmath>
 
