@@ -7,11 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "DocumentChecks.h"
 #include "document/model/Doc.h"
@@ -77,16 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (WriteHtmlToString(doc, whole, false, page)) CheckMarkup(page, true);
     }
 
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("velmoria-fuzz-" + std::to_string(getpid()) + ".epub");
     TSaveDocAsEbook_Options meta;
     meta.Title = u"<t\"&>";
-    if (!SaveDocAsEbook(doc, file.string(), meta)) return 0;
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
+    // The package as the export would write it; the file itself is one
+    // atomic write, the same for every input.
+    std::string bytes;
+    if (!MakeEbookPackage(doc, meta, bytes)) return 0;
     TUnpackedZip zip(bytes);
     if (zip.State() != TZipState::Ok || zip.Names().empty() || zip.Names().front() != "mimetype") std::abort();
     for (const std::string& name : zip.Names()) {

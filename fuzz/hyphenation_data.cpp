@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ui/MessageBox.h"
 #include "proofing/Hyphenation.h"
 
 namespace {
@@ -35,6 +36,7 @@ void CheckWords(const TLangHyphData& data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SetMessagesSuppressed(true);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::vector<THyphDirEntry> directory;
     std::vector<THyphBlock> blocks;
@@ -60,5 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const THyphDirEntry& e : directory) CheckWords(*GetLangHyphData(e.Language));
     CheckWords(*GetLangHyphData(9));
     std::remove(path.c_str());
+    // The manager holds what it read until it is replaced; one without data
+    // gives it back, so nothing outlives the input and libFuzzer's leak
+    // search runs only where something really leaked.
+    THyphModuleSetup idle;
+    idle.Path = path;
+    idle.ReadUserWords = false;
+    idle.Disabled = true;
+    ResetHyphManager(idle);
+    // What the manager queued for the user is shown (to no one) as the
+    // main window's idle pass would.
+    while (ShowNextQueuedMessage()) {
+    }
     return 0;
 }

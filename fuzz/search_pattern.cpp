@@ -16,6 +16,7 @@
 #include "document/model/ParTags.h"
 #include "document/undo/Operation.h"
 #include "editing/find/Search.h"
+#include "editing/find/SearchPattern.h"
 #include "platform/text/CodePages.h"
 
 namespace {
@@ -45,10 +46,23 @@ std::string Text(const TDoc& doc) {
     return s;
 }
 
+// What one input leaves behind is given back before the next: a run whose
+// allocations outlive it makes libFuzzer look for leaks after every input.
+struct TForgetAfterInput {
+    const std::unique_ptr<TDoc>& Doc;
+    ~TForgetAfterInput() {
+        if (Doc) ForgetDocSearchState(*Doc);
+        FindPattern.Clear();
+        ReplacePattern.Clear();
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > 4096) return 0;
+    std::unique_ptr<TDoc> doc;
+    TForgetAfterInput forget{doc};
     TSearchOptions options = TSearchOptions::FromFlags(data[0]);
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     size_t split = rest.find('\n');
@@ -61,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (findOk && !replaceOk && !ReplacePattern.Items.empty()) std::abort();
     if (!findOk) return 0;
 
-    auto doc = std::make_unique<TDoc>(true);
+    doc = std::make_unique<TDoc>(true);
     doc->SetFlag(dfNoWindow, false);
     SetText(*doc->Par(0), "The cat sat on the mat, a c~at with 12 #ears.");
     SetText(doc->AppendParagraph(stMain), "[Field text] and caterpillars: a-b, \"quoted\".");

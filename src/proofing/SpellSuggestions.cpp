@@ -49,6 +49,7 @@ void TSpellchecker::WildcardSearch(std::string_view pattern, size_t marker, std:
     std::string form(pattern);
     for (TSpellcheckLexicon* lex : EngineLexicons) {
         if (lex->Kind == lkCompiled && lex->WordCount == 0) continue;  // the outside engine is not searched
+        if (lex->Kind != lkCompiled && lex->Words.empty()) continue;    // nothing to find, whatever the letter
         const std::string& chars = lex->Kind == lkCompiled ? lex->Alphabet : WordChars;
         for (char c : chars) {
             if (c == ' ') continue;

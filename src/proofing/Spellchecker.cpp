@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include "foundation/Seams.h"
 
 namespace {
@@ -92,8 +94,9 @@ TSpellchecker::TSpellchecker(std::string descriptionPath)
     AutoCorrectWordsLexicon = memory();
     AutoCorrectMisspellings = memory();
     ChangeAllLexicon = memory();
-    ChangeAllLexicon->Words = TWordList(TWordOrder(), true);
-    for (auto& c : CorrectWordCache) c = TWordList(TWordOrder(), true);
+    const TWordOrder order;
+    ChangeAllLexicon->Words = TWordList(order, true);
+    for (auto& c : CorrectWordCache) c = TWordList(order, true);
 }
 
 TSpellchecker::~TSpellchecker() {
@@ -144,6 +147,50 @@ void TSpellchecker::StartCacheLoader() {
     });
 }
 
+namespace {
+
+// The common words of a language, sorted in its order. Sorting them with
+// the language's comparison takes longer than the rest of an engine's
+// start, so each language's list is made once per run; an engine keeps a
+// copy.
+TWordList PriorityWordsOf(int32_t lcid, int32_t primary) {
+    static std::mutex guard;
+    static auto* made = new std::map<int32_t, TWordList>;  // outlives engines torn down at exit
+    const std::lock_guard<std::mutex> lock(guard);
+    auto found = made->find(lcid);
+    if (found != made->end()) return found->second;
+    // Front coded, one a line.
+    TWordList list{TWordOrder(lcid)};
+    std::string_view res = platform::ResourceData("wordlists/PRIORITYWORDS_" + std::to_string(primary) + ".txt");
+    if (res.empty()) return list;
+    std::vector<std::pair<std::string, int64_t>> items;
+    size_t i = 0;
+    while (i < res.size()) {
+        size_t j = res.find('\n', i);
+        if (j == std::string_view::npos) j = res.size();
+        std::string_view line = res.substr(i, j - i);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        i = j + 1;
+        if (line.empty()) continue;
+        // A first byte c of 14..31 stands for the first c - 13
+        // characters of the line before.
+        std::string word;
+        uint8_t c = uint8_t(line[0]);
+        if (c >= 14 && c <= 31) {
+            const std::string& prev = items.empty() ? std::string() : items.back().first;
+            word = prev.substr(0, std::min<size_t>(c - 13, prev.size()));
+            word.append(line.substr(1));
+        } else {
+            word = line;
+        }
+        items.emplace_back(std::move(word), 0);
+    }
+    list.Assign(std::move(items));
+    return made->emplace(lcid, std::move(list)).first->second;
+}
+
+}  // namespace
+
 bool TSpellchecker::LoadSettingsFromText(const std::string& bytes) {
     SettingsLoaded = 0;
     TIniFile ini("", false);
@@ -175,34 +222,7 @@ bool TSpellchecker::LoadSettingsFromText(const std::string& bytes) {
     std::string engine = ini.ReadString("Engine", "");
     UsesOutsideEngine = engine == "hunspell" ? 1 : 0;
 
-    // Common words of the language, front coded one a line.
-    PriorityWords = TWordList(order_);
-    std::string_view res = platform::ResourceData("wordlists/PRIORITYWORDS_" + std::to_string(primary) + ".txt");
-    if (!res.empty()) {
-        std::vector<std::pair<std::string, int64_t>> items;
-        size_t i = 0;
-        while (i < res.size()) {
-            size_t j = res.find('\n', i);
-            if (j == std::string_view::npos) j = res.size();
-            std::string_view line = res.substr(i, j - i);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            i = j + 1;
-            if (line.empty()) continue;
-            // A first byte c of 14..31 stands for the first c - 13
-            // characters of the line before.
-            std::string word;
-            uint8_t c = uint8_t(line[0]);
-            if (c >= 14 && c <= 31) {
-                const std::string& prev = items.empty() ? std::string() : items.back().first;
-                word = prev.substr(0, std::min<size_t>(c - 13, prev.size()));
-                word.append(line.substr(1));
-            } else {
-                word = line;
-            }
-            items.emplace_back(std::move(word), 0);
-        }
-        PriorityWords.Assign(std::move(items));
-    }
+    PriorityWords = PriorityWordsOf(Lcid, primary);
 
     CollectsWords = ini.ReadBool("ZorizIzidCollectsWords", true) ? 1 : 0;
     const std::string folder = FolderOf(DescriptionPath);

@@ -6,6 +6,38 @@
 #include "platform/text/WordCollation.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+// Each byte's UTF-16 unit in a single-byte code page, or nullptr where the
+// page does not map every byte to one unit. Every word list holds an order,
+// and converting all 256 bytes for each of them cost more than the lists'
+// own work, so a page is converted once per run.
+const std::array<char16_t, 256>* ByteWideTable(uint32_t codePage) {
+    static std::mutex guard;
+    static std::map<uint32_t, std::optional<std::array<char16_t, 256>>> tables;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto found = tables.find(codePage);
+    if (found == tables.end()) {
+        std::optional<std::array<char16_t, 256>> table;
+        if (platform::IsSingleByteCodePage(codePage)) {
+            std::string all(256, '\0');
+            for (size_t b = 0; b < all.size(); ++b) all[b] = char(b);
+            const std::u16string wide = platform::BytesToUtf16(all, codePage);
+            if (wide.size() == 256) {
+                table.emplace();
+                std::copy(wide.begin(), wide.end(), table->begin());
+            }
+        }
+        found = tables.emplace(codePage, table).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
+}  // namespace
 
 uint32_t CodePageOfLcid(int32_t lcid) {
     uint32_t cp = lcid > 0 && lcid <= 0xFFFF ? platform::LocaleDefaultAnsiCodePage(static_cast<uint16_t>(lcid)) : 0;
@@ -13,15 +45,23 @@ uint32_t CodePageOfLcid(int32_t lcid) {
     return cp;
 }
 
-TWordOrder::TWordOrder(int32_t lcid)
+TWordOrder::TWordOrder(int32_t lcid) {
+    // Every word list starts with the default order, and an engine holds
+    // hundreds of lists: that one is worked out once.
+    if (lcid == kDefaultLcid) {
+        static const TWordOrder made(kDefaultLcid, nullptr);
+        *this = made;
+        return;
+    }
+    *this = TWordOrder(lcid, nullptr);
+}
+
+TWordOrder::TWordOrder(int32_t lcid, std::nullptr_t)
     : lcid_(lcid), codePage_(CodePageOfLcid(lcid)),
       table_(&platform::ByteCaseTableFor(codePage_, static_cast<uint16_t>(lcid >= 1024 && lcid <= 0xFFFF ? lcid : 0))) {
-    if (!platform::IsSingleByteCodePage(codePage_)) return;
-    std::string all(256, '\0');
-    for (size_t b = 0; b < all.size(); ++b) all[b] = char(b);
-    const std::u16string wide = Wide(all);
-    if (wide.size() != wide_.size()) return;
-    std::copy(wide.begin(), wide.end(), wide_.begin());
+    const std::array<char16_t, 256>* wide = ByteWideTable(codePage_);
+    if (!wide) return;
+    wide_ = *wide;
     byteWide_ = true;
 }
 

@@ -3,6 +3,7 @@
 // language. This is the order and the casing they are compared and mapped
 // with, and a sorted list of such words that keeps a number with each.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@ namespace platform { struct ByteCaseTable; }
 
 class TWordOrder {
 public:
-    explicit TWordOrder(int32_t lcid = 1033);
+    static constexpr int32_t kDefaultLcid = 1033;
+    explicit TWordOrder(int32_t lcid = kDefaultLcid);
 
     int32_t Lcid() const { return lcid_; }
     uint32_t CodePage() const { return codePage_; }
@@ -41,6 +43,8 @@ public:
     bool SameNoCase(std::string_view a, std::string_view b) const { return Compare(a, b) == 0; }
 
 private:
+    TWordOrder(int32_t lcid, std::nullptr_t);  // works the order out
+
     int32_t lcid_;
     uint32_t codePage_;
     const platform::ByteCaseTable* table_;

@@ -622,55 +622,80 @@ void SearchBounds(const TDoc& doc, TFragment& bounds) {
 
 // For each UTF-16 unit, whether a match may start on it: the first item
 // that takes a character must accept it (anchors before it take none).
-// Made once per compiled pattern and exactness; nullptr when the first
-// item can be empty or is no single character.
-using TStartTable = std::vector<uint8_t>;
-const TStartTable* StartTable(bool exactOption) {
-    static TStartTable table;
-    static uint32_t generation = 0;
-    static bool exact = false, usable = false;
-    if (generation == FindPatternGeneration && exact == exactOption) return usable ? &table : nullptr;
-    generation = FindPatternGeneration;
-    exact = exactOption;
-    usable = false;
+// Kept per compiled pattern and exactness, each unit decided the first time
+// the text shows it: deciding all 65,536 up front cost more than most
+// searches of a short text. Unusable when the first item can be empty or is
+// no single character.
+class TStartTable {
+public:
+    bool Starts(char16_t d) {
+        uint8_t& known = known_[d];
+        if (!known) known = Decide(d) ? kStarts : kNoStart;
+        return known == kStarts;
+    }
+    // Set up for the current find pattern; false when no table can serve it.
+    bool Prepare(bool exactOption);
+
+private:
+    static constexpr uint8_t kNoStart = 1, kStarts = 2;
+    bool Decide(char16_t d) const;
+
+    std::vector<uint8_t> known_;  // 0 while undecided
+    const TToken* first_ = nullptr;
+    bool exact_ = false;
+};
+
+bool TStartTable::Prepare(bool exactOption) {
+    exact_ = exactOption;
+    first_ = nullptr;
     const TToken* first = nullptr;
     for (const auto& item : FindPattern.Items) {
         if (item->Kind == tkWordStart || item->Kind == tkParStart) continue;
         first = item.get();
         break;
     }
-    if (!first || first->MinRepeat < 1) return nullptr;
-    if (first->Kind != tkChar && first->Kind != tkClass && first->Kind != tkNegClass) return nullptr;
+    if (!first || first->MinRepeat < 1) return false;
+    if (first->Kind != tkChar && first->Kind != tkClass && first->Kind != tkNegClass) return false;
     // Note marks tell footnotes from endnotes only in place: an excluded
     // one might still start a match.
     if (first->Kind == tkNegClass)
         for (uint32_t r : first->Ranges)
             for (uint32_t c = r & 0xFFFF; c <= (r >> 16); ++c)
-                if (c == pcFootnoteMark || c == pcEndnoteMark) return nullptr;
-    // Wide ranges compared without exactness would take too long to lay out.
+                if (c == pcFootnoteMark || c == pcEndnoteMark) return false;
+    // Wide ranges compared without exactness would take too long to decide.
     for (size_t m = 0; m < first->Ranges.size(); ++m)
-        if ((first->Ranges[m] >> 16) - (first->Ranges[m] & 0xFFFF) > 256 && !(exact || first->RangeExact[m]))
-            return nullptr;
-    table.assign(65536, 0);
-    for (uint32_t d = 0; d < 65536; ++d) {
-        bool hit = false;
-        if (first->Kind == tkChar) {
-            hit = CharMatches(first->Code, char16_t(d), exact || first->CodeExact);
-        } else {
-            for (size_t m = 0; m < first->Ranges.size() && !hit; ++m) {
-                uint32_t lo = first->Ranges[m] & 0xFFFF, hi = first->Ranges[m] >> 16;
-                bool ex = exact || first->RangeExact[m];
-                if (ex && lo != hi)
-                    hit = d >= lo && d <= hi;
-                else
-                    for (uint32_t c = lo; c <= hi && !hit; ++c) hit = CharMatches(uint16_t(c), char16_t(d), ex);
-            }
-            if (first->Kind == tkNegClass) hit = !hit;
-        }
-        table[d] = hit;
+        if ((first->Ranges[m] >> 16) - (first->Ranges[m] & 0xFFFF) > 256 && !(exact_ || first->RangeExact[m]))
+            return false;
+    known_.assign(65536, 0);
+    first_ = first;
+    return true;
+}
+
+bool TStartTable::Decide(char16_t d) const {
+    const TToken* first = first_;
+    if (first->Kind == tkChar) return CharMatches(first->Code, d, exact_ || first->CodeExact);
+    bool hit = false;
+    for (size_t m = 0; m < first->Ranges.size() && !hit; ++m) {
+        uint32_t lo = first->Ranges[m] & 0xFFFF, hi = first->Ranges[m] >> 16;
+        bool ex = exact_ || first->RangeExact[m];
+        if (ex && lo != hi)
+            hit = d >= lo && d <= hi;
+        else
+            for (uint32_t c = lo; c <= hi && !hit; ++c) hit = CharMatches(uint16_t(c), d, ex);
     }
-    usable = true;
-    return &table;
+    return first->Kind == tkNegClass ? !hit : hit;
+}
+
+TStartTable* StartTable(bool exactOption) {
+    static TStartTable table;
+    static uint32_t generation = 0;
+    static bool exact = false, usable = false;
+    if (generation != FindPatternGeneration || exact != exactOption) {
+        generation = FindPatternGeneration;
+        exact = exactOption;
+        usable = table.Prepare(exactOption);
+    }
+    return usable ? &table : nullptr;
 }
 
 }  // namespace
@@ -711,13 +736,13 @@ void FindFrom(TDoc& doc, const TSearchOptions& options, TDocPos& position, const
     }
     // The characters a match can start with rule most places out before
     // the matcher is set up.
-    const TStartTable* starts = StartTable(options.ExactMatch);
+    TStartTable* starts = StartTable(options.ExactMatch);
     auto mayStartAt = [&](TPos p) {
         if (!starts) return true;
         const TPar* par = doc.Par(p.Par);
         if (!par || p.Off >= par->Text.Size) return true;
         if (IgnoreOptionalHyphens && par->Text.Data[p.Off] == scOptionalHyphen) return true;
-        return (*starts)[matcher.Wide(p.Par)[p.Off]] != 0;
+        return starts->Starts(matcher.Wide(p.Par)[p.Off]);
     };
     int32_t passed = 0;
     for (;;) {
@@ -730,7 +755,7 @@ void FindFrom(TDoc& doc, const TSearchOptions& options, TDocPos& position, const
             const uint8_t* plain = par.Text.Data;
             const int32_t len = par.Text.Size;
             auto skip = [&](int32_t k) {
-                return !(*starts)[w[k]] && !(IgnoreOptionalHyphens && plain[k] == scOptionalHyphen);
+                return !starts->Starts(w[k]) && !(IgnoreOptionalHyphens && plain[k] == scOptionalHyphen);
             };
             if (!options.Backward) {
                 while (pos.Off < len - 1 && skip(pos.Off)) ++pos.Off;

@@ -73,7 +73,7 @@ bool ReadExact(TEncryptedFileSource& file, uint64_t position, void* buffer, size
 
 // Decrypts and checks a whole file; the plain content goes to `collect`
 // when given. Messages and progress only with a file name.
-bool VerifyEncrypted(TEncryptedFileSource& file, std::string_view password,
+bool VerifyEncrypted(TEncryptedFileSource& file, const uint8_t passwordKey[16],
                      const std::string* fileName, bool showProgress, std::string* collect) {
     uint64_t size = 0;
     if (!file.GetSize(size) || size < kEncryptedMinFileSize) return false;
@@ -100,7 +100,7 @@ bool VerifyEncrypted(TEncryptedFileSource& file, std::string_view password,
                 valid = false;
                 break;
             }
-            m.OpenHeader(block.data(), password);
+            m.OpenHeaderWithKey(block.data(), passwordKey);
             skip = kEncryptedHeaderSize;
         }
         m.Decrypt(block.data() + skip, n - skip);
@@ -179,6 +179,22 @@ void TEncryptionManager::DerivePasswordKey(std::string_view password, uint8_t ke
 
 bool TEncryptionManager::MakeHeader(std::string_view password, bool showProgress,
                                     uint8_t header[kEncryptedHeaderSize]) {
+    return MakeHeaderKeyedBy(
+        [&](uint8_t key[16]) {
+            if (showProgress) ProgressStart(kPasswordKeyRounds, "Initializing encryption ...");
+            DerivePasswordKey(password, key, showProgress ? std::function<void(int32_t)>(ProgressStep)
+                                                          : std::function<void(int32_t)>());
+            if (showProgress) ProgressEnd(false);
+        },
+        header);
+}
+
+bool TEncryptionManager::MakeHeaderWithKey(const uint8_t passwordKey[16], uint8_t header[kEncryptedHeaderSize]) {
+    return MakeHeaderKeyedBy([&](uint8_t key[16]) { std::memcpy(key, passwordKey, 16); }, header);
+}
+
+bool TEncryptionManager::MakeHeaderKeyedBy(const std::function<void(uint8_t key[16])>& passwordKey,
+                                           uint8_t header[kEncryptedHeaderSize]) {
     // The pool alone is not enough: it holds only what user events put in
     // it, which is nothing at all in a batch run, and equal pools would give
     // equal content keys and so equal keystreams for different files.
@@ -197,11 +213,7 @@ bool TEncryptionManager::MakeHeader(std::string_view password, bool showProgress
     std::memcpy(header + 10, contentA, 16);
     std::memcpy(header + 26, contentB, 16);
 
-    if (showProgress) ProgressStart(kPasswordKeyRounds, "Initializing encryption ...");
-    DerivePasswordKey(password, key, showProgress ? std::function<void(int32_t)>(ProgressStep)
-                                                  : std::function<void(int32_t)>());
-    if (showProgress) ProgressEnd(false);
-
+    passwordKey(key);
     KeyBoth(key, key);
     Encrypt(header + 10, 16);
     Encrypt(header + 26, 16);
@@ -216,6 +228,11 @@ bool TEncryptionManager::MakeHeader(std::string_view password, bool showProgress
 void TEncryptionManager::OpenHeader(uint8_t header[kEncryptedHeaderSize], std::string_view password) {
     uint8_t key[16];
     DerivePasswordKey(password, key);
+    OpenHeaderWithKey(header, key);
+    platform::SecureWipe(key, sizeof key);
+}
+
+void TEncryptionManager::OpenHeaderWithKey(uint8_t header[kEncryptedHeaderSize], const uint8_t key[16]) {
     KeyBoth(key, key);
     Decrypt(header + 10, 16);
     Decrypt(header + 26, 16);
@@ -224,7 +241,6 @@ void TEncryptionManager::OpenHeader(uint8_t header[kEncryptedHeaderSize], std::s
     // The clear content keys must not linger in the caller's read buffer;
     // nothing reads these bytes after the header is opened.
     platform::SecureWipe(header + 10, 32);
-    platform::SecureWipe(key, sizeof key);
 }
 
 void TEncryptionManager::Encrypt(void* bytes, size_t count) {
@@ -348,21 +364,36 @@ bool TPathFileSource::Read(void* buffer, size_t length, size_t& got) {
     return got == length || !std::ferror(File);
 }
 
+TPasswordKey::TPasswordKey(std::string_view password) { EncryptionManager().DerivePasswordKey(password, Bytes); }
+
+TPasswordKey::~TPasswordKey() { platform::SecureWipe(Bytes, sizeof Bytes); }
+
 bool CheckEncryptedFile(TEncryptedFileSource& file, const std::string& fileName,
                         std::string_view scrambledPassword, bool batch) {
     std::string password = EncryptionManager().DecryptString(scrambledPassword);
-    const bool valid = VerifyEncrypted(file, password, &fileName, !batch, nullptr);
+    const TPasswordKey key(password);
     WipeString(password);
-    return valid;
+    return CheckEncryptedFile(file, fileName, key, batch);
+}
+
+bool CheckEncryptedFile(TEncryptedFileSource& file, const std::string& fileName, const TPasswordKey& key,
+                        bool batch) {
+    return VerifyEncrypted(file, key.Bytes, &fileName, !batch, nullptr);
 }
 
 bool EncryptDocumentBytes(std::string_view rtf, std::string_view password, std::string& file) {
     file.clear();
     // A file without content would be shorter than any reader accepts.
     if (rtf.empty()) return false;
+    return EncryptDocumentBytes(rtf, TPasswordKey(password), file);
+}
+
+bool EncryptDocumentBytes(std::string_view rtf, const TPasswordKey& key, std::string& file) {
+    file.clear();
+    if (rtf.empty()) return false;
     TEncryptionManager& m = EncryptionManager();
     uint8_t header[kEncryptedHeaderSize];
-    if (!m.MakeHeader(password, false, header)) return false;
+    if (!m.MakeHeaderWithKey(key.Bytes, header)) return false;
     file.reserve(kEncryptedHeaderSize + rtf.size() + kEncryptedTrailerSize);
     file.assign(reinterpret_cast<const char*>(header), sizeof header);
     file.append(rtf);
@@ -376,8 +407,13 @@ bool EncryptDocumentBytes(std::string_view rtf, std::string_view password, std::
 
 bool DecryptDocumentBytes(std::string_view file, std::string_view password, std::string& rtf) {
     WipeString(rtf);
+    return DecryptDocumentBytes(file, TPasswordKey(password), rtf);
+}
+
+bool DecryptDocumentBytes(std::string_view file, const TPasswordKey& key, std::string& rtf) {
+    WipeString(rtf);
     TMemoryFileSource source(file);
-    return VerifyEncrypted(source, password, nullptr, false, &rtf);
+    return VerifyEncrypted(source, key.Bytes, nullptr, false, &rtf);
 }
 
 bool LooksLikeEncryptedDocument(std::string_view start, uint64_t fileSize) {

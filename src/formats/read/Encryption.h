@@ -44,10 +44,14 @@ public:
     // untouched) when that source fails. `showProgress` reports the key
     // derivation through the encryption progress.
     bool MakeHeader(std::string_view password, bool showProgress, uint8_t header[kEncryptedHeaderSize]);
+    // The same with the password key already derived (DerivePasswordKey).
+    bool MakeHeaderWithKey(const uint8_t passwordKey[16], uint8_t header[kEncryptedHeaderSize]);
     // Keys the manager for reading from a file's header. The content keys
     // are decrypted in place, taken over and wiped from the header. A wrong
     // password gives wrong keys without an error: only the trailer tells.
     void OpenHeader(uint8_t header[kEncryptedHeaderSize], std::string_view password);
+    // The same with the password key already derived (DerivePasswordKey).
+    void OpenHeaderWithKey(uint8_t header[kEncryptedHeaderSize], const uint8_t key[16]);
 
     // The content stream, in place; it continues across calls.
     void Encrypt(void* bytes, size_t count);
@@ -70,6 +74,8 @@ public:
     const uint8_t* CheckSum() const { return CheckSumBytes; }
 
 private:
+    bool MakeHeaderKeyedBy(const std::function<void(uint8_t key[16])>& passwordKey,
+                           uint8_t header[kEncryptedHeaderSize]);
     void KeyBoth(const uint8_t keyA[16], const uint8_t keyB[16]);
     void ResetCheckSum();
 
@@ -165,6 +171,23 @@ bool CheckEncryptedFile(TEncryptedFileSource& file, const std::string& fileName,
 // show nothing.
 bool EncryptDocumentBytes(std::string_view rtf, std::string_view password, std::string& file);
 bool DecryptDocumentBytes(std::string_view file, std::string_view password, std::string& rtf);
+
+// A password's key, derived once (the derivation is slow by design) for
+// callers that read or write many files with one password; wiped when
+// dropped. The entries taking it do exactly what the password entries do
+// after the derivation.
+struct TPasswordKey {
+    explicit TPasswordKey(std::string_view password);
+    ~TPasswordKey();
+    TPasswordKey(const TPasswordKey&) = delete;
+    TPasswordKey& operator=(const TPasswordKey&) = delete;
+    uint8_t Bytes[16] = {};
+};
+bool EncryptDocumentBytes(std::string_view rtf, const TPasswordKey& key, std::string& file);
+bool DecryptDocumentBytes(std::string_view file, const TPasswordKey& key, std::string& rtf);
+// CheckEncryptedFile with the clear password's key.
+bool CheckEncryptedFile(TEncryptedFileSource& file, const std::string& fileName, const TPasswordKey& key,
+                        bool batch = false);
 
 // Whether a file image starts like an encrypted document (signature and
 // the minimum size).

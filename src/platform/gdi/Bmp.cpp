@@ -223,6 +223,9 @@ std::string WritePackedDib(const Bitmap& bmp) {
     const int32_t w = bmp.Width(), h = bmp.Height();
     const size_t stride = ((static_cast<size_t>(w) * static_cast<size_t>(bits) + 31) / 32) * 4;
     const uint32_t colors = bits <= 8 ? (1u << bits) : 0;
+    // Pictures rendered for metafiles run to megabytes: grown row by row,
+    // the string would be copied over and over.
+    s.reserve(40 + 4 * size_t(colors) + stride * static_cast<size_t>(h));
     Put32(s, 40);
     Put32(s, static_cast<uint32_t>(w));
     Put32(s, static_cast<uint32_t>(h));

@@ -600,7 +600,11 @@ bool WriteWmfRecords(const std::vector<MetafileRecord>& records, Size frame, std
             for (int64_t v : {int64_t{sh}, int64_t{sw}, int64_t{sy}, int64_t{r.points[0].x}, int64_t{r.v[3]} - r.v[1],
                               int64_t{r.v[2]} - r.v[0], int64_t{r.v[1]}, int64_t{r.v[0]}})
                 Put16(o.body, c16(v));
-            o.body += FileDib(*r.bitmap);
+            const std::string dib = FileDib(*r.bitmap);
+            // Room for what follows too: a rendered picture runs to
+            // megabytes, and the next small record would copy it again.
+            o.body.reserve(o.body.size() + dib.size() + 1024);
+            o.body += dib;
             o.End(at);
             break;
         }
@@ -624,6 +628,7 @@ bool WriteWmfRecords(const std::vector<MetafileRecord>& records, Size frame, std
     flushFreed();
     o.Simple(0x0000, {});
 
+    out.reserve(18 + o.body.size());
     Put16(out, 1);     // in memory
     Put16(out, 9);     // header words
     Put16(out, 0x300); // version

@@ -190,6 +190,20 @@ bool SameTextNoCase(std::u16string_view a, std::u16string_view b) {
 
 bool SameTextNoCaseUtf8(std::string_view a, std::string_view b) {
     if (a == b) return true;
+    // Between 7-bit texts, case folding only maps A-Z to a-z: names are
+    // mostly such, and looking one up compares it with many.
+    auto ascii = [](std::string_view s) {
+        for (char c : s)
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        return true;
+    };
+    if (ascii(a) && ascii(b)) {
+        if (a.size() != b.size()) return false;
+        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+        for (size_t i = 0; i < a.size(); ++i)
+            if (fold(a[i]) != fold(b[i])) return false;
+        return true;
+    }
     return SameTextNoCase(Utf8ToUtf16(a), Utf8ToUtf16(b));
 }
 

@@ -49,6 +49,18 @@ TEST(PlatformCompare, CaseAccentsAndLocaleOrder) {
     EXPECT_FALSE(platform::SameTextNoCaseUtf8("koln", "k\xC3\xb6ln"));
 }
 
+TEST(PlatformCompare, SevenBitTextsFoldOnlyLettersAndOthersFoldFully) {
+    struct Case { const char* a; const char* b; bool same; };
+    const Case cases[] = {
+        {"Heading 1", "HEADING 1", true},  {"Heading 1", "Heading 10", false}, {"[x]", "{X}", false},
+        {"a@", "A`", false},               {"", "", true},                     {"Normal", "", false},
+        // Folding beyond 7 bits still applies where one side has more:
+        // sharp s folds to "ss" and the Kelvin sign to "k".
+        {"STRASSE", "stra\xC3\x9F" "e", true}, {"\xE2\x84\xAA", "k", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::SameTextNoCaseUtf8(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
 TEST(PlatformCharClasses, Table) {
     struct Case { char32_t c; bool alpha, alnum, upper, lower; };
     const Case cases[] = {

@@ -1,5 +1,7 @@
 #include "formats/write/epub/EpubExport.h"
 
+#include "platform/system/AtomicFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -1783,7 +1785,8 @@ TSaveDocAsEbook_Options EbookOptionsOf(const TDoc& doc, const std::string& fileN
     return o;
 }
 
-bool SaveDocAsEbook(TDoc& doc, const std::string& fileName, const TSaveDocAsEbook_Options& options) {
+bool MakeEbookPackage(TDoc& doc, const TSaveDocAsEbook_Options& options, std::string& package) {
+    package.clear();
     try {
         std::string identifier = WideToUtf8(options.Identifier);
         if (identifier.empty()) identifier = "ZEL-" + NewGuidText();
@@ -1809,15 +1812,23 @@ bool SaveDocAsEbook(TDoc& doc, const std::string& fileName, const TSaveDocAsEboo
             }
         }
         TZipFile zip;
-        if (!zip.Open(fileName)) return false;
         // The container's type comes first, stored, so readers can sniff it.
         zip.StoreFlag = true;
         if (!zip.AddData("mimetype", "application/epub+zip")) return false;
         zip.StoreFlag = false;
         for (const auto& [name, bytes] : build.Files)
             if (!zip.AddData(name, bytes)) return false;
-        return zip.Close();
+        if (zip.Failed) return false;
+        package = zip.Bytes();
+        return true;
     } catch (const std::bad_alloc&) {
+        package.clear();
         return false;
     }
+}
+
+bool SaveDocAsEbook(TDoc& doc, const std::string& fileName, const TSaveDocAsEbook_Options& options) {
+    std::string package;
+    if (!MakeEbookPackage(doc, options, package)) return false;
+    return platform::WriteFileAtomically(fileName, package).Ok;
 }

@@ -38,6 +38,9 @@ TSaveDocAsEbook_Options EbookOptionsOf(const TDoc& doc, const std::string& fileN
 // made or the file could not be written; no message is shown (the callers
 // tell the user with WriteErrorText).
 bool SaveDocAsEbook(TDoc& doc, const std::string& fileName, const TSaveDocAsEbook_Options& options);
+// The package SaveDocAsEbook writes, in memory; false (and `package`
+// empty) when any part of it could not be made.
+bool MakeEbookPackage(TDoc& doc, const TSaveDocAsEbook_Options& options, std::string& package);
 
 // One picture of the main text that the book may take as its cover.
 struct TAvailableCover {

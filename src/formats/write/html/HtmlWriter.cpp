@@ -1,6 +1,7 @@
 #include "formats/write/html/HtmlWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -981,6 +982,14 @@ void THtmlWriter::Body(int32_t first, int32_t last) {
     CloseRun();
 }
 
+// Whether any paragraph of any story holds a tab (the plain text shows
+// each as the byte 9).
+bool HasTabs(const TDoc& doc) {
+    for (const auto& par : doc.Paragraphs)
+        if (par && par->Text.Size > 0 && std::memchr(par->Text.Data, 9, size_t(par->Text.Size))) return true;
+    return false;
+}
+
 void THtmlWriter::Run() {
     const int32_t first = std::max(Ctx.Range.Start.Par, 0);
     const int32_t last = std::min(Ctx.Range.End.Par, Doc.ParCount() - 1);
@@ -994,8 +1003,9 @@ void THtmlWriter::Run() {
     // The clipboard copy has no background, so its colours stay as they are.
     if (!Clipboard && Options.ColorScheme.SmrtClrs && Options.SaveAsWeb.BkClr != kNoBackground)
         SmartBackground = Options.SaveAsWeb.BkClr;
-    // Tab widths come from the laid-out lines.
-    if (FontManager) RepaginateAll(Doc);
+    // Tab widths come from the laid-out lines; nothing else the page holds
+    // does, so a document without tabs is written without laying it out.
+    if (FontManager && HasTabs(Doc)) RepaginateAll(Doc);
     if (Clipboard) {
         // A program that takes the fragment alone never sees the head's
         // rule: every run carries its own format.

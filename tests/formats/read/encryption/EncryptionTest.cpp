@@ -207,6 +207,27 @@ TEST(EncryptedDocument, FixtureWrittenEarlierStillOpens) {
     EXPECT_TRUE(rtf.empty());
 }
 
+// A key derived once reads and writes the same files as its password.
+TEST(EncryptedDocument, APasswordKeyDerivedOnceStandsForItsPassword) {
+    const std::string file = testing_support::ReadFileBytes(testing_support::FixturePath("encrypted/hello.cod"));
+    const TPasswordKey right("Velmoria"), wrong("velmoria");
+    std::string rtf;
+    ASSERT_TRUE(DecryptDocumentBytes(file, right, rtf));
+    EXPECT_EQ(rtf, "{\\rtf1\\ansi Hello, encrypted world.\\par}");
+    EXPECT_FALSE(DecryptDocumentBytes(file, wrong, rtf));
+    EXPECT_TRUE(rtf.empty());
+
+    std::string written, back;
+    ASSERT_TRUE(EncryptDocumentBytes("{\\rtf1 keyed}", right, written));
+    ASSERT_TRUE(DecryptDocumentBytes(written, "Velmoria", back));
+    EXPECT_EQ(back, "{\\rtf1 keyed}");
+    TMemoryFileSource source(written);
+    EXPECT_TRUE(CheckEncryptedFile(source, "keyed.cod", right, true));
+    TMemoryFileSource again(written);
+    EXPECT_FALSE(CheckEncryptedFile(again, "keyed.cod", wrong, true));
+    EXPECT_FALSE(EncryptDocumentBytes("", right, written));
+}
+
 TEST(EncryptedDocument, WrongPasswordAndDamageFailCleanly) {
     const std::string rtf = "{\\rtf1\\ansi " + std::string(20000, 'q') + "}";
     std::string good, out;
