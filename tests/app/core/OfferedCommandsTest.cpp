@@ -281,11 +281,6 @@ protected:
     }
 
     void TearDown() override {
-        // Tool windows the commands made live in statics of their units:
-        // they go while the toolkit is still there.
-        FreeInsertSymbolWindow();
-        FreeGoToWindow();
-        FreeListGallery();
         main_test::ProgramTest::TearDown();
         // The folders worked out under the test's own variables are forgotten.
         ResetProgramFolders();
