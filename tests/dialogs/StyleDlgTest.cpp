@@ -79,8 +79,10 @@ protected:
         ASSERT_GE(i, 0) << name;
         f.Selected = i;
     }
+    // Keys go to the focused control: the focus is waited for, as a busy
+    // machine activates the dialog late.
     static void Type(pu::Edit& edit, const std::string& text) {
-        edit.SetFocus();
+        forms_testing::FocusOn(edit);
         edit.SetText("");
         pu::SimulateTyping(text);
     }
@@ -90,7 +92,7 @@ protected:
         ADD_FAILURE() << "no " << name;
     }
     static void PressKey(TEditStyleForm& f, uint16_t vk, pu::ShiftState shift) {
-        f.HotKey->SetFocus();
+        forms_testing::FocusOn(*f.HotKey);
         pu::SimulateKey(vk, shift);
         pu::SimulateKeyUp(vk, shift);
     }

@@ -15,6 +15,7 @@
 
 #include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
+#include "app/core/CommandIds.h"
 #include "document/model/Doc.h"
 #include "document/model/DocSelection.h"
 #include "document/model/DocStatistics.h"
@@ -26,7 +27,10 @@
 #include "editing/lists/ListOperations.h"
 #include "editing/operations/FormatParagraph.h"
 #include "document/model/AutoList.h"
+#include "document/model/DocObjectList.h"
 #include "document/model/DocObjects.h"
+#include "document/model/Par.h"
+#include "document/undo/TagEdit.h"
 #include "foundation/graphics/ParFormatClipboard.h"
 #include "foundation/storage/Options.h"
 #include "foundation/styles/Styles.h"
@@ -114,6 +118,27 @@ bool AtMostOneParagraph(const TDoc& doc) {
     TFragment bounds;
     doc.Selection->Bounds(bounds);
     return bounds.Start.Par == bounds.End.Par;
+}
+
+// The bullet picture goes to the clipboard as a copied picture does: a
+// passing document holding only the picture, selected, is copied, so the
+// clipboard gets every form Copy gives (RTF, the picture, ...).
+void CopyBulletPicture(TDocPicture& picture) {
+    auto holder = std::make_unique<TDoc>(true);
+    holder->PushFlag(dfNoWindow);
+    holder->FinishInit();
+    CloneObject(*holder, picture);
+    TPar& par = *holder->Par(0);
+    InsertParagraphTag(par.Content, 0, tkPicture, int32_t(holder->Objects.size()));
+    BuildPlainText(par.Content, par.Text);
+    undo_tags::Touch(par);
+    holder->Selection->Reset();
+    holder->Selection->SetSingle(0, 0, 0, 1);
+    TCommandManager& commands = GetCommandManager();
+    TDoc* const saved = commands.FTargetDoc;
+    commands.FTargetDoc = holder.get();
+    commands.Execute(cmEditCopy);
+    commands.FTargetDoc = saved;
 }
 
 } // namespace
@@ -442,7 +467,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         TAutoList* list = CurrentList(doc, current);
         const int32_t level = current[paListLevel];
         TDocPicture* picture = list && level != NotSet ? list->Level(level).PictureBullet : nullptr;
-        if (picture && picture->Image) platform::PutClipboardItems({{"image/png", picture->Image->GetPngData()}});
+        if (picture && picture->Image) CopyBulletPicture(*picture);
         break;
     }
     case 9534: {

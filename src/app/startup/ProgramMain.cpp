@@ -67,6 +67,7 @@
 #include "editing/operations/Paste.h"
 #include "editing/structure/InsertFile.h"
 #include "editing/structure/InsertPicture.h"
+#include "editing/structure/StyleTypes.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/Encryption.h"
 #include "formats/write/Backups.h"
@@ -126,6 +127,9 @@ TPlayEventSink gPreviousPlayEventSink;
 void (*gPreviousStatisticsSound)(int32_t) = nullptr;
 TSafeCopyServices gPreviousSafeCopyServices;
 THelpTopicSink gPreviousHelpSink;
+// The default template a built-in style was last looked up in, when it is
+// not an open document: kept until the next look-up or the program's end.
+std::unique_ptr<TDoc> gLookedUpTemplate;
 
 void StartSoundManager() {
     if (gSounds) return;
@@ -234,6 +238,17 @@ void InstallMainFormHooks(TMainForm& main) {
         owned = templ && std::find(d.Docs.begin(), d.Docs.end(), templ) == d.Docs.end();
         return templ;
     });
+    // A built-in style a document lacks comes from the default template of
+    // its format; a template takes none from itself.
+    SetTemplateStyles([](TDoc& doc) -> const TStyleList* {
+        TDocDispatcher& d = GetDocDispatcher();
+        if ((d.Flags & ddfLoadingTemplate) || (!doc.FileName.empty() && d.IsInTemplatesFolder(doc.FileName)))
+            return nullptr;
+        gLookedUpTemplate.reset();
+        TDoc* templ = d.GetTemplateDoc(DefaultTemplateName(doc.Format));
+        if (templ && std::find(d.Docs.begin(), d.Docs.end(), templ) == d.Docs.end()) gLookedUpTemplate.reset(templ);
+        return templ ? templ->Styles.get() : nullptr;
+    });
     SetFavoritesFolder(FavoritesFolder());
     // The file dialogs' Preview button wears the print preview picture.
     InstallPreviewWindows([](platform::ui::SpeedButton& button) {
@@ -265,9 +280,7 @@ void InstallMainFormHooks(TMainForm& main) {
         return m && m->InFullScreen;
     };
     InstallPointerModes();
-    // A failed backup offers the backup options; changed list labels
-    // refresh the interface; pasting sounds.
-    SetBackupServices({[] { GetCommandManager().Execute(123); }});
+    // Changed list labels refresh the interface; pasting sounds.
     SetListInterfaceRefresh([](TDoc&) {
         if (TMainForm* m = GetMainForm()) m->RequestUpdateUI();
     });
@@ -652,6 +665,7 @@ void ProgramShutDown() {
     GetHotKeyManager().UnregisterGlobalHotKeys();
     GetHotKeyManager().UnregisterEscapeHotKey();
     GetDocDispatcher().CloseAll();
+    gLookedUpTemplate.reset();
     FreeCompletionPopup();
     // The Rarevi Vize (saved by the close check) goes with its window while
     // the toolkit is still there.

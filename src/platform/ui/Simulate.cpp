@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -135,6 +136,10 @@ void SimulateMouseHover(Control& control, int x, int y, ShiftState shift) {
 }
 void SimulateMouseUp(Control& control, int x, int y, ShiftState shift) {
     SendMouseTo(control, QEvent::MouseButtonRelease, x, y, Qt::NoButton, shift);
+}
+void SimulatePointerAt(Control& control, int x, int y) {
+    QWidget* w = control.Native()->Client();
+    if (w) QCursor::setPos(w->mapToGlobal(Where(w, x, y)));
 }
 std::string SimulateHintRest(Control& control, int x, int y) {
     QPointer<QWidget> w = control.Native()->Client();

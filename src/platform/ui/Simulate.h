@@ -29,6 +29,9 @@ void SimulateMouseMove(Control& control, int x, int y, ShiftState shift = 0);
 // A move with no button held.
 void SimulateMouseHover(Control& control, int x, int y, ShiftState shift = 0);
 void SimulateMouseUp(Control& control, int x, int y, ShiftState shift = 0);
+// The desktop's pointer put over (x, y) of the control with no event sent:
+// what asks where the pointer is afterwards finds it there.
+void SimulatePointerAt(Control& control, int x, int y);
 // The pointer resting at (x, y), delivered where the toolkit delivers it (the
 // child window under the point); returns the hint then shown, "" for none.
 std::string SimulateHintRest(Control& control, int x, int y);

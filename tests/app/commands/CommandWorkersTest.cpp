@@ -15,11 +15,14 @@
 #include "document/layout/Caret.h"
 #include "document/layout/Line.h"
 #include "document/model/AutoList.h"
+#include "document/model/DocObjectList.h"
+#include "document/model/DocObjects.h"
 #include "document/model/DocSelection.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "docwindow/ViewLines.h"
 #include "editing/lists/ListNumbering.h"
+#include "foundation/graphics/pictures/PngCodec.h"
 #include "proofing/SpellcheckLexicon.h"
 #include "platform/system/Clipboard.h"
 #include "platform/ui/Dialogs.h"
@@ -57,10 +60,6 @@ protected:
     }
     void TearDown() override {
         pu::SetBlockingWindowObserver({});
-        // Windows and documents that their units keep in statics go while
-        // the program's services are still there.
-        FreeInsertSymbolWindow();
-        FreeListGallery();
         main_test::ProgramTest::TearDown();
     }
     static std::string Text(const TDoc& doc, int32_t par) {
@@ -424,6 +423,28 @@ TEST_F(BulletBarTest, BulletPictureAndEditListFormatOpenTheirDialogs) {
     EXPECT_EQ(forms, std::vector<std::string>{"List"});
     EXPECT_FALSE(Commands().IsEnabled(9532)) << "no picture to copy";
     pu::SetDialogHook(std::move(oldDialog));
+}
+
+// The bullet picture goes to the clipboard as Copy puts a picture there:
+// as RTF that holds it and as the picture itself.
+TEST_F(BulletBarTest, TheBulletPictureIsCopiedAsAPicture) {
+    TDoc& doc = StartBullets();
+    TAutoList* list = ListOfHandle(doc, doc.Par(0)->Format[paList]);
+    ASSERT_NE(list, nullptr);
+    auto picture = std::make_unique<TDocPicture>(&doc);
+    picture->Image->SetPackedPng(EncodePng(platform::Bitmap(6, 4)));
+    list->Level(0).PictureBullet = static_cast<TDocPicture*>(&AddObject(doc, std::move(picture)));
+    PickLabel(doc, 0);
+    platform::ClearClipboard();
+    ASSERT_TRUE(Commands().IsEnabled(9532));
+    Commands().Execute(9532);
+    Settle();
+    std::string rtf, png;
+    ASSERT_TRUE(platform::ClipboardData("text/rtf", rtf));
+    EXPECT_NE(rtf.find("\\pict"), std::string::npos);
+    ASSERT_TRUE(platform::ClipboardData("image/png", png));
+    EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
+    EXPECT_EQ(Text(doc, 0), "one") << "the document is left alone";
 }
 
 }  // namespace

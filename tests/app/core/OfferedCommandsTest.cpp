@@ -4,6 +4,7 @@
 // document, what the window shows, a setting or the clipboard, or it opens
 // a window. The few that cannot show it here are listed with the reason.
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 #include "app/board/ControlBoard.h"
 #include "app/toolbars/FloatingToolbar.h"
 #include "app/commands/CommandEditSelect.h"
+#include "app/clipboard/RareviVize.h"
 #include "app/toolbars/ToolbarManager.h"
 #include "app/toolbars/ToolbarSettings.h"
 #include "dialogs/lists/ListGallery.h"
@@ -94,26 +96,20 @@ TOffered OfferedCommands() {
 }
 
 // Commands that show no effect in the prepared document, and why. Each is
-// covered where its reason lies. Pending ones act once the test's start-up
-// is the program's own (they copy through a hook main() installs): their
-// entry may go then.
+// covered where its reason lies.
 struct TStatedException {
     std::vector<int32_t> Ids;
     const char* Reason;
-    bool Pending = false;
 };
 const TStatedException kStatedExceptions[] = {
     {{cmFileExit}, "ends the program (the main road's exit test runs it)"},
     {{345, 346, 349, 350}, "tidy a file history that a fresh start has not filled"},
     {{1245}, "heads the Favorites submenu: its items are the commands"},
-    {{3440, 3445, 3500}, "copy through RTF by the hook the program's start installs", true},
     {{3460, 3480}, "act on the Rarevi Vize's content, empty after a fresh start"},
     {{3925}, "splits paragraphs at their line breaks; the prepared text has none"},
     {{4530, 4532, 4533, 4535, 4536}, "act on the bookmark highlighted on its page; a fresh page highlights none"},
     {{5000}, "updates fields; the prepared document has none"},
     {{5200, 5205, 5210, 5212, 5213}, "act on the clip highlighted in the clip library, empty in the test's folders"},
-    {{6160, 9060, 12060, 12080}, "move the keyboard focus into their toolbar box (the toolbar tests look)"},
-    {{9120, 9160}, "step the paragraph's own left indent; the prepared list item takes its indents from its list"},
     {{9340}, "promotes a list item; the prepared one is on the top level"},
     {{9351}, "resumes the list before; the prepared list has none before it"},
     {{12150}, "its toolbar button opens the colour palette that chooses the colour; alone it has nothing to apply"},
@@ -196,7 +192,7 @@ std::string Files(const std::filesystem::path& folder) {
 }
 
 struct TSnapshot {
-    std::string Documents, Settings, Files;
+    std::string Documents, Settings, Files, RareviVize;
     uint32_t Clipboard = 0;
     const void* Focus = nullptr;
     bool FullScreen = false, Overwrite = false, AlternativeToolbars = false, RareviVizeCollects = false;
@@ -214,13 +210,17 @@ TSnapshot Snapshot(const std::filesystem::path& folder) {
     s.Focus = pu::FocusedControl();
     if (TMainForm* main = GetMainForm()) s.FullScreen = main->InFullScreen;
     s.Overwrite = OverwriteMode();
-    if (TClipboardManager* clipboard = ClipboardManager()) s.RareviVizeCollects = clipboard->RareviVizeCollects;
+    if (TClipboardManager* clipboard = ClipboardManager()) {
+        s.RareviVizeCollects = clipboard->RareviVizeCollects;
+        if (clipboard->HasRareviVize()) s.RareviVize = DocumentState(*clipboard->GetRareviVize()->Doc);
+    }
     if (TToolbarManager* toolbars = ToolbarManager()) s.AlternativeToolbars = toolbars->AlternativeSet;
     s.Files = Files(folder);
     return s;
 }
 
-// Two sections, a bookmark in the first, a bulleted list in the second.
+// Two sections, a bookmark in the first, a bulleted list in the second
+// (its items indented by their own format, as files carry them).
 constexpr char kPreparedDocument[] =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fnil Liberation Sans;}}"
     "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\levelstartat1{\\leveltext\\'01\\'b7;}"
@@ -228,7 +228,7 @@ constexpr char kPreparedDocument[] =
     "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
     "\\pard\\f0\\fs24\\lang1033 {\\*\\bkmkstart mark}Bookmarked{\\*\\bkmkend mark} words in the first section.\\par "
     "Second paragraph of the first section.\\sect "
-    "\\pard\\ls1 first Item of the list\\par \\pard\\ls1 second item of the list\\par "
+    "\\pard\\ls1\\fi-360\\li720 first Item of the list\\par \\pard\\ls1\\fi-360\\li720 second item of the list\\par "
     "\\pard Last paragraph of the second section.\\par }";
 
 class OfferedCommandsTest : public main_test::ProgramTest {
@@ -247,10 +247,23 @@ protected:
         // A command before may have saved over it.
         testing_support::WriteFileBytes(path_, kPreparedDocument);
         Options = options_;
+        // The toolbars are back as after the start (a command before may
+        // have hidden one, switched the sets or gone full screen), so that
+        // the commands that put the keyboard in a toolbar box find it.
+        if (GetMainForm()->InFullScreen) GetMainForm()->SwitchFullScreen();
+        if (TToolbarManager* toolbars = ToolbarManager()) {
+            if (toolbars->AlternativeSet) toolbars->SwitchToolbars();
+            for (int i = 0; i < 3; ++i)
+                if (toolbars->Settings.Toolbars[size_t(i)].Visible != toolbarsShown_[size_t(i)])
+                    GetCommandManager().Execute(6040 + i);
+        }
         FormatBrush().Tool = 0;
         FormatBrush().CharFilled = false;
         TParFormatClipboard.Filled = false;
         platform::ClearClipboard();
+        // The Rarevi Vize starts empty, as after a fresh start.
+        if (TClipboardManager* clipboard = ClipboardManager(); clipboard && clipboard->HasRareviVize())
+            clipboard->GetRareviVize()->Empty();
         EXPECT_TRUE(dispatcher.OpenDocument(path_, 7, odfNormalOpen));
         TDoc& doc = *dispatcher.ActiveDoc;
         Select(doc, 2, 0, 0, 10, 2);
@@ -270,6 +283,7 @@ protected:
         ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", path_}));
         pu::PumpEvents(20);
         options_ = Options;
+        for (int i = 0; i < 3; ++i) toolbarsShown_[size_t(i)] = ToolbarManager()->Settings.Toolbars[size_t(i)].Visible;
         // Every page of the Control Board made once, as a user who looked
         // at each has them.
         Options.View.ControlBoard = true;
@@ -281,11 +295,6 @@ protected:
     }
 
     void TearDown() override {
-        // Tool windows the commands made live in statics of their units:
-        // they go while the toolkit is still there.
-        FreeInsertSymbolWindow();
-        FreeGoToWindow();
-        FreeListGallery();
         main_test::ProgramTest::TearDown();
         // The folders worked out under the test's own variables are forgotten.
         ResetProgramFolders();
@@ -293,6 +302,7 @@ protected:
 
     std::string path_;
     TOptions options_;
+    std::array<bool, 3> toolbarsShown_{};
 };
 
 TEST_F(OfferedCommandsTest, EveryEnabledCommandOfferedDoesSomething) {
@@ -356,7 +366,7 @@ TEST_F(OfferedCommandsTest, EveryEnabledCommandOfferedDoesSomething) {
         const bool currentChoice = checkedBefore && GetCommandManager().IsChecked(id);
         const TStatedException* exception = ExceptionOf(id);
         if (!changed && !currentChoice && !exception) idle.push_back(std::to_string(id) + " (" + where + ")");
-        if (changed && exception && !exception->Pending) stale.push_back(std::to_string(id));
+        if (changed && exception) stale.push_back(std::to_string(id));
         Settle();
     }
     pu::SetBlockingWindowObserver(std::move(oldObserver));

@@ -26,10 +26,17 @@
 #include "document/model/DocStatistics.h"
 #include "document/undo/ExecuteOperation.h"
 #include "editing/structure/InsertFile.h"
+#include "editing/structure/StyleTypes.h"
 #include "document/model/Section.h"
 #include "formats/read/DocLoad.h"
+#include "formats/write/Backups.h"
 #include "formats/write/batch/BatchConversion.h"
 #include "foundation/Seams.h"
+#include "foundation/ui/MessageBox.h"
+#include "document/undo/Operation.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Idle.h"
 #include "foundation/styles/Styles.h"
 #include "foundation/text/ShellOpen.h"
 #include "platform/ui/ComCtrls.h"
@@ -53,9 +60,6 @@ const std::map<std::string, std::string> kLeftEmpty = {
     {"TPrintHooks.FreeScreenSnapshot", "comes with the snapshot above"},
     {"TSaveCommandHooks.RememberForPreview",
      "the file preview keeps no remembered password yet: the preview of an encrypted file asks for it"},
-    {"SetTemplateStyles",
-     "needs a copy of the default template kept for the run; a new built-in style takes the built-in "
-     "definition meanwhile"},
     {"TWordListSpeller.RemoveElided",
      "the engines have no rule for elided parts apart from their word normalisation; word counts keep "
      "contracted forms whole"},
@@ -414,6 +418,101 @@ TEST_F(ProgramSeamsTest, AListCopiedIntoAnotherDocumentKeepsItsPictureBullet) {
     ASSERT_NE(bullet, nullptr);
     EXPECT_EQ(bullet->Doc, &doc);
     EXPECT_EQ(bullet->Image->PackedData, list.Levels[0].PictureBullet->Image->PackedData);
+}
+
+// A selection the program makes has the pointer take the shape of what now
+// lies under it: over the text just selected, the arrow that drags it.
+TEST_F(ProgramSeamsTest, ASelectionChangeRefreshesThePointer) {
+    TDoc& doc = Start();
+    TDocForm& form = *DocFormOf(doc);
+    const platform::Point over = PointAt(doc, 0, 3);
+    pu::PumpEvents();
+    pu::SimulatePointerAt(form, over.x, over.y);
+    pu::PumpEvents();  // whatever the move itself shows is past
+    pu::SetControlCursor(form, 0);
+    Select(doc, 0, 0, 0, 9, 0);
+    pu::PumpEvents();
+    EXPECT_EQ(pu::ControlCursor(form), 1);
+}
+
+// While a message box shows, lines painted meanwhile are not checked for
+// spelling; afterwards they are again.
+TEST_F(ProgramSeamsTest, AMessageBoxHoldsBackTheSpellingOfPaintedLines) {
+    Start();
+    Options.Flags2 |= 0x80;  // check spelling as you type
+    bool heldBack = false;
+    TMessagePresenter previous = SetMessagePresenter([&](const TMessageRequest& r) {
+        heldBack = (GetSpellcheckManager()->Flags & smfMessageBoxOpen) != 0;
+        return DefaultMessageResult(r.Buttons);
+    });
+    ShowMessageBox("Shown.", mkInformation, mbOK);
+    SetMessagePresenter(std::move(previous));
+    EXPECT_TRUE(heldBack);
+    EXPECT_EQ(GetSpellcheckManager()->Flags & smfMessageBoxOpen, 0);
+}
+
+// A style made from the style box, and its undo, have the box refilled.
+TEST_F(ProgramSeamsTest, ANewStyleAndItsUndoRefillTheStyleBox) {
+    TDoc& doc = Start();
+    TToolbarManager& toolbars = *ToolbarManager();
+    const std::string name = "Fresh Style";
+    testing_support::MessageCatcher yes(mrYes);  // add the style the box names
+    for (const bool undo : {false, true}) {
+        SCOPED_TRACE(undo ? "undone" : "made");
+        pu::PumpEvents();
+        pu::RunIdleHandler();
+        ASSERT_FALSE(toolbars.StylesChanged) << "the idle pass refilled the box";
+        if (undo) UndoOperations(doc, true);
+        else GetCommandManager().ExecuteWithParam(cmParamStyle, &name);
+        EXPECT_EQ(doc.Styles->FindByName(name) >= 0, !undo);
+        EXPECT_TRUE(toolbars.StylesChanged);
+    }
+}
+
+// A save that finds the backup folder over its size limit asks; Cancel
+// there opens the backup options.
+TEST_F(ProgramSeamsTest, AFullBackupFolderOffersTheBackupOptions) {
+    TDoc& doc = Start();
+    const std::string savedFolder =
+        std::exchange(OptionsHolder().Settings.BackupFolder, (dir / "backups").string() + "/");
+    Options.LoadSave.CreateBackup = true;
+    Options.LoadSave.Backup_MaxAmount = 1;  // megabytes
+    std::filesystem::create_directories(GetBackupFolder());
+    testing_support::WriteFileBytes(GetBackupFolder() + "filler.bin", std::string(2 << 20, 'x'));
+    std::vector<std::string> opened;
+    pu::SetBlockingWindowObserver([&](pu::Component& window) {
+        if (auto* form = dynamic_cast<pu::Form*>(&window)) opened.push_back(form->GetText());
+        return true;
+    });
+    testing_support::MessageCatcher messages(mrCancel);
+    Select(doc, 0, 0, 0, 9, 0);
+    GetCommandManager().Execute(3500);  // something to save
+    GetCommandManager().Execute(cmFileSave);
+    pu::PumpEvents();
+    pu::SetBlockingWindowObserver({});
+    OptionsHolder().Settings.BackupFolder = savedFolder;
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_NE(messages.messages[0].Text.find("Your backup folder has reached its size limit."), std::string::npos);
+    EXPECT_EQ(opened, std::vector<std::string>{"Backup Files"});
+}
+
+// A built-in style the document lacks comes from the default template of its
+// format when that has it, before the program's own definition.
+TEST_F(ProgramSeamsTest, AMissingBuiltInStyleComesFromTheDefaultTemplate) {
+    TDoc& doc = Start();
+    ASSERT_LT(doc.Styles->FindByType(stylHeader), 0);
+    const std::string templ = GetDocDispatcher().TemplatesFolder() + DefaultTemplateName(doc.Format);
+    std::filesystem::create_directories(GetDocDispatcher().TemplatesFolder());
+    testing_support::WriteFileBytes(templ,
+                                    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+                                    "{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\b\\fs40 Header;}}\\pard Template\\par }");
+    const int32_t index = EnsureStyleType(doc, stylHeader);
+    ASSERT_GE(index, 0);
+    const TStyle& header = (*doc.Styles)[index];
+    EXPECT_EQ(header.BuiltInType, stylHeader);
+    EXPECT_EQ(header.CharFormat[caSize], 40);
+    EXPECT_EQ(header.CharFormat[caBold], 1);
+    std::filesystem::remove(templ);
 }
 
 } // namespace
