@@ -32,6 +32,7 @@
 #include "platform/files/FileIdentity.h"
 #include "platform/text/Unicode.h"
 #include "foundation/Seams.h"
+#include "services/ClipLib.h"
 
 namespace {
 
@@ -702,7 +703,10 @@ uint8_t DocAddToClipLibrary(TDoc& doc) {
     if (!JoinedSelection(doc, "Add to Clip Library", range)) return scCancelled;
     const TSaveServices& s = SaveServices();
     std::string library = s.ClipLibraryFolder ? s.ClipLibraryFolder() : std::string();
-    if (library.empty()) return scCancelled;
+    if (library.empty()) {
+        ShowMessageBox(NoClipLibraryFolderText, mkError, mbOK);
+        return scFailed;
+    }
     if (library.back() != '/') library += '/';
     if (!ForceFolders(library + "Images/")) {
         ShowMessageBox(Fill("Cannot create folder \"%s\".", library), mkError, mbOK);

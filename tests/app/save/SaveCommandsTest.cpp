@@ -15,6 +15,7 @@
 #include "foundation/text/FileUtils.h"
 #include "foundation/ui/OptionalMessages.h"
 #include "platform/system/AtomicFile.h"
+#include "services/ClipLib.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -517,6 +518,18 @@ TEST_F(SaveCommands, AddToClipLibraryKeepsTheClipInsideTheLibrary) {
     EXPECT_TRUE(requests.empty());
     ASSERT_EQ(catcher.messages.size(), 1u);
     EXPECT_NE(catcher.messages[0].Text.find("\"Add to Clip Library\" operation cannot be applied"), std::string::npos);
+
+    // No folder for the library: said, and nothing is asked or written.
+    services.ClipLibraryFolder = [] { return std::string(); };
+    SetSaveServices(services);
+    doc.Selection->Reset();
+    doc.Selection->SetSingle(0, 0, 0, 10);
+    catcher.messages.clear();
+    requests.clear();
+    EXPECT_EQ(DocAddToClipLibrary(doc), scFailed);
+    EXPECT_TRUE(requests.empty());
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_EQ(catcher.messages[0].Text, NoClipLibraryFolderText);
     Options.ClipLib = savedClips;
 }
 
