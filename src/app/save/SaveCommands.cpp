@@ -27,6 +27,7 @@
 #include "foundation/ui/UiServices.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/Backups.h"
+#include "formats/DocFormatTable.h"
 #include "formats/write/DocSave.h"
 #include "formats/write/SafeCopies.h"
 #include "platform/files/FileIdentity.h"
@@ -394,6 +395,11 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
             }
             target = answer.FileName;
             format = answer.Format;
+            // A name typed with a format's extension ("secret.cod") means
+            // that format, whatever the type box still says.
+            if (const int32_t named = SaveableFormatOfFileName(target);
+                named >= 0 && format != kWebPageSaveType && named != format)
+                DialogType() = format = named;
             break;
         }
         // A web page is a copy: the document keeps its own file and format.

@@ -55,4 +55,42 @@ TEST_F(TextTemplateTest, ATextFileOpensInTheTextTemplate) {
     }
 }
 
+// A Write file opens in its format's template too (Write has none of its
+// own, so the template of new documents): its styles, its first section's
+// page settings and its zoom; its text keeps the formats the file gives
+// it, which start from the program's defaults, not the template's text.
+TEST_F(TextTemplateTest, AWriteFileOpensInTheTemplate) {
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const std::string folder = dispatcher.TemplatesFolder();
+    ASSERT_FALSE(folder.empty());
+    std::filesystem::create_directories(folder);
+    testing_support::WriteFileBytes(folder + "Letterhead.rtf",
+                                    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Liberation Mono;}}\\viewscale150"
+                                    "{\\stylesheet{\\s0\\f0\\fs20 Normal;}{\\s7\\f0\\fs30 Typed;}}"
+                                    "\\sectd\\marglsxn2000\\margrsxn1800\\pard\\plain\\s0\\qc\\f0\\fs20 \\par}");
+    Options.General.DefDocTemplates.Template_RTF = "Letterhead.rtf";
+    const std::string path = (dir / "memo.wri").string();
+    std::filesystem::copy_file(testing_support::FixturePath("wri/picture.wri"), path);
+    ASSERT_TRUE(dispatcher.OpenDocument(path, 7, odfNormalOpen));
+    TDoc* doc = dispatcher.FindDocByFileName(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Format, dfmtWrite);
+    EXPECT_EQ(doc->Sections.front()->PageParams.LeftMargin, 2000);
+    EXPECT_EQ(doc->Sections.front()->PageParams.RightMargin, 1800);
+    EXPECT_EQ(doc->Zoom, 150);
+    EXPECT_GE(doc->Styles->FindByName("Typed"), 0);
+    // The text paragraph: right-aligned as the file says, in the file's font.
+    int32_t text = -1;
+    for (int32_t p = 0; p < doc->ParCount() && text < 0; ++p)
+        if (std::string(reinterpret_cast<const char*>(doc->Par(p)->Text.Data), size_t(doc->Par(p)->Text.Size))
+                .find("After the picture") != std::string::npos)
+            text = p;
+    ASSERT_GE(text, 0);
+    EXPECT_EQ(doc->Par(text)->Format[paAlignment], 2);
+    TCharFormat format = DefaultCharFormat;
+    CharFormatAt(*doc, TDocPos{text, 0, 0, 0}, format);
+    EXPECT_NE(FontManager->FaceNameOf(format[caFont]), "Liberation Mono");
+}
+
 }  // namespace
