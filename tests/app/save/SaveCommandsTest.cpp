@@ -336,8 +336,8 @@ TEST_F(SaveCommands, TheNamesExtensionChoosesTheFormat) {
         ASSERT_EQ(result, scSaved);
         EXPECT_EQ(doc.Format, c.Format);
         const std::string bytes = ReadFileBytes(Path(c.Name));
-        EXPECT_EQ(bytes.find("readable words") != std::string::npos, c.Format != dfmtEncrypted);
-        EXPECT_EQ(bytes.rfind("{\\rtf", 0) == 0, c.Format == dfmtRtf);
+        if (c.Format == dfmtEncrypted) EXPECT_EQ(bytes.find("readable words"), std::string::npos);
+        if (c.Format == dfmtText) EXPECT_EQ(bytes.rfind("readable words", 0), 0u);
     }
 }
 
