@@ -471,6 +471,14 @@ protected:
         SetImportStyleSources(std::move(s));
     }
     std::vector<std::string> loads;
+    // Chooses the source at `source`, marks its "Fancy" and presses OK.
+    static void ImportFancyFrom(TImportStylesForm& f, int source) {
+        f.SrcStyleLstLstBx->SetItemIndex(source);
+        f.SrcStyleLstLstBxClick();
+        for (int i = 0; i < f.StylesToImportLstBx->ItemCount(); ++i)
+            if (f.StylesToImportLstBx->Item(i) == "Fancy") f.StylesToImportLstBx->SetSelected(i, true);
+        Ok(f);
+    }
     std::string sourceBody = "{\\stylesheet{\\s0 Normal;}{\\s1\\b Fancy;}{\\s2 Quote;}}\\pard one\\par";
 };
 
@@ -485,11 +493,7 @@ TEST_F(ImportStylesTest, ListsSourcesAndImportsTheChosenStyles) {
             EXPECT_EQ(shown, (std::vector<std::string>{"Document \"Other.rtf\"", "Template \"Sub/Letter.rtf\""}));
             Ok(f);  // nothing chosen yet
             EXPECT_TRUE(f.Visible());
-            f.SrcStyleLstLstBx->SetItemIndex(1);
-            f.SrcStyleLstLstBxClick();
-            for (int i = 0; i < f.StylesToImportLstBx->ItemCount(); ++i)
-                if (f.StylesToImportLstBx->Item(i) == "Fancy") f.StylesToImportLstBx->SetSelected(i, true);
-            Ok(f);
+            ImportFancyFrom(f, 1);
         });
     });
     Run([](TEditStyleListForm& f) {
@@ -516,13 +520,7 @@ TEST_F(ImportStylesTest, UndoTakesOutTheImportedStylesList) {
     const size_t lists = doc->Lists.size();
     const std::string before = Written();
     SetImportStylesShownHook([](TImportStylesForm& f) {
-        forms_testing::AfterShow(f, [&f] {
-            f.SrcStyleLstLstBx->SetItemIndex(0);
-            f.SrcStyleLstLstBxClick();
-            for (int i = 0; i < f.StylesToImportLstBx->ItemCount(); ++i)
-                if (f.StylesToImportLstBx->Item(i) == "Fancy") f.StylesToImportLstBx->SetSelected(i, true);
-            Ok(f);
-        });
+        forms_testing::AfterShow(f, [&f] { ImportFancyFrom(f, 0); });
     });
     Run([](TEditStyleListForm& f) {
         f.ImportStylesBtnClick();

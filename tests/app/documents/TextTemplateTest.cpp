@@ -1,5 +1,5 @@
-// A text file opens as a new document of the text format's template: its
-// styles, its first section's page settings and zoom, and its first
+// A text or Write file opens as a new document of its format's template: its
+// styles, its first section's page settings and zoom, and (text) its first
 // paragraph's formats on every line; a file of the templates folder itself
 // takes none.
 #include <gtest/gtest.h>
@@ -19,18 +19,28 @@
 
 namespace {
 
-class TextTemplateTest : public main_test::ProgramTest {};
+class TextTemplateTest : public main_test::ProgramTest {
+protected:
+    // Starts the program and writes a template of new documents into its
+    // templates folder: Liberation Mono, a "Typed" style, margins of 2000
+    // and 1800 twips, a zoom of 150 %.
+    void StartWithTemplate(const std::string& name) {
+        ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
+        const std::string folder = GetDocDispatcher().TemplatesFolder();
+        ASSERT_FALSE(folder.empty());
+        std::filesystem::create_directories(folder);
+        testing_support::WriteFileBytes(folder + name,
+                                        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Liberation Mono;}}\\viewscale150"
+                                        "{\\stylesheet{\\s0\\f0\\fs20 Normal;}{\\s7\\f0\\fs30 Typed;}}"
+                                        "\\sectd\\marglsxn2000\\margrsxn1800\\pard\\plain\\s0\\qc\\f0\\fs20 \\par}");
+    }
+};
 
 TEST_F(TextTemplateTest, ATextFileOpensInTheTextTemplate) {
-    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
+    StartWithTemplate("Typewriter.rtf");
+    if (HasFatalFailure()) return;
     TDocDispatcher& dispatcher = GetDocDispatcher();
     const std::string folder = dispatcher.TemplatesFolder();
-    ASSERT_FALSE(folder.empty());
-    std::filesystem::create_directories(folder);
-    testing_support::WriteFileBytes(folder + "Typewriter.rtf",
-                                    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Liberation Mono;}}\\viewscale150"
-                                    "{\\stylesheet{\\s0\\f0\\fs20 Normal;}{\\s7\\f0\\fs30 Typed;}}"
-                                    "\\sectd\\marglsxn2000\\margrsxn1800\\pard\\plain\\s0\\qc\\f0\\fs20 \\par}");
     Options.General.DefDocTemplates.Template_TXT = "Typewriter.rtf";
     const std::string text = (dir / "letter.txt").string();
     testing_support::WriteFileBytes(text, "First line\r\nSecond line\r\n");
@@ -60,15 +70,9 @@ TEST_F(TextTemplateTest, ATextFileOpensInTheTextTemplate) {
 // page settings and its zoom; its text keeps the formats the file gives
 // it, which start from the program's defaults, not the template's text.
 TEST_F(TextTemplateTest, AWriteFileOpensInTheTemplate) {
-    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
+    StartWithTemplate("Letterhead.rtf");
+    if (HasFatalFailure()) return;
     TDocDispatcher& dispatcher = GetDocDispatcher();
-    const std::string folder = dispatcher.TemplatesFolder();
-    ASSERT_FALSE(folder.empty());
-    std::filesystem::create_directories(folder);
-    testing_support::WriteFileBytes(folder + "Letterhead.rtf",
-                                    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Liberation Mono;}}\\viewscale150"
-                                    "{\\stylesheet{\\s0\\f0\\fs20 Normal;}{\\s7\\f0\\fs30 Typed;}}"
-                                    "\\sectd\\marglsxn2000\\margrsxn1800\\pard\\plain\\s0\\qc\\f0\\fs20 \\par}");
     Options.General.DefDocTemplates.Template_RTF = "Letterhead.rtf";
     const std::string path = (dir / "memo.wri").string();
     std::filesystem::copy_file(testing_support::FixturePath("wri/picture.wri"), path);
