@@ -1,6 +1,7 @@
 #include "formats/DocFormatTable.h"
 
 #include <array>
+#include <cctype>
 #include <exception>
 #include <string>
 
@@ -97,6 +98,17 @@ TDocFormatRow* FindRow(int32_t number) {
 }  // namespace
 
 std::span<const TDocFormatRow> DocFormatRows() { return Rows(); }
+
+int32_t SaveableFormatOfFileName(const std::string& fileName) {
+    const size_t slash = fileName.find_last_of('/');
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return -1;
+    std::string ext = fileName.substr(dot + 1);
+    for (char& c : ext) c = char(std::tolower(uint8_t(c)));
+    for (const TDocFormatRow& row : Rows())
+        if (row.Saveable && ext == row.Extension) return row.Number;
+    return -1;
+}
 
 const TDocFormatRow* FindDocFormat(int32_t number) { return FindRow(number); }
 

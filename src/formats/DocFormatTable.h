@@ -5,6 +5,7 @@
 // format names all look here, so a format is added or changed in one row.
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "document/model/Doc.h"
 #include "formats/read/DocLoad.h"
@@ -32,3 +33,6 @@ struct TDocFormatRow {
 std::span<const TDocFormatRow> DocFormatRows();
 // The row of a format number; nullptr for numbers no format has.
 const TDocFormatRow* FindDocFormat(int32_t number);
+// The saveable format whose extension the file name has (any case); -1
+// when it has none of theirs.
+int32_t SaveableFormatOfFileName(const std::string& fileName);

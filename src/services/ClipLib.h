@@ -103,6 +103,10 @@ void CollectClips(TClipLibFolder& folder, const std::string& prefix, int mode, s
 
 // The library's root folder: "Clip Library" in the program documents folder.
 std::string ClipLibraryRootPath();
+// Said when a clip is to be added but the library has no folder (no
+// documents folder could be found to hold it).
+inline constexpr const char* NoClipLibraryFolderText =
+    "The clip cannot be added: the Clip Library has no folder, because no documents folder was found to hold it.";
 
 class TClipLibrary {
 public:

@@ -198,6 +198,25 @@ TEST_F(ColumnsDlgTest, RefusedCountsAndCancelChangeNothing) {
     EXPECT_EQ(before, Written());
 }
 
+// The tiles answer the mouse as the user clicks them (press and release on
+// the picture or on its name), not only a call of their click handler.
+TEST_F(ColumnsDlgTest, MouseClicksOnTheTilesPickTheirLayouts) {
+    const char* expected[5] = {"1 E720", "2 E720", "3 E720", "2 U 2640+720 5280", "2 U 5280+720 2640"};
+    for (int box = 0; box < 5; ++box) {
+        for (bool onName : {false, true}) {
+            SCOPED_TRACE(std::to_string(box) + (onName ? " name" : " picture"));
+            Open("\\sectd\\cols2\\colsx360\\pard one\\par", 0, 0, 0, 0);  // every tile changes it
+            Run([box, onName](TColumnEditForm& f) {
+                if (onName) platform::ui::SimulateClick(*f.PresetLabels[box]);
+                else platform::ui::SimulateClick(*f.PresetBoxes[box]);
+                EXPECT_TRUE(f.PresetMarked(box));
+                Ok(f);
+            });
+            EXPECT_EQ(expected[box], Columns());
+        }
+    }
+}
+
 TEST_F(ColumnsDlgTest, WhatTheDialogShows) {
     // One column: the text width, not editable; no spacing, no switches.
     Open(kOneSection, 0, 1, 0, 1);

@@ -215,6 +215,15 @@ TEST_F(InsertSymbolDlgTest, ExportsGoToTheClipLibraryAndTheClipboard) {
     }
     EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(root + "Symbols"),
                                std::filesystem::directory_iterator()));
+
+    // A library without a folder: the user is told why nothing was added.
+    UseClipLibraryAt("");
+    messages.clear();
+    f.Pages->SetActivePageIndex(0);
+    f.CodeEdt->SetText("65");
+    f.ClipBtn->Click();
+    EXPECT_EQ(messages, (std::vector<std::string>{NoClipLibraryFolderText}));
+    EXPECT_EQ("", Options.ClipLib.RecentClip);
     SetClipboardManager(previousManager);
     platform::ClearClipboard();
     FreeClipLibrary();

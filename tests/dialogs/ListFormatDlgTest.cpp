@@ -161,6 +161,83 @@ TEST_F(ListFormatDlgTest, OkAppliesTheListAsOneUndoStep) {
     }
 }
 
+// A preset taken from the gallery with the mouse, as the user takes it: a
+// double click on its tile, or a click on it and then on "Load". The
+// preview shows it at once and OK puts the paragraph into it.
+TEST_F(ListFormatDlgTest, GalleryPresetsLoadByMouse) {
+    for (bool twice : {true, false}) {
+        SCOPED_TRACE(twice ? "double click" : "click and Load");
+        Open(kNumbered, 0, 0, 0, 0);
+        std::u16string loadedText;
+        Run(2, [&](TListForm& f) {
+            ASSERT_EQ(f.Current, nullptr);
+            const platform::Bitmap noList = platform::ui::CaptureControl(*f.PreviewBox);
+            const TAutoList* entry = ListGallery().Kinds[lkBulleted][3];
+            const int i = GalleryIndexOf(f, entry);
+            ASSERT_GE(i, 0);
+            f.GalleryBox->SetItemIndex(i);  // scrolled into view
+            const platform::Rect r = f.GalleryBox->ItemRect(i);
+            const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            if (twice) {
+                f.GalleryBox->SetItemIndex(-1);
+                platform::ui::SimulateDoubleClick(*f.GalleryBox, x, y);
+            } else {
+                platform::ui::SimulateClick(*f.GalleryBox, x, y);
+                EXPECT_EQ(f.GalleryBox->ItemIndex, i);
+                for (auto& [id, b] : f.GalleryButtons)
+                    if (id == 9501) platform::ui::SimulateClick(*b);
+            }
+            ASSERT_NE(f.Current, nullptr);
+            EXPECT_TRUE(f.BulletPanel->Visible());
+            EXPECT_FALSE(f.NoListPanel->Visible());
+            EXPECT_FALSE(platform::ui::CaptureControl(*f.PreviewBox).SamePixels(noList));
+            loadedText = entry->Levels[0].LevelText;
+            Ok(f);
+        });
+        ASSERT_TRUE(ListOf(2));
+        EXPECT_EQ(ListOf(2)->Levels[0].LevelText, loadedText);
+    }
+}
+
+// The dialog starts from the indents the text shows: those of the selected
+// items, or of the whole list when one item was picked by its number to
+// edit its list (Edit List Format); the definition itself stays as it was.
+TEST_F(ListFormatDlgTest, StartsFromTheIndentsOfTheInspectedParagraphs) {
+    constexpr char kIndented[] =
+        "{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc0\\leveljc0\\levelfollow0\\levelstartat1"
+        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid100}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid100\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\fi-360\\li1440 one\\par\\pard\\ls1\\fi-360\\li2160 two\\par\\pard plain\\par";
+    struct TCase {
+        const char* Name;
+        int32_t Command;
+        const char* Shown;  // "Indent paragraph text at:"
+    } cases[] = {
+        {"the selected item", 9315, "1.5\""},
+        {"the picked item's whole list, whose indents differ", 9534, "0.5\""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(kIndented, 1, 0, 1, 3);
+        if (c.Command == 9534) {
+            doc->SelectedListItems = {1};
+            doc->SetFlag(dfListItemsSelected, true);
+        }
+        std::string shown;
+        SetListFormShownHook([&shown](TListForm& f) {
+            forms_testing::AfterShow(f, [&f, &shown] {
+                shown = f.NumberTextEdt->GetText();
+                Cancel(f);
+            });
+        });
+        GetCommandManager().Execute(c.Command);
+        SetListFormShownHook({});
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(ListOf(0)->Levels[0].ParFormat[paLeftIndent], 720);
+        EXPECT_EQ(GetCommandManager().Flags & cfWholeListDialog, 0u);
+    }
+}
+
 TEST_F(ListFormatDlgTest, CancelAndOkWithoutChangeLeaveTheDocument) {
     Open(kNumbered, 0, 0, 0, 0);
     const std::string before = Written();

@@ -10,6 +10,7 @@
 #include "app/startup/PasswordDialogs.h"
 #include "app/save/SaveCommands.h"
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/files/FilePreview.h"
 #include "dialogs/security/PasswordDlg.h"
 #include "formats/read/DocLoad.h"
 #include "formats/read/EncryptedOpen.h"
@@ -235,6 +236,31 @@ TEST_F(PasswordDlgTest, EncryptedFileOpensThroughThePrompt) {
     TDoc again;
     EXPECT_TRUE(open(again));
     EXPECT_EQ(before, testing_support::ReadFileBytes(path));
+}
+
+// The Open dialog's preview of an encrypted file asks nothing and shows
+// nothing; opening the file then asks once.
+TEST_F(PasswordDlgTest, ThePreviewOfAnEncryptedFileAsksNothing) {
+    const std::string path = testing_support::FixturePath("encrypted/hello.cod");
+    Drive({});  // a dialog now fails the test
+    std::unique_ptr<TDoc> shown;
+    EXPECT_EQ(LoadPreviewDocument(path, kDetectDocFormat, shown), TPreviewLoad::Failed);
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_TRUE(messages.empty());
+
+    int asked = 0;
+    Drive({[&asked](TEncPswdForm& form) {
+        ++asked;
+        auto& f = dynamic_cast<TEncPswdForOpeningForm&>(form);
+        Type(f.PasswordEdit, "Velmoria");
+        Ok(f);
+    }});
+    TDoc opened;
+    TDocOpeningOptions o;
+    o.FileName = path;
+    o.Format = kDetectDocFormat;
+    EXPECT_TRUE(LoadDocument(opened, o));
+    EXPECT_EQ(asked, 1);
 }
 
 // The typed password is in none of the settings written.

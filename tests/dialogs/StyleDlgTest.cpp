@@ -21,6 +21,7 @@
 #include "document/model/Doc.h"
 #include "document/undo/Operation.h"
 #include "document/undo/StructureSubOperations.h"
+#include "editing/lists/ListNumbering.h"
 #include "foundation/styles/Styles.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Simulate.h"
@@ -466,13 +467,21 @@ protected:
         s.Load = [this](const std::string& path, bool inTemplates) -> TDoc* {
             loads.push_back(path + (inTemplates ? " (template)" : ""));
             auto d = std::make_unique<TDoc>(true);
-            const std::string body = "{\\stylesheet{\\s0 Normal;}{\\s1\\b Fancy;}{\\s2 Quote;}}\\pard one\\par";
-            if (!testing_support::LoadFromMemory(*d, structure_test::Rtf(body))) return nullptr;
+            if (!testing_support::LoadFromMemory(*d, structure_test::Rtf(sourceBody))) return nullptr;
             return d.release();
         };
         SetImportStyleSources(std::move(s));
     }
     std::vector<std::string> loads;
+    // Chooses the source at `source`, marks its "Fancy" and presses OK.
+    static void ImportFancyFrom(TImportStylesForm& f, int source) {
+        f.SrcStyleLstLstBx->SetItemIndex(source);
+        f.SrcStyleLstLstBxClick();
+        for (int i = 0; i < f.StylesToImportLstBx->ItemCount(); ++i)
+            if (f.StylesToImportLstBx->Item(i) == "Fancy") f.StylesToImportLstBx->SetSelected(i, true);
+        Ok(f);
+    }
+    std::string sourceBody = "{\\stylesheet{\\s0 Normal;}{\\s1\\b Fancy;}{\\s2 Quote;}}\\pard one\\par";
 };
 
 TEST_F(ImportStylesTest, ListsSourcesAndImportsTheChosenStyles) {
@@ -486,11 +495,7 @@ TEST_F(ImportStylesTest, ListsSourcesAndImportsTheChosenStyles) {
             EXPECT_EQ(shown, (std::vector<std::string>{"Document \"Other.rtf\"", "Template \"Sub/Letter.rtf\""}));
             Ok(f);  // nothing chosen yet
             EXPECT_TRUE(f.Visible());
-            f.SrcStyleLstLstBx->SetItemIndex(1);
-            f.SrcStyleLstLstBxClick();
-            for (int i = 0; i < f.StylesToImportLstBx->ItemCount(); ++i)
-                if (f.StylesToImportLstBx->Item(i) == "Fancy") f.StylesToImportLstBx->SetSelected(i, true);
-            Ok(f);
+            ImportFancyFrom(f, 1);
         });
     });
     Run([](TEditStyleListForm& f) {
@@ -503,6 +508,35 @@ TEST_F(ImportStylesTest, ListsSourcesAndImportsTheChosenStyles) {
     ASSERT_NE(Named("Fancy"), nullptr);
     Undo();
     EXPECT_EQ(Written(), before);
+}
+
+// A style that brings its list: the copy of the list is part of the step,
+// so Undo takes it out of the document and out of what is saved.
+TEST_F(ImportStylesTest, UndoTakesOutTheImportedStylesList) {
+    sourceBody =
+        "{\\*\\listtable{\\list\\listsimple1{\\listlevel\\levelnfc0\\leveljc0\\levelfollow0\\levelstartat1"
+        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid100}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid100\\listoverridecount0\\ls1}}"
+        "{\\stylesheet{\\s0 Normal;}{\\s1\\ls1\\fi-360\\li720 Fancy;}}\\pard one\\par";
+    Open(kStyles, 0, 1, 0, 1);
+    const size_t lists = doc->Lists.size();
+    const std::string before = Written();
+    SetImportStylesShownHook([](TImportStylesForm& f) {
+        forms_testing::AfterShow(f, [&f] { ImportFancyFrom(f, 0); });
+    });
+    Run([](TEditStyleListForm& f) {
+        f.ImportStylesBtnClick();
+        Ok(f);
+    });
+    ASSERT_NE(Named("Fancy"), nullptr);
+    ASSERT_TRUE(Named("Fancy")->HasList());
+    EXPECT_EQ(doc->Lists.size(), lists + 1);
+    Undo();
+    EXPECT_EQ(doc->Lists.size(), lists);
+    EXPECT_EQ(Written(), before);
+    RedoOperations(*doc);
+    ASSERT_NE(Named("Fancy"), nullptr);
+    EXPECT_NE(ListOfHandle(*doc, Named("Fancy")->ParFormat[paList]), nullptr);
 }
 
 TEST_F(ImportStylesTest, CancelImportsNothing) {

@@ -27,11 +27,13 @@
 #include "foundation/ui/UiServices.h"
 #include "formats/read/DocLoad.h"
 #include "formats/write/Backups.h"
+#include "formats/DocFormatTable.h"
 #include "formats/write/DocSave.h"
 #include "formats/write/SafeCopies.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/text/Unicode.h"
 #include "foundation/Seams.h"
+#include "services/ClipLib.h"
 
 namespace {
 
@@ -393,6 +395,11 @@ uint8_t DocSaveAs(TDoc& doc, const std::string& name, bool withDialog, const std
             }
             target = answer.FileName;
             format = answer.Format;
+            // A name typed with a format's extension ("secret.cod") means
+            // that format, whatever the type box still says.
+            if (const int32_t named = SaveableFormatOfFileName(target);
+                named >= 0 && format != kWebPageSaveType && named != format)
+                DialogType() = format = named;
             break;
         }
         // A web page is a copy: the document keeps its own file and format.
@@ -702,7 +709,10 @@ uint8_t DocAddToClipLibrary(TDoc& doc) {
     if (!JoinedSelection(doc, "Add to Clip Library", range)) return scCancelled;
     const TSaveServices& s = SaveServices();
     std::string library = s.ClipLibraryFolder ? s.ClipLibraryFolder() : std::string();
-    if (library.empty()) return scCancelled;
+    if (library.empty()) {
+        ShowMessageBox(NoClipLibraryFolderText, mkError, mbOK);
+        return scFailed;
+    }
     if (library.back() != '/') library += '/';
     if (!ForceFolders(library + "Images/")) {
         ShowMessageBox(Fill("Cannot create folder \"%s\".", library), mkError, mbOK);

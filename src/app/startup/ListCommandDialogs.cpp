@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/Command.h"
 #include "app/core/CommandDialogs.h"
 #include "app/startup/FormattingDialogs.h"
 #include "app/board/ControlBoard.h"
@@ -32,9 +33,21 @@ bool RunListFormatDialog(TDoc& doc) {
     UpdateSelectionFormat(doc);
     const TParFormat& sel = SelectionStateOf(doc).SelParFormat;
     const TAutoList* list = nullptr;
+    TAutoList* own = nullptr;
     if (sel[paList] == NotSet) list = MixedListPreview();
-    else if (sel[paList] != 0) list = ListOfHandle(doc, sel[paList]);
-    if (list && list != MixedListPreview() && !CheckListNotStyleControlled(doc)) return false;
+    else if (sel[paList] != 0) list = own = ListOfHandle(doc, sel[paList]);
+    if (own && !CheckListNotStyleControlled(doc)) return false;
+    // The dialog starts from the indents the text shows (of the whole list
+    // when one list item was picked to edit its list); the definition is
+    // put back afterwards, the result applied to it as it was.
+    TAutoList kept;
+    if (own) {
+        kept.Assign(*own);
+        TakeListIndentsFromText(doc, *own, (GetCommandManager().Flags & cfWholeListDialog) != 0);
+    }
+    const auto putBack = [&] {
+        if (own) own->Assign(kept);
+    };
     int32_t level = sel[paListLevel] == NotSet ? 0 : sel[paListLevel];
     TGenerateListPreviewOptions options;
     options.List = list == MixedListPreview() ? nullptr : list;
@@ -50,15 +63,19 @@ bool RunListFormatDialog(TDoc& doc) {
     std::unique_ptr<TAutoList> result;
     int32_t applyTo = 0;
     if (!ExecuteListFormatDialog(list, level, doc, "List", &applyTo, &options, lfdGallery | lfdNoListItem | lfdApplyTo,
-                                 result))
+                                 result)) {
+        putBack();
         return false;
-    const bool isList = list && list != MixedListPreview();
+    }
+    const bool isList = own != nullptr;
+    // OK without a change leaves the paragraphs as they are.
+    const bool unchanged = isList && result && SameAutoList(*list, *result, false);
+    putBack();
     if (!result) {
         if (list) ExecuteOperation(doc, okRemoveListFormatting);
         return true;
     }
-    // OK without a change leaves the paragraphs as they are.
-    if (isList && SameAutoList(*list, *result, false)) return true;
+    if (unchanged) return true;
     if (isList && applyTo == 1) {
         void* args[] = {const_cast<TAutoList*>(list), result.get()};
         ExecuteOperation(doc, okListFormat, args);

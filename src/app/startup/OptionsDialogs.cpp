@@ -78,6 +78,7 @@ void InstallOptionsDialogs() {
             doc->SetViewMode(vmDraft);
         }
     };
+    h.UpdateDocCaptions = [] { Shell().UpdateDocCaptions(); };
     // The close comes first: a refused close queues nothing.
     h.RestartProgram = [](const std::vector<std::string>& argv) {
         if (argv.empty() || !CloseMainWindowForRestart()) return false;

@@ -25,6 +25,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/ImageList.h"
 #include "proofing/SpellcheckManager.h"
+#include "services/ClipLib.h"
 #include "platform/system/Clipboard.h"
 #include "platform/ui/Forms.h"
 
@@ -144,7 +145,10 @@ void InstallSymbolDialogs() {
     };
     services.AddToClipLibrary = [](TDoc& clip, const std::string& fileName) {
         std::string folder = ClipLibrary().RootPath();
-        if (folder.empty()) return false;
+        if (folder.empty()) {
+            ShowError(NoClipLibraryFolderText);
+            return false;
+        }
         if (folder.back() != '/') folder += '/';
         folder += "Symbols/";
         if (!platform::CreateFolders(folder)) {

@@ -795,6 +795,7 @@ void ExecuteOptionsDialog(int32_t page) {
     const std::string scheme = holder.ColorSchemeText;
     const uint8_t fullScreenShown = Options.View.FS_GUI;
     const bool draftWrap = Options.View.Draft_WrapToWnd;
+    const bool fullPaths = Options.General.FullPaths;
 
     std::vector<std::string> restart;
     {
@@ -829,6 +830,7 @@ void ExecuteOptionsDialog(int32_t page) {
                 hooks.ReenterFullScreen();
             if (hooks.AcceptDroppedFiles) hooks.AcceptDroppedFiles(Options.Edit.DragDrop);
             if (Options.View.Draft_WrapToWnd != draftWrap && hooks.RewrapDraftDocuments) hooks.RewrapDraftDocuments();
+            if (Options.General.FullPaths != fullPaths && hooks.UpdateDocCaptions) hooks.UpdateDocCaptions();
         } else {
             SetPredefinedFontSizes(sizes);
             holder.OptionalMessageAnswers = answers;

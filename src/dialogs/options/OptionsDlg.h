@@ -70,6 +70,8 @@ struct TOptionsDialogHooks {
     std::function<void(bool accept)> AcceptDroppedFiles;
     // Every document in Draft view wraps its lines anew.
     std::function<void()> RewrapDraftDocuments;
+    // The document windows' captions follow "Show full paths" anew.
+    std::function<void()> UpdateDocCaptions;
     // The main window is told the dialog opened (true) or closed.
     std::function<void(bool open)> OptionsDialogShown;
     // Ends this run (the user may refuse: false) and starts `argv` when it

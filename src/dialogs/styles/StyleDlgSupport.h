@@ -46,6 +46,8 @@ public:
         if (doc_->Lists.size() > saved_.size())
             doc_->Lists.erase(doc_->Lists.begin() + std::ptrdiff_t(saved_.size()), doc_->Lists.end());
     }
+    // How many definitions the document had when the copies were taken.
+    int32_t Count() const { return int32_t(saved_.size()); }
     // The copies, for the style-list step's undo.
     std::vector<TOwned<TAutoList>> Release() {
         std::vector<TOwned<TAutoList>> out;

@@ -436,6 +436,7 @@ bool ExecuteStyleListDialog(TFormatStyleListInfo& info, TDoc& doc) {
     if (!ok || (info.Deleted.empty() && info.Changed.empty() && info.Styles->Count() == openedCount))
         info.Styles.reset();
     if (ok) {
+        info.ListsBefore = saved.Count();
         info.SavedLists = saved.Release();
     } else {
         saved.Restore();
@@ -470,6 +471,7 @@ bool EditDocumentStyles(TDoc& doc, TStyleListEdit edit, int32_t& current) {
         saved.Restore();
         return false;
     }
+    info->ListsBefore = saved.Count();
     info->SavedLists = saved.Release();
     info->Current = -1;  // nothing is applied to the selection
     const int32_t before = doc.UndoIndex;

@@ -48,6 +48,10 @@ public:
     // empty entries were not saved) from before the caller edited them in
     // place, so the commit can make those edits undoable steps.
     std::vector<TOwned<TAutoList>> SavedLists;
+    // The length of the list table when those copies were taken (-1: not
+    // taken): definitions past it were added by the caller and leave with
+    // the step's undo.
+    int32_t ListsBefore = -1;
 };
 
 // Re-applying the styles of the new list to the paragraphs (and a

@@ -126,7 +126,11 @@ int32_t TableTextWidth(TDoc& doc, int32_t par) {
         s->ColumnGeometry(0, r);
         return r.Width;
     }
-    return s->PageParams.TextWidth;
+    // From the margins: the stored width is refreshed only when a view lays
+    // the section out, and a document without one (the dialog's sample)
+    // would keep another page's.
+    const TPageParams& p = s->PageParams;
+    return std::max(0, p.Width - p.LeftMargin - p.RightMargin);
 }
 
 void SetRightTabs(TDoc& doc, int32_t first, int32_t last, int32_t width, int32_t leader) {

@@ -389,6 +389,39 @@ bool IsListFullySelected(const TDoc& doc, const TAutoList& list, int32_t level) 
     return true;
 }
 
+void TakeListIndentsFromText(const TDoc& doc, TAutoList& list, bool wholeList) {
+    std::vector<int32_t> pars;
+    const bool selected = !wholeList && doc.Selection && !doc.Selection->IsCaret() && doc.Selection->Count() > 0;
+    for (int32_t i : ListPars(doc, list)) {
+        bool take = !selected;
+        for (int32_t k = 0; !take && k < doc.Selection->Count(); ++k) {
+            const TFragment& f = doc.Selection->Items(k);
+            take = i >= f.Start.Par && i <= f.End.Par;
+        }
+        if (take) pars.push_back(i);
+    }
+    const int32_t levels = list.SingleLevel ? 1 : ListLevelCount;
+    for (int32_t level = 0; level < levels; ++level) {
+        int32_t first = NotSet, left = NotSet;
+        bool found = false, agree = true;
+        for (int32_t i : pars) {
+            const TParFormat& f = doc.Par(i)->Format;
+            if (!list.SingleLevel && LevelOf(list, *doc.Par(i)) != level) continue;
+            if (!found) {
+                first = f[paFirstIndent];
+                left = f[paLeftIndent];
+                found = true;
+            } else if (f[paFirstIndent] != first || f[paLeftIndent] != left) {
+                agree = false;
+                break;
+            }
+        }
+        if (!found || !agree) continue;
+        if (first != NotSet) list.Levels[level].ParFormat[paFirstIndent] = first;
+        if (left != NotSet) list.Levels[level].ParFormat[paLeftIndent] = left;
+    }
+}
+
 bool IsStyleList(const TDoc& doc, const TAutoList& list) {
     if (!doc.Styles) return false;
     for (int i = 0; i < doc.Styles->Count(); ++i)

@@ -44,6 +44,11 @@ void GetListLevelFormats(TDoc& doc, const TAutoList& list, TParFormat (&pars)[9]
 // Every paragraph of the list (at `level`, unless the list is single-level
 // or level is NotSet) lies within the selection or is the caret paragraph.
 bool IsListFullySelected(const TDoc& doc, const TAutoList& list, int32_t level);
+// The indents the text shows go into the list's levels, so that the list
+// dialog starts from them: per level, when the inspected paragraphs at
+// that level agree. Inspected are the selected paragraphs of the list, or
+// all of them with `wholeList` or without a selection.
+void TakeListIndentsFromText(const TDoc& doc, TAutoList& list, bool wholeList);
 // A style of the document names the list.
 bool IsStyleList(const TDoc& doc, const TAutoList& list);
 // Both indices are valid and both paragraphs name the same list.

@@ -13,6 +13,7 @@
 #include "document/model/ParObjectLink.h"
 #include "document/model/ParTags.h"
 #include "document/undo/ExecuteOperation.h"
+#include "document/undo/FormatSubOperations.h"
 #include "document/undo/Operation.h"
 #include "document/undo/StructureSubOperations.h"
 #include "editing/lists/ListNumbering.h"
@@ -371,6 +372,11 @@ void FormatStyleList(TDoc& doc, const TCompoundFragment* fragments, const TFragm
         list.Assign(*saved);
         ChangeListDefinition(doc, list, edited);
     }
+    // Definitions the caller added (copies of imported styles' lists) go
+    // with the undo, or an undone import would still save them.
+    if (info->ListsBefore >= 0)
+        for (size_t i = size_t(info->ListsBefore); i < doc.Lists.size(); ++i)
+            if (doc.Lists[i]) AddSubOperation(doc, std::make_unique<TAddListOperation>(doc, *doc.Lists[i]));
     const int32_t apply = info->Current;
     const bool changesStyles = info->Styles && doc.Styles &&
                                (!info->Deleted.empty() || !SameStyles(*info->Styles, *doc.Styles) ||

@@ -363,6 +363,8 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
         load.Header = plain.size() >= kEncryptedHeaderSize ? reinterpret_cast<uint8_t*>(plain.data()) : nullptr;
         load.RememberedPassword = &RememberedOpeningPassword();
         load.ReuseEncPass = Options.LoadSave.ReuseEncPass;
+        // A preview never asks: the password is asked once, when the file opens.
+        load.Quiet = doc.Flag(dfPreviewDocument) != 0;
         const bool ok = load.Header && plain.size() >= kEncryptedHeaderSize + kEncryptedTrailerSize &&
                         AskPasswordAndVerify(load);
         if (ok) scrambledPassword = password;

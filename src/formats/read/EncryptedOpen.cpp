@@ -70,6 +70,7 @@ bool AskPasswordAndVerify(TEncryptedLoad& load) {
     bool typedNow = false;  // the password came from the prompt just now
     for (;;) {
         if (password.empty()) {
+            if (load.Quiet) break;
             std::string typed;
             const bool ok = AskPassword(load.FileName, typed);
             if (ok && !typed.empty()) {
@@ -88,11 +89,12 @@ bool AskPasswordAndVerify(TEncryptedLoad& load) {
             typedNow = true;
         }
         const TEncryptionProgress& progress = EncryptionProgress();
-        if (!load.Batch && progress.End) progress.End(false);
+        const bool showProgress = !load.Batch && !load.Quiet;
+        if (showProgress && progress.End) progress.End(false);
         const uint64_t position = load.File->Position();
-        valid = CheckEncryptedFile(*load.File, load.FileName, password, load.Batch);
+        valid = CheckEncryptedFile(*load.File, load.FileName, password, load.Batch || load.Quiet);
         load.File->Seek(position);
-        if (!load.Batch && progress.Start) {
+        if (showProgress && progress.Start) {
             uint64_t size = 0;
             load.File->GetSize(size);
             progress.Start(static_cast<int64_t>(size), "Loading document \"" + load.FileName + "\" ...");
@@ -104,6 +106,7 @@ bool AskPasswordAndVerify(TEncryptedLoad& load) {
             remembered = false;
             continue;
         }
+        if (load.Quiet) break;
         if (ShowMessageBox(kIncorrectPasswordText, mkConfirmation, mbYes | mbNo) != mrYes) break;
     }
     if (!valid) {

@@ -38,6 +38,9 @@ struct TEncryptedLoad {
     // offered when bit 0 of `ReuseEncPass` is set.
     const std::string* RememberedPassword = nullptr;
     uint8_t ReuseEncPass = 0;
+    // A preview's load: no password is asked for and no progress shown;
+    // without a password at hand it fails silently.
+    bool Quiet = false;
 };
 
 // The loop of asking and checking. True with a valid password: the

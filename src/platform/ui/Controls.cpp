@@ -24,7 +24,9 @@
 #include "platform/gdi/DeviceContextNative.h"
 #include "platform/gdi/RegionNative.h"
 #include "platform/keyboard/KeyTables.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/UiNative.h"
 
 namespace platform::ui {
@@ -968,6 +970,17 @@ void Control::HandleChar(Message& m) {
     DefaultHandler(m);
 }
 
+namespace {
+
+// Labels, pictures and paint boxes have no button of the toolkit behind
+// them: a left press and release on them is their click, as it is for a
+// button. Speed and tool buttons click through their own toolkit button.
+bool ClicksOnRelease(const Control& c) {
+    return dynamic_cast<const Label*>(&c) || dynamic_cast<const Image*>(&c) || dynamic_cast<const PaintBox*>(&c);
+}
+
+}  // namespace
+
 void Control::HandleMouse(Message& m) {
     const int x = ParamX(m.LParam), y = ParamY(m.LParam);
     ShiftState s = 0;
@@ -986,13 +999,18 @@ void Control::HandleMouse(Message& m) {
         const MouseButton b = (m.Msg == WM_RBUTTONDOWN || m.Msg == WM_RBUTTONDBLCLK) ? mbRight
                               : (m.Msg == WM_MBUTTONDOWN || m.Msg == WM_MBUTTONDBLCLK) ? mbMiddle : mbLeft;
         const bool dbl = m.Msg == WM_LBUTTONDBLCLK || m.Msg == WM_RBUTTONDBLCLK || m.Msg == WM_MBUTTONDBLCLK;
+        if (b == mbLeft) native_->leftPressed = !dbl;
         if (OnMouseDown) OnMouseDown(this, b, static_cast<ShiftState>(s | (dbl ? ssDouble : 0)), x, y);
         if (alive && dbl && b == mbLeft && OnDblClick) OnDblClick(this);
         break;
     }
     case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: {
         const MouseButton b = m.Msg == WM_RBUTTONUP ? mbRight : m.Msg == WM_MBUTTONUP ? mbMiddle : mbLeft;
+        const bool pressed = b == mbLeft && native_->leftPressed;
+        if (b == mbLeft) native_->leftPressed = false;
         if (OnMouseUp) OnMouseUp(this, b, s, x, y);
+        // Released off the control: no click, as with a button.
+        if (alive && pressed && x >= 0 && y >= 0 && x < Width() && y < Height() && ClicksOnRelease(*this)) Click();
         break;
     }
     default: break;

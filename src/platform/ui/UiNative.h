@@ -44,6 +44,9 @@ struct NativeWidget {
     // pre-edit text shows in `composition` while the user composes.
     bool inputMethod = false;
     QPointer<QWidget> composition;
+    // A left press landed on the control and was not released yet (painted
+    // controls click on the release that follows it).
+    bool leftPressed = false;
     virtual ~NativeWidget();
     QWidget* Client() const { return client ? client.data() : widget.data(); }
 };

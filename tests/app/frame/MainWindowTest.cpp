@@ -3,6 +3,8 @@
 // keyboard goes back to, and the window's own size and state.
 #include "app/MainTestSupport.h"
 #include "app/startup/ProgramMain.h"
+#include "dialogs/options/OptionsDlg.h"
+#include "foundation/ui/DialogDriver.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/DocWindow.h"
 #include "document/model/DocSelection.h"
@@ -188,3 +190,29 @@ TEST_F(MainWindowTest, FileNewAndTheStartUpDocumentShareTheTemplatesFont) {
 }
 
 } // namespace
+
+namespace {
+
+// "Show full paths" changes the document windows' captions at OK, not at
+// the next start.
+TEST_F(MainWindowTest, ShowFullPathsRenamesTheWindowsAtOk) {
+    const std::string a = WriteDoc("a.rtf");
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", a}));
+    Settle();
+    TDoc& doc = *GetDocDispatcher().Docs.at(0);
+    ASSERT_EQ(WindowOf(doc).GetText(), "a.rtf");
+    for (bool on : {true, false}) {
+        SetOptionsShownHook([on](TOptionsEditorForm& f) {
+            forms_testing::AfterShow(f, [&f, on] {
+                f.FullPathsChkBx->SetChecked(on);
+                f.Buttons->ButtonsByKind[dbkOK]->Click();
+            });
+        });
+        GetCommandManager().Execute(640);
+        SetOptionsShownHook({});
+        Settle();
+        EXPECT_EQ(WindowOf(doc).GetText(), on ? a : "a.rtf");
+    }
+}
+
+}  // namespace

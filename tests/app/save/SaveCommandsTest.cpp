@@ -15,6 +15,7 @@
 #include "foundation/text/FileUtils.h"
 #include "foundation/ui/OptionalMessages.h"
 #include "platform/system/AtomicFile.h"
+#include "services/ClipLib.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -294,6 +295,52 @@ TEST_F(SaveCommands, SaveAsRefusals) {
     EXPECT_EQ(doc.Modified, 1);
 }
 
+// A name typed with a format's extension picks that format though the type
+// box was left as it was: "secret.cod" is encrypted (the password asked
+// first; refused, nothing is written), "notes.txt" plain text.
+TEST_F(SaveCommands, TheNamesExtensionChoosesTheFormat) {
+    struct TCase {
+        const char* Name;
+        bool GivePassword;
+        int32_t Format;  // the document's afterwards; -1: not saved
+        int Asked;       // password prompts
+    } cases[] = {
+        {"secret.cod", true, dfmtEncrypted, 1},
+        {"refused.cod", false, -1, 1},
+        {"notes.TXT", true, dfmtText, 0},
+        {"letter.rtf", true, dfmtRtf, 0},
+        {"letter.v1", true, dfmtRtf, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int asked = 0;
+        TSaveCommandHooks hooks = SetSaveCommandHooks({});
+        hooks.AskPasswordForSaving = [&asked, &c](std::string& scrambled) {
+            ++asked;
+            if (c.GivePassword) scrambled = "scrambled-secret";
+            return c.GivePassword;
+        };
+        SetSaveCommandHooks(hooks);
+        TDoc doc;
+        FillDoc(doc, {"readable words"});
+        MakeSaved(doc, Path("start.rtf"), dfmtRtf);
+        Answer(Path(c.Name), dfmtRtf);
+        const uint8_t result = DocSaveAs(doc, doc.FileName, true);
+        EXPECT_EQ(asked, c.Asked);
+        if (c.Format < 0) {
+            EXPECT_EQ(result, scCancelled);
+            EXPECT_FALSE(fs::exists(Path(c.Name)));
+            EXPECT_EQ(doc.FileName, Path("start.rtf"));
+            continue;
+        }
+        ASSERT_EQ(result, scSaved);
+        EXPECT_EQ(doc.Format, c.Format);
+        const std::string bytes = ReadFileBytes(Path(c.Name));
+        if (c.Format == dfmtEncrypted) EXPECT_EQ(bytes.find("readable words"), std::string::npos);
+        if (c.Format == dfmtText) EXPECT_EQ(bytes.rfind("readable words", 0), 0u);
+    }
+}
+
 // What a poorer format would lose, kind by kind.
 TEST_F(SaveCommands, FormatLossList) {
     auto withAlignment = [](TDoc& doc) { doc.Par(1)->Format[paAlignment] = 1; };
@@ -517,6 +564,18 @@ TEST_F(SaveCommands, AddToClipLibraryKeepsTheClipInsideTheLibrary) {
     EXPECT_TRUE(requests.empty());
     ASSERT_EQ(catcher.messages.size(), 1u);
     EXPECT_NE(catcher.messages[0].Text.find("\"Add to Clip Library\" operation cannot be applied"), std::string::npos);
+
+    // No folder for the library: said, and nothing is asked or written.
+    services.ClipLibraryFolder = [] { return std::string(); };
+    SetSaveServices(services);
+    doc.Selection->Reset();
+    doc.Selection->SetSingle(0, 0, 0, 10);
+    catcher.messages.clear();
+    requests.clear();
+    EXPECT_EQ(DocAddToClipLibrary(doc), scFailed);
+    EXPECT_TRUE(requests.empty());
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_EQ(catcher.messages[0].Text, NoClipLibraryFolderText);
     Options.ClipLib = savedClips;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/fields/PagedDocTestSupport.h"
+#include "document/model/Section.h"
 #include "editing/fields/TableOfContents.h"
 #include "foundation/styles/TabStops.h"
 #include "editing/operations/FormatCharacter.h"
@@ -80,6 +81,21 @@ TEST_F(TocTest, TableFromHeadingsWithPageNumbersLeadersAndLinks) {
     // Building and its page-number update undo together, exactly.
     UndoOperations(D(), false);
     EXPECT_EQ(before, Rtf());
+}
+
+// The stop goes to the page's text width though the section was not laid
+// out since its margins changed (as for a document without a view).
+TEST_F(TocTest, TheRightTabStopFollowsTheMarginsNotAStaleWidth) {
+    Load(kHeadings, 8000);
+    TPageParams& p = D().Sections.front()->PageParams;
+    p.RightMargin += 1000;
+    const int32_t width = p.Width - p.LeftMargin - p.RightMargin;
+    ASSERT_NE(width, p.TextWidth);
+    EXPECT_EQ(4, Insert());
+    const TTabTable* tabs = TabManager->Table(D().Par(1)->Format[paTabTable]);
+    ASSERT_NE(nullptr, tabs);
+    ASSERT_EQ(1, tabs->Count());
+    EXPECT_EQ(uint32_t(width) | 2u << 24 | 1u << 28, uint32_t((*tabs)[0]));
 }
 
 TEST_F(TocTest, UpdateAfterAHeadingMovesToAnotherPage) {
