@@ -1,6 +1,6 @@
 // The document window in the started program: its popup menus offer only
-// what this system can do, and the toolbar's style box follows the caret
-// however it moves.
+// what this system can do, the toolbar's style box follows the caret
+// however it moves, and the words of a link are checked for spelling.
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "document/model/DocSelection.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/DocFormPopup.h"
+#include "document/undo/SubOperation.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Simulate.h"
 #include "platform/ui/StdCtrls.h"
@@ -145,5 +146,25 @@ TEST_F(DocumentWindowProgramTest, TheStyleBoxFollowsTheCaret) {
     EXPECT_EQ(box.GetText(), "Source Code");
 }
 
-}  // namespace
+// A link's text is checked as the text around it is: a misspelt word in it
+// is marked, and a word made of two links is checked whole. A page number
+// is the program's own text and stays unchecked.
+TEST_F(DocumentWindowProgramTest, TheWordsOfALinkAreCheckedForSpelling) {
+    const testing_support::OwnSpellchecker speller({"some", "words", "here", "misspelt", "page", "end"});
+    Options.Flags2 |= 0x80 | 0x100;  // as you type, underlined
+    auto link = [](const std::string& text) {
+        return "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt " + text + "}}";
+    };
+    TDoc& doc = Start("Some wordz " + link("herre words") + " " + link("mis") + link("spelt") +
+                      " page {\\field{\\*\\fldinst PAGE \\\\* roman}{\\fldrslt iix}} end\\par ");
+    RestartSpellcheckNow(doc);
+    for (int i = 0; i < 1000 && DocSpellState(doc).State == ssChecking; ++i) GetMainForm()->BackgroundSpellcheck();
+    const TPar& par = *doc.Par(0);
+    std::vector<std::string> flagged;
+    for (int32_t i = 0; i < par.SpellProblemCount; ++i)
+        flagged.emplace_back(reinterpret_cast<const char*>(par.Text.Data) + par.Problem(i).Start,
+                             size_t(par.Problem(i).End - par.Problem(i).Start));
+    EXPECT_EQ(flagged, (std::vector<std::string>{"wordz", "herre"}));
+}
 
+}  // namespace
