@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/MainTestSupport.h"
+#include "app/ProgramStart.h"
 #include "app/core/CommandIds.h"
 #include "app/toolbars/ToolbarManager.h"
 #include "document/layout/Caret.h"
@@ -28,15 +29,10 @@ namespace pu = platform::ui;
 class DocumentWindowProgramTest : public main_test::ProgramTest {
 protected:
     TDoc& Start(const std::string& body, const std::string& styles = "") {
-        const std::string path = (dir / "shown.rtf").string();
-        testing_support::WriteFileBytes(path, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}" + styles +
-                                                  "\\f0\\lang1033\\fs24 " + body + "}");
-        EXPECT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
-        pu::PumpEvents(20);
-        TDoc& doc = *GetDocDispatcher().Docs.at(0);
+        TDoc& doc = main_test::StartProgramOn(dir / "shown.rtf",
+                                              "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}" +
+                                                  styles + "\\f0\\lang1033\\fs24 " + body + "}");
         window = DocFormOf(doc);
-        window->SetFocus();
-        pu::PumpEvents(20);
         return doc;
     }
     // The client point in the middle of the character at (par, offset),

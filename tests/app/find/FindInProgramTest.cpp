@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/MainTestSupport.h"
+#include "app/ProgramStart.h"
 #include "app/core/CommandIds.h"
 #include "app/find/FindReplaceDlg.h"
 #include "document/layout/Caret.h"
@@ -31,15 +32,9 @@ protected:
         for (uint8_t id : {OptMsgRelaunchSearch, OptMsgSearchRemainder}) ForgetOptionalAnswer(id);
     }
     TDoc& Start(const std::string& body) {
-        const std::string path = (dir / "searched.rtf").string();
-        testing_support::WriteFileBytes(
-            path, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\lang1033\\fs24 " + body + "}");
-        EXPECT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
-        pu::PumpEvents(20);
-        TDoc& doc = *GetDocDispatcher().Docs.at(0);
-        if (TDocForm* window = DocFormOf(doc)) window->SetFocus();
-        pu::PumpEvents(20);
-        return doc;
+        return main_test::StartProgramOn(
+            dir / "searched.rtf",
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\lang1033\\fs24 " + body + "}");
     }
     // The Find window's page (0 Find, 1 Replace) with its boxes filled.
     TFindReplaceForm& Window(int32_t command, const std::u16string& find, const std::u16string& replace = {}) {
@@ -79,14 +74,6 @@ TEST_F(FindInProgramTest, FindNextBringsWhatItFoundIntoView) {
     const platform::Rect view = VisibleViewRect(doc, doc.Form->TextArea());
     EXPECT_GE(placed.top, view.top);
     EXPECT_LE(placed.bottom, view.bottom);
-}
-
-int DifferingPixels(const platform::Bitmap& a, const platform::Bitmap& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
-    int n = 0;
-    for (int32_t y = 0; y < a.Height(); ++y)
-        for (int32_t x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
-    return n;
 }
 
 TEST_F(FindInProgramTest, ReplaceAllFromTheEndAsksOnceAndTheSpellingMarksComeBack) {
@@ -131,7 +118,7 @@ TEST_F(FindInProgramTest, ReplaceAllFromTheEndAsksOnceAndTheSpellingMarksComeBac
     TDocForm& window = *DocFormOf(doc);
     window.HideCaret();
     pu::PumpEvents();
-    EXPECT_EQ(DifferingPixels(pu::CaptureShown(window), pu::CaptureControl(window)), 0);
+    EXPECT_TRUE(pu::CaptureShown(window).SamePixels(pu::CaptureControl(window)));
 }
 
 }  // namespace
