@@ -126,7 +126,20 @@ TPopupShower& Shower() {
     return shower;
 }
 
-void ShowPopup(const std::vector<TMenuResourceItem>& items, Point screen) {
+constexpr int32_t kThesaurus = 880, kThesaurusSeparator = 150330;
+
+// The thesaurus and its separator show only where the thesaurus can be
+// used: greyed in every popup, it would promise what this system lacks.
+void DropUnusableItems(std::vector<TMenuResourceItem>& items, bool thesaurus) {
+    if (thesaurus) return;
+    std::erase_if(items, [](const TMenuResourceItem& item) {
+        return item.Tag == kThesaurus || item.Tag == kThesaurusSeparator;
+    });
+    for (TMenuResourceItem& item : items) DropUnusableItems(item.Items, thesaurus);
+}
+
+void ShowPopup(std::vector<TMenuResourceItem> items, Point screen) {
+    DropUnusableItems(items, GetCommandManager().IsEnabled(kThesaurus));
     if (Shower()) {
         Shower()(items, screen);
         return;

@@ -103,7 +103,7 @@ TEST_F(DocFormPopupTest, TheClickedPlaceChoosesTheCaretAndTheParts) {
     const std::vector<std::string> clipAndText = {"C&ut", "&Copy", "&Paste", "Paste As &Environment", "&Delete", "-",
                                                   "Append to Rarevi &Vize", "&Add to Clip Library...",
                                                   "&Save Selection As...", "-", "Sect&ion Break", "-", "&Font...",
-                                                  "Para&graph...", "&List...", "-", "&Thesaurus..."};
+                                                  "Para&graph...", "&List..."};
     // On plain text: the caret goes there, clipboard and text commands.
     RightClick(PointAt(0, 7));
     EXPECT_EQ(shown_, 1);

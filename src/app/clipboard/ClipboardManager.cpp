@@ -890,6 +890,10 @@ TRareviVize* TClipboardManager::GetRareviVize() {
     return rareviVize_.get();
 }
 
+TDoc* TClipboardManager::RareviVizeDoc() const { return rareviVize_ ? rareviVize_->Doc.get() : nullptr; }
+
+bool TClipboardManager::RareviVizeShown() const { return rareviVize_ && Shell().HasDoc(rareviVize_->Doc.get()); }
+
 void TClipboardManager::ForgetRareviVize() { rareviVize_.reset(); }
 
 namespace {

@@ -167,6 +167,10 @@ public:
     // whether it was, without making it.
     TRareviVize* GetRareviVize();
     bool HasRareviVize() const { return rareviVize_ != nullptr; }
+    // The bank's document; nullptr until the bank is made.
+    TDoc* RareviVizeDoc() const;
+    // The bank's window is shown: its document is among the open ones.
+    bool RareviVizeShown() const;
     // Frees the bank without saving it (tests start afresh).
     void ForgetRareviVize();
     // While on (never at a start), each new clipboard content goes into

@@ -58,8 +58,16 @@ enum : int32_t {
     sePasteFrom = 2420,
 };
 
-// Makes a document the bank: hidden, but keeping its undo steps as a
-// window's document does, since it is edited like one.
+// The bank is an ordinary document with a window of its own (hidden until
+// the user shows it), in the view the setting names.
+std::unique_ptr<TDoc> NewBankDocument() {
+    auto doc = std::make_unique<TDoc>(false);
+    doc->ViewMode = Options.ViewMode;
+    return doc;
+}
+
+// Makes a document the bank; without a window (no window classes) it still
+// keeps its undo steps as a window's document does, since it is edited like one.
 void MakeBank(TDoc& doc) {
     doc.FileName = kTitle;
     doc.Format = dfmtRtf;
@@ -121,11 +129,11 @@ TClipboardManager* Manager() { return ClipboardManager(); }
 // The bank's own template when there is one, else the built-in one every
 // new document starts from; the caller frees it unless it is open.
 TDoc* BankTemplate() {
-    TDocDispatcher& dispatcher = GetDocDispatcher();
-    const std::string folder = dispatcher.TemplatesFolder();
-    const bool own = dispatcher.FindDocByFileName(kTemplateName) ||
+    TShell& shell = Shell();
+    const std::string folder = shell.TemplatesFolder();
+    const bool own = shell.FindDocByFileName(kTemplateName) ||
                      (!folder.empty() && platform::FileExists(folder + kTemplateName));
-    return dispatcher.GetTemplateDoc(own ? kTemplateName : NormalTemplateName);
+    return shell.GetTemplateDoc(own ? kTemplateName : NormalTemplateName);
 }
 
 // The template's style sheet becomes the bank's. The lists its styles name
@@ -219,12 +227,11 @@ void ClearProperties(TDoc& bank) {
 
 // The bank's document starts from the template's main text.
 void LoadFromTemplate(TDoc& doc) {
-    TDocDispatcher& dispatcher = GetDocDispatcher();
     TDoc* templ = BankTemplate();
     std::string rtf;
     const auto& hooks = GetDocCopyHooks();
     if (templ && hooks.WriteWhole && hooks.LoadRtf && hooks.WriteWhole(*templ, rtf)) hooks.LoadRtf(doc, rtf);
-    if (templ && !dispatcher.HasDoc(templ)) delete templ;
+    if (templ && !Shell().HasDoc(templ)) delete templ;
 }
 
 }  // namespace
@@ -240,8 +247,9 @@ std::string GetRareviVizeFileName() {
 }
 
 TRareviVize::TRareviVize(TDoc* pageSource) : PageSource(pageSource) {
-    Doc = std::make_unique<TDoc>(true);
     if (pageSource) {
+        // A collector for one copy or one print is never shown.
+        Doc = std::make_unique<TDoc>(true);
         Doc->FinishInit();
         const int32_t par = HasSelection(*pageSource) ? pageSource->Selection->Items(0).Start.Par : pageSource->Caret.Par;
         const TSection* from = pageSource->SectionOf(par);
@@ -249,10 +257,16 @@ TRareviVize::TRareviVize(TDoc* pageSource) : PageSource(pageSource) {
         if (from)
             for (auto& section : Doc->Sections) section->PageParams = from->PageParams;
     } else {
+        Doc = NewBankDocument();
         LoadFromTemplate(*Doc);
         if (Doc->ParCount() == 0) Doc->FinishInit();
     }
     MakeBank(*Doc);
+}
+
+TRareviVize::TRareviVize(std::unique_ptr<TDoc> loaded) : Doc(std::move(loaded)) {
+    MakeBank(*Doc);
+    Doc->Modified = 0;
 }
 
 TRareviVize::~TRareviVize() {
@@ -260,24 +274,16 @@ TRareviVize::~TRareviVize() {
 }
 
 std::unique_ptr<TRareviVize> LoadRareviVize() {
-    auto bank = std::make_unique<TRareviVize>(nullptr);
     const std::string file = GetRareviVizeFileName();
     if (!file.empty() && platform::FileExists(file)) {
-        auto loaded = std::make_unique<TDoc>(true);
+        std::unique_ptr<TDoc> loaded = NewBankDocument();
         TDocOpeningOptions options;
         options.FileName = file;
-        TDocDispatcher& dispatcher = GetDocDispatcher();
-        dispatcher.Flags |= ddfLoading;
-        const bool ok = LoadDocument(*loaded, options);
-        dispatcher.Flags &= uint16_t(~ddfLoading);
-        // A file that cannot be read leaves the bank as the template made it.
-        if (ok) {
-            bank->Doc = std::move(loaded);
-            MakeBank(*bank->Doc);
-            bank->Doc->Modified = 0;
-        }
+        if (LoadDocument(*loaded, options)) return std::make_unique<TRareviVize>(std::move(loaded));
+        // A file that cannot be read (the load said why) leaves the bank as
+        // the template makes it.
     }
-    return bank;
+    return std::make_unique<TRareviVize>(nullptr);
 }
 
 bool TRareviVize::IsEmpty() const { return Doc->ParCount() == 1 && ParLength(*Doc, 0) <= 1; }
@@ -438,22 +444,14 @@ bool TRareviVize::SaveIfModified() {
 }
 
 void ShowRareviVize() {
+    if (!Manager()) return;
+    Shell().OpenDocument(RareviVizeOpenName(), kDetectDocFormat, 0);
+}
+
+void SwitchRareviVizeWindow() {
     TClipboardManager* manager = Manager();
-    if (!manager) return;
-    TDoc& bank = *manager->GetRareviVize()->Doc;
-    if (!bank.Form) {
-        if (TDocFormFactory factory = GetDocFormFactory()) bank.Form = factory(bank);
-        if (!bank.Form) return;
-        bank.UpdateViewExtent();
-    }
-    TDocDispatcher& dispatcher = GetDocDispatcher();
-    if (!dispatcher.HasDoc(&bank)) dispatcher.AddDoc(&bank);
-    if (auto* window = dynamic_cast<platform::ui::Form*>(bank.Form)) {
-        window->Show();
-        window->BringToFront();
-    }
-    dispatcher.ActivateDocument(&bank);
-    bank.Repaint();
+    if (manager && manager->RareviVizeShown()) Shell().CloseDocument(manager->RareviVizeDoc(), false);
+    else ShowRareviVize();
 }
 
 void InstallRareviVize() {

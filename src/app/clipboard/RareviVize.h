@@ -16,6 +16,8 @@ public:
     // source's section at its selection. Without: the bank, starting from
     // the "Rarevi Vize.rtf" template.
     explicit TRareviVize(TDoc* pageSource);
+    // The bank of a document loaded from the bank's file.
+    explicit TRareviVize(std::unique_ptr<TDoc> loaded);
     virtual ~TRareviVize();
     TRareviVize(const TRareviVize&) = delete;
     TRareviVize& operator=(const TRareviVize&) = delete;
@@ -47,9 +49,11 @@ std::string GetRareviVizeFileName();
 // nullptr.
 std::unique_ptr<TRareviVize> LoadRareviVize();
 
-// Shows the bank in a document window (made on first use); closing that
-// window only hides it.
+// Shows the bank in its document window, opened as documents are; closing
+// that window only hides it.
 void ShowRareviVize();
+// The Rarevi Vize view command: hides a shown bank, else shows it.
+void SwitchRareviVizeWindow();
 
 // Installs the paste operation's worker and the file name the save uses.
 void InstallRareviVize();

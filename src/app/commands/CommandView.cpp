@@ -125,7 +125,7 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         RunZoomViewCommand(id);
         break;
     case cmViewRareviVize:
-        ShowRareviVize();
+        SwitchRareviVizeWindow();
         break;
     case 6000:
         view.SpecSymbols = !view.SpecSymbols;

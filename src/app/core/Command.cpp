@@ -542,6 +542,7 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
     case 6131: return on(Options.View.DocBarFileExts);
     case 6140: return on(view.StatusBar);
     case 6500: return on(Options.View.ControlBoard);
+    case cmViewRareviVize: return on(ClipboardManager() && ClipboardManager()->RareviVizeShown());
     case 8110: return on(Options.View.HideWhiteSpace);
     case cmViewFullScreen: return on(FullScreen());
     case 6170: return on(doc && doc->ZoomMode == zmPageWidth);

@@ -79,3 +79,5 @@ TShell* SetShell(TShell* shell) {
     gShell = shell;
     return previous;
 }
+
+std::string RareviVizeOpenName() { return std::string(1, '\0') + "rarevivize"; }

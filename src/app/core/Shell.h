@@ -148,6 +148,10 @@ public:
     virtual platform::ui::Form* MainWindow() const = 0;
 };
 
+// The name OpenDocument knows as the Rarevi Vize's: a zero character
+// before "rarevivize", which no file name can hold.
+std::string RareviVizeOpenName();
+
 // The installed shell, or the do-nothing one.
 TShell& Shell();
 // Installs the shell (nullptr: the do-nothing one); returns the previous

@@ -9,6 +9,7 @@
 #include "dialogs/page/GoToWnd.h"
 #include "document/model/Doc.h"
 #include "formats/DocFormatTable.h"
+#include "foundation/Seams.h"
 #include "foundation/storage/OptionsHolder.h"
 #include "platform/text/Unicode.h"
 
@@ -98,6 +99,10 @@ TDocDispatcher& GetDocDispatcher() {
 }
 
 TDoc* GetActiveDoc() { return GetDocDispatcher().ActiveDoc; }
+
+// The clipboard manager keeps the bank; the program's start tells the
+// dispatcher where it is.
+DECLARE_SEAM("TDocDispatcher.RareviVizeDoc", GetDocDispatcher().RareviVizeDoc);
 
 std::string ResolveCommandLinePath(const std::string& argument) {
     // Relative names count from the folder the user started the program

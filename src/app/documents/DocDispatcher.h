@@ -91,8 +91,12 @@ public:
     // listed documents open. False when nothing changed.
     bool LoadProject(const std::string& name);
     // format 7 detects it; flags odf*. False also when the document was
-    // open already and only activated.
+    // open already and only activated. RareviVizeOpenName() shows the
+    // Rarevi Vize's document in its window.
     bool OpenDocument(const std::string& name, int32_t format, uint8_t flags);
+    // The Rarevi Vize's document, made on first use; the clipboard manager
+    // keeps it, so closing its window only hides it. Installed with the bank.
+    std::function<TDoc*()> RareviVizeDoc;
     // A new document from the format's default template (or the given one).
     bool NewDocument(const std::string& templateName, int32_t format, bool templateGiven);
     // Takes the document off the list and frees it with its window (one
@@ -197,6 +201,9 @@ private:
     std::unordered_set<const TDoc*> owned_;
     // Adds a freshly loaded or created document to the list with its window.
     void AttachNewDocument(TDoc* doc, TDoc* previouslyActive);
+    // Lists a document, shows its window in front and activates it.
+    void ListDocument(TDoc* doc, TDoc* previouslyActive);
+    bool OpenRareviVize();
     void ReopenLastRunDocuments();
 };
 

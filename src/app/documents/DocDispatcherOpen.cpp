@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/core/Command.h"
+#include "app/core/Shell.h"
 #include "app/documents/DocDispatcher.h"
 #include "app/core/Shell.h"
 #include "app/save/SaveCommands.h"
@@ -102,7 +103,22 @@ bool TDocDispatcher::OpenFile(const std::string& name) {
     return OpenDocument(name, kDetectDocFormat, (Flags & ddfReopening) ? (odfNormalOpen | odfNotRecent) : odfNormalOpen);
 }
 
+bool TDocDispatcher::OpenRareviVize() {
+    TDoc* bank = RareviVizeDoc ? RareviVizeDoc() : nullptr;
+    if (!bank || !bank->Form) return false;
+    if (HasDoc(bank)) {
+        ActivateDocument(bank);
+        return true;
+    }
+    // The bank was loaded when it was made; it is shown as a document
+    // just opened is, in the view the setting names when it was made.
+    PrepareLoadedDocument(*bank);
+    ListDocument(bank, ActiveDoc);
+    return true;
+}
+
 bool TDocDispatcher::OpenDocument(const std::string& name, int32_t format, uint8_t flags) {
+    if (name == RareviVizeOpenName()) return OpenRareviVize();
     TDoc* previouslyActive = ActiveDoc;
     const std::string fullName = name.empty() ? name : ResolveCommandLinePath(name);
 
@@ -227,9 +243,13 @@ bool TDocDispatcher::NewDocument(const std::string& templateName, int32_t format
 }
 
 void TDocDispatcher::AttachNewDocument(TDoc* doc, TDoc* previouslyActive) {
-    Docs.push_back(doc);
     owned_.insert(doc);
     ++OpenedCount;
+    ListDocument(doc, previouslyActive);
+}
+
+void TDocDispatcher::ListDocument(TDoc* doc, TDoc* previouslyActive) {
+    Docs.push_back(doc);
     GetCommandManager().Flags |= cfWindowListStale;
     if (platform::ui::Form* window = WindowOf(*doc)) {
         window->Show();

@@ -108,7 +108,13 @@ void PlaceCaret(TDoc& doc, const TDocPos& pos) {
 }
 
 void ScrollToCaret(TDoc& doc, bool dialogVisible) {
-    if (doc.Form) ScrollCaretIntoView(doc, dialogVisible ? 1 : 4);
+    if (!doc.Form) return;
+    // The search set the caret by position alone: its line and its place in
+    // the view come from the layout before the view can go there.
+    EnsureLaidOut(doc, doc.Caret, false);
+    ComputeCaretXY(doc);
+    ScrollCaretIntoView(doc, dialogVisible ? 1 : 4);
+    doc.Form->UpdateCaret();
 }
 
 int32_t CountWords(const TDoc& doc, const TFragment& range) {
@@ -1067,7 +1073,9 @@ void TFindReplaceForm::FindAll(bool replace) {
                 tooComplex = true;
                 break;
             }
-            bool ended = (fullPass && SearchStateOf(doc) == ssWholeText && pass == 0) || !AskToContinue(doc);
+            // A full pass over the whole text has seen everything: asking to
+            // start again from the other end would only search it twice.
+            bool ended = (fullPass && SearchStateOf(doc) == ssWholeText) || !AskToContinue(doc);
             if (ended) break;
             TFragment text{};
             TextRange(doc, text);

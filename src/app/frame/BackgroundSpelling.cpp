@@ -48,8 +48,14 @@ void CheckNextPart(TDoc& doc) {
 }
 
 void CheckPaintedLine(TDoc& doc, int32_t par, int32_t from, int32_t to) {
-    if (!CheckAsYouTypeOn() || doc.Flag(dfInOperation) || DocSpellState(doc).State == ssNotChecked) return;
-    if (GetSpellcheckManager()->Flags & smfMessageBoxOpen) return;
+    if (doc.Flag(dfInOperation) || DocSpellState(doc).State == ssNotChecked) return;
+    if (GetSpellcheckManager()->Flags & smfMessageBoxOpen) {
+        // Behind a message box lines paint unchecked, so without their
+        // marks: once the box is gone the window is painted again for them.
+        doc.SetFlag(dfSpellMarksStale, true);
+        return;
+    }
+    if (!CheckAsYouTypeOn()) return;
     TDocPos a{}, b{};
     MakeDocPos(par, from, a);
     MakeDocPos(par, to, b);

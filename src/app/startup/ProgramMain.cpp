@@ -587,6 +587,10 @@ bool ProgramStartUp(const std::vector<std::string>& arguments) {
         };
         SetShellOpenServices(std::move(shell));
         InstallRareviVize();
+        GetDocDispatcher().RareviVizeDoc = []() -> TDoc* {
+            TClipboardManager* clipboard = ClipboardManager();
+            return clipboard ? clipboard->GetRareviVize()->Doc.get() : nullptr;
+        };
         // Applied options shorten the history, or drop it when it is off.
         OptionsHolder().AddApplyHook([] {
             if (TClipboardManager* clipboard = ClipboardManager()) {

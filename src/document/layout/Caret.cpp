@@ -251,9 +251,13 @@ void SetCaret(TDoc& doc, const TDocPos& position, int32_t flags) {
         ComputeCaretXY(doc);
         if (IsCaretVisible(doc)) return;
     }
-    if (!HasSelection(doc) && !doc.Flag(dfKeepPendingFormat)) {
-        CharFormatAt(doc, doc.Caret, SelectionStateOf(doc).SelCharFormat);
-        doc.SetFlag(dfPendingCaretFormat, false);
+    if (!HasSelection(doc)) {
+        // What the toolbar and the menus show is the caret's paragraph.
+        if (const TPar* par = doc.Par(doc.Caret.Par)) SelectionStateOf(doc).SelParFormat = par->Format;
+        if (!doc.Flag(dfKeepPendingFormat)) {
+            CharFormatAt(doc, doc.Caret, SelectionStateOf(doc).SelCharFormat);
+            doc.SetFlag(dfPendingCaretFormat, false);
+        }
     }
     TDocFormInterface* form = doc.Form;
     if (form) form->HideCaret();

@@ -438,7 +438,9 @@ TSpellWordRange WordRangeAt(TDoc& doc, const TDocPos& pos) {
         TFragment range{};
         TField* field = FieldAt(doc, last, &range, TFieldTypeSet(), AnyFieldType,
                                 static_cast<uint8_t>(inNotes ? fkNoteNumberMark : fkNoteReference));
-        if (!field) field = FieldAt(doc, last, &range, TFieldTypeSet(), AnyFieldType, fkField);
+        // A link's text is the user's own words, checked as any other text;
+        // a plain field's result is the program's and is not.
+        if (!field) field = FieldAt(doc, last, &range, FieldTypes({ftHyperlink}), AnyFieldType, fkField);
         if (field && range.Start.Par == pos.Par) {
             if (joined) {
                 w.start = unjoinedStart;

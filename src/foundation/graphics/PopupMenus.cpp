@@ -58,7 +58,7 @@ std::map<std::string, std::string, std::less<>> BuildPopups() {
                       .Item("&Font...", 12000)
                       .Item("Para&graph...", 9000)
                       .Item("&List...", 9315)
-                      .Separator()
+                      .Separator(150330)
                       .Item("&Thesaurus...", 880)
                       .Bytes();
     m["OBJ"] = TMenuWriter()
@@ -165,6 +165,10 @@ std::map<std::string, std::string, std::less<>> BuildPopups() {
             .Item("&More Options...", 831)
             .Close();
     };
+    // The thesaurus closes the menus of a single word.
+    const auto thesaurus = [](TMenuWriter& w) -> TMenuWriter& {
+        return w.Separator(150330).Item("&Thesaurus...", 880);
+    };
     const auto language = [](TMenuWriter& w) -> TMenuWriter& {
         return w.Item("&Language").Open().Separator(820).Item("&More...", 12440).Close();
     };
@@ -174,7 +178,7 @@ std::map<std::string, std::string, std::less<>> BuildPopups() {
             .Item("&Edit Dictionary", 817).Separator()
             .Item("Add to AutoCo&rrect").Open().Separator(818).Item("&More...", 819).Close();
         language(w).Item("Spellc&heck Dialog...", 822);
-        m["MSPLTWRD"] = options(w).Bytes();
+        m["MSPLTWRD"] = thesaurus(options(w)).Bytes();
     }
     {
         TMenuWriter w;
@@ -182,13 +186,13 @@ std::map<std::string, std::string, std::less<>> BuildPopups() {
             .Item("Clear I&gnored Words", 814).Item("&Add to Dictionary", 816).Item("&Edit Dictionary", 817)
             .Separator().Item("Add to AutoCo&rrect...", 819);
         language(w).Item("Spellc&heck Dialog...", 822);
-        m["MSPLTWRD_NOSUGG"] = options(w).Bytes();
+        m["MSPLTWRD_NOSUGG"] = thesaurus(options(w)).Bytes();
     }
     {
         // A word whose language has no spellchecker: only another language helps.
         TMenuWriter w;
         w.Item("< no spellchecker for %s >", 811).Separator();
-        m["NOSPELLCHECKER"] = options(language(w)).Bytes();
+        m["NOSPELLCHECKER"] = thesaurus(options(language(w))).Bytes();
     }
     {
         TMenuWriter w;

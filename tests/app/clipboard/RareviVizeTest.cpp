@@ -46,6 +46,8 @@ protected:
         OptionsHolder().Startup.ProgramDocumentsFolder.clear();
         ResetProgramFolders();
         InstallRareviVize();
+        // The program's dispatcher, which the bank asks for its templates.
+        GetDocDispatcher();
         previousSource_ = SetPasteSource(&manager);
         previousManager_ = ClipboardManager();
         SetClipboardManager(&manager);

@@ -7,7 +7,11 @@
 #include "app/clipboard/RareviVize.h"
 #include "docwindow/DocForm.h"
 #include "docwindow/DocWindow.h"
+#include "document/layout/PagePainter.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/ui/Idle.h"
+#include "support/PaintedText.h"
 
 namespace {
 
@@ -37,6 +41,55 @@ TEST_F(EditWindowTest, ItsViewShowsItAndClosingOnlyHidesIt) {
         EXPECT_FALSE(window->Visible());
         EXPECT_EQ(manager->GetRareviVize()->Doc.get(), bank) << "the bank stays";
     }
+}
+
+// The bank's window shows what the bank holds, as any document's window
+// shows its text: its file's words are on the painted page, the window is
+// called after it, and the View menu shows the view it is in.
+TEST_F(EditWindowTest, ItsWindowShowsTheBanksTextInItsView) {
+    ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
+    pu::PumpEvents(20);
+    TClipboardManager* manager = ClipboardManager();
+    ASSERT_TRUE(manager);
+    ASSERT_FALSE(manager->HasRareviVize());
+    // What an earlier session collected.
+    const std::string file = GetRareviVizeFileName();
+    ASSERT_FALSE(file.empty());
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    testing_support::WriteFileBytes(file, main_test::SampleRtf(2, "Collected"));
+    // The bank opens in the view the setting names (not the default one).
+    Options.ViewMode = vmDraft;
+    GetCommandManager().Execute(cmViewRareviVize);
+    pu::PumpEvents(20);
+    pu::RunIdleHandler();
+    TDoc& bank = *manager->GetRareviVize()->Doc;
+    pu::Form* window = DocFormOf(bank);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->Visible());
+    EXPECT_EQ(window->GetText(), "Rarevi Vize");
+    ASSERT_EQ(GetActiveDoc(), &bank);
+    EXPECT_EQ(bank.ViewMode, vmDraft);
+    EXPECT_TRUE(GetCommandManager().IsChecked(8100));
+    EXPECT_FALSE(GetCommandManager().IsChecked(8101));
+    EXPECT_TRUE(GetCommandManager().IsChecked(cmViewRareviVize));
+    platform::Metafile picture;
+    {
+        const platform::Rect area = bank.Form->TextArea();
+        platform::DeviceContext dc(picture, platform::Size{area.right, area.bottom});
+        // Straight into the recording, not through the window's line bitmaps.
+        bank.PushFlag(dfPaintDirect);
+        PaintWholeView(bank, dc);
+        bank.PopFlag();
+    }
+    const std::string painted = platform::Utf16ToUtf8(testing_support::PaintedString(picture));
+    EXPECT_NE(painted.find("Collected 1"), std::string::npos) << painted;
+    EXPECT_NE(painted.find("Collected 2"), std::string::npos) << painted;
+    // The command again hides the window; the bank stays.
+    GetCommandManager().Execute(cmViewRareviVize);
+    pu::PumpEvents(20);
+    EXPECT_FALSE(window->Visible());
+    EXPECT_FALSE(GetCommandManager().IsChecked(cmViewRareviVize));
+    EXPECT_EQ(manager->GetRareviVize()->Doc.get(), &bank);
 }
 
 }  // namespace

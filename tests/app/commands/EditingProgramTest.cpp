@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/MainTestSupport.h"
+#include "app/ProgramStart.h"
 #include "app/core/CommandIds.h"
 #include "document/headerfooter/HeaderFooter.h"
 #include "document/model/DocSelection.h"
@@ -22,16 +23,7 @@ namespace pu = platform::ui;
 
 class EditingProgramTest : public main_test::ProgramTest {
 protected:
-    TDoc& Start(const std::string& rtf) {
-        const std::string path = (dir / "edited.rtf").string();
-        testing_support::WriteFileBytes(path, rtf);
-        EXPECT_TRUE(ProgramStartUp({"-dls", "-dss", path}));
-        pu::PumpEvents(20);
-        TDoc& doc = *GetDocDispatcher().Docs.at(0);
-        if (TDocForm* window = DocFormOf(doc)) window->SetFocus();
-        pu::PumpEvents(20);
-        return doc;
-    }
+    TDoc& Start(const std::string& rtf) { return main_test::StartProgramOn(dir / "edited.rtf", rtf); }
     void Key(uint16_t vk, pu::ShiftState shift = 0) {
         ASSERT_TRUE(pu::SimulateKey(vk, shift));
         pu::PumpEvents();
