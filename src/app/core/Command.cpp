@@ -34,6 +34,7 @@ TCommandHooks g_hooks;
 TPasteTest g_pasteTest;
 // The registered ranges by (first, last) id.
 std::map<std::pair<int32_t, int32_t>, TCommandEnabledTest> g_ranges;
+std::map<int32_t, std::function<bool()>> g_checks;
 TCommandSpy g_spy;
 TCommandObserver g_observer;
 int64_t g_lastActivity = 0;
@@ -89,6 +90,8 @@ const TCommandHooks& CommandHooks() { return g_hooks; }
 void RegisterCommandRange(int32_t first, int32_t last, TCommandEnabledTest enabled) {
     g_ranges[{first, last}] = std::move(enabled);
 }
+
+void RegisterCommandCheck(int32_t id, std::function<bool()> checked) { g_checks[id] = std::move(checked); }
 
 void SetPasteTest(TPasteTest test) { g_pasteTest = std::move(test); }
 
@@ -508,6 +511,7 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
     }
     const TViewFlags& view = ViewFlagsOf(doc);
     auto on = [](bool v) { return v ? 0 : 1; };
+    if (const auto check = g_checks.find(id); check != g_checks.end() && check->second) return on(check->second());
     // Without a document the format buttons show unchecked, not mixed.
     auto StateOf = [doc](int32_t word, bool v) { return doc ? MixedOrOn(word, v) : 1; };
     if (InRange(id, 700, 706)) return on(PointerTool() == id - 700);
@@ -542,7 +546,6 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
     case 6131: return on(Options.View.DocBarFileExts);
     case 6140: return on(view.StatusBar);
     case 6500: return on(Options.View.ControlBoard);
-    case cmViewRareviVize: return on(ClipboardManager() && ClipboardManager()->RareviVizeShown());
     case 8110: return on(Options.View.HideWhiteSpace);
     case cmViewFullScreen: return on(FullScreen());
     case 6170: return on(doc && doc->ZoomMode == zmPageWidth);

@@ -136,6 +136,9 @@ const TCommandHooks& CommandHooks();
 // rules. Registering a range again replaces what it had.
 using TCommandEnabledTest = std::function<std::optional<bool>(int32_t id, TDoc* doc)>;
 void RegisterCommandRange(int32_t first, int32_t last, TCommandEnabledTest enabled);
+// Likewise for a command whose check mark shows the state of a part above
+// the manager (a window of its own): true shows it checked.
+void RegisterCommandCheck(int32_t id, std::function<bool()> checked);
 
 // The clipboard as the paste test sees it; the clipboard manager installs
 // it when it is set (SetClipboardManager). Without one nothing is pasteable.

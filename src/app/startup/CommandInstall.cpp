@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/board/DocMap.h"
+#include "app/clipboard/ClipboardManager.h"
 #include "app/board/SectionCommands.h"
 #include "app/board/StylePanel.h"
 #include "app/commands/CommandBrowse.h"
@@ -64,6 +65,7 @@ void RegisterEnabledTests() {
 void InstallCommandManager() {
     SetClipboardMessageSink([](platform::ui::Message& m) { return GetCommandManager().HandleClipboardMessage(m); });
     RegisterEnabledTests();
+    RegisterCommandCheck(cmViewRareviVize, [] { return ClipboardManager() && ClipboardManager()->RareviVizeShown(); });
 }
 
 void InstallProjectHooks() {
