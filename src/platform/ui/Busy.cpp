@@ -1,0 +1,27 @@
+#include "platform/ui/Busy.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace platform::ui {
+
+namespace {
+bool g_shown = false;
+}  // namespace
+
+void ShowBusyCursor() {
+    if (g_shown || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    g_shown = true;
+}
+
+void EndBusyCursor() {
+    if (!g_shown) return;
+    g_shown = false;
+    QGuiApplication::restoreOverrideCursor();
+}
+
+bool BusyCursorShown() { return g_shown; }
+
+} // namespace platform::ui
