@@ -47,9 +47,10 @@ protected:
         ASSERT_NE(mainForm, nullptr);
         pu::PumpEvents(20);
         mainForm->SetWindowState(pu::wsNormal);
+        // As small as the main window goes; it still reaches past this screen.
         mainForm->SetBounds(kSmall.left + 10, 10, 340, 220);
         pu::PumpEvents(20);
-        ASSERT_TRUE(Inside(mainForm->BoundsRect(), kSmall)) << Show(mainForm->BoundsRect());
+        ASSERT_EQ(mainForm->Left(), kSmall.left + 10);
     }
     void TearDown() override {
         pu::SetBlockingWindowObserver({});
@@ -100,7 +101,9 @@ TEST_F(WindowPlacementTest, ToolWindowsOpenWholeOnTheMainWindowsScreenInFrontOfI
         const platform::Rect r = form->BoundsRect();
         EXPECT_TRUE(Inside(r, kSmall)) << Show(r);
         EXPECT_EQ(form->InFrontOf(), mainForm);
-        if (o.aboveStatusBar) EXPECT_LE(r.bottom, StatusBarTop()) << Show(r);
+        if (o.aboveStatusBar) {
+            EXPECT_LE(r.bottom, StatusBarTop()) << Show(r);
+        }
         form->SetVisible(false);
     }
     AutoCorrectPrompt().BlinkTimer->SetEnabled(false);

@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLayout>
@@ -178,10 +179,17 @@ public:
         const auto* tree = dlg_.findChild<QTreeView*>(QStringLiteral("treeView"));
         if (!tree) return 0;
         const QHeaderView* header = tree->header();
+        const QAbstractItemModel* model = tree->model();
+        if (!model) return 0;
+        const QFontMetrics metrics(tree->font());
         int cut = 0;
         for (int c = 1; c < header->count(); ++c) {
             if (header->isSectionHidden(c)) continue;
-            const int needed = std::max(tree->sizeHintForColumn(c), header->sectionSizeHint(c));
+            int needed = 0;
+            for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row) {
+                const QString text = model->index(row, c, tree->rootIndex()).data(Qt::DisplayRole).toString();
+                needed = std::max(needed, metrics.horizontalAdvance(text));
+            }
             if (header->sectionSize(c) < needed) ++cut;
         }
         return cut;
