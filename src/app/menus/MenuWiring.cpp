@@ -296,11 +296,11 @@ void UpdateTree(pu::MenuItem& parent, bool popup) {
 
 TMenuImageSource g_menuImages;
 
-void ImagesOfTree(pu::MenuItem& parent, bool on) {
+void ImagesOfTree(pu::MenuItem& parent, bool on, bool missingOnly = false) {
     for (int i = 0; i < parent.Count(); ++i) {
         pu::MenuItem* item = parent.Items(i);
-        if (item->Count() > 0) ImagesOfTree(*item, on);
-        if (item->Command == 0 || item->IsSeparator()) continue;
+        if (item->Count() > 0) ImagesOfTree(*item, on, missingOnly);
+        if (item->Command == 0 || item->IsSeparator() || (missingOnly && item->HasImage())) continue;
         int index = -1;
         const platform::ImageList* list = on && g_menuImages ? g_menuImages(item->Command, index) : nullptr;
         item->SetImage(list, index);
@@ -355,6 +355,8 @@ DECLARE_SEAM("SetMenuImageSource", g_menuImages);
 void UpdateMenu(pu::MenuItem* root, bool popup) {
     if (!root) return;
     UpdateTree(*root, popup);
+    // Items made or changed since the menu was wired get their pictures too.
+    ImagesOfTree(*root, true, true);
     for (int i = root->Count(); i-- > 1;) AssignUniqueAccelerator(*root->Items(i));
 }
 

@@ -8,12 +8,14 @@ namespace platform::ui {
 
 namespace {
 bool g_shown = false;
+uint32_t g_count = 0;
 }  // namespace
 
 void ShowBusyCursor() {
     if (g_shown || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     g_shown = true;
+    ++g_count;
 }
 
 void EndBusyCursor() {
@@ -23,5 +25,7 @@ void EndBusyCursor() {
 }
 
 bool BusyCursorShown() { return g_shown; }
+
+uint32_t BusyCursorCount() { return g_count; }
 
 } // namespace platform::ui
