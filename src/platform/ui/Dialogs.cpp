@@ -52,8 +52,9 @@ std::vector<std::string> SplitBar(const std::string& s) {
 }
 
 // One type of the dialog's list: the caption with its patterns in
-// brackets at the end, where the toolkit reads them. A caption that shows
-// its patterns already ("Rich Text Format (*.rtf)") keeps them.
+// brackets at the end, where the toolkit reads them, once: a caption that
+// shows patterns already ("Rich Text Format (*.rtf)") shows the real ones
+// there instead.
 QString FilterEntry(const std::string& caption, const std::string& patterns) {
     QString pat = ToQ(patterns);
     pat.replace(';', ' ');
@@ -62,9 +63,9 @@ QString FilterEntry(const std::string& caption, const std::string& patterns) {
     if (text.endsWith(')')) {
         const qsizetype open = text.lastIndexOf('(');
         if (open >= 0) {
-            QString shown = text.mid(open + 1, text.size() - open - 2);
-            shown.replace(';', ' ');
-            if (shown.simplified() == pat) return text.left(open).trimmed() + " (" + pat + ")";
+            // Patterns of its own in the caption give way to the real ones.
+            const QString shown = text.mid(open + 1, text.size() - open - 2);
+            if (shown.contains('*') || shown.contains('?')) return text.left(open).trimmed() + " (" + pat + ")";
         }
     }
     return text + " (" + pat + ")";
