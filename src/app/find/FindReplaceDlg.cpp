@@ -555,6 +555,8 @@ void TFindReplaceForm::ShowPage(uint8_t page) {
     PageControl->SetActivePageIndex(Page);
     ShowFloating();
     FindCmbBx->SetFocus();
+    // Typing replaces what the box shows, as in any search box.
+    FindCmbBx->SelectAll();
 }
 
 void TFindReplaceForm::RepeatFind(uint8_t kind) {

@@ -19,6 +19,8 @@
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/UiServices.h"
 #include "platform/gdi/Cursor.h"
+#include "docwindow/DocForm.h"
+#include "platform/ui/Busy.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
 
@@ -45,6 +47,12 @@ void TMainForm::AppIdle() {
     TDocDispatcher& dispatcher = GetDocDispatcher();
 
     if (UIStale) UpdateUI();
+
+    if (MouseCursorRefreshRequested) {
+        MouseCursorRefreshRequested = false;
+        pu::EndBusyCursor();
+        RefreshMouseCursor();
+    }
 
     if (ShowTipsRequested) {
         ShowTipsRequested = false;
@@ -103,6 +111,20 @@ void TMainForm::AppIdle() {
     }
 }
 
+void TMainForm::SetBusyCursor() {
+    pu::ShowBusyCursor();
+    MouseCursorRefreshRequested = true;
+}
+
+void TMainForm::RefreshMouseCursor() {
+    const platform::Point pointer = platform::CursorScreenPos();
+    for (pu::Control* c = pu::ControlAtScreen(pointer); c; c = c->Parent())
+        if (auto* window = dynamic_cast<TDocForm*>(c)) {
+            window->RequestPointerRefresh();
+            return;
+        }
+}
+
 void TMainForm::UpdateUI() {
     if (Terminating || HandlingException || UIUpdatesSuppressed) return;
     UIStale = false;
@@ -156,8 +178,13 @@ void TMainForm::UpdateDocCaptions() {
         if (doc->Flag(dfOpenedFromCopy)) caption += " (copy)";
         else if (doc->Flag(dfOpenedReadOnly)) caption += " (read-only)";
         else if (doc->Flag(dfRestoredSafeCopy)) caption += " (restored)";
-        if (pu::Form* window = WindowOf(*doc))
-            if (window->GetText() != caption) window->SetText(caption);
+        pu::Form* window = WindowOf(*doc);
+        if (!window) continue;
+        // The window shows the picture of its file's type, as the desktop's
+        // file manager does; a document without a name is a rich text one.
+        if (window->GetText() != caption || window->IconName().empty())
+            window->SetFileTypeIcon(doc->FileName.empty() ? std::string("Document.rtf") : doc->FileName);
+        if (window->GetText() != caption) window->SetText(caption);
     }
     GetCommandManager().Flags |= cfWindowListStale | cfRecentStale;
     RequestUpdateUI();

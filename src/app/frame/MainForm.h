@@ -96,6 +96,13 @@ public:
     void UpdateUI();
     // The idle pass: refreshes what was requested and runs the deferred jobs.
     void AppIdle();
+    // The wait cursor at once, for a long step on the window's thread; the
+    // next idle pass gives the pointer its own shape back.
+    void SetBusyCursor();
+    // The pointer over a document window takes the shape for what lies
+    // under it again.
+    void RefreshMouseCursor();
+    bool MouseCursorRefreshRequested = false;
     void UpdateMainCaption();
     void UpdateDocCaptions();
     void UpdateStatusBar();

@@ -25,6 +25,7 @@
 #include "document/undo/Operation.h"
 #include "editing/find/Search.h"
 #include "formats/read/DocLoad.h"
+#include "formats/read/PostLoad.h"
 #include "formats/write/batch/BatchConversion.h"
 #include "foundation/zip/Zip.h"
 #include "formats/read/Encryption.h"
@@ -297,6 +298,8 @@ void TMainForm::PopStatus() {
 }
 
 void TMainForm::ProgressStart(int32_t maximum, const std::string& text) {
+    // Whatever shows progress is long work: loads, saves, conversions, checks.
+    SetBusyCursor();
     if (!StatusBarShown()) return;
     if (!ProgressBar) {
         ProgressBar = new pu::ProgressBar(StatusBar);
@@ -751,6 +754,23 @@ void InstallStatusBarSinks() {
     };
     frequencies.ProcessMessagesCancelled = LongScanInterrupted;
     SetWordFrequencyHooks(frequencies);
+
+    // Pictures of a paste from the web download while the window waits:
+    // the progress shows, Esc stops them and they stay links.
+    TPictureFetchWatch pictures;
+    pictures.Begin = [](int32_t count) {
+        BeginLongScan();
+        Start(count, "Downloading pictures (Esc cancels)...");
+    };
+    pictures.Step = [](int32_t done, int32_t) {
+        Step(done);
+        return !LongScanInterrupted();
+    };
+    pictures.End = [] {
+        End(true);
+        EndLongScan();
+    };
+    SetPictureFetchWatch(std::move(pictures));
 
     TEncryptionProgress encryption;
     encryption.Start = [](int64_t maximum, const std::string& text) { Start(Clamped(maximum), text); };

@@ -26,6 +26,7 @@
 #include "foundation/storage/OptionsHolder.h"
 #include "foundation/text/FileUtils.h"
 #include "foundation/UtilsStartup.h"
+#include "foundation/Seams.h"
 #include "platform/ui/Menus.h"
 
 namespace pu = platform::ui;
@@ -293,6 +294,19 @@ void UpdateTree(pu::MenuItem& parent, bool popup) {
     }
 }
 
+TMenuImageSource g_menuImages;
+
+void ImagesOfTree(pu::MenuItem& parent, bool on, bool missingOnly = false) {
+    for (int i = 0; i < parent.Count(); ++i) {
+        pu::MenuItem* item = parent.Items(i);
+        if (item->Count() > 0) ImagesOfTree(*item, on, missingOnly);
+        if (item->Command == 0 || item->IsSeparator() || (missingOnly && item->HasImage())) continue;
+        int index = -1;
+        const platform::ImageList* list = on && g_menuImages ? g_menuImages(item->Command, index) : nullptr;
+        item->SetImage(list, index);
+    }
+}
+
 void WireTree(pu::MenuItem& parent) {
     for (int i = parent.Count(); i-- > 0;) {
         pu::MenuItem* item = parent.Items(i);
@@ -320,12 +334,29 @@ std::string CaptionWithHotKey(const std::string& caption, int32_t command) {
 }
 
 void WireMenu(pu::MenuItem* root) {
-    if (root) WireTree(*root);
+    if (!root) return;
+    WireTree(*root);
+    ImagesOfTree(*root, true);
 }
+
+TMenuImageSource SetMenuImageSource(TMenuImageSource source) {
+    TMenuImageSource previous = std::move(g_menuImages);
+    g_menuImages = std::move(source);
+    return previous;
+}
+
+void SetMenuImages(pu::MenuItem* root, bool on) {
+    if (root) ImagesOfTree(*root, on);
+}
+
+// The toolbars give the menus their pictures.
+DECLARE_SEAM("SetMenuImageSource", g_menuImages);
 
 void UpdateMenu(pu::MenuItem* root, bool popup) {
     if (!root) return;
     UpdateTree(*root, popup);
+    // Items made or changed since the menu was wired get their pictures too.
+    ImagesOfTree(*root, true, true);
     for (int i = root->Count(); i-- > 1;) AssignUniqueAccelerator(*root->Items(i));
 }
 

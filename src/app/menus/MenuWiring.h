@@ -5,6 +5,7 @@
 // states before a menu shows, and the generated lists (favorites, recent
 // documents, windows) that follow their placeholder items.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 namespace platform {
 class DeviceContext;
+class ImageList;
 }
 
 namespace platform::ui {
@@ -45,6 +47,15 @@ std::string CaptionWithHotKey(const std::string& caption, int32_t command);
 // window items never). Keys are drawn by the menu, never bound by it: they
 // reach their commands once, through the hot-key manager.
 void WireMenu(platform::ui::MenuItem* root);
+// Where the menus find a command's picture: the image list holding it and
+// its index there (nullptr: the command has none). The toolbars install
+// their own pictures, so a command looks the same in a menu as on its
+// button. Returns the previous source.
+using TMenuImageSource = std::function<const platform::ImageList*(int32_t command, int& index)>;
+TMenuImageSource SetMenuImageSource(TMenuImageSource source);
+// The commands of the menu and its submenus show their pictures beside
+// their captions (on), or none (off). Wiring a menu switches them on.
+void SetMenuImages(platform::ui::MenuItem* root, bool on);
 // Enabled, checked, visible and changing captions of every item, before
 // the menu shows. popup: the menu is a popup menu (view toggles show no
 // check there).

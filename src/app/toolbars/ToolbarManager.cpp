@@ -12,6 +12,7 @@
 #include "app/core/Shell.h"
 #include "app/core/DocWindowLink.h"
 #include "app/menus/HotKeys.h"
+#include "app/menus/MenuWiring.h"
 #include "app/toolbars/ToolbarCustomizeDlg.h"
 #include "document/model/Doc.h"
 #include "foundation/storage/Options.h"
@@ -748,6 +749,13 @@ void TToolbarManager::TrackKeyUp(uint16_t key, pu::ShiftState shift) {
 }
 
 void InstallToolbarHooks() {
+    SetMenuImageSource([](int32_t id, int& index) -> const platform::ImageList* {
+        TToolbarManager* toolbars = ToolbarManager();
+        if (!toolbars) return nullptr;
+        TToolbarButtonImages& images = toolbars->GetButtonImages();
+        index = images.GetCommandImageIndex(id);
+        return index >= 0 ? &images.Normal16 : nullptr;
+    });
     // Windows that show a command's picture take the toolbar's.
     SetCommandPictureSink([](int32_t id, platform::Bitmap& picture) {
         TToolbarManager* toolbars = ToolbarManager();

@@ -20,6 +20,7 @@
 #include "editing/structure/Bookmarks.h"
 #include "foundation/storage/Options.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/ui/UiServices.h"
 
 using namespace platform::ui;
 using section_dlg::Place;
@@ -414,12 +415,19 @@ void TGoToForm::SortClick() {
 }
 
 void ShowGoToWindow(TDoc* doc, int32_t kind) {
-    if (!g_window) g_window = std::make_unique<TGoToForm>(nullptr);
+    if (!g_window) {
+        g_window = std::make_unique<TGoToForm>(nullptr);
+        PlaceFormAtBottom(*g_window, true);
+    }
     g_window->RefreshFrom(doc);
     if (kind >= 0) g_window->SelectKind(kind);
     g_window->SetVisible(true);
     g_window->BringToFront();
-    if (g_window->NumUpDnEdt->Visible()) g_window->NumUpDnEdt->SetFocus();
+    if (g_window->NumUpDnEdt->Visible()) {
+        g_window->NumUpDnEdt->SetFocus();
+        // Typing a number replaces the one shown.
+        g_window->NumUpDnEdt->SelectAll();
+    }
 }
 
 void HideGoToWindow() {

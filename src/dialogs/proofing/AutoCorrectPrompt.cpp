@@ -5,6 +5,7 @@
 
 #include "document/model/Doc.h"
 #include "document/undo/Operation.h"
+#include "foundation/ui/UiServices.h"
 #include "platform/Application.h"
 #include "platform/text/CodePages.h"
 #include "platform/text/Locale.h"
@@ -139,7 +140,11 @@ void TAutocorrectForm::BlinkTick() {
 }
 
 TAutocorrectForm& AutoCorrectPrompt() {
-    if (!PromptForm()) PromptForm() = std::make_unique<TAutocorrectForm>(nullptr);
+    if (!PromptForm()) {
+        PromptForm() = std::make_unique<TAutocorrectForm>(nullptr);
+        // Over the main window's bottom, clear of the status bar that reports the run.
+        PlaceFormAtBottom(*PromptForm(), true);
+    }
     return *PromptForm();
 }
 

@@ -74,6 +74,8 @@ TOverusedWordsForm::TOverusedWordsForm(Component* owner) : TFloatingNonModalForm
     const TOverusedWordsOptions& o = Options.OverusedWords;
     SavedLeft = o.x;
     SavedTop = o.y;
+    // It reports in the status bar while it works: it must not cover it.
+    PlaceAboveStatusBar = true;
 
     PgCtrl = Place<PageControl>(this, this, 6, 6, 517, 140);
     auto sheet = [this](const char* caption) {

@@ -92,6 +92,7 @@ TInsertSymbolForm::TInsertSymbolForm(Component* owner) : TFormEx(owner, fsStayOn
     Name = "InsertSymbolForm";
     SetText("Symbols & Characters");
     SetBorderStyle(bsDialog);
+    SetPosition(poMainFormCenter);
     SetHelpContext(7000);
     updating_ = true;
 

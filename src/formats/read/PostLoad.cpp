@@ -17,6 +17,7 @@
 #include "document/undo/Operation.h"
 #include "editing/operations/DeleteText.h"
 #include "foundation/Managers.h"
+#include "foundation/Seams.h"
 #include "foundation/styles/Styles.h"
 #include "document/model/FieldInstruction.h"
 #include "foundation/graphics/FontTableLink.h"
@@ -609,13 +610,58 @@ std::unique_ptr<TDocPicture> PictureFromBytes(TDoc& doc, const std::string& byte
 // What one pass over the fields does with web addresses.
 enum class TWebPictures { Leave, Fetch };
 
+TPictureFetchWatch g_fetchWatch;
+// The program shows the wait and lets Esc stop it.
+DECLARE_SEAM("SetPictureFetchWatch", g_fetchWatch.Step);
+
+TPictureFetchWatch& FetchWatch() { return g_fetchWatch; }
+
+// The pictures at the addresses, fetched at once within the time limit,
+// while the watch shows how far it got and may stop it. Only those that
+// arrived whole are in the map.
+std::unordered_map<std::string, std::string> FetchWebPictures(const std::vector<std::string>& addresses) {
+    std::unordered_map<std::string, std::string> fetched;
+    if (addresses.empty()) return fetched;
+    const TPictureFetchWatch& watch = FetchWatch();
+    if (watch.Begin) watch.Begin(int32_t(addresses.size()));
+    platform::HttpDownloadLimits limits;
+    limits.MaxBytes = kMaxLinkedPictureBytes;
+    const platform::HttpBatchResult batch = platform::HttpDownloadAll(
+        addresses, limits, Options.LoadSave.DnldImgsFromWeb_TimeLimit, [&watch](size_t done, size_t total) {
+            return !watch.Step || watch.Step(int32_t(done), int32_t(total));
+        });
+    if (watch.End) watch.End();
+    for (size_t i = 0; i < addresses.size(); ++i)
+        if (batch.Results[i].Ok) fetched.emplace(addresses[i], batch.Bodies[i]);
+    return fetched;
+}
+
+int32_t PictureFieldsPass(TDoc& doc, TWebPictures web, bool rewrite, int32_t* pending,
+                          const std::unordered_map<std::string, std::string>& fetched,
+                          std::vector<std::string>* addresses);
+
 // Every INCLUDEPICTURE field without a picture of its own (or with a blank
 // one) gets its picture: from a local file in the picture folder, or with
 // Fetch from the web, each address fetched once. Returns the pictures
 // placed; `pending` (when given) counts the web pictures left.
 int32_t ResolvePictureFields(TDoc& doc, TWebPictures web, bool rewrite, int32_t* pending) {
-    int32_t placed = 0;
     std::unordered_map<std::string, std::string> fetched;  // address -> bytes (empty: failed)
+    if (web == TWebPictures::Fetch && Options.LoadSave.DnldImgsFromWeb) {
+        // Every address first, then all of them at once within one time
+        // limit: a slow server costs the paste that limit, not a wait per
+        // picture, and the user can stop it.
+        int32_t wanted = 0;
+        std::vector<std::string> addresses;
+        PictureFieldsPass(doc, TWebPictures::Leave, false, &wanted, fetched, &addresses);
+        fetched = FetchWebPictures(addresses);
+    }
+    return PictureFieldsPass(doc, web, rewrite, pending, fetched, nullptr);
+}
+
+int32_t PictureFieldsPass(TDoc& doc, TWebPictures web, bool rewrite, int32_t* pending,
+                          const std::unordered_map<std::string, std::string>& fetched,
+                          std::vector<std::string>* addresses) {
+    int32_t placed = 0;
     const std::string base = LinkedPictureBase ? *LinkedPictureBase : std::string();
     for (size_t i = doc.FieldTable.size(); i-- > 0;) {
         TField* field = doc.FieldTable[i].get();
@@ -656,16 +702,12 @@ int32_t ResolvePictureFields(TDoc& doc, TWebPictures web, bool rewrite, int32_t*
             if (!Options.LoadSave.DnldImgsFromWeb) continue;
             if (web == TWebPictures::Leave) {
                 if (pending) ++*pending;
+                if (addresses && std::find(addresses->begin(), addresses->end(), address) == addresses->end())
+                    addresses->push_back(address);
                 continue;
             }
-            auto it = fetched.find(address);
-            if (it == fetched.end()) {
-                std::string bytes;
-                platform::HttpDownloadLimits limits;
-                limits.MaxBytes = kMaxLinkedPictureBytes;
-                if (!platform::HttpDownload(address, bytes, limits).Ok) bytes.clear();
-                it = fetched.emplace(address, std::move(bytes)).first;
-            }
+            const auto it = fetched.find(address);
+            if (it == fetched.end()) continue;  // not fetched: it stays a link
             picture = PictureFromBytes(doc, it->second);
         } else {
             const std::string path = LocalPictureFile(doc, address);
@@ -908,6 +950,12 @@ void RunPostLoadFixUps(TDoc& doc, TPostLoadState& state) {
     for (auto& par : doc.Paragraphs)
         if (par) par->NormalizeTags();
     NoteReferenceStyles(doc, state);
+}
+
+TPictureFetchWatch SetPictureFetchWatch(TPictureFetchWatch watch) {
+    TPictureFetchWatch previous = std::move(FetchWatch());
+    FetchWatch() = std::move(watch);
+    return previous;
 }
 
 TLinkedPictureBase::TLinkedPictureBase(const std::string& baseUrl) : previous_(LinkedPictureBase), base_(baseUrl) {

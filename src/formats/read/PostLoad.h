@@ -61,6 +61,18 @@ private:
     std::string base_;
 };
 
+// Told while the web pictures of a load download (all of them at once):
+// Begin with their number, Step every few milliseconds with how many have
+// ended (false stops the rest: they stay links), End when the wait is
+// over. The program shows progress and lets Esc stop; without a watch the
+// load waits up to the time limit (DnldImgsFromWeb_TimeLimit).
+struct TPictureFetchWatch {
+    std::function<void(int32_t pictures)> Begin;
+    std::function<bool(int32_t done, int32_t pictures)> Step;
+    std::function<void()> End;
+};
+TPictureFetchWatch SetPictureFetchWatch(TPictureFetchWatch watch);
+
 // Linked pictures of the document on the web that it does not show yet
 // (0 with the download setting off). Opening a file fetches none of them:
 // the program asks the user first.

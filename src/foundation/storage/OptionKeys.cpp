@@ -278,6 +278,7 @@ std::vector<TOptionKey> BuildTable() {
     t.push_back(B(ls, "OpenHLinksInPlace", false, FLD(o.LoadSave.OpenHLinksInPlace)));
     t.push_back(B(ls, "DnldImgsFromWeb", true, FLD(o.LoadSave.DnldImgsFromWeb)));
     t.push_back(B(ls, "DnldImgsFromWeb_Asked", false, FLD(o.LoadSave.DnldImgsFromWeb_Asked)));
+    t.push_back(I(ls, "DnldImgsFromWeb_TimeLimit", 30000, 100, 600000, FLD(o.LoadSave.DnldImgsFromWeb_TimeLimit)));
     t.push_back(B(ls, "EbookSaveMarg", false, FLD(o.LoadSave.EbookSaveMarg)));
     t.push_back(I(ls, "EbookMargUnit", 2, 0, 5, FLD(o.LoadSave.EbookMargUnit)));
     t.push_back(S(ls, "EbookMargL", "0.5", FLD(o.LoadSave.EbookMargL)));

@@ -205,6 +205,9 @@ struct TLoadSaveOptions {
     bool DnldImgsFromWeb = true;
     // The user has answered the web-pictures question; DnldImgsFromWeb holds the answer.
     bool DnldImgsFromWeb_Asked = false;
+    // How long the pictures of one paste from the web may take together, in
+    // milliseconds; those not there by then stay links.
+    int32_t DnldImgsFromWeb_TimeLimit = 30000;
     bool EbookSaveMarg = false;
     uint8_t EbookMargUnit = 2;
     std::string EbookMargL = "0.5";

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace platform {
@@ -384,6 +386,89 @@ HttpDownloadResult HttpDownload(const std::string& url, std::string& body, const
     result.Ok = true;
     result.Bytes = body.size();
     return result;
+}
+
+namespace {
+
+// A body in memory that gives up once the batch is stopped.
+class TBatchReceiver : public TMemoryReceiver {
+public:
+    TBatchReceiver(std::string& body, uint64_t max, const std::atomic<bool>& stop)
+        : TMemoryReceiver(body, max), stop_(stop) {}
+    bool KeepGoing() override { return !stop_.load(); }
+
+private:
+    const std::atomic<bool>& stop_;
+};
+
+}  // namespace
+
+HttpBatchResult HttpDownloadAll(const std::vector<std::string>& urls, const HttpDownloadLimits& limits,
+                                int64_t deadlineMs, const std::function<bool(size_t done, size_t total)>& wait) {
+    HttpBatchResult batch;
+    const size_t total = urls.size();
+    batch.Results.resize(total);
+    batch.Bodies.resize(total);
+    if (total == 0) return batch;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int64_t>(0, deadlineMs));
+    HttpDownloadLimits each = limits;
+    each.TimeoutSeconds = std::max(1L, std::min(limits.TimeoutSeconds, long((std::max<int64_t>(0, deadlineMs) + 999) / 1000)));
+
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable ended;
+    size_t done = 0;
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < total && !stop.load();) {
+            std::string body;
+            TBatchReceiver receiver(body, each.MaxBytes, stop);
+            HttpDownloadResult result;
+            const TOutcome outcome = Transfer(urls[i], each, 0, receiver, result);
+            result.Ok = outcome.Ok && !stop.load();
+            if (!result.Ok) {
+                body.clear();
+                result.Error = outcome.Ok ? "the download was stopped" : outcome.Error;
+                result.Cancelled = outcome.Refused && stop.load();
+            }
+            result.Bytes = body.size();
+            std::lock_guard<std::mutex> lock(mutex);
+            batch.Results[i] = std::move(result);
+            batch.Bodies[i] = std::move(body);
+            ++done;
+            ended.notify_all();
+        }
+    };
+    // A few connections at once, as a browser opens to one page's pictures.
+    const size_t workers = std::min<size_t>(total, 6);
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (size_t w = 0; w < workers; ++w) threads.emplace_back(work);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (done < total) {
+            ended.wait_for(lock, std::chrono::milliseconds(20));
+            if (done >= total) break;
+            const size_t now = done;
+            lock.unlock();
+            const bool goOn = !wait || wait(now, total);
+            lock.lock();
+            if (!goOn) batch.Cancelled = true;
+            else if (std::chrono::steady_clock::now() >= deadline) batch.TimedOut = true;
+            if (batch.Cancelled || batch.TimedOut) break;
+        }
+    }
+    // Transfers still running see the stop at their next progress call.
+    stop = true;
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < total; ++i)
+        if (!batch.Results[i].Ok) {
+            batch.Bodies[i].clear();
+            if (batch.Results[i].Error.empty())
+                batch.Results[i].Error = batch.Cancelled ? "the download was stopped" : "the download took too long";
+            batch.Results[i].Cancelled = batch.Cancelled;
+        }
+    return batch;
 }
 
 HttpDownloadResult HttpDownloadToFile(const std::string& url, const std::string& destination,

@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -43,6 +44,21 @@ struct HttpDownloadResult {
 // GETs `url` into `body` (emptied first). Ok only for a 2xx answer within
 // the limits; any failure leaves `body` empty.
 HttpDownloadResult HttpDownload(const std::string& url, std::string& body, const HttpDownloadLimits& limits = {});
+
+// Several GETs into memory at once, each as HttpDownload fetches one, all
+// of them within one deadline (milliseconds from the call). The calling
+// thread waits in `wait`, called every few milliseconds with how many have
+// ended; it returns false to stop the rest. Results and bodies come in the
+// order of `urls`; one that failed, was stopped or ran past the deadline
+// has an empty body.
+struct HttpBatchResult {
+    std::vector<HttpDownloadResult> Results;
+    std::vector<std::string> Bodies;
+    bool Cancelled = false;  // `wait` said stop
+    bool TimedOut = false;   // the deadline came first
+};
+HttpBatchResult HttpDownloadAll(const std::vector<std::string>& urls, const HttpDownloadLimits& limits,
+                                int64_t deadlineMs, const std::function<bool(size_t done, size_t total)>& wait);
 
 // The states a file download goes through, as the dialog that watches a
 // worker sees them.

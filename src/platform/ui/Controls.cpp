@@ -1084,8 +1084,29 @@ int ScreenPixelsPerInch() {
     return dpi > 0 ? dpi : 96;
 }
 
+QScreen* ProgramScreen() {
+    // The main window's screen: every window of the program opens where the
+    // user has the program, not on whichever screen happens to be first.
+    if (Form* main = MainForm(); main && main->Native() && main->Native()->widget) {
+        QWidget* w = main->Native()->widget;
+        if (QScreen* s = QGuiApplication::screenAt(w->frameGeometry().center())) return s;
+        if (w->testAttribute(Qt::WA_WState_Created) && w->screen()) return w->screen();
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+QRect FitInside(const QRect& frame, const QRect& work) {
+    if (work.isEmpty()) return frame;
+    QRect r = frame;
+    r.setWidth(std::min(r.width(), work.width()));
+    r.setHeight(std::min(r.height(), work.height()));
+    r.moveLeft(std::clamp(r.left(), work.left(), work.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), work.top(), work.bottom() + 1 - r.height()));
+    return r;
+}
+
 Rect ScreenWorkArea() {
-    QScreen* s = QGuiApplication::primaryScreen();
+    QScreen* s = ProgramScreen();
     if (!s) return {0, 0, 1024, 768};
     const QRect r = s->availableGeometry();
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLayout>
@@ -47,14 +51,32 @@ std::vector<std::string> SplitBar(const std::string& s) {
     return parts;
 }
 
+// One type of the dialog's list: the caption with its patterns in
+// brackets at the end, where the toolkit reads them, once: a caption that
+// shows patterns already ("Rich Text Format (*.rtf)") shows the real ones
+// there instead.
+QString FilterEntry(const std::string& caption, const std::string& patterns) {
+    QString pat = ToQ(patterns);
+    pat.replace(';', ' ');
+    pat = pat.simplified();
+    QString text = ToQ(caption).trimmed();
+    if (text.endsWith(')')) {
+        const qsizetype open = text.lastIndexOf('(');
+        if (open >= 0) {
+            // Patterns of its own in the caption give way to the real ones.
+            const QString shown = text.mid(open + 1, text.size() - open - 2);
+            if (shown.contains('*') || shown.contains('?')) return text.left(open).trimmed() + " (" + pat + ")";
+        }
+    }
+    return text + " (" + pat + ")";
+}
+
 // "Text files|*.txt|All|*.*" becomes "Text files (*.txt);;All (*.*)".
 QString ToQtFilter(const std::string& filter, int index, QString* selected) {
     const auto parts = SplitBar(filter);
     QStringList out;
     for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-        QString pat = ToQ(parts[i + 1]);
-        pat.replace(';', ' ');
-        const QString entry = ToQ(parts[i]) + " (" + pat + ")";
+        const QString entry = FilterEntry(parts[i], parts[i + 1]);
         if (static_cast<int>(i / 2) + 1 == index && selected) *selected = entry;
         out << entry;
     }
@@ -63,11 +85,8 @@ QString ToQtFilter(const std::string& filter, int index, QString* selected) {
 
 int FilterIndexOf(const std::string& filter, const QString& chosen) {
     const auto parts = SplitBar(filter);
-    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-        QString pat = ToQ(parts[i + 1]);
-        pat.replace(';', ' ');
-        if (ToQ(parts[i]) + " (" + pat + ")" == chosen) return static_cast<int>(i / 2) + 1;
-    }
+    for (size_t i = 0; i + 1 < parts.size(); i += 2)
+        if (FilterEntry(parts[i], parts[i + 1]) == chosen) return static_cast<int>(i / 2) + 1;
     return 1;
 }
 
@@ -146,10 +165,52 @@ public:
         if (dlg_.isVisible()) dlg_.reject();
     }
     bool SaveImage(const std::string& path) override { return dlg_.grab().save(ToQ(path), "PNG"); }
+    std::vector<std::string> TypeCaptions() const override {
+        std::vector<std::string> out;
+        if (const auto* box = dlg_.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < box->count(); ++i) out.push_back(FromQ(box->itemText(i)));
+        return out;
+    }
+    int ListedFiles() const override {
+        const auto* tree = dlg_.findChild<QTreeView*>(QStringLiteral("treeView"));
+        const QAbstractItemModel* model = tree ? tree->model() : nullptr;
+        return model ? model->rowCount(tree->rootIndex()) : 0;
+    }
+    int CutColumns() const override {
+        const auto* tree = dlg_.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!tree) return 0;
+        const QHeaderView* header = tree->header();
+        const QAbstractItemModel* model = tree->model();
+        if (!model) return 0;
+        const QFontMetrics metrics(tree->font());
+        int cut = 0;
+        for (int c = 1; c < header->count(); ++c) {
+            if (header->isSectionHidden(c)) continue;
+            int needed = 0;
+            for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row) {
+                const QString text = model->index(row, c, tree->rootIndex()).data(Qt::DisplayRole).toString();
+                needed = std::max(needed, metrics.horizontalAdvance(text));
+            }
+            if (header->sectionSize(c) < needed) ++cut;
+        }
+        return cut;
+    }
 private:
     QFileDialog& dlg_;
     const DialogRequest& r_;
 };
+
+// The details view: the size, type and date take the room their texts
+// need, the name what is left (the toolkit's fixed widths cut the others
+// short while the name column has room to spare).
+void FitDetailColumns(QFileDialog& dlg) {
+    auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree) return;
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+}
 
 // Places the additions in the room the dialog's layout leaves them.
 class ExtrasPlacer : public QObject {
@@ -233,6 +294,7 @@ bool RunDesktop(DialogRequest& r) {
     std::unique_ptr<QtFileSession> session;
     if (FileDialogExtras* x = r.Extras) {
         dlg.setOption(QFileDialog::DontUseNativeDialog);
+        FitDetailColumns(dlg);
         session = std::make_unique<QtFileSession>(dlg, r);
         QtFileSession* s = session.get();
         if (QLayout* layout = dlg.layout()) {

@@ -48,6 +48,13 @@ public:
     virtual void Reject() = 0;
     // Saves a picture of the dialog as it shows (PNG); false when it cannot.
     virtual bool SaveImage(const std::string& path) = 0;
+    // The captions of the type list, as the user reads them.
+    virtual std::vector<std::string> TypeCaptions() const { return {}; }
+    // The entries listed in the folder shown (the listing arrives a little
+    // after the folder is chosen), and how many columns after the name
+    // show their texts cut in the details view.
+    virtual int ListedFiles() const { return 0; }
+    virtual int CutColumns() const { return 0; }
 };
 
 // What a program adds to a file dialog: a panel at its right and a strip

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMdiArea>
+#include <QMimeDatabase>
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -234,7 +236,7 @@ void Form::ApplyWindowFlags() {
             break;
         default: f = Qt::Window; break;
         }
-        if (style_ == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
+        if (style_ == fsStayOnTop || modalOnTop_) f |= Qt::WindowStaysOnTopHint;
         if (helpButton_) f |= Qt::WindowContextHelpButtonHint;
         if (floatingBar_) {
             f = Qt::Tool | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
@@ -467,6 +469,7 @@ void Form::SetVisible(bool v) {
     QWidget* w = n.widget;
     if (!w) return;
     if (v && !placed_) PlaceForShow();
+    if (v && !n.sub && !Showing()) KeepWholeOnScreen();
     visible_ = v;
     if (v) {
         if (tabChainDirty_) RebuildTabChain();
@@ -474,8 +477,10 @@ void Form::SetVisible(bool v) {
             n.sub->show();
             w->show();
         } else {
-            // A dialog stays above the form that owns it.
-            if (auto* owner = dynamic_cast<Form*>(Owner()); owner && owner->Native()->widget && owner->Showing()) {
+            // A dialog stays above the form that owns it; one made without
+            // an owner belongs to the window it was opened from, so it never
+            // opens behind the program.
+            if (Form* owner = WindowToStayAbove(); owner && owner->Native()->widget) {
                 w->winId();
                 owner->Native()->widget->winId();
                 if (w->windowHandle() && owner->Native()->widget->windowHandle())
@@ -504,6 +509,60 @@ void Form::SetVisible(bool v) {
     }
 }
 
+Form* Form::WindowToStayAbove() const {
+    if (this == g_mainForm) return nullptr;
+    auto shown = [this](Form* f) { return f && f != this && f->Showing() && !FN(f).sub ? f : nullptr; };
+    if (Form* owner = shown(dynamic_cast<Form*>(Owner()))) return owner;
+    if (modalLoop_ || style_ != fsStayOnTop) {
+        if (Form* active = shown(ActiveForm())) return active;
+    }
+    return shown(g_mainForm);
+}
+
+void Form::KeepWholeOnScreen() {
+    QWidget* w = FN(this).widget;
+    if (!w || !w->isWindow() || kind_ == fkPopup || GetWindowState() != wsNormal || FullScreen()) return;
+    // The frame the window manager adds must fit too: a title bar above the
+    // screen's top cannot be reached to move the window.
+    const Rect frame = FrameExtents();
+    const QRect outer(Left() - frame.left, Top() - frame.top, Width() + frame.left + frame.right,
+                      Height() + frame.top + frame.bottom);
+    QScreen* screen = ProgramScreen();
+    if (!screen) return;
+    const QRect fit = FitInside(outer, screen->availableGeometry());
+    if (fit == outer) return;
+    SetBounds(fit.left() + frame.left, fit.top() + frame.top, fit.width() - frame.left - frame.right,
+              fit.height() - frame.top - frame.bottom);
+}
+
+Form* Form::InFrontOf() const {
+    QWidget* w = FN(this).widget;
+    QWindow* parent = w && w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+    if (!parent) return nullptr;
+    for (Form* f : ShownForms())
+        if (f->Native()->widget && f->Native()->widget->windowHandle() == parent) return f;
+    return nullptr;
+}
+
+bool Form::SetFileTypeIcon(const std::string& path) {
+    QWidget* w = FN(this).sub ? static_cast<QWidget*>(FN(this).sub) : FN(this).widget.data();
+    if (!w) return false;
+    const QMimeDatabase db;
+    const QMimeType type = db.mimeTypeForFile(ToQ(path), QMimeDatabase::MatchExtension);
+    for (const QString& name : {type.iconName(), type.genericIconName()}) {
+        if (name.isEmpty() || !QIcon::hasThemeIcon(name)) continue;
+        w->setWindowIcon(QIcon::fromTheme(name));
+        iconName_ = FromQ(name);
+        return true;
+    }
+    return false;
+}
+
+bool Form::StaysOnTop() const {
+    QWidget* w = FN(this).widget;
+    return w && !FN(this).sub && (w->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
 void Form::PlaceForShow() {
     placed_ = true;
     if (FN(this).sub) return;
@@ -528,7 +587,18 @@ ModalResult Form::ShowModal() {
     if (modalLoop_ || Showing()) return kModalNone; // already shown: a second modal loop would nest forever
     QWidget* w = Native()->widget;
     modalResult_ = kModalNone;
-    if (!FN(this).sub) w->setWindowModality(Qt::ApplicationModal);
+    if (!FN(this).sub) {
+        // A window that stays on top of everything (Find, Go To) must not
+        // cover the dialog that holds the program until it is answered.
+        const std::vector<Form*> shown = ShownForms();
+        const bool onTopShown =
+            std::any_of(shown.begin(), shown.end(), [this](Form* f) { return f != this && f->StaysOnTop(); });
+        if (onTopShown && style_ != fsStayOnTop) {
+            modalOnTop_ = true;
+            ApplyWindowFlags();
+        }
+        w->setWindowModality(Qt::ApplicationModal);
+    }
     QEventLoop loop;
     modalLoop_ = &loop;
     QPointer<QWidget> alive = w;
@@ -554,6 +624,10 @@ ModalResult Form::ShowModal() {
         modalLoop_ = nullptr;
         SetVisible(false);
         w->setWindowModality(Qt::NonModal);
+        if (modalOnTop_) {
+            modalOnTop_ = false;
+            ApplyWindowFlags();
+        }
         if (action == caFree) Release();
         return modalResult_;
     }

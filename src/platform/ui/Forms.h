@@ -70,6 +70,17 @@ public:
     // How far the window manager's frame reaches beyond the bounds on each
     // side (an estimate of the title bar before the window first shows).
     Rect FrameExtents() const;
+    // Above every other window of the desktop (a stay-on-top window, or a
+    // modal dialog while such a window shows).
+    bool StaysOnTop() const;
+    // The form the window manager keeps this one in front of (none: it
+    // stacks on its own).
+    Form* InFrontOf() const;
+    // The window's icon: the desktop's picture for the type of the file
+    // named (by its extension). False, and the icon left as it was, when
+    // the icon theme has no picture for it; IconName is then empty.
+    bool SetFileTypeIcon(const std::string& path);
+    std::string IconName() const { return iconName_; }
     // The smallest size the user can drag the window to.
     void SetMinimumSize(int width, int height);
 
@@ -146,6 +157,12 @@ protected:
 private:
     void ApplyWindowFlags();
     void PlaceForShow();
+    // Moves the window, and cuts it where it is larger, so that it lies
+    // whole, frame included, inside the work area of the program's screen.
+    void KeepWholeOnScreen();
+    // The shown window this one is shown in front of: its owner, else the
+    // window it opens from, else the main window.
+    Form* WindowToStayAbove() const;
     void LayoutClient();
     void RebuildTabChain();
     void EnsureMdiArea();
@@ -167,7 +184,9 @@ private:
     bool helpButton_ = false;
     bool floatingBar_ = false;
     bool floatingCloseBox_ = true;
+    bool modalOnTop_ = false;  // raised above stay-on-top windows while modal
     std::string caption_;
+    std::string iconName_;
     friend class MainMenu;
 public:
     struct FormNative;

@@ -5,12 +5,14 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "platform/Resources.h"
+#include "platform/ui/UiNative.h"
 
 namespace platform::ui {
 
@@ -90,17 +92,28 @@ bool ShowHelpPage(const std::string& page, const std::string& title, const HelpP
         layout->addWidget(s.browser);
         s.window = w;
         QObject::connect(w, &QObject::destroyed, [] { State().browser = nullptr; });
+        // The window opens whole inside a work area, its title bar included:
+        // where it was last, when that is on a screen still there, else
+        // centred on the program's screen.
+        QScreen* home = nullptr;
+        QRect wanted(0, 0, 760, 600);
         if (placement.valid && placement.width > 100 && placement.height > 100) {
-            QRect wanted(placement.x, placement.y, placement.width, placement.height);
-            // A place on a screen that is gone falls back to the default.
-            bool onScreen = false;
+            wanted = QRect(placement.x, placement.y, placement.width, placement.height);
             for (QScreen* screen : QGuiApplication::screens())
-                onScreen = onScreen || screen->availableGeometry().intersects(wanted);
-            if (onScreen) w->setGeometry(wanted);
-            else w->resize(placement.width, placement.height);
-        } else {
-            w->resize(760, 600);
+                if (!home && screen->availableGeometry().intersects(wanted)) home = screen;
         }
+        if (!home) {
+            home = ProgramScreen();
+            if (home) wanted.moveCenter(home->availableGeometry().center());
+        }
+        if (home) {
+            const int title = QGuiApplication::platformName() == QLatin1String("offscreen")
+                                  ? 0
+                                  : w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+            const QRect outer = FitInside(wanted.adjusted(0, -title, 0, 0), home->availableGeometry());
+            wanted = outer.adjusted(0, title, 0, 0);
+        }
+        w->setGeometry(wanted);
         if (placement.valid && placement.maximized) w->showMaximized();
         else w->show();
     } else {

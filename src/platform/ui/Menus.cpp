@@ -12,7 +12,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidgetAction>
 
@@ -20,6 +22,7 @@
 
 #include "platform/gdi/BitmapNative.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ImageListNative.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiNative.h"
 
@@ -419,6 +422,14 @@ void MenuItem::SetChecked(bool v) {
     checked_ = v;
     native_->action->setCheckable(v || RadioItem);
     native_->action->setChecked(v);
+}
+
+void MenuItem::SetImage(const ImageList* list, int index) {
+    const QIcon icon = list && list->HasPicture(index) ? NativeIcon(*list, index) : QIcon();
+    hasImage_ = !icon.isNull();
+    native_->action->setIcon(icon);
+    // The desktop's style may hide pictures in menus; the program shows them.
+    native_->action->setIconVisibleInMenu(hasImage_);
 }
 
 void MenuItem::SetEnabled(bool v) {

@@ -9,6 +9,10 @@
 
 #include "platform/ui/Controls.h"
 
+namespace platform {
+class ImageList;
+}
+
 namespace platform::ui {
 
 class Form;
@@ -46,6 +50,10 @@ public:
     void SetDefault(bool v);
     std::string Hint;
     int32_t Command = 0; // the command the item runs (the program's tag)
+    // The picture beside the caption, with its greyed twin for a disabled
+    // item (no list, or an index without a picture, takes it away).
+    void SetImage(const ImageList* list, int index);
+    bool HasImage() const { return hasImage_; }
 
     // Sub-items. An added item is owned (and freed) by this item.
     int Count() const { return static_cast<int>(items_.size()); }
@@ -89,6 +97,7 @@ private:
     bool enabled_ = true;
     bool visible_ = true;
     bool default_ = false;
+    bool hasImage_ = false;
     friend struct MenuNative;
     friend class PopupMenu;
 };

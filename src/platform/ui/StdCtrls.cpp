@@ -653,6 +653,16 @@ void ComboBox::SetSelStart(int pos) {
     if (c && c->lineEdit()) c->lineEdit()->setCursorPosition(pos);
 }
 
+int ComboBox::SelLength() const {
+    auto* c = NativeAs<QComboBox>(this);
+    return c && c->lineEdit() ? int(c->lineEdit()->selectedText().size()) : 0;
+}
+
+void ComboBox::SelectAll() {
+    auto* c = NativeAs<QComboBox>(this);
+    if (c && c->lineEdit()) c->lineEdit()->selectAll();
+}
+
 int ComboBox::ItemCount() const {
     auto* c = NativeAs<QComboBox>(this);
     return c ? c->count() : 0;

@@ -198,6 +198,10 @@ public:
     // The caret of an editable box's text, in UTF-16 units (0 otherwise).
     int SelStart() const;
     void SetSelStart(int pos);
+    // The selected part of an editable box's text (UTF-16 units), and
+    // selecting the whole text, so that what is typed next replaces it.
+    int SelLength() const;
+    void SelectAll();
     int ItemHeight = 16;
     void DefaultHandler(Message& m) override;
     NotifyEvent OnDropDown, OnCloseUp, OnSelect;

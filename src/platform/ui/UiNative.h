@@ -19,6 +19,7 @@
 #include <QMenuBar>
 
 class QTimer;
+class QScreen;
 class QAbstractScrollArea;
 
 namespace platform::ui {
@@ -73,6 +74,12 @@ void RouteViewportHints(QAbstractScrollArea* view);
 bool TranslateInputMethodEvent(NativeWidget* native, QWidget* widget, QEvent* e);
 // The pre-edit text shown at the control's caret; empty when none shows.
 QString ShownComposition(const NativeWidget* native);
+
+// The screen the program's windows open on (the main window's), and a
+// window's outer rectangle moved, and cut where it is larger, to lie
+// whole inside a work area.
+QScreen* ProgramScreen();
+QRect FitInside(const QRect& frame, const QRect& work);
 
 // Drag events for the control's drop target (DragDrop.cpp); false when it has none.
 bool TranslateDragEvent(NativeWidget* native, QEvent* e);

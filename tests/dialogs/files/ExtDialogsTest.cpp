@@ -183,4 +183,27 @@ TEST_F(ExFileDialogTest, WithoutADriverTheHeadlessDialogAnswersCancelled) {
     EXPECT_FALSE(dialog.Execute());
 }
 
+// Each type names its patterns once, however the caption was written, and
+// the details view shows size, type and date whole.
+TEST_F(ExFileDialogTest, TypesNameTheirPatternsOnceAndColumnsShowWhole) {
+    testing_support::WriteFileBytes(dir / "letters" / "a rather long file name for the list.rtf", std::string(25000, 'x'));
+    TExOpenDialog dialog;
+    dialog.Filter = "Rich Text Format (*.rtf)|*.rtf|Text files|*.txt|Word (*.doc)|*.doc;*.dot|All files (*)|*";
+    dialog.InitialDir = Folder("letters");
+    std::vector<std::string> captions;
+    int listed = 0, cut = -1;
+    Run(dialog, [&](TExOpenDialog&, pu::FileDialogSession& s) {
+        captions = s.TypeCaptions();
+        s.SelectFilter(4);
+        // The listing arrives from the toolkit's own thread.
+        for (int i = 0; i < 500 && s.ListedFiles() < 2; ++i) pu::PumpEvents(10);
+        listed = s.ListedFiles();
+        cut = s.CutColumns();
+    });
+    EXPECT_EQ(captions, (std::vector<std::string>{"Rich Text Format (*.rtf)", "Text files (*.txt)",
+                                                  "Word (*.doc *.dot)", "All files (*)"}));
+    ASSERT_GE(listed, 2);
+    EXPECT_EQ(cut, 0);
+}
+
 }  // namespace
