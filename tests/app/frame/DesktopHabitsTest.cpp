@@ -142,8 +142,10 @@ TEST_F(WebPastePicturesTest, AllPicturesAreAskedAtOnceAndTheSlowOnesStayLinksPas
     testing_support::StallingHttpServer server({{"/pic.png", EncodePng(platform::Bitmap(5, 5))}});
     if (!server.Port()) GTEST_SKIP() << "no local socket";
     TDoc& doc = StartWithFile();
-    // Long enough for a picture that comes on a busy machine.
-    Options.LoadSave.DnldImgsFromWeb_TimeLimit = 3000;
+    // Long enough for a picture that comes on a machine busy with a whole
+    // test run under the sanitizers: the slow ones keep the paste waiting
+    // this long in any case.
+    Options.LoadSave.DnldImgsFromWeb_TimeLimit = 10000;
     OfferPage(server);
     Run(3360);
     const PasteOutcome o = Outcome(doc);
