@@ -86,6 +86,10 @@ protected:
         EXPECT_NE(form, nullptr);
         form->SetBounds(0, 0, width, height);
         form->Show();
+        // Shown, a window is kept whole on the screen (800 x 600 offscreen);
+        // sized again afterwards, as a user may size it, it keeps the size
+        // a test asks for.
+        form->SetBounds(0, 0, width, height);
         form->SetFocus();
         platform::ui::PumpEvents(20);
         EXPECT_TRUE(form->Focused());
