@@ -571,8 +571,10 @@ TEST_F(ProgramSeamsTest, AnEnvelopeForANewAddressOffersToAddIt) {
     EXPECT_NE(no.messages[0].Text.find("Ann Smith"), std::string::npos);
 }
 
-// A colour scheme taken with OK lays the windows out again, as Apply does:
-// a page-width zoom the window no longer fits is fitted again.
+// A colour scheme taken with OK lays the windows out again, as Apply does.
+// The dialog closing repaints the window anyway; what only the new layout
+// does is fit the zoom again, so the window is left with a page-width zoom
+// that no longer fits it.
 TEST_F(ProgramSeamsTest, AColourSchemeTakenWithOkLaysTheWindowsOutAgain) {
     TDoc& doc = Start();
     const std::string savedScheme = OptionsHolder().ColorSchemeText;
