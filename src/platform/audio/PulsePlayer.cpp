@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace platform::audio {
 
@@ -51,7 +52,16 @@ pa_sample_format_t ToPulse(TPcmSample s) {
 // so a desktop without sound costs one attempt, not one per key press.
 constexpr auto kRetryAfter = std::chrono::seconds(10);
 
+TSoundStartObserver& StartObserver() {
+    static TSoundStartObserver observer;
+    return observer;
+}
+
 }  // namespace
+
+TSoundStartObserver SetSoundStartObserver(TSoundStartObserver observer) {
+    return std::exchange(StartObserver(), std::move(observer));
+}
 
 struct TPulsePlayer::TImpl {
     struct TSound {
@@ -193,6 +203,7 @@ TPulsePlayer::TPulsePlayer(const char* applicationName) : Impl_(std::make_unique
 TPulsePlayer::~TPulsePlayer() = default;
 
 uint32_t TPulsePlayer::Start(const TPcmFormat& format, const uint8_t* data, size_t size, bool wait) {
+    if (const TSoundStartObserver& observer = StartObserver()) observer(format, size);
     TImpl& impl = *Impl_;
     pa_sample_spec spec{ToPulse(format.Sample), format.Rate, format.Channels};
     if (!data || size == 0 || !pa_sample_spec_valid(&spec)) return 0;

@@ -8,6 +8,7 @@
 // from the client library's own thread; callers only see handles.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform::audio {
@@ -25,6 +26,12 @@ struct TPcmFormat {
 // anything the server cannot take as it stands (compressed waves, odd sizes).
 bool PcmFormatOfWave(uint16_t formatTag, uint16_t subFormatTag, uint16_t channels, uint32_t rate,
                      uint16_t bitsPerSample, uint16_t blockAlign, TPcmFormat& out);
+
+// Sees every sound asked to start, whether a server plays it or not (the
+// tests' ear: they run without a sound server). Returns the observer it
+// replaces.
+using TSoundStartObserver = std::function<void(const TPcmFormat& format, size_t bytes)>;
+TSoundStartObserver SetSoundStartObserver(TSoundStartObserver observer);
 
 class TPulsePlayer {
 public:

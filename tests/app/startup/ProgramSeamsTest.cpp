@@ -8,11 +8,13 @@
 
 #include "app/MainTestSupport.h"
 #include "app/board/ClipLibPanel.h"
+#include "app/board/ReplaceClipFileNameFrm.h"
 #include "app/core/CommandDialogs.h"
 #include "app/core/CommandIds.h"
 #include "app/board/FormatPalette.h"
 #include "app/menus/HotKeys.h"
 #include "app/toolbars/ToolbarManager.h"
+#include "dialogs/options/OptionsDlg.h"
 #include "dialogs/page/GoToWnd.h"
 #include "dialogs/symbols/InsertSymbolDlg.h"
 #include "docwindow/DocForm.h"
@@ -32,8 +34,13 @@
 #include "formats/write/Backups.h"
 #include "formats/write/batch/BatchConversion.h"
 #include "foundation/Seams.h"
+#include "foundation/graphics/Colors.h"
+#include "foundation/storage/OptionsHolder.h"
+#include "foundation/ui/DialogDriver.h"
 #include "foundation/ui/MessageBox.h"
 #include "document/undo/Operation.h"
+#include "platform/audio/PulsePlayer.h"
+#include "platform/system/Clipboard.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Idle.h"
@@ -46,6 +53,10 @@
 #include "proofing/SpellcheckLexicon.h"
 #include "proofing/SpellcheckManager.h"
 #include "proofing/Spellchecker.h"
+#include "services/ClipLib.h"
+#include "services/SoundFixtures.h"
+#include "services/SoundManager.h"
+#include "services/envelopes/Envelopes.h"
 #include "foundation/Managers.h"
 #include "foundation/text/Languages.h"
 
@@ -513,6 +524,79 @@ TEST_F(ProgramSeamsTest, AMissingBuiltInStyleComesFromTheDefaultTemplate) {
     EXPECT_EQ(header.CharFormat[caSize], 40);
     EXPECT_EQ(header.CharFormat[caBold], 1);
     std::filesystem::remove(templ);
+}
+
+// A selection the program makes closes the pop-ups standing at the caret.
+TEST_F(ProgramSeamsTest, ASelectionChangeClosesTheCaretPopups) {
+    TDoc& doc = Start();
+    TClipLibFolder folder;
+    folder.Path = (dir / "clips").string() + "/";
+    folder.Clips = {{"one.txt", {}}};
+    ShowClipPopup(&folder);
+    ASSERT_TRUE(ClipPopupShown());
+    Select(doc, 0, 0, 0, 9, 0);
+    EXPECT_FALSE(ClipPopupShown());
+    HideClipPopup();
+}
+
+// A paste sounds the paste event: here the user's own wave for it.
+TEST_F(ProgramSeamsTest, APastePlaysThePasteSound) {
+    TDoc& doc = Start();
+    const sound_fixtures::Bytes wave = sound_fixtures::PcmWave(1, 16, 4242);
+    const std::string file = (dir / "paste.wav").string();
+    testing_support::WriteFileBytes(file, std::string(wave.begin(), wave.end()));
+    TSoundManager& sounds = *SoundManager();
+    sounds.Settings.Overrides = {{file, 2340}};
+    std::vector<size_t> started;
+    platform::audio::TSoundStartObserver previous = platform::audio::SetSoundStartObserver(
+        [&](const platform::audio::TPcmFormat&, size_t bytes) { started.push_back(bytes); });
+    ASSERT_TRUE(platform::PutClipboardText("pasted "));
+    GoTo(doc, 0, 0, 0, 0);
+    GetCommandManager().Execute(cmEditPaste);
+    platform::audio::SetSoundStartObserver(std::move(previous));
+    sounds.Settings.Overrides.clear();
+    EXPECT_EQ(Text(doc, 0).substr(0, 7), "pasted ");
+    EXPECT_NE(std::find(started.begin(), started.end(), size_t(4242)), started.end());
+}
+
+// An envelope made for an address no address book has offers to add it.
+TEST_F(ProgramSeamsTest, AnEnvelopeForANewAddressOffersToAddIt) {
+    TDoc& doc = Start();
+    testing_support::MessageCatcher no(mrNo);
+    TEnvelopeRequest request;
+    request.Delivery = "Ann Smith\r\n1 Long Road";
+    ASSERT_TRUE(AddEnvelopesToDocument(doc, request));
+    ASSERT_EQ(no.messages.size(), 1u);
+    EXPECT_EQ(no.messages[0].Text.rfind("You have just created an envelope", 0), 0u) << no.messages[0].Text;
+    EXPECT_NE(no.messages[0].Text.find("Ann Smith"), std::string::npos);
+}
+
+// A colour scheme taken with OK lays the windows out again, as Apply does.
+// The dialog closing repaints the window anyway; what only the new layout
+// does is fit the zoom again, so the window is left with a page-width zoom
+// that no longer fits it.
+TEST_F(ProgramSeamsTest, AColourSchemeTakenWithOkLaysTheWindowsOutAgain) {
+    TDoc& doc = Start();
+    const std::string savedScheme = OptionsHolder().ColorSchemeText;
+    SetZoomMode(doc, zmPageWidth);
+    const int32_t fitted = doc.Zoom;
+    doc.SetZoomState(fitted + 40, zmPageWidth);
+    SetOptionsShownHook([](TOptionsEditorForm& f) {
+        forms_testing::AfterShow(f, [&f] {
+            f.Pages->SetActivePageIndex(TOptionsEditorForm::kColors);
+            f.ColorElementLstBx->SetItemIndex(csPageBackground);
+            f.ColorElementLstBx->OnClick(f.ColorElementLstBx);
+            f.ColorCmbBx->SetSelectedColor(0x00FFFF);
+            f.ColorCmbBx->OnChange(f.ColorCmbBx);
+            f.Buttons->ButtonsByKind[dbkOK]->Click();
+        });
+    });
+    GetCommandManager().Execute(640);
+    SetOptionsShownHook({});
+    EXPECT_EQ(int64_t(GetColorManager()->UserPalette()[csPageBackground].Color & 0xFFFFFF), 0x00FFFF);
+    EXPECT_EQ(doc.Zoom, fitted);
+    OptionsHolder().ColorSchemeText = savedScheme;
+    GetColorManager()->ApplyScheme();
 }
 
 } // namespace
