@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMdiArea>
-#include <QMimeDatabase>
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -20,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/desktop/FileTypeIconNative.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/UiNative.h"
@@ -547,15 +547,12 @@ Form* Form::InFrontOf() const {
 bool Form::SetFileTypeIcon(const std::string& path) {
     QWidget* w = FN(this).sub ? static_cast<QWidget*>(FN(this).sub) : FN(this).widget.data();
     if (!w) return false;
-    const QMimeDatabase db;
-    const QMimeType type = db.mimeTypeForFile(ToQ(path), QMimeDatabase::MatchExtension);
-    for (const QString& name : {type.iconName(), type.genericIconName()}) {
-        if (name.isEmpty() || !QIcon::hasThemeIcon(name)) continue;
-        w->setWindowIcon(QIcon::fromTheme(name));
-        iconName_ = FromQ(name);
-        return true;
-    }
-    return false;
+    QString name;
+    const QIcon icon = FileTypeThemeIcon(ToQ(path), &name);
+    if (icon.isNull()) return false;
+    w->setWindowIcon(icon);
+    iconName_ = FromQ(name);
+    return true;
 }
 
 bool Form::StaysOnTop() const {
