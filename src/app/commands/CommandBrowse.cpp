@@ -328,7 +328,7 @@ bool ExecuteBrowseCommand(TDoc* doc, int32_t id) {
         manager.Flags &= ~uint32_t(cfBrowseRepeatsFind);
         return true;
     }
-    case 3805:
+    case cmEditSelectPage:
         if (doc) SelectCurrentPage(*doc);
         return true;
     case cmEditSelectBrowseObject:

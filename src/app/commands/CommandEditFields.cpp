@@ -63,15 +63,15 @@ bool RunCommandDialog(TDoc* doc, int32_t id) {
         if (dialog) dialog();
     };
     switch (id) {
-    case 3520: withDoc(d.ExecuteDateTimeDialog); return true;
-    case 3580: plain(d.ShowInsertSymbolWindow); return true;
-    case 3630: withDoc(d.ExecuteFieldDialog); return true;
-    case 4500: plain(d.ShowGoToWindow); return true;
-    case 4540: case 4541: withDoc(d.ExecuteHyperlinkDialog); return true;
-    case 4600: withDoc(d.ExecuteTOCDialog); return true;
-    case 5050: withDoc(d.ExecuteFootnoteDialog); return true;
-    case 5105: plain(d.ShowAddressBooksDialog); return true;
-    case 5215: plain(d.ExecuteClipLibraryOptionsDialog); return true;
+    case cmEditInsertDateTime: withDoc(d.ExecuteDateTimeDialog); return true;
+    case cmEditInsertSymbol: plain(d.ShowInsertSymbolWindow); return true;
+    case cmEditInsertField: withDoc(d.ExecuteFieldDialog); return true;
+    case cmEditGoTo: plain(d.ShowGoToWindow); return true;
+    case cmHyperlinkInsert: case cmHyperlinkEdit: withDoc(d.ExecuteHyperlinkDialog); return true;
+    case cmTocInsert: withDoc(d.ExecuteTOCDialog); return true;
+    case cmNoteOptions: withDoc(d.ExecuteFootnoteDialog); return true;
+    case cmEditAddressBooks: plain(d.ShowAddressBooksDialog); return true;
+    case cmClipLibraryOptions: plain(d.ExecuteClipLibraryOptionsDialog); return true;
     default: return false;
     }
 }
@@ -311,33 +311,34 @@ bool ExecuteFieldsCommand(TDoc* doc, int32_t id) {
     if (!doc) return false;
     if (ExecuteFieldListCommand(*doc, id)) return true;
     switch (id) {
-    case 3540:
-    case 3560:
+    case cmEditInsertDate:
+    case cmEditInsertTime:
         InsertDateTime(*doc, id);
         return true;
-    case 3570: InsertFieldOfType(*doc, ftPage); return true;
-    case 3571: InsertFieldOfType(*doc, ftNumPages); return true;
-    case 3620: InsertFilesCommand(*doc); return true;
-    case 5250: DocAddToClipLibrary(*doc); return true;
-    case 4510: RebuildFieldTable(*doc); GoToPreviousBookmark(*doc); return true;
-    case 4511: RebuildFieldTable(*doc); GoToNextBookmark(*doc); return true;
-    case 4560: {
+    case cmEditInsertPageNumber: InsertFieldOfType(*doc, ftPage); return true;
+    case cmEditInsertPageCount: InsertFieldOfType(*doc, ftNumPages); return true;
+    case cmEditInsertFile: InsertFilesCommand(*doc); return true;
+    case cmClipLibraryAdd: DocAddToClipLibrary(*doc); return true;
+    case cmBookmarkPrevious: RebuildFieldTable(*doc); GoToPreviousBookmark(*doc); return true;
+    case cmBookmarkNext: RebuildFieldTable(*doc); GoToNextBookmark(*doc); return true;
+    case cmHyperlinkDeactivate: {
         void* args[] = {nullptr};
         ExecuteOperation(*doc, okDeactivateHyperlinks, args);
         return true;
     }
-    case 4561: {
+    case cmHyperlinkConvertToUrl: {
         void* args[] = {nullptr};
         ExecuteOperation(*doc, okHyperlinksToUrl, args);
         return true;
     }
-    case 4531: NewBookmarkCommand(*doc); return true;
-    case 4546: LinkHistoryBack(*doc); return true;
-    case 4547: LinkHistoryForward(*doc); return true;
-    case 5000: UpdateFieldsCommand(*doc); return true;
-    case 5051: InsertNoteCommand(*doc, stFootnotes); return true;
-    case 5052: InsertNoteCommand(*doc, stEndnotes); return true;
-    case 5065: case 5066: case 5067: case 5068: case 5069: case 5070:
+    case cmBookmarkNew: NewBookmarkCommand(*doc); return true;
+    case cmHyperlinkBack: LinkHistoryBack(*doc); return true;
+    case cmHyperlinkForward: LinkHistoryForward(*doc); return true;
+    case cmEditUpdateFields: UpdateFieldsCommand(*doc); return true;
+    case cmNoteInsertFootnote: InsertNoteCommand(*doc, stFootnotes); return true;
+    case cmNoteInsertEndnote: InsertNoteCommand(*doc, stEndnotes); return true;
+    case cmNoteGoToFootnote: case cmNoteGoToEndnote: case cmNotePreviousFootnote: case cmNoteNextFootnote:
+    case cmNotePreviousEndnote: case cmNoteNextEndnote:
         RebuildFieldTable(*doc);
         GoToNote(*doc, id);
         return true;

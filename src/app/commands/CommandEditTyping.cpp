@@ -377,8 +377,10 @@ bool ExecuteTypingCommand(TDoc& doc, int32_t id) {
     case cmEditDeleteBackspace: DeleteCharacter(doc, true); return true;
     case cmEditDeletePreviousWord: DeleteWord(doc, true); return true;
     case cmEditDeleteNextWord: DeleteWord(doc, false); return true;
-    case 3280: case 3300: case 3320: DeleteLinePart(doc, id); return true;
-    case 3780: {
+    case cmEditDeleteLine: case cmEditDeleteToLineStart: case cmEditDeleteToLineEnd:
+        DeleteLinePart(doc, id);
+        return true;
+    case cmEditSelectLine: {
         // Select Current Line.
         const TDocPos pos = Position(doc);
         int32_t start = 0, count = 0;

@@ -39,8 +39,8 @@ enum : int32_t { seApplyBrush = 10080, seAbout = 9000 };
 // command opens it.
 const char* ButtonMenuOf(int32_t id) {
     switch (id) {
-    case 15670: return "INSSECTBREAK";
-    case 15810: return "FMTPALEDIT";
+    case cmSectionPageInsertBreak: return "INSSECTBREAK";
+    case cmPaletteEditFormat: return "FMTPALEDIT";
     default: return nullptr;
     }
 }
@@ -150,10 +150,10 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
     TShell& shell = Shell();
     pu::Form* main = pu::MainForm();
     switch (id) {
-    case 90000:
+    case cmWindowCascade:
         if (main) main->Cascade();
         break;
-    case 90020: case 90040: {
+    case cmWindowTileHorizontal: case cmWindowTileVertical: {
         // Our own rows or columns: the MDI area's tiling only knows a grid.
         if (!main) break;
         std::vector<pu::Form*> windows;
@@ -168,7 +168,7 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
         }
         break;
     }
-    case 90060: {
+    case cmWindowMinimizeAll: {
         auto& marks = MinimizedByCommand();
         std::vector<pu::Form*> minimising;
         for (pu::Form* w : DocumentWindows())
@@ -180,7 +180,7 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
         Shell().UpdateUI();
         break;
     }
-    case 90080: {
+    case cmWindowUndoMinimizeAll: {
         auto& marks = MinimizedByCommand();
         for (pu::Form* w : DocumentWindows()) {
             const auto it = marks.find(w);
@@ -199,7 +199,7 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
             if (shell.HasDoc(chosen)) shell.ActivateDocument(chosen);
         break;
     }
-    case 90160: case 90161: case 90162:
+    case cmWindowNormal: case cmWindowMinimize: case cmWindowMaximize:
         if (pu::Form* w = main ? main->ActiveMDIChild() : WindowOf(shell.ActiveDoc()))
             w->SetWindowState(pu::WindowState(id - 90160));
         break;
@@ -220,7 +220,7 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
         if (other && other != active && shell.HasDoc(other)) shell.SideBySide(active, other);
         break;
     }
-    case 90401: {
+    case cmSideBySideSyncScroll: {
         bool& sync = Options.Internal.SideBySide_SyncScroll;
         sync = !sync;
         shell.SetSyncScrolling(sync && shell.SideBySideOn());
@@ -233,12 +233,12 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
         Shell().RequestUpdateUI();
         break;
     }
-    case 90402: case 90403: case 90405:
+    case cmSideBySideHorizontal: case cmSideBySideVertical: case cmSideBySideRestore:
         if (id != 90405) Options.Internal.SideBySide_Orientation = id == 90403;
         if (shell.SideBySideOn() && shell.SideBySideDoc(0) && shell.SideBySideDoc(1))
             shell.SideBySide(shell.SideBySideDoc(0), shell.SideBySideDoc(1));
         break;
-    case 90406:
+    case cmSideBySideSwap:
         // The pair is laid out again with its places exchanged.
         if (shell.SideBySideOn() && shell.SideBySideDoc(0) && shell.SideBySideDoc(1)) {
             TDoc* first = shell.SideBySideDoc(0);
