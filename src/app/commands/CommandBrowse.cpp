@@ -261,7 +261,7 @@ bool BrowseObject(TDoc& doc, bool forward) {
         OverusedWordsBrowse()(kind, forward);
         return true;
     }
-    if (doc.EditedHeaderFooter) GetCommandManager().Execute(7200);
+    if (doc.EditedHeaderFooter) GetCommandManager().Execute(cmViewHeaderFooter);
     RebuildFieldTable(doc);
     const int32_t story = doc.StoryOf(doc.Caret.Par);
     std::vector<THit> hits;

@@ -148,7 +148,9 @@ void InsertDateTime(TDoc& doc, int32_t id) {
     const uint32_t lang = uint32_t(LanguageAt(doc, doc.Caret.Par, doc.Caret.Offset));
     TDateTimeFormatInfo& formats = DateFormats();
     const TLangDateTimeFormatInfo& info = formats.LangInfo(lang);
-    const int32_t index = id == 3540 ? info.DefDateFmt : id == 3560 ? info.DefTimeFmt : id - 4260;
+    const int32_t index = id == cmEditInsertDate   ? info.DefDateFmt
+                          : id == cmEditInsertTime ? info.DefTimeFmt
+                                                   : id - 4260;
     const std::string picture = info.Picture(index);
     if (picture.empty()) return;
     const uint8_t caseOption = formats.LastUsedDateTimeCaseFormat <= 4 ? formats.LastUsedDateTimeCaseFormat : 0;
@@ -181,11 +183,12 @@ bool Less(const TDocPos& a, const TDocPos& b) { return a.Par < b.Par || (a.Par =
 // outside the note story the caret steps between reference marks; inside
 // it, between note texts.
 void GoToNote(TDoc& doc, int32_t id) {
-    const int32_t story = id == 5065 || id == 5067 || id == 5068 ? stFootnotes : stEndnotes;
+    const int32_t story =
+        id == cmNoteGoToFootnote || id == cmNotePreviousFootnote || id == cmNoteNextFootnote ? stFootnotes : stEndnotes;
     const std::vector<TField*> texts = ListNoteTexts(doc, story);
     if (texts.empty()) return;
     const bool inStory = doc.StoryOf(doc.Caret.Par) == story;
-    const bool forward = id == 5068 || id == 5070;
+    const bool forward = id == cmNoteNextFootnote || id == cmNoteNextEndnote;
     const bool step = id >= 5067;
     struct TNote {
         TFragment Text{};
@@ -301,8 +304,8 @@ bool ExecuteFieldsCommand(TDoc* doc, int32_t id) {
         if (it != Services().end()) it->second(doc);
         return true;
     }
-    if (id == 4534 || id == 4535) {
-        Options.Internal.BkmkSort = uint8_t(id - 4534);
+    if (id == cmBookmarkSortByName || id == cmBookmarkSortByLocation) {
+        Options.Internal.BkmkSort = uint8_t(id - cmBookmarkSortByName);
         for (TDoc* open : Shell().Docs())
             if (open) open->SetFlag(dfFieldTableNeedsSort, true);
         Shell().RequestUpdateUI();

@@ -123,9 +123,9 @@ void PasteAllFormatting(TDoc& doc) {
     constexpr uint8_t kPasteAllFormattingKind = 14;
     TCommandManager& commands = GetCommandManager();
     const int32_t before = doc.UndoIndex;
-    commands.Execute(9040);
+    commands.Execute(cmParPasteFormat);
     const int32_t between = doc.UndoIndex;
-    commands.Execute(12040);
+    commands.Execute(cmFontPasteFormat);
     const int32_t after = doc.UndoIndex;
     for (int32_t i = before + 1; i <= after; ++i)
         if (TOperation* op = OperationAt(doc, i)) op->Kind = kPasteAllFormattingKind;
@@ -249,7 +249,7 @@ bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
     switch (id) {
     case cmEditInsertSectionContinuous: case cmEditInsertSectionNextPage: case cmEditInsertSectionEvenPage:
     case cmEditInsertSectionOddPage:
-        SectionBreak(doc, uint8_t(id - 3080));
+        SectionBreak(doc, uint8_t(id - cmEditInsertSectionContinuous));
         return true;
     case cmEditCopyAsHtml: {
         TCommandManager& manager = GetCommandManager();
@@ -316,7 +316,7 @@ bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
             ShowInfo(NotInNotesMessage);
             return true;
         }
-        const uint8_t descending = id == 3931 ? 1 : 0;
+        const uint8_t descending = id == cmEditSortDescending ? 1 : 0;
         ParagraphOperation(doc, okSortParagraphs, "sort paragraphs", &descending);
         return true;
     }
@@ -327,14 +327,14 @@ bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
             return true;
         }
         if (!TakeContiguous(doc, "move paragraphs")) return true;
-        int32_t direction = id == 3935 ? -1 : 1;
+        int32_t direction = id == cmEditMoveParagraphsUp ? -1 : 1;
         void* args[] = {&direction};
         ExecuteOperation(doc, okMoveParagraphs, args);
         return true;
     }
     case cmEditCopyAllFormatting:
-        GetCommandManager().Execute(9020);
-        GetCommandManager().Execute(12020);
+        GetCommandManager().Execute(cmParCopyFormat);
+        GetCommandManager().Execute(cmFontCopyFormat);
         return true;
     case cmEditPasteAllFormatting: PasteAllFormatting(doc); return true;
     case cmEditNextKeyboardLayout: ConvertLayoutCommand(doc, false); return true;

@@ -168,8 +168,8 @@ void PointerToolCommand(TCommandManager& manager, int32_t id) {
     TDoc* doc = manager.TargetDoc();
     // While the brush is on, the highlighter and the pen take their colour
     // out of the brush instead of becoming the tool.
-    if (brush.Tool == ptFormatBrush && (id == 704 || id == 705)) {
-        int32_t& word = brush.CharFormat[id == 704 ? caHighlight : caColor];
+    if (brush.Tool == ptFormatBrush && (id == cmToolsHighlighter || id == cmToolsFontColorPen)) {
+        int32_t& word = brush.CharFormat[id == cmToolsHighlighter ? caHighlight : caColor];
         if (word != NotSet) {
             word = NotSet;
             Shell().UpdateUI();
@@ -180,8 +180,8 @@ void PointerToolCommand(TCommandManager& manager, int32_t id) {
     }
     const uint8_t old = brush.Tool;
     uint8_t tool;
-    if (id == 750) tool = old == ptMagnifyingGlass ? ptEasyHand : ptMagnifyingGlass;
-    else tool = old == uint8_t(id - 700) ? ptNormal : uint8_t(id - 700);
+    if (id == cmToolsSwapMagnifierEasyHand) tool = old == ptMagnifyingGlass ? ptEasyHand : ptMagnifyingGlass;
+    else tool = old == uint8_t(id - cmToolsNormalPointer) ? ptNormal : uint8_t(id - cmToolsNormalPointer);
     brush.Tool = tool;
 
     if (tool == ptFormatBrush && old != ptFormatBrush) {
@@ -191,7 +191,7 @@ void PointerToolCommand(TCommandManager& manager, int32_t id) {
             TParFormatClipboard = TParFormatClipboardRecord{true, UnsetParFormat(), std::string()};
         } else if (doc && HasSelection(*doc)) {
             manager.Flags |= cfBrushOnSelection;
-            manager.Execute(15550);
+            manager.Execute(cmObjectApplyFormatBrush);
             manager.Flags &= ~uint32_t(cfBrushOnSelection);
             return;
         }
@@ -412,7 +412,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     case cmFilePrintPreview:
         if (!doc) return true;
-        if (!doc->PrintPreview && doc->EditedHeaderFooter) manager.Execute(7200);
+        if (!doc->PrintPreview && doc->EditedHeaderFooter) manager.Execute(cmViewHeaderFooter);
         doc->SetPrintPreview(!doc->PrintPreview);
         PlayEvent(sePreview);
         return true;
@@ -430,7 +430,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
     case cmFileSendZippedByEmail:
     case cmFileSendAllZippedByEmail:
         PlayEvent(seEmail);
-        if (doc) SendZippedByEmailCommand(*doc, id == 305);
+        if (doc) SendZippedByEmailCommand(*doc, id == cmFileSendZippedByEmail);
         return true;
     case cmRecentRemoveObsolete: case cmRecentRemoveAll: case cmInsertFileHistoryRemoveObsolete:
     case cmInsertFileHistoryRemoveAll: case cmInsertPictureHistoryRemoveObsolete: case cmInsertPictureHistoryRemoveAll:
@@ -439,8 +439,11 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
                           : id <= 346 ? holder.InsertDocFiles
                           : id <= 350 ? holder.InsertPictureFiles
                                       : holder.OpenDocFiles;
-        if (id == 340 || id == 345 || id == 349 || id == 351) list.RemoveMissing();
-        else list.Trim(0);
+        if (id == cmRecentRemoveObsolete || id == cmInsertFileHistoryRemoveObsolete ||
+            id == cmInsertPictureHistoryRemoveObsolete || id == cmOpenHistoryRemoveObsolete)
+            list.RemoveMissing();
+        else
+            list.Trim(0);
         manager.Flags |= cfRecentStale;
         return true;
     }
@@ -464,7 +467,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     case cmFileSaveAsZip:
     case cmFileSaveAllAsZip:
-        if (doc) SaveAsZipCommand(*doc, id == 202);
+        if (doc) SaveAsZipCommand(*doc, id == cmFileSaveAsZip);
         return true;
     case cmFilePageSettings:
         if (doc && dialogs.ExecutePageSettingsDialog) dialogs.ExecutePageSettingsDialog(*doc);
@@ -480,7 +483,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     case cmToolsOptions:
     case cmSpellMoreOptions:  // the spelling tools open the Spellcheck page
-        if (dialogs.ExecuteOptionsDialog) dialogs.ExecuteOptionsDialog(id == 831 ? 5 : -1);
+        if (dialogs.ExecuteOptionsDialog) dialogs.ExecuteOptionsDialog(id == cmSpellMoreOptions ? 5 : -1);
         return true;
     case cmToolsSounds:
         if (dialogs.ShowSoundSettingsDialog) dialogs.ShowSoundSettingsDialog();

@@ -261,8 +261,8 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         own = true;
         break;
     case cmParAlignLeft: case cmParAlignCenter: case cmParAlignRight: case cmParAlignJustify:
-        setOrClear(paAlignment, id - 9080);
-        PlayEvent(seAlignLeft + (id - 9080));
+        setOrClear(paAlignment, id - cmParAlignLeft);
+        PlayEvent(seAlignLeft + (id - cmParAlignLeft));
         break;
     case cmParIncreaseIndent: step(spLeftIndent, 360); break;
     case cmParDecreaseIndent: step(spLeftIndent, -360); break;
@@ -274,7 +274,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         fresh[paLeftIndent] = current[paLeftIndent];
         break;
     case cmParSingleSpacing: case cmParOneAndHalfSpacing: case cmParDoubleSpacing: {
-        const int32_t spacing = id == 9180 ? 240 : id == 9200 ? 360 : 480;
+        const int32_t spacing = id == cmParSingleSpacing ? 240 : id == cmParOneAndHalfSpacing ? 360 : 480;
         if (brush && current[paLineSpacing] == spacing && current[paLineSpacingMultiple] == 1) {
             fresh[paLineSpacing] = fresh[paLineSpacingMultiple] = NotSet;
         } else {
@@ -301,7 +301,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         break;
     }
     case cmParKeepWithNext: case cmParKeepLinesTogether: case cmParPageBreakBefore: case cmParWidowControl: {
-        const int32_t word = paKeepWithNext + (id - 9270);
+        const int32_t word = paKeepWithNext + (id - cmParKeepWithNext);
         fresh[word] = Toggle(current[word], brush);
         break;
     }
@@ -329,7 +329,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
             break;
         }
         TAutoList* target = nullptr;
-        if (id == 9350) {
+        if (id == cmListStartNew) {
             auto copy = std::make_unique<TAutoList>();
             copy->Assign(*list);
             target = &AddDocList(doc, std::move(copy));
@@ -351,7 +351,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
             break;
         }
         if (AtMostOneParagraph(doc)) {
-            const int32_t from = id == 9350 ? doc.Caret.Par : 0;
+            const int32_t from = id == cmListStartNew ? doc.Caret.Par : 0;
             if (auto runs = ListParagraphs(doc, *list, from, NotSet)) {
                 TParFormat f = UnsetParFormat();
                 f[paList] = target->Handle;
@@ -368,8 +368,8 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         own = true;
         TAutoList* list = CurrentList(doc, current);
         if (!list) break;
-        auto runs = ListParagraphs(doc, *list, 0, id == 9361 ? current[paListLevel] : NotSet);
-        if (id == 9361 && current[paListLevel] == NotSet) runs.reset();
+        auto runs = ListParagraphs(doc, *list, 0, id == cmListSelectLevel ? current[paListLevel] : NotSet);
+        if (id == cmListSelectLevel && current[paListLevel] == NotSet) runs.reset();
         if (!runs) break;
         doc.Selection->Assign(*runs);
         doc.Caret = doc.Selection->Last->End;
@@ -381,7 +381,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
     case cmListBullets: case cmListNumbering: case cmListOutline: {
         own = true;
         if (brush || !CheckListNotStyleControlled(doc)) break;
-        const int32_t kind = id - 9320;
+        const int32_t kind = id - cmListBullets;
         const auto& gallery = CommandDialogs().DefaultListTemplate;
         const TAutoList* model = gallery ? gallery(kind) : nullptr;
         const TAutoList* list = CurrentList(doc, current);
@@ -425,7 +425,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
                            mkInformation, mbOK);
             break;
         }
-        uint8_t direction = uint8_t(id - 9370);
+        uint8_t direction = uint8_t(id - cmListDecreaseBulletSize);
         void* args[] = {&direction};
         ExecuteOperation(doc, okListLevelsFormat, args);
         break;
@@ -453,7 +453,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         auto copy = std::make_unique<TAutoList>();
         copy->Assign(*list);
         TListLevel& changed = copy->Level(level);
-        if (!(id == 9530 ? ChooseBulletSymbolFor(changed) : ChooseBulletPictureFor(changed, doc))) break;
+        if (!(id == cmListBulletSymbol ? ChooseBulletSymbolFor(changed) : ChooseBulletPictureFor(changed, doc))) break;
         if (IsListFullySelected(doc, *list, level)) {
             void* args[] = {list, copy.get()};
             ExecuteOperation(doc, okListFormat, args);
@@ -476,7 +476,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         // One item picked: the dialog works on its whole list.
         const bool single = doc.SelectedListItems.size() == 1;
         if (single) Flags |= cfWholeListDialog;
-        Execute(9315);
+        Execute(cmParListDialog);
         if (single) Flags &= ~uint32_t(cfWholeListDialog);
         break;
     }
@@ -553,7 +553,7 @@ void TCommandManager::ExecuteFontCommand(int32_t id) {
         break;
     case cmFontNameList: case cmFontSizeList:
         if (const auto& activate = CommandDialogs().ActivateCommandControl)
-            activate(id == 12060 ? cmParamFontName : cmParamFontSize);
+            activate(id == cmFontNameList ? cmParamFontName : cmParamFontSize);
         own = true;
         break;
     case cmFontSymbolFace: {
@@ -578,7 +578,7 @@ void TCommandManager::ExecuteFontCommand(int32_t id) {
     case cmFontStrikeout: toggle(caStrike); tailRules(caStrike); break;
     case cmFontDoubleStrikeout: toggle(caDoubleStrike); tailRules(caDoubleStrike); break;
     case cmFontSuperscript: case cmFontSubscript: {
-        const int32_t position = id == 12180 ? 1 : 2;
+        const int32_t position = id == cmFontSuperscript ? 1 : 2;
         const int32_t c = current[caVertPos];
         if (brush && c == 0) fresh[caVertPos] = NotSet;
         else fresh[caVertPos] = c == position ? 0 : position;
@@ -632,13 +632,13 @@ void TCommandManager::ExecuteFontCommand(int32_t id) {
     case cmFontClearLanguageHistory:
         LangManager().ClearHistory();
         break;
-    case cmFontHighlight:
+    case cmFontApplyHighlight:
         fresh[caHighlight] = HasSelection(doc) && current[caHighlight] == Options.Internal.HiliteCol
                                  ? NoColor
                                  : Options.Internal.HiliteCol;
         flags |= ffClearSelection;
         break;
-    case cmFontColorPen:
+    case cmFontApplyColor:
         fresh[caColor] = HasSelection(doc) && current[caColor] == Options.Internal.FontCol ? NoColor
                                                                                          : Options.Internal.FontCol;
         if (!HasSelection(doc)) flags |= ffClearSelection;
@@ -669,7 +669,7 @@ void TCommandManager::ExecuteStyleParamCommand(int32_t id, const void* param) {
     if (!target || !param) return;
     TDoc& doc = *target;
     AccumulateEditingTime(doc);
-    if (id == 209100) {
+    if (id == cmParamTabsDialog) {
         if (const auto& dialog = CommandDialogs().ExecuteTabsDialog) dialog(doc, *static_cast<const int32_t*>(param));
         return;
     }

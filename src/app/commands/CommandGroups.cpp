@@ -174,7 +174,7 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
 void TCommandManager::ExecuteFavoriteCommand(int32_t id, const void* param) {
     // An address found in a document's text (param: the text). It came from
     // the document, not from the user, so every file is asked about.
-    if (id == 200600 && param) AddFavoriteCommand(*static_cast<const TAddToFavorites_Options*>(param));
+    if (id == cmParamAddFavorite && param) AddFavoriteCommand(*static_cast<const TAddToFavorites_Options*>(param));
     if (id == cmParamOpenAddress && param) {
         const auto& address = *static_cast<const std::string*>(param);
         if (!address.empty()) OpenUrlOrFile(address, true);

@@ -137,7 +137,7 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         break;
     case cmViewRuler: case cmViewVerticalRuler: {
         TViewFlags& flags = ViewFlagsOfMode(doc);
-        bool& ruler = id == 6060 ? flags.Ruler : flags.VerRuler;
+        bool& ruler = id == cmViewRuler ? flags.Ruler : flags.VerRuler;
         ruler = !ruler;
         Shell().RelayoutAll();
         break;
@@ -146,7 +146,7 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         // Bit 0 the horizontal bar, bit 1 the vertical one: each command
         // flips its own bar and keeps the other.
         TViewFlags& flags = ViewFlagsOfMode(doc);
-        flags.ScrollBars = uint8_t((flags.ScrollBars & 3) ^ (id == 6080 ? 1 : 2));
+        flags.ScrollBars = uint8_t((flags.ScrollBars & 3) ^ (id == cmViewHorizontalScrollBar ? 1 : 2));
         Shell().RelayoutAll();
         break;
     }
@@ -170,7 +170,7 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         break;
     case cmZoomPageWidth: case cmZoomTextWidth: case cmZoomWholePage: case cmZoomTwoPages: case cmZoom100: {
         static constexpr TZoomParam Presets[] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {100, 0}};
-        ExecuteWithParam(cmParamZoom, &Presets[id - 6170]);
+        ExecuteWithParam(cmParamZoom, &Presets[id - cmZoomPageWidth]);
         break;
     }
     case cmToolbarStandard: case cmToolbarFormatting: case cmToolbarExtended: case cmToolbarLargeButtons:
@@ -186,17 +186,17 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         return;
     case cmViewControlBoard:
         view.ControlBoard = !view.ControlBoard;
-        if (!view.ControlBoard && FormatBrush().Tool == ptFormatPicker) Execute(700);
+        if (!view.ControlBoard && FormatBrush().Tool == ptFormatPicker) Execute(cmToolsNormalPointer);
         break;
     case cmDocMapLevel1Only: case cmDocMapLevels1To2: case cmDocMapLevels1To3: case cmDocMapLevels1To4:
     case cmDocMapLevels1To5: case cmDocMapLevels1To6: case cmDocMapLevels1To7: case cmDocMapLevels1To8:
     case cmDocMapAllLevels:
-        view.DocMap_Lvls = id - 6520;
+        view.DocMap_Lvls = id - cmDocMapLevel1Only;
         RunDocMapCommand(id);
         break;
     case cmDocMapFontLargest: case cmDocMapFontLarger: case cmDocMapFontMedium: case cmDocMapFontSmaller:
     case cmDocMapFontSmallest:
-        view.DocMap_FntSize = uint8_t(id - 6560);
+        view.DocMap_FntSize = uint8_t(id - cmDocMapFontLargest);
         if (TDocMap* map = DocMap()) map->LayoutItems(map->Items().CurrentItem);
         break;
     case cmDocMapExpandAll: case cmDocMapCollapseAll: case cmDocMapDeleteHeadings: case cmDocMapDeleteHeadingsAndText:
@@ -209,7 +209,7 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         return;
     case cmViewHeaderFooter:
         if (doc) {
-            if (view.HideWhiteSpace) Execute(8110);
+            if (view.HideWhiteSpace) Execute(cmViewHideWhiteSpace);
             EditHeaderFooter(*doc, nullptr, NotSet, nullptr);
         }
         break;
@@ -236,13 +236,13 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
         }
         break;
     case cmHeaderFooterShowPrevious: case cmHeaderFooterShowNext:
-        if (doc) EditNeighbourHeaderFooter(*doc, id == 7400 ? -1 : 1);
+        if (doc) EditNeighbourHeaderFooter(*doc, id == cmHeaderFooterShowPrevious ? -1 : 1);
         break;
     case cmViewMoreSelections:
         if (doc) ShowMoreSelections(*doc);
         break;
     case cmViewDraft: case cmViewPrintLayout:
-        if (TDoc* active = GetActiveDoc()) active->SetViewMode(id == 8100 ? vmDraft : vmPrintLayout);
+        if (TDoc* active = GetActiveDoc()) active->SetViewMode(id == cmViewDraft ? vmDraft : vmPrintLayout);
         break;
     case cmViewHideWhiteSpace:
         view.HideWhiteSpace = !view.HideWhiteSpace;

@@ -112,11 +112,11 @@ void TCommandManager::ExecuteObjectCommand(int32_t id) {
         doc->UpdateSections();
         if (const TSection* section = doc->SectionOf(doc->Caret.Par)) {
             int32_t par = section->LastPar;
-            uint8_t kind = uint8_t(id - 15650);
+            uint8_t kind = uint8_t(id - cmSectionBreakContinuous);
             void* args[] = {&par, &kind};
             ExecuteOperation(*doc, okChangeSectionBreak, args);
         }
-    } else if (id == 15550) {
+    } else if (id == cmObjectApplyFormatBrush) {
         TCharFormat chars = FormatBrush().CharFormat;
         TParFormat pars = TParFormatClipboard.Format;
         std::string style = TParFormatClipboard.StyleName;
@@ -125,15 +125,15 @@ void TCommandManager::ExecuteObjectCommand(int32_t id) {
         ExecuteOperation(*doc, okFormatBrush, args);
         if (!(Flags & cfBrushOnSelection) && doc->Par(caret.Par)) doc->Caret = caret;
         PlayEvent(seApplyBrush);
-    } else if (id == 15000 || id == 15600 || id == 15700) {
+    } else if (id == cmObjectPicture || id == cmObjectColumns || id == cmObjectPageNumberFormat) {
         const TCommandDialogs& dialogs = CommandDialogs();
-        const auto& dialog = id == 15000   ? dialogs.ExecutePictureFormatDialog
-                             : id == 15600 ? dialogs.ExecuteColumnsDialog
+        const auto& dialog = id == cmObjectPicture   ? dialogs.ExecutePictureFormatDialog
+                             : id == cmObjectColumns ? dialogs.ExecuteColumnsDialog
                                            : dialogs.ExecutePageNumberFormatDialog;
         if (dialog) dialog(*doc);
-    } else if (id == 15500) {
+    } else if (id == cmObjectApplyTemplate) {
         if (const auto& dialog = CommandDialogs().ExecuteApplyTemplateDialog) dialog(*doc);
-    } else if (id == 15750) {
+    } else if (id == cmObjectInsertPageNumbers) {
         const auto& dialog = CommandDialogs().ExecuteInsertPageNumbersDialog;
         TPageNumOptions options = Options.PageNum;
         if (dialog && dialog(options)) {
@@ -161,7 +161,7 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
             if (w->GetWindowState() != pu::wsMinimized) windows.push_back(w);
         for (pu::Form* w : windows)
             if (w->GetWindowState() == pu::wsMaximized) w->SetWindowState(pu::wsNormal);
-        const auto rects = TileRects(int32_t(windows.size()), main->MDIAreaSize(), id == 90020);
+        const auto rects = TileRects(int32_t(windows.size()), main->MDIAreaSize(), id == cmWindowTileHorizontal);
         for (size_t i = 0; i < rects.size(); ++i) {
             const platform::Rect& r = rects[i];
             windows[i]->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -201,7 +201,7 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
     }
     case cmWindowNormal: case cmWindowMinimize: case cmWindowMaximize:
         if (pu::Form* w = main ? main->ActiveMDIChild() : WindowOf(shell.ActiveDoc()))
-            w->SetWindowState(pu::WindowState(id - 90160));
+            w->SetWindowState(pu::WindowState(id - cmWindowNormal));
         break;
     case cmWindowSideBySide: {
         if (shell.SideBySideOn()) {
@@ -234,7 +234,7 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
         break;
     }
     case cmSideBySideHorizontal: case cmSideBySideVertical: case cmSideBySideRestore:
-        if (id != 90405) Options.Internal.SideBySide_Orientation = id == 90403;
+        if (id != cmSideBySideRestore) Options.Internal.SideBySide_Orientation = id == cmSideBySideVertical;
         if (shell.SideBySideOn() && shell.SideBySideDoc(0) && shell.SideBySideDoc(1))
             shell.SideBySide(shell.SideBySideDoc(0), shell.SideBySideDoc(1));
         break;
@@ -269,9 +269,9 @@ void TCommandManager::ExecuteHelpCommand(int32_t id) {
         Shell().CancelStartupTips();
         const bool enabled = !CommandHooks().MainFormEnabled || CommandHooks().MainFormEnabled();
         if (enabled && dialogs.ShowTips) dialogs.ShowTips();
-    } else if (id == 101120) {
+    } else if (id == cmHelpOnTheWeb) {
         OpenUrlOrFile(HomePageAddress);
-    } else if (id == 101210) {
+    } else if (id == cmHelpCheckForUpdates) {
         if (dialogs.RunUpdateCheck) dialogs.RunUpdateCheck();
     } else if (id == cmHelpAbout) {
         if (dialogs.ShowAboutWindow) {

@@ -241,7 +241,8 @@ bool FileEnabled(int32_t id, TDoc* doc) {
                      cmOpenHistoryRemoveAll, cmToolsMenus, cmToolsFileAssociations, cmToolsInstallPortable,
                      cmToolsEnvelopes, cmFileFavoritesMenu, cmFileFavoritesList, cmFavoritesAdd,
                      cmFavoritesOrganize}) ||
-        InRange(id, 640, 644) || InRange(id, 1000, 1099) || InRange(id, 1310, 1312))
+        InRange(id, cmToolsOptions, cmToolsStatusBar) || InRange(id, 1000, 1099) ||
+        InRange(id, cmFileProjectMenu, cmProjectOpen))
         return true;
     switch (id) {
     case cmFileSave: return doc && doc->NeedsSaving();
@@ -284,7 +285,7 @@ bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
     case cmEditCopy: case cmEditCopyAsHtml: case cmEditCut: case cmClipLibraryAdd: return HasSelection(*doc);
     case cmEditPaste: case cmEditPasteAsEnvironment: return m.PasteEnabled();
     case cmEditPasteSpecial: return g_hooks.PasteSpecialDialog && m.PasteEnabled();
-    case cmEditPasteAllFormatting: return m.IsEnabled(9040) && m.IsEnabled(12040);
+    case cmEditPasteAllFormatting: return m.IsEnabled(cmParPasteFormat) && m.IsEnabled(cmFontPasteFormat);
     case cmEditSaveSelectionAs: return !EditsHeaderFooter(*doc) && HasSelection(*doc);
     case cmEditSavePictureAs: {
         std::vector<TSelectedObject> objects;
@@ -371,7 +372,7 @@ bool ParagraphEnabled(int32_t id, TDoc* doc) {
         if (!doc->Flag(dfListItemsSelected) || par[paListLevel] == NotSet) return false;
         const TAutoList* list = HasOneList(par) ? ListOfHandle(*doc, par[paList]) : nullptr;
         if (!list || !list->LevelIsBullet(par[paListLevel])) return false;
-        return id != 9532 || list->Level(par[paListLevel]).PictureBullet != nullptr;
+        return id != cmListBulletPictureToClipboard || list->Level(par[paListLevel]).PictureBullet != nullptr;
     }
     case cmListEditFormat: case cmListRemoveBullets: return doc->Flag(dfListItemsSelected) != 0;
     default: return true;
@@ -379,13 +380,13 @@ bool ParagraphEnabled(int32_t id, TDoc* doc) {
 }
 
 bool FontEnabled(int32_t id, TDoc* doc) {
-    if (id == 12600) return true;
+    if (id == cmFontClearLanguageHistory) return true;
     if (!doc) return false;
     if (IsOneOf(id, {cmFontUnderlineColor, cmFontShrink, cmFontGrow, cmFontShrinkToPredefined, cmFontGrowToPredefined,
                      cmFontScaling, cmFontResetFormat, cmFontCompress, cmFontExpand, cmFontOffsetUp, cmFontOffsetDown}))
         return !BrushActive();
-    if (id == 12310) return !EditsHeaderFooter(*doc) && PrintLayout(*doc);
-    if (id == 12040) return FormatBrush().CharFilled;
+    if (id == cmFontShrinkPageCount) return !EditsHeaderFooter(*doc) && PrintLayout(*doc);
+    if (id == cmFontPasteFormat) return FormatBrush().CharFilled;
     return true;
 }
 
@@ -405,10 +406,11 @@ int32_t PaletteStyleCount() {
 }
 
 bool ObjectEnabled(int32_t id, TDoc* doc) {
-    if (id == 15800) return !BrushActive();
+    if (id == cmPaletteAddFormat) return !BrushActive();
     // The Format Palette's commands need no document.
-    if (id == 15810 || id == 15820 || (id >= 15811 && id <= 15814)) return !BrushActive() && PaletteStyleCount() > 1;
-    if (id == 15825) {
+    if (id == cmPaletteEditFormat || id == cmPaletteDeleteFormat || (id >= 15811 && id <= 15814))
+        return !BrushActive() && PaletteStyleCount() > 1;
+    if (id == cmPaletteRestoreDefault) {
         const auto& modified = CommandDialogs().FormatPaletteModified;
         return !BrushActive() && modified && modified();
     }
@@ -436,20 +438,20 @@ bool WindowEnabled(int32_t id, TDoc* doc) {
     const size_t open = Shell().Docs().size();
     if (InRange(id, cmWindowActivate1, cmWindowActivate9)) return int32_t(open) > id - cmWindowActivate1;
     if (id == cmWindowSideBySide) return open > 1;
-    if (id == 90060 && doc) {
+    if (id == cmWindowMinimizeAll && doc) {
         const auto& docs = Shell().Docs();
         return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) {
             const auto* window = dynamic_cast<const platform::ui::Form*>(d->Form);
             return window && window->GetWindowState() != platform::ui::wsMinimized;
         });
     }
-    if (InRange(id, 90160, 90162) && doc) {
+    if (InRange(id, cmWindowNormal, cmWindowMaximize) && doc) {
         const auto* window = dynamic_cast<const platform::ui::Form*>(doc->Form);
         const int32_t state = !window ? -1
                               : window->GetWindowState() == platform::ui::wsMinimized ? 1
                               : window->GetWindowState() == platform::ui::wsMaximized ? 2
                                                                                        : 0;
-        return state >= 0 && state != id - 90160;
+        return state >= 0 && state != id - cmWindowNormal;
     }
     return doc != nullptr;
 }
@@ -511,7 +513,7 @@ int32_t MixedOrOn(int32_t word, bool on) { return word == NotSet ? 2 : on ? 0 : 
 
 int32_t UnderlineOfCommand(int32_t id) {
     static constexpr int32_t kinds[] = {1, 2, 3, 4, 7, 9, 11, 39, 43};
-    return kinds[id - 12160];
+    return kinds[id - cmFontUnderline];
 }
 
 } // namespace
@@ -532,23 +534,29 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
     if (const auto check = g_checks.find(id); check != g_checks.end() && check->second) return on(check->second());
     // Without a document the format buttons show unchecked, not mixed.
     auto StateOf = [doc](int32_t word, bool v) { return doc ? MixedOrOn(word, v) : 1; };
-    if (InRange(id, 700, 706)) return on(PointerTool() == id - 700);
-    if (InRange(id, 4230, 4241)) return on(Options.Internal.NavObjType == id - 4230);
+    if (InRange(id, cmToolsNormalPointer, cmToolsFormatPicker)) return on(PointerTool() == id - cmToolsNormalPointer);
+    if (InRange(id, cmBrowseKindFirst, cmBrowseKindLast))
+        return on(Options.Internal.NavObjType == id - cmBrowseKindFirst);
     if (InRange(id, 6120, 6125)) return on(Options.View.DocBarAlign == id - 6120);
-    if (InRange(id, 6520, 6528)) return on(Options.View.DocMap_Lvls == id - 6520);
-    if (InRange(id, 6560, 6564)) return on(Options.View.DocMap_FntSize == id - 6560);
-    if (InRange(id, 9080, 9083)) return StateOf(pars[paAlignment], pars[paAlignment] == id - 9080);
-    if (InRange(id, 9270, 9273)) {
-        const int32_t word = pars[paKeepWithNext + (id - 9270)];
+    if (InRange(id, cmDocMapLevel1Only, cmDocMapAllLevels))
+        return on(Options.View.DocMap_Lvls == id - cmDocMapLevel1Only);
+    if (InRange(id, cmDocMapFontLargest, cmDocMapFontSmallest))
+        return on(Options.View.DocMap_FntSize == id - cmDocMapFontLargest);
+    if (InRange(id, cmParAlignLeft, cmParAlignJustify))
+        return StateOf(pars[paAlignment], pars[paAlignment] == id - cmParAlignLeft);
+    if (InRange(id, cmParKeepWithNext, cmParWidowControl)) {
+        const int32_t word = pars[paKeepWithNext + (id - cmParKeepWithNext)];
         return StateOf(word, word != 0);
     }
-    if (InRange(id, 12160, 12168)) return StateOf(chars[caUnderline], chars[caUnderline] == UnderlineOfCommand(id));
+    if (InRange(id, cmFontUnderline, cmFontDoubleWaveUnderline))
+        return StateOf(chars[caUnderline], chars[caUnderline] == UnderlineOfCommand(id));
     switch (id) {
     case cmFilePrintPreview: return on(doc && InPreview(*doc));
     case cmSpellAsYouType: return on(Options.Flags2 & 0x80);
     case cmToolsAutoHyphenate: return on(doc && doc->AutoHyphenate);
     case cmUnderlineMisspellings: return on(Options.Flags2 & 0x100);
-    case cmBookmarkSortByName: case cmBookmarkSortByLocation: return on(Options.Internal.BkmkSort == id - 4534);
+    case cmBookmarkSortByName: case cmBookmarkSortByLocation:
+        return on(Options.Internal.BkmkSort == id - cmBookmarkSortByName);
     case cmToolbarStandard: case cmToolbarFormatting: case cmToolbarExtended: case cmToolbarLargeButtons:
     case cmToolbarDropDownMenus: case cmToolbarComboBoxHints: {
         const auto& state = CommandDialogs().ToolbarOptionState;
@@ -579,7 +587,7 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
     case cmParSingleSpacing: case cmParOneAndHalfSpacing: case cmParDoubleSpacing: {
         if (!doc) return 1;
         if (pars[paLineSpacing] == NotSet || pars[paLineSpacingMultiple] == NotSet) return 2;
-        const int32_t want = id == 9180 ? 240 : id == 9200 ? 360 : 480;
+        const int32_t want = id == cmParSingleSpacing ? 240 : id == cmParOneAndHalfSpacing ? 360 : 480;
         return on(pars[paLineSpacingMultiple] == 1 && pars[paLineSpacing] == want);
     }
     case cmListBullets: case cmListNumbering: case cmListOutline: {
@@ -587,9 +595,10 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
         if (pars[paList] == NotSet) return 2;
         const TAutoList* list = pars[paList] != 0 ? ListOfHandle(*doc, pars[paList]) : nullptr;
         if (!list) return 1;
-        if (id == 9322) return on(list->Kind() == 2);
+        if (id == cmListOutline) return on(list->Kind() == 2);
         if (pars[paListLevel] == NotSet) return 2;
-        return on(id == 9320 ? list->LevelIsBullet(pars[paListLevel]) : list->LevelIsNumbered(pars[paListLevel]));
+        return on(id == cmListBullets ? list->LevelIsBullet(pars[paListLevel])
+                                      : list->LevelIsNumbered(pars[paListLevel]));
     }
     case cmFontBold: return StateOf(chars[caBold], chars[caBold] != 0);
     case cmFontItalic: return StateOf(chars[caItalic], chars[caItalic] != 0);
@@ -607,11 +616,12 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
         if (!doc || !IsEnabled(id)) return 1;
         doc->UpdateSections();
         const TSection* section = doc->SectionOf(doc->Caret.Par);
-        return on(section && section->LastPar == doc->Caret.Par && section->Format.BreakKind == id - 15650);
+        return on(section && section->LastPar == doc->Caret.Par &&
+                  section->Format.BreakKind == id - cmSectionBreakContinuous);
     }
     case cmSideBySideSyncScroll: return on(Options.Internal.SideBySide_SyncScroll);
     case cmSideBySideHorizontal: case cmSideBySideVertical:
-        return on(int32_t(Options.Internal.SideBySide_Orientation) == id - 90402);
+        return on(int32_t(Options.Internal.SideBySide_Orientation) == id - cmSideBySideHorizontal);
     default: return 1;
     }
 }

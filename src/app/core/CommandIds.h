@@ -71,6 +71,9 @@ inline constexpr int32_t cmToolsStatusBar = 644;
 inline constexpr int32_t cmToolsFactorySettings = 647;
 inline constexpr int32_t cmToolsFileAssociations = 650;
 inline constexpr int32_t cmToolsInstallPortable = 660;   // caption names the install target
+inline constexpr int32_t cmToolsNormalPointer = 700;
+inline constexpr int32_t cmToolsHighlighter = 704;
+inline constexpr int32_t cmToolsFontColorPen = 705;
 inline constexpr int32_t cmToolsFormatPicker = 706;
 inline constexpr int32_t cmToolsSwapMagnifierEasyHand = 750;
 inline constexpr int32_t cmSpellcheckDocument = 800;
@@ -192,7 +195,7 @@ inline constexpr int32_t cmEditCenterHorizontally = 4220;
 inline constexpr int32_t cmEditPreviousBrowseObject = 4225;
 inline constexpr int32_t cmEditNextBrowseObject = 4226;
 inline constexpr int32_t cmEditSelectBrowseObject = 4227;
-inline constexpr int32_t cmBrowseKindFirst = 4230;  // 4230-4241: the browse kinds
+inline constexpr int32_t cmBrowseKindFirst = 4230, cmBrowseKindLast = 4241;  // the browse kinds
 inline constexpr int32_t cmEditGoTo = 4500;
 inline constexpr int32_t cmBookmarkPrevious = 4510;
 inline constexpr int32_t cmBookmarkNext = 4511;
@@ -422,13 +425,14 @@ inline constexpr int32_t cmFontOffsetUp = 12380;
 inline constexpr int32_t cmFontOffsetDown = 12400;
 inline constexpr int32_t cmFontLanguage = 12440;
 inline constexpr int32_t cmFontDefaultLanguage = 12445;
-inline constexpr int32_t cmFontHighlight = 12500;  // the highlighter pen
-inline constexpr int32_t cmFontColorPen = 12520;  // the font-colour pen
+inline constexpr int32_t cmFontApplyHighlight = 12500;  // the highlighter's colour on the selection
+inline constexpr int32_t cmFontApplyColor = 12520;      // the font-colour pen's colour on the selection
 inline constexpr int32_t cmFontClearLanguageHistory = 12600;
 
 // --- Objects, sections and the Format Palette --------------------------------------
 inline constexpr int32_t cmObjectPicture = 15000;
 inline constexpr int32_t cmObjectApplyTemplate = 15500;
+inline constexpr int32_t cmObjectApplyFormatBrush = 15550;
 inline constexpr int32_t cmObjectColumns = 15600;
 inline constexpr int32_t cmSectionBreakContinuous = 15650;
 inline constexpr int32_t cmSectionBreakNextPage = 15651;
@@ -436,7 +440,12 @@ inline constexpr int32_t cmSectionBreakEvenPage = 15652;
 inline constexpr int32_t cmSectionBreakOddPage = 15653;
 inline constexpr int32_t cmFirstSection = 15660, cmLastSection = 15675;  // the Sections page's commands
 inline constexpr int32_t cmSectionPageInsertBreak = 15670;
+inline constexpr int32_t cmObjectPageNumberFormat = 15700;
+inline constexpr int32_t cmObjectInsertPageNumbers = 15750;
+inline constexpr int32_t cmPaletteAddFormat = 15800;
 inline constexpr int32_t cmPaletteEditFormat = 15810;
+inline constexpr int32_t cmPaletteDeleteFormat = 15820;
+inline constexpr int32_t cmPaletteRestoreDefault = 15825;
 inline constexpr int32_t cmPaletteApply = 15830;
 
 // --- Window and help ---------------------------------------------------------------
@@ -459,9 +468,12 @@ inline constexpr int32_t cmSideBySideVertical = 90403;
 inline constexpr int32_t cmSideBySideRestore = 90405;
 inline constexpr int32_t cmSideBySideSwap = 90406;
 inline constexpr int32_t cmHelp = 100000;
+inline constexpr int32_t cmHelpOnTheWeb = 101120;
+inline constexpr int32_t cmHelpCheckForUpdates = 101210;
 inline constexpr int32_t cmHelpAbout = 101220;
 
 // --- Parameter commands ------------------------------------------------------------
+inline constexpr int32_t cmParamAddFavorite = 200600;
 inline constexpr int32_t cmParamPasteFormat = 203500;
 inline constexpr int32_t cmParamGoToKind = 203600;  // the Go To window for a kind (int32_t)
 inline constexpr int32_t cmParamChangeCase = 204000;  // a case-change variant (int16_t)
@@ -469,6 +481,7 @@ inline constexpr int32_t cmParamInsertPicture = 204500;  // Insert Picture in a 
 inline constexpr int32_t cmParamZoom = 206100;
 inline constexpr int32_t cmParamZoomStep = 206200;  // zooms around a point (TZoomStepParam)
 inline constexpr int32_t cmParamStyle = 209050;
+inline constexpr int32_t cmParamTabsDialog = 209100;
 inline constexpr int32_t cmParamOutlineLevel = 209150;
 inline constexpr int32_t cmParamFontName = 212100;
 inline constexpr int32_t cmParamFontSize = 212200;
