@@ -261,7 +261,7 @@ bool BrowseObject(TDoc& doc, bool forward) {
         OverusedWordsBrowse()(kind, forward);
         return true;
     }
-    if (doc.EditedHeaderFooter) GetCommandManager().Execute(7200);
+    if (doc.EditedHeaderFooter) GetCommandManager().Execute(cmViewHeaderFooter);
     RebuildFieldTable(doc);
     const int32_t story = doc.StoryOf(doc.Caret.Par);
     std::vector<THit> hits;
@@ -328,7 +328,7 @@ bool ExecuteBrowseCommand(TDoc* doc, int32_t id) {
         manager.Flags &= ~uint32_t(cfBrowseRepeatsFind);
         return true;
     }
-    case 3805:
+    case cmEditSelectPage:
         if (doc) SelectCurrentPage(*doc);
         return true;
     case cmEditSelectBrowseObject:

@@ -129,21 +129,23 @@ void DeleteFieldRanges(TDoc& doc, const std::vector<TField*>& fields) {
 
 bool ExecuteFieldListCommand(TDoc& doc, int32_t id) {
     switch (id) {
-    case 4545: case 4550: case 4555: case 4565:
-    case 4620: case 4630: case 4640: case 4645: case 4650: case 4655:
-    case 4900: case 4910: case 4915: case 4920: case 4925:
-    case 5055: case 5056: case 5057: case 5058: case 5059: case 5060: case 5061: case 5062:
+    case cmHyperlinkOpen: case cmHyperlinkSelect: case cmHyperlinkCopy: case cmHyperlinkDelete:
+    case cmTocUpdateAll: case cmTocUpdatePageNumbers: case cmTocSelect: case cmTocCopy: case cmTocConvertToText:
+    case cmTocDelete:
+    case cmFieldUpdate: case cmFieldSelect: case cmFieldCopy: case cmFieldConvertToText: case cmFieldDelete:
+    case cmNoteRefGoToFootnote: case cmNoteRefGoToEndnote: case cmNoteConvertToFootnotes: case cmNoteConvertToEndnotes:
+    case cmNoteSwap: case cmNoteGoToFootnoteReference: case cmNoteGoToEndnoteReference: case cmNoteDelete:
         break;
     default:
         return false;
     }
     const TPointerFields lists = PointerFields(doc);
     switch (id) {
-    case 4545:
+    case cmHyperlinkOpen:
         if (!lists.Hyperlinks.empty()) FollowHyperlink(doc, *lists.Hyperlinks.front());
         break;
-    case 4550: SelectFieldRanges(doc, lists.Hyperlinks); break;
-    case 4555: {
+    case cmHyperlinkSelect: SelectFieldRanges(doc, lists.Hyperlinks); break;
+    case cmHyperlinkCopy: {
         // The text formats then hold the links' addresses.
         TClipboardManager* manager = ClipboardManager();
         if (manager) manager->HyperlinkList = lists.Hyperlinks;
@@ -151,8 +153,8 @@ bool ExecuteFieldListCommand(TDoc& doc, int32_t id) {
         if (manager) manager->HyperlinkList.clear();
         break;
     }
-    case 4565: DeleteFieldRanges(doc, lists.Hyperlinks); break;
-    case 4620:
+    case cmHyperlinkDelete: DeleteFieldRanges(doc, lists.Hyperlinks); break;
+    case cmTocUpdateAll:
         if (!lists.Tocs.empty()) {
             // Built again from the headings, with the table's own options.
             TFragment range{};
@@ -168,7 +170,7 @@ bool ExecuteFieldListCommand(TDoc& doc, int32_t id) {
             ExecuteOperation(doc, okInsertTableOfContents, args);
         }
         break;
-    case 4630:
+    case cmTocUpdatePageNumbers:
         if (!lists.Tocs.empty()) {
             RepaginateAll(doc);
             TFragment range{};
@@ -179,15 +181,15 @@ bool ExecuteFieldListCommand(TDoc& doc, int32_t id) {
             ExecuteOperation(doc, okUpdateFields, args);
         }
         break;
-    case 4640: SelectFieldRanges(doc, lists.Tocs); break;
-    case 4645: CopyFieldRanges(doc, lists.Tocs); break;
-    case 4650:
+    case cmTocSelect: SelectFieldRanges(doc, lists.Tocs); break;
+    case cmTocCopy: CopyFieldRanges(doc, lists.Tocs); break;
+    case cmTocConvertToText:
         if (!lists.Tocs.empty()) {
             void* args[] = {lists.Tocs.front()};
             ExecuteOperation(doc, okRemoveTableOfContents, args);
         }
         break;
-    case 4655:
+    case cmTocDelete:
         if (!lists.Tocs.empty()) {
             // The table's text goes too, undone with the removal.
             TFragment range{};
@@ -204,26 +206,26 @@ bool ExecuteFieldListCommand(TDoc& doc, int32_t id) {
             }
         }
         break;
-    case 4900:
+    case cmFieldUpdate:
         if (!lists.Fields.empty()) UpdateFieldCommand(doc, *lists.Fields.front());
         break;
-    case 4910: SelectFieldRanges(doc, lists.Fields); break;
-    case 4915: CopyFieldRanges(doc, lists.Fields); break;
-    case 4920:
+    case cmFieldSelect: SelectFieldRanges(doc, lists.Fields); break;
+    case cmFieldCopy: CopyFieldRanges(doc, lists.Fields); break;
+    case cmFieldConvertToText:
         if (!lists.Fields.empty()) {
             std::vector<TField*> fields = lists.Fields;
             void* args[] = {&fields};
             ExecuteOperation(doc, okFieldsToText, args);
         }
         break;
-    case 4925: DeleteFieldRanges(doc, lists.Fields); break;
-    case 5055:
-    case 5056:
+    case cmFieldDelete: DeleteFieldRanges(doc, lists.Fields); break;
+    case cmNoteRefGoToFootnote:
+    case cmNoteRefGoToEndnote:
         if (!lists.NoteRefs.empty()) GoToField(doc, lists.NoteRefs.front()->NoteText);
         break;
-    case 5057:
-    case 5058:
-    case 5059: {
+    case cmNoteConvertToFootnotes:
+    case cmNoteConvertToEndnotes:
+    case cmNoteSwap: {
         // Footnotes become endnotes and the other way round: the notes
         // chosen, else those of the references.
         std::vector<TField*> notes = lists.Notes;
@@ -234,11 +236,11 @@ bool ExecuteFieldListCommand(TDoc& doc, int32_t id) {
         ExecuteOperation(doc, okConvertNotes, args);
         break;
     }
-    case 5060:
-    case 5061:
+    case cmNoteGoToFootnoteReference:
+    case cmNoteGoToEndnoteReference:
         if (!lists.Notes.empty()) GoToField(doc, lists.Notes.front()->Reference);
         break;
-    case 5062: {
+    case cmNoteDelete: {
         std::vector<TField*> refs;
         for (TField* n : lists.Notes) AddIf(refs, n->Reference);
         DeleteFieldRanges(doc, refs);

@@ -63,15 +63,15 @@ bool RunCommandDialog(TDoc* doc, int32_t id) {
         if (dialog) dialog();
     };
     switch (id) {
-    case 3520: withDoc(d.ExecuteDateTimeDialog); return true;
-    case 3580: plain(d.ShowInsertSymbolWindow); return true;
-    case 3630: withDoc(d.ExecuteFieldDialog); return true;
-    case 4500: plain(d.ShowGoToWindow); return true;
-    case 4540: case 4541: withDoc(d.ExecuteHyperlinkDialog); return true;
-    case 4600: withDoc(d.ExecuteTOCDialog); return true;
-    case 5050: withDoc(d.ExecuteFootnoteDialog); return true;
-    case 5105: plain(d.ShowAddressBooksDialog); return true;
-    case 5215: plain(d.ExecuteClipLibraryOptionsDialog); return true;
+    case cmEditInsertDateTime: withDoc(d.ExecuteDateTimeDialog); return true;
+    case cmEditInsertSymbol: plain(d.ShowInsertSymbolWindow); return true;
+    case cmEditInsertField: withDoc(d.ExecuteFieldDialog); return true;
+    case cmEditGoTo: plain(d.ShowGoToWindow); return true;
+    case cmHyperlinkInsert: case cmHyperlinkEdit: withDoc(d.ExecuteHyperlinkDialog); return true;
+    case cmTocInsert: withDoc(d.ExecuteTOCDialog); return true;
+    case cmNoteOptions: withDoc(d.ExecuteFootnoteDialog); return true;
+    case cmEditAddressBooks: plain(d.ShowAddressBooksDialog); return true;
+    case cmClipLibraryOptions: plain(d.ExecuteClipLibraryOptionsDialog); return true;
     default: return false;
     }
 }
@@ -148,7 +148,9 @@ void InsertDateTime(TDoc& doc, int32_t id) {
     const uint32_t lang = uint32_t(LanguageAt(doc, doc.Caret.Par, doc.Caret.Offset));
     TDateTimeFormatInfo& formats = DateFormats();
     const TLangDateTimeFormatInfo& info = formats.LangInfo(lang);
-    const int32_t index = id == 3540 ? info.DefDateFmt : id == 3560 ? info.DefTimeFmt : id - 4260;
+    const int32_t index = id == cmEditInsertDate   ? info.DefDateFmt
+                          : id == cmEditInsertTime ? info.DefTimeFmt
+                                                   : id - 4260;
     const std::string picture = info.Picture(index);
     if (picture.empty()) return;
     const uint8_t caseOption = formats.LastUsedDateTimeCaseFormat <= 4 ? formats.LastUsedDateTimeCaseFormat : 0;
@@ -181,11 +183,12 @@ bool Less(const TDocPos& a, const TDocPos& b) { return a.Par < b.Par || (a.Par =
 // outside the note story the caret steps between reference marks; inside
 // it, between note texts.
 void GoToNote(TDoc& doc, int32_t id) {
-    const int32_t story = id == 5065 || id == 5067 || id == 5068 ? stFootnotes : stEndnotes;
+    const int32_t story =
+        id == cmNoteGoToFootnote || id == cmNotePreviousFootnote || id == cmNoteNextFootnote ? stFootnotes : stEndnotes;
     const std::vector<TField*> texts = ListNoteTexts(doc, story);
     if (texts.empty()) return;
     const bool inStory = doc.StoryOf(doc.Caret.Par) == story;
-    const bool forward = id == 5068 || id == 5070;
+    const bool forward = id == cmNoteNextFootnote || id == cmNoteNextEndnote;
     const bool step = id >= 5067;
     struct TNote {
         TFragment Text{};
@@ -301,8 +304,8 @@ bool ExecuteFieldsCommand(TDoc* doc, int32_t id) {
         if (it != Services().end()) it->second(doc);
         return true;
     }
-    if (id == 4534 || id == 4535) {
-        Options.Internal.BkmkSort = uint8_t(id - 4534);
+    if (id == cmBookmarkSortByName || id == cmBookmarkSortByLocation) {
+        Options.Internal.BkmkSort = uint8_t(id - cmBookmarkSortByName);
         for (TDoc* open : Shell().Docs())
             if (open) open->SetFlag(dfFieldTableNeedsSort, true);
         Shell().RequestUpdateUI();
@@ -311,33 +314,34 @@ bool ExecuteFieldsCommand(TDoc* doc, int32_t id) {
     if (!doc) return false;
     if (ExecuteFieldListCommand(*doc, id)) return true;
     switch (id) {
-    case 3540:
-    case 3560:
+    case cmEditInsertDate:
+    case cmEditInsertTime:
         InsertDateTime(*doc, id);
         return true;
-    case 3570: InsertFieldOfType(*doc, ftPage); return true;
-    case 3571: InsertFieldOfType(*doc, ftNumPages); return true;
-    case 3620: InsertFilesCommand(*doc); return true;
-    case 5250: DocAddToClipLibrary(*doc); return true;
-    case 4510: RebuildFieldTable(*doc); GoToPreviousBookmark(*doc); return true;
-    case 4511: RebuildFieldTable(*doc); GoToNextBookmark(*doc); return true;
-    case 4560: {
+    case cmEditInsertPageNumber: InsertFieldOfType(*doc, ftPage); return true;
+    case cmEditInsertPageCount: InsertFieldOfType(*doc, ftNumPages); return true;
+    case cmEditInsertFile: InsertFilesCommand(*doc); return true;
+    case cmClipLibraryAdd: DocAddToClipLibrary(*doc); return true;
+    case cmBookmarkPrevious: RebuildFieldTable(*doc); GoToPreviousBookmark(*doc); return true;
+    case cmBookmarkNext: RebuildFieldTable(*doc); GoToNextBookmark(*doc); return true;
+    case cmHyperlinkDeactivate: {
         void* args[] = {nullptr};
         ExecuteOperation(*doc, okDeactivateHyperlinks, args);
         return true;
     }
-    case 4561: {
+    case cmHyperlinkConvertToUrl: {
         void* args[] = {nullptr};
         ExecuteOperation(*doc, okHyperlinksToUrl, args);
         return true;
     }
-    case 4531: NewBookmarkCommand(*doc); return true;
-    case 4546: LinkHistoryBack(*doc); return true;
-    case 4547: LinkHistoryForward(*doc); return true;
-    case 5000: UpdateFieldsCommand(*doc); return true;
-    case 5051: InsertNoteCommand(*doc, stFootnotes); return true;
-    case 5052: InsertNoteCommand(*doc, stEndnotes); return true;
-    case 5065: case 5066: case 5067: case 5068: case 5069: case 5070:
+    case cmBookmarkNew: NewBookmarkCommand(*doc); return true;
+    case cmHyperlinkBack: LinkHistoryBack(*doc); return true;
+    case cmHyperlinkForward: LinkHistoryForward(*doc); return true;
+    case cmEditUpdateFields: UpdateFieldsCommand(*doc); return true;
+    case cmNoteInsertFootnote: InsertNoteCommand(*doc, stFootnotes); return true;
+    case cmNoteInsertEndnote: InsertNoteCommand(*doc, stEndnotes); return true;
+    case cmNoteGoToFootnote: case cmNoteGoToEndnote: case cmNotePreviousFootnote: case cmNoteNextFootnote:
+    case cmNotePreviousEndnote: case cmNoteNextEndnote:
         RebuildFieldTable(*doc);
         GoToNote(*doc, id);
         return true;

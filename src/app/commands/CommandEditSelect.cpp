@@ -123,9 +123,9 @@ void PasteAllFormatting(TDoc& doc) {
     constexpr uint8_t kPasteAllFormattingKind = 14;
     TCommandManager& commands = GetCommandManager();
     const int32_t before = doc.UndoIndex;
-    commands.Execute(9040);
+    commands.Execute(cmParPasteFormat);
     const int32_t between = doc.UndoIndex;
-    commands.Execute(12040);
+    commands.Execute(cmFontPasteFormat);
     const int32_t after = doc.UndoIndex;
     for (int32_t i = before + 1; i <= after; ++i)
         if (TOperation* op = OperationAt(doc, i)) op->Kind = kPasteAllFormattingKind;
@@ -247,8 +247,9 @@ bool OverwriteMode() { return gOverwrite; }
 
 bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
     switch (id) {
-    case 3080: case 3081: case 3082: case 3083:
-        SectionBreak(doc, uint8_t(id - 3080));
+    case cmEditInsertSectionContinuous: case cmEditInsertSectionNextPage: case cmEditInsertSectionEvenPage:
+    case cmEditInsertSectionOddPage:
+        SectionBreak(doc, uint8_t(id - cmEditInsertSectionContinuous));
         return true;
     case cmEditCopyAsHtml: {
         TCommandManager& manager = GetCommandManager();
@@ -272,10 +273,10 @@ bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
         Shell().UpdateUI();
         PlayEvent(2520);
         return true;
-    case 3500:
+    case cmEditDuplicateSelection:
         DuplicateSelection(doc);
         return true;
-    case 4220:
+    case cmEditCenterHorizontally:
         // Half of what the laid-out view is wider than the window's text area.
         if (doc.Form) {
             const platform::Rect area = doc.Form->TextArea();
@@ -283,66 +284,66 @@ bool ExecuteSelectAndStructureCommand(TDoc& doc, int32_t id) {
             doc.ScrollTo(platform::Point{x, doc.ScrollOrigin[1]});
         }
         return true;
-    case 3745:
+    case cmEditInvertSelection:
         InvertSelection(doc);
         return true;
-    case 3760:
+    case cmEditSelectWord:
         SelectWord(doc);
         return true;
-    case 3785: {
+    case cmEditSelectSentence: {
         const TFragment sentence = SentenceAt(doc, Position(doc));
         SelectRange(doc, sentence.Start, sentence.End);
         return true;
     }
-    case 3800:
+    case cmEditSelectParagraph:
         SelectParagraph(doc);
         return true;
-    case 3810:
+    case cmEditSelectSection:
         SelectSection(doc);
         return true;
-    case 3820:
+    case cmEditGoToLastModification:
         GoToLastModification(doc);
         return true;
-    case 3920:
+    case cmEditJoinParagraphs:
         ParagraphOperation(doc, okJoinParagraphs, "join paragraphs");
         return true;
-    case 3925:
+    case cmEditSplitParagraphs:
         ParagraphOperation(doc, okSplitParagraphs, "split paragraphs");
         return true;
-    case 3930:
-    case 3931: {
+    case cmEditSortAscending:
+    case cmEditSortDescending: {
         if (InNoteStory(doc)) {
             ShowInfo(NotInNotesMessage);
             return true;
         }
-        const uint8_t descending = id == 3931 ? 1 : 0;
+        const uint8_t descending = id == cmEditSortDescending ? 1 : 0;
         ParagraphOperation(doc, okSortParagraphs, "sort paragraphs", &descending);
         return true;
     }
-    case 3935:
-    case 3936: {
+    case cmEditMoveParagraphsUp:
+    case cmEditMoveParagraphsDown: {
         if (InNoteStory(doc)) {
             ShowInfo(NotInNotesMessage);
             return true;
         }
         if (!TakeContiguous(doc, "move paragraphs")) return true;
-        int32_t direction = id == 3935 ? -1 : 1;
+        int32_t direction = id == cmEditMoveParagraphsUp ? -1 : 1;
         void* args[] = {&direction};
         ExecuteOperation(doc, okMoveParagraphs, args);
         return true;
     }
-    case 3510:
-        GetCommandManager().Execute(9020);
-        GetCommandManager().Execute(12020);
+    case cmEditCopyAllFormatting:
+        GetCommandManager().Execute(cmParCopyFormat);
+        GetCommandManager().Execute(cmFontCopyFormat);
         return true;
-    case 3511: PasteAllFormatting(doc); return true;
-    case 3940: ConvertLayoutCommand(doc, false); return true;
-    case 3960: ConvertLayoutCommand(doc, true); return true;
-    case 3980: ChangeCaseCommand(doc, 1); return true;
-    case 4000: ChangeCaseCommand(doc, 2); return true;
-    case 4020: ChangeCaseCommand(doc, 3); return true;
-    case 4025: ChangeCaseCommand(doc, 4); return true;
-    case 4030: ChangeCaseCommand(doc, 5); return true;
+    case cmEditPasteAllFormatting: PasteAllFormatting(doc); return true;
+    case cmEditNextKeyboardLayout: ConvertLayoutCommand(doc, false); return true;
+    case cmEditConvertKeyboardLayouts: ConvertLayoutCommand(doc, true); return true;
+    case cmEditUppercase: ChangeCaseCommand(doc, 1); return true;
+    case cmEditLowercase: ChangeCaseCommand(doc, 2); return true;
+    case cmEditInvertCapitals: ChangeCaseCommand(doc, 3); return true;
+    case cmEditSentenceCase: ChangeCaseCommand(doc, 4); return true;
+    case cmEditHeadingCase: ChangeCaseCommand(doc, 5); return true;
     default:
         return false;
     }

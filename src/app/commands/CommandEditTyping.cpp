@@ -206,8 +206,8 @@ void DeleteLinePart(TDoc& doc, int32_t id) {
     bool lastLine = true;
     LineAt(doc, pos, start, count, lastLine);
     TDocPos from{pos.Par, start, 0, 0}, to{pos.Par, start + count, 0, 0};
-    if (id == 3300) to.Offset = pos.Offset;
-    if (id == 3320) {
+    if (id == cmEditDeleteToLineStart) to.Offset = pos.Offset;
+    if (id == cmEditDeleteToLineEnd) {
         from.Offset = pos.Offset;
         // The paragraph's mark and a line's closing break stay.
         const TPar* par = doc.Par(pos.Par);
@@ -216,7 +216,7 @@ void DeleteLinePart(TDoc& doc, int32_t id) {
         if (lastLine || c == 0x0B || c == 0x0C || c == 0x0F) to.Offset -= 1;
     }
     // The whole last line ends with the paragraph's mark, which stays.
-    if (id == 3280 && lastLine) to.Offset = std::min(to.Offset, ParLength(doc, pos.Par) - 1);
+    if (id == cmEditDeleteLine && lastLine) to.Offset = std::min(to.Offset, ParLength(doc, pos.Par) - 1);
     if (to.Offset <= from.Offset) return;
     TFragment range{from, to};
     if (RangeCoversNoteEnd(doc, range)) {
@@ -224,7 +224,7 @@ void DeleteLinePart(TDoc& doc, int32_t id) {
         return;
     }
     RunDelete(doc, nullptr, from, to, uint16_t(ifBackward | ifSmartSpaces));
-    if (id != 3320) {
+    if (id != cmEditDeleteToLineEnd) {
         const int32_t offset = std::min(from.Offset, std::max(0, ParLength(doc, pos.Par) - 1));
         GoTo(doc, pos.Par, offset, scfCollapse, 0);
     }
@@ -242,7 +242,8 @@ int32_t ListOf(const TDoc& doc, int32_t par) {
 // Steps 3-7 of one insertion into the current selection or caret; true
 // when an operation was recorded.
 bool InsertCharacterOnce(TDoc& doc, int32_t id, const TMemory& buffer, uint16_t flags, bool single) {
-    const bool isBreak = id == 3000 || id == 3001 || id == 3002 || id == 3022;
+    const bool isBreak = id == cmEditInsertParagraphEnd || id == cmEditInsertLineBreak || id == cmEditInsertPageBreak ||
+                         id == cmEditInsertColumnBreak;
     // A new list item takes the look of the text it was split from.
     bool keepFormat = false;
     TCharFormat kept{};
@@ -296,7 +297,7 @@ void InsertCharacter(TDoc& doc, int32_t id) {
     const int32_t index = id - cmEditInsertParagraphEnd;
     TMemory buffer;
     uint16_t flags = 0;
-    if (id == 3002 || id == 3022) {
+    if (id == cmEditInsertPageBreak || id == cmEditInsertColumnBreak) {
         // A page or column break starts its own paragraph.
         const TDocPos at = Position(doc);
         if (at.Offset >= 1) buffer.AppendByte(0x0D);
@@ -377,8 +378,10 @@ bool ExecuteTypingCommand(TDoc& doc, int32_t id) {
     case cmEditDeleteBackspace: DeleteCharacter(doc, true); return true;
     case cmEditDeletePreviousWord: DeleteWord(doc, true); return true;
     case cmEditDeleteNextWord: DeleteWord(doc, false); return true;
-    case 3280: case 3300: case 3320: DeleteLinePart(doc, id); return true;
-    case 3780: {
+    case cmEditDeleteLine: case cmEditDeleteToLineStart: case cmEditDeleteToLineEnd:
+        DeleteLinePart(doc, id);
+        return true;
+    case cmEditSelectLine: {
         // Select Current Line.
         const TDocPos pos = Position(doc);
         int32_t start = 0, count = 0;

@@ -168,8 +168,8 @@ void PointerToolCommand(TCommandManager& manager, int32_t id) {
     TDoc* doc = manager.TargetDoc();
     // While the brush is on, the highlighter and the pen take their colour
     // out of the brush instead of becoming the tool.
-    if (brush.Tool == ptFormatBrush && (id == 704 || id == 705)) {
-        int32_t& word = brush.CharFormat[id == 704 ? caHighlight : caColor];
+    if (brush.Tool == ptFormatBrush && (id == cmToolsHighlighter || id == cmToolsFontColorPen)) {
+        int32_t& word = brush.CharFormat[id == cmToolsHighlighter ? caHighlight : caColor];
         if (word != NotSet) {
             word = NotSet;
             Shell().UpdateUI();
@@ -180,8 +180,8 @@ void PointerToolCommand(TCommandManager& manager, int32_t id) {
     }
     const uint8_t old = brush.Tool;
     uint8_t tool;
-    if (id == 750) tool = old == ptMagnifyingGlass ? ptEasyHand : ptMagnifyingGlass;
-    else tool = old == uint8_t(id - 700) ? ptNormal : uint8_t(id - 700);
+    if (id == cmToolsSwapMagnifierEasyHand) tool = old == ptMagnifyingGlass ? ptEasyHand : ptMagnifyingGlass;
+    else tool = old == uint8_t(id - cmToolsNormalPointer) ? ptNormal : uint8_t(id - cmToolsNormalPointer);
     brush.Tool = tool;
 
     if (tool == ptFormatBrush && old != ptFormatBrush) {
@@ -191,7 +191,7 @@ void PointerToolCommand(TCommandManager& manager, int32_t id) {
             TParFormatClipboard = TParFormatClipboardRecord{true, UnsetParFormat(), std::string()};
         } else if (doc && HasSelection(*doc)) {
             manager.Flags |= cfBrushOnSelection;
-            manager.Execute(15550);
+            manager.Execute(cmObjectApplyFormatBrush);
             manager.Flags &= ~uint32_t(cfBrushOnSelection);
             return;
         }
@@ -379,7 +379,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         if (shell.NewDocument(name, kDetectDocFormat, true)) PlayEvent(seNewDocument);
         return true;
     }
-    case 125: {
+    case cmFileDocumentTemplates: {
         // A template itself, to be edited; it stays off the recent lists.
         std::string name;
         if (!ChooseTemplateFile(name, "Choose Document Template")) return true;
@@ -387,19 +387,19 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
             PlayEvent(seOpenDocument);
         return true;
     }
-    case 235:
+    case cmFileSaveToBackups:
         if (doc) SaveToBackupsCommand(*doc);
         return true;
-    case 850:
+    case cmToolsAutoCorrect:
         if (dialogs.ShowAutoCorrectDialog) dialogs.ShowAutoCorrectDialog();
         return true;
-    case 860:
+    case cmToolsAutoCorrectOptions:
         if (dialogs.ShowAutoCorrectOptions) dialogs.ShowAutoCorrectOptions();
         return true;
-    case 863:
+    case cmToolsPowerType:
         if (dialogs.ShowZorizIzidWords) dialogs.ShowZorizIzidWords();
         return true;
-    case 864:
+    case cmToolsAddToWordCompletion:
         if (doc && dialogs.AddToZorizIzid) dialogs.AddToZorizIzid(*doc);
         return true;
     case cmFileCloseAll:
@@ -412,99 +412,104 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         return true;
     case cmFilePrintPreview:
         if (!doc) return true;
-        if (!doc->PrintPreview && doc->EditedHeaderFooter) manager.Execute(7200);
+        if (!doc->PrintPreview && doc->EditedHeaderFooter) manager.Execute(cmViewHeaderFooter);
         doc->SetPrintPreview(!doc->PrintPreview);
         PlayEvent(sePreview);
         return true;
-    case 231:
+    case cmFileSaveAsEbook:
         if (doc) SaveAsEbookCommand(*doc);
         return true;
-    case 300:
+    case cmFileSendByEmail:
         PlayEvent(seEmail);
         SendByEmail({doc});
         return true;
-    case 320:
+    case cmFileSendAllByEmail:
         PlayEvent(seEmail);
         SendByEmail(shell.Docs());
         return true;
-    case 305:
-    case 325:
+    case cmFileSendZippedByEmail:
+    case cmFileSendAllZippedByEmail:
         PlayEvent(seEmail);
-        if (doc) SendZippedByEmailCommand(*doc, id == 305);
+        if (doc) SendZippedByEmailCommand(*doc, id == cmFileSendZippedByEmail);
         return true;
-    case 340: case 343: case 345: case 346: case 349: case 350: case 351: case 352: {
+    case cmRecentRemoveObsolete: case cmRecentRemoveAll: case cmInsertFileHistoryRemoveObsolete:
+    case cmInsertFileHistoryRemoveAll: case cmInsertPictureHistoryRemoveObsolete: case cmInsertPictureHistoryRemoveAll:
+    case cmOpenHistoryRemoveObsolete: case cmOpenHistoryRemoveAll: {
         TFileList& list = id <= 343 ? holder.RecentDocs
                           : id <= 346 ? holder.InsertDocFiles
                           : id <= 350 ? holder.InsertPictureFiles
                                       : holder.OpenDocFiles;
-        if (id == 340 || id == 345 || id == 349 || id == 351) list.RemoveMissing();
-        else list.Trim(0);
+        if (id == cmRecentRemoveObsolete || id == cmInsertFileHistoryRemoveObsolete ||
+            id == cmInsertPictureHistoryRemoveObsolete || id == cmOpenHistoryRemoveObsolete)
+            list.RemoveMissing();
+        else
+            list.Trim(0);
         manager.Flags |= cfRecentStale;
         return true;
     }
-    case 122: {
+    case cmFileViewBackups: {
         // The backup folder, made when missing, in the desktop's file manager.
         const std::string folder = GetBackupFolder();
         if (!folder.empty() && platform::CreateFolders(folder)) platform::OpenWithDesktop(folder);
         return true;
     }
-    case 123:
+    case cmFileBackupOptions:
         if (dialogs.ExecuteBackupFilesDialog) dialogs.ExecuteBackupFilesDialog();
         return true;
-    case 230:
+    case cmFileSaveAsWebPage:
         if (doc) SaveDocAsWebPage(*doc);
         return true;
-    case 233:
+    case cmFileBatchConversion:
         BatchConvert();
         return true;
-    case 240:
+    case cmFileProperties:
         if (doc && dialogs.ExecuteDocPropertiesDialog) dialogs.ExecuteDocPropertiesDialog(*doc);
         return true;
-    case 202:
-    case 225:
-        if (doc) SaveAsZipCommand(*doc, id == 202);
+    case cmFileSaveAsZip:
+    case cmFileSaveAllAsZip:
+        if (doc) SaveAsZipCommand(*doc, id == cmFileSaveAsZip);
         return true;
-    case 260:
+    case cmFilePageSettings:
         if (doc && dialogs.ExecutePageSettingsDialog) dialogs.ExecutePageSettingsDialog(*doc);
         return true;
-    case 265:
+    case cmFileChangeOrientation:
         if (doc) ChangeOrientationCommand(*doc);
         return true;
-    case 600:
+    case cmToolsWordCount:
         if (doc) ShowStatistics(*doc);
         return true;
-    case 635:
+    case cmToolsMenus:
         if (dialogs.ShowMenusDialog) dialogs.ShowMenusDialog();
         return true;
-    case 640:
-    case 831:  // the spelling tools open the Spellcheck page
-        if (dialogs.ExecuteOptionsDialog) dialogs.ExecuteOptionsDialog(id == 831 ? 5 : -1);
+    case cmToolsOptions:
+    case cmSpellMoreOptions:  // the spelling tools open the Spellcheck page
+        if (dialogs.ExecuteOptionsDialog) dialogs.ExecuteOptionsDialog(id == cmSpellMoreOptions ? 5 : -1);
         return true;
-    case 641:
+    case cmToolsSounds:
         if (dialogs.ShowSoundSettingsDialog) dialogs.ShowSoundSettingsDialog();
         return true;
-    case 642:
+    case cmToolsHotKeys:
         if (dialogs.ShowHotKeysDialog) dialogs.ShowHotKeysDialog();
         return true;
-    case 643:
+    case cmToolsDocumentFormats:
         if (dialogs.ExecuteDocFormatsDialog) dialogs.ExecuteDocFormatsDialog();
         Shell().UpdateUI();
         return true;
-    case 644:
+    case cmToolsStatusBar:
         if (dialogs.ShowStatusBarDialog) dialogs.ShowStatusBarDialog();
         return true;
-    case 870: case 875: return ExecuteHyphenationCommand(doc, id);
-    case 890:
+    case cmToolsHyphenation: case cmToolsAutoHyphenate: return ExecuteHyphenationCommand(doc, id);
+    case cmToolsOverusedWords:
         if (dialogs.ShowOverusedWordsDialog) dialogs.ShowOverusedWordsDialog();
         return true;
-    case 1200:
+    case cmToolsEnvelopes:
         if (dialogs.ExecuteEnvelopesDialog) dialogs.ExecuteEnvelopesDialog();
         return true;
-    case 1270:
+    case cmFavoritesOrganize:
         if (dialogs.ExecuteOrganizeFavoritesDialog) dialogs.ExecuteOrganizeFavoritesDialog();
         return true;
-    case 1260: AddToFavoritesCommand(doc); return true;
-    case 647: {
+    case cmFavoritesAdd: AddToFavoritesCommand(doc); return true;
+    case cmToolsFactorySettings: {
         if (!dialogs.ExecuteFactorySettingsDialog || dialogs.ExecuteFactorySettingsDialog() != mrYes) return true;
         std::vector<std::string> argv{ProgramPath()};
         if (argv[0].empty()) return true;
@@ -515,7 +520,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         ProgramToStartAtExit() = std::move(argv);
         return true;
     }
-    case 650:
+    case cmToolsFileAssociations:
         if (IsPortableCopyRunning()) {
             ShowMessageBox("The \"" + manager.GetCommandHint(650) +
                                "\" operation is not possible when Velmoria is used on a removable drive.",
@@ -529,13 +534,13 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
     case cmToolsInstallPortable:
         if (dialogs.ShowInstallToDialog) dialogs.ShowInstallToDialog();
         return true;
-    case 750:
+    case cmToolsSwapMagnifierEasyHand:
         PointerToolCommand(manager, id);
         return true;
-    case 1311:
+    case cmProjectNew:
         if (ProjectHooks().New) ProjectHooks().New();
         return true;
-    case 1312:
+    case cmProjectOpen:
         if (ProjectHooks().Open) ProjectHooks().Open();
         return true;
     case cmFileSaveAll: {
@@ -547,16 +552,16 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
             ProjectHooks().Save();
         return true;
     }
-    case 1313:
+    case cmProjectSave:
         // The documents first: a project must not name a file that failed to save.
         for (TDoc* open : std::vector<TDoc*>(shell.Docs()))
             if (open && !open->Flag(dfRareviVize) && open->NeedsSaving() && DocSave(*open) != scSaved) return true;
         if (ProjectHooks().Save) ProjectHooks().Save();
         return true;
-    case 1314:
+    case cmProjectSaveAs:
         if (ProjectHooks().SaveAs) ProjectHooks().SaveAs();
         return true;
-    case 1315: {
+    case cmProjectClose: {
         // Every document asked first; one refusal keeps the project and all.
         std::vector<TDoc*> closing;
         for (TDoc* open : shell.Docs())
@@ -569,7 +574,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
         Shell().UpdateMainCaption();
         return true;
     }
-    case 1400:
+    case cmResetWritingData:
         if (doc) {
             ClearWritingStatistics(*doc);
             auto& data = holder.WritingData;
@@ -577,7 +582,7 @@ bool ExecuteMoreFileCommand(TCommandManager& manager, int32_t id) {
                 it = SameTextLocale(it->first, doc->FileName) ? data.erase(it) : std::next(it);
         }
         return true;
-    case 1401:
+    case cmResetAllWritingData:
         for (TDoc* open : shell.Docs())
             if (open) ClearWritingStatistics(*open);
         holder.WritingData.clear();

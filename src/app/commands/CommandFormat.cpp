@@ -62,14 +62,14 @@ int32_t Toggle(int32_t current, bool brush) {
 // The underline kind of an underline command.
 int32_t UnderlineStyleOfCommand(int32_t id) {
     switch (id) {
-    case 12160: return ulSingle;
-    case 12161: return ulWords;
-    case 12162: return ulDouble;
-    case 12163: return ulDotted;
-    case 12164: return ulDash;
-    case 12165: return ulDotDash;
-    case 12166: return ulWave;
-    case 12167: return ulLongDash;
+    case cmFontUnderline: return ulSingle;
+    case cmFontWordUnderline: return ulWords;
+    case cmFontDoubleUnderline: return ulDouble;
+    case cmFontDottedUnderline: return ulDotted;
+    case cmFontDashUnderline: return ulDash;
+    case cmFontDashDotUnderline: return ulDotDash;
+    case cmFontWaveUnderline: return ulWave;
+    case cmFontLongDashUnderline: return ulLongDash;
     default: return ulDoubleWave;
     }
 }
@@ -217,63 +217,64 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
 
     bool own = false;
     switch (id) {
-    case 9615:
+    case cmStyleApply:
         // The style highlighted on the Styles page, applied to the selection.
         if (TStylePanel* panel = StylePanel()) panel->ApplyHighlighted();
         own = true;
         break;
-    case 9600: case 9601: case 9610: case 9625:
+    case cmStyleNew: case cmStyleModify: case cmStyleDelete: case cmStyleImport:
         if (TStylePanel* panel = StylePanel()) panel->EditStyles(id);
         own = true;
         break;
-    case 9330: case 9331: case 9332: case 9333: case 9334: case 9335:
+    case cmListPageSelect: case cmListPageInclude: case cmListPageNewFormat: case cmListPageUseTemplate:
+    case cmListPageEdit: case cmListPageRemove:
         if (TListManager* page = ListPageIfExists()) page->RunCommand(id);
         own = true;
         break;
-    case 9609:
+    case cmStyleUpdate:
         if (TStylePanel* panel = StylePanel()) panel->UpdateHighlightedFromSelection();
         own = true;
         break;
-    case 9620:
+    case cmStyleSelectParagraphs:
         if (TStylePanel* panel = StylePanel()) panel->SelectStyleParagraphs();
         own = true;
         break;
-    case 9000: {
+    case cmParagraphDialog: {
         fresh = current;
         const uint32_t flags = brush ? 3 : SelectionHasListStyle(doc) ? 2 : 0;
         const auto& dialog = CommandDialogs().ExecuteParagraphFormatDialog;
         if (!dialog || !dialog(doc, fresh, flags, brush ? 10100 : 10000)) own = true;
         break;
     }
-    case 9020:
+    case cmParCopyFormat:
         SetParFormatClipboard(current, std::string());
         Shell().RequestUpdateUI();
         DropBrushStyleName();
         FormatBrush().ClipboardsChanged = true;
         own = true;
         break;
-    case 9040:
+    case cmParPasteFormat:
         if (TParFormatClipboard.Filled) fresh = TParFormatClipboard.Format;
         break;
-    case 9060:
+    case cmParStyleList:
         if (const auto& activate = CommandDialogs().ActivateCommandControl) activate(cmParamStyle);
         own = true;
         break;
-    case 9080: case 9081: case 9082: case 9083:
-        setOrClear(paAlignment, id - 9080);
-        PlayEvent(seAlignLeft + (id - 9080));
+    case cmParAlignLeft: case cmParAlignCenter: case cmParAlignRight: case cmParAlignJustify:
+        setOrClear(paAlignment, id - cmParAlignLeft);
+        PlayEvent(seAlignLeft + (id - cmParAlignLeft));
         break;
-    case 9100: step(spLeftIndent, 360); break;
-    case 9120: step(spLeftIndent, -360); break;
-    case 9140: step(spLeftIndentKeepFirst, 360); break;
-    case 9160: step(spLeftIndentKeepFirst, -360); break;
-    case 9170:
+    case cmParIncreaseIndent: step(spLeftIndent, 360); break;
+    case cmParDecreaseIndent: step(spLeftIndent, -360); break;
+    case cmParIncreaseOutdent: step(spLeftIndentKeepFirst, 360); break;
+    case cmParDecreaseOutdent: step(spLeftIndentKeepFirst, -360); break;
+    case cmParToggleFirstLineIndent:
         fresh[paFirstIndent] = current[paFirstIndent] == NotSet || current[paFirstIndent] <= 0 ? 720 : 0;
         // The indents go together; the left one stays where it is.
         fresh[paLeftIndent] = current[paLeftIndent];
         break;
-    case 9180: case 9200: case 9220: {
-        const int32_t spacing = id == 9180 ? 240 : id == 9200 ? 360 : 480;
+    case cmParSingleSpacing: case cmParOneAndHalfSpacing: case cmParDoubleSpacing: {
+        const int32_t spacing = id == cmParSingleSpacing ? 240 : id == cmParOneAndHalfSpacing ? 360 : 480;
         if (brush && current[paLineSpacing] == spacing && current[paLineSpacingMultiple] == 1) {
             fresh[paLineSpacing] = fresh[paLineSpacingMultiple] = NotSet;
         } else {
@@ -282,53 +283,53 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         }
         break;
     }
-    case 9240: fresh[paSpaceBefore] = current[paSpaceBefore] == 240 ? 0 : 240; break;
-    case 9243: fresh[paSpaceAfter] = current[paSpaceAfter] == 240 ? 0 : 240; break;
-    case 9246: {
+    case cmParToggleSpaceBefore: fresh[paSpaceBefore] = current[paSpaceBefore] == 240 ? 0 : 240; break;
+    case cmParToggleSpaceAfter: fresh[paSpaceAfter] = current[paSpaceAfter] == 240 ? 0 : 240; break;
+    case cmParToggleSpaceBeforeAfter: {
         const int32_t both = current[paSpaceBefore] == 240 && current[paSpaceAfter] == 240 ? 0 : 240;
         fresh[paSpaceBefore] = fresh[paSpaceAfter] = both;
         break;
     }
-    case 9250: step(spSpaceBeforeLess, 0); break;
-    case 9251: step(spSpaceBeforeMore, 0); break;
-    case 9255: step(spSpaceAfterLess, 0); break;
-    case 9256: step(spSpaceAfterMore, 0); break;
-    case 9260: {
+    case cmParDecreaseSpaceBefore: step(spSpaceBeforeLess, 0); break;
+    case cmParIncreaseSpaceBefore: step(spSpaceBeforeMore, 0); break;
+    case cmParDecreaseSpaceAfter: step(spSpaceAfterLess, 0); break;
+    case cmParIncreaseSpaceAfter: step(spSpaceAfterMore, 0); break;
+    case cmParResetFormat: {
         uint8_t variant = 0;
         void* args[] = {pars.get(), nullptr, &variant};
         ExecuteOperation(doc, okResetFormat, args);
         break;
     }
-    case 9270: case 9271: case 9272: case 9273: {
-        const int32_t word = paKeepWithNext + (id - 9270);
+    case cmParKeepWithNext: case cmParKeepLinesTogether: case cmParPageBreakBefore: case cmParWidowControl: {
+        const int32_t word = paKeepWithNext + (id - cmParKeepWithNext);
         fresh[word] = Toggle(current[word], brush);
         break;
     }
-    case 9280: {
+    case cmParTabs: {
         int32_t none = NotSet;
         ExecuteWithParam(209100, &none);
         break;
     }
-    case 9300: {
+    case cmParStyleDialog: {
         // The dialog commits its style-list change as one operation itself.
         if (const auto& dialog = CommandDialogs().ExecuteStyleListDialog) dialog(doc);
         own = true;
         break;
     }
-    case 9310: {
+    case cmParUpdateStyle: {
         int32_t style = -1;
         void* args[] = {&style};
         ExecuteOperation(doc, okUpdateStyle, args);
         break;
     }
-    case 9350: case 9351: {
+    case cmListStartNew: case cmListResumePrevious: {
         TAutoList* list = CurrentList(doc, current);
         if (!list || brush) {
             own = true;
             break;
         }
         TAutoList* target = nullptr;
-        if (id == 9350) {
+        if (id == cmListStartNew) {
             auto copy = std::make_unique<TAutoList>();
             copy->Assign(*list);
             target = &AddDocList(doc, std::move(copy));
@@ -350,7 +351,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
             break;
         }
         if (AtMostOneParagraph(doc)) {
-            const int32_t from = id == 9350 ? doc.Caret.Par : 0;
+            const int32_t from = id == cmListStartNew ? doc.Caret.Par : 0;
             if (auto runs = ListParagraphs(doc, *list, from, NotSet)) {
                 TParFormat f = UnsetParFormat();
                 f[paList] = target->Handle;
@@ -363,12 +364,12 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         }
         break;
     }
-    case 9360: case 9361: {
+    case cmListSelectWhole: case cmListSelectLevel: {
         own = true;
         TAutoList* list = CurrentList(doc, current);
         if (!list) break;
-        auto runs = ListParagraphs(doc, *list, 0, id == 9361 ? current[paListLevel] : NotSet);
-        if (id == 9361 && current[paListLevel] == NotSet) runs.reset();
+        auto runs = ListParagraphs(doc, *list, 0, id == cmListSelectLevel ? current[paListLevel] : NotSet);
+        if (id == cmListSelectLevel && current[paListLevel] == NotSet) runs.reset();
         if (!runs) break;
         doc.Selection->Assign(*runs);
         doc.Caret = doc.Selection->Last->End;
@@ -377,10 +378,10 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         Shell().RequestUpdateUI();
         break;
     }
-    case 9320: case 9321: case 9322: {
+    case cmListBullets: case cmListNumbering: case cmListOutline: {
         own = true;
         if (brush || !CheckListNotStyleControlled(doc)) break;
-        const int32_t kind = id - 9320;
+        const int32_t kind = id - cmListBullets;
         const auto& gallery = CommandDialogs().DefaultListTemplate;
         const TAutoList* model = gallery ? gallery(kind) : nullptr;
         const TAutoList* list = CurrentList(doc, current);
@@ -408,11 +409,11 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         if (kind == 0) PlayEvent(seBullets);
         break;
     }
-    case 9315:
+    case cmParListDialog:
         if (const auto& dialog = CommandDialogs().ExecuteListFormatDialog) dialog(doc);
         own = true;
         break;
-    case 9370: case 9371: {
+    case cmListDecreaseBulletSize: case cmListIncreaseBulletSize: {
         own = true;
         TAutoList* list = CurrentList(doc, current);
         if (!list || brush) break;
@@ -424,25 +425,25 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
                            mkInformation, mbOK);
             break;
         }
-        uint8_t direction = uint8_t(id - 9370);
+        uint8_t direction = uint8_t(id - cmListDecreaseBulletSize);
         void* args[] = {&direction};
         ExecuteOperation(doc, okListLevelsFormat, args);
         break;
     }
-    case 9380:
+    case cmListConvertToManual:
         if (TAutoList* list = CurrentList(doc, current)) {
             void* args[] = {list};
             ExecuteOperation(doc, okConvertToManualList, args);
         }
         own = true;
         break;
-    case 9340: step(spListLevelUp, 0); break;
-    case 9341: step(spListLevelDown, 0); break;
-    case 9535:
+    case cmListPromote: step(spListLevelUp, 0); break;
+    case cmListDemote: step(spListLevelDown, 0); break;
+    case cmListRemoveBullets:
         ExecuteOperation(doc, okRemoveListFormatting);
         own = true;
         break;
-    case 9530: case 9531: {
+    case cmListBulletSymbol: case cmListBulletPicture: {
         own = true;
         TAutoList* list = CurrentList(doc, current);
         const int32_t level = current[paListLevel];
@@ -452,7 +453,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         auto copy = std::make_unique<TAutoList>();
         copy->Assign(*list);
         TListLevel& changed = copy->Level(level);
-        if (!(id == 9530 ? ChooseBulletSymbolFor(changed) : ChooseBulletPictureFor(changed, doc))) break;
+        if (!(id == cmListBulletSymbol ? ChooseBulletSymbolFor(changed) : ChooseBulletPictureFor(changed, doc))) break;
         if (IsListFullySelected(doc, *list, level)) {
             void* args[] = {list, copy.get()};
             ExecuteOperation(doc, okListFormat, args);
@@ -462,7 +463,7 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         }
         break;
     }
-    case 9532: {
+    case cmListBulletPictureToClipboard: {
         own = true;
         TAutoList* list = CurrentList(doc, current);
         const int32_t level = current[paListLevel];
@@ -470,12 +471,12 @@ void TCommandManager::ExecuteParagraphCommand(int32_t id) {
         if (picture && picture->Image) CopyBulletPicture(*picture);
         break;
     }
-    case 9534: {
+    case cmListEditFormat: {
         own = true;
         // One item picked: the dialog works on its whole list.
         const bool single = doc.SelectedListItems.size() == 1;
         if (single) Flags |= cfWholeListDialog;
-        Execute(9315);
+        Execute(cmParListDialog);
         if (single) Flags &= ~uint32_t(cfWholeListDialog);
         break;
     }
@@ -532,14 +533,14 @@ void TCommandManager::ExecuteFontCommand(int32_t id) {
 
     bool own = false;
     switch (id) {
-    case 12000: {
+    case cmFontDialog: {
         fresh = current;
         fresh[caLanguage] = NotSet;
         const auto& dialog = CommandDialogs().ExecuteFontFormatDialog;
         if (!dialog || !dialog(fresh, brushMode ? 1u : 0u, brushMode ? 9100 : 9000)) own = true;
         break;
     }
-    case 12020:
+    case cmFontCopyFormat:
         brushState.CharFormat = docFormat;
         brushState.CharFilled = true;
         Shell().RequestUpdateUI();
@@ -547,24 +548,25 @@ void TCommandManager::ExecuteFontCommand(int32_t id) {
         brushState.ClipboardsChanged = true;
         own = true;
         break;
-    case 12040:
+    case cmFontPasteFormat:
         if (brushState.CharFilled) fresh = brushState.CharFormat;
         break;
-    case 12060: case 12080:
+    case cmFontNameList: case cmFontSizeList:
         if (const auto& activate = CommandDialogs().ActivateCommandControl)
-            activate(id == 12060 ? cmParamFontName : cmParamFontSize);
+            activate(id == cmFontNameList ? cmParamFontName : cmParamFontSize);
         own = true;
         break;
-    case 12100: {
+    case cmFontSymbolFace: {
         const std::string symbol = "Symbol";
         ExecuteWithParam(cmParamFontName, &symbol);
         own = true;
         break;
     }
-    case 12120: toggle(caBold); PlayEvent(seBold); break;
-    case 12140: toggle(caItalic); PlayEvent(seItalic); break;
-    case 12160: case 12161: case 12162: case 12163: case 12164:
-    case 12165: case 12166: case 12167: case 12168: {
+    case cmFontBold: toggle(caBold); PlayEvent(seBold); break;
+    case cmFontItalic: toggle(caItalic); PlayEvent(seItalic); break;
+    case cmFontUnderline: case cmFontWordUnderline: case cmFontDoubleUnderline: case cmFontDottedUnderline:
+    case cmFontDashUnderline: case cmFontDashDotUnderline: case cmFontWaveUnderline: case cmFontLongDashUnderline:
+    case cmFontDoubleWaveUnderline: {
         const int32_t style = UnderlineStyleOfCommand(id);
         const int32_t c = current[caUnderline];
         if (c == NotSet) fresh[caUnderline] = style;
@@ -573,23 +575,23 @@ void TCommandManager::ExecuteFontCommand(int32_t id) {
         PlayEvent(seUnderline);
         break;
     }
-    case 12170: toggle(caStrike); tailRules(caStrike); break;
-    case 12171: toggle(caDoubleStrike); tailRules(caDoubleStrike); break;
-    case 12180: case 12200: {
-        const int32_t position = id == 12180 ? 1 : 2;
+    case cmFontStrikeout: toggle(caStrike); tailRules(caStrike); break;
+    case cmFontDoubleStrikeout: toggle(caDoubleStrike); tailRules(caDoubleStrike); break;
+    case cmFontSuperscript: case cmFontSubscript: {
+        const int32_t position = id == cmFontSuperscript ? 1 : 2;
         const int32_t c = current[caVertPos];
         if (brush && c == 0) fresh[caVertPos] = NotSet;
         else fresh[caVertPos] = c == position ? 0 : position;
         break;
     }
-    case 12210: toggle(caSmallCaps); tailRules(caSmallCaps); break;
-    case 12215: toggle(caAllCaps); tailRules(caAllCaps); break;
-    case 12285: toggle(caShadow); tailRules(caShadow); break;
-    case 12220: StepFont(doc, caSize, -2); own = true; break;
-    case 12240: StepFont(doc, caSize, 2); own = true; break;
-    case 12260: StepFont(doc, caSize, -2000); own = true; break;
-    case 12280: StepFont(doc, caSize, 2000); own = true; break;
-    case 12300: {
+    case cmFontSmallCaps: toggle(caSmallCaps); tailRules(caSmallCaps); break;
+    case cmFontAllCaps: toggle(caAllCaps); tailRules(caAllCaps); break;
+    case cmFontShadow: toggle(caShadow); tailRules(caShadow); break;
+    case cmFontShrink: StepFont(doc, caSize, -2); own = true; break;
+    case cmFontGrow: StepFont(doc, caSize, 2); own = true; break;
+    case cmFontShrinkToPredefined: StepFont(doc, caSize, -2000); own = true; break;
+    case cmFontGrowToPredefined: StepFont(doc, caSize, 2000); own = true; break;
+    case cmFontScaling: {
         int32_t percent = Options.Internal.LastFntScaleFactor;
         const auto& dialog = CommandDialogs().ExecuteFontScalingDialog;
         if (dialog && dialog(percent) && percent > 0) {
@@ -599,44 +601,44 @@ void TCommandManager::ExecuteFontCommand(int32_t id) {
         own = true;
         break;
     }
-    case 12310: {
+    case cmFontShrinkPageCount: {
         int32_t none = 0;
         void* args[] = {&none};
         ExecuteOperation(doc, okShrinkPageCount, args);
         own = true;
         break;
     }
-    case 12320: {
+    case cmFontResetFormat: {
         uint8_t variant = 1;
         void* args[] = {nullptr, nullptr, &variant};
         ExecuteOperation(doc, okResetFormat, args);
         own = true;
         break;
     }
-    case 12340: StepFont(doc, caSpacing, -2); own = true; break;
-    case 12360: StepFont(doc, caSpacing, 2); own = true; break;
-    case 12380: StepFont(doc, caPosition, 1); own = true; break;
-    case 12400: StepFont(doc, caPosition, -1); own = true; break;
-    case 12440:
+    case cmFontCompress: StepFont(doc, caSpacing, -2); own = true; break;
+    case cmFontExpand: StepFont(doc, caSpacing, 2); own = true; break;
+    case cmFontOffsetUp: StepFont(doc, caPosition, 1); own = true; break;
+    case cmFontOffsetDown: StepFont(doc, caPosition, -1); own = true; break;
+    case cmFontLanguage:
         // The language chooser sets the selection's language as one
         // operation that Undo names "Language".
         if (const auto& dialog = CommandDialogs().ExecuteLanguageDialog) dialog(doc);
         own = true;
         break;
-    case 12445:
+    case cmFontDefaultLanguage:
         if (const auto& dialog = CommandDialogs().ExecuteDefaultLanguageDialog) dialog(doc);
         own = true;
         break;
-    case 12600:
+    case cmFontClearLanguageHistory:
         LangManager().ClearHistory();
         break;
-    case 12500:
+    case cmFontApplyHighlight:
         fresh[caHighlight] = HasSelection(doc) && current[caHighlight] == Options.Internal.HiliteCol
                                  ? NoColor
                                  : Options.Internal.HiliteCol;
         flags |= ffClearSelection;
         break;
-    case 12520:
+    case cmFontApplyColor:
         fresh[caColor] = HasSelection(doc) && current[caColor] == Options.Internal.FontCol ? NoColor
                                                                                          : Options.Internal.FontCol;
         if (!HasSelection(doc)) flags |= ffClearSelection;
@@ -667,7 +669,7 @@ void TCommandManager::ExecuteStyleParamCommand(int32_t id, const void* param) {
     if (!target || !param) return;
     TDoc& doc = *target;
     AccumulateEditingTime(doc);
-    if (id == 209100) {
+    if (id == cmParamTabsDialog) {
         if (const auto& dialog = CommandDialogs().ExecuteTabsDialog) dialog(doc, *static_cast<const int32_t*>(param));
         return;
     }
@@ -760,9 +762,9 @@ void TCommandManager::ExecuteFontParamCommand(int32_t id, const void* param) {
         fresh[caSize] = size >= 2 && size <= 2000 ? size : NotSet;
         break;
     }
-    case 212300: fresh[caColor] = orUnset(number()); break;
+    case cmParamFontColor: fresh[caColor] = orUnset(number()); break;
     case cmParamUnderlineStyle: fresh[caUnderline] = orUnset(number()); break;
-    case 212500: fresh[caUnderlineColor] = orUnset(number()); break;
+    case cmParamUnderlineColor: fresh[caUnderlineColor] = orUnset(number()); break;
     default: return;
     }
     if (brush) {

@@ -148,12 +148,12 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
     case cmEditCalculate:
         Calculate(*doc);
         break;
-    case 3600: {
+    case cmEditInsertPicture: {
         const std::string lastFolder;
         ExecuteWithParam(204500, &lastFolder);
         break;
     }
-    case 3605: {
+    case cmEditInsertClipart: {
         // The clip library's pictures: the dialog opens in its "Images"
         // folder, made when missing.
         const std::string& root = ClipLibrary().RootPath();
@@ -174,7 +174,7 @@ void TCommandManager::ExecuteEditCommand(int32_t id) {
 void TCommandManager::ExecuteFavoriteCommand(int32_t id, const void* param) {
     // An address found in a document's text (param: the text). It came from
     // the document, not from the user, so every file is asked about.
-    if (id == 200600 && param) AddFavoriteCommand(*static_cast<const TAddToFavorites_Options*>(param));
+    if (id == cmParamAddFavorite && param) AddFavoriteCommand(*static_cast<const TAddToFavorites_Options*>(param));
     if (id == cmParamOpenAddress && param) {
         const auto& address = *static_cast<const std::string*>(param);
         if (!address.empty()) OpenUrlOrFile(address, true);
@@ -189,14 +189,14 @@ void TCommandManager::ExecutePasteParamCommand(int32_t id, const void* param) {
         // nothing).
         Paste(*doc, false, *static_cast<const int32_t*>(param));
         break;
-    case 203600:
+    case cmParamGoToKind:
         // The Go To window, which leaves header and footer editing itself.
         if (CommandDialogs().ShowGoToWindowOfKind)
             CommandDialogs().ShowGoToWindowOfKind(*static_cast<const int32_t*>(param));
         else if (CommandDialogs().ShowGoToWindow)
             CommandDialogs().ShowGoToWindow();
         break;
-    case 204500: {
+    case cmParamInsertPicture: {
         // Insert Picture: a folder given opens the dialog there with no
         // name; otherwise a dialog that never had a name starts in the
         // user's pictures folder. The dialog remembers both between runs.
@@ -217,7 +217,7 @@ void TCommandManager::ExecutePasteParamCommand(int32_t id, const void* param) {
             if (TargetDoc() == doc) LoadPicture(*doc, file, filterIndex - 1, lpInsertAtCaret);
         break;
     }
-    case 204000: {
+    case cmParamChangeCase: {
         // A case-change variant: upper, lower, inverted, sentence, heading.
         static constexpr int32_t kCaseCommands[] = {3980, 4000, 4020, 4025, 4030};
         const int16_t variant = *static_cast<const int16_t*>(param);

@@ -127,100 +127,104 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
     case cmViewRareviVize:
         SwitchRareviVizeWindow();
         break;
-    case 6000:
+    case cmViewSpecialSymbols:
         view.SpecSymbols = !view.SpecSymbols;
         RepaintOrRelayout(doc);
         break;
-    case 6020:
+    case cmViewMarginBorders:
         view.MarginBorders = !view.MarginBorders;
         RepaintOrRelayout(doc);
         break;
-    case 6060: case 6065: {
+    case cmViewRuler: case cmViewVerticalRuler: {
         TViewFlags& flags = ViewFlagsOfMode(doc);
-        bool& ruler = id == 6060 ? flags.Ruler : flags.VerRuler;
+        bool& ruler = id == cmViewRuler ? flags.Ruler : flags.VerRuler;
         ruler = !ruler;
         Shell().RelayoutAll();
         break;
     }
-    case 6080: case 6081: {
+    case cmViewHorizontalScrollBar: case cmViewVerticalScrollBar: {
         // Bit 0 the horizontal bar, bit 1 the vertical one: each command
         // flips its own bar and keeps the other.
         TViewFlags& flags = ViewFlagsOfMode(doc);
-        flags.ScrollBars = uint8_t((flags.ScrollBars & 3) ^ (id == 6080 ? 1 : 2));
+        flags.ScrollBars = uint8_t((flags.ScrollBars & 3) ^ (id == cmViewHorizontalScrollBar ? 1 : 2));
         Shell().RelayoutAll();
         break;
     }
-    case 6100: view.DocBar = !view.DocBar; break;
-    case 6121: case 6122: case 6123: case 6124:
+    case cmViewDocumentBar: view.DocBar = !view.DocBar; break;
+    case cmDocBarTop: case cmDocBarBottom: case cmDocBarLeft: case cmDocBarRight:
         // Stored as 1-4; the range's other ids have no place to put the bar.
         view.DocBarAlign = uint8_t(id - 6120);
         break;
-    case 6130: view.FlatDocBar = !view.FlatDocBar; break;
-    case 6131:
+    case cmDocBarFlatButtons: view.FlatDocBar = !view.FlatDocBar; break;
+    case cmDocBarFileExtensions:
         view.DocBarFileExts = !view.DocBarFileExts;
         Shell().UpdateDocCaptions();
         break;
-    case 6140: {
+    case cmViewStatusBar: {
         TViewFlags& flags = ViewFlagsOfMode(doc);
         flags.StatusBar = !flags.StatusBar;
         break;
     }
-    case 6160:
+    case cmViewZoomList:
         if (dialogs.ActivateCommandControl) dialogs.ActivateCommandControl(cmParamZoom);
         break;
-    case 6170: case 6171: case 6172: case 6173: case 6174: {
+    case cmZoomPageWidth: case cmZoomTextWidth: case cmZoomWholePage: case cmZoomTwoPages: case cmZoom100: {
         static constexpr TZoomParam Presets[] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {100, 0}};
-        ExecuteWithParam(cmParamZoom, &Presets[id - 6170]);
+        ExecuteWithParam(cmParamZoom, &Presets[id - cmZoomPageWidth]);
         break;
     }
-    case 6040: case 6041: case 6042: case 6250: case 6270: case 6280:
+    case cmToolbarStandard: case cmToolbarFormatting: case cmToolbarExtended: case cmToolbarLargeButtons:
+    case cmToolbarDropDownMenus: case cmToolbarComboBoxHints:
         if (dialogs.ToggleToolbarOption) dialogs.ToggleToolbarOption(id);
         break;
-    case 6220:
+    case cmViewCustomizeToolbars:
         if (dialogs.ShowToolbarsDialog) dialogs.ShowToolbarsDialog();
         return;
     case cmViewSwitchToolbars:
         // The menus and the status bar wait for the next refresh.
         if (dialogs.SwitchToolbars) dialogs.SwitchToolbars();
         return;
-    case 6500:
+    case cmViewControlBoard:
         view.ControlBoard = !view.ControlBoard;
-        if (!view.ControlBoard && FormatBrush().Tool == ptFormatPicker) Execute(700);
+        if (!view.ControlBoard && FormatBrush().Tool == ptFormatPicker) Execute(cmToolsNormalPointer);
         break;
-    case 6520: case 6521: case 6522: case 6523: case 6524:
-    case 6525: case 6526: case 6527: case 6528:
-        view.DocMap_Lvls = id - 6520;
+    case cmDocMapLevel1Only: case cmDocMapLevels1To2: case cmDocMapLevels1To3: case cmDocMapLevels1To4:
+    case cmDocMapLevels1To5: case cmDocMapLevels1To6: case cmDocMapLevels1To7: case cmDocMapLevels1To8:
+    case cmDocMapAllLevels:
+        view.DocMap_Lvls = id - cmDocMapLevel1Only;
         RunDocMapCommand(id);
         break;
-    case 6560: case 6561: case 6562: case 6563: case 6564:
-        view.DocMap_FntSize = uint8_t(id - 6560);
+    case cmDocMapFontLargest: case cmDocMapFontLarger: case cmDocMapFontMedium: case cmDocMapFontSmaller:
+    case cmDocMapFontSmallest:
+        view.DocMap_FntSize = uint8_t(id - cmDocMapFontLargest);
         if (TDocMap* map = DocMap()) map->LayoutItems(map->Items().CurrentItem);
         break;
-    case 6550: case 6551: case 6570: case 6571: case 6575:
-    case 6580: case 6581: case 6582: case 6583: case 6585:
+    case cmDocMapExpandAll: case cmDocMapCollapseAll: case cmDocMapDeleteHeadings: case cmDocMapDeleteHeadingsAndText:
+    case cmDocMapHeadingsToBodyText: case cmDocMapSelectHeadings: case cmDocMapSelectHeadingsAndText:
+    case cmDocMapPromote: case cmDocMapDemote: case cmDocMapSendToClipboard:
         RunDocMapCommand(id);
         break;
     case cmViewFullScreen:
         Shell().SwitchFullScreen();
         return;
-    case 7200:
+    case cmViewHeaderFooter:
         if (doc) {
-            if (view.HideWhiteSpace) Execute(8110);
+            if (view.HideWhiteSpace) Execute(cmViewHideWhiteSpace);
             EditHeaderFooter(*doc, nullptr, NotSet, nullptr);
         }
         break;
-    case 7300:
+    case cmViewHideMainText:
         if (doc) {
             doc->HideMainText = !doc->HideMainText;
             doc->Repaint();
         }
         break;
-    case 7340:
+    case cmHeaderFooterSameAsPrevious:
         // The question before a section gives up its own header or footer
         // comes with the command.
         if (doc) RunSameAsPrevious(*doc);
         break;
-    case 7350:
+    case cmHeaderFooterSwitch:
         // The edited page's footer after its header, and back.
         if (doc && doc->EditedHeaderFooter) {
             const int32_t p = doc->EditedHeaderFooterPage;
@@ -231,16 +235,16 @@ void TCommandManager::ExecuteViewCommand(int32_t id) {
             }
         }
         break;
-    case 7400: case 7401:
-        if (doc) EditNeighbourHeaderFooter(*doc, id == 7400 ? -1 : 1);
+    case cmHeaderFooterShowPrevious: case cmHeaderFooterShowNext:
+        if (doc) EditNeighbourHeaderFooter(*doc, id == cmHeaderFooterShowPrevious ? -1 : 1);
         break;
-    case 8050:
+    case cmViewMoreSelections:
         if (doc) ShowMoreSelections(*doc);
         break;
-    case 8100: case 8101:
-        if (TDoc* active = GetActiveDoc()) active->SetViewMode(id == 8100 ? vmDraft : vmPrintLayout);
+    case cmViewDraft: case cmViewPrintLayout:
+        if (TDoc* active = GetActiveDoc()) active->SetViewMode(id == cmViewDraft ? vmDraft : vmPrintLayout);
         break;
-    case 8110:
+    case cmViewHideWhiteSpace:
         view.HideWhiteSpace = !view.HideWhiteSpace;
         for (TDoc* open : Shell().Docs())
             if (open) RelayoutKeepingLastVisiblePage(*open);

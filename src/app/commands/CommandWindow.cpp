@@ -39,8 +39,8 @@ enum : int32_t { seApplyBrush = 10080, seAbout = 9000 };
 // command opens it.
 const char* ButtonMenuOf(int32_t id) {
     switch (id) {
-    case 15670: return "INSSECTBREAK";
-    case 15810: return "FMTPALEDIT";
+    case cmSectionPageInsertBreak: return "INSSECTBREAK";
+    case cmPaletteEditFormat: return "FMTPALEDIT";
     default: return nullptr;
     }
 }
@@ -112,11 +112,11 @@ void TCommandManager::ExecuteObjectCommand(int32_t id) {
         doc->UpdateSections();
         if (const TSection* section = doc->SectionOf(doc->Caret.Par)) {
             int32_t par = section->LastPar;
-            uint8_t kind = uint8_t(id - 15650);
+            uint8_t kind = uint8_t(id - cmSectionBreakContinuous);
             void* args[] = {&par, &kind};
             ExecuteOperation(*doc, okChangeSectionBreak, args);
         }
-    } else if (id == 15550) {
+    } else if (id == cmObjectApplyFormatBrush) {
         TCharFormat chars = FormatBrush().CharFormat;
         TParFormat pars = TParFormatClipboard.Format;
         std::string style = TParFormatClipboard.StyleName;
@@ -125,15 +125,15 @@ void TCommandManager::ExecuteObjectCommand(int32_t id) {
         ExecuteOperation(*doc, okFormatBrush, args);
         if (!(Flags & cfBrushOnSelection) && doc->Par(caret.Par)) doc->Caret = caret;
         PlayEvent(seApplyBrush);
-    } else if (id == 15000 || id == 15600 || id == 15700) {
+    } else if (id == cmObjectPicture || id == cmObjectColumns || id == cmObjectPageNumberFormat) {
         const TCommandDialogs& dialogs = CommandDialogs();
-        const auto& dialog = id == 15000   ? dialogs.ExecutePictureFormatDialog
-                             : id == 15600 ? dialogs.ExecuteColumnsDialog
+        const auto& dialog = id == cmObjectPicture   ? dialogs.ExecutePictureFormatDialog
+                             : id == cmObjectColumns ? dialogs.ExecuteColumnsDialog
                                            : dialogs.ExecutePageNumberFormatDialog;
         if (dialog) dialog(*doc);
-    } else if (id == 15500) {
+    } else if (id == cmObjectApplyTemplate) {
         if (const auto& dialog = CommandDialogs().ExecuteApplyTemplateDialog) dialog(*doc);
-    } else if (id == 15750) {
+    } else if (id == cmObjectInsertPageNumbers) {
         const auto& dialog = CommandDialogs().ExecuteInsertPageNumbersDialog;
         TPageNumOptions options = Options.PageNum;
         if (dialog && dialog(options)) {
@@ -150,10 +150,10 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
     TShell& shell = Shell();
     pu::Form* main = pu::MainForm();
     switch (id) {
-    case 90000:
+    case cmWindowCascade:
         if (main) main->Cascade();
         break;
-    case 90020: case 90040: {
+    case cmWindowTileHorizontal: case cmWindowTileVertical: {
         // Our own rows or columns: the MDI area's tiling only knows a grid.
         if (!main) break;
         std::vector<pu::Form*> windows;
@@ -161,14 +161,14 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
             if (w->GetWindowState() != pu::wsMinimized) windows.push_back(w);
         for (pu::Form* w : windows)
             if (w->GetWindowState() == pu::wsMaximized) w->SetWindowState(pu::wsNormal);
-        const auto rects = TileRects(int32_t(windows.size()), main->MDIAreaSize(), id == 90020);
+        const auto rects = TileRects(int32_t(windows.size()), main->MDIAreaSize(), id == cmWindowTileHorizontal);
         for (size_t i = 0; i < rects.size(); ++i) {
             const platform::Rect& r = rects[i];
             windows[i]->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
         }
         break;
     }
-    case 90060: {
+    case cmWindowMinimizeAll: {
         auto& marks = MinimizedByCommand();
         std::vector<pu::Form*> minimising;
         for (pu::Form* w : DocumentWindows())
@@ -180,7 +180,7 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
         Shell().UpdateUI();
         break;
     }
-    case 90080: {
+    case cmWindowUndoMinimizeAll: {
         auto& marks = MinimizedByCommand();
         for (pu::Form* w : DocumentWindows()) {
             const auto it = marks.find(w);
@@ -199,9 +199,9 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
             if (shell.HasDoc(chosen)) shell.ActivateDocument(chosen);
         break;
     }
-    case 90160: case 90161: case 90162:
+    case cmWindowNormal: case cmWindowMinimize: case cmWindowMaximize:
         if (pu::Form* w = main ? main->ActiveMDIChild() : WindowOf(shell.ActiveDoc()))
-            w->SetWindowState(pu::WindowState(id - 90160));
+            w->SetWindowState(pu::WindowState(id - cmWindowNormal));
         break;
     case cmWindowSideBySide: {
         if (shell.SideBySideOn()) {
@@ -220,7 +220,7 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
         if (other && other != active && shell.HasDoc(other)) shell.SideBySide(active, other);
         break;
     }
-    case 90401: {
+    case cmSideBySideSyncScroll: {
         bool& sync = Options.Internal.SideBySide_SyncScroll;
         sync = !sync;
         shell.SetSyncScrolling(sync && shell.SideBySideOn());
@@ -233,12 +233,12 @@ void TCommandManager::ExecuteWindowCommand(int32_t id) {
         Shell().RequestUpdateUI();
         break;
     }
-    case 90402: case 90403: case 90405:
-        if (id != 90405) Options.Internal.SideBySide_Orientation = id == 90403;
+    case cmSideBySideHorizontal: case cmSideBySideVertical: case cmSideBySideRestore:
+        if (id != cmSideBySideRestore) Options.Internal.SideBySide_Orientation = id == cmSideBySideVertical;
         if (shell.SideBySideOn() && shell.SideBySideDoc(0) && shell.SideBySideDoc(1))
             shell.SideBySide(shell.SideBySideDoc(0), shell.SideBySideDoc(1));
         break;
-    case 90406:
+    case cmSideBySideSwap:
         // The pair is laid out again with its places exchanged.
         if (shell.SideBySideOn() && shell.SideBySideDoc(0) && shell.SideBySideDoc(1)) {
             TDoc* first = shell.SideBySideDoc(0);
@@ -269,9 +269,9 @@ void TCommandManager::ExecuteHelpCommand(int32_t id) {
         Shell().CancelStartupTips();
         const bool enabled = !CommandHooks().MainFormEnabled || CommandHooks().MainFormEnabled();
         if (enabled && dialogs.ShowTips) dialogs.ShowTips();
-    } else if (id == 101120) {
+    } else if (id == cmHelpOnTheWeb) {
         OpenUrlOrFile(HomePageAddress);
-    } else if (id == 101210) {
+    } else if (id == cmHelpCheckForUpdates) {
         if (dialogs.RunUpdateCheck) dialogs.RunUpdateCheck();
     } else if (id == cmHelpAbout) {
         if (dialogs.ShowAboutWindow) {

@@ -48,9 +48,9 @@ int32_t HyphenationLanguageOf(const TDoc& doc) {
 }
 
 bool ExecuteHyphenationCommand(TDoc* doc, int32_t id) {
-    if (id != 870 && id != 875) return false;
+    if (id != cmToolsHyphenation && id != cmToolsAutoHyphenate) return false;
     if (!doc) return true;
-    if (id == 875) {
+    if (id == cmToolsAutoHyphenate) {
         THyphenationOptions o = OptionsOf(*doc);
         o.AutoHyphenate = o.AutoHyphenate ? 0 : 1;
         Apply(*doc, o);

@@ -7,21 +7,11 @@
 // "Spellcheck As-You-Type" (825) and "Underline Misspellings" (828).
 #include <cstdint>
 
+#include "app/core/CommandIds.h"
+
 class TCommandManager;
 class TDoc;
 class TSpellchecker;
-
-inline constexpr int32_t cmSpellNoSuggestions = 810;
-inline constexpr int32_t cmSpellIgnoreAll = 813;
-inline constexpr int32_t cmSpellClearIgnored = 814;
-inline constexpr int32_t cmSpellAddToDictionary = 816;
-inline constexpr int32_t cmSpellEditDictionary = 817;
-inline constexpr int32_t cmSpellAutoCorrectMore = 819;
-inline constexpr int32_t cmSpellDialogForWord = 822;
-inline constexpr int32_t cmSpellDeleteDoubled = 840;
-inline constexpr int32_t cmSpellcheckDocument = 800;
-inline constexpr int32_t cmSpellAsYouType = 825;
-inline constexpr int32_t cmUnderlineMisspellings = 828;
 
 // True when `id` is one of them, or "Show next misspelling" (845) (run
 // or, without a word, ignored).

@@ -235,28 +235,34 @@ constexpr uint8_t kFsToolbars = 0x2, kFsRulers = 0x4, kFsScrollBars = 0x8, kFsCo
 
 // File, options and tools (100-2999).
 bool FileEnabled(int32_t id, TDoc* doc) {
-    if (IsOneOf(id, {100, 105, 120, 122, 123, 125, 233, 340, 343, 345, 346, 351, 352, 635, 650, 660, 1200, 1245,
-                     1250, 1260, 1270}) ||
-        InRange(id, 640, 644) || InRange(id, 1000, 1099) || InRange(id, 1310, 1312))
+    if (IsOneOf(id, {cmFileNew, cmFileNewFromTemplate, cmFileOpen, cmFileViewBackups, cmFileBackupOptions,
+                     cmFileDocumentTemplates, cmFileBatchConversion, cmRecentRemoveObsolete, cmRecentRemoveAll,
+                     cmInsertFileHistoryRemoveObsolete, cmInsertFileHistoryRemoveAll, cmOpenHistoryRemoveObsolete,
+                     cmOpenHistoryRemoveAll, cmToolsMenus, cmToolsFileAssociations, cmToolsInstallPortable,
+                     cmToolsEnvelopes, cmFileFavoritesMenu, cmFileFavoritesList, cmFavoritesAdd,
+                     cmFavoritesOrganize}) ||
+        InRange(id, cmToolsOptions, cmToolsStatusBar) || InRange(id, 1000, 1099) ||
+        InRange(id, cmFileProjectMenu, cmProjectOpen))
         return true;
     switch (id) {
     case cmFileSave: return doc && doc->NeedsSaving();
     case cmFileSaveAll: return AnyDocNeedsSaving();
     case cmFileExit: return !g_hooks.MainFormEnabled || g_hooks.MainFormEnabled();
     case cmToolsFormatPicker: return !BrushActive();
-    case 810: case 811: return false;
-    case 816: {
+    case cmSpellNoSuggestions: case cmSpellNoSpellchecker: return false;
+    case cmSpellAddToDictionary: {
         const auto& misspelled = CommandDialogs().WordAtCaretMisspelled;
         return doc && misspelled && misspelled(*doc);
     }
-    case 828: return (Options.Flags2 & 0x80) != 0;
+    case cmUnderlineMisspellings: return (Options.Flags2 & 0x80) != 0;
     // Word completion learns words of one language only.
-    case 864: return doc && HasSelection(*doc) && SelectionStateOf(*doc).SelCharFormat[caLanguage] != NotSet;
+    case cmToolsAddToWordCompletion:
+        return doc && HasSelection(*doc) && SelectionStateOf(*doc).SelCharFormat[caLanguage] != NotSet;
     case cmToolsNextMisspelling: return doc && !InPreview(*doc);
     // No outside thesaurus on this system.
-    case 880: return false;
-    case 1400: return doc && HasWritingData(*doc);
-    case 1401: {
+    case cmToolsThesaurus: return false;
+    case cmResetWritingData: return doc && HasWritingData(*doc);
+    case cmResetAllWritingData: {
         if (!OptionsHolder().WritingData.empty()) return true;
         const auto& docs = Shell().Docs();
         return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) { return HasWritingData(*d); });
@@ -267,19 +273,21 @@ bool FileEnabled(int32_t id, TDoc* doc) {
 
 // Edit and insert (3000-5999).
 bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
-    if (IsOneOf(id, {3485, 3486, 5105, 5215})) return true;
+    if (IsOneOf(id, {cmRareviVizeCollects, cmRareviVizeCollectsPlainText, cmEditAddressBooks, cmClipLibraryOptions}))
+        return true;
     if (!doc) return false;
     switch (id) {
-    case 3002: case 3022: case 3080: case 3081: case 3082: case 3083: case 3805: case 3810: case 4600:
-    case 4620: case 4630:
+    case cmEditInsertPageBreak: case cmEditInsertColumnBreak: case cmEditInsertSectionContinuous:
+    case cmEditInsertSectionNextPage: case cmEditInsertSectionEvenPage: case cmEditInsertSectionOddPage:
+    case cmEditSelectPage: case cmEditSelectSection: case cmTocInsert: case cmTocUpdateAll: case cmTocUpdatePageNumbers:
         return !EditsHeaderFooter(*doc) && !InNoteStory(*doc);
-    case 5051: case 5052: return doc->StoryOf(doc->Caret.Par) != stHeadersFooters;
-    case cmEditCopy: case cmEditCopyAsHtml: case cmEditCut: case 5250: return HasSelection(*doc);
+    case cmNoteInsertFootnote: case cmNoteInsertEndnote: return doc->StoryOf(doc->Caret.Par) != stHeadersFooters;
+    case cmEditCopy: case cmEditCopyAsHtml: case cmEditCut: case cmClipLibraryAdd: return HasSelection(*doc);
     case cmEditPaste: case cmEditPasteAsEnvironment: return m.PasteEnabled();
     case cmEditPasteSpecial: return g_hooks.PasteSpecialDialog && m.PasteEnabled();
-    case 3511: return m.IsEnabled(9040) && m.IsEnabled(12040);
-    case 3680: return !EditsHeaderFooter(*doc) && HasSelection(*doc);
-    case 3700: {
+    case cmEditPasteAllFormatting: return m.IsEnabled(cmParPasteFormat) && m.IsEnabled(cmFontPasteFormat);
+    case cmEditSaveSelectionAs: return !EditsHeaderFooter(*doc) && HasSelection(*doc);
+    case cmEditSavePictureAs: {
         std::vector<TSelectedObject> objects;
         return SelectedObjects(*doc, &objects);
     }
@@ -287,16 +295,18 @@ bool EditEnabled(TCommandManager& m, int32_t id, TDoc* doc) {
     case cmEditRedo: case cmEditRedoAll: return CanRedo(*doc);
     case cmEditPreviousBrowseObject: case cmEditNextBrowseObject:
         return !(doc->ViewMode == vmDraft && Options.Internal.NavObjType == 4);
-    case 4531: case 5050: return !EditsHeaderFooter(*doc);
-    case 4510: case 4511: return !EditsHeaderFooter(*doc) && !doc->Bookmarks.empty();
-    case 4541: case 4545: return SelectedHyperlinks(*doc).size() == 1;
-    case 4546: return CanGoBackInLinkHistory(*doc);
-    case 4547: return CanGoForwardInLinkHistory(*doc);
-    case 4561: {
+    case cmBookmarkNew: case cmNoteOptions: return !EditsHeaderFooter(*doc);
+    case cmBookmarkPrevious: case cmBookmarkNext: return !EditsHeaderFooter(*doc) && !doc->Bookmarks.empty();
+    case cmHyperlinkEdit: case cmHyperlinkOpen: return SelectedHyperlinks(*doc).size() == 1;
+    case cmHyperlinkBack: return CanGoBackInLinkHistory(*doc);
+    case cmHyperlinkForward: return CanGoForwardInLinkHistory(*doc);
+    case cmHyperlinkConvertToUrl: {
         const std::vector<TField*> links = SelectedHyperlinks(*doc);
         return std::any_of(links.begin(), links.end(), [doc](const TField* f) { return HyperlinkShowsOtherText(*doc, *f); });
     }
-    case 4530: case 4532: case 4533: case 4534: case 4535: case 4536: return !doc->Bookmarks.empty();
+    case cmBookmarkGoTo: case cmBookmarkRename: case cmBookmarkDelete: case cmBookmarkSortByName:
+    case cmBookmarkSortByLocation: case cmBookmarkLinkSelection:
+        return !doc->Bookmarks.empty();
     default: return true;
     }
 }
@@ -309,27 +319,31 @@ const TViewFlags& ViewFlagsOf(const TDoc* doc) {
 
 // View (6000-8999).
 bool ViewEnabled(int32_t id, TDoc* doc) {
-    if (IsOneOf(id, {1310, cmViewToolbarOptions, 6400, cmViewFullScreen})) return true;
+    if (IsOneOf(id, {cmFileProjectMenu, cmViewToolbarOptions, cmViewRareviVize, cmViewFullScreen})) return true;
     const TDoc* active = Shell().ActiveDoc();
     switch (id) {
-    case 6040: case 6041: case 6042: case 6220: case cmViewSwitchToolbars:
+    case cmToolbarStandard: case cmToolbarFormatting: case cmToolbarExtended: case cmViewCustomizeToolbars:
+    case cmViewSwitchToolbars:
         return ShownInFullScreen(kFsToolbars) && !(active && InPreview(*active));
-    case 6250: case 6270: case 6280: return ShownInFullScreen(kFsToolbars);
-    case 6000: return doc && !InPreview(*doc);
-    case 6020: return doc && PrintLayout(*doc) && !InPreview(*doc);
-    case 6060: return doc && ShownInFullScreen(kFsRulers);
-    case 6065: return doc && ShownInFullScreen(kFsRulers) && PrintLayout(*doc);
-    case 6080:
+    case cmToolbarLargeButtons: case cmToolbarDropDownMenus: case cmToolbarComboBoxHints:
+        return ShownInFullScreen(kFsToolbars);
+    case cmViewSpecialSymbols: return doc && !InPreview(*doc);
+    case cmViewMarginBorders: return doc && PrintLayout(*doc) && !InPreview(*doc);
+    case cmViewRuler: return doc && ShownInFullScreen(kFsRulers);
+    case cmViewVerticalRuler: return doc && ShownInFullScreen(kFsRulers) && PrintLayout(*doc);
+    case cmViewHorizontalScrollBar:
         return doc && ShownInFullScreen(kFsScrollBars) && doc->ZoomMode != zmPageWidth &&
                doc->ZoomMode != zmTextWidth && !(doc->ViewMode == vmDraft && Options.View.Draft_WrapToWnd);
-    case 6081: return doc && ShownInFullScreen(kFsScrollBars);
-    case 6100: return doc && ShownInFullScreen(kFsDocumentBar);
-    case 6140: return doc && ShownInFullScreen(kFsStatusBar);
-    case 6170: case 6172: case 6173: return doc && PrintLayout(*doc);
-    case 6171: return doc && !(doc->ViewMode == vmDraft && Options.View.Draft_WrapToWnd);
-    case 6500: return doc && !InPreview(*doc) && ShownInFullScreen(kFsControlBoard);
-    case 7300: case 7340: case 7350: case 7400: case 7401: return doc && EditsHeaderFooter(*doc);
-    case 8100: case 8101: case 8110: return doc && !InPreview(*doc);
+    case cmViewVerticalScrollBar: return doc && ShownInFullScreen(kFsScrollBars);
+    case cmViewDocumentBar: return doc && ShownInFullScreen(kFsDocumentBar);
+    case cmViewStatusBar: return doc && ShownInFullScreen(kFsStatusBar);
+    case cmZoomPageWidth: case cmZoomWholePage: case cmZoomTwoPages: return doc && PrintLayout(*doc);
+    case cmZoomTextWidth: return doc && !(doc->ViewMode == vmDraft && Options.View.Draft_WrapToWnd);
+    case cmViewControlBoard: return doc && !InPreview(*doc) && ShownInFullScreen(kFsControlBoard);
+    case cmViewHideMainText: case cmHeaderFooterSameAsPrevious: case cmHeaderFooterSwitch:
+    case cmHeaderFooterShowPrevious: case cmHeaderFooterShowNext:
+        return doc && EditsHeaderFooter(*doc);
+    case cmViewDraft: case cmViewPrintLayout: case cmViewHideWhiteSpace: return doc && !InPreview(*doc);
     default: return doc != nullptr;
     }
 }
@@ -339,36 +353,40 @@ bool HasOneList(const TParFormat& par) { return par[paList] != NotSet && par[paL
 
 bool ParagraphEnabled(int32_t id, TDoc* doc) {
     if (!doc) return false;
-    if (IsOneOf(id, {9100, 9120, 9140, 9160, 9240, 9243, 9246, 9260, 9300, 9310, 9315, 9320, 9321, 9322}))
+    if (IsOneOf(id, {cmParIncreaseIndent, cmParDecreaseIndent, cmParIncreaseOutdent, cmParDecreaseOutdent,
+                     cmParToggleSpaceBefore, cmParToggleSpaceAfter, cmParToggleSpaceBeforeAfter, cmParResetFormat,
+                     cmParStyleDialog, cmParUpdateStyle, cmParListDialog, cmListBullets, cmListNumbering,
+                     cmListOutline}))
         return !BrushActive();
     const TParFormat& par = SelectionStateOf(*doc).SelParFormat;
     switch (id) {
-    case 9040: return TParFormatClipboard.Filled;
-    case 9360: case 9380: return par[paList] != NotSet && par[paList] != 0;
-    case 9361: {
+    case cmParPasteFormat: return TParFormatClipboard.Filled;
+    case cmListSelectWhole: case cmListConvertToManual: return par[paList] != NotSet && par[paList] != 0;
+    case cmListSelectLevel: {
         const TAutoList* list = HasOneList(par) ? ListOfHandle(*doc, par[paList]) : nullptr;
         return list && list->Kind() == 2 && par[paListLevel] != NotSet;
     }
     // Bullet symbol, bullet picture, picture to the clipboard: whole list
     // items of one list and one bullet level are selected.
-    case 9530: case 9531: case 9532: {
+    case cmListBulletSymbol: case cmListBulletPicture: case cmListBulletPictureToClipboard: {
         if (!doc->Flag(dfListItemsSelected) || par[paListLevel] == NotSet) return false;
         const TAutoList* list = HasOneList(par) ? ListOfHandle(*doc, par[paList]) : nullptr;
         if (!list || !list->LevelIsBullet(par[paListLevel])) return false;
-        return id != 9532 || list->Level(par[paListLevel]).PictureBullet != nullptr;
+        return id != cmListBulletPictureToClipboard || list->Level(par[paListLevel]).PictureBullet != nullptr;
     }
-    case 9534: case 9535: return doc->Flag(dfListItemsSelected) != 0;
+    case cmListEditFormat: case cmListRemoveBullets: return doc->Flag(dfListItemsSelected) != 0;
     default: return true;
     }
 }
 
 bool FontEnabled(int32_t id, TDoc* doc) {
-    if (id == 12600) return true;
+    if (id == cmFontClearLanguageHistory) return true;
     if (!doc) return false;
-    if (IsOneOf(id, {12150, 12220, 12240, 12260, 12280, 12300, 12320, 12340, 12360, 12380, 12400}))
+    if (IsOneOf(id, {cmFontUnderlineColor, cmFontShrink, cmFontGrow, cmFontShrinkToPredefined, cmFontGrowToPredefined,
+                     cmFontScaling, cmFontResetFormat, cmFontCompress, cmFontExpand, cmFontOffsetUp, cmFontOffsetDown}))
         return !BrushActive();
-    if (id == 12310) return !EditsHeaderFooter(*doc) && PrintLayout(*doc);
-    if (id == 12040) return FormatBrush().CharFilled;
+    if (id == cmFontShrinkPageCount) return !EditsHeaderFooter(*doc) && PrintLayout(*doc);
+    if (id == cmFontPasteFormat) return FormatBrush().CharFilled;
     return true;
 }
 
@@ -388,10 +406,11 @@ int32_t PaletteStyleCount() {
 }
 
 bool ObjectEnabled(int32_t id, TDoc* doc) {
-    if (id == 15800) return !BrushActive();
+    if (id == cmPaletteAddFormat) return !BrushActive();
     // The Format Palette's commands need no document.
-    if (id == 15810 || id == 15820 || (id >= 15811 && id <= 15814)) return !BrushActive() && PaletteStyleCount() > 1;
-    if (id == 15825) {
+    if (id == cmPaletteEditFormat || id == cmPaletteDeleteFormat || (id >= 15811 && id <= 15814))
+        return !BrushActive() && PaletteStyleCount() > 1;
+    if (id == cmPaletteRestoreDefault) {
         const auto& modified = CommandDialogs().FormatPaletteModified;
         return !BrushActive() && modified && modified();
     }
@@ -399,12 +418,13 @@ bool ObjectEnabled(int32_t id, TDoc* doc) {
     if (!doc) return false;
     if (InRange(id, 15050, 15057)) return SelectionHasMoreColoursThan(*doc, id - 15049);
     switch (id) {
-    case 15000: {
+    case cmObjectPicture: {
         std::vector<TSelectedObject> objects;
         return SelectedObjects(*doc, &objects);
     }
-    case 15500: case 15600: return !EditsHeaderFooter(*doc);
-    case 15650: case 15651: case 15652: case 15653: {
+    case cmObjectApplyTemplate: case cmObjectColumns: return !EditsHeaderFooter(*doc);
+    case cmSectionBreakContinuous: case cmSectionBreakNextPage: case cmSectionBreakEvenPage:
+    case cmSectionBreakOddPage: {
         // The caret's paragraph ends its section with a break.
         const TPar* par = doc->Par(doc->Caret.Par);
         if (EditsHeaderFooter(*doc) || !par || par->Text.Size <= 0 || !par->Text.Data) return false;
@@ -418,20 +438,20 @@ bool WindowEnabled(int32_t id, TDoc* doc) {
     const size_t open = Shell().Docs().size();
     if (InRange(id, cmWindowActivate1, cmWindowActivate9)) return int32_t(open) > id - cmWindowActivate1;
     if (id == cmWindowSideBySide) return open > 1;
-    if (id == 90060 && doc) {
+    if (id == cmWindowMinimizeAll && doc) {
         const auto& docs = Shell().Docs();
         return std::any_of(docs.begin(), docs.end(), [](const TDoc* d) {
             const auto* window = dynamic_cast<const platform::ui::Form*>(d->Form);
             return window && window->GetWindowState() != platform::ui::wsMinimized;
         });
     }
-    if (InRange(id, 90160, 90162) && doc) {
+    if (InRange(id, cmWindowNormal, cmWindowMaximize) && doc) {
         const auto* window = dynamic_cast<const platform::ui::Form*>(doc->Form);
         const int32_t state = !window ? -1
                               : window->GetWindowState() == platform::ui::wsMinimized ? 1
                               : window->GetWindowState() == platform::ui::wsMaximized ? 2
                                                                                        : 0;
-        return state >= 0 && state != id - 90160;
+        return state >= 0 && state != id - cmWindowNormal;
     }
     return doc != nullptr;
 }
@@ -493,7 +513,7 @@ int32_t MixedOrOn(int32_t word, bool on) { return word == NotSet ? 2 : on ? 0 : 
 
 int32_t UnderlineOfCommand(int32_t id) {
     static constexpr int32_t kinds[] = {1, 2, 3, 4, 7, 9, 11, 39, 43};
-    return kinds[id - 12160];
+    return kinds[id - cmFontUnderline];
 }
 
 } // namespace
@@ -514,83 +534,94 @@ int32_t TCommandManager::GetCheckState(int32_t id) {
     if (const auto check = g_checks.find(id); check != g_checks.end() && check->second) return on(check->second());
     // Without a document the format buttons show unchecked, not mixed.
     auto StateOf = [doc](int32_t word, bool v) { return doc ? MixedOrOn(word, v) : 1; };
-    if (InRange(id, 700, 706)) return on(PointerTool() == id - 700);
-    if (InRange(id, 4230, 4241)) return on(Options.Internal.NavObjType == id - 4230);
+    if (InRange(id, cmToolsNormalPointer, cmToolsFormatPicker)) return on(PointerTool() == id - cmToolsNormalPointer);
+    if (InRange(id, cmBrowseKindFirst, cmBrowseKindLast))
+        return on(Options.Internal.NavObjType == id - cmBrowseKindFirst);
     if (InRange(id, 6120, 6125)) return on(Options.View.DocBarAlign == id - 6120);
-    if (InRange(id, 6520, 6528)) return on(Options.View.DocMap_Lvls == id - 6520);
-    if (InRange(id, 6560, 6564)) return on(Options.View.DocMap_FntSize == id - 6560);
-    if (InRange(id, 9080, 9083)) return StateOf(pars[paAlignment], pars[paAlignment] == id - 9080);
-    if (InRange(id, 9270, 9273)) {
-        const int32_t word = pars[paKeepWithNext + (id - 9270)];
+    if (InRange(id, cmDocMapLevel1Only, cmDocMapAllLevels))
+        return on(Options.View.DocMap_Lvls == id - cmDocMapLevel1Only);
+    if (InRange(id, cmDocMapFontLargest, cmDocMapFontSmallest))
+        return on(Options.View.DocMap_FntSize == id - cmDocMapFontLargest);
+    if (InRange(id, cmParAlignLeft, cmParAlignJustify))
+        return StateOf(pars[paAlignment], pars[paAlignment] == id - cmParAlignLeft);
+    if (InRange(id, cmParKeepWithNext, cmParWidowControl)) {
+        const int32_t word = pars[paKeepWithNext + (id - cmParKeepWithNext)];
         return StateOf(word, word != 0);
     }
-    if (InRange(id, 12160, 12168)) return StateOf(chars[caUnderline], chars[caUnderline] == UnderlineOfCommand(id));
+    if (InRange(id, cmFontUnderline, cmFontDoubleWaveUnderline))
+        return StateOf(chars[caUnderline], chars[caUnderline] == UnderlineOfCommand(id));
     switch (id) {
     case cmFilePrintPreview: return on(doc && InPreview(*doc));
-    case 825: return on(Options.Flags2 & 0x80);
-    case 875: return on(doc && doc->AutoHyphenate);
-    case 828: return on(Options.Flags2 & 0x100);
-    case 4534: case 4535: return on(Options.Internal.BkmkSort == id - 4534);
-    case 6040: case 6041: case 6042: case 6250: case 6270: case 6280: {
+    case cmSpellAsYouType: return on(Options.Flags2 & 0x80);
+    case cmToolsAutoHyphenate: return on(doc && doc->AutoHyphenate);
+    case cmUnderlineMisspellings: return on(Options.Flags2 & 0x100);
+    case cmBookmarkSortByName: case cmBookmarkSortByLocation:
+        return on(Options.Internal.BkmkSort == id - cmBookmarkSortByName);
+    case cmToolbarStandard: case cmToolbarFormatting: case cmToolbarExtended: case cmToolbarLargeButtons:
+    case cmToolbarDropDownMenus: case cmToolbarComboBoxHints: {
         const auto& state = CommandDialogs().ToolbarOptionState;
         return state ? state(id) : 1;
     }
-    case 6000: return on(Options.View.SpecSymbols);
-    case 6020: return on(Options.View.MarginBorders);
-    case 6060: return on(view.Ruler);
-    case 6065: return on(view.VerRuler);
-    case 6080: return on(view.ScrollBars == 1 || view.ScrollBars == 3);
-    case 6081: return on(view.ScrollBars == 2 || view.ScrollBars == 3);
-    case 6100: return on(Options.View.DocBar);
-    case 6130: return on(Options.View.FlatDocBar);
-    case 6131: return on(Options.View.DocBarFileExts);
-    case 6140: return on(view.StatusBar);
-    case 6500: return on(Options.View.ControlBoard);
-    case 8110: return on(Options.View.HideWhiteSpace);
+    case cmViewSpecialSymbols: return on(Options.View.SpecSymbols);
+    case cmViewMarginBorders: return on(Options.View.MarginBorders);
+    case cmViewRuler: return on(view.Ruler);
+    case cmViewVerticalRuler: return on(view.VerRuler);
+    case cmViewHorizontalScrollBar: return on(view.ScrollBars == 1 || view.ScrollBars == 3);
+    case cmViewVerticalScrollBar: return on(view.ScrollBars == 2 || view.ScrollBars == 3);
+    case cmViewDocumentBar: return on(Options.View.DocBar);
+    case cmDocBarFlatButtons: return on(Options.View.FlatDocBar);
+    case cmDocBarFileExtensions: return on(Options.View.DocBarFileExts);
+    case cmViewStatusBar: return on(view.StatusBar);
+    case cmViewControlBoard: return on(Options.View.ControlBoard);
+    case cmViewHideWhiteSpace: return on(Options.View.HideWhiteSpace);
     case cmViewFullScreen: return on(FullScreen());
-    case 6170: return on(doc && doc->ZoomMode == zmPageWidth);
-    case 6171: return on(doc && doc->ZoomMode == zmTextWidth);
-    case 6172: return on(doc && doc->ZoomMode == zmWholePage);
-    case 6173: return on(doc && doc->ZoomMode == zmTwoPages);
-    case 6174: return on(doc && doc->ZoomMode == zmFixed && doc->Zoom == 100);
-    case 7200: return on(doc && EditsHeaderFooter(*doc));
-    case 7300: return on(doc && doc->HideMainText);
-    case 8100: return on(doc && doc->ViewMode == vmDraft);
-    case 8101: return on(doc && doc->ViewMode == vmPrintLayout);
-    case 9180: case 9200: case 9220: {
+    case cmZoomPageWidth: return on(doc && doc->ZoomMode == zmPageWidth);
+    case cmZoomTextWidth: return on(doc && doc->ZoomMode == zmTextWidth);
+    case cmZoomWholePage: return on(doc && doc->ZoomMode == zmWholePage);
+    case cmZoomTwoPages: return on(doc && doc->ZoomMode == zmTwoPages);
+    case cmZoom100: return on(doc && doc->ZoomMode == zmFixed && doc->Zoom == 100);
+    case cmViewHeaderFooter: return on(doc && EditsHeaderFooter(*doc));
+    case cmViewHideMainText: return on(doc && doc->HideMainText);
+    case cmViewDraft: return on(doc && doc->ViewMode == vmDraft);
+    case cmViewPrintLayout: return on(doc && doc->ViewMode == vmPrintLayout);
+    case cmParSingleSpacing: case cmParOneAndHalfSpacing: case cmParDoubleSpacing: {
         if (!doc) return 1;
         if (pars[paLineSpacing] == NotSet || pars[paLineSpacingMultiple] == NotSet) return 2;
-        const int32_t want = id == 9180 ? 240 : id == 9200 ? 360 : 480;
+        const int32_t want = id == cmParSingleSpacing ? 240 : id == cmParOneAndHalfSpacing ? 360 : 480;
         return on(pars[paLineSpacingMultiple] == 1 && pars[paLineSpacing] == want);
     }
-    case 9320: case 9321: case 9322: {
+    case cmListBullets: case cmListNumbering: case cmListOutline: {
         if (!doc) return 1;
         if (pars[paList] == NotSet) return 2;
         const TAutoList* list = pars[paList] != 0 ? ListOfHandle(*doc, pars[paList]) : nullptr;
         if (!list) return 1;
-        if (id == 9322) return on(list->Kind() == 2);
+        if (id == cmListOutline) return on(list->Kind() == 2);
         if (pars[paListLevel] == NotSet) return 2;
-        return on(id == 9320 ? list->LevelIsBullet(pars[paListLevel]) : list->LevelIsNumbered(pars[paListLevel]));
+        return on(id == cmListBullets ? list->LevelIsBullet(pars[paListLevel])
+                                      : list->LevelIsNumbered(pars[paListLevel]));
     }
-    case 12120: return StateOf(chars[caBold], chars[caBold] != 0);
-    case 12140: return StateOf(chars[caItalic], chars[caItalic] != 0);
-    case 12170: return StateOf(chars[caStrike], chars[caStrike] != 0);
-    case 12171: return StateOf(chars[caDoubleStrike], chars[caDoubleStrike] != 0);
-    case 12210: return StateOf(chars[caSmallCaps], chars[caSmallCaps] != 0);
-    case 12215: return StateOf(chars[caAllCaps], chars[caAllCaps] != 0);
-    case 12285: return StateOf(chars[caShadow], chars[caShadow] != 0);
-    case 12180: return StateOf(chars[caVertPos], chars[caVertPos] == 1);
-    case 12200: return StateOf(chars[caVertPos], chars[caVertPos] == 2);
+    case cmFontBold: return StateOf(chars[caBold], chars[caBold] != 0);
+    case cmFontItalic: return StateOf(chars[caItalic], chars[caItalic] != 0);
+    case cmFontStrikeout: return StateOf(chars[caStrike], chars[caStrike] != 0);
+    case cmFontDoubleStrikeout: return StateOf(chars[caDoubleStrike], chars[caDoubleStrike] != 0);
+    case cmFontSmallCaps: return StateOf(chars[caSmallCaps], chars[caSmallCaps] != 0);
+    case cmFontAllCaps: return StateOf(chars[caAllCaps], chars[caAllCaps] != 0);
+    case cmFontShadow: return StateOf(chars[caShadow], chars[caShadow] != 0);
+    case cmFontSuperscript: return StateOf(chars[caVertPos], chars[caVertPos] == 1);
+    case cmFontSubscript: return StateOf(chars[caVertPos], chars[caVertPos] == 2);
     case cmPaletteApply: return on(BrushActive());
-    case 15650: case 15651: case 15652: case 15653: {
+    case cmSectionBreakContinuous: case cmSectionBreakNextPage: case cmSectionBreakEvenPage:
+    case cmSectionBreakOddPage: {
         // The break that ends the caret's paragraph, when it has that kind.
         if (!doc || !IsEnabled(id)) return 1;
         doc->UpdateSections();
         const TSection* section = doc->SectionOf(doc->Caret.Par);
-        return on(section && section->LastPar == doc->Caret.Par && section->Format.BreakKind == id - 15650);
+        return on(section && section->LastPar == doc->Caret.Par &&
+                  section->Format.BreakKind == id - cmSectionBreakContinuous);
     }
-    case 90401: return on(Options.Internal.SideBySide_SyncScroll);
-    case 90402: case 90403: return on(int32_t(Options.Internal.SideBySide_Orientation) == id - 90402);
+    case cmSideBySideSyncScroll: return on(Options.Internal.SideBySide_SyncScroll);
+    case cmSideBySideHorizontal: case cmSideBySideVertical:
+        return on(int32_t(Options.Internal.SideBySide_Orientation) == id - cmSideBySideHorizontal);
     default: return 1;
     }
 }
