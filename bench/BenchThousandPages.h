@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/core/Command.h"
+#include "app/startup/ProgramMain.h"
 #include "document/Engine.h"
 #include "editing/Editing.h"
 #include "formats/write/rtf/RtfWriter.h"
