@@ -569,7 +569,7 @@ TEST(DocObjects, WritersPngIsTheDrawnPictureLiveOrPacked) {
 
         auto live = BitmapPicture(&d.doc, source);
         live->Width = c.widthPixels * 15;
-        EXPECT_EQ(live->Image->GetPngData(), expected) << c.name;
+        EXPECT_TRUE(live->Image->GetPngData() == expected) << c.name;
 
         for (int round = 0; round < 2; ++round) {
             // Packed once, and packed again after an unpack kept its bytes.
@@ -580,7 +580,7 @@ TEST(DocObjects, WritersPngIsTheDrawnPictureLiveOrPacked) {
                 packed->Image->SetPacked(false);
                 packed->Image->SetPacked(true);
             }
-            EXPECT_EQ(packed->Image->GetPngData(), expected) << c.name << " round " << round;
+            EXPECT_TRUE(packed->Image->GetPngData() == expected) << c.name << " round " << round;
             EXPECT_EQ(packed->Image->Packed != 0, c.staysPacked) << c.name;
             packed->Image->SetPacked(false);
             ASSERT_NE(packed->Image->Bitmap, nullptr) << c.name;
