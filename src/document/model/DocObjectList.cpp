@@ -29,6 +29,7 @@ TDocObject& CloneObject(TDoc& doc, TDocObject& source) {
     from.SetPacked(true);
     to.PackedData = from.PackedData;
     to.Packed = 1;
+    to.PackedIsPlainRgb = from.PackedIsPlainRgb;
     to.MetafilePict = from.MetafilePict;
     to.IsWindowsMetafile = from.IsWindowsMetafile;
     to.Compressed = from.Compressed;

@@ -47,6 +47,10 @@ bool FitsBitmap(int32_t w, int32_t h) {
     return w > 0 && h > 0 && w <= Bitmap::kMaxSide && h <= Bitmap::kMaxSide && int64_t(w) * h <= Bitmap::kMaxPixels;
 }
 
+// A bitmap that draws onto a white 24-bit canvas of its size as exactly its
+// own pixels.
+bool IsPlainRgb(const Bitmap& bitmap) { return bitmap.BitCount() == 24 && !bitmap.Transparent(); }
+
 void DrawEmptyFrame(DeviceContext& dc, const Rect& r) { dc.FrameRect(r, platform::SolidBrush(kEmptyFrameColor)); }
 
 platform::ColorRef SchemeColor(int slot, platform::ColorRef fallback) {
@@ -75,6 +79,7 @@ void TDocObjectImage::ClearPicture() {
     DropDerived();
     PackedData.clear();
     Packed = 0;
+    PackedIsPlainRgb = 0;
     Metafile.reset();
     Bitmap.reset();
     JpegSource.reset();
@@ -163,6 +168,7 @@ void TDocObjectImage::SetPacked(bool packed) {
         int32_t newUncompressed = UncompressedSize;
         uint8_t newCompressed = Compressed;
         uint8_t newWindows = IsWindowsMetafile;
+        uint8_t newPlainRgb = PackedIsPlainRgb;
         if (Kind == ikMetafile && PackedData.empty()) {
             // A picture recorded in memory has no file form to keep; it stays live.
             if (!Metafile || Metafile->RawBytes().empty()) return;
@@ -176,6 +182,7 @@ void TDocObjectImage::SetPacked(bool packed) {
             if (!Bitmap) return;
             newPacked = EncodePng(*Bitmap);
             if (newPacked.empty()) return;
+            newPlainRgb = IsPlainRgb(*Bitmap) ? 1 : 0;
         }
         std::string newDisplay = DisplayPacked;
         uint8_t newDisplayDimmed = DisplayPackedDimmed;
@@ -188,6 +195,7 @@ void TDocObjectImage::SetPacked(bool packed) {
         UncompressedSize = newUncompressed;
         Compressed = newCompressed;
         IsWindowsMetafile = newWindows;
+        PackedIsPlainRgb = newPlainRgb;
         DisplayPacked = std::move(newDisplay);
         DisplayPackedDimmed = newDisplayDimmed;
         Metafile.reset();
@@ -250,13 +258,29 @@ bool TDocObjectImage::RenderInto(platform::Bitmap& target) {
 
 const std::string& TDocObjectImage::GetPngData() {
     if (!PngData.empty()) return PngData;
-    SetPacked(false);
-    if (!HasPicture()) return PngData;
     Size size;
     if (Owner) Owner->GetPixelSize(size);
-    if (!FitsBitmap(size.cx, size.cy)) {
+    const bool sized = FitsBitmap(size.cx, size.cy);
+    // An opaque 24-bit bitmap drawn at its own size comes out as its own
+    // pixels, so its PNG is the one it is packed as: kept, it spares the
+    // decode, the drawing and the encode of every save.
+    if (Kind == ikBitmap && Packed && PackedIsPlainRgb) {
+        Size own;
+        if (ReadPngSize(PackedData, own) && FitsBitmap(own.cx, own.cy) &&
+            (!sized || (own.cx == size.cx && own.cy == size.cy))) {
+            PngData = PackedData;
+            return PngData;
+        }
+    }
+    SetPacked(false);
+    if (!HasPicture()) return PngData;
+    if (!sized) {
         size = Kind == ikBitmap ? Size{Bitmap->Width(), Bitmap->Height()} : Metafile->FrameSize();
         if (!FitsBitmap(size.cx, size.cy)) return PngData;
+    }
+    if (Kind == ikBitmap && IsPlainRgb(*Bitmap) && Bitmap->Width() == size.cx && Bitmap->Height() == size.cy) {
+        PngData = PackedIsPlainRgb && !PackedData.empty() ? PackedData : EncodePng(*Bitmap);
+        return PngData;
     }
     platform::Bitmap canvas(size.cx, size.cy, 24);
     if (RenderInto(canvas)) PngData = EncodePng(canvas);

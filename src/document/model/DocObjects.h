@@ -80,6 +80,9 @@ public:
     uint8_t DisplayPackedDimmed = 0;
     uint8_t DisplayDimmed = 0;
     TPictureType SourceType = TPictureType::Unknown;  // of unread bytes
+    // Set when PackedData is our own PNG of an opaque 24-bit bitmap: the
+    // very file the writers' PNG of the picture at its own size would be.
+    uint8_t PackedIsPlainRgb = 0;
 
     int32_t PackedSize() const { return int32_t(PackedData.size()); }
     int32_t PngSize() const { return int32_t(PngData.size()); }

@@ -530,3 +530,61 @@ TEST(DocObjects, ColourCountAndPngForWriters) {
     EXPECT_EQ(back.Width(), 40);
     EXPECT_EQ(back.Height(), 10);
 }
+
+// The writers' PNG is the picture drawn on white at the object's pixel
+// size, whether it is asked of the live bitmap or of its packed form, and
+// whatever the bitmap's depth or transparency. A packed opaque bitmap at
+// its own size gives its packed PNG without being unpacked.
+TEST(DocObjects, WritersPngIsTheDrawnPictureLiveOrPacked) {
+    struct Case {
+        const char* name;
+        int bits;
+        bool transparent;
+        int32_t widthPixels;
+        bool staysPacked;
+    };
+    const Case cases[] = {
+        {"opaque 24-bit at its size", 24, false, 13, true},
+        {"opaque 24-bit stretched", 24, false, 20, false},
+        {"transparent 24-bit", 24, true, 13, false},
+        {"palette", 8, false, 13, false},
+        {"32-bit", 32, false, 13, false},
+    };
+    for (const Case& c : cases) {
+        Doc96 d;
+        Bitmap source = Checker(13, 9);
+        if (c.bits != 24) source.SetBitCount(c.bits);
+        if (c.transparent) {
+            source.SetTransparent(true);
+            source.SetTransparentColor(source.Pixel(3, 3));
+        }
+        Bitmap drawn(c.widthPixels, 9, 24);
+        {
+            platform::DeviceContext dc(drawn);
+            const Rect all{0, 0, c.widthPixels, 9};
+            dc.FillRect(all, platform::SolidBrush(kWhite));
+            dc.StretchDrawBitmap(all, source, Rect{0, 0, 13, 9});
+        }
+        const std::string expected = EncodePng(drawn);
+
+        auto live = BitmapPicture(&d.doc, source);
+        live->Width = c.widthPixels * 15;
+        EXPECT_TRUE(live->Image->GetPngData() == expected) << c.name;
+
+        for (int round = 0; round < 2; ++round) {
+            // Packed once, and packed again after an unpack kept its bytes.
+            auto packed = BitmapPicture(&d.doc, source);
+            packed->Width = c.widthPixels * 15;
+            packed->Image->SetPacked(true);
+            if (round == 1) {
+                packed->Image->SetPacked(false);
+                packed->Image->SetPacked(true);
+            }
+            EXPECT_TRUE(packed->Image->GetPngData() == expected) << c.name << " round " << round;
+            EXPECT_EQ(packed->Image->Packed != 0, c.staysPacked) << c.name;
+            packed->Image->SetPacked(false);
+            ASSERT_NE(packed->Image->Bitmap, nullptr) << c.name;
+            EXPECT_TRUE(packed->Image->Bitmap->SamePixels(source)) << c.name;
+        }
+    }
+}

@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "foundation/graphics/pictures/PackedPicture.h"
@@ -176,26 +176,34 @@ uint32_t PassSpan(uint32_t size, uint32_t first, uint32_t step) {
 }
 
 // Undoes the row filters of one pass in place; false for an unknown filter.
+// The row above is the one just undone (zeros above the first), and each
+// filter runs as its own loop: pictures are decoded on every load and save.
 bool Unfilter(uint8_t* data, uint32_t rows, size_t rowBytes, size_t bpp) {
-    std::vector<uint8_t> prev(rowBytes, 0);
+    const std::vector<uint8_t> zeros(rowBytes, 0);
+    const uint8_t* up = zeros.data();
+    const size_t lead = std::min(bpp, rowBytes);
     for (uint32_t y = 0; y < rows; ++y) {
         uint8_t* row = data + size_t(y) * (rowBytes + 1);
-        const uint8_t filter = row[0];
         uint8_t* p = row + 1;
-        for (size_t i = 0; i < rowBytes; ++i) {
-            const int a = i >= bpp ? p[i - bpp] : 0;
-            const int up = prev[i];
-            const int c = i >= bpp ? prev[i - bpp] : 0;
-            switch (filter) {
-            case 0: break;
-            case 1: p[i] = uint8_t(p[i] + a); break;
-            case 2: p[i] = uint8_t(p[i] + up); break;
-            case 3: p[i] = uint8_t(p[i] + ((a + up) >> 1)); break;
-            case 4: p[i] = uint8_t(p[i] + Paeth(a, up, c)); break;
-            default: return false;
-            }
+        switch (row[0]) {
+        case 0: break;
+        case 1:
+            for (size_t i = bpp; i < rowBytes; ++i) p[i] = uint8_t(p[i] + p[i - bpp]);
+            break;
+        case 2:
+            for (size_t i = 0; i < rowBytes; ++i) p[i] = uint8_t(p[i] + up[i]);
+            break;
+        case 3:
+            for (size_t i = 0; i < lead; ++i) p[i] = uint8_t(p[i] + (up[i] >> 1));
+            for (size_t i = bpp; i < rowBytes; ++i) p[i] = uint8_t(p[i] + ((p[i - bpp] + up[i]) >> 1));
+            break;
+        case 4:
+            for (size_t i = 0; i < lead; ++i) p[i] = uint8_t(p[i] + Paeth(0, up[i], 0));
+            for (size_t i = bpp; i < rowBytes; ++i) p[i] = uint8_t(p[i] + Paeth(p[i - bpp], up[i], up[i - bpp]));
+            break;
+        default: return false;
         }
-        std::memcpy(prev.data(), p, rowBytes);
+        up = p;
     }
     return true;
 }
