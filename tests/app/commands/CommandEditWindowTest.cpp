@@ -19,6 +19,20 @@ namespace pu = platform::ui;
 
 class EditWindowTest : public main_test::ProgramTest {};
 
+// What a document's window paints, in the window's own pixels.
+platform::Metafile PaintedView(TDoc& doc) {
+    platform::Metafile picture;
+    {
+        const platform::Rect area = doc.Form->TextArea();
+        platform::DeviceContext dc(picture, platform::Size{area.right, area.bottom});
+        // Straight into the recording, not through the window's line bitmaps.
+        doc.PushFlag(dfPaintDirect);
+        PaintWholeView(doc, dc);
+        doc.PopFlag();
+    }
+    return picture;
+}
+
 TEST_F(EditWindowTest, ItsViewShowsItAndClosingOnlyHidesIt) {
     ASSERT_TRUE(ProgramStartUp({"-dls", "-dss"}));
     pu::PumpEvents(20);
@@ -72,16 +86,7 @@ TEST_F(EditWindowTest, ItsWindowShowsTheBanksTextInItsView) {
     EXPECT_TRUE(GetCommandManager().IsChecked(8100));
     EXPECT_FALSE(GetCommandManager().IsChecked(8101));
     EXPECT_TRUE(GetCommandManager().IsChecked(cmViewRareviVize));
-    platform::Metafile picture;
-    {
-        const platform::Rect area = bank.Form->TextArea();
-        platform::DeviceContext dc(picture, platform::Size{area.right, area.bottom});
-        // Straight into the recording, not through the window's line bitmaps.
-        bank.PushFlag(dfPaintDirect);
-        PaintWholeView(bank, dc);
-        bank.PopFlag();
-    }
-    const std::string painted = platform::Utf16ToUtf8(testing_support::PaintedString(picture));
+    const std::string painted = platform::Utf16ToUtf8(testing_support::PaintedString(PaintedView(bank)));
     EXPECT_NE(painted.find("Collected 1"), std::string::npos) << painted;
     EXPECT_NE(painted.find("Collected 2"), std::string::npos) << painted;
     // The command again hides the window; the bank stays.
@@ -90,6 +95,51 @@ TEST_F(EditWindowTest, ItsWindowShowsTheBanksTextInItsView) {
     EXPECT_FALSE(window->Visible());
     EXPECT_FALSE(GetCommandManager().IsChecked(cmViewRareviVize));
     EXPECT_EQ(manager->GetRareviVize()->Doc.get(), &bank);
+}
+
+// Whether the bank's window was shown when the program ended decides
+// whether it shows again at the next start; the document opened from the
+// command line stays the active one either way.
+TEST_F(EditWindowTest, ItsWindowShownAtExitShowsAgainAtTheNextStart) {
+    const std::string ini = (dir / "settings.ini").string();
+    const std::string letter = WriteDoc("letter.rtf", 1);
+    // Each start opens a document, as the tips of a later run come only to an empty one.
+    const std::vector<std::string> start{"-lsi", "-ssi", "-sfn", ini, letter};
+    // In order: each run starts where the one before it ended.
+    const struct {
+        const char* name;
+        int toggles;  // times the view command runs before exit
+        bool shownNext;
+    } cases[] = {
+        {"shown at exit", 1, true},
+        {"shown again at exit", 0, true},
+        {"hidden before exit", 1, false},
+        {"still hidden", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ProgramStartUp(start));
+        pu::PumpEvents(20);
+        pu::RunIdleHandler();
+        for (int i = 0; i < c.toggles; ++i) GetCommandManager().Execute(cmViewRareviVize);
+        pu::PumpEvents(20);
+        ProgramShutDown();
+
+        ASSERT_TRUE(ProgramStartUp(start));
+        pu::PumpEvents(20);
+        pu::RunIdleHandler();
+        pu::PumpEvents(20);
+        EXPECT_EQ(GetCommandManager().IsChecked(cmViewRareviVize), c.shownNext);
+        TDoc* active = GetActiveDoc();
+        ASSERT_TRUE(active);
+        EXPECT_EQ(active->FileName, letter);
+        if (c.shownNext) {
+            TDoc* bank = ClipboardManager()->RareviVizeDoc();
+            ASSERT_TRUE(bank && DocFormOf(*bank));
+            EXPECT_TRUE(DocFormOf(*bank)->Visible());
+        }
+        ProgramShutDown();
+    }
 }
 
 }  // namespace
