@@ -1,6 +1,8 @@
 // Edit commands that need a document window: the Rarevi Vize's view shows
 // it (closing its window only hides it, the bank and its text staying), and
 // centring scrolls a wide view to its middle.
+#include <algorithm>
+
 #include "app/MainTestSupport.h"
 #include "app/clipboard/ClipboardManager.h"
 #include "app/startup/ProgramMain.h"
@@ -95,6 +97,47 @@ TEST_F(EditWindowTest, ItsWindowShowsTheBanksTextInItsView) {
     EXPECT_FALSE(window->Visible());
     EXPECT_FALSE(GetCommandManager().IsChecked(cmViewRareviVize));
     EXPECT_EQ(manager->GetRareviVize()->Doc.get(), &bank);
+}
+
+// A window just opened draws its caret on its first character, where the
+// page stands in the window as it was given its size, not where it stood
+// before: a file from the command line, and the bank shown later.
+TEST_F(EditWindowTest, TheCaretOfAWindowJustOpenedStandsOnItsFirstCharacter) {
+    const std::string letter = (dir / "letter.rtf").string();
+    testing_support::WriteFileBytes(letter, main_test::SampleRtf(2, "Written"));
+    for (const bool bank : {false, true}) {
+        SCOPED_TRACE(bank ? "the Rarevi Vize" : "a file");
+        ASSERT_TRUE(ProgramStartUp({"-dls", "-dss", letter}));
+        // A main window wider than the page, which then stands in the middle of it.
+        TMainForm& mainForm = *GetMainForm();
+        mainForm.SetWindowState(pu::wsNormal);
+        mainForm.SetBounds(0, 0, 1200, 900);
+        pu::PumpEvents(20);
+        pu::RunIdleHandler();
+        if (bank) {
+            // What an earlier session collected.
+            const std::string bankFile = GetRareviVizeFileName();
+            std::filesystem::create_directories(std::filesystem::path(bankFile).parent_path());
+            testing_support::WriteFileBytes(bankFile, main_test::SampleRtf(2, "Collected"));
+            GetCommandManager().Execute(cmViewRareviVize);
+        }
+        pu::PumpEvents(20);
+        pu::RunIdleHandler();
+        TDoc* doc = GetActiveDoc();
+        ASSERT_TRUE(doc && DocFormOf(*doc));
+        TDocForm& window = *DocFormOf(*doc);
+        window.SetFocus();
+        pu::PumpEvents(20);
+        const platform::Rect caret = window.CaretClientRect();
+        ASSERT_FALSE(caret.IsEmpty()) << "the focused window shows its caret";
+        const std::u16string first = bank ? u"Collected" : u"Written";
+        const std::vector<testing_support::PaintedRun> runs = testing_support::PaintedRuns(PaintedView(*doc));
+        const auto run = std::find_if(runs.begin(), runs.end(),
+                                      [&](const testing_support::PaintedRun& r) { return r.Text.starts_with(first); });
+        ASSERT_NE(run, runs.end()) << platform::Utf16ToUtf8(testing_support::PaintedString(PaintedView(*doc)));
+        EXPECT_NEAR(caret.left, run->X, 2) << "the text starts at " << run->X;
+        ProgramShutDown();
+    }
 }
 
 // Whether the bank's window was shown when the program ended decides
