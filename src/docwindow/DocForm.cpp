@@ -332,7 +332,6 @@ void TDocForm::Resized() {
     GrowServiceBitmaps(client.Width(), client.Height());
     LayoutControls(client);
     CalcTextArea(client);
-    ComputeCaretXY(doc);
     doc.PushFlag(dfNoFitZoom);
     if (doc.ViewMode == vmDraft && Options.View.Draft_WrapToWnd) {
         // Lines wrap to the window: every line breaks again for the new width.
@@ -348,6 +347,9 @@ void TDocForm::Resized() {
         doc.PopFlag();
         doc.Repaint();
     }
+    // The pages stand where the new width centres them: the caret goes with them.
+    ComputeCaretXY(doc);
+    UpdateCaret();
     RefreshRulers();
     Shell().RequestUpdateUI();
 }

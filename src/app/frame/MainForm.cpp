@@ -247,7 +247,7 @@ void TMainForm::ApplyStoredPlacement() {
     SetWindowState(p.State == 2 ? pu::wsMaximized : pu::wsNormal);
 }
 
-void TMainForm::StorePlacement() {
+void TMainForm::StoreWindowStates() {
     TMainWndPlacement& p = OptionsHolder().Settings.MainWnd;
     const platform::Rect r = NormalBoundsRect();
     if (r.Width() >= kMinMainFormSize && r.Height() >= kMinMainFormSize) {
@@ -258,6 +258,8 @@ void TMainForm::StorePlacement() {
     }
     const pu::WindowState state = GetWindowState();
     p.State = state == pu::wsMaximized ? 2 : state == pu::wsMinimized ? 1 : 0;
+    // The bank's window shown at the end of a run shows again at the next start.
+    Options.View.RareviVize = GetCommandManager().IsChecked(cmViewRareviVize);
 }
 
 void TMainForm::StartInstanceReceiver() {
@@ -326,7 +328,7 @@ void TMainForm::WMLateStartup() {
 bool TMainForm::WMQueryEndSession() {
     if (!CloseQuery()) return false;
     FreeFindReplaceForm();
-    StorePlacement();
+    StoreWindowStates();
     OptionsHolder().SaveOptions();
     OptionsSaved = true;
     GetDocDispatcher().CloseAll();

@@ -118,9 +118,10 @@ public:
     // Every menu made here wired again (after hot keys or menus changed).
     void WireAllMenus();
     // The window takes the size, place and maximised state the settings
-    // keep, and gives them back to the settings before they are saved.
+    // keep, and gives them back to the settings before they are saved,
+    // with whether the Rarevi Vize's window is to come back next time.
     void ApplyStoredPlacement();
-    void StorePlacement();
+    void StoreWindowStates();
     // Starts answering the running-instance requests of later starts.
     void StartInstanceReceiver();
     // A request of a later start (code, path); the answer goes back to it.

@@ -663,7 +663,7 @@ void ProgramShutDown() {
     FreeAutoCorrectPrompt();
     FreeBrowseChooser();
     if (!gMain->OptionsSaved) {
-        gMain->StorePlacement();
+        gMain->StoreWindowStates();
         OptionsHolder().SaveOptions();
     }
     GetHotKeyManager().UnregisterGlobalHotKeys();
